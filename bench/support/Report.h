@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+/// A benchmark is a program that measures and prints one row for each figure.
+namespace tovimar::bench {
+
+/// Prints the name, the figure, the target, and "met" or "missed".
+void AtMost(std::string_view name, double figure, double target, std::string_view unit);
+void AtLeast(std::string_view name, double figure, double target, std::string_view unit);
+/// A figure that has no target.
+void Note(std::string_view name, double figure, std::string_view unit);
+
+/// The real time of one run of `work`.
+double Milliseconds(const std::function<void()>& work);
+/// The real time that `work` takes when Google Benchmark repeats it until the figure is steady.
+double SteadyMilliseconds(const std::function<void()>& work);
+/// This process's processor time and resident memory so far.
+double CpuSeconds();
+std::size_t ResidentBytes();
+
+}  // namespace tovimar::bench
