@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Every result is in lower-case hexadecimal; hex::Decode gives its bytes.
+namespace tovimar::digest {
+
+std::string Md5(std::string_view bytes);
+std::string Sha1(std::string_view bytes);
+std::string Sha256(std::string_view bytes);
+std::string HmacSha1(std::string_view key, std::string_view message);
+std::string HmacSha256(std::string_view key, std::string_view message);
+
+}  // namespace tovimar::digest
