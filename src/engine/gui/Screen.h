@@ -1,0 +1,128 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Signal.h"
+#include "engine/gui/Container.h"
+#include "engine/gui/Events.h"
+#include "engine/gui/Image.h"
+#include "engine/runtime/Timer.h"
+
+namespace tovimar::gui {
+
+/// What lies behind all containers and gets the input that none of them takes.
+class Scene {
+ public:
+  virtual ~Scene() = default;
+  virtual void Paint(Painter& painter, Size screenSize) = 0;
+  virtual void OnMouse(MouseEvent& event) = 0;
+  virtual void OnKey(KeyEvent& event) = 0;
+};
+
+/// The current state's tree of containers, with its pointer and keyboard: `Use<Screen>()`. It knows
+/// no window: a DesktopWindow, the console and tests all give it input and ask for its picture
+/// through the same functions. An exception that escapes a handler is logged and ends that event.
+class Screen {
+ public:
+  static constexpr Size kDefaultSize{1280, 720};
+
+  Screen();
+  ~Screen();
+
+  Container& Root() { return *root_; }
+  Size GetSize() const { return root_->Bounds().GetSize(); }
+  void Resize(Size size);
+  Signal<> sizeChanged;
+
+  /// The scene must outlive the subscription. A later one replaces it.
+  Subscription SetScene(Scene& scene);
+  /// Sees every key event first, and keeps it from everyone else by accepting it.
+  Subscription AddKeyFilter(std::function<void(KeyEvent&)> filter);
+
+  // Painting.
+
+  void Invalidate() { dirty_ = true; }
+  /// For what changes by itself, such as a caret. The earliest request holds.
+  void InvalidateAfter(Duration delay);
+  bool IsDirty() const { return dirty_; }
+  /// The screen's picture, painted anew only if it was invalidated.
+  const Image& Frame();
+
+  // Input, real or injected.
+
+  void MoveMouse(Point position);
+  void PressMouse(MouseButton button = MouseButton::Left);
+  void ReleaseMouse(MouseButton button = MouseButton::Left);
+  void TurnWheel(double steps);
+  void PressKey(Key key);
+  void ReleaseKey(Key key);
+  /// Typed characters, or an input method's result.
+  void CommitText(std::string text);
+  /// What an input method is still composing; it is drawn at the caret.
+  void SetComposition(std::string text);
+  /// Lets go of every key and button, as when the application loses the keyboard.
+  void ReleaseAll();
+
+  /// Move, press and release.
+  void Click(Point position, MouseButton button = MouseButton::Left);
+  /// Presses and releases a key with its modifiers.
+  void Strike(KeyChord chord);
+
+  Point MousePosition() const { return mouse_; }
+  bool IsButtonDown(MouseButton button) const { return buttons_.contains(button); }
+  bool IsKeyDown(Key key) const { return keys_.contains(key); }
+  Modifiers GetModifiers() const;
+
+  // Focus and capture.
+
+  /// Null when the scene has the keyboard.
+  std::shared_ptr<Container> Focused() const;
+  void SetFocus(const std::shared_ptr<Container>& container);
+  /// Where typed text will appear, on the screen, so that an input method can stand beside it.
+  void SetCaret(const Rect& caret) { caret_ = caret; }
+  const Rect& Caret() const { return caret_; }
+  /// Sends every mouse event to one container until null is given. Without this, whoever gets a
+  /// press gets the mouse until the release.
+  void SetCapture(const std::shared_ptr<Container>& container) { capture_ = container; }
+  /// Who would get a press there; null for the scene, or where a modal container blocks it.
+  std::shared_ptr<Container> ContainerAt(Point position) const;
+
+ private:
+  bool IsOnScreen(const std::shared_ptr<Container>& container) const;
+  std::shared_ptr<Container> TopModal() const;
+  static std::shared_ptr<Container> Hit(Container& container, Point position, bool& blocked);
+  std::shared_ptr<Container> MouseTarget() const;
+  MouseEvent NewMouseEvent(MouseEvent::Type type, MouseButton button) const;
+  void UpdateHover();
+  void FocusPressed(std::shared_ptr<Container> pressed);
+  void Route(MouseEvent event, std::shared_ptr<Container> target);
+  void Route(KeyEvent event);
+  void PaintComposition(Painter& painter) const;
+
+  std::shared_ptr<Container> root_;
+  std::shared_ptr<Scene*> scene_ = std::make_shared<Scene*>();
+  Signal<KeyEvent&> keyFilters_;
+
+  Image frame_;
+  bool dirty_ = true;
+  Timer repaint_;
+  Instant repaintAt_;
+
+  Point mouse_;
+  std::set<MouseButton> buttons_;
+  std::set<Key> keys_;
+  std::weak_ptr<Container> hovered_;
+  std::weak_ptr<Container> focused_;
+  std::weak_ptr<Container> capture_;
+  std::weak_ptr<Container> pressed_;
+  bool pressedScene_ = false;
+  Rect caret_;
+  std::string composition_;
+};
+
+}  // namespace tovimar::gui

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/gui/Color.h"
+
+/// The look of what the engine draws by itself: simple containers and missing pictures.
+namespace tovimar::gui::theme {
+
+inline constexpr Color kBackdrop = Color::Rgb(0x1f2937);
+inline constexpr Color kSurface = Color::Rgb(0xe8edf4);
+inline constexpr Color kOutline = Color::Rgb(0xc3ccd9);
+inline constexpr Color kText = Color::Rgb(0x1f2937);
+inline constexpr Color kMutedText = Color::Rgb(0x8a94a3);
+inline constexpr Color kAccent = Color::Rgb(0x2f6fed);
+inline constexpr double kCornerRadius = 6;
+
+}  // namespace tovimar::gui::theme
