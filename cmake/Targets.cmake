@@ -22,7 +22,7 @@ function(tovimar_precompiled_header name)
   target_link_libraries(${name} PRIVATE fmt::fmt)
   target_precompile_headers(${name} PRIVATE
     <algorithm> <array> <chrono> <cmath> <deque> <filesystem> <functional> <map> <memory> <mutex>
-    <optional> <set> <span> <string> <string_view> <unordered_map> <unordered_set> <variant>
+    <optional> <set> <span> <string> <string_view> <unordered_map> <unordered_set> <utility> <variant>
     <vector> <fmt/format.h> ${ARGN})
 endfunction()
 

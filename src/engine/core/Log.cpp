@@ -1,0 +1,95 @@
+#include "engine/core/Log.h"
+
+#include <mutex>
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include "engine/core/Signal.h"
+
+namespace tovimar::log {
+namespace {
+
+constexpr std::size_t kFileSize = 8 << 20;
+constexpr std::size_t kOldFiles = 2;
+
+spdlog::level::level_enum ToSpdlog(Level level) {
+  switch (level) {
+    case Level::Debug:
+      return spdlog::level::debug;
+    case Level::Info:
+      return spdlog::level::info;
+    case Level::Warn:
+      return spdlog::level::warn;
+    case Level::Error:
+      return spdlog::level::err;
+    case Level::Off:
+      break;
+  }
+  return spdlog::level::off;
+}
+
+spdlog::logger MakeLogger(spdlog::sink_ptr sink, Level level) {
+  spdlog::logger logger("", std::move(sink));
+  logger.set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
+  logger.set_level(ToSpdlog(level));
+  logger.flush_on(spdlog::level::debug);
+  return logger;
+}
+
+void Print(spdlog::logger& logger, const Line& line) {
+  logger.log(ToSpdlog(line.level), "[{}] {}", line.tag, line.text);
+}
+
+struct Outputs {
+  std::mutex mutex;
+  spdlog::logger console =
+      MakeLogger(std::make_shared<spdlog::sinks::stderr_sink_st>(), Level::Warn);
+  Signal<const Line&> sinks;
+};
+
+Outputs& GetOutputs() {
+  static Outputs outputs;
+  return outputs;
+}
+
+}  // namespace
+
+void Write(Level level, std::string_view tag, std::string_view text) {
+  Outputs& outputs = GetOutputs();
+  const Line line{level, tag, text};
+  const std::scoped_lock lock(outputs.mutex);
+  Print(outputs.console, line);
+  outputs.sinks.Emit(line);
+}
+
+void WriteFormatted(Level level, std::string_view tag, fmt::string_view format,
+                    fmt::format_args arguments) {
+  Write(level, tag, fmt::vformat(format, arguments));
+}
+
+void SetConsoleLevel(Level level) { GetOutputs().console.set_level(ToSpdlog(level)); }
+
+Subscription AddSink(std::function<void(const Line&)> sink) {
+  Outputs& outputs = GetOutputs();
+  const std::scoped_lock lock(outputs.mutex);
+  const auto connection = std::make_shared<Subscription>(outputs.sinks.Connect(std::move(sink)));
+  return Subscription([&outputs, connection] {
+    const std::scoped_lock removing(outputs.mutex);
+    connection->Cancel();
+  });
+}
+
+Result<Subscription> AddFile(const std::string& path, Level level) {
+  try {
+    auto file = std::make_shared<spdlog::sinks::rotating_file_sink_st>(path, kFileSize, kOldFiles);
+    return AddSink([logger = MakeLogger(std::move(file), level)](const Line& line) mutable {
+      Print(logger, line);
+    });
+  } catch (const spdlog::spdlog_ex& error) {
+    return Fail("{}", error.what());
+  }
+}
+
+}  // namespace tovimar::log
