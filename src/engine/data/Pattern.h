@@ -46,8 +46,6 @@ class Pattern {
   struct Program;
   class Search;
 
-  explicit Pattern(std::shared_ptr<const Program> program) : program_(std::move(program)) {}
-
   std::shared_ptr<const Program> program_;
 };
 

@@ -17,6 +17,7 @@ struct Entry : FileInfo {
   /// Relative to the searched folder, with "/" between segments.
   std::string name;
   Path path;
+  bool isLink = false;
 };
 
 struct SearchOptions {

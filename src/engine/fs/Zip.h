@@ -66,7 +66,8 @@ class Writer {
   void AddFile(std::string name, const fs::Path& file);
   /// Adds an entry for a folder alone.
   void AddFolder(std::string name);
-  /// Adds every file below `folder`, with `prefix` (such as "world/") before its relative name.
+  /// Adds every file below `folder`, links excepted, with `prefix` (such as "world/") before its
+  /// relative name.
   Result<> AddTree(const fs::Path& folder, std::string_view prefix = {});
 
   Result<std::string> ToBytes() const;

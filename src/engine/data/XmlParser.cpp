@@ -1,0 +1,144 @@
+#include <algorithm>
+#include <cctype>
+
+#include <pugixml.hpp>
+
+#include "engine/data/Limits.h"
+#include "engine/data/Xml.h"
+#include "engine/fs/Files.h"
+
+namespace tovimar::xml {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+constexpr std::size_t kNone = std::string_view::npos;
+
+/// Rewrites the start tags of hand-written markup so that a strict parser takes them, keeping the
+/// line breaks. Every attribute is renamed "a"; the real names are handed out in document order.
+class TagNormaliser {
+ public:
+  explicit TagNormaliser(std::string_view source) : source_(source) {
+    output_.reserve(source.size() + 16);
+    while (CopyUntil(source_.find('<', at_))) CopyMarkup();
+  }
+
+  const std::string& Output() const { return output_; }
+  std::string_view NextName() { return nextName_ < names_.size() ? names_[nextName_++] : "a"; }
+
+ private:
+  /// Says whether any of the source is left.
+  bool CopyUntil(std::size_t end) {
+    end = std::min(end, source_.size());
+    output_.append(source_.substr(at_, end - at_));
+    at_ = end;
+    return at_ < source_.size();
+  }
+
+  void CopyThrough(std::string_view closer, std::size_t from) {
+    const std::size_t found = source_.find(closer, from);
+    CopyUntil(found == kNone ? kNone : found + closer.size());
+  }
+
+  void CopyMarkup() {
+    const std::string_view rest = source_.substr(at_);
+    if (rest.starts_with("<!--")) return CopyThrough("-->", at_ + 4);
+    if (rest.starts_with("<![CDATA[")) return CopyThrough("]]>", at_);
+    if (rest.starts_with("<?")) return CopyThrough("?>", at_);
+    if (rest.starts_with("<!") || rest.starts_with("</")) return CopyThrough(">", at_);
+
+    const auto first = static_cast<unsigned char>(rest.size() > 1 ? rest[1] : 'a');
+    if (std::isalpha(first) || first == '_' || first == ':' || first >= 0x80) return CopyStartTag();
+    output_ += "&lt;";
+    ++at_;
+  }
+
+  void CopyStartTag() {
+    CopyUntil(source_.find_first_of(" \t\r\n/>", at_));
+    while (CopyUntil(source_.find_first_not_of(kBlanks, at_))) {
+      const std::size_t end = std::min(source_.find_first_of(" \t\r\n=/<>\"'", at_), source_.size());
+      if (end == at_) return;
+      names_.push_back(source_.substr(at_, end - at_));
+      at_ = end;
+      output_ += " a=";
+      CopyValue();
+    }
+  }
+
+  void CopyValue() {
+    const std::size_t equals = source_.find_first_not_of(kBlanks, at_);
+    if (equals == kNone || source_[equals] != '=') {
+      output_ += "\"\"";
+      return;
+    }
+    CopyUntil(equals);
+    ++at_;
+    if (!CopyUntil(source_.find_first_not_of(kBlanks, at_))) return;
+    if (source_[at_] == '"' || source_[at_] == '\'') {
+      return CopyThrough(source_.substr(at_, 1), at_ + 1);
+    }
+
+    std::size_t end = source_.find_first_of(" \t\r\n>\"", at_);
+    if (end != kNone && end > at_ && source_.substr(end - 1, 2) == "/>") --end;
+    output_ += '"';
+    CopyUntil(end);
+    output_ += '"';
+  }
+
+  std::string_view source_;
+  std::size_t at_ = 0;
+  std::string output_;
+  std::vector<std::string_view> names_;
+  std::size_t nextName_ = 0;
+};
+
+/// False when the elements are nested too deeply.
+bool ReadChildren(pugi::xml_node parent, TagNormaliser& tags, int depth, Node& target) {
+  for (const pugi::xml_node child : parent.children()) {
+    if (child.type() == pugi::node_pcdata) {
+      target.children.push_back(Node::Text(child.value()));
+    } else if (child.type() == pugi::node_cdata) {
+      target.children.push_back(Node::CData(child.value()));
+    } else if (child.type() == pugi::node_element) {
+      if (depth == kMaxDocumentDepth) return false;
+      Node& element = target.children.emplace_back(Node{.name = child.name()});
+      for (const pugi::xml_attribute attribute : child.attributes()) {
+        element.attr.Set(tags.NextName(), attribute.value());
+      }
+      if (!ReadChildren(child, tags, depth + 1, element)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<Node> Parse(std::string_view text, ParseOptions options) {
+  if (text.size() > kMaxDocumentBytes) return Fail("the XML is too large");
+  if (text.find('\0') != kNone) return Fail("the XML holds a NUL byte");
+
+  TagNormaliser tags(text);
+  const std::string& markup = tags.Output();
+  const unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                         pugi::parse_fragment | (options.keepBlankText ? pugi::parse_ws_pcdata : 0);
+  pugi::xml_document document;
+  const auto parsed = document.load_buffer(markup.data(), markup.size(), flags, pugi::encoding_utf8);
+  if (!parsed) {
+    const auto before = std::string_view(markup).substr(0, static_cast<std::size_t>(parsed.offset));
+    return Fail("malformed XML in line {}: {}", std::ranges::count(before, '\n') + 1,
+                parsed.description());
+  }
+
+  Node root;
+  if (!ReadChildren(document, tags, 0, root)) return Fail("the XML is nested too deeply");
+  return root;
+}
+
+Result<Node> ParseFile(const std::filesystem::path& path, ParseOptions options) {
+  const auto text = fs::ReadFile(path, kMaxDocumentBytes);
+  if (!text) return text.GetError();
+  auto document = Parse(*text, options);
+  if (!document) return Fail("{}: {}", path.string(), document.Message());
+  return document;
+}
+
+}  // namespace tovimar::xml
