@@ -13,7 +13,9 @@ int main() {
 
   std::string text;
   Value parsed;
-  bench::Note("write 500,000 block rows", bench::Milliseconds([&] { text = notation::Write(blocks); }), "ms");
-  bench::AtMost("parse 500,000 block rows", bench::Milliseconds([&] { parsed = *notation::Parse(text); }), 500, "ms");
+  bench::Note("write 500,000 block rows",
+              bench::Milliseconds([&] { text = notation::Write(blocks); }), "ms");
+  bench::AtMost("parse 500,000 block rows",
+                bench::Milliseconds([&] { parsed = *notation::Parse(text); }), 500, "ms");
   return parsed == blocks ? 0 : 1;
 }

@@ -21,7 +21,8 @@ std::string ToHex(bool succeeded, const Output& output, unsigned size) {
 std::string Hash(const EVP_MD* kind, std::string_view bytes) {
   Output output{};
   unsigned size = 0;
-  const bool done = EVP_Digest(bytes.data(), bytes.size(), output.data(), &size, kind, nullptr) == 1;
+  const bool done =
+      EVP_Digest(bytes.data(), bytes.size(), output.data(), &size, kind, nullptr) == 1;
   return ToHex(done, output, size);
 }
 

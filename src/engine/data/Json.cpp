@@ -93,7 +93,8 @@ Json ToObject(const Record& record, bool sortKeys) {
   Json object = Json::object();
   auto& entries = object.get_ref<Json::object_t&>();
   entries.reserve(fields.size());
-  for (const auto* field : fields) entries.emplace_back(field->first, ToJson(field->second, sortKeys));
+  for (const auto* field : fields)
+    entries.emplace_back(field->first, ToJson(field->second, sortKeys));
   return object;
 }
 

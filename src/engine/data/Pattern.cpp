@@ -32,18 +32,30 @@ unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
 std::optional<bool> InClass(int letter, int byte) {
   switch (letter) {
-    case 'a': return std::isalpha(byte) != 0;
-    case 'c': return std::iscntrl(byte) != 0;
-    case 'd': return std::isdigit(byte) != 0;
-    case 'g': return std::isgraph(byte) != 0;
-    case 'l': return std::islower(byte) != 0;
-    case 'p': return std::ispunct(byte) != 0;
-    case 's': return std::isspace(byte) != 0;
-    case 'u': return std::isupper(byte) != 0;
-    case 'w': return std::isalnum(byte) != 0;
-    case 'x': return std::isxdigit(byte) != 0;
-    case 'z': return byte == 0;
-    default: return std::nullopt;
+    case 'a':
+      return std::isalpha(byte) != 0;
+    case 'c':
+      return std::iscntrl(byte) != 0;
+    case 'd':
+      return std::isdigit(byte) != 0;
+    case 'g':
+      return std::isgraph(byte) != 0;
+    case 'l':
+      return std::islower(byte) != 0;
+    case 'p':
+      return std::ispunct(byte) != 0;
+    case 's':
+      return std::isspace(byte) != 0;
+    case 'u':
+      return std::isupper(byte) != 0;
+    case 'w':
+      return std::isalnum(byte) != 0;
+    case 'x':
+      return std::isxdigit(byte) != 0;
+    case 'z':
+      return byte == 0;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -311,7 +323,8 @@ std::string Pattern::Replace(std::string_view text, std::string_view replacement
         expanded += c;
       } else if (c == '0' || (c == '1' && match.captures.empty())) {
         expanded += match.text;
-      } else if (const auto index = static_cast<std::size_t>(c - '1'); index < match.captures.size()) {
+      } else if (const auto index = static_cast<std::size_t>(c - '1');
+                 index < match.captures.size()) {
         expanded += match.captures[index];
       }
     }

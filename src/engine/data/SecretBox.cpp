@@ -37,7 +37,8 @@ bool RunCipher(Direction direction, std::string_view key, std::string_view nonce
   auto* buffer = reinterpret_cast<unsigned char*>(data.data());
   int written = 0;
   return cipher &&
-         EVP_CipherInit_ex(cipher, EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce), encrypt) == 1 &&
+         EVP_CipherInit_ex(cipher, EVP_aes_256_gcm(), nullptr, Bytes(key), Bytes(nonce), encrypt) ==
+             1 &&
          EVP_CipherUpdate(cipher, buffer, &written, buffer, static_cast<int>(data.size())) == 1 &&
          (encrypt || passTag(EVP_CTRL_GCM_SET_TAG)) &&
          EVP_CipherFinal_ex(cipher, buffer + written, &written) == 1 &&
@@ -49,8 +50,8 @@ bool RunCipher(Direction direction, std::string_view key, std::string_view nonce
 Result<SecretBox> SecretBox::Open(const std::filesystem::path& keyFile) {
   if (!fs::Exists(keyFile)) {
     // Of two processes that start together, both must end up with the first one's key.
-    const auto made =
-        fs::WriteFile(keyFile, secure::RandomBytes(kKeyBytes), {.ownerOnly = true, .replace = false});
+    const auto made = fs::WriteFile(keyFile, secure::RandomBytes(kKeyBytes),
+                                    {.ownerOnly = true, .replace = false});
     if (!made && !fs::Exists(keyFile)) return made.GetError();
   }
   auto key = fs::ReadFile(keyFile);
@@ -73,7 +74,8 @@ std::string SecretBox::Seal(std::string_view secret) const {
 
 Result<std::string> SecretBox::Unseal(std::string_view sealed) const {
   const auto bytes = IsSealed(sealed) ? base64::Decode(sealed.substr(kMark.size())) : std::nullopt;
-  if (!bytes || bytes->size() < kNonceBytes + kTagBytes) return Fail("the text is no sealed secret");
+  if (!bytes || bytes->size() < kNonceBytes + kTagBytes)
+    return Fail("the text is no sealed secret");
   std::string tag = bytes->substr(kNonceBytes, kTagBytes);
   std::string data = bytes->substr(kNonceBytes + kTagBytes);
   if (!RunCipher(Direction::Decrypt, key_, *bytes, tag, data)) {

@@ -189,12 +189,14 @@ std::int64_t Database::LastInsertId() const {
 
 Result<> Database::Transaction(const std::function<Result<>()>& work) {
   const bool outermost = sqlite3_get_autocommit(connection_->Handle()) != 0;
-  if (auto begun = RunScript(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested"); !begun) return begun;
+  if (auto begun = RunScript(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested"); !begun)
+    return begun;
 
   bool kept = false;
   const ScopeExit undo([&] {
     // It fails only when the database has rolled back by itself.
-    if (!kept) static_cast<void>(RunScript(outermost ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested"));
+    if (!kept)
+      static_cast<void>(RunScript(outermost ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested"));
   });
   Result<> outcome = work();
   if (outcome) outcome = RunScript(outermost ? "COMMIT" : "RELEASE nested");

@@ -16,8 +16,9 @@ namespace {
 
 bool IsPlainName(std::string_view key) {
   static constexpr std::array<std::string_view, 22> kKeywords = {
-      "and", "break", "do",  "else", "elseif", "end",    "false",  "for",  "function", "goto",  "if",
-      "in",  "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until", "while"};
+      "and",      "break",  "do",   "else", "elseif", "end",  "false", "for",
+      "function", "goto",   "if",   "in",   "local",  "nil",  "not",   "or",
+      "repeat",   "return", "then", "true", "until",  "while"};
   const auto inName = [](unsigned char c) { return c < 0x80 && (std::isalnum(c) || c == '_'); };
   return !key.empty() && !std::isdigit(static_cast<unsigned char>(key.front())) &&
          std::ranges::all_of(key, inName) && !std::ranges::binary_search(kKeywords, key);

@@ -188,7 +188,8 @@ class Parser {
     constexpr std::string_view kLetters = "abfnrtv";
     constexpr std::string_view kMeanings = "\a\b\f\n\r\t\v";
     const char c = TakeInString();
-    if (const auto index = kLetters.find(c); index != std::string_view::npos) return kMeanings[index];
+    if (const auto index = kLetters.find(c); index != std::string_view::npos)
+      return kMeanings[index];
     if (c == 'x') {
       const auto byte = hex::Decode(std::string{TakeInString(), TakeInString()});
       if (!byte) throw SyntaxError{"a malformed escape"};

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include <fmt/core.h>
+
 #include "engine/core/Text.h"
 #include "engine/data/Encoding.h"
 

@@ -28,7 +28,8 @@ std::optional<Node> ReadNode(const Value& value, int depth) {
   if (depth > kMaxDocumentDepth || !(value.IsList() || value.IsRecord())) return std::nullopt;
 
   Node node{.name = value["name"].TextOr(), .attr = value["attr"].Fields()};
-  if (IsUnwritable(node.name) || std::ranges::any_of(node.attr, IsUnwritable, &Record::Field::first)) {
+  if (IsUnwritable(node.name) ||
+      std::ranges::any_of(node.attr, IsUnwritable, &Record::Field::first)) {
     return std::nullopt;
   }
   for (const Value& item : notation::Items(value)) {

@@ -55,7 +55,8 @@ class TagNormaliser {
   void CopyStartTag() {
     CopyUntil(source_.find_first_of(" \t\r\n/>", at_));
     while (CopyUntil(source_.find_first_not_of(kBlanks, at_))) {
-      const std::size_t end = std::min(source_.find_first_of(" \t\r\n=/<>\"'", at_), source_.size());
+      const std::size_t end =
+          std::min(source_.find_first_of(" \t\r\n=/<>\"'", at_), source_.size());
       if (end == at_) return;
       names_.push_back(source_.substr(at_, end - at_));
       at_ = end;
@@ -121,7 +122,8 @@ Result<Node> Parse(std::string_view text, ParseOptions options) {
   const unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                          pugi::parse_fragment | (options.keepBlankText ? pugi::parse_ws_pcdata : 0);
   pugi::xml_document document;
-  const auto parsed = document.load_buffer(markup.data(), markup.size(), flags, pugi::encoding_utf8);
+  const auto parsed =
+      document.load_buffer(markup.data(), markup.size(), flags, pugi::encoding_utf8);
   if (!parsed) {
     const auto before = std::string_view(markup).substr(0, static_cast<std::size_t>(parsed.offset));
     return Fail("malformed XML in line {}: {}", std::ranges::count(before, '\n') + 1,

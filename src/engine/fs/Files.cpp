@@ -75,7 +75,8 @@ Path DraftBeside(const Path& target) {
 Result<> CopyFile(const Path& from, const Path& to) {
   auto file = AtomicFile::Create(to, {.durable = false});
   if (!file) return file.GetError();
-  auto read = ReadPieces(from, kUnlimited, [&](std::string_view piece) { return file->Write(piece); });
+  auto read =
+      ReadPieces(from, kUnlimited, [&](std::string_view piece) { return file->Write(piece); });
   return read ? file->Commit() : read;
 }
 
@@ -95,7 +96,8 @@ std::optional<FileInfo> Stat(const Path& path) {
   const bool isFolder = S_ISDIR(status.stx_mode);
   if (!isFolder && !S_ISREG(status.stx_mode)) return std::nullopt;
   const auto& created = status.stx_mask & STATX_BTIME ? status.stx_btime : status.stx_mtime;
-  return FileInfo{isFolder, isFolder ? 0 : status.stx_size, status.stx_mtime.tv_sec, created.tv_sec};
+  return FileInfo{isFolder, isFolder ? 0 : status.stx_size, status.stx_mtime.tv_sec,
+                  created.tv_sec};
 }
 
 bool Exists(const Path& path) { return Stat(path).has_value(); }
@@ -183,7 +185,8 @@ Result<AtomicFile> AtomicFile::Create(const Path& path, WriteOptions options) {
   while (true) {
     Path draft = DraftBeside(target);
     const int descriptor = ::open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (descriptor >= 0) return AtomicFile(std::move(target), std::move(draft), descriptor, options);
+    if (descriptor >= 0)
+      return AtomicFile(std::move(target), std::move(draft), descriptor, options);
     if (errno != EEXIST) return SystemFailure("write", target);
   }
 }

@@ -21,9 +21,9 @@ Result<> PushEntries(const Path& folder, const std::string& prefix, std::size_t 
     const auto info = Stat(item->path());
     if (!info) continue;
     std::error_code vanished;
-    stack.push_back(
-        {{*info, prefix + item->path().filename().string(), item->path(), item->is_symlink(vanished)},
-         level});
+    stack.push_back({{*info, prefix + item->path().filename().string(), item->path(),
+                      item->is_symlink(vanished)},
+                     level});
   }
   if (error && error != std::errc::no_such_file_or_directory) {
     return Fail("cannot list {}: {}", folder.string(), error.message());

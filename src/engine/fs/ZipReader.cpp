@@ -68,11 +68,13 @@ struct Reader::Archive {
     const auto count = static_cast<zip_uint64_t>(zip_get_num_entries(handle.get(), 0));
     for (zip_uint64_t index = 0; index < count; ++index) {
       zip_stat_t status;
-      if (zip_stat_index(handle.get(), index, 0, &status) != 0) return Fail("the archive is damaged");
+      if (zip_stat_index(handle.get(), index, 0, &status) != 0)
+        return Fail("the archive is damaged");
       std::string name = EntryName(handle.get(), index);
       const bool isFolder = name.ends_with('/') || name.ends_with('\\');
       byName[name] = entries.size();
-      entries.push_back({std::move(name), status.size, isFolder, IsLink(handle.get(), index), index});
+      entries.push_back(
+          {std::move(name), status.size, isFolder, IsLink(handle.get(), index), index});
     }
     return {};
   }

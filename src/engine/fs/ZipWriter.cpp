@@ -17,8 +17,9 @@ std::string EmptyArchive() { return std::string("PK\5\6").append(18, '\0'); }
 
 bool AddEntry(zip_t* archive, const std::string& name, const std::string& content,
               const fs::Path& file) {
-  zip_source_t* source = file.empty() ? zip_source_buffer(archive, content.data(), content.size(), 0)
-                                      : zip_source_file(archive, file.c_str(), 0, -1);
+  zip_source_t* source = file.empty()
+                             ? zip_source_buffer(archive, content.data(), content.size(), 0)
+                             : zip_source_file(archive, file.c_str(), 0, -1);
   if (!source) return false;
   const zip_int64_t index =
       zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE);

@@ -101,12 +101,15 @@ TEST(Xml, TakesHandWrittenMarkup) {
       "<style scoped=true> p &amp; 1 < 2 <![CDATA[<b c>]]></style>");
   ASSERT_TRUE(document) << document.Message();
   const xml::Node expected{
-      .children = {
-          {.name = "a",
-           .attr = {{"v-on:click", "x < 1 && y"}, {"@tap", "b\nc"}, {":n", "3"}, {"hidden", ""}, {"z", "1"}}},
-          {.name = "style",
-           .attr = {{"scoped", "true"}},
-           .children = {xml::Node::Text(" p & 1 < 2 "), xml::Node::CData("<b c>")}}}};
+      .children = {{.name = "a",
+                    .attr = {{"v-on:click", "x < 1 && y"},
+                             {"@tap", "b\nc"},
+                             {":n", "3"},
+                             {"hidden", ""},
+                             {"z", "1"}}},
+                   {.name = "style",
+                    .attr = {{"scoped", "true"}},
+                    .children = {xml::Node::Text(" p & 1 < 2 "), xml::Node::CData("<b c>")}}}};
   EXPECT_EQ(*document, expected) << xml::Write(*document);
   EXPECT_THAT(xml::Parse("<a\nb\n=\nc>\n</b>").Message(), HasSubstr("line 5"));
 }
@@ -130,9 +133,9 @@ TEST(Xml, SelectsByPathInDocumentOrder) {
   const xml::Node document =
       *xml::Parse("<k:a id=1><b id=2 on='x/]'><b id=3/></b><c id=4><b id=5 on=y/></c></k:a>");
   const std::pair<const char*, const char*> cases[] = {
-      {"/k:a/b", "2"},  {"//b", "235"},      {"//*//b", "235"},        {"k:a/*", "24"},
-      {"//b/b", "3"},   {"//b[@on]", "25"},  {"//b[@on='x/]']", "2"},  {"/b", ""},
-      {"//b[@on", ""},  {"//", ""},          {"//b[@on][@id='5']", "5"}};
+      {"/k:a/b", "2"}, {"//b", "235"},     {"//*//b", "235"},         {"k:a/*", "24"},
+      {"//b/b", "3"},  {"//b[@on]", "25"}, {"//b[@on='x/]']", "2"},   {"/b", ""},
+      {"//b[@on", ""}, {"//", ""},         {"//b[@on][@id='5']", "5"}};
   for (const auto& [path, expected] : cases) {
     std::string ids;
     for (const xml::Node* node : xml::Select(document, path)) ids += node->attr["id"].TextOr();
@@ -145,13 +148,12 @@ TEST(Parsers, RefuseTruncatedDeepAndOversizedInput) {
     bool (*accepts)(std::string_view);
     std::string_view sample, opener, closer;
   };
-  const Format formats[] = {
-      {[](std::string_view text) { return bool(json::Decode(text)); },
-       R"({"a":[1.5,"x\u0041"],"b":null})", "[", "]"},
-      {[](std::string_view text) { return bool(notation::Parse(text)); },
-       R"({a={-1.5e+2,"x\x41\65"},[2]=[=[y]=],--[[c]]nil})", "{", "}"},
-      {[](std::string_view text) { return bool(xml::Parse(text)); },
-       "<a b='1' c=2 d><!--x--><![CDATA[y]]><e/>&amp;</a>", "<a>", "</a>"}};
+  const Format formats[] = {{[](std::string_view text) { return bool(json::Decode(text)); },
+                             R"({"a":[1.5,"x\u0041"],"b":null})", "[", "]"},
+                            {[](std::string_view text) { return bool(notation::Parse(text)); },
+                             R"({a={-1.5e+2,"x\x41\65"},[2]=[=[y]=],--[[c]]nil})", "{", "}"},
+                            {[](std::string_view text) { return bool(xml::Parse(text)); },
+                             "<a b='1' c=2 d><!--x--><![CDATA[y]]><e/>&amp;</a>", "<a>", "</a>"}};
   const std::string padding(kMaxDocumentBytes, ' ');
 
   for (const auto& [accepts, sample, opener, closer] : formats) {

@@ -30,10 +30,12 @@ TEST(Jwt, OnlyVerifyChecksTheSignature) {
   EXPECT_EQ(jwt::Verify(token, "other"), std::nullopt);
 
   const std::string forged = token.substr(0, token.find('.') + 1) +
-                             base64::EncodeUrlSafe(R"({"userId":1})") + token.substr(token.rfind('.'));
+                             base64::EncodeUrlSafe(R"({"userId":1})") +
+                             token.substr(token.rfind('.'));
   EXPECT_EQ(jwt::Decode(forged), (Record{{"userId", 1}}));
   EXPECT_EQ(jwt::Verify(forged, "key"), std::nullopt);
-  for (const char* text : {"", "a.b", "a.!.c", "a.MQ.c"}) EXPECT_EQ(jwt::Decode(text), std::nullopt);
+  for (const char* text : {"", "a.b", "a.!.c", "a.MQ.c"})
+    EXPECT_EQ(jwt::Decode(text), std::nullopt);
 }
 
 TEST(Secure, PasswordHashesAreSalted) {

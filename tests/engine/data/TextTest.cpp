@@ -18,14 +18,22 @@ TEST(Pattern, FindsWhatTheScriptLanguageFinds) {
     std::optional<std::string_view> found;
   };
   const Case cases[] = {
-      {".log", "catalog.txt", "alog"},   {"%.log$", "catalog.txt", {}},
-      {"^temp/", "a/temp/b", {}},        {"*.txt", "a.txt", {}},
-      {"*.txt", "*.txt", "*.txt"},       {"<.->", "<a><b>", "<a>"},
-      {"<.*>", "<a><b>", "<a><b>"},      {"%d+%.?%d*", "v12.5x", "12.5"},
-      {"[^%s,]+", " ,ab c", "ab"},       {"[]a-c-]+", "x]b-d", "]b-"},
-      {"%A+", "ab世c", "世"},            {"%b()", "f(a(b))c)", "(a(b))"},
-      {"%f[%w]cat", "concat cat", "cat"}, {"(['\"]).-%1", "x\"a'b\"", "\"a'b\""},
-      {"a$b", "a$b", "a$b"},             {"x*", "", ""},
+      {".log", "catalog.txt", "alog"},
+      {"%.log$", "catalog.txt", {}},
+      {"^temp/", "a/temp/b", {}},
+      {"*.txt", "a.txt", {}},
+      {"*.txt", "*.txt", "*.txt"},
+      {"<.->", "<a><b>", "<a>"},
+      {"<.*>", "<a><b>", "<a><b>"},
+      {"%d+%.?%d*", "v12.5x", "12.5"},
+      {"[^%s,]+", " ,ab c", "ab"},
+      {"[]a-c-]+", "x]b-d", "]b-"},
+      {"%A+", "ab世c", "世"},
+      {"%b()", "f(a(b))c)", "(a(b))"},
+      {"%f[%w]cat", "concat cat", "cat"},
+      {"(['\"]).-%1", "x\"a'b\"", "\"a'b\""},
+      {"a$b", "a$b", "a$b"},
+      {"x*", "", ""},
   };
   for (const auto& [pattern, text, found] : cases) {
     const auto match = Pattern(pattern).Find(text);
@@ -43,7 +51,8 @@ TEST(Pattern, CapturesAndReplaces) {
 }
 
 TEST(Pattern, SurvivesHostilePatterns) {
-  for (const char* source : {"[a", "a%", "(a", "a)", "%1", "(%1)", "%0", "%b(", "%fa", "[a-", "[%"}) {
+  for (const char* source :
+       {"[a", "a%", "(a", "a)", "%1", "(%1)", "%0", "%b(", "%fa", "[a-", "[%"}) {
     EXPECT_FALSE(Pattern::Compile(source)) << source;
   }
   EXPECT_FALSE(Pattern::Compile(std::string(100'000, '.')));
@@ -98,7 +107,8 @@ TEST(Utf8, WalksAnyBytes) {
   EXPECT_EQ(utf8::Sub(text, 1, 2), "é世");
   EXPECT_EQ(utf8::Sub(text, 9), "");
   EXPECT_TRUE(utf8::IsValid(text + "\uFFFD"));
-  for (const std::string stray : {"\x80", "\xC0\x80", "\xE4\xB8", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+  for (const std::string stray :
+       {"\x80", "\xC0\x80", "\xE4\xB8", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
     EXPECT_FALSE(utf8::IsValid(stray));
     EXPECT_EQ(utf8::Length(stray + "a"), stray.size() + 1);
     EXPECT_TRUE(utf8::IsValid(utf8::Repair(stray)));

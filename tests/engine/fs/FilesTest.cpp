@@ -1,6 +1,5 @@
-#include "engine/fs/Files.h"
-
 #include "engine/fs/Compression.h"
+#include "engine/fs/Files.h"
 #include "engine/fs/Search.h"
 #include "engine/fs/Zip.h"
 #include "tests/support/RuntimeTest.h"
@@ -65,8 +64,8 @@ TEST_F(Files, ConfineRefusesEveryWayOut) {
   std::filesystem::create_symlink(outside_ / "missing", data_ / "w/dangling");
   std::filesystem::create_symlink("real", data_ / "w/in");
 
-  for (const std::string& name : {""s, "."s, "../x"s, "a/../../x"s, "a\\..\\..\\x"s, "/etc/x"s, "\\x"s,
-                                  "C:x"s, "a\0b"s, "out/x"s, "dangling"s}) {
+  for (const std::string& name : {""s, "."s, "../x"s, "a/../../x"s, "a\\..\\..\\x"s, "/etc/x"s,
+                                  "\\x"s, "C:x"s, "a\0b"s, "out/x"s, "dangling"s}) {
     EXPECT_FALSE(fs::Confine("w", name)) << name;
   }
   EXPECT_EQ(*fs::Confine("w/", "./a\\..b//c"), data_ / "w/a/..b/c");
@@ -90,7 +89,8 @@ TEST_F(Files, SearchHonoursOrderDepthFilterAndLimit) {
     test::WriteFile(data_ / name, "");
   }
   std::filesystem::create_symlink(data_ / "w", data_ / "w/loop");
-  EXPECT_THAT(Names("w/"), ElementsAre("a.txt", "b", "b/c", "b/c/deep.xml", "b/empty", "loop", "z.XML"));
+  EXPECT_THAT(Names("w/"),
+              ElementsAre("a.txt", "b", "b/c", "b/c/deep.xml", "b/empty", "loop", "z.XML"));
   EXPECT_THAT(Names("w", {.depth = 1, .folders = false}), ElementsAre("a.txt", "b/empty", "z.XML"));
   EXPECT_THAT(Names("w", {.filter = "*.x?l", .depth = 2}), ElementsAre("b/c/deep.xml", "z.XML"));
   EXPECT_THAT(Names("w", {.limit = 2}), ElementsAre("a.txt", "b"));
