@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string_view>
+#include <utility>
+
+#include "engine/core/Signal.h"
+#include "engine/core/Text.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::host {
+
+/// The named hooks through which the host and the mods meet. The first argument is the offered
+/// value: each handler gets the one before's answer in its place, and the last answer is the
+/// result. Nil, false and text are different answers, and a handler that returns nothing gives nil.
+class Filters {
+ public:
+  /// `handler` is anything that MakeFunction takes.
+  template <typename F>
+  Subscription AddFilter(std::string_view name, F handler) {
+    return AddFilter(name, MakeFunction(std::move(handler)));
+  }
+  /// Adding a function that the filter has already adds nothing.
+  Subscription AddFilter(std::string_view name, Value function);
+
+  Value ApplyFilters(std::string_view name, Args arguments = {});
+  bool HasFilter(std::string_view name) const;
+
+ private:
+  StringMap<HandlerList<Value>> handlers_;
+};
+
+/// Applies a filter of the current state.
+Value ApplyFilters(std::string_view name, Args arguments = {});
+
+/// For a hook that may replace one of the host's pages: offers true, and says whether a handler
+/// answered false or nil.
+bool IsClaimed(std::string_view name, Args furtherArguments = {});
+
+}  // namespace tovimar::host

@@ -1,0 +1,23 @@
+#include "host/core/GameLogic.h"
+
+#include "host/core/CommandManager.h"
+
+namespace tovimar::host::GameLogic {
+
+Filters& GetFilters() { return Use<Filters>(); }
+
+bool RunCommand(std::string_view line) { return Use<CommandManager>().RunCommand(line); }
+
+bool RunCommand(std::string_view name, std::string_view text) {
+  return RunCommand(fmt::format("{} {}", name, text));
+}
+
+void AddBBS(Notice notice) { Use<Notices>().Show(std::move(notice)); }
+
+void AddBBS(std::string text, std::chrono::milliseconds duration, std::string color) {
+  AddBBS({.text = std::move(text), .duration = duration, .color = std::move(color)});
+}
+
+void SetStatus(std::string text) { AddBBS({.id = "status", .text = std::move(text), .duration = 10s}); }
+
+}  // namespace tovimar::host::GameLogic

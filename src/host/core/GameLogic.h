@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "engine/runtime/State.h"
+#include "host/core/Filters.h"
+#include "host/core/Notices.h"
+#include "host/core/Translation.h"
+
+/// Short roads to the host's most used services.
+namespace tovimar::host::GameLogic {
+
+Filters& GetFilters();
+
+/// See CommandManager::RunCommand.
+bool RunCommand(std::string_view line);
+bool RunCommand(std::string_view name, std::string_view text);
+
+void AddBBS(Notice notice);
+void AddBBS(std::string text, std::chrono::milliseconds duration = 3s,
+            std::string color = kNoticeWhite);
+/// A line about the work in hand, which replaces the one before; empty clears it.
+void SetStatus(std::string text);
+
+}  // namespace tovimar::host::GameLogic

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovimar::host {
+
+class Page;
+
+/// It crosses filters as its number.
+enum class DialogResult { None, OK, Cancel, Abort, Retry, Ignore, Yes, No };
+
+enum class MessageBoxButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+
+struct MessageBox {
+  static constexpr char kPageName[] = "MessageBox";
+
+  /// Shown as plain text.
+  std::string text;
+  MessageBoxButtons buttons = MessageBoxButtons::OK;
+  /// Called once, after the box has closed; with Cancel when it was closed without a button.
+  std::function<void(DialogResult)> callback;
+  std::string title;
+  /// Captions in place of the usual ones.
+  std::map<DialogResult, std::string> labels;
+  /// The template sees `title`, `text` and `buttons` (rows of `name`, `label`, `result` and
+  /// `primary`), and calls `choose(result)`.
+  std::string url = "host/MessageBox.html";
+  bool isTopLevel = true;
+  int zOrder = 1000;
+};
+
+std::shared_ptr<Page> ShowMessageBox(MessageBox box);
+
+/// A Yes/No box that goes on only after Yes.
+void Confirm(std::string question, std::function<void()> onYes);
+
+}  // namespace tovimar::host

@@ -1,0 +1,42 @@
+#include "host/ui/PageManager.h"
+
+#include <algorithm>
+
+namespace tovimar::host {
+
+std::shared_ptr<Page> PageManager::Show(PageParams params) {
+  if (const auto open = Find(params.name); open && params.ifOpen != IfOpen::OpenBeside) {
+    open->CloseWindow();
+    if (params.ifOpen == IfOpen::Toggle) return nullptr;
+  }
+
+  auto page = std::make_shared<Page>(std::move(params));
+  pages_.push_back(page);
+  page->WhileOpen().Keep(page->closed.Connect(lifetime_.Bind([this] {
+    std::erase_if(pages_, [](const auto& listed) { return !listed->IsOpen(); });
+  })));
+  opened.Emit(page);
+  return page;
+}
+
+std::shared_ptr<Page> PageManager::Find(std::string_view name) const {
+  const auto found = std::find_if(pages_.rbegin(), pages_.rend(), [&](const auto& page) {
+    return !name.empty() && page->Name() == name;
+  });
+  return found == pages_.rend() ? nullptr : *found;
+}
+
+void PageManager::CloseAll() {
+  for (const auto& page : std::vector(pages_.rbegin(), pages_.rend())) page->CloseWindow();
+}
+
+std::shared_ptr<Page> ShowPage(PageParams params) { return Use<PageManager>().Show(std::move(params)); }
+std::shared_ptr<Page> FindPage(std::string_view name) { return Use<PageManager>().Find(name); }
+
+bool ClosePage(std::string_view name) {
+  const auto page = FindPage(name);
+  if (page) page->CloseWindow();
+  return page != nullptr;
+}
+
+}  // namespace tovimar::host
