@@ -79,7 +79,9 @@ std::optional<std::string> CmdParser::ParseWord() {
   return Take(length);
 }
 
-std::optional<std::int64_t> CmdParser::ParseInt() { return TakeToken(text::ParseInteger(NextToken())); }
+std::optional<std::int64_t> CmdParser::ParseInt() {
+  return TakeToken(text::ParseInteger(NextToken()));
+}
 std::optional<double> CmdParser::ParseNumber() { return TakeToken(text::ParseNumber(NextToken())); }
 
 std::optional<bool> CmdParser::ParseBool() {

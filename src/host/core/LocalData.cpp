@@ -10,11 +10,12 @@
 namespace tovimar::host {
 namespace {
 
-/// Keys come from scripts too, so they are escaped, and hashed where a file name could not hold them.
+/// Keys come from scripts too, so they are escaped, and hashed where a file name could not hold
+/// them.
 fs::Path FileOf(std::string_view key) {
   constexpr std::size_t kLongestName = 200;
   std::string name = url::Encode(key);
-  if (name.size() > kLongestName) name = "+" + digest::Sha1Hex(key);
+  if (name.size() > kLongestName) name = "+" + digest::Sha1(key);
   return fs::Path("local_data") / (name + ".json");
 }
 
@@ -53,8 +54,9 @@ bool LocalData::SaveLocalData(std::string_view key, Value value) {
   if (entry.damaged) return false;
 
   const Result<> written =
-      entry.value.IsNil() ? fs::RemoveFile(FileOf(key))
-                          : fs::WriteFile(FileOf(key), json::Encode(entry.value), {.ownerOnly = true});
+      entry.value.IsNil()
+          ? fs::RemoveFile(FileOf(key))
+          : fs::WriteFile(FileOf(key), json::Encode(entry.value), {.ownerOnly = true});
   if (!written) Report(L("本地数据保存失败：{}", written.Message()));
   return static_cast<bool>(written);
 }

@@ -23,12 +23,18 @@ constexpr Button kNo{DialogResult::No, "No", "否"};
 
 std::vector<Button> ButtonsOf(MessageBoxButtons set) {
   switch (set) {
-    case MessageBoxButtons::OKCancel: return {kOk, kCancel};
-    case MessageBoxButtons::YesNo: return {kYes, kNo};
-    case MessageBoxButtons::YesNoCancel: return {kYes, kNo, kCancel};
-    case MessageBoxButtons::RetryCancel: return {kRetry, kCancel};
-    case MessageBoxButtons::AbortRetryIgnore: return {kAbort, kRetry, kIgnore};
-    case MessageBoxButtons::OK: break;
+    case MessageBoxButtons::OKCancel:
+      return {kOk, kCancel};
+    case MessageBoxButtons::YesNo:
+      return {kYes, kNo};
+    case MessageBoxButtons::YesNoCancel:
+      return {kYes, kNo, kCancel};
+    case MessageBoxButtons::RetryCancel:
+      return {kRetry, kCancel};
+    case MessageBoxButtons::AbortRetryIgnore:
+      return {kAbort, kRetry, kIgnore};
+    case MessageBoxButtons::OK:
+      break;
   }
   return {kOk};
 }
@@ -37,10 +43,11 @@ List ButtonRows(const MessageBox& box) {
   List rows;
   for (const Button& button : ButtonsOf(box.buttons)) {
     const auto custom = box.labels.find(button.result);
-    rows.emplace_back(Record{{"name", button.name},
-                             {"label", custom == box.labels.end() ? L(button.label) : custom->second},
-                             {"result", ToValue(button.result)},
-                             {"primary", rows.empty()}});
+    rows.emplace_back(
+        Record{{"name", button.name},
+               {"label", custom == box.labels.end() ? L(button.label) : custom->second},
+               {"result", ToValue(button.result)},
+               {"primary", rows.empty()}});
   }
   return rows;
 }
@@ -66,9 +73,8 @@ std::shared_ptr<Page> ShowMessageBox(MessageBox box) {
   });
   if (box.callback) {
     // Posted, so that the callback is not run by whatever closes all windows.
-    page->WhileOpen().Keep(page->closed.Connect([result, callback = std::move(box.callback)] {
-      Post([=] { callback(*result); });
-    }));
+    page->WhileOpen().Keep(page->closed.Connect(
+        [result, callback = std::move(box.callback)] { Post([=] { callback(*result); }); }));
   }
   return page;
 }

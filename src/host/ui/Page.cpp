@@ -52,10 +52,18 @@ void Page::SetFlag(ByName<bool>& flags, std::string_view control, bool flag) {
   controlChanged.Emit(control);
 }
 
-void Page::SetVisible(std::string_view control, bool visible) { SetFlag(visible_, control, visible); }
-void Page::SetEnabled(std::string_view control, bool enabled) { SetFlag(enabled_, control, enabled); }
-std::optional<bool> Page::GetVisible(std::string_view control) const { return Lookup(visible_, control); }
-std::optional<bool> Page::GetEnabled(std::string_view control) const { return Lookup(enabled_, control); }
+void Page::SetVisible(std::string_view control, bool visible) {
+  SetFlag(visible_, control, visible);
+}
+void Page::SetEnabled(std::string_view control, bool enabled) {
+  SetFlag(enabled_, control, enabled);
+}
+std::optional<bool> Page::GetVisible(std::string_view control) const {
+  return Lookup(visible_, control);
+}
+std::optional<bool> Page::GetEnabled(std::string_view control) const {
+  return Lookup(enabled_, control);
+}
 
 void Page::Focus(std::string_view control) {
   focus_ = control;

@@ -12,9 +12,8 @@ std::shared_ptr<Page> PageManager::Show(PageParams params) {
 
   auto page = std::make_shared<Page>(std::move(params));
   pages_.push_back(page);
-  page->WhileOpen().Keep(page->closed.Connect(lifetime_.Bind([this] {
-    std::erase_if(pages_, [](const auto& listed) { return !listed->IsOpen(); });
-  })));
+  page->WhileOpen().Keep(page->closed.Connect(lifetime_.Bind(
+      [this] { std::erase_if(pages_, [](const auto& listed) { return !listed->IsOpen(); }); })));
   opened.Emit(page);
   return page;
 }
@@ -30,7 +29,9 @@ void PageManager::CloseAll() {
   for (const auto& page : std::vector(pages_.rbegin(), pages_.rend())) page->CloseWindow();
 }
 
-std::shared_ptr<Page> ShowPage(PageParams params) { return Use<PageManager>().Show(std::move(params)); }
+std::shared_ptr<Page> ShowPage(PageParams params) {
+  return Use<PageManager>().Show(std::move(params));
+}
 std::shared_ptr<Page> FindPage(std::string_view name) { return Use<PageManager>().Find(name); }
 
 bool ClosePage(std::string_view name) {

@@ -1,0 +1,47 @@
+#include "host/core/GeneralCommands.h"
+
+#include <vector>
+
+#include "host/core/CmdParser.h"
+#include "host/core/CommandManager.h"
+#include "host/core/GameLogic.h"
+#include "host/ui/MessageBox.h"
+
+namespace tovimar::host {
+namespace {
+
+Result<> Tip(const CommandCall& call) {
+  CmdParser parser(call.text);
+  const std::string id = parser.ParseOption().value_or("");
+  GameLogic::AddBBS({.id = id, .text = parser.Rest(), .duration = 5s});
+  return {};
+}
+
+Result<> Help(const CommandCall& call) {
+  const auto& commands = Use<CommandManager>().Commands();
+  if (call.text.empty()) {
+    std::vector<std::string> names;
+    for (const auto& [name, command] : commands) names.push_back('/' + name);
+    ShowMessageBox({.text = text::Join(names, "  "), .title = L("命令")});
+    return {};
+  }
+  const auto found = commands.find(call.text);
+  if (found == commands.end()) return Error{L("未知命令：/{}", call.text)};
+  const SlashCommand& command = *found->second;
+  ShowMessageBox({.text = command.quickRef + '\n' + command.desc, .title = '/' + command.name});
+  return {};
+}
+
+}  // namespace
+
+void RegisterGeneralCommands(Lifetime& owner) {
+  CommandManager& commands = Use<CommandManager>();
+  owner.Keep(commands.Register(
+      {.name = "tip", .quickRef = "/tip [-id] text", .desc = L("显示一行提示"), .handler = Tip}));
+  owner.Keep(commands.Register({.name = "help",
+                                .quickRef = "/help [name]",
+                                .desc = L("列出命令，或说明一个命令"),
+                                .handler = Help}));
+}
+
+}  // namespace tovimar::host

@@ -1,0 +1,183 @@
+#include "engine/data/Pattern.h"
+#include "host/core/CmdParser.h"
+#include "host/core/CommandManager.h"
+#include "host/core/GameLogic.h"
+#include "host/core/GameMode.h"
+#include "host/core/LocalData.h"
+#include "host/core/ModManager.h"
+#include "host/core/Shell.h"
+#include "host/ui/MessageBox.h"
+#include "host/ui/PageManager.h"
+#include "tests/support/host/HostTest.h"
+
+namespace tovimar::host {
+namespace {
+
+using test::HostTest;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// The shape of a mod: what it registers ends with it, and its page is a model with handlers.
+class Greeter : public ModBase {
+ public:
+  Greeter() : ModBase("Greeter", "Greets whoever types a name") {}
+
+  void Init() override {
+    lifetime_.Keep(GameLogic::GetFilters().AddFilter(
+        "greeting", [](Args arguments) { return arguments[0].TextOr() + "!"; }));
+    lifetime_.Keep(Use<CommandManager>().Register({.name = "greet", .handler = ShowForm}));
+  }
+
+ private:
+  static Result<> ShowForm(const CommandCall&) {
+    const auto page = ShowPage(PageParams::Centered("Greeter.html?who=a%26b", "Greeter", 300, 200));
+    page->On("greet", [page] {
+      GameLogic::AddBBS(ApplyFilters("greeting", {page->GetText("who")}).TextOr());
+      page->CloseWindow();
+    });
+    return {};
+  }
+
+  Lifetime lifetime_;
+};
+
+TEST_F(HostTest, AModAddsFiltersCommandsAndPagesThatEndWithIt) {
+  StartHost<Greeter>();
+  ASSERT_TRUE(GameLogic::RunCommand("/greet"));
+  const std::weak_ptr page = FindPage("Greeter");
+  page.lock()->Invoke("greet");
+  Settle();
+  EXPECT_THAT(notices_, ElementsAre("a&b!"));
+  EXPECT_TRUE(page.expired());
+
+  StopHost();
+  EXPECT_FALSE(GameLogic::RunCommand("/greet"));
+  EXPECT_EQ(ApplyFilters("greeting", {"x"}), "x");
+}
+
+TEST_F(HostTest, FiltersPassEachAnswerOnAndIgnoreASecondAddition) {
+  List seen;
+  const Value answerFalse = MakeFunction([&](Args arguments) {
+    seen.emplace_back(arguments.ToList());
+    return false;
+  });
+  Filters& filters = Use<Filters>();
+  const auto first = filters.AddFilter("f", answerFalse);
+  filters.AddFilter("f", answerFalse).Cancel();
+  const auto second = filters.AddFilter("f", [&](Args all) { seen.emplace_back(all.ToList()); });
+
+  EXPECT_TRUE(ApplyFilters("f", {"offered", 2}).IsNil());
+  EXPECT_EQ(Value(seen).ToString(), R"([["offered", 2], [false, 2]])");
+  EXPECT_TRUE(IsClaimed("f"));
+  EXPECT_FALSE(IsClaimed("other"));
+}
+
+TEST(CmdParser, ReadsFromTheHeadAndLeavesWhatDoesNotFit) {
+  CmdParser parser(R"( -s -force -12 12abc "a \"b\" c" on name=x rest  )");
+  EXPECT_EQ(parser.ParseOptions(), (Record{{"s", true}, {"force", true}}));
+  EXPECT_EQ(parser.ParseInt(), -12);
+  EXPECT_FALSE(parser.ParseInt());
+  EXPECT_EQ(parser.ParseWord(), "12abc");
+  EXPECT_EQ(parser.ParseString(), R"(a "b" c)");
+  EXPECT_EQ(parser.ParseBool(), true);
+  EXPECT_FALSE(parser.ParseFormated(Pattern("rest")));
+  EXPECT_EQ(parser.ParseFormated(Pattern("name=(%w+)")), "x");
+  EXPECT_EQ(parser.Rest(), "rest  ");
+  EXPECT_EQ(CmdParser(CmdParser::Quote(R"(a\ "b\)")).ParseString(), R"(a\ "b\)");
+}
+
+TEST_F(HostTest, CommandsObeyTheModeAndCannotRecurseForEver) {
+  CommandManager& commands = Use<CommandManager>();
+  int runs = 0;
+  const auto again = [&](const CommandCall&) {
+    ++runs;
+    return commands.RunTyped("again");
+  };
+  const auto command = commands.Register({.name = "again", .modeDeny = "game", .handler = again});
+  EXPECT_THAT(commands.RunTyped("/again").Message(), HasSubstr("嵌套过深"));
+
+  runs = 0;
+  Use<GameMode>().SetMode(GameMode::kGame);
+  EXPECT_FALSE(commands.RunCommand("/again"));
+  EXPECT_EQ(runs, 0);
+}
+
+TEST_F(HostTest, OnlyThePersonsCommandsOpenAnAddress) {
+  StartHost();
+  const auto open = [](const CommandCall& call) -> Result<> {
+    Use<Shell>().OpenUrl(call.text);
+    return {};
+  };
+  CommandManager& commands = Use<CommandManager>();
+  const auto command = commands.Register({.name = "open", .handler = open});
+  EXPECT_TRUE(commands.RunCommand("/open http://from.script/"));
+  EXPECT_TRUE(commands.RunTyped("/open file:///etc/passwd"));
+  EXPECT_TRUE(commands.RunTyped("/open http://typed/"));
+  EXPECT_FALSE(Use<Shell>().OpenFolder("/etc"));
+  EXPECT_THAT(opened_, ElementsAre("http://typed/"));
+}
+
+TEST_F(HostTest, LocalDataLastsAndADamagedFileIsLeftAlone) {
+  const Value record = Record{{"flag", false}, {"list", List{}}};
+  EXPECT_TRUE(Use<LocalData>().SaveLocalData("../a/b", record));
+  test::WriteFile(data_ / "local_data/broken.json", "{\"half");
+  Restart();
+  StartHost();
+
+  EXPECT_EQ(Use<LocalData>().LoadLocalData("../a/b"), record);
+  EXPECT_EQ(Use<LocalData>().LoadLocalData("broken", 5), 5);
+  EXPECT_FALSE(Use<LocalData>().SaveLocalData("broken", 6));
+  EXPECT_EQ(test::ReadFile(data_ / "local_data/broken.json"), "{\"half");
+  EXPECT_THAT(notices_, ElementsAre(HasSubstr("broken.json")));
+}
+
+TEST_F(HostTest, AModsWorldDataIsKeptByFolder) {
+  Greeter mod;
+  mod.SetWorldData("revision", 3, "worlds/a/");
+  EXPECT_TRUE(mod.GetWorldData("revision", "worlds/b").IsNil());
+  ASSERT_TRUE(mod.SaveWorldData("worlds/a"));
+  EXPECT_EQ(Greeter().GetWorldData("revision", data_ / "worlds/a"), 3);
+}
+
+TEST_F(HostTest, EqualNoticesReplaceEachOtherAndExpire) {
+  GameLogic::AddBBS("same");
+  Advance(2s);
+  GameLogic::AddBBS("same");
+  Advance(2s);
+  EXPECT_EQ(Use<Notices>().Shown().size(), 1u);
+  Advance(1s);
+  EXPECT_TRUE(Use<Notices>().Shown().empty());
+}
+
+TEST_F(HostTest, PagesToggleAndShareTheirRefreshes) {
+  const PageParams params{.url = "a.html", .name = "a", .ifOpen = IfOpen::Toggle};
+  const auto page = ShowPage(params);
+  int fills = 0;
+  page->OnRefresh([&] { ++fills; });
+  for (const auto delay : {500ms, 10ms, 20ms}) page->Refresh(delay);
+  Advance(1s);
+  EXPECT_EQ(fills, 2);
+
+  const auto inner = page->ShowSubPage("body", "b.html");
+  page->Refresh();
+  EXPECT_EQ(ShowPage(params), nullptr);
+  Advance(1s);
+  EXPECT_EQ(fills, 2);
+  EXPECT_FALSE(inner->IsOpen());
+}
+
+TEST_F(HostTest, AMessageBoxAnswersOnceHoweverItCloses) {
+  std::vector<DialogResult> results;
+  const MessageBox box{.buttons = MessageBoxButtons::YesNo,
+                       .callback = [&](DialogResult result) { results.push_back(result); }};
+  const auto first = ShowMessageBox(box);
+  const auto second = ShowMessageBox(box);
+  first->Invoke("choose", {first->GetValue("buttons").At(0)["result"]});
+  second->Invoke("close");
+  first->CloseWindow();
+  Settle();
+  EXPECT_THAT(results, ElementsAre(DialogResult::Yes, DialogResult::Cancel));
+}
+
+}  // namespace
+}  // namespace tovimar::host
