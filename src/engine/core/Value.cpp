@@ -137,6 +137,7 @@ std::optional<double> Value::AsNumber() const {
 }
 
 const std::string* Value::AsString() const { return Peek<std::string>(Type::String); }
+const Function* Value::AsFunction() const { return Peek<Function>(Type::Function); }
 const List* Value::AsList() const { return Peek<List>(Type::List); }
 const Record* Value::AsRecord() const { return Peek<Record>(Type::Record); }
 
@@ -218,6 +219,11 @@ Value Value::Call() const { return Call(Args()); }
 const void* Value::Identity() const {
   if (IsObject()) return GetObject().get();
   return IsShared() ? payload_.shared : nullptr;
+}
+
+Value::Storage Value::GetStorage() const {
+  if (!IsShared()) return {};
+  return {payload_.shared, payload_.shared->owners.load(std::memory_order_acquire)};
 }
 
 bool operator==(const Value& a, const Value& b) {

@@ -96,6 +96,7 @@ class Value {
   const std::string* AsString() const;
   const List* AsList() const;
   const Record* AsRecord() const;
+  const Function* AsFunction() const;
   template <std::derived_from<Object> T = Object>
   std::shared_ptr<T> AsObject() const {
     return std::dynamic_pointer_cast<T>(GetObject());
@@ -133,6 +134,13 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
   /// The address that all copies of a function or object (or unchanged list or record) share.
   const void* Identity() const;
+
+  /// The block that this value shares with its copies, and their number; for finding cycles.
+  struct Storage {
+    const void* address = nullptr;
+    std::size_t owners = 0;
+  };
+  Storage GetStorage() const;
 
  private:
   struct Shared;

@@ -5,7 +5,7 @@
 
 #include "engine/core/Result.h"
 #include "engine/core/Value.h"
-#include "engine/script/Reference.h"
+#include "engine/script/detail/Reference.h"
 
 namespace tovimar::script {
 

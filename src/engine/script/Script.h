@@ -67,4 +67,11 @@ Value Copy(const Value& value);
 /// so a cycle through it can be collected.
 Value Partial(const Value& function, const Value& first);
 
+struct Position {
+  std::string file;
+  int line = 0;
+};
+/// Where a script called the bound function that is running; no file when none did.
+Position CallerPosition();
+
 }  // namespace tovimar::script

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
-#include "engine/script/Reference.h"
+#include "engine/script/detail/Reference.h"
 
 namespace tovimar::script {
 

@@ -1,0 +1,216 @@
+#include "engine/script/Binding.h"
+#include "engine/script/Collectable.h"
+#include "engine/script/Coroutine.h"
+#include "engine/script/Interpreter.h"
+#include "tests/support/RuntimeTest.h"
+
+namespace tovimar::script {
+namespace {
+
+using testing::HasSubstr;
+
+struct Shape : Object {
+  double Area(std::optional<double> scale) const { return size * size * scale.value_or(1); }
+  double size = 2;
+};
+struct Square : Shape {};
+struct Widget : Object {
+  Value handler;
+};
+
+/// A proxy that scripts own and that holds whatever they write.
+struct Bag : Collectable {
+  void Trace(const Visitor& visit) override { visit(fields); }
+  Value fields;
+};
+
+class ScriptTest : public test::RuntimeTest {
+ protected:
+  ScriptTest() {
+    Class<Shape>("Shape").Method("Area", &Shape::Area).Property("size", &Shape::size);
+    Class<Widget>("Widget").Weak().Property(
+        "handler", &Widget::handler, [](Widget& self, Value value) { self.handler = value; });
+    Class<Bag>("Bag")
+        .Index([](Bag& self, const Value& key) { return self.fields[key.TextOr()]; })
+        .NewIndex([](Bag& self, const Value& key, const Value& value) {
+          self.fields.Set(key.TextOr(), value);
+        })
+        .Length([](Bag& self) { return self.fields.Fields().size(); });
+  }
+
+  Value Eval(std::string_view code, Args arguments = {}) {
+    const auto results = script::Run(code, "test.zem", globals_, arguments);
+    EXPECT_TRUE(results) << code << ": " << results.Message();
+    return First(results.ValueOr({}));
+  }
+  std::string ErrorOf(std::string_view code) {
+    return script::Run(code, "test.zem", globals_).Message();
+  }
+
+  std::shared_ptr<Table> globals_ = NewGlobals();
+};
+
+TEST_F(ScriptTest, ErrorsNameFileAndLine) {
+  globals_->Set("fail", Wrap([]() -> Result<int> { return Fail("refused"); }));
+  globals_->Set("twice", Wrap([](double number) { return 2 * number; }));
+  globals_->Set("call", Wrap([](const Value& function) { function.Call(); }));
+
+  EXPECT_THAT(ErrorOf("\nx = = 1"), testing::StartsWith("test.zem:2:"));
+  EXPECT_EQ(ErrorOf("\n\nerror('boom')"), "test.zem:3: boom");
+  EXPECT_EQ(ErrorOf("\nfail()"), "test.zem:2: refused");
+  EXPECT_EQ(ErrorOf("twice({})"), "test.zem:1: bad argument #1 (number expected, got table)");
+  EXPECT_EQ(ErrorOf("call(function()\nerror('inner') end)"), "test.zem:2: inner");
+  EXPECT_THAT(ErrorOf("end, function()"), HasSubstr("test.zem:1:"));
+  EXPECT_THROW(Eval("return function() error('x') end").Call(), ScriptError);
+}
+
+TEST_F(ScriptTest, DataCrossesAsCopyAndHandlesKeepIdentity) {
+  const Value data =
+      Record{{"list", List{1, 2.5, std::string("a\0b", 3)}}, {"1", false}, {"01", Record()}};
+  EXPECT_EQ(Copy(Eval("local t = ... assert(t[1] == false and t['01']) return t", {data})), data);
+
+  const Value table = Eval("shared = {n = 1} return shared");
+  table.AsObject<Table>()->Set("n", 2);
+  EXPECT_EQ(Eval("return shared.n"), 2);
+  EXPECT_EQ(Eval("return shared"), table);
+
+  const Value function = Eval("function f() end return f");
+  const Value native = MakeFunction([](Args arguments) { return arguments[0].IsList(); });
+  EXPECT_EQ(Eval("return f"), function);
+  EXPECT_EQ(Eval("return ...", {native}), native);
+  EXPECT_EQ(
+      Eval("local a, b, c = ... return a == f and b == c and b({1})", {function, native, native}),
+      true);
+
+  EXPECT_THROW(Copy(Eval("local t = {} t.t = t return t")), ScriptError);
+}
+
+TEST_F(ScriptTest, OneChunkRunsInSeveralGlobals) {
+  const Chunk chunk = *Chunk::Compile("n = (n or 0) + ... return n", "count");
+  const auto bag = std::make_shared<Bag>();
+  const Value inTable = chunk.Bind(globals_);
+
+  EXPECT_EQ(inTable.Call({1}), 1);
+  EXPECT_EQ(First(chunk.Run(bag, {10})), 10);
+  EXPECT_EQ(inTable.Call({1}), 2);
+  EXPECT_EQ(bag->fields["n"], 10);
+  EXPECT_EQ(Eval("return #...", {bag}), 1);
+}
+
+TEST_F(ScriptTest, BoundClassesAreInheritedAndWeakOnesExpire) {
+  globals_->Set("square", std::make_shared<Square>());
+  EXPECT_EQ(Eval("return square:Area() + square:Area('10') + square.size"), 46);
+  EXPECT_THAT(ErrorOf("square.size = 1"), HasSubstr("cannot set 'size' of Shape"));
+  EXPECT_THAT(ErrorOf("square.Area(1)"), HasSubstr("bad argument #1"));
+
+  auto widget = std::make_shared<Widget>();
+  globals_->Set("widget", widget);
+  Eval("local self = widget; self.handler = function() return self end");
+  EXPECT_EQ(widget->handler.Call(), Value(widget));
+  widget.reset();
+  EXPECT_THAT(ErrorOf("return widget.handler"), HasSubstr("this Widget no longer exists"));
+}
+
+TEST_F(ScriptTest, SandboxReachesNothingOutside) {
+  for (const char* name : {"io", "require", "package", "debug", "jit", "load", "loadstring",
+                           "loadfile", "dofile", "getfenv", "setfenv", "newproxy", "collectgarbage",
+                           "os.execute", "os.getenv", "os.remove", "string.dump", "('').dump"}) {
+    EXPECT_TRUE(Eval(fmt::format("return {}", name)).IsNil()) << name;
+  }
+  EXPECT_FALSE(Chunk::Compile("\x1bLJ\x02", "bytes"));
+  EXPECT_EQ(Eval("return getmetatable('') or getmetatable(...)", {std::make_shared<Shape>()}),
+            false);
+
+  Eval("string.upper, math.pi, tostring = nil, 3, nil");
+  globals_ = NewGlobals();
+  EXPECT_EQ(Eval("return string.upper('a') .. ('b'):upper() .. tostring(math.pi > 3)"), "ABtrue");
+  EXPECT_EQ(Eval("return os.date('%Y-%m-%d %H', os.time() + 3600)"), "2024-03-15 11");
+}
+
+TEST_F(ScriptTest, RunawayScriptsFailAndLeaveTheInterpreterUsable) {
+  Use<Interpreter>().SetLimits({.instructions = 5'000'000, .memoryBytes = 16 << 20});
+  globals_->Set("try", Wrap([](const Value& function) { return TryCall(function).Message(); }));
+  const std::pair<const char*, const char*> cases[] = {
+      {"while true do end", "too long"},
+      {"while true do pcall(function() while true do end end) end", "too long"},
+      {"local function spin() while true do end end xpcall(spin, spin) return 1", "too long"},
+      {"while true do coroutine.resume(coroutine.create(function() repeat until false end)) end",
+       "too long"},
+      {"while true do try(function() while true do end end) end", "too long"},
+      {"local t = {} for i = 1, 1e9 do t[i] = ('x'):rep(1000) .. i end", "not enough memory"},
+      {"return ('x'):rep(2^30)", "not enough memory"},
+      {"local function f() return 1 + f() end f()", "stack overflow"},
+      {"local function f() ('x'):gsub('x', f) end f()", "stack overflow"},
+      {"local function f() try(f) end f() return 1", "stack overflow"},
+      {"local function f() coroutine.wrap(f)() end f()", ""}};
+  for (const auto& [code, message] : cases) {
+    EXPECT_THAT(ErrorOf(code), testing::AllOf(HasSubstr(message), testing::Ne(""))) << code;
+    EXPECT_EQ(Eval("local n = 0 for i = 1, 1000 do n = n + 1 end return n"), 1000) << code;
+  }
+}
+
+TEST_F(ScriptTest, CoroutineWaitsInBoundFunctionsAndAcrossPcall) {
+  globals_->Set("wait", Wrap([](double seconds) { return Yield{{seconds}}; }));
+  const auto coroutine = Coroutine::New(
+      Eval("return function(n) local _, got = pcall(wait, n) wait(got) error('end') end"));
+
+  EXPECT_EQ(*coroutine->Resume({1}), List{1});
+  Use<Interpreter>().Collect();
+  EXPECT_EQ(*coroutine->Resume({7}), List{7});
+  EXPECT_EQ(coroutine->Resume().Message(), "test.zem:1: end");
+  EXPECT_EQ(coroutine->GetStatus(), Coroutine::Status::Finished);
+  EXPECT_FALSE(coroutine->Resume());
+  EXPECT_THAT(ErrorOf("wait(1)"), HasSubstr("cannot wait here"));
+}
+
+TEST_F(ScriptTest, CoroutineCanStopItself) {
+  globals_->Set("exit", Wrap([] { Coroutine::Current()->Stop(); }));
+  const auto coroutine = Coroutine::New(Eval("return function() pcall(exit) after = true end"));
+
+  EXPECT_TRUE(coroutine->Resume());
+  EXPECT_EQ(coroutine->GetStatus(), Coroutine::Status::Finished);
+  EXPECT_TRUE(Eval("return after").IsNil());
+}
+
+TEST_F(ScriptTest, CyclesAreCollectedOnlyOnceNeitherSideReachesThem) {
+  for (const char* cycle :
+       {"bag.link = bag", "bag.link = {bag}", "bag.link = function() return bag end"}) {
+    auto bag = std::make_shared<Bag>();
+    const std::weak_ptr<Bag> watch = bag;
+    Eval(fmt::format("local bag = ... {} bag.get = function() return 5 end", cycle), {bag});
+
+    Use<Interpreter>().Collect();
+    EXPECT_EQ(bag->fields["get"].Call(), 5) << "held by C++: " << cycle;
+
+    globals_->Set("kept", std::exchange(bag, nullptr)->fields["link"]);
+    Use<Interpreter>().Collect();
+    ASSERT_FALSE(watch.expired()) << "held by a script: " << cycle;
+    EXPECT_EQ(watch.lock()->fields["get"].Call(), 5) << cycle;
+
+    globals_->Set("kept", {});
+    Use<Interpreter>().Collect();
+    EXPECT_TRUE(watch.expired()) << cycle;
+  }
+}
+
+TEST_F(ScriptTest, CyclesAreCollectedWithoutBeingAskedFor) {
+  const Chunk chunk = *Chunk::Compile("data = {} function f() return data end", "cycle");
+  std::vector<std::weak_ptr<Bag>> made;
+  for (int i = 0; i < 5000; ++i) {
+    const auto bag = std::make_shared<Bag>();
+    chunk.Run(bag);
+    made.push_back(bag);
+    Settle();
+  }
+  EXPECT_GT(std::ranges::count_if(made, &std::weak_ptr<Bag>::expired), 3500);
+}
+
+TEST_F(ScriptTest, HandlesOutliveTheInterpreter) {
+  const Value function = Eval("return function() end");
+  Restart();
+  EXPECT_THROW(function.Call(), ScriptError);
+  EXPECT_TRUE(globals_->Get("type").IsNil());
+}
+
+}  // namespace
+}  // namespace tovimar::script
