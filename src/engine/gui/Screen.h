@@ -2,10 +2,9 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "engine/core/Signal.h"
 #include "engine/gui/Container.h"
@@ -94,7 +93,8 @@ class Screen {
 
  private:
   bool IsOnScreen(const std::shared_ptr<Container>& container) const;
-  std::shared_ptr<Container> TopModal() const;
+  /// The topmost modal container and all that lies above it; empty when there is none.
+  std::vector<std::shared_ptr<Container>> FromTopModal() const;
   static std::shared_ptr<Container> Hit(Container& container, Point position, bool& blocked);
   std::shared_ptr<Container> MouseTarget() const;
   MouseEvent NewMouseEvent(MouseEvent::Type type, MouseButton button) const;
