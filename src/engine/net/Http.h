@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -48,11 +47,6 @@ struct HttpResponse {
   Value Data() const;
 };
 
-/// "a=1&b=x%20y" from the fields that hold a text, a number or a boolean.
-std::string EncodeForm(const Record& fields);
-/// The texts of a query or of a form-encoded body; the last of a repeated name holds.
-Record ParseForm(std::string_view encoded);
-
 struct FormPart {
   std::string name;
   std::string content;
@@ -64,29 +58,6 @@ struct FormPart {
 /// The body of a multipart/form-data request. Fails when a part holds the delimiter.
 Result<std::string> EncodeMultipart(std::span<const FormPart> parts, std::string_view boundary);
 Result<std::vector<FormPart>> ParseMultipart(std::string_view contentType, std::string_view body);
-
-struct Url {
-  /// In lower case.
-  std::string scheme;
-  /// Without the brackets of an IPv6 address.
-  std::string host;
-  /// The scheme's own when the text names none.
-  std::uint16_t port = 0;
-  /// As written, and never empty.
-  std::string path;
-  /// As written, without the "?".
-  std::string query;
-
-  /// Takes http, https, ws and wss, and reads them as the HTTP client does.
-  static Result<Url> Parse(std::string_view text);
-
-  bool IsSecure() const { return scheme == "https" || scheme == "wss"; }
-  /// "host" or "host:port", as in a Host header.
-  std::string Authority() const;
-  /// "scheme://authority": equal for two addresses on one server.
-  std::string Origin() const;
-  std::string Target() const { return query.empty() ? path : path + '?' + query; }
-};
 
 /// Whether a numeric address is this machine's own, in IPv4 or IPv6.
 bool IsLoopback(std::string_view ip);

@@ -32,10 +32,10 @@ struct HttpRequest {
   /// The largest answer that is held in memory.
   std::size_t maxResponseSize = std::size_t{512} << 20;
 
-  // Each sets the body, and a Content-Type unless one is given already.
+  // Each sets the body and its Content-Type; the first two keep a type that is given already.
   void SetJson(const Value& data);
   void SetForm(const Record& fields);
-  void SetMultipart(std::span<const FormPart> parts);
+  Result<> SetMultipart(std::span<const FormPart> parts);
 };
 
 struct DownloadProgress {

@@ -11,7 +11,6 @@
 namespace tovimar::net {
 
 namespace detail {
-class Acceptor;
 class PendingAnswer;
 }  // namespace detail
 
@@ -27,7 +26,7 @@ struct IncomingRequest {
 
   /// Decoded, and still outside data: confine it before it names a file.
   std::string Path() const;
-  Record Query() const { return ParseForm(rawQuery); }
+  Record Query() const;
   std::string Header(std::string_view name) const { return HeaderValue(headers, name); }
 };
 
@@ -52,8 +51,9 @@ class HttpExchange {
   std::shared_ptr<detail::PendingAnswer> pending_;
 };
 
-/// A small HTTP/1.1 server whose handler runs in the state that started it. Destroying it frees
-/// the port and closes its connections, apart from the WebSockets that it gave out.
+/// A small HTTP/1.1 server, one request to a connection, whose handler runs in the state that
+/// started it. Destroying it frees the port and closes its connections, apart from the WebSockets
+/// that it gave out. Like every object of this folder, it must not outlive its Runtime.
 class HttpServer {
  public:
   using Handler = std::function<void(const HttpExchange&)>;

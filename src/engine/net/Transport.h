@@ -53,6 +53,7 @@ enum class SendResult {
   Taken,
   /// There is no link yet; one is being opened. The message is dropped.
   Connecting,
+  /// No link, and none could be opened.
   UnknownPeer,
   /// The peer has left too much unread.
   Congested,
@@ -105,7 +106,8 @@ class Transport {
   /// Blocks until the link is open and has room, the call has failed, or the time is up.
   SendResult SendAndWait(const Address& to, const EncodedBody& body, Duration timeout);
 
-  /// `handler` runs in the calling state. A link that never opened is not reported, and the end
+  /// `handler` runs in the calling state, while the subscription is held.
+  /// A link that never opened is not reported, and the end
   /// of one is reported only after every message that it brought has been handled.
   Subscription OnEvent(std::function<void(const NetworkEvent&)> handler);
 

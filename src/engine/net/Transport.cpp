@@ -1,0 +1,60 @@
+#include "engine/net/Transport.h"
+
+#include "engine/net/detail/Switchboard.h"
+
+namespace tovimar::net {
+
+Transport::Transport(Runtime& runtime)
+    : switchboard_(std::make_shared<detail::Switchboard>(runtime)) {}
+
+Transport::~Transport() { switchboard_->ShutDown(); }
+
+TransportSettings Transport::Settings() const { return switchboard_->Settings(); }
+
+void Transport::Configure(const TransportSettings& settings) { switchboard_->Configure(settings); }
+
+void Transport::AddPublicFile(std::string_view file, int id) {
+  switchboard_->AddPublicFile(file, id);
+}
+
+Result<std::uint16_t> Transport::Listen(std::string_view host, std::string_view port) {
+  const auto number = text::ParseInteger(port);
+  if (!number || !std::in_range<std::uint16_t>(*number)) return Fail("\"{}\" is no port", port);
+  return switchboard_->Listen(std::string(host), static_cast<std::uint16_t>(*number));
+}
+
+std::optional<std::uint16_t> Transport::ListeningPort() const {
+  return switchboard_->ListeningPort();
+}
+
+Subscription Transport::AddPeer(std::string_view peer, std::string_view host,
+                                std::string_view port) {
+  return switchboard_->AddPeer(std::string(peer), host, port);
+}
+
+std::optional<std::string> Transport::PeerIp(std::string_view peer) const {
+  const auto link = switchboard_->Find(peer);
+  return link ? link->Ip() : std::nullopt;
+}
+
+void Transport::Drop(std::string_view peer, std::string_view reason) {
+  switchboard_->Drop(peer, reason);
+}
+
+EncodedBody Transport::Encode(const Value& body) const { return {body, Settings().compression}; }
+
+SendResult Transport::Send(const Address& to, const EncodedBody& body) {
+  const auto link = switchboard_->FindOrDial(to.peer);
+  return link ? link->Send(to, body) : SendResult::UnknownPeer;
+}
+
+SendResult Transport::SendAndWait(const Address& to, const EncodedBody& body, Duration timeout) {
+  const auto link = switchboard_->FindOrDial(to.peer);
+  return link ? link->SendAndWait(to, body, timeout) : SendResult::UnknownPeer;
+}
+
+Subscription Transport::OnEvent(std::function<void(const NetworkEvent&)> handler) {
+  return switchboard_->OnEvent(std::move(handler));
+}
+
+}  // namespace tovimar::net

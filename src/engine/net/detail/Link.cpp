@@ -1,0 +1,269 @@
+#include "engine/net/detail/Link.h"
+
+#include "engine/core/Log.h"
+
+namespace tovimar::net::detail {
+namespace {
+
+constexpr std::size_t kLengthBytes = 4;
+/// What a queued frame weighs beside its bytes, so that tiny ones cannot pile up either.
+constexpr std::size_t kFrameOverhead = 256;
+constexpr std::size_t kMaxLentBytes = 256 << 10;
+constexpr std::chrono::seconds kLinger{5};
+
+std::size_t ReadLength(std::string_view bytes) {
+  std::size_t length = 0;
+  for (const char byte : bytes.substr(0, kLengthBytes)) {
+    length = length << 8 | static_cast<unsigned char>(byte);
+  }
+  return length;
+}
+
+void AppendFrame(std::string& out, const Address& to, const EncodedBody& body) {
+  constexpr std::size_t kMostFraming = 16;
+  const std::size_t start = out.size();
+  if (start == 0) out.reserve(kMostFraming + to.state.size() + to.file.size() + body.Bytes().size());
+  out.append(kLengthBytes, '\0');
+  Envelope::Append(out, to.state, to.file, body);
+  std::size_t length = out.size() - start - kLengthBytes;
+  for (std::size_t i = kLengthBytes; i-- > 0; length >>= 8) {
+    out[start + i] = static_cast<char>(length & 0xFF);
+  }
+}
+
+}  // namespace
+
+Link::Link(LinkOwner& owner, NetworkThread& network, std::string peer, const MessageLimits& limits,
+           std::size_t maxUnsentBytes)
+    : owner_(owner),
+      network_(network),
+      peer_(std::move(peer)),
+      limits_(limits),
+      maxUnsentBytes_(maxUnsentBytes),
+      socket_(network.Context()),
+      linger_(network.Context()) {}
+
+std::optional<std::string> Link::Ip() const {
+  const std::scoped_lock lock(mutex_);
+  return ip_.empty() ? std::nullopt : std::optional(ip_);
+}
+
+void Link::Open(Tcp::socket socket, bool tcpKeepAlive) {
+  {
+    const std::scoped_lock lock(mutex_);
+    if (phase_ != Phase::Dialling) return;
+    phase_ = Phase::Open;
+    ip_ = RemoteIp(socket);
+  }
+  changed_.notify_all();
+  socket_ = std::move(socket);
+  ErrorCode ignored;
+  socket_.non_blocking(true, ignored);
+  socket_.set_option(asio::socket_base::keep_alive(tcpKeepAlive), ignored);
+  wasOpen_ = true;
+  lastRead_ = lastWrite_ = Clock::now();
+  owner_.OnOpened(*this);
+  AwaitBytes();
+}
+
+// Sending
+
+SendResult Link::Readiness() const {
+  if (phase_ == Phase::Dialling) return SendResult::Connecting;
+  if (phase_ != Phase::Open) return SendResult::UnknownPeer;
+  return queued_.size() + inFlightBytes_ > maxUnsentBytes_ ? SendResult::Congested
+                                                           : SendResult::Taken;
+}
+
+SendResult Link::Send(const Address& to, const EncodedBody& body) {
+  {
+    const std::scoped_lock lock(mutex_);
+    if (const SendResult result = Readiness(); result != SendResult::Taken) return result;
+    AppendFrame(queued_, to, body);
+    if (std::exchange(flushing_, true)) return SendResult::Taken;
+  }
+  owner_.RequestFlush(shared_from_this());
+  return SendResult::Taken;
+}
+
+SendResult Link::SendAndWait(const Address& to, const EncodedBody& body, Duration timeout) {
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [this] {
+      const SendResult result = Readiness();
+      return result == SendResult::Taken || result == SendResult::UnknownPeer;
+    });
+  }
+  return Send(to, body);
+}
+
+void Link::Flush() {
+  while (written_ == writing_.size()) {
+    std::unique_lock lock(mutex_);
+    std::string().swap(writing_);
+    writing_.swap(queued_);
+    written_ = 0;
+    inFlightBytes_ = writing_.size();
+    flushing_ = !writing_.empty();
+    const bool leaving = phase_ == Phase::Leaving;
+    lock.unlock();
+    changed_.notify_all();
+
+    if (writing_.empty()) return leaving ? Linger() : void();
+    Write();
+  }
+  if (!socket_.is_open()) return;
+  socket_.async_write_some(asio::buffer(writing_) + written_,
+                           [self = shared_from_this()](const ErrorCode& error, std::size_t size) {
+                             if (error) return self->Close(error.message());
+                             self->written_ += size;
+                             self->Flush();
+                           });
+}
+
+// Nearly always the socket takes everything at once, which spares a round through the event loop.
+void Link::Write() {
+  ErrorCode error;
+  written_ = socket_.write_some(asio::buffer(writing_), error);
+  lastWrite_ = Clock::now();
+  if (error && error != asio::error::would_block) Close(error.message());
+}
+
+// Receiving
+
+void Link::AwaitBytes() {
+  socket_.async_wait(Tcp::socket::wait_read, [self = shared_from_this()](const ErrorCode& error) {
+    error ? self->Close(error.message()) : self->Receive();
+  });
+}
+
+void Link::Receive() {
+  if (!socket_.is_open()) return;
+  const std::span<char> buffer = owner_.ReadBuffer();
+  ErrorCode error;
+  const std::size_t size = socket_.read_some(asio::buffer(buffer.data(), buffer.size()), error);
+  if (error == asio::error::would_block) return AwaitBytes();
+  if (error) return Close(error.message());
+  if (dropped_) return AwaitBytes();
+  lastRead_ = Clock::now();
+
+  if (partial_.empty()) {
+    partial_ = TakeFrames({buffer.data(), size});
+  } else {
+    partial_.append(buffer.data(), size);
+    const std::string_view rest = TakeFrames(partial_);
+    if (rest.size() < partial_.size()) std::string(rest).swap(partial_);
+  }
+
+  if (!std::exchange(heldBack_, false)) return AwaitBytes();
+  paused_ = true;
+  Proceed();
+}
+
+std::string_view Link::TakeFrames(std::string_view bytes) {
+  const auto self = shared_from_this();
+  while (bytes.size() >= kLengthBytes && !dropped_) {
+    const std::size_t length = ReadLength(bytes);
+    if (length > limits_.frameBytes) {
+      log::Info("Transport", "{} sent a frame of {} bytes", peer_, length);
+      Drop("frame too large");
+    } else if (bytes.size() - kLengthBytes < length) {
+      break;
+    } else {
+      if (length > 0) owner_.OnFrame(self, bytes.substr(kLengthBytes, length));
+      bytes.remove_prefix(kLengthBytes + length);
+    }
+  }
+  return dropped_ ? std::string_view() : bytes;
+}
+
+void Link::Lend(std::size_t bytes, bool holdBack) {
+  const std::size_t lent = lentBytes_ += bytes + kFrameOverhead;
+  heldBack_ = heldBack_ || holdBack || lent > kMaxLentBytes;
+}
+
+void Link::Repay(std::size_t bytes) {
+  if ((lentBytes_ -= bytes + kFrameOverhead) == 0 && awaitsRepayment_) {
+    network_.Post([self = shared_from_this()] { self->Proceed(); });
+  }
+}
+
+void Link::Proceed() {
+  awaitsRepayment_ = true;
+  if (lentBytes_ > 0) return;
+  awaitsRepayment_ = false;
+
+  if (socket_.is_open()) {
+    lastRead_ = Clock::now();
+    if (std::exchange(paused_, false)) AwaitBytes();
+  } else if (!std::exchange(ended_, true)) {
+    std::unique_lock lock(mutex_);
+    const std::string reason = reason_;
+    lock.unlock();
+    owner_.OnEnded(*this, wasOpen_, reason);
+  }
+}
+
+// Ending
+
+void Link::Supervise(const TransportSettings& settings, Clock::time_point now) {
+  if (!socket_.is_open() || dropped_) return;
+  if (settings.idleTimeout && !paused_ && now - lastRead_ >= settings.idleTimeoutPeriod) {
+    return Close("idle for too long");
+  }
+  if (!settings.keepAlive || now - lastWrite_ < settings.keepAlivePeriod) return;
+  {
+    const std::scoped_lock lock(mutex_);
+    if (std::exchange(flushing_, true)) return;
+    queued_.append(kLengthBytes, '\0');
+  }
+  Flush();
+}
+
+void Link::Drop(std::string_view reason) {
+  dropped_ = true;
+  {
+    const std::scoped_lock lock(mutex_);
+    if (phase_ == Phase::Leaving || phase_ == Phase::Closed) return;
+    phase_ = Phase::Leaving;
+    reason_ = reason;
+  }
+  changed_.notify_all();
+  network_.Post([self = shared_from_this()] { self->Leave(); });
+}
+
+void Link::Leave() {
+  if (!socket_.is_open()) return Close({});
+  linger_.expires_after(kLinger);
+  linger_.async_wait([self = shared_from_this()](const ErrorCode&) { self->Close({}); });
+  std::unique_lock lock(mutex_);
+  if (flushing_) return;
+  lock.unlock();
+  Linger();
+}
+
+// The peer closes in turn. Closing first, with its bytes unread, could cost it the last message.
+void Link::Linger() {
+  ErrorCode ignored;
+  socket_.shutdown(Tcp::socket::shutdown_send, ignored);
+}
+
+void Link::Abandon() {
+  ended_ = dropped_ = true;
+  Close({});
+}
+
+void Link::Close(std::string_view reason) {
+  {
+    const std::scoped_lock lock(mutex_);
+    if (phase_ == Phase::Closed) return;
+    if (std::exchange(phase_, Phase::Closed) != Phase::Leaving) reason_ = reason;
+    std::string().swap(queued_);
+  }
+  changed_.notify_all();
+  linger_.cancel();
+  CloseQuietly(socket_);
+  Proceed();
+}
+
+}  // namespace tovimar::net::detail

@@ -1,0 +1,237 @@
+#include "engine/net/detail/Switchboard.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/ScopeExit.h"
+
+namespace tovimar::net::detail {
+namespace {
+
+constexpr std::string_view kTag = "Transport";
+
+void Refuse(Link& link, const Error& fault) {
+  log::Info(kTag, "{} sent a malformed message: {}", link.Peer(), fault.message);
+  link.Drop("malformed message");
+}
+
+/// Runs in the addressed state: decoding there spreads the work over the workers, and what waits
+/// in their queues is no larger than what was sent.
+void Deliver(Link& link, const std::string& file, const std::string& bytes) {
+  const ScopeExit repay([&] { link.Repay(bytes.size()); });
+  if (link.IsDropped()) return;
+  auto body = DecodeBody(bytes, link.Limits());
+  if (!body) return Refuse(link, body.GetError());
+  Runtime::Current().Handle(file, {.body = std::move(*body), .peer = link.Peer()});
+}
+
+}  // namespace
+
+Switchboard::Switchboard(Runtime& runtime)
+    : runtime_(runtime),
+      network_(runtime.Shared<NetworkThread>()),
+      supervision_(network_.Context()) {}
+
+void Switchboard::ShutDown() {
+  network_.RunAndWait([this] {
+    if (acceptor_) acceptor_->Close();
+    supervision_.cancel();
+    FlushRequested();
+    for (const auto& [key, link] : std::exchange(unended_, {})) link->Abandon();
+  });
+}
+
+TransportSettings Switchboard::Settings() const {
+  const std::shared_lock lock(mutex_);
+  return settings_;
+}
+
+void Switchboard::Configure(const TransportSettings& settings) {
+  const std::scoped_lock lock(mutex_);
+  settings_ = settings;
+  network_.Post([this] { Supervise(); });
+}
+
+void Switchboard::AddPublicFile(std::string_view file, int id) {
+  const std::scoped_lock lock(mutex_);
+  publicFiles_[std::string(file)] = file;
+  publicFiles_[std::to_string(id)] = file;
+}
+
+Result<std::uint16_t> Switchboard::Listen(const std::string& host, std::uint16_t port) {
+  const std::scoped_lock lock(mutex_);
+  if (acceptor_) return Fail("already listening on port {}", acceptor_->Port());
+  auto acceptor = Acceptor::Listen(network_, host, port,
+                                   [this](Tcp::socket socket) { OnAccepted(std::move(socket)); });
+  if (!acceptor) return acceptor.GetError();
+  acceptor_ = std::move(*acceptor);
+  return acceptor_->Port();
+}
+
+std::optional<std::uint16_t> Switchboard::ListeningPort() const {
+  const std::shared_lock lock(mutex_);
+  return acceptor_ ? std::optional(acceptor_->Port()) : std::nullopt;
+}
+
+Subscription Switchboard::AddPeer(const std::string& peer, std::string_view host,
+                                  std::string_view port) {
+  const auto destination =
+      std::make_shared<const Destination>(Destination{std::string(host), std::string(port)});
+  const std::scoped_lock lock(mutex_);
+  destinations_[peer] = destination;
+  return Subscription([weak = weak_from_this(), peer, destination] {
+    const auto self = weak.lock();
+    if (!self) return;
+    const std::scoped_lock undoLock(self->mutex_);
+    const auto found = self->destinations_.find(peer);
+    if (found != self->destinations_.end() && found->second == destination) {
+      self->destinations_.erase(found);
+    }
+  });
+}
+
+Subscription Switchboard::OnEvent(EventHandler handler) {
+  auto held = std::make_shared<const EventHandler>(std::move(handler));
+  const std::scoped_lock lock(mutex_);
+  std::erase_if(listeners_, [](const Listener& listener) { return listener.handler.expired(); });
+  listeners_.push_back({State::Current().GetMailbox(), held});
+  return Subscription([held]() mutable { held.reset(); });
+}
+
+std::shared_ptr<Link> Switchboard::Find(std::string_view peer) const {
+  const std::shared_lock lock(mutex_);
+  const auto found = links_.find(peer);
+  return found == links_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<Link> Switchboard::FindOrDial(std::string_view peer) {
+  if (auto link = Find(peer)) return link;
+
+  const std::scoped_lock lock(mutex_);
+  const auto destination = destinations_.find(peer);
+  if (destination == destinations_.end()) return nullptr;
+  auto& link = links_[std::string(peer)];
+  if (link) return link;
+  link = std::make_shared<Link>(*this, network_, std::string(peer), settings_.fromCalled,
+                                settings_.maxUnsentBytes);
+  network_.Post([this, link, to = destination->second, keepAlive = settings_.tcpKeepAlive] {
+    unended_.emplace(link.get(), link);
+    Dial(network_.Context(), to->host, to->port,
+         [link, keepAlive](const ErrorCode& error, Tcp::socket socket) {
+           error ? link->Close(error.message()) : link->Open(std::move(socket), keepAlive);
+         });
+  });
+  return link;
+}
+
+void Switchboard::Drop(std::string_view peer, std::string_view reason) {
+  const std::scoped_lock lock(mutex_);
+  const auto found = links_.find(peer);
+  if (found == links_.end()) return;
+  found->second->Drop(reason);
+  links_.erase(found);
+}
+
+void Switchboard::OnAccepted(Tcp::socket socket) {
+  std::unique_lock lock(mutex_);
+  const auto link = std::make_shared<Link>(*this, network_, fmt::format("~{}", ++callers_),
+                                           settings_.fromCallers, settings_.maxUnsentBytes);
+  links_[link->Peer()] = link;
+  const bool keepAlive = settings_.tcpKeepAlive;
+  lock.unlock();
+  unended_.emplace(link.get(), link);
+  link->Open(std::move(socket), keepAlive);
+}
+
+// A broadcast thus wakes the network thread once, not once for each receiver.
+void Switchboard::RequestFlush(std::shared_ptr<Link> link) {
+  std::unique_lock lock(flushMutex_);
+  toFlush_.push_back(std::move(link));
+  if (toFlush_.size() > 1) return;
+  lock.unlock();
+  network_.Post([this] { FlushRequested(); });
+}
+
+void Switchboard::FlushRequested() {
+  std::vector<std::shared_ptr<Link>> links;
+  {
+    const std::scoped_lock lock(flushMutex_);
+    links.swap(toFlush_);
+  }
+  for (const auto& link : links) link->Flush();
+}
+
+void Switchboard::Supervise() {
+  const TransportSettings settings = Settings();
+  if (!settings.keepAlive && !settings.idleTimeout) return;
+  const auto now = Link::Clock::now();
+  for (auto next = unended_.begin(); next != unended_.end();) {
+    const auto link = (next++)->second;  // It may end, and leave the map.
+    link->Supervise(settings, now);
+  }
+  supervision_.expires_after(std::min(settings.keepAlivePeriod, settings.idleTimeoutPeriod) / 4);
+  supervision_.async_wait([weak = weak_from_this()](const ErrorCode& cancelled) {
+    if (cancelled) return;
+    if (const auto self = weak.lock()) self->Supervise();
+  });
+}
+
+std::optional<Switchboard::Route> Switchboard::FindRoute(const Envelope& envelope) const {
+  const bool toMain = envelope.state.empty() || envelope.state == Transport::kPeerMainState ||
+                      envelope.state == Runtime::kMainState;
+  auto mailbox = runtime_.FindState(toMain ? Runtime::kMainState : envelope.state);
+  const std::shared_lock lock(mutex_);
+  const auto file = publicFiles_.find(envelope.file);
+  if (!mailbox || file == publicFiles_.end()) return std::nullopt;
+  return Route{.file = file->second,
+               .mailbox = std::move(*mailbox),
+               .queueSize = toMain ? settings_.mainQueueSize : settings_.workerQueueSize};
+}
+
+void Switchboard::OnFrame(const std::shared_ptr<Link>& link, std::string_view frame) {
+  const auto envelope = Envelope::Open(frame);
+  if (!envelope) return Refuse(*link, envelope.GetError());
+  auto route = FindRoute(*envelope);
+  if (!route) {
+    if (link->MayWarn()) {
+      log::Warn(kTag, "{} addressed the file {:?} in the state {:?}, which is not public",
+                link->Peer(), envelope->file, envelope->state);
+    }
+    return;
+  }
+  const std::size_t size = envelope->body.size();
+  link->Lend(size, route->mailbox.Backlog() >= route->queueSize);
+  const bool posted = route->mailbox.Post(
+      [link, file = std::move(route->file), bytes = std::string(envelope->body)] {
+        Deliver(*link, file, bytes);
+      });
+  if (!posted) link->Repay(size);
+}
+
+void Switchboard::OnOpened(const Link& link) {
+  Announce({.code = NetworkEvent::Code::Connected, .peer = link.Peer()});
+}
+
+void Switchboard::OnEnded(const Link& link, bool wasOpen, std::string_view reason) {
+  const auto held = unended_.extract(&link);
+  {
+    const std::scoped_lock lock(mutex_);
+    if (const auto found = links_.find(link.Peer()); found != links_.end()) {
+      // A newer link has taken over the name, and the news would be read as being about that.
+      if (found->second.get() != &link) return;
+      links_.erase(found);
+    }
+  }
+  if (wasOpen) Announce({NetworkEvent::Code::Disconnected, link.Peer(), std::string(reason)});
+}
+
+void Switchboard::Announce(const NetworkEvent& event) const {
+  const std::shared_lock lock(mutex_);
+  for (const Listener& listener : listeners_) {
+    listener.mailbox.Post([weak = listener.handler, event] {
+      if (const auto handler = weak.lock()) (*handler)(event);
+    });
+  }
+}
+
+}  // namespace tovimar::net::detail
