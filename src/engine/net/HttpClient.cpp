@@ -24,7 +24,8 @@ class PendingCalls {
     const Mailbox mailbox = State::Current().GetMailbox();
     Transfer::Hooks hooks;
     hooks.onDone = [mailbox, key](HttpResponse response) {
-      mailbox.Post([key, response = std::move(response)] { Use<PendingCalls>().Answer(key, response); });
+      mailbox.Post(
+          [key, response = std::move(response)] { Use<PendingCalls>().Answer(key, response); });
     };
     if (onProgress) {
       hooks.onProgress = [mailbox, key](const DownloadProgress& progress) {

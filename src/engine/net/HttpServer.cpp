@@ -23,13 +23,15 @@ class PendingAnswer {
   /// Hands the connection to `answer` on the network thread, unless it has had one.
   bool Settle(std::function<void(HttpSession&)> answer) {
     if (settled_.exchange(true)) return false;
-    network_.Post([session = std::move(session_), answer = std::move(answer)] { answer(*session); });
+    network_.Post(
+        [session = std::move(session_), answer = std::move(answer)] { answer(*session); });
     return true;
   }
 
   void Send(HttpResponse response, std::size_t bodyBytes = std::string::npos) {
     if (settled_) return;
-    std::string bytes = FormatResponse(std::move(response), request_.method == "HEAD" ? 0 : bodyBytes);
+    std::string bytes =
+        FormatResponse(std::move(response), request_.method == "HEAD" ? 0 : bodyBytes);
     Settle([bytes = std::move(bytes)](HttpSession& session) mutable {
       session.SendAndClose(std::move(bytes));
     });

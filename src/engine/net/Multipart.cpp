@@ -63,7 +63,8 @@ Result<std::string> EncodeMultipart(std::span<const FormPart> parts, std::string
     if (text::Contains(part.content, delimiter) || !AreSendable(part.headers)) {
       return Fail("the form part \"{}\" cannot be sent", part.name);
     }
-    body += fmt::format("{}\r\nContent-Disposition: form-data; name={}", delimiter, Quote(part.name));
+    body +=
+        fmt::format("{}\r\nContent-Disposition: form-data; name={}", delimiter, Quote(part.name));
     if (part.filename) body += "; filename=" + Quote(*part.filename);
     body += kLineEnd;
     // Content-Type goes first, where other senders put it.

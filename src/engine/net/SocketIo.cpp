@@ -70,7 +70,8 @@ void SocketIoClient::Close() {
   Hangup();
 }
 
-void SocketIoClient::Emit(std::string_view event, List arguments, std::optional<std::int64_t> ackId) {
+void SocketIoClient::Emit(std::string_view event, List arguments,
+                          std::optional<std::int64_t> ackId) {
   arguments.insert(arguments.begin(), event);
   std::string frame = SocketIoPacket{.id = ackId, .payload = std::move(arguments)}.ToFrame();
   if (open_) return socket_->Send(std::move(frame));
@@ -80,11 +81,13 @@ void SocketIoClient::Emit(std::string_view event, List arguments, std::optional<
 
 void SocketIoClient::Dial() {
   silenceLimit_.reset();
-  socket_ = WebSocket::Connect(url_, {.onMessage = [this](const std::string& frame) { OnFrame(frame); },
-                                      .onClose = [this](const WebSocket::Closure& closure) {
-                                        log::Debug(kTag, "connection lost: {}", closure.reason);
-                                        Reconnect();
-                                      }});
+  socket_ =
+      WebSocket::Connect(url_, {.onMessage = [this](const std::string& frame) { OnFrame(frame); },
+                                .onClose =
+                                    [this](const WebSocket::Closure& closure) {
+                                      log::Debug(kTag, "connection lost: {}", closure.reason);
+                                      Reconnect();
+                                    }});
 }
 
 void SocketIoClient::OnFrame(std::string_view frame) {

@@ -71,12 +71,13 @@ class UdpPort::Socket : public std::enable_shared_from_this<Socket> {
 
  private:
   void Receive() {
-    socket_.async_receive_from(asio::buffer(buffer_), sender_,
-                               [self = shared_from_this()](const ErrorCode& error, std::size_t size) {
-                                 if (!self->socket_.is_open()) return;
-                                 if (!error) self->Deliver({self->buffer_.data(), size});
-                                 self->Receive();
-                               });
+    socket_.async_receive_from(
+        asio::buffer(buffer_), sender_,
+        [self = shared_from_this()](const ErrorCode& error, std::size_t size) {
+          if (!self->socket_.is_open()) return;
+          if (!error) self->Deliver({self->buffer_.data(), size});
+          self->Receive();
+        });
   }
 
   void Deliver(std::string_view bytes) {

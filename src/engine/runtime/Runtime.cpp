@@ -90,14 +90,15 @@ void Runtime::RegisterFile(std::string_view file, MessageHandler handler) {
   files_[std::string(file)].swap(shared);
 }
 
+std::shared_ptr<const MessageHandler> Runtime::FindFile(std::string_view file) const {
+  const std::scoped_lock lock(mutex_);
+  const auto found = files_.find(file);
+  return found == files_.end() ? nullptr : found->second;
+}
+
 bool Runtime::Deliver(std::string_view state, std::string_view file, Message message) {
-  std::shared_ptr<const MessageHandler> handler;
-  {
-    const std::scoped_lock lock(mutex_);
-    const auto found = files_.find(file);
-    if (found == files_.end()) return false;
-    handler = found->second;
-  }
+  auto handler = FindFile(file);
+  if (!handler) return false;
   const auto mailbox = FindState(state);
   return mailbox && mailbox->Post([handler = std::move(handler), message = std::move(message)] {
     (*handler)(message);

@@ -59,6 +59,8 @@ class Runtime {
 
   /// Says what a message to `file` does, in every state. A second call replaces the first.
   void RegisterFile(std::string_view file, MessageHandler handler);
+  /// Null for a file that is not registered.
+  std::shared_ptr<const MessageHandler> FindFile(std::string_view file) const;
   /// Queues a message for a file in a state. False when either is unknown.
   bool Deliver(std::string_view state, std::string_view file, Message message);
 

@@ -22,7 +22,8 @@ std::size_t ReadLength(std::string_view bytes) {
 void AppendFrame(std::string& out, const Address& to, const EncodedBody& body) {
   constexpr std::size_t kMostFraming = 16;
   const std::size_t start = out.size();
-  if (start == 0) out.reserve(kMostFraming + to.state.size() + to.file.size() + body.Bytes().size());
+  if (start == 0)
+    out.reserve(kMostFraming + to.state.size() + to.file.size() + body.Bytes().size());
   out.append(kLengthBytes, '\0');
   Envelope::Append(out, to.state, to.file, body);
   std::size_t length = out.size() - start - kLengthBytes;

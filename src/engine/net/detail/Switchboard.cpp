@@ -17,12 +17,12 @@ void Refuse(Link& link, const Error& fault) {
 
 /// Runs in the addressed state: decoding there spreads the work over the workers, and what waits
 /// in their queues is no larger than what was sent.
-void Deliver(Link& link, const std::string& file, const std::string& bytes) {
+void Deliver(Link& link, const MessageHandler& handler, const std::string& bytes) {
   const ScopeExit repay([&] { link.Repay(bytes.size()); });
   if (link.IsDropped()) return;
   auto body = DecodeBody(bytes, link.Limits());
   if (!body) return Refuse(link, body.GetError());
-  Runtime::Current().Handle(file, {.body = std::move(*body), .peer = link.Peer()});
+  handler({.body = std::move(*body), .peer = link.Peer()});
 }
 
 }  // namespace
@@ -183,7 +183,9 @@ std::optional<Switchboard::Route> Switchboard::FindRoute(const Envelope& envelop
   const std::shared_lock lock(mutex_);
   const auto file = publicFiles_.find(envelope.file);
   if (!mailbox || file == publicFiles_.end()) return std::nullopt;
-  return Route{.file = file->second,
+  auto handler = runtime_.FindFile(file->second);
+  if (!handler) return std::nullopt;
+  return Route{.handler = std::move(handler),
                .mailbox = std::move(*mailbox),
                .queueSize = toMain ? settings_.mainQueueSize : settings_.workerQueueSize};
 }
@@ -202,8 +204,8 @@ void Switchboard::OnFrame(const std::shared_ptr<Link>& link, std::string_view fr
   const std::size_t size = envelope->body.size();
   link->Lend(size, route->mailbox.Backlog() >= route->queueSize);
   const bool posted = route->mailbox.Post(
-      [link, file = std::move(route->file), bytes = std::string(envelope->body)] {
-        Deliver(*link, file, bytes);
+      [link, handler = std::move(route->handler), bytes = std::string(envelope->body)] {
+        Deliver(*link, *handler, bytes);
       });
   if (!posted) link->Repay(size);
 }

@@ -45,7 +45,7 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
     std::weak_ptr<const EventHandler> handler;
   };
   struct Route {
-    std::string file;
+    std::shared_ptr<const MessageHandler> handler;
     Mailbox mailbox;
     std::size_t queueSize = 0;
   };

@@ -14,7 +14,8 @@ constexpr std::chrono::milliseconds kProgressPeriod{100};
 constexpr std::string_view kPunctuation = R"(!"#$%&'()*+,/:;<=>?@[\]^`{|})";
 
 bool IsToken(std::string_view method) {
-  return !method.empty() && std::ranges::all_of(method, [](char c) { return c >= 'A' && c <= 'Z'; });
+  return !method.empty() &&
+         std::ranges::all_of(method, [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 bool IsOnThisMachine(std::string_view address) {

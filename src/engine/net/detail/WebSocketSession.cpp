@@ -32,7 +32,8 @@ constexpr std::chrono::seconds kCloseTimeout{5};
 std::string HostHeader(const url::Parts& address) {
   const bool isV6 = text::Contains(address.host, ":");
   const std::string host = isV6 ? '[' + address.host + ']' : address.host;
-  return address.port == 80 || address.port == 443 ? host : fmt::format("{}:{}", host, address.port);
+  return address.port == 80 || address.port == 443 ? host
+                                                   : fmt::format("{}:{}", host, address.port);
 }
 
 bool IsSecure(const url::Parts& address) {

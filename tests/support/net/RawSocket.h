@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tovimar::test {
+
+/// A plain TCP connection to a loopback port, for playing a peer that misbehaves.
+class RawSocket {
+ public:
+  explicit RawSocket(std::uint16_t port);
+  RawSocket(const RawSocket&) = delete;
+  RawSocket& operator=(const RawSocket&) = delete;
+  ~RawSocket();
+
+  /// Blocks until all is sent or the other end has closed.
+  void Send(std::string_view bytes) const;
+  /// Sends a frame of the message transport: the length, then `payload`.
+  void SendFrame(std::string_view payload) const;
+  /// All that has arrived so far. Does not block.
+  const std::string& Received();
+  bool IsClosedByPeer();
+
+ private:
+  int descriptor_;
+  std::string received_;
+  bool closed_ = false;
+};
+
+/// A loopback port that refuses connections, and that no other test is given while this lives.
+/// A server may still listen on it, and may do so again after a restart.
+class ReservedPort {
+ public:
+  ReservedPort();
+  ReservedPort(const ReservedPort&) = delete;
+  ReservedPort& operator=(const ReservedPort&) = delete;
+  ~ReservedPort();
+
+  std::uint16_t Number() const { return number_; }
+  std::string Text() const { return std::to_string(number_); }
+
+ private:
+  int descriptor_;
+  std::uint16_t number_ = 0;
+};
+
+}  // namespace tovimar::test
