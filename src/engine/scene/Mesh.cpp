@@ -1,0 +1,28 @@
+#include "engine/scene/Mesh.h"
+
+namespace tovimar::scene {
+
+Rgb Scale(Rgb colour, float brightness) {
+  const auto channel = [&](int shift) {
+    return static_cast<Rgb>(static_cast<float>(colour >> shift & 0xFF) * brightness) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+void Mesh::AddBox(const Box& box, Rgb colour) {
+  for (const Side side : kSides) {
+    const auto [a, b, c, d] = FaceOf(box, side);
+    triangles.push_back({{a, b, c}, colour});
+    triangles.push_back({{a, c, d}, colour});
+  }
+}
+
+Box Mesh::Bounds() const {
+  Box bounds;
+  for (const Triangle& triangle : triangles) {
+    for (const Vec3& corner : triangle.corners) bounds.Extend(corner);
+  }
+  return bounds;
+}
+
+}  // namespace tovimar::scene

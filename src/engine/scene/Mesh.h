@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/scene/Space.h"
+
+namespace tovimar::scene {
+
+/// A colour made darker, by a factor from 0 to 1.
+Rgb Scale(Rgb colour, float brightness);
+
+struct Triangle {
+  /// Anticlockwise when seen from the front; the back is not drawn.
+  std::array<Vec3, 3> corners;
+  Rgb colour = 0;
+};
+
+/// Flat-shaded triangles.
+struct Mesh {
+  std::vector<Triangle> triangles;
+
+  void AddBox(const Box& box, Rgb colour);
+  Box Bounds() const;
+};
+
+}  // namespace tovimar::scene
