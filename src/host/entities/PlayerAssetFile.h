@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Mesh.h"
+
+namespace tovimar::host {
+
+/// The avatars that the host can show. Each is built of boxes, in colours of its own.
+namespace PlayerAssetFile {
+
+inline constexpr std::string_view kDefaultFile = "character/CC/02human/paperman/boy01.x";
+
+/// The model file for an avatar's name ("girl01", "default"); a model file's name is its own answer.
+std::optional<std::string> GetValidAssetByString(std::string_view nameOrFile);
+
+struct Posture {
+  /// Of arms and legs, in radians.
+  double swing = 0;
+  double headYaw = 0;
+  double headPitch = 0;
+  /// The colour of the block in the right hand.
+  std::optional<scene::Rgb> held;
+
+  bool operator==(const Posture&) const = default;
+};
+
+/// Standing on the origin, facing +x, and 1.8 high. A file that is not ours gets colours by its name.
+scene::Mesh BuildAvatar(std::string_view file, const Posture& posture = {});
+
+}  // namespace PlayerAssetFile
+
+}  // namespace tovimar::host

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/scene/Camera.h"
+
+namespace tovimar::host {
+
+enum class CameraMode {
+  /// The player turns to where they walk.
+  ThirdPersonFreeLooking,
+  FirstPerson,
+  /// The player turns with the camera.
+  ThirdPersonLookCamera,
+};
+
+/// The camera that follows the player: `Use<CameraController>()`. Angles are in radians; setters
+/// bring their value within range.
+class CameraController {
+ public:
+  CameraMode GetMode() const { return mode_; }
+  void SetMode(CameraMode mode) { mode_ = mode; }
+  double GetYaw() const { return yaw_; }
+  void SetYaw(double yaw);
+  /// Positive looks down.
+  double GetPitch() const { return pitch_; }
+  void SetPitch(double pitch);
+  double GetDistance() const { return distance_; }
+  void SetDistance(double distance);
+  void SetFieldOfView(double angle);
+
+  /// It comes closer where a block would hide the player.
+  scene::Camera GetCamera() const;
+
+  /// Dragging with the right button turns it.
+  bool mouseRightButtonEnabled = true;
+  /// Keeps the keys from walking and turning.
+  bool keyboardBlocked = false;
+
+ private:
+  CameraMode mode_ = CameraMode::ThirdPersonFreeLooking;
+  double yaw_ = 0;
+  double pitch_ = 0.35;
+  double distance_ = 8;
+  double fieldOfView_ = scene::Camera().fieldOfView;
+};
+
+}  // namespace tovimar::host

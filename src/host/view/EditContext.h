@@ -1,0 +1,31 @@
+#pragma once
+
+#include "host/view/SceneContext.h"
+#include "host/view/SelectionManager.h"
+
+namespace tovimar::host {
+
+/// The usual controls. A click acts when its button is released, and only if its press came here
+/// too. The left button removes a block (with Ctrl it selects, with Alt it takes one like it); the
+/// right button uses the block, or places one beside it. Building needs the editor mode.
+class EditContext : public SceneContext {
+ public:
+  void HandleMouseEvent(gui::MouseEvent& event) override;
+  /// Code blocks hear the key; then HandlePlayerKeyEvent and HandleGlobalKey are asked in turn.
+  void KeyPressEvent(gui::KeyEvent& event) override;
+
+  /// Jumping, flying and the item bar. Both say whether the key was theirs.
+  virtual bool HandlePlayerKeyEvent(const gui::KeyEvent& event);
+  /// Saving, undoing, the selection, the camera's mode and the help.
+  virtual bool HandleGlobalKey(const gui::KeyEvent& event);
+  /// Places the item in hand, whose id is `blockId`.
+  virtual bool OnCreateSingleBlock(BlockPos pos, int blockId, const PickResult& pick);
+
+ private:
+  void OnLeftClick(const PickResult& pick, gui::Modifiers modifiers);
+  void OnRightClick(const PickResult& pick, gui::Modifiers modifiers);
+
+  gui::MouseButton pressed_ = gui::MouseButton::None;
+};
+
+}  // namespace tovimar::host

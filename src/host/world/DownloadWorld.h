@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace tovimar::host {
+
+/// The page shown while a world is being fetched: `Use<DownloadWorld>()`. It has the values `text`,
+/// `progress` (a line to show) and `percent` (absent while unknown), and the handler `cancel`.
+class DownloadWorld {
+ public:
+  static constexpr char kPageName[] = "DownloadWorld";
+
+  void ShowPage(std::string_view text);
+  void Close();
+
+  /// Shown on the page; without one, as a notice, if "download_remote_world_show_bbs" allows it.
+  void ShowProgress(std::int64_t received, std::optional<std::int64_t> total);
+  /// What `cancel` does before it closes the page.
+  void SetCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
+
+ private:
+  std::function<void()> cancel_;
+};
+
+}  // namespace tovimar::host

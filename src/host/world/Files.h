@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/fs/Paths.h"
+
+namespace tovimar::host {
+
+/// Finds the files that a world's content names.
+namespace Files {
+
+/// An existing file: in the open world, else among the assets, else in the data folder. An absolute
+/// name must lie in the world or in the data folder, so the name may be a script's.
+std::optional<fs::Path> FindFile(std::string_view name);
+/// A path as the open world would name it; absent for one outside it.
+std::optional<std::string> RelativeToWorldPath(const fs::Path& path);
+
+}  // namespace Files
+
+}  // namespace tovimar::host
