@@ -20,7 +20,8 @@ float Daylight(const Vec3& normal) {
 
 /// The first sample whose centre is at or beyond a coordinate.
 int FirstSample(float coordinate, int limit) {
-  return static_cast<int>(std::ceil(std::clamp(coordinate - 0.5F, 0.0F, static_cast<float>(limit))));
+  return static_cast<int>(
+      std::ceil(std::clamp(coordinate - 0.5F, 0.0F, static_cast<float>(limit))));
 }
 
 /// Turns the faces of a scene into polygons. View space has the eye at its origin, and x and y

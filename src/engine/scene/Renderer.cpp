@@ -70,7 +70,8 @@ class StripPainter {
     right.fill(0);
 
     const auto rowAt = [&](float y) {
-      return Ceiling(std::clamp(y - 0.5F, static_cast<float>(firstRow), static_cast<float>(endRow)));
+      return Ceiling(
+          std::clamp(y - 0.5F, static_cast<float>(firstRow), static_cast<float>(endRow)));
     };
     for (int i = 0, previous = polygon.count - 1; i < polygon.count; previous = i++) {
       Polygon::Point upper = polygon.points[previous];

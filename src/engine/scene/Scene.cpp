@@ -9,7 +9,8 @@ constexpr double kLift = 0.004;
 }  // namespace
 
 void Scene::AddTintedBox(const Box& box, Rgb colour, float opacity) {
-  for (const Side side : kSides) tints.push_back({FaceOf(Grown(box, kLift), side), colour, opacity});
+  for (const Side side : kSides)
+    tints.push_back({FaceOf(Grown(box, kLift), side), colour, opacity});
 }
 
 void Scene::AddOutline(const Box& box, double width, Rgb colour, float opacity) {

@@ -16,7 +16,8 @@ using Light = float __attribute__((vector_size(16)));
 inline Light ToLight(gui::Pixel pixel) {
   using Bytes = std::uint8_t __attribute__((vector_size(4)));
   using Words = std::int32_t __attribute__((vector_size(16)));
-  return __builtin_convertvector(__builtin_convertvector(std::bit_cast<Bytes>(pixel), Words), Light);
+  return __builtin_convertvector(__builtin_convertvector(std::bit_cast<Bytes>(pixel), Words),
+                                 Light);
 }
 
 inline gui::Pixel ToPixel(Light light) {
@@ -89,8 +90,8 @@ class Shader {
     const float u = Saturate(ray[kFollowing[face.axis]] * depth - face.u);
     const float v = Saturate(ray[kFollowing[face.axis + 1]] * depth - face.v);
     const float toEdge = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
-    const float seam =
-        std::max(0.0F, 1 - toEdge * (1 / kSeamWidth)) * std::max(0.0F, 1 - depth * (1 / kSeamRange));
+    const float seam = std::max(0.0F, 1 - toEdge * (1 / kSeamWidth)) *
+                       std::max(0.0F, 1 - depth * (1 / kSeamRange));
     const float brightness = 1 - kSeamDarkness * seam;
     if (face.openness == kInTheOpen) return brightness;
 

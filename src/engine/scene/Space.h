@@ -64,7 +64,9 @@ Side SideFacing(int axis, bool positive);
 Cell StepTo(Side side);
 
 inline Box BoxOf(Cell cell) { return {cell.Corner(), cell.Corner() + 1.0}; }
-inline Box Moved(const Box& box, const Vec3& offset) { return {box.min + offset, box.max + offset}; }
+inline Box Moved(const Box& box, const Vec3& offset) {
+  return {box.min + offset, box.max + offset};
+}
 inline Box Grown(const Box& box, double margin) { return {box.min - margin, box.max + margin}; }
 /// The corners of one side of a box, anticlockwise when seen from outside.
 std::array<Vec3, 4> FaceOf(const Box& box, Side side);

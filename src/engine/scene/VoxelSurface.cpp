@@ -61,7 +61,7 @@ std::uint8_t Openness(const Neighbourhood& cells, Cell front, int axis) {
 }
 
 Rgb Grain(Rgb colour, Cell cell) {
-  const auto noise = static_cast<std::uint32_t>(CellHash{}(cell) * 0x9E3779B97F4A7C15U >> 56);
+  const auto noise = static_cast<std::uint32_t>(CellHash{}(cell)*0x9E3779B97F4A7C15U >> 56);
   return Scale(colour, 0.94F + 0.06F * static_cast<float>(noise) / 255);
 }
 

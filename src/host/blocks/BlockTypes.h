@@ -27,7 +27,8 @@ inline constexpr int kMovieClip = 228;
 inline constexpr int kBone = 253;
 }  // namespace block_id
 
-/// What the filters "block_types" and "block_list" offer; handlers change it in place and return it.
+/// What the filters "block_types" and "block_list" offer; handlers change it in place and return
+/// it.
 struct XmlDocument : Object {
   xml::Node root;
 };

@@ -13,7 +13,8 @@ namespace PlayerAssetFile {
 
 inline constexpr std::string_view kDefaultFile = "character/CC/02human/paperman/boy01.x";
 
-/// The model file for an avatar's name ("girl01", "default"); a model file's name is its own answer.
+/// The model file for an avatar's name ("girl01", "default"); a model file's name is its own
+/// answer.
 std::optional<std::string> GetValidAssetByString(std::string_view nameOrFile);
 
 struct Posture {
@@ -27,7 +28,8 @@ struct Posture {
   bool operator==(const Posture&) const = default;
 };
 
-/// Standing on the origin, facing +x, and 1.8 high. A file that is not ours gets colours by its name.
+/// Standing on the origin, facing +x, and 1.8 high. A file that is not ours gets colours by its
+/// name.
 scene::Mesh BuildAvatar(std::string_view file, const Posture& posture = {});
 
 }  // namespace PlayerAssetFile

@@ -47,7 +47,8 @@ class WorldCommon {
   Result<> LoadWorldTag();
 
   bool IsModified() const;
-  /// Writes the changed blocks, the tag and the player's place as one step, and raises the revision.
+  /// Writes the changed blocks, the tag and the player's place as one step, and raises the
+  /// revision.
   Result<> SaveWorld();
 
   /// Another world, or another name, revision or read-only flag.
