@@ -242,6 +242,7 @@ class Element : public ElementUI,
   void ForgetChildOrder();
   void Place(std::size_t index, const ElementPtr& child);
   ElementPtr Unlink(std::size_t index);
+  void LeaveParent();
   bool LiesIn(const Element& other) const;
   Element* FindSibling(std::ptrdiff_t step) const;
   ElementList GetElementsByAttr(std::string_view name, const Value& value);
@@ -259,7 +260,8 @@ class Element : public ElementUI,
   mutable std::shared_ptr<const ElementList> renderOrder_;
   mutable std::shared_ptr<const ElementList> eventOrder_;
   /// Its place in the parent's list when that was last counted; checked before it is trusted.
-  mutable std::size_t indexHint_ = 0;
+  /// Absent while it is in no list.
+  mutable std::optional<std::size_t> indexHint_;
   /// What the parent's order was made from; absent while the element does not exist.
   std::optional<StackingKey> stacking_ = StackingKey{};
   std::shared_ptr<ScrollBar> horizontalScrollBar_;

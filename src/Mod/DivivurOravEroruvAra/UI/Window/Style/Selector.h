@@ -44,12 +44,13 @@ class ComboSelector {
 
  private:
   enum class Combinator { Descendant, Child, LaterSibling, AdjacentSibling };
+  enum class State { Any, Hover, Focus, Active };
 
   struct Part {
     /// How it relates to the part before it.
     Combinator combinator;
     SelectorKey key;
-    bool needsHover = false;
+    State state = State::Any;
 
     bool Fits(const Element& element) const;
   };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Style/ComputedStyle.h"
@@ -39,7 +39,9 @@ class Style {
 
   /// Starts a cascade: empties the layers and puts in the class's own style, if there is one.
   /// The current values stay until the next Select.
-  void Init(const BaseStyle* base, WeakRef<const Style> inheritStyle);
+  void Init(const BaseStyle* base);
+  /// The parent's style.
+  void SetInheritStyle(WeakRef<const Style> style) { inheritStyle_ = std::move(style); }
   /// Later records win within their layer.
   void AddStyle(StyleLayer layer, const StyleRecord& record);
   void AddNormalStyle(const StyleRecord& record) { AddStyle(StyleLayer::Normal, record); }

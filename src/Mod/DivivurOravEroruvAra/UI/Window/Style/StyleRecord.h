@@ -37,6 +37,8 @@ class StyleRecord {
   struct Declaration;
   using Declarations = std::vector<Declaration>;
 
+  static Declaration Resolve(std::string name, const Value& value);
+  static void Apply(const Declarations& declarations, ComputedStyle& style);
   Declarations& Own();
   void Put(const Declaration& declaration);
 
