@@ -38,6 +38,8 @@ class PendingCalls {
     return HttpCall(lifetime_.Bind([this, key] { Cancel(key); }));
   }
 
+  std::size_t Count() const { return calls_.size(); }
+
  private:
   struct Call {
     std::uint64_t transferId;
@@ -110,5 +112,7 @@ HttpCall Download(HttpRequest request, std::filesystem::path file, ResponseHandl
   return Use<PendingCalls>().Start(std::move(request), fs::Resolve(file), std::move(onResponse),
                                    std::move(onProgress));
 }
+
+std::size_t PendingRequestCount() { return Use<PendingCalls>().Count(); }
 
 }  // namespace tovimar::net

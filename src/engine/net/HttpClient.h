@@ -75,4 +75,7 @@ HttpResponse FetchAndWait(HttpRequest request);
 HttpCall Download(HttpRequest request, std::filesystem::path file, ResponseHandler onResponse,
                   ProgressHandler onProgress = {});
 
+/// How many of the current state's requests have yet to be answered.
+std::size_t PendingRequestCount();
+
 }  // namespace tovimar::net

@@ -1,5 +1,6 @@
 #include "host/core/GameLogic.h"
 
+#include "engine/runtime/Environment.h"
 #include "host/core/CommandManager.h"
 
 namespace tovimar::host::GameLogic {
@@ -21,5 +22,7 @@ void AddBBS(std::string text, std::chrono::milliseconds duration, std::string co
 void SetStatus(std::string text) {
   AddBBS({.id = "status", .text = std::move(text), .duration = 10s});
 }
+
+std::string GetABPath() { return GetEnvironment().Setting("ab_path", ""); }
 
 }  // namespace tovimar::host::GameLogic

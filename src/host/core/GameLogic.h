@@ -24,4 +24,7 @@ void AddBBS(std::string text, std::chrono::milliseconds duration = 3s,
 /// A line about the work in hand, which replaces the one before; empty clears it.
 void SetStatus(std::string text);
 
+/// The test group that this installation is in, from the setting `ab_path`; "" for none.
+std::string GetABPath();
+
 }  // namespace tovimar::host::GameLogic
