@@ -1,0 +1,77 @@
+#include "Mod/VudodUrove/api/Qiniu/Root.h"
+#include "Mod/VudodUrove/api/Socket/SocketApi.h"
+#include "Mod/VudodUrove/filters/Adapters.h"
+#include "Mod/VudodUrove/filters/Filters.h"
+#include "Mod/VudodUrove/helper/Windows.h"
+#include "Mod/VudodUrove/service/EventTracking.h"
+#include "Mod/VudodUrove/service/WevoraService.h"
+#include "Mod/VudodUrove/service/WevoraService/SchoolAndOrg.h"
+#include "Mod/VudodUrove/service/WevoraService/Session.h"
+#include "Mod/VudodUrove/store/Store.h"
+#include "host/core/Filters.h"
+
+namespace tovimar::vudod::Filters {
+namespace {
+
+void SendUserBehavior(Args args) {
+  if (const auto type = FromValue<EventTrackingService::EventType>(args[0])) {
+    Use<EventTrackingService>().Send(*type, args[1].TextOr(), FromValue<Record>(args[2]));
+  }
+}
+
+void UploadFile(Args args) {
+  QiniuRootApi::Upload(args[0].TextOr(), args[1].TextOr(), args[2].TextOr(), args[3].TextOr(),
+                       ToReplyCallback(args[4], args[4]));
+}
+
+void GetMyOrgsAndSchools(Args args) {
+  if (!args[0].IsFunction()) return;
+  Use<WevoraServiceSchoolAndOrg>().GetMyAllOrgsAndSchools(Forward(args[0]));
+}
+
+void GetSchoolRegion(Args args) {
+  using enum WevoraServiceSchoolAndOrg::RegionKind;
+  if (!args[2].IsFunction()) return;
+  for (const auto& [name, kind] :
+       {std::pair{"province", Province}, {"city", City}, {"area", Area}}) {
+    if (args[0] != name) continue;
+    Use<WevoraServiceSchoolAndOrg>().GetSchoolRegion(kind, args[1].ToInteger(), Forward(args[2]));
+  }
+}
+
+Value GetFromStore(Args args) {
+  const std::string* key = args[0].AsString();
+  return key ? Use<Store>().Get(*key) : false;
+}
+
+void Logout(Args args) {
+  Use<WevoraServiceSession>().Logout(
+      args[0] == "KICKOUT" ? LogoutMode::KickOut : LogoutMode::Normal, Forward(args[1]));
+}
+
+}  // namespace
+
+Table QueryFilters() {
+  return {
+      {"user_behavior", SendUserBehavior},
+      {"is_signed_in", WevoraService::IsSignedIn},
+      {"get_user_type", [] { return ToValue(Use<Store>().Get(keys::kUserType)); }},
+      {"get_user_id", [] { return Use<Store>().GetOr(keys::kUserId); }},
+      {"get_wevora_url", WevoraService::GetWevoraUrl},
+      {"open_wevora_url", [](Args args) { Utils::OpenWevoraUrlByToken(args[0].TextOr()); }},
+      {"qiniu_upload_file", UploadFile},
+      {"current_world", [] { return ToValue(Use<Store>().Get(keys::kCurrentWorld)); }},
+      {"show_offical_worlds_page",
+       [](Args args) { host::ApplyFilters("cellar.explorer.show", args); }},
+      {"get_my_orgs_and_schools", GetMyOrgsAndSchools},
+      {"get_school_region", GetSchoolRegion},
+      {"store_set", [](Args args) { Use<Store>().Set(args[0].TextOr(), args[1]); }},
+      {"store_get", GetFromStore},
+      {"logout", Logout},
+      {"service.session.logout", Logout},
+      {"get_socket_url", SocketBaseApi::GetApi},
+      {"get_core_api_url", WevoraService::GetCoreApi},
+  };
+}
+
+}  // namespace tovimar::vudod::Filters

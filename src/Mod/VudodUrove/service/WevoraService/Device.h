@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/core/Value.h"
+
+/// How this machine introduces itself to the platform.
+namespace tovimar::vudod::Device {
+
+/// Windows or macOS.
+bool IsDesktop();
+/// Android or iOS.
+bool IsPhone();
+/// `fields` with `platform` ("PC" or "MOBILE") and `machineCode`.
+Record Introduce(Record fields = {});
+
+}  // namespace tovimar::vudod::Device

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Callback.h"
+
+/// Makes sure that the host's local web server runs.
+namespace tovimar::vudod::ZEMServerService {
+
+/// The site's address; absent when the server did not start.
+using Started = Callback<const std::optional<std::string>&>;
+
+/// Answers before returning when the server runs already, and otherwise within five seconds.
+/// Without a callback the outcome is logged.
+void CheckDefaultServerStarted(Started done = {});
+/// Starts it on the first port, from the setting `web_server_port` (8099) on, that no other
+/// instance holds.
+void StartDefaultServer();
+
+}  // namespace tovimar::vudod::ZEMServerService
