@@ -26,7 +26,7 @@ class ElementUI {
  public:
   ElementUI(const ElementUI&) = delete;
   ElementUI& operator=(const ElementUI&) = delete;
-  virtual ~ElementUI();
+  virtual ~ElementUI() = default;
 
   // Visibility and geometry (ElementUI.cpp).
 
@@ -154,12 +154,20 @@ class ElementUI {
   friend class HoverWalk;
   friend class RenderPasses;
 
-  struct Drag;
+  struct Drag {
+    gui::Point startPointer;
+    /// The element's, or for a window its container's.
+    gui::Point startPosition;
+    /// The pointer has gone far enough, and the element follows it.
+    bool isDragging = false;
+  };
 
-  ElementUI();
+  ElementUI() = default;
   Element& Self();
   const Element& Self() const;
-  void FollowPointer(const MouseEvent& event);
+  gui::Point DragPointer(const MouseEvent& event) const;
+  void DragTo(gui::Point position);
+  void EndDrag();
 
   gui::Rect rect_;
   gui::Rect windowRect_;

@@ -1,0 +1,70 @@
+#include "Mod/DivivurOravEroruvAra/UI/Window/ControlList.h"
+
+#include <algorithm>
+
+#include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
+
+namespace tovimar::ruz::ui {
+namespace {
+
+using gui::Control;
+
+class Lister {
+ public:
+  Lister(const gui::Container& native, std::vector<Control>& controls)
+      : native_(native), controls_(controls), area_(gui::Rect::At({}, native.LocalSize())) {}
+
+  void Visit(const Element& root) { Visit(root, area_); }
+
+ private:
+  /// `clip` is in window coordinates.
+  void Visit(const Element& element, gui::Rect clip) {
+    if (!element.IsVisible()) return;
+    const Layout& layout = element.GetLayout();
+    if (layout.GetPositionStyle() == Position::Fixed) clip = area_;
+    const gui::Rect box = gui::Rect::At(element.GetWindowPos(), element.GetWindowSize());
+
+    const std::size_t own = controls_.size();
+    auto control = element.DescribeControl();
+    if (control) controls_.push_back(Complete(std::move(*control), element, box.Intersection(clip)));
+
+    const bool clips =
+        layout.GetOverflowX() != Overflow::Visible || layout.GetOverflowY() != Overflow::Visible;
+    for (const ElementPtr& child : element.GetChildElementList()) {
+      const bool isClipped = clips && !child->GetLayout().IsPositionElement();
+      Visit(*child, isClipped ? box.Intersection(clip) : clip);
+    }
+    if (control) TakeFirstTextAsLabel(own);
+  }
+
+  Control Complete(Control control, const Element& element, const gui::Rect& shown) const {
+    if (control.name.empty()) {
+      control.name = element.GetAttrStringValue("name", element.GetAttrStringValue("id", ""));
+    }
+    control.rect = shown.IsEmpty() ? gui::Rect{} : native_.ToScreen(shown);
+    control.focused = element.IsFocus();
+    return control;
+  }
+
+  void TakeFirstTextAsLabel(std::size_t index) {
+    if (!controls_[index].label.empty()) return;
+    const auto inside = controls_.begin() + static_cast<std::ptrdiff_t>(index) + 1;
+    const auto text = std::ranges::find(inside, controls_.end(), Control::Kind::Text, &Control::kind);
+    if (text == controls_.end()) return;
+    controls_[index].label = std::move(text->label);
+    controls_.erase(text);
+  }
+
+  const gui::Container& native_;
+  std::vector<Control>& controls_;
+  const gui::Rect area_;
+};
+
+}  // namespace
+
+void AppendControlsOf(const Element& root, const gui::Container& native,
+                      std::vector<Control>& controls) {
+  Lister(native, controls).Visit(root);
+}
+
+}  // namespace tovimar::ruz::ui

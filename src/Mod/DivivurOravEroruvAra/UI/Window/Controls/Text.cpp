@@ -1,0 +1,152 @@
+#include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Text.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Mod/DivivurOravEroruvAra/UI/Window/Channels.h"
+#include "engine/core/Text.h"
+#include "engine/gui/Painter.h"
+
+namespace tovimar::ruz::ui {
+namespace {
+
+constexpr double kEllipsisRoom = 16;
+
+const BaseStyle& TextBaseStyle() {
+  static const BaseStyle style{.NormalStyle = StyleRecord::ParseString("display: inline")};
+  return style;
+}
+
+bool IsWordCharacter(char c) { return std::isgraph(static_cast<unsigned char>(c)) != 0; }
+
+/// What goes on the next line: all of it when not even one character fits. A Latin word is kept
+/// whole unless that would leave much of the line empty, since the node is only as wide as its
+/// first run.
+std::string_view NextRun(std::string_view rest, const gui::Font& font, double wrapWidth) {
+  const std::string_view fitting = gui::FitText(rest, font, wrapWidth);
+  if (fitting.empty() || fitting.size() == rest.size()) return rest;
+  if (!IsWordCharacter(rest[fitting.size()])) return fitting;
+
+  std::size_t wordStart = fitting.size();
+  while (wordStart > 0 && IsWordCharacter(fitting[wordStart - 1])) --wordStart;
+  return wordStart * 3 >= fitting.size() * 2 ? fitting.substr(0, wordStart) : fitting;
+}
+
+double Indent(TextAlign align, double spareWidth) {
+  if (align == TextAlign::Left || spareWidth <= 0) return 0;
+  return align == TextAlign::Right ? spareWidth : spareWidth / 2;
+}
+
+}  // namespace
+
+Text::Text() : Element("Text", &TextBaseStyle()) {}
+
+Element* Text::Init(const XmlNodePtr& xmlNode, Window* window, Element* parent) {
+  InitElement(xmlNode, window, parent);
+  value_ = GetInnerText();
+  return this;
+}
+
+ElementPtr Text::Clone() const {
+  const auto clone = std::static_pointer_cast<Text>(ElementClass::Of<Text>()->New());
+  clone->InitElement(GetXmlNode(), GetWindow(), GetParentElement());
+  clone->value_ = value_;
+  return clone;
+}
+
+void Text::SetText(std::string value) {
+  if (value == value_) return;
+  value_ = std::move(value);
+  UpdateLayout();
+}
+
+std::string Text::FormatText(std::string_view raw) const {
+  if (raw.find_first_of("&\t\n\v\f\r") == std::string_view::npos) return std::string(raw);
+
+  std::string shown = text::ReplaceAll(raw, "&nbsp;", " ");
+  shown = text::ReplaceAll(shown, "\t", "    ");
+  shown = text::ReplaceAll(shown, "\r\n", "\n");
+  if (GetStyle().GetWhiteSpace() != WhiteSpace::Pre) {
+    std::ranges::replace_if(
+        shown, [](char c) { return c >= '\n' && c <= '\r'; }, ' ');
+  }
+  return shown;
+}
+
+void Text::OnUpdateLayout() {
+  const Element* parent = GetParentElement();
+  const Extents own = GetLayout().GetFixedWidthHeight();
+  Extent wrapWidth = own.width;
+  if (!wrapWidth && parent) wrapWidth = parent->GetLayout().GetFixedContentWidthHeight().width;
+
+  texts_.clear();
+  const gui::Size measured =
+      parent && parent->GetStyle()->noWrap
+          ? LayOutSingleRun(GetText(), own.width, parent->GetStyle()->ellipsis)
+          : LayOutWrapped(GetText(), wrapWidth);
+  GetLayout().SetWidthHeight(
+      {own.width.value_or(measured.width), own.height.value_or(measured.height)});
+  if (parent && parent->IsDebugged()) Trace(wrapWidth);
+}
+
+gui::Size Text::LayOutSingleRun(std::string text, Extent width, bool ellipsis) {
+  const gui::Font font = GetFont();
+  const gui::Size size{gui::TextWidth(text, font), GetLineHeight()};
+  if (width && *width < size.width) {
+    text.resize(gui::FitText(text, font, ellipsis ? *width - kEllipsisRoom : *width).size());
+    if (ellipsis) text += "...";
+  }
+  texts_.push_back({std::move(text), gui::Rect::At({}, size)});
+  return size;
+}
+
+gui::Size Text::LayOutWrapped(std::string_view text, Extent wrapWidth) {
+  const gui::Font font = GetFont();
+  const double lineHeight = GetLineHeight();
+  const TextAlign align = GetTextAlign();
+  const double limit = wrapWidth.value_or(0);
+
+  gui::Size extent;
+  while (!text.empty()) {
+    std::string_view rest = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(rest.size() + 1, text.size()));
+
+    for (bool isFirstRun = true; !rest.empty(); isFirstRun = false) {
+      const std::string_view run = limit > 0 ? NextRun(rest, font, limit) : rest;
+      rest.remove_prefix(run.size());
+      const double width = gui::TextWidth(run, font);
+      texts_.push_back(
+          {std::string(run), {Indent(align, limit - width), extent.height, width, lineHeight}});
+      extent.height += lineHeight;
+      if (isFirstRun) extent.width = std::max(extent.width, width);
+    }
+  }
+  return extent;
+}
+
+void Text::Trace(Extent wrapWidth) const {
+  DebugChannel& debug = Use<Channels>().text;
+  debug({"wrap", value_, wrapWidth});
+  for (const Run& run : texts_) {
+    debug({"run", run.text, run.box.x, run.box.y, run.box.width, run.box.height});
+  }
+  debug({"size", GetWidth(), GetHeight()});
+}
+
+void Text::OnRender(gui::Painter& painter) {
+  const double fontSize = GetFontSize();
+  const double linePadding = (GetLineHeight() - fontSize) / 2 - fontSize / 6;
+  const gui::Point origin = GetLayout().GetPos() + gui::Point{0, linePadding};
+
+  painter.SetFont(GetFont());
+  painter.SetPen(GetColor());
+  for (const Run& run : texts_) painter.DrawText(origin + run.box.Position(), run.text);
+}
+
+std::optional<gui::Control> Text::DescribeControl() const {
+  std::string label(text::Trim(GetText()));
+  if (label.empty()) return std::nullopt;
+  return gui::Control{.label = std::move(label)};
+}
+
+}  // namespace tovimar::ruz::ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
+
+namespace tovimar::ruz::ui {
+
+/// Draws a tree in layers. A layer is the root or a positioned element, with what lies in its flow;
+/// above it come the absolute layers found in it, and above those the fixed ones.
+class RenderPasses {
+ public:
+  /// The painter's origin is the corner of the root's parent.
+  static void Run(Element& root, gui::Painter& painter);
+
+ private:
+  RenderPasses(Element& root, gui::Painter& painter) : root_(root), painter_(painter) {}
+
+  void RenderLayer(Element& element);
+  void RenderStaticElement(Element& element);
+  void MoveToOriginOf(const Element& element);
+  void ClipAndScroll(const Element& element);
+
+  Element& root_;
+  gui::Painter& painter_;
+  /// The positioned elements that wait for their turn, as a stack of layers.
+  ElementList deferred_;
+};
+
+}  // namespace tovimar::ruz::ui

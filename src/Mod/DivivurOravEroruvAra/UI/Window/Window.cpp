@@ -1,0 +1,185 @@
+#include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
+
+#include <utility>
+
+#include "Mod/DivivurOravEroruvAra/UI/Window/Channels.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/ControlList.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/G.h"
+#include "engine/core/Log.h"
+#include "engine/fs/Files.h"
+#include "engine/gui/Screen.h"
+
+namespace tovimar::ruz::ui {
+namespace {
+
+/// `origin` names the markup in the log.
+XmlNodePtr ParseHtml(std::string_view markup, std::string_view origin) {
+  auto parsed = xml::Parse(markup);
+  if (!parsed) {
+    log::Error("ui", "{}: {}", origin, parsed.Message());
+    return nullptr;
+  }
+  const XmlNodePtr document = ShareNode(*std::move(parsed));
+  const xml::Node* html = xml::SelectFirst(*document, "//html");
+  if (!html) {
+    log::Error("ui", "{}: there is no html element", origin);
+    return nullptr;
+  }
+  return ShareNode(document, *html);
+}
+
+/// An absolute path is the caller's own choice; any other is a resource path.
+Result<std::string> ReadTemplate(const std::string& url) {
+  return url.starts_with('/') ? fs::ReadFile(url) : fs::ReadResource(url);
+}
+
+}  // namespace
+
+/// The window's container on the screen, which passes its notifications on.
+class Window::Native final : public gui::Container {
+ public:
+  explicit Native(std::shared_ptr<Window> window)
+      : Container("Window"), window_(std::move(window)) {
+    SetFocusable(true);
+    SetAcceptsText(true);
+  }
+
+ private:
+  void OnPaint(gui::Painter& painter) override { window_->Render(painter); }
+  void OnGeometryChanged() override { window_->screenPosition_ = ScreenRect(); }
+
+  void OnMouse(gui::MouseEvent& native) override {
+    using Type = gui::MouseEvent::Type;
+    native.Accept();
+    if (native.type == Type::Enter || native.type == Type::Leave) return;
+    // A bare move repaints only if it changes something; other input nearly always does.
+    if (native.type != Type::Move || native.button != gui::MouseButton::None) Invalidate();
+
+    const auto event = std::make_shared<MouseEvent>(native, ScreenRect().Position());
+    window_->event_ = event;
+    window_->handleMouseEvent(*event);
+  }
+
+  void OnKey(gui::KeyEvent& native) override {
+    const auto event = std::make_shared<KeyEvent>(native);
+    window_->event_ = event;
+    if (window_->GetFocusElement()) Invalidate();
+    window_->handleKeyEvent(*event);
+    native.accepted = event->IsAccepted();
+  }
+
+  void Describe(std::vector<gui::Control>& controls) const override {
+    AppendControlsOf(*window_, *this, controls);
+  }
+
+  const std::shared_ptr<Window> window_;
+};
+
+Window::Window() : Element("Window") {}
+Window::~Window() = default;
+
+Window& Window::Show(WindowParams params) {
+  params_ = std::move(params);
+  is3DUI_ |= params_.is3DUI;
+  if (!GetNativeWindow()) CreateNativeWindow();
+
+  BuildTree();
+  Attach();
+  UpdateLayout(true);
+  return *this;
+}
+
+void Window::CloseWindow() {
+  const auto native = std::exchange(native_, {}).lock();
+  if (!native) return;
+
+  DestroyLater(shared_from_this());
+  screenSizeChanged_.Cancel();
+  native->Remove();
+  SetVisible(false);
+  if (const auto g = g_) g->Get("OnClose").Call();
+}
+
+Result<Value> Window::ExecCode(std::string_view code) {
+  const auto g = g_;
+  if (!g) return Fail("the window has not been shown");
+
+  const std::string url = params_.GetUrl();
+  const auto chunk = g->Compile(code, url.empty() ? "template" : url);
+  if (!chunk) {
+    Use<Channels>().window.Format("Window ExecCode Error: {}", chunk.Message());
+    return chunk.GetError();
+  }
+  return chunk->Call();
+}
+
+void Window::SetWindowPosition(const gui::Rect& position) {
+  if (std::exchange(windowPosition_, position).GetSize() != position.GetSize()) UpdateLayout();
+}
+
+XmlNodePtr Window::LoadXmlNodeByUrl(const TemplateSource& url) {
+  if (const auto* node = std::get_if<XmlNodePtr>(&url)) return *node;
+  const auto* path = std::get_if<std::string>(&url);
+  if (!path) return nullptr;
+
+  const auto markup = ReadTemplate(*path);
+  if (!markup) {
+    Use<Channels>().window.Format("ERROR: read file failed: {} ", *path);
+    return nullptr;
+  }
+  return ParseHtml(*markup, *path);
+}
+
+XmlNodePtr Window::LoadXmlNodeByTemplate(const TemplateSource& tpl) {
+  if (const auto* node = std::get_if<XmlNodePtr>(&tpl)) return *node;
+  const auto* markup = std::get_if<std::string>(&tpl);
+  return markup ? ParseHtml(*markup, "template") : nullptr;
+}
+
+XmlNodePtr Window::LoadXmlNode() {
+  if (!std::holds_alternative<std::monostate>(params_.tpl)) return LoadXmlNodeByTemplate(params_.tpl);
+  if (!std::holds_alternative<std::monostate>(params_.url)) return LoadXmlNodeByUrl(params_.url);
+  return nullptr;
+}
+
+std::shared_ptr<G> Window::NewG(const Value& g) {
+  return std::make_shared<G>(*this, g, params_.GetDomain());
+}
+
+gui::Size Window::InitWindowPosition(gui::Container& native) {
+  const gui::Rect place = params_.PlaceOn(Use<gui::Screen>().GetSize());
+  native.Place(place);
+  return place.GetSize();
+}
+
+void Window::CreateNativeWindow() {
+  auto& screen = Use<gui::Screen>();
+  const auto native = screen.Root().Add<Native>(std::static_pointer_cast<Window>(shared_from_this()));
+  native_ = native;
+  if (params_.zorder) native->SetZOrder(*params_.zorder);
+  windowPosition_ = gui::Rect::At({}, InitWindowPosition(*native));
+  screenSizeChanged_ = screen.sizeChanged.Connect([this] { OnScreenSizeChanged(); });
+}
+
+void Window::OnScreenSizeChanged() {
+  const auto native = GetNativeWindow();
+  if (!native) return;
+  Use<Channels>().window.Format("================OnScreenSizeChanged===============");
+  windowPosition_ = gui::Rect::At({}, InitWindowPosition(*native));
+  UpdateLayout();
+}
+
+void Window::BuildTree() {
+  // A handler of the earlier showing may be the caller.
+  DestroyLater(std::exchange(g_, NewG(params_.G)));
+
+  InitElement(ShareNode({.name = "Window", .attr = {{"draggable", params_.draggable}}}), this,
+              nullptr);
+  SetVisible(true);
+  if (const XmlNodePtr node = LoadXmlNode()) {
+    if (ElementPtr root = CreateFromXmlNode(node, this, this)) AppendChildElement(std::move(root));
+  }
+  LoadElement();
+}
+
+}  // namespace tovimar::ruz::ui
