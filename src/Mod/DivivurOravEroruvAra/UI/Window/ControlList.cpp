@@ -26,7 +26,8 @@ class Lister {
 
     const std::size_t own = controls_.size();
     auto control = element.DescribeControl();
-    if (control) controls_.push_back(Complete(std::move(*control), element, box.Intersection(clip)));
+    if (control)
+      controls_.push_back(Complete(std::move(*control), element, box.Intersection(clip)));
 
     const bool clips =
         layout.GetOverflowX() != Overflow::Visible || layout.GetOverflowY() != Overflow::Visible;
@@ -49,7 +50,8 @@ class Lister {
   void TakeFirstTextAsLabel(std::size_t index) {
     if (!controls_[index].label.empty()) return;
     const auto inside = controls_.begin() + static_cast<std::ptrdiff_t>(index) + 1;
-    const auto text = std::ranges::find(inside, controls_.end(), Control::Kind::Text, &Control::kind);
+    const auto text =
+        std::ranges::find(inside, controls_.end(), Control::Kind::Text, &Control::kind);
     if (text == controls_.end()) return;
     controls_[index].label = std::move(text->label);
     controls_.erase(text);

@@ -58,7 +58,9 @@ gui::Color ElementUI::GetColor(gui::Color fallback) const {
   return Self().GetStyle().GetColor().value_or(fallback);
 }
 
-std::optional<std::string> ElementUI::GetBackground() const { return Self().GetStyle()->background; }
+std::optional<std::string> ElementUI::GetBackground() const {
+  return Self().GetStyle()->background;
+}
 
 std::optional<gui::Color> ElementUI::GetBackgroundColor() const {
   return Self().GetStyle()->backgroundColor;

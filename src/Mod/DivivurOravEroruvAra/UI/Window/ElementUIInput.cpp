@@ -15,7 +15,8 @@ constexpr double kDragSlack = 2;
 /// Whether the event needs no default handling: it is accepted, or the page's handler claims it.
 bool IsClaimed(Element& element, std::string_view handler, MouseEvent& event) {
   return event.IsAccepted() ||
-         element.CallAttrFunction(handler, {element.shared_from_this(), event.ToValue()}).IsTruthy();
+         element.CallAttrFunction(handler, {element.shared_from_this(), event.ToValue()})
+             .IsTruthy();
 }
 
 /// The container of an element that is a shown window; else null.
@@ -37,7 +38,8 @@ bool ElementUI::IsDraggable() const {
 
 void ElementUI::CaptureMouse() {
   if (const ElementPtr holder = GetMouseCapture()) holder->ReleaseMouseCapture();
-  if (Window* window = Self().GetWindow()) window->SetMouseCaptureElement(Self().shared_from_this());
+  if (Window* window = Self().GetWindow())
+    window->SetMouseCaptureElement(Self().shared_from_this());
 }
 
 void ElementUI::ReleaseMouseCapture() {

@@ -28,7 +28,7 @@ MouseEvent::MouseEvent(const gui::MouseEvent& native, gui::Point windowCorner)
 
 std::string_view MouseEvent::GetTypeName() const {
   constexpr std::string_view kNames[] = {"mousePressEvent", "mouseReleaseEvent", "mouseMoveEvent",
-                                         "mouseWheelEvent", "mouseEnterEvent", "mouseLeaveEvent"};
+                                         "mouseWheelEvent", "mouseEnterEvent",   "mouseLeaveEvent"};
   return kNames[static_cast<int>(native_.type)];
 }
 

@@ -137,7 +137,8 @@ XmlNodePtr Window::LoadXmlNodeByTemplate(const TemplateSource& tpl) {
 }
 
 XmlNodePtr Window::LoadXmlNode() {
-  if (!std::holds_alternative<std::monostate>(params_.tpl)) return LoadXmlNodeByTemplate(params_.tpl);
+  if (!std::holds_alternative<std::monostate>(params_.tpl))
+    return LoadXmlNodeByTemplate(params_.tpl);
   if (!std::holds_alternative<std::monostate>(params_.url)) return LoadXmlNodeByUrl(params_.url);
   return nullptr;
 }
@@ -154,7 +155,8 @@ gui::Size Window::InitWindowPosition(gui::Container& native) {
 
 void Window::CreateNativeWindow() {
   auto& screen = Use<gui::Screen>();
-  const auto native = screen.Root().Add<Native>(std::static_pointer_cast<Window>(shared_from_this()));
+  const auto native =
+      screen.Root().Add<Native>(std::static_pointer_cast<Window>(shared_from_this()));
   native_ = native;
   if (params_.zorder) native->SetZOrder(*params_.zorder);
   windowPosition_ = gui::Rect::At({}, InitWindowPosition(*native));

@@ -76,7 +76,8 @@ Result<WindowParams> WindowParams::FromValue(const Value& record) {
                       .domain = record["domain"].ToText()};
   if (const auto zorder = record["zorder"].ToInteger()) {
     using Limits = std::numeric_limits<int>;
-    params.zorder = static_cast<int>(std::clamp<std::int64_t>(*zorder, Limits::min(), Limits::max()));
+    params.zorder =
+        static_cast<int>(std::clamp<std::int64_t>(*zorder, Limits::min(), Limits::max()));
   }
   return params;
 }
