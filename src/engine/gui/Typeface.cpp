@@ -182,8 +182,10 @@ void Typeface::DrawShaped(cairo_t* context, Point origin, std::string_view text)
 }  // namespace tovimar::gui
 
 #ifdef __SANITIZE_ADDRESS__
-// Fontconfig loses a few hundred bytes, once, while it reads its configuration. These stand here so
-// that they are linked into exactly the programs that use fonts.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Fontconfig loses a few hundred bytes while it reads its configuration, and so does D-Bus when SDL
+// unloads it. These stand here so that they are linked into exactly the programs that draw.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
