@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/runtime/State.h"
+#include "local/Types.h"
+#include "local/http/Router.h"
+
+namespace tovimar::local {
+
+/// The platform's one port: it records requests, applies faults and hands the rest to the routes.
+class Gateway {
+ public:
+  Gateway();
+
+  /// Gives the port.
+  Result<std::uint16_t> Listen(std::uint16_t port);
+  /// Runs the request's route in a transaction of its own.
+  Reply Answer(const net::IncomingRequest& request) const;
+
+  void AddFault(Fault fault) { faults_.push_back(std::move(fault)); }
+  void ClearFaults() { faults_.clear(); }
+  void ReleaseHeld();
+  std::vector<RecordedRequest> Requests(const RequestFilter& filter) const;
+  void ClearRequests() { requests_.clear(); }
+
+ private:
+  void OnRequest(const net::HttpExchange& exchange);
+  std::optional<Fault> TakeFault(const net::IncomingRequest& request);
+  /// Null when requests are not recorded.
+  std::shared_ptr<RecordedRequest> Remember(const net::IncomingRequest& request);
+
+  Router router_;
+  std::unique_ptr<net::HttpServer> server_;
+  std::vector<Fault> faults_;
+  std::vector<Task> held_;
+  std::vector<std::shared_ptr<RecordedRequest>> requests_;
+};
+
+}  // namespace tovimar::local

@@ -1,0 +1,61 @@
+#include "local/http/Router.h"
+
+#include "engine/core/Text.h"
+#include "engine/data/Url.h"
+
+namespace tovimar::local {
+namespace {
+
+std::vector<std::string> Segments(std::string_view path) {
+  if (path.ends_with('/')) path.remove_suffix(1);
+  return text::Split(path, "/");
+}
+
+bool MatchSegment(std::string_view form, std::string_view segment, Record& arguments) {
+  const std::size_t open = form.find('{');
+  if (open == std::string_view::npos) return form == segment;
+  const std::size_t close = form.find('}');
+  const std::string_view before = form.substr(0, open);
+  const std::string_view after = form.substr(close + 1);
+  const std::size_t fixed = before.size() + after.size();
+  if (segment.size() <= fixed || !segment.starts_with(before) || !segment.ends_with(after)) return false;
+  arguments.Set(form.substr(open + 1, close - open - 1),
+                url::Decode(segment.substr(before.size(), segment.size() - fixed)));
+  return true;
+}
+
+std::optional<Record> Match(const std::vector<std::string>& form,
+                            const std::vector<std::string>& segments) {
+  if (form.size() != segments.size()) return std::nullopt;
+  Record arguments;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    if (!MatchSegment(form[i], segments[i], arguments)) return std::nullopt;
+  }
+  return arguments;
+}
+
+}  // namespace
+
+void Router::Add(std::string_view prefix, std::initializer_list<Route> routes) {
+  for (const Route& route : routes) {
+    entries_.push_back({std::string(route.method), Segments(fmt::format("{}{}", prefix, route.path)),
+                        route.handler});
+  }
+}
+
+Reply Router::Answer(const net::IncomingRequest& request) const {
+  const std::vector<std::string> segments = Segments(request.rawPath);
+  for (const Entry& entry : entries_) {
+    if (entry.method != request.method) continue;
+    const auto arguments = Match(entry.segments, segments);
+    if (!arguments) continue;
+    try {
+      return entry.handler(Call(request, *arguments));
+    } catch (const Refusal& refusal) {
+      return Failure(refusal.GetReason(), refusal.what());
+    }
+  }
+  return Failure(Reason::NotFound, "接口不存在");
+}
+
+}  // namespace tovimar::local

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "local/http/Call.h"
+
+namespace tovimar::local {
+
+/// Finds the first route that fits a request's raw path, so "%2F" stays inside its segment.
+class Router {
+ public:
+  using Handler = Reply (*)(const Call&);
+
+  struct Route {
+    std::string_view method;
+    /// A segment may hold one argument, with fixed text around it: "/users/PP{query}".
+    std::string_view path;
+    Handler handler;
+  };
+
+  void Add(std::string_view prefix, std::initializer_list<Route> routes);
+  /// Turns a Refusal into its failure answer.
+  Reply Answer(const net::IncomingRequest& request) const;
+
+ private:
+  struct Entry {
+    std::string method;
+    std::vector<std::string> segments;
+    Handler handler;
+  };
+
+  std::vector<Entry> entries_;
+};
+
+}  // namespace tovimar::local

@@ -1,0 +1,95 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/fs/Search.h"
+#include "local/Server.h"
+#include "local/state/Store.h"
+
+namespace tovimar::local {
+namespace {
+
+constexpr std::uint16_t kDefaultPort = 8190;
+/// Owns the example worlds. It has no password, so nobody can sign in to it.
+constexpr const char* kExampleOwner = "tovimar";
+
+fs::Path DefaultDataFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+    return fs::Path(data) / "wevora-local";
+  }
+  const char* home = std::getenv("HOME");
+  return fs::Path(home ? home : ".") / ".local/share/wevora-local";
+}
+
+void Say(const std::string& line) {
+  fmt::print("{}\n", line);
+  std::fflush(stdout);
+}
+
+void PrintMessage(const OutboxMessage& message) {
+  if (message.channel == OutboxMessage::Channel::Picture) return;
+  const bool isSms = message.channel == OutboxMessage::Channel::Sms;
+  Say(fmt::format("[{} to {}] {}", isSms ? "SMS" : "e-mail", message.to, message.text));
+}
+
+WorldFiles ReadWorld(const fs::Path& folder) {
+  WorldFiles files;
+  for (const fs::Entry& file : OrThrow(fs::Search(folder, {.depth = fs::kUnlimited, .folders = false}))) {
+    files[file.name] = OrThrow(fs::ReadFile(file.path));
+  }
+  return files;
+}
+
+/// Only on a new platform, so that the explorer has something to show.
+void PublishExamples(Server& server, const fs::Path& folder) {
+  const auto worlds = OrThrow(fs::Search(std::filesystem::absolute(folder), {.files = false}));
+  if (worlds.empty() || !server.Sql("SELECT 1 FROM users LIMIT 1").empty()) return;
+  server.AddUser(kExampleOwner, std::nullopt);
+  for (const fs::Entry& world : worlds) {
+    const std::int64_t id = server.Publish(kExampleOwner, world.name, ReadWorld(world.path));
+    server.Sql("INSERT OR IGNORE INTO projectTags SELECT ?, id FROM tags WHERE tagname = '场景'", {id});
+  }
+}
+
+void Serve(const Options& options, const fs::Path& examples) {
+  // Blocked before any thread starts, so that only sigwait receives them.
+  sigset_t endings;
+  sigemptyset(&endings);
+  for (const int ending : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, ending);
+  pthread_sigmask(SIG_BLOCK, &endings, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const std::unique_ptr<Server> server = OrThrow(Server::Start(options));
+  if (!examples.empty()) PublishExamples(*server, examples);
+  Say(fmt::format("wevora-local serves {} from {}", server->Url(), options.dataFolder.string()));
+  int ending = 0;
+  sigwait(&endings, &ending);
+}
+
+int Main(int argc, char** argv) {
+  Options options{.dataFolder = DefaultDataFolder(), .port = kDefaultPort, .onOutbox = PrintMessage};
+  fs::Path examples = DefaultAssetFolder() / "../examples/worlds";
+
+  CLI::App arguments("A Wevora platform on this machine. It prints the SMS and e-mail codes it sends.");
+  arguments.add_option("--data", options.dataFolder, "Where it keeps its state")->capture_default_str();
+  arguments.add_option("--port", options.port, "On 127.0.0.1; 0 takes a free one")->capture_default_str();
+  arguments.add_option("--examples", examples, "A folder of worlds for a new platform to publish");
+  CLI11_PARSE(arguments, argc, argv);
+
+  Serve(options, examples);
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+}  // namespace tovimar::local
+
+int main(int argc, char** argv) {
+  try {
+    return tovimar::local::Main(argc, argv);
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "wevora-local: {}\n", error.what());
+    return EXIT_FAILURE;
+  }
+}

@@ -1,0 +1,77 @@
+#include "engine/gui/Painter.h"
+#include "engine/gui/QrCode.h"
+#include "engine/runtime/Random.h"
+#include "engine/runtime/State.h"
+#include "local/state/Codes.h"
+#include "local/state/Projects.h"
+#include "local/state/Store.h"
+#include "local/routes/Routes.h"
+#include "local/state/Site.h"
+
+namespace tovimar::local::routes {
+namespace {
+
+Reply Png(const gui::Image& image) {
+  return Reply::Text(200, OrThrow(image.Encode(gui::ImageFormat::Png)), "image/png");
+}
+
+gui::Image DrawCaptcha(const std::string& digits) {
+  constexpr int kCell = 28;
+  constexpr int kHeight = 40;
+  gui::Image image(kCell * static_cast<int>(digits.size() + 1), kHeight, gui::kWhite);
+  {
+    gui::Painter painter(image);
+    painter.SetFont({.size = 26, .bold = true});
+    painter.SetPen(gui::Color::Rgb(0x2b4a78));
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      const auto saved = painter.Saved();
+      painter.Translate({kCell * (static_cast<double>(i) + 1), kHeight / 2.0});
+      painter.Rotate(static_cast<double>(Use<Random>().Integer(-20, 20)));
+      painter.DrawCenteredText({-kCell / 2.0, -kHeight / 2.0, kCell, kHeight}, digits.substr(i, 1));
+    }
+  }
+  return image;
+}
+
+gui::Image DrawQrCode(const gui::QrCode& code) {
+  constexpr int kModule = 6;
+  constexpr int kMargin = 4 * kModule;
+  const int side = code.Side() * kModule;
+  gui::Image image(side + 2 * kMargin, side + 2 * kMargin, gui::kWhite);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      if (code.IsDark(x / kModule, y / kModule)) image.Set(kMargin + x, kMargin + y, gui::kBlack);
+    }
+  }
+  return image;
+}
+
+Reply Captcha(const Call& call) {
+  const auto digits = codes::PictureText(call.Text("key"));
+  Require(digits.has_value(), Reason::NotFound, "验证码已失效");
+  return Png(DrawCaptcha(*digits));
+}
+
+/// There is no mini program here, so the code leads to the project's web page.
+Reply ShareCode(const Call& call) {
+  const Project project = Project::WithId(call.Integer("id"));
+  const std::string page = Here().Url(fmt::format("/pbl/project/{}/", project.id));
+  return Png(DrawQrCode(OrThrow(gui::QrCode::Encode(page))));
+}
+
+Reply ShareCodeAddress(const Call& call) {
+  const Project project = Project::WithId(call.Integer("projectId"));
+  return Ok(Record{{"wxacode", Here().Url(fmt::format("/wxacode/{}.png", project.id))}});
+}
+
+}  // namespace
+
+void AddPictures(Router& router) {
+  router.Add(kCoreApi, {
+      {"GET", "/wevoras/captcha/{key}", Captcha},
+      {"POST", "/projects/shareWxacode", ShareCodeAddress},
+  });
+  router.Add("", {{"GET", "/wxacode/{id}.png", ShareCode}});
+}
+
+}  // namespace tovimar::local::routes

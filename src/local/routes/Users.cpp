@@ -1,0 +1,60 @@
+#include "engine/core/Fields.h"
+#include "engine/data/Encoding.h"
+#include "engine/data/Json.h"
+#include "local/state/Store.h"
+#include "local/routes/Routes.h"
+#include "local/state/Site.h"
+
+namespace tovimar::local::routes {
+namespace {
+
+Reply Profile(const Call& call) { return Ok(accounts::Profile(call.Caller())); }
+
+Reply FindByContact(const Call& call) {
+  const auto user = accounts::FindByContact(call.Text(call.Has("cellphone") ? "cellphone" : "email"));
+  return Ok(user ? List{ToValue(*user)} : List{});
+}
+
+/// A free name is no failure: the answer is `null`.
+Reply FindByName(const Call& call) {
+  const auto query = json::Decode(base64::Decode(call.Text("query")).value_or(""));
+  Require(query && (*query)["username"].IsString(), Reason::BadArguments, "参数错误：username");
+  return Ok(ToValue(accounts::FindByName((*query)["username"].TextOr())));
+}
+
+Reply Search(const Call& call) {
+  const List rows = Db().Rows(
+      "SELECT id, username, nickname FROM users "
+      "WHERE username IN (SELECT value FROM json_each(?)) ORDER BY id",
+      {call.Choices("username")});
+  return Ok(Record{{"count", rows.size()}, {"rows", rows}});
+}
+
+List OrganisationsOf(const Call& call) {
+  return Db().Rows("SELECT id, fullname, fullname AS name, type FROM organisations WHERE userId = ?",
+                   {call.Caller().id});
+}
+
+Reply Organisations(const Call& call) { return Ok(Record{{"data", OrganisationsOf(call)}}); }
+
+Reply LessonOrganisations(const Call& call) {
+  return Ok(Record{{"data", Record{{"allOrgs", OrganisationsOf(call)}}}});
+}
+
+Reply GitAccount(const Call& call) { return Ok(ToValue(call.Caller())); }
+
+}  // namespace
+
+void AddUsers(Router& router) {
+  router.Add(kCoreApi, {
+      {"GET", "/users/profile", Profile},
+      {"GET", "/users", FindByContact},
+      {"GET", "/users/PP{query}", FindByName},
+      {"POST", "/users/search", Search},
+  });
+  router.Add("/accounting", {{"GET", "/org/userOrg", Organisations}});
+  router.Add("/lessonapi/v0", {{"GET", "/lessonOrganizations/userOrgInfo", LessonOrganisations}});
+  router.Add("/git/v0", {{"GET", "/accounts", GitAccount}});
+}
+
+}  // namespace tovimar::local::routes

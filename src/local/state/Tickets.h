@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Value.h"
+
+/// Claims that the platform signs, hands out and trusts when they come back.
+namespace tovimar::local::tickets {
+
+std::string Issue(std::string_view purpose, Record claims, std::chrono::seconds life);
+/// Nothing for a ticket that is forged, has expired or was issued for another purpose.
+std::optional<Record> Read(std::string_view purpose, std::string_view ticket);
+
+/// What is stored in place of a token or a code.
+std::string Fingerprint(std::string_view secret);
+
+}  // namespace tovimar::local::tickets
