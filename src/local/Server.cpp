@@ -25,7 +25,8 @@ Server::~Server() {
 
 template <typename F>
 auto Server::OnThread(F work) {
-  const auto task = std::make_shared<std::packaged_task<std::invoke_result_t<F>()>>(std::move(work));
+  const auto task =
+      std::make_shared<std::packaged_task<std::invoke_result_t<F>()>>(std::move(work));
   auto outcome = task->get_future();
   runtime_.Main().GetMailbox().Post([task] { (*task)(); });
   return outcome.get();
@@ -33,8 +34,9 @@ auto Server::OnThread(F work) {
 
 Result<std::unique_ptr<Server>> Server::Start(Options options) {
   if (options.dataFolder.empty()) return Fail("the local platform needs a data folder");
-  std::unique_ptr<Server> server(new Server(
-      {.dataFolder = std::filesystem::absolute(options.dataFolder), .utcOffset = options.utcOffset}));
+  std::unique_ptr<Server> server(
+      new Server({.dataFolder = std::filesystem::absolute(options.dataFolder),
+                  .utcOffset = options.utcOffset}));
 
   const auto port = server->OnThread([&]() -> Result<std::uint16_t> {
     auto store = Store::Open("platform.db");

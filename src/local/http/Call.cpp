@@ -43,7 +43,9 @@ Reply Failure(Reason reason, std::string_view message) {
 }
 
 Call::Call(const net::IncomingRequest& request, const Record& pathArguments)
-    : request_(request), body_(json::Decode(request.body).ValueOr({})), arguments_(request.Query()) {
+    : request_(request),
+      body_(json::Decode(request.body).ValueOr({})),
+      arguments_(request.Query()) {
   arguments_.Merge(body_.Fields());
   arguments_.Merge(pathArguments);
 }

@@ -54,7 +54,8 @@ void Gateway::OnRequest(const net::HttpExchange& exchange) {
   if (fault && fault->kind == Drop) return exchange.Drop();
   Reply reply = fault && fault->kind == Status ? CannedReply(*fault) : Answer(request);
   if (fault && fault->kind == LoseAnswer) return exchange.Drop();
-  if (fault && fault->kind == ShortBody) return exchange.RespondCutShort(reply, reply.body.size() / 2);
+  if (fault && fault->kind == ShortBody)
+    return exchange.RespondCutShort(reply, reply.body.size() / 2);
 
   Task respond = [exchange, record, reply = std::move(reply)]() mutable {
     if (record) record->status = reply.status;

@@ -34,7 +34,8 @@ void LongConnections::Accept(const net::HttpExchange& exchange) {
 
   Record handshake{{"sid", secure::RandomToken()}, {"upgrades", List{}}};
   if (pings_.IsActive()) {
-    handshake.Merge({{"pingInterval", kPingInterval.count()}, {"pingTimeout", kPingTimeout.count()}});
+    handshake.Merge(
+        {{"pingInterval", kPingInterval.count()}, {"pingTimeout", kPingTimeout.count()}});
   }
   socket->Send("0" + json::Encode(handshake));
   connections_[id].socket = std::move(socket);
@@ -46,7 +47,8 @@ void LongConnections::OnFrame(Connection& connection, std::string_view frame) {
   if (packet->type == Packet::Type::Connect) {
     connection.joined = true;
     connection.socket->Send(
-        Packet{.type = Packet::Type::Connect, .payload = Record{{"sid", secure::RandomToken()}}}.ToFrame());
+        Packet{.type = Packet::Type::Connect, .payload = Record{{"sid", secure::RandomToken()}}}
+            .ToFrame());
   } else if (packet->type == Packet::Type::Disconnect) {
     connection.socket->Close();
   } else if (packet->type == Packet::Type::Event && connection.joined) {

@@ -18,7 +18,8 @@ bool MatchSegment(std::string_view form, std::string_view segment, Record& argum
   const std::string_view before = form.substr(0, open);
   const std::string_view after = form.substr(close + 1);
   const std::size_t fixed = before.size() + after.size();
-  if (segment.size() <= fixed || !segment.starts_with(before) || !segment.ends_with(after)) return false;
+  if (segment.size() <= fixed || !segment.starts_with(before) || !segment.ends_with(after))
+    return false;
   arguments.Set(form.substr(open + 1, close - open - 1),
                 url::Decode(segment.substr(before.size(), segment.size() - fixed)));
   return true;
@@ -38,8 +39,8 @@ std::optional<Record> Match(const std::vector<std::string>& form,
 
 void Router::Add(std::string_view prefix, std::initializer_list<Route> routes) {
   for (const Route& route : routes) {
-    entries_.push_back({std::string(route.method), Segments(fmt::format("{}{}", prefix, route.path)),
-                        route.handler});
+    entries_.push_back({std::string(route.method),
+                        Segments(fmt::format("{}{}", prefix, route.path)), route.handler});
   }
 }
 

@@ -36,7 +36,8 @@ void PrintMessage(const OutboxMessage& message) {
 
 WorldFiles ReadWorld(const fs::Path& folder) {
   WorldFiles files;
-  for (const fs::Entry& file : OrThrow(fs::Search(folder, {.depth = fs::kUnlimited, .folders = false}))) {
+  for (const fs::Entry& file :
+       OrThrow(fs::Search(folder, {.depth = fs::kUnlimited, .folders = false}))) {
     files[file.name] = OrThrow(fs::ReadFile(file.path));
   }
   return files;
@@ -49,7 +50,8 @@ void PublishExamples(Server& server, const fs::Path& folder) {
   server.AddUser(kExampleOwner, std::nullopt);
   for (const fs::Entry& world : worlds) {
     const std::int64_t id = server.Publish(kExampleOwner, world.name, ReadWorld(world.path));
-    server.Sql("INSERT OR IGNORE INTO projectTags SELECT ?, id FROM tags WHERE tagname = '场景'", {id});
+    server.Sql("INSERT OR IGNORE INTO projectTags SELECT ?, id FROM tags WHERE tagname = '场景'",
+               {id});
   }
 }
 
@@ -69,12 +71,16 @@ void Serve(const Options& options, const fs::Path& examples) {
 }
 
 int Main(int argc, char** argv) {
-  Options options{.dataFolder = DefaultDataFolder(), .port = kDefaultPort, .onOutbox = PrintMessage};
+  Options options{
+      .dataFolder = DefaultDataFolder(), .port = kDefaultPort, .onOutbox = PrintMessage};
   fs::Path examples = DefaultAssetFolder() / "../examples/worlds";
 
-  CLI::App arguments("A Wevora platform on this machine. It prints the SMS and e-mail codes it sends.");
-  arguments.add_option("--data", options.dataFolder, "Where it keeps its state")->capture_default_str();
-  arguments.add_option("--port", options.port, "On 127.0.0.1; 0 takes a free one")->capture_default_str();
+  CLI::App arguments(
+      "A Wevora platform on this machine. It prints the SMS and e-mail codes it sends.");
+  arguments.add_option("--data", options.dataFolder, "Where it keeps its state")
+      ->capture_default_str();
+  arguments.add_option("--port", options.port, "On 127.0.0.1; 0 takes a free one")
+      ->capture_default_str();
   arguments.add_option("--examples", examples, "A folder of worlds for a new platform to publish");
   CLI11_PARSE(arguments, argc, argv);
 

@@ -1,10 +1,11 @@
 #include <ranges>
+
 #include "engine/core/Text.h"
 #include "engine/data/Json.h"
-#include "local/state/Catalogue.h"
-#include "local/state/Store.h"
 #include "local/routes/Routes.h"
+#include "local/state/Catalogue.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -14,7 +15,8 @@ using catalogue::Order;
 List Summaries(const Call& call, const std::vector<Project>& projects) {
   const Page page = Page::Of(call);
   List rows;
-  for (const Project& project : projects | std::views::drop(page.offset) | std::views::take(page.limit)) {
+  for (const Project& project :
+       projects | std::views::drop(page.offset) | std::views::take(page.limit)) {
     rows.emplace_back(project.Summary());
   }
   return rows;
@@ -50,10 +52,10 @@ Reply Favourites(const Call& call) {
 
 /// Without a class, or with -1, the whole school.
 Reply OfMySchool(const Call& call) {
-  return Rows(call, catalogue::Find(
-                        "u.schoolId = (SELECT schoolId FROM users WHERE id = ?1) "
-                        "AND (?2 <= 0 OR u.classId = ?2)",
-                        {call.Caller().id, call["classId"].ToInteger().value_or(0)}, Order::Newest));
+  return Rows(call, catalogue::Find("u.schoolId = (SELECT schoolId FROM users WHERE id = ?1) "
+                                    "AND (?2 <= 0 OR u.classId = ?2)",
+                                    {call.Caller().id, call["classId"].ToInteger().value_or(0)},
+                                    Order::Newest));
 }
 
 Record ToHit(const Value& project) {
@@ -72,13 +74,14 @@ Record ToHit(const Value& project) {
 
 /// `q` is an id or a part of a name; of `sys_tags` a project needs one.
 Reply Search(const Call& call) {
-  const std::vector<Project> projects = catalogue::Find(R"(
+  const std::vector<Project> projects =
+      catalogue::Find(R"(
       (p.id = ?1 OR instr(lower(p.name), lower(?1)) OR instr(lower(u.username), lower(?1))
        OR instr(lower(json_extract(p.extra, '$.worldTagName')), lower(?1)))
       AND (?2 = '' OR EXISTS (SELECT 1 FROM projectTags JOIN tags t ON t.id = tagId
            WHERE projectId = p.id AND instr('|' || ?2 || '|', '|' || tagname || '|'))))",
-      {text::Trim(call["q"].TextOr()), call["sys_tags"].TextOr()},
-      call["sort"] == "updated_at" ? Order::Newest : Order::Popular);
+                      {text::Trim(call["q"].TextOr()), call["sys_tags"].TextOr()},
+                      call["sort"] == "updated_at" ? Order::Newest : Order::Popular);
   List hits = Summaries(call, projects);
   for (Value& hit : hits) hit = ToHit(hit);
   return Ok(Record{{"total", projects.size()}, {"hits", hits}});
@@ -88,11 +91,11 @@ Reply Search(const Call& call) {
 
 void AddExplorer(Router& router) {
   router.Add(kCoreApi, {
-      {"POST", "/systemTags/search", Tags},
-      {"POST", "/projects/searchForTovimar", ByTags},
-      {"GET", "/projects/favorite", Favourites},
-      {"GET", "/projects/mySchools", OfMySchool},
-  });
+                           {"POST", "/systemTags/search", Tags},
+                           {"POST", "/projects/searchForTovimar", ByTags},
+                           {"GET", "/projects/favorite", Favourites},
+                           {"GET", "/projects/mySchools", OfMySchool},
+                       });
   router.Add("/es/v0", {{"GET", "/projects", Search}});
 }
 

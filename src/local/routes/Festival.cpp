@@ -1,6 +1,6 @@
-#include "local/state/Store.h"
 #include "local/routes/Routes.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -14,7 +14,8 @@ std::int64_t RiceOf(const User& user) {
 
 Reply Progress(const Call& call) {
   const User user = call.Caller();
-  List gifts = Db().Rows("SELECT step FROM festivalGifts WHERE userId = ? ORDER BY step", {user.id});
+  List gifts =
+      Db().Rows("SELECT step FROM festivalGifts WHERE userId = ? ORDER BY step", {user.id});
   for (Value& gift : gifts) gift = gift["step"];
   return Ok(Record{{"rice", RiceOf(user)}, {"gifts", gifts}});
 }
@@ -32,7 +33,8 @@ Reply ClaimGift(const Call& call) {
   const std::int64_t step = call.Integer("step");
   Require(step >= 1 && step <= kSteps, Reason::BadArguments, "参数错误：step");
   Require(RiceOf(user) >= step * kRicePerStep, Reason::NotAllowed, "还没有达到领取条件");
-  const bool isNew = Db().Run("INSERT OR IGNORE INTO festivalGifts VALUES(?, ?)", {user.id, step}) > 0;
+  const bool isNew =
+      Db().Run("INSERT OR IGNORE INTO festivalGifts VALUES(?, ?)", {user.id, step}) > 0;
   Require(isNew, Reason::Taken, "礼物已经领取");
   return Progress(call);
 }
@@ -41,10 +43,10 @@ Reply ClaimGift(const Call& call) {
 
 void AddFestival(Router& router) {
   router.Add(kCoreApi, {
-      {"POST", "/dragonBoat/rice", Contribute},
-      {"GET", "/dragonBoat/process", Progress},
-      {"GET", "/dragonBoat/gifts", ClaimGift},
-  });
+                           {"POST", "/dragonBoat/rice", Contribute},
+                           {"GET", "/dragonBoat/process", Progress},
+                           {"GET", "/dragonBoat/gifts", ClaimGift},
+                       });
 }
 
 }  // namespace tovimar::local::routes

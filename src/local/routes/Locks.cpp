@@ -1,7 +1,7 @@
-#include "local/state/Projects.h"
-#include "local/state/Store.h"
 #include "local/routes/Routes.h"
+#include "local/state/Projects.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -48,9 +48,9 @@ Reply Take(const Call& call) {
         mode = excluded.mode, revision = excluded.revision,
         server = coalesce(excluded.server, server), password = coalesce(excluded.password, password),
         lastLockTime = excluded.lastLockTime, expiresAt = excluded.expiresAt)",
-           {project.id, user.id, call.Text("mode"), call["revision"].ToInteger(), call["server"].ToText(),
-            call.Has("password") ? call["password"] : Value(), Here().Timestamp(),
-            Here().Seconds() + kLife.count()});
+           {project.id, user.id, call.Text("mode"), call["revision"].ToInteger(),
+            call["server"].ToText(), call.Has("password") ? call["password"] : Value(),
+            Here().Timestamp(), Here().Seconds() + kLife.count()});
   return Ok(FindLock(project));
 }
 
@@ -63,10 +63,10 @@ Reply Release(const Call& call) {
 
 void AddLocks(Router& router) {
   router.Add(kCoreApi, {
-      {"GET", "/worldlocks", Read},
-      {"POST", "/worldlocks", Take},
-      {"DELETE", "/worldlocks", Release},
-  });
+                           {"GET", "/worldlocks", Read},
+                           {"POST", "/worldlocks", Take},
+                           {"DELETE", "/worldlocks", Release},
+                       });
 }
 
 }  // namespace tovimar::local::routes

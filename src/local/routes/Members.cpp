@@ -1,8 +1,8 @@
 #include "engine/core/Fields.h"
-#include "local/state/Projects.h"
-#include "local/state/Store.h"
 #include "local/routes/Routes.h"
+#include "local/state/Projects.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -10,7 +10,8 @@ namespace {
 enum class ApplyState { Waiting, Accepted, Refused };
 
 Project ProjectOf(const Call& call) {
-  Require(call.Integer("objectType") == Project::kObjectType, Reason::BadArguments, "参数错误：objectType");
+  Require(call.Integer("objectType") == Project::kObjectType, Reason::BadArguments,
+          "参数错误：objectType");
   return Project::WithId(call.Integer("objectId"));
 }
 
@@ -55,7 +56,8 @@ Reply ListApplies(const Call& call) {
       "SELECT id, projectId AS objectId, userId AS applyId, legend, state, updatedAt FROM applies "
       "WHERE projectId = ? AND (? OR userId = ?) ORDER BY id",
       {project.id, project.HasMember(user), user.id});
-  for (Value& apply : applies) apply.Set("object", ToValue(accounts::WithId(*apply["applyId"].AsInteger())));
+  for (Value& apply : applies)
+    apply.Set("object", ToValue(accounts::WithId(*apply["applyId"].AsInteger())));
   return Ok(applies);
 }
 
@@ -68,7 +70,8 @@ Reply Apply(const Call& call) {
   return Ok(Db().Row(
       "REPLACE INTO applies(projectId, userId, legend, state, updatedAt) VALUES(?, ?, ?, ?, ?) "
       "RETURNING id, legend, state, updatedAt",
-      {project.id, user.id, call["legend"].TextOr(), ToValue(ApplyState::Waiting), Here().Timestamp()}));
+      {project.id, user.id, call["legend"].TextOr(), ToValue(ApplyState::Waiting),
+       Here().Timestamp()}));
 }
 
 Reply Decide(const Call& call) {
@@ -91,13 +94,13 @@ Reply Decide(const Call& call) {
 
 void AddMembers(Router& router) {
   router.Add(kCoreApi, {
-      {"GET", "/members", ListMembers},
-      {"POST", "/members/bulk", AddSeveral},
-      {"DELETE", "/members/{id}", RemoveMember},
-      {"GET", "/applies", ListApplies},
-      {"POST", "/applies", Apply},
-      {"PUT", "/applies/{id}", Decide},
-  });
+                           {"GET", "/members", ListMembers},
+                           {"POST", "/members/bulk", AddSeveral},
+                           {"DELETE", "/members/{id}", RemoveMember},
+                           {"GET", "/applies", ListApplies},
+                           {"POST", "/applies", Apply},
+                           {"PUT", "/applies/{id}", Decide},
+                       });
 }
 
 }  // namespace tovimar::local::routes

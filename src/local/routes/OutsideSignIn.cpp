@@ -1,10 +1,11 @@
 #include <utility>
+
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
 #include "engine/data/Xml.h"
 #include "local/http/Html.h"
-#include "local/state/OutsideAccounts.h"
 #include "local/routes/Routes.h"
+#include "local/state/OutsideAccounts.h"
 #include "local/state/Site.h"
 
 namespace tovimar::local::routes {
@@ -15,7 +16,8 @@ constexpr std::string_view kReturnPage = "/p/third-login";
 /// The stand-in providers ask for no password: any name is an account there.
 Reply AskForAccount(const Call& call, std::string_view provider, std::string_view title) {
   const auto redirect = url::Parse(call.Text("redirect_uri"));
-  Require(redirect && redirect->path == kReturnPage, Reason::BadArguments, "参数错误：redirect_uri");
+  Require(redirect && redirect->path == kReturnPage, Reason::BadArguments,
+          "参数错误：redirect_uri");
   return WebPage(title, fmt::format(R"(<p>这是本地平台的替身页面，输入任意名称即可授权。</p>
 <form action="/oauth/{}/grant"><input type="hidden" name="state" value="{}">
 <label>账号 <input name="account" required autofocus></label> <button>授权</button></form>)",
@@ -28,7 +30,8 @@ Reply WeChatPage(const Call& call) { return AskForAccount(call, "weixin", "微�
 
 Reply Grant(const Call& call) {
   const OutsideAccount outside{call.Text("provider"), call.Text("account")};
-  Require(outside.provider == "qq" || outside.provider == "weixin", Reason::NotFound, "不支持该平台");
+  Require(outside.provider == "qq" || outside.provider == "weixin", Reason::NotFound,
+          "不支持该平台");
   return Redirect(
       url::WithQuery(kReturnPage, {{"code", outside.IssueCode()}, {"state", call.Text("state")}}));
 }
@@ -39,8 +42,9 @@ Reply ReturnToApplication(const Call& call) {
   const std::vector<std::string> fields = text::Split(state, "|");
   const std::int64_t port = fields.size() == 4 ? text::ParseInteger(fields[2]).value_or(0) : 0;
   Require(port > 0 && std::in_range<std::uint16_t>(port), Reason::BadArguments, "参数错误：state");
-  return Redirect(url::WithQuery(LoopbackUrl(static_cast<std::uint16_t>(port), "/third-login"),
-                                 {{"type", fields[0]}, {"code", call.Text("code")}, {"state", state}}));
+  return Redirect(
+      url::WithQuery(LoopbackUrl(static_cast<std::uint16_t>(port), "/third-login"),
+                     {{"type", fields[0]}, {"code", call.Text("code")}, {"state", state}}));
 }
 
 Reply ExchangeCode(const Call& call) {
@@ -54,11 +58,11 @@ Reply ExchangeCode(const Call& call) {
 
 void AddOutsideSignIn(Router& router) {
   router.Add("", {
-      {"GET", "/oauth2.0/authorize", QqPage},
-      {"GET", "/connect/qrconnect", WeChatPage},
-      {"GET", "/oauth/{provider}/grant", Grant},
-      {"GET", kReturnPage, ReturnToApplication},
-  });
+                     {"GET", "/oauth2.0/authorize", QqPage},
+                     {"GET", "/connect/qrconnect", WeChatPage},
+                     {"GET", "/oauth/{provider}/grant", Grant},
+                     {"GET", kReturnPage, ReturnToApplication},
+                 });
   router.Add(kCoreApi, {{"POST", "/oauth_users/{provider}", ExchangeCode}});
 }
 

@@ -2,11 +2,11 @@
 #include "engine/gui/QrCode.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/State.h"
+#include "local/routes/Routes.h"
 #include "local/state/Codes.h"
 #include "local/state/Projects.h"
-#include "local/state/Store.h"
-#include "local/routes/Routes.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -68,9 +68,9 @@ Reply ShareCodeAddress(const Call& call) {
 
 void AddPictures(Router& router) {
   router.Add(kCoreApi, {
-      {"GET", "/wevoras/captcha/{key}", Captcha},
-      {"POST", "/projects/shareWxacode", ShareCodeAddress},
-  });
+                           {"GET", "/wevoras/captcha/{key}", Captcha},
+                           {"POST", "/projects/shareWxacode", ShareCodeAddress},
+                       });
   router.Add("", {{"GET", "/wxacode/{id}.png", ShareCode}});
 }
 

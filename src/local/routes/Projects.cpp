@@ -1,7 +1,8 @@
 #include "local/state/Projects.h"
-#include "local/state/Store.h"
+
 #include "local/routes/Routes.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -12,7 +13,9 @@ Reply Create(const Call& call) {
 }
 
 /// Open to all even when the project is private: that is how a client learns that it is.
-Reply Detail(const Call& call) { return Ok(Project::WithId(call.Integer("id")).Detail(call.Viewer())); }
+Reply Detail(const Call& call) {
+  return Ok(Project::WithId(call.Integer("id")).Detail(call.Viewer()));
+}
 
 Reply Update(const Call& call) {
   const User user = call.Caller();
@@ -33,7 +36,8 @@ Reply Remove(const Call& call) {
 }
 
 Reply Visit(const Call& call) {
-  Db().Run("UPDATE projects SET visit = visit + 1 WHERE id = ?", {Project::WithId(call.Integer("id")).id});
+  Db().Run("UPDATE projects SET visit = visit + 1 WHERE id = ?",
+           {Project::WithId(call.Integer("id")).id});
   return Done();
 }
 
@@ -56,7 +60,8 @@ Reply JoinedWorlds(const Call& call) {
 
 Reply UpdateWorld(const Call& call) {
   const User user = call.Caller();
-  const Value projectId = Db().Cell("SELECT projectId FROM worlds WHERE id = ?", {call.Integer("id")});
+  const Value projectId =
+      Db().Cell("SELECT projectId FROM worlds WHERE id = ?", {call.Integer("id")});
   const Project project = Project::WithId(projectId.AsInteger().value_or(0));
   project.RequireMember(user);
   project.UpdateWorld(call.Body());
@@ -67,15 +72,15 @@ Reply UpdateWorld(const Call& call) {
 
 void AddProjects(Router& router) {
   router.Add(kCoreApi, {
-      {"POST", "/projects", Create},
-      {"GET", "/projects/{id}/detail", Detail},
-      {"PUT", "/projects/{id}", Update},
-      {"DELETE", "/projects/{id}", Remove},
-      {"GET", "/projects/{id}/visit", Visit},
-      {"POST", "/projects/queryByWorldNameAndUsername", FindByWorldName},
-      {"GET", "/joinedWorlds", JoinedWorlds},
-      {"PUT", "/worlds/{id}", UpdateWorld},
-  });
+                           {"POST", "/projects", Create},
+                           {"GET", "/projects/{id}/detail", Detail},
+                           {"PUT", "/projects/{id}", Update},
+                           {"DELETE", "/projects/{id}", Remove},
+                           {"GET", "/projects/{id}/visit", Visit},
+                           {"POST", "/projects/queryByWorldNameAndUsername", FindByWorldName},
+                           {"GET", "/joinedWorlds", JoinedWorlds},
+                           {"PUT", "/worlds/{id}", UpdateWorld},
+                       });
 }
 
 }  // namespace tovimar::local::routes

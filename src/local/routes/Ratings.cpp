@@ -1,9 +1,10 @@
 #include <ctime>
+
 #include "engine/runtime/Time.h"
-#include "local/state/Projects.h"
-#include "local/state/Store.h"
 #include "local/routes/Routes.h"
+#include "local/state/Projects.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -40,10 +41,10 @@ Reply Rate(const Call& call) {
   } else {
     Require(!RatesOf(opinion).empty(), Reason::NotFound, "您还没有评过分");
   }
-  return Ok(Db().Row(
-      "INSERT INTO rates(projectId, userId, rate) VALUES(?, ?, ?) "
-      "ON CONFLICT DO UPDATE SET rate = excluded.rate RETURNING *",
-      {opinion.projectId, opinion.userId, rate}));
+  return Ok(
+      Db().Row("INSERT INTO rates(projectId, userId, rate) VALUES(?, ?, ?) "
+               "ON CONFLICT DO UPDATE SET rate = excluded.rate RETURNING *",
+               {opinion.projectId, opinion.userId, rate}));
 }
 
 /// When the local day "2024-03-15" began; empty for any other text.
@@ -69,7 +70,8 @@ Reply SearchStars(const Call& call) {
   return Counted(Db().Rows(
       "SELECT * FROM stars WHERE userId = ? AND projectId IN (SELECT value FROM json_each(?)) "
       "AND createdAt >= ?",
-      {call.Caller().id, call.Choices("projectId"), StartOfDay(call["createdAt"]["$gt"].TextOr())}));
+      {call.Caller().id, call.Choices("projectId"),
+       StartOfDay(call["createdAt"]["$gt"].TextOr())}));
 }
 
 Reply Favour(const Call& call) {
@@ -86,25 +88,25 @@ Reply Unfavour(const Call& call) {
 }
 
 Reply SearchFavourites(const Call& call) {
-  return Counted(Db().Rows(
-      "SELECT id, userId, projectId AS objectId, ? AS objectType FROM favorites "
-      "WHERE userId = ? AND projectId IN (SELECT value FROM json_each(?))",
-      {Project::kObjectType, call.Caller().id, call.Choices("objectId")}));
+  return Counted(
+      Db().Rows("SELECT id, userId, projectId AS objectId, ? AS objectType FROM favorites "
+                "WHERE userId = ? AND projectId IN (SELECT value FROM json_each(?))",
+                {Project::kObjectType, call.Caller().id, call.Choices("objectId")}));
 }
 
 }  // namespace
 
 void AddRatings(Router& router) {
   router.Add(kCoreApi, {
-      {"GET", "/projectRates", ReadRates},
-      {"POST", "/projectRates", Rate},
-      {"PUT", "/projectRates/{projectId}", Rate},
-      {"POST", "/projects/{id}/star", Star},
-      {"POST", "/projectStars/search", SearchStars},
-      {"POST", "/favorites", Favour},
-      {"DELETE", "/favorites", Unfavour},
-      {"POST", "/favorites/search", SearchFavourites},
-  });
+                           {"GET", "/projectRates", ReadRates},
+                           {"POST", "/projectRates", Rate},
+                           {"PUT", "/projectRates/{projectId}", Rate},
+                           {"POST", "/projects/{id}/star", Star},
+                           {"POST", "/projectStars/search", SearchStars},
+                           {"POST", "/favorites", Favour},
+                           {"DELETE", "/favorites", Unfavour},
+                           {"POST", "/favorites/search", SearchFavourites},
+                       });
 }
 
 }  // namespace tovimar::local::routes

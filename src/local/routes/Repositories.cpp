@@ -1,10 +1,10 @@
 #include "engine/data/Encoding.h"
 #include "engine/fs/Zip.h"
+#include "local/routes/Routes.h"
 #include "local/state/Projects.h"
 #include "local/state/Repository.h"
-#include "local/state/Store.h"
-#include "local/routes/Routes.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -98,7 +98,9 @@ Reply Archive(const Call& call, const std::string& path, const std::string& ref)
   return Reply::Text(200, OrThrow(archive.ToBytes()), "application/zip");
 }
 
-Reply Download(const Call& call) { return Archive(call, call.Text("repository"), call["ref"].TextOr()); }
+Reply Download(const Call& call) {
+  return Archive(call, call.Text("repository"), call["ref"].TextOr());
+}
 
 /// The archive host's form: "<repository>-<commit>.zip".
 Reply DownloadByName(const Call& call) {
@@ -111,16 +113,17 @@ Reply DownloadByName(const Call& call) {
 }  // namespace
 
 void AddRepositories(Router& router) {
-  router.Add(fmt::format("{}/repos/{{repository}}", kCoreApi), {
-      {"GET", "/tree", Tree},
-      {"GET", "/commitInfo", CommitInfo},
-      {"GET", "/files/{path}/raw", Raw},
-      {"POST", "/files/{path}", Save},
-      {"PUT", "/files/{path}", Save},
-      {"DELETE", "/files/{path}", Erase},
-      {"GET", "/download", Download},
-      {"GET", "/archive.zip", Download},
-  });
+  router.Add(fmt::format("{}/repos/{{repository}}", kCoreApi),
+             {
+                 {"GET", "/tree", Tree},
+                 {"GET", "/commitInfo", CommitInfo},
+                 {"GET", "/files/{path}/raw", Raw},
+                 {"POST", "/files/{path}", Save},
+                 {"PUT", "/files/{path}", Save},
+                 {"DELETE", "/files/{path}", Erase},
+                 {"GET", "/download", Download},
+                 {"GET", "/archive.zip", Download},
+             });
   router.Add("", {{"GET", "/{name}.zip", DownloadByName}});
 }
 

@@ -24,9 +24,9 @@ void AddTelemetry(Router& router);
 void AddFestival(Router& router);
 void AddWebSite(Router& router);
 
-inline constexpr std::array kAll = {
-    AddSignIn,  AddVerification, AddUsers,    AddOutsideSignIn, AddSchools,  AddProjects,
-    AddRepositories, AddMembers, AddLocks,    AddRatings,       AddExplorer, AddStorage,
-    AddPictures, AddTelemetry,   AddFestival, AddWebSite};
+inline constexpr std::array kAll = {AddSignIn,   AddVerification, AddUsers,        AddOutsideSignIn,
+                                    AddSchools,  AddProjects,     AddRepositories, AddMembers,
+                                    AddLocks,    AddRatings,      AddExplorer,     AddStorage,
+                                    AddPictures, AddTelemetry,    AddFestival,     AddWebSite};
 
 }  // namespace tovimar::local::routes

@@ -1,7 +1,8 @@
 #include "local/state/Schools.h"
-#include "local/state/Store.h"
+
 #include "local/routes/Routes.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -27,7 +28,8 @@ Reply Search(const Call& call) {
 }
 
 Reply Classes(const Call& call) {
-  return Ok(Db().Rows("SELECT * FROM classes WHERE schoolId = ? ORDER BY id", {call.Integer("id")}));
+  return Ok(
+      Db().Rows("SELECT * FROM classes WHERE schoolId = ? ORDER BY id", {call.Integer("id")}));
 }
 
 Reply MySchool(const Call& call) { return Ok(accounts::Profile(call.Caller())["school"].Fields()); }
@@ -50,24 +52,26 @@ Reply RegisterSchool(const Call& call) {
   const User user = call.Caller();
   const std::string name = call.Text("name");
   const std::int64_t regionId = call.Integer("regionId");
-  Require(Db().Has("SELECT 1 FROM regions WHERE id = ?", {regionId}), Reason::BadArguments, "地区不存在");
+  Require(Db().Has("SELECT 1 FROM regions WHERE id = ?", {regionId}), Reason::BadArguments,
+          "地区不存在");
   Require(!Db().Has("SELECT 1 FROM schools WHERE name = ? AND regionId = ?", {name, regionId}),
           Reason::Taken, "学校已存在");
-  return Join(user, Db().Insert("INSERT INTO schools(name, type, regionId, status) VALUES(?, ?, ?, ?)",
-                                {name, call.Text("type"), regionId, kUnderReview}));
+  return Join(user,
+              Db().Insert("INSERT INTO schools(name, type, regionId, status) VALUES(?, ?, ?, ?)",
+                          {name, call.Text("type"), regionId, kUnderReview}));
 }
 
 }  // namespace
 
 void AddSchools(Router& router) {
   router.Add(kCoreApi, {
-      {"GET", "/regions", Regions},
-      {"GET", "/schools", Search},
-      {"GET", "/schools/{id}/classes", Classes},
-      {"GET", "/users/school", MySchool},
-      {"PUT", "/users/school", ChangeSchool},
-      {"POST", "/users/school/register", RegisterSchool},
-  });
+                           {"GET", "/regions", Regions},
+                           {"GET", "/schools", Search},
+                           {"GET", "/schools/{id}/classes", Classes},
+                           {"GET", "/users/school", MySchool},
+                           {"PUT", "/users/school", ChangeSchool},
+                           {"POST", "/users/school/register", RegisterSchool},
+                       });
 }
 
 }  // namespace tovimar::local::routes

@@ -1,8 +1,8 @@
+#include "local/routes/Routes.h"
 #include "local/state/Codes.h"
 #include "local/state/OutsideAccounts.h"
-#include "local/state/Store.h"
-#include "local/routes/Routes.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -95,14 +95,14 @@ Reply CurrentTime(const Call&) {
 
 void AddSignIn(Router& router) {
   router.Add(kCoreApi, {
-      {"POST", "/users/login", Login},
-      {"POST", "/users/logout", Logout},
-      {"POST", "/users/register", Register},
-      {"POST", "/users/reset_password", ResetPassword},
-      {"GET", "/users/refreshToken", NewToken},
-      {"GET", "/users/webToken", NewToken},
-      {"GET", "/wevoras/currentTime", CurrentTime},
-  });
+                           {"POST", "/users/login", Login},
+                           {"POST", "/users/logout", Logout},
+                           {"POST", "/users/register", Register},
+                           {"POST", "/users/reset_password", ResetPassword},
+                           {"GET", "/users/refreshToken", NewToken},
+                           {"GET", "/users/webToken", NewToken},
+                           {"GET", "/wevoras/currentTime", CurrentTime},
+                       });
 }
 
 }  // namespace tovimar::local::routes

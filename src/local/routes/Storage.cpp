@@ -1,11 +1,11 @@
 #include "engine/data/Digest.h"
 #include "engine/data/Url.h"
 #include "engine/fs/Files.h"
+#include "local/routes/Routes.h"
 #include "local/state/Projects.h"
+#include "local/state/Site.h"
 #include "local/state/Store.h"
 #include "local/state/Tickets.h"
-#include "local/routes/Routes.h"
-#include "local/state/Site.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -18,7 +18,8 @@ fs::Path FileOf(const std::string& key) { return "storage/" + digest::Sha256(key
 std::string UrlOf(const std::string& key) { return Here().Url("/storage/" + url::Encode(key)); }
 
 Reply AllowUpload(const User& user, const std::string& key) {
-  const std::string token = tickets::Issue(kPurpose, {{"userId", user.id}, {"key", key}}, kTokenLife);
+  const std::string token =
+      tickets::Issue(kPurpose, {{"userId", user.id}, {"key", key}}, kTokenLife);
   return Ok(Record{{"data", Record{{"token", token}, {"key", key}}}});
 }
 
@@ -34,12 +35,13 @@ Reply PanoramaToken(const Call& call) {
   const User user = call.Caller();
   const Project project = Project::WithId(call.Integer("projectId"));
   project.RequireOwner(user);
-  return AllowUpload(user, fmt::format("panorama-{}-{}-{}.jpg", project.id, call.Integer("filename"),
-                                       secure::RandomToken(8)));
+  return AllowUpload(user, fmt::format("panorama-{}-{}-{}.jpg", project.id,
+                                       call.Integer("filename"), secure::RandomToken(8)));
 }
 
 Reply Upload(const Call& call) {
-  const auto parts = net::ParseMultipart(call.Request().Header("Content-Type"), call.Request().body);
+  const auto parts =
+      net::ParseMultipart(call.Request().Header("Content-Type"), call.Request().body);
   Require(bool(parts), Reason::BadArguments, "表单格式错误");
   Record form;
   for (const net::FormPart& part : *parts) form.Set(part.name, part.content);
@@ -57,8 +59,9 @@ Reply Upload(const Call& call) {
 }
 
 Reply ListFiles(const Call& call) {
-  List files = Db().Rows("SELECT key, filename, size FROM files WHERE userId = ? AND key = coalesce(?, key)",
-                         {call.Caller().id, call["key"].ToText()});
+  List files =
+      Db().Rows("SELECT key, filename, size FROM files WHERE userId = ? AND key = coalesce(?, key)",
+                {call.Caller().id, call["key"].ToText()});
   for (Value& file : files) file.Set("downloadUrl", UrlOf(file["key"].TextOr()));
   return Ok(Record{{"data", files}});
 }
@@ -77,10 +80,10 @@ Reply Download(const Call& call) {
 
 void AddStorage(Router& router) {
   router.Add("/ts-storage", {
-      {"GET", "/files/{key}/token", FileToken},
-      {"POST", "/files/list", ListFiles},
-      {"POST", "/panoramas/uploadToken", PanoramaToken},
-  });
+                                {"GET", "/files/{key}/token", FileToken},
+                                {"POST", "/files/list", ListFiles},
+                                {"POST", "/panoramas/uploadToken", PanoramaToken},
+                            });
   router.Add("", {{"POST", "/", Upload}, {"GET", "/storage/{key}", Download}});
 }
 

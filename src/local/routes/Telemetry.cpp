@@ -1,23 +1,27 @@
 #include <algorithm>
+
 #include "engine/data/Json.h"
-#include "local/state/Store.h"
 #include "local/routes/Routes.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
 
-bool IsEvent(const Value& event) { return event["category"].IsString() && event["action"].IsString(); }
+bool IsEvent(const Value& event) {
+  return event["category"].IsString() && event["action"].IsString();
+}
 
 /// Events count also when nobody is signed in. One without `data` takes the request's.
 Reply Keep(const Call& call, const List& events) {
-  Require(!events.empty() && std::ranges::all_of(events, IsEvent), Reason::BadArguments, "事件格式错误");
+  Require(!events.empty() && std::ranges::all_of(events, IsEvent), Reason::BadArguments,
+          "事件格式错误");
   const auto user = call.Viewer();
   for (const Value& event : events) {
     const Value& data = event["data"].IsNil() ? call["data"] : event["data"];
     Db().Run("INSERT INTO events(userId, category, action, data, createdAt) VALUES(?, ?, ?, ?, ?)",
-             {user ? Value(user->id) : Value(), event["category"], event["action"], json::Encode(data),
-              Here().Timestamp()});
+             {user ? Value(user->id) : Value(), event["category"], event["action"],
+              json::Encode(data), Here().Timestamp()});
   }
   return Done();
 }
@@ -36,7 +40,8 @@ Reply Report(const Call& call) {
 }  // namespace
 
 void AddTelemetry(Router& router) {
-  router.Add("/event-gateway", {{"POST", "/events/send", Send}, {"POST", "/events/bulk", SendBulk}});
+  router.Add("/event-gateway",
+             {{"POST", "/events/send", Send}, {"POST", "/events/bulk", SendBulk}});
   router.Add("", {{"POST", "/log", Report}});
 }
 

@@ -1,9 +1,9 @@
 #include "engine/core/Fields.h"
 #include "engine/data/Encoding.h"
 #include "engine/data/Json.h"
-#include "local/state/Store.h"
 #include "local/routes/Routes.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -11,7 +11,8 @@ namespace {
 Reply Profile(const Call& call) { return Ok(accounts::Profile(call.Caller())); }
 
 Reply FindByContact(const Call& call) {
-  const auto user = accounts::FindByContact(call.Text(call.Has("cellphone") ? "cellphone" : "email"));
+  const auto user =
+      accounts::FindByContact(call.Text(call.Has("cellphone") ? "cellphone" : "email"));
   return Ok(user ? List{ToValue(*user)} : List{});
 }
 
@@ -31,8 +32,9 @@ Reply Search(const Call& call) {
 }
 
 List OrganisationsOf(const Call& call) {
-  return Db().Rows("SELECT id, fullname, fullname AS name, type FROM organisations WHERE userId = ?",
-                   {call.Caller().id});
+  return Db().Rows(
+      "SELECT id, fullname, fullname AS name, type FROM organisations WHERE userId = ?",
+      {call.Caller().id});
 }
 
 Reply Organisations(const Call& call) { return Ok(Record{{"data", OrganisationsOf(call)}}); }
@@ -47,11 +49,11 @@ Reply GitAccount(const Call& call) { return Ok(ToValue(call.Caller())); }
 
 void AddUsers(Router& router) {
   router.Add(kCoreApi, {
-      {"GET", "/users/profile", Profile},
-      {"GET", "/users", FindByContact},
-      {"GET", "/users/PP{query}", FindByName},
-      {"POST", "/users/search", Search},
-  });
+                           {"GET", "/users/profile", Profile},
+                           {"GET", "/users", FindByContact},
+                           {"GET", "/users/PP{query}", FindByName},
+                           {"POST", "/users/search", Search},
+                       });
   router.Add("/accounting", {{"GET", "/org/userOrg", Organisations}});
   router.Add("/lessonapi/v0", {{"GET", "/lessonOrganizations/userOrgInfo", LessonOrganisations}});
   router.Add("/git/v0", {{"GET", "/accounts", GitAccount}});

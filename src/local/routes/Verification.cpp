@@ -1,8 +1,8 @@
 #include "engine/core/Text.h"
-#include "local/state/Codes.h"
-#include "local/state/Store.h"
 #include "local/routes/Routes.h"
+#include "local/state/Codes.h"
 #include "local/state/Site.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local::routes {
 namespace {
@@ -40,7 +40,8 @@ Reply UsePhone(const Call& call) {
   if (bind) RequireUnbound(phone, user, "手机号已被绑定");
   codes::Redeem(Channel::Sms, phone, call.Text("captcha"));
   if (bind) Db().Run("UPDATE users SET cellphone = ? WHERE id = ?", {phone, user.id});
-  if (call["realname"].IsTruthy()) Db().Run("UPDATE users SET realname = ? WHERE id = ?", {phone, user.id});
+  if (call["realname"].IsTruthy())
+    Db().Run("UPDATE users SET realname = ? WHERE id = ?", {phone, user.id});
   return Confirmed();
 }
 
@@ -55,9 +56,10 @@ Reply BindEmail(const Call& call) {
 
 Reply InviteToVerify(const Call& call) {
   const User user = call.Caller();
-  Here().Send({.channel = Channel::Sms,
-               .to = Contact(call, Channel::Sms),
-               .text = fmt::format("{}（{}）邀请您协助完成实名认证。", call.Text("name"), user.username)});
+  Here().Send(
+      {.channel = Channel::Sms,
+       .to = Contact(call, Channel::Sms),
+       .text = fmt::format("{}（{}）邀请您协助完成实名认证。", call.Text("name"), user.username)});
   return Done();
 }
 
@@ -76,16 +78,16 @@ Reply CheckPicture(const Call& call) {
 
 void AddVerification(Router& router) {
   router.Add(kCoreApi, {
-      {"GET", "/users/cellphone_captcha", SendCode<Channel::Sms>},
-      {"POST", "/users/cellphone_captcha", UsePhone},
-      {"POST", "/users/cellphone_captcha_verify", CheckPhoneCode},
-      {"GET", "/users/email_captcha", SendCode<Channel::Email>},
-      {"POST", "/users/email_captcha", BindEmail},
-      {"POST", "/users/textingToInviteRealname", InviteToVerify},
-      {"GET", "/users/svg_captcha", NewPicture},
-      {"GET", "/wevoras/svg_captcha", NewPicture},
-      {"POST", "/wevoras/svg_captcha", CheckPicture},
-  });
+                           {"GET", "/users/cellphone_captcha", SendCode<Channel::Sms>},
+                           {"POST", "/users/cellphone_captcha", UsePhone},
+                           {"POST", "/users/cellphone_captcha_verify", CheckPhoneCode},
+                           {"GET", "/users/email_captcha", SendCode<Channel::Email>},
+                           {"POST", "/users/email_captcha", BindEmail},
+                           {"POST", "/users/textingToInviteRealname", InviteToVerify},
+                           {"GET", "/users/svg_captcha", NewPicture},
+                           {"GET", "/wevoras/svg_captcha", NewPicture},
+                           {"POST", "/wevoras/svg_captcha", CheckPicture},
+                       });
 }
 
 }  // namespace tovimar::local::routes

@@ -1,10 +1,11 @@
 #include <ranges>
+
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
 #include "engine/data/Xml.h"
 #include "local/http/Html.h"
-#include "local/state/Catalogue.h"
 #include "local/routes/Routes.h"
+#include "local/state/Catalogue.h"
 #include "local/state/Site.h"
 
 namespace tovimar::local::routes {
@@ -27,7 +28,9 @@ std::string Links(const std::vector<Project>& projects) {
   return items.empty() ? "<p>还没有公开的项目。</p>" : "<ul>" + items + "</ul>";
 }
 
-Reply Home(const Call&) { return WebPage("Wevora 本地平台", Links(catalogue::Find("1", {}, Order::Newest))); }
+Reply Home(const Call&) {
+  return WebPage("Wevora 本地平台", Links(catalogue::Find("1", {}, Order::Newest)));
+}
 
 Reply UserPage(const Call& call) {
   const User user = accounts::Named(call.Text("username"));
@@ -56,28 +59,30 @@ Reply Blank(const Call&) { return WebPage("", ""); }
 
 Reply RecommendedList(const Call&) {
   const std::vector<Project> projects = catalogue::Find("1", {}, Order::Popular);
-  std::string list;
+  std::string list = "## 推荐\n- name: recommend\n- type: category\n\n";
   for (const Project& project : projects | std::views::take(kRecommended)) {
     const Record world = project.World(std::nullopt);
     list += fmt::format(
-        "### {}\n- worldType: world\n- wvProjectId: {}\n- author: {}\n- revision: {}\n- size: {}\n- date: {}\n\n",
+        "### {}\n- tag: recommend\n- worldType: world\n- wvProjectId: {}\n"
+        "- author: {}\n- revision: {}\n- size: {}\n- date: {}\n\n",
         project.name, project.id, world["user"]["username"].TextOr(), world["revision"].TextOr(),
-        world["fileSize"].TextOr(), text::ReplaceAll(world["updatedAt"].TextOr().substr(0, 10), "-", ""));
+        world["fileSize"].TextOr(),
+        text::ReplaceAll(world["updatedAt"].TextOr().substr(0, 10), "-", ""));
   }
-  return Reply::Text(200, "# 推荐世界\n\n" + list, "text/markdown; charset=utf-8");
+  return Reply::Text(200, list, "text/markdown; charset=utf-8");
 }
 
 }  // namespace
 
 void AddWebSite(Router& router) {
   router.Add("", {
-      {"GET", "/", Home},
-      {"GET", "/u/{username}", UserPage},
-      {"GET", "/pbl/project/{id}", ProjectPage},
-      {"GET", "/p", Forward},
-      {"GET", "/p/blank", Blank},
-      {"GET", "/RecommendedWorldList.md", RecommendedList},
-  });
+                     {"GET", "/", Home},
+                     {"GET", "/u/{username}", UserPage},
+                     {"GET", "/pbl/project/{id}", ProjectPage},
+                     {"GET", "/p", Forward},
+                     {"GET", "/p/blank", Blank},
+                     {"GET", "/RecommendedWorldList.md", RecommendedList},
+                 });
 }
 
 }  // namespace tovimar::local::routes

@@ -12,8 +12,8 @@ namespace tovimar::local::accounts {
 namespace {
 
 std::optional<User> FindWhere(std::string_view condition, Args parameters) {
-  return FromValue<User>(
-      Db().Row(fmt::format("SELECT id, username, nickname FROM users WHERE {}", condition), parameters));
+  return FromValue<User>(Db().Row(
+      fmt::format("SELECT id, username, nickname FROM users WHERE {}", condition), parameters));
 }
 
 User Existing(std::optional<User> user) {
@@ -30,14 +30,16 @@ void CheckNewName(const std::string& username) {
 }
 
 void CheckPassword(std::string_view password) {
-  Require(password.size() >= 4 && password.size() <= 64, Reason::BadArguments, "密码长度应为4到64位");
+  Require(password.size() >= 4 && password.size() <= 64, Reason::BadArguments,
+          "密码长度应为4到64位");
 }
 
 User Create(const std::string& username, const std::optional<std::string>& password) {
   CheckNewName(username);
   if (password) CheckPassword(*password);
-  User user = WithId(Db().Insert("INSERT INTO users(username, nickname, createdAt) VALUES(?1, ?1, ?2)",
-                                 {username, Here().Timestamp()}));
+  User user =
+      WithId(Db().Insert("INSERT INTO users(username, nickname, createdAt) VALUES(?1, ?1, ?2)",
+                         {username, Here().Timestamp()}));
   if (password) SetPassword(user, *password);
   return user;
 }
@@ -68,7 +70,8 @@ std::optional<User> FindByContact(const std::string& contact) {
 
 std::string IssueToken(const User& user) {
   const std::chrono::seconds life = Here().GetOptions().tokenLife;
-  std::string token = tickets::Issue("user", {{"userId", user.id}, {"username", user.username}}, life);
+  std::string token =
+      tickets::Issue("user", {{"userId", user.id}, {"username", user.username}}, life);
   Db().Run("DELETE FROM tokens WHERE expiresAt <= ?", {Here().Seconds()});
   Db().Run("INSERT INTO tokens VALUES(?, ?, ?)",
            {tickets::Fingerprint(token), user.id, Here().Seconds() + life.count()});

@@ -15,7 +15,8 @@ constexpr std::string_view kPurpose = "bind";
 
 OutsideAccount OutsideAccount::FromCode(const std::string& provider, const std::string& code) {
   const Value account = Db().Cell(
-      "DELETE FROM outsideCodes WHERE digest = ? AND provider = ? AND expiresAt > ? RETURNING account",
+      "DELETE FROM outsideCodes WHERE digest = ? AND provider = ? AND expiresAt > ? RETURNING "
+      "account",
       {tickets::Fingerprint(code), provider, Here().Seconds()});
   Require(!account.IsNil(), Reason::WrongCode, "授权码无效");
   return {provider, account.TextOr()};
@@ -39,8 +40,8 @@ std::string OutsideAccount::IssueToken() const {
 }
 
 std::optional<User> OutsideAccount::BoundUser() const {
-  const Value id = Db().Cell("SELECT userId FROM outsideAccounts WHERE provider = ? AND account = ?",
-                             {provider, account});
+  const Value id = Db().Cell(
+      "SELECT userId FROM outsideAccounts WHERE provider = ? AND account = ?", {provider, account});
   if (id.IsNil()) return std::nullopt;
   return accounts::WithId(*id.AsInteger());
 }

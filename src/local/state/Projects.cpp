@@ -126,8 +126,8 @@ void Project::UpdateWorld(const Value& changes) const {
       "commitId = coalesce(?, commitId), type = coalesce(?, type), "
       "fromProjectId = coalesce(?, fromProjectId), extra = ?, updatedAt = ? WHERE projectId = ?",
       {changes["revision"].ToInteger(), changes["fileSize"].ToInteger(), commitId,
-       changes["type"].ToInteger(), changes["fromProjectId"].ToInteger(), MergedExtra(extra, changes),
-       Here().Timestamp(), id});
+       changes["type"].ToInteger(), changes["fromProjectId"].ToInteger(),
+       MergedExtra(extra, changes), Here().Timestamp(), id});
   Update({});
 }
 
@@ -175,7 +175,8 @@ Record Project::World(const std::optional<User>& viewer) const {
 Record Project::Detail(const std::optional<User>& viewer) const {
   const Record world = World(viewer);
   Record detail = world["project"].Fields();
-  for (const char* field : {"project", "revision", "commitId", "level"}) detail.Set(field, world[field]);
+  for (const char* field : {"project", "revision", "commitId", "level"})
+    detail.Set(field, world[field]);
   detail.Set("world", world);
   return detail;
 }

@@ -33,7 +33,8 @@ std::string ReplaceFiles(const Project& project, const User& owner, const WorldF
   for (const auto& [path, content] : files) {
     if (path != kRevisionFile) repository.Write(owner, path, content);
   }
-  if (files.contains(kRevisionFile)) repository.Write(owner, kRevisionFile, files.at(kRevisionFile));
+  if (files.contains(kRevisionFile))
+    repository.Write(owner, kRevisionFile, files.at(kRevisionFile));
   return repository.FindCommit(Repository::kNewest).id;
 }
 

@@ -95,7 +95,8 @@ std::vector<Repository::Entry> ListTree(git_repository* git, const git_tree* tre
   for (std::size_t i = 0; i < git_tree_entrycount(tree); ++i) {
     const git_tree_entry* item = git_tree_entry_byindex(tree, i);
     const std::string name = git_tree_entry_name(item);
-    Repository::Entry entry{name, prefix + name, git_oid_tostr_s(git_tree_entry_id(item)), !IsFile(item)};
+    Repository::Entry entry{name, prefix + name, git_oid_tostr_s(git_tree_entry_id(item)),
+                            !IsFile(item)};
     if (entry.isFolder) {
       const auto folder = Get(git_tree_lookup, git_tree_free, git, git_tree_entry_id(item));
       entry.children = ListTree(git, folder.get(), entry.path + "/");
@@ -112,8 +113,9 @@ void CheckPath(const std::string& path) {
            std::ranges::any_of(segment, [](unsigned char c) { return c < ' ' || c == '\\'; });
   };
   const std::vector<std::string> segments = text::Split(path, "/");
-  Require(!path.empty() && segments.size() <= kMaxPathDepth && std::ranges::none_of(segments, isOdd),
-          Reason::BadArguments, "文件路径无效");
+  Require(
+      !path.empty() && segments.size() <= kMaxPathDepth && std::ranges::none_of(segments, isOdd),
+      Reason::BadArguments, "文件路径无效");
 }
 
 /// One name cannot be both a file and a folder.

@@ -51,7 +51,8 @@ class Repository {
   Commit Erase(const User& author, const std::string& path);
 
  private:
-  Commit Change(const User& author, const std::string& path, std::optional<std::string_view> content);
+  Commit Change(const User& author, const std::string& path,
+                std::optional<std::string_view> content);
 
   std::unique_ptr<git_repository, void (*)(git_repository*)> git_;
 };

@@ -98,7 +98,8 @@ INSERT INTO tags VALUES (1, 'tovimar专用', 'Tovimar'), (2, '编程', 'Programm
 )";
 
 Result<> CreateTables(sqlite::Database& database) {
-  auto made = database.RunScript(fmt::format("{}{}PRAGMA user_version = {}", kTables, kContent, kVersion));
+  auto made =
+      database.RunScript(fmt::format("{}{}PRAGMA user_version = {}", kTables, kContent, kVersion));
   if (!made) return made;
   const auto keyed = database.Execute("INSERT INTO signing VALUES(?)", {secure::RandomToken(32)});
   if (!keyed) return keyed.GetError();

@@ -15,8 +15,8 @@ Value Find(const Value& id) {
 
   Value area = FindRegion(school["regionId"]);
   Record region = area.Fields();
-  for (const auto& [level, name] :
-       {std::pair(4, "county"), std::pair(3, "city"), std::pair(2, "state"), std::pair(1, "country")}) {
+  for (const auto& [level, name] : {std::pair(4, "county"), std::pair(3, "city"),
+                                    std::pair(2, "state"), std::pair(1, "country")}) {
     if (area["level"] != level) continue;
     region.Set(name, area);
     area = FindRegion(area["parentId"]);

@@ -10,7 +10,8 @@ namespace tovimar::local {
 Result<std::shared_ptr<Store>> Store::Open(const std::filesystem::path& file) {
   // It holds the signing key, so only its owner may read it.
   if (!fs::Exists(file)) {
-    const auto made = fs::WriteFile(file, "", {.ownerOnly = true, .replace = false, .durable = false});
+    const auto made =
+        fs::WriteFile(file, "", {.ownerOnly = true, .replace = false, .durable = false});
     if (!made) return made.GetError();
   }
   auto database = sqlite::Database::Open(file);
@@ -50,6 +51,8 @@ void Store::Atomically(const std::function<void()>& work) {
 
 Store& Db() { return Use<Store>(); }
 
-Record JsonColumn(const Value& column) { return json::Decode(column.TextOr()).ValueOr({}).Fields(); }
+Record JsonColumn(const Value& column) {
+  return json::Decode(column.TextOr()).ValueOr({}).Fields();
+}
 
 }  // namespace tovimar::local

@@ -18,6 +18,7 @@ List DataOf(List rows) {
 LocalPlatform::LocalPlatform(local::Options options) : options_(std::move(options)) {
   const Environment environment = TestEnvironment(Folder());
   options_.dataFolder = Folder();
+  options_.port = port_.Number();
   options_.virtualTime = environment.virtualTime;
   options_.utcOffset = environment.utcOffset;
   options_.recordRequests = true;
@@ -28,7 +29,6 @@ LocalPlatform::LocalPlatform(local::Options options) : options_(std::move(option
 void LocalPlatform::Restart() {
   server_.reset();
   server_ = local::OrThrow(local::Server::Start(options_));
-  options_.port = server_->Port();
 }
 
 void LocalPlatform::GoDown() {
@@ -84,8 +84,8 @@ std::string LocalPlatform::LastCode(std::string_view recipient) {
 }
 
 std::string LocalPlatform::OutsideCode(std::string_view provider, std::string_view account) {
-  const net::HttpResponse granted =
-      Call("GET", fmt::format("/oauth/{}/grant?state=none&account={}", provider, url::Encode(account)));
+  const net::HttpResponse granted = Call(
+      "GET", fmt::format("/oauth/{}/grant?state=none&account={}", provider, url::Encode(account)));
   const url::Parts next = url::Parse(Url(net::HeaderValue(granted.headers, "Location"))).value();
   return url::ParseQuery(next.query)["code"].TextOr();
 }
@@ -94,6 +94,8 @@ List LocalPlatform::Events(std::string_view action) {
   return DataOf(server_->Sql("SELECT data FROM events WHERE action = ? ORDER BY id", {action}));
 }
 
-List LocalPlatform::Reports() { return DataOf(server_->Sql("SELECT data FROM reports ORDER BY id")); }
+List LocalPlatform::Reports() {
+  return DataOf(server_->Sql("SELECT data FROM reports ORDER BY id"));
+}
 
 }  // namespace tovimar::test

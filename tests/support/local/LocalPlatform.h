@@ -8,6 +8,7 @@
 
 #include "local/Server.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/net/RawSocket.h"
 
 namespace tovimar::test {
 
@@ -27,7 +28,7 @@ struct Account {
 ///   EXPECT_EQ(platform.Count("POST", "/users/login"), 1);
 class LocalPlatform {
  public:
-  /// The folder, the clock, the recording and the cost of hashing are set here.
+  /// The folder, the port, the clock, the recording and the cost of hashing are set here.
   explicit LocalPlatform(local::Options options = {});
 
   local::Server* operator->() { return server_.get(); }
@@ -64,6 +65,7 @@ class LocalPlatform {
 
  private:
   TempFolder folder_;
+  ReservedPort port_;
   local::Options options_;
   std::unique_ptr<local::Server> server_;
 };
