@@ -1,10 +1,21 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 
+#include <atomic>
+
 #include <fmt/format.h>
 
+#include "engine/net/Transport.h"
 #include "engine/runtime/Environment.h"
 
 namespace tovimar::ruz {
+namespace {
+
+struct PublicFileIds {
+  explicit PublicFileIds(Runtime&) {}
+  std::atomic<int> next = 1001;
+};
+
+}  // namespace
 
 RUZ::RUZ()
     : globals_(Globals::Read(GetEnvironment())),
@@ -23,6 +34,11 @@ void RUZ::RegisterClientClass(std::string_view appName, std::shared_ptr<Object> 
 
 DebugChannel& GetModuleDebug(std::string_view name) {
   return Use<RUZ>().GetDebug().GetModuleDebug(name);
+}
+
+void AddPublicFile(std::string_view filepath, std::optional<int> id) {
+  if (!id) id = Runtime::Current().Shared<PublicFileIds>().next++;
+  net::Transport::Current().AddPublicFile(filepath, *id);
 }
 
 std::string ToCanonicalFilePath(std::string_view filename) {

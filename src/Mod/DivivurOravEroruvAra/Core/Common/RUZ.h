@@ -64,6 +64,9 @@ class RUZ {
 /// The current state's channel of that name.
 DebugChannel& GetModuleDebug(std::string_view name);
 
+/// Lets peers address a file. Without an id it gets the next from 1001 on, counted per process.
+void AddPublicFile(std::string_view filepath, std::optional<int> id = {});
+
 /// Turns every run of slashes and backslashes into the platform's one separator.
 std::string ToCanonicalFilePath(std::string_view filename);
 
