@@ -33,7 +33,7 @@ void PushInstance(Machine& machine, lua_State* state, const Value& factory, cons
 class Copier {
  public:
   Value Copy(const Value& value, int depth) {
-    const auto table = value.AsObject<Table>();
+    const Container* table = Container::Of(value);
     if (!table || !table->IsPlain()) return value;
 
     auto entries = table->Entries();
@@ -47,7 +47,6 @@ class Copier {
   }
 
  private:
-  using Entry = std::pair<Value, Value>;
   static constexpr int kMaxDepth = 100;
   static constexpr std::size_t kMaxEntries = 2'000'000;
 

@@ -58,7 +58,7 @@ Result<List> Run(std::string_view code, std::string_view name, const Value& glob
 /// The first of some results, or nil.
 Value First(const List& results);
 
-/// `value` with every plain Table in it replaced by a list or a record. An empty table gives an
+/// `value` with every plain Container in it replaced by a list or a record. An empty table gives an
 /// empty record; a table with a metatable is an object and stays a handle. Throws ScriptError
 /// for a table that holds itself or is beyond all reasonable size.
 Value Copy(const Value& value);

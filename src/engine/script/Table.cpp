@@ -79,9 +79,9 @@ std::size_t Table::Length() const {
   return With(reference_, [](lua_State* state, detail::Bridge&) { return lua_objlen(state, -1); });
 }
 
-std::vector<std::pair<Value, Value>> Table::Entries() const {
+std::vector<Entry> Table::Entries() const {
   return With(reference_, [](lua_State* state, detail::Bridge& bridge) {
-    std::vector<std::pair<Value, Value>> entries;
+    std::vector<Entry> entries;
     for (lua_pushnil(state); lua_next(state, -2); lua_pop(state, 1)) {
       entries.emplace_back(bridge.Read(state, -2), bridge.Read(state, -1));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "engine/script/Container.h"
 #include "engine/script/detail/Reference.h"
 
 namespace tovimar::script {
@@ -13,7 +14,7 @@ namespace tovimar::script {
 /// A handle to a script table: both sides see each other's changes, and one table always gives
 /// the same handle. Tables inside it are read as handles too; lists and records are written as
 /// new tables. Once the interpreter has ended it reads as empty.
-class Table final : public Object {
+class Table final : public Object, public Container {
  public:
   /// A new table, filled from a list or a record.
   static std::shared_ptr<Table> New(const Value& contents = {});
@@ -30,15 +31,13 @@ class Table final : public Object {
   void Set(const Value& key, const Value& value);
   void Merge(const Record& fields);
 
-  std::size_t Length() const;
-  /// Every key with its value, in no particular order.
-  std::vector<std::pair<Value, Value>> Entries() const;
+  bool IsPlain() const override;
+  std::size_t Length() const override;
+  std::vector<Entry> Entries() const override;
 
   /// Keys that the table lacks are read from `fallback`, a table or a bound object. Scripts can
   /// neither see nor change this link.
   void SetFallback(const Value& fallback);
-  /// Whether it is mere data: it has neither a fallback nor a metatable.
-  bool IsPlain() const;
 
   const detail::Reference& GetReference() const { return reference_; }
 

@@ -1,7 +1,5 @@
 #include "engine/script/detail/Bridge.h"
 
-#include <charconv>
-
 #include "engine/script/Table.h"
 #include "engine/script/detail/Machine.h"
 
@@ -45,10 +43,8 @@ void CacheTop(lua_State* state, int cache, const void* address) {
 }
 
 void PushKey(lua_State* state, const std::string& key) {
-  int position = 0;
-  std::from_chars(key.data(), key.data() + key.size(), position);
-  if ((position != 0 || key == "0") && std::to_string(position) == key) {
-    lua_pushinteger(state, position);
+  if (const auto position = AsPosition(key)) {
+    lua_pushinteger(state, *position);
   } else {
     lua_pushlstring(state, key.data(), key.size());
   }
