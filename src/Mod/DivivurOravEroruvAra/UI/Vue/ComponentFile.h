@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
+#include "engine/script/Script.h"
+
+namespace tovimar::ruz::ui {
+
+/// The parts of a component file, parsed once for all the elements that show it. What cannot be
+/// read or parsed is logged and has no parts.
+struct ComponentFile {
+  using Ptr = std::shared_ptr<const ComponentFile>;
+
+  /// The file at an address; its comments are dropped and its script needs no escaping.
+  static Ptr Read(std::string_view address);
+  /// From the text of such a file, which must be XML throughout, or from its node record.
+  static Ptr FromTemplate(const Value& source);
+
+  /// For messages.
+  std::string name = "template";
+  XmlNodePtr templateNode;
+  /// The `slot` nodes in the template.
+  std::vector<const xml::Node*> slots;
+  std::optional<Result<script::Chunk>> script;
+  /// The address of a script that runs after that one.
+  std::string scriptSource;
+  std::optional<StyleSheet> styleSheet;
+  std::optional<StyleSheet> scopedStyleSheet;
+};
+
+/// The `slot` nodes below a node, in any case and at any depth.
+std::vector<const xml::Node*> FindSlotNodes(const xml::Node& root);
+
+}  // namespace tovimar::ruz::ui

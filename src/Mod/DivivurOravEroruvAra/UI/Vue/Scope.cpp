@@ -1,0 +1,197 @@
+#include "Mod/DivivurOravEroruvAra/UI/Vue/Scope.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/core/ScopeExit.h"
+#include "engine/runtime/State.h"
+#include "engine/script/Binding.h"
+
+namespace tovimar::ruz::ui {
+namespace {
+
+using script::Ref;
+
+bool IsPlainRecord(const Value& value) {
+  if (value.IsList() || value.IsRecord()) return true;
+  const auto* container = script::Container::Of(value);
+  return container && container->IsPlain() && !dynamic_cast<const Scope*>(container);
+}
+
+bool IsPosition(const Value& key) {
+  return key.IsNumber() || (key.IsString() && script::AsPosition(*key.AsString()));
+}
+
+Record ScriptOperations() {
+  using script::Wrap;
+  const Value get = Wrap([](Scope& self, Ref key) { return self.Get(key.value); });
+  const Value set = Wrap([](Scope& self, Ref key, Ref value) { self.Set(key.value, value.value); });
+  const Value data = Wrap(&Scope::DataHandle);
+  return {
+      {"Get", get},
+      {"Set", set},
+      {"Watch", Wrap(&Scope::Watch)},
+      {"Notify", Wrap(&Scope::Notify)},
+      {"ToPlainObject", data},
+      {"__get__", get},
+      {"__set__", set},
+      {"__get_data__", data},
+      {"__new__", Wrap([](Scope&, Ref contents) { return Scope::New(contents.value); })},
+      {"__is_scope__", Wrap([](Scope&, Ref any) { return any.value.AsObject<Scope>() != nullptr; })},
+      {"__get_val__", Wrap([](Scope&, Ref any) { return Scope::Wrap(any.value); })},
+      {"__get_metatable_index__", Wrap(&Scope::GetFallback)},
+      {"__set_metatable_index__", Wrap([](Scope& self, Ref to) { self.SetFallback(to.value); })},
+      {"__set_index_callback__", Wrap(&Scope::SetReadCallback)},
+      {"__set_newindex_callback__", Wrap(&Scope::SetWriteCallback)},
+      {"__call_index_callback__", Wrap(&Scope::ReportRead)},
+      {"__call_newindex_callback__", Wrap([](Scope& self, const Value& key, Ref value, Ref old) {
+         self.ReportChange(key, value.value, old.value);
+       })}};
+}
+
+}  // namespace
+
+/// Copies one value into scopes, within bounds.
+class Scope::Wrapper {
+ public:
+  ScopePtr Make(const Value& contents, int depth) {
+    if (depth > kMaxDepth || ++count_ > kMaxScopes) {
+      throw script::ScriptError("reactive data holds itself or is too large");
+    }
+    auto scope = std::make_shared<Scope>();
+    const auto put = [&](const Value& key, const Value& value) {
+      if (key.IsString() && IsReserved(*key.AsString())) return;
+      scope->data_->Set(key, IsPlainRecord(value) ? Make(value, depth + 1) : value);
+    };
+    for (std::size_t position = 0; const Value& item : contents.Items()) put(++position, item);
+    for (const auto& [name, field] : contents.Fields()) put(name, field);
+    if (const auto* container = script::Container::Of(contents)) {
+      for (const auto& [key, value] : container->Entries()) put(key, value);
+    }
+    scope->ReportRead();
+    return scope;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 64;
+  static constexpr int kMaxScopes = 500'000;
+  int count_ = 0;
+};
+
+ScopeModule::ScopeModule() : operations(ScriptOperations()) {
+  script::Class<Scope>("Scope").Index(&Scope::Get).NewIndex(&Scope::Set).Length(&Scope::Length);
+  script::Class<ScopeData>("table")
+      .Index(&ScopeData::Get)
+      .NewIndex(&ScopeData::Set)
+      .Length(&ScopeData::Length);
+}
+
+ScopePtr Scope::New(const Value& contents) {
+  auto scope = contents.AsObject<Scope>();
+  return scope ? scope : Wrapper().Make(contents, 0);
+}
+
+Value Scope::Wrap(const Value& value) { return IsPlainRecord(value) ? New(value) : value; }
+
+bool Scope::IsReserved(std::string_view name) {
+  static constexpr std::array<std::string_view, 5> kOperations{"Get", "Set", "Watch", "Notify",
+                                                               "ToPlainObject"};
+  return name.starts_with("__") || std::ranges::find(kOperations, name) != kOperations.end();
+}
+
+Scope::Scope() : module_(Use<ScopeModule>()), serial_(++module_.lastSerial) {
+  auto data = std::make_shared<ScopeData>();
+  data_ = data.get();
+  dataHandle_ = std::move(data);
+}
+
+Value* Scope::FindInnerField(std::string_view name) {
+  if (name == "__metatable_index__") return &fallback_;
+  if (name == "__index_callback__") return &readCallback_;
+  if (name == "__newindex_callback__") return &writeCallback_;
+  return nullptr;
+}
+
+Value Scope::Get(const Value& key) {
+  if (IsPosition(key)) {
+    ReportRead();
+    return data_->Get(key);
+  }
+  const std::string* name = key.AsString();
+  if (!name) return {};
+  if (const Value* entry = FindDirectEntry(*name)) return *entry;
+  if (IsReserved(*name)) {
+    const Value* field = FindInnerField(*name);
+    return field ? *field : module_.operations[*name];
+  }
+  ReportRead(key);
+  const Value& own = data_->Get(key);
+  return own.IsNil() ? AskFallback(key) : own;
+}
+
+Value Scope::AskFallback(const Value& key) {
+  if (fallback_.IsNil()) return {};
+  // A script can lead a chain of fallbacks back to where it began.
+  static constexpr int kMaxChain = 500;
+  const auto deeper = ScopedAssign(module_.fallbackDepth, module_.fallbackDepth + 1);
+  if (module_.fallbackDepth > kMaxChain) throw script::ScriptError("the fallbacks form a loop");
+
+  if (fallback_.IsFunction()) return script::First(script::Call(fallback_, {shared_from_this(), key}));
+  if (const auto scope = fallback_.AsObject<Scope>()) return scope->Get(key);
+  return script::Index(fallback_, key);
+}
+
+void Scope::Set(const Value& key, const Value& value) {
+  if (IsPosition(key)) {
+    data_->Set(key, Wrap(value));
+    return ReportChange();
+  }
+  if (const std::string* name = key.AsString()) {
+    Value* own = IsReserved(*name) ? FindInnerField(*name) : FindDirectEntry(*name);
+    if (own) *own = value;
+    if (own || IsReserved(*name)) return;
+  }
+  const Value old = data_->Get(key);
+  data_->Set(key, Wrap(value));
+  if (old != value || IsPlainRecord(value)) ReportChange(key, value, old);
+}
+
+Value Scope::GetData(const Value& key) { return script::Copy(Get(key)); }
+
+void Scope::Update(const Value& key, const Value& value) {
+  if (script::Copy(data_->Get(key)) != value) Set(key, value);
+}
+
+void Scope::Watch(std::string_view key, const Value& watcher) {
+  List watchers = watchers_[key].Items();
+  if (!watcher.IsFunction() || std::ranges::find(watchers, watcher) != watchers.end()) return;
+  watchers.push_back(watcher);
+  watchers_.Set(key, std::move(watchers));
+}
+
+void Scope::ReportRead(const Value& key) {
+  if (!key.IsNil()) {
+    if (const auto child = data_->Get(key).AsObject<Scope>()) return child->ReportRead();
+  }
+  if (module_.readHook) module_.readHook(*this, key);
+  if (readCallback_.IsFunction()) script::Call(readCallback_, {shared_from_this(), key});
+}
+
+void Scope::ReportChange(const Value& key, const Value& value, const Value& old) {
+  const Value self = shared_from_this();
+  if (!key.IsNil()) {
+    const Value watchers = watchers_[key.TextOr()];
+    for (const Value& watcher : watchers.Items()) script::Call(watcher, {value, old});
+    if (const auto child = old.AsObject<Scope>()) return child->ReportChange({}, value, old);
+  }
+  if (module_.writeHook) module_.writeHook(*this, key);
+  if (writeCallback_.IsFunction()) script::Call(writeCallback_, {self, key, value, old});
+}
+
+void Scope::Trace(const Visitor& visit) {
+  for (Value* held : {&dataHandle_, &fallback_, &readCallback_, &writeCallback_, &watchers_}) {
+    visit(*held);
+  }
+}
+
+}  // namespace tovimar::ruz::ui

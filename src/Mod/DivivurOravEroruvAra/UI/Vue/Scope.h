@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Mod/DivivurOravEroruvAra/UI/Vue/ScopeData.h"
+
+namespace tovimar::ruz::ui {
+
+class Scope;
+struct ScopeModule;
+using ScopePtr = std::shared_ptr<Scope>;
+
+/// Reactive data: a record whose reads and changes are reported, so that the expressions of a
+/// template follow it. A list, a record or a plain table that is written into it is copied into a
+/// scope of its own.
+///
+///   const ScopePtr model = Scope::New(Record{{"rows", rows}, {"Save", MakeFunction(save)}});
+///   model->Update("rows", newRows);
+///   const Value typed = model->GetData("name");
+class Scope : public script::Collectable, public script::Container, public PlainObjectView {
+ public:
+  /// A scope is returned as it is. Throws ScriptError for a record that holds itself.
+  static ScopePtr New(const Value& contents = {});
+  /// What a scope stores for a value that is written.
+  static Value Wrap(const Value& value);
+  /// The names of its own operations, under which it keeps no data.
+  static bool IsReserved(std::string_view name);
+
+  Scope();
+
+  /// From the data, else from the fallback.
+  Value Get(const Value& key);
+  /// Always lands in this scope, and reports unless the value is the same.
+  void Set(const Value& key, const Value& value);
+  /// Get, as a copy without scopes in it.
+  Value GetData(const Value& key);
+  /// Set, unless the key holds equal data already: for pushing a whole model again and again.
+  void Update(const Value& key, const Value& value);
+
+  /// Calls `watcher(new, old)` inside every write that changes the key.
+  void Watch(std::string_view key, const Value& watcher);
+  /// Reports a change that has not happened.
+  void Notify(const Value& key) { ReportChange(key, {}, {}); }
+
+  // A nil key stands for the scope as a whole.
+  void ReportRead(const Value& key = {});
+  void ReportChange(const Value& key = {}, const Value& value = {}, const Value& old = {});
+
+  /// Another scope, a record, a table, or a function of this scope and the key.
+  void SetFallback(Value fallback) { fallback_ = std::move(fallback); }
+  const Value& GetFallback() const { return fallback_; }
+  // Functions that hear this scope's reports: (scope, key) and (scope, key, new, old).
+  void SetReadCallback(Value callback) { readCallback_ = std::move(callback); }
+  void SetWriteCallback(Value callback) { writeCallback_ = std::move(callback); }
+
+  /// Never reused within a runtime state.
+  std::uint64_t GetSerial() const { return serial_; }
+  /// The live data record, which is what `ToPlainObject` gives a script.
+  ScopeData& Data() const { return *data_; }
+  const Value& DataHandle() const { return dataHandle_; }
+
+  bool IsPlain() const override { return fallback_.IsNil(); }
+  std::size_t Length() const override { return data_->Length(); }
+  std::vector<script::Entry> Entries() const override { return data_->Entries(); }
+  Value ToPlainObject() const override { return data_->ToPlainObject(); }
+  void Trace(const Visitor& visit) override;
+
+ protected:
+  /// What a kind of scope answers before anything else, unreported; null for any other name.
+  virtual Value* FindDirectEntry(std::string_view) { return nullptr; }
+
+ private:
+  class Wrapper;
+
+  Value* FindInnerField(std::string_view name);
+  Value AskFallback(const Value& key);
+
+  ScopeModule& module_;
+  const std::uint64_t serial_;
+  /// Owned by the handle below.
+  ScopeData* data_ = nullptr;
+  Value dataHandle_;
+  Value fallback_;
+  Value readCallback_;
+  Value writeCallback_;
+  /// Lists of functions by key.
+  Value watchers_;
+};
+
+/// What all scopes of a state have in common. The hooks are the directive compiler's.
+struct ScopeModule {
+  ScopeModule();
+
+  std::function<void(const Scope&, const Value& key)> readHook;
+  std::function<void(const Scope&, const Value& key)> writeHook;
+  /// What scripts find under the reserved names.
+  Record operations;
+  std::uint64_t lastSerial = 0;
+  int fallbackDepth = 0;
+};
+
+}  // namespace tovimar::ruz::ui
