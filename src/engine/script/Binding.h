@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/Fields.h"
+#include "engine/core/Lifetime.h"
 #include "engine/core/Text.h"
 #include "engine/script/Script.h"
 #include "engine/script/Table.h"
@@ -202,6 +203,12 @@ ClassInfo& DeclareClass(const std::type_info& type);
 template <typename F>
 Value Wrap(F callable) {
   return Value(Function(detail::Adapt(std::move(callable))));
+}
+
+/// The same, doing nothing once the lifetime has ended: scripts may keep a function for ever.
+template <typename F>
+Value Wrap(const Lifetime& lifetime, F callable) {
+  return Value(Function(detail::Native{lifetime.Bind(detail::Adapt(std::move(callable)).body)}));
 }
 
 /// Describes, once per runtime state, what scripts can do with objects of class `T`; a module's

@@ -152,10 +152,10 @@ void Compile::Text(Element& element) {
   watchers_.push_back(Watcher::Start(
       element,
       {.expression = node->text,
-       .evaluate = [pieces = std::move(pieces), scope = scope_] { return FillMarkers(pieces, scope); },
-       .apply = [](Element& text, const Value& value) {
-         static_cast<ui::Text&>(text).SetText(value.TextOr());
-       }}));
+       .evaluate = [pieces = std::move(pieces),
+                    scope = scope_] { return FillMarkers(pieces, scope); },
+       .apply = [](Element& text,
+                   const Value& value) { static_cast<ui::Text&>(text).SetText(value.TextOr()); }}));
 }
 
 void Compile::Ref(Element& element) {

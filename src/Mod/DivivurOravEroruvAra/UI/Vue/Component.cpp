@@ -7,6 +7,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Helper.h"
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Vue.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Channels.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/G.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/LayoutBatch.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScopeExit.h"
@@ -149,7 +150,8 @@ void Component::InitSlotXmlNode() {
       continue;
     }
     SlotContent& content = slotContents_[text::ToLower(*slot)] = {.attr = child.attr};
-    for (const xml::Node& inner : child.children) content.children.push_back(ShareNode(node, inner));
+    for (const xml::Node& inner : child.children)
+      content.children.push_back(ShareNode(node, inner));
   }
   slotContents_.try_emplace("default", std::move(unnamed));
   ownSlotNodes_ = FindSlotNodes(*node);
@@ -161,7 +163,8 @@ const Component::SlotContent* Component::FindSlotContent(std::string_view name) 
 }
 
 bool Component::HasSlotNode(const xml::Node& node) const {
-  return std::ranges::count(ownSlotNodes_, &node) || (file_ && std::ranges::count(file_->slots, &node));
+  return std::ranges::count(ownSlotNodes_, &node) ||
+         (file_ && std::ranges::count(file_->slots, &node));
 }
 
 Component* Component::GetParentComponent() const { return NearestComponent(GetParentElement()); }

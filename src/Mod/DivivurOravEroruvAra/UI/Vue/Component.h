@@ -78,7 +78,8 @@ class Component : public Element {
   void OnAttrValueChange(std::string_view name, const Value& value, const Value& old) override;
 
  private:
-  void LoadComponent(const XmlNodePtr& xmlNode, const Record& changedAttr, Window* window, Element* parent);
+  void LoadComponent(const XmlNodePtr& xmlNode, const Record& changedAttr, Window* window,
+                     Element* parent);
   void Reload();
   ComponentFile::Ptr LoadFile(const Record& attr) const;
   static bool IncludesItself(const xml::Node& node, const Element* parent);

@@ -43,21 +43,27 @@ struct ComponentScope::Operations {
         .Method("GetScope", &Component::GetScope)
         .Method("IsCompiled", &Component::IsCompiled)
         .Method("Register", &Component::Register)
-        .Method("GetParentComponent", [](Component& self) { return ToHandle(self.GetParentComponent()); })
-        .Method("ExecCode", [](Component& self, const Value& code) { self.ExecCode(code.TextOr()); });
+        .Method("GetParentComponent",
+                [](Component& self) { return ToHandle(self.GetParentComponent()); })
+        .Method("ExecCode",
+                [](Component& self, const Value& code) { self.ExecCode(code.TextOr()); });
   }
 
   Record byName{
       {"Watch", Wrap(&Scope::Watch)},
       {"GetAttrValue", Wrap(GetAttrValue)},
-      {"SetArguments", Wrap([](ComponentScope& self, Args all) { self.arguments_ = all.ToList(); })},
-      {"GetArguments", Wrap([](ComponentScope& self) { return script::Results{self.arguments_.Items()}; })},
-      {"RegisterComponent", Wrap([](ComponentScope& self, Args all) { return CallElement(self, "Register", all); })},
+      {"SetArguments",
+       Wrap([](ComponentScope& self, Args all) { self.arguments_ = all.ToList(); })},
+      {"GetArguments",
+       Wrap([](ComponentScope& self) { return script::Results{self.arguments_.Items()}; })},
+      {"RegisterComponent",
+       Wrap([](ComponentScope& self, Args all) { return CallElement(self, "Register", all); })},
       {"CallAttrFunction", Wrap([](ComponentScope& self, const std::string& name, Args rest) {
          self.RequireComponent()->CallAttrFunction(name, rest);
        })},
       {"GetComponent", Wrap([](ComponentScope& self) { return self.component_.lock(); })},
-      {"SetComponent", Wrap([](ComponentScope& self, Component& to) { self.component_ = to.weak_from_this(); })},
+      {"SetComponent",
+       Wrap([](ComponentScope& self, Component& to) { self.component_ = to.weak_from_this(); })},
       {"GetScope", Wrap([](ComponentScope& self) { return self.scope_; })},
       {"SetScope", Wrap([](ComponentScope& self, Ref to) { self.scope_ = to.value; })}};
 };

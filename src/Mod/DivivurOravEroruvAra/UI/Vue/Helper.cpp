@@ -4,15 +4,20 @@
 #include "engine/data/Pattern.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Time.h"
-#include "host/core/GameLogic.h"
+#include "host/world/WorldCommon.h"
 
 namespace tovimar::ruz::ui {
+namespace {
+
+std::string WorldDirectory() { return Use<host::WorldCommon>().GetWorldDirectory(); }
+
+}  // namespace
 
 Helper::Helper() : begun_(Now()) {
   SetPathAlias("ui", "Mod/DivivurOravEroruvAra/UI");
   SetPathAlias("vue", "Mod/DivivurOravEroruvAra/UI/Vue");
   SetPathAlias("tutorial", "Mod/DivivurOravEroruvAra/Tutorial");
-  SetPathAlias("world_directory", host::GameLogic::GetWorldDirectory);
+  SetPathAlias("world_directory", WorldDirectory);
 }
 
 void Helper::SetPathAlias(std::string_view alias, std::string path) {
@@ -30,7 +35,7 @@ std::string Helper::FormatFilename(std::string_view name) const {
     const auto found = aliases_.find(text::ToLower(match.captures[0]));
     return found == aliases_.end() ? std::string() : found->second();
   });
-  if (path.starts_with('@')) path.replace(0, 1, host::GameLogic::GetWorldDirectory());
+  if (path.starts_with('@')) path.replace(0, 1, WorldDirectory());
   return kSlashes.Replace(path, "/");
 }
 

@@ -37,8 +37,9 @@ Record ScriptOperations() {
       {"__set__", set},
       {"__get_data__", data},
       {"__new__", Wrap([](Scope&, Ref contents) { return Scope::New(contents.value); })},
-      {"__is_scope__", Wrap([](Scope&, Ref any) { return any.value.AsObject<Scope>() != nullptr; })},
-      {"__get_val__", Wrap([](Scope&, Ref any) { return Scope::Wrap(any.value); })},
+      {"__is_scope__",
+       Wrap([](Scope&, Ref any) { return any.value.AsObject<Scope>() != nullptr; })},
+      {"__get_val__", Wrap([](Scope&, Ref any) { return Scope::ToStored(any.value); })},
       {"__get_metatable_index__", Wrap(&Scope::GetFallback)},
       {"__set_metatable_index__", Wrap([](Scope& self, Ref to) { self.SetFallback(to.value); })},
       {"__set_index_callback__", Wrap(&Scope::SetReadCallback)},
@@ -91,7 +92,7 @@ ScopePtr Scope::New(const Value& contents) {
   return scope ? scope : Wrapper().Make(contents, 0);
 }
 
-Value Scope::Wrap(const Value& value) { return IsPlainRecord(value) ? New(value) : value; }
+Value Scope::ToStored(const Value& value) { return IsPlainRecord(value) ? New(value) : value; }
 
 bool Scope::IsReserved(std::string_view name) {
   static constexpr std::array<std::string_view, 5> kOperations{"Get", "Set", "Watch", "Notify",
@@ -136,14 +137,15 @@ Value Scope::AskFallback(const Value& key) {
   const auto deeper = ScopedAssign(module_.fallbackDepth, module_.fallbackDepth + 1);
   if (module_.fallbackDepth > kMaxChain) throw script::ScriptError("the fallbacks form a loop");
 
-  if (fallback_.IsFunction()) return script::First(script::Call(fallback_, {shared_from_this(), key}));
+  if (fallback_.IsFunction())
+    return script::First(script::Call(fallback_, {shared_from_this(), key}));
   if (const auto scope = fallback_.AsObject<Scope>()) return scope->Get(key);
   return script::Index(fallback_, key);
 }
 
 void Scope::Set(const Value& key, const Value& value) {
   if (IsPosition(key)) {
-    data_->Set(key, Wrap(value));
+    data_->Set(key, ToStored(value));
     return ReportChange();
   }
   if (const std::string* name = key.AsString()) {
@@ -152,7 +154,7 @@ void Scope::Set(const Value& key, const Value& value) {
     if (own || IsReserved(*name)) return;
   }
   const Value old = data_->Get(key);
-  data_->Set(key, Wrap(value));
+  data_->Set(key, ToStored(value));
   if (old != value || IsPlainRecord(value)) ReportChange(key, value, old);
 }
 

@@ -26,7 +26,7 @@ class Scope : public script::Collectable, public script::Container, public Plain
   /// A scope is returned as it is. Throws ScriptError for a record that holds itself.
   static ScopePtr New(const Value& contents = {});
   /// What a scope stores for a value that is written.
-  static Value Wrap(const Value& value);
+  static Value ToStored(const Value& value);
   /// The names of its own operations, under which it keeps no data.
   static bool IsReserved(std::string_view name);
 

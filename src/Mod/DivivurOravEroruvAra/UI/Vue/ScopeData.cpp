@@ -44,7 +44,8 @@ void ScopeData::Append(Value value) {
 
 void ScopeData::Insert(std::int64_t position, Value value) {
   const std::size_t index = IndexOf(position);
-  if (index > Length()) throw script::ScriptError("bad argument to 'insert' (position out of range)");
+  if (index > Length())
+    throw script::ScriptError("bad argument to 'insert' (position out of range)");
   ++revision_;
   if (index == Length()) return Append(std::move(value));
   List& items = items_.MutableList();

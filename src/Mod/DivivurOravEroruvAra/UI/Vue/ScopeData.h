@@ -12,7 +12,9 @@ namespace tovimar::ruz::ui {
 
 /// The data record behind a Scope: a list, counted from 1, and keyed values. Nothing done to it is
 /// reported. As in a Value's record, the key "12" is the number 12.
-class ScopeData final : public script::Collectable, public script::Container, public PlainObjectView {
+class ScopeData final : public script::Collectable,
+                        public script::Container,
+                        public PlainObjectView {
  public:
   const Value& Get(const Value& key) const;
   /// Nil removes. Throws ScriptError for a key that is neither a text nor a number.

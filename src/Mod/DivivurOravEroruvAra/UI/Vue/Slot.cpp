@@ -18,7 +18,8 @@ Element* Slot::Init(const XmlNodePtr& xmlNode, Window* window, Element* parent) 
   InitComponent();
   GetScope()->SetFallback(owner->GetScope());
   for (const XmlNodePtr& node : content.children) {
-    if (ElementPtr child = CreateFromXmlNode(node, window, this)) AppendChildElement(std::move(child));
+    if (ElementPtr child = CreateFromXmlNode(node, window, this))
+      AppendChildElement(std::move(child));
   }
   return this;
 }

@@ -109,7 +109,7 @@ void set(const Value& record, const Value& key, const Value& value) {
 void insert(const Value& list, std::optional<std::int64_t> position, const Value& value) {
   const std::int64_t at = position.value_or(len(list) + 1);
   if (const auto scope = list.AsObject<Scope>()) {
-    scope->Data().Insert(at, Scope::Wrap(value));
+    scope->Data().Insert(at, Scope::ToStored(value));
     scope->ReportChange();
   } else if (ScopeData* data = DataOf(list)) {
     data->Insert(at, value);

@@ -12,6 +12,8 @@ struct Channels {
   DebugChannel& text = GetModuleDebug("TextDebug");
   DebugChannel& scrollBar = GetModuleDebug("ScrollBarDebug").Disable();
   DebugChannel& layout = GetModuleDebug("LayoutDebug");
+  DebugChannel& compile = GetModuleDebug("CompileDebug").Enable();
+  DebugChannel& component = GetModuleDebug("Component").Enable();
 };
 
 }  // namespace tovimar::ruz::ui

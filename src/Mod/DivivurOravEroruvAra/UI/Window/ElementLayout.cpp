@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/ElementManager.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/LayoutBatch.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Style/StyleManager.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
 #include "engine/core/ScopeExit.h"
@@ -85,6 +86,7 @@ void Element::UpdateLayout(bool applyElementStyle) {
   const Element* parent = GetParentElement();
   if (parent && parent->isUpdateLayout_) return RunLayoutPass(applyElementStyle);
 
+  if (LayoutBatch::Defer(*this, applyElementStyle)) return;
   const ElementPtr self = shared_from_this();
   Invalidate();
   RunLayoutPass(applyElementStyle);

@@ -13,6 +13,8 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Label.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Loading.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/QRCode.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Script.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Style.h"
 
 namespace tovimar::ruz::ui {
 
@@ -23,6 +25,8 @@ ElementManager::ElementManager() {
   }
   RegisterByTagName("Button", ElementClass::Of<Button>());
   RegisterByTagName("Label", ElementClass::Of<Label>());
+  RegisterByTagName("Style", ElementClass::Of<elements::Style>());
+  RegisterByTagName("Script", ElementClass::Of<Script>());
   RegisterByTagName("Canvas", ElementClass::Of<Canvas>());
   RegisterByTagName("Loading", ElementClass::Of<Loading>());
   RegisterByTagName("QRCode", ElementClass::Of<QRCode>());

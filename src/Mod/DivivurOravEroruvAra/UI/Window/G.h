@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/WeakRef.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Result.h"
 #include "engine/core/Value.h"
@@ -25,7 +26,7 @@ class G {
   /// new table, and nil gives an empty one. `domain` selects the storages.
   G(Window& window, const Value& record, std::string_view domain);
 
-  Window* GetWindow() const { return window_; }
+  Window* GetWindow() const { return window_.Get(); }
   const std::shared_ptr<script::Table>& GetG() const { return record_; }
 
   /// A global as a script would read it; tables come as handles.
@@ -43,7 +44,7 @@ class G {
   void AddOperations();
   std::int64_t StartTimer(Value function, double milliseconds, bool repeats);
 
-  Window* window_;
+  WeakRef<Window> window_;
   std::shared_ptr<script::Table> record_;
   std::map<std::int64_t, Timer> timers_;
   std::int64_t lastTimerId_ = 0;

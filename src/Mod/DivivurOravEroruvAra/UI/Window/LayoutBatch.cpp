@@ -20,7 +20,8 @@ struct WindowPasses {
 void RunPasses(const WindowPasses& work) {
   const auto isWhole = [](const auto& pass) { return pass.first->IsWindow(); };
   if (work.passes.size() > kMaxSeparatePasses || std::ranges::any_of(work.passes, isWhole)) {
-    work.window->UpdateLayout(std::ranges::any_of(work.passes, &std::pair<ElementPtr, bool>::second));
+    work.window->UpdateLayout(
+        std::ranges::any_of(work.passes, &std::pair<ElementPtr, bool>::second));
     return;
   }
   for (const auto& [element, applyElementStyle] : work.passes) {

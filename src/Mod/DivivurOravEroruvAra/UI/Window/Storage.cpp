@@ -19,14 +19,22 @@ struct Storages {
   Storages() {
     script::Class<SessionStorage>("SessionStorage")
         .Method("Init", InitForScript<SessionStorage>)
-        .Method("SetItem", [](SessionStorage& self, const std::string& key, script::Ref item) { self.SetItem(key, item.value); })
+        .Method("SetItem", [](SessionStorage& self, const std::string& key,
+                              script::Ref item) { self.SetItem(key, item.value); })
         .Method("GetItem", &SessionStorage::GetItem)
         .Method("Clear", &SessionStorage::Clear);
     script::Class<LocalStorage>("LocalStorage")
         .Method("Init", InitForScript<LocalStorage>)
-        .Method("GetKey", [](LocalStorage& self, const Text& key) { return self.GetKey(key.value_or("")); })
-        .Method("SetItem", [](LocalStorage& self, const Text& key, Value item) { return self.SetItem(key.value_or(""), std::move(item)); })
-        .Method("GetItem", [](LocalStorage& self, const Text& key, script::Ref fallback) { return self.GetItem(key.value_or(""), fallback.value); })
+        .Method("GetKey",
+                [](LocalStorage& self, const Text& key) { return self.GetKey(key.value_or("")); })
+        .Method("SetItem",
+                [](LocalStorage& self, const Text& key, Value item) {
+                  return self.SetItem(key.value_or(""), std::move(item));
+                })
+        .Method("GetItem",
+                [](LocalStorage& self, const Text& key, script::Ref fallback) {
+                  return self.GetItem(key.value_or(""), fallback.value);
+                })
         // Pages call it as they do the session storage's, and count on their items staying.
         .Method("Clear", [] {});
   }

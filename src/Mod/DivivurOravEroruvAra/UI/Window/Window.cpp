@@ -5,6 +5,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Channels.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/ControlList.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/G.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/LayoutBatch.h"
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
@@ -83,9 +84,11 @@ Window& Window::Show(WindowParams params) {
   is3DUI_ |= params_.is3DUI;
   if (!GetNativeWindow()) CreateNativeWindow();
 
-  BuildTree();
-  Attach();
-  UpdateLayout(true);
+  LayoutBatch::Run([this] {
+    BuildTree();
+    Attach();
+    UpdateLayout(true);
+  });
   return *this;
 }
 

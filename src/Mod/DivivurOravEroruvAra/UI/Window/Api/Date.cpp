@@ -16,7 +16,10 @@ struct DateBinding {
                   self->Init(date);
                   return self;
                 })
-        .Method("GetDate", [](Date& self, const std::optional<std::string>& format) { return format ? self.GetDate(*format) : self.GetDate(); })
+        .Method("GetDate",
+                [](Date& self, const std::optional<std::string>& format) {
+                  return format ? self.GetDate(*format) : self.GetDate();
+                })
         .Method("GetTimeStamp", &Date::GetTimeStamp)
         .Method("SetTimeStamp", &Date::SetTimeStamp);
   }
@@ -28,6 +31,8 @@ Date::Date() : timeStamp_(UnixTime()) { Use<DateBinding>(); }
 
 void Date::Init(const Value& date) { timeStamp_ = script::TimeOf(date); }
 
-Value Date::GetDate(std::string_view format) const { return script::FormatDate(format, timeStamp_); }
+Value Date::GetDate(std::string_view format) const {
+  return script::FormatDate(format, timeStamp_);
+}
 
 }  // namespace tovimar::ruz::ui

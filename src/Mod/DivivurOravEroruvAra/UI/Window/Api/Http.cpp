@@ -11,15 +11,14 @@ namespace {
 using script::Ref;
 
 /// Something that can be written to: a script's own table or scope, else a new table.
-Value Writable(const Value& record) { return record.IsObject() ? record : script::Table::New(record); }
+Value Writable(const Value& record) {
+  return record.IsObject() ? record : script::Table::New(record);
+}
 
 net::HttpRequest ToRequest(const Value& record) {
   net::HttpRequest request{.method = record["method"].TextOr("GET"),
-                           .url = record["url"].TextOr(),
+                           .url = url::WithQuery(record["url"].TextOr(), record["qs"].Fields()),
                            .headers = net::ToHeaders(record["headers"].Fields())};
-  if (const std::string query = url::EncodeQuery(record["qs"].Fields()); !query.empty()) {
-    request.url += (text::Contains(request.url, "?") ? "&" : "?") + query;
-  }
   if (const Value& form = record["form"]; record["json"].IsTruthy() && !form.IsNil()) {
     request.SetJson(form);
   } else if (form.IsRecord()) {
@@ -33,7 +32,8 @@ Record ToAnswer(const net::HttpResponse& response) {
   if (response.status != 0) {
     header = fmt::format("HTTP/1.1 {} {}\r\n", response.status, response.statusText);
   }
-  for (const auto& [name, value] : response.headers) header += fmt::format("{}: {}\r\n", name, value);
+  for (const auto& [name, value] : response.headers)
+    header += fmt::format("{}: {}\r\n", name, value);
   return {{"status", response.status},
           {"header", header},
           {"code", response.status == 0 ? 1 : 0},
@@ -51,13 +51,20 @@ struct Binding {
         .Method("GetMethod", &Http::GetMethod)
         .Method("GetUrl", &Http::GetUrl)
         .Method("GetHeaders", &Http::GetHeaders)
-        .Method("HandleTransformRequest", [](Http& self, Args all) { return self.HandleTransformRequest(all[0], all[1]); })
-        .Method("HandleTransformResponse", [](Http& self, Args all) { return self.HandleTransformResponse(all[0], all[1]); })
+        .Method("HandleTransformRequest",
+                [](Http& self, Args all) { return self.HandleTransformRequest(all[0], all[1]); })
+        .Method("HandleTransformResponse",
+                [](Http& self, Args all) { return self.HandleTransformResponse(all[0], all[1]); })
         .Method("Request", [](Http& self, Ref config) { return self.Request(config.value); })
-        .Method("Get", [](Http& self, const std::string& url, Args rest) { return self.Get(url, rest[0]); })
-        .Method("Delete", [](Http& self, const std::string& url, Args rest) { return self.Delete(url, rest[0]); })
-        .Method("Post", [](Http& self, const std::string& url, Args rest) { return self.Post(url, rest[0], rest[1]); })
-        .Method("Put", [](Http& self, const std::string& url, Args rest) { return self.Put(url, rest[0], rest[1]); });
+        .Method("Get", [](Http& self, const std::string& url,
+                          Args rest) { return self.Get(url, rest[0]); })
+        .Method("Delete", [](Http& self, const std::string& url,
+                             Args rest) { return self.Delete(url, rest[0]); })
+        .Method("Post", [](Http& self, const std::string& url,
+                           Args rest) { return self.Post(url, rest[0], rest[1]); })
+        .Method("Put", [](Http& self, const std::string& url, Args rest) {
+          return self.Put(url, rest[0], rest[1]);
+        });
   }
 };
 

@@ -35,7 +35,8 @@ struct Steps {
         .Method("Catch", &Promise::Catch)
         .Method("SetStateCallBack",
                 [](Promise& self, const std::string& kind, const Value& callback) {
-                  return self.SetStateCallBack(kind == "catch" ? State::Rejected : State::Resolved, callback);
+                  return self.SetStateCallBack(kind == "catch" ? State::Rejected : State::Resolved,
+                                               callback);
                 })
         .Method("GetState", [](Promise& self) { return NameOf(self.GetState()); })
         .Method("GetResult", &Promise::GetResult)
@@ -63,7 +64,8 @@ PromisePtr Settled(State state, const Value& result) {
 
 void RequireFunction(const Value& callback, std::string_view operation) {
   if (callback.IsFunction()) return;
-  throw script::ScriptError(fmt::format("Promise:{}(callback) 参数 callback 必须为函数", operation));
+  throw script::ScriptError(
+      fmt::format("Promise:{}(callback) 参数 callback 必须为函数", operation));
 }
 
 std::vector<PromisePtr> ToPromises(const Value& list, std::string_view operation) {
@@ -129,8 +131,12 @@ PromisePtr Promise::Init(const Value& executor) {
   return Self();
 }
 
-PromisePtr Promise::Then(const Value& callback) { return SetStateCallBack(State::Resolved, callback); }
-PromisePtr Promise::Catch(const Value& callback) { return SetStateCallBack(State::Rejected, callback); }
+PromisePtr Promise::Then(const Value& callback) {
+  return SetStateCallBack(State::Resolved, callback);
+}
+PromisePtr Promise::Catch(const Value& callback) {
+  return SetStateCallBack(State::Rejected, callback);
+}
 
 PromisePtr Promise::SetStateCallBack(State handled, const Value& callback) {
   RequireFunction(callback, handled == State::Resolved ? "Then" : "Catch");

@@ -1,0 +1,99 @@
+#include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ProcessGlobals.h"
+
+#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "engine/script/Binding.h"
+#include "host/core/Translation.h"
+
+namespace tovimar::ruz::ui {
+namespace {
+
+using script::Wrap;
+
+struct ScriptChannel final : Object {
+  Record members;
+  Value call;
+};
+
+List CopyAll(Args values) {
+  List copies;
+  for (const Value& value : values) copies.push_back(script::Copy(value));
+  return copies;
+}
+
+void Write(DebugChannel& channel, Args values) {
+  if (!channel.IsEnabled()) return;
+  const script::Position caller = script::CallerPosition();
+  channel(CopyAll(values), {caller.file, caller.line});
+}
+
+class ScriptChannels {
+ public:
+  ScriptChannels() {
+    script::Class<ScriptChannel>("DebugChannel")
+        .Index([](ScriptChannel& self, const Value& key) { return self.members[key.TextOr()]; })
+        .Call([](ScriptChannel& self, Args values) { self.call.Call(values); });
+  }
+
+  Value Of(DebugChannel& channel) {
+    Value& known = channels_[&channel];
+    if (known.IsNil()) known = Make(channel);
+    return known;
+  }
+
+ private:
+  Value Make(DebugChannel& channel) {
+    const auto format = [this, &channel](Args values) {
+      Write(channel, script::Call(format_, values));
+      return Of(channel);
+    };
+    auto made = std::make_shared<ScriptChannel>();
+    made->call = Wrap([&channel](Args values) { Write(channel, values); });
+    made->members = {
+        {"Format", Wrap(format)},
+        {"FormatIf",
+         Wrap([format](bool holds, Args values) { return holds ? format(values) : Value(); })},
+        {"If", Wrap([&channel](bool holds, Args values) {
+           if (holds) Write(channel, values);
+         })},
+        {"Once", Wrap([&channel](const Value& key, Args values) {
+           const script::Position caller = script::CallerPosition();
+           channel.Once(key.ToString(), CopyAll(values), {caller.file, caller.line});
+         })},
+        {"SetCount", Wrap([&channel](const Value& key, std::optional<std::int64_t> count) {
+           channel.SetCount(key.ToString(), count.value_or(1));
+         })},
+        {"Enable", Wrap([this, &channel] { return Of(channel.Enable()); })},
+        {"Disable", Wrap([this, &channel] { return Of(channel.Disable()); })}};
+    return made;
+  }
+
+  const Value format_ = script::Index(script::NewGlobals()->Get("string"), "format");
+  std::unordered_map<const DebugChannel*, Value> channels_;
+};
+
+}  // namespace
+
+Value ChannelForScript(DebugChannel& channel) { return Use<ScriptChannels>().Of(channel); }
+
+std::shared_ptr<script::Table> NewProcessGlobals() {
+  auto& ruz = Use<RUZ>();
+  Record common{{"IsDevEnv", ruz.IsDevEnv},
+                {"IsTestEnv", ruz.IsTestEnv},
+                {"IsProdEnv", ruz.IsProdEnv},
+                {"IsServer", ruz.IsServer}};
+  for (DebugChannel* channel : {&ruz.DEBUG, &ruz.INFO, &ruz.WARN, &ruz.ERROR, &ruz.FATAL}) {
+    common.Set(channel->GetName(), ChannelForScript(*channel));
+  }
+
+  const Globals& flags = ruz.GetGlobals();
+  auto globals = script::NewGlobals();
+  globals->Merge({{"IsDevEnv", flags.IsDevEnv},
+                  {"IsServer", flags.IsServer},
+                  {"IsClient", flags.IsClient},
+                  {"Env", flags.Env},
+                  {"RUZ", std::move(common)},
+                  {"L", Wrap([](std::string_view text) { return L(text); })}});
+  return globals;
+}
+
+}  // namespace tovimar::ruz::ui
