@@ -1,0 +1,86 @@
+#include "common/models/Stl.h"
+
+#include <bit>
+#include <charconv>
+#include <limits>
+#include <string_view>
+
+namespace tovimar::common {
+namespace {
+
+using math::Vec3;
+
+constexpr std::string_view kSolidName = "Dunmere";
+constexpr int kDecimals = 6;
+constexpr std::size_t kUsualTextFacetSize = 220;
+constexpr std::size_t kBinaryHeaderSize = 80;
+constexpr std::size_t kBinaryFacetSize = 50;
+
+struct Facet {
+  Vec3 normal;
+  Triangle corners;
+};
+
+Facet ToFacet(const Triangle& triangle, UpAxis up) {
+  const auto& [a, b, c] = triangle;
+  // Adding zero turns -0 into 0.
+  const Vec3 normal = math::Unit(glm::cross(c - a, c - b)) + 0.0;
+  if (up == UpAxis::Y) return {normal, triangle};
+  const auto raiseZ = [](const Vec3& v) { return Vec3{v.x, v.z, v.y}; };
+  return {raiseZ(normal), {raiseZ(a), raiseZ(c), raiseZ(b)}};
+}
+
+void AppendLine(std::string& text, std::string_view keyword, const Vec3& vector) {
+  constexpr std::size_t kLongestNumber = std::numeric_limits<double>::max_exponent10 + 16;
+  char line[3 * kLongestNumber];
+  char* end = line;
+  for (const double number : {vector.x, vector.y, vector.z}) {
+    *end++ = ' ';
+    end = std::to_chars(end, std::end(line), number, std::chars_format::fixed, kDecimals).ptr;
+  }
+  *end++ = '\n';
+  text.append(keyword).append(line, static_cast<std::size_t>(end - line));
+}
+
+void AppendLittleEndian(std::string& bytes, std::uint32_t word) {
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(word >> shift));
+}
+
+void AppendFloats(std::string& bytes, const Vec3& vector) {
+  for (const double number : {vector.x, vector.y, vector.z}) {
+    AppendLittleEndian(bytes, std::bit_cast<std::uint32_t>(static_cast<float>(number)));
+  }
+}
+
+}  // namespace
+
+std::string ToStlText(std::span<const Triangle> triangles, UpAxis up) {
+  std::string text;
+  text.reserve((triangles.size() + 1) * kUsualTextFacetSize);
+  text.append("solid ").append(kSolidName).append("\n");
+  for (const Triangle& triangle : triangles) {
+    const Facet facet = ToFacet(triangle, up);
+    AppendLine(text, " facet normal", facet.normal);
+    text.append("  outer loop\n");
+    for (const Vec3& corner : facet.corners) AppendLine(text, "  vertex", corner);
+    text.append("  endloop\n endfacet\n");
+  }
+  text.append("endsolid ").append(kSolidName).append("\n");
+  return text;
+}
+
+std::string ToStlBinary(std::span<const Triangle> triangles, UpAxis up) {
+  std::string bytes(kSolidName);
+  bytes.resize(kBinaryHeaderSize);
+  AppendLittleEndian(bytes, static_cast<std::uint32_t>(triangles.size()));
+  bytes.reserve(bytes.size() + triangles.size() * kBinaryFacetSize);
+  for (const Triangle& triangle : triangles) {
+    const Facet facet = ToFacet(triangle, up);
+    AppendFloats(bytes, facet.normal);
+    for (const Vec3& corner : facet.corners) AppendFloats(bytes, corner);
+    bytes.append(2, '\0');
+  }
+  return bytes;
+}
+
+}  // namespace tovimar::common
