@@ -1,9 +1,10 @@
 #include "common/models/Stl.h"
 
-#include <bit>
 #include <charconv>
 #include <limits>
 #include <string_view>
+
+#include "engine/data/LittleEndian.h"
 
 namespace tovimar::common {
 namespace {
@@ -42,13 +43,9 @@ void AppendLine(std::string& text, std::string_view keyword, const Vec3& vector)
   text.append(keyword).append(line, static_cast<std::size_t>(end - line));
 }
 
-void AppendLittleEndian(std::string& bytes, std::uint32_t word) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(word >> shift));
-}
-
 void AppendFloats(std::string& bytes, const Vec3& vector) {
   for (const double number : {vector.x, vector.y, vector.z}) {
-    AppendLittleEndian(bytes, std::bit_cast<std::uint32_t>(static_cast<float>(number)));
+    little_endian::Append<float>(bytes, static_cast<float>(number));
   }
 }
 
@@ -72,7 +69,7 @@ std::string ToStlText(std::span<const Triangle> triangles, UpAxis up) {
 std::string ToStlBinary(std::span<const Triangle> triangles, UpAxis up) {
   std::string bytes(kSolidName);
   bytes.resize(kBinaryHeaderSize);
-  AppendLittleEndian(bytes, static_cast<std::uint32_t>(triangles.size()));
+  little_endian::Append<std::uint32_t>(bytes, static_cast<std::uint32_t>(triangles.size()));
   bytes.reserve(bytes.size() + triangles.size() * kBinaryFacetSize);
   for (const Triangle& triangle : triangles) {
     const Facet facet = ToFacet(triangle, up);

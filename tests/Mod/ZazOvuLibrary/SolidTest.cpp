@@ -1,0 +1,200 @@
+#include "Mod/ZazOvuLibrary/csg/CSGBSPNode.h"
+#include "Mod/ZazOvuLibrary/csg/CSGFactory.h"
+#include "Mod/ZazOvuLibrary/csg/PolygonSplit.h"
+#include "Mod/ZazOvuLibrary/utils/Failure.h"
+#include "engine/runtime/Random.h"
+#include "tests/Mod/ZazOvuLibrary/CadTest.h"
+
+namespace tovimar::cad {
+namespace {
+
+using namespace CSGFactory;
+using Solids = CadTest;
+
+std::vector<Vec3> Corners(const CSGPolygon& polygon) {
+  std::vector<Vec3> corners;
+  for (const CSGVertex& vertex : polygon.vertices) corners.push_back(vertex.pos);
+  return corners;
+}
+
+/// Boxes on a grid share faces; the others cut each other at odd angles.
+CSG RandomSolid(Random& random) {
+  const auto vector = [&] { return Vec3{random.Real(), random.Real(), random.Real()}; };
+  const auto kind = random.Integer(0, 3);
+  if (kind == 0) return *Cube({.center = glm::round(vector() * 2.0) / 2.0});
+  CSG solid = kind == 1   ? Sphere({.resolution = 8})
+              : kind == 2 ? *Cylinder({.radiusEnd = 0.5, .resolution = 7})
+                          : Subtract(*Cube(), *Cube({.center = Vec3(0.7)}));
+  solid.Transform(Matrix4::Compose(vector() + 0.5,
+                                   Quaternion::FromAxisAngle(vector(), random.Real() * 6), vector()));
+  return solid;
+}
+
+/// The tree as a textbook has it: recursive, and sorting whole lists at each node.
+struct PlainTree {
+  Plane plane;
+  Polygons own;
+  std::unique_ptr<PlainTree> front;
+  std::unique_ptr<PlainTree> back;
+
+  explicit PlainTree(const Polygons& polygons) : plane(polygons.front().plane) {
+    Polygons before;
+    Polygons behind;
+    for (const CSGPolygon& polygon : polygons) Sort(polygon, own, own, before, behind);
+    if (!before.empty()) front = std::make_unique<PlainTree>(before);
+    if (!behind.empty()) back = std::make_unique<PlainTree>(behind);
+  }
+
+  void Sort(const CSGPolygon& polygon, Polygons& along, Polygons& against, Polygons& before,
+            Polygons& behind) const {
+    const Side side = SideOf(polygon, plane);
+    if (side == kSpanning) {
+      const Fragments fragments = SplitPolygon(polygon, plane);
+      before.push_back(fragments.front);
+      behind.push_back(fragments.back);
+    } else if (side == kCoplanar) {
+      (glm::dot(plane.normal, polygon.plane.normal) > 0 ? along : against).push_back(polygon);
+    } else {
+      (side == kFront ? before : behind).push_back(polygon);
+    }
+  }
+
+  void Clip(const Polygons& polygons, Polygons& kept) const {
+    Polygons before;
+    Polygons behind;
+    for (const CSGPolygon& polygon : polygons) Sort(polygon, before, behind, before, behind);
+    if (back) back->Clip(behind, kept);
+    if (front) return front->Clip(before, kept);
+    kept.insert(kept.end(), before.begin(), before.end());
+  }
+
+  void Collect(Polygons& all) const {
+    all.insert(all.end(), own.begin(), own.end());
+    if (front) front->Collect(all);
+    if (back) back->Collect(all);
+  }
+};
+
+bool AreSame(const Polygons& a, const Polygons& b) {
+  return std::ranges::equal(a, b, {}, Corners, Corners);
+}
+
+TEST_F(Solids, SplittingKeepsThePlaneTheColourAndVerticesOnTheCut) {
+  CSGPolygon triangle({{{0, 1, 0}, Vec3{0, 0, 1}}, {{-1, 0, 0}, Vec3{}}, {{0, -3, 0}, Vec3{0, 0, 5}}});
+  triangle.color = Rgb{1, 0, 0};
+  const auto [front, back] = SplitPolygon(triangle, Plane{});
+  EXPECT_THAT(Corners(front), ElementsAre(Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{}));
+  EXPECT_THAT(Corners(back), ElementsAre(Vec3{-1, 0, 0}, Vec3{0, -3, 0}, Vec3{}));
+  EXPECT_EQ(back.vertices[2].normal, Vec3(0, 0, 2));
+  EXPECT_EQ(back.plane, triangle.plane);
+  EXPECT_EQ(front.color, triangle.color);
+  EXPECT_EQ(SideOf(CSGPolygon::FromPoints({{0, 1e-5, 0}, {1, -1e-5, 0}, {0, 0, 1}}), {}), kCoplanar);
+}
+
+TEST_F(Solids, TheTreeGivesExactlyThePolygonsOfThePlainAlgorithmInItsOrder) {
+  Random random(7);
+  for (int round = 0; round < 12; ++round) {
+    const Polygons solid = Union(RandomSolid(random), RandomSolid(random)).GetPolygons();
+    const Polygons other = RandomSolid(random).GetPolygons();
+    const PlainTree plain(solid);
+    CSGBSPNode tree(solid);
+
+    Polygons expected;
+    plain.Clip(other, expected);
+    EXPECT_TRUE(AreSame(tree.ClipPolygons(other), expected)) << round;
+    expected.clear();
+    plain.Collect(expected);
+    EXPECT_TRUE(AreSame(std::move(tree).AllPolygons(), expected)) << round;
+  }
+}
+
+TEST_F(Solids, VolumesAddUpForRandomPairs) {
+  Random random(1);
+  for (int round = 0; round < 40; ++round) {
+    const CSG a = RandomSolid(random);
+    const CSG b = RandomSolid(random);
+    const double common = Volume(Intersect(a, b));
+    EXPECT_NEAR(Volume(Union(a, b)) + common, Volume(a) + Volume(b), 1e-4) << round;
+    EXPECT_NEAR(Volume(Subtract(a, b)) + common, Volume(a), 1e-4) << round;
+  }
+}
+
+TEST_F(Solids, AnEmptyOperandIsNothingRatherThanEverything) {
+  const CSG cube = *Cube();
+  EXPECT_DOUBLE_EQ(Volume(Union({}, cube)), 8);
+  EXPECT_DOUBLE_EQ(Volume(Union(cube, {})), 8);
+  EXPECT_DOUBLE_EQ(Volume(Subtract(cube, {})), 8);
+  EXPECT_EQ(Subtract({}, cube).GetPolygonCount(), 0u);
+  EXPECT_EQ(Intersect({}, cube).GetPolygonCount(), 0u);
+  EXPECT_EQ(Intersect(cube, {}).GetPolygonCount(), 0u);
+  EXPECT_THAT(NewLog(), HasSubstr("CSG:intersect: vertex length of aa:24,bb:0\n"
+                                  "CSG:intersect: vertex length of a:4,b:0\n"));
+}
+
+TEST_F(Solids, ATreeAsDeepAsTwentyThousandFacesOverflowsNoStack) {
+  const CSG half = Subtract(Sphere({.resolution = 200}), *Cube({.center = Vec3{0, 1, 0}}));
+  EXPECT_NEAR(Volume(half), 2 * math::kPi / 3, 2e-3);
+}
+
+TEST_F(Solids, PrimitivesAreClosedAndFaceOutwards) {
+  const double disc = 16 * std::sin(math::kPi / 16);
+  const struct {
+    std::optional<CSG> solid;
+    std::size_t polygons;
+    double volume;
+    double margin = 1e-9;
+  } cases[] = {
+      {Cube({.corner2 = Vec3{2, 4, 6}}), 6, 48},
+      {Cube({.radius = Vec3{-1, 1, 1}}), 6, -8},
+      {Sphere(), 512, 4.19, 0.1},
+      {Sphere({.resolution = 10}), 60, 3.7, 0.1},
+      {Sphere({.radius = 3, .resolution = 1}), 8, 36},
+      {Cylinder(), 96, 2 * disc},
+      {Cylinder({.from = {1, 1, 1}, .to = {4, 1, 1}, .radiusStart = 0}), 64, disc},
+      {Cylinder({.radiusEnd = 2}), 128, 14 * disc / 3},
+      {RoundedCube({.roundradius = Vec3(1), .resolution = 4}), 8, 4.0 / 3},
+      {RoundedCube({.roundradius = Vec3(0.5), .resolution = 64}), 2246, 4 + 11 * math::kPi / 12, 0.01},
+      {Polyhedron({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 6}},
+                  {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}}),
+       4, 1},
+  };
+  for (const auto& [solid, polygons, volume, margin] : cases) {
+    ASSERT_TRUE(solid);
+    EXPECT_EQ(solid->GetPolygonCount(), polygons);
+    EXPECT_NEAR(Volume(*solid), volume, margin);
+    EXPECT_TRUE(test::IsClosed(solid->ToMesh())) << volume;
+  }
+  EXPECT_THAT(Cylinder()->GetPolygons()[0].vertices[1].pos, IsNear(0, -1, 1));
+}
+
+TEST_F(Solids, PrimitivesRefuseWhatTheyCannotUse) {
+  const Extent<Vec3> both{.center = Vec3{}, .corner1 = Vec3{}};
+  ExpectRefused(Cube(both), "CSGFactory.cube: should either give a radius and center");
+  ExpectRefused(RoundedCube({both}), "CSGFactory: roundedCube: should either give");
+  ExpectRefused(RoundedCube({.roundradius = Vec3(2)}), "roundradius <= radius!");
+  ExpectRefused(Cylinder({.radiusEnd = -1}), "Radius should be non-negative");
+  ExpectRefused(Cylinder({.radius = 0}), "Either radiusStart or radiusEnd should be positive");
+  ExpectRefused(Cylinder({.from = {}, .to = {}}), "from and to should differ");
+  EXPECT_THROW(Polyhedron({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}), ModelError);
+  EXPECT_THROW(Sphere({.resolution = std::numeric_limits<int>::max()}), ModelError);
+}
+
+TEST_F(Solids, AMeshKeepsTheColoursOfCutPolygonsAndIsSavedAsStl) {
+  CSG corner = *Cube({.corner1 = Vec3(0), .corner2 = Vec3(1)});
+  corner.SetColor({1, 0, 0});
+  EXPECT_THAT(std::span(corner.ToMesh().indices.data(), 6), ElementsAre(1, 2, 3, 1, 3, 4));
+
+  const CSG solid = Subtract(*Cube(), corner);
+  const common::Mesh mesh = solid.ToFlatMesh({0, 0, 1});
+  for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const bool inNotch = glm::dot(mesh.vertices[i], mesh.normals[i]) == 0;
+    EXPECT_EQ(mesh.colors[i], inNotch ? Rgb(1, 0, 0) : Rgb(0, 0, 1));
+  }
+
+  ASSERT_TRUE(solid.SaveAsSTL(data_ / "new/solid.stl"));
+  EXPECT_NEAR(test::ReadWithAdmesh(data_ / "new/solid.stl").volume, 7, 1e-5);
+  EXPECT_FALSE(solid.SaveAsSTL(data_ / "new/solid.stl/inside.stl"));
+}
+
+}  // namespace
+}  // namespace tovimar::cad

@@ -1,0 +1,50 @@
+#include "tests/support/models/Measure.h"
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <fmt/format.h>
+
+namespace tovimar::test {
+
+double Volume(std::span<const common::Mesh> meshes) {
+  double volume = 0;
+  for (const auto& [a, b, c] : common::PlacedTriangles(meshes)) {
+    volume += glm::dot(a, glm::cross(b, c)) / 6;
+  }
+  return volume;
+}
+
+math::Box Bounds(std::span<const common::Mesh> meshes) {
+  math::Box bounds;
+  for (const common::Triangle& triangle : common::PlacedTriangles(meshes)) {
+    for (const math::Vec3& corner : triangle) bounds.Extend(corner);
+  }
+  return bounds;
+}
+
+bool IsClosed(const common::Mesh& mesh) {
+  math::Vec3 area{};
+  for (const auto& [a, b, c] : common::PlacedTriangles({&mesh, 1})) area += glm::cross(b - a, c - a);
+  return glm::length(area) < 1e-4;
+}
+
+StlReport ReadWithAdmesh(const std::filesystem::path& file) {
+  const std::string command = fmt::format("admesh --no-check '{}' 2>&1", file.string());
+  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string text;
+  for (char line[256]; pipe && std::fgets(line, sizeof line, pipe.get());) text += line;
+
+  const auto figure = [&](std::string_view label) {
+    const std::size_t found = text.find(label);
+    if (found == std::string::npos) throw std::runtime_error("admesh says: " + text);
+    return std::stod(text.substr(text.find_first_of(":=", found) + 1));
+  };
+  return {.volume = figure("Volume") * (figure("Facets reversed") > 0 ? -1 : 1),
+          .bounds = {{figure("Min X"), figure("Min Y"), figure("Min Z")},
+                     {figure("Max X"), figure("Max Y"), figure("Max Z")}}};
+}
+
+}  // namespace tovimar::test

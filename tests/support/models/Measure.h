@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+
+#include "common/models/Mesh.h"
+#include "engine/math/Box.h"
+
+// Meshes are judged by what they enclose, not by how they happen to be cut into triangles.
+
+namespace tovimar::test {
+
+/// In world space; negative for a surface that is inside out.
+double Volume(std::span<const common::Mesh> meshes);
+math::Box Bounds(std::span<const common::Mesh> meshes);
+/// Whether the faces' areas cancel in every direction, as they do without a hole in the surface.
+bool IsClosed(const common::Mesh& mesh);
+
+inline double Volume(const common::Mesh& mesh) { return Volume({&mesh, 1}); }
+inline math::Box Bounds(const common::Mesh& mesh) { return Bounds({&mesh, 1}); }
+
+struct StlReport {
+  /// Negative when the file is inside out.
+  double volume = 0;
+  math::Box bounds;
+};
+
+/// What admesh, a reader that shares nothing with ours, finds in an STL file.
+StlReport ReadWithAdmesh(const std::filesystem::path& file);
+
+}  // namespace tovimar::test
