@@ -14,7 +14,8 @@ std::vector<Triangle> PlacedTriangles(std::span<const Mesh> meshes) {
       return mesh.worldMatrix.TransformPoint(mesh.vertices.at(mesh.indices[position] - 1));
     };
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-      Triangle& triangle = triangles.emplace_back(Triangle{corner(i), corner(i + 1), corner(i + 2)});
+      Triangle& triangle =
+          triangles.emplace_back(Triangle{corner(i), corner(i + 1), corner(i + 2)});
       if (mirrored) std::swap(triangle[1], triangle[2]);
     }
   }

@@ -13,6 +13,7 @@ using math::Vec3;
 
 constexpr std::string_view kSolidName = "Dunmere";
 constexpr int kDecimals = 6;
+constexpr std::size_t kLongestNumber = std::numeric_limits<double>::max_exponent10 + 16;
 constexpr std::size_t kUsualTextFacetSize = 220;
 constexpr std::size_t kBinaryHeaderSize = 80;
 constexpr std::size_t kBinaryFacetSize = 50;
@@ -31,13 +32,33 @@ Facet ToFacet(const Triangle& triangle, UpAxis up) {
   return {raiseZ(normal), {raiseZ(a), raiseZ(c), raiseZ(b)}};
 }
 
+/// Writes what "%f" would. Nearly all of a text file is numbers, so the usual ones take a short
+/// cut.
+char* WriteNumber(char* out, double number) {
+  constexpr std::uint64_t kUnit = 1'000'000;
+  const double scaled = std::abs(number) * kUnit + 0.5;
+  const auto whole = scaled < 1e12 ? static_cast<std::uint64_t>(scaled) : 0;
+  const double rest = scaled - static_cast<double>(whole);
+  // Too large, or so near to a half that the error of scaling could round it the wrong way.
+  if (!(rest > 0.001 && rest < 0.999)) {
+    return std::to_chars(out, out + kLongestNumber, number, std::chars_format::fixed, kDecimals)
+        .ptr;
+  }
+
+  if (std::signbit(number)) *out++ = '-';
+  char* const point = std::to_chars(out, out + kLongestNumber, whole / kUnit).ptr;
+  // The leading 1 keeps the zeros after it, and then gives way to the point.
+  out = std::to_chars(point, out + kLongestNumber, kUnit + whole % kUnit).ptr;
+  *point = '.';
+  return out;
+}
+
 void AppendLine(std::string& text, std::string_view keyword, const Vec3& vector) {
-  constexpr std::size_t kLongestNumber = std::numeric_limits<double>::max_exponent10 + 16;
-  char line[3 * kLongestNumber];
+  char line[4 * kLongestNumber];
   char* end = line;
   for (const double number : {vector.x, vector.y, vector.z}) {
     *end++ = ' ';
-    end = std::to_chars(end, std::end(line), number, std::chars_format::fixed, kDecimals).ptr;
+    end = WriteNumber(end, number);
   }
   *end++ = '\n';
   text.append(keyword).append(line, static_cast<std::size_t>(end - line));

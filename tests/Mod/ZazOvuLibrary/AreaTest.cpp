@@ -46,17 +46,18 @@ TEST_F(Areas, CheckNamesWhatIsWrong) {
 
 TEST_F(Areas, WallsAreReadBackWhicheverCornerComesFirst) {
   const auto side = CAGSide::Between({1, 2}, {3, 4});
-  CSGPolygon wall = side.ToPolygon3D(-1, 1);
+  std::vector<CSGVertex> corners = side.ToPolygon3D(-1, 1).Vertices();
+  const auto readBack = [&] { return CAGSide::FromFakePolygon(CSGPolygon(corners)); };
   for (int turn = 0; turn < 4; ++turn) {
-    std::ranges::rotate(wall.vertices, wall.vertices.begin() + 1);
-    EXPECT_EQ(CAGSide::FromFakePolygon(wall), side);
+    std::ranges::rotate(corners, corners.begin() + 1);
+    EXPECT_EQ(readBack(), side);
   }
-  wall.Flip();
-  EXPECT_EQ(CAGSide::FromFakePolygon(wall), side.Flipped());
+  std::ranges::reverse(corners);
+  EXPECT_EQ(readBack(), side.Flipped());
   ExpectRefused(CAGSide::FromFakePolygon(side.ToPolygon3D(-1, 2)), "expects abs y values");
   ExpectRefused(CAGSide::FromFakePolygon(side.ToPolygon3D(0.5, 1)), "not enough points found");
-  std::swap(wall.vertices[0], wall.vertices[1]);
-  ExpectRefused(CAGSide::FromFakePolygon(wall), "unknown index ordering");
+  std::swap(corners[0], corners[1]);
+  ExpectRefused(readBack(), "unknown index ordering");
 }
 
 TEST_F(Areas, BooleansOffsetsAndPrimitivesHaveTheRightSize) {
@@ -68,7 +69,8 @@ TEST_F(Areas, BooleansOffsetsAndPrimitivesHaveTheRightSize) {
       {square.Union(shifted), 1.75},
       {square.Subtract(shifted), 0.75},
       {square.Intersect(shifted), 0.25},
-      {square.Intersect(std::vector{square.Transform(Matrix4::Translation({5, 0, 0})), shifted}), 0},
+      {square.Intersect(std::vector{square.Transform(Matrix4::Translation({5, 0, 0})), shifted}),
+       0},
       {square.Transform(Matrix4::Scaling({-2, 1, 1})), 2},
       {square.Transform(Matrix4::Scaling({1, -1, 1})), 1},
       {Expand(square, 0.1), 1.4 + octagon},
@@ -131,8 +133,10 @@ TEST_F(Paths, DropPointsThatLieOnTheOneGivenBefore) {
 
 TEST_F(Paths, ArcsAreSampledByResolution) {
   EXPECT_EQ(CSGPath2D::Arc().Points().size(), 34u);
-  EXPECT_THAT(CSGPath2D::Arc({.startangle = 90, .endangle = 90}).Points(), ElementsAre(IsNear(0, 1)));
-  EXPECT_EQ(CSGPath2D::Arc({.endangle = -1000}).Points(), CSGPath2D::Arc({.endangle = -640}).Points());
+  EXPECT_THAT(CSGPath2D::Arc({.startangle = 90, .endangle = 90}).Points(),
+              ElementsAre(IsNear(0, 1)));
+  EXPECT_EQ(CSGPath2D::Arc({.endangle = -1000}).Points(),
+            CSGPath2D::Arc({.endangle = -640}).Points());
   EXPECT_LE(CSGPath2D::Arc({.endangle = 1e300}).Points().size(), 66u);
   const CSGPath2D tangent = CSGPath2D::Arc({.endangle = 90, .maketangent = true});
   EXPECT_EQ(tangent.Points().size(), 12u);
@@ -170,7 +174,8 @@ TEST_F(Paths, BezierCurvesAreSmoothAndContinueEachOther) {
   EXPECT_EQ(points.back(), Vec2(2, 0));
   for (std::size_t i = 1; i + 1 < points.size(); ++i) {
     EXPECT_NEAR(points[i].y, points[i].x * (2 - points[i].x) / 2, 1e-12);
-    const double turn = math::Angle(points[i] - points[i - 1]) - math::Angle(points[i + 1] - points[i]);
+    const double turn =
+        math::Angle(points[i] - points[i - 1]) - math::Angle(points[i + 1] - points[i]);
     EXPECT_LE(turn, math::kPi / 16);
   }
   const auto cusp = PathFromOrigin().AppendBezier({Vec2{1, 1}, Vec2{0, 1}, Vec2{1, 0}});
@@ -189,7 +194,8 @@ TEST_F(Paths, RefuseWhatCannotBeAppended) {
   ExpectRefused(open.AppendBezier({point, std::nullopt, point}), "only be passed as the first");
   ExpectRefused(open.AppendBezier({std::nullopt}), "if there is at least one more control point");
   ExpectRefused(open.AppendBezier({std::nullopt, point}), "requires a previous bezier curve");
-  ExpectRefused(open.AppendArc(point, {.radius = 1, .xradius = 1}), "Should either give an xradius");
+  ExpectRefused(open.AppendArc(point, {.radius = 1, .xradius = 1}),
+                "Should either give an xradius");
   ExpectRefused(open.InnerToCAG(), "The path should be closed!");
 }
 

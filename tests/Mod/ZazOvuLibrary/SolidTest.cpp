@@ -1,6 +1,4 @@
-#include "Mod/ZazOvuLibrary/csg/CSGBSPNode.h"
 #include "Mod/ZazOvuLibrary/csg/CSGFactory.h"
-#include "Mod/ZazOvuLibrary/csg/PolygonSplit.h"
 #include "Mod/ZazOvuLibrary/utils/Failure.h"
 #include "engine/runtime/Random.h"
 #include "tests/Mod/ZazOvuLibrary/CadTest.h"
@@ -13,7 +11,7 @@ using Solids = CadTest;
 
 std::vector<Vec3> Corners(const CSGPolygon& polygon) {
   std::vector<Vec3> corners;
-  for (const CSGVertex& vertex : polygon.vertices) corners.push_back(vertex.pos);
+  for (const CSGVertex& vertex : polygon.Vertices()) corners.push_back(vertex.pos);
   return corners;
 }
 
@@ -25,8 +23,8 @@ CSG RandomSolid(Random& random) {
   CSG solid = kind == 1   ? Sphere({.resolution = 8})
               : kind == 2 ? *Cylinder({.radiusEnd = 0.5, .resolution = 7})
                           : Subtract(*Cube(), *Cube({.center = Vec3(0.7)}));
-  solid.Transform(Matrix4::Compose(vector() + 0.5,
-                                   Quaternion::FromAxisAngle(vector(), random.Real() * 6), vector()));
+  solid.Transform(Matrix4::Compose(
+      vector() + 0.5, Quaternion::FromAxisAngle(vector(), random.Real() * 6), vector()));
   return solid;
 }
 
@@ -37,23 +35,33 @@ struct PlainTree {
   std::unique_ptr<PlainTree> front;
   std::unique_ptr<PlainTree> back;
 
-  explicit PlainTree(const Polygons& polygons) : plane(polygons.front().plane) {
+  explicit PlainTree(const Polygons& polygons) : plane(polygons.front().GetPlane()) {
+    Build(polygons);
+  }
+
+  void Build(const Polygons& polygons) {
     Polygons before;
     Polygons behind;
     for (const CSGPolygon& polygon : polygons) Sort(polygon, own, own, before, behind);
-    if (!before.empty()) front = std::make_unique<PlainTree>(before);
-    if (!behind.empty()) back = std::make_unique<PlainTree>(behind);
+    for (const auto& [child, list] : {std::pair(&front, before), std::pair(&back, behind)}) {
+      if (*child) (*child)->Build(list);
+      if (!*child && !list.empty()) *child = std::make_unique<PlainTree>(list);
+    }
   }
 
   void Sort(const CSGPolygon& polygon, Polygons& along, Polygons& against, Polygons& before,
             Polygons& behind) const {
-    const Side side = SideOf(polygon, plane);
+    unsigned side = kCoplanar;
+    for (const Vec3& corner : Corners(polygon)) {
+      if (plane.SignedDistance(corner) > kEpsilon) side |= kFront;
+      if (plane.SignedDistance(corner) < -kEpsilon) side |= kBack;
+    }
     if (side == kSpanning) {
-      const Fragments fragments = SplitPolygon(polygon, plane);
-      before.push_back(fragments.front);
-      behind.push_back(fragments.back);
+      const auto fragments = polygon.Split(plane);
+      before.push_back(fragments.first);
+      behind.push_back(fragments.second);
     } else if (side == kCoplanar) {
-      (glm::dot(plane.normal, polygon.plane.normal) > 0 ? along : against).push_back(polygon);
+      (glm::dot(plane.normal, polygon.GetPlane().normal) > 0 ? along : against).push_back(polygon);
     } else {
       (side == kFront ? before : behind).push_back(polygon);
     }
@@ -68,43 +76,65 @@ struct PlainTree {
     kept.insert(kept.end(), before.begin(), before.end());
   }
 
-  void Collect(Polygons& all) const {
-    all.insert(all.end(), own.begin(), own.end());
-    if (front) front->Collect(all);
-    if (back) back->Collect(all);
+  void Visit(const std::function<void(PlainTree&)>& step) {
+    step(*this);
+    if (front) front->Visit(step);
+    if (back) back->Visit(step);
+  }
+
+  void ClipTo(const PlainTree& other) {
+    Visit([&](PlainTree& node) { other.Clip(std::exchange(node.own, {}), node.own); });
+  }
+
+  void Invert() {
+    Visit([](PlainTree& node) {
+      for (CSGPolygon& polygon : node.own) polygon.Flip();
+      node.plane = node.plane.Inverted();
+      std::swap(node.front, node.back);
+    });
+  }
+
+  Polygons All() {
+    Polygons all;
+    Visit([&](PlainTree& node) { all.insert(all.end(), node.own.begin(), node.own.end()); });
+    return all;
   }
 };
 
-bool AreSame(const Polygons& a, const Polygons& b) {
-  return std::ranges::equal(a, b, {}, Corners, Corners);
+Polygons PlainSubtract(const CSG& first, const CSG& second) {
+  PlainTree a(first.GetPolygons());
+  PlainTree b(second.GetPolygons());
+  a.Invert();
+  a.ClipTo(b);
+  b.ClipTo(a);
+  b.Invert();
+  b.ClipTo(a);
+  b.Invert();
+  a.Build(b.All());
+  a.Invert();
+  return a.All();
 }
 
 TEST_F(Solids, SplittingKeepsThePlaneTheColourAndVerticesOnTheCut) {
-  CSGPolygon triangle({{{0, 1, 0}, Vec3{0, 0, 1}}, {{-1, 0, 0}, Vec3{}}, {{0, -3, 0}, Vec3{0, 0, 5}}});
-  triangle.color = Rgb{1, 0, 0};
-  const auto [front, back] = SplitPolygon(triangle, Plane{});
+  CSGPolygon triangle(
+      {{{0, 1, 0}, Vec3{0, 0, 1}}, {{-1, 0, 0}, Vec3{}}, {{0, -3, 0}, Vec3{0, 0, 5}}});
+  triangle.SetColor({1, 0, 0});
+  const auto [front, back] = triangle.Split(Plane{});
   EXPECT_THAT(Corners(front), ElementsAre(Vec3{0, 1, 0}, Vec3{-1, 0, 0}, Vec3{}));
   EXPECT_THAT(Corners(back), ElementsAre(Vec3{-1, 0, 0}, Vec3{0, -3, 0}, Vec3{}));
-  EXPECT_EQ(back.vertices[2].normal, Vec3(0, 0, 2));
-  EXPECT_EQ(back.plane, triangle.plane);
-  EXPECT_EQ(front.color, triangle.color);
-  EXPECT_EQ(SideOf(CSGPolygon::FromPoints({{0, 1e-5, 0}, {1, -1e-5, 0}, {0, 0, 1}}), {}), kCoplanar);
+  EXPECT_EQ(back.Vertices()[2].normal, Vec3(0, 0, 2));
+  EXPECT_EQ(back.GetPlane(), triangle.GetPlane());
+  EXPECT_EQ(front.GetColor(), Rgb(1, 0, 0));
+  EXPECT_EQ(CSGPolygon::FromPoints({{0, 1e-5, 0}, {1, -1e-5, 0}, {0, 0, 1}}).SideOf({}), kCoplanar);
 }
 
-TEST_F(Solids, TheTreeGivesExactlyThePolygonsOfThePlainAlgorithmInItsOrder) {
+TEST_F(Solids, ABooleanGivesExactlyThePolygonsOfThePlainAlgorithmInItsOrder) {
   Random random(7);
   for (int round = 0; round < 12; ++round) {
-    const Polygons solid = Union(RandomSolid(random), RandomSolid(random)).GetPolygons();
-    const Polygons other = RandomSolid(random).GetPolygons();
-    const PlainTree plain(solid);
-    CSGBSPNode tree(solid);
-
-    Polygons expected;
-    plain.Clip(other, expected);
-    EXPECT_TRUE(AreSame(tree.ClipPolygons(other), expected)) << round;
-    expected.clear();
-    plain.Collect(expected);
-    EXPECT_TRUE(AreSame(std::move(tree).AllPolygons(), expected)) << round;
+    const CSG a = Union(RandomSolid(random), RandomSolid(random));
+    const CSG b = RandomSolid(random);
+    const Polygons difference = Subtract(a, b).GetPolygons();
+    EXPECT_TRUE(std::ranges::equal(difference, PlainSubtract(a, b), {}, Corners, Corners)) << round;
   }
 }
 
@@ -153,7 +183,8 @@ TEST_F(Solids, PrimitivesAreClosedAndFaceOutwards) {
       {Cylinder({.from = {1, 1, 1}, .to = {4, 1, 1}, .radiusStart = 0}), 64, disc},
       {Cylinder({.radiusEnd = 2}), 128, 14 * disc / 3},
       {RoundedCube({.roundradius = Vec3(1), .resolution = 4}), 8, 4.0 / 3},
-      {RoundedCube({.roundradius = Vec3(0.5), .resolution = 64}), 2246, 4 + 11 * math::kPi / 12, 0.01},
+      {RoundedCube({.roundradius = Vec3(0.5), .resolution = 64}), 2246, 4 + 11 * math::kPi / 12,
+       0.01},
       {Polyhedron({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 6}},
                   {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}}),
        4, 1},
@@ -164,7 +195,7 @@ TEST_F(Solids, PrimitivesAreClosedAndFaceOutwards) {
     EXPECT_NEAR(Volume(*solid), volume, margin);
     EXPECT_TRUE(test::IsClosed(solid->ToMesh())) << volume;
   }
-  EXPECT_THAT(Cylinder()->GetPolygons()[0].vertices[1].pos, IsNear(0, -1, 1));
+  EXPECT_THAT(Cylinder()->GetPolygons()[0].Vertices()[1].pos, IsNear(0, -1, 1));
 }
 
 TEST_F(Solids, PrimitivesRefuseWhatTheyCannotUse) {

@@ -1,5 +1,4 @@
 #include "common/models/Stl.h"
-
 #include "tests/support/Near.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/models/Measure.h"
@@ -24,6 +23,14 @@ TEST(Stl, TextHasZUpUnlessAskedOtherwise) {
                                  "  vertex 0.000000 2.000000 0.000000\n"
                                  "  vertex 0.000000 2.000000 1.000000\n"));
   EXPECT_EQ(ToStlText({}), "solid Dunmere\nendsolid Dunmere\n");
+}
+
+TEST(Stl, NumbersAreRoundedAsPrintfRoundsThem) {
+  for (const double number : {0.0000005, 0.0000015, 2.5000005, 0.9999996, -0.0000001, -12.000034,
+                              0.0078125, 999999.9999999, 123456789012.345678, -1e300}) {
+    const Triangle point[] = {{{{number, 0, 0}}}};
+    EXPECT_THAT(ToStlText(point), testing::HasSubstr("vertex " + std::to_string(number) + " "));
+  }
 }
 
 TEST(Stl, AnotherReaderFindsAMirroredMeshOutsideOut) {

@@ -6,7 +6,7 @@ namespace tovimar::cad {
 
 std::optional<CAGSide> CAGSide::FromFakePolygon(const CSGPolygon& polygon) {
   constexpr std::string_view kTag = "CAGSide:_fromFakePolygon";
-  const std::vector<CSGVertex>& corners = polygon.vertices;
+  const std::vector<CSGVertex>& corners = polygon.Vertices();
   if (corners.size() != 4) return Refuse(kTag, "polygon.vertices should be 4");
 
   std::size_t top[4]{};

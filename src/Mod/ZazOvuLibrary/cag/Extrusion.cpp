@@ -60,8 +60,8 @@ Polygons ToPlanePolygons(const CAG& area, const CSGConnector& toConnector, bool 
       {{low.x, 0, low.y}, {low.x, 0, high.y}, {high.x, 0, high.y}, {high.x, 0, low.y}})});
 
   Polygons pieces = Intersect(sheet, area.ToCSGWall(-1, 1)).GetPolygons();
-  std::erase_if(pieces,
-                [](const CSGPolygon& piece) { return std::abs(piece.plane.normal.y) <= 0.99; });
+  std::erase_if(
+      pieces, [](const CSGPolygon& piece) { return std::abs(piece.GetPlane().normal.y) <= 0.99; });
   const Matrix4 placement = PlacementAt(toConnector);
   for (CSGPolygon& piece : pieces) {
     if (flipped) piece.Flip();
@@ -117,7 +117,8 @@ std::optional<CSG> Extrude(const CAG& area, const ExtrudeOptions& options) {
 }
 
 CSG RotateExtrude(const CAG& area, const RotateExtrudeOptions& options) {
-  const double angle = std::abs(options.angle) > 360 ? std::fmod(options.angle, 360) : options.angle;
+  const double angle =
+      std::abs(options.angle) > 360 ? std::fmod(options.angle, 360) : options.angle;
   if (angle == 0) return {};
 
   const int steps = std::max(options.resolution, 1);

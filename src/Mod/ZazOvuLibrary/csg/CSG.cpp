@@ -9,16 +9,17 @@ namespace tovimar::cad {
 namespace {
 
 /// Positions and triangles; each polygon is a fan of its own vertices.
-common::Mesh Triangulate(const Polygons& polygons) {
-  const std::size_t vertexCount = CountVertices(polygons);
+common::Mesh Triangulate(const CSG& solid) {
+  const std::size_t vertexCount = solid.GetVertexCnt();
   common::Mesh mesh;
   mesh.vertices.reserve(vertexCount);
   mesh.normals.reserve(vertexCount);
   mesh.colors.reserve(vertexCount);
-  for (const CSGPolygon& polygon : polygons) {
+  mesh.indices.reserve(3 * vertexCount);
+  for (const CSGPolygon& polygon : solid.GetPolygons()) {
     const auto first = static_cast<std::uint32_t>(mesh.vertices.size() + 1);
-    for (const CSGVertex& vertex : polygon.vertices) mesh.vertices.push_back(vertex.pos);
-    for (std::uint32_t i = 2; i < polygon.vertices.size(); ++i) {
+    for (const CSGVertex& vertex : polygon.Vertices()) mesh.vertices.push_back(vertex.pos);
+    for (std::uint32_t i = 2; i < polygon.GetVertexCnt(); ++i) {
       mesh.indices.insert(mesh.indices.end(), {first, first + i - 1, first + i});
     }
   }
@@ -55,20 +56,26 @@ CSG CSG::FromPolygons(Polygons polygons) {
   return solid;
 }
 
+std::size_t CSG::GetVertexCnt() const {
+  std::size_t count = 0;
+  for (const CSGPolygon& polygon : polygons_) count += polygon.GetVertexCnt();
+  return count;
+}
+
 void CSG::Transform(const Matrix4& matrix) {
   if (matrix == Matrix4{}) return;
   for (CSGPolygon& polygon : polygons_) polygon.Transform(matrix);
 }
 
 void CSG::SetColor(const Rgb& color) {
-  for (CSGPolygon& polygon : polygons_) polygon.color = color;
+  for (CSGPolygon& polygon : polygons_) polygon.SetColor(color);
 }
 
 common::Mesh CSG::ToMesh(const Rgb& color) const {
-  common::Mesh mesh = Triangulate(polygons_);
+  common::Mesh mesh = Triangulate(*this);
   for (const CSGPolygon& polygon : polygons_) {
-    for (const CSGVertex& vertex : polygon.vertices) {
-      mesh.normals.push_back(vertex.normal.value_or(polygon.plane.normal));
+    for (const CSGVertex& vertex : polygon.Vertices()) {
+      mesh.normals.push_back(vertex.normal.value_or(polygon.GetPlane().normal));
     }
   }
   mesh.colors.assign(mesh.vertices.size(), color);
@@ -76,17 +83,17 @@ common::Mesh CSG::ToMesh(const Rgb& color) const {
 }
 
 common::Mesh CSG::ToFlatMesh(const Rgb& defaultColor) const {
-  common::Mesh mesh = Triangulate(polygons_);
+  common::Mesh mesh = Triangulate(*this);
   for (const CSGPolygon& polygon : polygons_) {
-    const std::size_t count = polygon.vertices.size();
-    mesh.normals.insert(mesh.normals.end(), count, polygon.plane.normal);
-    mesh.colors.insert(mesh.colors.end(), count, polygon.color.value_or(defaultColor));
+    const std::size_t count = polygon.GetVertexCnt();
+    mesh.normals.insert(mesh.normals.end(), count, polygon.GetPlane().normal);
+    mesh.colors.insert(mesh.colors.end(), count, polygon.GetColor().value_or(defaultColor));
   }
   return mesh;
 }
 
 Result<> CSG::SaveAsSTL(const std::filesystem::path& file) const {
-  const common::Mesh mesh = Triangulate(polygons_);
+  const common::Mesh mesh = Triangulate(*this);
   return fs::WriteFile(file, common::ToStlText(common::PlacedTriangles({&mesh, 1})));
 }
 

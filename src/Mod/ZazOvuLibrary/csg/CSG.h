@@ -17,7 +17,7 @@ class CSG {
   const Polygons& GetPolygons() const& { return polygons_; }
   Polygons GetPolygons() && { return std::move(polygons_); }
   std::size_t GetPolygonCount() const { return polygons_.size(); }
-  std::size_t GetVertexCnt() const { return CountVertices(polygons_); }
+  std::size_t GetVertexCnt() const;
 
   void Transform(const Matrix4& matrix);
   void SetColor(const Rgb& color);

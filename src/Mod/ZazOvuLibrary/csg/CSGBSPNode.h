@@ -11,17 +11,16 @@ namespace tovimar::cad {
 /// the plane of the first polygon that reaches it and holds the polygons that lie in that plane.
 ///
 /// The tree of a convex solid is a chain as long as the solid has faces, so the nodes lie in one
-/// array and nothing here recurses.
+/// array and nothing here recurses. The polygons stay where they are, too: the work is done on
+/// their indices.
 class CSGBSPNode {
  public:
-  CSGBSPNode() = default;
-  explicit CSGBSPNode(Polygons polygons) { Build(std::move(polygons)); }
+  explicit CSGBSPNode(Polygons polygons = {}) { Build(std::move(polygons)); }
 
   /// Inserts polygons, splitting them where they span a plane. Those without area are dropped.
   void Build(Polygons polygons);
-  /// What of `polygons` lies outside this tree's solid; at every node, back survivors come first.
-  Polygons ClipPolygons(Polygons polygons) const;
-  /// Removes from this tree's polygons what lies inside the solid of `other`.
+  /// Removes from this tree's polygons what lies inside the solid of `other`. Of one node's
+  /// polygons, those that survive behind a plane of `other` come before those in front of it.
   void ClipTo(const CSGBSPNode& other);
   /// Swaps solid and empty space.
   void Invert();
@@ -42,16 +41,33 @@ class CSGBSPNode {
     Index front = kNone;
     Index back = kNone;
   };
-  struct Piece;
-  struct Stop;
-  class Clipper;
+  /// A polygon, and the node that holds it or that it comes to next.
+  struct Placement {
+    Index polygon;
+    Index node;
+  };
+  struct Stop {
+    Index node;
+    Side side;
+  };
+  enum class Walk { NodeFrontBack, BackNodeFront };
 
   Stop Descend(const CSGPolygon& polygon, Index start) const;
-  Index AddNode(CSGPolygon founder);
+  template <typename Arrive>
+  void SendDown(Index polygon, const CSGBSPNode& tree, Arrive arrive);
+  /// Leaves the front in the polygon's place, and gives the index of the back.
+  Index SplitPolygon(Index polygon, const Plane& plane);
+  Plane PlaneOf(Index polygon) const;
+  Index AddNode(Index founder);
+  /// Each node's place in a walk of the tree.
+  std::vector<Index> Ranks(Walk walk) const;
 
-  // Apart from the polygons, so that a descent reads as little memory as it can.
   std::vector<Node> nodes_;
-  std::vector<Polygons> polygons_;
+  /// With those that were clipped away. While `inverted_`, each is stored flipped.
+  Polygons polygons_;
+  /// The placements of one node are in the order of its polygons.
+  std::vector<Placement> placements_;
+  bool inverted_ = false;
 };
 
 }  // namespace tovimar::cad

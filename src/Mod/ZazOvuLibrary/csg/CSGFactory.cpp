@@ -34,8 +34,8 @@ Polygons RoundedBox(const Vec3& center, const Vec3& inner, const Vec3& rounding,
     column %= 4 * lines;
     const int quarter = column / lines;
     const int half = row / lines;
-    const Vec3 direction = DirectionAt(kTurn * (column - quarter) / (4 * steps),
-                                       kTurn * (row - half) / (4 * steps));
+    const Vec3 direction =
+        DirectionAt(kTurn * (column - quarter) / (4 * steps), kTurn * (row - half) / (4 * steps));
     const Vec3 octant{quarter == 0 || quarter == 3 ? 1 : -1, half == 0 ? 1 : -1,
                       quarter < 2 ? 1 : -1};
     return CSGVertex{center + inner * octant + rounding * direction,
@@ -68,7 +68,9 @@ Polygons Frustum(const Vec3& start, const Vec3& end, double startRadius, double 
   };
 
   Polygons polygons;
-  const auto add = [&](std::vector<CSGVertex> corners) { polygons.emplace_back(std::move(corners)); };
+  const auto add = [&](std::vector<CSGVertex> corners) {
+    polygons.emplace_back(std::move(corners));
+  };
   for (int slice = 0; slice < slices; ++slice) {
     const Vec3 out0 = outwards(slice);
     const Vec3 out1 = outwards(slice + 1);

@@ -8,32 +8,57 @@
 
 namespace tovimar::cad {
 
-/// A convex polygon whose vertices run counter-clockwise seen from the front of its plane.
-struct CSGPolygon {
-  std::vector<CSGVertex> vertices;
-  Plane plane;
-  /// Passed on to its fragments.
-  std::optional<Rgb> color;
+/// Where something lies with respect to a plane. A polygon's side is the union of its vertices'.
+enum Side : unsigned { kCoplanar = 0, kFront = 1, kBack = 2, kSpanning = kFront | kBack };
 
+/// A convex polygon whose vertices run counter-clockwise seen from the front of its plane.
+class CSGPolygon {
+ public:
   CSGPolygon() = default;
   /// The plane is that of the first three vertices, or of later ones where those lie on a line.
-  explicit CSGPolygon(std::vector<CSGVertex> corners);
-  CSGPolygon(std::vector<CSGVertex> corners, const Plane& ownPlane, std::optional<Rgb> ownColor)
-      : vertices(std::move(corners)), plane(ownPlane), color(ownColor) {}
+  explicit CSGPolygon(std::vector<CSGVertex> vertices);
   /// With vertices that have no normals.
   static CSGPolygon FromPoints(std::initializer_list<Vec3> points);
 
-  /// False when all vertices lie on a line, so that there is no plane.
-  bool HasPlane() const { return plane.normal != Vec3{}; }
+  const std::vector<CSGVertex>& Vertices() const { return vertices_; }
+  std::size_t GetVertexCnt() const { return vertices_.size(); }
+  const Plane& GetPlane() const { return plane_; }
+  /// False when all vertices lie on a line.
+  bool HasPlane() const { return plane_.normal != Vec3{}; }
+  const std::optional<Rgb>& GetColor() const { return color_; }
+  void SetColor(const Rgb& color) { color_ = color; }
 
   /// Turns it to face the other way.
   void Flip();
   /// Under a mirror the vertices change their order, so that the front stays the front.
   void Transform(const Matrix4& matrix);
+
+  /// Booleans spend most of their time here, so the bounding box answers wherever it can.
+  Side SideOf(const Plane& plane) const {
+    const double distance = plane.SignedDistance(center_);
+    const double reach = glm::dot(glm::abs(plane.normal), halfSize_);
+    // The margins leave whatever rounding could decide to the vertices.
+    if (distance + reach < -2 * kEpsilon) return kBack;
+    if (distance - reach > 2 * kEpsilon) return kFront;
+    if (std::abs(distance) + reach < kEpsilon / 2) return kCoplanar;
+    return SideOfVertices(plane);
+  }
+  /// The front and the back of a polygon that spans `plane`. Both keep its own plane exactly, and
+  /// its colour.
+  std::pair<CSGPolygon, CSGPolygon> Split(const Plane& plane) const;
+
+ private:
+  CSGPolygon(std::vector<CSGVertex> vertices, const CSGPolygon& whole);
+  void Measure();
+  Side SideOfVertices(const Plane& plane) const;
+
+  Vec3 center_{};
+  Vec3 halfSize_{};
+  std::vector<CSGVertex> vertices_;
+  Plane plane_{.normal = {}};
+  std::optional<Rgb> color_;
 };
 
 using Polygons = std::vector<CSGPolygon>;
-
-std::size_t CountVertices(const Polygons& polygons);
 
 }  // namespace tovimar::cad

@@ -75,7 +75,8 @@ std::vector<Vec2> SampleEllipticalArc(const Vec2& start, const Vec2& end,
                                       const EllipticalArcOptions& options) {
   const Vec2 target = Round5(end);
   const double radius = options.radius.value_or(0);
-  Vec2 radii = glm::abs(Round5({options.xradius.value_or(radius), options.yradius.value_or(radius)}));
+  Vec2 radii =
+      glm::abs(Round5({options.xradius.value_or(radius), options.yradius.value_or(radius)}));
   if (radii.x == 0 || radii.y == 0) return {target};
 
   // Work in the frame of the ellipse's axes, around the middle of the chord.
@@ -97,7 +98,8 @@ std::vector<Vec2> SampleEllipticalArc(const Vec2& start, const Vec2& end,
   const Vec2 origin = Turned(center, turn) + (start + target) / 2.0;
   std::vector<Vec2> points;
   for (int step = 1; step <= steps; ++step) {
-    points.push_back(Turned(math::UnitAtAngle(first + step / steps * sweep) * radii, turn) + origin);
+    points.push_back(Turned(math::UnitAtAngle(first + step / steps * sweep) * radii, turn) +
+                     origin);
   }
   return points;
 }
