@@ -19,7 +19,7 @@ class Lister {
  private:
   /// `clip` is in window coordinates.
   void Visit(const Element& element, gui::Rect clip) {
-    if (!element.IsVisible()) return;
+    if (!element.IsExist() || !element.IsVisible()) return;
     const Layout& layout = element.GetLayout();
     if (layout.GetPositionStyle() == Position::Fixed) clip = area_;
     const gui::Rect box = gui::Rect::At(element.GetWindowPos(), element.GetWindowSize());

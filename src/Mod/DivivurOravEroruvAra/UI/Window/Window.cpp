@@ -13,6 +13,11 @@
 namespace tovimar::ruz::ui {
 namespace {
 
+std::string SourceName(const WindowParams& params) {
+  const std::string url = params.GetUrl();
+  return url.empty() ? "template" : url;
+}
+
 /// `origin` names the markup in the log.
 XmlNodePtr ParseHtml(std::string_view markup, std::string_view origin) {
   auto parsed = xml::Parse(markup);
@@ -58,15 +63,26 @@ class Window::Native final : public gui::Container {
 
     const auto event = std::make_shared<MouseEvent>(native, ScreenRect().Position());
     window_->event_ = event;
-    window_->handleMouseEvent(*event);
+    LogFailure([&] { window_->handleMouseEvent(*event); });
   }
 
   void OnKey(gui::KeyEvent& native) override {
     const auto event = std::make_shared<KeyEvent>(native);
     window_->event_ = event;
     if (window_->GetFocusElement()) Invalidate();
-    window_->handleKeyEvent(*event);
-    native.accepted = event->IsAccepted();
+    const bool failed = LogFailure([&] { window_->handleKeyEvent(*event); });
+    native.accepted = failed || event->IsAccepted();
+  }
+
+  /// A handler's own message does not say which page it belongs to.
+  bool LogFailure(const std::function<void()>& routing) const {
+    try {
+      routing();
+      return false;
+    } catch (const std::exception& error) {
+      log::Error("ui", "{}: a handler failed: {}", SourceName(window_->params_), error.what());
+      return true;
+    }
   }
 
   void Describe(std::vector<gui::Control>& controls) const override {
@@ -107,8 +123,7 @@ Result<Value> Window::ExecCode(std::string_view code) {
   const auto g = g_;
   if (!g) return Fail("the window has not been shown");
 
-  const std::string url = params_.GetUrl();
-  const auto chunk = g->Compile(code, url.empty() ? "template" : url);
+  const auto chunk = g->Compile(code, SourceName(params_));
   if (!chunk) {
     Use<Channels>().window.Format("Window ExecCode Error: {}", chunk.Message());
     return chunk.GetError();
@@ -136,7 +151,7 @@ XmlNodePtr Window::LoadXmlNodeByUrl(const TemplateSource& url) {
 XmlNodePtr Window::LoadXmlNodeByTemplate(const TemplateSource& tpl) {
   if (const auto* node = std::get_if<XmlNodePtr>(&tpl)) return *node;
   const auto* markup = std::get_if<std::string>(&tpl);
-  return markup ? ParseHtml(*markup, "template") : nullptr;
+  return markup ? ParseHtml(*markup, SourceName(params_)) : nullptr;
 }
 
 XmlNodePtr Window::LoadXmlNode() {
