@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/ScopeExit.h"
 
@@ -9,6 +11,14 @@ namespace tovimar::net::detail {
 namespace {
 
 constexpr std::string_view kTag = "Transport";
+
+/// The usual soft limit of 1024 is far below what a server is configured for.
+void AllowAllDescriptors() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 void Refuse(Link& link, const Error& fault) {
   log::Info(kTag, "{} sent a malformed message: {}", link.Peer(), fault.message);
@@ -61,6 +71,7 @@ void Switchboard::AddPublicFile(std::string_view file, int id) {
 Result<std::uint16_t> Switchboard::Listen(const std::string& host, std::uint16_t port) {
   const std::scoped_lock lock(mutex_);
   if (acceptor_) return Fail("already listening on port {}", acceptor_->Port());
+  AllowAllDescriptors();
   auto acceptor = Acceptor::Listen(network_, host, port,
                                    [this](Tcp::socket socket) { OnAccepted(std::move(socket)); });
   if (!acceptor) return acceptor.GetError();

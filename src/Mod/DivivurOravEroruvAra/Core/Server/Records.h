@@ -1,0 +1,141 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Fields.h"
+
+// What worker servers and the control server tell each other in general packets.
+
+namespace tovimar::ruz {
+
+namespace report {
+inline constexpr std::string_view kServerInfo = "ServerInfo";
+inline constexpr std::string_view kServerList = "ServerList";
+inline constexpr std::string_view kWorldInfo = "WorldInfo";
+inline constexpr std::string_view kStatisticsInfo = "StatisticsInfo";
+}  // namespace report
+
+/// Keeps a mistyped number from starting, or counting, threads without end.
+inline std::int64_t ClampThreadCount(std::int64_t count) {
+  return std::clamp<std::int64_t>(count, 0, 1024);
+}
+
+/// A world's population, as the state that holds it reports it.
+struct WorldInfo {
+  int clientCount = 0;
+  std::int64_t maxClientCount = 0;
+  std::optional<std::string> threadName;
+  std::string worldKey;
+  /// Text or a number; the two never compare equal.
+  Value worldId;
+  std::optional<std::string> worldName;
+  Record unknown;
+
+  static void Fields(auto& self, auto&& field) {
+    field("clientCount", self.clientCount);
+    field("maxClientCount", self.maxClientCount);
+    field("threadName", self.threadName);
+    field("worldKey", self.worldKey);
+    field("worldId", self.worldId);
+    field("worldName", self.worldName);
+    field(kUnknownFields, self.unknown);
+  }
+};
+
+using WorldInfos = std::map<std::string, WorldInfo>;
+
+/// A world that the configuration ties to a server, and to a worker state if it has any.
+struct PinnedWorld {
+  std::string worldKey;
+  std::optional<std::string> threadName;
+
+  static void Fields(auto& self, auto&& field) {
+    field("worldKey", self.worldKey);
+    field("threadName", self.threadName);
+  }
+};
+
+using PinnedWorlds = std::map<std::string, PinnedWorld>;
+
+/// What a server says of itself.
+struct ServerReport {
+  bool isControlServer = false;
+  bool isWorkerServer = false;
+  std::optional<std::string> innerIp, outerIp;
+  /// Text or a number.
+  Value innerPort, outerPort;
+  std::optional<std::int64_t> maxClientCount, threadCount, threadMaxClientCount;
+  PinnedWorlds worldServers;
+  Value serverId;
+
+  static void Fields(auto& self, auto&& field) {
+    field("isControlServer", self.isControlServer);
+    field("isWorkerServer", self.isWorkerServer);
+    field("innerIp", self.innerIp);
+    field("outerIp", self.outerIp);
+    field("innerPort", self.innerPort);
+    field("outerPort", self.outerPort);
+    field("maxClientCount", self.maxClientCount);
+    field("threadCount", self.threadCount);
+    field("threadMaxClientCount", self.threadMaxClientCount);
+    field("worldServers", self.worldServers);
+    field("serverId", self.serverId);
+  }
+};
+
+struct ThreadRecord {
+  std::int64_t clientCount = 0;
+  std::string threadName;
+
+  static void Fields(auto& self, auto&& field) {
+    field("clientCount", self.clientCount);
+    field("threadName", self.threadName);
+  }
+};
+
+/// A server as the control server knows it. The report's three limits are always filled in.
+struct ServerRecord : ServerReport {
+  WorldInfos worlds;
+  std::map<std::string, ThreadRecord> threads;
+  std::int64_t totalWorldCount = 0;
+  std::int64_t totalClientCount = 0;
+  /// Where a new world goes.
+  std::string defaultThreadName;
+  /// The time of its last report, in seconds since 1970.
+  std::int64_t lastTick = 0;
+
+  static void Fields(auto& self, auto&& field) {
+    ServerReport::Fields(self, field);
+    field("worlds", self.worlds);
+    field("threads", self.threads);
+    field("totalWorldCount", self.totalWorldCount);
+    field("totalClientCount", self.totalClientCount);
+    field("defaultThreadName", self.defaultThreadName);
+    field("lastTick", self.lastTick);
+  }
+};
+
+struct Statistics {
+  std::int64_t totalClientCount = 0;
+  std::int64_t totalWorldCount = 0;
+  std::int64_t totalServerCount = 0;
+  /// By world key.
+  std::map<std::string, std::int64_t> worldClientCounts;
+  /// By the server's peer id.
+  std::map<std::string, std::int64_t> serverClientCounts;
+
+  static void Fields(auto& self, auto&& field) {
+    field("totalClientCount", self.totalClientCount);
+    field("totalWorldCount", self.totalWorldCount);
+    field("totalServerCount", self.totalServerCount);
+    field("worldClientCounts", self.worldClientCounts);
+    field("serverClientCounts", self.serverClientCounts);
+  }
+};
+
+}  // namespace tovimar::ruz

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/Records.h"
+
+namespace tovimar::ruz {
+
+/// A state's way to the control server: `Use<WorkerServer>()`. The main state's keeps the link,
+/// from the moment it is made, and pushes the answers to the worker states; theirs pass reports on
+/// to it and keep a copy of the answers.
+class WorkerServer : public NetHandler {
+ public:
+  WorkerServer();
+
+  // In any state.
+  void SendServerInfo();
+  void SendWorldInfo(const WorldInfo& world);
+  void UpdateStatisticsInfo();
+  /// `worldPlayers` is a record of `worldKey` and the list `players`.
+  void UpdatePlayerPool(const Value& worldPlayers);
+  /// Fetches the cloud configuration anew here and, from the main state, in every worker state.
+  /// The result is this state's.
+  bool UpdateConfig();
+
+  // The control server's last answers, as they came: a list of ServerRecord, this server's own,
+  // and Statistics. Each is an empty record until then.
+  const Value& GetServerList() const { return serverList_; }
+  const Value& GetServerInfo() const { return serverInfo_; }
+  const Value& GetStatisticsInfo() const { return statisticsInfo_; }
+  void SetServerList(Value list) { serverList_ = std::move(list); }
+  void SetServerInfo(Value server) { serverInfo_ = std::move(server); }
+  void SetStatisticsInfo(Value statistics) { statisticsInfo_ = std::move(statistics); }
+
+  // The last reports of every world that this process has had; only the main state has them.
+  const WorldInfos& GetWorlds() const { return worlds_; }
+  const Record& GetPlayerPool() const { return playerPool_; }
+  /// `totalWorldCount` and `totalClientCount` over them.
+  Record Statistics() const;
+
+  void HandleGeneral(PacketGeneral& packet) override;
+  void HandleDisconnection(std::string_view reason) override;
+
+ private:
+  void OnRelay(std::string_view action, const Value& data);
+  void SendMsgToMainThread(std::string_view action, Value data = {}) const;
+  void SendMsgToWorkerThread(std::string_view action, const Value& data = {}) const;
+
+  void ConnectControlServer();
+  void OnConnected();
+  void Report(std::string_view action, Value data = {});
+
+  const Config& config_ = Use<Config>();
+  const bool isMain_ = State::Current().IsMain();
+  const AddressSection address_ = config_.WorkerServer();
+  const AddressSection controlServer_ = config_.ControlServer();
+
+  Value serverList_ = Record();
+  Value serverInfo_ = Record();
+  Value statisticsInfo_ = Record();
+  WorldInfos worlds_;
+  Record playerPool_;
+
+  std::shared_ptr<Connection> connection_;
+  bool isConnected_ = false;
+  Timer sendServerInfoTimer_;
+  Timer reconnectTimer_;
+  Lifetime lifetime_;
+};
+
+}  // namespace tovimar::ruz

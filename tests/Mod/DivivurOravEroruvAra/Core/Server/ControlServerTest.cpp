@@ -1,0 +1,232 @@
+#include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/ServerRegistry.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
+#include "tests/support/server/ServerTest.h"
+
+namespace tovimar::ruz {
+namespace {
+
+using test::TestPeer;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Pair;
+
+WorldInfo Copy(const std::string& key, int clients, const std::string& thread = "WorkerThread1") {
+  return {.clientCount = clients,
+          .maxClientCount = 200,
+          .threadName = thread,
+          .worldKey = key,
+          .worldId = "7",
+          .worldName = "1"};
+}
+
+class RoutingTest : public test::ServerTest {
+ protected:
+  RoutingTest() { Configure("<RorudodIradUvudod/>"); }
+
+  static ServerRegistry& Registry() { return Use<ServerRegistry>(); }
+
+  static const ServerRecord& Register(const std::string& name, const std::vector<WorldInfo>& worlds,
+                                      ServerReport report = {.isWorkerServer = true,
+                                                             .threadCount = 2}) {
+    report.outerIp = name;
+    const ServerRecord& server = Registry().StoreServerInfo(name, report);
+    for (const WorldInfo& world : worlds) Report(name, world);
+    return server;
+  }
+  static void Report(const std::string& server, const WorldInfo& world) {
+    EXPECT_TRUE(Registry().StoreWorldInfo(server, ToValue(world)));
+  }
+
+  static std::string Describe(const std::optional<ServerRegistry::Selection>& chosen) {
+    if (!chosen) return "none";
+    return fmt::format("{} {} {}", *chosen->ip, chosen->worldKey.value_or("new"),
+                       *chosen->threadName);
+  }
+  static std::string Route(const Value& worldId = "7") {
+    return Describe(Registry().SelectWorldServerByWorldIdAndName(worldId, "1"));
+  }
+};
+
+TEST_F(RoutingTest, TheFullestWorldWithRoomWinsElseTheLightestServer) {
+  struct Case {
+    std::vector<WorldInfo> onA, onB;
+    std::string route;
+  };
+  for (const Case& test : std::vector<Case>{
+           {{Copy("a", 5)}, {Copy("b", 25)}, "B b WorkerThread1"},
+           {{Copy("a", 1)}, {Copy("b", 180)}, "B b WorkerThread1"},
+           {{Copy("a", 181)}, {Copy("b", 1)}, "B b WorkerThread1"},
+           {{Copy("a", 199)}, {}, "A a WorkerThread1"},
+           {{Copy("a", 200), Copy("c", 201)}, {Copy("b", 200)}, "B new WorkerThread2"},
+           {{Copy("a", 100), Copy("c", 400)}, {}, "B new WorkerThread1"},
+           {{Copy("a", 200)}, {Copy("b", 3), Copy("b", 0)}, "B new WorkerThread1"}}) {
+    Restart();
+    Register("A", test.onA);
+    Register("B", test.onB);
+    EXPECT_EQ(Route(), test.route);
+  }
+}
+
+TEST_F(RoutingTest, RolesLimitsAndTheTypeOfTheIdCount) {
+  Register("control", {Copy("a", 1, "main")}, {.threadCount = 0});
+  Register("full", {Copy("b", 30)}, {.isWorkerServer = true, .maxClientCount = 30});
+  EXPECT_EQ(Route(), "control a main");
+  EXPECT_EQ(Route(7), "none");
+  EXPECT_THAT(log_.Text(), HasSubstr("分配错误"));
+  EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey("b")), "full b WorkerThread1");
+
+  Register("small", {},
+           {.isWorkerServer = true, .threadCount = 0, .worldServers = {{"p", {"p", "T"}}}});
+  EXPECT_EQ(Route(7), "small new main");
+  EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey("p")), "small p T");
+}
+
+TEST_F(RoutingTest, ASilentServerIsSkippedButStillCounted) {
+  Register("A", {Copy("a", 2), Copy("lonely", 1)});
+  Advance(299s);
+  EXPECT_EQ(Registry().GetAvailableServers().size(), 1u);
+  Advance(1s);
+  EXPECT_TRUE(Registry().GetAvailableServers().empty());
+  EXPECT_EQ(Route(), "none");
+  EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey("a")), "none");
+  EXPECT_THAT(log_.Text(), HasSubstr("服务不可用: ip = A"));
+
+  Register("B", {Copy("a", 5)});
+  const Statistics statistics = Registry().GetStatisticsInfo();
+  EXPECT_EQ(statistics.totalClientCount, 8);
+  EXPECT_THAT(statistics.worldClientCounts, ElementsAre(Pair("a", 7), Pair("lonely", 1)));
+  EXPECT_THAT(statistics.serverClientCounts, ElementsAre(Pair("A", 3), Pair("B", 5)));
+  EXPECT_THAT(Registry().GetWorldsPeoNum(), ElementsAre(Pair("a", 5)));
+}
+
+TEST_F(RoutingTest, AReportChangesOnlyWhatItCarries) {
+  const ServerRecord& server = Register("A", {Copy("a", 2, "Odd")});
+  EXPECT_THAT(log_.Text(), HasSubstr("线程不存在: Odd"));
+  Registry().StoreServerInfo("A", {});
+  ASSERT_TRUE(Registry().StoreWorldInfo("A", Record{{"worldKey", "a"}, {"clientCount", 3}}));
+  EXPECT_EQ(server.outerIp, "A");
+  EXPECT_EQ(server.maxClientCount, 8000);
+  EXPECT_EQ(server.worlds.at("a").maxClientCount, 200);
+  EXPECT_EQ(server.threads.at("Odd").clientCount, 3);
+
+  EXPECT_FALSE(Registry().StoreWorldInfo("stranger", ToValue(Copy("b", 1))));
+  for (const Value& report :
+       List{{}, Record{{"clientCount", 1}}, Record{{"worldKey", "b"}, {"clientCount", "1"}}}) {
+    EXPECT_FALSE(Registry().StoreWorldInfo("A", report));
+  }
+}
+
+TEST_F(RoutingTest, InDelayedModeAnEmptyWorldStaysUntilTheSweepAfterItsDelay) {
+  Use<Config>().SetSection("Brindlemoor",
+                           Record{{"IsDelayDelWorld", true}, {"DelayDelWorldTime", 120}});
+  Registry().EnsureSweep();
+  const ServerRecord& server =
+      Register("A", {Copy("left", 4), Copy("left", 0), Copy("back", 1), Copy("back", 0)});
+  Advance(100s);
+  Report("A", Copy("left", 0));
+  Report("A", Copy("back", 1));
+  Advance(79s);
+  EXPECT_EQ(server.worlds.at("left").clientCount, 4);
+  Advance(1s);
+  EXPECT_THAT(server.worlds, ElementsAre(testing::Key("back")));
+}
+
+class ControlServerTest : public test::ServerTest {
+ protected:
+  /// Runs `work` in a worker state and gives its result.
+  Value InState(std::string_view name, const std::function<Value()>& work) {
+    Value result;
+    GetRuntime().FindState(name)->Post([&] { result = work(); });
+    Settle();
+    return result;
+  }
+
+  bool AwaitWorld(const std::string& key) {
+    return RunUntil(
+        [&] { return !Use<WorkerServer>().GetServerList().At(0)["worlds"][key].IsNil(); });
+  }
+};
+
+TEST_F(ControlServerTest, AWorkersReportReachesTheControlServerAndItsAnswerEveryWorker) {
+  StartServer(R"(threadCount="2" serverId="9")");
+  InState("WorkerThread2", [] {
+    Use<WorkerServer>().SendWorldInfo(Copy("k", 3, "WorkerThread2"));
+    Use<WorkerServer>().UpdatePlayerPool(Record{{"worldKey", "k"}, {"players", List{"ann"}}});
+    Use<WorkerServer>().UpdateStatisticsInfo();
+    return Value();
+  });
+  ASSERT_TRUE(
+      RunUntil([] { return Use<WorkerServer>().GetStatisticsInfo()["totalClientCount"] == 3; }));
+  EXPECT_EQ(Use<WorkerServer>().GetPlayerPool()["k"], Value(List{"ann"}));
+  EXPECT_THAT(log_.Text(), HasSubstr("所有统计 客户端数:3 世界数:1 服务器数:1"));
+  const Value seen = InState("WorkerThread1", [] {
+    const WorkerServer& worker = Use<WorkerServer>();
+    return List{worker.GetServerInfo()["serverId"],
+                worker.GetServerList().At(0)["totalClientCount"],
+                worker.GetStatisticsInfo()["totalWorldCount"]};
+  });
+  EXPECT_EQ(seen, Value(List{9, 3, 1}));
+
+  TestPeer client(port_, "403");
+  client.SendGeneral("ServerWorldList");
+  client.Send(
+      Record{{"id", 106}, {"worldId", "7"}, {"worldName", ""}, {"worldKey", "gone"}, {"mine", 1}});
+  EXPECT_EQ(client.AwaitPacket(106), Value(Record{{"id", 106},
+                                                  {"worldId", "7"},
+                                                  {"worldName", ""},
+                                                  {"worldKey", "k"},
+                                                  {"mine", 1},
+                                                  {"ip", "127.0.0.1"},
+                                                  {"port", port_},
+                                                  {"threadName", "WorkerThread2"}}));
+  EXPECT_TRUE(client.inbox.empty());
+}
+
+TEST_F(ControlServerTest, TheServerStaysAliveByItsReportsAndComesBackWithItsWorlds) {
+  StartServer();
+  WorkerServer& worker = Use<WorkerServer>();
+  const std::int64_t registered = *worker.GetServerInfo()["lastTick"].AsInteger();
+  Advance(2min);
+  ASSERT_TRUE(RunUntil([&] { return worker.GetServerInfo()["lastTick"] == registered + 120; }));
+  worker.SendWorldInfo(Copy("before", 1));
+  ASSERT_TRUE(AwaitWorld("before"));
+
+  ConnectionBase::GetConnectionByNid("~1")->CloseConnection();
+  EXPECT_TRUE(Use<ServerRegistry>().GetServers().empty());
+  ASSERT_TRUE(RunUntil([&] { return text::Contains(log_.Text(), "断开与控制服务器的连接"); }));
+  Advance(9s);
+  worker.SendWorldInfo(Copy("meanwhile", 1));
+  Advance(1s);
+  CompleteControlLink();
+  ASSERT_TRUE(AwaitWorld("meanwhile"));
+  EXPECT_EQ(worker.GetServerList().At(0)["totalWorldCount"], Value(2));
+}
+
+TEST_F(ControlServerTest, AnUnreachableControlServerIsTriedAgainOnceEveryRound) {
+  Configure(test::ServerConfig(port_, port_));
+  Use<WorkerServer>();
+  Advance(3 * (4910ms + 10s));
+  EXPECT_EQ(
+      text::Split(text::ReplaceAll(log_.Text(), "ConnectControlServer:", "\1"), "\1").size() - 1,
+      4u);
+  EXPECT_THAT(log_.Text(), HasSubstr("无法连接控制服务, 10秒后重连..."));
+}
+
+TEST_F(ControlServerTest, AStrangerMayAskTheWayButNotRegister) {
+  StartServer(R"(isWorkerServer="false")");
+  // No link stands behind this peer, so it has no trusted address.
+  const Value report =
+      Record{{"id", 110}, {"action", "ServerInfo"}, {"data", Record{{"isWorkerServer", true}}}};
+  for (int i = 0; i < 2; ++i) GetRuntime().Deliver("main", files::kControlServer, {report, "~far"});
+  Settle();
+  EXPECT_THAT(log_.Text(), HasSubstr("reports from ~far are ignored"));
+
+  TestPeer client(port_, files::kControlServer);
+  client.Send(Record{{"id", 106}, {"worldId", List{}}});
+  EXPECT_TRUE(client.AwaitPacket(106)["ip"].IsNil());
+  EXPECT_THAT(log_.Text(), HasSubstr("无可用服务"));
+}
+
+}  // namespace
+}  // namespace tovimar::ruz
