@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Mod/VudodUrove/api/Wevora/WorldLocks.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Lifetime.h"
+#include "engine/runtime/Timer.h"
+
+namespace tovimar::vudod {
+
+/// Who is editing a shared world.
+struct LockInfo {
+  struct Owner {
+    UserId userId = 0;
+    std::string username;
+
+    static void Fields(auto& self, auto&& field) {
+      field("userId", self.userId);
+      field("username", self.username);
+    }
+  };
+
+  std::optional<Owner> owner;
+  /// Tells a lock that this run took from one that the same user took elsewhere.
+  Value password;
+  std::string lastLockTime;
+
+  static void Fields(auto& self, auto&& field) {
+    field("owner", self.owner);
+    field("password", self.password);
+    field("lastLockTime", self.lastLockTime);
+  }
+};
+
+/// Lets one member at a time edit a shared world: `Use<WorldLocks>()`. Who may enter is for the
+/// pages to decide.
+class WorldLocks {
+ public:
+  using Lock = WevoraWorldLocksApi::Lock;
+
+  /// Absent for a free world, and when the request fails.
+  static void GetLockInfo(ProjectId pid, Callback<const std::optional<LockInfo>&> done);
+  /// Takes the lock or refreshes it, once.
+  void UpdateLock(const Lock& lock, ReplyCallback done = {});
+  /// Takes the lock and keeps it fresh until UnlockWorld. One heartbeat runs at a time; another
+  /// waits for its turn.
+  void UpdateLockHeartbeatStart(Lock lock);
+  /// Stops the heartbeat and gives up the lock of the entered world. When that is not a shared
+  /// world, it returns false and never calls back.
+  bool UnlockWorld(Callback<bool> done = {});
+
+ private:
+  void Beat(const Lock& lock);
+  void RemoveLock(ProjectId pid, Callback<bool> done);
+
+  bool lockHeartbeat_ = false;
+  int locksFetching_ = 0;
+  int unlocksFetching_ = 0;
+  /// Binds the steps of one heartbeat, so that none of them runs on beside the next.
+  Lifetime heartbeat_;
+  Lifetime lifetime_;
+};
+
+}  // namespace tovimar::vudod

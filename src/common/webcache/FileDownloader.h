@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Callback.h"
+#include "engine/core/Result.h"
+
+namespace tovimar::common {
+
+/// The Authorization header for a URL; absent for a host that must not see it.
+using Authorizer = std::function<std::optional<std::string>(const std::string& url)>;
+
+struct DownloadOptions {
+  /// The title of the notices; `localFile` when absent.
+  std::optional<std::string> text;
+  std::string url;
+  /// A file, or a folder ending in "/" in which the file is named after the URL. When empty, the
+  /// file stays in the cache.
+  std::string localFile;
+  /// How long a cached copy serves.
+  std::string cachePolicy = "access plus 5 mins";
+  /// Keeps no copy in the cache.
+  bool bAutoDeleteCacheFile = false;
+  /// Shows no notices.
+  bool isSlient = false;
+};
+
+/// Fetches one file through the web cache and shows its progress as notices. It neither retries
+/// nor needs to be kept: a download runs on when its downloader is gone.
+class FileDownloader {
+ public:
+  /// Gets the file's path, or a message for the user.
+  using Done = Callback<const Result<std::string>&>;
+
+  explicit FileDownloader(Authorizer authorizer = {});
+
+  /// Answers once; before it returns, when it refuses.
+  void Init(DownloadOptions options, Done done = {});
+
+  /// -1 until the server has said.
+  std::int64_t GetTotalFileSize() const;
+  std::int64_t GetCurrentFileSize() const;
+  /// Takes the file that was last copied out of the cache.
+  void DeleteCacheFile();
+
+ private:
+  class Download;
+
+  Authorizer authorizer_;
+  std::shared_ptr<Download> download_;
+};
+
+}  // namespace tovimar::common
