@@ -9,9 +9,11 @@ Rgb Scale(Rgb colour, float brightness) {
   return channel(16) | channel(8) | channel(0);
 }
 
-void Mesh::AddBox(const Box& box, Rgb colour) {
+void Mesh::AddBox(const Box& box, Rgb colour, const math::Matrix4& transform) {
   for (const Side side : kSides) {
-    const auto [a, b, c, d] = FaceOf(box, side);
+    std::array<Vec3, 4> corners = FaceOf(box, side);
+    for (Vec3& corner : corners) corner = transform.TransformPoint(corner);
+    const auto [a, b, c, d] = corners;
     triangles.push_back({{a, b, c}, colour});
     triangles.push_back({{a, c, d}, colour});
   }

@@ -20,7 +20,7 @@ struct Triangle {
 struct Mesh {
   std::vector<Triangle> triangles;
 
-  void AddBox(const Box& box, Rgb colour);
+  void AddBox(const Box& box, Rgb colour, const math::Matrix4& transform = {});
   Box Bounds() const;
 };
 

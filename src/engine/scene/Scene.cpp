@@ -8,9 +8,13 @@ constexpr double kLift = 0.004;
 
 }  // namespace
 
+void Scene::AddTintedFace(const Box& box, Side side, Rgb colour, float opacity) {
+  tints.push_back({FaceOf(Grown(box, kLift), side), colour, opacity});
+}
+
 void Scene::AddTintedBox(const Box& box, Rgb colour, float opacity) {
   for (const Side side : kSides)
-    tints.push_back({FaceOf(Grown(box, kLift), side), colour, opacity});
+    AddTintedFace(box, side, colour, opacity);
 }
 
 void Scene::AddOutline(const Box& box, double width, Rgb colour, float opacity) {

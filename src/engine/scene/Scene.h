@@ -16,8 +16,6 @@ class VoxelSurface;
 struct Model {
   std::shared_ptr<const Mesh> mesh;
   math::Matrix4 transform;
-
-  bool operator==(const Model&) const = default;
 };
 
 /// A flat, convex patch of see-through colour: a highlight or a shadow. Solid things hide it.
@@ -26,16 +24,12 @@ struct Tint {
   std::array<Vec3, 4> corners;
   Rgb colour = 0;
   float opacity = 0.5;
-
-  bool operator==(const Tint&) const = default;
 };
 
 /// What is behind everything. Things fade into the horizon's colour at the view distance.
 struct Sky {
   Rgb zenith = 0x4A90E2;
   Rgb horizon = 0xD6E9F8;
-
-  bool operator==(const Sky&) const = default;
 };
 
 /// Everything that one picture shows.
@@ -48,12 +42,10 @@ struct Scene {
   std::optional<Sky> sky;
   double viewDistance = 128;
 
-  /// Tints the sides of a box.
+  void AddTintedFace(const Box& box, Side side, Rgb colour, float opacity);
   void AddTintedBox(const Box& box, Rgb colour, float opacity);
   /// Draws the edges of a box as strips that are `width` wide.
   void AddOutline(const Box& box, double width, Rgb colour, float opacity);
-
-  bool operator==(const Scene&) const = default;
 };
 
 }  // namespace tovimar::scene

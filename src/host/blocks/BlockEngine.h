@@ -58,15 +58,13 @@ class BlockEngine : public scene::VoxelSource {
   /// Before a write; `changed` follows it.
   Signal<BlockPos> changing;
   Signal<BlockPos> changed;
-  /// A block entity's content is different.
-  Signal<BlockPos> entityChanged;
   /// After a write with kNotifyNeighbours.
   Signal<BlockPos> neighboursNotified;
   Signal<BlockPos> activated;
 
  private:
   friend class BlockEntity;
-  void OnEntityChanged(BlockPos pos);
+  void OnEntityChanged(BlockPos pos) { modified_.insert(Region::Of(pos)); }
   void MakeEntity(BlockPos pos, int blockId, const Value& data);
 
   BlockStore store_;

@@ -23,7 +23,11 @@ class BlockEntity : public Object, public std::enable_shared_from_this<BlockEnti
 
   BlockEntity(BlockPos pos, std::string_view entityClass);
 
+  /// A saved form that holds just this.
+  static Value NodeWith(std::string command, Record attributes = {});
+
   BlockPos GetBlockPos() const { return pos_; }
+  bool IsSign() const { return class_ == "EntitySign"; }
 
   /// The text or the code.
   std::string GetCommand() const;
@@ -39,10 +43,12 @@ class BlockEntity : public Object, public std::enable_shared_from_this<BlockEnti
   Value GetDescriptionPacket() const;
   void OnUpdateFromPacket(const Value& packet) { LoadFromNode(packet["data"]); }
 
-  void BeginEdit();
-  void EndEdit();
+  void BeginEdit() { AnnounceEdit(true); }
+  void EndEdit() { AnnounceEdit(false); }
 
  private:
+  void AnnounceEdit(bool isBegin);
+
   BlockPos pos_;
   std::string class_;
   xml::Node node_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "engine/scene/Space.h"
 
@@ -33,6 +35,28 @@ constexpr BlockPos FromSparseIndex(std::int64_t index) {
   return {static_cast<int>(index % kLayer / kWorldWidth), static_cast<int>(index / kLayer),
           static_cast<int>(index % kWorldWidth)};
 }
+
+/// The blocks from one corner to the other, both included.
+struct BlockBox {
+  /// The most that is selected or filled at once.
+  static constexpr std::int64_t kMaxVolume = 1 << 22;
+
+  BlockPos low;
+  BlockPos high;
+
+  /// Absent when it is too large or reaches out of the world.
+  static std::optional<BlockBox> Between(BlockPos a, BlockPos b) {
+    if (!IsInWorld(a) || !IsInWorld(b)) return std::nullopt;
+    BlockBox box;
+    std::int64_t volume = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+      box.low[axis] = std::min(a[axis], b[axis]);
+      box.high[axis] = std::max(a[axis], b[axis]);
+      volume *= box.high[axis] - box.low[axis] + 1;
+    }
+    return volume <= kMaxVolume ? std::optional(box) : std::nullopt;
+  }
+};
 
 inline BlockPos GetBlockIndexBySide(BlockPos pos, Side side) { return pos + scene::StepTo(side); }
 

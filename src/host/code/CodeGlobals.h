@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +44,9 @@ class CodeGlobals {
  private:
   using Signals = StringMap<Signal<const Value&>>;
 
+  bool Emit(const Signals& signals, std::string_view name, const Value& message);
+
+  int nesting_ = 0;
   Signals textEvents_;
   Signals keyEvents_;
   StringMap<HandlerList<std::function<Value()>>> modules_;

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Environment.h"
 #include "host/core/CommandManager.h"
+#include "host/world/WorldCommon.h"
 
 namespace tovimar::host::GameLogic {
 
@@ -24,5 +25,18 @@ void SetStatus(std::string text) {
 }
 
 std::string GetABPath() { return GetEnvironment().Setting("ab_path", ""); }
+
+std::string GetWorldDirectory() { return Use<WorldCommon>().GetWorldDirectory(); }
+
+bool IsReadOnly() { return Use<WorldCommon>().IsReadOnly(); }
+
+Result<> QuickSave() {
+  WorldCommon& world = Use<WorldCommon>();
+  const Result<> saved = world.SaveWorld();
+  const std::string text = saved ? L("世界已保存（版本 {}）", world.GetRevision())
+                                 : L("保存失败：{}", saved.Message());
+  AddBBS(text, 3s, saved ? kNoticeGreen : kNoticeRed);
+  return saved ? saved : Error{text};
+}
 
 }  // namespace tovimar::host::GameLogic

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
@@ -26,5 +27,11 @@ void SetStatus(std::string text);
 
 /// The test group that this installation is in, from the setting `ab_path`; "" for none.
 std::string GetABPath();
+
+/// See WorldCommon.
+std::string GetWorldDirectory();
+bool IsReadOnly();
+/// Saves the open world and tells the person how it went.
+Result<> QuickSave();
 
 }  // namespace tovimar::host::GameLogic

@@ -55,7 +55,7 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   void Attach();
   /// Takes it out of the world. It lives at least until the present work has returned.
   void Destroy();
-  bool IsAttached() const;
+  bool IsAttached() const { return attached_; }
 
   // Place. Numbers that are not finite are ignored, since peers send them.
   const Pose& GetPose() const { return pose_; }
@@ -106,7 +106,7 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
 
   /// `deltaTime` is in seconds.
   virtual void FrameMove(double deltaTime);
-  /// Walks, falls and gives way to those who may push it.
+  /// Walks, falls and gives way to the player if it can be pushed.
   void MoveEntity(double deltaTime);
   /// Lifts it out of blocks that it is stuck in.
   void CheckCollision();
@@ -115,10 +115,13 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   virtual bool OnClick(gui::MouseButton) { return false; }
 
  private:
-  math::Vec3 PushFromOthers() const;
+  /// False when a block stopped it short.
+  bool Advance(int axis, double distance);
+  math::Vec3 PushFromPlayer() const;
 
   std::int64_t entityId_;
   std::string name_;
+  bool attached_ = false;
   Pose pose_;
 
   std::string asset_;

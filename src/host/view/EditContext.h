@@ -16,7 +16,7 @@ class EditContext : public SceneContext {
 
   /// Jumping, flying and the item bar. Both say whether the key was theirs.
   virtual bool HandlePlayerKeyEvent(const gui::KeyEvent& event);
-  /// Saving, undoing, the selection, the camera's mode and the help.
+  /// Undoing, the selection, the camera's mode and the help.
   virtual bool HandleGlobalKey(const gui::KeyEvent& event);
   /// Places the item in hand, whose id is `blockId`.
   virtual bool OnCreateSingleBlock(BlockPos pos, int blockId, const PickResult& pick);

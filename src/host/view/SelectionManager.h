@@ -26,7 +26,6 @@ class SelectionManager {
  public:
   /// The group that holds what the person has selected.
   static constexpr int kSelection = 0;
-  static constexpr std::size_t kMaxBlocks = 500'000;
 
   using Group = std::set<BlockPos>;
 

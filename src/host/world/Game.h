@@ -13,7 +13,9 @@
 
 namespace tovimar::host {
 
+class Page;
 class World;
+struct PageParams;
 
 /// Enters, runs and leaves worlds: `Use<Game>()`.
 ///
@@ -38,6 +40,9 @@ class Game {
   const std::shared_ptr<World>& GetWorld() const { return world_; }
   /// Does nothing while no world is open.
   void ReplaceWorld(std::shared_ptr<World> world);
+
+  /// Opens a page that Esc closes, and that closes when the world is left.
+  std::shared_ptr<Page> ShowWorldPage(PageParams params);
 
   /// 30 times a second while a world is open, after the entities have moved.
   Signal<> frameMoved;

@@ -20,6 +20,8 @@ class RemoteWorld {
 
   const std::string& GetUrl() const { return url_; }
   bool IsLocal() const { return url_.starts_with(kLocalScheme); }
+  /// Whether the address names a commit, so that what it holds never changes.
+  bool IsPinned() const;
   void SetProjectId(std::int64_t projectId) { projectId_ = projectId; }
   void SetHttpHeaders(net::Headers headers) { headers_ = std::move(headers); }
 

@@ -20,6 +20,8 @@ inline constexpr std::string_view kRegionsFolder = "blockWorld";
 
 /// The one spelling of a world's path: absolute, normal, and without a final "/".
 fs::Path NormalWorldPath(const fs::Path& path);
+/// Whether it holds a tag or a configuration file, even a damaged one.
+bool IsWorldFolder(const fs::Path& folder);
 /// Whether a name can be that of a world's folder, which is a single, visible segment.
 bool IsWorldFolderName(std::string_view name);
 

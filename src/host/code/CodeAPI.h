@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/core/Value.h"
+
+namespace tovimar::host {
+
+/// The functions that are the same for every code block: `Use<CodeAPI>()`. Making it also tells
+/// the script engine what scripts can do with an Entity.
+class CodeAPI {
+ public:
+  CodeAPI();
+
+  const Record& Functions() const { return functions_; }
+
+ private:
+  Record functions_;
+};
+
+}  // namespace tovimar::host

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "engine/core/Result.h"
+#include "engine/core/Value.h"
+#include "engine/runtime/Timer.h"
+
+namespace tovimar::script {
+class Coroutine;
+}
+
+namespace tovimar::host {
+
+class Entity;
+
+/// The coroutines of all code blocks, each running until it waits: `Use<CodeTasks>()`. A task's
+/// owner is any address by which its tasks can be stopped together.
+class CodeTasks {
+ public:
+  /// Runs `function` at once or, when a task is running, just after it, so that tasks never nest.
+  /// A script error is shown to the person and ends that task alone.
+  Result<> Spawn(const void* owner, const Value& function, List arguments = {},
+                 std::weak_ptr<Entity> actor = {});
+  /// Has the running task resumed after a delay; the caller must then yield.
+  Result<> Sleep(Duration delay);
+  /// Whom the running task acts for, if anybody.
+  std::shared_ptr<Entity> CurrentActor() const;
+  void StopAll(const void* owner);
+
+  static void Report(std::string_view scriptError);
+
+ private:
+  struct Thread {
+    const void* owner;
+    std::shared_ptr<script::Coroutine> coroutine;
+    std::weak_ptr<Entity> actor;
+    Timer wake;
+  };
+  using Id = std::uint64_t;
+
+  void Resume(Id id, const List& arguments);
+
+  std::map<Id, Thread> threads_;
+  Id lastId_ = 0;
+  /// 0 for none.
+  Id running_ = 0;
+};
+
+}  // namespace tovimar::host

@@ -1,0 +1,60 @@
+#include "host/entities/PlayerController.h"
+
+#include "host/core/LocalData.h"
+#include "host/entities/EntityManager.h"
+#include "host/entities/PlayerAssetFile.h"
+#include "host/items/Inventory.h"
+
+namespace tovimar::host {
+namespace {
+
+constexpr std::string_view kAssetKey = "main_player_asset";
+
+}  // namespace
+
+std::optional<std::string> PlayerController::GetMainPlayerAssetName() {
+  return Use<LocalData>().LoadLocalData(kAssetKey).ToText();
+}
+
+void PlayerController::SetMainPlayerAssetName(const std::optional<std::string>& file) {
+  Use<LocalData>().SaveLocalData(kAssetKey, file);
+}
+
+std::string PlayerController::GetMainAssetPath() {
+  if (const auto& player = Use<EntityManager>().GetPlayer()) return player->GetMainAssetPath();
+  return GetMainPlayerAssetName().value_or(std::string(PlayerAssetFile::kDefaultFile));
+}
+
+void PlayerController::Spawn(const math::Vec3& position, double facing) {
+  const auto player = std::make_shared<EntityPlayer>("");
+  player->SetMainAssetPath(GetMainAssetPath());
+  player->SetPositionAndRotation(position, facing, 0);
+  Use<EntityManager>().SetMainPlayer(player);
+  spawn_ = player->GetPosition();
+  spawn_.y = std::max(spawn_.y, 0.0);
+}
+
+void PlayerController::FrameMove() const {
+  constexpr double kAbyss = -32;
+  const auto& player = Use<EntityManager>().GetPlayer();
+  if (!player) return;
+  player->SetBlockInRightHand(Use<Inventory>().RightHand().id);
+  if (player->GetPosition().y < kAbyss) {
+    // The ground there may be gone too, so the player is left hovering.
+    player->SetPosition(spawn_);
+    player->ToggleFly(canJumpInAir);
+  }
+}
+
+void PlayerController::DoJump() const {
+  const auto& player = Use<EntityManager>().GetPlayer();
+  if (player && canJump && (player->IsOnGround() || canJumpInAir)) player->Jump();
+}
+
+void PlayerController::ToggleFly() const {
+  if (const auto& player = Use<EntityManager>().GetPlayer()) {
+    player->ToggleFly(canJumpInAir && !player->IsFlying());
+  }
+}
+
+}  // namespace tovimar::host

@@ -1,0 +1,54 @@
+#include "host/items/GameTask.h"
+
+#include <algorithm>
+#include "engine/runtime/State.h"
+#include "host/view/SceneContext.h"
+
+namespace tovimar::host {
+namespace {
+
+class TaskContext : public SceneContext {
+ public:
+  explicit TaskContext(std::weak_ptr<GameTask> task) : task_(std::move(task)) {}
+
+  void HandleMouseEvent(gui::MouseEvent& event) override {
+    if (const auto task = task_.lock()) task->HandleMouseEvent(event);
+  }
+  void KeyPressEvent(gui::KeyEvent& event) override {
+    if (const auto task = task_.lock()) task->KeyPressEvent(event);
+  }
+
+ private:
+  std::weak_ptr<GameTask> task_;
+};
+
+}  // namespace
+
+void GameTask::Run() {
+  if (!IsRunning()) Use<TaskManager>().running_.push_back(shared_from_this());
+}
+
+void GameTask::SetFinished() {
+  SceneContextManager& contexts = Use<SceneContextManager>();
+  if (contexts.GetCurrentContext() == sceneContext_) contexts.ActivateDefaultContext();
+  sceneContext_.reset();
+  const auto self = shared_from_this();
+  DestroyLater(self);
+  std::erase(Use<TaskManager>().running_, self);
+}
+
+bool GameTask::IsRunning() const {
+  return std::ranges::any_of(Use<TaskManager>().running_,
+                             [this](const auto& task) { return task.get() == this; });
+}
+
+void GameTask::LoadSceneContext() {
+  if (!sceneContext_) sceneContext_ = std::make_shared<TaskContext>(weak_from_this());
+  Use<SceneContextManager>().Activate(sceneContext_);
+}
+
+void TaskManager::FinishAll() {
+  while (!running_.empty()) running_.back()->SetFinished();
+}
+
+}  // namespace tovimar::host

@@ -1,0 +1,71 @@
+#include "host/items/Item.h"
+
+#include <algorithm>
+#include <array>
+#include "host/blocks/BlockEngine.h"
+#include "host/blocks/BlockEntity.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/blocks/UndoManager.h"
+#include "host/entities/EntityManager.h"
+
+namespace tovimar::host {
+namespace {
+
+constexpr char kCodeField[] = "zemCode";
+constexpr std::array kLanguageFields = {"langConfigFile", "codeLanguageType"};
+
+bool IsOccupied(BlockPos pos) {
+  const math::Box inside = scene::Grown(scene::BoxOf(pos), -0.01);
+  return std::ranges::any_of(Use<EntityManager>().GetEntities(), [&](const auto& entity) {
+    return entity->IsVisible() && entity->GetBounds().Intersects(inside);
+  });
+}
+
+}  // namespace
+
+bool Item::TryCreate(const ItemStack& stack, BlockPos pos) {
+  const BlockType* type = Use<BlockTypes>().Get(id_);
+  if (!type || Use<BlockEngine>().GetBlockId(pos) != 0) return false;
+  if (type->solid && IsOccupied(pos)) return false;
+  return Use<UndoManager>().Apply({{pos, {id_, stack.blockData}, EntityDataFor(stack)}});
+}
+
+ItemStack Item::PickItemFromPosition(BlockPos pos) const {
+  return {id_, Use<BlockEngine>().GetBlockData(pos)};
+}
+
+ItemStack ItemCodeBlock::PickItemFromPosition(BlockPos pos) const {
+  ItemStack stack = Item::PickItemFromPosition(pos);
+  if (const auto entity = Use<BlockEngine>().GetBlockEntity(pos)) {
+    stack.data.Set(kCodeField, entity->GetCommand());
+    for (const char* field : kLanguageFields) stack.data.Set(field, entity->GetAttribute(field));
+  }
+  return stack;
+}
+
+Value ItemCodeBlock::EntityDataFor(const ItemStack& stack) const {
+  Record attributes;
+  for (const char* field : kLanguageFields) attributes.Set(field, stack.data[field].ToText());
+  return BlockEntity::NodeWith(stack.data[kCodeField].TextOr(), std::move(attributes));
+}
+
+ItemClient::ItemClient() {
+  RegisterItemClass("ItemCodeBlock", [](int id) { return std::make_unique<ItemCodeBlock>(id); });
+}
+
+void ItemClient::RegisterItemClass(std::string name, Factory make) {
+  classes_.insert_or_assign(std::move(name), std::move(make));
+}
+
+Item* ItemClient::GetItem(int id) {
+  const BlockType* type = Use<BlockTypes>().Get(id);
+  if (!type) return nullptr;
+  std::unique_ptr<Item>& item = items_[id];
+  if (!item) {
+    const auto found = classes_.find(type->itemClass);
+    item = found == classes_.end() ? std::make_unique<Item>(id) : found->second(id);
+  }
+  return item.get();
+}
+
+}  // namespace tovimar::host

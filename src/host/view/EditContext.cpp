@@ -1,0 +1,136 @@
+#include "host/view/EditContext.h"
+
+#include "host/blocks/BlockEngine.h"
+#include "host/blocks/BlockEntity.h"
+#include "host/blocks/BlockPages.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/code/CodeGlobals.h"
+#include "host/core/GameLogic.h"
+#include "host/core/GameMode.h"
+#include "host/entities/Entity.h"
+#include "host/entities/PlayerController.h"
+#include "host/items/Inventory.h"
+#include "host/view/CameraController.h"
+#include "host/view/WorldView.h"
+
+namespace tovimar::host {
+namespace {
+
+using gui::Key;
+
+bool MayBuild() { return Use<GameMode>().IsEditor(); }
+
+void CountEdit(std::string_view action, int blockId) {
+  ApplyFilters("user_event_stat", {"block", fmt::format("{}:{}", action, blockId), 1});
+}
+
+bool DeleteSelection() {
+  SelectionManager& selection = Use<SelectionManager>();
+  std::vector<BlockRow> rows = selection.GetSelectedBlocks();
+  for (BlockRow& row : rows) row = {row.pos};
+  selection.DeselectAllBlock();
+  return Use<UndoManager>().Apply(rows);
+}
+
+bool HandleBuildingKey(const gui::KeyEvent& event) {
+  if (event.ToShortcut() == gui::Shortcut::Undo) return Use<UndoManager>().Undo();
+  if (event.ToShortcut() == gui::Shortcut::Redo) return Use<UndoManager>().Redo();
+  if (event.modifiers != gui::Modifiers()) return false;
+  if (event.key == Key::Delete) return DeleteSelection();
+  if (event.key == Key::E) BuilderPage::Toggle();
+  return event.key == Key::E;
+}
+
+/// Opens a block's editor, or uses the block. False when it has neither an editor nor a use.
+bool UseBlock(BlockPos pos) {
+  BlockEngine& blocks = Use<BlockEngine>();
+  const auto entity = blocks.GetBlockEntity(pos);
+  if (!entity || !MayBuild()) return blocks.ActivateBlock(pos);
+  BlockEditorPage::Show(entity);
+  return true;
+}
+
+}  // namespace
+
+void EditContext::HandleMouseEvent(gui::MouseEvent& event) {
+  if (event.type == gui::MouseEvent::Type::Press) pressed_ = event.button;
+  if (event.type != gui::MouseEvent::Type::Release) return;
+  if (std::exchange(pressed_, gui::MouseButton::None) != event.button) return;
+
+  const auto pick = SelectionManager::MousePickBlock();
+  if (!pick) return;
+  event.Accept();
+  if (pick->entity) {
+    pick->entity->OnClick(event.button);
+  } else if (event.button == gui::MouseButton::Left) {
+    OnLeftClick(*pick, event.modifiers);
+  } else if (event.button == gui::MouseButton::Right) {
+    OnRightClick(*pick, event.modifiers);
+  }
+}
+
+void EditContext::OnLeftClick(const PickResult& pick, gui::Modifiers modifiers) {
+  if (!MayBuild()) {
+    Use<BlockEngine>().ActivateBlock(pick.pos);
+  } else if (modifiers.control) {
+    if (!Use<SelectionManager>().ExtendSelection(pick.pos)) GameLogic::AddBBS(L("范围太大"));
+  } else if (modifiers.alt) {
+    if (const Item* item = Use<ItemClient>().GetItem(pick.blockId)) {
+      Use<Inventory>().RightHand() = item->PickItemFromPosition(pick.pos);
+    }
+  } else if (Use<UndoManager>().Apply({{pick.pos}})) {
+    Use<SelectionManager>().DeselectBlock(pick.pos);
+    CountEdit("destroy", pick.blockId);
+  }
+}
+
+void EditContext::OnRightClick(const PickResult& pick, gui::Modifiers modifiers) {
+  if (!modifiers.shift && UseBlock(pick.pos)) return;
+  const int held = Use<Inventory>().RightHand().id;
+  if (MayBuild() && held != 0) {
+    OnCreateSingleBlock(GetBlockIndexBySide(pick.pos, pick.side), held, pick);
+  }
+}
+
+bool EditContext::OnCreateSingleBlock(BlockPos pos, int blockId, const PickResult&) {
+  Item* item = Use<ItemClient>().GetItem(blockId);
+  if (!item || !item->TryCreate(ItemStack(Use<Inventory>().RightHand()), pos)) return false;
+  CountEdit("create", blockId);
+  return true;
+}
+
+void EditContext::KeyPressEvent(gui::KeyEvent& event) {
+  Use<CodeGlobals>().BroadcastKeyPressedEvent(gui::KeyName(event.key));
+  if (HandlePlayerKeyEvent(event) || HandleGlobalKey(event)) event.Accept();
+}
+
+bool EditContext::HandlePlayerKeyEvent(const gui::KeyEvent& event) {
+  if (event.modifiers.control || event.modifiers.alt || event.repeat) return false;
+  if (event.key == Key::Space) {
+    Use<PlayerController>().DoJump();
+  } else if (event.key == Key::F) {
+    Use<PlayerController>().ToggleFly();
+  } else if (event.key >= Key::Digit1 && event.key <= Key::Digit9) {
+    Use<Inventory>().handIndex = static_cast<int>(event.key) - static_cast<int>(Key::Digit1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool EditContext::HandleGlobalKey(const gui::KeyEvent& event) {
+  if (event.key == Key::Escape && Use<SelectionManager>().CountSelected() > 0) {
+    Use<SelectionManager>().DeselectAllBlock();
+  } else if (event.key == Key::F1) {
+    Use<WorldView>().ShowTips(!Use<WorldView>().AreTipsShown());
+  } else if (event.key == Key::F5) {
+    CameraController& camera = Use<CameraController>();
+    camera.SetMode(camera.GetMode() == CameraMode::FirstPerson ? CameraMode::ThirdPersonFreeLooking
+                                                               : CameraMode::FirstPerson);
+  } else {
+    return MayBuild() && HandleBuildingKey(event);
+  }
+  return true;
+}
+
+}  // namespace tovimar::host

@@ -1,0 +1,234 @@
+#include "host/view/Hud.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <span>
+#include "engine/gui/Painter.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/blocks/BlockEntity.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/core/GameMode.h"
+#include "host/core/Translation.h"
+#include "host/entities/EntityManager.h"
+#include "host/items/Inventory.h"
+#include "host/view/SelectionManager.h"
+
+namespace tovimar::host {
+namespace {
+
+using gui::Color;
+using gui::Point;
+using gui::Rect;
+
+constexpr Color kPanel = Color::Rgb(0x111827, 150);
+constexpr Color kMuted = Color::Rgb(0xCBD5E1);
+constexpr double kMargin = 14;
+constexpr double kSlotSize = 46;
+constexpr double kSlotGap = 6;
+// In blocks.
+constexpr double kNameRange = 48;
+constexpr double kSignRange = 20;
+
+struct Tip {
+  const char* keys;
+  const char* action;
+};
+
+constexpr std::array<Tip, 5> kMovingTips = {{{"W A S D", "行走"},
+                                             {"空格 / F / X", "跳跃 / 飞行 / 下降"},
+                                             {"右键拖动 / 滚轮", "转动 / 缩放视角"},
+                                             {"Esc / 斜杠", "菜单 / 命令"},
+                                             {"F1 / F5", "提示 / 第一人称"}}};
+constexpr std::array<Tip, 4> kBuildingTips = {{{"右键 / 左键", "放置 / 删除方块"},
+                                               {"1-9 / E", "选择颜色 / 更多方块"},
+                                               {"Ctrl+左键", "框选方块"},
+                                               {"Ctrl+Z / Ctrl+S", "撤销 / 保存"}}};
+
+std::vector<HeadOnLine> SignLines(const BlockEntity& sign) {
+  constexpr std::size_t kMostLines = 4;
+  std::vector<HeadOnLine> lines;
+  for (std::string& line : text::Words(sign.GetCommand(), "\r\n")) {
+    if (lines.size() < kMostLines) lines.push_back({std::move(line), Color::Rgb(0xFFF3D6)});
+  }
+  return lines;
+}
+
+std::vector<Hud::Label> CaptureLabels(const scene::Camera& camera, scene::Viewport size) {
+  std::multimap<double, Hud::Label, std::greater<>> byDepth;
+  const auto add = [&](const math::Vec3& place, double range, const auto& lines) {
+    if (glm::distance(place, camera.eye) > range) return;
+    const auto point = camera.Project(place, size);
+    if (!point || point->depth < 1) return;
+    Hud::Label label{{std::round(point->x), std::round(point->y)}, lines()};
+    if (!label.lines.empty()) byDepth.emplace(point->depth, std::move(label));
+  };
+  for (const auto& entity : Use<EntityManager>().GetEntities()) {
+    if (!entity->IsVisible()) continue;
+    math::Vec3 overhead = entity->GetPosition();
+    overhead.y = entity->GetBounds().max.y + 0.2;
+    add(overhead, kNameRange, [&] { return entity->GetHeadOnLines(); });
+  }
+  for (const auto& entry : Use<BlockEngine>().GetBlockEntities()) {
+    if (!entry.second->IsSign()) continue;
+    add(BottomOf(entry.first) + math::kAxisY, kSignRange, [&] { return SignLines(*entry.second); });
+  }
+
+  std::vector<Hud::Label> labels;
+  for (auto& [depth, label] : byDepth) labels.push_back(std::move(label));
+  return labels;
+}
+
+Hud::Slot CaptureSlot(const ItemStack& stack) {
+  const BlockType* type = Use<BlockTypes>().Get(stack.id);
+  if (!type) return {};
+  return {type->GetBlockColorByData(stack.blockData), type->colorData ? "" : type->text};
+}
+
+std::string CaptureStatus() {
+  const auto& player = Use<EntityManager>().GetPlayer();
+  if (!player) return "";
+  const BlockPos pos = player->GetBlockPos();
+  const std::string place = fmt::format("{} {} {}", pos.x, pos.y, pos.z);
+  const std::size_t selected = Use<SelectionManager>().CountSelected();
+  return selected == 0 ? place : L("已选择 {} 个方块", selected) + "    " + place;
+}
+
+Rect BarRect(const Hud& hud) {
+  const double width = static_cast<double>(hud.slots.size()) * (kSlotSize + kSlotGap) + kSlotGap;
+  const double height = kSlotSize + 2 * kSlotGap;
+  return {std::round((hud.size.width - width) / 2), hud.size.height - height - kMargin, width, height};
+}
+
+Rect SlotRect(const Hud& hud, std::size_t index) {
+  const Rect bar = BarRect(hud);
+  return {bar.x + kSlotGap + static_cast<double>(index) * (kSlotSize + kSlotGap), bar.y + kSlotGap,
+          kSlotSize, kSlotSize};
+}
+
+void PaintPanel(gui::Painter& painter, const Rect& rect, double radius) {
+  painter.SetPen(kPanel);
+  painter.FillRoundedRect(rect, radius);
+}
+
+/// One line on a small panel that ends at `bottom`; gives the panel's top.
+double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, double bottom) {
+  constexpr double kWidest = 360;
+  const gui::Font font{.size = line.fontSize, .bold = true};
+  const std::string_view shown = gui::FitText(line.text, font, kWidest);
+  const double width = std::ceil(gui::TextWidth(shown, font)) + 14;
+  const double height = std::ceil(font.LineBoxHeight()) + 3;
+  const Rect rect{std::round(centre - width / 2), bottom - height, width, height};
+  PaintPanel(painter, rect, 6);
+  painter.SetFont(font);
+  painter.SetPen(line.color);
+  painter.DrawCenteredText(rect, shown);
+  return rect.y - 2;
+}
+
+void PaintCube(gui::Painter& painter, Point centre, scene::Rgb colour) {
+  constexpr double kRadius = 17;
+  const auto corner = [&](int index) {
+    const double angle = index * math::kPi / 3;
+    return centre + Point{std::sin(angle) * kRadius, -std::cos(angle) * kRadius};
+  };
+  constexpr std::array kShades = {1.0F, 0.68F, 0.84F};
+  for (int face = 0; face < 3; ++face) {
+    const int middle = 2 * face;
+    painter.SetPen(Color::Rgb(scene::Scale(colour, kShades[face])));
+    painter.FillTriangles(std::array{centre, corner(middle - 1), corner(middle), centre,
+                                     corner(middle), corner(middle + 1)});
+  }
+}
+
+void PaintItemBar(gui::Painter& painter, const Hud& hud) {
+  const Rect bar = BarRect(hud);
+  PaintPanel(painter, bar, 12);
+  painter.SetFont({.size = 10});
+  for (std::size_t i = 0; i < hud.slots.size(); ++i) {
+    const Rect slot = SlotRect(hud, i);
+    painter.SetPen(Color::Rgb(0xFFFFFF, i == hud.handIndex ? 70 : 26));
+    painter.FillRoundedRect(slot, 8);
+    if (hud.slots[i].colour) PaintCube(painter, slot.Center() + Point{1, 1}, *hud.slots[i].colour);
+    painter.SetPen(kMuted);
+    painter.DrawText(slot.Position() + Point{4, 1}, std::to_string(i + 1));
+  }
+  painter.SetPen(gui::kWhite, 2);
+  painter.StrokeRoundedRect(SlotRect(hud, hud.handIndex).Grown(1), 9);
+  if (const std::string& name = hud.slots[hud.handIndex].name; !name.empty()) {
+    PaintTag(painter, {name, gui::kWhite, 12}, bar.Center().x, bar.y - 6);
+  }
+}
+
+void PaintTips(gui::Painter& painter, const Hud& hud) {
+  constexpr double kLine = 20;
+  constexpr double kPadding = 12;
+  const gui::Font keysFont{.size = 12, .bold = true};
+  const gui::Font actionFont{.size = 12};
+  std::vector<Tip> tips(kMovingTips.begin(), kMovingTips.end());
+  if (!hud.slots.empty()) tips.insert(tips.begin(), kBuildingTips.begin(), kBuildingTips.end());
+
+  double keysWidth = 0;
+  double actionWidth = 0;
+  for (const Tip& tip : tips) {
+    keysWidth = std::max(keysWidth, std::ceil(gui::TextWidth(L(tip.keys), keysFont)) + kPadding);
+    actionWidth = std::max(actionWidth, std::ceil(gui::TextWidth(L(tip.action), actionFont)));
+  }
+  const double height = static_cast<double>(tips.size()) * kLine + 2 * kPadding - 4;
+  Rect panel{kMargin, hud.size.height - kMargin - height, keysWidth + actionWidth + 2 * kPadding,
+             height};
+  if (const Rect bar = BarRect(hud); panel.Right() > bar.x) panel.y -= bar.height + kSlotGap;
+  PaintPanel(painter, panel, 12);
+
+  Point at = panel.Position() + Point{kPadding, kPadding};
+  for (const Tip& tip : tips) {
+    painter.SetFont(keysFont);
+    painter.SetPen(gui::kWhite);
+    painter.DrawText(at, L(tip.keys));
+    painter.SetFont(actionFont);
+    painter.SetPen(kMuted);
+    painter.DrawText(at + Point{keysWidth, 0}, L(tip.action));
+    at.y += kLine;
+  }
+}
+
+}  // namespace
+
+Hud Hud::Capture(const scene::Camera& camera, scene::Viewport size, bool withTips) {
+  Hud hud{.size = {static_cast<double>(size.width), static_cast<double>(size.height)},
+          .labels = CaptureLabels(camera, size),
+          .status = CaptureStatus(),
+          .tips = withTips};
+  if (Use<GameMode>().IsEditor()) {
+    const Inventory& inventory = Use<Inventory>();
+    for (const ItemStack& stack : inventory.slots) hud.slots.push_back(CaptureSlot(stack));
+    hud.handIndex = inventory.handIndex;
+  }
+  return hud;
+}
+
+void Hud::Paint(gui::Painter& painter) const {
+  const auto saved = painter.Saved();
+  for (const Label& label : labels) {
+    double bottom = label.anchor.y;
+    for (auto line = label.lines.rbegin(); line != label.lines.rend(); ++line) {
+      bottom = PaintTag(painter, *line, label.anchor.x, bottom);
+    }
+  }
+  if (!slots.empty()) PaintItemBar(painter, *this);
+  if (tips) PaintTips(painter, *this);
+  if (!status.empty()) {
+    const HeadOnLine line{status, kMuted, 12};
+    const double width = gui::TextWidth(status, {.size = line.fontSize, .bold = true});
+    PaintTag(painter, line, size.width - kMargin - width / 2 - 7, size.height - kMargin);
+  }
+}
+
+std::optional<std::size_t> Hud::SlotAt(gui::Point point) const {
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (SlotRect(*this, i).Grown(kSlotGap / 2).Contains(point)) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tovimar::host

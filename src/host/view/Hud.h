@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/gui/Geometry.h"
+#include "engine/scene/Camera.h"
+#include "host/entities/Entity.h"
+
+namespace tovimar::gui {
+class Painter;
+}
+
+namespace tovimar::host {
+
+/// What is drawn over the world at one moment: names and signs, the item bar and the key help.
+struct Hud {
+  struct Label {
+    /// The middle of its lower edge.
+    gui::Point anchor;
+    std::vector<HeadOnLine> lines;
+
+    bool operator==(const Label&) const = default;
+  };
+
+  struct Slot {
+    /// Absent for an empty slot.
+    std::optional<scene::Rgb> colour;
+    /// Empty for a plain colour.
+    std::string name;
+
+    bool operator==(const Slot&) const = default;
+  };
+
+  static Hud Capture(const scene::Camera& camera, scene::Viewport size, bool withTips);
+  void Paint(gui::Painter& painter) const;
+  /// The slot of the item bar at a point of the screen.
+  std::optional<std::size_t> SlotAt(gui::Point point) const;
+
+  bool operator==(const Hud&) const = default;
+
+  gui::Size size;
+  /// From far to near.
+  std::vector<Label> labels;
+  /// Empty outside the editor mode.
+  std::vector<Slot> slots;
+  std::size_t handIndex = 0;
+  std::string status;
+  bool tips = false;
+};
+
+}  // namespace tovimar::host

@@ -1,0 +1,37 @@
+#include "host/world/DownloadWorld.h"
+
+#include "host/core/GameLogic.h"
+#include "host/ui/PageManager.h"
+
+namespace tovimar::host {
+
+void DownloadWorld::ShowPage(std::string_view text) {
+  constexpr int kAboveWorldLists = 100;
+  PageParams params = PageParams::Centered("host/DownloadWorld.html", kPageName, 480, 220);
+  params.zOrder = kAboveWorldLists;
+  params.isTopLevel = true;
+  const auto page = host::ShowPage(std::move(params));
+  cancel_ = nullptr;
+  page->SetValues({{"text", text}, {"progress", L("正在连接…")}});
+  page->On("cancel", [this] {
+    if (const auto cancel = std::exchange(cancel_, nullptr)) cancel();
+    Close();
+  });
+}
+
+void DownloadWorld::Close() { ClosePage(kPageName); }
+
+void DownloadWorld::ShowProgress(std::int64_t received, std::optional<std::int64_t> total) {
+  constexpr std::int64_t kKilobyte = 1024;
+  const std::string progress =
+      total ? L("已下载 {} / {} KB", received / kKilobyte, *total / kKilobyte)
+            : L("已下载 {} KB", received / kKilobyte);
+  if (const auto page = FindPage(kPageName)) {
+    page->SetValue("progress", progress);
+    page->SetValue("percent", total > 0 ? Value(received * 100 / *total) : Value());
+  } else if (!IsClaimed("download_remote_world_show_bbs")) {
+    GameLogic::AddBBS({.id = "download", .text = progress});
+  }
+}
+
+}  // namespace tovimar::host

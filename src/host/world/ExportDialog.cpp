@@ -1,0 +1,25 @@
+#include "host/world/ExportDialog.h"
+
+#include "host/core/Filters.h"
+#include "host/core/Translation.h"
+#include "host/ui/MessageBox.h"
+#include "host/ui/PageManager.h"
+#include "host/view/SelectionManager.h"
+#include "host/world/Game.h"
+
+namespace tovimar::host {
+
+void ExportDialog::ShowPage() {
+  const auto page = Use<Game>().ShowWorldPage(
+      PageParams::Centered("host/ExportDialog.html", kPageName, 520, 360));
+  page->SetValues({{"exporters", ApplyFilters("GetExporters", {List()}).Items()},
+                   {"selected", Use<SelectionManager>().CountSelected()}});
+  page->On("choose", [page](Args arguments) {
+    page->CloseWindow();
+    if (!ApplyFilters("select_exporter", {arguments[0]}).IsNil()) {
+      ShowMessageBox({.text = L("没有插件支持导出格式 {}", arguments[0].ToString())});
+    }
+  });
+}
+
+}  // namespace tovimar::host
