@@ -6,6 +6,10 @@
 #include "host/core/GeneralCommands.h"
 #include "host/core/ModManager.h"
 #include "host/ui/PageManager.h"
+#include "host/view/WorldView.h"
+#include "host/world/Game.h"
+#include "host/world/WorldCommands.h"
+#include "host/world/WorldWriter.h"
 
 namespace tovimar::host {
 
@@ -16,13 +20,17 @@ void Host::StartMods(Mods mods) {
 }
 
 void Host::StartDesktop(Mods mods) {
+  FinishCommittedSaves();
   RegisterGeneralCommands(running_);
+  RegisterWorldCommands(running_);
+  running_.Keep(Use<gui::Screen>().SetScene(Use<WorldView>()));
   StartMods(std::move(mods));
   ApplyFilters("register_command", {std::make_shared<CommandRegistry>()});
   Use<ModManager>().Notify(&ModBase::OnInitDesktop);
 }
 
 void Host::Stop() {
+  if (auto* game = FindModule<Game>()) game->Exit();
   if (auto* pages = FindModule<PageManager>()) pages->CloseAll();
   Use<ModManager>().DestroyAll();
   running_.Reset();

@@ -13,8 +13,7 @@ void Scene::AddTintedFace(const Box& box, Side side, Rgb colour, float opacity) 
 }
 
 void Scene::AddTintedBox(const Box& box, Rgb colour, float opacity) {
-  for (const Side side : kSides)
-    AddTintedFace(box, side, colour, opacity);
+  for (const Side side : kSides) AddTintedFace(box, side, colour, opacity);
 }
 
 void Scene::AddOutline(const Box& box, double width, Rgb colour, float opacity) {

@@ -87,7 +87,8 @@ Result<> Activate(CmdParser& parser) {
 Result<> Take(CmdParser& parser) {
   const auto block = ParseBlock(parser);
   if (!block) return block.GetError();
-  const auto fields = parser.Rest().empty() ? Result<Value>(Value()) : notation::Parse(parser.Rest());
+  const auto fields =
+      parser.Rest().empty() ? Result<Value>(Value()) : notation::Parse(parser.Rest());
   if (!fields) return fields.GetError();
   Use<Inventory>().RightHand() = {block->id, block->data, fields->Fields()};
   return {};

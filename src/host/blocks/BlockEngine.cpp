@@ -1,6 +1,7 @@
 #include "host/blocks/BlockEngine.h"
 
 #include <algorithm>
+
 #include "engine/runtime/State.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
@@ -44,7 +45,8 @@ void BlockEngine::MakeEntity(BlockPos pos, int blockId, const Value& data) {
   if (type ? type->entityClass.empty() : data.IsNil()) return;
   auto& entity = entities_[pos];
   if (!entity) {
-    entity = std::make_shared<BlockEntity>(pos, type ? type->entityClass : data["attr"]["class"].TextOr());
+    entity = std::make_shared<BlockEntity>(
+        pos, type ? type->entityClass : data["attr"]["class"].TextOr());
   }
   if (!data.IsNil()) entity->LoadFromNode(data);
 }
@@ -73,8 +75,9 @@ bool BlockEngine::ActivateBlock(BlockPos pos) {
 }
 
 bool BlockEngine::IsPowered(BlockPos pos) const {
-  return std::ranges::any_of(
-      scene::kSides, [&](Side side) { return IsLeverOn(GetBlock(GetBlockIndexBySide(pos, side))); });
+  return std::ranges::any_of(scene::kSides, [&](Side side) {
+    return IsLeverOn(GetBlock(GetBlockIndexBySide(pos, side)));
+  });
 }
 
 void BlockEngine::Reset(BlockStore store, const EntityNodes& entities) {

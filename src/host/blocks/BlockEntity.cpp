@@ -15,10 +15,10 @@ BlockEntity::BlockEntity(BlockPos pos, std::string_view entityClass)
     : pos_(pos), class_(entityClass), node_{.name = "entity", .attr = {{"class", entityClass}}} {}
 
 Value BlockEntity::NodeWith(std::string command, Record attributes) {
-  return xml::ToValue({.name = "entity",
-                       .attr = std::move(attributes),
-                       .children = {{.name = kCommandElement,
-                                     .children = {xml::Node::Text(std::move(command))}}}});
+  return xml::ToValue(
+      {.name = "entity",
+       .attr = std::move(attributes),
+       .children = {{.name = kCommandElement, .children = {xml::Node::Text(std::move(command))}}}});
 }
 
 std::string BlockEntity::GetCommand() const {

@@ -6,8 +6,8 @@ namespace tovimar::host {
 
 class BlockEntity;
 
-/// Edits the text of a sign, the name of a bone or the code of a code block. The page has the values
-/// `title`, `text` and `runnable`, and the handlers `save` and `run`, which both close it.
+/// Edits the text of a sign, the name of a bone or the code of a code block. The page has the
+/// values `title`, `text` and `runnable`, and the handlers `save` and `run`, which both close it.
 namespace BlockEditorPage {
 inline constexpr char kPageName[] = "BlockEditor";
 void Show(const std::shared_ptr<BlockEntity>& entity);

@@ -66,7 +66,10 @@ BlockType ReadType(int id, const Record& attr) {
       .entityClass = attr["entity_class"].TextOr(),
       .solid = shape == scene::Shape::Cube,
       .texture = attr["texture"].TextOr(),
-      .textureSides = flag("threeSideTex") ? 3 : flag("fourSideTex") ? 4 : flag("sixSideTex") ? 6 : 0,
+      .textureSides = flag("threeSideTex")  ? 3
+                      : flag("fourSideTex") ? 4
+                      : flag("sixSideTex")  ? 6
+                                            : 0,
       .look = {static_cast<scene::Rgb>(attr["color"].ToInteger().value_or(kPlainColour)), shape,
                flag("grainy")},
       .colorData = flag("color_data"),

@@ -1,6 +1,7 @@
 #include "host/blocks/UndoManager.h"
 
 #include <algorithm>
+
 #include "engine/runtime/State.h"
 #include "host/blocks/BlockEngine.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "engine/script/Binding.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/code/CodeGlobals.h"
@@ -51,7 +52,9 @@ void DescribeEntity() {
                 return std::tuple(pos.x, pos.y, pos.z);
               })
       .Method("SetBlockPos",
-              [](Entity& entity, int x, int y, int z) { entity.SetBlockPos({x, y, z}); })
+              [](Entity& entity, int x, int y, int z) {
+                entity.SetBlockPos({x, y, z});
+              })
       .Method("GetSpeedScale", &Entity::GetSpeedScale)
       .Method("SetSpeedScale", &Entity::SetSpeedScale)
       .Method("SetFacing", &Entity::SetFacing);

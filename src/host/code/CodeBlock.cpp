@@ -11,13 +11,13 @@ namespace tovimar::host {
 
 void CodeBlock::Run(std::string_view code, std::string_view name) {
   const auto chunk = script::Chunk::Compile(code, name);
-  if (!chunk) return CodeTasks::Report(chunk.Message());
+  if (!chunk) return Use<CodeTasks>().Report(chunk.Message());
   globals_ = script::NewGlobals();
   globals_->Merge(Use<CodeAPI>().Functions());
   globals_->Merge(OwnFunctions());
   globals_->SetFallback(Use<CodeGlobals>().GetCurrentGlobals());
   if (const auto spawned = Use<CodeTasks>().Spawn(this, chunk->Bind(globals_)); !spawned) {
-    CodeTasks::Report(spawned.Message());
+    Use<CodeTasks>().Report(spawned.Message());
   }
 }
 
@@ -26,14 +26,15 @@ void CodeBlock::Stop() {
   registrations_.Reset();
   Use<CodeTasks>().StopAll(this);
   for (const Value& handler : std::exchange(stopHandlers_, {})) {
-    if (const auto called = script::TryCall(handler); !called) CodeTasks::Report(called.Message());
+    if (const auto called = script::TryCall(handler); !called)
+      Use<CodeTasks>().Report(called.Message());
   }
 }
 
 std::function<void(const Value&)> CodeBlock::AsTask(Value handler) {
   return [this, handler = std::move(handler)](const Value& message) {
     if (const auto spawned = Use<CodeTasks>().Spawn(this, handler, {message}); !spawned) {
-      CodeTasks::Report(spawned.Message());
+      Use<CodeTasks>().Report(spawned.Message());
     }
   };
 }
@@ -68,8 +69,9 @@ Record CodeBlock::OwnFunctions() {
              gui::KeyName(*key), self()->AsTask(std::move(handler))));
          return {};
        })},
-      {"registerStopEvent",
-       script::Wrap([self](Value handler) { self()->stopHandlers_.push_back(std::move(handler)); })},
+      {"registerStopEvent", script::Wrap([self](Value handler) {
+         self()->stopHandlers_.push_back(std::move(handler));
+       })},
       {"require", load},
       {"ZEM", Record{{"load", load}}},
   };

@@ -52,6 +52,9 @@ void CodeTasks::StopAll(const void* owner) {
 }
 
 void CodeTasks::Report(std::string_view scriptError) {
+  if (scriptError == lastError_) return;
+  lastError_ = scriptError;
+  repeating_ = Timer::After(1s, [this] { lastError_.clear(); });
   log::Warn("CodeBlock", "{}", scriptError);
   GameLogic::AddBBS(
       {.id = "code_error", .text = std::string(scriptError), .duration = 8s, .color = kNoticeRed});

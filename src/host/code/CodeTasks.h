@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Result.h"
 #include "engine/core/Value.h"
@@ -29,7 +31,8 @@ class CodeTasks {
   std::shared_ptr<Entity> CurrentActor() const;
   void StopAll(const void* owner);
 
-  static void Report(std::string_view scriptError);
+  /// An error that repeats is reported once a second.
+  void Report(std::string_view scriptError);
 
  private:
   struct Thread {
@@ -46,6 +49,8 @@ class CodeTasks {
   Id lastId_ = 0;
   /// 0 for none.
   Id running_ = 0;
+  std::string lastError_;
+  Timer repeating_;
 };
 
 }  // namespace tovimar::host

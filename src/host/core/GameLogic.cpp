@@ -33,8 +33,8 @@ bool IsReadOnly() { return Use<WorldCommon>().IsReadOnly(); }
 Result<> QuickSave() {
   WorldCommon& world = Use<WorldCommon>();
   const Result<> saved = world.SaveWorld();
-  const std::string text = saved ? L("世界已保存（版本 {}）", world.GetRevision())
-                                 : L("保存失败：{}", saved.Message());
+  const std::string text =
+      saved ? L("世界已保存（版本 {}）", world.GetRevision()) : L("保存失败：{}", saved.Message());
   AddBBS(text, 3s, saved ? kNoticeGreen : kNoticeRed);
   return saved ? saved : Error{text};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "host/blocks/BlockEngine.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerAssetFile.h"

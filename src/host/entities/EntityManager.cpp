@@ -5,8 +5,8 @@
 namespace tovimar::host {
 
 std::shared_ptr<Entity> EntityManager::FindByName(std::string_view name) const {
-  const auto found =
-      std::ranges::find_if(entities_, [&](const auto& entity) { return entity->GetName() == name; });
+  const auto found = std::ranges::find_if(
+      entities_, [&](const auto& entity) { return entity->GetName() == name; });
   return found == entities_.end() ? nullptr : *found;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "engine/core/Fields.h"
 
 namespace tovimar::host {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+
 #include "engine/math/Matrix.h"
 
 namespace tovimar::host {
@@ -41,8 +42,9 @@ std::string FileOf(const Avatar& avatar) {
 }
 
 const Avatar& AvatarOf(std::string_view file) {
-  const auto found = std::ranges::find_if(
-      kAvatars, [&](const Avatar& avatar) { return avatar.name == file || FileOf(avatar) == file; });
+  const auto found = std::ranges::find_if(kAvatars, [&](const Avatar& avatar) {
+    return avatar.name == file || FileOf(avatar) == file;
+  });
   if (found != kAvatars.end()) return *found;
   const std::size_t sum = std::accumulate(file.begin(), file.end(), std::size_t{0},
                                           [](std::size_t a, unsigned char b) { return a + b; });

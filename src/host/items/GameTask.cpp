@@ -1,6 +1,7 @@
 #include "host/items/GameTask.h"
 
 #include <algorithm>
+
 #include "engine/runtime/State.h"
 #include "host/view/SceneContext.h"
 

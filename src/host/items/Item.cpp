@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"

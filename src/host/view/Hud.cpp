@@ -4,7 +4,9 @@
 #include <array>
 #include <map>
 #include <span>
+
 #include "engine/gui/Painter.h"
+#include "engine/scene/Mesh.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
@@ -97,7 +99,8 @@ std::string CaptureStatus() {
 Rect BarRect(const Hud& hud) {
   const double width = static_cast<double>(hud.slots.size()) * (kSlotSize + kSlotGap) + kSlotGap;
   const double height = kSlotSize + 2 * kSlotGap;
-  return {std::round((hud.size.width - width) / 2), hud.size.height - height - kMargin, width, height};
+  return {std::round((hud.size.width - width) / 2), hud.size.height - height - kMargin, width,
+          height};
 }
 
 Rect SlotRect(const Hud& hud, std::size_t index) {

@@ -1,6 +1,7 @@
 #include "host/view/SelectionManager.h"
 
 #include <algorithm>
+
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/entities/EntityManager.h"

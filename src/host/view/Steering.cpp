@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include "engine/gui/Screen.h"
 #include "host/entities/EntityManager.h"
 #include "host/view/CameraController.h"

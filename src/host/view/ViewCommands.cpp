@@ -77,17 +77,16 @@ Result<> Panorama(CmdParser& parser) {
 
 void RegisterViewCommands(Lifetime& owner) {
   RegisterInWorld(
-      owner,
-      {{"goto", "x y z", "把玩家移到一个位置", Goto},
-       {"speedscale", "factor", "设置行走速度", SpeedScale},
-       {"fps", "[true|false]", "切换第一人称视角", FirstPerson},
-       {"fov", "radians", "设置视野", SetCamera<&CameraController::SetFieldOfView>},
-       {"camerayaw", "radians", "设置视角的方向", SetCamera<&CameraController::SetYaw>},
-       {"camerapitch", "radians", "设置视角的俯仰", SetCamera<&CameraController::SetPitch>},
-       {"cameradist", "blocks", "设置视角的距离", SetCamera<&CameraController::SetDistance>},
-       {"show", "tips", "显示按键提示", ShowTips<true>},
-       {"hide", "tips", "隐藏按键提示", ShowTips<false>},
-       {"panorama", "x,y,z", "把全景图的六个面存入 Screen Shots/", Panorama}});
+      owner, {{"goto", "x y z", "把玩家移到一个位置", Goto},
+              {"speedscale", "factor", "设置行走速度", SpeedScale},
+              {"fps", "[true|false]", "切换第一人称视角", FirstPerson},
+              {"fov", "radians", "设置视野", SetCamera<&CameraController::SetFieldOfView>},
+              {"camerayaw", "radians", "设置视角的方向", SetCamera<&CameraController::SetYaw>},
+              {"camerapitch", "radians", "设置视角的俯仰", SetCamera<&CameraController::SetPitch>},
+              {"cameradist", "blocks", "设置视角的距离", SetCamera<&CameraController::SetDistance>},
+              {"show", "tips", "显示按键提示", ShowTips<true>},
+              {"hide", "tips", "隐藏按键提示", ShowTips<false>},
+              {"panorama", "x,y,z", "把全景图的六个面存入 Screen Shots/", Panorama}});
 }
 
 }  // namespace tovimar::host

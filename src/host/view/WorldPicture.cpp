@@ -1,6 +1,7 @@
 #include "host/view/WorldPicture.h"
 
 #include <cmath>
+
 #include "engine/runtime/Time.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockTypes.h"
@@ -65,7 +66,8 @@ void AddShadow(scene::Scene& scene, const Figure& figure) {
 }  // namespace
 
 WorldPicture::WorldPicture()
-    : surface_(Use<BlockEngine>()), watching_(Use<BlockEngine>().changed.Connect([this](BlockPos pos) {
+    : surface_(Use<BlockEngine>()),
+      watching_(Use<BlockEngine>().changed.Connect([this](BlockPos pos) {
         surface_.Invalidate(pos);
         ++blocksVersion_;
       })) {}

@@ -10,9 +10,9 @@
 
 namespace tovimar::host {
 
-/// What lies behind all pages: `Use<WorldView>()`. It shows the open world, and hands the input that
-/// no page takes to the mods, the scene's context and the key bindings. The world is drawn anew
-/// only when something in it has changed.
+/// What lies behind all pages: `Use<WorldView>()`. It shows the open world, and hands the input
+/// that no page takes to the mods, the scene's context and the key bindings. The world is drawn
+/// anew only when something in it has changed.
 class WorldView : public gui::Scene {
  public:
   /// Shows the world that has just been loaded, for as long as the result is held.

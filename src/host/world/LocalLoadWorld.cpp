@@ -1,6 +1,7 @@
 #include "host/world/LocalLoadWorld.h"
 
 #include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Search.h"

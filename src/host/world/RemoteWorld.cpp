@@ -24,7 +24,8 @@ std::string CommitOf(const url::Parts& address) {
   std::string commit = url::ParseQuery(address.query)["ref"].TextOr();
   if (commit.empty() && address.path.ends_with(".zip")) {
     const std::string stem = fs::Path(address.path).stem().string();
-    if (const auto dash = stem.rfind('-'); dash != std::string::npos) commit = stem.substr(dash + 1);
+    if (const auto dash = stem.rfind('-'); dash != std::string::npos)
+      commit = stem.substr(dash + 1);
   }
   const bool isPlain = std::ranges::all_of(commit, [](unsigned char c) { return std::isalnum(c); });
   return isPlain && commit.size() <= kLongestCommit ? commit : "";

@@ -33,7 +33,8 @@ Result<> SendEvent(const CommandCall& call) {
 }
 
 Result<> Avatar(const CommandCall& call) {
-  const auto file = PlayerAssetFile::GetValidAssetByString(call.text.empty() ? "default" : call.text);
+  const auto file =
+      PlayerAssetFile::GetValidAssetByString(call.text.empty() ? "default" : call.text);
   if (!file) return Error{L("没有这个形象：{}", call.text)};
   if (const auto& player = Use<EntityManager>().GetPlayer()) player->SetMainAssetPath(*file);
   // What a world or a peer asks for lasts only as long as the stay.

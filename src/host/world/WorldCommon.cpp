@@ -1,6 +1,7 @@
 #include "host/world/WorldCommon.h"
 
 #include <algorithm>
+
 #include "engine/fs/Files.h"
 #include "engine/fs/Search.h"
 #include "engine/runtime/State.h"

@@ -22,8 +22,8 @@ std::int64_t WorldRevision::GetDiskRevision() const {
 Result<fs::Path> WorldRevision::Backup() const {
   if (!fs::IsFolder(folder_)) return Fail("there is no world at {}", folder_.string());
   const std::string name = folder_.filename().string();
-  const std::string stem =
-      fmt::format("{}_r{}_{}", name, revision_, FormatTime("%Y%m%d-%H%M%S", ToLocalTime(UnixTime())));
+  const std::string stem = fmt::format("{}_r{}_{}", name, revision_,
+                                       FormatTime("%Y%m%d-%H%M%S", ToLocalTime(UnixTime())));
   const fs::Path backups = fs::Resolve(kBackupsFolder);
   fs::Path archive = backups / (stem + ".zip");
   for (int copy = 2; fs::Exists(archive); ++copy) {

@@ -2,6 +2,8 @@
 
 #include "host/core/Notices.h"
 #include "host/core/Shell.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
 
 namespace tovimar::test {
 
@@ -19,5 +21,14 @@ void HostTest::StopHost() {
   Use<host::Host>().Stop();
   listening_.Reset();
 }
+
+std::filesystem::path HostTest::EnterNewWorld(const std::string& name) {
+  const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = name});
+  Use<host::Game>().Start(folder);
+  Settle();
+  return data_ / folder;
+}
+
+void HostTest::RunFrames(int count) { Advance(host::Game::kFrameTime * count); }
 
 }  // namespace tovimar::test

@@ -24,6 +24,11 @@ class HostTest : public RuntimeTest {
   /// Follow it with Restart() and StartHost() for a second run on the same data folder.
   void StopHost();
 
+  /// Makes a flat world in the worlds folder, enters it and gives its folder.
+  std::filesystem::path EnterNewWorld(const std::string& name = "world");
+  /// Lets the open world run.
+  void RunFrames(int count);
+
   /// Every notice shown, and every address or folder opened, since the host started.
   std::vector<std::string> notices_;
   std::vector<std::string> opened_;

@@ -1,0 +1,337 @@
+#include "engine/gui/Screen.h"
+#include "engine/script/Table.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/blocks/BlockEntity.h"
+#include "host/blocks/BlockPages.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/code/CodeGlobals.h"
+#include "host/core/Events.h"
+#include "host/core/GameLogic.h"
+#include "host/entities/EntityManager.h"
+#include "host/entities/PlayerController.h"
+#include "host/items/GameTask.h"
+#include "host/items/Inventory.h"
+#include "host/ui/PageManager.h"
+#include "host/view/CameraController.h"
+#include "host/view/EditContext.h"
+#include "host/world/Game.h"
+#include "tests/support/host/HostTest.h"
+
+namespace tovimar::host {
+namespace {
+
+using GameLogic::RunCommand;
+using gui::Key;
+using gui::MouseButton;
+using testing::DoubleNear;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+/// The player starts at (19200, 5, 19200) and looks along +x.
+constexpr BlockPos kGround{19203, 4, 19202};
+constexpr BlockPos kAbove{19203, 5, 19202};
+
+class PlayTest : public test::HostTest {
+ protected:
+  void SetUp() override {
+    StartHost<>();
+    Screen().Resize({640, 360});
+    folder_ = EnterNewWorld();
+    RunFrames(1);
+  }
+
+  static gui::Screen& Screen() { return Use<gui::Screen>(); }
+  static BlockEngine& Blocks() { return Use<BlockEngine>(); }
+  static EntityPlayer& Player() { return *Use<EntityManager>().GetPlayer(); }
+
+  static gui::Point OnScreen(const math::Vec3& place) {
+    const auto point = Use<CameraController>().GetCamera().Project(place, {640, 360}).value();
+    return {point.x, point.y};
+  }
+  static gui::Point TopOf(BlockPos pos) { return OnScreen(BottomOf(pos) + math::kAxisY); }
+
+  static void Click(BlockPos pos, MouseButton button, Key modifier = Key::Unknown) {
+    if (modifier != Key::Unknown) Screen().PressKey(modifier);
+    Screen().Click(TopOf(pos), button);
+    Screen().ReleaseAll();
+  }
+  static void Strike(std::string_view chord) {
+    Screen().Strike(gui::KeyChord::Parse(chord).value());
+  }
+  void Hold(Key key, int frames) {
+    Screen().PressKey(key);
+    RunFrames(frames);
+    Screen().ReleaseKey(key);
+    RunFrames(2);
+  }
+
+  /// Puts a code block at kAbove with a lever on it, and switches that on.
+  static void RunCode(const std::string& code) {
+    Blocks().SetBlock(kAbove, {block_id::kCodeBlock}, 0, BlockEntity::NodeWith(code));
+    Blocks().SetBlock(kLever, {block_id::kLever});
+    Blocks().ActivateBlock(kLever);
+  }
+  static constexpr BlockPos kLever{19203, 6, 19202};
+
+  std::filesystem::path folder_;
+  Lifetime kept_;
+};
+
+TEST_F(PlayTest, ClicksBuildAndRemoveAndEachCanBeUndone) {
+  std::vector<std::string> counted;
+  kept_.Keep(Use<Filters>().AddFilter(
+      "user_event_stat", [&](Args arguments) { counted.push_back(arguments[1].TextOr()); }));
+  const Block yellow{block_id::kColorBlock, 0xFD2};
+  Strike("3");
+  Click(kGround, MouseButton::Right);
+  EXPECT_EQ(Blocks().GetBlock(kAbove), yellow);
+  const gui::Point side = OnScreen(CenterOf(kAbove) - math::kAxisX * 0.5);
+  const gui::Color drawn = Screen().Frame().At(static_cast<int>(side.x), static_cast<int>(side.y));
+  EXPECT_TRUE(drawn.r > 170 && drawn.b < 90) << drawn;
+
+  Strike("1");
+  Click(kAbove, MouseButton::Left, Key::LeftAlt);
+  EXPECT_EQ(Use<Inventory>().slots[0].blockData, yellow.data);
+  Click(kAbove, MouseButton::Left);
+  EXPECT_EQ(Blocks().GetBlockId(kAbove), 0);
+  EXPECT_THAT(counted, ElementsAre("create:10", "destroy:10"));
+
+  for (const auto& [chord, id] : {std::pair{"ctrl+z", 10}, {"ctrl+z", 0}, {"ctrl+y", 10}}) {
+    Strike(chord);
+    EXPECT_EQ(Blocks().GetBlockId(kAbove), id) << chord;
+  }
+}
+
+TEST_F(PlayTest, NothingIsBuiltInThePlayerInPlayModeOrByADrag) {
+  Click({19200, 4, 19200}, MouseButton::Right);
+
+  Screen().MoveMouse(TopOf(kGround));
+  Screen().PressMouse(MouseButton::Right);
+  Screen().MoveMouse(TopOf(kGround) + gui::Point{40, 0});
+  Screen().ReleaseMouse(MouseButton::Right);
+  EXPECT_LT(Use<CameraController>().GetYaw(), -0.1);
+
+  ASSERT_TRUE(RunCommand("/mode game"));
+  Click(kGround, MouseButton::Right);
+  Click(kGround, MouseButton::Left);
+  EXPECT_FALSE(Blocks().IsModified());
+}
+
+TEST_F(PlayTest, ControlClicksSelectTheBoxBetweenThem) {
+  ASSERT_TRUE(RunCommand("/setblock 19203 5 19202 (2 0 1) 10"));
+  ASSERT_TRUE(RunCommand("/setblock 19204 5 19202 0"));
+  Click(kAbove, MouseButton::Left, Key::LeftControl);
+  Click({19205, 5, 19203}, MouseButton::Left, Key::LeftControl);
+  EXPECT_EQ(Use<SelectionManager>().GetSelectedBlocks().size(), 5U);
+
+  Strike("delete");
+  EXPECT_EQ(Blocks().GetBlockId({19204, 5, 19203}), 0);
+  Strike("ctrl+z");
+  EXPECT_EQ(Blocks().GetBlockId({19204, 5, 19203}), 10);
+}
+
+TEST_F(PlayTest, ThePlayerClimbsStepsStopsAtWallsFliesAndFalls) {
+  ASSERT_TRUE(RunCommand("/setblock 19203 5 19198 (9 0 4) 10"));
+  ASSERT_TRUE(RunCommand("/setblock 19208 6 19198 (0 1 4) 10"));
+  Hold(Key::W, 90);
+  EXPECT_THAT(Player().GetPosition().x, DoubleNear(19207.7, 1e-3));
+  EXPECT_THAT(Player().GetPosition().y, DoubleNear(6, 1e-3));
+
+  Strike("f");
+  Hold(Key::Space, 30);
+  EXPECT_GT(Player().GetPosition().y, 14);
+  Strike("f");
+  RunFrames(60);
+  EXPECT_EQ(Player().GetBlockPos().y, 6);
+
+  Use<PlayerController>().canJump = Use<PlayerController>().canJumpInAir = false;
+  Strike("f");
+  Hold(Key::Space, 3);
+  EXPECT_TRUE(Player().IsOnGround());
+
+  ASSERT_TRUE(RunCommand("/setblock ~ 0 ~ (0 5 0) 0"));
+  RunFrames(120);
+  EXPECT_EQ(Player().GetBlockPos(), (BlockPos{19200, 5, 19200}));
+}
+
+TEST_F(PlayTest, TheScreenIsRedrawnOnlyWhenSomethingShowsDifferently) {
+  Screen().Frame();
+  RunFrames(30);
+  EXPECT_FALSE(Screen().IsDirty());
+
+  const auto other = std::make_shared<EntityPlayerMPOther>("bob", 7);
+  other->SetBlockPos(kAbove);
+  const std::function<void()> changes[] = {[&] { other->Attach(); },
+                                           [&] {
+                                             other->SetHeadOnDisplay({{"Bob"}, {"<school>"}});
+                                           },
+                                           [] { RunCommand("/setblock 19204 5 19199 10"); },
+                                           [] { RunCommand("/select 19204 5 19199"); },
+                                           [] { RunCommand("/avatar girl01"); }};
+  for (const auto& change : changes) {
+    const gui::Image before = Screen().Frame();
+    change();
+    RunFrames(1);
+    EXPECT_TRUE(Screen().Frame() != before) << &change - changes;
+  }
+}
+
+TEST_F(PlayTest, AnotherPlayerGlidesAndTakesClicks) {
+  struct Other : EntityPlayerMPOther {
+    using EntityPlayerMPOther::EntityPlayerMPOther;
+    bool OnClick(MouseButton) override {
+      Destroy();
+      return true;
+    }
+  };
+  const auto other = std::make_shared<Other>("bob", 7);
+  other->Attach();
+  other->SetPositionAndRotation(BottomOf(kAbove) + math::kAxisX * 4.0, 3, 0);
+  other->SetPositionAndRotation2(BottomOf(kAbove), -3, 0, 4);
+  RunFrames(2);
+  EXPECT_EQ(other->GetPosition(), BottomOf(kAbove) + math::kAxisX * 2.0);
+  EXPECT_THAT(other->GetPose().facing, DoubleNear(math::kPi, 1e-9));
+  RunFrames(2);
+  EXPECT_EQ(other->GetSmoothFrames(), 0);
+  other->SetPositionAndRotation2({NAN, 0, 0}, INFINITY, 0, 1);
+  RunFrames(1);
+  EXPECT_EQ(other->GetPosition(), BottomOf(kAbove));
+
+  Click(kAbove, MouseButton::Left);
+  EXPECT_FALSE(other->IsAttached());
+  EXPECT_FALSE(Blocks().IsModified());
+}
+
+TEST_F(PlayTest, AClientPlayerTakesOverAndReportsOnlyWhatChanged) {
+  struct Client : EntityPlayerMPClient {
+    using EntityPlayerMPClient::EntityPlayerMPClient;
+    void SendMotionUpdates() override {
+      const auto changed = GetDataWatcher().UnwatchAndReturnAllWatched();
+      sent.push_back(DataWatcher::WriteObjectsInListToData(changed));
+    }
+    List sent;
+  };
+  const auto before = Use<EntityManager>().GetPlayer();
+  const auto client = std::make_shared<Client>("ann", 3);
+  Use<EntityManager>().SetMainPlayer(client);
+  EXPECT_FALSE(before->IsAttached());
+  RunFrames(2);
+  ASSERT_TRUE(RunCommand("/avatar girl01"));
+  RunFrames(1);
+
+  ASSERT_EQ(client->sent.size(), 3U);
+  EXPECT_THAT(client->sent[1].Items(), IsEmpty());
+  EXPECT_THAT(DataWatcher::ReadWatchebleObjects(client->sent[2]),
+              ElementsAre(WatchedObject{EntityPlayer::kDataMainAsset,
+                                        "character/CC/02human/paperman/girl01.x"}));
+  EXPECT_THAT(DataWatcher::ReadWatchebleObjects(List{List{999, 1}, "x", List{-1}}), IsEmpty());
+}
+
+TEST_F(PlayTest, ContextsAndTasksTakeOverTheInput) {
+  struct NoBuilding : EditContext {
+    bool OnCreateSingleBlock(BlockPos, int, const PickResult&) override { return false; }
+  };
+  Use<SceneContextManager>().Activate(std::make_shared<NoBuilding>());
+  Click(kGround, MouseButton::Right);
+  EXPECT_FALSE(Blocks().IsModified());
+
+  const auto task = std::make_shared<GameTask>();
+  task->LoadSceneContext();
+  task->Run();
+  task->GetSceneContext()->EnableAutoCamera(false);
+  const math::Vec3 start = Player().GetPosition();
+  Hold(Key::W, 5);
+  Click(kGround, MouseButton::Left);
+  EXPECT_EQ(Player().GetPosition(), start);
+  EXPECT_FALSE(Blocks().IsModified());
+
+  task->SetFinished();
+  Click(kGround, MouseButton::Right);
+  EXPECT_EQ(Blocks().GetBlockId(kAbove), 10);
+}
+
+TEST_F(PlayTest, EditingABlockIsAnnouncedAndItsPacketUpdatesAPeersCopy) {
+  List packets;
+  kept_.Keep(Use<Events>().AddEventListener(kOnEditEntity, [&](const Value& event) {
+    packets.push_back(event["entity"].AsObject<BlockEntity>()->GetDescriptionPacket());
+  }));
+  Strike("e");
+  FindPage(BuilderPage::kPageName)->Invoke("take", {block_id::kCodeBlock, 0});
+  Click(kGround, MouseButton::Right);
+  Click(kAbove, MouseButton::Right);
+  const auto editor = FindPage(BlockEditorPage::kPageName);
+  ASSERT_TRUE(editor);
+  editor->SetValue("text", "tip('ran')");
+  editor->Invoke("run");
+  EXPECT_THAT(notices_, ElementsAre("ran"));
+
+  ASSERT_EQ(packets.size(), 2U);
+  const auto entity = Blocks().GetBlockEntity(kAbove);
+  entity->OnUpdateFromPacket(packets[0]);
+  EXPECT_EQ(entity->GetCommand(), "");
+  entity->OnUpdateFromPacket(packets[1]);
+  entity->OnUpdateFromPacket(Record{{"data", true}});
+  EXPECT_EQ(entity->GetCommand(), "tip('ran')");
+}
+
+TEST_F(PlayTest, ACodeBlockRunsWhileItsLeverIsOn) {
+  RunCode(R"(
+    registerStopEvent(function() tip("stopped") end)
+    registerBroadcastEvent("greet", function(who) wait(1) tip("hello " .. who) end)
+    registerKeyPressedEvent("j", function() broadcast("greet", "key") end)
+    run(function() for i = 1, 100 do wait(2) tip("tick " .. i) end end)
+    tip("started"))");
+  ASSERT_TRUE(RunCommand("/sendevent greet all of you"));
+  Advance(2500ms);
+  Strike("j");
+  Advance(1100ms);
+  Blocks().ActivateBlock(kLever);
+  ASSERT_TRUE(RunCommand("/sendevent greet nobody"));
+  Advance(3s);
+  EXPECT_THAT(notices_,
+              ElementsAre("started", "hello all of you", "tick 1", "hello key", "stopped"));
+
+  Blocks().ActivateBlock(kLever);
+  ASSERT_TRUE(RunCommand("/save"));
+  notices_.clear();
+  Use<Game>().Start(folder_);
+  Settle();
+  EXPECT_THAT(notices_, ElementsAre("stopped", "started"));
+}
+
+TEST_F(PlayTest, CodeBlocksShareOnlyWhatIsMeantToBeShared) {
+  test::WriteFile(folder_ / "lib/double.zem", "return function(x) return 2 * x end");
+  kept_.Keep(Use<CodeGlobals>().RegisterModule("Mod/Answer", [] { return Value(21); }));
+  Use<CodeGlobals>().GetCurrentGlobals()->Set("published", "p");
+  RunCode(
+      "secret = 1 gettable('game.state').score = require('lib/double')(ZEM.load('Mod/Answer'))");
+  ASSERT_TRUE(
+      RunCommand("/setblock 19210 5 19210 CodeBlock "
+                 "tip(tostring(secret) .. tostring(io) .. game.state.score .. published)"));
+  ASSERT_TRUE(RunCommand("/activate 19210 5 19210"));
+  EXPECT_THAT(notices_, ElementsAre("nilnil42p"));
+}
+
+TEST_F(PlayTest, HostileCodeEndsInAnErrorOrHarmsOnlyItself) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"this is no code", "block(19203,5,19202):1:"},
+      {"require('../../../secret')", "not found"},
+      {"local function f() run(f) run(f) wait(9) end f()", "too many tasks"},
+      {"registerStopEvent(function() wait(1) end) setBlock(19203, 5, 19202, 0)", "only a task"},
+      {"setBlock(19203, 5, 19202, 0) tip('still here')", ""},
+      {"cmd('/activate 19203 5 19202')", ""},
+      {"registerBroadcastEvent('a', function() broadcast('a') end) broadcast('a')", ""}};
+  test::WriteFile(data_ / "secret.zem", "tip('leaked')");
+  for (const auto& [code, error] : cases) {
+    notices_.clear();
+    RunCode(code);
+    Advance(20ms);
+    EXPECT_THAT(notices_.empty() ? "" : notices_.front(), HasSubstr(error)) << code;
+    EXPECT_EQ(notices_.empty(), *error == '\0') << code;
+    Blocks().SetBlock(kAbove, {});
+  }
+}
+
+}  // namespace
+}  // namespace tovimar::host
