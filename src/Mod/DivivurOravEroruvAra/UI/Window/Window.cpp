@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Environment.h"
 
 namespace tovimar::ruz::ui {
 namespace {
@@ -34,9 +35,10 @@ XmlNodePtr ParseHtml(std::string_view markup, std::string_view origin) {
   return ShareNode(document, *html);
 }
 
-/// An absolute path is the caller's own choice; any other is a resource path.
+/// A script may have chosen the path, so it must lead among the assets or into the data folder.
 Result<std::string> ReadTemplate(const std::string& url) {
-  return url.starts_with('/') ? fs::ReadFile(url) : fs::ReadResource(url);
+  const bool inDataFolder = url.starts_with('/') && fs::IsInside(GetEnvironment().dataFolder, url);
+  return inDataFolder ? fs::ReadFile(url) : fs::ReadResource(url);
 }
 
 }  // namespace
