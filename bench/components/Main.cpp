@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Vue.h"
 #include "bench/support/Report.h"
@@ -85,6 +86,10 @@ double MeasureOneWrite() {
     row->Set("score", ++score);
     Runtime::Current().Settle();
   });
+  const auto controls = window->GetNativeWindow()->ListControls();
+  if (std::ranges::count(controls, std::to_string(score), &gui::Control::label) == 0) {
+    throw std::logic_error("the write has not reached the page");
+  }
   Close(*window);
   return time;
 }
@@ -93,7 +98,7 @@ void Run() {
   // First, so that it cannot hide in the memory that the long lists have given back.
   bench::AtMost("growth over 1,000 component pages", MeasureGrowthInMegabytes(), 1, "MB");
   bench::AtMost("open a v-for of 1,000 rows", MeasureOpening(), 100, "ms");
-  bench::AtMost("one write among 10,000 bindings", MeasureOneWrite(), 1, "ms");
+  bench::AtMost("one write among 10,000 bindings", MeasureOneWrite() * 1000, 1000, "us");
   bench::Note("replace all of 1,000 rows", MeasureReplacing(), "ms");
 }
 

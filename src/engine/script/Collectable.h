@@ -27,6 +27,11 @@ class Collectable : public Object, public std::enable_shared_from_this<Collectab
   /// them to nil.
   virtual void Trace(const Visitor& visit) = 0;
 
+ protected:
+  /// For a destructor: lets go of the members in a loop, since a script can chain these objects
+  /// deeper than the stack could follow.
+  void DropMembers();
+
  private:
   std::shared_ptr<detail::Machine> machine_;
 };

@@ -73,6 +73,8 @@ class Machine : public std::enable_shared_from_this<Machine> {
   Classes classes;
   Bridge bridge{*this};
   std::unordered_set<Collectable*> collectables;
+  /// What waits to be destroyed while Collectable::DropMembers runs; else null.
+  List* dropped = nullptr;
 
  private:
   class Entry;

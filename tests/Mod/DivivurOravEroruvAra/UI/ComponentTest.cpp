@@ -100,6 +100,14 @@ TEST_F(ComponentTest, ListsKeepTheirPlacesAmongSiblings) {
   }
 }
 
+TEST_F(ComponentTest, CloneMayReplaceThePageThatIsMakingIt) {
+  Write("row.html", R"(<template/><script>function OnReady()
+    if count then GetWindow():Show({tpl = "&lt;template>next&lt;/template>"}) end end</script>)");
+  ShowPage(R"(<div><component v-for="i in count" src="row.html" ref="row"/></div>)");
+  Exec("count = 3");
+  EXPECT_EQ(Shown(), "next");
+}
+
 TEST_F(ComponentTest, ControllerDrivesAPageWithPlainData) {
   List picked;
   model_->Set("Pick", MakeFunction([&](Args arguments) { picked = arguments.ToList(); }));
@@ -122,7 +130,8 @@ TEST_F(ComponentTest, NestedComponentsTakeSlotsAttributesAndScopedStyles) {
   <p id="inside" class="x">{{own}}</p><slot name="Head"/><slot name="none"/><frame><slot/></frame>
 </template>
 <script>
-RegisterComponent({"Frame"}, {template = "<template><p>[</p><slot/></template>"})
+RegisterComponent({"Frame"}, {template = "<template><p>[</p><slot/></template>",
+                              OnAfterCompile = function(frame) Note(frame:GetTagName()) end})
 own = outer .. "!"
 function OnReady() Note("card " .. GetAttrValue("size")) end
 function OnAttrValueChange(name, value) if name == "size" then own = value end end
@@ -147,7 +156,7 @@ function OnReady() Note("page " .. GetRef("last"):GetAttrValue("id")) end
   Exec("size = 7");
 
   EXPECT_EQ(Shown(), "7|head o|[|body");
-  EXPECT_EQ(notes, (List{"card 2", "page outside"}));
+  EXPECT_EQ(notes, (List{"frame", "card 2", "page outside"}));
   EXPECT_EQ(ById("card").GetAttrValue("class"), "card wide");
   EXPECT_EQ(ById("card").GetAttrValue("tone"), "plain");
   EXPECT_EQ(BoxOf("card").GetSize(), (gui::Size{50, 300}));
@@ -225,6 +234,7 @@ TEST_F(ComponentTest, FixedPagesWork) {
   Settle();
   Screenshot("debug_info");
   EXPECT_EQ(Shown(), "调试信息|×|a {|b = <1>|}");
+  EXPECT_GT(FindControl("b = <1>").rect.height, 10);
   const auto show = Page::ForScript()["ShowDebugInfoPage"];
   EXPECT_EQ(show.Call({Record{{"text", "new"}}, Record{{"width", 700}}}), Value(window_));
   EXPECT_EQ(window_->GetScreenPosition().GetSize(), (gui::Size{400, 500}));

@@ -47,12 +47,12 @@ TEST_F(GlobalsTest, StyleTagReachesEarlierElementsAndScriptTagSurvivesBadText) {
 }
 
 TEST_F(GlobalsTest, HandlerTextSeesItsEventAndElement) {
-  ShowBody(R"(<button id="b" size="12" onclick="local event, element = ...
+  ShowBody(R"html(<button id="b" size="12" onclick="local event, element = ...
       seen = {event:button(), event.elementX, element:GetAttrNumberValue('size'),
               element:GetAttr().id, GetEvent() == event, element:GetWindow() == GetWindow()}
       element:SetAttrValue('style', {width = 200})
       kept = element
-      Log.Format('%d wide', element:GetWidth())"/>)");
+      Log.Format('%d wide', element:GetWidth())"/>)html");
   Exec("Log.Enable()");
   Click("b");
 

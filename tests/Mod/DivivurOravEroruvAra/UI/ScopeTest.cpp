@@ -36,8 +36,8 @@ TEST_F(ScopeTest, ReportsWhatTheCompilerDependsOn) {
       reports += fmt::format("{}{}.{} ", kind, names.at(scope.GetSerial()), key.TextOr("*"));
     };
   };
-  Use<ScopeModule>().readHook = noting('?');
-  Use<ScopeModule>().writeHook = noting('!');
+  Use<ScopeModule>().commons->readHook = noting('?');
+  Use<ScopeModule>().commons->writeHook = noting('!');
 
   const std::pair<const char*, const char*> cases[] = {
       {"n = n + 1", "?top.n !top.n "},
@@ -87,6 +87,19 @@ TEST_F(ScopeTest, WatchersRunInsideTheWriteAndUpdateSkipsEqualData) {
   scope_->Update("list", List{4});
   EXPECT_EQ(heard, List(1, List{4}));
   EXPECT_EQ(scope_->GetData("list"), Value(List{4}));
+}
+
+TEST_F(ScopeTest, LongChainIsDroppedWithoutRecursion) {
+  const std::weak_ptr<Object> tail = scope_;
+  for (int i = 0; i < 30'000; ++i) scope_ = Scope::New(List{scope_});
+  scope_.reset();
+  EXPECT_TRUE(tail.expired());
+}
+
+TEST_F(ScopeTest, OutlivesItsState) {
+  Restart();
+  scope_->Set("n", 2);
+  EXPECT_EQ(scope_->Get("n"), 2);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ ElementClassPtr Component::Extend(const Value& options) {
   if (auto given = options.AsObject<ElementClass>()) return given;
   const Value fields = options.IsString() ? Record{{"filename", options}} : script::Copy(options);
   if (!fields.IsRecord()) return nullptr;
-  const Source source{fields["filename"].TextOr(), fields["template"]};
+  const Source source{fields["filename"].TextOr(), fields["template"], fields.Fields()};
   return std::make_shared<ElementClass>([source] { return std::make_shared<Component>(source); });
 }
 
@@ -207,11 +207,11 @@ void Component::OnAfterChildAttach() {
 void Component::Compile() {
   if (compiled_) return;
   const ElementPtr self = shared_from_this();
-  OnBeforeCompile();
-  OnCompile();
+  if (!RunReplacement("OnBeforeCompile")) OnBeforeCompile();
+  if (!RunReplacement("OnCompile")) OnCompile();
   compiled_ = true;
   CompileNested(*this);
-  OnAfterCompile();
+  if (!RunReplacement("OnAfterCompile")) OnAfterCompile();
 }
 
 void Component::OnCompile() {
@@ -232,12 +232,21 @@ void Component::CompileNested(const Element& element) {
 void Component::OnAttrValueChange(std::string_view name, const Value& value, const Value& old) {
   const bool isPlainTag = file_ && !source_;
   if (isPlainTag && (name == "src" || name == "template")) return Reload();
+  if (RunReplacement("OnAttrValueChange", {name, value})) return;
   Element::OnAttrValueChange(name, value, old);
   CallHook("OnAttrValueChange", {name, GetAttrValue(name)});
 }
 
 void Component::ExecCode(std::string_view code, std::string_view name) {
   Run(script::Chunk::Compile(code, name));
+}
+
+bool Component::RunReplacement(std::string_view name, Args arguments) {
+  if (!source_ || !source_->operations[name].IsFunction()) return false;
+  List all{shared_from_this()};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  LogFailure([&] { script::Call(source_->operations[name], all); });
+  return true;
 }
 
 void Component::Run(const Result<script::Chunk>& chunk) {

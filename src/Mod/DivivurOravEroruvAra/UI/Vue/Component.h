@@ -22,6 +22,9 @@ class Component : public Element {
     std::string filename;
     /// Text or a node record; it wins over the file.
     Value templateSource;
+    /// A script's replacements for `OnBeforeCompile`, `OnCompile`, `OnAfterCompile` and
+    /// `OnAttrValueChange`; each takes the component first.
+    Record operations;
   };
 
   /// What was written between the component's tags for one slot.
@@ -87,6 +90,8 @@ class Component : public Element {
   void InitSlotXmlNode();
   void Compile();
   void CompileNested(const Element& element);
+  /// False when the class keeps the built-in operation.
+  bool RunReplacement(std::string_view name, Args arguments = {});
   void Run(const Result<script::Chunk>& chunk);
   void CallHook(std::string_view name, Args arguments = {});
 

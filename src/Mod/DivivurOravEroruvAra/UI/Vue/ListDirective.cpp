@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "Mod/DivivurOravEroruvAra/UI/Vue/Component.h"
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Table.h"
-#include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
 #include "engine/data/Pattern.h"
 
 namespace tovimar::ruz::ui {
@@ -39,6 +39,8 @@ ListDirective::ListDirective(Syntax syntax, Component& component, ScopePtr scope
     : syntax_(std::move(syntax)), component_(component), scope_(std::move(scope)) {}
 
 void ListDirective::Update(Element& pattern, const Value& list) {
+  // The script of a clone may take the whole page away.
+  const ElementPtr owner = component_.shared_from_this();
   const std::size_t count = CountOf(list);
   while (items_.size() > count) {
     const Item removed = std::move(items_.back());

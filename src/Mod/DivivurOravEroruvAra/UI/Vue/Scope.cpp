@@ -79,7 +79,8 @@ class Scope::Wrapper {
   int count_ = 0;
 };
 
-ScopeModule::ScopeModule() : operations(ScriptOperations()) {
+ScopeModule::ScopeModule() {
+  commons->operations = ScriptOperations();
   script::Class<Scope>("Scope").Index(&Scope::Get).NewIndex(&Scope::Set).Length(&Scope::Length);
   script::Class<ScopeData>("table")
       .Index(&ScopeData::Get)
@@ -100,7 +101,7 @@ bool Scope::IsReserved(std::string_view name) {
   return name.starts_with("__") || std::ranges::find(kOperations, name) != kOperations.end();
 }
 
-Scope::Scope() : module_(Use<ScopeModule>()), serial_(++module_.lastSerial) {
+Scope::Scope() : commons_(Use<ScopeModule>().commons), serial_(++commons_->lastSerial) {
   auto data = std::make_shared<ScopeData>();
   data_ = data.get();
   dataHandle_ = std::move(data);
@@ -123,7 +124,7 @@ Value Scope::Get(const Value& key) {
   if (const Value* entry = FindDirectEntry(*name)) return *entry;
   if (IsReserved(*name)) {
     const Value* field = FindInnerField(*name);
-    return field ? *field : module_.operations[*name];
+    return field ? *field : commons_->operations[*name];
   }
   ReportRead(key);
   const Value& own = data_->Get(key);
@@ -134,8 +135,8 @@ Value Scope::AskFallback(const Value& key) {
   if (fallback_.IsNil()) return {};
   // A script can lead a chain of fallbacks back to where it began.
   static constexpr int kMaxChain = 500;
-  const auto deeper = ScopedAssign(module_.fallbackDepth, module_.fallbackDepth + 1);
-  if (module_.fallbackDepth > kMaxChain) throw script::ScriptError("the fallbacks form a loop");
+  const auto deeper = ScopedAssign(commons_->fallbackDepth, commons_->fallbackDepth + 1);
+  if (commons_->fallbackDepth > kMaxChain) throw script::ScriptError("the fallbacks form a loop");
 
   if (fallback_.IsFunction())
     return script::First(script::Call(fallback_, {shared_from_this(), key}));
@@ -175,7 +176,7 @@ void Scope::ReportRead(const Value& key) {
   if (!key.IsNil()) {
     if (const auto child = data_->Get(key).AsObject<Scope>()) return child->ReportRead();
   }
-  if (module_.readHook) module_.readHook(*this, key);
+  if (commons_->readHook) commons_->readHook(*this, key);
   if (readCallback_.IsFunction()) script::Call(readCallback_, {shared_from_this(), key});
 }
 
@@ -186,7 +187,7 @@ void Scope::ReportChange(const Value& key, const Value& value, const Value& old)
     for (const Value& watcher : watchers.Items()) script::Call(watcher, {value, old});
     if (const auto child = old.AsObject<Scope>()) return child->ReportChange({}, value, old);
   }
-  if (module_.writeHook) module_.writeHook(*this, key);
+  if (commons_->writeHook) commons_->writeHook(*this, key);
   if (writeCallback_.IsFunction()) script::Call(writeCallback_, {self, key, value, old});
 }
 
@@ -194,6 +195,8 @@ void Scope::Trace(const Visitor& visit) {
   for (Value* held : {&dataHandle_, &fallback_, &readCallback_, &writeCallback_, &watchers_}) {
     visit(*held);
   }
+  // A scope is never without its record, which is emptied by itself.
+  if (dataHandle_.IsNil()) dataHandle_ = data_->shared_from_this();
 }
 
 }  // namespace tovimar::ruz::ui

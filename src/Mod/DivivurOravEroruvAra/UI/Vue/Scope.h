@@ -11,7 +11,7 @@
 namespace tovimar::ruz::ui {
 
 class Scope;
-struct ScopeModule;
+struct ScopeCommons;
 using ScopePtr = std::shared_ptr<Scope>;
 
 /// Reactive data: a record whose reads and changes are reported, so that the expressions of a
@@ -31,6 +31,7 @@ class Scope : public script::Collectable, public script::Container, public Plain
   static bool IsReserved(std::string_view name);
 
   Scope();
+  ~Scope() override { DropMembers(); }
 
   /// From the data, else from the fallback.
   Value Get(const Value& key);
@@ -79,7 +80,7 @@ class Scope : public script::Collectable, public script::Container, public Plain
   Value* FindInnerField(std::string_view name);
   Value AskFallback(const Value& key);
 
-  ScopeModule& module_;
+  std::shared_ptr<ScopeCommons> commons_;
   const std::uint64_t serial_;
   /// Owned by the handle below.
   ScopeData* data_ = nullptr;
@@ -92,15 +93,21 @@ class Scope : public script::Collectable, public script::Container, public Plain
 };
 
 /// What all scopes of a state have in common. The hooks are the directive compiler's.
-struct ScopeModule {
-  ScopeModule();
-
+struct ScopeCommons {
   std::function<void(const Scope&, const Value& key)> readHook;
   std::function<void(const Scope&, const Value& key)> writeHook;
   /// What scripts find under the reserved names.
   Record operations;
   std::uint64_t lastSerial = 0;
   int fallbackDepth = 0;
+};
+
+/// `Use<ScopeModule>()`. A scope that outlives it still works, and reports nothing.
+struct ScopeModule {
+  ScopeModule();
+  ~ScopeModule() { *commons = {}; }
+
+  std::shared_ptr<ScopeCommons> commons = std::make_shared<ScopeCommons>();
 };
 
 }  // namespace tovimar::ruz::ui

@@ -16,6 +16,8 @@ class ScopeData final : public script::Collectable,
                         public script::Container,
                         public PlainObjectView {
  public:
+  ~ScopeData() override { DropMembers(); }
+
   const Value& Get(const Value& key) const;
   /// Nil removes. Throws ScriptError for a key that is neither a text nor a number.
   void Set(const Value& key, Value value);

@@ -76,7 +76,7 @@ namespace {
 /// Connects a state's registry to its scopes and its queue.
 struct Reactivity {
   Reactivity() {
-    auto& scopes = Use<ScopeModule>();
+    ScopeCommons& scopes = *Use<ScopeModule>().commons;
     scopes.readHook = std::bind_front(&WatchRegistry::OnRead, registry);
     scopes.writeHook = std::bind_front(&WatchRegistry::OnChange, registry);
     Runtime::Current().RegisterFile(WatchRegistry::kAddress,

@@ -116,12 +116,6 @@ PromisePtr Promise::Race(const Value& list) {
   return race;
 }
 
-Promise::~Promise() {
-  // A chain is as long as a script makes it, so it is not taken apart by recursion.
-  PromisePtr next = std::exchange(next_, {}).AsObject<Promise>();
-  while (next.use_count() == 1) next = std::exchange(next->next_, {}).AsObject<Promise>();
-}
-
 PromisePtr Promise::Init(const Value& executor) {
   RequireFunction(executor, "Init");
   const auto& steps = Use<Steps>();

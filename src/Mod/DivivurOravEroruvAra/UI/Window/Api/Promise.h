@@ -26,7 +26,7 @@ class Promise final : public script::Collectable {
   static PromisePtr All(const Value& list);
   static PromisePtr Race(const Value& list);
 
-  ~Promise() override;
+  ~Promise() override { DropMembers(); }
 
   /// Runs `executor(resolve, reject)` at once.
   PromisePtr Init(const Value& executor);
