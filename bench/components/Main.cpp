@@ -107,8 +107,8 @@ void Run() {
 
 int main() {
   using namespace tovimar;
-  Runtime runtime({.dataFolder = std::filesystem::temp_directory_path(),
-                   .assetFolder = DefaultAssetFolder()});
+  Runtime runtime(
+      {.dataFolder = std::filesystem::temp_directory_path(), .assetFolder = DefaultAssetFolder()});
   const State::Scope scope(runtime.Main());
   ruz::ui::Run();
 }

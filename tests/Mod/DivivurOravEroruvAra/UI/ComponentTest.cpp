@@ -1,6 +1,5 @@
-#include "Mod/DivivurOravEroruvAra/UI/Vue/Component.h"
-
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
+#include "Mod/DivivurOravEroruvAra/UI/Vue/Component.h"
 #include "engine/fs/Files.h"
 #include "engine/script/Binding.h"
 #include "engine/script/Interpreter.h"
@@ -22,7 +21,8 @@ class ComponentTest : public test::UiTest {
   }
   /// Runs code in the page's root component and lets the bindings follow.
   void Exec(std::string_view code) {
-    NearestComponent(window_->GetChildElementList()[0]->GetChildElementList()[0].get())->ExecCode(code);
+    NearestComponent(window_->GetChildElementList()[0]->GetChildElementList()[0].get())
+        ->ExecCode(code);
     Settle();
   }
   static void Write(const std::string& name, std::string_view text) {
@@ -186,10 +186,11 @@ TEST_F(ComponentTest, BrokenFilesGiveEmptyComponents) {
   Write(secret, "<template>secret</template>");
 
   ShowPage(fmt::format(R"(<component src="loop.html"/><component src="torn.html"/>
-                          <component src="none.html"/><component src="{}"/>)", secret));
+                          <component src="none.html"/><component src="{}"/>)",
+                       secret));
   EXPECT_EQ(Shown(), "x|x");
-  for (const char* line : {"loop.html: the component includes itself", "torn.html: ",
-                           "ERROR: read file failed: none.html "}) {
+  for (const char* line : {"loop.html: the component includes itself",
+                           "torn.html: ", "ERROR: read file failed: none.html "}) {
     EXPECT_THAT(log_.Text(), HasSubstr(line));
   }
 

@@ -102,8 +102,10 @@ TEST_F(GlobalsTest, PromisesSettleOnceAndContinueAtOnce) {
   const std::pair<const char*, List> cases[] = {
       {"p, yes, no = Later() yes(1) no(2)", {"resolved", 1}},
       {"p = Promise:new():Init(function() error('bad', 0) end)", {"rejected", "bad"}},
-      {"a, yes, no = Later() p = a:Then(Add(1)):Then(Add(2)):Catch(Add(10)) no(1)", {"resolved", 11}},
-      {"p = Promise:Resolve(1):Catch(Add(5)):Then(function() error('e', 0) end)", {"rejected", "e"}},
+      {"a, yes, no = Later() p = a:Then(Add(1)):Then(Add(2)):Catch(Add(10)) no(1)",
+       {"resolved", 11}},
+      {"p = Promise:Resolve(1):Catch(Add(5)):Then(function() error('e', 0) end)",
+       {"rejected", "e"}},
       {"a, yes, no = Later() p = Promise:Resolve():Then(function() return a end) no(7)",
        {"rejected", 7}},
       {"a, yes = Later() p = a:Then(Add(1)) a:Then(Add(2)) yes(1)", {"pending"}},

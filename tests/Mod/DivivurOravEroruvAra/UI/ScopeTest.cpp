@@ -1,5 +1,4 @@
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Scope.h"
-
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Table.h"
 #include "engine/script/Binding.h"
 #include "tests/support/RuntimeTest.h"
@@ -21,7 +20,8 @@ class ScopeTest : public test::RuntimeTest {
     return script::Copy(script::First(results.ValueOr({})));
   }
 
-  ScopePtr scope_ = Scope::New(Record{{"n", 1}, {"list", List{3, 1}}, {"user", Record{{"age", 5}}}});
+  ScopePtr scope_ =
+      Scope::New(Record{{"n", 1}, {"list", List{3, 1}}, {"user", Record{{"age", 5}}}});
 };
 
 TEST_F(ScopeTest, ReportsWhatTheCompilerDependsOn) {
@@ -66,7 +66,8 @@ TEST_F(ScopeTest, BehavesLikeATableToScripts) {
        List{false, true}},
       {"table.insert(list, 1, 2) table.sort(list) return table.concat(list, ',')", "1,2,3"},
       {"return {table.remove(list, 1), table.remove(list), #list}", List{1, 3, 1}},
-      {"gaps = {} gaps[3] = 'c' gaps[1] = 'a' local n = #gaps gaps[2] = 'b' return n .. #gaps", "13"},
+      {"gaps = {} gaps[3] = 'c' gaps[1] = 'a' local n = #gaps gaps[2] = 'b' return n .. #gaps",
+       "13"},
       {"local s = '' for k, v in pairs(user) do s = s .. k .. v end "
        "for i, v in ipairs(gaps) do s = s .. i .. v end return s .. type(user)",
        "age51a2b3ctable"},
