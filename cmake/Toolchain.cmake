@@ -20,6 +20,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12's optimiser reports these inside correct uses of std::string, vector and optional.
   add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-array-bounds
                       -Wno-stringop-overflow -Wno-stringop-overread)
+  if(TOVIMAR_SANITIZE MATCHES "thread")
+    # Asio has fences, which ThreadSanitizer cannot follow; it also takes locks, which it can.
+    add_compile_options(-Wno-tsan)
+  endif()
 endif()
 
 if(TOVIMAR_SANITIZE)

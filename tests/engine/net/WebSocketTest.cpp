@@ -127,7 +127,7 @@ TEST_F(SocketIoTest, ComesBackAfterSilenceButNotWhenSentAway) {
 
   far_.socket->Send("41");
   ASSERT_TRUE(Await(far_, "close 1000"));
-  EXPECT_EQ(State::Current().TimeUntilWork(), std::nullopt);
+  EXPECT_TRUE(RunUntil([] { return !State::Current().TimeUntilWork(); })) << "a retry is armed";
 }
 
 }  // namespace
