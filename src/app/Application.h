@@ -1,0 +1,17 @@
+#pragma once
+
+#include "host/Host.h"
+
+namespace tovimar::app {
+
+/// The desktop application in the current state, from its first screen to its orderly end. It draws
+/// on the state's Screen and knows no window.
+class Application {
+ public:
+  explicit Application(host::Mods mods);
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application();
+};
+
+}  // namespace tovimar::app

@@ -1,0 +1,19 @@
+#include "app/Profile.h"
+
+namespace tovimar::app {
+namespace {
+
+template <typename... Mod>
+host::Mods InOrder() {
+  host::Mods mods;
+  (mods.push_back(std::make_unique<Mod>()), ...);
+  return mods;
+}
+
+}  // namespace
+
+host::Mods DesktopProfile() { return InOrder<>(); }
+
+host::Mods ServerProfile() { return InOrder<>(); }
+
+}  // namespace tovimar::app

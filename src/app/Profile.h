@@ -1,0 +1,12 @@
+#pragma once
+
+#include "host/Host.h"
+
+// A launch profile names the mods and their order, which is also the order of their filters.
+
+namespace tovimar::app {
+
+host::Mods DesktopProfile();
+host::Mods ServerProfile();
+
+}  // namespace tovimar::app

@@ -1,0 +1,51 @@
+#include "app/main/Arguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include "app/Launch.h"
+
+namespace tovimar::app {
+namespace {
+
+constexpr char kFooter[] = R"(Some settings:
+  world=PATH-OR-ID     enter this world after the sign-in screens
+  platform_url=URL     the online platform (default http://127.0.0.1:8190)
+  platform=NAME        mac (default), win32, android, ios or linux
+  lang=NAME            zhCN (default) or enUS
+  screen=WxH           the window's size (default 1280x720)
+  servermode=true      be the multiplayer server, configured by ConfigFile=FILE
+
+With --headless, each line of standard input is a slash command or one of
+  :pages   :text   :type FIELD TEXT   :click NAME-OR-LABEL   :key KEY   :until TEXT   :shot FILE.png)";
+
+void AddLaunchOptions(CLI::App& program, LaunchOptions& options) {
+  program.add_option("--data", options.dataFolder, "Folder for worlds, local data and logs")
+      ->type_name("DIR");
+  program.add_option("--settings", options.settingsFile, "JSON file (default DIR/settings.json)")
+      ->type_name("FILE");
+  program.add_flag("--headless", options.headless, "Draw to an image and obey standard input");
+  program.add_flag("--verbose", options.verbose, "Write the whole log to standard error");
+  program.add_option("name=value", options.parameters, "Settings, which override the file's");
+}
+
+}  // namespace
+
+Action ParseArguments(int argc, char** argv) {
+  CLI::App program("Build block worlds, program them and play together.", "tovimar");
+  program.set_version_flag("--version", "tovimar " TOVIMAR_VERSION);
+  program.footer(kFooter);
+
+  LaunchOptions launch;
+  AddLaunchOptions(program, launch);
+  // A sub-command's callback sets it.
+  Action action;
+
+  try {
+    program.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return [status = program.exit(error)] { return status == 0 ? 0 : kUsageError; };
+  }
+  return action ? action : [launch] { return Launch(launch); };
+}
+
+}  // namespace tovimar::app
