@@ -52,6 +52,8 @@ class CommandManager {
   bool RunCommand(std::string_view line, std::shared_ptr<Object> fromEntity = nullptr);
   /// Runs what the person at this machine typed or clicked.
   Result<> RunTyped(std::string_view line);
+  /// For a handler that passes its work, and any failure, on to another command.
+  Result<> RunNested(std::string_view line) { return Dispatch(line, nullptr); }
 
   /// Whether a command is running that the person did not ask for, and so must not reach outside
   /// the program.

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "engine/core/Lifetime.h"
+
 namespace tovimar::host {
 
-/// Leaving a world and leaving the application.
+/// What surrounds a world on the screen, and the ways out of a world and of the application.
 class Desktop {
  public:
+  /// Puts the notices on the screen, and makes the menu bar and the main page follow the world, for
+  /// as long as `owner` lasts.
+  void Start(Lifetime& owner);
+
   /// Asks whether to save, through the filter "ShowExitDialog" or a box of its own, then leaves the
   /// world for the main page.
   void OnLeaveWorld();
   /// The window's close button: asks about unsaved changes, then exits.
   void OnClickExit();
+  /// For a stop signal, when nobody can be asked: saves what has changed, then exits.
+  void SaveAndExit();
   /// Applies the filter "on_exit", whose continuation is ForceExit.
   void Exit(bool restart = false);
   /// Leaves the world without saving and ends the program; or with `restart` closes every window

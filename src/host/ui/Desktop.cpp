@@ -1,0 +1,111 @@
+#include "host/ui/Desktop.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/gui/Screen.h"
+#include "engine/runtime/Runtime.h"
+#include "host/core/CommandManager.h"
+#include "host/core/Events.h"
+#include "host/core/GameLogic.h"
+#include "host/core/GameMode.h"
+#include "host/core/ModManager.h"
+#include "host/ui/DesktopMenu.h"
+#include "host/ui/KeyBindings.h"
+#include "host/ui/MainLogin.h"
+#include "host/ui/MessageBox.h"
+#include "host/ui/NoticeBoard.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "host/world/WorldCommon.h"
+
+namespace tovimar::host {
+namespace {
+
+bool HasUnsavedChanges() {
+  const WorldCommon& world = Use<WorldCommon>();
+  return world.IsModified() && !world.IsReadOnly();
+}
+
+bool Save() {
+  const Result<> saved = Use<WorldCommon>().SaveWorld();
+  if (!saved) {
+    log::Error("Desktop", "the world was not saved: {}", saved.Message());
+    GameLogic::AddBBS(L("保存失败：{}", saved.Message()), 8s, kNoticeRed);
+  }
+  return static_cast<bool>(saved);
+}
+
+/// Goes on after No, and after Yes once the world is safe on disk.
+auto AfterAnswer(std::function<void()> leave) {
+  return [leave = std::move(leave)](DialogResult answer) {
+    Use<Desktop>().isExiting = false;
+    const bool goOn = answer == DialogResult::Yes ? !HasUnsavedChanges() || Save()
+                                                  : answer == DialogResult::No;
+    if (goOn) leave();
+  };
+}
+
+void AskToSave(std::function<void(DialogResult)> onAnswer) {
+  if (!HasUnsavedChanges()) return onAnswer(DialogResult::No);
+  ShowMessageBox({.text = L("世界有未保存的修改，是否保存？"),
+                  .buttons = MessageBoxButtons::YesNoCancel,
+                  .callback = std::move(onAnswer),
+                  .labels = {{DialogResult::Yes, L("保存")}, {DialogResult::No, L("不保存")}}});
+}
+
+}  // namespace
+
+void Desktop::Start(Lifetime& owner) {
+  gui::Screen& screen = Use<gui::Screen>();
+  owner.Keep(Subscription([board = screen.Root().Add<NoticeBoard>()] { board->Remove(); }));
+  owner.Keep(screen.AddKeyFilter(FilterKey));
+  owner.Keep(Use<GameMode>().changed.Connect(DesktopMenuPage::Refresh));
+  owner.Keep(Use<CommandManager>().Register(
+      {.name = "menu",
+       .quickRef = "/menu name",
+       .desc = L("执行一个菜单项"),
+       .handler = [](const CommandCall& call) { return DesktopMenu::RunMenuCommand(call.text); }}));
+
+  Events& events = Use<Events>();
+  owner.Keep(events.AddEventListener(kWorldLoaded, [](const Value&) {
+    QuillfarrowMainPage::Close();
+    DesktopMenuPage::Show();
+  }));
+  owner.Keep(events.AddEventListener(kWorldUnloaded, [this](const Value&) {
+    isExiting = false;
+    DesktopMenuPage::Close();
+  }));
+}
+
+void Desktop::OnLeaveWorld() {
+  if (!Use<Game>().IsStarted() || std::exchange(isExiting, true)) return;
+  const auto onAnswer = AfterAnswer(QuillfarrowMainPage::Show);
+  const Value callback = MakeFunction([onAnswer](Args arguments) {
+    onAnswer(FromValue<DialogResult>(arguments[0]).value_or(DialogResult::Cancel));
+  });
+  if (ApplyFilters("ShowExitDialog", {Record{{"callback", callback}}}).IsTruthy()) AskToSave(onAnswer);
+}
+
+void Desktop::OnClickExit() {
+  if (Use<ModManager>().Offer([](ModBase& mod) { return mod.OnClickExitApp(); })) return;
+  AskToSave(AfterAnswer([] { Use<Desktop>().Exit(); }));
+}
+
+void Desktop::SaveAndExit() {
+  if (HasUnsavedChanges() && !Save()) Runtime::Current().RequestExit(1);
+  Exit();
+}
+
+void Desktop::Exit(bool restart) {
+  if (!Use<Filters>().HasFilter("on_exit")) return ForceExit(restart);
+  ApplyFilters("on_exit", {false, restart, MakeFunction([restart] { Use<Desktop>().ForceExit(restart); })});
+}
+
+void Desktop::ForceExit(bool restart) {
+  Use<Game>().Exit();
+  if (!restart) return Runtime::Current().RequestExit();
+  Use<PageManager>().CloseAll();
+  Use<MainLogin>().NextStep({.isLoginModeSelected = false});
+}
+
+}  // namespace tovimar::host

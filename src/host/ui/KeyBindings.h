@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/gui/Events.h"
+
+// A key, real or injected, goes to the filters, then to the focused control, then to the bindings.
+
+namespace tovimar::host {
+
+/// Offers a press to the filter "KeyPressEvent", whose record has `keyname`, the modifiers and
+/// `accept`, and every key event to the mods.
+void FilterKey(gui::KeyEvent& event);
+
+/// The desktop's own keys: "/" for the command line, Esc for the menu, Ctrl+S to save.
+void HandleKeyBinding(gui::KeyEvent& event);
+
+}  // namespace tovimar::host

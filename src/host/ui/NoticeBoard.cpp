@@ -1,0 +1,91 @@
+#include "host/ui/NoticeBoard.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Text.h"
+#include "engine/gui/Painter.h"
+#include "host/core/Notices.h"
+
+namespace tovimar::host {
+namespace {
+
+constexpr double kTop = 56;
+constexpr double kGap = 8;
+constexpr double kPaddingX = 16;
+constexpr double kPaddingY = 8;
+constexpr double kLineHeight = 22;
+constexpr double kWidestShare = 0.7;
+constexpr std::size_t kMostLines = 4;
+constexpr gui::Color kCardColor = gui::Color::Rgb(0x111827, 235);
+
+gui::Font NoticeFont() { return {.size = 15}; }
+
+std::vector<std::string> Wrap(std::string_view notice, double width) {
+  std::vector<std::string> lines;
+  for (const std::string& paragraph : text::Words(notice, "\r\n")) {
+    for (std::string_view rest = paragraph; !rest.empty() && lines.size() < kMostLines;) {
+      rest.remove_prefix(lines.emplace_back(gui::FitText(rest, NoticeFont(), width)).size());
+    }
+  }
+  return lines;
+}
+
+/// Callers ask for pure red or green, which is hard to read on the dark card.
+gui::Color Lightened(gui::Color color) {
+  const auto lighten = [](std::uint8_t channel) { return static_cast<std::uint8_t>(135 + channel * 120 / 255); };
+  return {lighten(color.r), lighten(color.g), lighten(color.b)};
+}
+
+}  // namespace
+
+struct NoticeBoard::Card {
+  Notice notice;
+  std::vector<std::string> lines;
+  gui::Rect rect;
+};
+
+NoticeBoard::NoticeBoard()
+    : Container("NoticeBoard"), changes_(Use<Notices>().changed.Connect([this] { Invalidate(); })) {
+  Place(gui::Anchor::Fill, {});
+  SetZOrder(std::numeric_limits<int>::max());
+  SetClickThrough(true);
+}
+
+std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
+  const double screenWidth = LocalSize().width;
+  std::vector<Card> cards;
+  double y = kTop;
+  for (Notice& notice : Use<Notices>().Shown()) {
+    std::vector<std::string> lines = Wrap(notice.text, screenWidth * kWidestShare);
+    double width = 0;
+    for (const auto& line : lines) width = std::max(width, gui::TextWidth(line, NoticeFont()));
+    width += 2 * kPaddingX;
+    const double height = kLineHeight * static_cast<double>(lines.size()) + 2 * kPaddingY;
+    cards.push_back({std::move(notice), std::move(lines), {(screenWidth - width) / 2, y, width, height}});
+    y += height + kGap;
+  }
+  return cards;
+}
+
+void NoticeBoard::OnPaint(gui::Painter& painter) {
+  painter.SetFont(NoticeFont());
+  for (const Card& card : LayOut()) {
+    painter.SetPen(kCardColor);
+    painter.FillRoundedRect(card.rect, kPaddingY);
+    painter.SetPen(Lightened(gui::Color::Parse(card.notice.color).value_or(gui::kWhite)));
+    gui::Rect row{card.rect.x, card.rect.y + kPaddingY, card.rect.width, kLineHeight};
+    for (const std::string& line : card.lines) {
+      painter.DrawCenteredText(row, line);
+      row.y += kLineHeight;
+    }
+  }
+}
+
+void NoticeBoard::Describe(std::vector<gui::Control>& controls) const {
+  for (const Card& card : LayOut()) {
+    controls.push_back({.label = card.notice.text, .rect = ToScreen(card.rect)});
+  }
+}
+
+}  // namespace tovimar::host
