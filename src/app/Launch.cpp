@@ -14,6 +14,7 @@
 #include "engine/runtime/Runtime.h"
 #include "host/core/Shell.h"
 #include "host/ui/Desktop.h"
+#include "host/world/WorldCommon.h"
 
 namespace tovimar::app {
 namespace {
@@ -53,6 +54,10 @@ int RunInWindow(Runtime& runtime) {
   const Subscription opener = Use<host::Shell>().openRequested.Connect(OpenWithSystem);
   const Subscription closing =
       (*window)->closeRequested.Connect([] { Use<host::Desktop>().OnClickExit(); });
+  const Subscription title = Use<host::WorldCommon>().changed.Connect([&window] {
+    const std::string world = Use<host::WorldCommon>().GetTitle();
+    (*window)->SetTitle(world.empty() ? "Tovimar" : world + " - Tovimar");
+  });
   const Application application(DesktopProfile());
   while (!runtime.ExitStatus()) (*window)->Step();
   return *runtime.ExitStatus();

@@ -74,6 +74,7 @@ void Driver::Pause() {
     runtime.RunUntil([] { return false; }, kStep);
     runtime.Main().RunPending();
   }
+  paused.Emit(kStep);
 }
 
 bool Driver::WaitFor(const std::function<bool()>& done) {
@@ -84,7 +85,11 @@ bool Driver::WaitFor(const std::function<bool()>& done) {
   while (!done()) {
     if (std::chrono::steady_clock::now() >= deadline || runtime.ExitStatus()) return false;
     runtime.RunUntil([] { return false; }, kStep / 4);
-    if (runtime.Now() < lastVirtualStep) Pause();
+    if (runtime.Now() < lastVirtualStep) {
+      Pause();
+    } else {
+      paused.Emit(Duration::zero());
+    }
   }
   return true;
 }

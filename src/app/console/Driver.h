@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/core/Signal.h"
 #include "engine/gui/Container.h"
 #include "engine/runtime/Timer.h"
 
@@ -42,6 +43,9 @@ class Driver {
   std::optional<gui::Control> Find(std::string_view nameOrLabel, bool fieldsOnly = false);
   /// Lets what the last step started, page refreshes included, come to rest.
   void Pause();
+
+  /// After each pause, with its length; for a test that has other runtimes to keep going.
+  Signal<Duration> paused;
 
  private:
   Result<> Press(std::string_view nameOrLabel, bool fieldsOnly);

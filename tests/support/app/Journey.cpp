@@ -1,0 +1,98 @@
+#include "tests/support/app/Journey.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "app/Profile.h"
+#include "host/core/Notices.h"
+#include "host/core/Shell.h"
+#include "host/ui/Desktop.h"
+#include "host/ui/PageManager.h"
+
+namespace tovimar::test {
+
+App::App(Journey& journey, Environment::Table settings)
+    : environment(TestEnvironment(data.Path())), journey_(journey) {
+  environment.settings = std::move(settings);
+  environment.platform = environment.Setting("platform", environment.platform);
+  environment.randomSeed = journey.apps_.size() + 1;
+  driver_.paused
+      .Connect([this](Duration step) {
+        for (App& other : journey_.apps_) {
+          if (&other != this && other.runtime_) other.runtime_->Advance(step);
+        }
+      })
+      .Detach();
+  Restart();
+}
+
+App::~App() { Stop(); }
+
+App& App::Activate() {
+  journey_.current_.reset();
+  journey_.current_.emplace(runtime_.value().Main());
+  return *this;
+}
+
+void App::Stop() {
+  if (!runtime_) return;
+  Activate();
+  if (!runtime_->ExitStatus()) Use<host::Desktop>().Exit();
+  application_.reset();
+  listening_.Reset();
+  journey_.current_.reset();
+  runtime_.reset();
+}
+
+void App::Restart() {
+  Stop();
+  notices.clear();
+  opened.clear();
+  runtime_.emplace(environment);
+  Activate();
+  listening_.Keep(Use<host::Notices>().added.Connect(
+      [this](const host::Notice& notice) { notices.push_back(notice.text); }));
+  listening_.Keep(Use<host::Shell>().openRequested.Connect(
+      [this](const std::string& target) { opened.push_back(target); }));
+  application_.emplace(app::DesktopProfile());
+}
+
+void App::Require(const Result<>& step) {
+  if (step) return;
+  Shot(fmt::format("failed-{}", testing::UnitTest::GetInstance()->current_test_info()->name()));
+  throw std::runtime_error(fmt::format("{}\n{}{}", step.Message(), driver_.Pages(), driver_.Text()));
+}
+
+void App::Click(std::string_view nameOrLabel) { Require(GetDriver().Click(nameOrLabel)); }
+void App::Type(std::string_view field, std::string_view text) { Require(GetDriver().Type(field, text)); }
+void App::Key(std::string_view chord) { Require(GetDriver().Key(chord)); }
+void App::Command(std::string_view line) { Require(GetDriver().Command(line)); }
+void App::Until(std::string_view text) { Require(GetDriver().Until(text)); }
+
+void App::Until(const std::function<bool()>& done) {
+  if (!GetDriver().WaitFor(done)) Require(Fail("a condition never held"));
+}
+
+void App::UntilPage(std::string_view name) {
+  if (!GetDriver().WaitFor([&] { return host::FindPage(name) != nullptr; })) {
+    Require(Fail("the page {} did not open", name));
+  }
+}
+
+void App::UntilClosed(std::string_view pageName) {
+  if (!GetDriver().WaitFor([&] { return host::FindPage(pageName) == nullptr; })) {
+    Require(Fail("the page {} did not close", pageName));
+  }
+}
+
+bool App::Shows(std::string_view wanted) { return text::Contains(GetDriver().Text(), wanted); }
+
+void App::Advance(Duration duration) { Activate().runtime_->Advance(duration); }
+
+void App::Shot(std::string_view name) {
+  if (const char* folder = std::getenv("TOVIMAR_SHOTS")) {
+    EXPECT_TRUE(GetDriver().Shot(fmt::format("{}/{}.png", folder, name)));
+  }
+}
+
+}  // namespace tovimar::test

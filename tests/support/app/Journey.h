@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/Application.h"
+#include "app/console/Driver.h"
+#include "tests/support/RuntimeTest.h"
+
+namespace tovimar::test {
+
+class Journey;
+
+/// One whole application with the real mods and renderer, on a virtual clock and a data folder of
+/// its own, used through the console's driver. Every operation first makes its state the current
+/// one, and it stays so, for `Use<T>()`. A step that fails ends the test and prints the screen.
+class App {
+ public:
+  App(Journey& journey, Environment::Table settings);
+  ~App();
+
+  void Click(std::string_view nameOrLabel);
+  void Type(std::string_view field, std::string_view text);
+  void Key(std::string_view chord);
+  void Command(std::string_view line);
+  /// Waits for a text on the screen.
+  void Until(std::string_view text);
+  void Until(const std::function<bool()>& done);
+  void UntilPage(std::string_view name);
+  void UntilClosed(std::string_view pageName);
+  /// Whether the text is on the screen now.
+  bool Shows(std::string_view text);
+  void Advance(Duration duration);
+  /// Saves "<name>.png" into the folder that $TOVIMAR_SHOTS names, if it is set.
+  void Shot(std::string_view name);
+
+  /// Exits in order and starts again on the same data folder, with `environment` as it is now.
+  void Restart();
+  void Stop();
+  App& Activate();
+  app::Driver& GetDriver() { return Activate().driver_; }
+
+  TempFolder data;
+  Environment environment;
+  /// Every notice shown, and every address or folder opened, since the last start.
+  std::vector<std::string> notices;
+  std::vector<std::string> opened;
+
+ private:
+  friend class Journey;
+
+  void Require(const Result<>& step);
+
+  Journey& journey_;
+  app::Driver driver_{40s};
+  std::optional<Runtime> runtime_;
+  std::optional<app::Application> application_;
+  Lifetime listening_;
+};
+
+/// A test of one or more applications. While one waits, the others run too.
+class Journey : public testing::Test {
+ protected:
+  void TearDown() override { apps_.clear(); }
+
+  /// The setting `platform` gives the platform name, as it does on the command line.
+  App& Start(Environment::Table settings = {}) { return apps_.emplace_back(*this, std::move(settings)); }
+
+  LogCapture log_;
+
+ private:
+  friend class App;
+
+  std::optional<State::Scope> current_;
+  std::list<App> apps_;
+};
+
+}  // namespace tovimar::test
