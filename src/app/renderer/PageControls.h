@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
+
+// The tags that only pages have. Their looks are in assets/theme/theme.css.
+
+namespace tovimar::app {
+
+/// What is pressed by a click, or by Space or Return while it has the keyboard. While its attribute
+/// `disabled` holds it ignores both, and the theme's class "disabled" applies.
+class Pressable : public ruz::ui::Element {
+ public:
+  bool IsDisabled() const { return GetAttrBoolValue("disabled"); }
+  bool IsCanFocus() const override { return !IsDisabled(); }
+  /// Does nothing while it is disabled.
+  void Press();
+
+  void ApplyElementStyle() override;
+  void OnMouseDown(ruz::ui::MouseEvent& event) override;
+  void OnMouseUp(ruz::ui::MouseEvent& event) override;
+  void OnMouseLeave() override;
+  void OnKeyDown(ruz::ui::KeyEvent& event) override;
+
+ protected:
+  using Element::Element;
+
+  virtual void OnPress() = 0;
+  void OnAttrValueChange(std::string_view name, const Value& value, const Value& old) override;
+
+ private:
+  bool pressed_ = false;
+};
+
+/// `<button>`, as wide as its label unless it is given a width.
+class PageButton : public Pressable {
+ public:
+  PageButton() : Pressable("Button") {}
+  std::optional<gui::Control> DescribeControl() const override;
+
+ private:
+  void OnPress() override { CallAttrFunction("onclick"); }
+};
+
+/// `<check>`: a box and its label, whose `value` is true or false.
+class PageCheck : public Pressable {
+ public:
+  PageCheck() : Pressable("Check") {}
+  std::optional<gui::Control> DescribeControl() const override;
+  void RenderContent(gui::Painter& painter) override;
+
+ private:
+  bool IsChecked() const { return GetAttrBoolValue("value"); }
+  void OnPress() override { OnChange(!IsChecked()); }
+};
+
+/// `<subpage name="slot">`: the place over which the window of that sub-page lies.
+class SubPageSlot : public ruz::ui::Element {
+ public:
+  SubPageSlot() : Element("SubPage") {}
+};
+
+}  // namespace tovimar::app

@@ -1,0 +1,235 @@
+#include "app/renderer/PageWindow.h"
+
+#include <algorithm>
+
+#include "app/renderer/PageControls.h"
+#include "app/renderer/PageTemplate.h"
+#include "app/renderer/Theme.h"
+#include "engine/core/Log.h"
+#include "engine/gui/Painter.h"
+#include "engine/gui/Screen.h"
+#include "engine/gui/Widgets.h"
+
+namespace tovimar::app {
+namespace {
+
+using ruz::ui::ElementPtr;
+
+constexpr gui::Color kBackdropColor = gui::Color::Rgb(0x0f172a, 110);
+
+bool Floats(const host::PageParams& params) { return params.align == gui::Anchor::Center; }
+
+/// A design size scales the page to the screen; without one, a floating window only shrinks to fit.
+double ScaleOn(gui::Size screen, const host::PageParams& params) {
+  const gui::Size needed = params.designSize.value_or(params.rect.GetSize());
+  if (needed.width <= 0 || needed.height <= 0 || !(params.designSize || Floats(params))) return 1;
+  const double fit = std::min(screen.width / needed.width, screen.height / needed.height);
+  return params.designSize ? fit : std::min(fit, 1.0);
+}
+
+void PaintShadow(gui::Painter& painter, gui::Size size) {
+  constexpr int kLayers = 6;
+  constexpr double kLayerWidth = 3;
+  constexpr double kDrop = 4;
+  painter.SetPen(gui::Color::Rgb(0x0f172a, 7));
+  for (int layer = 1; layer <= kLayers; ++layer) {
+    const double spread = layer * kLayerWidth;
+    painter.FillRoundedRect({-spread, kDrop - spread, size.width + 2 * spread, size.height + 2 * spread}, 10 + spread);
+  }
+}
+
+Subscription ShowBackdrop(gui::Container& below) {
+  const auto backdrop = Use<gui::Screen>().Root().Add<gui::Panel>("Backdrop");
+  backdrop->Place(gui::Anchor::Fill, {});
+  backdrop->SetColor(kBackdropColor);
+  backdrop->SetZOrder(below.ZOrder());
+  below.BringToFront();
+  return Subscription([backdrop] { backdrop->Remove(); });
+}
+
+}  // namespace
+
+std::shared_ptr<PageWindow> PageWindow::Open(const std::shared_ptr<host::Page>& page, PageWindow* parent) {
+  const auto source = PageTemplate::Load(*page);
+  if (!source) {
+    log::Error("Page", "{} cannot be shown: {}", page->TemplatePath(), source.Message());
+    page->CloseWindow();
+    return nullptr;
+  }
+  for (const std::string& name : source->handlers) {
+    if (page->Handlers().Contains(name)) continue;
+    log::Error("Page", "{} calls the unknown handler \"{}\"", page->TemplatePath(), name);
+  }
+
+  auto window = std::make_shared<PageWindow>(page, parent);
+  window->Show({.tpl = source->document,
+                .url = page->TemplatePath(),
+                .G = Record{{"GlobalScope", window->model_->GetScope()}},
+                .draggable = page->Params().allowDrag,
+                .zorder = page->Params().zOrder});
+  window->Attached();
+  return window;
+}
+
+PageWindow::PageWindow(std::shared_ptr<host::Page> page, PageWindow* parent)
+    : page_(std::move(page)), model_(page_) {
+  if (parent) parent_ = parent->weak_from_this();
+  GetStyleManager().AddStyleSheet(Use<Theme>().GetStyleSheet());
+}
+
+void PageWindow::Attached() {
+  // The template's own script may have closed the page.
+  if (!page_->IsOpen() || !GetNativeWindow()) return CloseWindow();
+
+  shown_.Keep(page_->closed.Connect([this] { CloseWindow(); }));
+  shown_.Keep(page_->subPageChanged.Connect([this](std::string_view slot) {
+    Post(shown_.Bind([this, slot = std::string(slot)] { OpenSubPage(slot); }));
+  }));
+  // Posted, so that a control which the controller has just made visible can be found.
+  shown_.Keep(page_->focusRequested.Connect([this](std::string_view) {
+    Post(shown_.Bind([this] { TakeKeyboard(); }));
+  }));
+  if (page_->Params().isTopLevel) {
+    GetNativeWindow()->SetModal(true);
+    shown_.Keep(ShowBackdrop(*GetNativeWindow()));
+  }
+  TakeKeyboard();
+
+  std::vector<std::string> slots;
+  ForEach([&](Element& element) {
+    if (dynamic_cast<SubPageSlot*>(&element)) slots.push_back(element.GetAttrStringValue("name", ""));
+  });
+  for (const std::string& slot : slots) OpenSubPage(slot);
+}
+
+void PageWindow::CloseWindow() {
+  const auto self = shared_from_this();
+  shown_.Reset();
+  page_->CloseWindow();
+  subWindows_.clear();
+  model_.reset();
+  Vue::CloseWindow();
+}
+
+ruz::ui::ElementClassPtr PageWindow::GetElementByTagName(std::string_view tagName) const {
+  if (auto own = Use<Theme>().FindTag(tagName)) return own;
+  return Vue::GetElementByTagName(tagName);
+}
+
+ElementPtr PageWindow::FindControl(std::string_view name) {
+  const ruz::ui::ElementList found = GetElementsByName(name);
+  return found.empty() ? nullptr : found.front();
+}
+
+// Place and looks.
+
+gui::Size PageWindow::InitWindowPosition(gui::Container& native) {
+  if (const auto parent = std::static_pointer_cast<PageWindow>(parent_.lock())) {
+    const ElementPtr slot = parent->FindControl(page_->Name());
+    if (!native.Parent() || native.Parent() != parent->GetNativeWindow().get()) {
+      parent->GetNativeWindow()->AddChild(native.shared_from_this());
+    }
+    native.SetVisible(slot != nullptr);
+    if (slot) native.Place(gui::Rect::At(slot->GetWindowPos(), slot->GetSize()));
+    return native.LocalSize();
+  }
+
+  const host::PageParams& params = page_->Params();
+  const double scale = ScaleOn(Use<gui::Screen>().GetSize(), params);
+  const gui::Rect& rect = params.rect;
+  native.SetScale(scale);
+  native.Place(params.align, {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale});
+  return native.LocalSize();
+}
+
+void PageWindow::OnAfterUpdateLayout() {
+  if (subWindows_.empty()) return;
+  // Positions in the window are settled only after the pass.
+  Post(shown_.Bind([this] {
+    for (const auto& [slot, window] : subWindows_) {
+      if (const auto native = window ? window->GetNativeWindow() : nullptr) {
+        window->SetWindowPosition(gui::Rect::At({}, window->InitWindowPosition(*native)));
+      }
+    }
+  }));
+}
+
+void PageWindow::OpenSubPage(std::string_view slot) {
+  const auto page = page_->GetSubPage(slot);
+  const auto shown = subWindows_.find(slot);
+  if (!page || (shown != subWindows_.end() && shown->second && shown->second->page_ == page)) return;
+  subWindows_[std::string(slot)] = Open(page, this);
+}
+
+void PageWindow::OnRender(gui::Painter& painter) {
+  if (Floats(page_->Params())) PaintShadow(painter, GetSize());
+  Vue::OnRender(painter);
+}
+
+// Input.
+
+void PageWindow::handleMouseEvent(ruz::ui::MouseEvent& event) {
+  if (event.GetType() == ruz::ui::MouseEvent::Type::Press && page_->Params().allowDrag) {
+    GetNativeWindow()->BringToFront();
+  }
+  Vue::handleMouseEvent(event);
+}
+
+void PageWindow::handleKeyEvent(ruz::ui::KeyEvent& event) {
+  if (event.GetType() != ruz::ui::KeyEvent::Type::Press) return Vue::handleKeyEvent(event);
+
+  if (event.GetKey() == gui::Key::Escape && page_->Params().enableEscKey) {
+    page_->CloseWindow();
+  } else if (event.GetKey() == gui::Key::Tab) {
+    MoveFocus(event.GetModifiers().shift ? -1 : 1);
+  } else if (event.GetKey() != gui::Key::Return || !PressDefaultButton()) {
+    return Vue::handleKeyEvent(event);
+  }
+  event.Accept();
+}
+
+bool PageWindow::PressDefaultButton() {
+  const ElementPtr focused = GetFocusElement();
+  if (focused && (focused->GetName() == "TextArea" || focused->GetAttr().Contains("onkeydown.enter"))) return false;
+  auto button = std::dynamic_pointer_cast<PageButton>(focused);
+  if (!button && !page_->DefaultButton().empty()) {
+    button = std::dynamic_pointer_cast<PageButton>(FindControl(page_->DefaultButton()));
+  }
+  if (button) button->Press();
+  return button != nullptr;
+}
+
+void PageWindow::MoveFocus(int step) {
+  ruz::ui::ElementList stops;
+  ForEach([&](Element& element) {
+    if (element.IsCanFocus() && element.IsVisible()) stops.push_back(element.shared_from_this());
+  });
+  if (stops.empty()) return;
+  // Reading order, which positioned elements do not have in the tree.
+  std::ranges::stable_sort(stops, {}, [](const ElementPtr& element) {
+    constexpr double kRowHeight = 24;
+    const gui::Point middle = gui::Rect::At(element->GetWindowPos(), element->GetSize()).Center();
+    return std::pair(std::floor(middle.y / kRowHeight), middle.x);
+  });
+
+  const auto count = std::ssize(stops);
+  const auto current = std::ranges::find(stops, GetFocusElement()) - stops.begin();
+  const auto next = current == count ? (step > 0 ? 0 : count - 1) : (current + step + count) % count;
+  stops[static_cast<std::size_t>(next)]->FocusIn();
+  Invalidate();
+}
+
+bool PageWindow::TakeKeyboard() {
+  const host::PageParams& params = page_->Params();
+  const std::string& control = page_->RequestedFocus();
+  const auto native = GetNativeWindow();
+  if (!native || (control.empty() && page_->DefaultButton().empty() && !params.isTopLevel && !params.enableEscKey)) {
+    return false;
+  }
+  native->Focus();
+  if (const ElementPtr element = control.empty() ? nullptr : FindControl(control)) element->FocusIn();
+  Invalidate();
+  return true;
+}
+
+}  // namespace tovimar::app

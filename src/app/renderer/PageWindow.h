@@ -1,0 +1,52 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Mod/DivivurOravEroruvAra/UI/Vue/Vue.h"
+#include "app/renderer/PageModel.h"
+#include "host/ui/Page.h"
+
+namespace tovimar::app {
+
+/// Draws one host::Page in a component window, in the theme, until the page closes.
+class PageWindow : public ruz::ui::Vue {
+ public:
+  /// `parent` is the window in whose slot a sub-page lies. A template that cannot be read is
+  /// logged and its page closed, and the result is null.
+  static std::shared_ptr<PageWindow> Open(const std::shared_ptr<host::Page>& page, PageWindow* parent = nullptr);
+
+  PageWindow(std::shared_ptr<host::Page> page, PageWindow* parent);
+
+  const host::Page& GetPage() const { return *page_; }
+  /// Takes the keyboard if the page has any use for it, and says whether it has.
+  bool TakeKeyboard();
+
+  void CloseWindow() override;
+  ruz::ui::ElementClassPtr GetElementByTagName(std::string_view tagName) const override;
+  void OnRender(gui::Painter& painter) override;
+
+ private:
+  gui::Size InitWindowPosition(gui::Container& native) override;
+  void handleMouseEvent(ruz::ui::MouseEvent& event) override;
+  void handleKeyEvent(ruz::ui::KeyEvent& event) override;
+  void OnAfterUpdateLayout() override;
+
+  void Attached();
+  void MoveFocus(int step);
+  bool PressDefaultButton();
+  void OpenSubPage(std::string_view slot);
+  ruz::ui::ElementPtr FindControl(std::string_view name);
+
+  std::shared_ptr<host::Page> page_;
+  std::weak_ptr<ruz::ui::Element> parent_;
+  std::optional<PageModel> model_;
+  std::map<std::string, std::shared_ptr<PageWindow>, std::less<>> subWindows_;
+  /// Ends when the window closes.
+  Lifetime shown_;
+};
+
+}  // namespace tovimar::app
