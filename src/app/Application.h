@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/renderer/PageRenderer.h"
 #include "host/Host.h"
 
 namespace tovimar::app {
@@ -12,6 +13,11 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
   ~Application();
+
+  const PageRenderer& GetRenderer() const { return renderer_; }
+
+ private:
+  PageRenderer renderer_;
 };
 
 }  // namespace tovimar::app

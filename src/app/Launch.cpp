@@ -36,8 +36,9 @@ void SaveAndExit() { Use<host::Desktop>().SaveAndExit(); }
 int RunHeadless(Runtime& runtime) {
   const StopSignals signals(SaveAndExit);
   // The query may hold a token.
-  const Subscription opener = Use<host::Shell>().openRequested.Connect(
-      [](std::string_view target) { fmt::print("open: {}\n", target.substr(0, target.find('?'))); });
+  const Subscription opener = Use<host::Shell>().openRequested.Connect([](std::string_view target) {
+    fmt::print("open: {}\n", target.substr(0, target.find('?')));
+  });
   const Application application(DesktopProfile());
 
   const bool succeeded = RunConsole(STDIN_FILENO);

@@ -22,7 +22,8 @@ Result<fs::Path> ChooseDataFolder(const LaunchOptions& options, const Environmen
   if (const auto data = environment.Variable("XDG_DATA_HOME"); data && !data->empty()) {
     return fs::Path(*data) / "tovimar";
   }
-  if (const auto home = environment.Variable("HOME")) return fs::Path(*home) / ".local/share/tovimar";
+  if (const auto home = environment.Variable("HOME"))
+    return fs::Path(*home) / ".local/share/tovimar";
   return Fail("there is no home folder; name a data folder with --data");
 }
 

@@ -5,6 +5,7 @@
 #include "host/core/Filters.h"
 #include "host/core/GeneralCommands.h"
 #include "host/core/ModManager.h"
+#include "host/ui/Desktop.h"
 #include "host/ui/PageManager.h"
 #include "host/view/WorldView.h"
 #include "host/world/Game.h"
@@ -24,6 +25,7 @@ void Host::StartDesktop(Mods mods) {
   RegisterGeneralCommands(running_);
   RegisterWorldCommands(running_);
   running_.Keep(Use<gui::Screen>().SetScene(Use<WorldView>()));
+  Use<Desktop>().Start(running_);
   StartMods(std::move(mods));
   ApplyFilters("register_command", {std::make_shared<CommandRegistry>()});
   Use<ModManager>().Notify(&ModBase::OnInitDesktop);

@@ -18,18 +18,27 @@ constexpr Duration kMostVirtualTime = 3s;
 
 std::string_view KindName(Control::Kind kind) {
   switch (kind) {
-    case Control::Kind::Text: return "text";
-    case Control::Kind::Button: return "button";
-    case Control::Kind::Field: return "field";
-    case Control::Kind::CheckBox: return "checkbox";
-    case Control::Kind::Radio: return "radio";
-    case Control::Kind::Select: return "select";
-    case Control::Kind::Other: break;
+    case Control::Kind::Text:
+      return "text";
+    case Control::Kind::Button:
+      return "button";
+    case Control::Kind::Field:
+      return "field";
+    case Control::Kind::CheckBox:
+      return "checkbox";
+    case Control::Kind::Radio:
+      return "radio";
+    case Control::Kind::Select:
+      return "select";
+    case Control::Kind::Other:
+      break;
   }
   return "control";
 }
 
-gui::Point Middle(const gui::Rect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
+gui::Point Middle(const gui::Rect& rect) {
+  return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+}
 
 /// The controls that a press would reach, the topmost window's first.
 std::vector<Control> ReachableControls() {
@@ -57,7 +66,8 @@ std::optional<int> Rank(const Control& control, std::string_view wanted) {
 std::string ShownText() {
   std::string shown;
   for (const Control& control : Use<gui::Screen>().Root().ListControls()) {
-    const bool showsValue = control.kind == Control::Kind::Field || control.kind == Control::Kind::Select;
+    const bool showsValue =
+        control.kind == Control::Kind::Field || control.kind == Control::Kind::Select;
     const std::string& piece = showsValue && !control.value.empty() ? control.value : control.label;
     if (!piece.empty()) shown += piece + '\n';
   }
@@ -102,9 +112,10 @@ std::string Driver::Pages() {
   }
   for (const Control& control : Use<gui::Screen>().Root().ListControls()) {
     if (control.kind == Control::Kind::Text) continue;
-    listing += fmt::format("  {} {} \"{}\"{}{}{}\n", KindName(control.kind), control.name,
-                           control.label, control.value.empty() ? "" : " = " + control.value,
-                           control.enabled ? "" : " (disabled)", control.focused ? " (focused)" : "");
+    listing +=
+        fmt::format("  {} {} \"{}\"{}{}{}\n", KindName(control.kind), control.name, control.label,
+                    control.value.empty() ? "" : " = " + control.value,
+                    control.enabled ? "" : " (disabled)", control.focused ? " (focused)" : "");
   }
   return listing;
 }

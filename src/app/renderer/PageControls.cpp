@@ -67,7 +67,8 @@ void PageCheck::RenderContent(gui::Painter& painter) {
 
   painter.SetPen(IsChecked() ? accent : gui::kWhite);
   painter.FillRoundedRect(box, kRadius);
-  painter.SetPen(IsChecked() || IsFocus() || IsHover() ? accent : gui::theme::kOutline, IsFocus() ? 2 : 1);
+  painter.SetPen(IsChecked() || IsFocus() || IsHover() ? accent : gui::theme::kOutline,
+                 IsFocus() ? 2 : 1);
   painter.StrokeRoundedRect(box, kRadius);
   if (!IsChecked()) return;
 

@@ -34,10 +34,12 @@ PageModel::PageModel(std::shared_ptr<host::Page> page) : page_(std::move(page)) 
 
   for (const auto& [name, handler] : page_->Handlers()) PushHandler(name);
   for (const auto& [name, value] : page_->Values()) PushValue(name);
-  scope_->SetWriteCallback(MakeFunction(lifetime_.Bind([this](Args arguments) { PullValue(arguments[1]); })));
+  scope_->SetWriteCallback(
+      MakeFunction(lifetime_.Bind([this](Args arguments) { PullValue(arguments[1]); })));
 
   lifetime_.Keep(page_->valueChanged.Connect([this](std::string_view name) { PushValue(name); }));
-  lifetime_.Keep(page_->handlerChanged.Connect([this](std::string_view name) { PushHandler(name); }));
+  lifetime_.Keep(
+      page_->handlerChanged.Connect([this](std::string_view name) { PushHandler(name); }));
   lifetime_.Keep(page_->controlChanged.Connect([this](std::string_view name) {
     const auto guard = ScopedAssign(pushing_, true);
     scope_->Notify(ControlKey(name));

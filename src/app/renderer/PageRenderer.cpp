@@ -9,10 +9,11 @@
 namespace tovimar::app {
 
 PageRenderer::PageRenderer() {
-  lifetime_.Keep(Use<host::PageManager>().opened.Connect([this](const std::shared_ptr<host::Page>& page) {
-    // Its controller fills it first.
-    Post(lifetime_.Bind([this, page] { Show(page); }));
-  }));
+  lifetime_.Keep(
+      Use<host::PageManager>().opened.Connect([this](const std::shared_ptr<host::Page>& page) {
+        // Its controller fills it first.
+        Post(lifetime_.Bind([this, page] { Show(page); }));
+      }));
 }
 
 PageRenderer::~PageRenderer() {

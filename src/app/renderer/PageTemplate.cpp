@@ -38,20 +38,25 @@ class Preparer {
     if (const auto done = PrepareChildren(*root, 0); !done) return done.GetError();
 
     // What the page says itself comes later, and so wins.
-    document.children.insert(document.children.begin(), includedStyles_.begin(), includedStyles_.end());
+    document.children.insert(document.children.begin(), includedStyles_.begin(),
+                             includedStyles_.end());
     if (const xml::Node* script = document.Child("script")) {
       const std::string code = script->InnerText();
-      std::erase_if(handlers_, [&](const auto& name) { return text::Contains(code, "function " + name + '('); });
+      std::erase_if(handlers_, [&](const auto& name) {
+        return text::Contains(code, "function " + name + '(');
+      });
     }
     document.name = "page";
-    return PageTemplate{std::make_shared<const xml::Node>(std::move(document)), std::move(handlers_)};
+    return PageTemplate{std::make_shared<const xml::Node>(std::move(document)),
+                        std::move(handlers_)};
   }
 
  private:
   Result<> PrepareChildren(xml::Node& parent, int includeDepth) {
     for (xml::Node& child : std::exchange(parent.children, {})) {
       if (child.name == "include") {
-        if (auto done = Include(child.attr["src"].TextOr(), parent, includeDepth); !done) return done;
+        if (auto done = Include(child.attr["src"].TextOr(), parent, includeDepth); !done)
+          return done;
         continue;
       }
       if (child.IsText()) {
@@ -73,14 +78,16 @@ class Preparer {
     if (!content) return Fail("{} has no template element", path);
     if (auto done = PrepareChildren(*content, depth + 1); !done) return done;
 
-    parent.children.insert(parent.children.end(), content->children.begin(), content->children.end());
+    parent.children.insert(parent.children.end(), content->children.begin(),
+                           content->children.end());
     if (const xml::Node* style = document->Child("style")) includedStyles_.push_back(*style);
     return {};
   }
 
   Result<> PrepareAttributes(xml::Node& element) {
     Record& attr = element.attr;
-    if (const std::string list = attr["v-for"].TextOr(); !list.empty() && !plainList_.FoundIn(list)) {
+    if (const std::string list = attr["v-for"].TextOr();
+        !list.empty() && !plainList_.FoundIn(list)) {
       return Fail("v-for=\"{}\": a list's name may hold only letters and digits", list);
     }
     for (const std::string_view name : kShownAttributes) {
@@ -89,7 +96,8 @@ class Preparer {
     for (const auto& [name, value] : Record(attr)) {
       if (name.starts_with("on")) attr.Set(name, PrepareHandler(value.TextOr()));
     }
-    if (const std::string name = attr["name"].TextOr(); identifier_.FoundIn(name) && element.name != "radio") {
+    if (const std::string name = attr["name"].TextOr();
+        identifier_.FoundIn(name) && element.name != "radio") {
       BindControl(element, name);
     }
     return {};
@@ -115,7 +123,9 @@ class Preparer {
                                        attr["onchange"].TextOr()));
     }
     if (isField || element.name == "button") {
-      const char* switchName = element.name == "input" || element.name == "textarea" ? "v-bind:readonly" : "v-bind:disabled";
+      const char* switchName = element.name == "input" || element.name == "textarea"
+                                   ? "v-bind:readonly"
+                                   : "v-bind:disabled";
       const Value fixed = attr[std::string_view(switchName).substr(sizeof "v-bind")];
       attr.Set(switchName, fmt::format("{}('{}', {})", PageTemplate::kIsDisabled, name,
                                        attr[switchName].TextOr(fixed.IsNil() ? "false" : "true")));
@@ -133,7 +143,8 @@ class Preparer {
 
 Result<PageTemplate> PageTemplate::Load(const host::Page& page) {
   const std::string& markup = page.Params().markup;
-  auto document = markup.empty() ? ParseResource(LocalisedPath(page.TemplatePath())) : xml::Parse(markup);
+  auto document =
+      markup.empty() ? ParseResource(LocalisedPath(page.TemplatePath())) : xml::Parse(markup);
   if (!document) return document.GetError();
   return Preparer().Prepare(*std::move(document));
 }

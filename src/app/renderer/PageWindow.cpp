@@ -34,7 +34,8 @@ void PaintShadow(gui::Painter& painter, gui::Size size) {
   painter.SetPen(gui::Color::Rgb(0x0f172a, 7));
   for (int layer = 1; layer <= kLayers; ++layer) {
     const double spread = layer * kLayerWidth;
-    painter.FillRoundedRect({-spread, kDrop - spread, size.width + 2 * spread, size.height + 2 * spread}, 10 + spread);
+    painter.FillRoundedRect(
+        {-spread, kDrop - spread, size.width + 2 * spread, size.height + 2 * spread}, 10 + spread);
   }
 }
 
@@ -49,7 +50,8 @@ Subscription ShowBackdrop(gui::Container& below) {
 
 }  // namespace
 
-std::shared_ptr<PageWindow> PageWindow::Open(const std::shared_ptr<host::Page>& page, PageWindow* parent) {
+std::shared_ptr<PageWindow> PageWindow::Open(const std::shared_ptr<host::Page>& page,
+                                             PageWindow* parent) {
   const auto source = PageTemplate::Load(*page);
   if (!source) {
     log::Error("Page", "{} cannot be shown: {}", page->TemplatePath(), source.Message());
@@ -86,9 +88,8 @@ void PageWindow::Attached() {
     Post(shown_.Bind([this, slot = std::string(slot)] { OpenSubPage(slot); }));
   }));
   // Posted, so that a control which the controller has just made visible can be found.
-  shown_.Keep(page_->focusRequested.Connect([this](std::string_view) {
-    Post(shown_.Bind([this] { TakeKeyboard(); }));
-  }));
+  shown_.Keep(page_->focusRequested.Connect(
+      [this](std::string_view) { Post(shown_.Bind([this] { TakeKeyboard(); })); }));
   if (page_->Params().isTopLevel) {
     GetNativeWindow()->SetModal(true);
     shown_.Keep(ShowBackdrop(*GetNativeWindow()));
@@ -97,7 +98,8 @@ void PageWindow::Attached() {
 
   std::vector<std::string> slots;
   ForEach([&](Element& element) {
-    if (dynamic_cast<SubPageSlot*>(&element)) slots.push_back(element.GetAttrStringValue("name", ""));
+    if (dynamic_cast<SubPageSlot*>(&element))
+      slots.push_back(element.GetAttrStringValue("name", ""));
   });
   for (const std::string& slot : slots) OpenSubPage(slot);
 }
@@ -138,7 +140,8 @@ gui::Size PageWindow::InitWindowPosition(gui::Container& native) {
   const double scale = ScaleOn(Use<gui::Screen>().GetSize(), params);
   const gui::Rect& rect = params.rect;
   native.SetScale(scale);
-  native.Place(params.align, {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale});
+  native.Place(params.align,
+               {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale});
   return native.LocalSize();
 }
 
@@ -157,7 +160,8 @@ void PageWindow::OnAfterUpdateLayout() {
 void PageWindow::OpenSubPage(std::string_view slot) {
   const auto page = page_->GetSubPage(slot);
   const auto shown = subWindows_.find(slot);
-  if (!page || (shown != subWindows_.end() && shown->second && shown->second->page_ == page)) return;
+  if (!page || (shown != subWindows_.end() && shown->second && shown->second->page_ == page))
+    return;
   subWindows_[std::string(slot)] = Open(page, this);
 }
 
@@ -190,7 +194,9 @@ void PageWindow::handleKeyEvent(ruz::ui::KeyEvent& event) {
 
 bool PageWindow::PressDefaultButton() {
   const ElementPtr focused = GetFocusElement();
-  if (focused && (focused->GetName() == "TextArea" || focused->GetAttr().Contains("onkeydown.enter"))) return false;
+  if (focused &&
+      (focused->GetName() == "TextArea" || focused->GetAttr().Contains("onkeydown.enter")))
+    return false;
   auto button = std::dynamic_pointer_cast<PageButton>(focused);
   if (!button && !page_->DefaultButton().empty()) {
     button = std::dynamic_pointer_cast<PageButton>(FindControl(page_->DefaultButton()));
@@ -214,7 +220,8 @@ void PageWindow::MoveFocus(int step) {
 
   const auto count = std::ssize(stops);
   const auto current = std::ranges::find(stops, GetFocusElement()) - stops.begin();
-  const auto next = current == count ? (step > 0 ? 0 : count - 1) : (current + step + count) % count;
+  const auto next =
+      current == count ? (step > 0 ? 0 : count - 1) : (current + step + count) % count;
   stops[static_cast<std::size_t>(next)]->FocusIn();
   Invalidate();
 }
@@ -223,11 +230,13 @@ bool PageWindow::TakeKeyboard() {
   const host::PageParams& params = page_->Params();
   const std::string& control = page_->RequestedFocus();
   const auto native = GetNativeWindow();
-  if (!native || (control.empty() && page_->DefaultButton().empty() && !params.isTopLevel && !params.enableEscKey)) {
+  if (!native || (control.empty() && page_->DefaultButton().empty() && !params.isTopLevel &&
+                  !params.enableEscKey)) {
     return false;
   }
   native->Focus();
-  if (const ElementPtr element = control.empty() ? nullptr : FindControl(control)) element->FocusIn();
+  if (const ElementPtr element = control.empty() ? nullptr : FindControl(control))
+    element->FocusIn();
   Invalidate();
   return true;
 }

@@ -17,7 +17,8 @@ class PageWindow : public ruz::ui::Vue {
  public:
   /// `parent` is the window in whose slot a sub-page lies. A template that cannot be read is
   /// logged and its page closed, and the result is null.
-  static std::shared_ptr<PageWindow> Open(const std::shared_ptr<host::Page>& page, PageWindow* parent = nullptr);
+  static std::shared_ptr<PageWindow> Open(const std::shared_ptr<host::Page>& page,
+                                          PageWindow* parent = nullptr);
 
   PageWindow(std::shared_ptr<host::Page> page, PageWindow* parent);
 

@@ -39,8 +39,8 @@ bool Save() {
 auto AfterAnswer(std::function<void()> leave) {
   return [leave = std::move(leave)](DialogResult answer) {
     Use<Desktop>().isExiting = false;
-    const bool goOn = answer == DialogResult::Yes ? !HasUnsavedChanges() || Save()
-                                                  : answer == DialogResult::No;
+    const bool goOn =
+        answer == DialogResult::Yes ? !HasUnsavedChanges() || Save() : answer == DialogResult::No;
     if (goOn) leave();
   };
 }
@@ -83,7 +83,8 @@ void Desktop::OnLeaveWorld() {
   const Value callback = MakeFunction([onAnswer](Args arguments) {
     onAnswer(FromValue<DialogResult>(arguments[0]).value_or(DialogResult::Cancel));
   });
-  if (ApplyFilters("ShowExitDialog", {Record{{"callback", callback}}}).IsTruthy()) AskToSave(onAnswer);
+  if (ApplyFilters("ShowExitDialog", {Record{{"callback", callback}}}).IsTruthy())
+    AskToSave(onAnswer);
 }
 
 void Desktop::OnClickExit() {
@@ -98,7 +99,8 @@ void Desktop::SaveAndExit() {
 
 void Desktop::Exit(bool restart) {
   if (!Use<Filters>().HasFilter("on_exit")) return ForceExit(restart);
-  ApplyFilters("on_exit", {false, restart, MakeFunction([restart] { Use<Desktop>().ForceExit(restart); })});
+  ApplyFilters("on_exit",
+               {false, restart, MakeFunction([restart] { Use<Desktop>().ForceExit(restart); })});
 }
 
 void Desktop::ForceExit(bool restart) {

@@ -16,17 +16,21 @@
 namespace tovimar::host {
 namespace {
 
-MenuItem Entry(std::string_view text, std::string name) { return {.text = L(text), .name = std::move(name)}; }
+MenuItem Entry(std::string_view text, std::string name) {
+  return {.text = L(text), .name = std::move(name)};
+}
 
 DesktopMenu::Bar OwnMenus(bool editing) {
   const MenuItem line = MenuItem::Separator();
   MenuItem file{.text = L("文件"), .name = "file", .order = 1};
-  file.children = {Entry("新建世界…", "file.createworld"), Entry("打开世界…", "file.loadworld"), line,
-                   Entry("保存", "file.saveworld"), Entry("导出…", "file.export"), line,
-                   Entry("退出世界", "file.exit")};
+  file.children = {
+      Entry("新建世界…", "file.createworld"), Entry("打开世界…", "file.loadworld"), line,
+      Entry("保存", "file.saveworld"),        Entry("导出…", "file.export"),        line,
+      Entry("退出世界", "file.exit")};
   MenuItem edit{.text = L("编辑"), .name = "edit", .order = 3};
   if (editing) edit.children = {Entry("撤销", "edit.undo"), Entry("重做", "edit.redo"), line};
-  edit.children.push_back(editing ? Entry("进入播放模式", "edit.play") : Entry("进入编辑模式", "edit.build"));
+  edit.children.push_back(editing ? Entry("进入播放模式", "edit.play")
+                                  : Entry("进入编辑模式", "edit.build"));
   MenuItem online{.text = L("多人联网"), .name = "online", .order = 4};
   online.children = {Entry("局域网服务器…", "online.server")};
   MenuItem help{.text = L("帮助"), .name = "help", .order = 5};
@@ -45,8 +49,8 @@ Result<> BackUpWorld() {
 
 /// The entries that stand for a slash command.
 constexpr std::pair<std::string_view, std::string_view> kCommandEntries[] = {
-    {"file.saveworld", "/save"}, {"file.export", "/export"},     {"edit.undo", "/undo"},
-    {"edit.redo", "/redo"},      {"edit.play", "/mode game"},    {"edit.build", "/mode editor"},
+    {"file.saveworld", "/save"}, {"file.export", "/export"},  {"edit.undo", "/undo"},
+    {"edit.redo", "/redo"},      {"edit.play", "/mode game"}, {"edit.build", "/mode editor"},
     {"help.commands", "/help"}};
 
 constexpr std::pair<std::string_view, void (*)()> kPageEntries[] = {
@@ -64,7 +68,8 @@ void DesktopMenu::LoadMenuItems() {
   for (const std::string_view mode : {GameMode::kEditor, GameMode::kGame}) {
     const Bar own = OwnMenus(mode == GameMode::kEditor);
     Bar bar = FromValue<Bar>(ApplyFilters("desktop_menu", {ToValue(own)})).value_or(own);
-    std::stable_sort(bar.begin(), bar.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    std::stable_sort(bar.begin(), bar.end(),
+                     [](const auto& a, const auto& b) { return a.order < b.order; });
     bars_[std::string(mode)] = std::move(bar);
   }
 }
@@ -80,11 +85,13 @@ DesktopMenu::Bars& DesktopMenu::GetAllModeMenu() {
 }
 
 const DesktopMenu::Bar& DesktopMenu::GetCurrentMenu() {
-  return GetAllModeMenu()[std::string(Use<GameMode>().IsEditor() ? GameMode::kEditor : GameMode::kGame)];
+  return GetAllModeMenu()[std::string(Use<GameMode>().IsEditor() ? GameMode::kEditor
+                                                                 : GameMode::kGame)];
 }
 
 Result<> DesktopMenu::RunMenuCommand(std::string_view name) {
-  if (ApplyFilters("menu_command", {false, "menu", name, Record{{"value", name}}}).IsTruthy()) return {};
+  if (ApplyFilters("menu_command", {false, "menu", name, Record{{"value", name}}}).IsTruthy())
+    return {};
   if (name == "file.worldrevision") return BackUpWorld();
   for (const auto& [entry, command] : kCommandEntries) {
     if (entry == name) return Use<CommandManager>().RunNested(command);

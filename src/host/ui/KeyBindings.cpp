@@ -11,11 +11,12 @@ namespace {
 
 bool IsTakenByFilter(const gui::KeyEvent& event) {
   const auto accepted = std::make_shared<bool>(false);
-  ApplyFilters("KeyPressEvent", {true, Record{{"keyname", gui::KeyName(event.key)},
-                                              {"ctrl_pressed", event.modifiers.control},
-                                              {"shift_pressed", event.modifiers.shift},
-                                              {"alt_pressed", event.modifiers.alt},
-                                              {"accept", MakeFunction([accepted] { *accepted = true; })}}});
+  ApplyFilters("KeyPressEvent",
+               {true, Record{{"keyname", gui::KeyName(event.key)},
+                             {"ctrl_pressed", event.modifiers.control},
+                             {"shift_pressed", event.modifiers.shift},
+                             {"alt_pressed", event.modifiers.alt},
+                             {"accept", MakeFunction([accepted] { *accepted = true; })}}});
   return *accepted;
 }
 

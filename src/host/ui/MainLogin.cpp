@@ -63,7 +63,8 @@ void QuillfarrowMainPage::Show() {
   Use<Game>().Exit();
   Use<MainLogin>().FinishLogin();
 
-  const auto page = ShowPage({.url = "host/QuillfarrowMainPage.html", .name = kPageName, .zOrder = -3});
+  const auto page =
+      ShowPage({.url = "host/QuillfarrowMainPage.html", .name = kPageName, .zOrder = -3});
   page->OnRefresh([page] { FillMainPage(*page); });
   page->On("open_worlds", [] { Use<InternetLoadWorld>().ShowPage(); });
   page->On("create_world", [] { CreateNewWorld::ShowPage(); });

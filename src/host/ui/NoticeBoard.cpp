@@ -33,7 +33,9 @@ std::vector<std::string> Wrap(std::string_view notice, double width) {
 
 /// Callers ask for pure red or green, which is hard to read on the dark card.
 gui::Color Lightened(gui::Color color) {
-  const auto lighten = [](std::uint8_t channel) { return static_cast<std::uint8_t>(135 + channel * 120 / 255); };
+  const auto lighten = [](std::uint8_t channel) {
+    return static_cast<std::uint8_t>(135 + channel * 120 / 255);
+  };
   return {lighten(color.r), lighten(color.g), lighten(color.b)};
 }
 
@@ -62,7 +64,8 @@ std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
     for (const auto& line : lines) width = std::max(width, gui::TextWidth(line, NoticeFont()));
     width += 2 * kPaddingX;
     const double height = kLineHeight * static_cast<double>(lines.size()) + 2 * kPaddingY;
-    cards.push_back({std::move(notice), std::move(lines), {(screenWidth - width) / 2, y, width, height}});
+    cards.push_back(
+        {std::move(notice), std::move(lines), {(screenWidth - width) / 2, y, width, height}});
     y += height + kGap;
   }
   return cards;

@@ -6,6 +6,7 @@
 #include "host/core/ModManager.h"
 #include "host/entities/EntityManager.h"
 #include "host/items/Inventory.h"
+#include "host/ui/KeyBindings.h"
 #include "host/view/CameraController.h"
 #include "host/view/SceneContext.h"
 #include "host/view/SelectionManager.h"
@@ -106,6 +107,7 @@ void WorldView::OnKey(gui::KeyEvent& event) {
     Use<SceneContextManager>().GetCurrentContext()->KeyPressEvent(event);
     RedrawIfChanged();
   }
+  if (!event.accepted) HandleKeyBinding(event);
 }
 
 }  // namespace tovimar::host

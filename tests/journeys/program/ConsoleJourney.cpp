@@ -22,7 +22,8 @@ class Console : public testing::Test {
 };
 
 TEST_F(Console, PhotographsTheFirstScreen) {
-  const auto run = RunProgram(CommandLine({"screen=800x600"}), ":shot a.png", {.folder = data_.Path()});
+  const auto run =
+      RunProgram(CommandLine({"screen=800x600"}), ":shot a.png", {.folder = data_.Path()});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(gui::Image::Load(data_ / "a.png")->Width(), 800);
 }

@@ -60,11 +60,14 @@ void App::Restart() {
 void App::Require(const Result<>& step) {
   if (step) return;
   Shot(fmt::format("failed-{}", testing::UnitTest::GetInstance()->current_test_info()->name()));
-  throw std::runtime_error(fmt::format("{}\n{}{}", step.Message(), driver_.Pages(), driver_.Text()));
+  throw std::runtime_error(
+      fmt::format("{}\n{}{}", step.Message(), driver_.Pages(), driver_.Text()));
 }
 
 void App::Click(std::string_view nameOrLabel) { Require(GetDriver().Click(nameOrLabel)); }
-void App::Type(std::string_view field, std::string_view text) { Require(GetDriver().Type(field, text)); }
+void App::Type(std::string_view field, std::string_view text) {
+  Require(GetDriver().Type(field, text));
+}
 void App::Key(std::string_view chord) { Require(GetDriver().Key(chord)); }
 void App::Command(std::string_view line) { Require(GetDriver().Command(line)); }
 void App::Until(std::string_view text) { Require(GetDriver().Until(text)); }

@@ -67,7 +67,9 @@ class Journey : public testing::Test {
   void TearDown() override { apps_.clear(); }
 
   /// The setting `platform` gives the platform name, as it does on the command line.
-  App& Start(Environment::Table settings = {}) { return apps_.emplace_back(*this, std::move(settings)); }
+  App& Start(Environment::Table settings = {}) {
+    return apps_.emplace_back(*this, std::move(settings));
+  }
 
   LogCapture log_;
 
