@@ -85,6 +85,22 @@ double MeasureLayout(Window& window) {
   return bench::SteadyMilliseconds([&] { window.UpdateLayout(true); });
 }
 
+// Each takes its best round, so that other work on the machine does not tilt the ratio.
+double MeasureLayoutRatio(Window& small, Window& large) {
+  constexpr int kRounds = 60;
+  const auto measure = [](Window& window) {
+    window.UpdateLayout(true);
+    return bench::Milliseconds([&] { window.UpdateLayout(true); });
+  };
+  double bestSmall = measure(small);
+  double bestLarge = measure(large);
+  for (int round = 1; round < kRounds; ++round) {
+    bestSmall = std::min(bestSmall, measure(small));
+    bestLarge = std::min(bestLarge, measure(large));
+  }
+  return bestLarge / bestSmall;
+}
+
 double MeasurePaint() {
   gui::Screen& screen = Use<gui::Screen>();
   return bench::SteadyMilliseconds([&] {
@@ -120,15 +136,14 @@ void Run() {
   std::shared_ptr<Window> window;
   bench::Note("open", bench::Milliseconds([&] { window = Open(Page(kRows)); }), "ms");
   bench::Note("size of the tree", CountElements(*window), "elements");
-  const double layout = MeasureLayout(*window);
-  bench::AtMost("restyle and layout", layout, 16, "ms");
+  bench::AtMost("restyle and layout", MeasureLayout(*window), 16, "ms");
   bench::AtMost("paint", MeasurePaint(), 16, "ms");
   bench::AtMost("mouse move", MeasureMouseMove(), 1, "ms");
-  Close(*window);
 
-  window = Open(Page(10 * kRows + 4));
-  bench::Note("size of the large tree", CountElements(*window), "elements");
-  bench::AtMost("its restyle and layout", MeasureLayout(*window) / layout, 12, "times");
+  const auto large = Open(Page(10 * kRows + 4));
+  bench::Note("size of the large tree", CountElements(*large), "elements");
+  bench::AtMost("its restyle and layout", MeasureLayoutRatio(*window, *large), 12, "times");
+  Close(*large);
   Close(*window);
 }
 

@@ -24,6 +24,22 @@ void SetExtents(Record& record, const std::string& prefix, Extents size) {
   record.Set(prefix + "height", size.height);
 }
 
+// A pass reads nearly all of every element, and a large tree does not fit the processor's cache.
+void Prefetch(const Element& element) {
+  constexpr std::size_t kCacheLine = 64;
+  const auto* bytes = reinterpret_cast<const char*>(&element);
+  for (std::size_t offset = 0; offset < sizeof(Element); offset += kCacheLine) {
+    __builtin_prefetch(bytes + offset);
+  }
+}
+
+void LayOutEach(const ChildWalk& children, bool applyElementStyle) {
+  for (const ElementPtr* child = children.begin(); child != children.end(); ++child) {
+    if (child + 1 != children.end()) Prefetch(*child[1]);
+    (*child)->UpdateLayout(applyElementStyle);
+  }
+}
+
 }  // namespace
 
 const StyleSheet* Element::GetElementScopedStyleSheet(const Element& element) const {
@@ -126,15 +142,14 @@ std::shared_ptr<ScrollBar> Element::MakeScrollBar(std::string_view direction) {
 
 void Element::RunLayoutPass(bool applyElementStyle) {
   const auto running = ScopedAssign(isUpdateLayout_, true);
+  if (!childrens_.empty()) Prefetch(*childrens_.front());
   if (applyElementStyle) ApplyElementStyle();
   SelectStyle();
   if (OnBeforeUpdateLayout()) return;
 
   layout_.PrepareLayout();
   if (!layout_.IsLayout()) return;
-  if (!OnBeforeUpdateChildLayout()) {
-    for (const ElementPtr& child : ChildElementIterator()) child->UpdateLayout(applyElementStyle);
-  }
+  if (!OnBeforeUpdateChildLayout()) LayOutEach(ChildElementIterator(), applyElementStyle);
   OnAfterUpdateChildLayout();
   OnUpdateLayout();
   layout_.Update();
