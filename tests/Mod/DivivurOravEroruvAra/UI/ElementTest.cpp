@@ -39,8 +39,9 @@ class Probe : public Element {
 class ElementTest : public TreeTest {
  protected:
   ElementTest() {
-    Use<ElementManager>().RegisterByTagName(
-        "probe", std::make_shared<ElementClass>([this] { return std::make_shared<Probe>(journal_); }));
+    Use<ElementManager>().RegisterByTagName("probe", std::make_shared<ElementClass>([this] {
+                                              return std::make_shared<Probe>(journal_);
+                                            }));
   }
 
   std::string TakeJournal() { return std::exchange(journal_, {}); }
@@ -80,7 +81,8 @@ TEST_F(ElementTest, TheChildWalkFollowsEveryChangeButNotWhileItRuns) {
   Open("<p id='a'/><p id='b'/><p id='c'/>", ".top { z-index: 2 }");
   Element& html = ById("html");
   const auto orders = [&] {
-    return Ids(html.ChildElementIterator()) + " " + Ids(html.ChildElementIterator(ChildOrder::Event));
+    return Ids(html.ChildElementIterator()) + " " +
+           Ids(html.ChildElementIterator(ChildOrder::Event));
   };
   const ChildWalk earlier = html.ChildElementIterator();
   EXPECT_EQ(orders(), "abc cba");
@@ -105,7 +107,8 @@ TEST_F(ElementTest, TheChildWalkFollowsEveryChangeButNotWhileItRuns) {
 
 TEST_F(ElementTest, HooksRunInTheirOrder) {
   Open("<probe id='a'><probe id='b'/><probe refuse='' id='c'/></probe>");
-  EXPECT_EQ(TakeJournal(), "a:load b:load b:loaded a:loaded b:attached a:attached b:layout a:layout ");
+  EXPECT_EQ(TakeJournal(),
+            "a:load b:load b:loaded a:loaded b:attached a:attached b:layout a:layout ");
   EXPECT_THAT(log_.Text(), testing::HasSubstr("元素不存在"));
   ById("html").RemoveChildElement();
   EXPECT_EQ(TakeJournal(), "b:detached a:detached ");
@@ -199,7 +202,8 @@ TEST_F(ElementTest, QueriesPassOverWhatDoesNotExist) {
 }
 
 TEST_F(ElementTest, AttributesAreReadByType) {
-  Open("<p id='a' n='12' px='12px' no='false' ok='return ... + 1' bad='return +' fails='error()'/>");
+  Open(
+      "<p id='a' n='12' px='12px' no='false' ok='return ... + 1' bad='return +' fails='error()'/>");
   Element& a = ById("a");
   a.SetAttrValue("off", false);
   EXPECT_EQ(a.GetAttrNumberValue("n", 5), 12);

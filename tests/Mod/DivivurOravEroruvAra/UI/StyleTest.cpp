@@ -132,7 +132,8 @@ TEST_F(StyleTest, TheOrderOfApplicationAloneDecides) {
            "html > #x { z-index: 2 } html div { z-index: 1 }",
            "div { z-index: 1 } .a { z-index: 2 } .a { width: 5px }",
            "p,\n div { z-index: /* 2 */ 1 } /* div { z-index: 3 } */ div {}",
-           "@media { div { z-index: 1 } } Div { z-index: 2 } div.a { z-index: 3 } .A { z-index: 4 }",
+           "@media { div { z-index: 1 } } Div { z-index: 2 } div.a { z-index: 3 } .A { z-index: 4 "
+           "}",
        }) {
     Open("<DIV id='x' class=' b  a '/>", css);
     EXPECT_EQ(ById("x").GetStyle()->zIndex, 1) << css;
@@ -141,10 +142,9 @@ TEST_F(StyleTest, TheOrderOfApplicationAloneDecides) {
 
 TEST_F(StyleTest, CombinatorsTakeTheNearestElementThatFits) {
   const std::pair<const char*, const char*> cases[] = {
-      {"ul li", "abdef"}, {"ul>li", "abdf"},         {"ul >li", "abdf"},
-      {"#a + li", "b"},   {"#b+li", "d"},            {"#a ~ li", "bd"},
-      {"#c ~ li", ""},    {"html > ul li", "abde"},  {"li * > li", "ef"},
-      {"ul >> li", ""},   {"> li", ""},              {"ul li:focus", ""},
+      {"ul li", "abdef"},  {"ul>li", "abdf"}, {"ul >li", "abdf"}, {"#a + li", "b"},
+      {"#b+li", "d"},      {"#a ~ li", "bd"}, {"#c ~ li", ""},    {"html > ul li", "abde"},
+      {"li * > li", "ef"}, {"ul >> li", ""},  {"> li", ""},       {"ul li:focus", ""},
   };
   for (const auto& [selector, expected] : cases) {
     Open(R"(<ul><li id='a'/><li id='b'/><li id='c' style='display: none'/>

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "engine/fs/Paths.h"
+#include "host/world/Files.h"
 
 namespace tovimar::ruz::ui {
 namespace {
@@ -109,7 +109,7 @@ std::optional<std::string> FilterImage(std::string_view image) {
   if (!image.starts_with('@')) return std::string(image);
   image.remove_prefix(1);
   const std::string_view name = image.substr(0, image.find_first_of(";#:"));
-  const auto path = fs::FindResource(name);
+  const auto path = host::Files::FindFile(name);
   if (!path) {
     log::Warn("Style", "image file not exist {}", image);
     return std::nullopt;

@@ -24,7 +24,7 @@ bool IsPx(std::string_view text);
 std::optional<double> GetPxValue(const Value& value);
 Length ToLength(const Value& value);
 
-/// Resolves an image name that starts with "@" against the resources; absent, with a warning, when
+/// Resolves an image name that starts with "@" through the host; absent, with a warning, when
 /// there is no such file. Any other name stays as it is.
 std::optional<std::string> FilterImage(std::string_view image);
 
