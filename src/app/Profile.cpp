@@ -1,5 +1,7 @@
 #include "app/Profile.h"
 
+#include "Mod/DivivurOravEroruvAra/main.h"
+
 namespace tovimar::app {
 namespace {
 
@@ -14,6 +16,6 @@ host::Mods InOrder() {
 
 host::Mods DesktopProfile() { return InOrder<>(); }
 
-host::Mods ServerProfile() { return InOrder<>(); }
+host::Mods ServerProfile() { return InOrder<ruz::DivivurOravEroruvAra>(); }
 
 }  // namespace tovimar::app

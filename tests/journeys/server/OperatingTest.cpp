@@ -1,0 +1,86 @@
+#include <csignal>
+
+#include "tests/journeys/server/ServerProcess.h"
+#include "tests/support/server/ServerTest.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class OperatingTest : public RuntimeTest {
+ protected:
+  /// Asks the control server until it has that many servers alive.
+  bool AwaitServers(std::size_t count) {
+    TestPeer admin(control_.Text(), "501");
+    return RunUntil([&] {
+      admin.Send(Record{{"action", "AvailableServers"}});
+      return admin.AwaitAction("AvailableServers").Items().size() == count;
+    });
+  }
+
+  Value AskTheWay() {
+    TestPeer client(control_.Text(), "403");
+    client.Send(Record{{"id", 106}, {"worldId", "7"}});
+    return client.AwaitPacket(106);
+  }
+
+  std::string Example(std::string_view name, const std::string& workerPort = {}) {
+    return ExampleConfig(name, {{"9000", control_.Text()}, {"9001", workerPort}});
+  }
+
+  const ReservedPort control_;
+};
+
+TEST_F(OperatingTest, TheExampleServesAloneAndStopsCleanly) {
+  ServerProcess server(Example("config.xml"));
+  ASSERT_TRUE(server.WaitUntilLinked()) << server.Errors();
+  ASSERT_TRUE(AwaitServers(1));
+  const Value way = AskTheWay();
+  EXPECT_EQ(way["port"].TextOr(), control_.Text());
+  EXPECT_EQ(way["threadName"], Value("WorkerThread1"));
+
+  ServerProcess second(Example("config.xml"));
+  EXPECT_EQ(second.Wait(), 1);
+  EXPECT_THAT(second.Errors(), AllOf(HasSubstr("cannot listen"), Not(HasSubstr("服务器启动: "))));
+
+  const TestPeer stillThere(control_.Text(), "403");
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(), 0) << server.Errors();
+}
+
+TEST_F(OperatingTest, AKilledWorkerIsDroppedAndARestartedControlServerGetsTheOtherBack) {
+  const ReservedPort firstPort, secondPort;
+  std::optional<ServerProcess> control(std::in_place, Example("control.xml"));
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  EXPECT_TRUE(AskTheWay()["ip"].IsNil());
+
+  ServerProcess first(Example("worker.xml", firstPort.Text()));
+  ServerProcess second(Example("worker.xml", secondPort.Text()));
+  ASSERT_TRUE(first.WaitUntilLinked() && second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+
+  first.Signal(SIGKILL);
+  ASSERT_TRUE(AwaitServers(2));
+  EXPECT_EQ(AskTheWay()["port"].TextOr(), secondPort.Text());
+
+  control.emplace(Example("control.xml"));
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  EXPECT_EQ(AskTheWay()["port"].TextOr(), secondPort.Text());
+}
+
+TEST_F(OperatingTest, ACloudServiceThatIsDownEndsTheProcess) {
+  const ReservedPort down;
+  ServerProcess server(Example("config.xml"),
+                       {{"RUZ_USE_CLOUD_CONFIG", "true"},
+                        {"RUZ_CLOUD_CONFIG_URL", "http://127.0.0.1:" + down.Text()},
+                        {"RUZ_CLOUD_CONFIG_ID", "1"},
+                        {"RUZ_CLOUD_CONFIG_TOKEN", "t"}});
+  EXPECT_EQ(server.Wait(), 1);
+  EXPECT_THAT(server.Output(), HasSubstr("Get Brindlemoor RUZ's Cloud Config Error!"));
+}
+
+}  // namespace
+}  // namespace tovimar::test
