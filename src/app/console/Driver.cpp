@@ -1,5 +1,6 @@
 #include "app/console/Driver.h"
 
+#include <algorithm>
 #include <ranges>
 
 #include "engine/core/Text.h"
@@ -36,18 +37,14 @@ std::string_view KindName(Control::Kind kind) {
   return "control";
 }
 
-gui::Point Middle(const gui::Rect& rect) {
-  return {rect.x + rect.width / 2, rect.y + rect.height / 2};
-}
-
 /// The controls that a press would reach, the topmost window's first.
 std::vector<Control> ReachableControls() {
   gui::Screen& screen = Use<gui::Screen>();
   std::vector<Control> reachable;
   for (const auto& window : screen.Root().Children() | std::views::reverse) {
     for (Control& control : window->ListControls()) {
-      if (!control.enabled || control.rect.width <= 0 || control.rect.height <= 0) continue;
-      const auto hit = screen.ContainerAt(Middle(control.rect));
+      if (!control.enabled || control.rect.IsEmpty()) continue;
+      const auto hit = screen.ContainerAt(control.rect.Center());
       if (hit && window->Encloses(*hit)) reachable.push_back(std::move(control));
     }
   }
@@ -61,6 +58,33 @@ std::optional<int> Rank(const Control& control, std::string_view wanted) {
   if (control.label == wanted) return 1 + plainText;
   if (text::Contains(control.label, wanted)) return 3 + plainText;
   return std::nullopt;
+}
+
+/// If a window holds the control out of view, turns the wheel over the listed control before it
+/// (or else the one after), which is in the same list.
+void ScrollTo(std::string_view wanted) {
+  gui::Screen& screen = Use<gui::Screen>();
+  const auto shows = [](const Control& control) { return !control.rect.IsEmpty(); };
+  for (const auto& window : screen.Root().Children() | std::views::reverse) {
+    const std::vector<Control> controls = window->ListControls();
+    const auto hidden = std::ranges::find_if(controls, [&](const Control& control) {
+      return !shows(control) && Rank(control, wanted);
+    });
+    if (hidden == controls.end()) continue;
+
+    const auto before = std::find_if(std::reverse_iterator(hidden), controls.rend(), shows);
+    const auto after = std::find_if(hidden, controls.end(), shows);
+    for (const Control* neighbour : {before == controls.rend() ? nullptr : &*before,
+                                     after == controls.end() ? nullptr : &*after}) {
+      if (!neighbour) continue;
+      screen.MoveMouse(neighbour->rect.Center());
+      screen.TurnWheel(neighbour < &*hidden ? -1 : 1);
+      // A neighbour outside the list scrolls nothing.
+      const auto samePlace = [](const Control& a, const Control& b) { return a.rect == b.rect; };
+      if (!std::ranges::equal(controls, window->ListControls(), samePlace)) return;
+    }
+    return;
+  }
 }
 
 std::string ShownText() {
@@ -138,10 +162,15 @@ std::optional<Control> Driver::Find(std::string_view nameOrLabel, bool fieldsOnl
 Result<> Driver::Press(std::string_view nameOrLabel, bool fieldsOnly) {
   if (nameOrLabel.empty()) return Fail("a name or a label is needed");
   std::optional<Control> control;
-  if (!WaitFor([&] { return (control = Find(nameOrLabel, fieldsOnly)).has_value(); })) {
+  const auto reach = [&] {
+    control = Find(nameOrLabel, fieldsOnly);
+    if (!control) ScrollTo(nameOrLabel);
+    return control.has_value();
+  };
+  if (!WaitFor(reach)) {
     return Fail("no {} \"{}\" can be reached", fieldsOnly ? "field" : "control", nameOrLabel);
   }
-  Use<gui::Screen>().Click(Middle(control->rect));
+  Use<gui::Screen>().Click(control->rect.Center());
   Pause();
   return {};
 }

@@ -1,6 +1,7 @@
 #include "app/renderer/PageModel.h"
 
 #include "app/renderer/PageTemplate.h"
+#include "engine/core/Log.h"
 #include "engine/core/ScopeExit.h"
 #include "engine/script/Script.h"
 #include "host/core/Translation.h"
@@ -8,6 +9,9 @@
 
 namespace tovimar::app {
 namespace {
+
+/// Never absent from the scope, where the script language's function would show through.
+constexpr std::string_view kError = "error";
 
 std::string ControlKey(std::string_view name) { return "control:" + std::string(name); }
 
@@ -30,6 +34,7 @@ PageModel::PageModel(std::shared_ptr<host::Page> page) : page_(std::move(page)) 
   scope_->Set(PageTemplate::kModel, scope_);
   scope_->Set(PageTemplate::kIsShown, MakeFunction(lifetime_.Bind(isShown)));
   scope_->Set(PageTemplate::kIsDisabled, MakeFunction(lifetime_.Bind(isDisabled)));
+  PushValue(kError);
   scope_->Set("L", MakeFunction([](Args arguments) { return L(arguments[0].TextOr()); }));
 
   for (const auto& [name, handler] : page_->Handlers()) PushHandler(name);
@@ -48,7 +53,11 @@ PageModel::PageModel(std::shared_ptr<host::Page> page) : page_(std::move(page)) 
 
 void PageModel::PushValue(std::string_view name) {
   const auto guard = ScopedAssign(pushing_, true);
-  scope_->Update(name, page_->GetValue(name));
+  if (page_->Handlers().Contains(name)) {
+    log::Error("Page", "{}: \"{}\" names a value and a handler", page_->TemplatePath(), name);
+  }
+  const Value value = page_->GetValue(name);
+  scope_->Update(name, value.IsNil() && name == kError ? Value("") : value);
 }
 
 void PageModel::PushHandler(std::string_view name) {

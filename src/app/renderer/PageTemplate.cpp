@@ -123,12 +123,10 @@ class Preparer {
                                        attr["onchange"].TextOr()));
     }
     if (isField || element.name == "button") {
-      const char* switchName = element.name == "input" || element.name == "textarea"
-                                   ? "v-bind:readonly"
-                                   : "v-bind:disabled";
-      const Value fixed = attr[std::string_view(switchName).substr(sizeof "v-bind")];
-      attr.Set(switchName, fmt::format("{}('{}', {})", PageTemplate::kIsDisabled, name,
-                                       attr[switchName].TextOr(fixed.IsNil() ? "false" : "true")));
+      const bool isEditor = element.name == "input" || element.name == "textarea";
+      const std::string flag = isEditor ? "readonly" : "disabled";
+      const std::string own = attr["v-bind:" + flag].TextOr(attr.Contains(flag) ? "true" : "false");
+      attr.Set("v-bind:" + flag, fmt::format("{}('{}', {})", PageTemplate::kIsDisabled, name, own));
     }
   }
 

@@ -28,6 +28,7 @@ class PageWindow : public ruz::ui::Vue {
 
   void CloseWindow() override;
   ruz::ui::ElementClassPtr GetElementByTagName(std::string_view tagName) const override;
+  bool HasRoundedBorders() const override { return true; }
   void OnRender(gui::Painter& painter) override;
 
  private:

@@ -57,7 +57,12 @@ void App::Restart() {
   application_.emplace(app::DesktopProfile());
 }
 
+void App::ExpectControlsInsideWindows() {
+  for (const auto& window : application_->GetRenderer().Windows()) ExpectControlsInside(*window);
+}
+
 void App::Require(const Result<>& step) {
+  ExpectControlsInsideWindows();
   if (step) return;
   Shot(fmt::format("failed-{}", testing::UnitTest::GetInstance()->current_test_info()->name()));
   throw std::runtime_error(
@@ -73,7 +78,7 @@ void App::Command(std::string_view line) { Require(GetDriver().Command(line)); }
 void App::Until(std::string_view text) { Require(GetDriver().Until(text)); }
 
 void App::Until(const std::function<bool()>& done) {
-  if (!GetDriver().WaitFor(done)) Require(Fail("a condition never held"));
+  Require(GetDriver().WaitFor(done) ? Result<>() : Fail("a condition never held"));
 }
 
 void App::UntilPage(std::string_view name) {
@@ -93,6 +98,8 @@ bool App::Shows(std::string_view wanted) { return text::Contains(GetDriver().Tex
 void App::Advance(Duration duration) { Activate().runtime_->Advance(duration); }
 
 void App::Shot(std::string_view name) {
+  GetDriver().Pause();
+  ExpectControlsInsideWindows();
   if (const char* folder = std::getenv("TOVIMAR_SHOTS")) {
     EXPECT_TRUE(GetDriver().Shot(fmt::format("{}/{}.png", folder, name)));
   }

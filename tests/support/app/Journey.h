@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "app/console/Driver.h"
 #include "tests/support/RuntimeTest.h"
+#include "tests/support/app/PageChecks.h"
 
 namespace tovimar::test {
 
@@ -52,6 +53,7 @@ class App {
  private:
   friend class Journey;
 
+  void ExpectControlsInsideWindows();
   void Require(const Result<>& step);
 
   Journey& journey_;
@@ -72,6 +74,7 @@ class Journey : public testing::Test {
   }
 
   LogCapture log_;
+  PageErrorsFail pageErrors_;
 
  private:
   friend class App;

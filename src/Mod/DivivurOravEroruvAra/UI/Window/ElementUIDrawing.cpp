@@ -42,12 +42,13 @@ void ElementUI::RenderBackground(gui::Painter& painter) {
   }
 }
 
-/// Square, even around a rounded background.
 void ElementUI::RenderBorder(gui::Painter& painter) {
   const ComputedStyle& style = Self().GetStyle().Current();
   if (!style.borderWidth || !style.borderColor) return;
+  const Window* window = Self().GetWindow();
+  const bool rounded = window && window->HasRoundedBorders();
   painter.SetPen(*style.borderColor, *style.borderWidth);
-  painter.StrokeRoundedRect(rect_, 0);
+  painter.StrokeRoundedRect(rect_, rounded ? style.borderRadius.value_or(0) : 0);
 }
 
 gui::Font ElementUI::GetFont() const { return Self().GetStyle().GetFont(); }

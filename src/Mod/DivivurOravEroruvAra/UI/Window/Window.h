@@ -45,6 +45,8 @@ class Window : public Element {
   const std::shared_ptr<G>& GetG() const { return g_; }
   StyleManager& GetStyleManager() { return styleManager_; }
   bool Is3DUI() const { return is3DUI_; }
+  /// Otherwise borders are square, even around a rounded background.
+  virtual bool HasRoundedBorders() const { return false; }
 
   /// Gives the first result, or the compiler's message. An error at run time reaches the caller.
   Result<Value> ExecCode(std::string_view code);

@@ -1,0 +1,165 @@
+#include "app/console/Driver.h"
+#include "app/renderer/PageRenderer.h"
+#include "app/renderer/PageTemplate.h"
+#include "app/renderer/PageWindow.h"
+#include "engine/gui/Screen.h"
+#include "host/ui/PageManager.h"
+#include "tests/support/app/PageChecks.h"
+#include "tests/support/host/HostTest.h"
+
+namespace tovimar::app {
+namespace {
+
+using host::PageParams;
+using testing::HasSubstr;
+using testing::Not;
+
+class RendererTest : public test::HostTest {
+ protected:
+  std::shared_ptr<host::Page> Show(std::string_view content, PageParams params = {}) {
+    params.markup = fmt::format("<template>{}</template>", content);
+    return host::ShowPage(std::move(params));
+  }
+
+  test::PageErrorsFail pageErrors_;
+  PageRenderer renderer_;
+  Driver driver_{2s};
+};
+
+TEST_F(RendererTest, ValuesFlowBothWaysAndDataIsNeverMarkup) {
+  const auto page = Show(R"(<input name="who"/><check name="agree">ok</check><p>[{{who}}]</p>
+                            <button name="send" onclick="send">send</button>)");
+  List sent;
+  page->SetValue("who", "<b>{{1+1}}</b>");
+  page->SetDefaultButton("send");
+  page->On("send", [&] { sent = {page->GetValue("who"), page->GetValue("agree")}; });
+  EXPECT_THAT(driver_.Text(), HasSubstr("[<b>{{1+1}}</b>]"));
+
+  ASSERT_TRUE(driver_.Type("who", "小明"));
+  ASSERT_TRUE(driver_.Key("tab"));
+  ASSERT_TRUE(driver_.Key("space"));
+  ASSERT_TRUE(driver_.Key("enter"));
+  EXPECT_EQ(Value(sent), Value(List{"小明", true}));
+  EXPECT_THAT(driver_.Text(), HasSubstr("[小明]"));
+}
+
+TEST_F(RendererTest, TheControllerOverridesWhatIsShownAndEnabled) {
+  const auto page = Show(R"(<p name="note" hidden>secret</p><button name="go" onclick="go">go</button>)");
+  int presses = 0;
+  page->On("go", [&] { ++presses; });
+  EXPECT_THAT(driver_.Text(), Not(HasSubstr("secret")));
+  const gui::Point button = driver_.Find("go").value().rect.Center();
+
+  page->SetEnabled("go", false);
+  driver_.Pause();
+  Use<gui::Screen>().Click(button);
+  EXPECT_EQ(presses, 0);
+
+  page->SetVisible("note", true);
+  page->SetEnabled("go", true);
+  EXPECT_THAT(driver_.Text(), HasSubstr("secret"));
+  ASSERT_TRUE(driver_.Click("go"));
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(RendererTest, ListsScrollPageAndHandTheirRowsToTheController) {
+  const auto page = Show(R"html(
+      <div style="height: 200px"><list v-bind:rows="rows" empty="nothing">
+        <div v-for="row in rows" class="item" onclick="pick(row)">{{row.title}}</div></list></div>
+      <pager current="1" count="2" onturn="turn"/>)html");
+  List calls;
+  for (const char* name : {"pick", "turn"}) page->On(name, [&](Args all) { calls.push_back(all[0]); });
+  EXPECT_THAT(driver_.Text(), HasSubstr("nothing"));
+
+  List rows;
+  for (int i = 10; i < 30; ++i) rows.emplace_back(Record{{"title", fmt::format("row {}", i)}});
+  page->SetValue("rows", rows);
+  EXPECT_THAT(driver_.Text(), Not(HasSubstr("nothing")));
+  ASSERT_TRUE(driver_.Click("row 19"));
+  ASSERT_TRUE(driver_.Click("row 10"));
+  ASSERT_TRUE(driver_.Click("next_page"));
+  EXPECT_FALSE(driver_.Find("previous_page"));
+  EXPECT_EQ(Value(calls), Value(List{rows[9], rows[0], 2}));
+}
+
+TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {
+  Show(R"(<button name="below" onclick="close">below</button>)");
+  PageParams params = PageParams::Centered("", "dialog", 300, 200);
+  params.isTopLevel = params.enableEscKey = true;
+  const auto dialog = Show("<frame title='t'/>", params);
+  driver_.Pause();
+  EXPECT_FALSE(driver_.Find("below"));
+
+  ASSERT_TRUE(driver_.Key("esc"));
+  EXPECT_FALSE(dialog->IsOpen());
+  ASSERT_TRUE(driver_.Click("below"));
+  EXPECT_TRUE(Use<gui::Screen>().Root().Children().empty());
+}
+
+TEST_F(RendererTest, ADesignSizeScalesThePageAndItsSubPage) {
+  test::WriteFile(data_ / "inner.html", R"(<template><button name="inner" onclick="close"
+      style="width: 100px; height: 40px">{{word}}</button></template>)");
+  const auto page = Show(R"(<subpage name="body" class="fill" style="left: 200px; top: 100px"/>)",
+                         {.designSize = gui::Size{2560, 1440}});
+  const auto inner = page->ShowSubPage("body", "inner.html?word=a%26b");
+  EXPECT_EQ(driver_.Text(), "a&b\n");
+  EXPECT_EQ(driver_.Find("inner").value().rect, (gui::Rect{100, 50, 50, 20}));
+
+  ASSERT_TRUE(driver_.Click("inner"));
+  EXPECT_FALSE(inner->IsOpen());
+  EXPECT_TRUE(page->IsOpen());
+}
+
+TEST_F(RendererTest, AFaultyTemplateIsReportedAndLeavesNoWindowBehind) {
+  pageErrors_.Allow();
+  const auto missing = host::ShowPage({.url = "missing.html", .isTopLevel = true});
+  Show(R"(<button onclick="nobody">x</button>)");
+  driver_.Pause();
+  EXPECT_FALSE(missing->IsOpen());
+  EXPECT_THAT(log_.Text(), HasSubstr("missing.html cannot be shown"));
+  EXPECT_THAT(log_.Text(), HasSubstr("unknown handler \"nobody\""));
+}
+
+/// The templates of pages. The theme's tags and the framework's own component files are not.
+std::vector<std::string> PageTemplates() {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(DefaultAssetFolder())) {
+    const std::string path = entry.path().lexically_relative(DefaultAssetFolder());
+    if (path.ends_with(".html") && !path.starts_with("theme/") && !path.starts_with("Mod/DivivurOravEroruvAra/")) {
+      paths.push_back(path);
+    }
+  }
+  return paths;
+}
+
+std::string AllSourceCode() {
+  std::string code;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(test::SourceFolder() / "src")) {
+    if (entry.is_regular_file()) code += test::ReadFile(entry.path());
+  }
+  return code;
+}
+
+TEST_F(RendererTest, EveryTemplateOpensOnAnEmptyModel) {
+  const std::string code = AllSourceCode();
+  const std::vector<std::string> paths = PageTemplates();
+  ASSERT_FALSE(paths.empty());
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const auto page = host::ShowPage({.url = path});
+    const auto source = PageTemplate::Load(*page);
+    ASSERT_TRUE(source) << source.Message();
+    // That its own controller gives the handler is checked wherever a journey opens the page.
+    for (const std::string& handler : source->handlers) {
+      EXPECT_TRUE(text::Contains(code, '"' + handler + '"')) << "no controller has " << handler;
+      page->On(handler, [] {});
+    }
+    driver_.Pause();
+    ASSERT_EQ(renderer_.Windows().size(), 1u);
+    test::ExpectControlsInside(*renderer_.Windows().front());
+    page->CloseWindow();
+  }
+}
+
+}  // namespace
+}  // namespace tovimar::app
