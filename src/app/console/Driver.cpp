@@ -67,9 +67,8 @@ void ScrollTo(std::string_view wanted) {
   const auto shows = [](const Control& control) { return !control.rect.IsEmpty(); };
   for (const auto& window : screen.Root().Children() | std::views::reverse) {
     const std::vector<Control> controls = window->ListControls();
-    const auto hidden = std::ranges::find_if(controls, [&](const Control& control) {
-      return !shows(control) && Rank(control, wanted);
-    });
+    const auto hidden = std::ranges::find_if(
+        controls, [&](const Control& control) { return !shows(control) && Rank(control, wanted); });
     if (hidden == controls.end()) continue;
 
     const auto before = std::find_if(std::reverse_iterator(hidden), controls.rend(), shows);

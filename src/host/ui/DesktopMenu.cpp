@@ -50,7 +50,7 @@ Result<> BackUpWorld() {
 /// The entries that stand for a slash command.
 constexpr std::pair<std::string_view, std::string_view> kCommandEntries[] = {
     {"file.saveworld", "/save"}, {"file.export", "/export"},  {"edit.undo", "/undo"},
-    {"edit.redo", "/redo"},      {"edit.play", "/mode game"}, {"edit.build", "/mode editor"},
+    {"edit.redo", "/redo"},      {"edit.play", "/mode game"}, {"edit.build", "/mode edit"},
     {"help.commands", "/help"}};
 
 constexpr std::pair<std::string_view, void (*)()> kPageEntries[] = {

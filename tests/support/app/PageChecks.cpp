@@ -15,7 +15,8 @@ bool IsPageError(const log::Line& line) {
     return line.tag == "Page" || line.tag == "ui" || line.tag == "Component" ||
            text::Contains(line.text, "执行代码出错") || text::Contains(line.text, ".html");
   }
-  return text::Contains(line.text, "Exec Code Error") || text::Contains(line.text, "read file failed");
+  return text::Contains(line.text, "Exec Code Error") ||
+         text::Contains(line.text, "read file failed");
 }
 
 void ExpectInside(const Element& element, const app::PageWindow& window) {
@@ -26,7 +27,8 @@ void ExpectInside(const Element& element, const app::PageWindow& window) {
     const bool inside = box.x >= -kSlack && box.x + box.width <= window.GetWidth() + kSlack &&
                         box.y >= -kSlack && box.y + box.height <= window.GetHeight() + kSlack;
     EXPECT_TRUE(inside) << window.GetPage().TemplatePath() << ": <" << element.GetTagName() << "> "
-                        << element.GetAttrStringValue("name", control->label) << " is outside its window";
+                        << element.GetAttrStringValue("name", control->label)
+                        << " is outside its window";
   }
   if (element.GetLayout().GetOverflowY() != ruz::ui::Overflow::Visible) return;
   for (const auto& child : element.GetChildElementList()) ExpectInside(*child, window);
