@@ -1,0 +1,3 @@
+#include "bench/host/Drawing.h"
+
+int main() { tovimar::bench::MeasureDrawing(); }
