@@ -27,7 +27,8 @@ using host::BlockPos;
 constexpr int kBlocks = 100'000;
 constexpr BlockPos kCentre{19200, host::kGroundLevel, 19200};
 
-/// Hollow houses with windows, so that every block has faces to draw, all within sight of the centre.
+/// Hollow houses with windows, so that every block has faces to draw, all within sight of the
+/// centre.
 void BuildTown() {
   constexpr int kWidth = 7;
   constexpr int kPlot = 10;
@@ -62,21 +63,23 @@ void MeasureView(std::string_view name, BlockPos place, double pitch) {
   const double milliseconds = Milliseconds([&] {
     for (int frame = 0; frame < kFrames; ++frame) {
       camera.SetYaw(frame * 2 * math::kPi / kFrames);
-      Use<host::BlockEngine>().SetBlock(kCentre + BlockPos{2, 0, 2}, {host::block_id::kColorBlock, frame});
+      Use<host::BlockEngine>().SetBlock(kCentre + BlockPos{2, 0, 2},
+                                        {host::block_id::kColorBlock, frame});
       Runtime::Current().Advance(host::Game::kFrameTime);
       Use<gui::Screen>().Frame();
     }
   });
   AtLeast(fmt::format("host: 100,000 blocks at 1280x720, {}", name), kFrames * 1000 / milliseconds,
           30, "frames/s");
-  Note("host:   processor time for a frame, all threads", (CpuSeconds() - cpuBefore) * 1000 / kFrames,
-       "ms");
+  Note("host:   processor time for a frame, all threads",
+       (CpuSeconds() - cpuBefore) * 1000 / kFrames, "ms");
 }
 
 }  // namespace
 
 void MeasureDrawing() {
-  const auto folder = std::filesystem::temp_directory_path() / fmt::format("tovimar-bench-{}", getpid());
+  const auto folder =
+      std::filesystem::temp_directory_path() / fmt::format("tovimar-bench-{}", getpid());
   const ScopeExit cleanUp([&] { std::filesystem::remove_all(folder); });
   Runtime runtime({.dataFolder = folder,
                    .assetFolder = DefaultAssetFolder(),

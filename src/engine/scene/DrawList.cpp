@@ -188,6 +188,7 @@ class Projector {
              std::cmp_less(polygon.count, polygon.points.size());
       if (!sane) return;
       polygon.points[polygon.count++] = point;
+      polygon.closeness = std::max(polygon.closeness, 1 / p.z);
       low = {std::min(low.x, point.x), std::min(low.y, point.y)};
       high = {std::max(high.x, point.x), std::max(high.y, point.y)};
     };
@@ -207,8 +208,9 @@ class Projector {
     }
     polygon.firstRow = FirstSample(low.y, samples_.height);
     polygon.endRow = FirstSample(high.y, samples_.height);
-    return sane && polygon.firstRow < polygon.endRow &&
-           FirstSample(low.x, samples_.width) < FirstSample(high.x, samples_.width);
+    polygon.firstColumn = FirstSample(low.x, samples_.width);
+    polygon.endColumn = FirstSample(high.x, samples_.width);
+    return sane && polygon.firstRow < polygon.endRow && polygon.firstColumn < polygon.endColumn;
   }
 
   /// A face whose plane passes closer to the eye than this is seen edge-on.

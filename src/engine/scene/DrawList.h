@@ -52,6 +52,10 @@ struct Polygon {
   int count = 0;
   int firstRow = 0;
   int endRow = 0;
+  int firstColumn = 0;
+  int endColumn = 0;
+  /// The inverse depth of its nearest corner.
+  float closeness = 0;
   Surface surface;
 };
 

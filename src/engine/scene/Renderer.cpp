@@ -15,7 +15,7 @@ namespace {
 /// In pixels; small enough for a strip's samples to stay in the cache.
 constexpr int kStripHeight = 8;
 constexpr int kStripRows = kStripHeight * kSamples;
-constexpr unsigned kMaxThreads = 6;
+constexpr unsigned kMaxThreads = 8;
 constexpr std::size_t kPixelsPerThread = 100'000;
 
 /// Four neighbouring samples, tested at once.
@@ -23,9 +23,28 @@ constexpr int kLanes = 4;
 using Floats = float __attribute__((vector_size(16)));
 using Ints = std::int32_t __attribute__((vector_size(16)));
 
-int Ceiling(float number) {
-  const int whole = static_cast<int>(number);
-  return whole + (static_cast<float>(whole) < number ? 1 : 0);
+constexpr Ints kLaneNumbers = {0, 1, 2, 3};
+
+template <typename Lanes>
+Lanes Load(const void* from) {
+  Lanes lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+
+template <typename Lanes>
+void Store(void* to, Lanes lanes) {
+  std::memcpy(to, &lanes, sizeof lanes);
+}
+
+Floats ToFloats(Ints numbers) { return __builtin_convertvector(numbers, Floats); }
+Floats Min(Floats a, Floats b) { return a < b ? a : b; }
+Floats Max(Floats a, Floats b) { return a > b ? a : b; }
+
+Ints Ceiling(Floats numbers) {
+  const Ints whole = __builtin_convertvector(numbers, Ints);
+  // A comparison that holds gives -1.
+  return whole - (ToFloats(whole) < numbers);
 }
 
 /// Draws one strip after another, with buffers of its own.
@@ -38,7 +57,8 @@ class StripPainter {
         width_(target.Width() * kSamples),
         stride_(width_ + kLanes),
         inverseDepths_(static_cast<std::size_t>(stride_) * kStripRows),
-        nearest_(inverseDepths_.size()) {}
+        nearest_(inverseDepths_.size()),
+        furthest_(stride_) {}
 
   void Paint(int strip, std::span<const std::uint32_t> solids,
              std::span<const std::uint32_t> tints) {
@@ -47,7 +67,7 @@ class StripPainter {
     std::memset(inverseDepths_.data(), 0, inverseDepths_.size() * sizeof(float));
     std::memset(nearest_.data(), 0xFF, nearest_.size() * sizeof(std::int32_t));
 
-    for (const std::uint32_t index : solids) Cover(static_cast<std::int32_t>(index));
+    CoverAll(solids);
     for (int row = top_; row < bottom_; row += kSamples) Colour(row);
     for (const std::uint32_t index : tints) Blend(list_.tints[index]);
   }
@@ -61,36 +81,60 @@ class StripPainter {
   /// followed from its upper end, so two polygons that share it agree on every sample.
   template <typename Span>
   void ForEachSpan(const Polygon& polygon, Span&& span) const {
-    const int firstRow = std::max(polygon.firstRow, top_);
     const int endRow = std::min(polygon.endRow, bottom_);
-    const auto width = static_cast<float>(width_);
-    std::array<float, kStripRows> left;
-    std::array<float, kStripRows> right;
-    left.fill(width);
-    right.fill(0);
-
-    const auto rowAt = [&](float y) {
-      return Ceiling(
-          std::clamp(y - 0.5F, static_cast<float>(firstRow), static_cast<float>(endRow)));
-    };
-    for (int i = 0, previous = polygon.count - 1; i < polygon.count; previous = i++) {
-      Polygon::Point upper = polygon.points[previous];
-      Polygon::Point lower = polygon.points[i];
-      if (upper.y > lower.y) std::swap(upper, lower);
-      const int from = rowAt(upper.y);
-      const int to = rowAt(lower.y);
-      if (from >= to) continue;
-      const float slope = (lower.x - upper.x) / (lower.y - upper.y);
-      for (int row = from; row < to; ++row) {
-        const float x = upper.x + (static_cast<float>(row) + 0.5F - upper.y) * slope - 0.5F;
-        left[row - top_] = std::min(left[row - top_], x);
-        right[row - top_] = std::max(right[row - top_], x);
+    const Floats width = ToFloats(width_ + Ints{});
+    for (int row = std::max(polygon.firstRow, top_); row < endRow; row += kLanes) {
+      const Floats y = ToFloats(row + kLaneNumbers) + 0.5F;
+      Floats left = width;
+      Floats right{};
+      for (int i = 0, previous = polygon.count - 1; i < polygon.count; previous = i++) {
+        const bool rises = polygon.points[previous].y > polygon.points[i].y;
+        const Polygon::Point& upper = polygon.points[rises ? i : previous];
+        const Polygon::Point& lower = polygon.points[rises ? previous : i];
+        const Floats x = upper.x - 0.5F + (y - upper.y) * (lower.x - upper.x) / (lower.y - upper.y);
+        const Ints crosses = (y >= upper.y) & (y < lower.y);
+        left = crosses ? Min(left, x) : left;
+        right = crosses ? Max(right, x) : right;
+      }
+      const Ints first = Ceiling(Max(left, Floats{}));
+      const Ints end = Ceiling(Min(right, width));
+      for (int lane = 0; lane < std::min(kLanes, endRow - row); ++lane) {
+        span(row + lane, first[lane], end[lane]);
       }
     }
-    for (int row = firstRow; row < endRow; ++row) {
-      span(row, Ceiling(std::max(left[row - top_], 0.0F)),
-           Ceiling(std::min(right[row - top_], width)));
+  }
+
+  /// Now and then notes how much is covered, so that polygons behind that can be passed over.
+  void CoverAll(std::span<const std::uint32_t> solids) {
+    constexpr std::size_t kSurveyInterval = 256;
+    constexpr std::size_t kLookAhead = 8;
+    for (std::size_t i = 0; i < solids.size(); ++i) {
+      if (i + kLookAhead < solids.size()) {
+        __builtin_prefetch(&list_.solids[solids[i + kLookAhead]].closeness);
+      }
+      if (i > 0 && i % kSurveyInterval == 0) Survey();
+      if (i < kSurveyInterval || !IsHidden(list_.solids[solids[i]])) {
+        Cover(static_cast<std::int32_t>(solids[i]));
+      }
     }
+  }
+
+  void Survey() {
+    for (int x = 0; x < width_; x += kLanes) {
+      Floats least = Load<Floats>(&inverseDepths_[x]);
+      for (int row = top_ + 1; row < bottom_; ++row) {
+        least = Min(least, Load<Floats>(inverseDepths_.data() + RowStart(row) + x));
+      }
+      Store(&furthest_[x], least);
+    }
+  }
+
+  bool IsHidden(const Polygon& polygon) const {
+    for (int x = polygon.firstColumn; x < polygon.endColumn; x += kLanes) {
+      const Ints shows = Load<Floats>(&furthest_[x]) < polygon.closeness;
+      if ((shows[0] | shows[1] | shows[2] | shows[3]) != 0) return false;
+    }
+    return true;
   }
 
   void Cover(std::int32_t index) {
@@ -101,17 +145,12 @@ class StripPainter {
       std::int32_t* const owners = nearest_.data() + RowStart(row);
       const float atLeft = gradient.At(0.5F, static_cast<float>(row) + 0.5F);
       for (int x = first; x < end; x += kLanes) {
-        const Ints columns = x + Ints{0, 1, 2, 3};
-        const Floats depth = atLeft + __builtin_convertvector(columns, Floats) * gradient.perX;
-        Floats held;
-        Ints owner;
-        std::memcpy(&held, depths + x, sizeof held);
-        std::memcpy(&owner, owners + x, sizeof owner);
+        const Ints columns = x + kLaneNumbers;
+        const Floats depth = atLeft + ToFloats(columns) * gradient.perX;
+        const Floats held = Load<Floats>(depths + x);
         const Ints wins = (depth > held) & (columns < end);
-        held = wins ? depth : held;
-        owner = wins ? index + Ints{} : owner;
-        std::memcpy(depths + x, &held, sizeof held);
-        std::memcpy(owners + x, &owner, sizeof owner);
+        Store(depths + x, wins ? depth : held);
+        Store(owners + x, wins ? index + Ints{} : Load<Ints>(owners + x));
       }
     });
   }
@@ -176,6 +215,8 @@ class StripPainter {
   int bottom_ = 0;
   std::vector<float> inverseDepths_;
   std::vector<std::int32_t> nearest_;
+  /// The least inverse depth of each column, at the last Survey.
+  std::vector<float> furthest_;
 };
 
 }  // namespace

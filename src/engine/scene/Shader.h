@@ -53,14 +53,14 @@ class Shader {
     const float farness = SquaredLength(ray) * depth * depth * fogScale_;
     if (farness <= kClearAir) return light;
     const float fog = std::min(1.0F, (farness - kClearAir) / (1 - kClearAir));
-    return light + (SkyAlong(ray) - light) * (fog * (2 - fog));
+    return light + (SkyAlong(ray) - light) * (fog * fog * (3 - 2 * fog));
   }
 
  private:
   using Direction = std::array<float, 3>;
 
   /// The square of the part of the view distance that has no fog.
-  static constexpr float kClearAir = 0.08F;
+  static constexpr float kClearAir = 0.15F;
 
   static float SquaredLength(const Direction& ray) {
     return ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2];

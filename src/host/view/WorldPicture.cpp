@@ -94,8 +94,8 @@ void WorldPicture::Render(const Shot& shot, gui::Image& target) {
     AddShadow(scene, figure);
   }
   if (shot.hovered) {
-    scene.AddTintedBox(*shot.hovered, 0xFFFFFF, 0.16F);
-    scene.AddOutline(*shot.hovered, 0.035, 0xFFFFFF, 0.9F);
+    scene.AddTintedBox(*shot.hovered, 0xFFFFFF, 0.22F);
+    scene.AddOutline(*shot.hovered, 0.03, 0x111827, 0.75F);
   }
 
   if (scene::Viewport{target.Width(), target.Height()} != shot.size) {
@@ -111,13 +111,18 @@ const std::vector<scene::Tint>& WorldPicture::Highlights(std::size_t selectionVe
   const BlockEngine& blocks = Use<BlockEngine>();
   scene::Scene marks;
   for (const auto& [number, group] : Use<SelectionManager>().GetGroups()) {
-    const scene::Rgb colour = number == SelectionManager::kSelection ? 0x38BDF8 : 0xFFD43B;
+    const scene::Rgb colour = number == SelectionManager::kSelection ? 0xBFE9FF : 0xFFD43B;
+    math::Box bounds;
     for (const BlockPos pos : group) {
+      bounds.Extend(scene::BoxOf(pos));
       for (const Side side : scene::kSides) {
         const BlockPos next = GetBlockIndexBySide(pos, side);
         if (blocks.IsSolid(next) || group.contains(next)) continue;
-        marks.AddTintedFace(scene::BoxOf(pos), side, colour, 0.5F);
+        marks.AddTintedFace(scene::BoxOf(pos), side, colour, 0.4F);
       }
+    }
+    if (number == SelectionManager::kSelection && !group.empty()) {
+      marks.AddOutline(scene::Grown(bounds, 0.01), 0.07, 0x0EA5E9, 1);
     }
   }
   return highlights_ = std::move(marks.tints);

@@ -66,7 +66,8 @@ TEST(Scene, EachPixelShowsTheVoxelThatPickingFindsThere) {
     for (int y = 0; y < kSize.height; ++y) {
       for (int x = 0; x < kSize.width; ++x) {
         Rgb expected = 0;
-        for (const auto& [dx, dy] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
+        for (const auto& [dx, dy] :
+             {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
           const auto hit = Pick(grid, camera.RayThrough(x + dx, y + dy, kSize), 50);
           expected |= hit ? grid.Get(hit->cell) : 0;
         }
@@ -83,12 +84,13 @@ TEST(Scene, AClosedRoomShowsNoCracks) {
   ForEachCell({10, 10, 10}, {22, 22, 22}, [&](Cell cell) { grid.Set(cell, kRed); });
   ForEachCell({11, 11, 11}, {21, 21, 21}, [&](Cell cell) { grid.Set(cell, 0); });
   VoxelSurface surface(grid);
-  for (const Camera& camera : {Camera{{16, 16, 16}, 0, 0, math::kPi / 2},
-                               Camera{{11.2, 11.2, 16.3}, 0.7, 0.2, 1.4},
-                               Camera{{20.5, 21.8, 11.4}, 4, -1.2}}) {
+  for (const Camera& camera :
+       {Camera{{16, 16, 16}, 0, 0, math::kPi / 2}, Camera{{11.2, 11.2, 16.3}, 0.7, 0.2, 1.4},
+        Camera{{20.5, 21.8, 11.4}, 4, -1.2}}) {
     // Large enough to be drawn by several threads, and no whole number of strips high.
     const gui::Image image = Draw({.voxels = &surface}, camera, {601, 403});
-    EXPECT_EQ(std::ranges::count_if(image.Pixels(), [](gui::Pixel p) { return p >> 24 != 0xFF; }), 0);
+    EXPECT_EQ(std::ranges::count_if(image.Pixels(), [](gui::Pixel p) { return p >> 24 != 0xFF; }),
+              0);
   }
 }
 
@@ -107,9 +109,10 @@ TEST(Scene, AChangeAtAChunksEdgeUncoversItsNeighbour) {
 TEST(Scene, ModelsAndTintsHideEachOtherByDepth) {
   const Camera camera;
   const Box unit = Box::Around({}, Vec3(0.5));
-  Scene scene{.models = {BoxModel(unit, kRed, math::Matrix4::Translation({4, 0, 1})),
-                         BoxModel({{8, -2, -3}, {9, 2, 3}}, kGreen, math::Matrix4::Scaling({1, 1, -1})),
-                         BoxModel(unit, kBlue, math::Matrix4::Translation({NAN, 0, 1e300}))}};
+  Scene scene{
+      .models = {BoxModel(unit, kRed, math::Matrix4::Translation({4, 0, 1})),
+                 BoxModel({{8, -2, -3}, {9, 2, 3}}, kGreen, math::Matrix4::Scaling({1, 1, -1})),
+                 BoxModel(unit, kBlue, math::Matrix4::Translation({NAN, 0, 1e300}))}};
   scene.AddTintedBox({{6, -0.5, -9}, {7, 0.5, 9}}, kBlue, 0.5);
   const gui::Image image = Draw(scene, camera);
   const auto hueAt = [&](const Vec3& place) {
