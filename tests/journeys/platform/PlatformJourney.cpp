@@ -1,0 +1,185 @@
+#include "Mod/VudodUrove/service/EventTracking.h"
+#include "Mod/VudodUrove/service/SocketService.h"
+#include "Mod/VudodUrove/service/WevoraService/LongConnection.h"
+#include "Mod/VudodUrove/service/WevoraService/PlayTimeClock.h"
+#include "Mod/VudodUrove/service/WevoraService/Registration.h"
+#include "Mod/VudodUrove/service/WevoraService/Verification.h"
+#include "Mod/VudodUrove/store/Store.h"
+#include "engine/net/UdpPort.h"
+#include "host/core/Filters.h"
+#include "host/online/NetworkMain.h"
+#include "host/world/Game.h"
+#include "host/world/WorldCommon.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/vudod/Shortcuts.h"
+
+namespace tovimar::test {
+namespace {
+
+using namespace vudod;
+using testing::HasSubstr;
+
+class PlatformJourney : public Journey {
+ protected:
+  App& StartOnline(Environment::Table settings = {}) {
+    settings.insert({{"http_env", "LOCAL"}, {"platform_url", platform_.Url()}});
+    App& app = Start(std::move(settings));
+    WaitForNetwork();
+    return app;
+  }
+
+  /// Signs in and enters a world of that user's project.
+  void EnterProject() {
+    Use<PlayTimeClock>().PreventIndulge();
+    SignIn(alice_);
+    const ProjectId project = platform_->Publish("alice", "house", {{"revision.xml", "0"}});
+    Use<Store>().Set(keys::kCurrentEnterWorld, {.wvProjectId = project});
+    EnterWorld(CreateWorld("house", project));
+  }
+
+  static WevoraServiceSession& Service() { return Use<WevoraServiceSession>(); }
+
+  LocalPlatform platform_;
+  Account alice_ = platform_.AddUser("alice");
+};
+
+TEST_F(PlatformJourney, AnAccountIsRememberedWithoutItsSecretsInTheClear) {
+  App& app = StartOnline();
+  platform_->ClearRequests();
+  SignIn(alice_);
+  EXPECT_THAT(platform_.RequestLines({.target = "ser"}),
+              testing::ElementsAre(HasSubstr("/users/login"), HasSubstr("/users/school"),
+                                   HasSubstr("/org/userOrg")));
+  app.Until([&] { return !platform_->SocketEvents().empty(); });
+  EXPECT_EQ(platform_->SocketEvents().front().name, "app/login");
+  EXPECT_EQ(host::ApplyFilters("is_signed_in"), true);
+  const std::string token = Service().GetCurrentUserToken().value();
+
+  app.Restart();
+  const Session remembered = Service().LoadSigninInfo().value();
+  EXPECT_EQ(remembered.loginServer, "LOCAL");
+  EXPECT_EQ(remembered.password, alice_.password);
+  EXPECT_EQ(remembered.token, token);
+
+  std::string everything = log_.Text();
+  for (const auto& folder : {app.data.Path(), platform_.Folder()}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (entry.is_regular_file()) everything += ReadFile(entry.path());
+    }
+  }
+  EXPECT_FALSE(text::Contains(everything, alice_.password));
+  EXPECT_FALSE(text::Contains(everything, token));
+}
+
+TEST_F(PlatformJourney, AForgottenPasswordIsResetByPhone) {
+  const std::string phone = "13800000001";
+  const auto code = [&] {
+    Await<Reply>([&](auto done) { Verification::GetPhoneCaptcha(phone, done); });
+    return platform_.LastCode(phone);
+  };
+  StartOnline();
+  ASSERT_TRUE(Await<Registration::Outcome>([](auto done) {
+                Registration::RegisterWithAccount("carol", "first", done);
+              }).SignedIn());
+  ASSERT_TRUE(Await<Reply>([&](auto done) { Verification::BindPhone(phone, code(), done); }).Ok());
+  AwaitDone([](auto done) { Service().Logout(LogoutMode::Normal, done); });
+
+  const auto reset =
+      Await<Reply>([&](auto done) { Verification::ResetPassword(phone, "second", code(), done); });
+  EXPECT_EQ(reset.data, "OK");
+  EXPECT_FALSE(Await<Reply>([](auto done) { Service().Login("carol", "first", done); }).Ok());
+  SignIn({.username = "carol", .password = "second"});
+  EXPECT_EQ(Use<Store>().Get(keys::kIsBind), true);
+}
+
+TEST_F(PlatformJourney, ASecondSignInKicksTheFirstOut) {
+  App& first = StartOnline();
+  SignIn(alice_);
+  first.Until([&] { return platform_->SocketEvents().size() == 1; });
+  std::optional<std::int64_t> reason;
+  const auto listening = Use<LongConnection>().kickedOut.Connect([&](auto given) { reason = given; });
+
+  App& second = StartOnline();
+  SignIn(alice_);
+  first.Until([&] { return reason.has_value(); });
+  Service().Logout(LogoutMode::KickOut);
+  WaitForNetwork();
+  EXPECT_FALSE(Service().IsSignedIn());
+  EXPECT_EQ(platform_.Count("POST", "/users/logout"), 0);
+
+  second.Activate();
+  EXPECT_TRUE(Await<bool>([](auto done) { Service().CheckTokenExpire(done); }));
+}
+
+TEST_F(PlatformJourney, AnExpiredTokenIsReplacedEveryTime) {
+  StartOnline();
+  SignIn(alice_);
+  for (int round = 0; round < 2; ++round) {
+    platform_->ExpireTokens();
+    Elapse(1h);
+    EXPECT_TRUE(Await<Reply>([](auto done) { Service().Profile(done); }).Ok());
+  }
+}
+
+TEST_F(PlatformJourney, AStayInAWorldIsOneGrowingPeriod) {
+  App& app = StartOnline();
+  EnterProject();
+  Elapse(25s);
+  app.Command("/mode game");
+  Elapse(3s);
+  Use<host::Game>().Exit();
+  Elapse(30s);
+
+  const List stay = platform_.Events("duration.world.stay");
+  ASSERT_EQ(stay.size(), 4);
+  for (const Value& packet : stay) {
+    EXPECT_EQ(packet["traceId"], stay.front()["traceId"]);
+    EXPECT_EQ(packet["endAt"] != 0, &packet == &stay.back());
+  }
+  EXPECT_EQ(stay.back()["duration"], 28);
+  EXPECT_EQ(platform_.Events("duration.world.edit").back()["duration"], 25);
+  EXPECT_EQ(platform_.Events("duration.world.play").back()["duration"], 3);
+  EXPECT_FALSE(Use<Store>().Get(keys::kCurrentWorld));
+}
+
+TEST_F(PlatformJourney, AClickOutlivesAnOutageAndARestart) {
+  App& app = StartOnline();
+  EnterProject();
+  platform_.GoDown();
+  host::ApplyFilters("user_behavior", {1, "click.world.npc"});
+  WaitForNetwork();
+  app.Stop();
+
+  platform_->ClearFaults();
+  EXPECT_TRUE(platform_.Events("click.world.npc").empty());
+  app.Restart();
+  Elapse(30s);
+  EXPECT_EQ(platform_.Events("click.world.npc").size(), 1);
+}
+
+TEST_F(PlatformJourney, AHostedWorldIsFoundOnceAndCanBeVisited) {
+  const std::string lanPort = std::to_string((*net::UdpPort::Open(0, {}, "127.0.0.1"))->Port());
+  App& owner = StartOnline({{"lan_port", lanPort}});
+  EnterWorld(CreateWorld("house"));
+  owner.Command("/startserver 127.0.0.1 0");
+  const std::uint16_t worldPort = Use<host::NetworkMain>().GetServer().value().port;
+  Use<SocketService>().SendUDPWhoOnlineMsg();
+
+  StartOnline({{"lan_port", lanPort}});
+  App& visitor = StartOnline({{"lan_port", lanPort}});
+  Use<SocketService>().SendUDPWhoOnlineMsg();
+  Use<SocketService>().SendUDPWhoOnlineMsg();
+  visitor.Until([] { return Use<Store>().Get(keys::kUdpServerList).has_value(); });
+
+  const LanServer found = Use<Store>().Get(keys::kUdpServerList)->front();
+  EXPECT_EQ(found.port, worldPort);
+  ASSERT_TRUE(host::NetworkMain::Connect({found.ip, worldPort}));
+  visitor.Until([] { return Use<host::WorldCommon>().GetWorldTag("name") == "house"; });
+  EXPECT_EQ(Use<Store>().Get(keys::kUdpServerList)->size(), 1);
+
+  owner.Activate();
+  EXPECT_FALSE(Use<Store>().Get(keys::kUdpServerList));
+}
+
+}  // namespace
+}  // namespace tovimar::test
