@@ -8,6 +8,10 @@ Environment TestEnvironment(const std::filesystem::path& dataFolder) {
   using namespace std::chrono;
   return {.dataFolder = dataFolder,
           .assetFolder = DefaultAssetFolder(),
+          // No test reaches a platform that runs on this machine, or the local network.
+          .settings = {{"platform_url", "http://127.0.0.1:1"},
+                       {"lan_address", "127.0.0.1"},
+                       {"lan_port", "0"}},
           .virtualTime = sys_days(2024y / March / 15) + 2h,
           .utcOffset = 8h,
           .randomSeed = 1};
