@@ -29,7 +29,8 @@ void MeasureStatistics() {
   Lifetime installed;
   Filters::Init(installed);
   const double milliseconds = bench::Milliseconds([] {
-    for (int i = 0; i < kCalls; ++i) host::ApplyFilters("user_event_stat", {"block", "create:62", 1});
+    for (int i = 0; i < kCalls; ++i)
+      host::ApplyFilters("user_event_stat", {"block", "create:62", 1});
   });
   Require(Use<Store>().Get(keys::kBlockCount) == kCalls);
   bench::AtMost("100,000 user_event_stat calls", milliseconds, 500, "ms");

@@ -14,6 +14,7 @@
 #include "engine/runtime/Runtime.h"
 #include "host/core/Shell.h"
 #include "host/ui/Desktop.h"
+#include "host/ui/WindowTitle.h"
 #include "host/world/WorldCommon.h"
 
 namespace tovimar::app {
@@ -55,10 +56,13 @@ int RunInWindow(Runtime& runtime) {
   const Subscription opener = Use<host::Shell>().openRequested.Connect(OpenWithSystem);
   const Subscription closing =
       (*window)->closeRequested.Connect([] { Use<host::Desktop>().OnClickExit(); });
-  const Subscription title = Use<host::WorldCommon>().changed.Connect([&window] {
+  const auto showTitle = [&window] {
     const std::string world = Use<host::WorldCommon>().GetTitle();
-    (*window)->SetTitle(world.empty() ? "Tovimar" : world + " - Tovimar");
-  });
+    (*window)->SetTitle((world.empty() ? "Tovimar" : world + " - Tovimar") +
+                        Use<host::WindowTitle>().GetSuffix());
+  };
+  const Subscription worldChanged = Use<host::WorldCommon>().changed.Connect(showTitle);
+  const Subscription suffixChanged = Use<host::WindowTitle>().changed.Connect(showTitle);
   const Application application(DesktopProfile());
   while (!runtime.ExitStatus()) (*window)->Step();
   return *runtime.ExitStatus();
@@ -71,7 +75,8 @@ int Launch(const LaunchOptions& options) {
   if (!environment) return Complain(environment.Message(), kUsageError);
   const bool isServer = environment->Setting("servermode") == "true";
 
-  if (options.verbose) log::SetConsoleLevel(log::Level::Debug);
+  if (options.verbose) environment->settings["log_level"] = "debug";
+  if (environment->Setting("log_level") == "debug") log::SetConsoleLevel(log::Level::Debug);
   const auto logFile = log::AddFile(environment->dataFolder / "log" / "tovimar.txt");
   if (!logFile) return Complain(logFile.Message(), 1);
 

@@ -1,6 +1,7 @@
 #include "app/Profile.h"
 
 #include "Mod/DivivurOravEroruvAra/main.h"
+#include "Mod/VudodUrove/VudodUrove.h"
 
 namespace tovimar::app {
 namespace {
@@ -14,7 +15,7 @@ host::Mods InOrder() {
 
 }  // namespace
 
-host::Mods DesktopProfile() { return InOrder<>(); }
+host::Mods DesktopProfile() { return InOrder<vudod::VudodUrove>(); }
 
 host::Mods ServerProfile() { return InOrder<ruz::DivivurOravEroruvAra>(); }
 

@@ -44,11 +44,11 @@ class ApiTest : public test::VudodTest {
 };
 
 /// The data of an answer that must be a success.
-#define ANSWER(call, ...)                                                                   \
-  [&] {                                                                                     \
+#define ANSWER(call, ...)                                                                       \
+  [&] {                                                                                         \
     const auto reply = Await<Reply>([&](auto done) { call(__VA_ARGS__ __VA_OPT__(, ) done); }); \
-    EXPECT_EQ(reply.status, 200) << reply.data;                                             \
-    return reply.data;                                                                      \
+    EXPECT_EQ(reply.status, 200) << reply.data;                                                 \
+    return reply.data;                                                                          \
   }()
 
 TEST_F(ApiTest, RetriesOnlyWhatMayPass) {
@@ -173,7 +173,8 @@ TEST_F(ApiTest, RefusedCallsSendNothing) {
   WevoraProjectsApi::Visit(0, never);
   WevoraProjectStarApi::Search({1}, never);
   WevoraMembersApi::Bulk(1, ObjectType::Project, {}, never);
-  for (const char* name : {"README", ".jpg", "photo.", "a.j pg"}) StorageFilesApi::Token(name, never);
+  for (const char* name : {"README", ".jpg", "photo.", "a.j pg"})
+    StorageFilesApi::Token(name, never);
   EXPECT_EQ(net::PendingRequestCount(), 0);
 }
 
@@ -251,11 +252,13 @@ TEST_F(ApiTest, ThePlatformUnderstandsTheProjectEndpoints) {
   const Value apply = ANSWER(WevoraAppliesApi::Applies, pid, kProject, kJoin).At(0);
   ANSWER(WevoraAppliesApi::AppliesId, *apply["id"].AsInteger(), true);
   ANSWER(WevoraMembersApi::Bulk, pid, kProject, std::vector{carol.id});
-  const Value members = ANSWER(WevoraMembersApi::Members, pid, kProject, WevoraMembersApi::kAllGroups);
+  const Value members =
+      ANSWER(WevoraMembersApi::Members, pid, kProject, WevoraMembersApi::kAllGroups);
   ANSWER(WevoraMembersApi::DeleteMembersId, *members.At(2)["id"].AsInteger());
   EXPECT_EQ(ANSWER(WevoraProjectsApi::GetProject, pid)["memberCount"], 2);
 
-  ANSWER(WevoraWorldLocksApi::UpdateWorldLockRecord, WevoraWorldLocksApi::Lock{.pid = pid, .revision = 3});
+  ANSWER(WevoraWorldLocksApi::UpdateWorldLockRecord,
+         WevoraWorldLocksApi::Lock{.pid = pid, .revision = 3});
   EXPECT_EQ(ANSWER(WevoraWorldLocksApi::GetWorldLockInfo, pid)["mode"], "exclusive");
   ANSWER(WevoraWorldLocksApi::RemoveWorldLockRecord, pid);
 
@@ -278,7 +281,7 @@ TEST_F(ApiTest, ThePlatformUnderstandsTheRemainingEndpoints) {
   EXPECT_TRUE(ANSWER(WevoraUsersApi::FetchCaptcha)["key"].IsString());
   ANSWER(WevoraProjectsApi::MySchools);
   ANSWER(LessonOrganizationsApi::GetUserAllOrgs);
-  ANSWER(WevoraDragonBoatApi::Rice, 1000);
+  ANSWER(WevoraDragonBoatApi::Rice, 100);
   ANSWER(WevoraDragonBoatApi::Gifts, 1);
   ANSWER(WevoraDragonBoatApi::Process);
   ANSWER(EventGatewayEventsApi::Bulk, List{Record{{"category", "behavior"}, {"action", "a"}}},

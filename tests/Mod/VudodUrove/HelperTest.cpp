@@ -62,9 +62,15 @@ TEST_F(UtilsTest, ReadsThePlatformsTimesAsUtcInEveryZone) {
 
 TEST_F(UtilsTest, TellsAges) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {-1, ""},           {29, "刚刚"},           {30, "1分钟前"},
-      {599, "10分钟前"},  {600, "1小时前"},       {86'400, "1天前"},
-      {2'592'000, "1个月前"}, {2'592'001, "2个月前"}, {31'104'000, "1年前"},
+      {-1, ""},
+      {29, "刚刚"},
+      {30, "1分钟前"},
+      {599, "10分钟前"},
+      {600, "1小时前"},
+      {86'400, "1天前"},
+      {2'592'000, "1个月前"},
+      {2'592'001, "2个月前"},
+      {31'104'000, "1年前"},
       {622'080'000, "2004-06-28 10:00"},
   };
   for (const auto& [age, text] : cases) EXPECT_EQ(RecentDatetimeFormat(UnixTime() - age), text);
@@ -108,8 +114,8 @@ TEST(ValidatedTest, ChecksWhatUsersType) {
 }
 
 TEST_F(UtilsTest, EachEnvironmentHasItsHosts) {
-  environment_.settings = {{"platform_url", "http://p/"},   {"api_url", "https://api"},
-                           {"cdn_url", "https://cdn"},      {"stage_api_url", "http://stage"},
+  environment_.settings = {{"platform_url", "http://p/"},    {"api_url", "https://api"},
+                           {"cdn_url", "https://cdn"},       {"stage_api_url", "http://stage"},
                            {"upload_url", "https://upload"}, {"stage_archive_url", "http://zips"}};
   const struct {
     const char *given, *env, *api, *cdn, *archive;
@@ -137,7 +143,8 @@ TEST_F(WindowsTest, RecordsTheCommitInAFreshlyDownloadedFolder) {
   EXPECT_EQ(WevoraService::GetShareUrl(), "");
 
   const std::string path = test::CreateWorld("小屋");
-  GetStore().Set(keys::kCurrentWorld, {.foldername = "小屋", .lastCommitId = "c1", .wvProjectId = 9});
+  GetStore().Set(keys::kCurrentWorld,
+                 {.foldername = "小屋", .lastCommitId = "c1", .wvProjectId = 9});
   ASSERT_TRUE(WevoraService::SetCurrentCommitId());
   EXPECT_EQ(WevoraService::GetShareUrl(), platform_.Url("/pbl/project/9/"));
   EXPECT_EQ(GetStore().Get(keys::kCurrentWorld)->worldpath, GetWorldPathByFolderName("小屋"));
@@ -224,7 +231,8 @@ TEST_F(WindowsTest, OpensThePlatformsPagesSignedIn) {
   ASSERT_EQ(opened_.size(), 1);
   const Record query = url::ParseQuery(url::Parse(opened_[0])->query);
   EXPECT_EQ(query["url"], platform_.Url("/u/alice?a=1&b=2"));
-  EXPECT_EQ(platform_.Call("GET", "/core/v0/users/profile", {}, query["token"].TextOr()).status, 200);
+  EXPECT_EQ(platform_.Call("GET", "/core/v0/users/profile", {}, query["token"].TextOr()).status,
+            200);
   EXPECT_EQ(host::FindPage(MsgBox::kPageName), nullptr);
 }
 

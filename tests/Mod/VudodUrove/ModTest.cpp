@@ -123,7 +123,8 @@ TEST_F(ModTest, AModeChangeIsTrackedOnlyInALoadedWorld) {
 
   seen.clear();
   Use<host::GameMode>().SetMode(host::GameMode::kGame);
-  EXPECT_THAT(seen, ElementsAre("click.world.play", "duration.world.edit ends", "duration.world.play"));
+  EXPECT_THAT(seen,
+              ElementsAre("click.world.play", "duration.world.edit ends", "duration.world.play"));
 }
 
 TEST_F(ModTest, QueriesTellNilFromFalseFromEmpty) {
@@ -142,7 +143,8 @@ TEST_F(ModTest, QueriesTellNilFromFalseFromEmpty) {
       {"database.sessions_data.get_session_by_username", false},
       {"database.sessions_data.save_session", false},
   };
-  for (const auto& [name, answer] : signedOut) EXPECT_EQ(ApplyFilters(name, {true}), answer) << name;
+  for (const auto& [name, answer] : signedOut)
+    EXPECT_EQ(ApplyFilters(name, {true}), answer) << name;
 
   SignUp("alice");
   EXPECT_EQ(ApplyFilters("get_user_type"), Value(Record{{"plain", true}}));
@@ -165,8 +167,9 @@ TEST_F(ModTest, ServicesAnswerThroughTheCallersFunctions) {
   };
   EXPECT_EQ(ask("get_my_orgs_and_schools", {collect}), (List{Record(), List()}));
   const Value province = ask("get_school_region", {"province", Value(), collect}).at(0).At(0);
-  EXPECT_EQ(ask("get_school_region", {"city", province["id"].TextOr(), collect}).at(0).At(0)["parentId"],
-            province["id"]);
+  EXPECT_EQ(
+      ask("get_school_region", {"city", province["id"].TextOr(), collect}).at(0).At(0)["parentId"],
+      province["id"]);
   EXPECT_EQ(ask("api.wevora.dragon_boat.rice", {5, collect}).at(1), 200);
   EXPECT_EQ(ask("api.wevora.dragon_boat.rice", {"5", collect, collect}), List{"unanswered"});
   EXPECT_EQ(ask("qiniu_upload_file", {"bad", "key", "a.jpg", "x", collect}).at(1), 401);

@@ -222,8 +222,11 @@ TEST_F(SessionTest, PlayTimeCountsFromTheLastReset) {
 
 TEST_F(SessionsDataTest, ASaveKeepsWhatItDoesNotMention) {
   EXPECT_FALSE(SessionsData::SaveSession({.account = "alice"}));
-  SessionsData::SaveSession({.account = "Alice", .loginServer = "ONLINE", .password = "pw",
-                             .token = "tk", .unknown = {{"random_name", "r"}}});
+  SessionsData::SaveSession({.account = "Alice",
+                             .loginServer = "ONLINE",
+                             .password = "pw",
+                             .token = "tk",
+                             .unknown = {{"random_name", "r"}}});
   SessionsData::SaveSession({.account = "bobby", .loginServer = "ONLINE"});
   SessionsData::SetUserLocation(Place::School, "ALICE");
   EXPECT_EQ(Service().LoadSigninInfo()->password, "pw");
@@ -247,7 +250,8 @@ TEST_F(SessionsDataTest, PlainSecretsAreSealedAndOutliveAMissingKey) {
       "sessions", Record{{"allUsers", List{Record{{"value", "alice"}, {"session", session}}}}});
   EXPECT_EQ(Remembered("alice").password, "old-plain");
   SessionsData::SetUserLocation(Place::Home, "alice");
-  EXPECT_THAT(Use<host::LocalData>().LoadLocalData("sessions").ToString(), Not(HasSubstr("old-plain")));
+  EXPECT_THAT(Use<host::LocalData>().LoadLocalData("sessions").ToString(),
+              Not(HasSubstr("old-plain")));
 
   const auto keyFile = data_ / SecretBox::kKeyFile;
   const std::string key = test::ReadFile(keyFile);
@@ -255,7 +259,8 @@ TEST_F(SessionsDataTest, PlainSecretsAreSealedAndOutliveAMissingKey) {
   RestartMods();
   EXPECT_FALSE(Remembered("alice").password);
   SessionsData::SaveSession({.account = "alice", .loginServer = "ONLINE", .token = "new-plain"});
-  EXPECT_THAT(Use<host::LocalData>().LoadLocalData("sessions").ToString(), Not(HasSubstr("new-plain")));
+  EXPECT_THAT(Use<host::LocalData>().LoadLocalData("sessions").ToString(),
+              Not(HasSubstr("new-plain")));
 
   test::WriteFile(keyFile, key);
   RestartMods();
@@ -307,13 +312,15 @@ TEST_F(RegistrationTest, TheFormTakesAPhoneOrAPicture) {
   EXPECT_TRUE(Await<bool>([](auto done) { Verification::CheckPhonenumberExist(kPhone, done); }));
 
   const std::string code = PhoneCode();
-  const auto reply = Await<Reply>([&](auto done) { Service().LoginWithPhoneNumber(kPhone, code, done); });
+  const auto reply =
+      Await<Reply>([&](auto done) { Service().LoginWithPhoneNumber(kPhone, code, done); });
   EXPECT_EQ(reply.data["username"], "bobby");
 }
 
 TEST_F(RegistrationTest, EveryFailureHasACodeAndAMessage) {
   const auto attempt = [](const std::string& name) {
-    return Await<Outcome>([&](auto done) { Registration::RegisterWithAccount(name, "secret", done); });
+    return Await<Outcome>(
+        [&](auto done) { Registration::RegisterWithAccount(name, "secret", done); });
   };
   platform_->AddFault({.on = {"POST", "/users/login"}});
   const Outcome halfWay = attempt("alice");
@@ -346,7 +353,8 @@ TEST_F(RegistrationTest, AnOutsideAccountIsBoundOnce) {
   EXPECT_TRUE(again.code == 409 && again.message.empty());
 
   const std::string qq = *check("QQ", "qq").token;
-  Await<Reply>([&](auto done) { Service().LoginAndBindThirdPartyAccount("alice", "secret", qq, done); });
+  Await<Reply>(
+      [&](auto done) { Service().LoginAndBindThirdPartyAccount("alice", "secret", qq, done); });
   EXPECT_EQ(check("QQ", "qq").username, "alice");
 }
 
@@ -377,8 +385,9 @@ TEST_F(RegistrationTest, FindsWhatIsTaken) {
         [&](auto done) { Verification::CheckUsernameExist(name, done); });
     EXPECT_EQ(user.has_value(), name == "alice");
   }
-  const auto found =
-      Await<Reply>([](auto done) { Verification::GetUsersByUsernames({"alice", "none"}, done); });
+  const auto found = Await<Reply>([](auto done) {
+    Verification::GetUsersByUsernames({"alice", "none"}, done);
+  });
   EXPECT_EQ(found.data["count"], 1);
 }
 
@@ -393,10 +402,12 @@ TEST_F(SchoolTest, FindsRegistersAndJoinsASchool) {
   }
   EXPECT_EQ(platform_.Count("GET", "/regions"), 1);
 
-  const auto made = Await<Reply>([&](auto done) { schools.SchoolRegister("小学", *region, "星 & 月", done); });
+  const auto made =
+      Await<Reply>([&](auto done) { schools.SchoolRegister("小学", *region, "星 & 月", done); });
   const Id id = made.data["id"].AsInteger().value();
-  EXPECT_EQ(Await<List>([&](auto done) { schools.SearchSchoolByName("星 & 月", region, "小学", done); }),
-            Await<List>([&](auto done) { schools.SearchSchoolBySchoolId(id, done); }));
+  EXPECT_EQ(
+      Await<List>([&](auto done) { schools.SearchSchoolByName("星 & 月", region, "小学", done); }),
+      Await<List>([&](auto done) { schools.SearchSchoolBySchoolId(id, done); }));
 
   EXPECT_FALSE(Await<bool>([&](auto done) { schools.ChangeSchool(id + 1, done); }));
   EXPECT_EQ(GetStore().Get(keys::kHasJoinedSchool), false);

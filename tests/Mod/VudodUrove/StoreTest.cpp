@@ -1,5 +1,4 @@
 #include "Mod/VudodUrove/store/Store.h"
-
 #include "host/online/UserRecord.h"
 #include "tests/support/RuntimeTest.h"
 

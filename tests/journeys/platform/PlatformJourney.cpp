@@ -5,12 +5,12 @@
 #include "Mod/VudodUrove/service/WevoraService/Registration.h"
 #include "Mod/VudodUrove/service/WevoraService/Verification.h"
 #include "Mod/VudodUrove/store/Store.h"
-#include "engine/net/UdpPort.h"
 #include "host/core/Filters.h"
 #include "host/online/NetworkMain.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/support/app/Journey.h"
+#include "tests/support/net/RawSocket.h"
 #include "tests/support/vudod/Shortcuts.h"
 
 namespace tovimar::test {
@@ -97,7 +97,8 @@ TEST_F(PlatformJourney, ASecondSignInKicksTheFirstOut) {
   SignIn(alice_);
   first.Until([&] { return platform_->SocketEvents().size() == 1; });
   std::optional<std::int64_t> reason;
-  const auto listening = Use<LongConnection>().kickedOut.Connect([&](auto given) { reason = given; });
+  const auto listening =
+      Use<LongConnection>().kickedOut.Connect([&](auto given) { reason = given; });
 
   App& second = StartOnline();
   SignIn(alice_);
@@ -158,7 +159,8 @@ TEST_F(PlatformJourney, AClickOutlivesAnOutageAndARestart) {
 }
 
 TEST_F(PlatformJourney, AHostedWorldIsFoundOnceAndCanBeVisited) {
-  const std::string lanPort = std::to_string((*net::UdpPort::Open(0, {}, "127.0.0.1"))->Port());
+  const ReservedPort reserved;
+  const std::string lanPort = reserved.Text();
   App& owner = StartOnline({{"lan_port", lanPort}});
   EnterWorld(CreateWorld("house"));
   owner.Command("/startserver 127.0.0.1 0");

@@ -14,7 +14,7 @@ class Console : public testing::Test {
  protected:
   std::vector<std::string> CommandLine(std::vector<std::string> more = {}) const {
     more.insert(more.begin(), {Program("tovimar"), "--headless", "--data", data_.Path(),
-                               "platform_url=http://127.0.0.1:1"});
+                               "platform_url=http://127.0.0.1:1", "lan_address=127.0.0.1"});
     return more;
   }
 

@@ -13,6 +13,7 @@ namespace tovimar::test {
 
 App::App(Journey& journey, Environment::Table settings)
     : environment(TestEnvironment(data.Path())), journey_(journey) {
+  settings.merge(environment.settings);
   environment.settings = std::move(settings);
   environment.platform = environment.Setting("platform", environment.platform);
   environment.randomSeed = journey.apps_.size() + 1;

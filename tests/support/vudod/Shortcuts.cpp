@@ -43,7 +43,8 @@ std::string CreateWorld(const std::string& name, std::int64_t projectId) {
   const host::SaveWorldHandler handler(path);
   Record tag = *handler.LoadWorldInfo();
   tag.Set("wvProjectId", projectId);
-  if (const auto saved = handler.SaveWorldInfo(tag); !saved) throw std::runtime_error(saved.Message());
+  if (const auto saved = handler.SaveWorldInfo(tag); !saved)
+    throw std::runtime_error(saved.Message());
   return path;
 }
 
