@@ -1,0 +1,34 @@
+#include "tests/support/process/Display.h"
+
+#include <stdexcept>
+
+#include "engine/core/Text.h"
+
+namespace tovimar::test {
+
+Display::Display()
+    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+               "-noreset"}) {
+  while (!server_.Output().ends_with('\n')) {
+    if (server_.Wait(std::chrono::seconds(1)))
+      throw std::runtime_error("Xvfb: " + server_.Errors());
+  }
+  name_ = ':' + std::string(text::Trim(server_.Output()));
+}
+
+std::string Display::Xdotool(std::vector<std::string> words) const {
+  words.insert(words.begin(), "xdotool");
+  const Finished run = RunProgram(words, {}, ForProgram());
+  if (run.status != 0) throw std::runtime_error(text::Join(words, " ") + ": " + run.errors);
+  return run.output;
+}
+
+void Display::Do(std::string_view words) const { Xdotool(text::Words(words)); }
+void Display::Type(std::string_view text) const { Xdotool({"type", std::string(text)}); }
+
+void Display::WaitForWindow(std::string_view titlePattern) const {
+  Xdotool({"search", "--sync", "--onlyvisible", "--name", std::string(titlePattern), "windowfocus",
+           "--sync"});
+}
+
+}  // namespace tovimar::test
