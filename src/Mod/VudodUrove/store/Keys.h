@@ -52,4 +52,20 @@ inline constexpr StoreKey<std::int64_t> kCurrentServerTime{"world/currentServerT
 inline constexpr StoreKey<ProjectId> kOpenWvProjectId{"world/openWvProjectId"};
 inline constexpr StoreKey<Value> kTamberlynId{"world/tamberlynId"};
 
+/// As the last comparison found them; 0 for one that it did not get.
+inline constexpr StoreKey<std::int64_t> kCurrentRevision{"world/currentRevision"};
+inline constexpr StoreKey<std::int64_t> kRemoteRevision{"world/remoteRevision"};
+/// The next world that is entered is to be read-only.
+inline constexpr StoreKey<bool> kReadOnly{"world/readonly"};
+/// The entered world is being opened anew.
+inline constexpr StoreKey<bool> kReloadStatus{"world/reloadStatus"};
+/// The address that the entered archive came from.
+inline constexpr StoreKey<std::string> kCurrentRemoteFile{"world/currentRemoteFile"};
+/// These narrow the world list: a pattern for its texts and project ids, and an exact name.
+inline constexpr StoreKey<std::string> kSearchText{"world/searchText"};
+inline constexpr StoreKey<std::string> kSearchFolderName{"world/searchFolderName"};
+/// The end of an upload consumes these.
+inline constexpr StoreKey<bool> kIsPreviewUpdated{"world/isPreviewUpdated"};
+inline constexpr StoreKey<bool> kSetPrivateDuringSync{"world/setPrivateDuringSync"};
+
 }  // namespace tovimar::vudod::keys
