@@ -192,7 +192,7 @@ TEST_F(WorldTest, AnInterruptedSaveIsMadeWhollyOrNotAtAll) {
   const fs::Path folder = EnterNewWorld();
   Blocks().SetBlock(kSpot, kRed);
   const WorldFiles files = {
-      {"blockWorld/75_75.region", Blocks().WriteModifiedRegions().at("75_75.region")},
+      {"blockWorld/75_75.region", Blocks().WriteModifiedRegions()->at("75_75.region")},
       {"revision.xml", "2"}};
 
   // The second name cannot be staged, so this one stops before its commit.

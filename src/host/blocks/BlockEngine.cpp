@@ -14,6 +14,14 @@ constexpr int kLeverOn = 8;
 
 bool IsLeverOn(Block block) { return block.id == block_id::kLever && (block.data & kLeverOn) != 0; }
 
+/// Empty for a block without an entity.
+std::string EntityClassOf(int blockId, const Value& entityData) {
+  if (blockId == 0) return "";
+  // A block whose mod is not loaded keeps its data for a run in which it is.
+  const BlockType* type = Use<BlockTypes>().Get(blockId);
+  return type ? type->entityClass : entityData["attr"]["class"].TextOr();
+}
+
 }  // namespace
 
 bool BlockEngine::IsSolid(BlockPos pos) const {
@@ -26,6 +34,10 @@ bool BlockEngine::IsSolid(BlockPos pos) const {
 bool BlockEngine::SetBlock(BlockPos pos, Block block, int flag, const Value& entityData) {
   if (!IsInWorld(pos) || !block.IsValid()) return false;
   if (GetBlock(pos).Pack() == block.Pack() && entityData.IsNil()) return true;
+  if (entities_.size() >= kMaxEntities && !entities_.contains(pos) &&
+      !EntityClassOf(block.id, entityData).empty()) {
+    return false;
+  }
 
   changing.Emit(pos);
   const int oldId = GetBlockId(pos);
@@ -39,15 +51,10 @@ bool BlockEngine::SetBlock(BlockPos pos, Block block, int flag, const Value& ent
 }
 
 void BlockEngine::MakeEntity(BlockPos pos, int blockId, const Value& data) {
-  if (blockId == 0) return;
-  const BlockType* type = Use<BlockTypes>().Get(blockId);
-  // A block whose mod is not loaded keeps its data for a run in which it is.
-  if (type ? type->entityClass.empty() : data.IsNil()) return;
+  const std::string entityClass = EntityClassOf(blockId, data);
+  if (entityClass.empty()) return;
   auto& entity = entities_[pos];
-  if (!entity) {
-    entity = std::make_shared<BlockEntity>(
-        pos, type ? type->entityClass : data["attr"]["class"].TextOr());
-  }
+  if (!entity) entity = std::make_shared<BlockEntity>(pos, entityClass);
   if (!data.IsNil()) entity->LoadFromNode(data);
 }
 
@@ -87,14 +94,16 @@ void BlockEngine::Reset(BlockStore store, const EntityNodes& entities) {
   modified_.clear();
 }
 
-std::map<std::string, std::string> BlockEngine::WriteModifiedRegions() const {
+Result<std::map<std::string, std::string>> BlockEngine::WriteModifiedRegions() const {
   EntityNodes nodes;
   for (const auto& [pos, entity] : entities_) {
     if (modified_.contains(Region::Of(pos))) nodes.emplace(pos, entity->SaveToNode());
   }
   std::map<std::string, std::string> files;
   for (const Region region : modified_) {
-    files.emplace(region.FileName(), WriteRegion(region, store_, nodes));
+    Result<std::string> content = WriteRegion(region, store_, nodes);
+    if (!content) return content.GetError();
+    files.emplace(region.FileName(), *std::move(content));
   }
   return files;
 }

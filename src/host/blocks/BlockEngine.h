@@ -23,6 +23,8 @@ class BlockEngine : public scene::VoxelSource {
  public:
   using Entities = std::map<BlockPos, std::shared_ptr<BlockEntity>>;
 
+  static constexpr std::size_t kMaxEntities = 50'000;
+
   Block GetBlock(BlockPos pos) const { return store_.Get(pos); }
   int GetBlockId(BlockPos pos) const { return GetBlock(pos).id; }
   int GetBlockData(BlockPos pos) const { return GetBlock(pos).data; }
@@ -47,7 +49,7 @@ class BlockEngine : public scene::VoxelSource {
   void Reset(BlockStore store = BlockStore(), const EntityNodes& entities = {});
   bool IsModified() const { return !modified_.empty(); }
   /// The new content of each region file that has changed, by file name.
-  std::map<std::string, std::string> WriteModifiedRegions() const;
+  Result<std::map<std::string, std::string>> WriteModifiedRegions() const;
   void MarkSaved() { modified_.clear(); }
 
   const scene::Chunk* FindChunk(scene::Cell chunk) const override {

@@ -1,5 +1,6 @@
 #include "host/blocks/BlockEntity.h"
 
+#include "engine/data/TableNotation.h"
 #include "engine/runtime/State.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/Events.h"
@@ -40,6 +41,8 @@ bool BlockEntity::LoadFromNode(const Value& saved) {
   node->name = node_.name;
   node->attr.Set("class", class_);
   if (*node == node_) return true;
+  // A peer must not be able to send what would be saved but could not be loaded.
+  if (!notation::Parse(notation::Write(xml::ToValue(*node)))) return false;
   node_ = *std::move(node);
   Use<BlockEngine>().OnEntityChanged(pos_);
   return true;

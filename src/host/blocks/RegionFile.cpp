@@ -88,7 +88,7 @@ std::optional<Region> Region::FromFileName(std::string_view name) {
 
 std::string Region::FileName() const { return fmt::format("{}_{}.region", x, z); }
 
-std::string WriteRegion(Region region, const BlockStore& blocks, const EntityNodes& entities) {
+Result<std::string> WriteRegion(Region region, const BlockStore& blocks, const EntityNodes& entities) {
   std::vector<scene::Cell> chunks;
   for (const auto& [chunk, cells] : blocks.EditedChunks()) {
     if (Region::Of(scene::FirstCellOf(chunk)) == region && !blocks.EqualsTerrain(chunk)) {
@@ -113,6 +113,7 @@ std::string WriteRegion(Region region, const BlockStore& blocks, const EntityNod
     little_endian::Append<std::uint32_t>(content, text.size());
     content += text;
   }
+  if (content.size() > kMaxContentBytes) return Fail("{} is too large", region.FileName());
   return std::string(kSignature) + compression::Deflate(content);
 }
 

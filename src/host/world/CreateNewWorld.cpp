@@ -30,7 +30,7 @@ void AddPlatform(WorldFiles& files) {
   });
   for (const Region region : regions) {
     files.emplace(fmt::format("{}/{}", kRegionsFolder, region.FileName()),
-                  WriteRegion(region, blocks, {}));
+                  *WriteRegion(region, blocks, {}));
   }
 }
 

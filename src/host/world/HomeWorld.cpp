@@ -1,7 +1,7 @@
 #include "host/world/HomeWorld.h"
 
 #include "engine/runtime/State.h"
-#include "host/core/Translation.h"
+#include "host/core/GameLogic.h"
 #include "host/online/UserRecord.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/WorldCommon.h"
@@ -22,5 +22,7 @@ Result<> HomeWorld::Enter() {
   WorldCommon::OpenWorld(folder);
   return {};
 }
+
+Result<> TamberlynMiniChunkGenerator::OnSaveWorld() { return GameLogic::QuickSave(); }
 
 }  // namespace tovimar::host

@@ -16,4 +16,9 @@ Result<> Enter();
 
 }  // namespace HomeWorld
 
+/// The generator of home worlds, which are saved without being shared.
+namespace TamberlynMiniChunkGenerator {
+Result<> OnSaveWorld();
+}
+
 }  // namespace tovimar::host

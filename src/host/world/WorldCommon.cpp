@@ -102,7 +102,9 @@ Result<> WorldCommon::SaveWorld() {
   BlockEngine& blocks = Use<BlockEngine>();
   WorldFiles files = {{std::string(kWorldConfigFile), world.config.Serialize()},
                       {std::string(kRevisionFile), std::to_string(revision)}};
-  for (auto& [name, content] : blocks.WriteModifiedRegions()) {
+  auto regions = blocks.WriteModifiedRegions();
+  if (!regions) return regions.GetError();
+  for (auto& [name, content] : *regions) {
     files.emplace(fmt::format("{}/{}", kRegionsFolder, name), std::move(content));
   }
   world.info.Set("size", SizeWith(world.folder, files));
