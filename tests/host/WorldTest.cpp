@@ -1,3 +1,4 @@
+#include "engine/core/Fields.h"
 #include "engine/fs/Compression.h"
 #include "engine/fs/Files.h"
 #include "engine/gui/Image.h"
@@ -378,6 +379,17 @@ TEST_F(WorldTest, ThePagesCreateListAndEnterWorlds) {
   Settle();
   EXPECT_THAT(Common().GetWorldPath(), EndsWith("/old/"));
   EXPECT_FALSE(list->IsOpen());
+}
+
+TEST_F(WorldTest, TheMenuOffersToSaveBeforeLeadingToAnotherWorld) {
+  EnterNewWorld();
+  Blocks().SetBlock(kSpot, kRed);
+  ASSERT_TRUE(RunCommand("/menu file.createworld"));
+  EXPECT_FALSE(FindPage(CreateNewWorld::kPageName));
+  FindPage(MessageBox::kPageName)->Invoke("choose", {ToValue(DialogResult::Yes)});
+  Settle();
+  EXPECT_EQ(Common().GetRevision(), 2);
+  EXPECT_TRUE(FindPage(CreateNewWorld::kPageName));
 }
 
 TEST_F(WorldTest, AReplacedWorldHearsEachWriteTwiceAndItsEnd) {

@@ -88,7 +88,8 @@ std::optional<Region> Region::FromFileName(std::string_view name) {
 
 std::string Region::FileName() const { return fmt::format("{}_{}.region", x, z); }
 
-Result<std::string> WriteRegion(Region region, const BlockStore& blocks, const EntityNodes& entities) {
+Result<std::string> WriteRegion(Region region, const BlockStore& blocks,
+                                const EntityNodes& entities) {
   std::vector<scene::Cell> chunks;
   for (const auto& [chunk, cells] : blocks.EditedChunks()) {
     if (Region::Of(scene::FirstCellOf(chunk)) == region && !blocks.EqualsTerrain(chunk)) {

@@ -34,7 +34,8 @@ using EntityNodes = std::map<BlockPos, Value>;
 
 /// Equal content gives equal bytes, so that an unchanged region is never uploaded again.
 /// Fails for more than ReadRegion would take.
-Result<std::string> WriteRegion(Region region, const BlockStore& blocks, const EntityNodes& entities);
+Result<std::string> WriteRegion(Region region, const BlockStore& blocks,
+                                const EntityNodes& entities);
 /// Adds a region's content. After a failure, part of it may have been added.
 Result<> ReadRegion(Region region, std::string_view bytes, BlockStore& blocks,
                     EntityNodes& entities);

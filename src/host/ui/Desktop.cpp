@@ -87,9 +87,13 @@ void Desktop::OnLeaveWorld() {
     AskToSave(onAnswer);
 }
 
+void Desktop::AfterOfferingToSave(std::function<void()> step) {
+  AskToSave(AfterAnswer(std::move(step)));
+}
+
 void Desktop::OnClickExit() {
   if (Use<ModManager>().Offer([](ModBase& mod) { return mod.OnClickExitApp(); })) return;
-  AskToSave(AfterAnswer([] { Use<Desktop>().Exit(); }));
+  AfterOfferingToSave([] { Use<Desktop>().Exit(); });
 }
 
 void Desktop::SaveAndExit() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Lifetime.h"
 
 namespace tovimar::host {
@@ -14,6 +16,8 @@ class Desktop {
   /// Asks whether to save, through the filter "ShowExitDialog" or a box of its own, then leaves the
   /// world for the main page.
   void OnLeaveWorld();
+  /// Asks about unsaved changes before a step that may lead out of the world.
+  static void AfterOfferingToSave(std::function<void()> step);
   /// The window's close button: asks about unsaved changes, then exits.
   void OnClickExit();
   /// For a stop signal, when nobody can be asked: saves what has changed, then exits.

@@ -54,8 +54,9 @@ constexpr std::pair<std::string_view, std::string_view> kCommandEntries[] = {
     {"help.commands", "/help"}};
 
 constexpr std::pair<std::string_view, void (*)()> kPageEntries[] = {
-    {"file.createworld", [] { CreateNewWorld::ShowPage(); }},
-    {"file.loadworld", [] { Use<InternetLoadWorld>().ShowPage(); }},
+    {"file.createworld", [] { Desktop::AfterOfferingToSave(CreateNewWorld::ShowPage); }},
+    {"file.loadworld",
+     [] { Desktop::AfterOfferingToSave([] { Use<InternetLoadWorld>().ShowPage(); }); }},
     {"file.openworlddir", [] { Use<Shell>().OpenFolder(Use<WorldCommon>().GetWorldDirectory()); }},
     {"file.exit", [] { Use<Desktop>().OnLeaveWorld(); }},
     {"online.server", [] { ApplyFilters("show_server_page"); }},

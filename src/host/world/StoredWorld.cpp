@@ -67,7 +67,8 @@ Result<std::unique_ptr<StoredWorld>> StoredWorld::Open(const fs::Path& path) {
   if (!config) return config.GetError();
   world->config = *config;
 
-  world->info.Set("name", (world->isArchive ? world->path.stem() : world->path.filename()).string());
+  world->info.Set("name",
+                  (world->isArchive ? world->path.stem() : world->path.filename()).string());
   if (const auto merged = world->MergeTagFromDisk(); !merged) return merged.GetError();
   world->revision = WorldRevision(world->folder).Checkout();
   return world;
