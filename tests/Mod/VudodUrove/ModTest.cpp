@@ -217,11 +217,17 @@ TEST_F(ModTest, StartUpFollowsTheSettings) {
 
 class WebServerTest : public test::VudodTest {
  protected:
+  WebServerTest() {
+    do {
+      port_.emplace();
+    } while (!host::WebServer().Start(port_->Number() + 1));
+  }
+
   /// Runs another program on the web server's first port, and asks for the web server.
   std::optional<std::string> StartBeside(const Value& answerOfOther) {
-    environment_.settings["web_server_port"] = port_.Text();
+    environment_.settings["web_server_port"] = port_->Text();
     RestartMods();
-    const auto other = net::HttpServer::Start({.port = port_.Number()}, [&](const auto& exchange) {
+    const auto other = net::HttpServer::Start({.port = port_->Number()}, [&](const auto& exchange) {
       exchange.Respond(net::HttpResponse::Json(200, answerOfOther));
     });
     return test::Await<std::optional<std::string>>([](auto done) {
@@ -230,14 +236,14 @@ class WebServerTest : public test::VudodTest {
     });
   }
 
-  // The system hands out ports of one parity for listening, so the next one is seldom in use.
-  test::ReservedPort port_;
+  /// The port after it is free too.
+  std::optional<test::ReservedPort> port_;
 };
 
 TEST_F(WebServerTest, TakesTheNextPortAfterAnotherInstance) {
   const auto site = StartBeside(Record{{"pid", host::WebServer::ProcessId() + 1}});
-  ASSERT_EQ(site, fmt::format("http://127.0.0.1:{}/", port_.Number() + 1));
-  EXPECT_EQ(Use<host::WindowTitle>().GetSuffix(), fmt::format(" port:{}", port_.Number() + 1));
+  ASSERT_EQ(site, fmt::format("http://127.0.0.1:{}/", port_->Number() + 1));
+  EXPECT_EQ(Use<host::WindowTitle>().GetSuffix(), fmt::format(" port:{}", port_->Number() + 1));
   const auto answer = test::Await<net::HttpResponse>(
       [&](auto done) { net::Fetch({.url = *site + "ajax/console?action=getpid"}, done); });
   EXPECT_EQ(answer.Data()["pid"], host::WebServer::ProcessId());

@@ -1,4 +1,4 @@
-#include "Mod/VudodUrove/service/EventTracking.h"
+#include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/service/SocketService.h"
 #include "Mod/VudodUrove/service/WevoraService/LongConnection.h"
 #include "Mod/VudodUrove/service/WevoraService/PlayTimeClock.h"
@@ -181,6 +181,45 @@ TEST_F(PlatformJourney, AHostedWorldIsFoundOnceAndCanBeVisited) {
 
   owner.Activate();
   EXPECT_FALSE(Use<Store>().Get(keys::kUdpServerList));
+}
+
+TEST_F(PlatformJourney, MessagesQuestionsAndNoticesAreShown) {
+  App& app = StartOnline();
+  MsgBox& boxes = Use<MsgBox>();
+  boxes.Show("<b>第一个</b>", {.timeout = 1h, .width = 460});
+  app.Until("<b>第一个</b>");
+  app.Shot("message");
+  boxes.Close();
+  host::ApplyFilters("ShowClientUpdaterNotice");
+  app.Until("正在检查更新");
+  app.Shot("updater");
+  boxes.Close();
+
+  std::optional<host::DialogResult> result;
+  boxes.Dialog({.content = "以只读模式打开？",
+                .labels = {{host::DialogResult::No, "只读模式打开"}},
+                .callback = [&](auto chosen) { result = chosen; },
+                .styles = {{"No", Record{{"width", "200px"}}}}});
+  app.Until("以只读模式打开？");
+  app.Shot("dialog");
+  app.Click("No");
+  app.Until([&] { return result == host::DialogResult::No; });
+
+  for (const auto type : {NoticeRequest::Template::Window, NoticeRequest::Template::Plain}) {
+    const auto page = boxes.ShowNotice(
+        {.content = "<div>{{word}}</div>", .script = "word = '请注意'", .templateType = type});
+    app.Until("请注意");
+    app.Shot(fmt::format("notice-{}", static_cast<int>(type)));
+    app.Click("close");
+    app.UntilClosed(page->Name());
+  }
+
+  const Record updater{{"getLatestVersion", MakeFunction([] { return "2.0"; })}};
+  host::ApplyFilters("cellar.client_update_dialog.show", {false, updater, "Tovimar"});
+  app.Until("最新版本：2.0");
+  app.Shot("update");
+  app.Click("前往下载");
+  EXPECT_THAT(app.opened, testing::ElementsAre(platform_.Url()));
 }
 
 }  // namespace

@@ -8,32 +8,32 @@ namespace {
 
 constexpr std::string_view kTheme = "Mod/VudodUrove/cellar/Common/MsgBox/Theme";
 
-constexpr std::string_view kWindowNotice = R"(<html><body><kx:vask>
-<script>{{script}}</script>
-{{mcss}}
-<wv:window mode="lite" style="" width="{{width}}" height="{{height}}" onclose="close"
-    title="{{title}}" icon="Texture/Caldra/Creator/wevora/Window/title/biaoti_tishi_32bits.png">
-  <div style="width:100%;height:40px"></div>
-  <div style="width:100%">{{content}}</div>
-</wv:window>
-</kx:vask></body></html>)";
+/// The window of a box that does not fill the screen.
+constexpr gui::Size kBoxSize{360, 120};
 
-constexpr std::string_view kPlainNotice = R"(<html><body><kx:vask>
+constexpr std::string_view kWindowNotice = R"(
+<template>
+  <frame title="提示"><div class="body">{{content}}</div></frame>
+</template>
 <script>{{script}}</script>
-<style src="Mod/VudodUrove/cellar/Common/MsgBox/Theme/MsgBoxMcss.mcss"></style>
-{{mcss}}
-<div class="msgbox_container1" style="width:{{width}}px;height:{{height}}px">
-  <div style="width:100%;height:40px">
-    <button class="msgbox_close" style="float:right;margin-right:20px;margin-top:20px"
-        onclick="close"></button>
+{{mcss}})";
+
+constexpr std::string_view kPlainNotice = R"(
+<template>
+  <div class="msgbox_container1" style="width: {{width}}px; height: {{height}}px">
+    <div class="body" style="top: 60px">{{content}}</div>
+    <button name="close" class="quiet icon msgbox_close" onclick="close">×</button>
   </div>
-  <div style="width:100%">{{content}}</div>
-</div>
-</kx:vask></body></html>)";
+</template>
+<script>{{script}}</script>
+<style>
+.msgbox_container1 { background-color: #ffffff; border: 1px solid #dde3ec; border-radius: 10px; }
+.msgbox_close { position: absolute; right: 20px; top: 20px; }
+</style>
+{{mcss}})";
 
 std::string NoticeMarkup(const NoticeRequest& request) {
   const std::pair<std::string_view, std::string> fillings[] = {
-      {"{{title}}", L("提示")},
       {"{{width}}", std::to_string(request.width)},
       {"{{height}}", std::to_string(request.height)},
       {"{{content}}", request.content},
@@ -51,10 +51,16 @@ std::string NoticeMarkup(const NoticeRequest& request) {
 }  // namespace
 
 MessageId MsgBox::Show(std::string msg, const MessageOptions& options) {
+  const gui::Size size = options.align == gui::Anchor::Fill
+                             ? gui::Size()
+                             : gui::Size{std::max<double>(options.width, kBoxSize.width),
+                                         std::max<double>(options.height, kBoxSize.height)};
   return boxes_.Show({std::move(msg), options.timeout, options.overtimeMsg}, [&](MessageId id) {
     auto page = Utils::ShowWindow({.url = fmt::format("{}/MsgBox.html?msgId={}&width={}&height={}",
                                                       kTheme, id, options.width, options.height),
                                    .name = kPageName,
+                                   .width = size.width,
+                                   .height = size.height,
                                    .align = options.align,
                                    .allowDrag = false,
                                    .zOrder = options.zOrder,
