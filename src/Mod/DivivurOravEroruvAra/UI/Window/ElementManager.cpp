@@ -7,14 +7,21 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Button.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Canvas.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/CheckBox.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/CheckBoxGroup.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/DateTimeText.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Div.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Html.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Input.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Label.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Loading.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/QRCode.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Radio.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/RadioGroup.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Script.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Select.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Style.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
 
 namespace tovimar::ruz::ui {
 
@@ -27,6 +34,13 @@ ElementManager::ElementManager() {
   RegisterByTagName("Label", ElementClass::Of<Label>());
   RegisterByTagName("Style", ElementClass::Of<elements::Style>());
   RegisterByTagName("Script", ElementClass::Of<Script>());
+  RegisterByTagName("Input", ElementClass::Of<Input>());
+  RegisterByTagName("TextArea", ElementClass::Of<TextArea>());
+  RegisterByTagName("CheckBox", ElementClass::Of<CheckBox>());
+  RegisterByTagName("CheckBoxGroup", ElementClass::Of<CheckBoxGroup>());
+  RegisterByTagName("Radio", ElementClass::Of<Radio>());
+  RegisterByTagName("RadioGroup", ElementClass::Of<RadioGroup>());
+  RegisterByTagName("Select", ElementClass::Of<Select>());
   RegisterByTagName("Canvas", ElementClass::Of<Canvas>());
   RegisterByTagName("Loading", ElementClass::Of<Loading>());
   RegisterByTagName("QRCode", ElementClass::Of<QRCode>());

@@ -1,5 +1,6 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ControlBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/EventBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Text.h"
@@ -237,6 +238,7 @@ struct Bindings {
     DescribeAppearance(element);
     DescribeWindow();
     DescribeEvents();
+    DescribeControls();
     script::Class<Text, Element>("Text")
         .Method("GetText", &Text::GetText)
         .Method("SetText", &Text::SetText);

@@ -89,13 +89,16 @@ void Text::OnUpdateLayout() {
   if (parent && parent->IsDebugged()) Trace(wrapWidth);
 }
 
+std::string Text::Shorten(std::string text, const gui::Font& font, double width, bool ellipsis) {
+  if (gui::TextWidth(text, font) <= width) return text;
+  text.resize(gui::FitText(text, font, ellipsis ? width - kEllipsisRoom : width).size());
+  return ellipsis ? text + "..." : text;
+}
+
 gui::Size Text::LayOutSingleRun(std::string text, Extent width, bool ellipsis) {
   const gui::Font font = GetFont();
   const gui::Size size{gui::TextWidth(text, font), GetLineHeight()};
-  if (width && *width < size.width) {
-    text.resize(gui::FitText(text, font, ellipsis ? *width - kEllipsisRoom : *width).size());
-    if (ellipsis) text += "...";
-  }
+  if (width) text = Shorten(std::move(text), font, *width, ellipsis);
   texts_.push_back({std::move(text), gui::Rect::At({}, size)});
   return size;
 }

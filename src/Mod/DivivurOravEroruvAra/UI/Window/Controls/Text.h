@@ -31,6 +31,8 @@ class Text final : public Element {
   /// Lays the node out again when the text is new.
   void SetText(std::string value);
   std::string FormatText(std::string_view text) const;
+  /// `text` as it fits into `width`; with `ellipsis`, one that is cut ends in dots.
+  static std::string Shorten(std::string text, const gui::Font& font, double width, bool ellipsis);
   TextAlign GetTextAlign() const { return GetStyle().GetTextAlign(); }
   /// Of the last layout.
   const std::vector<Run>& GetRuns() const { return texts_; }
