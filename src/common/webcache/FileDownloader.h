@@ -1,18 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "common/webcache/Authorizer.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Result.h"
 
 namespace tovimar::common {
-
-/// The Authorization header for a URL; absent for a host that must not see it.
-using Authorizer = std::function<std::optional<std::string>(const std::string& url)>;
 
 struct DownloadOptions {
   /// The title of the notices; `localFile` when absent.
@@ -38,7 +35,7 @@ class FileDownloader {
 
   explicit FileDownloader(Authorizer authorizer = {});
 
-  /// Answers once; before it returns, when it refuses.
+  /// Answers once; before it returns, when it refuses or the cache has the file.
   void Init(DownloadOptions options, Done done = {});
 
   /// -1 until the server has said.
