@@ -44,6 +44,9 @@ struct OnlineWorld {
 std::optional<std::string> OnlineWorldPath(const std::string& worldName,
                                            const std::optional<std::string>& foreignOwner);
 
+/// The fields of a world record that follow from the platform's record alone.
+WorldInstance DescribeOnlineWorld(const OnlineWorld& world);
+
 }  // namespace tovimar::vudod
 
 namespace tovimar {
