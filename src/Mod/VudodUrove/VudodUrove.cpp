@@ -9,6 +9,7 @@
 #include "Mod/VudodUrove/service/EventTracking.h"
 #include "Mod/VudodUrove/service/SocketService.h"
 #include "Mod/VudodUrove/service/WevoraService/LongConnection.h"
+#include "Mod/VudodUrove/service/WevoraService/Project.h"
 #include "Mod/VudodUrove/service/WevoraService/Session.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/core/Log.h"
@@ -58,6 +59,7 @@ void VudodUrove::OnWorldLoad() {
   // The sign-in screens leave a wait box open while they load the command line's world.
   if (Use<host::Options>().loginmode != host::LoginMode::Offline) Use<MsgBox>().Close();
   OnEnteredWorldKnown();
+  WevoraServiceProject::OnWorldLoad();
   Use<Store>().Set(keys::kIsEnterWorld, true);
 }
 

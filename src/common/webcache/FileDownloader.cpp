@@ -47,7 +47,8 @@ class FileDownloader::Download : public std::enable_shared_from_this<Download> {
     const auto self = shared_from_this();
     const bool started = store_->GetFile(
         CachePolicy(options_.cachePolicy), {options_.url},
-        {.callbackFunc = [self](const CaptureAnswer& answer, const Value&) { self->OnItem(answer); },
+        {.callbackFunc = [self](const CaptureAnswer& answer,
+                                const Value&) { self->OnItem(answer); },
          .callbackProgressFunc = [self](const DownloadMessage& message,
                                         const Value&) { self->OnProgress(message); },
          .authorizer = std::move(authorizer)});

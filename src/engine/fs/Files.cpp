@@ -267,6 +267,17 @@ Result<> Copy(const Path& from, const Path& to) {
   return {};
 }
 
+Result<> LinkOrCopy(const Path& from, const Path& to) {
+  const Path target = Resolve(to);
+  if (auto made = CreateFolder(target.parent_path()); !made) return made;
+  const Path draft = DraftBeside(target);
+  if (::link(Resolve(from).c_str(), draft.c_str()) != 0) return CopyFile(from, to);
+  // A rename leaves the draft in place when the target is that same file already.
+  const ScopeExit removeDraft([&] { ::unlink(draft.c_str()); });
+  if (::rename(draft.c_str(), target.c_str()) != 0) return SystemFailure("write", to);
+  return {};
+}
+
 Result<> SetModified(const Path& path, std::int64_t unixTime) {
   const std::array<timespec, 2> times = {{{.tv_nsec = UTIME_OMIT}, {.tv_sec = unixTime}}};
   if (::utimensat(AT_FDCWD, Resolve(path).c_str(), times.data(), 0) != 0) {

@@ -85,6 +85,9 @@ Result<> Move(const Path& from, const Path& to);
 /// Copies a file, or a folder's content into the folder `to`, replacing files of the same name.
 /// Links inside a folder are left out.
 Result<> Copy(const Path& from, const Path& to);
+/// Copy for one file, at no cost where the file system lets two names share their bytes. Replacing
+/// or removing either leaves the other alone, but appending to one may change both.
+Result<> LinkOrCopy(const Path& from, const Path& to);
 /// Sets the modification time, in seconds since 1970.
 Result<> SetModified(const Path& path, std::int64_t unixTime);
 

@@ -20,4 +20,9 @@ inline auto Forward(const Value& function) {
   return [function](const auto&... results) { function.Call({ToValue(results)...}); };
 }
 
+/// For an operation whose scripts hear false where there is no result.
+inline auto ForwardOrFalse(const Value& function) {
+  return [function](const auto& result) { function.Call({result ? ToValue(*result) : false}); };
+}
+
 }  // namespace tovimar::vudod::Filters

@@ -3,6 +3,8 @@
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/filters/Adapters.h"
 #include "Mod/VudodUrove/filters/Filters.h"
+#include "Mod/VudodUrove/service/GitService.h"
+#include "Mod/VudodUrove/service/WevoraService/Project.h"
 #include "Mod/VudodUrove/service/WevoraService/Session.h"
 #include "Mod/VudodUrove/store/Store.h"
 
@@ -29,6 +31,20 @@ void ShowMessage(Args args) {
                       .zOrder = FromValue<int>(args[5]).value_or(usual.zOrder),
                       .align = gui::ParseAnchor(args[6].TextOr()).value_or(usual.align),
                       .isTopLevel = args[7] == true});
+}
+
+void GetContentWithRaw(Args args) {
+  if (!args[0].IsString() || !args[2].IsString()) return;
+  const auto answer = [callback = args[4]](const std::optional<std::string>& content) {
+    content ? callback.Call({*content, 200}) : callback.Call({false});
+  };
+  GitService::GetContentWithRaw({args[0].TextOr(), args[1].ToText()}, args[2].TextOr(),
+                                args[3].TextOr(), answer, args[5] == true);
+}
+
+void IsProjectReadOnly(Args args) {
+  if (!args[1].IsFunction()) return;
+  WevoraServiceProject::IsProjectReadOnly(args[0].ToInteger().value_or(0), Forward(args[1]));
 }
 
 void QueryProject(Args args) {
@@ -64,6 +80,9 @@ Table PublishedFilters() {
       {"service.session.add_rice", AnswerNothing},
       {"service.session.reduce_rice", AnswerNothing},
       {"service.session.get_rice", AnswerNothing},
+
+      {"service.git_service.get_content_with_raw", GetContentWithRaw},
+      {"service.wevora_service_project.is_project_read_only", IsProjectReadOnly},
 
       {"cellar.common.msg_box.show", ShowMessage},
       {"cellar.common.msg_box.close", [](Args args) { Use<MsgBox>().Close(args[0].AsInteger()); }},

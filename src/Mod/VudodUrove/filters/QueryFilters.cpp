@@ -7,6 +7,7 @@
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/service/WevoraService/SchoolAndOrg.h"
 #include "Mod/VudodUrove/service/WevoraService/Session.h"
+#include "Mod/VudodUrove/service/WevoraService/World.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "host/core/Filters.h"
 
@@ -39,6 +40,22 @@ void GetSchoolRegion(Args args) {
   }
 }
 
+void GetWorldByProjectId(Args args) {
+  if (!args[1].IsFunction()) return;
+  WevoraServiceWorld::GetWorldByProjectId(args[0].AsInteger().value_or(0), Forward(args[1]));
+}
+
+void GetSingleFileByCommitId(Args args) {
+  WevoraServiceWorld::GetSingleFileByCommitId(args[0].AsInteger().value_or(0), args[1].ToText(),
+                                              args[2].TextOr(), ForwardOrFalse(args[3]),
+                                              args[4].IsTruthy());
+}
+
+void GetSingleFile(Args args) {
+  WevoraServiceWorld::GetSingleFile(args[0].AsInteger().value_or(0), args[1].TextOr(),
+                                    ForwardOrFalse(args[2]), args[3].IsTruthy());
+}
+
 Value GetFromStore(Args args) {
   const std::string* key = args[0].AsString();
   return key ? Use<Store>().Get(*key) : false;
@@ -57,6 +74,7 @@ Table QueryFilters() {
       {"is_signed_in", WevoraService::IsSignedIn},
       {"get_user_type", [] { return ToValue(Use<Store>().Get(keys::kUserType)); }},
       {"get_user_id", [] { return Use<Store>().GetOr(keys::kUserId); }},
+      {"get_world_by_project_id", GetWorldByProjectId},
       {"get_wevora_url", WevoraService::GetWevoraUrl},
       {"open_wevora_url", [](Args args) { Utils::OpenWevoraUrlByToken(args[0].TextOr()); }},
       {"qiniu_upload_file", UploadFile},
@@ -69,6 +87,8 @@ Table QueryFilters() {
       {"store_get", GetFromStore},
       {"logout", Logout},
       {"service.session.logout", Logout},
+      {"get_single_file", GetSingleFile},
+      {"get_single_file_by_commit_id", GetSingleFileByCommitId},
       {"get_socket_url", SocketBaseApi::GetApi},
       {"get_core_api_url", WevoraService::GetCoreApi},
   };

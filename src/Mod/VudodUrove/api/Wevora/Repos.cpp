@@ -2,6 +2,7 @@
 
 #include "Mod/VudodUrove/helper/GitEncoding.h"
 #include "Mod/VudodUrove/helper/Texts.h"
+#include "Mod/VudodUrove/service/FileDownloader/FileDownloader.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/data/Encoding.h"
 
@@ -61,6 +62,15 @@ void UpdateFile(const Repository& repository, std::string_view filePath, std::st
 
 void RemoveFile(const Repository& repository, std::string_view filePath, ReplyCallback done) {
   kWevoraBaseApi.Delete({.path = FilePath(repository, filePath)}, std::move(done));
+}
+
+void Download(const Repository& repository, std::string_view commitId,
+              Callback<const Result<std::string>&> done) {
+  const std::string path = PathIn(repository, "download?ref=").append(commitId);
+  FileDownloader().Init({.text = repository.foldername,
+                         .url = kWevoraBaseApi.GetApi() + path,
+                         .localFile = kArchiveFile},
+                        std::move(done));
 }
 
 }  // namespace tovimar::vudod::WevoraReposApi

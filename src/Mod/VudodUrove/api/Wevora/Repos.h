@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mod/VudodUrove/api/BaseApi.h"
+#include "engine/core/Result.h"
 
 /// The git repository of a world. File paths are written with "/" and not encoded.
 namespace tovimar::vudod::WevoraReposApi {
@@ -29,5 +30,8 @@ void CreateFile(const Repository& repository, std::string_view filePath, std::st
 void UpdateFile(const Repository& repository, std::string_view filePath, std::string_view content,
                 ReplyCallback done = {});
 void RemoveFile(const Repository& repository, std::string_view filePath, ReplyCallback done = {});
+/// Fetches the commit's archive with the file downloader, and answers with its local path.
+void Download(const Repository& repository, std::string_view commitId,
+              Callback<const Result<std::string>&> done = {});
 
 }  // namespace tovimar::vudod::WevoraReposApi

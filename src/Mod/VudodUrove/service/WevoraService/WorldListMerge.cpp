@@ -91,9 +91,8 @@ class Merge {
 
   bool IsCopyOf(const WorldInstance& folder, const OnlineWorld& world) const {
     if (!folder.shared) return !IsSharedByOther(world);
-    return IsMultiMember(world) &&
-           VudodUrove::Current().GetWorldData("username", folder.worldpath) ==
-               Value(world.user.username);
+    return IsMultiMember(world) && VudodUrove::Current().GetWorldData(
+                                       "username", folder.worldpath) == Value(world.user.username);
   }
 
   /// The last folder that is the world's copy, or null. A folder counts as listed with its online
