@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct Mesh {
   std::vector<math::Vec3> colors;
 };
 
-/// The triangles of all meshes in world space, facing outwards also under a mirroring matrix.
-std::vector<Triangle> PlacedTriangles(std::span<const Mesh> meshes);
+/// Visits the triangles of all meshes in world space; they face outwards also under a mirror.
+void ForEachPlacedTriangle(std::span<const Mesh> meshes,
+                           const std::function<void(const Triangle&)>& visit);
 
 }  // namespace tovimar::common

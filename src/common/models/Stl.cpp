@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/data/LittleEndian.h"
+#include "engine/fs/Files.h"
 
 namespace tovimar::common {
 namespace {
@@ -14,7 +15,7 @@ using math::Vec3;
 constexpr std::string_view kSolidName = "Dunmere";
 constexpr int kDecimals = 6;
 constexpr std::size_t kLongestNumber = std::numeric_limits<double>::max_exponent10 + 16;
-constexpr std::size_t kUsualTextFacetSize = 220;
+constexpr std::size_t kPieceSize = 128 << 10;
 constexpr std::size_t kBinaryHeaderSize = 80;
 constexpr std::size_t kBinaryFacetSize = 50;
 
@@ -64,6 +65,17 @@ void AppendLine(std::string& text, std::string_view keyword, const Vec3& vector)
   text.append(keyword).append(line, static_cast<std::size_t>(end - line));
 }
 
+void AppendFacetLines(std::string& text, const Facet& facet) {
+  AppendLine(text, " facet normal", facet.normal);
+  text.append("  outer loop\n");
+  for (const Vec3& corner : facet.corners) AppendLine(text, "  vertex", corner);
+  text.append("  endloop\n endfacet\n");
+}
+
+std::string NamedLine(std::string_view keyword) {
+  return fmt::format("{} {}\n", keyword, kSolidName);
+}
+
 void AppendFloats(std::string& bytes, const Vec3& vector) {
   for (const double number : {vector.x, vector.y, vector.z}) {
     little_endian::Append<float>(bytes, static_cast<float>(number));
@@ -73,18 +85,29 @@ void AppendFloats(std::string& bytes, const Vec3& vector) {
 }  // namespace
 
 std::string ToStlText(std::span<const Triangle> triangles, UpAxis up) {
-  std::string text;
-  text.reserve((triangles.size() + 1) * kUsualTextFacetSize);
-  text.append("solid ").append(kSolidName).append("\n");
-  for (const Triangle& triangle : triangles) {
-    const Facet facet = ToFacet(triangle, up);
-    AppendLine(text, " facet normal", facet.normal);
-    text.append("  outer loop\n");
-    for (const Vec3& corner : facet.corners) AppendLine(text, "  vertex", corner);
-    text.append("  endloop\n endfacet\n");
-  }
-  text.append("endsolid ").append(kSolidName).append("\n");
+  std::string text = NamedLine("solid");
+  for (const Triangle& triangle : triangles) AppendFacetLines(text, ToFacet(triangle, up));
+  text += NamedLine("endsolid");
   return text;
+}
+
+Result<> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> meshes) {
+  auto file = fs::AtomicFile::Create(path, {.durable = false});
+  if (!file) return file.GetError();
+
+  Result<> written;
+  std::string text = NamedLine("solid");
+  const auto flush = [&] {
+    if (written) written = file->Write(text);
+    text.clear();
+  };
+  ForEachPlacedTriangle(meshes, [&](const Triangle& triangle) {
+    AppendFacetLines(text, ToFacet(triangle, UpAxis::Z));
+    if (text.size() >= kPieceSize) flush();
+  });
+  text += NamedLine("endsolid");
+  flush();
+  return written ? file->Commit() : written;
 }
 
 std::string ToStlBinary(std::span<const Triangle> triangles, UpAxis up) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string>
 
 #include "common/models/Mesh.h"
+#include "engine/core/Result.h"
 
-// The content of STL files. The triangles given have Y up; each facet's normal is computed from
+// STL files. The triangles given have Y up; each facet's normal is computed from
 // its corners, and is zero for a triangle without area.
 
 namespace tovimar::common {
@@ -16,5 +18,9 @@ enum class UpAxis { Y, Z };
 
 std::string ToStlText(std::span<const Triangle> triangles, UpAxis up = UpAxis::Z);
 std::string ToStlBinary(std::span<const Triangle> triangles, UpAxis up = UpAxis::Z);
+
+/// Writes the placed meshes as one text with Z up, piece by piece. The folders are made, and a file
+/// that is there is replaced only by a whole one.
+Result<> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> meshes);
 
 }  // namespace tovimar::common

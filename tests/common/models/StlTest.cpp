@@ -37,7 +37,7 @@ TEST(Stl, AnotherReaderFindsAMirroredMeshOutsideOut) {
   const Mesh tetrahedron{.worldMatrix = math::Matrix4::Scaling({-1, 2, 3}),
                          .vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
                          .indices = {1, 3, 2, 1, 2, 4, 1, 4, 3, 2, 3, 4}};
-  const std::vector<Triangle> triangles = PlacedTriangles({&tetrahedron, 1});
+  const std::vector<Triangle> triangles = test::PlacedTriangles({&tetrahedron, 1});
   const test::TempFolder folder;
   for (const std::string& content : {ToStlText(triangles), ToStlBinary(triangles)}) {
     test::WriteFile(folder / "a.stl", content);

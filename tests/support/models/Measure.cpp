@@ -9,9 +9,15 @@
 
 namespace tovimar::test {
 
+std::vector<common::Triangle> PlacedTriangles(std::span<const common::Mesh> meshes) {
+  std::vector<common::Triangle> triangles;
+  common::ForEachPlacedTriangle(meshes, [&](const auto& each) { triangles.push_back(each); });
+  return triangles;
+}
+
 double Volume(std::span<const common::Mesh> meshes) {
   double volume = 0;
-  for (const auto& [a, b, c] : common::PlacedTriangles(meshes)) {
+  for (const auto& [a, b, c] : PlacedTriangles(meshes)) {
     volume += glm::dot(a, glm::cross(b, c)) / 6;
   }
   return volume;
@@ -19,7 +25,7 @@ double Volume(std::span<const common::Mesh> meshes) {
 
 math::Box Bounds(std::span<const common::Mesh> meshes) {
   math::Box bounds;
-  for (const common::Triangle& triangle : common::PlacedTriangles(meshes)) {
+  for (const common::Triangle& triangle : PlacedTriangles(meshes)) {
     for (const math::Vec3& corner : triangle) bounds.Extend(corner);
   }
   return bounds;
@@ -27,7 +33,7 @@ math::Box Bounds(std::span<const common::Mesh> meshes) {
 
 bool IsClosed(const common::Mesh& mesh) {
   math::Vec3 area{};
-  for (const auto& [a, b, c] : common::PlacedTriangles({&mesh, 1}))
+  for (const auto& [a, b, c] : PlacedTriangles({&mesh, 1}))
     area += glm::cross(b - a, c - a);
   return glm::length(area) < 1e-4;
 }

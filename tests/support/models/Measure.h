@@ -10,6 +10,7 @@
 
 namespace tovimar::test {
 
+std::vector<common::Triangle> PlacedTriangles(std::span<const common::Mesh> meshes);
 /// In world space; negative for a surface that is inside out.
 double Volume(std::span<const common::Mesh> meshes);
 math::Box Bounds(std::span<const common::Mesh> meshes);

@@ -3,7 +3,6 @@
 #include "Mod/ZazOvuLibrary/csg/CSGBSPNode.h"
 #include "common/models/Stl.h"
 #include "engine/core/Log.h"
-#include "engine/fs/Files.h"
 
 namespace tovimar::cad {
 namespace {
@@ -94,7 +93,7 @@ common::Mesh CSG::ToFlatMesh(const Rgb& defaultColor) const {
 
 Result<> CSG::SaveAsSTL(const std::filesystem::path& file) const {
   const common::Mesh mesh = Triangulate(*this);
-  return fs::WriteFile(file, common::ToStlText(common::PlacedTriangles({&mesh, 1})));
+  return common::SaveAsStlText(file, {&mesh, 1});
 }
 
 CSG Union(CSG first, CSG second) {

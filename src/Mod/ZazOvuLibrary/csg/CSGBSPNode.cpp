@@ -1,6 +1,8 @@
 #include "Mod/ZazOvuLibrary/csg/CSGBSPNode.h"
 
+#include <limits>
 #include <numeric>
+#include <utility>
 
 // Polygons go down the tree one at a time. That gives the same tree and the same fragments as
 // sorting whole lists at each node; a stable sort afterwards gives the same order too.
@@ -18,6 +20,21 @@ std::vector<T> SortedByRank(const std::vector<T>& items, const std::vector<std::
   std::vector<T> sorted(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) sorted[places[ranks[i]]++] = items[i];
   return sorted;
+}
+
+constexpr auto kNowhere = std::numeric_limits<std::uint32_t>::max();
+
+/// Moves each polygon to its place. A second list would be simpler, but in a long chain of booleans
+/// the fresh memory for it costs more than everything else together.
+void Rearrange(Polygons& polygons, std::vector<std::uint32_t>& places) {
+  for (std::uint32_t start = 0; start < places.size(); ++start) {
+    std::uint32_t place = std::exchange(places[start], kNowhere);
+    if (place == kNowhere || place == start) continue;
+    CSGPolygon carried = std::move(polygons[start]);
+    for (; place != kNowhere; place = std::exchange(places[place], kNowhere)) {
+      std::swap(carried, polygons[place]);
+    }
+  }
 }
 
 }  // namespace
@@ -171,12 +188,16 @@ Polygons CSGBSPNode::AllPolygons() && {
   ranks.reserve(placements_.size());
   for (const Placement& placement : placements_) ranks.push_back(nodeRanks[placement.node]);
 
-  Polygons all;
-  // With room for the fragments that the next boolean will add.
-  all.reserve(placements_.size() + placements_.size() / 2);
+  Polygons all = std::move(polygons_);
+  std::vector<Index> places(all.size(), kNowhere);
+  Index next = 0;
   for (const Placement& placement : SortedByRank(placements_, ranks, nodes_.size())) {
-    all.push_back(std::move(polygons_[placement.polygon]));
-    if (inverted_) all.back().Flip();
+    places[placement.polygon] = next++;
+  }
+  Rearrange(all, places);
+  all.resize(placements_.size());
+  if (inverted_) {
+    for (CSGPolygon& polygon : all) polygon.Flip();
   }
   return all;
 }

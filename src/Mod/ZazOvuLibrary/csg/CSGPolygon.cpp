@@ -60,10 +60,17 @@ Side CSGPolygon::SideOfVertices(const Plane& plane) const {
 }
 
 std::pair<CSGPolygon, CSGPolygon> CSGPolygon::Split(const Plane& plane) const {
+  std::size_t frontCount = 2;
+  std::size_t backCount = 2;
+  for (const CSGVertex& vertex : vertices_) {
+    const unsigned side = SideAt(plane.SignedDistance(vertex.pos));
+    frontCount += side == kFront;
+    backCount += side == kBack;
+  }
   std::vector<CSGVertex> front;
   std::vector<CSGVertex> back;
-  front.reserve(vertices_.size() + 1);
-  back.reserve(vertices_.size() + 1);
+  front.reserve(frontCount);
+  back.reserve(backCount);
 
   double distance = plane.SignedDistance(vertices_.front().pos);
   for (std::size_t i = 0; i < vertices_.size(); ++i) {
