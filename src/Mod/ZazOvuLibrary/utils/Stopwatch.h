@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <utility>
+
+#include "engine/runtime/Time.h"
+
+namespace tovimar::cad {
+
+/// For the timing lines of the log.
+class Stopwatch {
+ public:
+  double Seconds() const { return std::chrono::duration<double>(Now() - start_).count(); }
+  /// The seconds so far; it then starts again.
+  double Lap() { return std::exchange(*this, Stopwatch()).Seconds(); }
+
+ private:
+  Instant start_ = Now();
+};
+
+}  // namespace tovimar::cad
