@@ -6,6 +6,7 @@
 #include "app/Launch.h"
 #include "common/models/Stl.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/data/TableNotation.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Runtime.h"

@@ -20,11 +20,6 @@
 namespace tovimar::app {
 namespace {
 
-int Complain(std::string_view problem, int status) {
-  fmt::print(stderr, "tovimar: {}\n", problem);
-  return status;
-}
-
 int RunServer(Runtime& runtime) {
   const StopSignals signals([] { Runtime::Current().RequestExit(); });
   const ScopeExit stop([] { Use<host::Host>().Stop(); });
@@ -69,6 +64,11 @@ int RunInWindow(Runtime& runtime) {
 }
 
 }  // namespace
+
+int Complain(std::string_view problem, int status) {
+  fmt::print(stderr, "tovimar: {}\n", problem);
+  return status;
+}
 
 int Launch(const LaunchOptions& options) {
   auto environment = MakeEnvironment(options);

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovimar::app {
 
 inline constexpr int kUsageError = 2;
+
+/// Tells the user on standard error, and gives `status`.
+int Complain(std::string_view problem, int status);
 
 struct LaunchOptions {
   /// Empty for the user's data folder.

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/CadCommand.h"
 #include "app/Launch.h"
 
 namespace tovimar::app {
@@ -28,6 +29,23 @@ void AddLaunchOptions(CLI::App& program, LaunchOptions& options) {
   program.add_option("name=value", options.parameters, "Settings, which override the file's");
 }
 
+CLI::App& AddCadCommand(CLI::App& program, CadOptions& options) {
+  CLI::App& cad = *program.add_subcommand("cad", "Build a solid model and write it as STL");
+  cad.footer("The script language is described in docs/cad.md.");
+  auto* input = cad.add_option("IN", options.input, "A .cad.zem script or a scene document");
+  cad.add_option("-o,--output", options.output, "The STL file (default: IN's name with .stl)")
+      ->type_name("FILE");
+  cad.add_option("--set", options.properties, "Give one of the script's properties a value")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false);
+  cad.add_flag("--self-check", options.selfCheck, "Check the library instead")->excludes(input);
+  cad.add_option("--inspect", options.inspection, "Print one of the self-check's inspections")
+      ->type_name("NAME")
+      ->excludes(input);
+  cad.add_flag("--verbose", options.verbose, "Write the whole log to standard error");
+  return cad;
+}
+
 }  // namespace
 
 Action ParseArguments(int argc, char** argv) {
@@ -39,6 +57,8 @@ Action ParseArguments(int argc, char** argv) {
   AddLaunchOptions(program, launch);
   // A sub-command's callback sets it.
   Action action;
+  CadOptions cad;
+  AddCadCommand(program, cad).callback([&] { action = [cad] { return RunCad(cad); }; });
 
   try {
     program.parse(argc, argv);

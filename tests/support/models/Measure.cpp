@@ -33,8 +33,7 @@ math::Box Bounds(std::span<const common::Mesh> meshes) {
 
 bool IsClosed(const common::Mesh& mesh) {
   math::Vec3 area{};
-  for (const auto& [a, b, c] : PlacedTriangles({&mesh, 1}))
-    area += glm::cross(b - a, c - a);
+  for (const auto& [a, b, c] : PlacedTriangles({&mesh, 1})) area += glm::cross(b - a, c - a);
   return glm::length(area) < 1e-4;
 }
 

@@ -20,7 +20,8 @@ BuildOutput Run(CSGBuildContext& context,
   const auto environment = std::make_shared<ZazOvuEnvironment>(context);
   const auto scene = Scene::Create("zazovu_scene");
   const auto finished = [&](std::string_view step) {
-    std::string line = fmt::format("finished {} scene in {:.3f} seconds", step, stopwatch.Seconds());
+    std::string line =
+        fmt::format("finished {} scene in {:.3f} seconds", step, stopwatch.Seconds());
     environment->Log(line);
     return line;
   };

@@ -74,7 +74,8 @@ void Rotate(ZazOvuEnvironment& environment, Args arguments) {
   if (!given.IsNumber() && !IsArray(given)) {
     throw ModelError("rotate should have an angle or an array of angles");
   }
-  const Vec3 degrees = given.IsNumber() ? Read3DVector(given, "rotate") : ReadEntries(given, 0, "rotate");
+  const Vec3 degrees =
+      given.IsNumber() ? Read3DVector(given, "rotate") : ReadEntries(given, 0, "rotate");
   const Vec3 angles = degrees * mathext::kScriptPi / 180.0;
   if (Node* node = Target(environment, arguments[1])) {
     node->SetRotation(

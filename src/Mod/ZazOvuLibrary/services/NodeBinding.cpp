@@ -39,8 +39,9 @@ struct Component {
 };
 
 void DescribeComponent(Nodes& nodes, const Component& component) {
-  nodes.Method("get" + component.noun,
-               [=](Node& node) { return VectorValue((node.*component.get)()); })
+  nodes
+      .Method("get" + component.noun,
+              [=](Node& node) { return VectorValue((node.*component.get)()); })
       .Method(component.verb,
               [=](Node& node, Args numbers) {
                 (node.*component.change)(ReadCoords(numbers, component.neutral));
@@ -72,17 +73,17 @@ void DescribeRotation(Nodes& nodes) {
       .Method("setRotation", [](Node& node, Args q) { node.SetRotation(ReadQuaternion(q)); })
       .Method("setRotation2",
               [](Node& node, const Value& axis, const Value& angle) {
-                node.SetRotation(
-                    Quaternion::FromAxisAngle(Read3DVector(axis, "axis"), ReadNumber(angle, "angle")));
+                node.SetRotation(Quaternion::FromAxisAngle(Read3DVector(axis, "axis"),
+                                                           ReadNumber(angle, "angle")));
               })
       .Method("getRotation", [](Node& node) {
         const Quaternion& q = node.GetRotation();
         return Value(List{q.x, q.y, q.z, q.w});
       });
 
-  for (const auto& [name, axis] : {std::pair("rotateX", math::kAxisX),
-                                   std::pair("rotateY", math::kAxisY),
-                                   std::pair("rotateZ", math::kAxisZ)}) {
+  for (const auto& [name, axis] :
+       {std::pair("rotateX", math::kAxisX), std::pair("rotateY", math::kAxisY),
+        std::pair("rotateZ", math::kAxisZ)}) {
     nodes.Method(name, [axis = axis](Node& node, const Value& angle) {
       node.Rotate(Quaternion::FromAxisAngle(axis, ReadNumber(angle, "angle")));
     });
@@ -107,8 +108,9 @@ void DescribeTransform(Nodes& nodes) {
 void DescribeTree(Nodes& nodes) {
   using Id = std::optional<std::string>;
   nodes
-      .Method("addChild",
-              [](Node& node, std::optional<NodePtr> child) { node.AddChild(child.value_or(nullptr)); })
+      .Method(
+          "addChild",
+          [](Node& node, std::optional<NodePtr> child) { node.AddChild(child.value_or(nullptr)); })
       .Method("removeChild",
               [](Node& node, std::optional<NodePtr> child) {
                 if (child) node.RemoveChild(**child);
@@ -152,8 +154,7 @@ Value GetTag(Node& node, const std::optional<std::string>& name) {
 
 }  // namespace
 
-NodeBinding::NodeBinding()
-    : format_(script::Index(script::NewGlobals()->Get("string"), "format")) {
+NodeBinding::NodeBinding() : format_(script::Index(script::NewGlobals()->Get("string"), "format")) {
   Nodes nodes("Node");
   DescribeTransform(nodes);
   DescribeTree(nodes);

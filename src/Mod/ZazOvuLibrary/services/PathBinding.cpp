@@ -60,8 +60,9 @@ std::vector<std::optional<Vec2>> ReadControlPoints(const Value& list) {
 }
 
 Value AppendBezier(const Path& path, const Value& controlpoints, const Value& options) {
-  return Hold(path.value.AppendBezier(ReadControlPoints(controlpoints),
-                                      ParseOptionAsInt(options, "resolution", kDefaultResolution2D)));
+  return Hold(
+      path.value.AppendBezier(ReadControlPoints(controlpoints),
+                              ParseOptionAsInt(options, "resolution", kDefaultResolution2D)));
 }
 
 Value AppendArc(const Path& path, const Value& endpoint, const Value& options) {
@@ -103,8 +104,9 @@ void DescribeConversions(script::Class<Path>& paths) {
                                                         OffsetResolution(resolution)));
               })
       .Method("rectangularExtrude", [](const Path& path, Args given) {
-        return Hold<CSG>(path.value.RectangularExtrude(
-            ReadNumber(given[0], "width"), ReadNumber(given[1], "height"), OffsetResolution(given[2])));
+        return Hold<CSG>(path.value.RectangularExtrude(ReadNumber(given[0], "width"),
+                                                       ReadNumber(given[1], "height"),
+                                                       OffsetResolution(given[2])));
       });
 }
 
@@ -121,8 +123,8 @@ PathBinding::PathBinding() {
                   const auto& point = path.value.LastBezierControlPoint();
                   return point ? PointValue(*point) : Value();
                 })
-      .Method("concat",
-              [](const Path& path, const Path& other) { return Hold(path.value.Concat(other.value)); })
+      .Method("concat", [](const Path& path,
+                           const Path& other) { return Hold(path.value.Concat(other.value)); })
       .Method("appendPoint",
               [](const Path& path, const Value& point) {
                 return Hold(path.value.AppendPoint(Read2DVector(point, "point")));

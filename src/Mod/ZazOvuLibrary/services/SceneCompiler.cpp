@@ -113,7 +113,8 @@ class SceneCompiler {
     if (preShape && curShape) {
       const ShapeCombination flat = CanCombineToShape(curTransform, preTransform);
       if (flat.sameIn2D) {
-        const auto shape = Step(*preShape, flat.newPre, *curShape, flat.newCur, action, operationNode);
+        const auto shape =
+            Step(*preShape, flat.newPre, *curShape, flat.newCur, action, operationNode);
         shape->SetPlacement(flat.newTransform.value_or(Matrix4{}));
         return shape;
       }

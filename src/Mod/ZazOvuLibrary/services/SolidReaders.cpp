@@ -47,7 +47,8 @@ CSGFactory::Face ReadFace(const Value& indices) {
   for (const Value& entry : notation::Items(indices)) {
     const auto index = FromValue<int>(entry);
     if (!index) {
-      Raise(kPolyhedronTag, fmt::format("polyhedron has no point with the index {}", entry.ToString()));
+      Raise(kPolyhedronTag,
+            fmt::format("polyhedron has no point with the index {}", entry.ToString()));
     }
     face.push_back(*index);
   }
@@ -99,7 +100,8 @@ NodePtr ReadPolyhedron(Args arguments) {
 
   std::vector<CSGFactory::Face> faces;
   for (const Value& indices : notation::Items(given)) faces.push_back(ReadFace(indices));
-  return SolidNode(CSGFactory::Polyhedron(Read3DVectorList(options["points"], "points"), faces), "");
+  return SolidNode(CSGFactory::Polyhedron(Read3DVectorList(options["points"], "points"), faces),
+                   "");
 }
 
 }  // namespace tovimar::cad

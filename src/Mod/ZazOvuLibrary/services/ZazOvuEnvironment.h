@@ -45,7 +45,8 @@ class ZazOvuEnvironment : public std::enable_shared_from_this<ZazOvuEnvironment>
   void Log(std::string line) { root_->Log(std::move(line)); }
 
  private:
-  ScriptResult BuildFileText(Node& parent, const std::filesystem::path& file, std::string_view code);
+  ScriptResult BuildFileText(Node& parent, const std::filesystem::path& file,
+                             std::string_view code);
   std::filesystem::path ResolveInclude(std::string_view name) const;
 
   CSGBuildContext& context_;

@@ -32,7 +32,8 @@ class Draws {
   Matrix4 RandomMatrix() {
     const Matrix4 translation = Matrix4::Translation(RandomVector3d());
     const Matrix4 scaling = Matrix4::Scaling(Vec3(Number(100)));
-    return translation * Matrix4::Rotation(Quaternion::FromEulerAngles(RandomEulerAngles())) * scaling;
+    return translation * Matrix4::Rotation(Quaternion::FromEulerAngles(RandomEulerAngles())) *
+           scaling;
   }
 
  private:

@@ -109,7 +109,8 @@ void InspectPath2D() {
   const auto circular = curve->AppendArc(
       {0, 1}, {.radius = 0.2, .xaxisrotation = 30, .clockwise = true, .resolution = 8});
   const auto elliptical = circular->AppendArc(
-      {0, 1}, {.xradius = 0.3, .yradius = 0.1, .xaxisrotation = 30, .clockwise = true, .resolution = 8});
+      {0, 1},
+      {.xradius = 0.3, .yradius = 0.1, .xaxisrotation = 30, .clockwise = true, .resolution = 8});
   Print("appendBezier", curve, "appendArc", circular, "appendArc", elliptical, "transform",
         arc.Transform(kIdentity), "expandToCAG", open.ExpandToCAG(0.2, 8), "rectangularExtrude",
         open.RectangularExtrude(0.2, 0.2, 8), After(arc, &CSGPath2D::SetClosed, true).InnerToCAG());
@@ -139,7 +140,8 @@ void InspectOrthoNormalBasis() {
 
 Matrix4 MirroringIn(const Plane& plane) {
   const auto mirrored = [&](const Vec3& axis) { return glm::reflect(axis, plane.normal); };
-  return Matrix4::FromRows(mirrored(kAxisX), mirrored(kAxisY), mirrored(kAxisZ), plane.Origin() * 2.0);
+  return Matrix4::FromRows(mirrored(kAxisX), mirrored(kAxisY), mirrored(kAxisZ),
+                           plane.Origin() * 2.0);
 }
 
 Matrix4 Sum(Matrix4 matrix, double factor, const Matrix4& added) {
@@ -158,7 +160,8 @@ Vec3 RightProduct(const Matrix4& matrix, const Vec3& vector) {
 void InspectMatrix4x4() {
   const Vec3 center{1, 2, 3};
   const Matrix4 translation = Matrix4::Translation(center);
-  const Matrix4 rotation = Matrix4::Translation(-center) * Matrix4::RotationY(Radians(30)) * translation;
+  const Matrix4 rotation =
+      Matrix4::Translation(-center) * Matrix4::RotationY(Radians(30)) * translation;
   const Matrix4 scaling = Matrix4::Scaling({3, 2, 1});
   const Matrix4 product = translation * rotation * scaling;
   Print("TestFrame.TestMatrix4x4", kIdentity, translation, rotation, scaling, product, kIdentity,

@@ -46,7 +46,8 @@ Value Describe(const CSGVertex& vertex) {
 }
 
 Value Describe(const CSGPolygon& polygon) {
-  return Record{{"vertices", Describe(polygon.Vertices())}, {"plane", Describe(polygon.GetPlane())}};
+  return Record{{"vertices", Describe(polygon.Vertices())},
+                {"plane", Describe(polygon.GetPlane())}};
 }
 
 Value Describe(const CSG& solid) { return Record{{"polygons", Describe(solid.GetPolygons())}}; }

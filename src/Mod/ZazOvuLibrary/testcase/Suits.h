@@ -16,7 +16,8 @@ Suit TestVertex();
 
 // Shared with the inspections.
 
-/// Whether every coordinate plane lifts 2D x and y onto the axes it is named after; logs the verdict.
+/// Whether every coordinate plane lifts 2D x and y onto the axes it is named after; logs the
+/// verdict.
 bool GetCartesianTest();
 /// Prints what concat, splice, slice and reverse make of two short lists.
 void PrintTableOperations();

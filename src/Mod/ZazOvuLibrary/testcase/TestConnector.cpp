@@ -23,58 +23,66 @@ std::shared_ptr<CSGConnector> DrawNormalized(Draws& draws) {
 }
 
 bool Has(const CSGConnector& connector, const Vec3& point, const Vec3& axis, const Vec3& normal) {
-  return Same(connector.point, point) && Same(connector.axisvector, math::Unit(axis)) && Same(connector.normalvector, math::Unit(normal));
+  return Same(connector.point, point) && Same(connector.axisvector, math::Unit(axis)) &&
+         Same(connector.normalvector, math::Unit(normal));
 }
 
 void Clone(Draws& draws) {
-const auto [point, axis, normal, connector] = DrawConnector(draws);
-Require(Has(*New<CSGConnector>(*connector), point, axis, normal));
+  const auto [point, axis, normal, connector] = DrawConnector(draws);
+  Require(Has(*New<CSGConnector>(*connector), point, axis, normal));
 }
 
 void Init(Draws& draws) {
-const auto [point, axis, normal, connector] = DrawConnector(draws);
-Require(Has(*connector, point, axis, normal));
+  const auto [point, axis, normal, connector] = DrawConnector(draws);
+  Require(Has(*connector, point, axis, normal));
 }
 
 void AxisLine(Draws& draws) {
-const auto connector = DrawNormalized(draws);
-const CSGLine3D line = connector->AxisLine();
-Require(Same(line.point, connector->point) && Same(line.direction, connector->axisvector));
+  const auto connector = DrawNormalized(draws);
+  const CSGLine3D line = connector->AxisLine();
+  Require(Same(line.point, connector->point) && Same(line.direction, connector->axisvector));
 }
 
 void Extend(Draws& draws) {
-const auto connector = DrawNormalized(draws);
-const auto& [point, axis, normal] = *connector;
-const double distance = draws.Number(100);
-Require(Has(connector->Extend(distance), point + axis * distance, axis, normal));
+  const auto connector = DrawNormalized(draws);
+  const auto& [point, axis, normal] = *connector;
+  const double distance = draws.Number(100);
+  Require(Has(connector->Extend(distance), point + axis * distance, axis, normal));
 }
 
 void GetTransformationTo(Draws& draws) {
-const auto connector = DrawNormalized(draws);
-const auto target = New<CSGConnector>(*connector);
-target->Transform(draws.RandomMatrix());
-connector->Transform(connector->GetTransformationTo(*target));
-Require(Has(*connector, target->point, target->axisvector, target->normalvector));
+  const auto connector = DrawNormalized(draws);
+  const auto target = New<CSGConnector>(*connector);
+  target->Transform(draws.RandomMatrix());
+  connector->Transform(connector->GetTransformationTo(*target));
+  Require(Has(*connector, target->point, target->axisvector, target->normalvector));
 }
 
 void Normalized(Draws& draws) {
-const auto [point, axis, normal, connector] = DrawConnector(draws);
-connector->Normalize();
-Require(Same(connector->point, point) && Same(connector->axisvector, math::Unit(axis)));
-Require(NumberIsZero(glm::dot(connector->normalvector, connector->axisvector)));
+  const auto [point, axis, normal, connector] = DrawConnector(draws);
+  connector->Normalize();
+  Require(Same(connector->point, point) && Same(connector->axisvector, math::Unit(axis)));
+  Require(NumberIsZero(glm::dot(connector->normalvector, connector->axisvector)));
 }
 
 void TransformConnector(Draws& draws) {
-const auto [point, axis, normal, connector] = DrawConnector(draws);
-const Matrix4 matrix = draws.RandomMatrix();
-connector->Transform(matrix);
-Require(Has(*connector, matrix.TransformPoint(point), matrix.TransformDirection(axis), matrix.TransformDirection(normal)));
+  const auto [point, axis, normal, connector] = DrawConnector(draws);
+  const Matrix4 matrix = draws.RandomMatrix();
+  connector->Transform(matrix);
+  Require(Has(*connector, matrix.TransformPoint(point), matrix.TransformDirection(axis),
+              matrix.TransformDirection(normal)));
 }
 
 }  // namespace
 
 Suit TestConnector() {
-  return {{"test_Clone", Clone}, {"test_Init", Init}, {"test_axisLine", AxisLine}, {"test_extend", Extend}, {"test_getTransformationTo", GetTransformationTo}, {"test_normalized", Normalized}, {"test_transform", TransformConnector}};
+  return {{"test_Clone", Clone},
+          {"test_Init", Init},
+          {"test_axisLine", AxisLine},
+          {"test_extend", Extend},
+          {"test_getTransformationTo", GetTransformationTo},
+          {"test_normalized", Normalized},
+          {"test_transform", TransformConnector}};
 }
 
 }  // namespace tovimar::cad::testcase

@@ -8,7 +8,8 @@ namespace {
 using Basis = CSGOrthoNormalBasis;
 
 bool Has(const Basis& basis, const Vec3& u, const Vec3& v, const Plane& plane) {
-  return Same(basis.u, u) && Same(basis.v, v) && Same(basis.plane, plane) && Same(basis.PlaneOrigin(), plane.normal * plane.w);
+  return Same(basis.u, u) && Same(basis.v, v) && Same(basis.plane, plane) &&
+         Same(basis.PlaneOrigin(), plane.normal * plane.w);
 }
 
 void RequireProjectionOf(const Basis& basis, const Matrix4& matrix) {
@@ -19,66 +20,67 @@ void RequireProjectionOf(const Basis& basis, const Matrix4& matrix) {
 }
 
 void Clone(Draws& draws) {
-const auto basis = New<Basis>(draws.RandomPlane());
-Require(Has(basis->Clone(), basis->u, basis->v, basis->plane));
+  const auto basis = New<Basis>(draws.RandomPlane());
+  Require(Has(basis->Clone(), basis->u, basis->v, basis->plane));
 }
 
-void GetCartesian(Draws&) {
-Require(GetCartesianTest());
-}
+void GetCartesian(Draws&) { Require(GetCartesianTest()); }
 
 void Init(Draws& draws) {
-const Plane plane = draws.RandomPlane();
-Require(Same(New<Basis>(plane)->plane, plane));
+  const Plane plane = draws.RandomPlane();
+  Require(Same(New<Basis>(plane)->plane, plane));
 }
 
 void Z0Plane(Draws&) {
-Require(Has(Basis::Z0Plane(), math::kAxisX, math::kAxisY, {math::kAxisZ, 0}));
+  Require(Has(Basis::Z0Plane(), math::kAxisX, math::kAxisY, {math::kAxisZ, 0}));
 }
 
 void GetInverseProjectionMatrix(Draws& draws) {
-const auto basis = New<Basis>(draws.RandomPlane());
-const Matrix4 projection = basis->GetProjectionMatrix();
-RequireProjectionOf(*basis, projection);
-const Matrix4 inverse = projection.Inverse().value();
-for (std::size_t row = 0; row < 4; ++row) {
-Require(Same(basis->GetInverseProjectionMatrix().Row(row), inverse.Row(row)));
-}
+  const auto basis = New<Basis>(draws.RandomPlane());
+  const Matrix4 projection = basis->GetProjectionMatrix();
+  RequireProjectionOf(*basis, projection);
+  const Matrix4 inverse = projection.Inverse().value();
+  for (std::size_t row = 0; row < 4; ++row) {
+    Require(Same(basis->GetInverseProjectionMatrix().Row(row), inverse.Row(row)));
+  }
 }
 
 void GetProjectionMatrix(Draws& draws) {
-const auto basis = New<Basis>(draws.RandomPlane());
-RequireProjectionOf(*basis, basis->GetProjectionMatrix());
+  const auto basis = New<Basis>(draws.RandomPlane());
+  RequireProjectionOf(*basis, basis->GetProjectionMatrix());
 }
 
 void TransformBasis(Draws& draws) {
-const Plane plane = draws.RandomPlane();
-const auto basis = New<Basis>(plane);
-const Matrix4 matrix = draws.RandomMatrix();
-const Vec3 right = math::Unit(matrix.TransformPoint(basis->u) - matrix.TransformPoint(Vec3(0)));
-basis->Transform(matrix);
+  const Plane plane = draws.RandomPlane();
+  const auto basis = New<Basis>(plane);
+  const Matrix4 matrix = draws.RandomMatrix();
+  const Vec3 right = math::Unit(matrix.TransformPoint(basis->u) - matrix.TransformPoint(Vec3(0)));
+  basis->Transform(matrix);
 
-const Vec3 axes[] = {basis->u, basis->v, basis->plane.normal};
-for (int i = 0; i < 3; ++i) {
-Require(NumberIsZero(glm::dot(axes[i], axes[(i + 1) % 3])));
-Require(NumberEquals(glm::length(axes[i]), 1));
-}
-Require(Same(basis->plane.normal, basis->PlaneOrigin() / basis->plane.w));
-const Plane moved = plane.Transformed(matrix);
-const Vec3 v = math::Unit(glm::cross(moved.normal, right));
-Require(Has(*basis, glm::cross(v, moved.normal), v, moved));
+  const Vec3 axes[] = {basis->u, basis->v, basis->plane.normal};
+  for (int i = 0; i < 3; ++i) {
+    Require(NumberIsZero(glm::dot(axes[i], axes[(i + 1) % 3])));
+    Require(NumberEquals(glm::length(axes[i]), 1));
+  }
+  Require(Same(basis->plane.normal, basis->PlaneOrigin() / basis->plane.w));
+  const Plane moved = plane.Transformed(matrix);
+  const Vec3 v = math::Unit(glm::cross(moved.normal, right));
+  Require(Has(*basis, glm::cross(v, moved.normal), v, moved));
 }
 
 }  // namespace
 
 bool GetCartesianTest() {
   constexpr std::string_view kTag = "CSGOrthoNormalBasis.GetCartesian_Test";
-  const std::pair<std::string_view, Vec3> axes[] = {{"X", {1, 0, 0}}, {"Y", {0, 1, 0}}, {"Z", {0, 0, 1}}, {"-X", {-1, 0, 0}}, {"-Y", {0, -1, 0}}, {"-Z", {0, 0, -1}}};
+  const std::pair<std::string_view, Vec3> axes[] = {{"X", {1, 0, 0}},   {"Y", {0, 1, 0}},
+                                                    {"Z", {0, 0, 1}},   {"-X", {-1, 0, 0}},
+                                                    {"-Y", {0, -1, 0}}, {"-Z", {0, 0, -1}}};
   for (const auto& [firstName, first] : axes) {
     for (const auto& [secondName, second] : axes) {
       if (firstName.back() == secondName.back()) continue;
       const Basis basis = Basis::GetCartesian(firstName, secondName);
-      if (glm::distance(basis.To3D({1, 0}), first) > 0.01 || glm::distance(basis.To3D({0, 1}), second) > 0.01) {
+      if (glm::distance(basis.To3D({1, 0}), first) > 0.01 ||
+          glm::distance(basis.To3D({0, 1}), second) > 0.01) {
         log::Error(kTag, "Wrong!!");
         return false;
       }
@@ -89,7 +91,13 @@ bool GetCartesianTest() {
 }
 
 Suit TestOrthoNormalBasis() {
-  return {{"test_Clone", Clone}, {"test_GetCartesian", GetCartesian}, {"test_Init", Init}, {"test_Z0Plane", Z0Plane}, {"test_getInverseProjectionMatrix", GetInverseProjectionMatrix}, {"test_getProjectionMatrix", GetProjectionMatrix}, {"test_transform", TransformBasis}};
+  return {{"test_Clone", Clone},
+          {"test_GetCartesian", GetCartesian},
+          {"test_Init", Init},
+          {"test_Z0Plane", Z0Plane},
+          {"test_getInverseProjectionMatrix", GetInverseProjectionMatrix},
+          {"test_getProjectionMatrix", GetProjectionMatrix},
+          {"test_transform", TransformBasis}};
 }
 
 }  // namespace tovimar::cad::testcase

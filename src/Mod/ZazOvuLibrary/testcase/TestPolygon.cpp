@@ -19,43 +19,48 @@ Drawn DrawTriangle(Draws& draws) {
 
 bool Has(const CSGPolygon& polygon, const std::vector<CSGVertex>& vertices, const Plane& plane) {
   const auto same = [](const CSGVertex& a, const CSGVertex& b) { return a.Equals(b, kEpsilon); };
-  return polygon.GetVertexCnt() == vertices.size() && std::ranges::equal(polygon.Vertices(), vertices, same) && Same(polygon.GetPlane(), plane);
+  return polygon.GetVertexCnt() == vertices.size() &&
+         std::ranges::equal(polygon.Vertices(), vertices, same) && Same(polygon.GetPlane(), plane);
 }
 
 void Clone(Draws& draws) {
-const auto polygon = DrawTriangle(draws).polygon;
-Require(Has(*New<CSGPolygon>(*polygon), polygon->Vertices(), polygon->GetPlane()));
+  const auto polygon = DrawTriangle(draws).polygon;
+  Require(Has(*New<CSGPolygon>(*polygon), polygon->Vertices(), polygon->GetPlane()));
 }
 
 void GetPlane(Draws& draws) {
-const Drawn drawn = DrawTriangle(draws);
-Require(Same(drawn.polygon->GetPlane(), drawn.plane));
+  const Drawn drawn = DrawTriangle(draws);
+  Require(Same(drawn.polygon->GetPlane(), drawn.plane));
 }
 
 void Init(Draws& draws) {
-const auto [plane, vertices, polygon] = DrawTriangle(draws);
-Require(Has(*polygon, vertices, plane));
+  const auto [plane, vertices, polygon] = DrawTriangle(draws);
+  Require(Has(*polygon, vertices, plane));
 }
 
 void Flip(Draws& draws) {
-auto [plane, vertices, polygon] = DrawTriangle(draws);
-polygon->Flip();
-for (CSGVertex& vertex : vertices) vertex.Flip();
-Require(Has(*polygon, {vertices.rbegin(), vertices.rend()}, plane.Inverted()));
+  auto [plane, vertices, polygon] = DrawTriangle(draws);
+  polygon->Flip();
+  for (CSGVertex& vertex : vertices) vertex.Flip();
+  Require(Has(*polygon, {vertices.rbegin(), vertices.rend()}, plane.Inverted()));
 }
 
 void TransformPolygon(Draws& draws) {
-auto [plane, vertices, polygon] = DrawTriangle(draws);
-const Matrix4 matrix = draws.RandomMatrix();
-polygon->Transform(matrix);
-for (CSGVertex& vertex : vertices) vertex.Transform(matrix);
-Require(Has(*polygon, vertices, plane.Transformed(matrix)));
+  auto [plane, vertices, polygon] = DrawTriangle(draws);
+  const Matrix4 matrix = draws.RandomMatrix();
+  polygon->Transform(matrix);
+  for (CSGVertex& vertex : vertices) vertex.Transform(matrix);
+  Require(Has(*polygon, vertices, plane.Transformed(matrix)));
 }
 
 }  // namespace
 
 Suit TestPolygon() {
-  return {{"test_Clone", Clone}, {"test_GetPlane", GetPlane}, {"test_Init", Init}, {"test_flip", Flip}, {"test_transform", TransformPolygon}};
+  return {{"test_Clone", Clone},
+          {"test_GetPlane", GetPlane},
+          {"test_Init", Init},
+          {"test_flip", Flip},
+          {"test_transform", TransformPolygon}};
 }
 
 }  // namespace tovimar::cad::testcase

@@ -17,25 +17,23 @@ void PrintJoined(std::string caption, const List& list) {
 }
 
 void Clear(Draws&) {
-std::vector<int> list = OneTo(10);
-Print(list.size());
-list.clear();
-Print(list.size());
+  std::vector<int> list = OneTo(10);
+  Print(list.size());
+  list.clear();
+  Print(list.size());
 }
 
 void Reverse(Draws&) {
-for (const int added : {0, 1}) {
-for (const int length : {10, 9}) {
-std::vector<int> list = OneTo(length);
-Print(list);
-Print(tableext::Reverse(list, [added](int number) { return number + added; }));
-}
-}
+  for (const int added : {0, 1}) {
+    for (const int length : {10, 9}) {
+      std::vector<int> list = OneTo(length);
+      Print(list);
+      Print(tableext::Reverse(list, [added](int number) { return number + added; }));
+    }
+  }
 }
 
-void Table(Draws&) {
-PrintTableOperations();
-}
+void Table(Draws&) { PrintTableOperations(); }
 
 }  // namespace
 

@@ -1,0 +1,335 @@
+#include "Mod/ZazOvuLibrary/services/CSGBuildContext.h"
+#include "Mod/ZazOvuLibrary/services/CSGService.h"
+#include "tests/Mod/ZazOvuLibrary/CadTest.h"
+
+namespace tovimar::cad {
+namespace {
+
+using testing::Each;
+
+constexpr Rgb kRed{1, 0, 0};
+constexpr Rgb kBlue{0, 0, 1};
+constexpr double kSlab = 0.01;
+
+class Scripts : public CadTest {
+ protected:
+  static std::vector<common::Mesh> MeshesOf(BuildOutput built) {
+    EXPECT_TRUE(built.successful) << built.compileError.value_or("");
+    return std::move(built.csgNodeValues);
+  }
+  static std::vector<common::Mesh> Meshes(std::string_view script) {
+    return MeshesOf(CSGService::Build(script));
+  }
+  std::vector<common::Mesh> Sample(const std::string& name) {
+    return MeshesOf(CSGService::BuildFile(environment_.assetFolder / "Mod" / (name + ".cad.zem")));
+  }
+  void Write(const std::string& name, std::string_view script) {
+    test::WriteFile(data_ / name, script);
+  }
+};
+
+std::set<std::array<double, 3>> Colours(const common::Mesh& mesh) {
+  std::set<std::array<double, 3>> colours;
+  for (const Rgb& colour : mesh.colors) colours.insert({colour.x, colour.y, colour.z});
+  return colours;
+}
+
+struct Placed {
+  std::string script;
+  Vec3 min;
+  Vec3 max;
+};
+
+TEST_F(Scripts, PutEachPrimitiveWhereItsOptionsSay) {
+  const std::string line = "path2d({{0, 0}, {4, 0}})";
+  const Placed cases[] = {
+      {"cube()", {0, 0, 0}, {1, 1, 1}},
+      {"cube({1, '2', 3})", {0, 0, 0}, {1, 2, 3}},
+      {"cube({size=2, center=true})", {-1, -1, -1}, {1, 1, 1}},
+      {"cube({size={2, 4, 6}, center={true, false, 0}})", {-1, 0, -3}, {1, 4, 3}},
+      {"sphere(2)", {-2, -2, -2}, {2, 2, 2}},
+      {"sphere({r=false, center=false})", {0, 0, 0}, {2, 2, 2}},
+      {"sphere({r=2, center={nil, true}})", {0, -2, 0}, {4, 2, 4}},
+      {"cylinder({d=1, h=3})", {-0.5, 0, -0.5}, {0.5, 3, 0.5}},
+      {"cylinder({d=9, r=2, center=true})", {-2, -0.5, -2}, {2, 0.5, 2}},
+      {"cylinder({r1=3, r2=0, center=false})", {0, 0, 0}, {6, 1, 6}},
+      {"cylinder({fn=4, center={false, true, true}}, {2, 1, 5, 3})", {0, -2.5, -2}, {4, 2.5, 2}},
+      {"cylinder({from={0, 0, 1}, to={0, 0, 5}, h=9, center=false})", {-1, -1, 1}, {1, 1, 5}},
+      {"circle({d=3})", {-1.5, 0, -1.5}, {1.5, kSlab, 1.5}},
+      {"circle({r=9, center={true, false}}, {3, 8})", {-3, 0, 0}, {3, kSlab, 6}},
+      {"square({2, 4})", {0, 0, 0}, {2, kSlab, 4}},
+      {"rectangle({center=3, radius={4, 2}})", {1, 0, 2}, {5, kSlab, 4}},
+      {"roundedRectangle()", {-1, 0, -1}, {1, kSlab, 1}},
+      {"expandToCAG(" + line + ", 0.5)", {-0.5, 0, -0.5}, {4.5, kSlab, 0.5}},
+      {"rectangular_extrude(" + line + ", 1)", {-0.5, 0, -0.5}, {4.5, 0.1, 0.5}},
+      {"rectangular_extrude(" + line + ", {width=1})", {-0.5, 0, -0.5}, {4.5, 1, 0.5}},
+      {"linear_extrude(square())", {0, 0, 0}, {1, 1, 1}},
+      {"linear_extrude(square(), {offset={2, -3}})", {0, -3, 0}, {3, 0, 1}},
+      {"innerToCAG(path2d({arc={endangle=180, radius=2, resolution=3}, closed=true}))",
+       {-2, 0, 0},
+       {2, kSlab, 2}},
+  };
+  for (const auto& [script, min, max] : cases) {
+    const auto meshes = Meshes(script);
+    EXPECT_THAT(Bounds(meshes), Spans(min, max)) << script;
+    EXPECT_GT(Volume(meshes), 0) << script;
+  }
+}
+
+TEST_F(Scripts, TransformsNestUntilThePopOrReplaceANodesOwn) {
+  const Placed cases[] = {
+      {"translate(2, 0, 0) translate({2, 5}) cube()", {4, 0, 5}, {5, 1, 6}},
+      {"push() translate(9, 9, 9) union() pop() cube()", {0, 0, 0}, {1, 1, 1}},
+      {"translate({5, 0, 0}, cube())", {4.5, -0.5, -0.5}, {5.5, 0.5, 0.5}},
+      {"translate(1, 2, cube(2))", {0, -1, 1}, {2, 1, 3}},
+      {"cube():translate(5, 2)", {5, 0, 2}, {6, 1, 3}},
+      {"translate({9, 9}, 'no node') scale({2, 3}) cube()", {0, 0, 0}, {2, 1, 3}},
+      {"rotate({0, 90}) cube({1, 2, 3})", {0, 0, -1}, {3, 2, 0}},
+      {"rotate({90, 90, 0}) cube({1, 2, 3})", {0, 0, 0}, {3, 1, 2}},
+      {"local s = square() push() translate(0, 5, 0) linear_extrude(s)", {0, 5, 0}, {1, 6, 1}},
+      {"local c = cube(2) c:setTranslation(5) c:setScaleY(3) c:rotateZ(math.pi / 2)",
+       {-2, 0, 0},
+       {4, 2, 2}},
+      {"local c = cube() translate(0, 7, 0) current():addChild(c)", {0, 7, 0}, {1, 8, 1}},
+  };
+  for (const auto& [script, min, max] : cases) {
+    EXPECT_THAT(Bounds(Meshes(script)), Spans(min, max)) << script;
+  }
+}
+
+TEST_F(Scripts, ActionsFoldTheirOperandsWithoutMovingThem) {
+  const struct {
+    Placed placed;
+    double volume;
+  } cases[] = {
+      {{"difference() cube({size=2, center=true}) cube(1)", {-1, -1, -1}, {1, 1, 1}}, 7},
+      {{"difference() cube(3) difference() cube(2) cube(1)", {0, 0, 0}, {3, 3, 3}}, 20},
+      // A lone operand, which has passed through an action of its own.
+      {{"union() cube() translate(2, 0, 0) union() cube()", {0, 0, 0}, {3, 1, 1}}, 2},
+      {{"difference() cube({size=4, center=true}) scale({-1, 1, 1}) cube()", Vec3(-2), Vec3(2)},
+       63},
+      {{"difference() square(2) translate(1, 0) scale({-1, 1}) square()", {0, 0, 0}, {2, kSlab, 2}},
+       3 * kSlab},
+      {{"union() translate(0, 5, 0) square() translate(2, 0) square() translate(2, 0) square()",
+        {0, 5, 0},
+        {5, 5 + kSlab, 1}},
+       3 * kSlab},
+      {{"union() cube() union() translate(0, 5, 0) square() square(2)",
+        {0, 0, 0},
+        {2, 5 + kSlab, 2}},
+       1 + 4 * kSlab},
+      {{"union() union() translate(3, 5, 0) rotate({0, 0, 90}) square()",
+        {3 - kSlab, 5, 0},
+        {3, 6, 1}},
+       kSlab},
+      {{"union() square() translate(0, 1, 0) square()", {0, 0, 0}, {1, 1 + kSlab, 1}}, 2 * kSlab},
+      {{"difference() cylinder({r=-1}) polygon({}) cube()", {0, 0, 0}, {1, 1, 1}}, 1},
+  };
+  for (const auto& [placed, volume] : cases) {
+    const auto meshes = Meshes(placed.script);
+    EXPECT_EQ(meshes.size(), 1u) << placed.script;
+    EXPECT_THAT(Bounds(meshes), Spans(placed.min, placed.max)) << placed.script;
+    EXPECT_NEAR(Volume(meshes), volume, 1e-9) << placed.script;
+  }
+  EXPECT_EQ(Volume(Meshes("intersection() cube() cube():translate(5, 0) cube()")), 0);
+  EXPECT_EQ(Volume(Meshes("scale({1, 0, 1}) union() cube() sphere()")), 0);
+}
+
+TEST_F(Scripts, TheNearestColourHoldsAndOneAboveAnActionPaintsItAll) {
+  const std::pair<std::string, Rgb> cases[] = {
+      {"cube()", kWhite},
+      {"color('RED') circle()", kRed},
+      {"color('red') color(0, 0, 1, cube())", kBlue},
+      {"color('red') color('no such name') cube()", kWhite},
+      {"color({0.5}) cube()", {0.5, 1, 1}},
+      {"color('red') union() color('blue') cube() sphere(0.5)", kRed},
+      {"color(1, 1, 1) union() color('blue') cube() cube(2)", kBlue},
+      {"color({}) union() color('blue') cube() cube(2)", kWhite},
+  };
+  for (const auto& [script, colour] : cases) {
+    EXPECT_THAT(Meshes(script).at(0).colors, Each(colour)) << script;
+  }
+}
+
+TEST_F(Scripts, PathsAreValuesThatCanBeClosedLater) {
+  const BuildOutput built = CSGService::Build(R"(
+    local path = path2d({{0, 0}}):appendBezier({{1, 1}, {2, 0}}):appendBezier({nil, {4, 0}})
+    log(path.lastBezierControlPoint)
+    local round = path2d({{0, 0}}):appendArc({2, 0}, {radius = 1, clockwise = "false"})
+    log("%d %.1f", #round.points, round:close():innerToCAG():area())
+    log(round:close():appendPoint({1, 1}))
+    log(innerToCAG(round):hasTag("shape"))
+    round.closed = true
+    log(innerToCAG(round):getTag("shape"))
+    expandToCAG({})
+    log(linear_extrude(cube())))");
+  EXPECT_EQ(built.log, "{3,-1}\n18 1.6\nnil\nfalse\ninnerToCAG\nnil\n");
+  const auto meshes = MeshesOf(built);
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_LT(Bounds(meshes[0]).min.z, -0.9);
+  EXPECT_THAT(NewLog(), testing::ContainsRegex("the path which innerToCAG should be CLOSED.*"
+                                               "obj isn't a path,cannot be expandToCAG"));
+}
+
+TEST_F(Scripts, TheLogHoldsWhatTheyWroteAndWhatWasIgnored) {
+  const BuildOutput built = CSGService::Build(R"(
+    string.format = nil
+    log("100%d") log("%d%%", 5) log(PI)
+    translate(1) translate("x") scale({1, 2, 3, 4}) scale({})
+    log(getNode():getChildCount())
+    return "done")");
+  EXPECT_EQ(built.log,
+            "100%d\n5%\n3.1415926\ntranslate should have 2 or 3 coords\n"
+            "translate should have a coords array\nscale should have 2 or 3 coords\n"
+            "scale should have a coords array\n0\n");
+  EXPECT_TRUE(built.successful);
+  EXPECT_EQ(built.compileError, "done");
+  EXPECT_EQ(CSGService::Build("").log, "\n");
+  EXPECT_EQ(CSGService::Build("log(string.format('%d', 1))").log, "1\n");
+}
+
+TEST_F(Scripts, AFailureNamesItsLineBuildsNothingAndLeavesTheNextBuildAlone) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"cube(}", "unexpected symbol"},
+      {"pop()", "pop() without a push()"},
+      {"loadFileContent__('/etc/passwd')", "loadFileContent__"},
+      {"print(os)", "print"},
+      {"include('a.cad.zem')", "only a script that is a file"},
+      {"rotate('left')", "rotate should have an angle"},
+      {"translate({1, 2}, 3)", "3 is not a node"},
+      {"cube({1, 2})", "Parameter size[3] should be a number"},
+      {"sphere({fn=0/0})", "Parameter fn should be between"},
+      {"sphere({fn=5000})", "more than 1000000 polygons"},
+      {"path2d({arc={endangle=math.huge}})", "Parameter endangle should be between"},
+      {"path2d({})", "path2d needs"},
+      {"polyhedron({})", "polyhedron needs 'points' arrays"},
+      {"polyhedron({points={}})", "polyhedron needs 'polygons' or 'triangles' arrays"},
+      {"polyhedron({points={0, 1, 2}, polygons={{1, 2, 3}}})", "no point with the index 3"},
+      {"rotate_extrude(linear_extrude(square()))", "still holds an area"},
+      {"push() cube():addChild(current())", "below itself"},
+  };
+  for (const auto& [line, reason] : cases) {
+    const BuildOutput built = CSGService::Build("cube()\n" + line);
+    EXPECT_FALSE(built.successful) << line;
+    EXPECT_THAT(built.compileError.value_or(""), testing::StartsWith("script:2:")) << line;
+    EXPECT_THAT(built.compileError.value_or(""), HasSubstr(reason));
+    EXPECT_TRUE(built.csgNodeValues.empty());
+  }
+  EXPECT_FALSE(CSGService::BuildFile("missing.cad.zem").successful);
+  EXPECT_DOUBLE_EQ(Volume(Meshes("cube(2)")), 8);
+}
+
+TEST_F(Scripts, AFileSharesItsPropertiesWithTheFilesItIncludes) {
+  Write("table/main.cad.zem", R"(defineProperty ({{name="height", initial=2, caption="Height"},
+    {name="top", initial=true}, {name="free_index"}, {initial=1}, {name="legs"}})
+    secret = 1
+    for x = 0, 1 do push() translate(3 * x, 0) include("parts/leg.cad.zem") pop() end
+    if get("top") then cube(9) end
+    log("main"))");
+  Write("table/parts/leg.cad.zem", R"(defineProperty({{name="other"}})
+    set("legs", (get("legs") or 0) + 1)
+    cube({1, get("height"), 1})
+    log("leg %d", secret or get("legs")))");
+
+  const BuildOutput built =
+      CSGService::BuildFile("table/main.cad.zem", {{"height", 5}, {"top", false}, {"unlisted", 1}});
+  EXPECT_THAT(Bounds(MeshesOf(built)), Spans({0, 0, 0}, {4, 5, 1}));
+  EXPECT_THAT(built.propertyList,
+              ElementsAre(Value(Record{{"name", "height"}, {"initial", 5}, {"caption", "Height"}}),
+                          Value(Record{{"name", "top"}, {"initial", false}}),
+                          Value(Record{{"name", "legs"}, {"initial", 2}})));
+  EXPECT_THAT(built.log, testing::MatchesRegex(
+                             "start to build file:table/main.cad.zem\nmain\n.*leg 2\n.*leg 1\n"));
+  EXPECT_EQ(MeshesOf(CSGService::BuildFile("table/main.cad.zem")).size(), 3u);
+
+  EXPECT_THAT(*FindPropertyFromFile("table/main.cad.zem"), testing::MatchesRegex("[{].*legs\"}}"));
+  EXPECT_FALSE(FindPropertyFromText("\ndefineProperty({})"));
+}
+
+TEST_F(Scripts, AnIncludedScriptThatFailsIsLeftOutAndLogged) {
+  Write("main.cad.zem", "include('syntax') include('stops') include('loops') cube()");
+  Write("syntax", "cube(}");
+  Write("stops", "sphere() set('maker', cube)\npop()");
+  Write("loops", "include('./main.cad.zem')");
+  const BuildOutput built = CSGService::BuildFile("main.cad.zem");
+  EXPECT_EQ(MeshesOf(built).size(), 1u);
+  EXPECT_THAT(built.log, testing::ContainsRegex("loops:1: .*already being built.*"
+                                                "stops:2: pop.*syntax:1: unexpected"));
+
+  Write("late.cad.zem", "include('stops') get('maker')()");
+  EXPECT_THAT(*CSGService::BuildFile("late.cad.zem").compileError, HasSubstr("has ended"));
+}
+
+TEST_F(Scripts, IncludesStayInsideTheMainFilesFolder) {
+  Write("x", "cube()");
+  std::filesystem::create_directory(data_ / "model");
+  std::filesystem::create_symlink(data_ / "x", data_ / "model/link");
+  for (const std::string& name : std::vector<std::string>{"../x", "link", data_ / "x", "missing"}) {
+    Write("model/main.cad.zem", "include('" + name + "')");
+    EXPECT_FALSE(CSGService::BuildFile("model/main.cad.zem").successful) << name;
+  }
+}
+
+TEST_F(Scripts, TreesMayBeAsDeepAndAsWideAsTheyLike) {
+  const auto meshes = Meshes(R"(
+    for i = 1, 30000 do push() pop() end
+    for i = 1, 30000 do translate(1, 0) end
+    cube())");
+  EXPECT_THAT(Bounds(meshes), Spans({30000, 0, 0}, {30001, 1, 1}));
+}
+
+TEST_F(Scripts, EverySampleBuildsClosedMeshes) {
+  const std::pair<std::string, std::size_t> samples[] = {
+      {"ZazOvuLibrary/test/test_2dboolean", 1},
+      {"ZazOvuLibrary/test/test_Extrude", 10},
+      {"ZazOvuLibrary/test/test_Path", 5},
+      {"ZazOvuLibrary/test/test_boolean2dand3d", 2},
+      {"ZazOvuLibrary/test/test_boolean2donly", 4},
+      {"ZazOvuLibrary/test/test_boolean2dwith3dtransform", 2},
+      {"ZazOvuLibrary/test/test_boolean3donly", 4},
+      {"ZazOvuLibrary/test/test_polyhedron", 1},
+      {"ZazOvuLibrary/test/test_shapes", 33},
+      {"ZAZOVU/examples/base/cube", 6},
+      {"ZAZOVU/examples/base/cylinder", 7},
+      {"ZAZOVU/examples/base/sphere", 6},
+      {"ZAZOVU/examples/example001", 1},
+      {"ZAZOVU/examples/example005", 1},
+      {"ZAZOVU/test/Test", 1},
+      {"ZAZOVU/test/Test2", 3},
+  };
+  for (const auto& [name, count] : samples) {
+    const auto meshes = Sample(name);
+    EXPECT_EQ(meshes.size(), count) << name;
+    for (const common::Mesh& mesh : meshes) {
+      EXPECT_TRUE(test::IsClosed(mesh)) << name << " " << &mesh - meshes.data();
+      EXPECT_GT(Volume(mesh), 0) << name;
+    }
+  }
+  EXPECT_THAT(NewLog(), Not(HasSubstr("CAG")));
+}
+
+TEST_F(Scripts, TheSamplesShowHowOperandsAreCombined) {
+  // In its own frame, a result that stayed 2D is a slab on the ground.
+  const auto isFlat = [](const common::Mesh& mesh) {
+    return std::ranges::all_of(mesh.vertices,
+                               [](const Vec3& v) { return v.y == 0 || v.y == kSlab; });
+  };
+  EXPECT_TRUE(isFlat(Sample("ZazOvuLibrary/test/test_2dboolean").at(0)));
+  const auto tilted = Sample("ZazOvuLibrary/test/test_boolean2dwith3dtransform");
+  EXPECT_FALSE(isFlat(tilted.at(0)));
+  EXPECT_TRUE(isFlat(tilted.at(1)));
+
+  for (const common::Mesh& mesh : Sample("ZazOvuLibrary/test/test_boolean2donly")) {
+    EXPECT_TRUE(isFlat(mesh));
+    EXPECT_NEAR(Volume(mesh), 0.5625 * kSlab, 1e-9);
+  }
+  for (const common::Mesh& mesh : Sample("ZazOvuLibrary/test/test_boolean3donly")) {
+    EXPECT_NEAR(Volume(mesh), 2 - 0.375 - 0.1875, 1e-9);
+  }
+  EXPECT_NEAR(Volume(Sample("ZazOvuLibrary/test/test_polyhedron")), 32000, 1e-6);
+  EXPECT_THAT(Sample("ZAZOVU/examples/example001").at(0).colors, Each(kRed));
+  EXPECT_EQ(Colours(Sample("ZAZOVU/examples/example005").at(0)).size(), 4u);
+}
+
+}  // namespace
+}  // namespace tovimar::cad
