@@ -1,3 +1,7 @@
 #include "bench/host/Drawing.h"
+#include "bench/host/Program.h"
 
-int main() { tovimar::bench::MeasureDrawing(); }
+int main() {
+  tovimar::bench::MeasureProgram();
+  tovimar::bench::MeasureDrawing();
+}

@@ -2,6 +2,7 @@
 
 #include "Mod/DivivurOravEroruvAra/main.h"
 #include "Mod/VudodUrove/VudodUrove.h"
+#include "engine/runtime/Environment.h"
 
 namespace tovimar::app {
 namespace {
@@ -15,7 +16,10 @@ host::Mods InOrder() {
 
 }  // namespace
 
-host::Mods DesktopProfile() { return InOrder<vudod::VudodUrove>(); }
+host::Mods DesktopProfile() {
+  if (GetEnvironment().Setting("profile") == "host") return {};
+  return InOrder<vudod::VudodUrove>();
+}
 
 host::Mods ServerProfile() { return InOrder<ruz::DivivurOravEroruvAra>(); }
 

@@ -6,6 +6,7 @@
 
 namespace tovimar::app {
 
+/// With the setting `profile=host`, no mods at all.
 host::Mods DesktopProfile();
 host::Mods ServerProfile();
 

@@ -26,6 +26,23 @@ class RendererTest : public test::HostTest {
   Driver driver_{2s};
 };
 
+TEST_F(RendererTest, ValuesFlowBothWaysAndDataIsNeverMarkup) {
+  const auto page = Show(R"(<input name="who"/><check name="agree">ok</check><p>[{{who}}]</p>
+                            <button name="send" onclick="send">send</button>)");
+  List sent;
+  page->SetValue("who", "<b>{{1+1}}</b>");
+  page->SetDefaultButton("send");
+  page->On("send", [&] { sent = {page->GetValue("who"), page->GetValue("agree")}; });
+  EXPECT_THAT(driver_.Text(), HasSubstr("[<b>{{1+1}}</b>]"));
+
+  ASSERT_TRUE(driver_.Type("who", "小明"));
+  ASSERT_TRUE(driver_.Key("tab"));
+  ASSERT_TRUE(driver_.Key("space"));
+  ASSERT_TRUE(driver_.Key("enter"));
+  EXPECT_EQ(Value(sent), Value(List{"小明", true}));
+  EXPECT_THAT(driver_.Text(), HasSubstr("[小明]"));
+}
+
 TEST_F(RendererTest, TheControllerOverridesWhatIsShownAndEnabled) {
   const auto page =
       Show(R"(<p name="note" hidden>secret</p><button name="go" onclick="go">go</button>)");

@@ -14,6 +14,7 @@ constexpr char kFooter[] = R"(Some settings:
   platform=NAME        mac (default), win32, android, ios or linux
   lang=NAME            zhCN (default) or enUS
   screen=WxH           the window's size (default 1280x720)
+  profile=host         the host alone, without any mod
   servermode=true      be the multiplayer server, configured by ConfigFile=FILE
 
 With --headless, each line of standard input is a slash command or one of

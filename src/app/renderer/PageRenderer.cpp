@@ -3,6 +3,7 @@
 #include <ranges>
 
 #include "app/renderer/PageWindow.h"
+#include "engine/core/Log.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
 
@@ -25,6 +26,7 @@ void PageRenderer::Show(const std::shared_ptr<host::Page>& page) {
   if (!page->IsOpen()) return;
   auto window = PageWindow::Open(page);
   if (!page->IsOpen()) return;
+  log::Debug("Page", "showing {}", page->TemplatePath());
   windows_.push_back(std::move(window));
   page->WhileOpen().Keep(page->closed.Connect(lifetime_.Bind([this] { OnPageClosed(); })));
 }

@@ -1,0 +1,117 @@
+#include <csignal>
+
+#include "engine/gui/Screen.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/core/GameMode.h"
+#include "host/ui/MainLogin.h"
+#include "host/view/SelectionManager.h"
+#include "host/world/WorldCommon.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/process/Display.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::HasSubstr;
+
+class Desktop : public Journey {
+ protected:
+  App& StartInNewWorld() {
+    App& app = Start({{"profile", "host"}});
+    app.Click("create_world");
+    app.Type("new_world_name", "小屋");
+    app.Key("enter");
+    app.UntilPage("DesktopMenuPage");
+    return app;
+  }
+
+  static int BlockAt(host::BlockPos pos) { return Use<host::BlockEngine>().GetBlockId(pos); }
+};
+
+TEST_F(Desktop, BlocksPlacedInARealWindowAreThereAfterARestart) {
+  constexpr gui::Point kGround{800, 450};
+  App& twin = Start({{"profile", "host"}});
+  twin.UntilPage(host::QuillfarrowMainPage::kPageName);
+  const gui::Point create = twin.GetDriver().Find("create_world").value().rect.Center();
+  twin.Stop();
+
+  const Display display;
+  const std::vector<std::string> command{Program("tovimar"), "--verbose", "--data", twin.data.Path(), "profile=host"};
+  {
+    Process tovimar(command, display.ForProgram());
+    ASSERT_TRUE(tovimar.WaitForText("showing host/QuillfarrowMainPage.html")) << tovimar.Errors();
+    display.WaitForWindow("^Tovimar$");
+    display.Do(fmt::format("mousemove {:.0f} {:.0f} click 1", create.x, create.y));
+    ASSERT_TRUE(tovimar.WaitForText("showing host/CreateNewWorld.html"));
+    display.Type("hut\n");
+    ASSERT_TRUE(tovimar.WaitForText("showing host/DesktopMenuPage.html"));
+
+    display.Do(fmt::format("mousemove {} {} click 3 key ctrl+s key slash", kGround.x, kGround.y));
+    ASSERT_TRUE(tovimar.WaitForText("showing host/CommandLine.html"));
+    display.Type("help\n");
+    ASSERT_TRUE(tovimar.WaitForText("showing host/MessageBox.html"));
+    // Not SIGTERM, which would save by itself.
+    tovimar.Signal(SIGKILL);
+  }
+  {
+    std::vector<std::string> again = command;
+    again.emplace_back("world=hut");
+    Process tovimar(again, display.ForProgram());
+    display.WaitForWindow("^hut");
+    tovimar.Signal(SIGTERM);
+    EXPECT_EQ(tovimar.Wait(), 0) << tovimar.Errors();
+  }
+
+  twin.environment.settings["world"] = "hut";
+  twin.Restart();
+  twin.UntilPage("DesktopMenuPage");
+  Use<gui::Screen>().MoveMouse(kGround);
+  twin.Shot("desktop-found-again");
+  EXPECT_EQ(host::SelectionManager::MousePickBlock().value().blockId, host::block_id::kColorBlock);
+}
+
+TEST_F(Desktop, TheMenuSwitchesModeAndLeavingOffersToSave) {
+  constexpr host::BlockPos kPlace{19203, 5, 19200};
+  App& app = StartInNewWorld();
+  app.Key("slash");
+  app.Type("command", "setblock 19203 5 19200 10");
+  app.Shot("desktop-command-line");
+  app.Key("enter");
+  EXPECT_EQ(BlockAt(kPlace), 10);
+  app.Key("e");
+  app.Shot("desktop-builder");
+  app.Key("esc");
+
+  app.Click("edit");
+  app.Click("进入播放模式");
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+  app.Click("edit");
+  app.Click("进入编辑模式");
+
+  app.Key("esc");
+  app.Shot("desktop-menu");
+  app.Click("退出世界");
+  app.Click("Cancel");
+  EXPECT_TRUE(Use<host::WorldCommon>().IsModified());
+  app.Command("/menu file.exit");
+  app.Shot("desktop-leave");
+  app.Click("Yes");
+
+  app.Click("open_worlds");
+  app.Shot("desktop-worlds");
+  app.Click("小屋");
+  app.UntilClosed(host::QuillfarrowMainPage::kPageName);
+  EXPECT_EQ(BlockAt(kPlace), 10);
+}
+
+TEST_F(Desktop, WithoutADisplayItSaysWhatToDo) {
+  const TempFolder data;
+  const auto run = RunProgram({Program("tovimar"), "--data", data.Path()}, {},
+                              {.variables = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, HasSubstr("--headless"));
+}
+
+}  // namespace
+}  // namespace tovimar::test
