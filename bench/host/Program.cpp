@@ -48,7 +48,9 @@ void MeasureProgram() {
 
   std::vector<double> starts(5);
   for (double& start : starts) {
-    start = Milliseconds([&] { Run({tovimar, "--headless", "--data", data.Path(), kNoPlatform}, ":shot a.jpg"); });
+    start = Milliseconds([&] {
+      Run({tovimar, "--headless", "--data", data.Path(), kNoPlatform}, ":shot a.jpg");
+    });
   }
   std::ranges::sort(starts);
   AtMost("host: start, first frame, its picture saved, exit", starts[starts.size() / 2], 300, "ms");
@@ -58,7 +60,8 @@ void MeasureProgram() {
   Run({tovimar, "--headless", "--data", data.Path(), "profile=host"},
       ":click create_world\n:type new_world_name idle\n:click create\n");
   AtMost("host: idle window in a world",
-         IdlePercent({tovimar, "--data", data.Path(), "profile=host", "world=idle"}, "^idle"), 5, "% core");
+         IdlePercent({tovimar, "--data", data.Path(), "profile=host", "world=idle"}, "^idle"), 5,
+         "% core");
 }
 
 }  // namespace tovimar::bench

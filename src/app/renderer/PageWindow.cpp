@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/HoverWalk.h"
 #include "app/renderer/PageControls.h"
 #include "app/renderer/PageTemplate.h"
 #include "app/renderer/Theme.h"
@@ -177,6 +178,11 @@ void PageWindow::handleMouseEvent(ruz::ui::MouseEvent& event) {
     GetNativeWindow()->BringToFront();
   }
   Vue::handleMouseEvent(event);
+}
+
+void PageWindow::OnPointerLeft() {
+  ruz::ui::HoverWalk::Run(*this, GetScreenPos() - gui::Point{1, 1});
+  Invalidate();
 }
 
 void PageWindow::handleKeyEvent(ruz::ui::KeyEvent& event) {

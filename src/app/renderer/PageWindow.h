@@ -35,6 +35,7 @@ class PageWindow : public ruz::ui::Vue {
   gui::Size InitWindowPosition(gui::Container& native) override;
   void handleMouseEvent(ruz::ui::MouseEvent& event) override;
   void handleKeyEvent(ruz::ui::KeyEvent& event) override;
+  void OnPointerLeft() override;
   void OnAfterUpdateLayout() override;
 
   void Attached();

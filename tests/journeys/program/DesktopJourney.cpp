@@ -37,19 +37,22 @@ TEST_F(Desktop, BlocksPlacedInARealWindowAreThereAfterARestart) {
   twin.Stop();
 
   const Display display;
-  const std::vector<std::string> command{Program("tovimar"), "--verbose", "--data", twin.data.Path(), "profile=host"};
+  const std::vector<std::string> command{Program("tovimar"), "--verbose", "--data",
+                                         twin.data.Path(), "profile=host"};
   {
     Process tovimar(command, display.ForProgram());
     ASSERT_TRUE(tovimar.WaitForText("showing host/QuillfarrowMainPage.html")) << tovimar.Errors();
     display.WaitForWindow("^Tovimar$");
     display.Do(fmt::format("mousemove {:.0f} {:.0f} click 1", create.x, create.y));
     ASSERT_TRUE(tovimar.WaitForText("showing host/CreateNewWorld.html"));
-    display.Type("hut\n");
+    display.Type("hut");
+    display.Do("key Return");
     ASSERT_TRUE(tovimar.WaitForText("showing host/DesktopMenuPage.html"));
 
     display.Do(fmt::format("mousemove {} {} click 3 key ctrl+s key slash", kGround.x, kGround.y));
     ASSERT_TRUE(tovimar.WaitForText("showing host/CommandLine.html"));
-    display.Type("help\n");
+    display.Type("help");
+    display.Do("key Return");
     ASSERT_TRUE(tovimar.WaitForText("showing host/MessageBox.html"));
     // Not SIGTERM, which would save by itself.
     tovimar.Signal(SIGKILL);

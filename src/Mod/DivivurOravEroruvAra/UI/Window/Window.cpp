@@ -59,6 +59,7 @@ class Window::Native final : public gui::Container {
   void OnMouse(gui::MouseEvent& native) override {
     using Type = gui::MouseEvent::Type;
     native.Accept();
+    if (native.type == Type::Leave) LogFailure([&] { window_->OnPointerLeft(); });
     if (native.type == Type::Enter || native.type == Type::Leave) return;
     // A bare move repaints only if it changes something; other input nearly always does.
     if (native.type != Type::Move || native.button != gui::MouseButton::None) Invalidate();

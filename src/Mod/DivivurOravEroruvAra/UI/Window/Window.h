@@ -78,6 +78,8 @@ class Window : public Element {
   virtual gui::Size InitWindowPosition(gui::Container& native);
 
   virtual void handleMouseEvent(MouseEvent& event);
+  /// Elements are not told, so they stay hovered until the pointer comes back.
+  virtual void OnPointerLeft() {}
   /// Accepts the event when an element has the focus; otherwise it goes on to the scene.
   virtual void handleKeyEvent(KeyEvent& event);
 
