@@ -99,8 +99,12 @@ class FileDownloader::Download : public std::enable_shared_from_this<Download> {
 
   void ShowNotice(std::string text, std::chrono::milliseconds duration) const {
     if (options_.isSlient || title_ == kTitleWithoutNotices) return;
-    Use<host::Notices>().Show(
-        {.id = options_.url, .text = std::move(text), .duration = duration, .color = kNoticeColor});
+    Use<host::Notices>().Show({.id = options_.url,
+                               .text = std::move(text),
+                               .duration = duration,
+                               .color = kNoticeColor,
+                               .scaling = 1.1,
+                               .bold = true});
   }
 
   std::shared_ptr<ResourceStore> store_;

@@ -23,6 +23,8 @@ struct Notice {
   std::string text;
   std::chrono::milliseconds duration = 3s;
   std::string color = kNoticeWhite;
+  double scaling = 1;
+  bool bold = false;
 };
 
 /// The short lines that appear over everything and go away by themselves.

@@ -14,18 +14,21 @@ constexpr double kTop = 56;
 constexpr double kGap = 8;
 constexpr double kPaddingX = 16;
 constexpr double kPaddingY = 8;
+constexpr double kFontSize = 15;
 constexpr double kLineHeight = 22;
 constexpr double kWidestShare = 0.7;
 constexpr std::size_t kMostLines = 4;
 constexpr gui::Color kCardColor = gui::Color::Rgb(0x111827, 235);
 
-gui::Font NoticeFont() { return {.size = 15}; }
+gui::Font FontOf(const Notice& notice) {
+  return {.size = static_cast<int>(kFontSize * notice.scaling), .bold = notice.bold};
+}
 
-std::vector<std::string> Wrap(std::string_view notice, double width) {
+std::vector<std::string> Wrap(const Notice& notice, double width) {
   std::vector<std::string> lines;
-  for (const std::string& paragraph : text::Words(notice, "\r\n")) {
+  for (const std::string& paragraph : text::Words(notice.text, "\r\n")) {
     for (std::string_view rest = paragraph; !rest.empty() && lines.size() < kMostLines;) {
-      rest.remove_prefix(lines.emplace_back(gui::FitText(rest, NoticeFont(), width)).size());
+      rest.remove_prefix(lines.emplace_back(gui::FitText(rest, FontOf(notice), width)).size());
     }
   }
   return lines;
@@ -59,9 +62,9 @@ std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
   std::vector<Card> cards;
   double y = kTop;
   for (Notice& notice : Use<Notices>().Shown()) {
-    std::vector<std::string> lines = Wrap(notice.text, screenWidth * kWidestShare);
+    std::vector<std::string> lines = Wrap(notice, screenWidth * kWidestShare);
     double width = 0;
-    for (const auto& line : lines) width = std::max(width, gui::TextWidth(line, NoticeFont()));
+    for (const auto& line : lines) width = std::max(width, gui::TextWidth(line, FontOf(notice)));
     width += 2 * kPaddingX;
     const double height = kLineHeight * static_cast<double>(lines.size()) + 2 * kPaddingY;
     cards.push_back(
@@ -72,8 +75,8 @@ std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
 }
 
 void NoticeBoard::OnPaint(gui::Painter& painter) {
-  painter.SetFont(NoticeFont());
   for (const Card& card : LayOut()) {
+    painter.SetFont(FontOf(card.notice));
     painter.SetPen(kCardColor);
     painter.FillRoundedRect(card.rect, kPaddingY);
     painter.SetPen(Lightened(gui::Color::Parse(card.notice.color).value_or(gui::kWhite)));
