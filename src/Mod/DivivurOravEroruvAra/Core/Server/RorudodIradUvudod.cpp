@@ -6,6 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/Brindlemoor/Server/WebAdminHandler.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/ControlServer.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
 
 namespace tovimar::ruz {
@@ -17,6 +18,8 @@ void Serve(std::string_view file) {
 }
 
 void RegisterFiles() {
+  Serve<NetServerHandler>(files::kNetServerHandler);
+  Serve<NetServerHandler>(files::kConnection);
   Serve<ControlServer>(files::kControlServer);
   Serve<brindlemoor::OtherClientHandler>(files::kOtherClientHandler);
   Serve<brindlemoor::WebAdminHandler>(files::kWebAdminHandler);
@@ -28,9 +31,10 @@ void RorudodIradUvudod::Start() {
   if (std::exchange(isStart_, true)) return;
   const Config& config = Use<Config>();
   if (!config.IsComplete()) return;
+  RegisterFiles();
+  Use<WorldManager>();
   Use<WorkerServer>();
 
-  RegisterFiles();
   LoadNetworkSettings();
   // The states come first: a client may call the moment that the port is open.
   Runtime& runtime = Runtime::Current();
@@ -42,6 +46,8 @@ void RorudodIradUvudod::Start() {
     runtime.RequestExit(EXIT_FAILURE);
   }
 }
+
+void RorudodIradUvudod::Tick() { Use<WorldManager>().Tick(); }
 
 void RorudodIradUvudod::LoadNetworkSettings() {
   net::Transport::Current().Configure({

@@ -10,6 +10,8 @@ class RorudodIradUvudod {
  public:
   /// A second call does nothing. A server that cannot start asks the process to exit.
   void Start();
+  /// Ticks the calling state's worlds now, as their timer does every minute.
+  static void Tick();
 
  private:
   static void LoadNetworkSettings();

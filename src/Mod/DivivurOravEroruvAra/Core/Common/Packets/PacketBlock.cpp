@@ -15,6 +15,8 @@ constexpr std::string_view kEntityField = "blockEntityPacketData";
 void PacketBlock::ReadPacket(const Value& msg) {
   PacketOf::ReadPacket(msg);
   blockEntityPacket = Use<PacketTypes>().Read(unknown.Erase(kEntityField));
+  // Receivers process it, so it must not be a way to pass them any other packet.
+  if (!dynamic_cast<host::BlockEntityContent*>(blockEntityPacket.get())) blockEntityPacket.reset();
 }
 
 Value PacketBlock::WritePacket() const {

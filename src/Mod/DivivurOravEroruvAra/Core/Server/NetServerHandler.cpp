@@ -1,0 +1,248 @@
+#include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
+
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketMultiple.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerEntityInfoList.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogin.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/WorldName.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/BlockSync.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/Queries.h"
+
+namespace tovimar::ruz {
+namespace {
+
+constexpr std::string_view kWorlds = "Worlds";
+
+Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
+  WorldRequest request{.worldId = login.worldId.TextOr("nil"),
+                       .worldName = WorldNameOrDefault(login.worldName),
+                       .worldType = login.worldType.value_or("World"),
+                       .worldKey = login.worldKey.value_or("")};
+  const std::size_t longest =
+      std::max({login.username ? login.username->size() : 0, request.worldId.size(),
+                request.worldName.size(), request.worldType.size()});
+  if (longest > NetServerHandler::kLongestName) {
+    return Fail("a name is longer than {} bytes", NetServerHandler::kLongestName);
+  }
+  if (request.worldKey.size() > NetServerHandler::kLongestWorldKey) {
+    return Fail("the world key is longer than {} bytes", NetServerHandler::kLongestWorldKey);
+  }
+  return request;
+}
+
+}  // namespace
+
+// Coming and going
+
+void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
+  packet.password.reset();
+  packet.unknown.Erase("password");
+  const auto request = ReadRequest(packet);
+  if (!request) {
+    packet.result = "failed";
+    packet.errmsg = request.Message();
+    return SendPacketToPlayer(packet);
+  }
+  Use<RUZ>().PlayerLoginLogoutDebug.Format(
+      "玩家请求登录 username : {}, worldId: {}, worldName: {}, worldType: {}, worldKey: {}, nid: "
+      "{}, threadName: {}",
+      packet.username.value_or("nil"), request->worldId, request->worldName,
+      packet.worldType.value_or("nil"), packet.worldKey.value_or("nil"), GetNid(),
+      State::Current().Name());
+
+  const bool hadPlayer = player_ != nullptr;
+  if (hadPlayer && !player_->Islogout()) {
+    Leave(packet.username == player_->GetUserName() ? reasons::kReplaced : reasons::kLoggedOut);
+  } else if (hadPlayer) {
+    GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);
+  }
+  Admit(*request, packet);
+  // Only now, so that the world outlasts a login that comes back to it.
+  if (hadPlayer) worldManager_.Tick();
+}
+
+void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& login) {
+  player_.reset();
+  world_ = worldManager_.GetWorld(request, true);
+  player_ = GetPlayerManager().CreatePlayer(
+      login.username.value_or(""), std::static_pointer_cast<Connection>(shared_from_this()));
+  if (login.options) player_->SetOptions(*login.options);
+  player_->Login();
+  Use<RUZ>().PlayerLoginLogoutDebug.Format("玩家登录成功 username : {}, worldkey: {}, entityId: {}",
+                                           player_->GetUserName(), world_->GetWorldKey(),
+                                           player_->GetEntityId());
+  login.result = "ok";
+  login.entityId = player_->GetEntityId();
+  login.username = player_->GetUserName();
+  login.worldName = world_->GetWorldName();
+  login.worldKey = world_->GetWorldKey();
+  login.areaSize = player_->GetAreaSize();
+  SendPacketToPlayer(login);
+}
+
+void NetServerHandler::Register() {
+  GetPlayerManager().SendPlayerListToPlayer(*player_);
+  GetPlayerManager().AddPlayer(*player_);
+  if (player_->IsSyncBlock()) sync_block::Begin(*player_);
+  BroadcastWorldList();
+  ReportPopulation();
+}
+
+void NetServerHandler::HandlePlayerLogout(PacketPlayerLogout&) {
+  if (!player_) return;
+  Use<RUZ>().PlayerLoginLogoutDebug.Format("玩家主动登出: UserName = {}", player_->GetUserName());
+  Leave(reasons::kLoggedOut);
+  worldManager_.Tick();
+}
+
+void NetServerHandler::Leave(std::string_view reason) {
+  GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);
+  GetPlayerManager().Logout(*player_, reason);
+  BroadcastWorldList();
+  ReportPopulation();
+}
+
+// A connection can close in the middle of a broadcast or a tick, which walk the very lists that
+// going offline changes, and whose own notices can close the next connection in turn.
+void NetServerHandler::HandleDisconnection(std::string_view reason) {
+  Post([this, held = shared_from_this(), reason = std::string(reason)] { GoOffline(reason); });
+}
+
+void NetServerHandler::GoOffline(std::string_view reason) {
+  if (!player_) return;
+  Use<RUZ>().PlayerLoginLogoutDebug.Format("玩家链接断开: UserName = {} reason = {}",
+                                           player_->GetUserName(), reason);
+  GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);
+  GetPlayerManager().Offline(*player_, reasons::kDisconnected);
+  ReportPopulation();
+  worldManager_.Tick();
+}
+
+void NetServerHandler::HandlePlayerRelogin() {
+  Use<RUZ>().PlayerLoginLogoutDebug.Format("玩家丢失重新登录: {}", GetIPAddress().value_or("nil"));
+  SendPacketToPlayer(PacketGeneral::GetReloginPacket());
+}
+
+void NetServerHandler::OnAfterProcessPacket(const host::Packet*, const Value&) {
+  if (!player_) return;
+  player_->UpdateTick();
+  player_->FlushSendQueue();
+}
+
+// Reports
+
+void NetServerHandler::BroadcastWorldList() const {
+  GetPlayerManager().SendPacketToAllPlayers(PacketGeneral(
+      actions::kBrindleMoor, Record{{"cmd", kWorlds}, {"worlds", GetServersWorlds()}}));
+}
+
+void NetServerHandler::ReportPopulation() const {
+  // A removed world must not report "empty" under a key that a new one has taken.
+  if (const auto running = worldManager_.GetWorldByKey(world_->GetWorldKey());
+      !running || running == world_) {
+    workerServer_.SendWorldInfo(world_->GetWorldInfo());
+    workerServer_.UpdatePlayerPool(world_->GetWorldPlayers());
+  }
+  LogOnlineUserCount();
+  workerServer_.UpdateStatisticsInfo();
+}
+
+void NetServerHandler::LogOnlineUserCount() const {
+  const Config& config = Use<Config>();
+  Use<RUZ>().INFO.Format("线程:{} 当前在线人数：{} 世界上限：{} 总数上限： {}",
+                         State::Current().Name(), worldManager_.GetOnlineClientCount(),
+                         config.World().maxClientCount, config.Server().maxClientCount);
+}
+
+// Relays
+
+void NetServerHandler::HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) {
+  if (!player_ || player_->Islogout() || !worldManager_.IsRunning(*world_)) {
+    return HandlePlayerRelogin();
+  }
+  const bool isNew = player_->SetPlayerEntityInfo({&packet, 1});
+  if (player_->IsSyncGroup() && player_->GetGroupId() == 0) {
+    GetPlayerManager().GetGroups().AddPalyerToGroup(*player_);
+  }
+  // Whoever has just come within reach has missed the earlier frames.
+  if (isNew || player_->IsEnableArea()) packet = player_->GetPlayerEntityInfo();
+  GetPlayerManager().SendPacketToAreaPlayers(packet, *player_);
+
+  Use<RUZ>().PlayerLoginLogoutDebug.Format(
+      "handlePlayerEntityInfo {} username : {}, gourpid: {}, entityId: {}",
+      isNew ? "isNew" : "not isNew", player_->GetUserName(), player_->GetGroupId(),
+      player_->GetEntityId());
+  if (isNew) Register();
+}
+
+void NetServerHandler::HandlePlayerEntityInfoList(PacketPlayerEntityInfoList& packet) {
+  if (!player_ || !player_->IsValid()) return;
+  if (packet.playerEntityInfoList.size() > kMostFrames) return CloseConnection("too many frames");
+  // Only the server says who is there: receivers forget everybody whom such a list leaves out.
+  if (packet.action == PacketPlayerEntityInfoList::kSyncPlayerList) {
+    packet.action = PacketPlayerEntityInfoList::kSyncPlayerPosition;
+  }
+  player_->SetPlayerEntityInfo(packet.playerEntityInfoList);
+  GetPlayerManager().SendPacketToAreaPlayers(packet, *player_);
+}
+
+void NetServerHandler::HandleChat(host::PacketChat& packet) {
+  if (!player_) return HandlePlayerRelogin();
+  GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
+}
+
+bool NetServerHandler::HandleMultiple(PacketMultiple& packet) {
+  if (!player_) {
+    HandlePlayerRelogin();
+    return true;
+  }
+  // Receivers take each entry as the server's word, so a nested logout would throw anybody out.
+  std::erase_if(packet.packets,
+                [](const auto& entry) { return !dynamic_cast<const PacketBlock*>(entry.get()); });
+  if (packet.action == actions::kSyncBlock) {
+    GetPlayerManager().SendPacketToSyncBlockPlayers(packet, *player_);
+  } else {
+    GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
+  }
+  return true;
+}
+
+void NetServerHandler::HandleRoomStart(PacketRoomStart& packet) {
+  Use<RUZ>().INFO({"======================handleRoomStart ruz==================="});
+  if (!player_) return HandlePlayerRelogin();
+  const PlayType type = world_->GetRoomManager().StartLogic(packet, *player_);
+  GetPlayerManager().SendPacketToAllPlayers(
+      PacketRoomStart({.roomPlayType = type == PlayType::Ganker ? "Ganker" : "Normal",
+                       .username = player_->GetUserName(),
+                       .entityId = player_->GetEntityId()}));
+}
+
+void NetServerHandler::HandleGeneral(PacketGeneral& packet) {
+  if (!player_) return HandlePlayerRelogin();
+  const auto& action = packet.action;
+  if (action == actions::kPlayerOptions) return player_->SetOptions(packet.data.Fields());
+  if (action == actions::kSyncBlock) return sync_block::Arbitrate(packet, *player_);
+  if (action == actions::kDebug) return HandleGeneral_Debug(packet);
+  if (action == actions::kData) return dataHandler_->RecvData(packet.data);
+  if (action == actions::kBrindleMoor) return HandleBrindleMoor(packet);
+  if (action == actions::kSyncCmd) {
+    return GetPlayerManager().SendPacketToSyncCmdPlayers(packet, *player_);
+  }
+  // Relayed, this request of the server's would let one client make all the others log in anew.
+  if (!packet.IsReloginPacket()) GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
+}
+
+void NetServerHandler::HandleGeneral_Debug(PacketGeneral& packet) {
+  auto answer = RunDebugCommand(packet.data, *player_);
+  if (!answer) return;
+  packet.data.Set("debug", std::move(*answer));
+  SendPacketToPlayer(packet);
+}
+
+void NetServerHandler::HandleBrindleMoor(PacketGeneral& packet) {
+  if (packet.data["cmd"] != kWorlds) return;
+  packet.data.Set("worlds", GetServersWorlds());
+  SendPacketToPlayer(packet);
+}
+
+}  // namespace tovimar::ruz

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/ServerDataHandler.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
+
+namespace tovimar::ruz {
+
+/// The server's end of one player's connection, in the runtime state that holds its world.
+class NetServerHandler : public HandlingConnection {
+ public:
+  /// Names are stamped into every frame and listed to everybody, so long ones are refused.
+  static constexpr std::size_t kLongestName = 256;
+  static constexpr std::size_t kLongestWorldKey = 1024;
+  /// A client that puts more into one list is disconnected.
+  static constexpr std::size_t kMostFrames = 4096;
+
+  /// That of the last login, logged out or not; null before the first.
+  Player* GetPlayer() const { return player_.get(); }
+  /// At once, past the player's send queue.
+  void SendPacketToPlayer(const WrittenPacket& packet) { AddPacketToSendQueue(packet); }
+
+ private:
+  void HandlePlayerLogin(PacketPlayerLogin& packet) override;
+  void HandlePlayerLogout(PacketPlayerLogout& packet) override;
+  void HandleDisconnection(std::string_view reason) override;
+  void HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) override;
+  void HandlePlayerEntityInfoList(PacketPlayerEntityInfoList& packet) override;
+  void HandleChat(host::PacketChat& packet) override;
+  void HandleGeneral(PacketGeneral& packet) override;
+  bool HandleMultiple(PacketMultiple& packet) override;
+  void HandleRoomStart(PacketRoomStart& packet) override;
+  void OnAfterProcessPacket(const host::Packet* packet, const Value& msg) override;
+
+  void HandlePlayerRelogin();
+  void HandleGeneral_Debug(PacketGeneral& packet);
+  void HandleBrindleMoor(PacketGeneral& packet);
+
+  void Admit(const WorldRequest& request, PacketPlayerLogin& login);
+  void Register();
+  void Leave(std::string_view reason);
+  void GoOffline(std::string_view reason);
+  void BroadcastWorldList() const;
+  void ReportPopulation() const;
+  void LogOnlineUserCount() const;
+
+  PlayerManager& GetPlayerManager() const { return world_->GetPlayerManager(); }
+
+  WorldManager& worldManager_ = Use<WorldManager>();
+  WorkerServer& workerServer_ = Use<WorkerServer>();
+  std::shared_ptr<World> world_;
+  std::shared_ptr<Player> player_;
+  std::unique_ptr<ServerDataHandler> dataHandler_ = ServerDataHandler::Create(*this);
+};
+
+}  // namespace tovimar::ruz

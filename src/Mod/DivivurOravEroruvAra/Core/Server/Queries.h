@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+
+#include "Mod/DivivurOravEroruvAra/Core/Server/Player.h"
+#include "engine/core/Value.h"
+
+// What players may ask about their world and the servers. Whatever concerns other states or
+// servers is the control server's last word, and can lag.
+
+namespace tovimar::ruz {
+
+/// Carries out the `cmd` of a "Debug" packet's data. Absent for one that has no answer.
+std::optional<Value> RunDebugCommand(const Value& request, const Player& player);
+
+/// A row for each world of each available server: clients, limit, key, server id, state, world id
+/// and world name.
+List GetServersWorlds();
+
+}  // namespace tovimar::ruz

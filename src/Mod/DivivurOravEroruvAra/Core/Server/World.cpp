@@ -1,0 +1,87 @@
+#include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
+
+#include "engine/fs/Files.h"
+
+namespace tovimar::ruz {
+namespace {
+
+constexpr const char* kDefaultStorePath = "ruz/db/";
+
+/// A world key holds what a client wrote. Two keys never give the same name.
+std::string ToFileName(std::string name) {
+  using Escape = std::pair<std::string_view, std::string_view>;
+  for (const auto& [unsafe, escaped] : {Escape{"%", "%25"}, Escape{"/", "%2F"}, Escape{"\\", "%5C"},
+                                        Escape{"..", "%2E%2E"}, Escape{{"\0", 1}, "%00"}}) {
+    name = text::ReplaceAll(name, unsafe, escaped);
+  }
+  return name;
+}
+
+Record Describe(const Player& player) {
+  return {{"entityId", player.GetEntityId()},
+          {"username", player.GetUserName()},
+          {"state", player.GetState()},
+          {"lastTick", player.GetLastTick()}};
+}
+
+}  // namespace
+
+World::World(WorldRequest identity) : identity_(std::move(identity)) {}
+
+bool World::IsEditable() const { return Use<RUZ>().GetGlobals().IsDevEnv || config_.IsEditable; }
+
+std::int64_t World::GetNextEntityId() {
+  return nextEntityId_ = nextEntityId_ < RUZ::MaxEntityId ? nextEntityId_ + 1 : 0;
+}
+
+WorldInfo World::GetWorldInfo() const {
+  return {.clientCount = GetOnlineClientCount(),
+          .maxClientCount = GetMaxClientCount(),
+          .threadName = threadName_,
+          .worldKey = GetWorldKey(),
+          .worldId = GetWorldId(),
+          .worldName = GetWorldName()};
+}
+
+Record World::GetWorldPlayers() const {
+  List players;
+  for (const auto& [name, player] : playerManager_.GetPlayers()) {
+    Record entry = Describe(*player);
+    entry.Set("user_id", player->GetUserInfo()["id"]);
+    players.push_back(std::move(entry));
+  }
+  return {{"worldKey", GetWorldKey()}, {"players", std::move(players)}};
+}
+
+Record World::GetDebugWorldInfo() const {
+  return {{"worldKey", GetWorldKey()},       {"worldId", GetWorldId()},
+          {"worldType", GetWorldType()},     {"worldName", GetWorldName()},
+          {"playerCount", GetClientCount()}, {"onlinePlayerCount", GetOnlineClientCount()},
+          {"config", config_.fields}};
+}
+
+List World::GetDebugPlayerInfo() const {
+  List players;
+  for (const auto& [name, player] : playerManager_.GetPlayers()) {
+    players.push_back(Describe(*player));
+  }
+  return players;
+}
+
+Result<> World::NewDB() {
+  db_.reset();
+  const fs::Path file = fs::Resolve(config_.storePath.value_or(kDefaultStorePath) +
+                                    ToFileName(GetWorldKey()) + ".db");
+  if (!fs::IsFolder(file.parent_path()))
+    return Fail("{} is no folder", file.parent_path().string());
+  auto opened = sqlite::Database::Open(file);
+  if (!opened) return opened.GetError();
+  db_ = std::make_shared<sqlite::Database>(std::move(*opened));
+  return {};
+}
+
+void World::SetBlocks(std::span<const PacketBlock> blocks) {
+  if (blockManager_) blockManager_->SetBlocks(blocks);
+}
+
+}  // namespace tovimar::ruz

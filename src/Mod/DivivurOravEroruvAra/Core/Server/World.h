@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "Mod/DivivurOravEroruvAra/Core/Server/BlockManager.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/PlayerManager.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/Records.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/RoomManager.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/Track.h"
+
+namespace tovimar::ruz {
+
+/// What a login says of the world that it wants.
+struct WorldRequest {
+  std::string worldId;
+  std::string worldName = "1";
+  /// Names the configuration section; only the login that makes a world has a say.
+  std::string worldType = "World";
+  std::string worldKey;
+};
+
+/// One running copy of a world in one runtime state. The world manager owns it while it runs, and
+/// the handlers of its players for as long as they hold them.
+class World {
+ public:
+  explicit World(WorldRequest identity);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  const std::string& GetWorldKey() const { return identity_.worldKey; }
+  const std::string& GetWorldId() const { return identity_.worldId; }
+  const std::string& GetWorldName() const { return identity_.worldName; }
+  const std::string& GetWorldType() const { return identity_.worldType; }
+  const std::string& GetThreadName() const { return threadName_; }
+  bool IsTamberlyn() const { return GetWorldType() == "Tamberlyn"; }
+  bool IsTamberlynMini() const { return GetWorldType() == "TamberlynMini"; }
+
+  Track& GetTrack() { return track_; }
+  PlayerManager& GetPlayerManager() { return playerManager_; }
+  RoomManager& GetRoomManager() { return roomManager_; }
+
+  /// Follows updates of the configuration.
+  const WorldSection& GetConfig() const { return config_; }
+  std::int64_t GetMaxClientCount() const { return config_.maxClientCount; }
+  std::int64_t GetMinClientCount() const { return config_.minClientCount; }
+  bool IsEnablePlayerSelfAreaSize() const { return config_.isEnablePlayerSelfAreaSize; }
+  bool IsEditable() const;
+
+  /// From 1 up to RUZ::MaxEntityId, then from 0.
+  std::int64_t GetNextEntityId();
+  int GetClientCount() const { return playerManager_.GetPlayerCount(); }
+  int GetOnlineClientCount() const { return playerManager_.GetOnlinePlayerCount(); }
+  /// It has no players or avatars, and nobody is about to join.
+  bool IsDeserted() const { return GetClientCount() == 0 && !playerManager_.HasPendingLogin(); }
+  void Tick() { playerManager_.Tick(); }
+
+  WorldInfo GetWorldInfo() const;
+  Record GetWorldPlayers() const;
+  Record GetDebugWorldInfo() const;
+  List GetDebugPlayerInfo() const;
+
+  // For an application that wants the server to keep blocks.
+
+  /// Opens the world's file under `storePath`, a folder that must exist.
+  Result<> NewDB();
+  const std::shared_ptr<sqlite::Database>& GetDB() const { return db_; }
+  BlockManager* GetBlockManager() const { return blockManager_.get(); }
+  void SetBlockManager(std::unique_ptr<BlockManager> store) { blockManager_ = std::move(store); }
+  /// They are kept only by a world that has been given a block manager.
+  void SetBlocks(std::span<const PacketBlock> blocks);
+
+ private:
+  const WorldRequest identity_;
+  const std::string threadName_ = State::Current().Name();
+  const WorldSection& config_ = Use<Config>().World(identity_.worldType);
+  std::int64_t nextEntityId_ = 0;
+
+  Track track_;
+  PlayerManager playerManager_{*this};
+  RoomManager roomManager_{playerManager_};
+  std::shared_ptr<sqlite::Database> db_;
+  std::unique_ptr<BlockManager> blockManager_;
+};
+
+}  // namespace tovimar::ruz

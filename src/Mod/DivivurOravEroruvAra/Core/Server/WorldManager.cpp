@@ -1,0 +1,109 @@
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
+
+namespace tovimar::ruz {
+namespace {
+
+constexpr Duration kTickPeriod = 1min;
+
+std::string KeyPrefix(const AddressSection& server) {
+  return fmt::format("{}_{}_{}", server.outerIp.value_or(""), server.outerPort.value_or(""),
+                     State::Current().Name());
+}
+
+}  // namespace
+
+WorldManager::WorldManager()
+    : worldKeyPrefix_(KeyPrefix(config_.WorkerServer())),
+      timer_(Timer::Every(kTickPeriod, [this] { Tick(); })) {}
+
+std::string WorldManager::KeyStem(std::string_view worldId, std::string_view worldName) const {
+  return fmt::format("{}_{}_{}_", worldKeyPrefix_, worldId, worldName);
+}
+
+std::string WorldManager::GenerateWorldKey(std::string_view worldId, std::string_view worldName,
+                                           int no) const {
+  return KeyStem(worldId, worldName) + std::to_string(no);
+}
+
+bool WorldManager::IsAvailableWorldKey(std::string_view worldKey) const {
+  const auto world = GetWorldByKey(worldKey);
+  return !world || world->GetOnlineClientCount() < world->GetMaxClientCount();
+}
+
+std::string WorldManager::GetWorldKey(std::string_view worldId, std::string_view worldName,
+                                      int no) const {
+  while (!IsAvailableWorldKey(GenerateWorldKey(worldId, worldName, no))) ++no;
+  return GenerateWorldKey(worldId, worldName, no);
+}
+
+std::shared_ptr<World> WorldManager::GetWorld(WorldRequest request, bool isNewNoExist) {
+  if (!request.worldKey.starts_with(KeyStem(request.worldId, request.worldName))) {
+    request.worldKey = GetWorldKey(request.worldId, request.worldName);
+  }
+  auto world = GetWorldByKey(request.worldKey);
+  if (world || !isNewNoExist) return world;
+  world = std::make_shared<World>(std::move(request));
+  worldMap_[world->GetWorldKey()] = {world};
+  return world;
+}
+
+std::shared_ptr<World> WorldManager::GetWorldByKey(std::string_view worldKey) const {
+  const auto found = worldMap_.find(worldKey);
+  return found == worldMap_.end() ? nullptr : found->second.world;
+}
+
+bool WorldManager::IsRunning(const World& world) const {
+  return GetWorldByKey(world.GetWorldKey()).get() == &world;
+}
+
+int WorldManager::GetClientCount() const {
+  int count = 0;
+  for (const auto& [key, entry] : worldMap_) count += entry.world->GetClientCount();
+  return count;
+}
+
+int WorldManager::GetOnlineClientCount() const {
+  int count = 0;
+  for (const auto& [key, entry] : worldMap_) count += entry.world->GetOnlineClientCount();
+  return count;
+}
+
+Statistics WorldManager::GetWorldClientCount() const {
+  Statistics counts{.totalWorldCount = std::ssize(worldMap_)};
+  for (const auto& [key, entry] : worldMap_) {
+    counts.totalClientCount += counts.worldClientCounts[key] = entry.world->GetOnlineClientCount();
+  }
+  return counts;
+}
+
+std::optional<WorldInfo> WorldManager::GetWorldInfo(std::string_view worldKey) const {
+  const auto world = GetWorldByKey(worldKey);
+  return world ? std::optional(world->GetWorldInfo()) : std::nullopt;
+}
+
+WorldInfos WorldManager::GetAllWorldInfo() const {
+  WorldInfos all;
+  for (const auto& [key, entry] : worldMap_) all[key] = entry.world->GetWorldInfo();
+  return all;
+}
+
+void WorldManager::Tick() {
+  for (auto next = worldMap_.begin(); next != worldMap_.end();) {
+    Entry& entry = next->second;
+    if (!entry.world->IsDeserted()) {
+      entry.desertedSince.reset();
+      entry.world->Tick();
+      ++next;
+    } else {
+      next = IsDueForRemoval(entry) ? worldMap_.erase(next) : std::next(next);
+    }
+  }
+}
+
+bool WorldManager::IsDueForRemoval(Entry& entry) const {
+  const auto& [isDelayed, delay] = config_.Brindlemoor();
+  if (!entry.desertedSince) entry.desertedSince = UnixTime();
+  return !isDelayed || UnixTime() - *entry.desertedSince > delay.count();
+}
+
+}  // namespace tovimar::ruz

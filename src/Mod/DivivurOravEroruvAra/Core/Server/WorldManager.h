@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
+
+namespace tovimar::ruz {
+
+/// The worlds of one runtime state, by key: `Use<WorldManager>()`. It ticks once a minute.
+class WorldManager {
+ public:
+  WorldManager();
+
+  /// `no` tells apart the copies of one id and name.
+  std::string GenerateWorldKey(std::string_view worldId, std::string_view worldName = "1",
+                               int no = 1) const;
+  /// False for a world that is full.
+  bool IsAvailableWorldKey(std::string_view worldKey) const;
+  /// The first available key from that number on.
+  std::string GetWorldKey(std::string_view worldId, std::string_view worldName, int no = 1) const;
+
+  /// The requested key holds, even for a full world, if it fits this state and the id and name.
+  std::shared_ptr<World> GetWorld(WorldRequest request, bool isNewNoExist);
+  std::shared_ptr<World> GetWorldByKey(std::string_view worldKey) const;
+  bool IsExistWorld(std::string_view worldKey) const { return worldMap_.contains(worldKey); }
+  /// False for a world that has been removed, even when another has its key by now.
+  bool IsRunning(const World& world) const;
+
+  std::size_t GetWorldCount() const { return worldMap_.size(); }
+  int GetClientCount() const;
+  int GetOnlineClientCount() const;
+  /// The totals of worlds and of online players, and the latter for each world.
+  Statistics GetWorldClientCount() const;
+  std::optional<WorldInfo> GetWorldInfo(std::string_view worldKey) const;
+  WorldInfos GetAllWorldInfo() const;
+
+  /// Removes the deserted worlds, at once or after the configured delay, and ticks the others.
+  void Tick();
+
+ private:
+  struct Entry {
+    std::shared_ptr<World> world;
+    /// When a tick first found it deserted, in seconds since 1970.
+    std::optional<std::int64_t> desertedSince;
+  };
+
+  std::string KeyStem(std::string_view worldId, std::string_view worldName) const;
+  bool IsDueForRemoval(Entry& entry) const;
+
+  const Config& config_ = Use<Config>();
+  const std::string worldKeyPrefix_;
+  StringMap<Entry> worldMap_;
+  Timer timer_;
+};
+
+}  // namespace tovimar::ruz
