@@ -8,6 +8,8 @@ namespace tovimar::digest {
 
 std::string Md5(std::string_view bytes);
 std::string Sha1(std::string_view bytes);
+/// Of the two joined, without the cost of joining them.
+std::string Sha1(std::string_view head, std::string_view tail);
 std::string Sha256(std::string_view bytes);
 std::string HmacSha1(std::string_view key, std::string_view message);
 std::string HmacSha256(std::string_view key, std::string_view message);

@@ -26,6 +26,8 @@ struct Entry {
 struct ExtractOptions {
   /// Takes only the entries that begin with this, such as "world/", and leaves it off their names.
   std::string prefix;
+  /// Leaves out the entries without bytes: empty files, and folders that hold nothing.
+  bool skipEmpty = false;
   std::size_t maxEntries = 100'000;
   std::uint64_t maxBytes = std::uint64_t{4} << 30;
 };

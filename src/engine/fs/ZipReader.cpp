@@ -175,7 +175,7 @@ Result<> Reader::ExtractTo(const fs::Path& folder, const ExtractOptions& options
     bytesLeft -= entry.size;
     auto target = fs::Confine(folder, name);
     if (!target) return target.GetError();
-    plan.emplace_back(&entry, std::move(*target));
+    if (entry.size > 0 || !options.skipEmpty) plan.emplace_back(&entry, std::move(*target));
   }
 
   if (auto made = fs::CreateFolder(folder); !made) return made;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/Result.h"
 #include "engine/core/Value.h"
@@ -47,6 +48,10 @@ class InternetLoadWorld {
   void ReloadLocalWorlds();
   /// Selects a row, counted from 1.
   void OnSwitchWorld(std::size_t index) { selected_ = index; }
+  /// Does nothing when there is no such row.
+  void ReplaceSelectedRow(Value row) {
+    if (selected_ >= 1 && selected_ <= rows_.size()) rows_[selected_ - 1] = std::move(row);
+  }
   /// Enters the selected row, or tells the person why not.
   void EnterWorld();
 

@@ -1,0 +1,77 @@
+#include "Mod/VudodUrove/service/LocalService/FileList.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/core/Text.h"
+#include "engine/data/Digest.h"
+#include "engine/fs/Search.h"
+#include "engine/fs/Zip.h"
+
+namespace tovimar::vudod::LocalService {
+namespace {
+
+bool IsText(std::string_view name, std::string_view content) {
+  if (name.ends_with(".xml") || name.ends_with(".bmax")) return !zip::HasSignature(content);
+  return name.ends_with(".txt") || name.ends_with(".md") || name.ends_with(".lua");
+}
+
+Result<> ReadContent(LocalFile& file) {
+  auto content = fs::ReadFile(*file.file_path);
+  if (!content) return content.GetError();
+  if (IsText(file.filename, *content) && text::Contains(*content, "\r\n")) {
+    *content = text::ReplaceAll(*content, "\r\n", "\n");
+  }
+  file.filesize = content->size();
+  file.sha1 = GitBlobId(*content);
+  file.file_content_t = std::move(*content);
+  return {};
+}
+
+/// Puts a folder's entries on the stack so that they come off by name.
+Result<> PushEntries(const fs::Path& folder, const std::string& prefix,
+                     std::vector<fs::Entry>& stack) {
+  auto entries = fs::Search(folder, {.limit = kMaxFilesNum + 1});
+  if (!entries) return entries.GetError();
+  const bool cut = entries->size() > kMaxFilesNum;
+  if (cut) entries->pop_back();
+  for (fs::Entry& entry : *entries) entry.name.insert(0, prefix);
+  std::move(entries->rbegin(), entries->rend(), std::back_inserter(stack));
+  if (cut) return Fail("{} has more than {} entries", folder.string(), kMaxFilesNum);
+  return {};
+}
+
+}  // namespace
+
+FileList LoadFiles(const fs::Path& folder, ListOptions options) {
+  FileList list;
+  if (folder.empty()) return list;
+  const auto check = [&list](const Result<>& step) {
+    if (!step && !list.incomplete) list.incomplete = step.GetError();
+    return static_cast<bool>(step);
+  };
+
+  std::vector<fs::Entry> stack;
+  check(PushEntries(folder, "", stack));
+  while (!stack.empty()) {
+    const fs::Entry entry = std::move(stack.back());
+    stack.pop_back();
+    if (entry.size == 0) {
+      if (options.folders) list.files.push_back({.filename = entry.name});
+      if (!entry.isFolder) continue;
+      // A link may lead anywhere, also in a circle.
+      check(entry.isLink ? Fail("{} is a link to a folder", entry.path.string())
+                         : PushEntries(entry.path, entry.name + "/", stack));
+    } else if (!entry.name.ends_with(".bak")) {
+      LocalFile file{.filename = entry.name, .file_path = entry.path.string(), .filesize = entry.size};
+      if (!options.content || check(ReadContent(file))) list.files.push_back(std::move(file));
+    }
+  }
+  return list;
+}
+
+std::string GitBlobId(std::string_view content) {
+  return digest::Sha1(fmt::format("blob {}{}", content.size(), '\0'), content);
+}
+
+}  // namespace tovimar::vudod::LocalService
