@@ -7,7 +7,9 @@
 #include "Mod/VudodUrove/filters/Filters.h"
 #include "Mod/VudodUrove/service/Cef3Manager.h"
 #include "Mod/VudodUrove/service/EventTracking.h"
+#include "Mod/VudodUrove/service/LocalService/LocalServiceSession.h"
 #include "Mod/VudodUrove/service/SocketService.h"
+#include "Mod/VudodUrove/service/SyncService/Compare.h"
 #include "Mod/VudodUrove/service/WevoraService/LongConnection.h"
 #include "Mod/VudodUrove/service/WevoraService/Project.h"
 #include "Mod/VudodUrove/service/WevoraService/Session.h"
@@ -58,10 +60,12 @@ void VudodUrove::Init() {
 void VudodUrove::OnWorldLoad() {
   // The sign-in screens leave a wait box open while they load the command line's world.
   if (Use<host::Options>().loginmode != host::LoginMode::Offline) Use<MsgBox>().Close();
-  OnEnteredWorldKnown();
+  Compare::GetCurrentWorldInfo(OnEnteredWorldKnown);
   WevoraServiceProject::OnWorldLoad();
   Use<Store>().Set(keys::kIsEnterWorld, true);
 }
+
+void VudodUrove::OnWillLeaveWorld() { LocalServiceSession::OnWillLeaveWorld(); }
 
 void VudodUrove::OnLeaveWorld() {
   Store& store = Use<Store>();

@@ -20,6 +20,7 @@ class VudodUrove : public host::ModBase {
 
   void Init() override;
   void OnWorldLoad() override;
+  void OnWillLeaveWorld() override;
   void OnLeaveWorld() override;
 
  private:

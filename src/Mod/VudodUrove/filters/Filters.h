@@ -30,5 +30,7 @@ Table HostHooks();
 Table QueryFilters();
 /// Services under "area.module.operation".
 Table PublishedFilters();
+/// The files and tags of local worlds, their comparison and their upload.
+Table SyncFilters();
 
 }  // namespace tovimar::vudod::Filters

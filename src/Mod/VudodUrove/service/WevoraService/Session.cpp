@@ -1,6 +1,7 @@
 #include "Mod/VudodUrove/service/WevoraService/Session.h"
 
 #include "Mod/VudodUrove/api/Wevora/Users.h"
+#include "Mod/VudodUrove/service/SyncService/Compare.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/service/WevoraService/Device.h"
 #include "Mod/VudodUrove/service/WevoraService/LongConnection.h"
@@ -70,7 +71,7 @@ void StoreMemberships(const Record& school, const List& organisations) {
 void Announce(const UserIdentity& identity, const Callback<>& done) {
   Use<Store>().User().Login(identity);
   host::ApplyFilters("OnWeVoraLogin", {true});
-  done();
+  Use<Store>().GetOr(keys::kIsEnterWorld) ? Compare::GetCurrentWorldInfo(done) : done();
 }
 
 void SignOutLocally() {
