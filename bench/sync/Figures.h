@@ -10,6 +10,7 @@ inline void Require(bool holds) {
   if (!holds) std::abort();
 }
 
+void MeasureHashing();
 void MeasureMerge();
 void MeasureDownload();
 

@@ -16,4 +16,5 @@ int main() {
 
   bench::MeasureDownload();
   bench::MeasureMerge();
+  bench::MeasureHashing();
 }
