@@ -24,8 +24,8 @@ std::string MakeWorld(const fs::Path& folder) {
   std::string paths;
   for (int i = 0; i < kFiles; ++i) {
     std::ranges::generate(content, [&] { return static_cast<char>('a' + random() % 26); });
-    const fs::Path file =
-        folder / fmt::format("{:02}/{:04}.{}", i / kFilesPerFolder, i, i % 2 == 0 ? "xml" : "region");
+    const fs::Path file = folder / fmt::format("{:02}/{:04}.{}", i / kFilesPerFolder, i,
+                                               i % 2 == 0 ? "xml" : "region");
     Require(static_cast<bool>(fs::WriteFile(file, content, {.durable = false})));
     paths += file.string() + "\n";
   }
@@ -45,9 +45,11 @@ void MeasureHashing() {
     vudod::FileList list;
     test::Finished git;
     ours = std::min(ours, Milliseconds([&] { list = vudod::LocalService::LoadFiles(folder); }));
-    gits = std::min(gits, Milliseconds([&] {
-      git = test::RunProgram({"sh", "-c", R"(exec git hash-object --stdin-paths < "$0")", paths.string()});
-    }));
+    gits = std::min(
+        gits, Milliseconds([&] {
+          git = test::RunProgram(
+              {"sh", "-c", R"(exec git hash-object --stdin-paths < "$0")", paths.string()});
+        }));
 
     std::string ids;
     for (const vudod::LocalFile& file : list.files) ids += *file.sha1 + "\n";

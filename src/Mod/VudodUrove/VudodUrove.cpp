@@ -29,6 +29,7 @@ void OnEnteredWorldKnown() {
   Use<Store>().Set(keys::kLoadWorldFinish, true);
   Use<EventTrackingService>().StartPeriod("duration.world.stay");
   host::ApplyFilters("set_mode", {Use<host::GameMode>().GetMode()});
+  WevoraServiceProject::OnWorldLoad();
 }
 
 }  // namespace
@@ -61,7 +62,6 @@ void VudodUrove::OnWorldLoad() {
   // The sign-in screens leave a wait box open while they load the command line's world.
   if (Use<host::Options>().loginmode != host::LoginMode::Offline) Use<MsgBox>().Close();
   Compare::GetCurrentWorldInfo(OnEnteredWorldKnown);
-  WevoraServiceProject::OnWorldLoad();
   Use<Store>().Set(keys::kIsEnterWorld, true);
 }
 

@@ -20,13 +20,14 @@ std::string ToHex(bool succeeded, const Output& output, unsigned size) {
 }
 
 std::string Hash(const EVP_MD* kind, std::string_view head, std::string_view tail = {}) {
-  const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(),
+                                                                   EVP_MD_CTX_free);
   Output output{};
   unsigned size = 0;
   const bool done = context && EVP_DigestInit_ex(context.get(), kind, nullptr) == 1 &&
-      EVP_DigestUpdate(context.get(), head.data(), head.size()) == 1 &&
-      EVP_DigestUpdate(context.get(), tail.data(), tail.size()) == 1 &&
-      EVP_DigestFinal_ex(context.get(), output.data(), &size) == 1;
+                    EVP_DigestUpdate(context.get(), head.data(), head.size()) == 1 &&
+                    EVP_DigestUpdate(context.get(), tail.data(), tail.size()) == 1 &&
+                    EVP_DigestFinal_ex(context.get(), output.data(), &size) == 1;
   return ToHex(done, output, size);
 }
 
@@ -43,7 +44,9 @@ std::string Hmac(const EVP_MD* kind, std::string_view key, std::string_view mess
 
 std::string Md5(std::string_view bytes) { return Hash(EVP_md5(), bytes); }
 std::string Sha1(std::string_view bytes) { return Hash(EVP_sha1(), bytes); }
-std::string Sha1(std::string_view head, std::string_view tail) { return Hash(EVP_sha1(), head, tail); }
+std::string Sha1(std::string_view head, std::string_view tail) {
+  return Hash(EVP_sha1(), head, tail);
+}
 std::string Sha256(std::string_view bytes) { return Hash(EVP_sha256(), bytes); }
 
 std::string HmacSha1(std::string_view key, std::string_view message) {

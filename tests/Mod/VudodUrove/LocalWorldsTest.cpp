@@ -15,8 +15,8 @@ namespace {
 using namespace test;
 using testing::ElementsAre;
 using namespace std::string_literals;
-using testing::UnorderedElementsAre;
 using local::WorldFiles;
+using testing::UnorderedElementsAre;
 
 template <typename Rows, typename Field>
 auto Column(const Rows& rows, Field field) {
@@ -32,19 +32,28 @@ WorldList Refresh(StatusFilter filter = StatusFilter::All) {
 class LocalFilesTest : public VudodTest {};
 
 TEST_F(LocalFilesTest, ListsFilesAsTheRepositoryHoldsThem) {
-  const std::string world = PutWorld("w", {{"a.txt", "x\r\ny\r"}, {"A.TXT", "x\r\ny"}, {"d/b.xml", "<a/>\r\n"},
-      {"d/zipped.xml", "PK\r\n"}, {"e", ""}, {"save.bak", "old"}, {"x.txt&", "\r\n"}});
+  const std::string world = PutWorld("w", {{"a.txt", "x\r\ny\r"},
+                                           {"A.TXT", "x\r\ny"},
+                                           {"d/b.xml", "<a/>\r\n"},
+                                           {"d/zipped.xml", "PK\r\n"},
+                                           {"e", ""},
+                                           {"save.bak", "old"},
+                                           {"x.txt&", "\r\n"}});
 
   const FileList list = LocalService::LoadFiles(world);
   EXPECT_FALSE(list.incomplete);
-  EXPECT_THAT(Column(list.files, &LocalFile::filename), ElementsAre("A.TXT", "a.txt", "d/b.xml", "d/zipped.xml", "x.txt&"));
-  EXPECT_THAT(Column(list.files, &LocalFile::file_content_t), ElementsAre("x\r\ny", "x\ny\r", "<a/>\n", "PK\r\n", "\r\n"));
+  EXPECT_THAT(Column(list.files, &LocalFile::filename),
+              ElementsAre("A.TXT", "a.txt", "d/b.xml", "d/zipped.xml", "x.txt&"));
+  EXPECT_THAT(Column(list.files, &LocalFile::file_content_t),
+              ElementsAre("x\r\ny", "x\ny\r", "<a/>\n", "PK\r\n", "\r\n"));
   EXPECT_THAT(Column(list.files, &LocalFile::filesize), ElementsAre(4, 4, 5, 4, 2));
   EXPECT_EQ(LocalService::GetWorldSize(world), 24);
 
   const Value names = host::ApplyFilters("service.local_service.load_files", {world, true, true});
   EXPECT_EQ(names.At(2), Value(Record{{"filename", "d"}, {"filesize", 0}}));
-  EXPECT_EQ(names.At(3), Value(Record{{"filename", "d/b.xml"}, {"file_path", world + "d/b.xml"}, {"filesize", 6}}));
+  EXPECT_EQ(
+      names.At(3),
+      Value(Record{{"filename", "d/b.xml"}, {"file_path", world + "d/b.xml"}, {"filesize", 6}}));
   EXPECT_EQ(names.At(5)["filename"], "e");
   EXPECT_EQ(host::ApplyFilters("service.local_service.load_files", {""}), Value(List()));
 }
@@ -74,11 +83,16 @@ TEST_F(LocalFilesTest, WritesAndDeletesOnlyInsideTheWorld) {
 }
 
 TEST_F(LocalFilesTest, PacksAndUnpacksInWorkers) {
-  const WorldFiles packed{{"w/revision.xml", "12"}, {"w/a/revision.xml", "1"}, {"w/worldconfig.txt", "\r\n"}, {"w/房子", "x"}};
+  const WorldFiles packed{{"w/revision.xml", "12"},
+                          {"w/a/revision.xml", "1"},
+                          {"w/worldconfig.txt", "\r\n"},
+                          {"w/房子", "x"}};
   const std::string folder = PutWorld("in", packed);
   PutWorld("in", {{"w/empty", ""}, {"w/x.bak", "x"}});
   const auto move = [](const char* filter, const std::string& root) {
-    AwaitDone([&](auto done) { host::ApplyFilters(filter, {root, "w.zip", MakeFunction([done] { done(); })}); });
+    AwaitDone([&](auto done) {
+      host::ApplyFilters(filter, {root, "w.zip", MakeFunction([done] { done(); })});
+    });
   };
 
   move("service.local_service.move_folder_to_zip", folder);
@@ -116,41 +130,60 @@ TEST_F(LocalFilesTest, IgnoreLinesArePatterns) {
 }
 
 TEST_F(LocalFilesTest, TheModsTagAttributesHaveTypes) {
-  const std::string world = PutWorld("unshared", {{"revision.xml", "4"},
-      {"tag.xml", TagXml("House", 7, R"(parentProjectId="abc" communityWorld="true" fromProjects="12,34,56,")")}});
+  const std::string world = PutWorld(
+      "unshared",
+      {{"revision.xml", "4"},
+       {"tag.xml",
+        TagXml("House", 7,
+               R"(parentProjectId="abc" communityWorld="true" fromProjects="12,34,56,")")}});
   Record tag = LocalService::GetTag(world);
   EXPECT_EQ(tag["wvProjectId"], 7);
   EXPECT_EQ(tag["parentProjectId"], 0);
   EXPECT_EQ(tag["redirectLoadWorld"], "");
 
   const auto record = LocalServiceWorld::SetWorldInstanceByFoldername("unshared");
-  EXPECT_EQ(record, GenerateLocalWorldInstance({.text = "House", .foldername = "unshared", .name = "House", .revision = 4,
-      .modifyTime = 0, .worldpath = world, .wvProjectId = 7, .fromProjectId = 56, .IsFolder = true, .communityWorld = true}));
+  EXPECT_EQ(record, GenerateLocalWorldInstance({.text = "House",
+                                                .foldername = "unshared",
+                                                .name = "House",
+                                                .revision = 4,
+                                                .modifyTime = 0,
+                                                .worldpath = world,
+                                                .wvProjectId = 7,
+                                                .fromProjectId = 56,
+                                                .IsFolder = true,
+                                                .communityWorld = true}));
   EXPECT_EQ(GetStore().Get(keys::kCurrentWorld), record);
   EXPECT_FALSE(LocalServiceWorld::SetWorldInstanceByFoldername("../x"));
 
   ASSERT_TRUE(LocalService::SetTag(world, {{"name", "Hut"}}));
-  EXPECT_THAT(ReadFile(world + "tag.xml"), testing::AllOf(testing::HasSubstr(R"(wvProjectId="0")"),
-      testing::HasSubstr(R"(communityWorld="false")"), testing::HasSubstr(LocalService::GetClientVersion())));
+  EXPECT_THAT(ReadFile(world + "tag.xml"),
+              testing::AllOf(testing::HasSubstr(R"(wvProjectId="0")"),
+                             testing::HasSubstr(R"(communityWorld="false")"),
+                             testing::HasSubstr(LocalService::GetClientVersion())));
 }
 
 class WorldListTest : public VudodTest {};
 
 TEST_F(WorldListTest, ShowsOwnAndSharedWorldsButNoForeignHomes) {
-  for (const char* name : {"ann_main", "bob_main", "garden", "_shared/ann/own"}) PutWorld(name, {{"tag.xml", TagXml(name)}});
+  for (const char* name : {"ann_main", "bob_main", "garden", "_shared/ann/own"})
+    PutWorld(name, {{"tag.xml", TagXml(name)}});
   const std::string owner = R"({"username": "bob"})";
   PutWorld("_shared/bob/same", {{"tag.xml", TagXml("same")}, {"mod/VudodUrove.json", owner}});
   PutWorld("_shared/bob/other", {{"tag.xml", TagXml("Fort")}, {"mod/VudodUrove.json", owner}});
   PutWorld("_shared/bob", {{"bare/worldconfig.txt", "x"}, {"none/a.txt", "x"}});
   PutWorld(".", {{"island.zip", "PK"}});
 
-  EXPECT_THAT(Column(Refresh(), &WorldInstance::foldername), UnorderedElementsAre("garden", "island", "own", "same", "other", "bare"));
+  EXPECT_THAT(Column(Refresh(), &WorldInstance::foldername),
+              UnorderedElementsAre("garden", "island", "own", "same", "other", "bare"));
   SignUp("ann");
-  EXPECT_THAT(Column(Refresh(), &WorldInstance::text), UnorderedElementsAre("ann_main", "garden", "island", "bob/same", "bob/Fort(other)", "bare"));
+  EXPECT_THAT(
+      Column(Refresh(), &WorldInstance::text),
+      UnorderedElementsAre("ann_main", "garden", "island", "bob/same", "bob/Fort(other)", "bare"));
 
   const auto index = Compare::GetWorldIndexByFoldername("same", true, false);
   ASSERT_TRUE(index);
-  EXPECT_THAT(Compare::GetSelectedWorld(*index)->worldpath, testing::EndsWith("/_shared/bob/same/"));
+  EXPECT_THAT(Compare::GetSelectedWorld(*index)->worldpath,
+              testing::EndsWith("/_shared/bob/same/"));
   EXPECT_EQ(Use<host::InternetLoadWorld>().GetRows().at(*index - 1)["foldername"], "same");
   EXPECT_FALSE(Compare::GetWorldIndexByFoldername("same", false, false));
   EXPECT_TRUE(Compare::GetWorldIndexByFoldername("island", false, true));
@@ -166,10 +199,15 @@ TEST_F(WorldListTest, HasEveryStatusAndNarrowsByStatusAndSearch) {
   }
   const auto remoteId = platform_->Publish("ann", "remote", {{"revision.xml", "7"}});
   PutWorld("local", {{"tag.xml", TagXml("local")}});
-  const auto names = [](StatusFilter filter = StatusFilter::All) { return Column(Refresh(filter), &WorldInstance::foldername); };
+  const auto names = [](StatusFilter filter = StatusFilter::All) {
+    return Column(Refresh(filter), &WorldInstance::foldername);
+  };
 
   using enum WorldStatus;
-  for (const auto& [name, status] : {std::pair{"Equal", Equal}, {"newer", LocalBigger}, {"older", RemoteBigger}, {"remote", JustRemote}}) {
+  for (const auto& [name, status] : {std::pair{"Equal", Equal},
+                                     {"newer", LocalBigger},
+                                     {"older", RemoteBigger},
+                                     {"remote", JustRemote}}) {
     const WorldInstance row = SelectWorld(name);
     EXPECT_EQ(row.status, status) << name;
     EXPECT_EQ(CompareWorld(row.worldpath), status) << name;
@@ -177,7 +215,8 @@ TEST_F(WorldListTest, HasEveryStatusAndNarrowsByStatusAndSearch) {
   EXPECT_EQ(CompareWorld(SelectWorld("local").worldpath), JustLocal);
 
   EXPECT_THAT(names(StatusFilter::Local), UnorderedElementsAre("Equal", "newer", "older", "local"));
-  EXPECT_THAT(names(StatusFilter::Online), UnorderedElementsAre("Equal", "newer", "older", "remote"));
+  EXPECT_THAT(names(StatusFilter::Online),
+              UnorderedElementsAre("Equal", "newer", "older", "remote"));
   const std::pair<std::string, std::vector<std::string>> searches[] = {
       {"eQ.AL", {"Equal"}}, {std::to_string(remoteId), {"remote"}}, {"[", {}}};
   for (const auto& [search, found] : searches) {
@@ -190,7 +229,10 @@ TEST_F(WorldListTest, HasEveryStatusAndNarrowsByStatusAndSearch) {
 }
 
 TEST_F(WorldListTest, SortsNewestFirstAndStably) {
-  WorldList worlds{{.text = "a", .modifyTime = 5}, {.text = "b"}, {.text = "c", .modifyTime = 9}, {.text = "d", .modifyTime = 5}};
+  WorldList worlds{{.text = "a", .modifyTime = 5},
+                   {.text = "b"},
+                   {.text = "c", .modifyTime = 9},
+                   {.text = "d", .modifyTime = 5}};
   Compare::SortWorldList(worlds);
   EXPECT_THAT(Column(worlds, &WorldInstance::text), ElementsAre("c", "a", "d", "b"));
 }
@@ -205,7 +247,8 @@ class CompareTest : public VudodTest {
 
   /// A copy of ann's project in that folder.
   std::string Copy(const std::string& folder) {
-    return PutWorld(folder, {{"worldconfig.txt", "format = 1"}, {"revision.xml", "8"},
+    return PutWorld(folder, {{"worldconfig.txt", "format = 1"},
+                             {"revision.xml", "8"},
                              {"tag.xml", TagXml("House", project_, R"(fromProjects="12,34,56")")}});
   }
   static WorldInstance Enter(const std::string& path) {
@@ -224,8 +267,11 @@ TEST_F(CompareTest, OnlyNotFoundCountsAsNothingUploaded) {
   const std::string world = Copy("house");
   for (const char* request : {"/detail", "/raw"}) {
     for (const int status : {401, 404, 500, 502}) {
-      platform_->AddFault({.on = {"GET", request}, .status = status, .times = local::Fault::kAlways});
-      EXPECT_EQ(CompareWorld(world), status == 404 ? std::optional(WorldStatus::LocalBigger) : std::nullopt) << request << status;
+      platform_->AddFault(
+          {.on = {"GET", request}, .status = status, .times = local::Fault::kAlways});
+      EXPECT_EQ(CompareWorld(world),
+                status == 404 ? std::optional(WorldStatus::LocalBigger) : std::nullopt)
+          << request << status;
       EXPECT_EQ(GetStore().Get(keys::kCurrentRevision), status == 404 ? 8 : 0);
       platform_->ClearFaults();
     }
@@ -316,7 +362,10 @@ TEST_F(CompareTest, ALateAnswerDoesNotTouchTheNextWorld) {
   platform_->AddFault({.on = {"GET", "/detail"}, .kind = local::Fault::Kind::Hold});
   for (const std::string& path : {Copy("house"), CreateWorld("plain")}) {
     Use<host::Game>().Start(path);
-    WaitUntil([&] { return platform_.Count("GET", "/detail") > 0 && text::Contains(Use<host::WorldCommon>().GetWorldPath(), path); });
+    WaitUntil([&] {
+      return platform_.Count("GET", "/detail") > 0 &&
+             text::Contains(Use<host::WorldCommon>().GetWorldPath(), path);
+    });
   }
   platform_->ReleaseHeld();
   WaitForNetwork();

@@ -24,7 +24,8 @@ using testing::Not;
 
 std::string Git(std::vector<std::string> arguments, std::string_view input = {}) {
   arguments.insert(arguments.begin(), "git");
-  const Finished git = RunProgram(arguments, input, {.variables = {{"GIT_CONFIG_GLOBAL", "/dev/null"}}});
+  const Finished git =
+      RunProgram(arguments, input, {.variables = {{"GIT_CONFIG_GLOBAL", "/dev/null"}}});
   EXPECT_EQ(git.status, 0) << git.errors;
   return std::string(text::Trim(git.output));
 }
@@ -35,8 +36,11 @@ class SyncJourney : public VudodTest {
   void SetUp() override {
     VudodTest::SetUp();
     ann_ = SignUp("ann");
-    house_ = PutWorld("house", {{"tag.xml", TagXml("My house")}, {"worldconfig.txt", "format = 1"},
-                                {"a.txt", "one"}, {"b/c.bin", "\0\xff\r\n"s}, {"revision.xml", "3"}});
+    house_ = PutWorld("house", {{"tag.xml", TagXml("My house")},
+                                {"worldconfig.txt", "format = 1"},
+                                {"a.txt", "one"},
+                                {"b/c.bin", "\0\xff\r\n"s},
+                                {"revision.xml", "3"}});
     SelectWorld("house");
   }
 
@@ -52,7 +56,8 @@ class SyncJourney : public VudodTest {
   /// The selected world's repository as git reads it.
   WorldFiles Checkout() {
     const TempFolder clone;
-    Git({"clone", "--quiet", platform_->RepositoryFolder(Selected().wvProjectId).string(), clone.Path().string()});
+    Git({"clone", "--quiet", platform_->RepositoryFolder(Selected().wvProjectId).string(),
+         clone.Path().string()});
     return FilesOf(clone.Path());
   }
   Value Project() {
@@ -91,14 +96,20 @@ TEST_F(SyncJourney, ANewWorldIsUploadedThroughTheFilter) {
   List reports;
   const Value record = MakeFunction([&](Args args) { reports.push_back(args.ToList()); });
   EXPECT_EQ(host::ApplyFilters("service.sync_to_data_source.init", {"no function"}), false);
-  const auto run = host::ApplyFilters("service.sync_to_data_source.init", {record}).AsObject<SyncRun>();
+  const auto run =
+      host::ApplyFilters("service.sync_to_data_source.init", {record}).AsObject<SyncRun>();
   WaitForNetwork();
 
-  EXPECT_EQ(reports.at(1), Value(List{false, Record{{"method", "UPDATE-PROGRESS"}, {"current", 1}, {"total", 6}, {"msg", "a.txt （0KB） 上传中"}}}));
+  EXPECT_EQ(reports.at(1), Value(List{false, Record{{"method", "UPDATE-PROGRESS"},
+                                                    {"current", 1},
+                                                    {"total", 6},
+                                                    {"msg", "a.txt （0KB） 上传中"}}}));
   EXPECT_EQ(reports.back(), Value(List{false, Record{{"method", "UPDATE-PROGRESS-FINISH"}}}));
   run->Close();
   EXPECT_EQ(reports.back(), Value(List{true, "success"}));
-  EXPECT_THAT(TakeWrites(), ElementsAre("POST a.txt", "POST b%2Fc.bin", "POST tag.xml", "POST worldconfig.txt", "POST README.md", "POST revision.xml"));
+  EXPECT_THAT(TakeWrites(),
+              ElementsAre("POST a.txt", "POST b%2Fc.bin", "POST tag.xml", "POST worldconfig.txt",
+                          "POST README.md", "POST revision.xml"));
   EXPECT_EQ(Checkout(), FilesOf(house_));
   EXPECT_THAT(ReadFile(house_ + "README.md"), Not(IsEmpty()));
 
@@ -107,7 +118,8 @@ TEST_F(SyncJourney, ANewWorldIsUploadedThroughTheFilter) {
   EXPECT_EQ(project["visibility"], 1);
   EXPECT_EQ(project["extra"]["worldTagName"], "My house");
   EXPECT_EQ(project["world"]["extra"]["commitIds"],
-            Value(List{Record{{"commitId", Selected().lastCommitId}, {"revision", 1}, {"date", "20240315"}}}));
+            Value(List{Record{
+                {"commitId", Selected().lastCommitId}, {"revision", 1}, {"date", "20240315"}}}));
   EXPECT_EQ(Selected().status, WorldStatus::Equal);
   EXPECT_EQ(Selected().user.username, "ann");
   EXPECT_FALSE(GetStore().Get(keys::kSetPrivateDuringSync));
@@ -144,8 +156,10 @@ TEST_F(SyncJourney, ASecondMachineGetsTheArchiveAndThenOnlyTheChanges) {
   SwitchTo("laptop", ann_);
   EXPECT_EQ(SelectWorld("house").status, WorldStatus::RemoteBigger);
   const SyncOutcome download = Download();
-  EXPECT_THAT(download.progress, testing::IsSupersetOf({"0/0 正在对比文件列表...", "1/8 README.md 相等跳过", "2/8 a.txt （0.01KB） 更新成功",
-      "3/8 new1 下载中", "6/8 b/c.bin （0KB） 删除成功", "8/8 revision.xml 更新中"}));
+  EXPECT_THAT(download.progress,
+              testing::IsSupersetOf({"0/0 正在对比文件列表...", "1/8 README.md 相等跳过",
+                                     "2/8 a.txt （0.01KB） 更新成功", "3/8 new1 下载中",
+                                     "6/8 b/c.bin （0KB） 删除成功", "8/8 revision.xml 更新中"}));
   EXPECT_EQ(download.end, "finished");
   EXPECT_EQ(platform_.Count("GET", "/raw"), 3);
   EXPECT_EQ(FilesOf(copy), FilesOf(house_));
@@ -155,8 +169,11 @@ TEST_F(SyncJourney, ASecondMachineGetsTheArchiveAndThenOnlyTheChanges) {
 TEST_F(SyncJourney, GitAgreesOnWhatIsIgnoredConvertedAndKept) {
   const WorldFiles leftOut{{"temp/x", "1"}, {"run.log", "2"}, {"save.bak", "3"}, {"empty", ""}};
   const std::string world = PutWorld("小屋", leftOut);
-  PutWorld("小屋", {{"tag.xml", TagXml("小屋")}, {"地图/说明 1%+#.txt", "x\r\ny\r"}, {"data.json", "{ \"a\" : 1.0 }"},
-                  {"catalog.bin", "\0\r\n\x80"s}, {"sent.log", "4"}});
+  PutWorld("小屋", {{"tag.xml", TagXml("小屋")},
+                    {"地图/说明 1%+#.txt", "x\r\ny\r"},
+                    {"data.json", "{ \"a\" : 1.0 }"},
+                    {"catalog.bin", "\0\r\n\x80"s},
+                    {"sent.log", "4"}});
   SelectWorld("小屋");
   PutWorld("小屋", {{".tovignore", "^temp/\r\nrun"}});
   ASSERT_EQ(Upload().end, "finished");
@@ -166,7 +183,9 @@ TEST_F(SyncJourney, GitAgreesOnWhatIsIgnoredConvertedAndKept) {
 
   const WorldFiles onDisk = FilesOf(world);
   WorldFiles expected = onDisk;
-  std::erase_if(expected, [&](const auto& file) { return leftOut.contains(file.first) || file.first == "sent.log"; });
+  std::erase_if(expected, [&](const auto& file) {
+    return leftOut.contains(file.first) || file.first == "sent.log";
+  });
   expected["地图/说明 1%+#.txt"] = "x\ny\r";
   EXPECT_EQ(Checkout(), expected);
   for (const LocalFile& file : LocalService::LoadFiles(world).files) {
@@ -193,7 +212,19 @@ TEST_F(SyncJourney, AnInterruptedUploadIsResumed) {
   TakeWrites();
 
   EXPECT_EQ(Upload().end, "finished");
-  EXPECT_THAT(TakeWrites(), ElementsAre("POST tag.xml", "POST worldconfig.txt", "POST revision.xml"));
+  EXPECT_THAT(TakeWrites(),
+              ElementsAre("POST tag.xml", "POST worldconfig.txt", "POST revision.xml"));
+  EXPECT_EQ(Checkout(), FilesOf(house_));
+}
+
+TEST_F(SyncJourney, ARecordFromBeforeTheLastUploadStillServes) {
+  ASSERT_EQ(Upload().end, "finished");
+  const WorldInstance old = Selected();
+  for (int i = 0; i < 2; ++i) {
+    Edit();
+    GetStore().Set(keys::kCurrentWorld, old);
+    EXPECT_EQ(Upload().end, "finished");
+  }
   EXPECT_EQ(Checkout(), FilesOf(house_));
 }
 
@@ -273,7 +304,9 @@ TEST_F(SyncJourney, EachRefusalOfAnUploadHasItsText) {
       {{.on = {"POST", "/projects"}}, "创建项目失败"},
       {{.on = {"GET", "/tree"}}, "获取列表失败（上传）"},
       {{.on = {"GET", "/commitInfo"}}, "获取COMMIT列表失败"},
-      {{.on = {"GET", "/commitInfo"}, .status = 200, .body = R"({"commitId": "1", "message": "a.txt"})"},
+      {{.on = {"GET", "/commitInfo"},
+        .status = 200,
+        .body = R"({"commitId": "1", "message": "a.txt"})"},
        "上一次同步到数据源同步失败，请重新同步世界到数据源"},
       {{.on = {"PUT", "/worlds/"}}, "更新服务器列表失败"}};
   for (const auto& [fault, message] : cases) {
@@ -309,7 +342,9 @@ TEST_F(SyncJourney, EachRefusalOfADownloadHasItsText) {
   EXPECT_EQ(downloadWith({.on = {"GET", "/tree"}, .status = 404}), "NEWWORLD");
 
   platform_->AddFault({.on = {"GET", "/raw"}, .status = 200, .body = "evil"});
-  EXPECT_EQ(downloadWith({.on = {"GET", "/tree"}, .status = 200, .body = R"([{"isBlob": true, "path": "../x", "id": "1"}])"}),
+  EXPECT_EQ(downloadWith({.on = {"GET", "/tree"},
+                          .status = 200,
+                          .body = R"([{"isBlob": true, "path": "../x", "id": "1"}])"}),
             "file: 同步失败，原因： ../x 下载失败");
   EXPECT_FALSE(fs::Exists(house_ + "../x"));
 
@@ -340,7 +375,10 @@ TEST_F(SyncJourney, ABadArchiveWritesNothingAndIsNotServedAgain) {
   const std::string copy = SelectWorld("house").worldpath;
   WriteFile(environment_.dataFolder / "temp/world_temp_download/left/over", "x");
 
-  for (const WorldFiles& entries : {WorldFiles{{"w/a", "1"}, {"../x", "2"}}, {{"a", "1"}}, {{"v/a", "1"}, {"w/a", "1"}}, {{"w/empty", ""}}}) {
+  for (const WorldFiles& entries : {WorldFiles{{"w/a", "1"}, {"../x", "2"}},
+                                    {{"a", "1"}},
+                                    {{"v/a", "1"}, {"w/a", "1"}},
+                                    {{"w/empty", ""}}}) {
     zip::Writer archive;
     for (const auto& [name, content] : entries) archive.Add(name, content);
     platform_->AddFault({.on = {"GET", ".zip"}, .status = 200, .body = *archive.ToBytes()});
@@ -389,7 +427,9 @@ TEST_P(FailingRequestJourney, EveryUploadEndsWithAReportAndCanBeRetried) {
     const auto end = SyncFailingAt(request, Upload);
     if (!end) break;
     if (end != "finished") {
-      if (CompareWorld(house_) == WorldStatus::Equal) { EXPECT_EQ(Checkout(), FilesOf(house_)); }
+      if (CompareWorld(house_) == WorldStatus::Equal) {
+        EXPECT_EQ(Checkout(), FilesOf(house_));
+      }
       if (end == "RE-ENTRY") SignIn(ann_);
       ASSERT_EQ(Upload().end, "finished") << "after " << *end;
     }
@@ -418,7 +458,9 @@ TEST_P(FailingRequestJourney, EveryDownloadEndsWithAReportAndCanBeRetried) {
       if (!end) break;
       if (end != "finished") {
         for (const auto& file : FilesOf(copy)) {
-          EXPECT_TRUE(testing::Value(before, Contains(file)) || testing::Value(after, Contains(file))) << file.first;
+          EXPECT_TRUE(testing::Value(before, Contains(file)) ||
+                      testing::Value(after, Contains(file)))
+              << file.first;
         }
         EXPECT_NE(CompareWorld(copy), WorldStatus::Equal);
         ASSERT_EQ(Download().end, "finished") << "after " << *end;
@@ -430,7 +472,8 @@ TEST_P(FailingRequestJourney, EveryDownloadEndsWithAReportAndCanBeRetried) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailingRequestJourney,
-                         testing::Values(Fault::Kind::Status, Fault::Kind::Drop, Fault::Kind::LoseAnswer, Fault::Kind::ShortBody));
+                         testing::Values(Fault::Kind::Status, Fault::Kind::Drop,
+                                         Fault::Kind::LoseAnswer, Fault::Kind::ShortBody));
 
 }  // namespace
 }  // namespace tovimar::vudod

@@ -44,7 +44,8 @@ SyncOutcome Sync(std::shared_ptr<SyncRun> (*init)(SyncCallback), std::string_vie
 }  // namespace
 
 std::string TagXml(std::string_view name, std::int64_t projectId, std::string_view more) {
-  return fmt::format(R"(<kx:vask><kx:world name="{}" wvProjectId="{}" {}/></kx:vask>)", name, projectId, more);
+  return fmt::format(R"(<kx:vask><kx:world name="{}" wvProjectId="{}" {}/></kx:vask>)", name,
+                     projectId, more);
 }
 
 std::string PutWorld(std::string_view folder, const local::WorldFiles& files) {
@@ -58,7 +59,8 @@ local::WorldFiles FilesOf(const std::filesystem::path& folder) {
   if (!std::filesystem::exists(folder)) return files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     const std::string name = entry.path().lexically_relative(folder).string();
-    if (entry.is_directory() || name.starts_with(".git/") || name == "mod/VudodUrove.json") continue;
+    if (entry.is_directory() || name.starts_with(".git/") || name == "mod/VudodUrove.json")
+      continue;
     files[name] = ReadFile(entry.path());
   }
   return files;
@@ -72,7 +74,8 @@ void ElapseUntil(const std::function<bool()>& done) {
 }
 
 WorldInstance SelectWorld(std::string_view foldername) {
-  for (const WorldInstance& world : Await<WorldList>([](auto done) { Compare::RefreshWorldList(done); })) {
+  for (const WorldInstance& world :
+       Await<WorldList>([](auto done) { Compare::RefreshWorldList(done); })) {
     if (world.foldername != foldername) continue;
     Use<Store>().Set(keys::kCurrentWorld, world);
     return world;
@@ -82,7 +85,8 @@ WorldInstance SelectWorld(std::string_view foldername) {
 
 std::optional<WorldStatus> CompareWorld(const std::string& worldpath) {
   std::optional<std::optional<WorldStatus>> answer;
-  Use<Compare>().Init(worldpath, [&](std::optional<WorldStatus> status) { answer.emplace(status); });
+  Use<Compare>().Init(worldpath,
+                      [&](std::optional<WorldStatus> status) { answer.emplace(status); });
   ElapseUntil([&] { return answer.has_value(); });
   return *answer;
 }

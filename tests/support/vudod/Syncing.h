@@ -7,7 +7,8 @@
 #include "Mod/VudodUrove/store/WorldInstance.h"
 #include "local/Types.h"
 
-// Steps for tests that upload and download worlds. Like the Shortcuts, they drive the current state.
+// Steps for tests that upload and download worlds. Like the Shortcuts, they drive the current
+// state.
 
 namespace tovimar::test {
 

@@ -17,11 +17,13 @@ void SaveWorldInfo(Args args) {
 }
 
 void LoadWorldInfo(Args args) {
-  if (const auto info = args[0].AsObject<host::SharedRecord>()) LocalServiceWorld::LoadWorldInfo(info->fields);
+  if (const auto info = args[0].AsObject<host::SharedRecord>())
+    LocalServiceWorld::LoadWorldInfo(info->fields);
 }
 
 Value LoadFiles(Args args) {
-  const LocalService::ListOptions options{.content = !args[1].IsTruthy(), .folders = args[2].IsTruthy()};
+  const LocalService::ListOptions options{.content = !args[1].IsTruthy(),
+                                          .folders = args[2].IsTruthy()};
   return ToValue(LocalService::LoadFiles(args[0].TextOr(), options).files);
 }
 
@@ -44,7 +46,8 @@ void StartComparison(Args args) {
 /// Answers with the SyncRun.
 Value StartUpload(Args args) {
   if (!args[0].IsFunction()) return false;
-  return SyncToDataSource::Init([callback = args[0]](const SyncReport& report) { callback.Call(ToArguments(report)); });
+  return SyncToDataSource::Init(
+      [callback = args[0]](const SyncReport& report) { callback.Call(ToArguments(report)); });
 }
 
 }  // namespace

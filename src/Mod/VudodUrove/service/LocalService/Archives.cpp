@@ -61,11 +61,13 @@ bool IsFileExistInZip(const fs::Path& path, std::string_view filter) {
 }
 
 void MoveFolderToZip(const fs::Path& rootFolder, const fs::Path& zipPath, ArchiveCallback done) {
-  RunInWorker("worker_move_folder_to_zip", MoveFolderToZipThread, rootFolder, zipPath, std::move(done));
+  RunInWorker("worker_move_folder_to_zip", MoveFolderToZipThread, rootFolder, zipPath,
+              std::move(done));
 }
 
 void MoveZipToFolder(const fs::Path& rootFolder, const fs::Path& zipPath, ArchiveCallback done) {
-  RunInWorker("worker_move_zip_to_folder", MoveZipToFolderThread, rootFolder, zipPath, std::move(done));
+  RunInWorker("worker_move_zip_to_folder", MoveZipToFolderThread, rootFolder, zipPath,
+              std::move(done));
 }
 
 Result<> MoveFolderToZipThread(const fs::Path& rootFolder, const fs::Path& zipPath) {

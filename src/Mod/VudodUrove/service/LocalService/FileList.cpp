@@ -63,7 +63,8 @@ FileList LoadFiles(const fs::Path& folder, ListOptions options) {
       check(entry.isLink ? Fail("{} is a link to a folder", entry.path.string())
                          : PushEntries(entry.path, entry.name + "/", stack));
     } else if (!entry.name.ends_with(".bak")) {
-      LocalFile file{.filename = entry.name, .file_path = entry.path.string(), .filesize = entry.size};
+      LocalFile file{
+          .filename = entry.name, .file_path = entry.path.string(), .filesize = entry.size};
       if (!options.content || check(ReadContent(file))) list.files.push_back(std::move(file));
     }
   }

@@ -32,7 +32,8 @@ bool IsForeignHomeWorld(const host::LocalWorldEntry& entry) {
 }
 
 /// What every record of a folder takes from it; `worldpath` ends with "/".
-WorldInstance DescribeFolder(std::string foldername, const std::string& worldpath, const Record& tag) {
+WorldInstance DescribeFolder(std::string foldername, const std::string& worldpath,
+                             const Record& tag) {
   return {.foldername = std::move(foldername),
           .name = tag["name"].TextOr(),
           .revision = host::WorldRevision(worldpath).GetDiskRevision(),
@@ -140,7 +141,8 @@ void SetCommunityWorld(bool isCommunityWorld) {
 bool IsCommunityWorld() { return Use<host::WorldCommon>().GetWorldTag("communityWorld") == true; }
 
 void SaveWorldInfo(const Record& info, Record& attributes) {
-  for (const char* name : {"communityWorld", "wvProjectId", "parentProjectId", "redirectLoadWorld"}) {
+  for (const char* name :
+       {"communityWorld", "wvProjectId", "parentProjectId", "redirectLoadWorld"}) {
     attributes.Set(name, info[name]);
   }
   LoadWorldInfo(attributes);

@@ -32,7 +32,8 @@ WorldStatus StatusOf(std::int64_t local, std::int64_t online) {
 }  // namespace
 
 std::string_view StatusName(WorldStatus status) {
-  constexpr std::array kNames{"", "JUSTLOCAL", "JUSTREMOTE", "EQUAL", "LOCALBIGGER", "REMOTEBIGGER"};
+  constexpr std::array kNames{"",      "JUSTLOCAL",   "JUSTREMOTE",
+                              "EQUAL", "LOCALBIGGER", "REMOTEBIGGER"};
   const auto number = static_cast<std::size_t>(status);
   return number < kNames.size() ? kNames[number] : "";
 }
@@ -61,7 +62,8 @@ void Compare::CompareRevision(const std::string& worldPath, const Done& done) {
     return Finish(done, WorldStatus::JustLocal);
   }
   GitService::GetWorldRevision(
-      projectId, true, lifetime_.Bind([this, local, done](const std::optional<RevisionReply>& online) {
+      projectId, true,
+      lifetime_.Bind([this, local, done](const std::optional<RevisionReply>& online) {
         if (!online || !IsConclusive(*online)) return Finish(done, std::nullopt);
         Use<Store>().Set(keys::kCurrentRevision, local);
         Use<Store>().Set(keys::kRemoteRevision, online->revision);

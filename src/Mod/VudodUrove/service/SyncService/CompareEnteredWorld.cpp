@@ -43,7 +43,8 @@ class EnteredWorld : public std::enable_shared_from_this<EnteredWorld> {
 
     const bool online = readOnly_ ? Use<host::Options>().loginmode != host::LoginMode::Offline
                                   : WevoraService::IsSignedIn();
-    if (!online || !WevoraServiceProject::GetProject(world_.wvProjectId, Step(&EnteredWorld::OnDetail))) {
+    if (!online ||
+        !WevoraServiceProject::GetProject(world_.wvProjectId, Step(&EnteredWorld::OnDetail))) {
       FinishAsLocal();
     }
   }
@@ -71,13 +72,15 @@ class EnteredWorld : public std::enable_shared_from_this<EnteredWorld> {
 
   void OnDetail(const Reply& reply) {
     // Without the detail the owner is unknown, which is no reason to take the project away.
-    if (readOnly_ ? reply.status == 0 : !reply.Ok() || reply.data["userId"].IsNil()) return FinishAsLocal();
+    if (readOnly_ ? reply.status == 0 : !reply.Ok() || reply.data["userId"].IsNil())
+      return FinishAsLocal();
     if (reply.Ok()) detail_ = reply.data;
     if (readOnly_) return OnCompared(WorldStatus::Equal);
 
     const bool isOwn = detail_["userId"].ToInteger() == Use<Store>().Get(keys::kUserId);
     if (isOwn || (world_.shared && detail_["memberCount"].ToInteger() > 1)) {
-      return Use<Compare>().InitWhenFree(world_.worldpath, std::bind_front(&EnteredWorld::OnCompared, shared_from_this()));
+      return Use<Compare>().InitWhenFree(
+          world_.worldpath, std::bind_front(&EnteredWorld::OnCompared, shared_from_this()));
     }
     // A copy of somebody else's world becomes the user's own.
     world_.wvProjectId = 0;
@@ -92,7 +95,8 @@ class EnteredWorld : public std::enable_shared_from_this<EnteredWorld> {
 
   void OnMembers(const Reply& reply) {
     WorldInstance world = OnlineFacts();
-    for (const Value& member : reply.data.Items()) world.members.push_back(member["username"].TextOr());
+    for (const Value& member : reply.data.Items())
+      world.members.push_back(member["username"].TextOr());
     if (readOnly_) {
       world.fromProjectId = LocalServiceWorld::LastSourceProject(tag_);
       world.remotefile = detail_["world"]["archiveUrl"].TextOr();
@@ -133,7 +137,8 @@ class EnteredWorld : public std::enable_shared_from_this<EnteredWorld> {
     if (denyWriting_) open.SetReadOnly(true);
     if (WevoraService::IsSignedIn() && !open.IsReadOnly() && Utils::IsSharedWorld(world) &&
         world.wvProjectId != 0 && world.status != WorldStatus::JustLocal) {
-      Use<WorldLocks>().UpdateLockHeartbeatStart({.pid = world.wvProjectId, .mode = "exclusive", .revision = world.revision});
+      Use<WorldLocks>().UpdateLockHeartbeatStart(
+          {.pid = world.wvProjectId, .mode = "exclusive", .revision = world.revision});
     }
     store.Set(keys::kCurrentWorld, world);
     store.Set(keys::kCurrentEnterWorld, world);

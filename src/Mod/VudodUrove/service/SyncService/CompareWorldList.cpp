@@ -25,9 +25,11 @@ bool Passes(const WorldInstance& world, StatusFilter filter) {
 void ApplySearch(WorldList& worlds) {
   const Store& store = Use<Store>();
   if (const std::string search = store.GetOr(keys::kSearchText); !search.empty()) {
-    std::erase_if(worlds, [pattern = UserPattern(text::ToLower(search))](const WorldInstance& world) {
-      return !pattern.FoundIn(text::ToLower(world.text)) && !pattern.FoundIn(std::to_string(world.wvProjectId));
-    });
+    std::erase_if(worlds,
+                  [pattern = UserPattern(text::ToLower(search))](const WorldInstance& world) {
+                    return !pattern.FoundIn(text::ToLower(world.text)) &&
+                           !pattern.FoundIn(std::to_string(world.wvProjectId));
+                  });
   }
   if (const std::string name = store.GetOr(keys::kSearchFolderName); !name.empty()) {
     std::erase_if(worlds, [&name](const WorldInstance& world) { return world.foldername != name; });
@@ -45,17 +47,21 @@ void Publish(WorldList worlds, StatusFilter filter, const Callback<const WorldLi
 
 }  // namespace
 
-void Compare::RefreshWorldList(Callback<const WorldList&> done, StatusFilter filter, ReplyCallback failed) {
+void Compare::RefreshWorldList(Callback<const WorldList&> done, StatusFilter filter,
+                               ReplyCallback failed) {
   WorldList localWorlds = LocalServiceWorld::GetWorldList();
   if (!WevoraService::IsSignedIn()) return Publish(std::move(localWorlds), StatusFilter::All, done);
   WevoraServiceWorld::MergeRemoteWorldList(
       std::move(localWorlds),
-      [filter, done = std::move(done)](WorldList merged) { Publish(std::move(merged), filter, done); },
+      [filter, done = std::move(done)](WorldList merged) {
+        Publish(std::move(merged), filter, done);
+      },
       std::move(failed));
 }
 
 void Compare::SortWorldList(WorldList& worlds) {
-  std::ranges::stable_sort(worlds, std::greater(), [](const WorldInstance& world) { return world.modifyTime.value_or(0); });
+  std::ranges::stable_sort(worlds, std::greater(),
+                           [](const WorldInstance& world) { return world.modifyTime.value_or(0); });
 }
 
 std::optional<WorldInstance> Compare::GetSelectedWorld(std::size_t index) {
@@ -64,7 +70,8 @@ std::optional<WorldInstance> Compare::GetSelectedWorld(std::size_t index) {
   return (*worlds)[index - 1];
 }
 
-std::optional<std::size_t> Compare::GetWorldIndexByFoldername(std::string_view foldername, bool shared, bool isZip) {
+std::optional<std::size_t> Compare::GetWorldIndexByFoldername(std::string_view foldername,
+                                                              bool shared, bool isZip) {
   const auto worlds = Use<Store>().View(keys::kCompareWorldList);
   if (!worlds) return std::nullopt;
   const auto found = std::ranges::find_if(*worlds, [&](const WorldInstance& world) {

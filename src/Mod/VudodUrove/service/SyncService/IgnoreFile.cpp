@@ -17,7 +17,8 @@ void IgnoreFiles(const fs::Path& worldpath, std::vector<LocalFile>& files) {
   std::vector<Pattern> patterns;
   for (const std::string& line : text::Words(lines, "\r\n")) patterns.push_back(UserPattern(line));
   std::erase_if(files, [&patterns](const LocalFile& file) {
-    return std::ranges::any_of(patterns, [&file](const Pattern& pattern) { return pattern.FoundIn(file.filename); });
+    return std::ranges::any_of(
+        patterns, [&file](const Pattern& pattern) { return pattern.FoundIn(file.filename); });
   });
 }
 

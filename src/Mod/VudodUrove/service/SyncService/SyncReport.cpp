@@ -6,8 +6,10 @@ List ToArguments(const SyncReport& report) {
   using enum SyncReport::Kind;
   switch (report.kind) {
     case Progress:
-      return {false, Record{{"method", "UPDATE-PROGRESS"}, {"current", report.current},
-                            {"total", report.total}, {"msg", report.msg}}};
+      return {false, Record{{"method", "UPDATE-PROGRESS"},
+                            {"current", report.current},
+                            {"total", report.total},
+                            {"msg", report.msg}}};
     case FileFailed:
       return {false, Record{{"method", "UPDATE-PROGRESS-FAIL"}, {"msg", report.msg}}};
     case Finished:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VudodUrove/helper/WevoraGen.h"
 #include "Mod/VudodUrove/service/LocalService.h"
 #include "Mod/VudodUrove/service/SyncService/Compare.h"
@@ -23,7 +24,9 @@ constexpr std::string_view kReadme = "README.md";
 
 bool IsPreview(std::string_view name) { return text::EqualsIgnoringCase(name, host::kPreviewFile); }
 
-bool IsTooManyProjects(const Reply& reply) { return reply.status == 400 && reply.data["code"] == 17; }
+bool IsTooManyProjects(const Reply& reply) {
+  return reply.status == 400 && reply.data["code"] == 17;
+}
 
 class Upload : public FileSync {
  public:
@@ -70,7 +73,7 @@ class Upload : public FileSync {
   void UseProject(const OnlineWorld& world) {
     // What follows the platform's own commit was left by an upload that did not finish. Compared
     // with the commit, those files would be created or deleted a second time.
-    if (currentWorld_.lastCommitId != world.commitId) baseCommit_ = currentWorld_.lastCommitId.value_or("");
+    if (!IsSyncedTo(world.commitId)) baseCommit_ = currentWorld_.lastCommitId.value_or("");
 
     if (currentWorld_.shared) {
       const std::string username = Use<Store>().GetOr(keys::kUsername);
@@ -80,9 +83,17 @@ class Upload : public FileSync {
     const auto onId = Kept([this](std::optional<ProjectId> id) {
       SetProject(id.value_or(currentWorld_.wvProjectId));
     });
-    if (!WevoraServiceProject::GetProjectIdByWorldName(currentWorld_.foldername, false, onId, OnLookupFailed())) {
+    if (!WevoraServiceProject::GetProjectIdByWorldName(currentWorld_.foldername, false, onId,
+                                                       OnLookupFailed())) {
       AskToSignIn();
     }
+  }
+
+  /// The folder is asked too, since the record may be a copy from before the last sync.
+  bool IsSyncedTo(const std::string& commitId) const {
+    return currentWorld_.lastCommitId == commitId ||
+           VudodUrove::Current().GetWorldData("revision", currentWorld_.worldpath)["id"] ==
+               commitId;
   }
 
   void CreateProject() {
@@ -104,7 +115,8 @@ class Upload : public FileSync {
     Store& store = Use<Store>();
     store.Set(keys::kCurrentWorld, currentWorld_);
     // A comparison believes the entered world's record rather than the tag.
-    if (auto entered = store.Get(keys::kCurrentEnterWorld); entered && entered->worldpath == currentWorld_.worldpath) {
+    if (auto entered = store.Get(keys::kCurrentEnterWorld);
+        entered && entered->worldpath == currentWorld_.worldpath) {
       entered->wvProjectId = projectId;
       entered->hasPid = currentWorld_.hasPid;
       store.Set(keys::kCurrentEnterWorld, *entered);
@@ -116,7 +128,8 @@ class Upload : public FileSync {
         return FailToWrite(host::kTagFile, saved.GetError());
       }
     }
-    ListRepository(baseCommit_, Kept([this](const std::vector<RepositoryFile>& tree) { OnTree(tree); }));
+    ListRepository(baseCommit_,
+                   Kept([this](const std::vector<RepositoryFile>& tree) { OnTree(tree); }));
   }
 
   // The files.
@@ -142,7 +155,9 @@ class Upload : public FileSync {
     if (fs::Exists(path)) return {};
     std::string content = WevoraGen::GetReadmeFile();
     if (auto written = fs::WriteFile(path, content); !written) return written;
-    localFiles.push_back({.filename = std::string(kReadme), .file_path = path.string(), .file_content_t = std::move(content)});
+    localFiles.push_back({.filename = std::string(kReadme),
+                          .file_path = path.string(),
+                          .file_content_t = std::move(content)});
     return {};
   }
 
@@ -158,7 +173,8 @@ class Upload : public FileSync {
   }
 
   Callback<bool> NextOrFail(std::string failure) {
-    return Kept([this, failure = std::move(failure)](bool sent) { sent ? Next() : FailFile(failure); });
+    return Kept(
+        [this, failure = std::move(failure)](bool sent) { sent ? Next() : FailFile(failure); });
   }
 
   void UploadOne(const Entry& entry) {

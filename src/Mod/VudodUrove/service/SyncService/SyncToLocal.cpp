@@ -19,7 +19,8 @@ namespace {
 
 /// The host's menu backs up only the world that is open.
 bool BackUp(const std::string& worldpath) {
-  if (host::NormalWorldPath(worldpath) == host::NormalWorldPath(Use<host::WorldCommon>().GetWorldPath())) {
+  if (host::NormalWorldPath(worldpath) ==
+      host::NormalWorldPath(Use<host::WorldCommon>().GetWorldPath())) {
     return host::GameLogic::RunCommand("/menu file.worldrevision");
   }
   host::WorldRevision revision(worldpath);
@@ -45,7 +46,8 @@ class Download : public FileSync {
       Fail(L("commitId不存在"));
       return false;
     }
-    ListRepository(CommitId(), Kept([this](const std::vector<RepositoryFile>& tree) { OnTree(tree); }));
+    ListRepository(CommitId(),
+                   Kept([this](const std::vector<RepositoryFile>& tree) { OnTree(tree); }));
     return true;
   }
 
@@ -78,20 +80,24 @@ class Download : public FileSync {
 
   void FetchOne(const Entry& entry) {
     Progress(entry.local ? L("{} 更新中", entry.file) : L("{} 下载中", entry.file));
-    GitService::GetContentWithRaw(
-        RepositoryOf(currentWorld_), entry.file, CommitId(),
-        Kept([this, &entry](const std::optional<std::string>& content) { WriteOne(entry, content); }));
+    GitService::GetContentWithRaw(RepositoryOf(currentWorld_), entry.file, CommitId(),
+                                  Kept([this, &entry](const std::optional<std::string>& content) {
+                                    WriteOne(entry, content);
+                                  }));
   }
 
   void WriteOne(const Entry& entry, const std::optional<std::string>& content) {
-    const Result<> written = content ? LocalService::Write(currentWorld_.worldpath, entry.file, *content)
-                                     : Error{"it could not be fetched"};
+    const Result<> written =
+        content ? LocalService::Write(currentWorld_.worldpath, entry.file, *content)
+                : Error{"it could not be fetched"};
     if (!written) {
       log::Error("SyncToLocal", "{}: {}", entry.file, written.Message());
-      return FailFile(entry.local ? L("同步失败，原因： {} 更新失败", entry.file) : DownloadFailed(entry.file));
+      return FailFile(entry.local ? L("同步失败，原因： {} 更新失败", entry.file)
+                                  : DownloadFailed(entry.file));
     }
     const std::string size = SizeText(content->size());
-    Progress(entry.local ? L("{} （{}） 更新成功", entry.file, size) : L("{} （{}） 下载成功", entry.file, size));
+    Progress(entry.local ? L("{} （{}） 更新成功", entry.file, size)
+                         : L("{} （{}） 下载成功", entry.file, size));
     Next();
   }
 
@@ -108,14 +114,16 @@ class Download : public FileSync {
 
   void DownloadZIP() {
     if (currentWorld_.wvProjectId == 0 || !ProtectPresentFiles()) return OnArchive(false);
-    LocalServiceWorld::DownLoadZipWorld(RepositoryOf(currentWorld_), CommitId(), currentWorld_.worldpath,
+    LocalServiceWorld::DownLoadZipWorld(RepositoryOf(currentWorld_), CommitId(),
+                                        currentWorld_.worldpath,
                                         Kept([this](bool unpacked) { OnArchive(unpacked); }));
   }
 
   bool ProtectPresentFiles() const {
     const std::string& folder = currentWorld_.worldpath;
     if (LocalService::LoadFiles(folder, {.content = false}).files.empty()) return true;
-    log::Warn("SyncToLocal", "target directory: {} is not empty, we will overwrite files in the folder", folder);
+    log::Warn("SyncToLocal",
+              "target directory: {} is not empty, we will overwrite files in the folder", folder);
     return BackUp(folder);
   }
 

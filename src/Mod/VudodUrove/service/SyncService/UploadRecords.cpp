@@ -52,9 +52,10 @@ void UploadPreview(const WorldInstance& world, const UrlCallback& done) {
 
   const std::string name = fmt::format("{}-preview-{}.jpg", world.wvProjectId, *world.lastCommitId);
   const auto upload = [=](const StorageFilesApi::UploadPermit& permit) {
-    QiniuRootApi::Upload(permit.token, permit.key, name, *content, [key = permit.key, done](const Reply& reply) {
-      reply.Ok() ? FindDownloadUrl(key, done) : done(std::nullopt);
-    });
+    QiniuRootApi::Upload(permit.token, permit.key, name, *content,
+                         [key = permit.key, done](const Reply& reply) {
+                           reply.Ok() ? FindDownloadUrl(key, done) : done(std::nullopt);
+                         });
   };
   StorageFilesApi::Token(host::kPreviewFile, upload, [done](const Reply&) { done(std::nullopt); });
 }
@@ -80,7 +81,8 @@ class RecordUpdate : public std::enable_shared_from_this<RecordUpdate> {
       return done_(Error{L("上一次同步到数据源同步失败，请重新同步世界到数据源")});
     }
     world_.lastCommitId = commitId;
-    if (!FindOnlineWorld(world_, Step(&RecordUpdate::OnOnlineWorld), Step(&RecordUpdate::OnNotPushed))) {
+    if (!FindOnlineWorld(world_, Step(&RecordUpdate::OnOnlineWorld),
+                         Step(&RecordUpdate::OnNotPushed))) {
       OnNotPushed({});
     }
   }
@@ -93,7 +95,8 @@ class RecordUpdate : public std::enable_shared_from_this<RecordUpdate> {
 
   void PushWorld(const std::optional<std::string>& previewUrl) {
     previewUrl_ = previewUrl;
-    Use<EventTrackingService>().Click("click.world.after_upload", {{"blockCount", Use<Store>().GetOr(keys::kBlockCount)}});
+    Use<EventTrackingService>().Click("click.world.after_upload",
+                                      {{"blockCount", Use<Store>().GetOr(keys::kBlockCount)}});
     if (!WevoraServiceWorld::PushWorld(online_.id, WorldUpdate(), Step(&RecordUpdate::OnPushed))) {
       OnNotPushed({});
     }
@@ -105,21 +108,23 @@ class RecordUpdate : public std::enable_shared_from_this<RecordUpdate> {
     commitIds.push_back(Record{{"commitId", commitId},
                                {"revision", revision_},
                                {"date", FormatTime("%Y%m%d", ToLocalTime(UnixTime()))}});
-    return {{"worldName", world_.foldername},
-            {"revision", revision_},
-            {"fileSize", world_.size},
-            {"commitId", commitId},
-            {"archiveUrl", fmt::format("{}/repos/{}/archive.zip?ref={}", WevoraService::GetApiCdnApi(),
-                                       GitService::GetRepoPath(RepositoryOf(world_)), commitId)},
-            {"type", ToValue(TypeOf(world_))},
-            {"extra", Record{{"coverUrl", previewUrl_.value_or(online_.extra["coverUrl"].TextOr())},
-                             {"commitIds", std::move(commitIds)},
-                             {"worldTagName", world_.name}}}};
+    return {
+        {"worldName", world_.foldername},
+        {"revision", revision_},
+        {"fileSize", world_.size},
+        {"commitId", commitId},
+        {"archiveUrl", fmt::format("{}/repos/{}/archive.zip?ref={}", WevoraService::GetApiCdnApi(),
+                                   GitService::GetRepoPath(RepositoryOf(world_)), commitId)},
+        {"type", ToValue(TypeOf(world_))},
+        {"extra", Record{{"coverUrl", previewUrl_.value_or(online_.extra["coverUrl"].TextOr())},
+                         {"commitIds", std::move(commitIds)},
+                         {"worldTagName", world_.name}}}};
   }
 
   void OnPushed(const Reply& reply) {
     if (!reply.Ok()) return OnNotPushed(reply);
-    if (!WevoraServiceProject::GetProject(world_.wvProjectId, Step(&RecordUpdate::OnProject))) OnProject({});
+    if (!WevoraServiceProject::GetProject(world_.wvProjectId, Step(&RecordUpdate::OnProject)))
+      OnProject({});
   }
 
   void OnNotPushed(const Reply&) {
@@ -137,7 +142,8 @@ class RecordUpdate : public std::enable_shared_from_this<RecordUpdate> {
     WevoraServiceProject::UpdateProject(world_.wvProjectId, ProjectUpdate());
     store.Remove(keys::kIsPreviewUpdated);
     store.Remove(keys::kSetPrivateDuringSync);
-    store.Set(keys::kCurrentWorld, world_.status ? world_ : AsOnlineWorld(reply.Ok() ? reply.data : Value()));
+    store.Set(keys::kCurrentWorld,
+              world_.status ? world_ : AsOnlineWorld(reply.Ok() ? reply.data : Value()));
     WevoraService::SetCurrentCommitId();
     done_({});
   }
@@ -148,8 +154,10 @@ class RecordUpdate : public std::enable_shared_from_this<RecordUpdate> {
     const bool isHome = TypeOf(world_) == WorldType::Mini && world_.foldername.ends_with("_main");
     Record extra{{"worldTagName", world_.name}};
     if (store.GetOr(keys::kIsPreviewUpdated)) extra.Set("imageUrl", previewUrl_);
-    Record update{{"parentId", isHome ? kParentOfHomeWorlds : world_.parentProjectId}, {"extra", std::move(extra)}};
-    if (store.GetOr(keys::kSetPrivateDuringSync)) update.Set("visibility", ToValue(WorldProject::Visibility::Private));
+    Record update{{"parentId", isHome ? kParentOfHomeWorlds : world_.parentProjectId},
+                  {"extra", std::move(extra)}};
+    if (store.GetOr(keys::kSetPrivateDuringSync))
+      update.Set("visibility", ToValue(WorldProject::Visibility::Private));
     return update;
   }
 
@@ -172,9 +180,11 @@ class RecordUpdate : public std::enable_shared_from_this<RecordUpdate> {
 
 }  // namespace
 
-bool FindOnlineWorld(const WorldInstance& world, WevoraServiceWorld::WorldCallback done, ReplyCallback failed) {
+bool FindOnlineWorld(const WorldInstance& world, WevoraServiceWorld::WorldCallback done,
+                     ReplyCallback failed) {
   const UserId owner = world.shared ? world.user.id.value_or(0) : 0;
-  return WevoraServiceWorld::GetWorld(world.foldername, world.shared, owner, std::move(done), std::move(failed));
+  return WevoraServiceWorld::GetWorld(world.foldername, world.shared, owner, std::move(done),
+                                      std::move(failed));
 }
 
 void UpdateRecord(WorldInstance world, std::int64_t revision, Callback<const Result<>&> done) {

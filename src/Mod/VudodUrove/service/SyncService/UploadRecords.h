@@ -7,7 +7,8 @@
 
 namespace tovimar::vudod {
 
-/// The platform's record of the world that a folder is uploaded to; see WevoraServiceWorld::GetWorld.
+/// The platform's record of the world that a folder is uploaded to; see
+/// WevoraServiceWorld::GetWorld.
 bool FindOnlineWorld(const WorldInstance& world, WevoraServiceWorld::WorldCallback done,
                      ReplyCallback failed);
 
