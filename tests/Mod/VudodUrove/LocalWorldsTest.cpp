@@ -2,6 +2,7 @@
 #include "Mod/VudodUrove/service/LocalService/LocalServiceWorld.h"
 #include "Mod/VudodUrove/service/SyncService/Compare.h"
 #include "Mod/VudodUrove/service/SyncService/IgnoreFile.h"
+#include "Mod/VudodUrove/service/WevoraService/WorldLocks.h"
 #include "host/core/Filters.h"
 #include "host/world/Game.h"
 #include "host/world/InternetLoadWorld.h"
@@ -69,7 +70,17 @@ TEST_F(LocalFilesTest, SaysWhenTheListIsIncomplete) {
   EXPECT_FALSE(LocalService::MoveFolderToZipThread(world, "w.zip"));
 
   ASSERT_TRUE(LocalService::Delete(world, "first"));
-  EXPECT_FALSE(LocalService::LoadFiles(world, {.content = false}).incomplete);
+  const FileList whole = LocalService::LoadFiles(world);
+  EXPECT_FALSE(whole.incomplete);
+  EXPECT_EQ(std::ranges::count(whole.files, LocalService::GitBlobId("x"), &LocalFile::sha1),
+            LocalService::kMaxFilesNum);
+
+  std::filesystem::remove(world + "5");
+  WriteFile(world + "5", "");
+  std::filesystem::resize_file(world + "5", fs::kMaxReadBytes + 1);
+  const FileList withUnreadable = LocalService::LoadFiles(world);
+  EXPECT_TRUE(withUnreadable.incomplete);
+  EXPECT_EQ(withUnreadable.files.size(), LocalService::kMaxFilesNum - 1);
 }
 
 TEST_F(LocalFilesTest, WritesAndDeletesOnlyInsideTheWorld) {
@@ -327,6 +338,11 @@ TEST_F(CompareTest, OnlyAMemberEditsASharedWorldAndHoldsItsLock) {
   EXPECT_THAT(Enter(path).members, UnorderedElementsAre("ann", "bob"));
   EXPECT_FALSE(IsReadOnly());
   Elapse(35s);
+  EXPECT_EQ(platform_.Count("POST", "/worldlocks"), 2);
+
+  SignIn(bob);
+  EXPECT_TRUE(Await<bool>([](auto done) { Use<WorldLocks>().UnlockWorld(done); }));
+  Elapse(5s);
   EXPECT_EQ(platform_.Count("POST", "/worldlocks"), 2);
 }
 

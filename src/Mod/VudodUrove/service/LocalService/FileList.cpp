@@ -1,7 +1,10 @@
 #include "Mod/VudodUrove/service/LocalService/FileList.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <iterator>
+#include <thread>
 
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
@@ -16,6 +19,10 @@ bool IsText(std::string_view name, std::string_view content) {
   return name.ends_with(".txt") || name.ends_with(".md") || name.ends_with(".lua");
 }
 
+void NoteFailure(FileList& list, const Result<>& step) {
+  if (!step && !list.incomplete) list.incomplete = step.GetError();
+}
+
 Result<> ReadContent(LocalFile& file) {
   auto content = fs::ReadFile(*file.file_path);
   if (!content) return content.GetError();
@@ -26,6 +33,31 @@ Result<> ReadContent(LocalFile& file) {
   file.sha1 = GitBlobId(*content);
   file.file_content_t = std::move(*content);
   return {};
+}
+
+/// Reads on several threads, since the main loop waits meanwhile. A file that cannot be read is
+/// taken out of the list.
+void ReadContents(FileList& list) {
+  constexpr std::size_t kFilesPerThread = 64;
+  constexpr unsigned kMaxThreads = 8;
+  std::vector<LocalFile>& files = list.files;
+  std::vector<Result<>> results(files.size());
+  std::atomic<std::size_t> next = 0;
+  const auto read = [&] {
+    for (std::size_t i = next++; i < files.size(); i = next++) {
+      if (!files[i].IsFolder()) results[i] = ReadContent(files[i]);
+    }
+  };
+
+  const std::size_t threads = std::min<std::size_t>(
+      files.size() / kFilesPerThread, std::min(std::thread::hardware_concurrency(), kMaxThreads));
+  std::vector<std::future<void>> helpers;
+  for (std::size_t i = 1; i < threads; ++i) helpers.push_back(std::async(std::launch::async, read));
+  read();
+  for (std::future<void>& helper : helpers) helper.get();
+
+  for (const Result<>& result : results) NoteFailure(list, result);
+  std::erase_if(files, [](const LocalFile& file) { return !file.IsFolder() && !file.sha1; });
 }
 
 /// Puts a folder's entries on the stack so that they come off by name.
@@ -46,13 +78,9 @@ Result<> PushEntries(const fs::Path& folder, const std::string& prefix,
 FileList LoadFiles(const fs::Path& folder, ListOptions options) {
   FileList list;
   if (folder.empty()) return list;
-  const auto check = [&list](const Result<>& step) {
-    if (!step && !list.incomplete) list.incomplete = step.GetError();
-    return static_cast<bool>(step);
-  };
 
   std::vector<fs::Entry> stack;
-  check(PushEntries(folder, "", stack));
+  NoteFailure(list, PushEntries(folder, "", stack));
   while (!stack.empty()) {
     const fs::Entry entry = std::move(stack.back());
     stack.pop_back();
@@ -60,14 +88,14 @@ FileList LoadFiles(const fs::Path& folder, ListOptions options) {
       if (options.folders) list.files.push_back({.filename = entry.name});
       if (!entry.isFolder) continue;
       // A link may lead anywhere, also in a circle.
-      check(entry.isLink ? Fail("{} is a link to a folder", entry.path.string())
-                         : PushEntries(entry.path, entry.name + "/", stack));
+      NoteFailure(list, entry.isLink ? Fail("{} is a link to a folder", entry.path.string())
+                                     : PushEntries(entry.path, entry.name + "/", stack));
     } else if (!entry.name.ends_with(".bak")) {
-      LocalFile file{
-          .filename = entry.name, .file_path = entry.path.string(), .filesize = entry.size};
-      if (!options.content || check(ReadContent(file))) list.files.push_back(std::move(file));
+      list.files.push_back(
+          {.filename = entry.name, .file_path = entry.path.string(), .filesize = entry.size});
     }
   }
+  if (options.content) ReadContents(list);
   return list;
 }
 

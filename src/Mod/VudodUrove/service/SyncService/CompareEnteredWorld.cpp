@@ -135,8 +135,10 @@ class EnteredWorld : public std::enable_shared_from_this<EnteredWorld> {
     Store& store = Use<Store>();
     if (readOnly_) store.Set(keys::kCurrentRevision, open.GetRevision());
     if (denyWriting_) open.SetReadOnly(true);
+    // A sign-in gets here again. Its heartbeat would wait, and take the lock back after the unlock.
     if (WevoraService::IsSignedIn() && !open.IsReadOnly() && Utils::IsSharedWorld(world) &&
-        world.wvProjectId != 0 && world.status != WorldStatus::JustLocal) {
+        world.wvProjectId != 0 && world.status != WorldStatus::JustLocal &&
+        !Use<WorldLocks>().HasHeartbeat(world.wvProjectId)) {
       Use<WorldLocks>().UpdateLockHeartbeatStart(
           {.pid = world.wvProjectId, .mode = "exclusive", .revision = world.revision});
     }

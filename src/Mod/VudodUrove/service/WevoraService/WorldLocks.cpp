@@ -35,12 +35,12 @@ void WorldLocks::UpdateLockHeartbeatStart(Lock lock) {
                         lifetime_.Bind([this, lock] { UpdateLockHeartbeatStart(lock); }))
         .Detach();
   }
-  lockHeartbeat_ = true;
+  lockHeartbeat_ = lock.pid;
   Beat(lock);
 }
 
 bool WorldLocks::UnlockWorld(Callback<bool> done) {
-  lockHeartbeat_ = false;
+  lockHeartbeat_.reset();
   heartbeat_.Reset();
 
   const Store& store = Use<Store>();

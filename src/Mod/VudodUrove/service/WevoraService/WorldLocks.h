@@ -47,6 +47,7 @@ class WorldLocks {
   /// Takes the lock and keeps it fresh until UnlockWorld. One heartbeat runs at a time; another
   /// waits for its turn.
   void UpdateLockHeartbeatStart(Lock lock);
+  bool HasHeartbeat(ProjectId pid) const { return lockHeartbeat_ == pid; }
   /// Stops the heartbeat and gives up the lock of the entered world. When that is not a shared
   /// world, it returns false and never calls back.
   bool UnlockWorld(Callback<bool> done = {});
@@ -55,7 +56,8 @@ class WorldLocks {
   void Beat(const Lock& lock);
   void RemoveLock(ProjectId pid, Callback<bool> done);
 
-  bool lockHeartbeat_ = false;
+  /// The project whose heartbeat runs.
+  std::optional<ProjectId> lockHeartbeat_;
   int locksFetching_ = 0;
   int unlocksFetching_ = 0;
   /// Binds the steps of one heartbeat, so that none of them runs on beside the next.
