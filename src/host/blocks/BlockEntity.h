@@ -28,6 +28,8 @@ class BlockEntity : public Object, public std::enable_shared_from_this<BlockEnti
 
   BlockPos GetBlockPos() const { return pos_; }
   bool IsSign() const { return class_ == "EntitySign"; }
+  /// Its text names a model file.
+  bool IsBlockModel() const { return class_ == "EntityBlockModel"; }
 
   /// The text or the code.
   std::string GetCommand() const;

@@ -10,10 +10,10 @@ namespace tovimar::host {
 namespace {
 
 constexpr std::string_view kBuiltInTypes = R"(<blocks>
-<block id="10" name="ColorBlock" text="彩色方块" color_data="true"/>
-<block id="55" name="Dirt" text="泥土" color="0x96704B" grainy="true"/>
-<block id="56" name="Stone" text="石头" color="0x9A9DA3" grainy="true"/>
-<block id="62" name="Grass" text="草地" color="0x7DBB57" grainy="true"/>
+<block id="10" name="ColorBlock" text="彩色方块" color_data="true" texture="Texture/blocks/snow.png"/>
+<block id="55" name="Dirt" text="泥土" color="0x96704B" grainy="true" texture="Texture/blocks/grain.png"/>
+<block id="56" name="Stone" text="石头" color="0x9A9DA3" grainy="true" texture="Texture/blocks/grain.png"/>
+<block id="62" name="Grass" text="草地" color="0x7DBB57" grainy="true" texture="Texture/blocks/grain.png"/>
 <block id="105" name="Button" text="按钮" color="0xE0533D" shape="knob" hasAction="true"/>
 <block id="189" name="Wire" text="导线" color="0xB5342A" shape="plate"/>
 <block id="190" name="Lever" text="拉杆" color="0x8A6A45" shape="post" hasAction="true"/>
@@ -23,6 +23,8 @@ constexpr std::string_view kBuiltInTypes = R"(<blocks>
        entity_class="EntityCode" item_class="ItemCodeBlock"/>
 <block id="228" name="MovieClip" text="电影方块" color="0x3B3F4A" entity_class="EntityMovieClip"/>
 <block id="253" name="Bone" text="骨骼" color="0xF2EBD5" shape="knob" entity_class="EntityBone"/>
+<block id="254" name="BlockModel" text="模型方块" color="0x8E6BD8" shape="knob"
+       entity_class="EntityBlockModel"/>
 </blocks>)";
 
 constexpr std::string_view kBuiltInList = R"(<blocklist>
@@ -31,7 +33,7 @@ constexpr std::string_view kBuiltInList = R"(<blocklist>
 </category>
 <category name="tool">
   <block name="Sign"/><block name="CodeBlock"/><block name="Lever"/><block name="Button"/>
-  <block name="Bone"/>
+  <block name="Bone"/><block name="BlockModel"/>
 </category>
 </blocklist>)";
 

@@ -16,6 +16,9 @@ namespace Files {
 std::optional<fs::Path> FindFile(std::string_view name);
 /// A path as the open world would name it; absent for one outside it.
 std::optional<std::string> RelativeToWorldPath(const fs::Path& path);
+/// For a command that takes a path. The person may name any; a world's script or a peer only one in
+/// the open world or in the data folder.
+Result<> CheckCommandPath(const fs::Path& path);
 
 }  // namespace Files
 

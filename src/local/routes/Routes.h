@@ -22,11 +22,12 @@ void AddStorage(Router& router);
 void AddPictures(Router& router);
 void AddTelemetry(Router& router);
 void AddFestival(Router& router);
+void AddPrintSite(Router& router);
 void AddWebSite(Router& router);
 
 inline constexpr std::array kAll = {AddSignIn,   AddVerification, AddUsers,        AddOutsideSignIn,
                                     AddSchools,  AddProjects,     AddRepositories, AddMembers,
                                     AddLocks,    AddRatings,      AddExplorer,     AddStorage,
-                                    AddPictures, AddTelemetry,    AddFestival,     AddWebSite};
+                                    AddPictures, AddTelemetry,    AddFestival,     AddPrintSite, AddWebSite};
 
 }  // namespace tovimar::local::routes

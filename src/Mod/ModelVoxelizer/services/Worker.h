@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Fields.h"
+
+// What the service and its workers say to each other; `type` tells the messages apart.
+
+namespace tovimar::voxelizer {
+
+inline constexpr char kServiceFile[] = "Mod/ModelVoxelizer/services/ModelVoxelizerService";
+
+struct ProcessingMessage {
+  static constexpr char kType[] = "processing";
+
+  int threadId = 0;
+  /// The state that gets the answers.
+  std::string workingMainThread;
+  /// This worker's share, as WritePolygons gives it.
+  std::string polygons;
+  /// Of the whole input: `m_Min` and `m_Max`.
+  Value aabb;
+  int blockLength = 1;
+
+  static void Fields(auto& self, auto&& field) {
+    field("thread_id", self.threadId);
+    field("working_main_thread", self.workingMainThread);
+    field("polygons", self.polygons);
+    field("aabb", self.aabb);
+    field("block_length", self.blockLength);
+  }
+};
+
+struct ProgressMessage {
+  static constexpr char kType[] = "progress";
+
+  int percent = 0;
+
+  static void Fields(auto& self, auto&& field) { field("percent", self.percent); }
+};
+
+struct ProcessedMessage {
+  static constexpr char kType[] = "processed";
+
+  int threadId = 0;
+  /// The rows, in table notation.
+  std::string blocks = "{}";
+  std::optional<std::string> error;
+
+  static void Fields(auto& self, auto&& field) {
+    field("thread_id", self.threadId);
+    field("blocks", self.blocks);
+    field("error", self.error);
+  }
+};
+
+void Send(std::string_view state, std::string_view type, const Value& fields);
+
+template <typename Message>
+void Send(std::string_view state, const Message& message) {
+  Send(state, Message::kType, ToValue(message));
+}
+
+/// A worker's whole job: voxelizes its share and answers, also when it cannot.
+void Processing(const ProcessingMessage& message);
+
+}  // namespace tovimar::voxelizer
