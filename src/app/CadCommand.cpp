@@ -28,15 +28,6 @@ Result<Record> ParseProperties(const std::vector<std::string>& assignments) {
   return properties;
 }
 
-cad::BuildOutput BuildInput(const fs::Path& input, Record properties) {
-  if (input.extension() != ".zem") {
-    const std::string text = fs::ReadFile(input).ValueOr({});
-    const std::string script = cad::CSGService::AppendLoadXmlFunction(text);
-    if (script != text) return cad::CSGService::Build(script, std::move(properties));
-  }
-  return cad::CSGService::BuildFile(input, std::move(properties));
-}
-
 fs::Path OutputPath(const CadOptions& options) {
   if (!options.output.empty()) return options.output;
   fs::Path name = fs::Path(options.input).stem();
@@ -52,7 +43,7 @@ int BuildModel(const CadOptions& options) {
     return Complain("the output would replace the input", kUsageError);
   }
 
-  const cad::BuildOutput built = BuildInput(options.input, *std::move(properties));
+  const cad::BuildOutput built = BuildCadInput(options.input, *std::move(properties));
   const std::string_view log = text::Trim(built.log);
   if (!log.empty() && log != built.compileError) fmt::print("{}\n", log);
   if (!built.successful) return Complain(built.compileError.value(), 1);
@@ -99,6 +90,15 @@ int RunInspection(std::string_view name) {
 }
 
 }  // namespace
+
+cad::BuildOutput BuildCadInput(const fs::Path& input, Record properties) {
+  if (input.extension() != ".zem") {
+    const std::string text = fs::ReadFile(input).ValueOr({});
+    const std::string script = cad::CSGService::AppendLoadXmlFunction(text);
+    if (script != text) return cad::CSGService::Build(script, std::move(properties));
+  }
+  return cad::CSGService::BuildFile(input, std::move(properties));
+}
 
 int RunCad(const CadOptions& options) {
   if (options.verbose) log::SetConsoleLevel(log::Level::Debug);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Mod/ZazOvuLibrary/services/CSGService.h"
+
 namespace tovimar::app {
 
 struct CadOptions {
@@ -17,6 +19,9 @@ struct CadOptions {
   std::string inspection;
   bool verbose = false;
 };
+
+/// Builds a modelling script or a scene document.
+cad::BuildOutput BuildCadInput(const std::filesystem::path& input, Record properties = {});
 
 /// `tovimar cad`; gives the exit status.
 int RunCad(const CadOptions& options);

@@ -1,6 +1,8 @@
 #include "app/Profile.h"
 
 #include "Mod/DivivurOravEroruvAra/main.h"
+#include "Mod/KelvoExporter/KelvoExporter.h"
+#include "Mod/STLExporter/STLExporter.h"
 #include "Mod/VudodUrove/VudodUrove.h"
 #include "engine/runtime/Environment.h"
 
@@ -18,7 +20,7 @@ host::Mods InOrder() {
 
 host::Mods DesktopProfile() {
   if (GetEnvironment().Setting("profile") == "host") return {};
-  return InOrder<vudod::VudodUrove>();
+  return InOrder<vudod::VudodUrove, kelvo::KelvoExporter, stl::STLExporter>();
 }
 
 host::Mods ServerProfile() { return InOrder<ruz::DivivurOravEroruvAra>(); }

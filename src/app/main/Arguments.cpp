@@ -4,6 +4,7 @@
 
 #include "app/CadCommand.h"
 #include "app/Launch.h"
+#include "app/ModelCommands.h"
 
 namespace tovimar::app {
 namespace {
@@ -47,6 +48,31 @@ CLI::App& AddCadCommand(CLI::App& program, CadOptions& options) {
   return cad;
 }
 
+CLI::App& AddVoxelizeCommand(CLI::App& program, VoxelizeOptions& options) {
+  CLI::App& voxelize = *program.add_subcommand("voxelize", "Turn a mesh into a block model");
+  voxelize.add_option("IN", options.input, "An STL file, a CAD script or scene, or a block model")
+      ->required();
+  voxelize.add_option("-o,--output", options.output, "The .bmax file, or a .stl preview of it")
+      ->type_name("FILE")
+      ->required();
+  voxelize.add_option("--length", options.length, "Blocks along the longest side")
+      ->check(CLI::Range(1, 256))
+      ->capture_default_str();
+  return voxelize;
+}
+
+CLI::App& AddExportCommand(CLI::App& program, ExportOptions& options) {
+  CLI::App& command = *program.add_subcommand("export", "Write a block model as STL or Kelvo");
+  auto* input = command.add_option("IN", options.input, "A .bmax file");
+  command.add_option("-o,--output", options.output, "The .stl or .x file")->type_name("FILE");
+  command.add_flag("--binary", options.binary, "Write binary STL");
+  command.add_option("--unit", options.unit, "A block's length in STL (default: fit a unit box)")
+      ->check(CLI::Range(0.001, 10000.0));
+  command.add_flag("--self-check", options.selfCheck, "Export the sample to temp/output.x instead")
+      ->excludes(input);
+  return command;
+}
+
 }  // namespace
 
 Action ParseArguments(int argc, char** argv) {
@@ -60,6 +86,14 @@ Action ParseArguments(int argc, char** argv) {
   Action action;
   CadOptions cad;
   AddCadCommand(program, cad).callback([&] { action = [cad] { return RunCad(cad); }; });
+  VoxelizeOptions voxelize;
+  AddVoxelizeCommand(program, voxelize).callback([&] {
+    action = std::bind_front(RunVoxelize, voxelize);
+  });
+  ExportOptions exporting;
+  AddExportCommand(program, exporting).callback([&] {
+    action = std::bind_front(RunExport, exporting);
+  });
 
   try {
     program.parse(argc, argv);

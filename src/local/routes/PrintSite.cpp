@@ -3,6 +3,7 @@
 #include "engine/fs/Files.h"
 #include "local/http/Html.h"
 #include "local/routes/Routes.h"
+#include "local/state/Store.h"
 
 // Stands in for the site on which models are shared for 3D printing. A file's id is its digest.
 

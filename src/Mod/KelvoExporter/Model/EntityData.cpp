@@ -27,8 +27,8 @@ Value ParseFirstChild(const Value& node) {
 }
 
 std::optional<double> NumberMatching(const Pattern& pattern, std::string_view text) {
-  const auto match = pattern.Match(text);
-  return match ? text::ParseNumber(match->front()) : std::nullopt;
+  const auto match = pattern.Find(text);
+  return match ? text::ParseNumber(match->captures.front()) : std::nullopt;
 }
 
 /// Up to the first entry that is no number.

@@ -4,7 +4,7 @@
 
 #include "Mod/ModelVoxelizer/bmax/BlockColor.h"
 #include "Mod/ModelVoxelizer/bmax/Collision.h"
-#include "Mod/ModelVoxelizer/services/Stopwatch.h"
+#include "engine/runtime/Stopwatch.h"
 #include "engine/core/Log.h"
 
 namespace tovimar::voxelizer::ModelVoxelizer {

@@ -5,7 +5,7 @@
 #include "Mod/ModelVoxelizer/bmax/VectorValue.h"
 #include "Mod/ModelVoxelizer/bmax/VertexWriter.h"
 #include "Mod/ModelVoxelizer/services/Readers.h"
-#include "Mod/ModelVoxelizer/services/Stopwatch.h"
+#include "engine/runtime/Stopwatch.h"
 #include "Mod/ModelVoxelizer/services/Worker.h"
 #include "common/models/blocks/BlockGrid.h"
 #include "common/models/blocks/STLWriter.h"

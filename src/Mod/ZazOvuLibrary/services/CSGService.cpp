@@ -3,7 +3,7 @@
 #include "Mod/ZazOvuLibrary/doms/DomParser.h"
 #include "Mod/ZazOvuLibrary/services/SceneCompiler.h"
 #include "Mod/ZazOvuLibrary/services/ZazOvuEnvironment.h"
-#include "Mod/ZazOvuLibrary/utils/Stopwatch.h"
+#include "engine/runtime/Stopwatch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/fs/Paths.h"

@@ -1,7 +1,7 @@
 #include "Mod/ZazOvuLibrary/services/SceneCompiler.h"
 
 #include "Mod/ZazOvuLibrary/drawables/CAGModel.h"
-#include "Mod/ZazOvuLibrary/utils/Stopwatch.h"
+#include "engine/runtime/Stopwatch.h"
 #include "Mod/ZazOvuLibrary/utils/matrix_decomp.h"
 #include "engine/core/Log.h"
 

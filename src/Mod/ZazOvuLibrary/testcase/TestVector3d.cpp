@@ -1,7 +1,7 @@
 #include "Mod/ZazOvuLibrary/testcase/Print.h"
 #include "Mod/ZazOvuLibrary/testcase/Suits.h"
 #include "Mod/ZazOvuLibrary/utils/ObjectPool.h"
-#include "Mod/ZazOvuLibrary/utils/Stopwatch.h"
+#include "engine/runtime/Stopwatch.h"
 
 namespace tovimar::cad::testcase {
 namespace {

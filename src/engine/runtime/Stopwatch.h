@@ -5,7 +5,7 @@
 
 #include "engine/runtime/Time.h"
 
-namespace tovimar::cad {
+namespace tovimar {
 
 /// For the timing lines of the log.
 class Stopwatch {
@@ -18,4 +18,4 @@ class Stopwatch {
   Instant start_ = Now();
 };
 
-}  // namespace tovimar::cad
+}  // namespace tovimar

@@ -1,0 +1,108 @@
+#include <numbers>
+
+#include "Mod/KelvoExporter/Export.h"
+#include "Mod/ModelVoxelizer/services/ModelVoxelizer.h"
+#include "Mod/ModelVoxelizer/services/ModelVoxelizerService.h"
+#include "Mod/ModelVoxelizer/services/Readers.h"
+#include "bench/support/Report.h"
+#include "engine/fs/Files.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/Stopwatch.h"
+#include "engine/runtime/Timer.h"
+#include "host/blocks/BlockTypes.h"
+#include "tests/support/TempFolder.h"
+
+namespace tovimar::bench {
+namespace {
+
+using common::Cell;
+
+void Require(bool holds, const char* what) {
+  if (!holds) throw std::runtime_error(what);
+}
+
+/// Of 100,000 triangles.
+std::vector<common::Mesh> Sphere() {
+  constexpr std::uint32_t kRings = 200;
+  constexpr std::uint32_t kSegments = 250;
+  common::Mesh mesh;
+  for (std::uint32_t ring = 0; ring <= kRings; ++ring) {
+    for (std::uint32_t segment = 0; segment <= kSegments; ++segment) {
+      const math::Vec2 slope = math::UnitAtAngle(math::kPi * ring / kRings);
+      const math::Vec2 around = math::UnitAtAngle(2 * math::kPi * segment / kSegments);
+      mesh.vertices.push_back(math::Lift(around * slope.y, slope.x));
+      mesh.colors.push_back(glm::abs(mesh.vertices.back()));
+      if (ring == kRings || segment == kSegments) continue;
+      const auto here = static_cast<std::uint32_t>(mesh.vertices.size());
+      const std::uint32_t below = here + kSegments + 1;
+      mesh.indices.insert(mesh.indices.end(), {here, here + 1, below, here + 1, below + 1, below});
+    }
+  }
+  return {mesh};
+}
+
+void MeasureVoxelizer() {
+  const voxelizer::PolygonList input = voxelizer::LoadCsg(Sphere());
+  const double alone = Milliseconds([&] {
+    Require(!voxelizer::ModelVoxelizer::BuildBMaxModelBlocks(input.polygons, input.aabb).empty(),
+            "no blocks");
+  });
+  AtMost("voxelize a sphere of 100,000 triangles at 256", alone, 1000, "ms");
+
+  int ticks = 0;
+  double longestPause = 0;
+  Stopwatch sinceTick;
+  const Timer ticker = Timer::Every(10ms, [&] {
+    ++ticks;
+    longestPause = std::max(longestPause, sinceTick.Lap());
+  });
+  bool finished = false;
+  const double served = Milliseconds([&] {
+    const auto started = Use<voxelizer::ModelVoxelizerService>().Start(
+        {.buffer = Sphere(), .blockLength = 256, .inputFormat = "csg"},
+        [&](const voxelizer::VoxelizeResult& result) { finished = result.blockCount > 0; });
+    Require(started && Runtime::Current().RunUntil([&] { return finished; }, 120s), "no result");
+  });
+  AtMost("the same through the service, with its preview", served, 6000, "ms");
+  AtLeast("ticks of the main loop meanwhile", ticks, 10, "");
+  Note("its longest pause", 1000 * std::max(longestPause, sinceTick.Seconds()), "ms");
+}
+
+std::vector<common::BlockRow> Solid(Cell high) {
+  std::vector<common::BlockRow> rows;
+  scene::ForEachCell({}, high, [&](Cell pos) {
+    rows.push_back({pos, common::kColorBlockId, (pos.x / 2 + pos.y + pos.z / 2) % 3 * 0x555});
+  });
+  return rows;
+}
+
+void MeasureKelvoExport() {
+  constexpr int kFacingDown = 4;
+  std::vector<common::BlockRow> rows = Solid({63, 63, 63});
+  for (int i = 0; i < 20; ++i) rows.push_back({{32, 3 * i, 32}, host::block_id::kBone, kFacingDown});
+  Require(bool(fs::WriteFile("solid.bmax", common::ToPlainBlockFile(rows))), "no input");
+  const double time =
+      Milliseconds([] { Require(bool(kelvo::Export({.input = "solid.bmax"})), "no export"); });
+  AtMost("export 64^3 blocks with 20 bones as Kelvo", time, 2000, "ms");
+}
+
+void MeasureParser() {
+  const std::string text = common::ToPlainBlockFile(Solid({99, 49, 99}));
+  const double time =
+      Milliseconds([&] { Require(common::BlockFile::Parse(text)->rows.size() == 500'000, "rows"); });
+  AtMost("parse a block model of 500,000 rows", time, 500, "ms");
+}
+
+}  // namespace
+}  // namespace tovimar::bench
+
+int main() {
+  using namespace tovimar;
+  const test::TempFolder data;
+  Runtime runtime({.dataFolder = data.Path(), .assetFolder = DefaultAssetFolder()});
+  const State::Scope scope(runtime.Main());
+  bench::MeasureVoxelizer();
+  bench::MeasureKelvoExport();
+  bench::MeasureParser();
+  bench::Note("processor time in all", bench::CpuSeconds(), "s");
+}

@@ -1,0 +1,149 @@
+#include "app/ModelCommands.h"
+
+#include <unistd.h>
+
+#include "Mod/KelvoExporter/ModelFiles.h"
+#include "Mod/KelvoExporter/test/testKelvoExporter.h"
+#include "Mod/ModelVoxelizer/services/VoxelizeFile.h"
+#include "app/CadCommand.h"
+#include "app/Launch.h"
+#include "common/models/blocks/STLWriter.h"
+#include "common/models/import/ModelImport.h"
+#include "engine/core/Text.h"
+#include "engine/fs/Files.h"
+#include "engine/runtime/Runtime.h"
+
+namespace tovimar::app {
+namespace {
+
+using Meshes = std::vector<common::Mesh>;
+
+/// Replaces the last line of a terminal; an empty text clears it.
+void ShowProgress(std::string_view text) {
+  if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\x1b[K{}", text);
+}
+
+/// Runs `work` where relative paths mean what they mean to the shell, and prints how it went.
+int Run(const std::function<Result<std::string>()>& work) {
+  Runtime runtime(
+      {.dataFolder = std::filesystem::current_path(), .assetFolder = DefaultAssetFolder()});
+  const State::Scope scope(runtime.Main());
+  const Result<std::string> summary = work();
+  ShowProgress("");
+  if (!summary) return Complain(summary.Message(), 1);
+  fmt::print("{}\n", *summary);
+  return 0;
+}
+
+std::string ExtensionOf(const fs::Path& path) { return text::ToLower(path.extension().string()); }
+
+/// The voxelizer takes positions as they stand.
+Result<Meshes> BuildPlacedMeshes(const fs::Path& input) {
+  cad::BuildOutput built = BuildCadInput(input);
+  if (!built.successful) return Error{built.compileError.value()};
+  for (common::Mesh& mesh : built.csgNodeValues) {
+    for (math::Vec3& vertex : mesh.vertices) vertex = mesh.worldMatrix.TransformPoint(vertex);
+  }
+  return std::move(built.csgNodeValues);
+}
+
+Result<voxelizer::VoxelizeRequest> ReadVoxelizerInput(const fs::Path& input) {
+  auto content = fs::ReadFile(input);
+  if (!content) return content.GetError();
+  const std::string extension = ExtensionOf(input);
+  if (extension == ".bmax" || (extension == ".stl" && text::Contains(*content, "endfacet"))) {
+    return voxelizer::VoxelizeRequest{.buffer = *std::move(content),
+                                      .inputFormat = extension.substr(1)};
+  }
+  // The service reads STL only as text.
+  auto meshes = extension == ".stl" ? common::ImportModel(input) : BuildPlacedMeshes(input);
+  if (!meshes) return meshes.GetError();
+  return voxelizer::VoxelizeRequest{.buffer = *std::move(meshes), .inputFormat = "csg"};
+}
+
+Result<std::string> Voxelize(const VoxelizeOptions& options) {
+  ShowProgress("reading " + options.input);
+  auto request = ReadVoxelizerInput(options.input);
+  if (!request) return request.GetError();
+  request->blockLength = options.length;
+  request->outputFormat = ExtensionOf(options.output).substr(1);
+  request->onProgress = [](int percent) {
+    ShowProgress(percent < 100 ? fmt::format("voxelizing {}%", percent) : "writing");
+  };
+
+  Result<std::size_t> blocks = Fail("interrupted");
+  voxelizer::VoxelizeToFile(*std::move(request), options.output, [&](const auto& saved) {
+    blocks = saved;
+    Runtime::Current().RequestExit();
+  });
+  Runtime::Current().Run();
+  if (!blocks) return Fail("{}: {}", options.input, blocks.Message());
+  return fmt::format("wrote {} blocks to {}", *blocks, options.output);
+}
+
+Result<std::string> ExportStl(const common::BlockFile& file, const ExportOptions& options) {
+  const common::BMaxModel model(file.rows, {.autoScale = file.autoScale, .unit = options.unit});
+  ShowProgress("writing " + options.output);
+  const auto saved = options.binary ? common::STLWriter::SaveAsBinary(model, options.output)
+                                    : common::STLWriter::SaveAsText(model, options.output);
+  if (!saved) return saved.GetError();
+  return fmt::format("wrote {} triangles to {}", model.GetTotalTriangleCount(), options.output);
+}
+
+Result<std::string> ExportKelvo(const common::BlockFile& file, const ExportOptions& options) {
+  const std::string base = kelvo::BaseNameOf(options.output);
+  if (const auto free = kelvo::CheckDescriptorName(base); !free) return free.GetError();
+  const auto model = kelvo::BMaxModel::Load(file, options.input);
+  if (!model) return Fail("{} in {}", model.Message(), options.input);
+  const std::size_t faces = model->Levels().front().size();
+  if (faces == 0) return Fail("{} has nothing to show", options.input);
+
+  ShowProgress("writing " + options.output);
+  const auto written = kelvo::WriteModelFiles(*model, base, false);
+  if (!written) return written.GetError();
+  if (written->omission) return *written->omission;
+  return fmt::format("wrote {} faces to {}, and {} reduced levels", faces, options.output,
+                     model->Levels().size() - 1);
+}
+
+Result<std::string> Export(const ExportOptions& options) {
+  ShowProgress("reading " + options.input);
+  const auto file = common::BlockFile::Load(options.input);
+  if (!file) return file.GetError();
+  if (file->rows.empty()) return Fail("{} has no blocks", options.input);
+  ShowProgress(fmt::format("building the surface of {} blocks", file->rows.size()));
+  return options.output.ends_with(".x") ? ExportKelvo(*file, options) : ExportStl(*file, options);
+}
+
+Result<std::string> CheckExporter() {
+  const auto exported = kelvo::testKelvoExporter::TestStatic();
+  if (!exported) return exported.GetError();
+  return fmt::format("wrote {}", kelvo::testKelvoExporter::kOutput);
+}
+
+}  // namespace
+
+int RunVoxelize(const VoxelizeOptions& options) {
+  const std::string format = ExtensionOf(options.output);
+  if (format != ".bmax" && format != ".stl") {
+    return Complain("the output must end in .bmax or .stl", kUsageError);
+  }
+  if (std::error_code missing; std::filesystem::equivalent(options.input, options.output, missing)) {
+    return Complain("the output would replace the input", kUsageError);
+  }
+  return Run([&] { return Voxelize(options); });
+}
+
+int RunExport(const ExportOptions& options) {
+  if (options.selfCheck) return Run(CheckExporter);
+  const bool isStl = ExtensionOf(options.output) == ".stl";
+  if (options.input.empty() || !(isStl || options.output.ends_with(".x"))) {
+    return Complain("export needs a block model, and -o with a .stl or .x file", kUsageError);
+  }
+  if (!isStl && (options.binary || options.unit)) {
+    return Complain("--binary and --unit are for STL only", kUsageError);
+  }
+  return Run([&] { return Export(options); });
+}
+
+}  // namespace tovimar::app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The sub-commands that convert models without a display. Each gives the exit status, and leaves an
+// existing output untouched unless it succeeds.
+
+namespace tovimar::app {
+
+struct VoxelizeOptions {
+  /// An STL file, a block model, or a CAD script or scene.
+  std::string input;
+  std::string output;
+  int length = 32;
+};
+
+int RunVoxelize(const VoxelizeOptions& options);
+
+struct ExportOptions {
+  std::string input;
+  /// Its ending, ".stl" or ".x", chooses the format.
+  std::string output;
+  bool binary = false;
+  std::optional<double> unit;
+  bool selfCheck = false;
+};
+
+int RunExport(const ExportOptions& options);
+
+}  // namespace tovimar::app
