@@ -79,7 +79,8 @@ std::vector<common::BlockRow> Solid(Cell high) {
 void MeasureKelvoExport() {
   constexpr int kFacingDown = 4;
   std::vector<common::BlockRow> rows = Solid({63, 63, 63});
-  for (int i = 0; i < 20; ++i) rows.push_back({{32, 3 * i, 32}, host::block_id::kBone, kFacingDown});
+  for (int i = 0; i < 20; ++i)
+    rows.push_back({{32, 3 * i, 32}, host::block_id::kBone, kFacingDown});
   Require(bool(fs::WriteFile("solid.bmax", common::ToPlainBlockFile(rows))), "no input");
   const double time =
       Milliseconds([] { Require(bool(kelvo::Export({.input = "solid.bmax"})), "no export"); });
@@ -88,8 +89,8 @@ void MeasureKelvoExport() {
 
 void MeasureParser() {
   const std::string text = common::ToPlainBlockFile(Solid({99, 49, 99}));
-  const double time =
-      Milliseconds([&] { Require(common::BlockFile::Parse(text)->rows.size() == 500'000, "rows"); });
+  const double time = Milliseconds(
+      [&] { Require(common::BlockFile::Parse(text)->rows.size() == 500'000, "rows"); });
   AtMost("parse a block model of 500,000 rows", time, 500, "ms");
 }
 

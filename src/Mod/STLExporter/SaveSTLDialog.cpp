@@ -28,7 +28,8 @@ void TakeCadBlock(const std::string& filename) {
   const std::string quoted = notation::Quote(filename);
   const std::string escaped = text::ReplaceAll(quoted.substr(1, quoted.size() - 2), "'", "\\'");
   const std::string code = fmt::format("importStl('{}')", escaped);
-  host::CommandLine::Run(fmt::format("/take ZAZOVUCodeBlock {{zemCode={}}}", notation::Quote(code)));
+  host::CommandLine::Run(
+      fmt::format("/take ZAZOVUCodeBlock {{zemCode={}}}", notation::Quote(code)));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace tovimar::common {
 
 void RegisterExporter(Lifetime& owner, Exporter exporter) {
   host::Filters& filters = host::GameLogic::GetFilters();
-  const Value entry = Record{{"id", exporter.id}, {"title", exporter.title}, {"desc", exporter.desc}};
+  const Value entry =
+      Record{{"id", exporter.id}, {"title", exporter.title}, {"desc", exporter.desc}};
   owner.Keep(filters.AddFilter("GetExporters", [entry](Args arguments) {
     Value exporters = arguments[0];
     exporters.Push(entry);

@@ -53,7 +53,8 @@ class Browser {
     std::ranges::stable_partition(entries, &fs::Entry::isFolder);
     List rows;
     for (const fs::Entry& entry : entries) {
-      if (IsShown(entry)) rows.push_back(Record{{"name", entry.name}, {"isFolder", entry.isFolder}});
+      if (IsShown(entry))
+        rows.push_back(Record{{"name", entry.name}, {"isFolder", entry.isFolder}});
     }
     page_.SetValue("entries", std::move(rows));
   }
@@ -116,7 +117,8 @@ void ShowPage(Options options, std::function<void(const fs::Path&)> onChosen) {
     types.push_back(Record{{"number", types.size()}, {"label", type.label}});
   }
   const std::string usualTitle = options.isSaveMode ? L("另存为") : L("选择文件");
-  page->SetValues({{"title", options.title.empty() ? usualTitle : options.title}, {"types", types}});
+  page->SetValues(
+      {{"title", options.title.empty() ? usualTitle : options.title}, {"types", types}});
   page->SetDefaultButton("accept");
 
   const auto browser = std::make_shared<Browser>(*page, std::move(options), std::move(onChosen));

@@ -25,9 +25,9 @@ void AddFestival(Router& router);
 void AddPrintSite(Router& router);
 void AddWebSite(Router& router);
 
-inline constexpr std::array kAll = {AddSignIn,   AddVerification, AddUsers,        AddOutsideSignIn,
-                                    AddSchools,  AddProjects,     AddRepositories, AddMembers,
-                                    AddLocks,    AddRatings,      AddExplorer,     AddStorage,
-                                    AddPictures, AddTelemetry,    AddFestival,     AddPrintSite, AddWebSite};
+inline constexpr std::array kAll = {
+    AddSignIn,       AddVerification, AddUsers,    AddOutsideSignIn, AddSchools,  AddProjects,
+    AddRepositories, AddMembers,      AddLocks,    AddRatings,       AddExplorer, AddStorage,
+    AddPictures,     AddTelemetry,    AddFestival, AddPrintSite,     AddWebSite};
 
 }  // namespace tovimar::local::routes

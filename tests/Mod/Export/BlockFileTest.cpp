@@ -1,8 +1,7 @@
-#include "common/models/blocks/BlockFile.h"
-
 #include <gmock/gmock.h>
 
 #include "common/models/blocks/BMaxModel.h"
+#include "common/models/blocks/BlockFile.h"
 #include "tests/support/kelvo/Blocks.h"
 
 namespace tovimar::common {

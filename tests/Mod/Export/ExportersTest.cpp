@@ -102,9 +102,8 @@ TEST_F(ExportersTest, AFailedStlExportNeitherOverwritesNorUploadsNorReports) {
 }
 
 TEST_F(ExportersTest, TheShareSitesAnswerIsNotTrusted) {
-  platform_->AddFault({.on = {"POST", "/upload3DFile"},
-                       .status = 200,
-                       .body = R"({"data":{"file_id":"a b&c"}})"});
+  platform_->AddFault(
+      {.on = {"POST", "/upload3DFile"}, .status = 200, .body = R"({"data":{"file_id":"a b&c"}})"});
   Run("/stlexporter test 1 true");
   ASSERT_TRUE(RunUntil([&] { return !opened_.empty(); }));
   EXPECT_THAT(opened_, ElementsAre(platform_.Url("/client/upload3D?fileId=a%20b%26c")));
@@ -191,16 +190,17 @@ TEST_F(ExportersTest, TheArchiveHoldsBlocksModelDescriptorAndTextures) {
   const zip::Reader archive = *zip::Reader::Open("temp/output.zip");
   std::vector<std::string> names;
   for (const zip::Entry& entry : archive.Entries()) names.push_back(entry.name);
-  EXPECT_THAT(names, testing::UnorderedElementsAre("output/output.bmax", "output/output.x",
-                                                   "output/output.xml",
-                                                   "output/Texture/blocks/snow.png"));
+  EXPECT_THAT(names,
+              testing::UnorderedElementsAre("output/output.bmax", "output/output.x",
+                                            "output/output.xml", "output/Texture/blocks/snow.png"));
 
   Run("/exportxfile temp/output/output.bmax");
   EXPECT_EQ(ReadKelvo(data_ / "temp/output/output.x").bones.at(0).name, "head");
 }
 
 TEST_F(ExportersTest, MissingTexturesAreFetchedBeforeTheyAreCopied) {
-  platform_->AddFault({.on = {"GET", "/assets/update/Texture/far.png"}, .status = 200, .body = "P"});
+  platform_->AddFault(
+      {.on = {"GET", "/assets/update/Texture/far.png"}, .status = 200, .body = "P"});
   bool copied = false;
   kelvo::CopyTextures({"Texture/far.png", "Texture/nowhere.png", "../up.png"}, "out",
                       [&] { copied = true; });
@@ -231,7 +231,8 @@ TEST_F(ExportersTest, ForeignModelsAreConvertedButNeverOverwritten) {
 
   WriteFile(world_ / "junk.fbx", "junk");
   notices_.clear();
-  for (const char* name : {"shape.x", "junk.fbx", "missing.fbx"}) Run(fmt::format("/exportxfile {}", name));
+  for (const char* name : {"shape.x", "junk.fbx", "missing.fbx"})
+    Run(fmt::format("/exportxfile {}", name));
   EXPECT_THAT(notices_, IsEmpty());
   EXPECT_THAT(log_.Text(), HasSubstr("file not found for missing.fbx"));
 }

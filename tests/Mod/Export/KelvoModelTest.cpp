@@ -78,8 +78,9 @@ TEST_F(KelvoModelTest, ABoxOfOneColourIsSixRectanglesOnAStillRootBone) {
   const double block = kBlockSize / 8;
   EXPECT_EQ(file.vertices.size(), 24);
   EXPECT_NEAR(file.Volume(), 30 * block * block * block, 1e-6);
-  EXPECT_THAT(file.box, ElementsAre(FloatEq(-2.5 * block), 0, FloatEq(-1.5 * block),
-                                    FloatEq(2.5 * block), FloatEq(2 * block), FloatEq(1.5 * block)));
+  EXPECT_THAT(file.box,
+              ElementsAre(FloatEq(-2.5 * block), 0, FloatEq(-1.5 * block), FloatEq(2.5 * block),
+                          FloatEq(2 * block), FloatEq(1.5 * block)));
   EXPECT_EQ(file.vertices[0].color, 0xffff0000);
   EXPECT_EQ(file.vertices[0].weight, 255);
   EXPECT_EQ(std::pair(file.modelType, file.animationFlag), std::pair(4, 0));
@@ -98,7 +99,8 @@ TEST_F(KelvoModelTest, FacesMergeOnlyWithinAColourAndWiresHaveNone) {
 }
 
 TEST_F(KelvoModelTest, CornersDarkenByTheBlocksBeforeThem) {
-  const KelvoFile file = Written({Block({1, 0, 1}), Wire({1, 1, 0}), Wire({0, 1, 1}), Wire({0, 1, 0})});
+  const KelvoFile file =
+      Written({Block({1, 0, 1}), Wire({1, 1, 0}), Wire({0, 1, 1}), Wire({0, 1, 0})});
   std::vector<Argb> top;
   for (int i = 0; i < 4; ++i) top.push_back(file.vertices.at(i).color);
   EXPECT_THAT(top, ElementsAre(0xff780000, 0xffd20000, 0xffff0000, 0xffd20000));
@@ -234,21 +236,23 @@ TEST_F(KelvoModelTest, ChainedClipsLieEndToEndWithTheirKeys) {
 }
 
 TEST_F(KelvoModelTest, OnlyARepeaterThatFacesAwayChains) {
-  const KelvoFile file = Written({Clip({0, 0, 0}, 1, "anim={data={7},times={0}}"),
-                                  Repeater({1, 0, 0}, kPlusZ), Clip({2, 0, 0}, 1),
-                                  Sign({3, 0, 0}, "walk 4")});
+  const KelvoFile file =
+      Written({Clip({0, 0, 0}, 1, "anim={data={7},times={0}}"), Repeater({1, 0, 0}, kPlusZ),
+               Clip({2, 0, 0}, 1), Sign({3, 0, 0}, "walk 4")});
   EXPECT_THAT(file.animations, ElementsAre(Animation{0, 2000, 3000, 0}));
 }
 
 TEST_F(KelvoModelTest, AnActorWithoutBonesGetsAnimationsButNoKeys) {
-  const KelvoFile file = Written({Clip({0, 0, 0}, 1, "bones={},speedscale={data={2}}", "plain.bmax")});
+  const KelvoFile file =
+      Written({Clip({0, 0, 0}, 1, "bones={},speedscale={data={2}}", "plain.bmax")});
   EXPECT_THAT(file.animations, ElementsAre(Animation{0, 0, 1000, 2}));
   EXPECT_TRUE(file.bones.at(0).scaling.keys.empty());
 }
 
 TEST_F(KelvoModelTest, RingsOfWiresClipsAndActorFilesEnd) {
-  const Rows wireRing = {Clip({0, 0, 0}, 1), Repeater({1, 0, 0}, kPlusX), Wire({2, 0, 0}),
-                         Wire({3, 0, 0}),    Wire({3, 0, 1}),             Wire({2, 0, 1})};
+  const Rows wireRing = {Clip({0, 0, 0}, 1), Repeater({1, 0, 0}, kPlusX),
+                         Wire({2, 0, 0}),    Wire({3, 0, 0}),
+                         Wire({3, 0, 1}),    Wire({2, 0, 1})};
   EXPECT_EQ(Written(wireRing).animations.size(), 1);
 
   Rows clipRing = {Clip({2, 0, 0}, 1), Repeater({3, 0, 0}, kPlusX), Clip({3, 0, 1}, 1),

@@ -61,15 +61,21 @@ TEST_F(ExportJourney, ASelectionBecomesAKelvoModelAndALargeOneGetsLevels) {
   EXPECT_EQ(ReadKelvo(world_ / "test.x").vertices.at(0).color, 0xffff3333);
   EXPECT_THAT(ReadFile(world_ / "test.xml"), HasSubstr(R"(loddist="5" filename="test.x")"));
 
-  for (int i = 0; i < 36 * 36; i += 2) {
-    const int z = i / 36;
-    const int x = i % 36 + z % 2;
-    host::GameLogic::RunCommand(fmt::format("/setblock {} 9 {} (0 1 0) Stone", 19300 + x, 19300 + z));
+  for (int i = 0; i < 40 * 40; i += 2) {
+    const int z = i / 40;
+    const int x = i % 40 + z % 2;
+    host::GameLogic::RunCommand(
+        fmt::format("/setblock {} 9 {} (0 1 0) Stone", 19300 + x, 19300 + z));
   }
-  app_.Command("/setblock 19300 7 19300 (35 1 35) Dirt");
-  app_.Command("/select 19300 7 19300 (35 3 35)");
+  app_.Command("/setblock 19300 7 19300 (39 1 39) Dirt");
+  app_.Command("/select 19300 7 19300 (39 3 39)");
   Choose("Kelvo", "SaveFileDialog");
-  app_.Type("text", "large");
+  app_.Click("browse");
+  app_.Until("test.x");
+  app_.Click("Kelvo模型(*.x)");
+  EXPECT_FALSE(app_.Shows("tag.xml"));
+  app_.Type("filename", "large");
+  app_.Click("accept");
   app_.Click("save");
   for (const auto& [meter, budget] : {std::pair(15, 4000), {30, 2000}, {100, 500}}) {
     const std::string name = fmt::format("large_LOD{}.x", meter);

@@ -14,8 +14,9 @@ using Rows = std::vector<common::BlockRow>;
 /// Colour blocks from the origin up to, but without, `size`.
 inline Rows Solid(common::Cell size, int color = 0xf00) {
   Rows rows;
-  scene::ForEachCell({}, size - common::Cell{1, 1, 1},
-                     [&](common::Cell pos) { rows.push_back({pos, 10, color}); });
+  scene::ForEachCell({}, size - common::Cell{1, 1, 1}, [&](common::Cell pos) {
+    rows.push_back({pos, 10, color});
+  });
   return rows;
 }
 
@@ -29,8 +30,8 @@ inline Rows Chequered(int side) {
 }
 
 inline std::string BlockFileOf(std::string_view rows, std::string_view attributes = {}) {
-  return fmt::format("<kx:blocktemplate {}><kx:blocks>{}</kx:blocks></kx:blocktemplate>", attributes,
-                     rows);
+  return fmt::format("<kx:blocktemplate {}><kx:blocks>{}</kx:blocks></kx:blocktemplate>",
+                     attributes, rows);
 }
 
 }  // namespace tovimar::test

@@ -46,7 +46,8 @@ class Reader {
     FindRawData();
     Open("KelvoHeader");
     const Ints header = IntList(10);
-    Check(Ints(header.begin(), header.begin() + 8) == Ints{'k', 'e', 'l', 'v', 1, 0, 0, 1}, "magic");
+    Check(Ints(header.begin(), header.begin() + 8) == Ints{'k', 'e', 'l', 'v', 1, 0, 0, 1},
+          "magic");
     file.modelType = header[8];
     file.animationFlag = header[9];
     file.box = FloatList(6);
@@ -68,15 +69,18 @@ class Reader {
 
     Check(in_.at == bodyEnd_, "something follows the body");
     const std::string_view padding = raw_.bytes.substr(raw_.at);
-    Check(!padding.empty() && padding.size() <= 4 && padding.find_first_not_of('\0') == padding.npos,
-          "padding");
+    Check(
+        !padding.empty() && padding.size() <= 4 && padding.find_first_not_of('\0') == padding.npos,
+        "padding");
     ListTriangles();
   }
 
   KelvoFile file;
 
  private:
-  void Token(int code) { Check(in_.Next<std::uint16_t>() == code, fmt::format("no token {}", code)); }
+  void Token(int code) {
+    Check(in_.Next<std::uint16_t>() == code, fmt::format("no token {}", code));
+  }
   std::string Text(int code) {
     Token(code);
     return std::string(in_.Take(in_.Next<std::uint32_t>()));
@@ -151,13 +155,15 @@ class Reader {
   }
 
   void ReadGeoset(const Ints& lead) {
-    Check(lead[0] == std::ssize(file.geosetStarts) && lead[2] == lead[6] + (lead[7] << 16), "geoset");
+    Check(lead[0] == std::ssize(file.geosetStarts) && lead[2] == lead[6] + (lead[7] << 16),
+          "geoset");
     file.geosetStarts.push_back(lead[2]);
     FloatList(3);
   }
 
   void ReadPass(const Ints& lead) {
-    file.passes.push_back({lead[0] == 0xffff ? lead[2] + (lead[3] << 16) : lead[0], lead[1], lead[4]});
+    file.passes.push_back(
+        {lead[0] == 0xffff ? lead[2] + (lead[3] << 16) : lead[0], lead[1], lead[4]});
     Check(lead[0] <= 0xffff && lead[4] < std::ssize(file.textures), "render pass");
     FloatList(1);
   }
@@ -166,7 +172,8 @@ class Reader {
     Check(header[0] == (header[6] > 0) && header[1] == -1 && header[4] == header[6], "key block");
     KelvoFile::Channel channel;
     const Ints ends = RawAt(header[3], header[2]).Next<int>(2 * header[2]);
-    for (std::size_t i = 0; i < ends.size(); i += 2) channel.ranges.emplace_back(ends[i], ends[i + 1]);
+    for (std::size_t i = 0; i < ends.size(); i += 2)
+      channel.ranges.emplace_back(ends[i], ends[i + 1]);
     channel.times = RawAt(header[5], header[4]).Next<int>(header[4]);
     RawAt(header[7], header[6]);
     for (int i = 0; i < header[6]; ++i) channel.keys.push_back(raw_.Next<float>(components));

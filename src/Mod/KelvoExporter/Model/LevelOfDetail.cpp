@@ -13,7 +13,8 @@ class Tally {
  public:
   /// `absorbs(held)` says whether `value` counts with an earlier one, which it may replace.
   void Add(T value, auto absorbs) {
-    const auto found = std::ranges::find_if(votes_, [&](Vote& vote) { return absorbs(vote.value); });
+    const auto found =
+        std::ranges::find_if(votes_, [&](Vote& vote) { return absorbs(vote.value); });
     if (found == votes_.end()) return votes_.push_back({value, 1});
     ++found->count;
   }

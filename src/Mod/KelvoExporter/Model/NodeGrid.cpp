@@ -35,7 +35,8 @@ NodeGrid NodeGrid::FromBlocks(std::span<const common::BlockRow> rows, bool count
     if (node.IsBone()) continue;
     node.counterclockwise = counterclockwise;
     if (const host::BlockType* type = types.Get(node.templateId)) {
-      node.color = common::PackOpaque(0, 0, 0) | type->GetBlockColorByData(row.blockData.value_or(0));
+      node.color =
+          common::PackOpaque(0, 0, 0) | type->GetBlockColorByData(row.blockData.value_or(0));
       node.solid = node.hasCube = type->solid;
       node.texFaceNum = type->textureSides;
     }

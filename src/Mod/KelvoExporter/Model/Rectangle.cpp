@@ -68,7 +68,8 @@ class Tessellation {
   }
 
   /// Moves the edge from corner `edge` + 1 to corner `edge` + 2 one block outwards, if it can.
-  bool FindNeighbourFace(Corners& corners, std::size_t edge, const BMaxNode& like, cube::Face face) {
+  bool FindNeighbourFace(Corners& corners, std::size_t edge, const BMaxNode& like,
+                         cube::Face face) {
     const std::size_t a = (edge + 1) % 4;
     const std::size_t b = (edge + 2) % 4;
     const auto& unit = cube::kCorners[face];

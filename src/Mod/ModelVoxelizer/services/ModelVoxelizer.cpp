@@ -4,8 +4,8 @@
 
 #include "Mod/ModelVoxelizer/bmax/BlockColor.h"
 #include "Mod/ModelVoxelizer/bmax/Collision.h"
-#include "engine/runtime/Stopwatch.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Stopwatch.h"
 
 namespace tovimar::voxelizer::ModelVoxelizer {
 namespace {

@@ -5,13 +5,13 @@
 #include "Mod/ModelVoxelizer/bmax/VectorValue.h"
 #include "Mod/ModelVoxelizer/bmax/VertexWriter.h"
 #include "Mod/ModelVoxelizer/services/Readers.h"
-#include "engine/runtime/Stopwatch.h"
 #include "Mod/ModelVoxelizer/services/Worker.h"
 #include "common/models/blocks/BlockGrid.h"
 #include "common/models/blocks/STLWriter.h"
 #include "engine/core/Log.h"
 #include "engine/data/Encoding.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Stopwatch.h"
 
 namespace tovimar::voxelizer {
 namespace {

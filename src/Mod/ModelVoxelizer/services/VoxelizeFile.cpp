@@ -13,8 +13,8 @@ Result<std::size_t> Save(const VoxelizeResult& result, bool isBase64, const fs::
   if (result.error) return Error{*result.error};
   if (result.blockCount == 0) return Fail("the input has no surface to make blocks of");
   const std::string& text = result.content ? *result.content : result.previewStlContent;
-  const auto written = isBase64 ? fs::WriteFile(output, base64::Decode(text).value())
-                                : fs::WriteFile(output, text);
+  const auto written =
+      isBase64 ? fs::WriteFile(output, base64::Decode(text).value()) : fs::WriteFile(output, text);
   if (!written) return written.GetError();
   return result.blockCount;
 }

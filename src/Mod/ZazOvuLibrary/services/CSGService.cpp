@@ -3,10 +3,10 @@
 #include "Mod/ZazOvuLibrary/doms/DomParser.h"
 #include "Mod/ZazOvuLibrary/services/SceneCompiler.h"
 #include "Mod/ZazOvuLibrary/services/ZazOvuEnvironment.h"
-#include "engine/runtime/Stopwatch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/fs/Paths.h"
+#include "engine/runtime/Stopwatch.h"
 
 namespace tovimar::cad::CSGService {
 namespace {

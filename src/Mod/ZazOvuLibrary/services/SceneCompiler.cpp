@@ -1,9 +1,9 @@
 #include "Mod/ZazOvuLibrary/services/SceneCompiler.h"
 
 #include "Mod/ZazOvuLibrary/drawables/CAGModel.h"
-#include "engine/runtime/Stopwatch.h"
 #include "Mod/ZazOvuLibrary/utils/matrix_decomp.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Stopwatch.h"
 
 namespace tovimar::cad {
 namespace {

@@ -1,9 +1,8 @@
 #include "common/models/import/ModelImport.h"
 
+#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-
-#include <assimp/Importer.hpp>
 
 namespace tovimar::common {
 namespace {
