@@ -5,6 +5,7 @@
 #include "engine/runtime/Time.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
+#include "host/online/UserRecord.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
@@ -119,6 +120,13 @@ void InternetLoadWorld::EnterWorld() {
   if (const auto entered = LoadWorld(exists ? rows_[selected_ - 1] : Value()); !entered) {
     ShowMessageBox({.text = entered.Message()});
   }
+}
+
+std::optional<std::string> InternetLoadWorld::GetPlayerNid() { return Use<UserRecord>().username; }
+
+void InternetLoadWorld::ChangeNickName(std::string_view nickname) {
+  if (const auto name = text::Trim(nickname); !name.empty()) Use<UserRecord>().nickName = name;
+  changedName = false;
 }
 
 }  // namespace tovimar::host

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,15 @@ class InternetLoadWorld {
   }
   /// Enters the selected row, or tells the person why not.
   void EnterWorld();
+
+  /// The player whose worlds the list shows; absent while nobody is signed in.
+  static std::optional<std::string> GetPlayerNid();
+  /// Gives the user that nickname for this sign-in, and ends its editing. A blank one is ignored.
+  void ChangeNickName(std::string_view nickname);
+
+  /// Whether the list's page is editing the nickname or the QQ number.
+  bool changedName = false;
+  bool changedQQ = false;
 
  private:
   List rows_;

@@ -55,6 +55,10 @@ std::string OauthClientId(std::string_view provider) {
   return {};
 }
 
+std::string OauthHost(std::string_view provider) {
+  return GetEnvironment().Setting(text::ToLower(provider) + "_url", common::PlatformUrl());
+}
+
 std::string RecommendedWorldList() {
   return GetEnvironment().Setting("recommended_world_list_url",
                                   HostUrl(Host::Git, Env::Online) + "/RecommendedWorldList.md");

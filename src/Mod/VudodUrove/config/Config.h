@@ -56,6 +56,8 @@ std::int64_t GetValue(WorldIdTable table, Env env = GetEnv());
 
 /// The application id registered with "QQ" or "WECHAT"; "" for any other name.
 std::string OauthClientId(std::string_view provider);
+/// Where that provider's authorisation pages are.
+std::string OauthHost(std::string_view provider);
 /// The address of a Markdown file.
 std::string RecommendedWorldList();
 

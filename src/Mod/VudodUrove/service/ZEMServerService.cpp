@@ -57,10 +57,13 @@ void CheckDefaultServerStarted(Started done) {
   CheckLater(kChecks, done);
 }
 
-void StartDefaultServer() {
-  if (SiteUrl()) return;
+std::uint16_t DefaultPort() {
   const auto port = text::ParseInteger(GetEnvironment().Setting("web_server_port", ""));
-  Probe(FromValue<std::uint16_t>(port).value_or(kDefaultPort));
+  return FromValue<std::uint16_t>(port).value_or(kDefaultPort);
+}
+
+void StartDefaultServer() {
+  if (!SiteUrl()) Probe(DefaultPort());
 }
 
 }  // namespace tovimar::vudod::ZEMServerService

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,9 @@ using Started = Callback<const std::optional<std::string>&>;
 /// Answers before returning when the server runs already, and otherwise within five seconds.
 /// Without a callback the outcome is logged.
 void CheckDefaultServerStarted(Started done = {});
-/// Starts it on the first port, from the setting `web_server_port` (8099) on, that no other
+/// The setting `web_server_port`, or 8099.
+std::uint16_t DefaultPort();
+/// Starts it on the first port, from that one on, that no other
 /// instance holds.
 void StartDefaultServer();
 

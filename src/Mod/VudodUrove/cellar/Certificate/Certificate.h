@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mod/VudodUrove/cellar/Common/Account/Pages.h"
 #include "engine/core/Callback.h"
 #include "engine/runtime/State.h"
 
@@ -12,7 +13,7 @@ class Certificate {
  public:
   static constexpr char kNoticePageName[] = "Mod.VudodUrove.CertificateNotice";
 
-  /// Runs once when the user leaves the pages; true when they went through to the end.
+  /// Runs once when the user leaves the pages; true when they are certified by then.
   using Done = Callback<bool>;
 
   void Init(Done callback = {}) { ShowCertificateNoticePage(std::move(callback)); }
@@ -28,7 +29,8 @@ class Certificate {
   void ShowSuccessPage();
 
  private:
-  void Finish(bool certified);
+  host::Page& Open(const account::Dialog& dialog);
+  void Finish();
 
   Done certificateCallback_;
 };

@@ -39,10 +39,6 @@ class LoginModal {
   bool SelectAccount(std::string_view username);
   /// Rows of `text`, `value` and `selected`, with the shown account first if it is not remembered.
   List GetHistoryUsers() const;
-
- private:
-  /// The shown account, in lower case.
-  std::string account_;
 };
 
 }  // namespace tovimar::vudod

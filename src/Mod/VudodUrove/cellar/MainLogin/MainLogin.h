@@ -1,10 +1,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "Mod/VudodUrove/store/UserRecords.h"
+#include "common/msgbox/MessageBoxStack.h"
 #include "engine/core/Callback.h"
-#include "engine/core/Lifetime.h"
 #include "engine/runtime/State.h"
 #include "engine/runtime/Timer.h"
 
@@ -42,6 +43,8 @@ class MainLogin {
   void ShowExtra();
   void ShowAndroidLogin();
   void ShowAndroidRegister();
+  /// The second step of a phone's registration.
+  void ShowAndroidSetUser(const std::string& phoneNumber, const std::string& captcha);
   /// Without a callback the choice opens the sign-in screen of that place.
   void SelectMode(Callback<Place> callback = {});
   /// Asks whether the user is at home or at school; the page closes itself on the answer.
@@ -54,8 +57,16 @@ class MainLogin {
   void Next(bool isOffline = false);
   void EnterUserConsole(bool isOffline = false) { Next(isOffline); }
   void Exit();
+  /// However the world was reached, no screen stays in front of it.
+  void OnWorldLoad();
 
  private:
+  void ShowAtLocalPlace();
+  void ShowSignInAt(Place place);
+  void CloseAll();
+
+  std::optional<common::MessageId> loadingBox_;
+  /// The next screen, or the hand-over.
   Timer pending_;
 };
 

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "Mod/VudodUrove/service/WevoraService/Session.h"
-#include "engine/core/Signal.h"
 
 namespace tovimar::vudod {
 

@@ -20,15 +20,6 @@ namespace {
 constexpr std::chrono::seconds kRenewalMargin = 24h;
 constexpr int kUnauthorized = 401;
 
-LoginFailure Classify(const Reply& reply) {
-  using Kind = LoginFailure::Kind;
-  const auto code = reply.data["code"].ToInteger();
-  const auto message = reply.data["message"].ToText();
-  if (code && message) return {Kind::Response, L("*{}({})", *message, *code)};
-  if (reply.status == 0) return {Kind::Network, L("*网络异常或超时，请检查网络({})", reply.status)};
-  return {Kind::Server, L("*系统维护中({})", reply.status)};
-}
-
 UserIdentity ReadIdentity(const Value& user, const SigninChoices& choices) {
   return {.token = choices.token ? choices.token : user["token"].ToText(),
           .userId = user["id"].ToInteger().value_or(0),
@@ -98,6 +89,14 @@ std::optional<Session> RememberedSessionOfUser() {
 }
 
 }  // namespace
+
+LoginFailure LoginFailure::Of(const Reply& reply) {
+  const auto code = reply.data["code"].ToInteger();
+  const auto message = reply.data["message"].ToText();
+  if (code && message) return {Kind::Response, L("*{}({})", *message, *code)};
+  if (reply.status == 0) return {Kind::Network, L("*网络异常或超时，请检查网络({})", reply.status)};
+  return {Kind::Server, L("*系统维护中({})", reply.status)};
+}
 
 bool WevoraServiceSession::IsSignedIn() const {
   return Use<Store>().GetOr(keys::kLoginSuccessed) && GetCurrentUserToken();
@@ -169,7 +168,7 @@ void WevoraServiceSession::LoginResponse(const Reply& reply, const SigninChoices
 void WevoraServiceSession::LoginDirectly(std::string_view account, std::string_view password,
                                          Callback<const std::optional<LoginFailure>&> done) {
   Login(account, password, [this, done = std::move(done)](const Reply& reply) {
-    if (!reply.Ok() || !reply.data.IsRecord()) return done(Classify(reply));
+    if (!reply.Ok() || !reply.data.IsRecord()) return done(LoginFailure::Of(reply));
     LoginResponse(reply, {}, [done] { done(std::nullopt); });
   });
 }

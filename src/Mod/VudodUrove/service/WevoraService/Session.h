@@ -27,6 +27,9 @@ struct SigninChoices {
 struct LoginFailure {
   enum class Kind { Response, Network, Server };
 
+  /// Why that answer is no sign-in.
+  static LoginFailure Of(const Reply& reply);
+
   Kind kind;
   /// For the user.
   std::string message;
