@@ -4,6 +4,9 @@
 
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/config/Config.h"
+#include "Mod/VudodUrove/cellar/Common/KickOut/KickOut.h"
+#include "Mod/VudodUrove/cellar/MainLogin/MainLogin.h"
+#include "Mod/VudodUrove/cellar/PreventIndulge/PreventIndulge.h"
 #include "Mod/VudodUrove/filters/Filters.h"
 #include "Mod/VudodUrove/service/Cef3Manager.h"
 #include "Mod/VudodUrove/service/EventTracking.h"
@@ -51,9 +54,12 @@ void VudodUrove::Init() {
   Filters::Init(lifetime_);
   Use<SocketService>().StartUDPService();
   Use<WevoraServiceSession>().RenewToken();
+  PreventIndulge::Init();
   Use<EventTrackingService>().Init();
   if (GetEnvironment().platform == "win32") Use<Cef3Manager>().Init();
   Use<LongConnection>().LongConnectionInit();
+  lifetime_.Keep(Use<LongConnection>().kickedOut.Connect(
+      [](std::int64_t reason) { Use<KickOut>().ShowKickOutPage(reason); }));
   if (GetEnvironment().Setting("localVersion"))
     Use<host::MainLogin>().state.isUpdaterStarted = true;
 }
@@ -61,6 +67,7 @@ void VudodUrove::Init() {
 void VudodUrove::OnWorldLoad() {
   // The sign-in screens leave a wait box open while they load the command line's world.
   if (Use<host::Options>().loginmode != host::LoginMode::Offline) Use<MsgBox>().Close();
+  Use<MainLogin>().OnWorldLoad();
   Compare::GetCurrentWorldInfo(OnEnteredWorldKnown);
   Use<Store>().Set(keys::kIsEnterWorld, true);
 }

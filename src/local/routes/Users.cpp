@@ -31,9 +31,13 @@ Reply Search(const Call& call) {
   return Ok(Record{{"count", rows.size()}, {"rows", rows}});
 }
 
+/// The school that the user has joined counts as one, of type 4, and comes last.
 List OrganisationsOf(const Call& call) {
-  return Db().Rows(
-      "SELECT id, fullname, fullname AS name, type FROM organisations WHERE userId = ?",
+  return Db().Rows(R"(
+      SELECT id, fullname, fullname AS name, type, NULL AS schoolId, 'org' || id AS loginUrl
+      FROM organisations WHERE userId = ?1
+      UNION ALL SELECT s.id, s.name, s.name, 4, s.id, NULL
+      FROM schools s JOIN users u ON u.schoolId = s.id WHERE u.id = ?1)",
       {call.Caller().id});
 }
 

@@ -91,7 +91,9 @@ Record Profile(const User& user) {
   Record profile = Db().Row("SELECT * FROM users WHERE id = ?", {user.id}).Fields();
   profile.Erase("passwordHash");
   const Value school = schools::Find(profile["schoolId"]);
-  profile.Merge({{"school", school}, {"region", school["region"]}});
+  Value region = school["region"];
+  if (region.IsRecord()) region.Set("info", school["region"]);
+  profile.Merge({{"school", school}, {"region", region}});
   return profile;
 }
 

@@ -1,5 +1,8 @@
 #include "Mod/VudodUrove/cellar/ClientUpdateDialog/ClientUpdateDialog.h"
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
+#include "Mod/VudodUrove/cellar/MainLogin/MainLogin.h"
+#include "host/online/UserRecord.h"
 #include "Mod/VudodUrove/filters/Filters.h"
 #include "Mod/VudodUrove/helper/Utils.h"
 #include "Mod/VudodUrove/service/EventTracking.h"
@@ -25,6 +28,22 @@ bool ShowClientUpdateDialog(Args args) {
   ClientUpdateDialog::Show({.latestVersion = updater["getLatestVersion"].Call().TextOr(),
                             .curVersion = updater["getCurVersion"].Call().TextOr(),
                             .curGame = args[2].TextOr()});
+  return true;
+}
+
+/// Takes over what the host has kept across a restart.
+bool ShowLoginModePage() {
+  Store& store = Use<Store>();
+  const auto& restart = Use<host::RestartTable>();
+  store.SetOrRemove(keys::kToken, Use<host::UserRecord>().wevoratoken);
+  store.SetOrRemove(keys::kUsername, restart.username);
+  store.SetOrRemove(keys::kWhereAnonymousUser, FromValue<Place>(restart.whereAnonymousUser));
+  Use<MainLogin>().Show();
+  return false;
+}
+
+bool CheckSignedIn(Args args) {
+  Use<LoginModal>().CheckSignedIn(args[1].ToText(), AfterLogin::FromValue(args[2]));
   return true;
 }
 
@@ -73,6 +92,8 @@ Table HostHooks() {
       {"cellar.client_update_dialog.show", ShowClientUpdateDialog},
       {"ShowClientUpdaterNotice", ShowClientUpdaterNotice},
       {"HideClientUpdaterNotice", [] { Use<MsgBox>().Close(); }},
+      {"cellar.main_login.show_login_mode_page", ShowLoginModePage},
+      {"LoginModal.CheckSignedIn", CheckSignedIn},
       {"user_event_stat", CountUserEvent},
       {"set_mode", TrackModeChange},
       {"on_exit", OnExit},

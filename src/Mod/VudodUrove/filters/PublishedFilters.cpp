@@ -2,6 +2,8 @@
 #include "Mod/VudodUrove/api/Wevora/Projects.h"
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/filters/Adapters.h"
+#include "Mod/VudodUrove/cellar/Certificate/Certificate.h"
+#include "Mod/VudodUrove/cellar/MySchool/MySchool.h"
 #include "Mod/VudodUrove/filters/Filters.h"
 #include "Mod/VudodUrove/service/GitService.h"
 #include "Mod/VudodUrove/service/WevoraService/Project.h"
@@ -83,6 +85,13 @@ Table PublishedFilters() {
 
       {"service.git_service.get_content_with_raw", GetContentWithRaw},
       {"service.wevora_service_project.is_project_read_only", IsProjectReadOnly},
+
+      {"cellar.my_school.select_school",
+       [](Args args) { MySchool::ShowJoinSchool(Forward(args[0])); }},
+      {"cellar.my_school.after_selected_school",
+       [](Args args) { return Value(MySchool::Show(Forward(args[0]))); }},
+      {"cellar.certificate.show_certificate_notice_page",
+       [](Args args) { Use<Certificate>().ShowCertificateNoticePage(Forward(args[0])); }},
 
       {"cellar.common.msg_box.show", ShowMessage},
       {"cellar.common.msg_box.close", [](Args args) { Use<MsgBox>().Close(args[0].AsInteger()); }},

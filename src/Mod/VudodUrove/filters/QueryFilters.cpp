@@ -1,6 +1,9 @@
 #include "Mod/VudodUrove/api/Qiniu/Root.h"
 #include "Mod/VudodUrove/api/Socket/SocketApi.h"
 #include "Mod/VudodUrove/filters/Adapters.h"
+#include "Mod/VudodUrove/cellar/Certificate/Certificate.h"
+#include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
+#include "Mod/VudodUrove/cellar/UserConsole/UserInfo.h"
 #include "Mod/VudodUrove/filters/Filters.h"
 #include "Mod/VudodUrove/helper/Windows.h"
 #include "Mod/VudodUrove/service/EventTracking.h"
@@ -61,6 +64,10 @@ Value GetFromStore(Args args) {
   return key ? Use<Store>().Get(*key) : false;
 }
 
+void CheckSignedIn(Args args) {
+  Use<LoginModal>().CheckSignedIn(args[0].ToText(), AfterLogin::FromValue(args[1]));
+}
+
 void Logout(Args args) {
   Use<WevoraServiceSession>().Logout(
       args[0] == "KICKOUT" ? LogoutMode::KickOut : LogoutMode::Normal, Forward(args[1]));
@@ -85,6 +92,10 @@ Table QueryFilters() {
       {"get_school_region", GetSchoolRegion},
       {"store_set", [](Args args) { Use<Store>().Set(args[0].TextOr(), args[1]); }},
       {"store_get", GetFromStore},
+      {"check_signed_in", CheckSignedIn},
+      {"show_login_page", [] { Use<LoginModal>().Init(); }},
+      {"login_with_token", [](Args args) { Use<UserInfo>().LoginWithToken(Forward(args[0])); }},
+      {"show_certificate", [](Args args) { Use<Certificate>().Init(Forward(args[0])); }},
       {"logout", Logout},
       {"service.session.logout", Logout},
       {"get_single_file", GetSingleFile},

@@ -28,7 +28,7 @@ bool HasSavedPassword(const Session& session) {
 
 /// Shows the user's name and `group` in place of the form, or the form again.
 void SwapForm(host::Page& page, std::string_view group, bool swapped) {
-  for (const char* part : {"account_mode", "phone_mode", "title_login"}) {
+  for (const char* part : {"account_mode", "title_login"}) {
     page.SetVisible(part, !swapped);
   }
   page.SetVisible("title_username", swapped);
