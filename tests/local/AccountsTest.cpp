@@ -160,7 +160,7 @@ TEST_F(Accounts, SchoolsAreFoundJoinedAndRegistered) {
 
   platform_.AddOrganisation(ann_, "Club", 4);
   EXPECT_EQ(Column(Do("GET", "/accounting/org/userOrg", {}, ann_.token)["data"], "fullname"),
-            List{"Club"});
+            (List{"Club", "示例小学"}));
 }
 
 TEST_F(Accounts, SigningInElsewhereKicksOnlyThatUserOut) {

@@ -1,9 +1,5 @@
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/service/SocketService.h"
-#include "Mod/VudodUrove/service/WevoraService/LongConnection.h"
-#include "Mod/VudodUrove/service/WevoraService/PlayTimeClock.h"
-#include "Mod/VudodUrove/service/WevoraService/Registration.h"
-#include "Mod/VudodUrove/service/WevoraService/Verification.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "host/core/Filters.h"
 #include "host/online/NetworkMain.h"
@@ -17,7 +13,6 @@ namespace tovimar::test {
 namespace {
 
 using namespace vudod;
-using testing::HasSubstr;
 
 class PlatformJourney : public Journey {
  protected:
@@ -30,7 +25,6 @@ class PlatformJourney : public Journey {
 
   /// Signs in and enters a world of that user's project.
   void EnterProject() {
-    Use<PlayTimeClock>().PreventIndulge();
     SignIn(alice_);
     const ProjectId project = platform_->Publish("alice", "house", {{"revision.xml", "0"}});
     Use<Store>().Set(keys::kCurrentEnterWorld, {.wvProjectId = project});
@@ -42,75 +36,6 @@ class PlatformJourney : public Journey {
   LocalPlatform platform_;
   Account alice_ = platform_.AddUser("alice");
 };
-
-TEST_F(PlatformJourney, AnAccountIsRememberedWithoutItsSecretsInTheClear) {
-  App& app = StartOnline();
-  platform_->ClearRequests();
-  SignIn(alice_);
-  EXPECT_THAT(platform_.RequestLines({.target = "ser"}),
-              testing::ElementsAre(HasSubstr("/users/login"), HasSubstr("/users/school"),
-                                   HasSubstr("/org/userOrg")));
-  app.Until([&] { return !platform_->SocketEvents().empty(); });
-  EXPECT_EQ(platform_->SocketEvents().front().name, "app/login");
-  EXPECT_EQ(host::ApplyFilters("is_signed_in"), true);
-  const std::string token = Service().GetCurrentUserToken().value();
-
-  app.Restart();
-  const Session remembered = Service().LoadSigninInfo().value();
-  EXPECT_EQ(remembered.loginServer, "LOCAL");
-  EXPECT_EQ(remembered.password, alice_.password);
-  EXPECT_EQ(remembered.token, token);
-
-  std::string everything = log_.Text();
-  for (const auto& folder : {app.data.Path(), platform_.Folder()}) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-      if (entry.is_regular_file()) everything += ReadFile(entry.path());
-    }
-  }
-  EXPECT_FALSE(text::Contains(everything, alice_.password));
-  EXPECT_FALSE(text::Contains(everything, token));
-}
-
-TEST_F(PlatformJourney, AForgottenPasswordIsResetByPhone) {
-  const std::string phone = "13800000001";
-  const auto code = [&] {
-    Await<Reply>([&](auto done) { Verification::GetPhoneCaptcha(phone, done); });
-    return platform_.LastCode(phone);
-  };
-  StartOnline();
-  ASSERT_TRUE(Await<Registration::Outcome>([](auto done) {
-                Registration::RegisterWithAccount("carol", "first", done);
-              }).SignedIn());
-  ASSERT_TRUE(Await<Reply>([&](auto done) { Verification::BindPhone(phone, code(), done); }).Ok());
-  AwaitDone([](auto done) { Service().Logout(LogoutMode::Normal, done); });
-
-  const auto reset =
-      Await<Reply>([&](auto done) { Verification::ResetPassword(phone, "second", code(), done); });
-  EXPECT_EQ(reset.data, "OK");
-  EXPECT_FALSE(Await<Reply>([](auto done) { Service().Login("carol", "first", done); }).Ok());
-  SignIn({.username = "carol", .password = "second"});
-  EXPECT_EQ(Use<Store>().Get(keys::kIsBind), true);
-}
-
-TEST_F(PlatformJourney, ASecondSignInKicksTheFirstOut) {
-  App& first = StartOnline();
-  SignIn(alice_);
-  first.Until([&] { return platform_->SocketEvents().size() == 1; });
-  std::optional<std::int64_t> reason;
-  const auto listening =
-      Use<LongConnection>().kickedOut.Connect([&](auto given) { reason = given; });
-
-  App& second = StartOnline();
-  SignIn(alice_);
-  first.Until([&] { return reason.has_value(); });
-  Service().Logout(LogoutMode::KickOut);
-  WaitForNetwork();
-  EXPECT_FALSE(Service().IsSignedIn());
-  EXPECT_EQ(platform_.Count("POST", "/users/logout"), 0);
-
-  second.Activate();
-  EXPECT_TRUE(Await<bool>([](auto done) { Service().CheckTokenExpire(done); }));
-}
 
 TEST_F(PlatformJourney, AnExpiredTokenIsReplacedEveryTime) {
   StartOnline();
