@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
-#include "Mod/VudodUrove/config/Config.h"
 #include "Mod/VudodUrove/cellar/Common/KickOut/KickOut.h"
+#include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/cellar/MainLogin/MainLogin.h"
 #include "Mod/VudodUrove/cellar/PreventIndulge/PreventIndulge.h"
+#include "Mod/VudodUrove/config/Config.h"
 #include "Mod/VudodUrove/filters/Filters.h"
 #include "Mod/VudodUrove/service/Cef3Manager.h"
 #include "Mod/VudodUrove/service/EventTracking.h"

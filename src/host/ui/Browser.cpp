@@ -7,9 +7,8 @@
 namespace tovimar::host {
 
 bool Browser::Load(Page& page, std::string_view control, const std::string& address) {
-  std::erase_if(pages_, [&](const auto& known) {
-    return known.expired() || known.lock().get() == &page;
-  });
+  std::erase_if(pages_,
+                [&](const auto& known) { return known.expired() || known.lock().get() == &page; });
   pages_.push_back(page.weak_from_this());
   page.SetValue(control, address);
   return Use<Shell>().OpenUrl(address);

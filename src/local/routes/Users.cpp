@@ -38,7 +38,7 @@ List OrganisationsOf(const Call& call) {
       FROM organisations WHERE userId = ?1
       UNION ALL SELECT s.id, s.name, s.name, 4, s.id, NULL
       FROM schools s JOIN users u ON u.schoolId = s.id WHERE u.id = ?1)",
-      {call.Caller().id});
+                   {call.Caller().id});
 }
 
 Reply Organisations(const Call& call) { return Ok(Record{{"data", OrganisationsOf(call)}}); }

@@ -95,7 +95,9 @@ TEST_F(OutsideSignIn, QqOnAMacMakesANewAccount) {
 TEST_F(AccountJourney, TheSignInCheckAnswersItsCallerOnce) {
   App& app = StartOffline({{"platform", "linux"}});
   List calls;
-  const auto check = [&] { host::ApplyFilters("check_signed_in", {"分享前请登录", Noting(calls)}); };
+  const auto check = [&] {
+    host::ApplyFilters("check_signed_in", {"分享前请登录", Noting(calls)});
+  };
   for (const auto& [leave, dismiss] :
        {std::pair{"qq", "OK"}, {"forget", "close"}, {"register", "close"}}) {
     check();

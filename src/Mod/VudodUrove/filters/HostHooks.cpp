@@ -2,7 +2,6 @@
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
 #include "Mod/VudodUrove/cellar/MainLogin/MainLogin.h"
-#include "host/online/UserRecord.h"
 #include "Mod/VudodUrove/filters/Filters.h"
 #include "Mod/VudodUrove/helper/Utils.h"
 #include "Mod/VudodUrove/service/EventTracking.h"
@@ -10,6 +9,7 @@
 #include "host/core/Filters.h"
 #include "host/core/GameMode.h"
 #include "host/core/Options.h"
+#include "host/online/UserRecord.h"
 #include "host/ui/Desktop.h"
 
 namespace tovimar::vudod::Filters {

@@ -77,7 +77,8 @@ void ThirdPartyLogin::OpenWindow() {
     return Timer::After(1500ms, request_.Bind([this, box = ShowWait()] {
              Use<MsgBox>().Close(box);
              OpenWindow();
-           })).Detach();
+           }))
+        .Detach();
   }
 
   host::Page& page = account::Open(kWindow);
@@ -150,7 +151,8 @@ void ThirdPartyLogin::OnOauthUser(const Verification::OauthUser& user) {
       {.dialogName = "NoThirdPartyAccountNotice",
        .content = L("检测到该第三方账号还未绑定到账号，请绑定到已有账号或者新建账号进行绑定"),
        .title = L("补充账号信息"),
-       .labels = {{DialogResult::Yes, L("绑定到已有账号")}, {DialogResult::No, L("新建账号并绑定")}},
+       .labels = {{DialogResult::Yes, L("绑定到已有账号")},
+                  {DialogResult::No, L("新建账号并绑定")}},
        .callback = lifetime_.Bind(choose),
        .styles = {{"Yes", Record{{"margin-left", "40px"}, {"width", "120px"}, {"padding", "0px"}}},
                   {"No", Record{{"width", "120px"}, {"padding", "0px"}}}}});

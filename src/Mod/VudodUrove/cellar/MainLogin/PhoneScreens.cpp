@@ -16,8 +16,8 @@ void ShowOutcome(host::Page& page, const Outcome& outcome) {
   if (outcome.succeeded) return Use<MainLogin>().Next();
   const bool second =
       outcome.field == Outcome::Field::Password || outcome.field == Outcome::Field::Captcha;
-  page.SetValues({{"name_error", second ? "" : outcome.text},
-                  {"secret_error", second ? outcome.text : ""}});
+  page.SetValues(
+      {{"name_error", second ? "" : outcome.text}, {"secret_error", second ? outcome.text : ""}});
 }
 
 void SignIn(host::Page& page) {

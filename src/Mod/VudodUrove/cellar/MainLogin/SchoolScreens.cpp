@@ -71,10 +71,11 @@ void MainLogin::ShowRegisterNew(Place mode) {
   page.On("back", CloseThen(page, [this, mode] { ShowSignInAt(mode); }));
   page.On("parents", [this] { ShowParent(); });
   account::OfferRegistration(page, CloseThen(page, [this, mode] {
-    if (!Use<WevoraServiceSession>().IsSignedIn()) return ShowSignInAt(mode);
-    StartAt(mode);
-    if (mode == Place::School) MySchool::ShowJoinSchoolAfterRegister();
-  }));
+                               if (!Use<WevoraServiceSession>().IsSignedIn())
+                                 return ShowSignInAt(mode);
+                               StartAt(mode);
+                               if (mode == Place::School) MySchool::ShowJoinSchoolAfterRegister();
+                             }));
 }
 
 }  // namespace tovimar::vudod

@@ -45,10 +45,11 @@ bool RecordSchool(const SchoolFinder& finder, std::string_view name, const Callb
   if (name.empty()) return account::ShowFailure(L("学校名称不能为空"));
   Use<Service>().SchoolRegister(*finder.Kind(), finder.CurrentRegion(), name,
                                 [recorded](const Reply& reply) {
-    if (!reply.Ok()) return account::ShowRefusal(L("登记失败，错误信息："), reply);
-    account::ShowSuccess(L("登记成功，请等待审核"));
-    recorded();
-  });
+                                  if (!reply.Ok())
+                                    return account::ShowRefusal(L("登记失败，错误信息："), reply);
+                                  account::ShowSuccess(L("登记成功，请等待审核"));
+                                  recorded();
+                                });
   return true;
 }
 

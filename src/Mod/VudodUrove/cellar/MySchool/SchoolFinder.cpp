@@ -15,6 +15,7 @@ using Service = WevoraServiceSchoolAndOrg;
 struct Picker {
   Service::RegionKind kind;
   const char* field;
+  const char* handler;
   const char* options;
   const char* placeholder;
 };
@@ -22,9 +23,9 @@ struct Picker {
 constexpr std::size_t kProvince = 0;
 constexpr std::size_t kCity = 1;
 constexpr std::array<Picker, 3> kPickers{{
-    {Service::RegionKind::Province, "province", "province_list_datasource", "省"},
-    {Service::RegionKind::City, "city", "city_list_datasource", "市"},
-    {Service::RegionKind::Area, "area", "area_list_datasource", "区（县、镇、街道）"},
+    {Service::RegionKind::Province, "province", "pick_province", "province_list_datasource", "省"},
+    {Service::RegionKind::City, "city", "pick_city", "city_list_datasource", "市"},
+    {Service::RegionKind::Area, "area", "pick_area", "area_list_datasource", "区（县、镇、街道）"},
 }};
 constexpr char kNothing[] = "0";
 
@@ -45,7 +46,7 @@ SchoolFinder& SchoolFinder::AttachTo(host::Page& page, Found found) {
 
   for (std::size_t level = 0; level < kPickers.size(); ++level) {
     finder.Fill(level, {});
-    page.On(fmt::format("pick_{}", kPickers.at(level).field), [&finder, level] {
+    page.On(kPickers.at(level).handler, [&finder, level] {
       finder.OnPicked(level);
       finder.GetSearchSchoolResult();
     });
@@ -121,7 +122,8 @@ bool SchoolFinder::Pick(std::size_t level, const Value& regionId) {
 
 SchoolFinder::Found SchoolFinder::AwaitSchools() {
   search_.Reset();
-  const Found show = search_.Bind([this](const List& schools) { found_(DecorateSchools(schools)); });
+  const Found show =
+      search_.Bind([this](const List& schools) { found_(DecorateSchools(schools)); });
   return [show, answered = account::ExpectAnswer(page_)](const List& schools) {
     answered();
     show(schools);

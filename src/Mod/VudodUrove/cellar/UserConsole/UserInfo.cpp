@@ -20,8 +20,8 @@ namespace tovimar::vudod {
 namespace {
 
 using host::InternetLoadWorld;
-using host::PlayerAssetFile::GetValidAssetByString;
 using host::PlayerController;
+using host::PlayerAssetFile::GetValidAssetByString;
 
 constexpr int kUnauthorized = 401;
 constexpr std::array<std::string_view, 8> kAvatars = {"boy01", "girl01", "boy02", "girl02",

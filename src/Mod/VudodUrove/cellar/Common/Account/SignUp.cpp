@@ -67,7 +67,8 @@ void ReportRegistration(const Registration::Outcome& outcome) {
 }
 
 bool CheckNewAccount(host::Page& page) {
-  const bool name = Check(page, "account", Validated::Account, "*账号为4-20位字母或数字，以字母开头");
+  const bool name =
+      Check(page, "account", Validated::Account, "*账号为4-20位字母或数字，以字母开头");
   return Check(page, "password", Validated::Password, "*密码为4-24位") && name;
 }
 
