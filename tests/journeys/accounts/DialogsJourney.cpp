@@ -6,6 +6,7 @@
 #include "engine/data/Url.h"
 #include "engine/gui/Screen.h"
 #include "engine/net/HttpClient.h"
+#include "host/entities/PlayerController.h"
 #include "tests/journeys/accounts/AccountJourney.h"
 
 namespace tovimar::test {
@@ -198,6 +199,21 @@ TEST_F(AccountJourney, ARefusedTokenIsDroppedOrReplacedByThePassword) {
   EXPECT_EQ(waited, 1);
 }
 
+TEST_F(AccountJourney, AvatarsAreSteppedThroughInACircle) {
+  StartOffline();
+  const auto console =
+      host::ShowPage({.markup = "<template/>", .name = UserInfo::kConsolePageName});
+  UserInfo& user = Use<UserInfo>();
+  user.OnChangeAvatar();
+  EXPECT_THAT(console->GetText("MyPlayer"), testing::EndsWith("boy01.x"));
+  for (const auto& [button, shown] :
+       {std::pair{"pre", "default"}, {"next", "boy01"}, {"next", "girl01"}}) {
+    user.OnChangeAvatar(button);
+    EXPECT_EQ(console->GetText("MyPlayer"), shown);
+  }
+  EXPECT_THAT(host::PlayerController::GetMainPlayerAssetName().value(), HasSubstr("girl01"));
+}
+
 TEST_F(AccountJourney, ASchoolIsFoundByRegionJoinedAndListed) {
   platform_.AddOrganisation(alice_, "编程社", 1);
   App& app = StartSignedIn(alice_);
@@ -209,6 +225,8 @@ TEST_F(AccountJourney, ASchoolIsFoundByRegionJoinedAndListed) {
   app.Click("search");
   app.Until("3 示例小学（北京市北京市海淀区）");
   Choose(app, "province", "广东省");
+  Choose(app, "kind", "综合");
+  EXPECT_TRUE(app.Shows("5 示例实验学校"));
   Choose(app, "city", "深圳市");
   Choose(app, "kind", "中学");
   EXPECT_FALSE(app.Shows("1 示例小学"));

@@ -173,8 +173,10 @@ TEST_F(AccountJourney, TheSchoolVariantAsksForThePlaceAndKeepsNoPassword) {
   app.UntilPage(MySchool::kJoinAfterRegisterPageName);
   WaitForNetwork();
   Choose(app, "province", "广东省");
+  app.Click("kind");
   app.Shot("join-after-register");
-  app.Click("join_1");
+  app.Click("综合");
+  app.Click("join_5");
   app.UntilClosed("Mod.VudodUrove.JoinSchoolResult");
   EXPECT_EQ(Remembered().where, "SCHOOL");
 
