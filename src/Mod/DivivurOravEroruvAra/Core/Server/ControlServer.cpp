@@ -8,6 +8,15 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/WorldName.h"
 
 namespace tovimar::ruz {
+namespace {
+
+/// Lets one answer serve all the reports that are waiting. Every login brings two reports whose
+/// answers list every world, so in a rush one answer for each would choke the link.
+void AnswerOnce(Timer& pending, Task answer) {
+  if (!pending.IsActive()) pending = Timer::After(0s, std::move(answer));
+}
+
+}  // namespace
 
 bool ControlServer::UpdateConfig() { return brindlemoor::Update(); }
 
@@ -61,7 +70,8 @@ void ControlServer::HandleServerInfo(const Value& data) {
 }
 
 void ControlServer::HandleWorldInfo(const Value& data) {
-  if (registry_.StoreWorldInfo(GetNid(), data)) HandleServerList({});
+  if (!registry_.StoreWorldInfo(GetNid(), data)) return;
+  AnswerOnce(serverListAnswer_, [this] { HandleServerList({}); });
 }
 
 void ControlServer::HandleServerList(const Value&) {
@@ -69,8 +79,10 @@ void ControlServer::HandleServerList(const Value&) {
 }
 
 void ControlServer::HandleStatisticsInfo(const Value&) {
-  AddPacketToSendQueue(
-      PacketGeneral(report::kStatisticsInfo, ToValue(registry_.GetStatisticsInfo())));
+  AnswerOnce(statisticsAnswer_, [this] {
+    AddPacketToSendQueue(
+        PacketGeneral(report::kStatisticsInfo, ToValue(registry_.GetStatisticsInfo())));
+  });
 }
 
 bool ControlServer::MayReport() {

@@ -28,6 +28,7 @@ class ControlServer : public HandlingConnection {
   ServerRegistry& registry_ = Use<ServerRegistry>();
   /// Judged once, so that a stranger is logged once.
   std::optional<bool> mayReport_;
+  Timer serverListAnswer_, statisticsAnswer_;
 };
 
 }  // namespace tovimar::ruz

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/server/Frames.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::bench {
+
+/// The load generator: many players on one thread. Every wait has a time limit.
+class Crowd {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  struct Shape {
+    int players = 0;
+    int perWorld = 0;
+    /// The worlds take the worker states in turn.
+    int threadCount = 1;
+    int framesPerMove = 1;
+  };
+
+  struct Outcome {
+    std::size_t expected = 0;
+    /// Of each delivery, in milliseconds from the time at which its move was due.
+    std::vector<float> delays;
+
+    /// A delivery that never came counts as infinitely late.
+    double Percentile(double share);
+  };
+
+  explicit Crowd(const Shape& shape) : shape_(shape) {}
+
+  /// For a relay, which knows no login.
+  void Connect(std::uint16_t port);
+  /// Returns when all are in their worlds and the control server has counted them, or throws.
+  void LogIn(std::uint16_t port);
+  /// Each player moves once a second, evenly spread.
+  Outcome MoveSteadily(std::chrono::seconds duration);
+  /// Each player moves again as soon as all others have its last move. Gives deliveries a second.
+  double MoveFlatOut(std::chrono::seconds duration);
+
+ private:
+  struct Member {
+    FrameSocket socket;
+    std::string state;
+    int steps = 0;
+  };
+
+  /// What a message means to the generator, and how many have received it.
+  struct News {
+    enum class Kind { Other, Admitted, Listed, AllCounted, Move } kind = Kind::Other;
+    int mover = 0;
+    Clock::time_point due;
+    int receivers = 0;
+  };
+
+  int Add();
+  void BeginLogin();
+  void Send(int member, const Value& body);
+  void Move(int member, Clock::time_point due);
+  Record NextFrame(int member);
+  void OnFrame(int member, std::string_view frame);
+  News Understand(std::string_view body) const;
+  void RunUntil(Clock::time_point end, const std::function<bool()>& done);
+
+  std::uint16_t port_ = 0;
+  const Shape shape_;
+  asio::io_context context_{1};
+  std::deque<Member> members_;
+  /// By the hash of the body: a broadcast is decoded once, or the generator would be the limit.
+  std::unordered_map<std::size_t, News> news_;
+  int joined_ = 0;
+  bool areAllCounted_ = false;
+  bool isFlatOut_ = false;
+  Outcome outcome_;
+};
+
+}  // namespace tovimar::bench

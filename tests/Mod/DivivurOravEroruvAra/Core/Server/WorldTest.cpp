@@ -1,0 +1,184 @@
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
+#include "tests/support/server/ServerTest.h"
+
+namespace tovimar::ruz {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Optional;
+using testing::SizeIs;
+
+/// Worlds whose players have no connection.
+class WorldTest : public test::ServerTest {
+ protected:
+  WorldTest() {
+    Configure(test::ServerConfig("9000", "9000", {}, R"(<World maxClientCount="2"/>)"));
+  }
+
+  static std::shared_ptr<World> Get(WorldRequest request = {"7"}) {
+    return Use<WorldManager>().GetWorld(std::move(request), true);
+  }
+  static std::string Key(std::string_view rest) {
+    return fmt::format("127.0.0.1_9000_main_{}", rest);
+  }
+
+  static std::shared_ptr<Player> Enter(World& world) {
+    auto player = world.GetPlayerManager().CreatePlayer({}, {});
+    world.GetPlayerManager().AddPlayer(*player);
+    return player;
+  }
+
+  static void Walk(Player& player, std::int64_t x, std::int64_t z, std::int64_t y = 5) {
+    PacketPlayerEntityInfo frame({.bx = x, .by = y, .bz = z});
+    player.SetPlayerEntityInfo({&frame, 1});
+  }
+};
+
+TEST_F(WorldTest, ALoginGetsTheFirstCopyWithRoomUnlessItNamesOne) {
+  EXPECT_EQ(Use<WorldManager>().GetWorld({"7"}, false), nullptr);
+  const auto first = Get();
+  EXPECT_EQ(first->GetWorldKey(), Key("7_1_1"));
+  const auto player = Enter(*first);
+  Enter(*Get());
+
+  for (const auto& [asked, given] : std::vector<std::pair<std::string, std::string>>{
+           {"", "7_1_2"},
+           {Key("7_1_1"), "7_1_1"},
+           {Key("7_1_9"), "7_1_9"},
+           {Key("8_1_1"), "7_1_2"},
+           {Key("7_11_1"), "7_1_2"},
+           {"127.0.0.1_9000_WorkerThread1_7_1_1", "7_1_2"}}) {
+    EXPECT_EQ(Get({.worldId = "7", .worldKey = asked})->GetWorldKey(), Key(given)) << asked;
+  }
+  EXPECT_EQ(Use<WorldManager>().GetWorldClientCount().worldClientCounts,
+            (std::map<std::string, std::int64_t>{
+                {Key("7_1_1"), 2}, {Key("7_1_2"), 0}, {Key("7_1_9"), 0}}));
+
+  first->GetPlayerManager().Logout(*player, {});
+  EXPECT_EQ(Get({.worldId = "7", .worldType = "AutoRoom"}), first);
+  EXPECT_EQ(first->GetMaxClientCount(), 2);
+  EXPECT_EQ(Get({.worldId = "8", .worldType = "AutoRoom"})->GetMaxClientCount(), 12);
+  EXPECT_EQ(Get({.worldId = "9", .worldType = "Server"})->GetMaxClientCount(), 2);
+}
+
+TEST_F(WorldTest, EntityIdsWrapToZero) {
+  const auto world = Get();
+  while (world->GetNextEntityId() < RUZ::MaxEntityId) continue;
+  const auto player = Enter(*world);
+  EXPECT_EQ(player->GetUserName(), "0");
+  EXPECT_EQ(world->GetPlayerManager().GetPlayer(0), player.get());
+}
+
+TEST_F(WorldTest, ADelayKeepsAnEmptyWorldCountingFromWhenItWasLastFoundSo) {
+  Use<Config>().SetSection("Brindlemoor", Record{{"IsDelayDelWorld", true}});
+  const WorldManager& worlds = Use<WorldManager>();
+  const auto world = Get();
+  Advance(3min);
+  const auto visitor = Enter(*world);
+  Advance(1min);
+  world->GetPlayerManager().Logout(*visitor, {});
+  Advance(3min);
+  EXPECT_TRUE(worlds.IsRunning(*world));
+  Advance(1min);
+  EXPECT_EQ(worlds.GetWorldCount(), 0u);
+
+  EXPECT_NE(Get(), world);
+  EXPECT_FALSE(worlds.IsRunning(*world));
+  Use<Config>().SetSection("Brindlemoor", {});
+  Advance(1min);
+  EXPECT_EQ(worlds.GetWorldCount(), 0u);
+}
+
+TEST_F(WorldTest, AvatarsAreStoodWherePlayersHaveWalked) {
+  const auto world = Get();
+  Track& track = world->GetTrack();
+  const auto walker = Enter(*world), first = Enter(*world), second = Enter(*world);
+  track.AddOfflinePlayer(*first);
+  track.AddOfflinePlayer(*second);
+
+  Walk(*walker, 100, 200);
+  EXPECT_EQ(first->GetBlockPos(), (GridPos{100, 5, 200}));
+  track.RemoveOfflinePlayer(*first);
+  Walk(*walker, 102, 202);
+  Walk(*walker, 110, 200, 6);
+  EXPECT_EQ(second->GetBlockPos(), GridPos()) << "too near, and at another height";
+  Walk(*walker, 113, 200);
+  EXPECT_EQ(second->GetBlockPos().z, 200);
+  ASSERT_NE(track.GetAvailablePos(), nullptr);
+  EXPECT_NE(track.GetAvailablePos()->block, second->GetBlockPos());
+}
+
+TEST_F(WorldTest, TheTrackTakesFivePositionsACubeAnd2001InAll) {
+  const auto world = Get();
+  Track& track = world->GetTrack();
+  const auto isRecorded = [&](GridPos block) {
+    // They are handed out lowest index first, and each of these is lower than the one before.
+    track.AddPosition(block, {});
+    return track.GetAvailablePos()->block == block;
+  };
+  for (int x = 9; x >= 4; --x) EXPECT_EQ(isRecorded({x, 0, 0}), x > 4) << x;
+  for (int count = 6; count <= 2002; ++count) {
+    ASSERT_EQ(isRecorded({-1 - (count - 6) * 10, 0, 0}), count <= 2001) << count;
+  }
+}
+
+TEST_F(WorldTest, ARoomEndsInWhateverPhaseItsLimitFallsAndNeverRestarts) {
+  for (const auto& [limit, endsAfter] : std::vector<std::pair<Value, Duration>>{
+           {-5, 1s}, {11, 11s}, {42, 42s}, {"long", RoomManager::kDefaultLimitTime}}) {
+    World world({"7"});
+    RoomManager& room = world.GetRoomManager();
+    const auto player = Enter(world);
+    PacketRoomStart request;
+    request.ReadPacket(Record{{"roomLimitTime", limit}});
+    EXPECT_EQ(room.StartLogic(request, *player), PlayType::Ganker);
+    Advance(endsAfter - 1s);
+    EXPECT_EQ(room.StartLogic(request, *player), PlayType::Normal);
+    EXPECT_FALSE(room.IsEnd()) << limit;
+    Advance(1s);
+    EXPECT_EQ(room.StartLogic(request, *player), PlayType::Ganker);
+    EXPECT_TRUE(room.IsEnd()) << limit;
+  }
+}
+
+PacketBlock Block(GridPos at, int id) {
+  return PacketBlock({.blockIndex = at.Index(), .blockId = id});
+}
+
+TEST_F(WorldTest, TheBlockStoreReadsBackByAreaAndStartsEmpty) {
+  const auto world = Get();
+  EXPECT_FALSE(world->NewDB()) << "its folder is not made";
+  EXPECT_EQ(BlockManager(*world).SetBlocks({}), std::nullopt);
+
+  std::filesystem::create_directories(data_ / "ruz/db");
+  ASSERT_TRUE(world->NewDB());
+  world->SetBlockManager(std::make_unique<BlockManager>(*world));
+  BlockManager& store = *world->GetBlockManager();
+  PacketBlock sign = Block({100, 5, 200}, 211);
+  sign.blockEntityPacket =
+      std::make_shared<host::PacketUpdateEntitySign>(host::BlockEntityContent{.data = "'\");--"});
+  world->SetBlocks(std::vector{Block({0, 0, 0}, 1), Block({63, 0, 63}, 2), Block({64, 0, 0}, 3),
+                               Block({100, 5, 200}, 4), sign});
+  EXPECT_EQ(store.SetBlocks({}), true);
+  EXPECT_THAT(store.GetBlocksByAreaIndex(), Optional(SizeIs(2)));
+  EXPECT_EQ(store.GetBlocksByAreaIndex(469).value().at(0).blockId, 3);
+  ASSERT_THAT(store.GetBlocksByAreaIndex(472), Optional(SizeIs(1)));
+  EXPECT_EQ(store.GetBlocksByAreaIndex(472)->front().WritePacket(), sign.WritePacket());
+
+  EXPECT_THAT(BlockManager(*world).GetBlocksByAreaIndex(), Optional(IsEmpty()));
+  Use<RUZ>().BlockSyncDebug.Enable();
+  ASSERT_TRUE(world->GetDB()->RunScript("drop table block"));
+  EXPECT_EQ(store.SetBlocks({&sign, 1}), false);
+  EXPECT_THAT(log_.Text(), HasSubstr("SetBlocks Failed: "));
+}
+
+TEST_F(WorldTest, AClientCannotSteerTheDatabaseOutOfItsFolder) {
+  std::filesystem::create_directories(data_ / "ruz/db" / Key("a"));
+  const auto world = Get({.worldId = "a/../../..\\out", .worldName = "%2F"});
+  ASSERT_TRUE(world->NewDB());
+  world->SetBlockManager(std::make_unique<BlockManager>(*world));
+  EXPECT_TRUE(exists(data_ / "ruz/db" / Key("a%2F%2E%2E%2F%2E%2E%2F%2E%2E%5Cout_%252F_1.db")));
+}
+
+}  // namespace
+}  // namespace tovimar::ruz
