@@ -163,5 +163,32 @@ TEST_F(GlobalsTest, HttpAnswersReachLocalStorageAndOutliveARestart) {
                          {"post", List{"POST", "", R"({"page":2})", "key"}}}));
 }
 
+TEST_F(GlobalsTest, ATableThatHoldsItselfIsPrintedOnce) {
+  const std::string text =
+      Exec("local t = {n = 1} t.self = t Log.Enable()(t) return ToString(t)").TextOr();
+  EXPECT_THAT(text,
+              testing::MatchesRegex("table: \\w+ \\{\n    n = 1\n    self = table: \\w+\n\\}\n"));
+  EXPECT_THAT(log_.Text(), HasSubstr("self = table: "));
+  EXPECT_TRUE(Exec("local t = {} for i = 1, 1e5 do t = {t} end return ToString(t)").IsString());
+}
+
+TEST_F(GlobalsTest, ScriptsCannotDamageTheTree) {
+  ShowBody(R"(<div id="a"><div/></div>)");
+  EXPECT_EQ(Exec(R"(a = GetWindow():GetElementById('a')
+      a:RemoveChildElement(-1) a:RemoveChildElement(0.5) return a:GetChildElementCount())"),
+            1);
+
+  EXPECT_THAT(Exec(R"(return select(2, pcall(function()
+      for i = 1, 1000 do
+        local child = a:CreateFromXmlNode({name = 'div'})
+        a:InsertChildElement(child)
+        a = child
+      end end)))")
+                  .TextOr(),
+              HasSubstr("nested too deeply"));
+  window_->UpdateLayout(true);
+  GetScreen().Frame();
+}
+
 }  // namespace
 }  // namespace tovimar::ruz::ui

@@ -150,5 +150,10 @@ TEST_F(WindowTest, AScaledWindowIsHitWhereItIsDrawn) {
   EXPECT_EQ(Eval("hit"), true);
 }
 
+TEST_F(WindowTest, AWindowWhoseScriptFailsDoesNotStayOnTheScreen) {
+  EXPECT_THROW(ShowBody("<script>error('x')</script>"), std::runtime_error);
+  EXPECT_EQ(GetScreen().ContainerAt({5, 5}), nullptr);
+}
+
 }  // namespace
 }  // namespace tovimar::ruz::ui

@@ -7,6 +7,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Api/Http.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Api/Promise.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/Printable.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ProcessGlobals.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Storage.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
@@ -70,7 +71,7 @@ void G::AddOperations() {
   const Value clear = bound([this](const Value& id) { timers_.erase(id.AsInteger().value_or(0)); });
 
   record_->Merge({
-      {"ToString", Wrap([](const Value& value) { return ruz::ToString(value); })},
+      {"ToString", Wrap([](script::Ref any) { return ruz::ToString(Printable(any.value)); })},
       {"GetTime", Wrap([] { return Now().time_since_epoch() / 1ms; })},
       {"Tip", Wrap(Tip)},
       {"SetTimeout", starter(false)},

@@ -101,13 +101,20 @@ Window::~Window() = default;
 Window& Window::Show(WindowParams params) {
   params_ = std::move(params);
   is3DUI_ |= params_.is3DUI;
-  if (!GetNativeWindow()) CreateNativeWindow();
+  const bool opens = !GetNativeWindow();
+  if (opens) CreateNativeWindow();
 
-  LayoutBatch::Run([this] {
-    BuildTree();
-    Attach();
-    UpdateLayout(true);
-  });
+  try {
+    LayoutBatch::Run([this] {
+      BuildTree();
+      Attach();
+      UpdateLayout(true);
+    });
+  } catch (const std::exception&) {
+    // It would stay as an invisible sheet that takes all input, and the caller has no handle to it.
+    if (opens) CloseWindow();
+    throw;
+  }
   return *this;
 }
 

@@ -71,18 +71,40 @@ void SetAttrValue(Element& self, Name name, Ref value) {
                     name == "style" || name == "class" ? script::Copy(value.value) : value.value);
 }
 
+std::size_t HeightOf(const Element& element) {
+  std::size_t below = 0;
+  for (const ElementPtr& child : element.GetChildElementList()) {
+    below = std::max(below, HeightOf(*child));
+  }
+  return below + 1;
+}
+
+/// Styling, layout and drawing recurse, so a script must not stack elements without end.
+ElementPtr RequireRoom(const Element& parent, ElementPtr child) {
+  constexpr std::size_t kMaxDepth = 256;
+  std::size_t depth = child ? HeightOf(*child) : 0;
+  for (const Element* above = &parent; above; above = above->GetParentElement()) ++depth;
+  if (depth > kMaxDepth) throw script::ScriptError("the elements are nested too deeply");
+  return child;
+}
+
 void InsertChildElement(Element& self, Args arguments) {
   const auto position = arguments[0].AsInteger();
-  if (!position) return self.InsertChildElement(arguments[0].AsObject<Element>());
-  self.InsertChildElement(static_cast<std::size_t>(*position), arguments[1].AsObject<Element>());
+  const ElementPtr child = RequireRoom(self, arguments[position ? 1 : 0].AsObject<Element>());
+  if (!position) return self.InsertChildElement(child);
+  self.InsertChildElement(static_cast<std::size_t>(*position), child);
+}
+
+void ReplaceChildElement(Element& self, Element& old, ElementPtr replacement) {
+  self.ReplaceChildElement(old, RequireRoom(self, std::move(replacement)));
 }
 
 void RemoveChildElement(Element& self, const Value& which) {
   const ElementList before = self.GetChildElementList();
   if (const auto child = which.AsObject<Element>()) {
     self.RemoveChildElement(*child);
-  } else if (which.IsNil() || which.IsNumber()) {
-    self.RemoveChildElement(FromValue<std::size_t>(which));
+  } else if (const auto position = FromValue<std::size_t>(which); position || which.IsNil()) {
+    self.RemoveChildElement(position);
   }
   // Scripts hold elements weakly, and this one may be about to go elsewhere.
   DestroyLater(std::make_shared<ElementList>(before));
@@ -124,12 +146,13 @@ void DescribeTree(ElementBinding& element) {
               [](Element& self, const Value& record) {
                 auto node = xml::FromValue(record);
                 if (!node) throw script::ScriptError("bad argument #2 (node expected)");
-                return KeptForNow(
-                    self.CreateFromXmlNode(ShareNode(*std::move(node)), self.GetWindow(), &self));
+                return KeptForNow(RequireRoom(
+                    self,
+                    self.CreateFromXmlNode(ShareNode(*std::move(node)), self.GetWindow(), &self)));
               })
       .Method("InsertChildElement", InsertChildElement)
       .Method("RemoveChildElement", RemoveChildElement)
-      .Method("ReplaceChildElement", &Element::ReplaceChildElement)
+      .Method("ReplaceChildElement", ReplaceChildElement)
       .Method("ClearChildElement", &Element::ClearChildElement);
 }
 

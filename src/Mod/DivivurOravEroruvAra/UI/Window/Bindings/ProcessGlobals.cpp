@@ -1,6 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ProcessGlobals.h"
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/Printable.h"
 #include "engine/script/Binding.h"
 #include "host/core/Translation.h"
 
@@ -14,16 +15,16 @@ struct ScriptChannel final : Object {
   Value call;
 };
 
-List CopyAll(Args values) {
-  List copies;
-  for (const Value& value : values) copies.push_back(script::Copy(value));
-  return copies;
+List AllPrintable(Args values) {
+  List printable;
+  for (const Value& value : values) printable.push_back(Printable(value));
+  return printable;
 }
 
 void Write(DebugChannel& channel, Args values) {
   if (!channel.IsEnabled()) return;
   const script::Position caller = script::CallerPosition();
-  channel(CopyAll(values), {caller.file, caller.line});
+  channel(AllPrintable(values), {caller.file, caller.line});
 }
 
 class ScriptChannels {
@@ -57,7 +58,7 @@ class ScriptChannels {
          })},
         {"Once", Wrap([&channel](const Value& key, Args values) {
            const script::Position caller = script::CallerPosition();
-           channel.Once(key.ToString(), CopyAll(values), {caller.file, caller.line});
+           channel.Once(key.ToString(), AllPrintable(values), {caller.file, caller.line});
          })},
         {"SetCount", Wrap([&channel](const Value& key, std::optional<std::int64_t> count) {
            channel.SetCount(key.ToString(), count.value_or(1));
