@@ -169,10 +169,11 @@ struct Pattern::Program {
 class Pattern::Search {
  public:
   Search(const Program& program, std::string_view text)
-      : program_(program),
-        text_(text),
-        captures_(program.captures),
-        stepsLeft_(kBaseSteps + kStepsPerByte * text.size()) {}
+      : Search(program, text, kBaseSteps + kStepsPerByte * text.size()) {}
+  Search(const Program& program, std::string_view text, std::size_t steps)
+      : program_(program), text_(text), captures_(program.captures), stepsLeft_(steps) {}
+
+  std::size_t StepsLeft() const { return stepsLeft_; }
 
   std::optional<Match> Find(std::size_t from) {
     for (std::size_t begin = from; begin <= text_.size() && stepsLeft_ > 0; ++begin) {
@@ -311,6 +312,17 @@ std::vector<Pattern::Match> Pattern::FindAll(std::string_view text) const {
     if (program_->anchored) break;
   }
   return matches;
+}
+
+std::size_t Pattern::Cost(std::string_view text, std::size_t from, std::size_t matches,
+                          std::size_t limit) const {
+  Search search(*program_, text, limit);
+  for (; matches > 0; --matches) {
+    const auto match = search.Find(from);
+    if (!match || program_->anchored) break;
+    from = std::max(match->end, match->begin + 1);
+  }
+  return limit - search.StepsLeft();
 }
 
 std::string Pattern::Replace(std::string_view text, std::string_view replacement) const {

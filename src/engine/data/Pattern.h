@@ -42,6 +42,11 @@ class Pattern {
   std::string Replace(std::string_view text,
                       const std::function<std::string(const Match&)>& replacement) const;
 
+  /// The steps that finding the first `matches` matches from `from` on takes, counted up to
+  /// `limit`.
+  std::size_t Cost(std::string_view text, std::size_t from, std::size_t matches,
+                   std::size_t limit) const;
+
  private:
   struct Program;
   class Search;

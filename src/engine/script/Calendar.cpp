@@ -1,5 +1,6 @@
 #include "engine/script/Calendar.h"
 
+#include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
 #include "engine/script/Script.h"
 
@@ -29,6 +30,8 @@ std::int64_t TimeOf(const Value& date) {
   time.tm_min = ReadField(date, "min", 0);
   time.tm_sec = ReadField(date, "sec", 0);
   time.tm_isdst = date["isdst"].IsNil() ? -1 : date["isdst"].IsTruthy();
+  // Only the machine's own zone has summer time, which FromLocalTime would work out for itself.
+  if (time.tm_isdst >= 0 && !GetEnvironment().utcOffset) return std::mktime(&time);
   return FromLocalTime(time);
 }
 

@@ -6,6 +6,7 @@
 #include "engine/script/Binding.h"
 #include "engine/script/Calendar.h"
 #include "engine/script/detail/Machine.h"
+#include "engine/script/detail/MeteredSearch.h"
 
 namespace tovimar::script {
 namespace {
@@ -90,6 +91,7 @@ struct Library {
       lua_pushcfunction(stack, open);
       machine.CallInPlace(stack, 0, 0);
     }
+    detail::MeterSearches(machine);
     const Value own = machine.bridge.Read(stack, LUA_GLOBALSINDEX);
     newGlobals = First(*Run(kPrelude, "library", own, {HostFunctions()}));
   }

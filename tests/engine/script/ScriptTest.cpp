@@ -137,6 +137,14 @@ TEST_F(ScriptTest, RunawayScriptsFailAndLeaveTheInterpreterUsable) {
       {"while true do coroutine.resume(coroutine.create(function() repeat until false end)) end",
        "too long"},
       {"while true do try(function() while true do end end) end", "too long"},
+      {"local s = '' while true do s = s .. 'x' end", "too long"},
+      {"pcall(string.find, ('a'):rep(60), ('a*'):rep(20) .. 'b') return 1", "too long"},
+      {"return ('a'):rep(60):match(('.-'):rep(20) .. 'b')", "too long"},
+      {"return ('a'):rep(1e5):gsub('a+b', '')", "too long"},
+      {"for _ in ('^' .. ('a'):rep(60)):rep(2):gmatch('^' .. ('a*'):rep(20) .. 'b') do end",
+       "too long"},
+      {"return ('a'):rep(2e6):find(('a'):rep(1e6) .. 'b', 1, true)", "too long"},
+      {"return ('a'):rep(60):find(('a*'):rep(20) .. 'b[')", "malformed pattern"},
       {"local t = {} for i = 1, 1e9 do t[i] = ('x'):rep(1000) .. i end", "not enough memory"},
       {"return ('x'):rep(2^30)", "not enough memory"},
       {"local function f() return 1 + f() end f()", "stack overflow"},
@@ -147,6 +155,15 @@ TEST_F(ScriptTest, RunawayScriptsFailAndLeaveTheInterpreterUsable) {
     EXPECT_THAT(ErrorOf(code), testing::AllOf(HasSubstr(message), testing::Ne(""))) << code;
     EXPECT_EQ(Eval("local n = 0 for i = 1, 1000 do n = n + 1 end return n"), 1000) << code;
   }
+}
+
+TEST_F(ScriptTest, MeteredSearchesAnswerAsTheLibraryDoes) {
+  EXPECT_EQ(Copy(Eval("return {('a=1, b=2'):find('(%a)=()', -4)}")), Value(List{6, 7, "b", 8}));
+  EXPECT_EQ(Copy(Eval("return {('a[b'):find('[', 1, true)}")), Value(List{2, 2}));
+  EXPECT_EQ(Copy(Eval("return {string.gsub(1212, 1, {['1'] = 'x'}, 1)}")), Value(List{"x212", 1}));
+  EXPECT_EQ(Eval("local n = 0 for d in ('1 '):rep(1e5):gmatch('%d') do n = n + d end return n"),
+            100000);
+  EXPECT_THAT(ErrorOf("string.match('a')"), HasSubstr("test.zem:1: bad argument #2 to 'match'"));
 }
 
 TEST_F(ScriptTest, CoroutineWaitsInBoundFunctionsAndAcrossPcall) {

@@ -1,9 +1,12 @@
 #include "engine/script/detail/Budget.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
 #include <lua.hpp>
+
+#include "engine/script/Script.h"
 
 namespace tovimar::script::detail {
 namespace {
@@ -11,6 +14,8 @@ namespace {
 /// Short enough that recursion through the library cannot outrun the stack check.
 constexpr int kHookPeriod = 200;
 constexpr std::int64_t kInstructionsPerCall = 100;
+/// Memory that is taken gets filled, which one instruction can do for any amount.
+constexpr std::size_t kBytesPerInstruction = 64;
 constexpr std::uintptr_t kStackBytes = std::uintptr_t{2} << 20;
 /// What a call may take while others fill the heap, so that one hoarder does not stop them all.
 constexpr std::size_t kMemoryAllowance = std::size_t{1} << 20;
@@ -40,6 +45,15 @@ void Budget::Open() {
 }
 
 void Budget::ChargeCall() { Check(kInstructionsPerCall); }
+
+void Budget::Charge(std::size_t instructions) {
+  Check(static_cast<std::int64_t>(std::min(instructions, Unaffordable())));
+  if (verdict_) throw ScriptError(verdict_);
+}
+
+std::size_t Budget::Unaffordable() const {
+  return static_cast<std::size_t>(std::max<std::int64_t>(limits.instructions - spent_, 0)) + 1;
+}
 
 void Budget::Abort(const char* reason) {
   if (verdict_) return;
@@ -74,7 +88,9 @@ void* Budget::Allocate(void* self, void* block, std::size_t oldSize, std::size_t
     return nullptr;
   }
   void* moved = std::realloc(block, newSize);
-  if (moved) budget.bytes_ = total;
+  if (!moved) return nullptr;
+  budget.bytes_ = total;
+  if (budget.enforcing_) budget.spent_ += static_cast<std::int64_t>(newSize / kBytesPerInstruction);
   return moved;
 }
 

@@ -22,6 +22,10 @@ class Budget {
   void Open();
   /// Accounts for a call from a script into C++.
   void ChargeCall();
+  /// Accounts for work that the library is about to do. Throws ScriptError if it is too much.
+  void Charge(std::size_t instructions);
+  /// The least work that Charge refuses.
+  std::size_t Unaffordable() const;
   /// Fails the running script with `reason`, until Pardon or the next Open.
   void Abort(const char* reason);
   void Pardon();
