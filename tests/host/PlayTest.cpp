@@ -5,6 +5,7 @@
 #include "host/blocks/BlockPages.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/code/CodeGlobals.h"
+#include "host/core/CommandManager.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
 #include "host/entities/EntityManager.h"
@@ -331,6 +332,20 @@ TEST_F(PlayTest, HostileCodeEndsInAnErrorOrHarmsOnlyItself) {
     EXPECT_EQ(notices_.empty(), *error == '\0') << code;
     Blocks().SetBlock(kAbove, {});
   }
+}
+
+TEST_F(PlayTest, AScriptGainsNoRightsFromTheTypedCommandThatSetsItOff) {
+  std::optional<bool> unasked;
+  CommandManager& commands = Use<CommandManager>();
+  const Subscription probe =
+      commands.Register({.name = "probe", .handler = [&](const CommandCall&) {
+                           unasked = commands.IsRunningUnasked();
+                           return Result<>();
+                         }});
+  RunCode("registerBroadcastEvent('go', function() cmd('/probe') end)");
+
+  EXPECT_TRUE(commands.RunTyped("/sendevent go"));
+  EXPECT_EQ(unasked, true);
 }
 
 }  // namespace

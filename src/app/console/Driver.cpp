@@ -8,6 +8,7 @@
 #include "engine/runtime/Runtime.h"
 #include "host/core/CommandManager.h"
 #include "host/ui/PageManager.h"
+#include "host/view/WorldView.h"
 
 namespace tovimar::app {
 namespace {
@@ -88,6 +89,7 @@ void ScrollTo(std::string_view wanted) {
 
 std::string ShownText() {
   std::string shown;
+  for (const std::string& line : Use<host::WorldView>().ShownTexts()) shown += line + '\n';
   for (const Control& control : Use<gui::Screen>().Root().ListControls()) {
     const bool showsValue =
         control.kind == Control::Kind::Field || control.kind == Control::Kind::Select;

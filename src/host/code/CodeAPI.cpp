@@ -7,6 +7,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/code/CodeGlobals.h"
 #include "host/code/CodeTasks.h"
+#include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
 #include "host/entities/EntityManager.h"
 
@@ -29,6 +30,13 @@ void Say(const Value& text, std::optional<double> seconds) {
   std::shared_ptr<Entity> speaker = Use<CodeTasks>().CurrentActor();
   if (!speaker) speaker = Use<EntityManager>().GetPlayer();
   if (speaker) speaker->Say(text.IsNil() ? "" : text.ToString(), Seconds(seconds.value_or(4)));
+}
+
+/// On behalf of an entity, so that it does not count as the person's own even when a typed command
+/// has set the script off.
+bool RunCommand(const std::string& line) {
+  const auto player = Use<EntityManager>().GetPlayer();
+  return player && Use<CommandManager>().RunCommand(line, player);
 }
 
 /// The table at a dotted path among the world's globals, made where it is missing.
@@ -70,7 +78,7 @@ CodeAPI::CodeAPI() {
       {"say", Wrap(Say)},
       {"gettable", Wrap(GetTable)},
       {"tip", Wrap([](const Value& text) { GameLogic::AddBBS(text.ToString(), 5s); })},
-      {"cmd", Wrap([](const std::string& line) { return GameLogic::RunCommand(line); })},
+      {"cmd", Wrap(RunCommand)},
       {"broadcast", Wrap([](const std::string& name, const Value& message) {
          Use<CodeGlobals>().BroadcastTextEvent(name, message);
        })},

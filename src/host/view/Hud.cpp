@@ -227,6 +227,18 @@ void Hud::Paint(gui::Painter& painter) const {
   }
 }
 
+std::vector<std::string> Hud::Texts() const {
+  std::vector<std::string> texts;
+  for (const Label& label : labels) {
+    if (!gui::Rect::At({}, size).Contains(label.anchor)) continue;
+    for (const HeadOnLine& line : label.lines) texts.push_back(line.text);
+  }
+  if (!slots.empty()) texts.push_back(slots[handIndex].name);
+  texts.push_back(status);
+  std::erase(texts, "");
+  return texts;
+}
+
 std::optional<std::size_t> Hud::SlotAt(gui::Point point) const {
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (SlotRect(*this, i).Grown(kSlotGap / 2).Contains(point)) return i;

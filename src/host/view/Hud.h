@@ -36,6 +36,8 @@ struct Hud {
 
   static Hud Capture(const scene::Camera& camera, scene::Viewport size, bool withTips);
   void Paint(gui::Painter& painter) const;
+  /// Names, signs, the held item and the status. The key help, which never changes, is left out.
+  std::vector<std::string> Texts() const;
   /// The slot of the item bar at a point of the screen.
   std::optional<std::size_t> SlotAt(gui::Point point) const;
 

@@ -38,6 +38,11 @@ void WorldView::RedrawIfChanged() {
   if (picture_ && !screen.IsDirty() && shown_ != Capture(screen.GetSize())) screen.Invalidate();
 }
 
+std::vector<std::string> WorldView::ShownTexts() const {
+  if (!picture_) return {};
+  return Capture(Use<gui::Screen>().GetSize()).hud.Texts();
+}
+
 gui::Image WorldView::TakeScreenShot(scene::Viewport size,
                                      const std::optional<scene::Camera>& camera) {
   gui::Image image;

@@ -25,6 +25,9 @@ class WorldView : public gui::Scene {
   bool AreTipsShown() const { return tips_; }
   void ShowTips(bool shown) { tips_ = shown; }
 
+  /// What is written over the world now; see Hud::Texts.
+  std::vector<std::string> ShownTexts() const;
+
   /// The bare world, by default as the player sees it; empty while none is open.
   gui::Image TakeScreenShot(scene::Viewport size, const std::optional<scene::Camera>& camera = {});
 

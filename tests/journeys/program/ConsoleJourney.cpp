@@ -36,6 +36,14 @@ TEST_F(Console, AFailedLineIsExplainedAndTheRestStillRuns) {
   EXPECT_THAT(run.output, HasSubstr("你好"));
 }
 
+TEST_F(Console, ReadsWhatIsWrittenOverTheWorld) {
+  const auto run = RunProgram(CommandLine({"profile=host"}),
+                              ":click create_world\n:type new_world_name w\n:key enter\n"
+                              ":until 19200 5 19200\n/setblock ~3 ~ ~ Sign 欢迎\n:text\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_THAT(run.output, HasSubstr("欢迎"));
+}
+
 TEST_F(Console, BadArgumentsAndDamagedSettingsStopItWithAMessage) {
   for (const char* argument : {"--nonsense", "nonsense", "screen=1x1"}) {
     const auto run = RunProgram(CommandLine({argument}));
