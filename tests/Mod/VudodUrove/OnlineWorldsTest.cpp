@@ -194,6 +194,25 @@ TEST_F(OnlineWorldsTest, FiltersAnswerAsScriptsExpect) {
   EXPECT_EQ(AwaitFilter(mayEdit, {999}), (List{false, Value()}));
 }
 
+TEST_F(OnlineWorldsTest, AWorldSelectedByItsProjectIdIsComparedWithItsFolder) {
+  const auto select = [](ProjectId id) {
+    AwaitFilter("service.wevora_service_world.set_world_instance_by_pid", {id});
+    return GetStore().Get(keys::kCurrentWorld).value();
+  };
+  const WorldInstance foreign = select(platform_->Publish("bob", "shed", {{"revision.xml", "2"}}));
+  EXPECT_THAT(foreign.worldpath, testing::EndsWith("/_shared/bob/shed/"));
+  EXPECT_FALSE(foreign.shared);
+  EXPECT_EQ(foreign.status, WorldStatus::JustRemote);
+  EXPECT_EQ(foreign.user.id, bob_.id);
+  EXPECT_TRUE(select(bobs_).shared);
+
+  CreateWorld("house", own_);
+  const WorldInstance own = select(own_);
+  EXPECT_EQ(own.worldpath, Utils::GetWorldPathByFolderName("house"));
+  EXPECT_EQ(own.status, WorldStatus::RemoteBigger);
+  EXPECT_EQ(own.revision, 3);
+}
+
 TEST_F(OnlineWorldsTest, TheTreeIsFlattenedDepthFirst) {
   platform_->Publish("alice", "tree",
                      {{"a", "1"}, {"sub/b", "2"}, {"sub/deep/c", "3"}, {"z", "4"}});

@@ -8,6 +8,7 @@
 #include "Mod/VudodUrove/service/GitService.h"
 #include "Mod/VudodUrove/service/WevoraService/Project.h"
 #include "Mod/VudodUrove/service/WevoraService/Session.h"
+#include "Mod/VudodUrove/service/WevoraService/World.h"
 #include "Mod/VudodUrove/store/Store.h"
 
 namespace tovimar::vudod::Filters {
@@ -49,6 +50,10 @@ void IsProjectReadOnly(Args args) {
   WevoraServiceProject::IsProjectReadOnly(args[0].ToInteger().value_or(0), Forward(args[1]));
 }
 
+void SetWorldInstanceByPid(Args args) {
+  WevoraServiceWorld::SetWorldInstanceByPid(args[0].AsInteger().value_or(0), Forward(args[1]));
+}
+
 void QueryProject(Args args) {
   if (!args[0].IsString() || !args[1].IsString()) return;
   WevoraProjectsApi::QueryByWorldNameAndUsername(args[0].TextOr(), args[1].TextOr(),
@@ -85,6 +90,7 @@ Table PublishedFilters() {
 
       {"service.git_service.get_content_with_raw", GetContentWithRaw},
       {"service.wevora_service_project.is_project_read_only", IsProjectReadOnly},
+      {"service.wevora_service_world.set_world_instance_by_pid", SetWorldInstanceByPid},
 
       {"cellar.my_school.select_school",
        [](Args args) { MySchool::ShowJoinSchool(Forward(args[0])); }},
