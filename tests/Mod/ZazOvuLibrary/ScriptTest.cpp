@@ -171,6 +171,60 @@ TEST_F(Scripts, PathsAreValuesThatCanBeClosedLater) {
                                                "obj isn't a path,cannot be expandToCAG"));
 }
 
+TEST_F(Scripts, ListenToNodesUntilTheBuildEnds) {
+  const BuildOutput built = CSGService::Build(R"(
+    local outer, inner, counter = current(), cube(), {calls = 0}
+    local function count(holder) holder.calls = holder.calls + 1 end
+    inner:addEventListener("TransformChanged", count, counter)
+    outer:addDefaultEventListener(function(node) log("%s %d", node:getId(), counter.calls) end)
+    outer:setId("outer")
+    outer:translate(1, 0)
+    outer:suspendTransformChanged() inner:scaleX(2) inner:scaleX(2) outer:resumeTransformChanged()
+    inner:removeEventListener("TransformChanged", count, counter)
+    outer:translate(1, 0)
+    inner:getWorldMatrix() outer:suspendTransformChanged() outer:translate(1, 0))");
+  EXPECT_EQ(built.log, "outer 1\nouter 2\n");
+  EXPECT_THAT(Bounds(MeshesOf(built)), Spans({1.5, 0, 0}, {5.5, 1, 1}));
+  EXPECT_EQ(CSGService::Build("log(current():isTransformChangedSuspended())").log, "false\n");
+}
+
+TEST_F(Scripts, AListenerMayRearrangeTheTreeButNotForEver) {
+  EXPECT_EQ(CSGService::Build(R"(
+    local from, to, other, moved = cube(), cube(), cube(), cube()
+    from:addChild(moved)
+    from:addDefaultEventListener(function() other:addChild(moved) end)
+    to:addChild(moved)
+    log("%d %d %d", from:getChildCount(), to:getChildCount(), other:getChildCount()))")
+                .log,
+            "0 0 1\n");
+  EXPECT_FALSE(CSGService::Build(R"(
+    local node = cube()
+    node:addDefaultEventListener(function() node:translateX(1) end)
+    node:translateX(1))")
+                   .successful);
+}
+
+TEST_F(Scripts, MoveGeometryBetweenNodes) {
+  const BuildOutput built = CSGService::Build(R"(
+    local box = cube(2):getDrawable()
+    log("%s %s %d", box:getTypeName(), box.model_type, box:getElements())
+    box:setColor({1, 0, 0})
+    translate(5, 0, 0) current():setDrawable(box)
+    log(box:getNode() == current())
+    current():pushActionParam(box) log(#current():popAllActionParams())
+    log(current():popAllActionParams()))");
+  EXPECT_EQ(built.log, "Model cube 6\ntrue\n1\nnil\n");
+  const auto meshes = MeshesOf(built);
+  EXPECT_THAT(Bounds(meshes), Spans({4, -1, -1}, {6, 1, 1}));
+  EXPECT_THAT(meshes.at(0).colors, Each(kRed));
+
+  // The union uses up what the scene has been handed as well.
+  EXPECT_EQ(Meshes("local box = cube() union() cube(2):getParent():pushActionParam("
+                   "box:getDrawable())")
+                .size(),
+            1u);
+}
+
 TEST_F(Scripts, TheLogHoldsWhatTheyWroteAndWhatWasIgnored) {
   const BuildOutput built = CSGService::Build(R"(
     string.format = nil
@@ -258,6 +312,12 @@ TEST_F(Scripts, AnIncludedScriptThatFailsIsLeftOutAndLogged) {
 
   Write("late.cad.zem", "include('stops') get('maker')()");
   EXPECT_THAT(*CSGService::BuildFile("late.cad.zem").compileError, HasSubstr("has ended"));
+}
+
+TEST_F(Scripts, AnIncludedScriptMayTakeItsOwnPlaceAway) {
+  Write("main.cad.zem", "set('root', current()) set('pop', pop) push() include('part') cube()");
+  Write("part", "get('pop')() get('root'):removeAllChildren() sphere()");
+  EXPECT_EQ(MeshesOf(CSGService::BuildFile("main.cad.zem")).size(), 1u);
 }
 
 TEST_F(Scripts, IncludesStayInsideTheMainFilesFolder) {

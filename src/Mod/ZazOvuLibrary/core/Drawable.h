@@ -6,6 +6,7 @@
 
 #include "Mod/ZazOvuLibrary/core/Tags.h"
 #include "Mod/ZazOvuLibrary/csg/CSG.h"
+#include "engine/core/Value.h"
 
 namespace tovimar::cad {
 
@@ -14,10 +15,8 @@ class Node;
 /// The geometry that a node contributes, expressed in the frame of that node. On its way through
 /// the booleans above it, it is rewritten into the frame of each operation node and then belongs to
 /// that one. It may hold no geometry, when its factory refused.
-class Drawable {
+class Drawable : public Object {
  public:
-  virtual ~Drawable() = default;
-
   virtual std::string_view GetTypeName() const = 0;
   virtual bool HasModelNode() const = 0;
   /// The number of polygons or sides.

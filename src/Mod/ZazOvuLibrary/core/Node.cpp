@@ -40,7 +40,8 @@ void Node::AddChild(NodePtr child) {
   for (const Node* above = this; above; above = child->firstChild_ ? above->parent_ : nullptr) {
     if (above == child.get()) throw ModelError("a node cannot be added below itself");
   }
-  child->Remove();
+  const NodePtr former = child->parent_ ? child->parent_->shared_from_this() : nullptr;
+  if (former) child->Unlink();
 
   child->parent_ = this;
   child->prevSibling_ = lastChild_;
@@ -50,6 +51,10 @@ void Node::AddChild(NodePtr child) {
 
   if (child->observed_) MarkObserved();
   child->MarkWorldStale();
+
+  // Listeners may change the tree, so they are called when the move is complete.
+  const NodePtr self = shared_from_this();
+  if (former) former->HierarchyChanged();
   HierarchyChanged();
 }
 
@@ -192,6 +197,10 @@ void Node::TransformChanged() {
 
 void Node::SetDrawable(DrawablePtr drawable) {
   if (drawable_) drawable_->SetNode(nullptr);
+  // A boolean uses its operands up, so two nodes cannot have the same one.
+  if (const NodePtr former = drawable ? drawable->GetNode() : nullptr) {
+    if (former->drawable_ == drawable) former->drawable_.reset();
+  }
   drawable_ = std::move(drawable);
   if (drawable_) drawable_->SetNode(this);
 }

@@ -75,6 +75,7 @@ class Node : public Transform, public std::enable_shared_from_this<Node> {
   Subscription AddDefaultEventListener(std::function<void(Transform&)> listener) override;
 
   const DrawablePtr& GetDrawable() const { return drawable_; }
+  /// Takes it away from the node that has it.
   void SetDrawable(DrawablePtr drawable);
 
   // The operands of this node's boolean, while a scene is compiled.
@@ -86,9 +87,9 @@ class Node : public Transform, public std::enable_shared_from_this<Node> {
   const std::vector<std::string>& GetAllLogs() const { return logs_; }
   void ClearLogs() { logs_.clear(); }
 
- protected:
   /// Makes the world matrices of the subtree stale; each node's event follows its descendants'.
   void TransformChanged() override;
+  void HierarchyChanged();
 
  private:
   /// Like Visit, but goes below a node only when `enter` says so.
@@ -97,7 +98,6 @@ class Node : public Transform, public std::enable_shared_from_this<Node> {
   NodePtr Unlink();
   void MarkWorldStale();
   void MarkObserved();
-  void HierarchyChanged();
 
   std::string id_;
   Node* parent_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include "Mod/ZazOvuLibrary/core/Scene.h"
 #include "Mod/ZazOvuLibrary/csg/Options.h"
+#include "Mod/ZazOvuLibrary/services/NodeListeners.h"
 #include "engine/data/TableNotation.h"
+#include "engine/runtime/State.h"
 #include "engine/script/Binding.h"
 
 namespace tovimar::cad {
@@ -137,13 +139,65 @@ void DescribeTree(Nodes& nodes) {
               });
 }
 
+void DescribeNotifications(Nodes& nodes) {
+  using script::Ref;
+  // Nodes raise no other event, so a listener for another would never be called.
+  static constexpr std::string_view kEvent = "TransformChanged";
+  nodes
+      .Method("addDefaultEventListener",
+              [](Node& node, Ref callback, Ref holder) {
+                Use<NodeListeners>().Add(node, callback.value, holder.value);
+              })
+      .Method("addEventListener",
+              [](Node& node, const std::string& type, Ref callback, Ref holder) {
+                if (type == kEvent) Use<NodeListeners>().Add(node, callback.value, holder.value);
+              })
+      .Method("removeEventListener",
+              [](Node& node, const std::string& type, Ref callback, Ref holder) {
+                if (type == kEvent) Use<NodeListeners>().Remove(node, callback.value, holder.value);
+              })
+      .Method("transformChanged", &Node::TransformChanged)
+      .Method("hierarchyChanged", &Node::HierarchyChanged)
+      .Method("isDirty", [](Node& node, unsigned bits) { return node.IsDirty(bits); })
+      .Method("isStatic", [](Node& node) { return node.IsStatic(); })
+      .Method("suspendTransformChanged", [] { Transform::SuspendTransformChanged(); })
+      .Method("resumeTransformChanged", [] { Transform::ResumeTransformChanged(); })
+      .Method("isTransformChangedSuspended",
+              [] { return Transform::IsTransformChangedSuspended(); });
+}
+
+Triple ReadTriple(const Value& list) {
+  Triple color;
+  for (std::size_t i = 0; i < color.size(); ++i) color[i] = notation::Item(list, i + 1).AsNumber();
+  return color;
+}
+
+void DescribeDrawables(Nodes& nodes) {
+  script::Class<Drawable>("Drawable")
+      .Property("model_type", &Drawable::GetModelType)
+      .Method("getTypeName", &Drawable::GetTypeName)
+      .Method("getElements", &Drawable::GetElements)
+      .Method("getNode", &Drawable::GetNode)
+      .Method("setColor",
+              [](Drawable& drawable, const Value& color) { drawable.SetColor(ReadTriple(color)); });
+
+  nodes.Method("getDrawable", &Node::GetDrawable)
+      .Method("setDrawable",
+              [](Node& node, std::optional<DrawablePtr> drawable) {
+                node.SetDrawable(drawable.value_or(nullptr));
+              })
+      .Method("pushActionParam", &Node::PushActionParam)
+      .Method("popAllActionParams", [](Node& node) {
+        const std::vector<DrawablePtr> operands = node.PopAllActionParams();
+        return operands.empty() ? Value() : Value(List(operands.begin(), operands.end()));
+      });
+}
+
 void SetTag(Node& node, const std::optional<std::string>& name, const Value& value) {
   if (!name) return;
   if (value.IsNil()) return node.SetTag(*name, std::nullopt);
   if (!IsTable(value)) return node.SetTag(*name, value.ToString());
-  Triple color;
-  for (std::size_t i = 0; i < color.size(); ++i) color[i] = notation::Item(value, i + 1).AsNumber();
-  node.SetTag(*name, color);
+  node.SetTag(*name, ReadTriple(value));
 }
 
 Value GetTag(Node& node, const std::optional<std::string>& name) {
@@ -158,6 +212,8 @@ NodeBinding::NodeBinding() : format_(script::Index(script::NewGlobals()->Get("st
   Nodes nodes("Node");
   DescribeTransform(nodes);
   DescribeTree(nodes);
+  DescribeNotifications(nodes);
+  DescribeDrawables(nodes);
   nodes.Method("getTypeName", &Node::GetTypeName)
       .Method("getId", &Node::GetId)
       .Method("setId", &Node::SetId)

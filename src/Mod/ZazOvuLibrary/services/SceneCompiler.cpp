@@ -41,7 +41,7 @@ class SceneCompiler {
     scene_.Visit([this](Node& node) { Enter(node); }, [this](Node& node) { Leave(node); });
     std::vector<common::Mesh> meshes;
     for (const DrawablePtr& drawable : scene_.PopAllActionParams()) {
-      meshes.push_back(drawable->ToMesh().value());
+      if (auto mesh = drawable->ToMesh()) meshes.push_back(*std::move(mesh));
     }
     return meshes;
   }

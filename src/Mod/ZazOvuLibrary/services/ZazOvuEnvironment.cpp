@@ -1,10 +1,12 @@
 #include "Mod/ZazOvuLibrary/services/ZazOvuEnvironment.h"
 
+#include "Mod/ZazOvuLibrary/services/NodeListeners.h"
 #include "Mod/ZazOvuLibrary/services/Vocabulary.h"
 #include "Mod/ZazOvuLibrary/utils/Failure.h"
 #include "engine/core/ScopeExit.h"
 #include "engine/core/Text.h"
 #include "engine/fs/Files.h"
+#include "engine/runtime/State.h"
 #include "engine/script/Script.h"
 
 namespace tovimar::cad {
@@ -17,6 +19,7 @@ ScriptResult ZazOvuEnvironment::Build(Node& parent, std::string_view code, std::
   }
 
   const Result<List> returned = script::TryCall(chunk->Bind(MakeGlobals(shared_from_this())));
+  if (role_ == Role::Main) Use<NodeListeners>().EndBuild();
   // The caller learns of the main script's error, but of an included one's only here.
   if (!returned && role_ == Role::Included) Log(returned.Message());
   context_.AddLogEntry(text::Join(root_->GetAllLogs(), "\n"));
@@ -74,13 +77,14 @@ std::filesystem::path ZazOvuEnvironment::ResolveInclude(std::string_view name) c
 }
 
 void ZazOvuEnvironment::Include(const std::optional<std::string>& name) {
-  Node& includeNode = PushImplicitly();
+  // Held, since the included script can be handed the means to take it out of the tree.
+  const NodePtr includeNode = PushImplicitly().shared_from_this();
   if (!name) return;
   const std::filesystem::path file = ResolveInclude(*name);
   const auto code = fs::ReadFile(file);
   if (!code) throw ModelError(code.Message());
   const auto included = std::make_shared<ZazOvuEnvironment>(context_, Role::Included);
-  std::ignore = included->BuildFileText(includeNode, file, *code);
+  std::ignore = included->BuildFileText(*includeNode, file, *code);
 }
 
 }  // namespace tovimar::cad
