@@ -1,5 +1,6 @@
 #include "common/models/Stl.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -31,6 +32,10 @@ Facet ToFacet(const Triangle& triangle, UpAxis up) {
   if (up == UpAxis::Y) return {normal, triangle};
   const auto raiseZ = [](const Vec3& v) { return Vec3{v.x, v.z, v.y}; };
   return {raiseZ(normal), {raiseZ(a), raiseZ(c), raiseZ(b)}};
+}
+
+bool IsFinite(const Facet& facet) {
+  return math::IsFinite(facet.normal) && std::ranges::all_of(facet.corners, math::IsFinite<3>);
 }
 
 /// Writes what "%f" would. Nearly all of a text file is numbers, so the usual ones take a short
@@ -102,7 +107,9 @@ Result<> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> 
     text.clear();
   };
   ForEachPlacedTriangle(meshes, [&](const Triangle& triangle) {
-    AppendFacetLines(text, ToFacet(triangle, UpAxis::Z));
+    const Facet facet = ToFacet(triangle, UpAxis::Z);
+    if (written && !IsFinite(facet)) written = Fail("the model is too large for its numbers");
+    AppendFacetLines(text, facet);
     if (text.size() >= kPieceSize) flush();
   });
   text += NamedLine("endsolid");
