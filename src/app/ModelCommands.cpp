@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include "Mod/KelvoExporter/Archive.h"
 #include "Mod/KelvoExporter/ModelFiles.h"
+#include "Mod/KelvoExporter/Textures.h"
 #include "Mod/KelvoExporter/test/testKelvoExporter.h"
 #include "Mod/ModelVoxelizer/services/VoxelizeFile.h"
 #include "app/CadCommand.h"
@@ -51,7 +53,8 @@ Result<voxelizer::VoxelizeRequest> ReadVoxelizerInput(const fs::Path& input) {
   auto content = fs::ReadFile(input);
   if (!content) return content.GetError();
   const std::string extension = ExtensionOf(input);
-  if (extension == ".bmax" || (extension == ".stl" && text::Contains(*content, "endfacet"))) {
+  const bool isStlText = extension == ".stl" && text::Contains(*content, "endfacet");
+  if (isStlText || extension == ".colorstl" || extension == ".bmax") {
     return voxelizer::VoxelizeRequest{.buffer = *std::move(content),
                                       .inputFormat = extension.substr(1)};
   }
@@ -90,20 +93,41 @@ Result<std::string> ExportStl(const common::BlockFile& file, const ExportOptions
   return fmt::format("wrote {} triangles to {}", model.GetTotalTriangleCount(), options.output);
 }
 
+/// Puts the textures beside a model that has been written, and packs everything if asked to.
+Result<> AddCompanions(const kelvo::WrittenModel& written, const std::string& base,
+                       const ExportOptions& options) {
+  ShowProgress("copying the textures");
+  const fs::Path folder = fs::Resolve(base + ".x").parent_path();
+  kelvo::CopyTextures(written.textures, folder, [] { Runtime::Current().RequestExit(); });
+  Runtime::Current().Run();
+  for (const std::string& texture : written.textures) {
+    if (!fs::IsFile(folder / texture)) return Fail("the texture {} is missing", texture);
+  }
+  if (!options.zip) return {};
+  if (auto copied = fs::Copy(options.input, base + ".bmax"); !copied) return copied;
+  return kelvo::WriteZipFile(folder);
+}
+
 Result<std::string> ExportKelvo(const common::BlockFile& file, const ExportOptions& options) {
-  const std::string base = kelvo::BaseNameOf(options.output);
+  const std::string name = kelvo::BaseNameOf(options.output);
+  const std::string base = options.zip ? kelvo::ArchivedBaseOf(name) : name;
+  const bool textured = options.textures || options.zip;
   if (const auto free = kelvo::CheckDescriptorName(base); !free) return free.GetError();
-  const auto model = kelvo::BMaxModel::Load(file, options.input);
+  const auto model = kelvo::BMaxModel::Load(
+      file, options.input, {.autoScale = !options.noScale, .useTextures = textured});
   if (!model) return Fail("{} in {}", model.Message(), options.input);
   const std::size_t faces = model->Levels().front().size();
   if (faces == 0) return Fail("{} has nothing to show", options.input);
 
   ShowProgress("writing " + options.output);
-  const auto written = kelvo::WriteModelFiles(*model, base, false);
+  const auto written = kelvo::WriteModelFiles(*model, base, textured);
   if (!written) return written.GetError();
   if (written->omission) return *written->omission;
-  return fmt::format("wrote {} faces to {}, and {} reduced levels", faces, options.output,
-                     model->Levels().size() - 1);
+  if (textured) {
+    if (const auto added = AddCompanions(*written, base, options); !added) return added.GetError();
+  }
+  return fmt::format("wrote {} faces to {}, and {} reduced levels", faces,
+                     options.zip ? name + ".zip" : options.output, model->Levels().size() - 1);
 }
 
 Result<std::string> Export(const ExportOptions& options) {
@@ -143,6 +167,9 @@ int RunExport(const ExportOptions& options) {
   }
   if (!isStl && (options.binary || options.unit)) {
     return Complain("--binary and --unit are for STL only", kUsageError);
+  }
+  if (isStl && (options.textures || options.zip || options.noScale)) {
+    return Complain("--textures, --zip and --no-scale are for Kelvo only", kUsageError);
   }
   return Run([&] { return Export(options); });
 }

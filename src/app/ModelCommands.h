@@ -21,9 +21,16 @@ struct ExportOptions {
   std::string input;
   /// Its ending, ".stl" or ".x", chooses the format.
   std::string output;
+  bool selfCheck = false;
+
+  // For STL.
   bool binary = false;
   std::optional<double> unit;
-  bool selfCheck = false;
+
+  // For Kelvo.
+  bool textures = false;
+  bool noScale = false;
+  bool zip = false;
 };
 
 int RunExport(const ExportOptions& options);

@@ -1,5 +1,6 @@
 #include "Mod/KelvoExporter/Export.h"
 
+#include "Mod/KelvoExporter/Archive.h"
 #include "Mod/KelvoExporter/ModelConversion.h"
 #include "Mod/KelvoExporter/ModelFiles.h"
 #include "Mod/KelvoExporter/Textures.h"
@@ -7,8 +8,7 @@
 #include "common/models/blocks/FileName.h"
 #include "common/models/kelvo/KelvoWriter.h"
 #include "engine/core/Log.h"
-#include "engine/fs/Search.h"
-#include "engine/fs/Zip.h"
+#include "engine/fs/Files.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/core/GameLogic.h"
@@ -20,7 +20,6 @@ namespace {
 using common::BlockRow;
 
 constexpr std::string_view kTag = "KelvoExporter";
-constexpr std::size_t kZipDepth = 3;
 
 Error Logged(Error error) {
   log::Warn(kTag, "{}", error.message);
@@ -50,15 +49,6 @@ Result<> ExportModelBlock(const std::string& modelFile, const std::string& outpu
   return found ? ExportModelFile(*found, output) : Logged(Fail("file not found for {}", modelFile));
 }
 
-/// Packs a folder, under its own name, into an archive beside it.
-Result<> WriteZipFile(const fs::Path& folder) {
-  const auto files = fs::Search(folder, {.filter = "*.*", .depth = kZipDepth, .folders = false});
-  if (!files) return files.GetError();
-  zip::Writer archive;
-  for (const fs::Entry& file : *files) archive.AddFile(folder.filename() / file.name, file.path);
-  return archive.Save(folder.string() + ".zip");
-}
-
 /// One export, from its blocks to its files.
 class Job {
  public:
@@ -67,7 +57,7 @@ class Job {
         options_{.autoScale = !request.forceNoScale,
                  .useTextures = request.useTextures || request.zipArchive},
         base_(BaseNameOf(request.output)) {
-    if (request.zipArchive) base_ += "/" + fs::Path(base_).filename().string();
+    if (request.zipArchive) base_ = ArchivedBaseOf(base_);
   }
 
   Result<> FromFile() const {
@@ -84,7 +74,10 @@ class Job {
   Result<> FromSelection() const {
     const std::vector<BlockRow> rows = common::GetSelectedBlocks();
     if (rows.empty()) return Write(BMaxModel());
-    if (const auto file = SoleModelFile(rows)) return ExportModelBlock(*file, request_.output);
+    if (const auto file = SoleModelFile(rows)) {
+      // The output may be named after its descriptor, or after the world's tag.xml.
+      return ExportModelBlock(*file, BaseNameOf(request_.output) + ".x");
+    }
     if (request_.zipArchive) {
       LogIfFailed(fs::WriteFile(base_ + ".bmax", common::ToCompactBlockFile(rows)));
     }
@@ -102,7 +95,7 @@ class Job {
     const auto written = WriteModelFiles(*model, base_, options_.useTextures);
     if (!written) return Logged(written.GetError());
     if (written->omission) Logged(*written->omission);
-    ShowSuccess(base_ + ".xml");
+    ShowSuccess(base_ + (written->hasDescriptor ? ".xml" : ".x"));
 
     if (options_.useTextures) {
       const fs::Path folder = fs::Resolve(base_ + ".x").parent_path();

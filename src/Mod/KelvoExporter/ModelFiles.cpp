@@ -68,6 +68,7 @@ Result<WrittenModel> WriteModelFiles(const BMaxModel& model, const std::string& 
         {.name = "submesh", .attr = {{"loddist", meter}, {"filename", file.filename().string()}}});
   }
   if (const auto saved = WriteXMLFile(base + ".xml", descriptor); !saved) {
+    written.hasDescriptor = false;
     written.omission = saved.GetError();
   }
   return written;

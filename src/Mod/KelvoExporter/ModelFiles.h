@@ -19,6 +19,7 @@ Result<> CheckDescriptorName(const std::string& base);
 
 struct WrittenModel {
   std::vector<std::string> textures;
+  bool hasDescriptor = true;
   /// Why a reduced level or the descriptor could not be written.
   std::optional<Error> omission;
 };

@@ -68,6 +68,9 @@ CLI::App& AddExportCommand(CLI::App& program, ExportOptions& options) {
   command.add_flag("--binary", options.binary, "Write binary STL");
   command.add_option("--unit", options.unit, "A block's length in STL (default: fit a unit box)")
       ->check(CLI::Range(0.001, 10000.0));
+  command.add_flag("--textures", options.textures, "Texture a Kelvo model, and copy the textures");
+  command.add_flag("--no-scale", options.noScale, "Make a block of a Kelvo model one unit long");
+  command.add_flag("--zip", options.zip, "Pack a textured Kelvo model and its blocks into OUT.zip");
   command.add_flag("--self-check", options.selfCheck, "Export the sample to temp/output.x instead")
       ->excludes(input);
   return command;

@@ -174,6 +174,10 @@ TEST_F(ExportersTest, AFailedKelvoExportClaimsNoSuccessAndListsOnlyWhatIsThere) 
     files.push_back(level->attr["filename"].TextOr());
   }
   EXPECT_THAT(files, ElementsAre("big.x", "big_LOD30.x"));
+
+  std::filesystem::create_directory(data_ / "bare.xml");
+  EXPECT_TRUE(kelvo::Export({.output = "bare"}));
+  EXPECT_THAT(notices_.back(), testing::EndsWith("bare.x"));
 }
 
 TEST_F(ExportersTest, ADescriptorNeverReplacesTheWorldsOwnFiles) {
@@ -237,6 +241,51 @@ TEST_F(ExportersTest, ForeignModelsAreConvertedButNeverOverwritten) {
   EXPECT_THAT(log_.Text(), HasSubstr("file not found for missing.fbx"));
 }
 
+TEST_F(ExportersTest, AnFbxModelKeepsItsPlaceAndColour) {
+  WriteFile(world_ / "tile.fbx", R"(; FBX 7.4.0 project file
+FBXHeaderExtension: {
+  FBXVersion: 7400
+}
+Objects: {
+  Geometry: 1, "Geometry::tile", "Mesh" {
+    Vertices: *12 { a: 0,0,0,1,0,0,1,1,0,0,1,0 }
+    PolygonVertexIndex: *4 { a: 0,1,2,-4 }
+    LayerElementMaterial: 0 {
+      MappingInformationType: "AllSame"
+      ReferenceInformationType: "IndexToDirect"
+      Materials: *1 { a: 0 }
+    }
+    Layer: 0 {
+      LayerElement: {
+        Type: "LayerElementMaterial"
+        TypedIndex: 0
+      }
+    }
+  }
+  Model: 2, "Model::tile", "Mesh" {
+    Properties70: {
+      P: "Lcl Translation", "Lcl Translation", "", "A",0,0,5
+    }
+  }
+  Material: 3, "Material::blue", "" {
+    Properties70: {
+      P: "DiffuseColor", "Color", "", "A",0,0,1
+    }
+  }
+}
+Connections: {
+  C: "OO",2,0
+  C: "OO",1,2
+  C: "OO",3,2
+}
+)");
+  Run("/exportxfile tile.fbx");
+  const test::KelvoFile file = ReadKelvo(world_ / "tile.x");
+  ASSERT_EQ(file.triangles.size(), 2);
+  EXPECT_EQ(file.vertices.at(0).pos[2], 5);
+  EXPECT_EQ(file.vertices.at(0).color, 0xff0000ff);
+}
+
 TEST_F(ExportersTest, ASoleModelBlockIsExportedAsItsModel) {
   WriteFile(world_ / "box.bmax", common::ToPlainBlockFile(test::Chequered(2)));
   Run("/setblock 19215 5 19215 BlockModel box.bmax");
@@ -244,6 +293,11 @@ TEST_F(ExportersTest, ASoleModelBlockIsExportedAsItsModel) {
   Run("/kelvoexporter held");
   EXPECT_EQ(ReadKelvo(world_ / "held.x").triangles.size(), 48);
   EXPECT_FALSE(fs::Exists(world_ / "held.xml"));
+
+  const std::string tag = ReadFile(world_ / "tag.xml");
+  Run("/kelvoexporter tag.xml");
+  EXPECT_EQ(ReadFile(world_ / "tag.xml"), tag);
+  EXPECT_EQ(ReadKelvo(world_ / "tag.x").triangles.size(), 48);
 }
 
 }  // namespace

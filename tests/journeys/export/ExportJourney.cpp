@@ -1,4 +1,5 @@
 #include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/GameLogic.h"
 #include "host/ui/PageManager.h"
@@ -169,6 +170,33 @@ TEST_F(ConvertJourney, BlocksBecomeSoundStlAndEitherKindOfStlBecomesBlocks) {
     EXPECT_EQ(Tovimar({"voxelize", input, "--length", "4", "-o", "out.bmax"}).output,
               "wrote 98 blocks to out.bmax\n");
   }
+}
+
+TEST_F(ConvertJourney, AColourStlGivesBlocksOfItsColour) {
+  WriteFile(
+      folder_ / "green.colorstl",
+      "facet normal 0 0 1\nvertex 0 0 0 0 1 0\nvertex 1 0 0 0 1 0\nvertex 0 1 0 0 1 0\nendfacet");
+  Succeeds({"voxelize", "green.colorstl", "--length", "4", "-o", "green.bmax"});
+  EXPECT_THAT(ReadFile(folder_ / "green.bmax"), HasSubstr("{4,0,0,10,240}"));
+}
+
+TEST_F(ConvertJourney, AnArchiveHoldsTheBlocksTheTexturedModelAndItsTextures) {
+  WriteFile(folder_ / "in.bmax", common::ToPlainBlockFile(Solid({3, 1, 1})));
+  Succeeds({"export", "in.bmax", "-o", "temp/output.x", "--zip", "--no-scale"});
+  const zip::Reader archive = *zip::Reader::Open(folder_ / "temp/output.zip");
+  std::vector<std::string> names;
+  for (const zip::Entry& entry : archive.Entries()) names.push_back(entry.name);
+  EXPECT_THAT(names,
+              testing::UnorderedElementsAre("output/output.bmax", "output/output.x",
+                                            "output/output.xml", "output/Texture/blocks/snow.png"));
+  const KelvoFile model = ReadKelvo(folder_ / "temp/output/output.x");
+  EXPECT_EQ(model.triangles.size(), 28);
+  EXPECT_NEAR(model.Volume(), 3, 1e-6);
+
+  WriteFile(folder_ / "taken/Texture", "a file");
+  const Finished run = Tovimar({"export", "in.bmax", "-o", "taken/model.x", "--textures"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, HasSubstr("snow.png is missing"));
 }
 
 TEST_F(ConvertJourney, BadInputIsExplainedAndLeavesTheOutputAlone) {
