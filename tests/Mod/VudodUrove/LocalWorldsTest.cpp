@@ -323,6 +323,15 @@ TEST_F(CompareTest, AStrangersCopyLosesItsProjectButNotForWantOfAnAnswer) {
   EXPECT_FALSE(IsReadOnly());
 }
 
+TEST_F(CompareTest, ASignOutDuringTheEntryLeavesTheWorldItsProject) {
+  Enter(Copy("house"));
+  AwaitDone([](auto done) {
+    Compare::GetCurrentWorldInfo(done);
+    Use<WevoraServiceSession>().Logout(LogoutMode::KickOut);
+  });
+  EXPECT_EQ(Use<host::WorldCommon>().GetWorldTag("wvProjectId"), project_);
+}
+
 TEST_F(CompareTest, OnlyAMemberEditsASharedWorldAndHoldsItsLock) {
   const Account bob = platform_.AddUser("bob");
   platform_.AddMember(project_, bob);

@@ -1,5 +1,6 @@
 #include "Mod/VudodUrove/service/LocalService.h"
 #include "Mod/VudodUrove/service/SyncService/SyncRun.h"
+#include "Mod/VudodUrove/service/WevoraService/World.h"
 #include "engine/data/Json.h"
 #include "engine/fs/Zip.h"
 #include "host/core/Filters.h"
@@ -294,6 +295,23 @@ TEST_F(SyncJourney, AMemberUploadsToTheRightOwnerAndAStrangerToNobody) {
   SwitchTo("bob", platform_.AddUser("eve"));
   GetStore().Set(keys::kCurrentWorld, row);
   EXPECT_EQ(Upload().end, "failed: 该项目不属于您，无法上传分享");
+  EXPECT_EQ(platform_.Count("POST", "/projects"), 0);
+}
+
+TEST_F(SyncJourney, AStrangersCopyGetsNoProjectHoweverItWasSelected) {
+  const ProjectId project =
+      platform_->Publish(platform_.AddUser("cat").username, "hut", {{"revision.xml", "1"}});
+  const std::string copy = PutWorld(
+      "_shared/cat/hut", {{"tag.xml", TagXml("Hut", project)}, {"worldconfig.txt", "format = 1"}});
+
+  // The list's row names no owner.
+  SelectWorld("hut");
+  EXPECT_EQ(Upload().end, "failed: 该项目不属于您，无法上传分享");
+  // A project with one member does not count as shared.
+  AwaitDone([&](auto done) { WevoraServiceWorld::SetWorldInstanceByPid(project, done); });
+  EXPECT_EQ(Upload().end, "failed: 该项目不属于您，无法上传分享");
+
+  EXPECT_EQ(LocalService::GetTag(copy)["wvProjectId"], project);
   EXPECT_EQ(platform_.Count("POST", "/projects"), 0);
 }
 

@@ -77,7 +77,10 @@ class EnteredWorld : public std::enable_shared_from_this<EnteredWorld> {
     if (reply.Ok()) detail_ = reply.data;
     if (readOnly_) return OnCompared(WorldStatus::Equal);
 
-    const bool isOwn = detail_["userId"].ToInteger() == Use<Store>().Get(keys::kUserId);
+    // Nor is a sign-out that came meanwhile, as it does whenever the token is renewed.
+    const auto userId = Use<Store>().Get(keys::kUserId);
+    if (!userId) return FinishAsLocal();
+    const bool isOwn = detail_["userId"].ToInteger() == userId;
     if (isOwn || (world_.shared && detail_["memberCount"].ToInteger() > 1)) {
       return Use<Compare>().InitWhenFree(
           world_.worldpath, std::bind_front(&EnteredWorld::OnCompared, shared_from_this()));

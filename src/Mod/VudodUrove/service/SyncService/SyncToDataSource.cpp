@@ -61,6 +61,8 @@ class Upload : public FileSync {
     if (!fs::IsFolder(currentWorld_.worldpath)) {
       return Fail(L("上传失败，将使用离线模式，原因：上传目录为空"));
     }
+    // A project that is not shared has no member but its owner.
+    if (!currentWorld_.shared && HasForeignOwner(currentWorld_)) return FailNotAMember();
     if (const auto checked = Compare::CheckRevision(currentWorld_.worldpath); !checked) {
       return FailToWrite(host::kRevisionFile, checked.GetError());
     }
@@ -97,8 +99,11 @@ class Upload : public FileSync {
   }
 
   void CreateProject() {
-    // The platform does not list a world for someone who is no longer its member.
-    if (currentWorld_.shared && HasForeignOwner(currentWorld_)) return FailNotAMember();
+    // The platform does not list a world for someone who is no longer its member, and the row of
+    // their copy then names no owner.
+    if (currentWorld_.shared && currentWorld_.user.id != Use<Store>().Get(keys::kUserId)) {
+      return FailNotAMember();
+    }
     const auto onCreated = Kept([this](const Reply& reply) {
       if (IsTooManyProjects(reply)) {
         return Fail(L("您创建的托维玛(Tovimar)在线项目数量过多。请删除不需要的项目后再试。"));
