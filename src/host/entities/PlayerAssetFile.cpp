@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/math/Matrix.h"
+#include "host/entities/CustomCharItems.h"
 
 namespace tovimar::host {
 namespace {
@@ -51,6 +52,19 @@ const Avatar& AvatarOf(std::string_view file) {
   return kAvatars[sum % kAvatars.size()];
 }
 
+Avatar DressedIn(std::string_view skin) {
+  Avatar avatar = AvatarOf(CustomCharItems::CheckAvatarExist(skin) ? skin : "default");
+  for (const CustomCharItems::Item& item : CustomCharItems::GetUsedItemsBySkin(skin)) {
+    if (item.category == "shirt") avatar.shirt = item.colour;
+    if (item.category == "pants") avatar.trousers = item.colour;
+    if (item.category == "hair") {
+      avatar.hair = item.colour;
+      avatar.longHair = item.longHair;
+    }
+  }
+  return avatar;
+}
+
 /// Boxes that turn together about a joint, which is their origin.
 class Limb {
  public:
@@ -90,8 +104,8 @@ std::optional<std::string> PlayerAssetFile::GetValidAssetByString(std::string_vi
   return std::nullopt;
 }
 
-scene::Mesh PlayerAssetFile::BuildAvatar(std::string_view file, const Posture& posture) {
-  const Avatar& avatar = AvatarOf(file);
+scene::Mesh PlayerAssetFile::BuildAvatar(std::string_view file, const Posture& posture, std::string_view skin) {
+  const Avatar avatar = PlayerSkins::CheckModelHasSkin(file) ? DressedIn(skin) : AvatarOf(file);
   scene::Mesh mesh;
   mesh.AddBox({{-0.13, 0.62, -0.23}, {0.13, 1.28, 0.23}}, avatar.shirt);
   AddHead(mesh, avatar, posture);

@@ -9,6 +9,7 @@ namespace tovimar::host {
 namespace {
 
 constexpr std::string_view kAssetKey = "main_player_asset";
+constexpr std::string_view kSkinKey = "main_player_skin";
 
 }  // namespace
 
@@ -25,9 +26,24 @@ std::string PlayerController::GetMainAssetPath() {
   return GetMainPlayerAssetName().value_or(std::string(PlayerAssetFile::kDefaultFile));
 }
 
+std::string PlayerController::GetSkinTexture() {
+  if (const auto& player = Use<EntityManager>().GetPlayer()) return player->GetSkin();
+  return Use<LocalData>().LoadLocalData(kSkinKey).TextOr();
+}
+
+void PlayerController::SetAvatar(const std::string& file, const std::string& skin) {
+  SetMainPlayerAssetName(file);
+  Use<LocalData>().SaveLocalData(kSkinKey, skin);
+  if (const auto player = Use<EntityManager>().GetPlayer()) {
+    player->SetMainAssetPath(file);
+    player->SetSkin(skin);
+  }
+}
+
 void PlayerController::Spawn(const math::Vec3& position, double facing) {
   const auto player = std::make_shared<EntityPlayer>("");
   player->SetMainAssetPath(GetMainAssetPath());
+  player->SetSkin(GetSkinTexture());
   player->SetPositionAndRotation(position, facing, 0);
   Use<EntityManager>().SetMainPlayer(player);
   spawn_ = player->GetPosition();

@@ -17,6 +17,10 @@ class PlayerController {
   static void SetMainPlayerAssetName(const std::optional<std::string>& file);
   /// The player's model file; outside a world, the one that it will have.
   static std::string GetMainAssetPath();
+  /// Likewise the player's skin.
+  static std::string GetSkinTexture();
+  /// Dresses the player, now and in later worlds.
+  static void SetAvatar(const std::string& file, const std::string& skin);
 
   /// Gives a world that was just loaded its player.
   void Spawn(const math::Vec3& position, double facing);

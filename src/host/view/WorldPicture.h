@@ -14,6 +14,7 @@ namespace tovimar::host {
 /// An entity as it is drawn.
 struct Figure {
   std::string asset;
+  std::string skin;
   PlayerAssetFile::Posture posture;
   math::Matrix4 placement;
 

@@ -45,6 +45,13 @@ Reply ByTags(const Call& call) {
                                     {json::Encode(call["tagIds"].Items()), ids}, Order::Popular));
 }
 
+Reply OfUser(const Call& call) {
+  const auto projects = catalogue::Find("p.userId = ?", {call.Integer("userId")}, Order::Newest);
+  Reply reply = Ok(Summaries(call, projects));
+  reply.headers["x-total"] = std::to_string(projects.size());
+  return reply;
+}
+
 Reply Favourites(const Call& call) {
   return Rows(call, catalogue::Find("p.id IN (SELECT projectId FROM favorites WHERE userId = ?)",
                                     {call.Caller().id}, Order::Newest));
@@ -93,7 +100,8 @@ void AddExplorer(Router& router) {
   router.Add(kCoreApi, {
                            {"POST", "/systemTags/search", Tags},
                            {"POST", "/projects/searchForTovimar", ByTags},
-                           {"GET", "/projects/favorite", Favourites},
+{"GET", "/projects", OfUser},
+{"GET", "/projects/favorite", Favourites},
                            {"GET", "/projects/mySchools", OfMySchool},
                        });
   router.Add("/es/v0", {{"GET", "/projects", Search}});

@@ -11,6 +11,7 @@ void AddSignIn(Router& router);
 void AddVerification(Router& router);
 void AddUsers(Router& router);
 void AddOutsideSignIn(Router& router);
+void AddProfiles(Router& router);
 void AddSchools(Router& router);
 void AddProjects(Router& router);
 void AddRepositories(Router& router);
@@ -28,6 +29,6 @@ void AddWebSite(Router& router);
 inline constexpr std::array kAll = {
     AddSignIn,       AddVerification, AddUsers,    AddOutsideSignIn, AddSchools,  AddProjects,
     AddRepositories, AddMembers,      AddLocks,    AddRatings,       AddExplorer, AddStorage,
-    AddPictures,     AddTelemetry,    AddFestival, AddPrintSite,     AddWebSite};
+    AddPictures,     AddTelemetry,    AddFestival, AddPrintSite,     AddWebSite, AddProfiles};
 
 }  // namespace tovimar::local::routes

@@ -93,7 +93,7 @@ Record Profile(const User& user) {
   const Value school = schools::Find(profile["schoolId"]);
   Value region = school["region"];
   if (region.IsRecord()) region.Set("info", school["region"]);
-  profile.Merge({{"school", school}, {"region", region}});
+  profile.Merge({{"school", school}, {"region", region}, {"extra", JsonColumn(profile["extra"])}});
   return profile;
 }
 

@@ -4,6 +4,8 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
+#include "Mod/DivivurOravEroruvAra/UI/Vue/Page/User/UserPage.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/G.h"
 #include "engine/script/Binding.h"
 
 namespace tovimar::ruz::ui::Page {
@@ -68,7 +70,9 @@ VuePtr Show(const Value& g, WindowParams params, bool isNew) {
 }
 
 VuePtr ShowUserInfoPage(const Value& g, WindowParams params) {
-  return ShowFixed({"%vue%/Page/User/User.html", 1025, 625}, g, std::move(params));
+  const auto globals = G::ToTable(g);
+  UserPage::Install(globals);
+  return ShowFixed({"%vue%/Page/User/User.html", 1025, 625}, globals, std::move(params));
 }
 
 VuePtr ShowDebugInfoPage(const Value& g, WindowParams params) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Canvas3D.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Text.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
@@ -42,6 +43,7 @@ ElementManager::ElementManager() {
   RegisterByTagName("RadioGroup", ElementClass::Of<RadioGroup>());
   RegisterByTagName("Select", ElementClass::Of<Select>());
   RegisterByTagName("Canvas", ElementClass::Of<Canvas>());
+  RegisterByTagName("Canvas3D", ElementClass::Of<Canvas3D>());
   RegisterByTagName("Loading", ElementClass::Of<Loading>());
   RegisterByTagName("QRCode", ElementClass::Of<QRCode>());
   RegisterByTagName("DateTimeText", ElementClass::Of<DateTimeText>());

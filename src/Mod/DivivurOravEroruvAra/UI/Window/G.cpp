@@ -28,14 +28,6 @@ milliseconds ToMilliseconds(double count, milliseconds least) {
 }
 
 /// A component's global table is a scope, which cannot be globals itself; its entries can.
-std::shared_ptr<script::Table> ToTable(const Value& record) {
-  const auto* container = script::Container::Of(record);
-  if (!container || record.AsObject<script::Table>()) return script::Table::From(record);
-  auto table = script::Table::New();
-  for (const auto& [key, value] : container->Entries()) table->Set(key, value);
-  return table;
-}
-
 void Tip(const Value& text, std::optional<double> duration, std::optional<std::string> color) {
   host::Notice notice{.id = "CodeGlobals", .text = text.IsNil() ? "" : text.ToString()};
   if (duration) notice.duration = ToMilliseconds(*duration, 0ms);
@@ -44,6 +36,14 @@ void Tip(const Value& text, std::optional<double> duration, std::optional<std::s
 }
 
 }  // namespace
+
+std::shared_ptr<script::Table> G::ToTable(const Value& record) {
+  const auto* container = script::Container::Of(record);
+  if (!container || record.AsObject<script::Table>()) return script::Table::From(record);
+  auto table = script::Table::New();
+  for (const auto& [key, value] : container->Entries()) table->Set(key, value);
+  return table;
+}
 
 G::G(Window& window, const Value& record, std::string_view domain)
     : window_(window.weak_from_this(), &window), record_(ToTable(record)) {

@@ -22,6 +22,9 @@ class Window;
 /// weakly, so dropping it leaves no cycle behind.
 class G {
  public:
+  /// The table that becomes the globals: the caller's own, or a copy of any other record.
+  static std::shared_ptr<script::Table> ToTable(const Value& record);
+
   /// `record` is the caller's: a script::Table is extended in place, a Record is copied into a
   /// new table, and nil gives an empty one. `domain` selects the storages.
   G(Window& window, const Value& record, std::string_view domain);

@@ -1,5 +1,6 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/CanvasBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ControlBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/EventBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
@@ -262,6 +263,7 @@ struct Bindings {
     DescribeWindow();
     DescribeEvents();
     DescribeControls();
+    DescribeCanvas3D();
     script::Class<Text, Element>("Text")
         .Method("GetText", &Text::GetText)
         .Method("SetText", &Text::SetText);
