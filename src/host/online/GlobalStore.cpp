@@ -20,7 +20,8 @@ std::vector<ItemTemplate> MakeTemplates() {
       {1, 998, kGoodsBag.id, "知识豆", "学习和创作的奖励"},
       {2, 70014, kHonorsBag.id, "实名认证", "完成了实名认证"},
   };
-  const auto addModel = [&all, order = 0](const char* name, std::string_view file) mutable {
+  int order = 0;
+  const auto addModel = [&](const char* name, std::string_view file) {
     all.push_back({.id = static_cast<int>(all.size()) + 1,
                    .gsId = kFirstModel + order,
                    .bagId = kModelsBag.id,

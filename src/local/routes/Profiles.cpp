@@ -23,7 +23,7 @@ Reply Detail(const Call& call) {
 
 Reply Update(const Call& call) {
   const User user = call.Caller();
-  Require(call.Integer("id") == user.id, Reason::Forbidden, "只能修改自己的资料");
+  Require(call.Integer("id") == user.id, Reason::NotAllowed, "只能修改自己的资料");
   Require(call["extra"].IsRecord(), Reason::BadArguments, "参数错误：extra");
   Db().Run("UPDATE users SET extra = ? WHERE id = ?", {json::Encode(call["extra"]), user.id});
   return Done();
@@ -44,7 +44,7 @@ Reply IsFollowed(const Call& call) {
 }  // namespace
 
 void AddProfiles(Router& router) {
-  router.Add(kCoreApi, {
+  router.Add("/core/v0", {
                            {"GET", "/users/wv{query}/detail", Detail},
                            {"PUT", "/users/{id}", Update},
                            {"GET", "/users/honors", Honours},
