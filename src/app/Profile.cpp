@@ -20,7 +20,7 @@ host::Mods InOrder() {
 
 host::Mods DesktopProfile() {
   if (GetEnvironment().Setting("profile") == "host") return {};
-  return InOrder<vudod::VudodUrove, kelvo::KelvoExporter, stl::STLExporter>();
+  return InOrder<vudod::VudodUrove, ruz::DivivurOravEroruvAra, kelvo::KelvoExporter, stl::STLExporter>();
 }
 
 host::Mods ServerProfile() { return InOrder<ruz::DivivurOravEroruvAra>(); }

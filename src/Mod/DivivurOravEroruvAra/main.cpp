@@ -2,17 +2,36 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/RorudodIradUvudod.h"
+#include "Mod/DivivurOravEroruvAra/App/Client/AppGeneralGameClient.h"
+#include "Mod/DivivurOravEroruvAra/App/Server/AppServerDataHandler.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameCommand.h"
+#include "Mod/DivivurOravEroruvAra/FileSync/FileSync.h"
 #include "engine/runtime/Runtime.h"
 
 namespace tovimar::ruz {
 namespace {
+
+void StartServer() {
+  AppServerDataHandler::Register();
+  Use<filesync::FileSync>();
+  Use<RorudodIradUvudod>().Start();
+}
+
+void StartClient() {
+  AppGeneralGameClient& defaultClient = Use<AppGeneralGameClient>();
+  Use<GeneralGameCommand>().Init(defaultClient);
+}
 
 /// Being a module, it is made once, whichever instance or entry asks first.
 struct Initialisation {
   Initialisation() {
     RUZ& ruz = Use<RUZ>();
     ruz.INFO({"DivivurOravEroruvAra init"});
-    if (ruz.IsServer) Use<RorudodIradUvudod>().Start();
+    if (ruz.IsServer) {
+StartServer();
+} else {
+StartClient();
+}
   }
 };
 
@@ -27,5 +46,19 @@ DivivurOravEroruvAra::DivivurOravEroruvAra()
 }
 
 void DivivurOravEroruvAra::Init() { Use<Initialisation>(); }
+
+bool DivivurOravEroruvAra::HandleMouseEvent(const gui::MouseEvent& event) {
+  const GeneralGameClient* client = Use<GeneralGameCommand>().GetGeneralGameClient();
+  return client && client->HandleMouseEvent(event);
+}
+
+void DivivurOravEroruvAra::RegisterClientClass(std::string_view appName,
+                                               std::shared_ptr<GeneralGameClient> clientClass) {
+  Use<RUZ>().RegisterClientClass(appName, std::move(clientClass));
+}
+
+std::shared_ptr<GeneralGameClient> DivivurOravEroruvAra::GetClientClass(std::string_view appName) {
+  return Use<RUZ>().GetClientClass<GeneralGameClient>(appName);
+}
 
 }  // namespace tovimar::ruz

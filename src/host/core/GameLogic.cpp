@@ -20,6 +20,8 @@ void AddBBS(std::string text, std::chrono::milliseconds duration, std::string co
   AddBBS({.text = std::move(text), .duration = duration, .color = std::move(color)});
 }
 
+void PrintChatMessage(std::string message) { AddBBS(std::move(message), 10s); }
+
 void SetStatus(std::string text) {
   AddBBS({.id = "status", .text = std::move(text), .duration = 10s});
 }

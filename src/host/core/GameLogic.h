@@ -22,6 +22,8 @@ bool RunCommand(std::string_view name, std::string_view text);
 void AddBBS(Notice notice);
 void AddBBS(std::string text, std::chrono::milliseconds duration = 3s,
             std::string color = kNoticeWhite);
+/// Shows what another player has said.
+void PrintChatMessage(std::string message);
 /// A line about the work in hand, which replaces the one before; empty clears it.
 void SetStatus(std::string text);
 

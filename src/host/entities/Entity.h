@@ -30,6 +30,9 @@ struct HeadOnLine {
   std::string text;
   gui::Color color = gui::kWhite;
   int fontSize = 14;
+  /// A short mark in front of the text.
+  std::string badge;
+  bool shadow = false;
 
   bool operator==(const HeadOnLine&) const = default;
 };
@@ -49,6 +52,7 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   explicit Entity(std::string name, std::optional<std::int64_t> entityId = {});
 
   std::int64_t GetEntityId() const { return entityId_; }
+  void SetEntityId(std::int64_t entityId) { entityId_ = entityId; }
   const std::string& GetName() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 

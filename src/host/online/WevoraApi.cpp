@@ -31,6 +31,15 @@ void Operation::operator()(Record parameters, std::function<void(const Answer&)>
   });
 }
 
+void Authorize(net::Headers& headers, std::string_view address, std::string_view baseUrl) {
+  const auto& token = Use<UserRecord>().wevoratoken;
+  const auto target = url::Parse(address);
+  const auto base = url::Parse(baseUrl);
+  if (token && target && base && target->SameOrigin(*base)) {
+    headers["Authorization"] = "Bearer " + *token;
+  }
+}
+
 std::string UserIdForm(const Record& user) { return "wv" + base64::Encode(json::Encode(user)); }
 
 }  // namespace tovimar::host::wevora

@@ -35,7 +35,12 @@ struct Operation {
 /// The `id` that getinfo takes for `{userId}` or `{username}`.
 std::string UserIdForm(const Record& user);
 
+/// Adds the signed-in user's token to the headers of a request for `address`, if that is on the
+/// server of `baseUrl`.
+void Authorize(net::Headers& headers, std::string_view address, std::string_view baseUrl);
+
 namespace user {
+inline constexpr Operation school{"GET", "/users/school"};
 inline constexpr Operation profile{"GET", "/users/profile"};
 inline constexpr Operation getinfo{"GET", "/users/{id}/detail"};
 inline constexpr Operation setinfo{"PUT", "/users/{id}"};

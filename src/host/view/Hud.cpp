@@ -25,6 +25,7 @@ using gui::Rect;
 
 constexpr Color kPanel = Color::Rgb(0x111827, 150);
 constexpr Color kMuted = Color::Rgb(0xCBD5E1);
+const gui::Font kBadgeFont{.size = 11, .bold = true};
 constexpr double kMargin = 14;
 constexpr double kSlotSize = 46;
 constexpr double kSlotGap = 6;
@@ -114,16 +115,31 @@ void PaintPanel(gui::Painter& painter, const Rect& rect, double radius) {
   painter.FillRoundedRect(rect, radius);
 }
 
+void PaintBadge(gui::Painter& painter, std::string_view badge, const Rect& rect) {
+  painter.SetPen(Color::Rgb(0xFFD43B));
+  painter.FillRoundedRect(rect, 6);
+  painter.SetFont(kBadgeFont);
+  painter.SetPen(Color::Rgb(0x422006));
+  painter.DrawCenteredText(rect, badge);
+}
+
 /// One line on a small panel that ends at `bottom`; gives the panel's top.
 double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, double bottom) {
   constexpr double kWidest = 360;
   const gui::Font font{.size = line.fontSize, .bold = true};
   const std::string_view shown = gui::FitText(line.text, font, kWidest);
+  const std::string_view badge = gui::FitText(line.badge, kBadgeFont, kWidest / 3);
+  const double badgeWidth = badge.empty() ? 0 : std::ceil(gui::TextWidth(badge, kBadgeFont)) + 10;
   const double width = std::ceil(gui::TextWidth(shown, font)) + 14;
   const double height = std::ceil(font.LineBoxHeight()) + 3;
-  const Rect rect{std::round(centre - width / 2), bottom - height, width, height};
+  const Rect rect{std::round(centre - (width - badgeWidth) / 2), bottom - height, width, height};
+  if (!badge.empty()) PaintBadge(painter, badge, {rect.x - badgeWidth, rect.y, badgeWidth - 2, height});
   PaintPanel(painter, rect, 6);
   painter.SetFont(font);
+  if (line.shadow) {
+    painter.SetPen(Color::Rgb(0x2B2B2B));
+    painter.DrawCenteredText({rect.x + 2, rect.y + 2, width, height}, shown);
+  }
   painter.SetPen(line.color);
   painter.DrawCenteredText(rect, shown);
   return rect.y - 2;

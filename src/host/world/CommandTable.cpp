@@ -41,7 +41,8 @@ std::optional<BlockPos> ParsePos(CmdParser& parser) {
   }
   if (words.size() > 3) return std::nullopt;
 
-  BlockPos pos = Use<EntityManager>().GetPlayer()->GetBlockPos();
+  const auto& player = Use<EntityManager>().GetPlayer();
+  BlockPos pos = player ? player->GetBlockPos() : BlockPos{};
   for (int axis = 0; axis < 3; ++axis) {
     const auto coordinate = ParseCoordinate(words[axis], pos[axis]);
     if (!coordinate) return std::nullopt;

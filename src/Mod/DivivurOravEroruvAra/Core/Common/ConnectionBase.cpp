@@ -23,13 +23,15 @@ std::string OutgoingNid(std::int64_t connectionId) {
 
 }  // namespace
 
-void ConnectionBase::RegisterFile(std::string_view file, ConnectionFactory make) {
+void ConnectionBase::RegisterFile(std::string_view file, ConnectionFactory make, std::function<void(const Value&)> local) {
   Runtime::Current().RegisterFile(
-      file, [make = std::move(make)](const Message& message) { OnActivate(message, make); });
+      file, [make = std::move(make), local = std::move(local)](const Message& message) {
+        if (!message.peer.empty()) return OnActivate(message, make);
+        if (local) local(message.body);
+      });
 }
 
 void ConnectionBase::OnActivate(const Message& message, const ConnectionFactory& make) {
-  if (message.peer.empty()) return;
   if (const auto known = GetConnectionByNid(message.peer)) return known->OnReceive(message.body);
 
   const auto connection = make();

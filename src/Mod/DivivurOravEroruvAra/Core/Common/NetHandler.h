@@ -53,8 +53,12 @@ class NetHandler : public host::NetHandler {
   /// A message that is no packet, which otherwise is logged as invalid.
   virtual bool HandleMsg(const Value& /*msg*/) { return false; }
 
-  /// Expires with the handler.
+  /// Expires with the handler, or when it detaches itself.
   std::weak_ptr<const void> Watch() const { return existence_.Watch(); }
+
+ protected:
+  /// Its present connections call it no more, not even for the rest of a batch.
+  void DetachFromConnections() { existence_.Reset(); }
 
  private:
   Lifetime existence_;

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "Mod/DivivurOravEroruvAra/Core/Common/NetHandler.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::gui {
+struct MouseEvent;
+}
+
+namespace tovimar::host {
+class Entity;
+}
+
+namespace tovimar::ruz {
+
+class AssetsWhiteList;
+class BlockManager;
+class ClientDataHandler;
+class Connection;
+class EntityMainPlayer;
+class EntityOtherPlayer;
+class GeneralGameWorld;
+class NetClientHandler;
+struct UserInfo;
+
+/// Makes an object of a class that derives from `Base`; `kClass<Derived>` is one.
+template <typename Base, typename... Arguments>
+using ClassOf = std::function<std::shared_ptr<Base>(Arguments...)>;
+
+template <typename T>
+inline constexpr auto kClass = [](auto&&... arguments) { return std::make_shared<T>(arguments...); };
+
+/// The setting `multiplayer_host`: where the control server is, unless a connect names another.
+std::string DefaultMultiplayerHost();
+
+/// Joins shared worlds: has the host load the world, finds its server and logs in there. An
+/// application derives from it and registers its one instance with RUZ::RegisterClientClass. All
+/// clients share the options and the force list.
+class GeneralGameClient : public Object, public NetHandler {
+ public:
+  using NetCmdList = std::set<std::string, std::less<>>;
+
+  /// How the main player is to look at the next login; what is absent stays as it is.
+  struct Appearance {
+    std::optional<double> scale;
+    std::optional<std::string> asset, skin;
+
+    void ApplyTo(host::Entity& entity) const;
+  };
+
+  /// Acts once; LoadWorld calls it.
+  virtual void Init();
+  /// Leaves the shared world and stops following the host's.
+  void Exit();
+
+  // The classes that a shared world is made of.
+  virtual ClassOf<GeneralGameWorld, GeneralGameClient&> GetGeneralGameWorldClass() const;
+  virtual ClassOf<NetClientHandler, GeneralGameWorld&> GetNetClientHandlerClass() const;
+  virtual ClassOf<EntityMainPlayer> GetEntityMainPlayerClass() const;
+  virtual ClassOf<EntityOtherPlayer> GetEntityOtherPlayerClass() const;
+  virtual ClassOf<ClientDataHandler, NetClientHandler&> GetClientDataHandlerClass() const;
+
+  static AssetsWhiteList& GetAssetsWhiteList();
+  /// The sparse indices of the blocks whose every change of state is sent and applied.
+  static std::set<std::int64_t>& GetSyncForceBlockList();
+
+  /// Open to any key; a value stays for later connects until another is given.
+  static Record& GetOptions();
+  static Record& SetOptions(const Record& opts);
+  static bool IsTamberlyn() { return GetOptions()["isTamberlyn"].IsTruthy(); }
+  static bool IsSyncForceBlock() { return GetOptions()["isSyncForceBlock"].IsTruthy(); }
+  static bool IsSyncBlock();
+  static bool IsSyncCmd() { return GetOptions()["isSyncCmd"].IsTruthy(); }
+  static double GetAreaSize() { return GetOptions()["areaSize"].ToNumber().value_or(0); }
+  static bool IsShowWorldList();
+
+  virtual bool IsCanFly() const { return true; }
+  virtual std::string GetWorldType() const;
+  /// What the other players are told of the user; null for nothing.
+  virtual std::shared_ptr<UserInfo> GetUserInfo() const { return nullptr; }
+  virtual Value GetWorldInfo() const { return {}; }
+  virtual bool IsAnonymousUser() const { return true; }
+  const Appearance& GetMainPlayerAppearance() const { return appearance_; }
+  void SetMainPlayerAppearance(Appearance appearance) { appearance_ = std::move(appearance); }
+
+  virtual void LoadWorld(const Record& opts);
+  /// Takes over the host's world and logs in, if a connect has asked for that world.
+  virtual void OnWorldLoaded();
+  void OnWorldUnloaded();
+
+  // Null outside a shared world. What they point to lives until the present work has returned.
+  GeneralGameWorld* GetWorld() const { return world_.get(); }
+  BlockManager* GetBlockManager() const;
+  NetClientHandler* GetWorldNetHandler() const;
+
+  /// Sends a command to the other players, unless it is one that has just come from them.
+  void RunNetCommand(const std::string& cmd, const Record& opts);
+  /// The commands from other players that are running here.
+  NetCmdList& GetNetCmdList() { return netCmdList_; }
+  bool HandleMouseEvent(const gui::MouseEvent& event) const;
+
+  void Debug(std::string_view action, std::string_view text) const;
+  static void ShowDebugInfo(const Value& value);
+
+  virtual void HandleServerWorldList(PacketGeneral&) {}
+
+ protected:
+  bool IsInited() const { return inited_; }
+  /// Has the host load the world that the options name.
+  static void ReplaceWorld();
+  /// Makes a new client world the host's, in the place of any earlier one.
+  void EnterClientWorld();
+  void ConnectControlServer();
+
+  /// Whether the next world that the host loads is the one to join.
+  bool isReplaceWorld_ = false;
+
+ private:
+  static void InitNetSetting();
+  void ResolveOptions(const Record& opts) const;
+  void SelectServerAndWorld();
+  void CloseControlConnection();
+  void HandleGeneral(PacketGeneral& packet) override;
+  void HandleWorldServer(PacketWorldServer& packet) override;
+
+  bool inited_ = false;
+  Appearance appearance_;
+  NetCmdList netCmdList_;
+  std::shared_ptr<GeneralGameWorld> world_;
+  std::shared_ptr<Connection> controlServerConnection_;
+  Lifetime followingHost_;
+};
+
+}  // namespace tovimar::ruz

@@ -1,0 +1,243 @@
+#include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/AssetsWhiteList.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/ClientDataHandler.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogout.h"
+#include "engine/runtime/Random.h"
+#include "host/core/Events.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
+#include "host/entities/EntityManager.h"
+#include "host/world/Game.h"
+
+namespace tovimar::ruz {
+namespace {
+
+constexpr std::chrono::seconds kLongestDelay = 600s;
+constexpr std::chrono::seconds kDevelopmentDelay = 5s;
+constexpr math::Vec3 kNowhere{20000, -128, 20000};
+
+/// Keeps players who enter together from standing inside each other.
+math::Vec3 Scatter() {
+  constexpr int kReach = 5;
+  const auto shift = [] { return static_cast<double>(Use<Random>().Integer(-kReach, kReach)); };
+  return {shift(), 0, shift()};
+}
+
+void TakeOver(host::EntityPlayer& player, const host::EntityPlayer& previous) {
+  const std::string& model = previous.GetMainAssetPath();
+  player.SetMainAssetPath(model.empty() ? AssetsWhiteList::GetDefaultFilename() : model);
+  player.SetSkin(previous.GetSkin());
+  player.SetGravity(previous.GetGravity());
+  player.SetScaling(previous.GetScaling());
+  player.SetSpeedScale(previous.GetSpeedScale());
+  player.SetFacing(previous.GetPose().facing);
+  player.ToggleFly(previous.IsFlying());
+  const bool hasJoinedBefore = typeid(previous) == typeid(player);
+  player.SetPosition(previous.GetPosition() + (hasJoinedBefore ? math::Vec3{} : Scatter()));
+}
+
+}  // namespace
+
+NetClientHandler::NetClientHandler(GeneralGameWorld& world)
+    : world_(world), userName_(GeneralGameClient::GetOptions()["username"].ToText()) {}
+
+void NetClientHandler::Init() {
+  dataHandler_ = GetClient().GetClientDataHandlerClass()(*this);
+  Connect();
+}
+
+GeneralGameClient& NetClientHandler::GetClient() const { return world_.GetClient(); }
+
+PlayerManager& NetClientHandler::GetPlayerManager() const { return world_.GetPlayerManager(); }
+
+void NetClientHandler::AddToSendQueue(const WrittenPacket& packet) const {
+  if (const auto connection = connection_) connection->AddPacketToSendQueue(packet);
+}
+
+void NetClientHandler::Connect() {
+  ruz_.INFO({"======================NetClientHandler:Connect==================="});
+  if (isConnecting_ || logout_) return;
+  isConnecting_ = true;
+
+  ReleaseConnection();
+  const Record& options = GeneralGameClient::GetOptions();
+  const auto connection = connection_ =
+      Connection::Create({.ip = options["ip"].ToText(),
+                          .port = options["port"].ToText(),
+                          .threadName = options["threadName"].ToText(),
+                          .defaultNeuronFile = std::string(files::kNetServerHandler)},
+                         *this);
+  ruz_.DEBUG({connection->GetRemoteAddress().ToString()});
+
+  const bool reached = connection->Connect();
+  if (reached) Login();
+  if (!reached || connection->IsConnectionClosed()) {
+    ReleaseConnection();
+    retry_ = Timer::After(reconnectionDelay_, [this] { Retry(); });
+    return;
+  }
+  isConnecting_ = isReconnection_ = false;
+  reconnectionDelay_ = kFirstDelay;
+  ruz_.PlayerLoginLogoutDebug({"与服务器成功建立链接"});
+}
+
+void NetClientHandler::Retry() {
+  isConnecting_ = false;
+  Connect();
+  if (!isConnecting_) return;
+  reconnectionDelay_ =
+      ruz_.IsDevEnv ? kDevelopmentDelay : std::min(2 * reconnectionDelay_, kLongestDelay);
+}
+
+void NetClientHandler::ReleaseConnection() {
+  DetachFromConnections();
+  if (const auto connection = std::exchange(connection_, nullptr)) connection->CloseConnection();
+}
+
+void NetClientHandler::HandleDisconnection(std::string_view reason) {
+  ruz_.INFO.Format("====================== NetClientHandler:handleDisconnection({})===================",
+                   reason);
+  if (logout_) return;
+  const bool isCurrentWorld = Use<host::Game>().GetWorld().get() == &world_;
+  ruz_.PlayerLoginLogoutDebug.Format("client connection error {} and nid: {}, isConntectionWorld: {}",
+                                     reason, connection_ ? connection_->GetNid() : "0",
+                                     isCurrentWorld);
+  Offline();
+  if (!connection_ || !isCurrentWorld) return;
+
+  if (!std::exchange(isReconnection_, true)) ruz_.DEBUG({"与服务器断开连接, 稍后尝试重新连接..."});
+  ruz_.PlayerLoginLogoutDebug.Format("exec reconnect after {} second", reconnectionDelay_.count());
+  Connect();
+}
+
+void NetClientHandler::Cleanup() {
+  ruz_.INFO({"====================== NetClientHandler:Cleanup() ==================="});
+  logout_ = true;
+  retry_.Stop();
+  dataHandler_.reset();
+  ReleaseConnection();
+  Offline();
+  ruz_.PlayerLoginLogoutDebug.Format("main player logout, username = {}", userName_.value_or(""));
+}
+
+void NetClientHandler::Offline() {
+  GetPlayerManager().ClearPlayers();
+  if (!player_) return;
+  player_->SetHeadOnDisplay(
+      {OfflineNameLine(), {L("已掉线, 处于离线模式中."), gui::Color::Rgb(0xff0000), 14}});
+}
+
+host::HeadOnLine NetClientHandler::OfflineNameLine() const {
+  return {userName_.value_or(""), gui::Color::Rgb(0xb1b1b1), 20};
+}
+
+PacketPlayerLogin NetClientHandler::MakeLoginPacket() {
+  const Record& options = GeneralGameClient::GetOptions();
+  Record sent;
+  for (const char* name : {"isSyncBlock", "isSyncForceBlock", "isSyncCmd", "areaSize"}) {
+    sent.Set(name, options[name]);
+  }
+  return PacketPlayerLogin({.username = options["username"].ToText(),
+                            .password = options["password"].ToText(),
+                            .worldId = options["worldId"],
+                            .worldName = options["worldName"].ToText(),
+                            .worldType = options["worldType"].ToText(),
+                            .worldKey = options["worldKey"].ToText(),
+                            .options = std::move(sent)});
+}
+
+void NetClientHandler::Login() {
+  ruz_.INFO({"======================login ruz==================="});
+  AddToSendQueue(MakeLoginPacket());
+}
+
+void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
+  if (packet.result != "ok" || !packet.entityId) return RefuseLogin(packet);
+  const double areaSize = packet.areaSize.value_or(0);
+  ruz_.PlayerLoginLogoutDebug.Format("player login success, username: {}, entityId: {}, areaSize: {}",
+                                     packet.username.value_or(""), *packet.entityId, areaSize);
+  Record& options = GeneralGameClient::GetOptions();
+  options.Set("worldId", packet.worldId);
+  options.Set("worldName", packet.worldName);
+  options.Set("worldKey", packet.worldKey);
+  options.Set("username", packet.username);
+  options.Set("areaSize", areaSize);
+  userName_ = packet.username;
+
+  Use<host::Events>().DispatchEvent("ps_client_login");
+  if (logout_) return;  // A listener has left the world.
+
+  const auto player = CreateMainPlayer(*packet.entityId);
+  const Record playerInfo{{"state", "online"},
+                          {"username", userName_},
+                          {"isAnonymousUser", GetClient().IsAnonymousUser()},
+                          {"userinfo", GetClient().GetUserInfo()}};
+  PlayerManager& players = GetPlayerManager();
+  players.ClearPlayers();
+  Use<host::EntityManager>().SetMainPlayer(player);
+  players.SetMainPlayer(player);
+  players.SetAreaSize(packet.areaSize);
+  world_.GetRoomManager().SetMainPlayer(player);
+  player_ = player;
+  player->SetPlayerInfo(playerInfo);
+  // Last, since a send that fails shows the player as offline.
+  Announce(*player, playerInfo);
+}
+
+void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
+  host::GameLogic::AddBBS({.id = "NetClientHandler",
+                           .text = L("登录失败! ") + answer.errmsg.value_or(""),
+                           .duration = 7s,
+                           .color = host::kNoticeRed});
+  ruz_.PlayerLoginLogoutDebug({"登录失败, 退出联机世界"});
+  if (player_) return world_.Logout();
+  world_.Disconnect();
+}
+
+std::shared_ptr<EntityMainPlayer> NetClientHandler::CreateMainPlayer(std::int64_t entityId) {
+  auto player = GetClient().GetEntityMainPlayerClass()();
+  player->Init(world_, *this, entityId);
+  player->SetPosition(kNowhere);
+  if (const auto& previous = Use<host::EntityManager>().GetPlayer()) TakeOver(*player, *previous);
+  GetClient().GetMainPlayerAppearance().ApplyTo(*player);
+  return player;
+}
+
+void NetClientHandler::Announce(EntityMainPlayer& player, const Record& playerInfo) const {
+  PacketPlayerEntityInfo packet = player.GetPacketPlayerEntityInfo();
+  packet.name = userName_.value_or(std::to_string(player.GetEntityId()));
+  packet.facing = std::floor(player.GetPose().facing);
+  packet.pitch = std::floor(player.GetPose().rotationPitch);
+  packet.headYaw = packet.headPitch = std::nullopt;
+  packet.playerInfo = SnapshotPlayerInfo(playerInfo);
+  AddToSendQueue(packet);
+}
+
+void NetClientHandler::SendTick() const {
+  if (player_) AddToSendQueue(player_->GetPacketPlayerEntityInfo());
+}
+
+void NetClientHandler::Logout(std::string_view reason) const {
+  ruz_.INFO({"======================Logout ruz==================="});
+  if (!player_) return;
+  AddToSendQueue(PacketPlayerLogout({.entityId = player_->GetEntityId(),
+                                     .username = GeneralGameClient::GetOptions()["username"].ToText(),
+                                     .reason = std::string(reason)}));
+}
+
+void NetClientHandler::StartRoomLogic(const RoomStartContent& data) const {
+  ruz_.INFO({"======================StartRoomLogic ruz==================="});
+  AddToSendQueue(PacketRoomStart({.roomType = data.roomType,
+                                  .roomLimitTime = data.roomLimitTime,
+                                  .creatUserId = data.creatUserId}));
+}
+
+}  // namespace tovimar::ruz

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Mod/DivivurOravEroruvAra/Core/Common/NetHandler.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogin.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketRoomStart.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "engine/runtime/Timer.h"
+#include "host/entities/Entity.h"
+
+namespace tovimar::ruz {
+
+class ClientDataHandler;
+class Connection;
+class EntityMainPlayer;
+class EntityOtherPlayer;
+class GeneralGameClient;
+class GeneralGameWorld;
+class PlayerManager;
+class WrittenPacket;
+
+/// The client's side of the connection to a world server: it logs in, comes back after a loss, and
+/// applies what arrives. Its world owns it from Login until Disconnect.
+///
+/// NetClientHandler.cpp has the connection and the login, NetClientPackets.cpp the other packets.
+class NetClientHandler : public NetHandler, public std::enable_shared_from_this<NetClientHandler> {
+ public:
+  explicit NetClientHandler(GeneralGameWorld& world);
+
+  /// Makes the first attempt to connect, which blocks for up to a second.
+  virtual void Init();
+  /// Ends it for good.
+  void Cleanup();
+  bool IsLogout() const { return logout_; }
+
+  GeneralGameWorld& GetWorld() const { return world_; }
+  GeneralGameClient& GetClient() const;
+  PlayerManager& GetPlayerManager() const;
+  const std::optional<std::string>& GetUserName() const { return userName_; }
+  // Each is null while there is none.
+  const std::shared_ptr<EntityMainPlayer>& GetPlayer() const { return player_; }
+  const std::shared_ptr<ClientDataHandler>& GetDataHandler() const { return dataHandler_; }
+  const std::shared_ptr<Connection>& GetConnection() const { return connection_; }
+
+  /// Without a connection the packet is dropped.
+  void AddToSendQueue(const WrittenPacket& packet) const;
+  /// The keep-alive.
+  void SendTick() const;
+  /// Only asks; the server answers with the player's logout.
+  void Logout(std::string_view reason) const;
+  void StartRoomLogic(const RoomStartContent& data) const;
+
+  void HandleDisconnection(std::string_view reason) override;
+  void HandlePlayerLogin(PacketPlayerLogin& packet) override;
+  void HandlePlayerLogout(PacketPlayerLogout& packet) override;
+  void HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) override;
+  void HandlePlayerEntityInfoList(PacketPlayerEntityInfoList& packet) override;
+  void HandlePlayerInfo(PacketPlayerInfo& packet) override;
+  void HandleGeneral(PacketGeneral& packet) override;
+  void HandleBlock(PacketBlock& packet) override;
+  void HandleChat(host::PacketChat& packet) override;
+  void HandleUpdateEntitySign(host::PacketUpdateEntitySign& packet) override;
+  void HandleUpdateEntityBlock(host::PacketUpdateEntityBlock& packet) override;
+  void HandleRoomStart(PacketRoomStart& packet) override;
+  void HandleRoomUpdate(PacketRoomUpdate& packet) override;
+
+ protected:
+  /// After each connect, and when the server asks for it.
+  virtual void Login();
+  /// Takes the other players away and shows the local one as offline.
+  virtual void Offline();
+
+  // What those two are made of, for a subclass that replaces them.
+  static PacketPlayerLogin MakeLoginPacket();
+  host::HeadOnLine OfflineNameLine() const;
+
+ private:
+  static constexpr std::chrono::seconds kFirstDelay{3};
+
+  void Connect();
+  void Retry();
+  void ReleaseConnection();
+
+  void RefuseLogin(const PacketPlayerLogin& answer);
+  std::shared_ptr<EntityMainPlayer> CreateMainPlayer(std::int64_t entityId);
+  void Announce(EntityMainPlayer& player, const Record& playerInfo) const;
+  bool IsMainPlayer(std::optional<std::int64_t> entityId) const;
+  /// The sender of a frame, registered if need be. Null for a stranger whose place is not given.
+  std::shared_ptr<EntityOtherPlayer> GetEntityPlayer(const PacketPlayerEntityInfo& frame) const;
+  void HandleSyncCmd(const Value& data) const;
+  void HandleGeneral_Debug(const Value& data) const;
+
+  RUZ& ruz_ = Use<RUZ>();
+  GeneralGameWorld& world_;
+  std::optional<std::string> userName_;
+  std::shared_ptr<EntityMainPlayer> player_;
+  std::shared_ptr<ClientDataHandler> dataHandler_;
+  std::shared_ptr<Connection> connection_;
+  bool logout_ = false;
+  /// From the start of an attempt until it succeeds or the next one is due.
+  bool isConnecting_ = false;
+  bool isReconnection_ = false;
+  std::chrono::seconds reconnectionDelay_ = kFirstDelay;
+  Timer retry_;
+};
+
+}  // namespace tovimar::ruz

@@ -1,0 +1,76 @@
+#include "host/blocks/BlockEngine.h"
+#include "host/blocks/BlockTypes.h"
+#include "tests/Mod/DivivurOravEroruvAra/Core/Client/ClientTest.h"
+
+namespace tovimar::test {
+namespace {
+
+using namespace host::block_id;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr host::BlockPos kPos{19203, 9, 19200};
+
+host::BlockEngine& Blocks() { return Use<host::BlockEngine>(); }
+
+Record BlockAt(host::BlockPos pos, int id) {
+  return {{"id", 104}, {"blockIndex", host::GetSparseIndex(pos)}, {"blockId", id}};
+}
+
+TEST_F(ClientTest, ManyChangesTakeSeveralPassesAndReceivedOnesAreNotSentBack) {
+  Join();
+  Send(BlockAt(kPos, kStone));
+  EXPECT_EQ(Blocks().GetBlockId(kPos), kStone);
+  for (int i = 0; i < 5000; ++i) Blocks().SetBlock({19300 + i % 100, 9, 19300 + i / 100}, {kDirt});
+  RunFrames(30);
+  std::vector<std::size_t> sizes;
+  for (const Value& batch : Take(109)) sizes.push_back(batch["packets"].Items().size());
+  EXPECT_THAT(sizes, ElementsAre(4096, 904));
+}
+
+TEST_F(ClientTest, AMechanismsStateTravelsOnlyWhenForced) {
+  Join();
+  Send(BlockAt(kPos, kWire));
+  Blocks().SetBlock(kPos, {kWire, 1});
+  RunFrames(10);
+  EXPECT_THAT(Take(109), IsEmpty());
+
+  host::GameLogic::RunCommand("/ruz setSyncForceBlock 19203 9 19200 on");
+  Blocks().SetBlock(kPos, {kWire, 2});
+  RunFrames(10);
+  const Value batch = Take(109).at(0);
+  EXPECT_EQ(batch["action"], "ForceSyncBlock");
+  EXPECT_EQ(batch["packets"].At(0)["blockData"], 2);
+  EXPECT_EQ(batch["packets"].At(0)["blockFlag"], 3);
+}
+
+TEST_F(ClientTest, WithoutBlockSynchronisationOnlyForcedBlocksAreTaken) {
+  Join("");
+  Send(BlockAt(kPos, kStone));
+  EXPECT_EQ(Blocks().GetBlockId(kPos), 0);
+  host::GameLogic::RunCommand("/ruz setSyncForceBlock 19203 9 19200 on");
+  Send(BlockAt(kPos, kStone));
+  EXPECT_EQ(Blocks().GetBlockId(kPos), kStone);
+}
+
+TEST_F(ClientTest, AJoinerAsksInBatchesAndDoesNotFinishWithBlocksMissing) {
+  Join();
+  List indices;
+  for (int i = 0; i < 10'000; ++i) indices.push_back(i);
+  Send(General("SyncBlock",
+               Record{{"state", "SyncBlock_ResponseBlockIndexList"}, {"blockIndexList", indices}}));
+  const List requests = Take(110);
+  ASSERT_THAT(requests, SizeIs(3));
+  EXPECT_THAT(requests[2]["data"]["blockIndexList"].Items(), SizeIs(1808));
+
+  for (int i = 0; i < 3; ++i) {
+    Send(General("SyncBlock", Record{{"state", "SyncBlock_ResponseSyncBlock"},
+                                     {"blockList", List{BlockAt(kPos, kStone)}}}));
+  }
+  EXPECT_EQ(Blocks().GetBlockId(kPos), kStone);
+  EXPECT_THAT(Take(110), IsEmpty());
+}
+
+}  // namespace
+}  // namespace tovimar::test

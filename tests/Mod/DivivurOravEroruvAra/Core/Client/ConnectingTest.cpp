@@ -1,0 +1,116 @@
+#include "Mod/DivivurOravEroruvAra/Core/Client/CommandText.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/core/Filters.h"
+#include "tests/Mod/DivivurOravEroruvAra/Core/Client/ClientTest.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+TEST(CommandText, OptionsEndAtTheFirstWordThatIsNone) {
+  const auto [options, rest] = ruz::ParseOptions(" -on -off=false -n=64 -ip= -12 -a.b -x -later");
+  EXPECT_EQ(Value(options), Value(Record{{"on", true},
+                                         {"off", false},
+                                         {"n", "64"},
+                                         {"ip", ""},
+                                         {"12", true},
+                                         {"a", ".b"}}));
+  EXPECT_EQ(rest, "-x -later");
+}
+
+TEST_F(ClientTest, TheLoginCarriesTheOptionsAndThePasswordIsNeverLogged) {
+  Join("-password=hunter2 -areaSize=64 -isSyncCmd=false 0 room");
+  const Value login = Take(100).at(0);
+  EXPECT_EQ(login["password"], "hunter2");
+  EXPECT_EQ(login["worldId"], "7");
+  EXPECT_EQ(login["worldName"], "room");
+  EXPECT_EQ(login["worldType"], "World");
+  EXPECT_EQ(login["options"], Value(Record{{"isSyncBlock", false},
+                                           {"isSyncForceBlock", true},
+                                           {"isSyncCmd", false},
+                                           {"areaSize", 64}}));
+  EXPECT_THAT(log_.Text(), AllOf(HasSubstr("-password=***"), Not(HasSubstr("hunter2"))));
+}
+
+TEST_F(ClientTest, ConnectingToTheSameWorldKeepsItAndItsAddress) {
+  Join();
+  const auto* world = Client().GetWorld();
+  host::GameLogic::RunCommand("/ruz connect 7");
+  EXPECT_EQ(Client().GetWorld(), world);
+  EXPECT_EQ(Client().GetOptions()["port"], port_.Text());
+}
+
+TEST_F(ClientTest, ARegisteredApplicationGetsItsOwnClient) {
+  const auto own = std::make_shared<ruz::GeneralGameClient>();
+  ruz::DivivurOravEroruvAra::RegisterClientClass("Own", own);
+  Connect("-app=Own");
+  EXPECT_NE(own->GetWorld(), nullptr);
+  EXPECT_EQ(Client().GetWorld(), nullptr);
+}
+
+TEST_F(ClientTest, AnUnreachableServerIsTriedEverMoreRarely) {
+  const auto attempts = [&] {
+    const std::string log = log_.Text();
+    return log.size() - text::ReplaceAll(log, "Handler:Connect=", "Handler:Connect").size();
+  };
+  Connect();
+  std::vector<int> seconds;
+  for (int second = 1; second <= 50; ++second) {
+    const auto before = attempts();
+    Advance(1s);
+    if (attempts() > before) seconds.push_back(second);
+  }
+  EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24, 48));
+}
+
+TEST_F(ClientTest, ARefusedLoginIsShownAndEndsTheStay) {
+  Listen();
+  Connect();
+  ASSERT_TRUE(RunUntil([&] { return !inbox_.empty(); }));
+  Post({{"id", 100}, {"result", "failed"}, {"errmsg", "full"}});
+  ASSERT_TRUE(RunUntil([] { return !Client().GetWorld()->IsLogin(); }));
+  EXPECT_THAT(notices_, Contains("登录失败! full"));
+}
+
+TEST_F(ClientTest, ALogoutInTheMiddleOfABatchEndsIt) {
+  Join();
+  Post({{"id", 109},
+        {"packets", List{Record{{"id", 101}, {"entityId", kMyId}},
+                         General("SyncCmd", Record{{"cmd", "tip late"}})}}});
+  ASSERT_TRUE(RunUntil([] { return !Client().GetWorld()->IsLogin(); }));
+  EXPECT_THAT(notices_, Not(Contains("late")));
+  EXPECT_EQ(Client().GetClientDataHandler(), nullptr);
+}
+
+TEST_F(ClientTest, CommandsThatMayNotBeSentAreNotObeyedEither) {
+  Join();
+  for (const char* cmd : {"setblock 19203 9 19200 56", " /setblock 19203 9 19200 56",
+                          "ruz  cmd tip nested", "tip fine"}) {
+    Send(General("SyncCmd", Record{{"cmd", cmd}}));
+  }
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId({19203, 9, 19200}), 0);
+  EXPECT_THAT(notices_, AllOf(Contains("fine"), Not(Contains("nested"))));
+}
+
+TEST_F(ClientTest, TheStayAndItsRoomAreAnnouncedOnTheFilter) {
+  std::vector<std::string> actions;
+  const auto listening = Use<host::Filters>().AddFilter("ruz", [&](Args arguments) {
+    if (arguments[0]["action"] != "UpdateUserInfo") actions.push_back(arguments[0]["action"].TextOr());
+    return arguments[0];
+  });
+  Join("-silent=false");
+  Client().GetWorld()->GetRoomManager().SendStartRoom();
+  EXPECT_EQ(Take(111).at(0)["creatUserId"], kMyId);
+  Send({{"id", 111}});
+  Send({{"id", 112}});
+  host::GameLogic::RunCommand("/ruz disconnect");
+  EXPECT_THAT(actions, ElementsAre("LoadWorld", "RoomStart", "RoomUpdate", "ExitWorld"));
+}
+
+}  // namespace
+}  // namespace tovimar::test

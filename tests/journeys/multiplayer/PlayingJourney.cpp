@@ -1,0 +1,158 @@
+#include <algorithm>
+#include <csignal>
+
+#include "engine/gui/Screen.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/blocks/BlockEntity.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/entities/EntityManager.h"
+#include "host/view/SelectionManager.h"
+#include "tests/journeys/multiplayer/MultiplayerJourney.h"
+
+namespace tovimar::test {
+namespace {
+
+using namespace host::block_id;
+using testing::AllOf;
+using testing::Contains;
+using testing::Not;
+
+using Multiplayer = MultiplayerJourney;
+
+host::BlockEngine& Blocks() { return Use<host::BlockEngine>(); }
+host::EntityPlayer& Me() { return *Use<host::EntityManager>().GetPlayer(); }
+
+/// Moves the mouse down the middle of the screen until it is on an entity.
+bool PointAtEntity() {
+  for (double y = 100; y < 600; y += 10) {
+    Use<gui::Screen>().MoveMouse({640, y});
+    const auto pick = host::SelectionManager::MousePickBlock();
+    if (pick && pick->entity) return true;
+  }
+  return false;
+}
+
+TEST_F(Multiplayer, TwoPeopleSeeEachOtherWalkAndOneLeaves) {
+  StartServer();
+  App& alice = Join("alice");
+  EXPECT_FALSE(alice.Shows("多人联网"));
+  App& bob = Join("bob");
+  PlayUntil(bob, [] { return Sees("alice"); });
+  PlayUntil(alice, [] { return Sees("bob"); });
+  EXPECT_EQ(Players().GetPlayerByUserName("bob")->GetHeadOnLines().at(0).text, "bob");
+
+  const math::Vec3 start = Me().GetPosition();
+  alice.Key("w");
+  Me().SetPosition({19206.5, start.y, 19200.5});
+  alice.Command("/setblock 19208 5 19202 (0 2 2) 56");
+  bob.Activate();
+  Me().SetPosition({19200.5, start.y, 19200.5});
+  PlayUntil(bob, [&] {
+    return ruz::PositionText(Players().GetPlayerByUserName("alice")->GetPosition()) ==
+               ruz::PositionText({19206.5, start.y, 19200.5}) &&
+           Blocks().GetBlockId({19208, 5, 19202}) == kStone;
+  });
+  bob.Shot("multiplayer-bob-sees-alice");
+
+  ASSERT_TRUE(PointAtEntity());
+  Use<gui::Screen>().Click(Use<gui::Screen>().MousePosition());
+  bob.Shot("multiplayer-user-page");
+
+  alice.Command("/ruz disconnect");
+  alice.Until("多人联网");
+  PlayUntil(bob, [] { return !Sees("alice"); });
+}
+
+TEST_F(Multiplayer, BlocksReachThoseWhoAreThereAndThoseWhoComeLater) {
+  constexpr host::BlockPos kSignPos{19203, 9, 19200};
+  constexpr host::BlockPos kLeverPos{19204, 9, 19200};
+  const auto place = [](int i) { return host::BlockPos{19220 + i % 100, 6, 19220 + i / 100}; };
+  const auto hasAll = [&] {
+    for (int i = 0; i < 5000; ++i) {
+      if (Blocks().GetBlock(place(i)) != host::Block{kColorBlock, i % 4096}) return false;
+    }
+    const auto sign = Blocks().GetBlockEntity(kSignPos);
+    return sign && sign->GetCommand() == "你好" && Blocks().GetBlockId(kLeverPos) == kLever;
+  };
+  StartServer();
+  App& alice = Join("alice");
+  App& bob = Join("bob");
+  PlayUntil(alice, [] { return Sees("bob"); });
+
+  Blocks().SetBlock(kSignPos, {kSign});
+  Blocks().SetBlock(kLeverPos, {kLever});
+  for (int i = 0; i < 5000; ++i) Blocks().SetBlock(place(i), {kColorBlock, i % 4096});
+  PlayUntil(bob, [&] { return Blocks().GetBlockId(place(4999)) != 0; });
+  alice.Activate();
+  const auto sign = Blocks().GetBlockEntity(kSignPos);
+  sign->BeginEdit();
+  sign->SetCommand("你好");
+  sign->EndEdit();
+  PlayUntil(bob, hasAll);
+  PlayUntil(Join("carol"), hasAll);
+
+  // The stone comes after the lever, so once it is there the lever would be too.
+  const auto flipAndWait = [&](host::BlockPos stone) {
+    alice.Activate();
+    Blocks().ActivateBlock(kLeverPos);
+    Blocks().SetBlock(stone, {kStone});
+    const host::Block flipped = Blocks().GetBlock(kLeverPos);
+    PlayUntil(bob, [&] { return Blocks().GetBlockId(stone) == kStone; });
+    return flipped;
+  };
+  const host::Block on = flipAndWait({19210, 9, 19200});
+  EXPECT_NE(Blocks().GetBlock(kLeverPos), on);
+  alice.Command("/ruz setSyncForceBlock 19204 9 19200 on");
+  flipAndWait({19211, 9, 19200});
+  flipAndWait({19212, 9, 19200});
+  PlayUntil(bob, [&] { return Blocks().GetBlock(kLeverPos) == on; });
+}
+
+TEST_F(Multiplayer, CommandsAreRelayedOnceAndTheServerAnswersQuestions) {
+  StartServer();
+  App& alice = Join("alice");
+  App& bob = Join("bob");
+  PlayUntil(alice, [] { return Sees("bob"); });
+
+  alice.Command("/ruz cmd -to=self tip mine");
+  alice.Command("/ruz cmd tip hello");
+  alice.Command("/ruz cmd -to=other tip theirs");
+  PlayUntil(bob, [&] { return std::ranges::count(bob.notices, "theirs") > 0; });
+  EXPECT_THAT(alice.notices, Contains("hello").Times(1));
+  EXPECT_THAT(bob.notices, Contains("hello").Times(1));
+  EXPECT_THAT(alice.notices, AllOf(Contains("mine"), Not(Contains("theirs"))));
+  EXPECT_THAT(bob.notices, Not(Contains("mine")));
+
+  alice.Command("/ruz debug playerinfo");
+  alice.Until("alice");
+  alice.Shot("multiplayer-debug");
+}
+
+TEST_F(Multiplayer, ALostServerIsFoundAgain) {
+  StartServer();
+  App& alice = Join("alice");
+  Join("bob");
+  PlayUntil(alice, [] { return Sees("bob") && Me().IsOnGround(); });
+  const math::Vec3 position = Me().GetPosition();
+
+  server_->Signal(SIGKILL);
+  ASSERT_TRUE(server_->Wait());
+  PlayUntil(alice, [] { return Me().GetHeadOnLines().back().text == "已掉线, 处于离线模式中."; });
+  EXPECT_FALSE(Sees("bob"));
+  alice.Shot("multiplayer-offline");
+
+  StartServer();
+  PlayUntil(alice, [] { return Sees("bob"); });
+  EXPECT_EQ(Me().GetPosition(), position);
+  EXPECT_EQ(Me().GetHeadOnLines().back().text, "alice");
+}
+
+TEST_F(Multiplayer, WithoutAControlServerThePersonIsTold) {
+  App& alice = StartInWorld("alice");
+  Connect(alice);
+  alice.Advance(6s);
+  alice.Until("无法链接到这个服务器");
+}
+
+}  // namespace
+}  // namespace tovimar::test
