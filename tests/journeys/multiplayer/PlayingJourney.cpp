@@ -36,10 +36,10 @@ TEST_F(Multiplayer, TwoPeopleSeeEachOtherWalkAndOneLeaves) {
   StartServer();
   App& alice = Join("alice");
   EXPECT_FALSE(alice.Shows("多人联网"));
-  App& bob = Join("bob");
+  App& bob = Join("bobby");
   PlayUntil(bob, [] { return Sees("alice"); });
-  PlayUntil(alice, [] { return Sees("bob"); });
-  EXPECT_EQ(Players().GetPlayerByUserName("bob")->GetHeadOnLines().at(0).text, "bob");
+  PlayUntil(alice, [] { return Sees("bobby"); });
+  EXPECT_EQ(Players().GetPlayerByUserName("bobby")->GetHeadOnLines().at(0).text, "bobby");
 
   const math::Vec3 start = Me().GetPosition();
   alice.Key("w");
@@ -76,8 +76,8 @@ TEST_F(Multiplayer, BlocksReachThoseWhoAreThereAndThoseWhoComeLater) {
   };
   StartServer();
   App& alice = Join("alice");
-  App& bob = Join("bob");
-  PlayUntil(alice, [] { return Sees("bob"); });
+  App& bob = Join("bobby");
+  PlayUntil(alice, [] { return Sees("bobby"); });
 
   Blocks().SetBlock(kSignPos, {kSign});
   Blocks().SetBlock(kLeverPos, {kLever});
@@ -111,8 +111,8 @@ TEST_F(Multiplayer, BlocksReachThoseWhoAreThereAndThoseWhoComeLater) {
 TEST_F(Multiplayer, CommandsAreRelayedOnceAndTheServerAnswersQuestions) {
   StartServer();
   App& alice = Join("alice");
-  App& bob = Join("bob");
-  PlayUntil(alice, [] { return Sees("bob"); });
+  App& bob = Join("bobby");
+  PlayUntil(alice, [] { return Sees("bobby"); });
 
   alice.Command("/ruz cmd -to=self tip mine");
   alice.Command("/ruz cmd tip hello");
@@ -131,18 +131,18 @@ TEST_F(Multiplayer, CommandsAreRelayedOnceAndTheServerAnswersQuestions) {
 TEST_F(Multiplayer, ALostServerIsFoundAgain) {
   StartServer();
   App& alice = Join("alice");
-  Join("bob");
-  PlayUntil(alice, [] { return Sees("bob") && Me().IsOnGround(); });
+  Join("bobby");
+  PlayUntil(alice, [] { return Sees("bobby") && Me().IsOnGround(); });
   const math::Vec3 position = Me().GetPosition();
 
   server_->Signal(SIGKILL);
   ASSERT_TRUE(server_->Wait());
   PlayUntil(alice, [] { return Me().GetHeadOnLines().back().text == "已掉线, 处于离线模式中."; });
-  EXPECT_FALSE(Sees("bob"));
+  EXPECT_FALSE(Sees("bobby"));
   alice.Shot("multiplayer-offline");
 
   StartServer();
-  PlayUntil(alice, [] { return Sees("bob"); });
+  PlayUntil(alice, [] { return Sees("bobby"); });
   EXPECT_EQ(Me().GetPosition(), position);
   EXPECT_EQ(Me().GetHeadOnLines().back().text, "alice");
 }

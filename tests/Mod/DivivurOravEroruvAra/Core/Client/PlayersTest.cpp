@@ -18,7 +18,7 @@ class PlayersTest : public ClientTest {
   void Arrive(const std::string& name, Record userinfo = {}) {
     const Record info{{"state", "online"}, {"username", name}, {"userinfo", std::move(userinfo)}};
     Send(Frame(name, {{"x", 19200}, {"y", 20}, {"z", 19200}, {"playerInfo", info}}));
-    RunFrames(2);
+    RunFrames(10);
   }
 
   static ruz::EntityMainPlayer& Me() { return *Players().GetMainPlayer(); }
