@@ -6,6 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/App/Server/AppServerDataHandler.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameCommand.h"
 #include "Mod/DivivurOravEroruvAra/FileSync/FileSync.h"
+#include "Mod/DivivurOravEroruvAra/Tutorial/ScriptModules.h"
 #include "engine/runtime/Runtime.h"
 
 namespace tovimar::ruz {
@@ -17,9 +18,10 @@ void StartServer() {
   Use<RorudodIradUvudod>().Start();
 }
 
-void StartClient() {
+void StartClient(Lifetime& owner) {
   AppGeneralGameClient& defaultClient = Use<AppGeneralGameClient>();
   Use<GeneralGameCommand>().Init(defaultClient);
+  tutorial::RegisterScriptModules(owner);
 }
 
 /// Being a module, it is made once, whichever instance or entry asks first.
@@ -30,9 +32,11 @@ struct Initialisation {
     if (ruz.IsServer) {
 StartServer();
 } else {
-StartClient();
+StartClient(lifetime);
 }
   }
+
+  Lifetime lifetime;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/trigonometric.hpp>
+
 #include "engine/script/Binding.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/code/CodeGlobals.h"
@@ -10,6 +12,11 @@
 #include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
 #include "host/entities/EntityManager.h"
+#include "engine/fs/Paths.h"
+#include "engine/net/HttpClient.h"
+#include "host/code/Movies.h"
+#include "host/view/CameraController.h"
+#include "host/world/Files.h"
 
 namespace tovimar::host {
 namespace {
@@ -37,6 +44,43 @@ void Say(const Value& text, std::optional<double> seconds) {
 bool RunCommand(const std::string& line) {
   const auto player = Use<EntityManager>().GetPlayer();
   return player && Use<CommandManager>().RunCommand(line, player);
+Result<script::Yield> PlayMovie(const std::string& channel, std::optional<int> from,
+                                std::optional<int> to) {
+  using std::chrono::milliseconds;
+  const std::chrono::duration<double> length =
+      Use<Movies>().Play(channel, milliseconds(from.value_or(0)), milliseconds(to.value_or(-1)));
+  return Wait(length.count());
+}
+
+/// This host has no audio, so it shows a caption in the sound's place.
+bool PlaySound(const std::string& filename) {
+  const auto file = Files::FindFile(filename);
+  if (file) GameLogic::AddBBS({.id = "sound", .text = "♪ " + file->stem().string()});
+  return file.has_value();
+}
+
+/// The angles are in degrees.
+void SetCamera(std::optional<double> distance, std::optional<double> pitch,
+               std::optional<double> facing) {
+  CameraController& camera = Use<CameraController>();
+  if (distance) camera.SetDistance(*distance);
+  if (pitch) camera.SetPitch(glm::radians(*pitch));
+  if (facing) camera.SetYaw(glm::radians(*facing));
+}
+
+/// The folders in "temp" hold the host's and the mods' own downloads, and stay out of reach.
+Result<> Download(const std::string& url, const std::string& filename, const Value& done) {
+  const fs::Path path(filename);
+  const auto file = fs::Confine("temp", path.filename().string());
+  if (!file || path.parent_path() != "temp" || text::Contains(filename, "\\")) {
+    return Fail("'{}' is not directly in the folder temp", filename);
+  }
+  net::Download({.url = url}, *file, [filename, done](const net::HttpResponse& response) {
+    if (!done.IsFunction()) return;
+    const auto called = script::TryCall(done, {response.status / 100 == 2, filename});
+    if (!called) Use<CodeTasks>().Report(called.Message());
+  });
+  return {};
 }
 
 /// The table at a dotted path among the world's globals, made where it is missing.
@@ -76,6 +120,14 @@ CodeAPI::CodeAPI() {
   functions_ = {
       {"wait", Wrap(Wait)},
       {"say", Wrap(Say)},
+      {"camera", Wrap(SetCamera)},
+      {"download", Wrap(Download)},
+      {"playSound", Wrap(PlaySound)},
+      {"setMovie", Wrap([](const std::string& channel, int x, int y, int z) {
+         Use<Movies>().SetMovie(channel, {x, y, z});
+       })},
+      {"playMovie", Wrap(PlayMovie)},
+      {"stopMovie", Wrap([](const std::string& channel) { Use<Movies>().Stop(channel); })},
       {"gettable", Wrap(GetTable)},
       {"tip", Wrap([](const Value& text) { GameLogic::AddBBS(text.ToString(), 5s); })},
       {"cmd", Wrap(RunCommand)},

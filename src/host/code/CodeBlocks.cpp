@@ -6,6 +6,7 @@
 #include "host/blocks/BlockTypes.h"
 #include "host/code/CodeBlock.h"
 #include "host/code/CodeGlobals.h"
+#include "host/code/Movies.h"
 
 namespace tovimar::host {
 namespace {
@@ -35,6 +36,7 @@ void CodeBlocks::Stop() {
   listening_.Reset();
   while (!runs_.empty()) StopAt(runs_.begin()->first);
   Use<CodeGlobals>().Reset();
+  Use<Movies>().Clear();
 }
 
 void CodeBlocks::Restart(BlockPos pos, bool byLever) {
@@ -64,6 +66,7 @@ void CodeBlocks::OnActivated(BlockPos pos) {
   const BlockEngine& blocks = Use<BlockEngine>();
   const auto restart = [&](BlockPos at) {
     if (IsCodeBlock(at)) Restart(at, blocks.IsPowered(at));
+    if (blocks.GetBlockId(at) == block_id::kMovieClip) Use<Movies>().PlayBlock(at);
   };
   if (blocks.GetBlockId(pos) != block_id::kButton) return restart(pos);
   for (const Side side : scene::kSides) restart(GetBlockIndexBySide(pos, side));

@@ -4,6 +4,8 @@
 
 #include "engine/core/Text.h"
 #include "engine/runtime/Environment.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
 
 namespace tovimar::host {
 
@@ -14,6 +16,12 @@ std::vector<std::int64_t> TamberlynLoginAdapter::GetIds(std::string_view environ
     if (const auto id = text::ParseInteger(word)) ids.push_back(*id);
   }
   return ids;
+}
+
+void TamberlynLoginAdapter::EnterWorld() {
+  const auto ids = GetIds("ONLINE");
+  if (ids.empty()) return GameLogic::AddBBS(L("没有设置主世界"));
+  GameLogic::RunCommand(fmt::format("/loadworld -s -force {}", ids.front()));
 }
 
 }  // namespace tovimar::host

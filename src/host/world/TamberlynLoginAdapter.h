@@ -11,4 +11,7 @@ namespace tovimar::host::TamberlynLoginAdapter {
 /// `main_worlds_<environment>`, with commas between the ids. None is built in.
 std::vector<std::int64_t> GetIds(std::string_view environment);
 
+/// Loads the foremost one, or tells the person that there is none.
+void EnterWorld();
+
 }  // namespace tovimar::host::TamberlynLoginAdapter

@@ -161,7 +161,9 @@ void Http::Send(const Value& config, const PromisePtr& promise) {
       promise->Settle(Promise::State::Rejected, error.what());
     }
   };
-  net::Fetch(ToRequest(script::Copy(HandleTransformRequest(config, request))), settle);
+  net::HttpRequest outgoing = ToRequest(script::Copy(HandleTransformRequest(config, request)));
+  if (lastStep_) lastStep_(outgoing);
+  net::Fetch(std::move(outgoing), settle);
 }
 
 PromisePtr Http::RequestWith(const Value& config, const Record& fields) {

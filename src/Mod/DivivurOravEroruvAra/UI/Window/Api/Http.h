@@ -5,6 +5,10 @@
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Api/Promise.h"
 
+namespace tovimar::net {
+struct HttpRequest;
+}
+
 namespace tovimar::ruz::ui {
 
 /// A JSON client whose requests are promises of `{status, header, code, data}`, rejected unless the
@@ -23,6 +27,9 @@ class Http final : public script::Collectable {
   const Value& GetConfig() const { return config_; }
   void SetConfig(const Value& config);
   void SetAuthorizationHeader(const Value& value);
+
+  /// Changes each request as it leaves, where no script can see it any more.
+  void SetLastStep(std::function<void(net::HttpRequest&)> step) { lastStep_ = std::move(step); }
 
   std::string GetMethod(const Value& config) const;
   std::string GetUrl(const Value& config) const;
@@ -48,6 +55,7 @@ class Http final : public script::Collectable {
   void Send(const Value& config, const PromisePtr& promise);
 
   Value config_;
+  std::function<void(net::HttpRequest&)> lastStep_;
 };
 
 }  // namespace tovimar::ruz::ui
