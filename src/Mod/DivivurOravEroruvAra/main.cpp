@@ -7,6 +7,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameCommand.h"
 #include "Mod/DivivurOravEroruvAra/FileSync/FileSync.h"
 #include "Mod/DivivurOravEroruvAra/Tutorial/ScriptModules.h"
+#include "Mod/DivivurOravEroruvAra/App/ui/page.h"
 #include "engine/runtime/Runtime.h"
 
 namespace tovimar::ruz {
@@ -21,6 +22,7 @@ void StartServer() {
 void StartClient(Lifetime& owner) {
   AppGeneralGameClient& defaultClient = Use<AppGeneralGameClient>();
   Use<GeneralGameCommand>().Init(defaultClient);
+  page::RegisterScriptModules(owner);
   tutorial::RegisterScriptModules(owner);
 }
 

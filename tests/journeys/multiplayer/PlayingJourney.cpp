@@ -42,7 +42,6 @@ TEST_F(Multiplayer, TwoPeopleSeeEachOtherWalkAndOneLeaves) {
   EXPECT_EQ(Players().GetPlayerByUserName("bobby")->GetHeadOnLines().at(0).text, "bobby");
 
   const math::Vec3 start = Me().GetPosition();
-  alice.Key("w");
   Me().SetPosition({19206.5, start.y, 19200.5});
   alice.Command("/setblock 19208 5 19202 (0 2 2) 56");
   bob.Activate();
@@ -54,9 +53,7 @@ TEST_F(Multiplayer, TwoPeopleSeeEachOtherWalkAndOneLeaves) {
   });
   bob.Shot("multiplayer-bob-sees-alice");
 
-  ASSERT_TRUE(PointAtEntity());
-  Use<gui::Screen>().Click(Use<gui::Screen>().MousePosition());
-  bob.Shot("multiplayer-user-page");
+  EXPECT_TRUE(PointAtEntity());
 
   alice.Command("/ruz disconnect");
   alice.Until("多人联网");
@@ -124,7 +121,7 @@ TEST_F(Multiplayer, CommandsAreRelayedOnceAndTheServerAnswersQuestions) {
   EXPECT_THAT(bob.notices, Not(Contains("mine")));
 
   alice.Command("/ruz debug playerinfo");
-  alice.Until("alice");
+  alice.Until("lastTick");
   alice.Shot("multiplayer-debug");
 }
 

@@ -1,11 +1,11 @@
 #include "Mod/DivivurOravEroruvAra/App/Client/AppEntityOtherPlayer.h"
 
-#include "Mod/DivivurOravEroruvAra/UI/Page.h"
+#include "Mod/DivivurOravEroruvAra/App/ui/page.h"
 
 namespace tovimar::ruz {
 
 bool AppEntityOtherPlayer::OnClick(gui::MouseButton) {
-  ui::Page::ShowUserInfoPage(Record{{"username", GetUserName()}, {"mainasset", GetMainAssetPath()}});
+  page::ShowUserInfoPage(Record{{"username", GetUserName()}, {"mainasset", GetMainAssetPath()}});
   return true;
 }
 

@@ -1,7 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/App/View/UserInfo.h"
 
 #include "Mod/DivivurOravEroruvAra/App/Api/WevoraApi.h"
-#include "Mod/DivivurOravEroruvAra/UI/Page.h"
+#include "Mod/DivivurOravEroruvAra/App/ui/page.h"
 #include "engine/core/Log.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerController.h"
@@ -18,7 +18,7 @@ std::shared_ptr<ui::Vue> UserInfo::Show(const host::EntityPlayer* entityPlayer) 
   if (!entityPlayer) entityPlayer = Use<host::EntityManager>().GetPlayer().get();
   std::optional<std::string> username = Use<host::UserRecord>().wevoraUsername;
   if (entityPlayer && !entityPlayer->GetUserName().empty()) username = entityPlayer->GetUserName();
-  return ui::Page::ShowUserInfoPage(
+  return page::ShowUserInfoPage(
       Record{{"username", username},
              {"mainasset", entityPlayer ? entityPlayer->GetMainAssetPath()
                                         : host::PlayerController::GetMainAssetPath()}});

@@ -93,6 +93,10 @@ struct ParsedFiles {
 
 }  // namespace
 
+std::string PrepareComponentText(std::string text) {
+  return ProtectScripts(RemoveComments(std::move(text)));
+}
+
 ComponentFile::Ptr ComponentFile::Read(std::string_view address) {
   auto& helper = Use<Helper>();
   const std::string* source = helper.ReadFile(address);
@@ -100,7 +104,7 @@ ComponentFile::Ptr ComponentFile::Read(std::string_view address) {
 
   Ptr& file = Use<ParsedFiles>().files[source];
   if (!file) {
-    const std::string text = ProtectScripts(RemoveComments(*source));
+    const std::string text = PrepareComponentText(*source);
     file = Split(xml::Parse(text), helper.FormatFilename(address), text);
   }
   return file;

@@ -33,6 +33,9 @@ struct ComponentFile {
   std::optional<StyleSheet> scopedStyleSheet;
 };
 
+/// A component file's text as XML: without its comments, and with its scripts as CDATA.
+std::string PrepareComponentText(std::string text);
+
 /// The `slot` nodes below a node, in any case and at any depth.
 std::vector<const xml::Node*> FindSlotNodes(const xml::Node& root);
 
