@@ -44,6 +44,8 @@ void Say(const Value& text, std::optional<double> seconds) {
 bool RunCommand(const std::string& line) {
   const auto player = Use<EntityManager>().GetPlayer();
   return player && Use<CommandManager>().RunCommand(line, player);
+}
+
 Result<script::Yield> PlayMovie(const std::string& channel, std::optional<int> from,
                                 std::optional<int> to) {
   using std::chrono::milliseconds;
