@@ -53,7 +53,12 @@ TEST_F(Multiplayer, TwoPeopleSeeEachOtherWalkAndOneLeaves) {
   });
   bob.Shot("multiplayer-bob-sees-alice");
 
-  EXPECT_TRUE(PointAtEntity());
+  platform_->Publish("alice", "小屋", {{"revision.xml", "1"}});
+  ASSERT_TRUE(PointAtEntity());
+  Use<gui::Screen>().Click(Use<gui::Screen>().MousePosition());
+  bob.Click("收藏");
+  bob.Until("取消收藏");
+  bob.Shot("multiplayer-user-page");
 
   alice.Command("/ruz disconnect");
   alice.Until("多人联网");

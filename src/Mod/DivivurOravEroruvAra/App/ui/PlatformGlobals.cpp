@@ -45,7 +45,7 @@ Record PlatformGlobals() {
           {"System", Record{{"User", account}}},
           {"WeVoraItemManager", Record{{"HasGSItem", script::Wrap(HasGSItem)}}},
           {"UserIdForm", script::Wrap([](const Value& who) { return wevora::UserIdForm(who.Fields()); })},
-          {"DefaultUsername", GetEnvironment().Setting("default_username", "tovimar")}};
+          {"DefaultUsername", GetEnvironment().Setting("default_shown_user", "tovimar")}};
 }
 
 }  // namespace tovimar::ruz::early

@@ -126,7 +126,7 @@ TEST_F(EarlierComponents, TheOlderParsersTreatLoopsAndTextsTheirOwnWay) {
 
 TEST_F(EarlierComponents, TheUserPagesLoadAUsersWorlds) {
   platform_.AddUser("alice");
-  for (int i = 0; i < 12; ++i) platform_->Publish("alice", fmt::format("world{}", i), {});
+  for (int i = 0; i < 12; ++i) platform_->Publish("alice", fmt::format("world{}", i), {{"revision.xml", "1"}});
   const auto worldsShown = [&] {
     WaitForNetwork();
     Advance(200ms);
