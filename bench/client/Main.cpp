@@ -1,3 +1,5 @@
+#include "Mod/DivivurOravEroruvAra/main.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "Mod/DivivurOravEroruvAra/App/Client/AppGeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
-#include "Mod/DivivurOravEroruvAra/main.h"
 #include "bench/support/Report.h"
 #include "engine/core/ScopeExit.h"
 #include "engine/fs/Files.h"
@@ -66,7 +67,8 @@ void RunUntil(std::initializer_list<Peer*> peers, const std::function<bool()>& d
   const auto end = std::chrono::steady_clock::now() + kPatience;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) throw std::runtime_error("no answer came");
-    for (Peer* peer : peers) peer->Do([] { Runtime::Current().RunUntil([] { return false; }, 1ms); });
+    for (Peer* peer : peers)
+      peer->Do([] { Runtime::Current().RunUntil([] { return false; }, 1ms); });
   }
 }
 
@@ -84,7 +86,8 @@ void EnterWorld(Peer& player) {
     const host::SaveWorldHandler handler(path);
     Record tag = *handler.LoadWorldInfo();
     tag.Set("wvProjectId", 7);
-    if (const auto saved = handler.SaveWorldInfo(tag); !saved) throw std::runtime_error(saved.Message());
+    if (const auto saved = handler.SaveWorldInfo(tag); !saved)
+      throw std::runtime_error(saved.Message());
     Use<host::Game>().Start(path);
     Runtime::Current().Settle();
   });
@@ -106,8 +109,9 @@ double CostOfMarking(int alreadyMarked) {
     ruz::BlockManager blocks(World());
     for (int i = 0; i < alreadyMarked; ++i) blocks.MarkBlockForUpdate(Place(i));
     best = std::min(best, Milliseconds([&] {
-      for (int i = 0; i < kMarks; ++i) blocks.MarkBlockForUpdate(Place(alreadyMarked + i));
-    }));
+                      for (int i = 0; i < kMarks; ++i)
+                        blocks.MarkBlockForUpdate(Place(alreadyMarked + i));
+                    }));
   }
   return best * 1e6 / kMarks;
 }
@@ -171,10 +175,12 @@ void Measure(const std::filesystem::path& folder) {
     }
     return true;
   };
-  AtMost("client: a late joiner holds 100,000 blocks", Milliseconds([&] {
-    Connect(joiner, port, "joiner");
-    RunUntil({&server, &builder, &joiner}, [&] { return joiner.Do(holdsAll); });
-  }) / 1000, 5, "s");
+  AtMost("client: a late joiner holds 100,000 blocks",
+         Milliseconds([&] {
+           Connect(joiner, port, "joiner");
+           RunUntil({&server, &builder, &joiner}, [&] { return joiner.Do(holdsAll); });
+         }) / 1000,
+         5, "s");
 
   MeasureCrowd(joiner);
   joiner.Do([] {
@@ -190,7 +196,8 @@ void Measure(const std::filesystem::path& folder) {
 }  // namespace tovimar::bench
 
 int main() {
-  const auto folder = std::filesystem::temp_directory_path() / fmt::format("tovimar-bench-{}", getpid());
+  const auto folder =
+      std::filesystem::temp_directory_path() / fmt::format("tovimar-bench-{}", getpid());
   const tovimar::ScopeExit cleanUp([&] { std::filesystem::remove_all(folder); });
   try {
     tovimar::bench::Measure(folder);

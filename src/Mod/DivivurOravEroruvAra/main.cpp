@@ -1,13 +1,13 @@
 #include "Mod/DivivurOravEroruvAra/main.h"
 
-#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
-#include "Mod/DivivurOravEroruvAra/Core/Server/RorudodIradUvudod.h"
 #include "Mod/DivivurOravEroruvAra/App/Client/AppGeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/App/Server/AppServerDataHandler.h"
+#include "Mod/DivivurOravEroruvAra/App/ui/page.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameCommand.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/RorudodIradUvudod.h"
 #include "Mod/DivivurOravEroruvAra/FileSync/FileSync.h"
 #include "Mod/DivivurOravEroruvAra/Tutorial/ScriptModules.h"
-#include "Mod/DivivurOravEroruvAra/App/ui/page.h"
 #include "engine/runtime/Runtime.h"
 
 namespace tovimar::ruz {
@@ -32,10 +32,10 @@ struct Initialisation {
     RUZ& ruz = Use<RUZ>();
     ruz.INFO({"DivivurOravEroruvAra init"});
     if (ruz.IsServer) {
-StartServer();
-} else {
-StartClient(lifetime);
-}
+      StartServer();
+    } else {
+      StartClient(lifetime);
+    }
   }
 
   Lifetime lifetime;

@@ -5,16 +5,16 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "engine/fs/Paths.h"
+#include "engine/net/HttpClient.h"
 #include "engine/script/Binding.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/code/CodeGlobals.h"
 #include "host/code/CodeTasks.h"
+#include "host/code/Movies.h"
 #include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
 #include "host/entities/EntityManager.h"
-#include "engine/fs/Paths.h"
-#include "engine/net/HttpClient.h"
-#include "host/code/Movies.h"
 #include "host/view/CameraController.h"
 #include "host/world/Files.h"
 

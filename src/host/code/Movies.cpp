@@ -31,7 +31,8 @@ Duration Movies::Play(const std::string& channel, std::chrono::milliseconds from
 
   Stop(channel);
   for (auto at = from; at < to; at += kTimePerLine - at % kTimePerLine) {
-    const Notice subtitle{.id = "movie", .text = lines[at / kTimePerLine], .duration = kTimePerLine};
+    const Notice subtitle{
+        .id = "movie", .text = lines[at / kTimePerLine], .duration = kTimePerLine};
     found->second.subtitles.push_back(
         Timer::After(at - from, [subtitle] { GameLogic::AddBBS(subtitle); }));
   }

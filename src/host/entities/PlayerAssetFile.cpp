@@ -104,7 +104,8 @@ std::optional<std::string> PlayerAssetFile::GetValidAssetByString(std::string_vi
   return std::nullopt;
 }
 
-scene::Mesh PlayerAssetFile::BuildAvatar(std::string_view file, const Posture& posture, std::string_view skin) {
+scene::Mesh PlayerAssetFile::BuildAvatar(std::string_view file, const Posture& posture,
+                                         std::string_view skin) {
   const Avatar avatar = PlayerSkins::CheckModelHasSkin(file) ? DressedIn(skin) : AvatarOf(file);
   scene::Mesh mesh;
   mesh.AddBox({{-0.13, 0.62, -0.23}, {0.13, 1.28, 0.23}}, avatar.shirt);

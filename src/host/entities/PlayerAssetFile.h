@@ -30,7 +30,8 @@ struct Posture {
 
 /// Standing on the origin, facing +x, and 1.8 high. A file that is not ours gets colours by its
 /// name. Only the custom model shows a skin.
-scene::Mesh BuildAvatar(std::string_view file, const Posture& posture = {}, std::string_view skin = {});
+scene::Mesh BuildAvatar(std::string_view file, const Posture& posture = {},
+                        std::string_view skin = {});
 
 }  // namespace PlayerAssetFile
 

@@ -17,7 +17,8 @@ void Operation::operator()(Record parameters, std::function<void(const Answer&)>
     route = text::ReplaceAll(route, "{id}", url::Encode(parameters.Erase("id").TextOr()));
   }
 
-  net::HttpRequest request{.method = std::string(method), .url = PlatformUrl() + "/core/v0" + route};
+  net::HttpRequest request{.method = std::string(method),
+                           .url = PlatformUrl() + "/core/v0" + route};
   if (method == "GET") {
     request.url = url::WithQuery(request.url, parameters);
   } else {

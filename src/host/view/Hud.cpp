@@ -133,7 +133,8 @@ double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, do
   const double width = std::ceil(gui::TextWidth(shown, font)) + 14;
   const double height = std::ceil(font.LineBoxHeight()) + 3;
   const Rect rect{std::round(centre - (width - badgeWidth) / 2), bottom - height, width, height};
-  if (!badge.empty()) PaintBadge(painter, badge, {rect.x - badgeWidth, rect.y, badgeWidth - 2, height});
+  if (!badge.empty())
+    PaintBadge(painter, badge, {rect.x - badgeWidth, rect.y, badgeWidth - 2, height});
   PaintPanel(painter, rect, 6);
   painter.SetFont(font);
   if (line.shadow) {

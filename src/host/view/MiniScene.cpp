@@ -48,10 +48,10 @@ void MiniScene::Draw() {
 
   scene::Scene scene;
   for (const SceneObject& object : content.objects) {
-    scene.models.push_back({std::make_shared<scene::Mesh>(MeshOf(object)),
-                            Matrix4::Scaling(math::Vec3(object.scaling)) *
-                                Matrix4::RotationY(object.facing) *
-                                Matrix4::Translation(object.position)});
+    scene.models.push_back(
+        {std::make_shared<scene::Mesh>(MeshOf(object)),
+         Matrix4::Scaling(math::Vec3(object.scaling)) * Matrix4::RotationY(object.facing) *
+             Matrix4::Translation(object.position)});
   }
   const auto& [lookAt, rotY, liftUp, distance] = content.camera;
   gui::Image models(content.size, content.size);

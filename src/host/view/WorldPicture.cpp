@@ -38,7 +38,8 @@ std::optional<scene::Rgb> HeldBy(const Entity& entity) {
 
 Figure FigureOf(const Entity& entity) {
   const Pose& pose = entity.GetPose();
-  return {entity.GetMainAssetPath(), entity.GetSkin(),
+  return {entity.GetMainAssetPath(),
+          entity.GetSkin(),
           {SwingOf(entity), pose.rotationHeadYaw, pose.rotationHeadPitch, HeldBy(entity)},
           Matrix4::Scaling(Vec3(entity.GetScaling())) * Matrix4::RotationY(pose.facing) *
               Matrix4::Translation(pose.position)};
@@ -88,9 +89,9 @@ void WorldPicture::Render(const Shot& shot, gui::Image& target) {
   scene::Scene scene{.voxels = &surface_, .sky = scene::Sky(), .viewDistance = kViewDistance};
   if (shot.selectionVersion) scene.tints = Highlights(*shot.selectionVersion);
   for (const Figure& figure : shot.figures) {
-    scene.models.push_back(
-        {std::make_shared<scene::Mesh>(PlayerAssetFile::BuildAvatar(figure.asset, figure.posture, figure.skin)),
-         figure.placement});
+    scene.models.push_back({std::make_shared<scene::Mesh>(PlayerAssetFile::BuildAvatar(
+                                figure.asset, figure.posture, figure.skin)),
+                            figure.placement});
     AddShadow(scene, figure);
   }
   if (shot.hovered) {

@@ -100,8 +100,8 @@ void AddExplorer(Router& router) {
   router.Add(kCoreApi, {
                            {"POST", "/systemTags/search", Tags},
                            {"POST", "/projects/searchForTovimar", ByTags},
-{"GET", "/projects", OfUser},
-{"GET", "/projects/favorite", Favourites},
+                           {"GET", "/projects", OfUser},
+                           {"GET", "/projects/favorite", Favourites},
                            {"GET", "/projects/mySchools", OfMySchool},
                        });
   router.Add("/es/v0", {{"GET", "/projects", Search}});

@@ -12,12 +12,13 @@ Reply Detail(const Call& call) {
   const auto id = query["userId"].ToInteger();
   const User user = id ? accounts::WithId(*id) : accounts::Named(query["username"].TextOr());
 
-  Value detail =
-      Db().Row("SELECT id, username, nickname, extra, createdAt FROM users WHERE id = ?", {user.id});
+  Value detail = Db().Row("SELECT id, username, nickname, extra, createdAt FROM users WHERE id = ?",
+                          {user.id});
   detail.Set("extra", JsonColumn(detail["extra"]));
-  detail.Set("rank", Db().Row("SELECT (SELECT count(*) FROM follows WHERE followedId = ?1) AS fans, "
-                              "(SELECT count(*) FROM follows WHERE userId = ?1) AS follow",
-                              {user.id}));
+  detail.Set("rank",
+             Db().Row("SELECT (SELECT count(*) FROM follows WHERE followedId = ?1) AS fans, "
+                      "(SELECT count(*) FROM follows WHERE userId = ?1) AS follow",
+                      {user.id}));
   return Ok(detail);
 }
 
@@ -45,11 +46,11 @@ Reply IsFollowed(const Call& call) {
 
 void AddProfiles(Router& router) {
   router.Add("/core/v0", {
-                           {"GET", "/users/wv{query}/detail", Detail},
-                           {"PUT", "/users/{id}", Update},
-                           {"GET", "/users/honors", Honours},
-                           {"GET", "/favorites/exist", IsFollowed},
-                       });
+                             {"GET", "/users/wv{query}/detail", Detail},
+                             {"PUT", "/users/{id}", Update},
+                             {"GET", "/users/honors", Honours},
+                             {"GET", "/favorites/exist", IsFollowed},
+                         });
 }
 
 }  // namespace tovimar::local::routes

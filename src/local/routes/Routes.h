@@ -29,6 +29,6 @@ void AddWebSite(Router& router);
 inline constexpr std::array kAll = {
     AddSignIn,       AddVerification, AddUsers,    AddOutsideSignIn, AddSchools,  AddProjects,
     AddRepositories, AddMembers,      AddLocks,    AddRatings,       AddExplorer, AddStorage,
-    AddPictures,     AddTelemetry,    AddFestival, AddPrintSite,     AddWebSite, AddProfiles};
+    AddPictures,     AddTelemetry,    AddFestival, AddPrintSite,     AddWebSite,  AddProfiles};
 
 }  // namespace tovimar::local::routes

@@ -1,7 +1,7 @@
 #include "engine/fs/Files.h"
+#include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/net/RawSocket.h"
-#include "tests/journeys/server/ServerProcess.h"
 
 namespace tovimar::test {
 namespace {

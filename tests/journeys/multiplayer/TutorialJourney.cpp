@@ -26,7 +26,7 @@ TEST_F(Tutorial, OnlyTheAllowedBlockCanBeDestroyed) {
   const host::BlockPos other = BlockUnder(kOther);
   RunWithSandbox(app, fmt::format(R"(T:Reset() T:SelectBlock({0}, {1}, {2})
     T:AddLeftClickToDestroyBlockStrategy({{type="BlockPos", blockX={0}, blockY={1}, blockZ={2}}}))",
-                       allowed.x, allowed.y, allowed.z));
+                                  allowed.x, allowed.y, allowed.z));
   app.Shot("tutorial-allowed-block");
 
   for (const auto button : {gui::MouseButton::Left, gui::MouseButton::Right}) {

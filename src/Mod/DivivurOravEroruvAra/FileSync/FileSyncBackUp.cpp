@@ -39,7 +39,8 @@ class Worker {
 
   void Serve(std::string_view action, const Message& request) {
     nid_ = request.peer;
-    const Value answer = store_.Answer(action == kRefresh ? kGetSyncFileList : action, request.body);
+    const Value answer =
+        store_.Answer(action == kRefresh ? kGetSyncFileList : action, request.body);
     if (!answer.IsNil()) Send(answer);
   }
 

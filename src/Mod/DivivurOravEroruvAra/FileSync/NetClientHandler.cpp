@@ -27,7 +27,8 @@ struct Server {
 
 void NetClientHandler::Register() {
   // Any peer but the chosen server gets a connection that hears nothing.
-  RegisterFile(kClientFile, [] { return std::make_shared<ConnectionBase>(); }, HandleLocalMsg);
+  RegisterFile(
+      kClientFile, [] { return std::make_shared<ConnectionBase>(); }, HandleLocalMsg);
 }
 
 NetClientHandler::NetClientHandler() {

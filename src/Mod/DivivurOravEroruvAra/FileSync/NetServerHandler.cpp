@@ -6,7 +6,8 @@
 namespace tovimar::ruz::filesync {
 
 void NetServerHandler::Register() {
-  RegisterFile(kServerFile, [] { return std::make_shared<NetServerHandler>(); }, HandleLocalMsg);
+  RegisterFile(
+      kServerFile, [] { return std::make_shared<NetServerHandler>(); }, HandleLocalMsg);
 }
 
 NetServerHandler::NetServerHandler() {

@@ -9,8 +9,10 @@ namespace tovimar::ruz::filesync {
 
 /// The runtime state that does the work, on either side.
 inline constexpr std::string_view kState = "FileSync";
-inline constexpr std::string_view kClientFile = "Mod/DivivurOravEroruvAra/FileSync/NetClientHandler";
-inline constexpr std::string_view kServerFile = "Mod/DivivurOravEroruvAra/FileSync/NetServerHandler";
+inline constexpr std::string_view kClientFile =
+    "Mod/DivivurOravEroruvAra/FileSync/NetClientHandler";
+inline constexpr std::string_view kServerFile =
+    "Mod/DivivurOravEroruvAra/FileSync/NetServerHandler";
 inline constexpr int kPublicId = 1000;
 
 // Obeyed only from within the process.

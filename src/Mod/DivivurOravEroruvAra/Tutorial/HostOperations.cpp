@@ -81,7 +81,10 @@ void DescribePlayer(Description& sandbox) {
                 const host::BlockPos pos = Player().GetBlockPos();
                 return std::tuple(pos.x, pos.y, pos.z);
               })
-      .Method("SetPlayerBlockPos", [](Self, int x, int y, int z) { Player().SetBlockPos({x, y, z}); })
+      .Method("SetPlayerBlockPos",
+              [](Self, int x, int y, int z) {
+                Player().SetBlockPos({x, y, z});
+              })
       .Method("GetPosByBlockPos",
               [](Self, int x, int y, int z) {
                 const math::Vec3 bottom = host::BottomOf({x, y, z});
@@ -164,7 +167,9 @@ void DescribeScene(Description& sandbox) {
                 Use<host::SceneContextManager>().mouseBlocked = !mouse;
               })
       .Method("ActivateBlock",
-              [](Self, int x, int y, int z) { Use<host::BlockEngine>().ActivateBlock({x, y, z}); })
+              [](Self, int x, int y, int z) {
+                Use<host::BlockEngine>().ActivateBlock({x, y, z});
+              })
       // Older tutorials call it, and it has never had an effect.
       .Method("PlayMovies", [] {});
 }

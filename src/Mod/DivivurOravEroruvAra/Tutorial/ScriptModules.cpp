@@ -77,14 +77,17 @@ void DescribeRules(Description& sandbox) {
   const auto remove = [](Self self, Ref rule) {
     if (!rule.value.IsNil()) self.lesson.clickStrategy->Set(rule.value, {});
   };
-  sandbox.Method("AddClickStrategy", [](Self self, Ref rule) { return self.AddClickStrategy(rule.value); })
+  sandbox
+      .Method("AddClickStrategy",
+              [](Self self, Ref rule) { return self.AddClickStrategy(rule.value); })
       .Method("AddLeftClickToDestroyBlockStrategy", addFor(mouse_key::kLeft))
       .Method("AddRightClickToCreateBlockStrategy", addFor(mouse_key::kRight))
       .Method("RemoveClickStrategy", remove)
       .Method("RemoveLeftClickToDestroyBlockStrategy", remove)
       .Method("RemoveRightClickToCreateBlockStrategy", remove)
-      .Method("IsCanClick",
-              [](Self self, const Value& click) { return self.IsCanClick(Click::FromRecord(click)); });
+      .Method("IsCanClick", [](Self self, const Value& click) {
+        return self.IsCanClick(Click::FromRecord(click));
+      });
 
   const std::pair<std::string, TutorialSandbox::TablePtr Lesson::*> maps[] = {
       {"ClickStrategy", &Lesson::clickStrategy},
@@ -113,8 +116,9 @@ void DescribeContexts(Description& sandbox) {
   }
 
   sandbox.Method("GetContext", &TutorialSandbox::context)
-      .Method("SetContext",
-              [](Self self, std::shared_ptr<TutorialContext> own) { self.context = std::move(own); })
+      .Method(
+          "SetContext",
+          [](Self self, std::shared_ptr<TutorialContext> own) { self.context = std::move(own); })
       .Method("GetLastContext", &TutorialSandbox::lastContext)
       .Method("SetLastContext", [](Self self, Ref last) { self.lastContext = last.value; })
       .Method("ActiveTutorialContext", &TutorialSandbox::ActiveTutorialContext)
@@ -129,8 +133,11 @@ void DescribeContexts(Description& sandbox) {
 }
 
 void DescribeEvents(Description& sandbox) {
-  script::Class<ClientDataHandler>("ClientDataHandler").Method("SendData", &ClientDataHandler::SendData);
-  sandbox.Method("SendNetData", [](Self self, Value data) { return self.SendNetData(std::move(data)); })
+  script::Class<ClientDataHandler>("ClientDataHandler")
+      .Method("SendData", &ClientDataHandler::SendData);
+  sandbox
+      .Method("SendNetData",
+              [](Self self, Value data) { return self.SendNetData(std::move(data)); })
       .Method("RegisterNetDataCallBack", [](Self self, Value f) { self.onNetData = std::move(f); })
       .Method("RegisterWorldLoadedCallBack",
               [](Self self, Value f) { self.lesson.onWorldLoaded = std::move(f); })
@@ -140,7 +147,8 @@ void DescribeEvents(Description& sandbox) {
               [](Self self, const Value& f, const Value& name) {
                 if (f.IsFunction()) self.lesson.keyHandlers->Set(name.IsNil() ? f : name, f);
               })
-      .Method("OnKeyPressEvent", [](Self self, Ref event) { return self.OnKeyPressEvent(event.value); });
+      .Method("OnKeyPressEvent",
+              [](Self self, Ref event) { return self.OnKeyPressEvent(event.value); });
 }
 
 void DescribeEnvironment(Description& sandbox) {
@@ -150,8 +158,8 @@ void DescribeEnvironment(Description& sandbox) {
                        {"Date", std::make_shared<ui::Date>()}};
   for (const auto& [name, value] : classes) sandbox.Property(name, [held = value] { return held; });
   sandbox
-      .Method("Reset",
-              [](Self self, bool force, const Value& activate) { self.Reset(force, activate != false); })
+      .Method("Reset", [](Self self, bool force,
+                          const Value& activate) { self.Reset(force, activate != false); })
       .Method("Restore", &TutorialSandbox::Restore)
       .Method("GetShareData", [](Self self) { return self.shareData; })
       .Method("GetWevoraAPI", &TutorialSandbox::wevoraApi)
@@ -185,7 +193,8 @@ void RegisterScriptModules(Lifetime& owner) {
   host::CodeGlobals& globals = Use<host::CodeGlobals>();
   owner.Keep(globals.RegisterModule("Mod/DivivurOravEroruvAra/Tutorial/TutorialSandbox",
                                     [] { return Value(Use<Instance>().sandbox); }));
-  owner.Keep(globals.RegisterModule("Mod/DivivurOravEroruvAra/Tutorial/Demo/Settings", DemoSettings));
+  owner.Keep(
+      globals.RegisterModule("Mod/DivivurOravEroruvAra/Tutorial/Demo/Settings", DemoSettings));
 }
 
 }  // namespace tovimar::ruz::tutorial

@@ -48,7 +48,8 @@ TutorialSandbox::TutorialSandbox() : wevoraApi(NewPlatformClient()) {
 void TutorialSandbox::Reset(bool force, bool activateContext) {
   if (saved_ && !force) return;
   context = std::make_shared<TutorialContext>(*this);
-  lastContext = std::make_shared<ContextHandle>(Use<host::SceneContextManager>().GetCurrentContext());
+  lastContext =
+      std::make_shared<ContextHandle>(Use<host::SceneContextManager>().GetCurrentContext());
   lesson = {};
   Use<host::CodeGlobals>().GetCurrentGlobals()->Set("TutorialSandbox", shared_from_this());
 

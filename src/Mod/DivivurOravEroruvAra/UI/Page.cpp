@@ -3,8 +3,8 @@
 #include <map>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
-#include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Page/User/UserPage.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/G.h"
 #include "engine/script/Binding.h"
 

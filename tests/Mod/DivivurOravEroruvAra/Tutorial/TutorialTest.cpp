@@ -64,7 +64,8 @@ class TutorialTest : public HostTest {
 
   /// The camp's script with another start, or another setting, in its text.
   static void RunCamp(std::string_view given, std::string_view wanted) {
-    const std::string code = *fs::ReadResource("Mod/DivivurOravEroruvAra/Tutorial/Demo/WinterCamp.zem");
+    const std::string code =
+        *fs::ReadResource("Mod/DivivurOravEroruvAra/Tutorial/Demo/WinterCamp.zem");
     ASSERT_THAT(code, HasSubstr(given));
     RunCodeBlock(text::ReplaceAll(code, given, wanted));
   }
@@ -148,8 +149,8 @@ TEST_F(TutorialTest, TheCampWarnsHoldsItsCeremonyAndSeatsThePunctual) {
   EXPECT_TRUE(Use<host::CameraController>().keyboardBlocked);
   Advance(6s);
   EXPECT_FALSE(Use<host::CameraController>().keyboardBlocked);
-  EXPECT_THAT(notices_, ElementsAre("冬令营开营典礼将在两分钟后开始，请尽快前往大礼堂", "♪ school_0",
-                                    "欢迎", "开始"));
+  EXPECT_THAT(notices_, ElementsAre("冬令营开营典礼将在两分钟后开始，请尽快前往大礼堂",
+                                    "♪ school_0", "欢迎", "开始"));
 
   Me().SetBlockPos({19250, 5, 19250});
   Advance(1s);
@@ -178,8 +179,9 @@ TEST_F(TutorialTest, OnAClassDayTheBellRingsAndTheGuideGathersItsTour) {
 }
 
 TEST_F(TutorialTest, OutsideTestModeTheCampKeepsTheServersTime) {
-  RunCamp("TEST_MODE = true", "TEST_MODE = false registerBroadcastEvent('ask', function() "
-                              "tip(GetCurrentDateObject().year) end)");
+  RunCamp("TEST_MODE = true",
+          "TEST_MODE = false registerBroadcastEvent('ask', function() "
+          "tip(GetCurrentDateObject().year) end)");
   WaitForNetwork();
   Run("broadcast('ask')");
   Advance(1s);

@@ -13,7 +13,9 @@ class AppEntityOtherPlayer : public EntityOtherPlayer {
   bool IsShowHeadOnDisplay() const override { return false; }
   bool OnClick(gui::MouseButton button) override;
   void SetPlayerInfo(const Record& playerInfo) override { helper_.SetPlayerInfo(playerInfo); }
-  void SetSuperPlayerInfo(const Record& playerInfo) { EntityOtherPlayer::SetPlayerInfo(playerInfo); }
+  void SetSuperPlayerInfo(const Record& playerInfo) {
+    EntityOtherPlayer::SetPlayerInfo(playerInfo);
+  }
 
  private:
   AppEntityPlayerHelper helper_{*this, false};

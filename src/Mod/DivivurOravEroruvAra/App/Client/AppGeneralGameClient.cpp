@@ -32,7 +32,8 @@ AppGeneralGameClient::AppGeneralGameClient() {
       items.GetFilter().AddFilter("loaded_all", [this] { OnWevoraLoginLoadedAll_Callback(); }));
   lifetime_.Keep(Use<host::Filters>().AddFilter("ruz", [this](Args arguments) {
     const Value& message = arguments[0];
-    if (message["action"] == "UpdateNickName") userinfo_->fields.Set("nickname", message["nickname"]);
+    if (message["action"] == "UpdateNickName")
+      userinfo_->fields.Set("nickname", message["nickname"]);
     return message;
   }));
   if (!items.GetProfile().IsNil()) OnWevoraLoginLoadedAll_Callback();
@@ -54,7 +55,8 @@ void AppGeneralGameClient::LoadWorld(const Record& opts) {
   CopyWvUserInfo();
 }
 
-ClassOf<GeneralGameWorld, GeneralGameClient&> AppGeneralGameClient::GetGeneralGameWorldClass() const {
+ClassOf<GeneralGameWorld, GeneralGameClient&> AppGeneralGameClient::GetGeneralGameWorldClass()
+    const {
   return kClass<AppGeneralGameWorld>;
 }
 
@@ -66,7 +68,8 @@ ClassOf<EntityOtherPlayer> AppGeneralGameClient::GetEntityOtherPlayerClass() con
   return kClass<AppEntityOtherPlayer>;
 }
 
-ClassOf<ClientDataHandler, NetClientHandler&> AppGeneralGameClient::GetClientDataHandlerClass() const {
+ClassOf<ClientDataHandler, NetClientHandler&> AppGeneralGameClient::GetClientDataHandlerClass()
+    const {
   return kClass<AppClientDataHandler>;
 }
 

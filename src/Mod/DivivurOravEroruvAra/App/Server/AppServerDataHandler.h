@@ -10,7 +10,8 @@ namespace tovimar::ruz {
 class AppServerDataHandler : public ServerDataHandler {
  public:
   /// What the setting `DataHandler.filename` calls it.
-  static constexpr std::string_view kFilename = "Mod/DivivurOravEroruvAra/App/Server/AppServerDataHandler";
+  static constexpr std::string_view kFilename =
+      "Mod/DivivurOravEroruvAra/App/Server/AppServerDataHandler";
 
   static void Register();
 

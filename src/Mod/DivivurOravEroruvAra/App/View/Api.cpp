@@ -5,7 +5,8 @@
 namespace tovimar::ruz::view {
 
 void Api::Show() {
-  View::Show(Window("Mod/DivivurOravEroruvAra/App/View/Api.html", "Mod.DivivurOravEroruvAra.App.View.Api", 300, 300),
+  View::Show(Window("Mod/DivivurOravEroruvAra/App/View/Api.html",
+                    "Mod.DivivurOravEroruvAra.App.View.Api", 300, 300),
              L("API 测试"));
 }
 

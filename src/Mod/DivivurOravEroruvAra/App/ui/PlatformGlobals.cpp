@@ -41,10 +41,12 @@ Record PlatformGlobals() {
   const Record user{{"getinfo", ForScript(wevora::user::getinfo)},
                     {"isfollow", ForScript(wevora::user::isfollow)}};
   const Record account{{"wevoraUsername", Use<host::UserRecord>().wevoraUsername}};
-  return {{"wevora", Record{{"user", user}, {"project", Record{{"list", ForScript(wevora::project::list)}}}}},
+  return {{"wevora",
+           Record{{"user", user}, {"project", Record{{"list", ForScript(wevora::project::list)}}}}},
           {"System", Record{{"User", account}}},
           {"WeVoraItemManager", Record{{"HasGSItem", script::Wrap(HasGSItem)}}},
-          {"UserIdForm", script::Wrap([](const Value& who) { return wevora::UserIdForm(who.Fields()); })},
+          {"UserIdForm",
+           script::Wrap([](const Value& who) { return wevora::UserIdForm(who.Fields()); })},
           {"DefaultUsername", GetEnvironment().Setting("default_shown_user", "tovimar")}};
 }
 

@@ -23,8 +23,9 @@ std::string AsTemplate(std::string_view markup) {
 void UIWindow::ShowPage(ui::WindowParams params, std::string_view markup, Value globalScope,
                         Value owner) {
   owner_ = std::move(owner);
-  const auto page = std::make_shared<PageContext>(PageContext{
-      .globalScope = std::move(globalScope), .refresh = lifetime_.Bind([this] { Refresh(200ms); })});
+  const auto page = std::make_shared<PageContext>(
+      PageContext{.globalScope = std::move(globalScope),
+                  .refresh = lifetime_.Bind([this] { Refresh(200ms); })});
   root_ = std::make_shared<Component>(
       ComponentClass::Extend(Record{{"template", AsTemplate(markup)}}), page);
   Show(std::move(params));

@@ -88,7 +88,8 @@ VuePtr ShowVueTestPage(const Value& g, WindowParams params) {
 void RegisterScriptModules(Lifetime& owner) {
   host::CodeGlobals& globals = Use<host::CodeGlobals>();
   owner.Keep(globals.RegisterModule("Mod/DivivurOravEroruvAra/App/ui/page", ForScript));
-  owner.Keep(globals.RegisterModule("Mod/DivivurOravEroruvAra/App/ui/ui", [] { return Value(early::Ui::NewClass()); }));
+  owner.Keep(globals.RegisterModule("Mod/DivivurOravEroruvAra/App/ui/ui",
+                                    [] { return Value(early::Ui::NewClass()); }));
 }
 
 }  // namespace tovimar::ruz::page

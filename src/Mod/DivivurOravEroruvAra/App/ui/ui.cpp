@@ -53,7 +53,8 @@ struct UiBinding {
   UiBinding() {
     Use<Registry>();
     script::Class<SessionStorage>("SessionStorage")
-        .Method("SetItem", [](SessionStorage& self, Ref key, Ref to) { self.items->Set(key.value, to.value); })
+        .Method("SetItem",
+                [](SessionStorage& self, Ref key, Ref to) { self.items->Set(key.value, to.value); })
         .Method("GetItem", [](SessionStorage& self, Ref key) { return self.items->Get(key.value); })
         .Method("Clear", [](SessionStorage& self) { self.items = script::Table::New(); });
     script::Class<Ui>("ui")
@@ -63,8 +64,10 @@ struct UiBinding {
                 [](Ui&, const Value& tag, const Value& tagclass) {
                   return Use<Registry>().Register(tag, tagclass);
                 })
-        .Method("Component", [](Ui&, const Value& options) { return ComponentClass::Extend(options); })
-        .Method("GetGlobalTable", [](Ui& self, Ref g, bool reset) { return self.GetGlobalTable(g.value, reset); })
+        .Method("Component",
+                [](Ui&, const Value& options) { return ComponentClass::Extend(options); })
+        .Method("GetGlobalTable",
+                [](Ui& self, Ref g, bool reset) { return self.GetGlobalTable(g.value, reset); })
         .Method("GetGlobalScope", &Ui::GetGlobalScope)
         .Method("GetWindow", &Ui::GetWindow)
         .Method("RefreshWindow", RefreshAfter)

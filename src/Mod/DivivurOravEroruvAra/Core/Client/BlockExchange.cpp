@@ -2,8 +2,8 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
-#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
 
@@ -11,7 +11,6 @@ namespace tovimar::ruz {
 namespace {
 
 using namespace sync_block;
-
 
 DebugChannel& Log() { return Use<RUZ>().BlockSyncDebug; }
 

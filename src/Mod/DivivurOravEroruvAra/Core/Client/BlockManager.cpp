@@ -52,7 +52,8 @@ bool BlockManager::ChangeRecord::Refresh(host::BlockPos pos, bool force) {
 
   if (dataChanged || (idChanged && blockId == 0)) blockData = now.data;
   if (idChanged) blockId = now.id;
-  if (std::exchange(isForceSyncAll, false)) blockEntityPacket = Describe(blocks.GetBlockEntity(pos));
+  if (std::exchange(isForceSyncAll, false))
+    blockEntityPacket = Describe(blocks.GetBlockEntity(pos));
   blockFlag = force ? std::optional(host::kNotifyNeighbours) : std::nullopt;
   return true;
 }
@@ -102,7 +103,8 @@ void BlockManager::OnEditEntity(const Value& event) {
   const std::int64_t index = host::GetSparseIndex(entity->GetBlockPos());
   const auto now = Describe(entity);
   const auto before = std::exchange(allMarkForUpdateBlockMap_[index].blockEntityPacket, now);
-  if (event["isBegin"].IsTruthy() || (before && before->WritePacket() == now->WritePacket())) return;
+  if (event["isBegin"].IsTruthy() || (before && before->WritePacket() == now->WritePacket()))
+    return;
   Send({std::make_shared<PacketBlock>(BlockContent{.blockIndex = index, .blockEntityPacket = now})},
        "SyncBlock");
 }
@@ -142,7 +144,8 @@ std::optional<PacketBlock> BlockManager::GetRecordedBlock(std::int64_t blockInde
 void BlockManager::Send(std::vector<std::shared_ptr<host::Packet>> blocks,
                         std::string action) const {
   if (blocks.empty()) return;
-  world_.AddToSendQueue(PacketMultiple({.packets = std::move(blocks), .action = std::move(action)}));
+  world_.AddToSendQueue(
+      PacketMultiple({.packets = std::move(blocks), .action = std::move(action)}));
 }
 
 }  // namespace tovimar::ruz

@@ -98,7 +98,8 @@ PacketPlayerEntityInfo EntityMainPlayer::BuildFrame(bool withPose) {
                                 .tick = motionUpdateTickCount_ - lastMotionUpdateTickCount_});
   lastMotionUpdateTickCount_ = motionUpdateTickCount_;
   if (GetDataWatcher().HasChanges()) frame.metadata = GetDataWatcher().UnwatchAndReturnAllWatched();
-  if (std::exchange(updatePlayerInfo_, false)) frame.playerInfo = SnapshotPlayerInfo(GetPlayerInfo());
+  if (std::exchange(updatePlayerInfo_, false))
+    frame.playerInfo = SnapshotPlayerInfo(GetPlayerInfo());
   if (withPose) WritePose(frame);
   return frame;
 }

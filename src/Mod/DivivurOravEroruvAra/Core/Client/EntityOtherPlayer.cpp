@@ -98,9 +98,8 @@ void EntityOtherPlayer::ApplyAnimation() {
 void EntityOtherPlayer::ApplyModel() {
   const std::string* file = GetDataWatcher().GetField(kDataMainAsset).AsString();
   if (!file || *file == GetMainAssetPath()) return;
-  SetMainAssetPath(Use<AssetsWhiteList>().IsInWhiteList(*file)
-                       ? *file
-                       : AssetsWhiteList::GetDefaultFilename());
+  SetMainAssetPath(
+      Use<AssetsWhiteList>().IsInWhiteList(*file) ? *file : AssetsWhiteList::GetDefaultFilename());
 }
 
 }  // namespace tovimar::ruz

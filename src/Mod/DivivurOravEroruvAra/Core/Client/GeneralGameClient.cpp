@@ -59,7 +59,8 @@ bool HasServerAddress(const Record& options) {
 
 Record DescribePlayers(const PlayerManager& players) {
   Record described;
-  for (const auto& [name, player] : players.GetPlayers()) described.Set(name, player->GetPlayerInfo());
+  for (const auto& [name, player] : players.GetPlayers())
+    described.Set(name, player->GetPlayerInfo());
   return described;
 }
 
@@ -103,8 +104,8 @@ void GeneralGameClient::Init() {
   followingHost_.Keep(
       events.AddEventListener(host::kWorldUnloaded, [this](const Value&) { OnWorldUnloaded(); }));
   // Or else whichever world the person opens next would be shared.
-  followingHost_.Keep(
-      Use<host::Game>().loadFailed.Connect([this](const std::string&) { isReplaceWorld_ = false; }));
+  followingHost_.Keep(Use<host::Game>().loadFailed.Connect(
+      [this](const std::string&) { isReplaceWorld_ = false; }));
   Use<RUZ>().NetDebug.Disable();
 }
 

@@ -36,7 +36,8 @@ template <typename Base, typename... Arguments>
 using ClassOf = std::function<std::shared_ptr<Base>(Arguments...)>;
 
 template <typename T>
-inline constexpr auto kClass = [](auto&&... arguments) { return std::make_shared<T>(arguments...); };
+inline constexpr auto kClass =
+    [](auto&&... arguments) { return std::make_shared<T>(arguments...); };
 
 /// The setting `multiplayer_host`: where the control server is, unless a connect names another.
 std::string DefaultMultiplayerHost();

@@ -4,8 +4,8 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
-#include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "Mod/DivivurOravEroruvAra/FileSync/FileSync.h"
+#include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "host/core/CmdParser.h"
 #include "host/core/CommandManager.h"
 #include "host/core/Events.h"
@@ -59,8 +59,8 @@ Record ReadConnectOptions(std::string_view text) {
   const auto worldId = parser.ParseInt();
   options.Set("worldId", worldId == 0 ? Value() : Value(worldId));
   options.Set("worldName", parser.ParseString());
-  for (const char* name : {"worldKey", "ip", "port", "serverIp", "serverPort", "username",
-                           "password", "worldType"}) {
+  for (const char* name :
+       {"worldKey", "ip", "port", "serverIp", "serverPort", "username", "password", "worldType"}) {
     const Value given = options[name];
     options.Set(name, given.IsNil() || given == "" ? Value() : Value(given.ToString()));
   }

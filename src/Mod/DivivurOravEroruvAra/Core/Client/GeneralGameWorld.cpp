@@ -27,7 +27,8 @@ void GeneralGameWorld::MarkBlockForUpdate(host::BlockPos pos) {
 }
 
 void GeneralGameWorld::OnFrameMove() {
-  if (!GeneralGameClient::IsSyncBlock() || ++tickBlockInfoUpdateCount_ < kFramesPerBlockPass) return;
+  if (!GeneralGameClient::IsSyncBlock() || ++tickBlockInfoUpdateCount_ < kFramesPerBlockPass)
+    return;
   tickBlockInfoUpdateCount_ = 0;
   blockManager_.SyncBlock();
 }

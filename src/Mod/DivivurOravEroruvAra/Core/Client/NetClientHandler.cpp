@@ -103,13 +103,13 @@ void NetClientHandler::ReleaseConnection() {
 }
 
 void NetClientHandler::HandleDisconnection(std::string_view reason) {
-  ruz_.INFO.Format("====================== NetClientHandler:handleDisconnection({})===================",
-                   reason);
+  ruz_.INFO.Format(
+      "====================== NetClientHandler:handleDisconnection({})===================", reason);
   if (logout_) return;
   const bool isCurrentWorld = Use<host::Game>().GetWorld().get() == &world_;
-  ruz_.PlayerLoginLogoutDebug.Format("client connection error {} and nid: {}, isConntectionWorld: {}",
-                                     reason, connection_ ? connection_->GetNid() : "0",
-                                     isCurrentWorld);
+  ruz_.PlayerLoginLogoutDebug.Format(
+      "client connection error {} and nid: {}, isConntectionWorld: {}", reason,
+      connection_ ? connection_->GetNid() : "0", isCurrentWorld);
   Offline();
   if (!connection_ || !isCurrentWorld) return;
 
@@ -162,8 +162,9 @@ void NetClientHandler::Login() {
 void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   if (packet.result != "ok" || !packet.entityId) return RefuseLogin(packet);
   const double areaSize = packet.areaSize.value_or(0);
-  ruz_.PlayerLoginLogoutDebug.Format("player login success, username: {}, entityId: {}, areaSize: {}",
-                                     packet.username.value_or(""), *packet.entityId, areaSize);
+  ruz_.PlayerLoginLogoutDebug.Format(
+      "player login success, username: {}, entityId: {}, areaSize: {}",
+      packet.username.value_or(""), *packet.entityId, areaSize);
   Record& options = GeneralGameClient::GetOptions();
   options.Set("worldId", packet.worldId);
   options.Set("worldName", packet.worldName);
@@ -228,9 +229,10 @@ void NetClientHandler::SendTick() const {
 void NetClientHandler::Logout(std::string_view reason) const {
   ruz_.INFO({"======================Logout ruz==================="});
   if (!player_) return;
-  AddToSendQueue(PacketPlayerLogout({.entityId = player_->GetEntityId(),
-                                     .username = GeneralGameClient::GetOptions()["username"].ToText(),
-                                     .reason = std::string(reason)}));
+  AddToSendQueue(
+      PacketPlayerLogout({.entityId = player_->GetEntityId(),
+                          .username = GeneralGameClient::GetOptions()["username"].ToText(),
+                          .reason = std::string(reason)}));
 }
 
 void NetClientHandler::StartRoomLogic(const RoomStartContent& data) const {

@@ -44,8 +44,9 @@ bool NetClientHandler::IsMainPlayer(std::optional<std::int64_t> entityId) const 
 void NetClientHandler::HandlePlayerLogout(PacketPlayerLogout& packet) {
   Use<host::Events>().DispatchEvent("ps_client_logout");
   const std::string username = packet.username.value_or("");
-  ruz_.PlayerLoginLogoutDebug.Format("player logout, username: {}, entityId: {}, reason: {}", username,
-                                     Value(packet.entityId).ToString(), packet.reason.value_or(""));
+  ruz_.PlayerLoginLogoutDebug.Format("player logout, username: {}, entityId: {}, reason: {}",
+                                     username, Value(packet.entityId).ToString(),
+                                     packet.reason.value_or(""));
   if (IsMainPlayer(packet.entityId)) return world_.Disconnect();
 
   const auto player = GetPlayerManager().GetPlayerByUserName(username);
@@ -112,7 +113,8 @@ void NetClientHandler::HandlePlayerInfo(PacketPlayerInfo& packet) {
 void NetClientHandler::HandleGeneral(PacketGeneral& packet) {
   if (packet.IsReloginPacket()) return Login();
   if (packet.action == "SyncCmd") return HandleSyncCmd(packet.data);
-  if (packet.action == "SyncBlock") return world_.GetBlockManager().GetExchange().Handle(packet.data);
+  if (packet.action == "SyncBlock")
+    return world_.GetBlockManager().GetExchange().Handle(packet.data);
   if (packet.action == "ServerWorldList") return GetClient().HandleServerWorldList(packet);
   if (packet.action == "Debug") return HandleGeneral_Debug(packet.data);
   if (packet.action == "DATA" && dataHandler_) std::shared_ptr(dataHandler_)->RecvData(packet.data);

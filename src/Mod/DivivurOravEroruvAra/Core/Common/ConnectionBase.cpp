@@ -23,7 +23,8 @@ std::string OutgoingNid(std::int64_t connectionId) {
 
 }  // namespace
 
-void ConnectionBase::RegisterFile(std::string_view file, ConnectionFactory make, std::function<void(const Value&)> local) {
+void ConnectionBase::RegisterFile(std::string_view file, ConnectionFactory make,
+                                  std::function<void(const Value&)> local) {
   Runtime::Current().RegisterFile(
       file, [make = std::move(make), local = std::move(local)](const Message& message) {
         if (!message.peer.empty()) return OnActivate(message, make);

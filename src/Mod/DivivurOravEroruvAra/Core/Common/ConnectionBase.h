@@ -29,7 +29,7 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
   /// connection, whatever its class. For a new peer `make` gives one, and that first message
   /// reaches only HandleMsg. A message from within the process goes to `local`.
   static void RegisterFile(std::string_view file, ConnectionFactory make,
- std::function<void(const Value&)> local = {});
+                           std::function<void(const Value&)> local = {});
   static std::shared_ptr<ConnectionBase> GetConnectionByNid(std::string_view nid);
 
   ConnectionBase();

@@ -91,8 +91,9 @@ TEST_F(EarlierComponents, BindingsStartAgainFromTheTemplateAndElementsAreReused)
 }
 
 TEST_F(EarlierComponents, SlotsTakeTheFirstFittingChildAndCannotSeeItsAuthorsScope) {
-  WriteFile(data_ / "card.html",
-            "<template><Slot name='head' who='slot'/><p>{{title}}</p><Slot>unused</Slot></template>");
+  WriteFile(
+      data_ / "card.html",
+      "<template><Slot name='head' who='slot'/><p>{{title}}</p><Slot>unused</Slot></template>");
   OpenComponent(R"(<Card v-bind:title="who"><p>first</p><p>second</p>
                    <p v-slot:head="">{{who}}</p></Card>)",
                 "who = 'author' RegisterComponent('Card', 'card.html')");
@@ -126,11 +127,13 @@ TEST_F(EarlierComponents, TheOlderParsersTreatLoopsAndTextsTheirOwnWay) {
 
 TEST_F(EarlierComponents, TheUserPagesLoadAUsersWorlds) {
   platform_.AddUser("alice");
-  for (int i = 0; i < 12; ++i) platform_->Publish("alice", fmt::format("world{}", i), {{"revision.xml", "1"}});
+  for (int i = 0; i < 12; ++i)
+    platform_->Publish("alice", fmt::format("world{}", i), {{"revision.xml", "1"}});
   const auto worldsShown = [&] {
     WaitForNetwork();
     Advance(200ms);
-    return std::ranges::count_if(ShownTexts(), [](auto& text) { return text.starts_with("world"); });
+    return std::ranges::count_if(ShownTexts(),
+                                 [](auto& text) { return text.starts_with("world"); });
   };
   Open("%ui%/Page/UserInfoPage.html", {{"username", "alice"}});
   EXPECT_EQ(worldsShown(), 10);

@@ -14,12 +14,9 @@ using testing::Not;
 
 TEST(CommandText, OptionsEndAtTheFirstWordThatIsNone) {
   const auto [options, rest] = ruz::ParseOptions(" -on -off=false -n=64 -ip= -12 -a.b -x -later");
-  EXPECT_EQ(Value(options), Value(Record{{"on", true},
-                                         {"off", false},
-                                         {"n", "64"},
-                                         {"ip", ""},
-                                         {"12", true},
-                                         {"a", ".b"}}));
+  EXPECT_EQ(Value(options),
+            Value(Record{
+                {"on", true}, {"off", false}, {"n", "64"}, {"ip", ""}, {"12", true}, {"a", ".b"}}));
   EXPECT_EQ(rest, "-x -later");
 }
 
@@ -100,7 +97,8 @@ TEST_F(ClientTest, CommandsThatMayNotBeSentAreNotObeyedEither) {
 TEST_F(ClientTest, TheStayAndItsRoomAreAnnouncedOnTheFilter) {
   std::vector<std::string> actions;
   const auto listening = Use<host::Filters>().AddFilter("ruz", [&](Args arguments) {
-    if (arguments[0]["action"] != "UpdateUserInfo") actions.push_back(arguments[0]["action"].TextOr());
+    if (arguments[0]["action"] != "UpdateUserInfo")
+      actions.push_back(arguments[0]["action"].TextOr());
     return arguments[0];
   });
   Join("-silent=false");

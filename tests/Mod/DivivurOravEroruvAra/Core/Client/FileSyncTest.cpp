@@ -1,6 +1,5 @@
-#include "Mod/DivivurOravEroruvAra/FileSync/FileSync.h"
-
 #include "Mod/DivivurOravEroruvAra/FileSync/Common.h"
+#include "Mod/DivivurOravEroruvAra/FileSync/FileSync.h"
 #include "Mod/DivivurOravEroruvAra/FileSync/FileSyncBackUp.h"
 #include "Mod/DivivurOravEroruvAra/FileSync/Protocol.h"
 #include "engine/fs/Files.h"
@@ -41,9 +40,11 @@ class FileSyncTest : public RuntimeTest {
     const auto peer = transport.AddPeer("server", "127.0.0.1", port_);
     messages.push_back(Record{{"action", "GetSyncFileList"}});
     for (const Value& message : messages) {
-      transport.SendAndWait({"FileSync", "server", std::string(file)}, transport.Encode(message), 30s);
+      transport.SendAndWait({"FileSync", "server", std::string(file)}, transport.Encode(message),
+                            30s);
     }
-    EXPECT_TRUE(RunUntil([&] { return !answers->empty() && answers->back()["filelist"].IsList(); }));
+    EXPECT_TRUE(
+        RunUntil([&] { return !answers->empty() && answers->back()["filelist"].IsList(); }));
     return *answers;
   }
 
@@ -57,8 +58,9 @@ class FileSyncTest : public RuntimeTest {
 TEST_F(FileSyncTest, AClientGetsNothingFromOutsideTheFolder) {
   StartServer<FileSync>();
   List messages{Record{{"action", "StaticInit"}, {"fileSyncDir", serverData_.Path().string()}}};
-  for (const std::string& path : std::vector<std::string>{"secret.txt", "../secret.txt",
-       "sub\\..\\..\\secret.txt", serverData_ / "secret.txt", "./Config.txt"}) {
+  for (const std::string& path :
+       std::vector<std::string>{"secret.txt", "../secret.txt", "sub\\..\\..\\secret.txt",
+                                serverData_ / "secret.txt", "./Config.txt"}) {
     messages.push_back(Record{{"action", "GetSyncFile"}, {"filepath", path}});
   }
   const List answers = Call(kServerFile, kClientFile, messages);

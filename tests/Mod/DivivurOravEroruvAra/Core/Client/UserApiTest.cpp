@@ -46,8 +46,9 @@ TEST_F(UserApiTest, LoadingAUserStopsAtTheFirstFailure) {
 TEST_F(UserApiTest, ADefinedRequestCanAnswerFromItsCache) {
   ruz::DefineApi("me", {.url = platform_.Url("/core/v0/users/profile"), .tokenRequired = true});
   for (const bool cached : {true, true, false}) {
-    const auto answer = Await<Answer>(
-        [&](auto done) { Use<host::HttpWrapper>().Call("me", {{"cached", cached}}, done); });
+    const auto answer = Await<Answer>([&](auto done) {
+      Use<host::HttpWrapper>().Call("me", {{"cached", cached}}, done);
+    });
     EXPECT_EQ(answer.data["username"], "alice");
   }
   EXPECT_EQ(platform_.Count("GET", "/users/profile"), 2);

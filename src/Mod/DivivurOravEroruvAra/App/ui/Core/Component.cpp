@@ -99,7 +99,8 @@ void Component::LoadXmlNode(const Record& attr) {
   const auto document = xml::Parse(ReadTemplateText(attr));
   if (!document) return log::Error(kTag, "{}", document.Message());
 
-  if (const xml::Node* node = xml::SelectFirst(*document, "//template")) template_ = Node::From(*node);
+  if (const xml::Node* node = xml::SelectFirst(*document, "//template"))
+    template_ = Node::From(*node);
   if (const xml::Node* node = xml::SelectFirst(*document, "//style")) {
     componentStyle_->LoadByString(node->InnerText());
   }

@@ -8,7 +8,9 @@ namespace tovimar::ruz::early {
 namespace {
 
 /// Every other element makes its own content from the markup inside its tag.
-bool HoldsPieces(const Piece& piece) { return piece.elementClass == ui::ElementClass::Of<ui::Div>(); }
+bool HoldsPieces(const Piece& piece) {
+  return piece.elementClass == ui::ElementClass::Of<ui::Div>();
+}
 
 xml::Node ToMarkup(const Piece& piece, bool withContent) {
   if (piece.node->IsText()) return xml::Node::Text(piece.text);
@@ -47,7 +49,8 @@ ui::ElementPtr ShowPiece(const Piece& piece, ui::Element& parent, ui::Window& wi
 }  // namespace
 
 NodePtr Node::From(const xml::Node& source) {
-  auto node = std::make_shared<Node>(Node{.name = source.name, .text = source.text, .attr = source.attr});
+  auto node =
+      std::make_shared<Node>(Node{.name = source.name, .text = source.text, .attr = source.attr});
   for (const xml::Node& child : source.children) node->children.push_back(From(child));
   return node;
 }

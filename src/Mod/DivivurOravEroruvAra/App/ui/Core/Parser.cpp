@@ -96,7 +96,8 @@ void Repeat(Component& component, Node& node, const Loop& loop, Pieces& out) {
     NodePtr& clone = node.clones[i];
     if (!clone) clone = node.Clone();
     clone->attr.Erase("v-for");
-    component.PushScope(Record{{loop.indexName.value_or("key"), i + 1}, {loop.itemName, loop.items[i]}});
+    component.PushScope(
+        Record{{loop.indexName.value_or("key"), i + 1}, {loop.itemName, loop.items[i]}});
     Parse(component, clone, out);
     component.PopScope();
   }
@@ -126,7 +127,9 @@ void Parse(Component& component, const NodePtr& node, Pieces& out) {
   if (const auto ref = node->attr["ref"].ToText()) component.SetRef(*ref, node);
   if (component.GetComponentByTagName(node->name)) BindSlots(component, *node);
 
-  const auto parseChild = [&](const NodePtr& child, Pieces& into) { Parse(component, child, into); };
+  const auto parseChild = [&](const NodePtr& child, Pieces& into) {
+    Parse(component, child, into);
+  };
   if (!AppendElement(component, node, node->attr, out, parseChild)) {
     Print("[ParseChildXmlNode] [Error]: element not exist, name = " + node->name);
   }
@@ -164,8 +167,9 @@ std::string Interpolate(Component& component, std::string_view text,
 }
 
 void AppendText(const NodePtr& node, std::string text, Pieces& out) {
-  out.push_back(
-      {.node = node, .elementClass = ui::ElementManager::GetTextElement(), .text = std::move(text)});
+  out.push_back({.node = node,
+                 .elementClass = ui::ElementManager::GetTextElement(),
+                 .text = std::move(text)});
 }
 
 bool AppendElement(Component& component, const NodePtr& node, const Record& attr, Pieces& out,

@@ -29,7 +29,8 @@ struct Scopes {
       {"IsScope", script::Wrap([] { return true; })},
       {"Set", script::Wrap([](Scope& self, Ref key, Ref to) { self.Set(key.value, to.value); })},
       {"Get", script::Wrap([](Scope& self, Ref key) { return self.Get(key.value); })},
-      {"New", script::Wrap([](Ref contents, bool deep) { return Scope::New(contents.value, deep); })}};
+      {"New",
+       script::Wrap([](Ref contents, bool deep) { return Scope::New(contents.value, deep); })}};
 };
 
 /// A table that has become a scope already is that scope wherever it is met again.
@@ -61,7 +62,8 @@ Value Scope::Get(const Value& key) const {
   if (key == kMark) return true;
   if (Value own = GetRawData()->Get(key); own.IsTruthy()) return own;
   if (key == "__nid") return id_;
-  if (Value operation = Use<Scopes>().operations[key.TextOr()]; !operation.IsNil()) return operation;
+  if (Value operation = Use<Scopes>().operations[key.TextOr()]; !operation.IsNil())
+    return operation;
 
   Value fallback = fallback_;
   while (const auto outer = fallback.AsObject<Scope>()) {

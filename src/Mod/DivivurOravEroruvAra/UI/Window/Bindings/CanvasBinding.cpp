@@ -76,7 +76,8 @@ void DescribeCanvas3D() {
   binding.Method("GetRenderTargetSize", &ModelCanvas::GetRenderTargetSize)
       .Method("SetRenderTargetSize", &ModelCanvas::SetRenderTargetSize)
       .Method("ShowModel", ShowModel)
-      .Method("ShowImage", [](ModelCanvas& self, const Value& file) { self.ShowImage(file.TextOr()); })
+      .Method("ShowImage",
+              [](ModelCanvas& self, const Value& file) { self.ShowImage(file.TextOr()); })
       .Method("GetBackground", &ModelCanvas::GetImage)
       .Method("SetBackgroundColor", SetBackgroundColor)
       .Method("SetMaskTexture", &ModelCanvas::SetMaskTexture)

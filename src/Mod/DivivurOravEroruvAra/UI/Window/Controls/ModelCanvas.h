@@ -10,8 +10,8 @@
 namespace tovimar::ruz::ui {
 
 /// The side of a Canvas3D that puts a model into a mini scene and aims that scene's camera. The
-/// scene is its own, which the first model fixes and others may share, or an external one. What does
-/// not suit the mode, or comes before the first model, does nothing.
+/// scene is its own, which the first model fixes and others may share, or an external one. What
+/// does not suit the mode, or comes before the first model, does nothing.
 class ModelCanvas : public Element {
  public:
   /// Angles are in radians. What is absent is computed from the model.

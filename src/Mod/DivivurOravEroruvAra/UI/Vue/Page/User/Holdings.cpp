@@ -74,7 +74,8 @@ List GetAllAssets() {
     if (!item.extra.modelFrom.empty()) row.Set("modelFrom", item.extra.modelFrom);
     rows.emplace_back(std::move(row));
   }
-  std::ranges::stable_sort(rows, {}, [](const Value& row) { return row["modelOrder"].AsInteger(); });
+  std::ranges::stable_sort(rows, {},
+                           [](const Value& row) { return row["modelOrder"].AsInteger(); });
   return rows;
 }
 
@@ -83,9 +84,9 @@ List ToHonorList(const List& rows) {
   for (const Value& row : rows) {
     const auto gsId = static_cast<int>(row["gsId"].ToInteger().value_or(0));
     if (const ItemTemplate* item = WeVoraItemManager::GetItemTemplate(gsId)) {
-      honors.emplace_back(Row(
-          *item,
-          {{"gsId", gsId}, {"createdAt", row["createdAt"]}, {"certurl", item->extra.picture}}));
+      honors.emplace_back(
+          Row(*item,
+              {{"gsId", gsId}, {"createdAt", row["createdAt"]}, {"certurl", item->extra.picture}}));
     }
   }
   return honors;

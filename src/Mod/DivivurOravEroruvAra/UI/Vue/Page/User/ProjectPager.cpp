@@ -79,13 +79,13 @@ void ProjectPager::AddWorks(Scope& data, List projects) {
   const Value viewer = data.Get("AuthUserId");
   if (viewer.ToNumber().value_or(0) <= 0) return AddPage(projects, {});
 
-  wevora::project::favorite_search(
-      {{"objectType", kProjectObject},
-       {"objectId", Record{{"$in", Column(projects, "id")}}},
-       {"userId", viewer}},
-      lifetime_.Bind([this, projects](const wevora::Answer& answer) {
-        AddPage(projects, Column(answer.data["rows"].Items(), "objectId"));
-      }));
+  wevora::project::favorite_search({{"objectType", kProjectObject},
+                                    {"objectId", Record{{"$in", Column(projects, "id")}}},
+                                    {"userId", viewer}},
+                                   lifetime_.Bind([this, projects](const wevora::Answer& answer) {
+                                     AddPage(projects,
+                                             Column(answer.data["rows"].Items(), "objectId"));
+                                   }));
 }
 
 void ProjectPager::AddPage(const List& projects, const List& favoriteIds) {

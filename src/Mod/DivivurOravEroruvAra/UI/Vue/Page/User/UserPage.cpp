@@ -127,7 +127,8 @@ void UserPage::OnUser(const Answer& answer) {
        {"AssetSkinGoodsItemId", avatar["assetSkinGoodsItemId"].ToInteger().value_or(0)},
        {"MainAsset", avatar["asset"]},
        {"MainSkin", avatar["skin"]},
-       {"AvatarIcons", Holdings::GetAvatarIcons(avatar["asset"].TextOr(), avatar["skin"].TextOr())}});
+       {"AvatarIcons",
+        Holdings::GetAvatarIcons(avatar["asset"].TextOr(), avatar["skin"].TextOr())}});
 
   const bool isOwn = SignedInName() && profile["username"] == *SignedInName();
   if (isOwn) {
@@ -149,7 +150,8 @@ void UserPage::RequestHonors(const Value& userId) {
 void UserPage::RequestFollowState(const Value& userId) {
   wevora::user::isfollow({{"objectId", userId}, {"objectType", kUserObject}},
                          lifetime_.Bind([this](const Answer& answer) {
-                           if (answer.status == 200) Set({{"IsFollow", MeansFollowed(answer.data)}});
+                           if (answer.status == 200)
+                             Set({{"IsFollow", MeansFollowed(answer.data)}});
                          }));
 }
 
@@ -157,8 +159,8 @@ void UserPage::RequestFollowState(const Value& userId) {
 
 void UserPage::SetProjectListType(const Value& type) {
   Set({{"ProjectList", List()}, {"ProjectListType", type}, {"ProjectListLoadFinish", false}});
-  pager_.emplace(data_, type == "favorite" ? ProjectPager::Source::Favorites
-                                           : ProjectPager::Source::Works);
+  pager_.emplace(
+      data_, type == "favorite" ? ProjectPager::Source::Favorites : ProjectPager::Source::Works);
   NextPageProjectList();
 }
 
@@ -213,10 +215,11 @@ void UserPage::UpdatePlayerEntityInfo() {
   if (const ScopePtr data = data_.lock()) Table::set(data->Get("UserDetail"), "extra", extra_);
 
   const Value id = Get("AuthUserId");
-  wevora::user::setinfo({{"id", id}, {"extra", extra_}}, [id, extra = extra_](const Answer& answer) {
-    if (!answer.IsSuccess()) return log::Warn("UI", "更新玩家实体信息失败");
-    Use<WeVoraItemManager>().SetProfileExtra(id, extra);
-  });
+  wevora::user::setinfo({{"id", id}, {"extra", extra_}},
+                        [id, extra = extra_](const Answer& answer) {
+                          if (!answer.IsSuccess()) return log::Warn("UI", "更新玩家实体信息失败");
+                          Use<WeVoraItemManager>().SetProfileExtra(id, extra);
+                        });
 }
 
 }  // namespace tovimar::ruz::ui
