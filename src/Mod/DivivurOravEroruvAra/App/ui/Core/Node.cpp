@@ -1,5 +1,6 @@
 #include "Mod/DivivurOravEroruvAra/App/ui/Core/Node.h"
 
+#include "Mod/DivivurOravEroruvAra/Core/Common/PrettyPrinter.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Text.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Div.h"
 #include "engine/core/Text.h"
@@ -38,7 +39,10 @@ ui::ElementPtr ShowPiece(const Piece& piece, ui::Element& parent, ui::Window& wi
   } else {
     element = piece.elementClass->New();
     if (piece.sheet) element->SetStyleSheet(std::make_shared<ui::StyleSheet>(*piece.sheet));
-    if (!element->Init(ui::ShareNode(std::move(markup)), &window, &parent)) return nullptr;
+    if (!element->Init(ui::ShareNode(std::move(markup)), &window, &parent)) {
+      Print("[parser] [error] generate page element failed:" + piece.node->name);
+      return nullptr;
+    }
     element->LoadElement();
   }
   piece.node->applied = piece.attr;
