@@ -145,6 +145,21 @@ TEST_F(HostileTest, WhatOneClientMakesTheServerHoldIsBounded) {
   EXPECT_TRUE(RunUntil([&] { return mallory.IsClosed(); }));
 }
 
+TEST_F(HostileTest, AHugeMessageDoesNotFloodTheLog) {
+  const std::string ballast(1 << 20, 'x');
+  const std::size_t before = log_.Text().size();
+  TestPeer mallory(port_, "403");
+  mallory.Send(Record{{"text", "a small one"}});
+  mallory.Send(Record{{"text", ballast}});
+  mallory.Send(Record{{ballast, 1}});
+  mallory.Send(List(100'000, List{}));
+  mallory.Send(Record{
+      {"id", kWorldServer}, {"worldId", ballast}, {"worldName", ballast}, {"worldKey", ballast}});
+  mallory.AwaitPacket(kWorldServer);
+  ASSERT_LT(log_.Text().size() - before, 50'000u);
+  EXPECT_THAT(log_.Text(), testing::HasSubstr("a small one"));
+}
+
 TEST_F(HostileTest, ClientsThatNeverReadAreDroppedInTheMiddleOfABroadcast) {
   auto settings = net::Transport::Current().Settings();
   settings.maxUnsentBytes = 1 << 20;

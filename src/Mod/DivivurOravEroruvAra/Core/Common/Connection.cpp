@@ -21,6 +21,27 @@ Value WithoutPasswords(const Value& value) {
   return fields;
 }
 
+/// Takes the size of `value` off `budget`, and stops as soon as that is overdrawn.
+bool Fits(const Value& value, std::ptrdiff_t& budget) {
+  constexpr std::ptrdiff_t kLineBytes = 32;
+  const std::string* text = value.AsString();
+  budget -= kLineBytes + (text ? std::ssize(*text) : 0);
+  for (const Value& item : value.Items()) {
+    if (!Fits(item, budget)) return false;
+  }
+  for (const auto& [name, field] : value.Fields()) {
+    budget -= std::ssize(name);
+    if (!Fits(field, budget)) return false;
+  }
+  return budget >= 0;
+}
+
+/// A stranger's few compressed kilobytes must not become megabytes of log.
+Value ForLog(const Value& msg) {
+  std::ptrdiff_t budget = 8 << 10;
+  return Fits(msg, budget) ? WithoutPasswords(msg) : Value("(too large to log)");
+}
+
 void Trace(DebugChannel& channel, std::string_view verb, const Value& msg) {
   if (!channel.IsEnabled()) return;
   channel({fmt::format("---------------------{} packet: {}--------------------", verb,
@@ -76,7 +97,7 @@ void Connection::Process(host::Packet* packet, const Value& msg) {
     return handler ? packet->ProcessPacket(*handler) : ruz_.INFO({"net handler no exist"});
   if (handler && handler->HandleMsg(msg)) return;
   ruz_.INFO({"invalid msg"});
-  ruz_.INFO({WithoutPasswords(msg)});
+  ruz_.INFO({ForLog(msg)});
 }
 
 }  // namespace tovimar::ruz

@@ -24,8 +24,9 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
   RUZ& ruz = Use<RUZ>();
   const std::string worldName = WorldNameOrDefault(packet.worldName);
   const auto describe = [&] {
-    return fmt::format("worldId = {}, worldName = {}, worldKey = {}", packet.worldId.TextOr("nil"),
-                       worldName, packet.worldKey.value_or("nil"));
+    // Cut short, since anybody may ask, with names of any length.
+    return fmt::format("worldId = {:.256}, worldName = {:.256}, worldKey = {:.1024}",
+                       packet.worldId.TextOr("nil"), worldName, packet.worldKey.value_or("nil"));
   };
   ruz.INFO.Format("客户端接入请求, {}", describe());
 

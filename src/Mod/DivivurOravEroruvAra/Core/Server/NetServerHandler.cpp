@@ -51,7 +51,9 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
       State::Current().Name());
 
   const bool hadPlayer = player_ != nullptr;
-  if (hadPlayer && !player_->Islogout()) {
+  // One who never appeared ends without a notice. A client logs in once for each "RELOGIN", and
+  // would take the logout of its earlier login as being thrown out.
+  if (hadPlayer && GetPlayerManager().IsOnlinePlayer(*player_)) {
     Leave(packet.username == player_->GetUserName() ? reasons::kReplaced : reasons::kLoggedOut);
   } else if (hadPlayer) {
     GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);

@@ -133,6 +133,17 @@ TEST_F(PlayersTest, ASecondLoginOnOneConnectionEndsTheFirst) {
   EXPECT_EQ(Use<WorldManager>().GetWorldCount(), 1u);
 }
 
+// A client answers each of several "RELOGIN" with a login, and leaves on a logout of its own id.
+TEST_F(PlayersTest, ALoginRepeatedBeforeTheFirstEntityInfoLogsNobodyOut) {
+  Start();
+  TestPlayer &watcher = Join("watcher"), &ann = Connect();
+  ann.Login("ann");
+  ann.Join("ann");
+  EXPECT_THAT(TakeLogouts(ann), IsEmpty());
+  EXPECT_THAT(TakeLogouts(watcher), IsEmpty());
+  EXPECT_EQ(ManagerOf(watcher).GetPlayer("ann")->GetEntityId(), 3);
+}
+
 TEST_F(PlayersTest, AWorldWaitsForAPendingLoginButNotForEver) {
   Start();
   TestPlayer &prompt = Connect(), &late = Connect(), &gone = Connect();
