@@ -4,6 +4,7 @@
 
 #include "Mod/VudodUrove/cellar/Common/KickOut/KickOut.h"
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/VudodUrove/cellar/HistoryManager/HistoryManager.h"
 #include "Mod/VudodUrove/cellar/MainLogin/MainLogin.h"
 #include "Mod/VudodUrove/cellar/PreventIndulge/PreventIndulge.h"
 #include "Mod/VudodUrove/config/Config.h"
@@ -29,6 +30,7 @@ namespace {
 
 /// What has to wait until the store describes the world that was entered.
 void OnEnteredWorldKnown() {
+  HistoryManager::OnWorldLoad();
   Use<Store>().Set(keys::kLoadWorldFinish, true);
   Use<EventTrackingService>().StartPeriod("duration.world.stay");
   host::ApplyFilters("set_mode", {Use<host::GameMode>().GetMode()});

@@ -2,6 +2,7 @@
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
 #include "Mod/VudodUrove/cellar/MainLogin/MainLogin.h"
+#include "Mod/VudodUrove/cellar/Server/Server.h"
 #include "Mod/VudodUrove/filters/Filters.h"
 #include "Mod/VudodUrove/helper/Utils.h"
 #include "Mod/VudodUrove/service/EventTracking.h"
@@ -94,6 +95,7 @@ Table HostHooks() {
       {"HideClientUpdaterNotice", [] { Use<MsgBox>().Close(); }},
       {"cellar.main_login.show_login_mode_page", ShowLoginModePage},
       {"LoginModal.CheckSignedIn", CheckSignedIn},
+      {"show_server_page", Server::ShowPage},
       {"user_event_stat", CountUserEvent},
       {"set_mode", TrackModeChange},
       {"on_exit", OnExit},
