@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Vue.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
 #include "bench/support/Report.h"
+#include "engine/gui/Screen.h"
 #include "engine/runtime/Runtime.h"
 
 namespace tovimar::ruz::ui {
@@ -94,11 +96,37 @@ double MeasureOneWrite() {
   return time;
 }
 
+/// A character is typed at the end of 100 KB, and the screen drawn.
+double MeasureKeyPress() {
+  std::string text;
+  while (text.size() < 100'000) text += "白日依山尽，黄河入海流。欲穷千里目，更上一层楼。";
+  const auto window = Window::Open<Vue>(
+      {.tpl = R"(<template><textarea id="text" v-model="form.text"
+                                     style="width: 800px; height: 600px"/></template>)",
+       .G = Record{{"GlobalScope", Record{{"form", Record{{"text", text}}}}}}});
+  auto& area = static_cast<TextArea&>(*window->GetElementById("text"));
+  area.FocusIn();
+  area.AdjustCursorAt(std::ssize(text));
+
+  auto& screen = Use<gui::Screen>();
+  const double time = bench::SteadyMilliseconds([&] {
+    screen.CommitText("好");
+    Runtime::Current().Settle();
+    screen.Frame();
+  });
+  if (!window->GetGlobalScope()->GetData("form")["text"].TextOr().ends_with("好")) {
+    throw std::logic_error("the key has not reached the data");
+  }
+  Close(*window);
+  return time;
+}
+
 void Run() {
   // First, so that it cannot hide in the memory that the long lists have given back.
   bench::AtMost("growth over 1,000 component pages", MeasureGrowthInMegabytes(), 1, "MB");
   bench::AtMost("open a v-for of 1,000 rows", MeasureOpening(), 100, "ms");
   bench::AtMost("one write among 10,000 bindings", MeasureOneWrite() * 1000, 1000, "us");
+  bench::AtMost("a key in a text area of 100 KB", MeasureKeyPress(), 16, "ms");
   bench::Note("replace all of 1,000 rows", MeasureReplacing(), "ms");
 }
 
