@@ -100,10 +100,10 @@ double MeasureOneWrite() {
 double MeasureKeyPress() {
   std::string text;
   while (text.size() < 100'000) text += "白日依山尽，黄河入海流。欲穷千里目，更上一层楼。";
-  const auto window = Window::Open<Vue>(
-      {.tpl = R"(<template><textarea id="text" v-model="form.text"
+  const auto window =
+      Window::Open<Vue>({.tpl = R"(<template><textarea id="text" v-model="form.text"
                                      style="width: 800px; height: 600px"/></template>)",
-       .G = Record{{"GlobalScope", Record{{"form", Record{{"text", text}}}}}}});
+                         .G = Record{{"GlobalScope", Record{{"form", Record{{"text", text}}}}}}});
   auto& area = static_cast<TextArea&>(*window->GetElementById("text"));
   area.FocusIn();
   area.AdjustCursorAt(std::ssize(text));

@@ -77,7 +77,8 @@ TEST_F(ComponentJourney, AToDoListGrowsScrollsAndShrinks) {
 }
 
 TEST_F(ComponentJourney, NestedComponentsReloadAndCloseWithTheirWindow) {
-  Write("card.html", R"(<template><div id="head" class="head"><slot name="head"/></div><slot/></template>
+  Write("card.html",
+        R"(<template><div id="head" class="head"><slot name="head"/></div><slot/></template>
     <style scoped="true">.head { height: 50px; background-color: #e8f0fe }</style>)");
   Write("first.html", "<template>第一页</template>");
   Write("second.html", "<template>第二页</template>");

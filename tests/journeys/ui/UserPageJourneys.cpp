@@ -97,7 +97,8 @@ TEST_F(UserPageJourney, TheOwnerBrowsesFavoursTurnsAndDresses) {
   EXPECT_THAT(ShownTexts(), Contains("头发：红色长发"));
   EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetSkin(), "81004;82003");
 
-  const Value stored = platform_.Call("GET", "/core/v0/users/profile", {}, ann_.token).Data()["extra"];
+  const Value stored =
+      platform_.Call("GET", "/core/v0/users/profile", {}, ann_.token).Data()["extra"];
   const Record avatar{{"scale", 2},
                       {"asset", host::CustomCharItems::defaultModelFile},
                       {"skin", "81004;82003"},
@@ -114,7 +115,8 @@ TEST_F(UserPageJourney, TheOwnerBrowsesFavoursTurnsAndDresses) {
 TEST_F(UserPageJourney, AVisitorSeesHonoursAndChangesNothing) {
   const test::Account bob = platform_.AddUser("bob");
   platform_->Sql("INSERT INTO follows VALUES(?, ?)", {bob.id, ann_.id});
-  platform_->Sql("INSERT INTO honours VALUES(?1, 1, ''), (?1, 70014, '2024-01-02T00:00')", {ann_.id});
+  platform_->Sql("INSERT INTO honours VALUES(?1, 1, ''), (?1, 70014, '2024-01-02T00:00')",
+                 {ann_.id});
   SignIn(bob);
   Open({{"userId", ann_.id}});
 

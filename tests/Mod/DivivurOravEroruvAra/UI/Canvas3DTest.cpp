@@ -1,5 +1,4 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Canvas3D.h"
-
 #include "host/entities/CustomCharItems.h"
 #include "host/entities/PlayerAssetFile.h"
 #include "host/view/CameraController.h"
@@ -12,7 +11,8 @@ class Canvas3DTest : public test::UiTest {
  protected:
   Canvas3D& ShowCanvas(std::string_view attributes = {}) {
     if (window_) window_->CloseWindow();
-    ShowBody(fmt::format(R"(<canvas3d id="c" style="width: 256px; height: 256px" {}/>)", attributes));
+    ShowBody(
+        fmt::format(R"(<canvas3d id="c" style="width: 256px; height: 256px" {}/>)", attributes));
     return ById<Canvas3D>("c");
   }
   const host::MiniCamera& Camera() { return ById<Canvas3D>("c").GetScene()->content.camera; }
