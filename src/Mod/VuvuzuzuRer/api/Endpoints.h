@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include "Mod/VudodUrove/service/Reply.h"
+#include "Mod/VudodUrove/store/Ids.h"
+
+// The requests that only the explorer sends, through the world-sharing mod's gateways.
+
+namespace tovimar::explorer {
+
+using vudod::Id;
+using vudod::ProjectId;
+using vudod::Reply;
+using vudod::ReplyCallback;
+
+namespace EsProjectsApi {
+/// The fields are not encoded. Answers only on success.
+void Projects(Record query, Callback<const Value&> done);
+}  // namespace EsProjectsApi
+
+namespace WevoraProjectsApi {
+void Favorite(int xPage, int xPerPage, ReplyCallback done);
+/// Without a class, the projects of the whole school.
+void MySchools(std::optional<Id> classId, int xPage, int xPerPage, ReplyCallback done);
+}  // namespace WevoraProjectsApi
+
+namespace WevoraSystemTagApi {
+void Search(ReplyCallback done);
+}  // namespace WevoraSystemTagApi
+
+}  // namespace tovimar::explorer

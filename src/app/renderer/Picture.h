@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
+#include "engine/core/Lifetime.h"
+#include "engine/gui/Image.h"
+
+namespace tovimar::app {
+
+/// `<picture src>`: a PNG or JPEG from a file or an http(s) address, fitted into the element. No
+/// token goes with the request. Until it has come, or if it never does, a plain shape stands in.
+class Picture : public ruz::ui::Element {
+ public:
+  Picture() : Element("Picture") {}
+
+  void RenderContent(gui::Painter& painter) override;
+
+ private:
+  void OnAttach() override;
+  void OnAttrValueChange(std::string_view name, const Value& value, const Value& old) override;
+  void Load();
+  void Show(Result<gui::Image> image);
+
+  std::string source_;
+  std::optional<gui::Image> image_;
+  Lifetime request_;
+};
+
+}  // namespace tovimar::app
