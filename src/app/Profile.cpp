@@ -4,6 +4,7 @@
 #include "Mod/KelvoExporter/KelvoExporter.h"
 #include "Mod/STLExporter/STLExporter.h"
 #include "Mod/VudodUrove/VudodUrove.h"
+#include "Mod/VuvuzuzuRer/main.h"
 #include "engine/runtime/Environment.h"
 
 namespace tovimar::app {
