@@ -1,0 +1,80 @@
+#include "Mod/VudodUrove/cellar/Create/WorldRow.h"
+
+#include "Mod/VudodUrove/helper/SelectedWorld.h"
+#include "Mod/VudodUrove/helper/Texts.h"
+#include "Mod/VudodUrove/service/LocalService.h"
+#include "Mod/VudodUrove/service/SyncService/Compare.h"
+#include "Mod/VudodUrove/store/Keys.h"
+#include "Mod/VudodUrove/store/Store.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Time.h"
+#include "host/core/Translation.h"
+#include "host/world/InternetLoadWorld.h"
+#include "host/world/WorldPaths.h"
+
+namespace tovimar::vudod {
+namespace {
+
+struct StatusLook {
+  const char* text;
+  const char* badge;
+};
+
+StatusLook LookOf(std::optional<WorldStatus> status) {
+  switch (status.value_or(WorldStatus::JustLocal)) {
+    case WorldStatus::JustRemote: return {"仅线上", "badge"};
+    case WorldStatus::Equal: return {"已同步", "badge badge-green"};
+    case WorldStatus::LocalBigger: return {"本地较新", "badge badge-amber"};
+    case WorldStatus::RemoteBigger: return {"线上较新", "badge badge-amber"};
+    default: return {"仅本地", "badge badge-grey"};
+  }
+}
+
+void Measure(WorldInstance& world) {
+  if (world.is_zip) {
+    world.revision = LocalService::GetZipRevision(world.worldpath);
+    world.size = LocalService::GetZipWorldSize(world.worldpath);
+    return;
+  }
+  world.size = LocalService::GetWorldSize(world.worldpath);
+  Record tag = LocalService::GetTag(world.worldpath);
+  if (tag.empty() || tag["size"].ToInteger() == world.size) return;
+  tag.Set("size", world.size);
+  if (const Result<> written = LocalService::SetTag(world.worldpath, tag); !written) log::Warn("Create", "{}", written.Message());
+}
+
+}  // namespace
+
+Record DescribeRow(const WorldInstance& world, std::size_t index) {
+  const StatusLook look = LookOf(world.status);
+  return {{"index", index},
+          {"text", world.name.empty() ? world.text : world.name},
+          {"foldername", world.foldername},
+          {"status_text", L(look.text)},
+          {"badge", look.badge},
+          {"date", world.modifyTime ? FormatTime("%Y-%m-%d %H:%M", ToLocalTime(*world.modifyTime)) : ""},
+          {"revision", world.revision},
+          {"size", Utils::FormatFileSize(static_cast<double>(world.size), Utils::SizeUnit::KB)},
+          {"project_id", world.wvProjectId == 0 ? Value() : Value(world.wvProjectId)},
+          {"preview", world.is_zip ? "" : world.worldpath + std::string(host::kPreviewFile)},
+          {"is_zip", world.is_zip},
+          {"shared", world.shared}};
+}
+
+std::optional<WorldInstance> SelectRow(std::size_t index) {
+  Use<host::InternetLoadWorld>().OnSwitchWorld(index);
+  auto world = Compare::GetSelectedWorld(index);
+  if (!world) return std::nullopt;
+
+  const WorldInstance listed = *world;
+  if (world->status != WorldStatus::JustRemote) Measure(*world);
+  if (*world != listed) {
+    WorldList rows = Use<Store>().GetOr(keys::kCompareWorldList);
+    rows[index - 1] = *world;
+    Use<Store>().Set(keys::kCompareWorldList, rows);
+  }
+  SelectedWorld::Set(*world);
+  return world;
+}
+
+}  // namespace tovimar::vudod
