@@ -13,7 +13,9 @@
 #include "Mod/VudodUrove/service/EventTracking.h"
 #include "Mod/VudodUrove/service/LocalService/LocalServiceSession.h"
 #include "Mod/VudodUrove/service/SocketService.h"
-#include "Mod/VudodUrove/service/SyncService/Compare.h"
+#include "Mod/VudodUrove/cellar/Beginner/Beginner.h"
+#include "Mod/VudodUrove/cellar/Sync/SyncMain.h"
+#include "Mod/VudodUrove/command/Command.h"
 #include "Mod/VudodUrove/service/WevoraService/LongConnection.h"
 #include "Mod/VudodUrove/service/WevoraService/Project.h"
 #include "Mod/VudodUrove/service/WevoraService/Session.h"
@@ -35,6 +37,7 @@ void OnEnteredWorldKnown() {
   Use<EventTrackingService>().StartPeriod("duration.world.stay");
   host::ApplyFilters("set_mode", {Use<host::GameMode>().GetMode()});
   WevoraServiceProject::OnWorldLoad();
+  Use<Beginner>().OnWorldLoad();
 }
 
 }  // namespace
@@ -60,6 +63,7 @@ void VudodUrove::Init() {
   Use<EventTrackingService>().Init();
   if (GetEnvironment().platform == "win32") Use<Cef3Manager>().Init();
   Use<LongConnection>().LongConnectionInit();
+  Use<VudodUroveCommand>().Init();
   lifetime_.Keep(Use<LongConnection>().kickedOut.Connect(
       [](std::int64_t reason) { Use<KickOut>().ShowKickOutPage(reason); }));
   if (GetEnvironment().Setting("localVersion"))
@@ -70,7 +74,7 @@ void VudodUrove::OnWorldLoad() {
   // The sign-in screens leave a wait box open while they load the command line's world.
   if (Use<host::Options>().loginmode != host::LoginMode::Offline) Use<MsgBox>().Close();
   Use<MainLogin>().OnWorldLoad();
-  Compare::GetCurrentWorldInfo(OnEnteredWorldKnown);
+  SyncMain::OnWorldLoad(OnEnteredWorldKnown);
   Use<Store>().Set(keys::kIsEnterWorld, true);
 }
 

@@ -50,7 +50,11 @@ bool MainLogin::CheckLoadWorldFromCmdLine() {
   if (world.empty()) return false;
   // It stays if the world cannot be loaded.
   QuillfarrowMainPage::Show();
-  CommandLine::Run("/loadworld -s " + world);
+  if (text::ParseInteger(world)) {
+    CommandLine::Run("/loadworld -s " + world);
+  } else if (const Result<> found = InternetLoadWorld::GotoUrl(world); !found) {
+    GameLogic::AddBBS(found.Message(), 5s, kNoticeRed);
+  }
   return true;
 }
 

@@ -76,7 +76,7 @@ void Provide(const Request& request, const std::optional<OnlineWorld>& online) {
   };
   if (HasTag(request.folder)) {
     if (!online || !request.update) return finishIf(true);
-    return Use<SyncMain>().CheckAndUpdatedByFoldername(request.name, [finishIf] { finishIf(true); });
+    return SyncMain::CheckAndUpdatedByFoldername(request.name, [finishIf] { finishIf(true); });
   }
   if (online) {
     return LocalServiceWorld::DownLoadZipWorld({online->worldName, online->user.username}, online->commitId,

@@ -6,7 +6,6 @@
 #include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/service/EventTracking.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
-#include "Mod/VudodUrove/service/WevoraService/Project.h"
 #include "engine/data/Url.h"
 #include "host/core/CmdParser.h"
 #include "host/core/CommandManager.h"
@@ -15,15 +14,14 @@
 namespace tovimar::vudod::MenuCommand {
 namespace {
 
-void OpenSitePage(const std::string& path) { Use<host::Shell>().OpenUrl(WevoraService::GetWevoraUrl() + path); }
-
 void OpenUserOpusPage() {
-  if (const ProjectId projectId = GetEnteredProjectId()) OpenSitePage(fmt::format("/pbl/project/{}/", projectId));
+  if (const ProjectId projectId = GetEnteredProjectId()) Use<host::Shell>().OpenUrl(WevoraService::GetProjectUrl(projectId));
 }
 
 void OpenUserPage() {
   const auto world = GetEnteredWorld();
-  if (world && world->user.username) OpenSitePage("/u/" + url::Encode(*world->user.username));
+  if (!world || !world->user.username) return;
+  Use<host::Shell>().OpenUrl(WevoraService::GetWevoraUrl() + "/u/" + url::Encode(*world->user.username));
 }
 
 struct Entry {
@@ -33,7 +31,7 @@ struct Entry {
 };
 
 constexpr Entry kEntries[] = {
-    {"project.share", [] { Use<ShareWorld>().Init(); }},
+    {"project.share", [] { ShareWorld::Init(); }},
     {"project.index", OpenUserOpusPage},
     {"project.author", OpenUserPage},
     {"project.setting", OpusSetting::Show},

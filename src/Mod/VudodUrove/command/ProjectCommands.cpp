@@ -50,10 +50,11 @@ void EnterAsMember(ProjectId projectId, bool sync, const List& members) {
   }
   WevoraServiceWorld::SetWorldInstanceByPid(projectId, [sync] {
     // Taken now: a world list that reloads meanwhile selects another row.
-    const auto open = [path = Use<Store>().GetOr(keys::kCurrentWorld).worldpath](auto&&...) {
-      if (!path.empty()) host::WorldCommon::OpenWorld(path);
+    const auto open = [path = Use<Store>().GetOr(keys::kCurrentWorld).worldpath](SyncMain::SyncEnd end) {
+      if (!path.empty() && end != SyncMain::SyncEnd::Interrupted) host::WorldCommon::OpenWorld(path);
     };
-    sync ? Use<SyncMain>().SyncToLocal(open) : open();
+    if (!sync) return open(SyncMain::SyncEnd::Success);
+    SyncMain::SyncToLocal(open);
   });
 }
 

@@ -32,5 +32,9 @@ Table QueryFilters();
 Table PublishedFilters();
 /// The files and tags of local worlds, their comparison and their upload.
 Table SyncFilters();
+/// The world list, and sharing a world.
+Table WorldListFilters();
+/// Entering and leaving a project's world, and its menu.
+Table ProjectFilters();
 
 }  // namespace tovimar::vudod::Filters

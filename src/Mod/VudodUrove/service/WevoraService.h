@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Mod/VudodUrove/store/Ids.h"
+
 #include "Mod/VudodUrove/config/Config.h"
 
 /// The platform's addresses in the current environment, and small facts about user and world.
@@ -33,6 +35,7 @@ std::string GetUrlProtocol();
 
 /// The web page of the selected world's project; "" when it has none.
 std::string GetShareUrl();
+std::string GetProjectUrl(ProjectId projectId);
 /// Records the selected world's commit and owner in its folder. False when the world has no
 /// commit or the folder cannot be written.
 bool SetCurrentCommitId();

@@ -84,7 +84,7 @@ void WorkActions::CheckoutNewVersion(const Projects::DownloadedProject& project,
 }
 
 void WorkActions::OpenProject(ProjectId projectId) {
-  Use<host::Shell>().OpenUrl(fmt::format("{}/pbl/project/{}/", vudod::WevoraService::GetWevoraUrl(), projectId));
+  Use<host::Shell>().OpenUrl(vudod::WevoraService::GetProjectUrl(projectId));
 }
 
 }  // namespace tovimar::explorer

@@ -43,7 +43,7 @@ void ShowCreateSignedIn(bool force) {
   const ProjectId projectId = GetEnteredProjectId();
   if (projectId == 0) {
     const auto share = [force](host::DialogResult) {
-      Use<ShareWorld>().Init([force](bool shared) {
+      ShareWorld::Init([force](bool shared) {
         if (shared) Panorama::ShowCreate(force);
       });
     };

@@ -14,7 +14,7 @@ bool UpdateScore(int stars, Callback<> done) {
 
 void IsRated(ProjectId projectId, Callback<bool> done) {
   const bool asked = projectId != 0 && WevoraServiceRate::GetRatedProject(
-      projectId, [done](const Value& ratings) { done(!ratings.Items().empty()); }, [done](const Reply&) { done(false); });
+      projectId, [done](const Value& ratings) { done(!ratings.Items().empty()); });
   if (!asked) done(false);
 }
 

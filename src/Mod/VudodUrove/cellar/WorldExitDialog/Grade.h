@@ -10,7 +10,7 @@ inline constexpr int kStars = 5;
 
 /// Rates the entered world's project, and answers only on success. False when it cannot be sent.
 bool UpdateScore(int stars, Callback<> done = {});
-/// Always answers; a failed request counts as not rated.
+/// Never answers when the request fails.
 void IsRated(ProjectId projectId, Callback<bool> done);
 
 }  // namespace tovimar::vudod::Grade

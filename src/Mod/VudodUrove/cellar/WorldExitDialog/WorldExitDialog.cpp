@@ -5,20 +5,19 @@
 #include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/helper/Folders.h"
 #include "Mod/VudodUrove/helper/Windows.h"
+#include "Mod/VudodUrove/helper/WorldPreview.h"
 #include "Mod/VudodUrove/service/SyncService/Compare.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/service/WevoraService/Project.h"
 #include "Mod/VudodUrove/service/WevoraService/WorldLocks.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
-#include "engine/fs/Files.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Options.h"
 #include "host/ui/Desktop.h"
 #include "host/ui/MainLogin.h"
 #include "host/ui/PageManager.h"
-#include "host/world/ShareWorldPage.h"
 #include "host/world/WorldCommon.h"
 
 namespace tovimar::vudod::WorldExitDialog {
@@ -27,18 +26,13 @@ namespace {
 using host::DialogResult;
 using host::Page;
 
+constexpr char kImage[] = "ShareWorldImage";
 constexpr int kNoAnswer = 0;
-
-void UpdateImage(Page& page) {
-  const std::int64_t shots = page.GetValue("shots").AsInteger().value_or(0) + 1;
-  page.SetValues({{"shots", shots}, {"ShareWorldImage", fmt::format("{}?{}", host::ShareWorldPage::GetPreviewImagePath(), shots)}});
-}
 
 /// It does not save the world: whether to is the very question of the dialog.
 void Snapshot(Page& page) {
-  if (const Result<> taken = host::ShareWorldPage::TakeSharePageImage(); !taken) return NoticeFailure(taken.Message());
-  Use<Store>().Set(keys::kIsPreviewUpdated, true);
-  UpdateImage(page);
+  WorldPreview::Take();
+  WorldPreview::Show(page, kImage);
 }
 
 void FetchProject(Page& page) {
@@ -126,8 +120,8 @@ bool ShowPage(ExitCallback callback) {
     page->On(name, [result = result, callback] { OnDialogResult(result, callback); });
   }
 
-  const bool needsPicture = !loaded.IsReadOnly() && !fs::Exists(host::ShareWorldPage::GetPreviewImagePath());
-  needsPicture ? Snapshot(*page) : UpdateImage(*page);
+  if (!loaded.IsReadOnly() && !WorldPreview::Exists()) WorldPreview::Take();
+  WorldPreview::Show(*page, kImage);
   FetchProject(*page);
   if (!loaded.IsReadOnly() && WevoraService::IsSignedIn()) FetchRevision(*page, *world);
   return true;

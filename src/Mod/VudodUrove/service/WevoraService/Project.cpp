@@ -95,9 +95,8 @@ void RemoveUserFromMember(Id memberId, ReplyCallback done) {
   WevoraMembersApi::DeleteMembersId(memberId, std::move(done));
 }
 
-bool Apply(std::string_view message, ReplyCallback done) {
+bool Apply(ProjectId projectId, std::string_view message, ReplyCallback done) {
   const auto userId = Use<Store>().Get(keys::kUserId);
-  const ProjectId projectId = Use<Store>().GetOr(keys::kCurrentWorld).wvProjectId;
   if (!userId || projectId == 0) return false;
   WevoraAppliesApi::PostApplies(projectId, ObjectType::Project, ApplyType::Join, *userId, message,
                                 std::move(done));

@@ -29,8 +29,8 @@ void GetMembers(ProjectId projectId, ReplyCallback done);
 bool AddMembers(ProjectId projectId, const std::vector<UserId>& users, ReplyCallback done = {});
 void RemoveUserFromMember(Id memberId, ReplyCallback done = {});
 
-/// Asks to join the selected world's project.
-bool Apply(std::string_view message, ReplyCallback done = {});
+/// Asks to join the project.
+bool Apply(ProjectId projectId, std::string_view message, ReplyCallback done = {});
 /// A list of records with `id`, `state`, `legend`, `updatedAt` and the applicant as `object`.
 void GetApplyList(ProjectId projectId, ReplyCallback done);
 void HandleApply(Id applyId, bool isAllow, ReplyCallback done = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Mod/VudodUrove/cellar/Create/Create.h"
 #include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
 #include "Mod/VudodUrove/cellar/MainLogin/MainLogin.h"
 #include "Mod/VudodUrove/database/CacheProjectId.h"
@@ -13,7 +14,6 @@
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/data/Url.h"
-#include "host/core/Filters.h"
 #include "host/core/Options.h"
 #include "host/core/Translation.h"
 #include "host/ui/PageManager.h"
@@ -29,7 +29,7 @@ using CommonLoadWorld::RefreshMode;
 constexpr int kPrivate = 1;
 
 void ShowWorldList() {
-  if (!host::FindPage("Mod.VudodUrove.Create")) host::ApplyFilters("show_create_page");
+  if (!host::FindPage(Create::kPageName)) Use<Create>().Show();
 }
 
 void GiveUp() {
