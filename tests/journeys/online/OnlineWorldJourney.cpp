@@ -130,9 +130,8 @@ TEST_F(OnlineWorldJourney, AnApplicantBecomesAMemberAndRatesTheProject) {
     return Await<Reply>([&](auto done) { GetMembers(house_, done); }).data;
   };
   App& bob = StartAs(bob_);
-  EXPECT_FALSE(Apply("no world is selected"));
-  Use<Store>().Set(keys::kCurrentWorld, {.wvProjectId = house_});
-  EXPECT_TRUE(Await<Reply>([](auto done) { Apply("请让我加入", done); }).Ok());
+  EXPECT_FALSE(Apply(0, "no project"));
+  EXPECT_TRUE(Await<Reply>([&](auto done) { Apply(house_, "请让我加入", done); }).Ok());
 
   App& alice = StartAs(alice_);
   const Value request = Await<Reply>([&](auto done) { GetApplyList(house_, done); }).data.At(0);

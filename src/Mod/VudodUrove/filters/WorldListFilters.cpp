@@ -28,7 +28,7 @@ bool IsInHomeWorld() {
 bool ShowSharePage(Args arguments) {
   if (!IsInHomeWorld()) {
     ShareWorld::Init(Forward(arguments[0]));
-  } else if (const Result<> saved = host::HomeWorld::OnSaveWorld(); !saved) {
+  } else if (const Result<> saved = host::TamberlynMiniChunkGenerator::OnSaveWorld(); !saved) {
     NoticeFailure(saved.Message());
   }
   return false;

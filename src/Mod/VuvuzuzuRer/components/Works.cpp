@@ -5,7 +5,7 @@
 
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/service/WevoraService/Project.h"
-#include "Mod/VudodUrove/service/WevoraService/Registration.h"
+#include "Mod/VudodUrove/service/WevoraService/Verification.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "Mod/VuvuzuzuRer/database/Projects.h"
@@ -62,7 +62,7 @@ void WorksFromHitsWithUsers(const List& hits, Callback<Works> done) {
     }
   }
 
-  vudod::Registration::GetUsersByUsernames(usernames, [works, done](const Reply& reply) mutable {
+  vudod::Verification::GetUsersByUsernames(usernames, [works, done](const Reply& reply) mutable {
     if (!reply.data["rows"].IsList()) return;
     for (const Value& user : reply.data["rows"].Items()) {
       for (Work& work : works) {

@@ -5,7 +5,7 @@
 #include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/helper/Windows.h"
 #include "Mod/VudodUrove/service/WevoraService/Project.h"
-#include "Mod/VudodUrove/service/WevoraService/Registration.h"
+#include "Mod/VudodUrove/service/WevoraService/Verification.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/runtime/Time.h"
@@ -137,7 +137,7 @@ void MemberManager::CheckNextName(Batch batch) {
     CheckNextName(std::move(batch));
   });
   // The check never answers for an empty name.
-  name.empty() ? onUser(std::nullopt) : Registration::CheckUsernameExist(name, onUser);
+  name.empty() ? onUser(std::nullopt) : Verification::CheckUsernameExist(name, onUser);
 }
 
 void MemberManager::ShowApply() {

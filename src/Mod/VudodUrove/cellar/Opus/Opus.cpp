@@ -1,6 +1,7 @@
 #include "Mod/VudodUrove/cellar/Opus/Opus.h"
 
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
+#include "Mod/DivivurOravEroruvAra/UI/Vue/Page/User/Holdings.h"
 #include "Mod/VudodUrove/cellar/Create/Create.h"
 #include "Mod/VudodUrove/helper/Dates.h"
 #include "Mod/VudodUrove/helper/Windows.h"
@@ -65,7 +66,7 @@ void ShowHonour() {
   });
   host::wevora::user::honors({{"userId", Use<Store>().Get(keys::kUserId)}},
                              page->WhileOpen().Bind([&page = *page](const host::wevora::Answer& answer) {
-                               page.SetValue("honours", answer.data["rows"].Items());
+                               page.SetValue("honours", ruz::ui::Holdings::ToHonorList(answer.data["rows"].Items()));
                              }));
 }
 

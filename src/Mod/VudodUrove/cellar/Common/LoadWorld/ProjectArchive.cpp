@@ -62,7 +62,7 @@ bool CheckDownloadedArchive(ProjectId projectId, const fs::Path& archive) {
 }
 
 ProjectArchive::ProjectArchive(ProjectId projectId, OnlineWorld world) : projectId_(projectId), world_(std::move(world)) {
-  const GitWevoraService::Repository repository{world_.worldName, world_.username};
+  const Repository repository{world_.worldName, world_.username};
   for (const std::string& url : {GitWevoraService::GetQiNiuArchiveUrl(repository, world_.commitId),
                                  GitWevoraService::GetCdnArchiveUrl(repository, world_.commitId)}) {
     if (auto source = AuthorizedRemoteWorld(url)) sources_.emplace_back(std::move(*source)).SetProjectId(projectId);

@@ -1,0 +1,173 @@
+#include "Mod/VudodUrove/helper/Feedback.h"
+#include "Mod/VudodUrove/helper/TypedProjectId.h"
+#include "Mod/VudodUrove/render/CubeMap.h"
+#include "engine/fs/Search.h"
+#include "engine/gui/Image.h"
+#include "host/code/CodeGlobals.h"
+#include "host/ui/PageManager.h"
+#include "host/world/WorldCommon.h"
+#include "host/world/WorldPaths.h"
+#include "tests/journeys/worlds/WorldJourney.h"
+#include "tests/support/vudod/Shortcuts.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+std::string OpenWorld() { return Use<host::WorldCommon>().GetWorldPath(); }
+
+/// Runs a command and gives the message of the text event that it leads to.
+std::string AwaitEvent(App& app, std::string_view event, std::string_view command) {
+  app.Activate();
+  std::optional<std::string> heard;
+  const Subscription listening =
+      Use<host::CodeGlobals>().RegisterTextEvent(event, [&](const Value& message) { heard = message.TextOr(); });
+  app.Command(command);
+  app.Until([&] { return heard.has_value(); });
+  return *heard;
+}
+
+TEST(TypedProjectId, IsReadInEachSpelling) {
+  const std::pair<const char*, std::optional<vudod::ProjectId>> cases[] = {
+      {"123", 123}, {"99998", 99998}, {"99999", {}}, {"p123456", 123456}, {"http://x/pbl/project/789/", 789}, {"abc", {}}};
+  for (const auto& [typed, id] : cases) EXPECT_EQ(vudod::GetProjectId(typed), id) << typed;
+}
+
+TEST_F(WorldJourney, AProjectIsEnteredFromEitherHostThenFromDiskAndAsksAboutANewRevision) {
+  App& alice = StartAliceInUploadedWorld();
+  const std::string load = fmt::format("/loadworld -s {}", house_);
+  App& bob = StartSignedIn(bob_);
+  platform_->AddFault({.on = {"GET", ".zip"}, .status = 404});
+  UntilEntered(bob, [&] { bob.Command(load); });
+  EXPECT_EQ(platform_.Count("GET", "/download?ref="), 1);
+  EXPECT_EQ(BlockAtMark(bob), 10);
+
+  PlaceMark(alice, 211);
+  Upload(alice);
+  bob.Command(load);
+  bob.UntilPage("ProjectIdEnter");
+  bob.Shot("worlds-choose-revision");
+  UntilEntered(bob, [&] { bob.Click("local"); });
+  EXPECT_EQ(BlockAtMark(bob), 10);
+  bob.Command(load);
+  UntilEntered(bob, [&] { bob.Click("remote"); });
+  EXPECT_EQ(BlockAtMark(bob), 211);
+
+  platform_.GoDown();
+  bob.Restart();
+  bob.Click("offline");
+  UntilEntered(bob, [&] { bob.Command(load); });
+  EXPECT_EQ(BlockAtMark(bob), 211);
+}
+
+TEST_F(WorldJourney, APrivateOrMissingProjectIsRefusedWithANotice) {
+  StartAliceInUploadedWorld();
+  platform_->Sql("UPDATE projects SET visibility = 1");
+  App& bob = StartSignedIn(bob_);
+  bob.Command(fmt::format("/pipe p{}", house_));
+  UntilNotice(bob, "您未获得该项目的访问权限");
+  bob.Command("/loadworld 4242");
+  UntilNotice(bob, "加载世界失败，无法在服务器找到该资源");
+  bob.Command("/loadreadonlyworld 4242");
+  UntilNotice(bob, "未找到对应项目信息（项目ID：4242）（URL长度：0）（ERR：404）");
+  bob.Command(fmt::format("/loadpersonalworld {}", house_));
+  bob.Until("非您的个人世界");
+}
+
+TEST_F(WorldJourney, GoingBackSkipsAReloadAndAnEventWaitsForItsWorld) {
+  StartAliceInUploadedWorld();
+  App& bob = StartSignedIn(bob_);
+  CreateWorld(bob, "tent");
+  bob.Command(fmt::format("/loadworld {}", house_));
+  bob.Until("即将离开【tent】进入【house】");
+  UntilEntered(bob, [&] { bob.Click("Yes"); });
+  UntilEntered(bob, [&] { bob.Command("/reload"); });
+  bob.Command("/loadworld back");
+  UntilEntered(bob, [&] { bob.Click("Yes"); });
+  EXPECT_THAT(OpenWorld(), EndsWith("/tent/"));
+
+  const std::string inPlace = fmt::format("/loadworld -inplace {} | /sendevent globalBell {{n=1}}", house_);
+  EXPECT_EQ(AwaitEvent(bob, "globalBell", inPlace), "{n=1}");
+  EXPECT_THAT(OpenWorld(), EndsWith(".zip"));
+}
+
+TEST_F(WorldJourney, AnOfflinePackageIsFetchedOnceAndOpensWithoutThePlatform) {
+  StartAliceInUploadedWorld();
+  App& bob = StartSignedIn(bob_);
+  for (int time = 0; time < 2; ++time) {
+    EXPECT_EQ(AwaitEvent(bob, "download_offline_world_finish", fmt::format("/loadworld -d {}", house_)), std::to_string(house_));
+  }
+  EXPECT_EQ(platform_.Count("GET", ".zip"), 1);
+
+  platform_.GoDown();
+  bob.Restart();
+  bob.Click("offline");
+  UntilEntered(bob, [&] { bob.Command(fmt::format("/loadworld -e {}", house_)); });
+  EXPECT_EQ(BlockAtMark(bob), 10);
+}
+
+TEST_F(WorldJourney, AForkNamesItsOriginAndCannotLeaveTheWorldsFolder) {
+  StartAliceInUploadedWorld();
+  App& bob = StartSignedIn(bob_);
+  const std::string folder =
+      AwaitEvent(bob, "createworld_callback", fmt::format(R"(/createworld -name "w" -parentProjectId 888 -fork {})", house_));
+  EXPECT_EQ(folder, "worlds/ViduvaVover/w/");
+  const std::string tag = ReadFile(Folder(bob, "w") / "tag.xml");
+  EXPECT_THAT(tag, HasSubstr(fmt::format("fromProjects=\"{}\"", house_)));
+  EXPECT_THAT(tag, HasSubstr("parentProjectId=\"888\""));
+  EXPECT_THAT(tag, Not(HasSubstr(fmt::format("wvProjectId=\"{}\"", house_))));
+  EXPECT_THAT(AwaitEvent(bob, "createworld_callback", R"(/createworld -name "fresh")"), EndsWith("/fresh/"));
+
+  EXPECT_FALSE(bob.GetDriver().Command(R"(/createworld -name "../out")"));
+  bob.Command(fmt::format("/loadworld -s -fork {} ../out", house_));
+  UntilNotice(bob, "不能用作世界的名字");
+  UntilEntered(bob, [&] { bob.Command(fmt::format("/loadworld -s -fork -replacename {} 我的 房子", house_)); });
+  EXPECT_EQ(Use<host::WorldCommon>().GetWorldTag("name"), "我的 房子");
+
+  ASSERT_TRUE(vudod::CubeMapRender::Generate());
+  EXPECT_EQ(gui::Image::Load(Folder(bob, "我的 房子") / "CubeMap/face5.jpg")->Width(), 600);
+}
+
+TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) {
+  for (int i = 0; i < 11; ++i) platform_->Publish("bob", fmt::format("shed{}", i), {{"revision.xml", "1"}});
+  StartAliceInUploadedWorld();
+  App& bob = StartSignedIn(bob_);
+  const auto rows = [] { return host::FindPage("Mod.VuvuzuzuRer.MainPage")->GetValue("worksTree").Items().size(); };
+  bob.Click("explore");
+  bob.Until([&] { return rows() == 10; });
+  bob.Click("最新");
+  WaitForNetwork();
+  bob.Shot("explorer-main");
+  bob.Click("load_more");
+  bob.Until([&] { return rows() == 12; });
+  bob.Click("sort");
+  bob.Shot("explorer-sort");
+  bob.Click("score");
+  bob.Until("排序：热门");
+  WaitForNetwork();
+  bob.Click("编程");
+  bob.Until("这里还没有作品");
+
+  bob.Type("search_value", "house");
+  bob.Key("enter");
+  bob.Click(fmt::format("mark_{}", house_));
+  bob.Until("收藏成功");
+  UntilEntered(bob, [&] { bob.Click(fmt::format("download_{}", house_)); });
+  EXPECT_EQ(BlockAtMark(bob), 10);
+  EXPECT_THAT(ReadFile(bob.data / "local_data/projects.json"), HasSubstr("archiveUrl"));
+
+  bob.Command("/sendevent dead");
+  bob.Command("/sendevent dead");
+  bob.Shot("explorer-game-over");
+  bob.Click("replay");
+  UntilEntered(bob, [&] { bob.Click("Yes"); });
+  bob.Command("/sendevent dead");
+  bob.Click("go_back");
+  bob.Until("探索作品");
+}
+
+}  // namespace
+}  // namespace tovimar::test

@@ -1,0 +1,223 @@
+#include "engine/fs/Search.h"
+#include "host/core/Filters.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "host/world/WorldCommon.h"
+#include "host/world/WorldPaths.h"
+#include "tests/journeys/worlds/WorldJourney.h"
+#include "tests/support/vudod/Shortcuts.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::HasSubstr;
+
+TEST_F(WorldJourney, AnUploadedWorldIsEnteredAndKeptUpToDateOnASecondMachine) {
+  App& first = StartAliceInUploadedWorld();
+  ASSERT_NE(house_, 0);
+  first.Click("project");
+  first.Shot("worlds-menu");
+  first.Stop();
+
+  App& second = StartSignedIn(alice_);
+  second.Click("open_worlds");
+  second.Until("仅线上");
+  UntilEntered(second, [&] { second.Click("enter_world"); });
+  EXPECT_EQ(BlockAtMark(second), 10);
+  PlaceMark(second, 211);
+  Upload(second);
+  second.Stop();
+
+  first.Restart();
+  SubmitSignIn(first, alice_);
+  first.Click("open_worlds");
+  first.Until("线上较新");
+  first.Shot("worlds-list");
+  first.Click("enter_world");
+  first.UntilPage("Mod.VudodUrove.StartSync");
+  first.Shot("worlds-start-sync");
+  first.Click("online");
+  first.Shot("worlds-use-online");
+  first.Click("confirm");
+  UntilEntered(first, [&] { first.Click("done"); });
+  EXPECT_EQ(BlockAtMark(first), 211);
+  EXPECT_FALSE(fs::Search(host::kBackupsFolder, {})->empty());
+}
+
+TEST_F(WorldJourney, ACancelledUploadShowsNoFinishPageAndARetryCompletesIt) {
+  App& alice = StartSignedIn(alice_);
+  CreateWorld(alice, "house");
+  alice.Command("/menu project.share");
+  const auto stopAtAFile = [&](std::string_view button) {
+    alice.Until([&] { return platform_.Count("POST", "/files/") > 0; });
+    alice.Shot("worlds-progress");
+    alice.Click(button);
+    platform_->ReleaseHeld();
+    alice.UntilClosed("Mod.VudodUrove.Progress");
+  };
+  platform_->AddFault({.on = {"POST", "/files/"}, .kind = local::Fault::Kind::Hold});
+  alice.Click("start_upload");
+  stopAtAFile("again");
+  EXPECT_FALSE(host::FindPage("Mod.VudodUrove.Progress.Finish"));
+  EXPECT_EQ(platform_.Count("POST", "revision.xml"), 0);
+
+  alice.Click("local");
+  alice.Click("confirm");
+  alice.UntilPage("Mod.VudodUrove.Progress.Finish");
+  EXPECT_EQ(platform_.Count("POST", "revision.xml"), 1);
+}
+
+TEST_F(WorldJourney, AWorldIsRenamedAndThenDeletedOnBothSidesButNotWhileEntered) {
+  App& alice = StartAliceInUploadedWorld();
+  alice.Command("/menu file.loadworld");
+  alice.Click("remove_world");
+  alice.Until("不能刪除正在编辑的世界");
+  alice.Click("OK");
+  alice.Click("close");
+  Leave(alice);
+
+  alice.Click("open_worlds");
+  alice.Click("rename_world");
+  alice.Type("new_name", "大房子");
+  alice.Shot("worlds-rename");
+  alice.Click("rename_ok");
+  alice.Click("done");
+  WaitForNetwork();
+  EXPECT_THAT(platform_->Sql("SELECT extra FROM projects").at(0).ToString(), HasSubstr("大房子"));
+
+  alice.Click("remove_world");
+  alice.Shot("worlds-delete");
+  alice.Click("both");
+  alice.Click("Yes");
+  alice.Click("Yes");
+  alice.Until("这里还没有世界");
+  EXPECT_FALSE(std::filesystem::exists(Folder(alice, "house")));
+  EXPECT_TRUE(platform_->Sql("SELECT 1 FROM projects").empty());
+}
+
+TEST_F(WorldJourney, RenamingAnOutdatedCopyUploadsNothing) {
+  App& alice = StartAliceInUploadedWorld();
+  Leave(alice);
+  platform_->Publish("alice", "house", {{"revision.xml", "99"}});
+  alice.Click("open_worlds");
+  alice.Until("线上较新");
+  const int uploads = platform_.Count("PUT", "/files/") + platform_.Count("POST", "/files/");
+
+  alice.Click("rename_world");
+  alice.Type("new_name", "a&b=c");
+  alice.Key("enter");
+  WaitForNetwork();
+  EXPECT_THAT(platform_->Sql("SELECT extra FROM projects").at(0).ToString(), HasSubstr("a&b=c"));
+  EXPECT_EQ(platform_.Count("PUT", "/files/") + platform_.Count("POST", "/files/"), uploads);
+}
+
+TEST_F(WorldJourney, AnApplicantIsAcceptedAndFindsTheWorldOccupiedUntilItsOwnerLeaves) {
+  App& alice = StartAliceInUploadedWorld();
+  App& bob = StartSignedIn(bob_);
+  UntilEntered(bob, [&] { bob.Command(fmt::format("/loadworld -s {}", house_)); });
+  bob.Click("project");
+  bob.Click("project.author");
+  EXPECT_THAT(bob.opened, testing::ElementsAre(testing::EndsWith("/u/alice")));
+  bob.Click("project");
+  bob.Click("申请加入");
+  bob.Type("message", "一起盖房子");
+  bob.Shot("worlds-apply");
+  bob.Click("submit");
+  UntilNotice(bob, "申请成功");
+
+  alice.Command("/menu project.member");
+  alice.Until("一起盖房子");
+  alice.Shot("worlds-members");
+  alice.Click("同意");
+  alice.Click("tab_add");
+  alice.Type("edit_member_list", "nobody");
+  alice.Click("add");
+  UntilNotice(alice, "用户名nobody不存在");
+  alice.Click("close");
+  UntilEntered(alice, [&] { alice.Command("/reload"); });
+  alice.Until([&] { return platform_.Count("POST", "/worldlocks") > 0; });
+  WaitForNetwork();
+
+  bob.Command("/menu file.loadworld");
+  bob.Click("enter_world");
+  bob.Until("世界被占用");
+  bob.Shot("worlds-occupied");
+  bob.Click("知道了");
+
+  Leave(alice);
+  EXPECT_EQ(platform_.Count("DELETE", "/worldlocks"), 1);
+  UntilEntered(bob, [&] { bob.Click("enter_world"); });
+  EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), HasSubstr("/_shared/alice/house/"));
+}
+
+TEST_F(WorldJourney, TheExitDialogRatesTheEnteredWorldAndOpensWithoutANetwork) {
+  App& alice = StartAliceInUploadedWorld();
+  PlaceMark(alice, 211);
+  alice.Command("/menu file.exit");
+  alice.Until("我的作品");
+  alice.Click("star_4");
+  alice.Until("已评分");
+  alice.Shot("worlds-exit");
+  EXPECT_EQ(platform_->Sql("SELECT rate FROM rates").at(0)["rate"], 80);
+  alice.Click("Cancel");
+
+  platform_.GoDown();
+  const std::int64_t revision = Use<host::WorldCommon>().GetRevision();
+  Leave(alice);
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
+  EXPECT_EQ(text::ParseInteger(ReadFile(Folder(alice, "house") / "revision.xml")), revision + 1);
+}
+
+TEST_F(WorldJourney, ProjectSettingsConcernTheEnteredWorldWhateverTheListSelects) {
+  App& alice = StartAliceInUploadedWorld();
+  platform_->Advance(1h);
+  const auto other = platform_->Publish("alice", "shed", {{"revision.xml", "1"}});
+  alice.Command("/menu file.loadworld");
+  alice.Click("shed");
+  alice.Click("close");
+
+  alice.Command("/menu project.setting");
+  alice.Click("make_private");
+  UntilNotice(alice, "设置成功");
+  alice.Shot("worlds-settings");
+  const List hidden = platform_->Sql("SELECT id FROM projects WHERE visibility = 1");
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden[0]["id"], house_);
+  EXPECT_NE(other, house_);
+}
+
+TEST_F(WorldJourney, TheHomeSectionNarrowsTheListOnlyWhileItIsOpen) {
+  App& alice = StartSignedIn(alice_);
+  CreateWorld(alice, "house");
+  Leave(alice);
+  alice.Click("open_worlds");
+  alice.Click("works");
+  alice.Until("house");
+  alice.Shot("worlds-opus");
+  alice.Click("section_home");
+  alice.Until("这里还没有世界");
+  alice.Click("section_honour");
+  alice.Until("还没有获得荣誉");
+  alice.Click("back");
+  alice.Click("open_worlds");
+  alice.Until("house");
+}
+
+TEST_F(WorldJourney, APanoramaIsCapturedUploadedAndShared) {
+  App& alice = StartAliceInUploadedWorld();
+  host::ApplyFilters("show_panorama");
+  alice.UntilPage("Mod.VudodUrove.Panorama.Create");
+  alice.Shot("worlds-panorama-create");
+  alice.Click("shoot");
+  alice.Click("Yes");
+  alice.UntilPage("Mod.VudodUrove.Panorama.Preview");
+  alice.Shot("worlds-panorama-preview");
+  EXPECT_THAT(platform_->Sql("SELECT extra FROM projects").at(0).ToString(), HasSubstr("cubeMap"));
+  alice.Click("go_share");
+  alice.UntilPage("Mod.VudodUrove.Panorama.Share");
+  WaitForNetwork();
+  alice.Shot("worlds-panorama-share");
+}
+
+}  // namespace
+}  // namespace tovimar::test
