@@ -132,7 +132,7 @@ TEST_F(WorldJourney, AForkNamesItsOriginAndCannotLeaveTheWorldsFolder) {
 }
 
 TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) {
-  for (int i = 0; i < 11; ++i) platform_->Publish("bob", fmt::format("shed{}", i), {{"revision.xml", "1"}});
+  for (int i = 0; i < 11; ++i) platform_->Publish("bobby", fmt::format("shed{}", i), {{"revision.xml", "1"}});
   StartAliceInUploadedWorld();
   App& bob = StartSignedIn(bob_);
   const auto rows = [] { return host::FindPage("Mod.VuvuzuzuRer.MainPage")->GetValue("worksTree").Items().size(); };

@@ -31,7 +31,7 @@ class WorldJourney : public OnlineJourney {
   static std::filesystem::path Folder(const App& app, std::string_view name);
 
   Account alice_ = platform_.AddUser("alice");
-  Account bob_ = platform_.AddUser("bob");
+  Account bob_ = platform_.AddUser("bobby");
   vudod::ProjectId house_ = 0;
 };
 

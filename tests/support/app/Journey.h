@@ -57,7 +57,7 @@ class App {
   void Require(const Result<>& step);
 
   Journey& journey_;
-  app::Driver driver_{40s};
+  app::Driver driver_{30s};
   std::optional<Runtime> runtime_;
   std::optional<app::Application> application_;
   Lifetime listening_;
