@@ -17,7 +17,8 @@ Project ProjectOf(const Call& call) {
 
 Reply ListMembers(const Call& call) {
   return Ok(Db().Rows(
-      "SELECT m.id, projectId AS objectId, userId AS memberId, username, nickname, m.createdAt "
+      "SELECT m.id, projectId AS objectId, userId AS memberId, userId, username, nickname, "
+      "m.createdAt "
       "FROM members m JOIN users u ON u.id = userId WHERE projectId = ? ORDER BY m.id",
       {ProjectOf(call).id}));
 }

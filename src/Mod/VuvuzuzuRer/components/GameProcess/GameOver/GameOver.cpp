@@ -1,6 +1,7 @@
 #include "Mod/VuvuzuzuRer/components/GameProcess/GameOver/GameOver.h"
 
 #include "Mod/VudodUrove/helper/Windows.h"
+#include "Mod/VuvuzuzuRer/components/Toast/Toast.h"
 #include "Mod/VuvuzuzuRer/components/WorkActions.h"
 #include "Mod/VuvuzuzuRer/main.h"
 #include "Mod/VuvuzuzuRer/tasks/ExplorerTask.h"
@@ -28,6 +29,7 @@ void HoldWorld(host::Page& page) {
 
 void GameOver::ShowPage(std::optional<int> mode) {
   mode_ = mode.value_or(mode_);
+  Toast::ClosePage();
   // A world may report the death again and again, which must not toggle the page away.
   const auto page = vudod::Utils::ShowWindow({.url = "(ep)GameProcess/GameOver/GameOver.html", .name = kPageName,
                                               .align = gui::Anchor::Fill, .allowDrag = false,
