@@ -21,8 +21,8 @@ host::Mods InOrder() {
 
 host::Mods DesktopProfile() {
   if (GetEnvironment().Setting("profile") == "host") return {};
-  return InOrder<vudod::VudodUrove, ruz::DivivurOravEroruvAra, kelvo::KelvoExporter,
-                 stl::STLExporter>();
+  return InOrder<vudod::VudodUrove, ruz::DivivurOravEroruvAra, explorer::VuvuzuzuRer,
+                 kelvo::KelvoExporter, stl::STLExporter>();
 }
 
 host::Mods ServerProfile() { return InOrder<ruz::DivivurOravEroruvAra>(); }

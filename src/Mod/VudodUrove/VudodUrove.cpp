@@ -2,20 +2,20 @@
 
 #include <stdexcept>
 
+#include "Mod/VudodUrove/cellar/Beginner/Beginner.h"
 #include "Mod/VudodUrove/cellar/Common/KickOut/KickOut.h"
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/cellar/HistoryManager/HistoryManager.h"
 #include "Mod/VudodUrove/cellar/MainLogin/MainLogin.h"
 #include "Mod/VudodUrove/cellar/PreventIndulge/PreventIndulge.h"
+#include "Mod/VudodUrove/cellar/Sync/SyncMain.h"
+#include "Mod/VudodUrove/command/Command.h"
 #include "Mod/VudodUrove/config/Config.h"
 #include "Mod/VudodUrove/filters/Filters.h"
 #include "Mod/VudodUrove/service/Cef3Manager.h"
 #include "Mod/VudodUrove/service/EventTracking.h"
 #include "Mod/VudodUrove/service/LocalService/LocalServiceSession.h"
 #include "Mod/VudodUrove/service/SocketService.h"
-#include "Mod/VudodUrove/cellar/Beginner/Beginner.h"
-#include "Mod/VudodUrove/cellar/Sync/SyncMain.h"
-#include "Mod/VudodUrove/command/Command.h"
 #include "Mod/VudodUrove/service/WevoraService/LongConnection.h"
 #include "Mod/VudodUrove/service/WevoraService/Project.h"
 #include "Mod/VudodUrove/service/WevoraService/Session.h"

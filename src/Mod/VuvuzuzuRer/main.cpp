@@ -40,7 +40,8 @@ bool VuvuzuzuRer::Init(OpenRequest request) {
 void VuvuzuzuRer::OnWorldLoad() {
   deathEvent_.Cancel();
   if (Use<vudod::Store>().Get(keys::kMode) != kRecommendMode) return;
-  deathEvent_ = Use<host::CodeGlobals>().RegisterTextEvent("dead", [](const Value&) { Use<GameOver>().ShowPage(); });
+  deathEvent_ = Use<host::CodeGlobals>().RegisterTextEvent(
+      "dead", [](const Value&) { Use<GameOver>().ShowPage(); });
   curTask_ = std::make_shared<ExplorerTask>();
 }
 

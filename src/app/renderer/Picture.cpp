@@ -16,8 +16,9 @@ void PaintPlaceholder(gui::Painter& painter, const gui::Rect& box) {
   const gui::Point middle = box.Center();
   const double unit = std::min(box.width, box.height) / 8;
   const gui::Point hills[] = {
-      {middle.x - 2 * unit, middle.y + unit}, {middle.x - 0.6 * unit, middle.y - unit}, {middle.x + 0.8 * unit, middle.y + unit},
-      {middle.x, middle.y + unit}, {middle.x + unit, middle.y - 0.2 * unit}, {middle.x + 2 * unit, middle.y + unit}};
+      {middle.x - 2 * unit, middle.y + unit},   {middle.x - 0.6 * unit, middle.y - unit},
+      {middle.x + 0.8 * unit, middle.y + unit}, {middle.x, middle.y + unit},
+      {middle.x + unit, middle.y - 0.2 * unit}, {middle.x + 2 * unit, middle.y + unit}};
   painter.SetPen(gui::theme::kOutline);
   painter.FillTriangles(hills);
 }
@@ -46,9 +47,10 @@ void Picture::Load() {
     if (!source.empty()) Show(gui::Image::Load(fs::Resolve(source.substr(0, source.rfind('?')))));
     return;
   }
-  const net::HttpCall call = net::Fetch(
-      {.url = source, .maxResponseSize = kLargestDownload},
-      request_.Bind([this](const net::HttpResponse& response) { Show(gui::Image::Decode(response.body)); }));
+  const net::HttpCall call = net::Fetch({.url = source, .maxResponseSize = kLargestDownload},
+                                        request_.Bind([this](const net::HttpResponse& response) {
+                                          Show(gui::Image::Decode(response.body));
+                                        }));
   request_.Keep(Subscription([call] { call.Cancel(); }));
 }
 
@@ -66,7 +68,8 @@ void Picture::RenderContent(gui::Painter& painter) {
   const gui::Size size{image_->Width() * scale, image_->Height() * scale};
   const auto saved = painter.Saved();
   painter.Clip(box);
-  painter.DrawImage(gui::Rect::At(box.Center() - gui::Point{size.width / 2, size.height / 2}, size), *image_);
+  painter.DrawImage(gui::Rect::At(box.Center() - gui::Point{size.width / 2, size.height / 2}, size),
+                    *image_);
 }
 
 }  // namespace tovimar::app

@@ -15,7 +15,7 @@ Theme::Theme()
     : tags_{{"button", ElementClass::Of<PageButton>()},
             {"check", ElementClass::Of<PageCheck>()},
             {"picture", ElementClass::Of<Picture>()},
-{"subpage", ElementClass::Of<SubPageSlot>()}} {
+            {"subpage", ElementClass::Of<SubPageSlot>()}} {
   for (const char* tag : {"frame", "field", "list", "pager", "progress"}) {
     tags_[tag] = ruz::ui::Component::Extend(fmt::format("theme/{}.html", tag));
   }

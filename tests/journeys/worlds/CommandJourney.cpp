@@ -23,8 +23,8 @@ std::string OpenWorld() { return Use<host::WorldCommon>().GetWorldPath(); }
 std::string AwaitEvent(App& app, std::string_view event, std::string_view command) {
   app.Activate();
   std::optional<std::string> heard;
-  const Subscription listening =
-      Use<host::CodeGlobals>().RegisterTextEvent(event, [&](const Value& message) { heard = message.TextOr(); });
+  const Subscription listening = Use<host::CodeGlobals>().RegisterTextEvent(
+      event, [&](const Value& message) { heard = message.TextOr(); });
   app.Command(command);
   app.Until([&] { return heard.has_value(); });
   return *heard;
@@ -32,7 +32,12 @@ std::string AwaitEvent(App& app, std::string_view event, std::string_view comman
 
 TEST(TypedProjectId, IsReadInEachSpelling) {
   const std::pair<const char*, std::optional<vudod::ProjectId>> cases[] = {
-      {"123", 123}, {"99998", 99998}, {"99999", {}}, {"p123456", 123456}, {"http://x/pbl/project/789/", 789}, {"abc", {}}};
+      {"123", 123},
+      {"99998", 99998},
+      {"99999", {}},
+      {"p123456", 123456},
+      {"http://x/pbl/project/789/", 789},
+      {"abc", {}}};
   for (const auto& [typed, id] : cases) EXPECT_EQ(vudod::GetProjectId(typed), id) << typed;
 }
 
@@ -89,7 +94,8 @@ TEST_F(WorldJourney, GoingBackSkipsAReloadAndAnEventWaitsForItsWorld) {
   UntilEntered(bob, [&] { bob.Click("Yes"); });
   EXPECT_THAT(OpenWorld(), EndsWith("/tent/"));
 
-  const std::string inPlace = fmt::format("/loadworld -inplace {} | /sendevent globalBell {{n=1}}", house_);
+  const std::string inPlace =
+      fmt::format("/loadworld -inplace {} | /sendevent globalBell {{n=1}}", house_);
   EXPECT_EQ(AwaitEvent(bob, "globalBell", inPlace), "{n=1}");
   EXPECT_THAT(OpenWorld(), EndsWith(".zip"));
 }
@@ -98,7 +104,9 @@ TEST_F(WorldJourney, AnOfflinePackageIsFetchedOnceAndOpensWithoutThePlatform) {
   StartAliceInUploadedWorld();
   App& bob = StartSignedIn(bob_);
   for (int time = 0; time < 2; ++time) {
-    EXPECT_EQ(AwaitEvent(bob, "download_offline_world_finish", fmt::format("/loadworld -d {}", house_)), std::to_string(house_));
+    EXPECT_EQ(
+        AwaitEvent(bob, "download_offline_world_finish", fmt::format("/loadworld -d {}", house_)),
+        std::to_string(house_));
   }
   EXPECT_EQ(platform_.Count("GET", ".zip"), 1);
 
@@ -113,18 +121,22 @@ TEST_F(WorldJourney, AForkNamesItsOriginAndCannotLeaveTheWorldsFolder) {
   StartAliceInUploadedWorld();
   App& bob = StartSignedIn(bob_);
   const std::string folder =
-      AwaitEvent(bob, "createworld_callback", fmt::format(R"(/createworld -name "w" -parentProjectId 888 -fork {})", house_));
+      AwaitEvent(bob, "createworld_callback",
+                 fmt::format(R"(/createworld -name "w" -parentProjectId 888 -fork {})", house_));
   EXPECT_EQ(folder, "worlds/ViduvaVover/w/");
   const std::string tag = ReadFile(Folder(bob, "w") / "tag.xml");
   EXPECT_THAT(tag, HasSubstr(fmt::format("fromProjects=\"{}\"", house_)));
   EXPECT_THAT(tag, HasSubstr("parentProjectId=\"888\""));
   EXPECT_THAT(tag, Not(HasSubstr(fmt::format("wvProjectId=\"{}\"", house_))));
-  EXPECT_THAT(AwaitEvent(bob, "createworld_callback", R"(/createworld -name "fresh")"), EndsWith("/fresh/"));
+  EXPECT_THAT(AwaitEvent(bob, "createworld_callback", R"(/createworld -name "fresh")"),
+              EndsWith("/fresh/"));
 
   EXPECT_FALSE(bob.GetDriver().Command(R"(/createworld -name "../out")"));
   bob.Command(fmt::format("/loadworld -s -fork {} ../out", house_));
   UntilNotice(bob, "不能用作世界的名字");
-  UntilEntered(bob, [&] { bob.Command(fmt::format("/loadworld -s -fork -replacename {} 我的 房子", house_)); });
+  UntilEntered(bob, [&] {
+    bob.Command(fmt::format("/loadworld -s -fork -replacename {} 我的 房子", house_));
+  });
   EXPECT_EQ(Use<host::WorldCommon>().GetWorldTag("name"), "我的 房子");
 
   ASSERT_TRUE(vudod::CubeMapRender::Generate());
@@ -132,10 +144,13 @@ TEST_F(WorldJourney, AForkNamesItsOriginAndCannotLeaveTheWorldsFolder) {
 }
 
 TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) {
-  for (int i = 0; i < 11; ++i) platform_->Publish("bobby", fmt::format("shed{}", i), {{"revision.xml", "1"}});
+  for (int i = 0; i < 11; ++i)
+    platform_->Publish("bobby", fmt::format("shed{}", i), {{"revision.xml", "1"}});
   StartAliceInUploadedWorld();
   App& bob = StartSignedIn(bob_);
-  const auto rows = [] { return host::FindPage("Mod.VuvuzuzuRer.MainPage")->GetValue("worksTree").Items().size(); };
+  const auto rows = [] {
+    return host::FindPage("Mod.VuvuzuzuRer.MainPage")->GetValue("worksTree").Items().size();
+  };
   bob.Click("explore");
   bob.Until([&] { return rows() == 10; });
   bob.Click("最新");

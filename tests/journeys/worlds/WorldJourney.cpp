@@ -21,7 +21,8 @@ WorldJourney::WorldJourney() { platform_->Sql("UPDATE users SET realname = '1380
 void WorldJourney::UntilEntered(App& app, const std::function<void()>& step) {
   app.Activate();
   bool loaded = false;
-  const Subscription listening = Use<host::Events>().AddEventListener(host::kWorldLoaded, [&](const Value&) { loaded = true; });
+  const Subscription listening = Use<host::Events>().AddEventListener(
+      host::kWorldLoaded, [&](const Value&) { loaded = true; });
   step();
   app.Until([&] { return loaded && Use<vudod::Store>().GetOr(vudod::keys::kLoadWorldFinish); });
 }

@@ -21,8 +21,9 @@ void VudodUroveCommand::Init() {
   }));
   lifetime_.Keep(filters.AddFilter("register_command", [](Args arguments) {
     if (const auto registry = arguments[0].AsObject<host::CommandRegistry>()) {
-      for (const auto& command : {PipeCommand(), LoadPersonalWorldCommand(), LoadReadOnlyWorldCommand(),
-                                  ReloadWorldCommand(), CreateWorldCommand()}) {
+      for (const auto& command :
+           {PipeCommand(), LoadPersonalWorldCommand(), LoadReadOnlyWorldCommand(),
+            ReloadWorldCommand(), CreateWorldCommand()}) {
         registry->RegisterSlashCommand(command);
       }
     }

@@ -13,7 +13,9 @@ class VudodUroveCommand {
   /// Takes over `/loadworld` and adds the others. A second call does nothing.
   void Init();
 
-  void PushAfterLoadWorldCommand(std::string command) { afterLoadWorldCommands_.push_back(std::move(command)); }
+  void PushAfterLoadWorldCommand(std::string command) {
+    afterLoadWorldCommands_.push_back(std::move(command));
+  }
   /// Runs them, the last first, until none is left.
   void ExecAfterLoadWorldCommands();
 

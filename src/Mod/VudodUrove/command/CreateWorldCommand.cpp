@@ -55,7 +55,8 @@ Result<Request> ReadRequest(std::string_view text) {
   if (takes("parentProjectId")) request.parentProjectId = parser.ParseInt().value_or(0);
   request.update = takes("update");
   if (takes("fork")) request.fork = parser.ParseInt().value_or(0);
-  if (takes("redirectLoadWorld")) request.redirectLoadWorld.emplace(parser.ParseFormated(Pattern("\"(.*)\"")));
+  if (takes("redirectLoadWorld"))
+    request.redirectLoadWorld.emplace(parser.ParseFormated(Pattern("\"(.*)\"")));
   return request;
 }
 
@@ -79,13 +80,15 @@ void Provide(const Request& request, const std::optional<OnlineWorld>& online) {
     return SyncMain::CheckAndUpdatedByFoldername(request.name, [finishIf] { finishIf(true); });
   }
   if (online) {
-    return LocalServiceWorld::DownLoadZipWorld({online->worldName, online->user.username}, online->commitId,
-                                               request.folder, finishIf);
+    return LocalServiceWorld::DownLoadZipWorld({online->worldName, online->user.username},
+                                               online->commitId, request.folder, finishIf);
   }
   if (request.fork != 0) return ForkProject(request.fork, request.folder, request.name, finishIf);
 
-  const auto path = host::CreateNewWorld::CreateWorld(
-      {.worldname = request.name, .title = request.name, .worldGenerator = request.worldGenerator, .seed = request.name});
+  const auto path = host::CreateNewWorld::CreateWorld({.worldname = request.name,
+                                                       .title = request.name,
+                                                       .worldGenerator = request.worldGenerator,
+                                                       .seed = request.name});
   path ? Finish(request, *path) : NoticeFailure(path.Message());
 }
 
@@ -94,7 +97,8 @@ Result<> Run(const host::CommandCall& call) {
   const auto request = ReadRequest(call.text);
   if (!request) return request.GetError();
   WevoraServiceWorld::GetMyWorldByWorldName(
-      request->name, [request = *request](const std::optional<OnlineWorld>& online) { Provide(request, online); },
+      request->name,
+      [request = *request](const std::optional<OnlineWorld>& online) { Provide(request, online); },
       [request = *request](const Reply&) { Provide(request, std::nullopt); });
   return {};
 }

@@ -12,7 +12,8 @@
 namespace tovimar::vudod {
 namespace {
 
-bool MarkAsFork(const std::string& folder, ProjectId source, const std::optional<std::string>& newName) {
+bool MarkAsFork(const std::string& folder, ProjectId source,
+                const std::optional<std::string>& newName) {
   Record tag = LocalService::GetTag(folder);
   const std::string earlier = tag["fromProjects"].TextOr();
   const std::string origin = tag.Erase("wvProjectId").TextOr(std::to_string(source));
@@ -38,10 +39,11 @@ void ForkProject(ProjectId projectId, const std::string& folder, std::optional<s
   const auto onDetail = [=](const Reply& reply) {
     const auto world = WorldOfProject(reply.data);
     if (!world) return done(std::nullopt);
-    LocalServiceWorld::DownLoadZipWorld({world->worldName, world->username}, world->commitId, folder, [=](bool downloaded) {
-      const bool forked = downloaded && MarkAsFork(folder, projectId, newName);
-      done(forked ? std::optional(world->worldName) : std::nullopt);
-    });
+    LocalServiceWorld::DownLoadZipWorld(
+        {world->worldName, world->username}, world->commitId, folder, [=](bool downloaded) {
+          const bool forked = downloaded && MarkAsFork(folder, projectId, newName);
+          done(forked ? std::optional(world->worldName) : std::nullopt);
+        });
   };
   if (!WevoraServiceProject::GetProject(projectId, onDetail)) done(std::nullopt);
 }

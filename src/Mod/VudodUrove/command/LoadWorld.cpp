@@ -23,7 +23,9 @@ namespace {
 
 using host::GameLogic::RunCommand;
 
-bool IsUrl(std::string_view text) { return text.starts_with("http://") || text.starts_with("https://"); }
+bool IsUrl(std::string_view text) {
+  return text.starts_with("http://") || text.starts_with("https://");
+}
 
 std::optional<std::string> Capture(std::string_view pattern, std::string_view text) {
   const auto match = Pattern(pattern).Find(text);
@@ -51,13 +53,15 @@ std::function<void()> Reissue(const std::string& text, const Record& options) {
 }
 
 void Ask(std::string question, std::function<void()> enter) {
-  host::Confirm(std::move(question), [enter = std::move(enter)] { host::Desktop::AfterOfferingToSave(enter); });
+  host::Confirm(std::move(question),
+                [enter = std::move(enter)] { host::Desktop::AfterOfferingToSave(enter); });
 }
 
 void ConfirmEntering(std::optional<std::string> destination, std::function<void()> enter) {
   const auto entered = GetEnteredWorld();
   if (!entered) return enter();
-  Ask(destination ? L("即将离开【{}】进入【{}】", entered->name, *destination) : L("即将离开【{}】", entered->name),
+  Ask(destination ? L("即将离开【{}】进入【{}】", entered->name, *destination)
+                  : L("即将离开【{}】", entered->name),
       std::move(enter));
 }
 
@@ -81,7 +85,8 @@ bool ConfirmingPass(const std::string& text, const Record& options) {
   } else if (text == "home") {
     ConfirmEntering(L("家园"), Reissue(text, options));
   } else if (text == "back") {
-    if (const auto last = LastWorldOrComplain()) Ask(L("是否返回世界：{}？", last->text), Reissue(text, {}));
+    if (const auto last = LastWorldOrComplain())
+      Ask(L("是否返回世界：{}？", last->text), Reissue(text, {}));
   } else if (const auto projectId = WholeId(text)) {
     const bool offline = Use<host::Options>().loginmode == host::LoginMode::Offline;
     ConfirmProject(*projectId, offline || options.Contains("e"), Reissue(text, options));
@@ -102,7 +107,8 @@ void GoBack() {
 /// "<id> | /sendevent name ...": only a global event is passed on, in that project's world.
 void SendEventInPlace(ProjectId projectId, std::string_view text, bool force) {
   const auto piped = Capture("|%s+(/%w+%s+.*)$", text);
-  const auto event = piped ? Capture("^/sendevent%s+[%s{}=_',]*(%w+)[%w%s{}=_',]*$", *piped) : std::nullopt;
+  const auto event =
+      piped ? Capture("^/sendevent%s+[%s{}=_',]*(%w+)[%w%s{}=_',]*$", *piped) : std::nullopt;
   if (!event) return;
 
   const bool isGlobal = event->starts_with("global");
@@ -118,7 +124,8 @@ void LoadProject(const std::string& text, const Record& options) {
   const bool inPlace = options.Contains("inplace");
   const bool force = options.Contains("force");
   const auto projectId = inPlace ? IdIn("^%s*(%d+)", text) : WholeId(text);
-  if (!projectId || (options.Contains("e") && CommonLoadWorld::EnterCacheWorldById(*projectId))) return;
+  if (!projectId || (options.Contains("e") && CommonLoadWorld::EnterCacheWorldById(*projectId)))
+    return;
   if (inPlace) return SendEventInPlace(*projectId, text, force);
 
   using CommonLoadWorld::RefreshMode;
@@ -130,10 +137,11 @@ void Fork(const std::string& text, const Record& options) {
   const auto name = Capture("^%w+%s+(.+)$", text);
   if (!projectId || !name) return;
 
-  const auto open = [asks = !options.Contains("s")](const std::string& folder, const std::string& title) {
+  const auto open = [asks = !options.Contains("s")](const std::string& folder,
+                                                    const std::string& title) {
     const auto enter = [folder] { host::WorldCommon::OpenWorld(folder); };
     const auto entered = GetEnteredWorld();
-    asks && entered ? Ask(L("即将离开【{}】进入【{}】", entered->text, title), enter) : enter();
+    asks&& entered ? Ask(L("即将离开【{}】进入【{}】", entered->text, title), enter) : enter();
   };
   OpenOrForkWorld(*projectId, *name, options.Contains("replacename"), open);
 }
@@ -147,7 +155,8 @@ std::optional<std::string> Handle(const std::string& text, const Record& options
     Fork(text, options);
   } else if (!options.Contains("s") && ConfirmingPass(text, options)) {
     return std::nullopt;
-  } else if (text == "home" || IsUrl(text) || text.starts_with(std::string(host::kWorldsFolder) + '/')) {
+  } else if (text == "home" || IsUrl(text) ||
+             text.starts_with(std::string(host::kWorldsFolder) + '/')) {
     return text;
   } else if (text == "back") {
     GoBack();

@@ -15,13 +15,15 @@ namespace tovimar::vudod::MenuCommand {
 namespace {
 
 void OpenUserOpusPage() {
-  if (const ProjectId projectId = GetEnteredProjectId()) Use<host::Shell>().OpenUrl(WevoraService::GetProjectUrl(projectId));
+  if (const ProjectId projectId = GetEnteredProjectId())
+    Use<host::Shell>().OpenUrl(WevoraService::GetProjectUrl(projectId));
 }
 
 void OpenUserPage() {
   const auto world = GetEnteredWorld();
   if (!world || !world->user.username) return;
-  Use<host::Shell>().OpenUrl(WevoraService::GetWevoraUrl() + "/u/" + url::Encode(*world->user.username));
+  Use<host::Shell>().OpenUrl(WevoraService::GetWevoraUrl() + "/u/" +
+                             url::Encode(*world->user.username));
 }
 
 struct Entry {
@@ -30,13 +32,12 @@ struct Entry {
   bool listed = true;
 };
 
-constexpr Entry kEntries[] = {
-    {"project.share", [] { ShareWorld::Init(); }},
-    {"project.index", OpenUserOpusPage},
-    {"project.author", OpenUserPage},
-    {"project.setting", OpusSetting::Show},
-    {"project.member", [] { Use<MemberManager>().Show(); }, false},
-    {"project.apply", MemberManager::ShowApply}};
+constexpr Entry kEntries[] = {{"project.share", [] { ShareWorld::Init(); }},
+                              {"project.index", OpenUserOpusPage},
+                              {"project.author", OpenUserPage},
+                              {"project.setting", OpusSetting::Show},
+                              {"project.member", [] { Use<MemberManager>().Show(); }, false},
+                              {"project.apply", MemberManager::ShowApply}};
 
 }  // namespace
 

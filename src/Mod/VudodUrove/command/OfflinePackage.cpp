@@ -17,7 +17,8 @@ namespace {
 constexpr char kLogTag[] = "LoadWorldCommand";
 
 void Announce(ProjectId projectId) {
-  host::GameLogic::RunCommand(fmt::format("/sendevent download_offline_world_finish {}", projectId));
+  host::GameLogic::RunCommand(
+      fmt::format("/sendevent download_offline_world_finish {}", projectId));
 }
 
 void Pack(const ProjectArchive& archive, const host::RemoteWorld& source) {

@@ -44,15 +44,18 @@ Result<> LoadReadOnlyWorld(const host::CommandCall& call) {
 
 void EnterAsMember(ProjectId projectId, bool sync, const List& members) {
   const std::string username = Use<Store>().GetOr(keys::kUsername);
-  if (std::ranges::none_of(members, [&](const Value& member) { return member["username"] == username; })) {
+  if (std::ranges::none_of(members,
+                           [&](const Value& member) { return member["username"] == username; })) {
     host::ShowMessageBox({.text = L("您正在试图加载的个人世界非您的个人世界，操作已被取消！")});
     return;
   }
   WevoraServiceWorld::SetWorldInstanceByPid(projectId, [sync] {
     // Taken now: a world list that reloads meanwhile selects another row.
-    const auto open = [path = Use<Store>().GetOr(keys::kCurrentWorld).worldpath](SyncMain::SyncEnd end) {
-      if (!path.empty() && end != SyncMain::SyncEnd::Interrupted) host::WorldCommon::OpenWorld(path);
-    };
+    const auto open =
+        [path = Use<Store>().GetOr(keys::kCurrentWorld).worldpath](SyncMain::SyncEnd end) {
+          if (!path.empty() && end != SyncMain::SyncEnd::Interrupted)
+            host::WorldCommon::OpenWorld(path);
+        };
     if (!sync) return open(SyncMain::SyncEnd::Success);
     SyncMain::SyncToLocal(open);
   });
@@ -89,13 +92,19 @@ host::SlashCommand PipeCommand() {
 }
 
 host::SlashCommand LoadPersonalWorldCommand() {
-  return {.name = "loadpersonalworld", .quickRef = "/loadpersonalworld -nosync [project_id]", .handler = LoadPersonalWorld};
+  return {.name = "loadpersonalworld",
+          .quickRef = "/loadpersonalworld -nosync [project_id]",
+          .handler = LoadPersonalWorld};
 }
 
 host::SlashCommand LoadReadOnlyWorldCommand() {
-  return {.name = "loadreadonlyworld", .quickRef = "/loadreadonlyworld [project_id]", .handler = LoadReadOnlyWorld};
+  return {.name = "loadreadonlyworld",
+          .quickRef = "/loadreadonlyworld [project_id]",
+          .handler = LoadReadOnlyWorld};
 }
 
-host::SlashCommand ReloadWorldCommand() { return {.name = "reload", .quickRef = "/reload", .handler = Reload}; }
+host::SlashCommand ReloadWorldCommand() {
+  return {.name = "reload", .quickRef = "/reload", .handler = Reload};
+}
 
 }  // namespace tovimar::vudod

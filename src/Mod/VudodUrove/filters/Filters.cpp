@@ -6,7 +6,8 @@
 namespace tovimar::vudod::Filters {
 
 void Init(Lifetime& owner) {
-  for (const Table& table : {PublishedFilters(), HostHooks(), QueryFilters(), SyncFilters(), WorldListFilters(), ProjectFilters()}) {
+  for (const Table& table : {PublishedFilters(), HostHooks(), QueryFilters(), SyncFilters(),
+                             WorldListFilters(), ProjectFilters()}) {
     for (const Row& row : table) owner.Keep(Use<host::Filters>().AddFilter(row.name, row.handler));
   }
 }

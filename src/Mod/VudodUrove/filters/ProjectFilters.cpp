@@ -13,7 +13,8 @@ namespace {
 Value ShowExitDialog(Args arguments) {
   const Value callback = arguments[0]["callback"];
   if (!callback.IsFunction()) return {};
-  const bool shown = WorldExitDialog::ShowPage([callback](host::DialogResult result) { callback.Call({ToValue(result)}); });
+  const bool shown = WorldExitDialog::ShowPage(
+      [callback](host::DialogResult result) { callback.Call({ToValue(result)}); });
   // Until the entered world is known, the host's own question serves.
   return shown ? Value() : arguments[0];
 }
@@ -47,9 +48,12 @@ Table ProjectFilters() {
       {"menu_command", [](Args arguments) { return MenuCommand::Call(arguments[2].TextOr()); }},
       {"OnWorldInitialRegionsLoaded", RunQueuedCommands},
       {"show_panorama", [] { Panorama::ShowCreate(true); }},
-      {"cellar.common.common_load_world.enter_community_world", CommonLoadWorld::EnterCommunityWorld},
-      {"cellar.common.common_load_world.enter_course_world", EnterRelease(CommonLoadWorld::EnterCourseWorld)},
-      {"cellar.common.common_load_world.enter_homework_world", EnterRelease(CommonLoadWorld::EnterHomeworkWorld)},
+      {"cellar.common.common_load_world.enter_community_world",
+       CommonLoadWorld::EnterCommunityWorld},
+      {"cellar.common.common_load_world.enter_course_world",
+       EnterRelease(CommonLoadWorld::EnterCourseWorld)},
+      {"cellar.common.common_load_world.enter_homework_world",
+       EnterRelease(CommonLoadWorld::EnterHomeworkWorld)},
   };
 }
 

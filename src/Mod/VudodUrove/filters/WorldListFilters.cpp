@@ -40,7 +40,8 @@ Value GetProjectIdText(Args arguments) {
 }
 
 void EnterMyHome() {
-  SyncMain::CheckAndUpdatedBeforeEnterMyHome([] { host::GameLogic::RunCommand("/loadworld home"); });
+  SyncMain::CheckAndUpdatedBeforeEnterMyHome(
+      [] { host::GameLogic::RunCommand("/loadworld home"); });
 }
 
 }  // namespace
@@ -55,7 +56,9 @@ Table WorldListFilters() {
       {"get_project_id_by_lesson_id", GetProjectIdText},
       {"check_and_updated_before_enter_my_home", EnterMyHome},
       {"cellar.sync.sync_main.sync_to_data_source_by_world_name",
-       [](Args args) { SyncMain::SyncToDataSourceByWorldName(args[0].TextOr(), Forward(args[1])); }},
+       [](Args args) {
+         SyncMain::SyncToDataSourceByWorldName(args[0].TextOr(), Forward(args[1]));
+       }},
   };
 }
 

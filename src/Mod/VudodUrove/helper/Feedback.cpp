@@ -12,7 +12,9 @@ void NoticeFailure(std::string text, std::chrono::milliseconds duration) {
   host::GameLogic::AddBBS(std::move(text), duration, host::kNoticeRed);
 }
 
-void NoticeSuccess(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeGreen); }
+void NoticeSuccess(std::string text) {
+  host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeGreen);
+}
 
 Callback<> ShowWaitBox(std::chrono::milliseconds timeout) {
   return [box = Use<MsgBox>().Wait(timeout)] { Use<MsgBox>().Close(box); };

@@ -30,7 +30,8 @@ void SelectWithMembers(WorldInstance world, Callback<> done) {
   WevoraServiceProject::GetMembers(world.wvProjectId, [world, done](const Reply& reply) mutable {
     if (!reply.data.IsList()) return;
     world.members.clear();
-    for (const Value& member : reply.data.Items()) world.members.push_back(member["username"].TextOr());
+    for (const Value& member : reply.data.Items())
+      world.members.push_back(member["username"].TextOr());
     Set(world);
     done();
   });

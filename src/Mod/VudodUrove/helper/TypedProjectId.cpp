@@ -9,7 +9,8 @@ std::optional<ProjectId> GetProjectId(std::string_view typed) {
   constexpr ProjectId kLeastNonId = 99999;
   if (const auto number = text::ParseInteger(typed); number && *number < kLeastNonId) return number;
   for (const char* spelling : {"^p(%d+)$", "/pbl/project/(%d+)"}) {
-    if (const auto match = Pattern(spelling).Find(typed)) return text::ParseInteger(match->captures[0]);
+    if (const auto match = Pattern(spelling).Find(typed))
+      return text::ParseInteger(match->captures[0]);
   }
   return std::nullopt;
 }

@@ -25,7 +25,8 @@ Result<> WriteFaces(const fs::Path& folder) {
   controller.SetMode(host::CameraMode::FirstPerson);
 
   for (std::size_t i = 0; i < std::size(kFaces); ++i) {
-    const scene::Camera camera{controller.GetCamera().eye, kFaces[i].yaw, kFaces[i].pitch, kFieldOfView};
+    const scene::Camera camera{controller.GetCamera().eye, kFaces[i].yaw, kFaces[i].pitch,
+                               kFieldOfView};
     const gui::Image face = Use<host::WorldView>().TakeScreenShot(kFaceSize, camera);
     if (auto saved = face.Save(folder / fmt::format("face{}.jpg", i)); !saved) return saved;
   }
@@ -46,7 +47,8 @@ bool Generate(Callback<const Result<>&> done) {
 
 void RenderCubeMapImage(const fs::Path& file, Callback<const Result<>&> done) {
   const int side = static_cast<int>(Use<gui::Screen>().GetSize().height);
-  AnswerLater(std::move(done), Use<host::WorldView>().TakeScreenShot({side, side}).Save(fs::Resolve(file)));
+  AnswerLater(std::move(done),
+              Use<host::WorldView>().TakeScreenShot({side, side}).Save(fs::Resolve(file)));
 }
 
 }  // namespace tovimar::vudod::CubeMapRender

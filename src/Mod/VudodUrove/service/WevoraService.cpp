@@ -42,7 +42,9 @@ std::string GetUrlProtocol() {
   return scheme == std::string::npos ? "" : url::Decode(link.substr(scheme + kScheme.size()));
 }
 
-std::string GetShareUrl() { return GetProjectUrl(Use<Store>().GetOr(keys::kCurrentWorld).wvProjectId); }
+std::string GetShareUrl() {
+  return GetProjectUrl(Use<Store>().GetOr(keys::kCurrentWorld).wvProjectId);
+}
 
 std::string GetProjectUrl(ProjectId projectId) {
   return projectId == 0 ? "" : fmt::format("{}/pbl/project/{}/", GetWevoraUrl(), projectId);

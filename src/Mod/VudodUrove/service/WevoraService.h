@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Mod/VudodUrove/store/Ids.h"
-
 #include "Mod/VudodUrove/config/Config.h"
+#include "Mod/VudodUrove/store/Ids.h"
 
 /// The platform's addresses in the current environment, and small facts about user and world.
 namespace tovimar::vudod::WevoraService {

@@ -9,8 +9,9 @@ namespace {
 
 constexpr char kYellow[] = "YELLOW";
 constexpr std::string_view kYellowTags[] = {"大赛作品", "我的学校"};
-constexpr std::string_view kBlackTags[] = {"编程", "短片", "场景", "机器人", "计算机", "互动", "科学",
-                                           "语文", "人文", "艺术", "数学", "生物", "设计"};
+constexpr std::string_view kBlackTags[] = {"编程", "短片", "场景", "机器人", "计算机",
+                                           "互动", "科学", "语文", "人文",   "艺术",
+                                           "数学", "生物", "设计"};
 
 std::optional<std::string> ColorOf(std::string_view tag) {
   if (std::ranges::count(kYellowTags, tag)) return kYellow;
@@ -30,7 +31,8 @@ CategoryBar CategoryBar::FromTags(const List& tags) {
       bar.mainId = id;
       continue;
     }
-    const auto english = vudod::Utils::IsEnglish() ? tag["extra"]["enTagname"].ToText() : std::nullopt;
+    const auto english =
+        vudod::Utils::IsEnglish() ? tag["extra"]["enTagname"].ToText() : std::nullopt;
     bar.categories.push_back({id, name, english, ColorOf(name)});
   }
   return bar;

@@ -79,7 +79,9 @@ void MainPage::AddListingHandlers(host::Page& page) {
       load(arguments[0]);
     });
   };
-  onNewListing("select_category", [this](const Value& row) { SetWorksTree(FromValue<Category>(row).value_or(Category())); });
+  onNewListing("select_category", [this](const Value& row) {
+    SetWorksTree(FromValue<Category>(row).value_or(Category()));
+  });
   onNewListing("show_favorites", [this](const Value&) { SetMyFavoriteWorksTree(); });
   onNewListing("search", [this, &page](const Value&) {
     searchValue_ = page.GetText(kSearchField);
@@ -135,20 +137,22 @@ List MainPage::ShownRows() const {
 void MainPage::Refresh() {
   const auto page = GetPage();
   if (!page) return;
-  page->SetValues({{"categoryTree", ToValue(categoryBar_.categories)},
-                   {"category_id", categorySelected_ ? categorySelected_->id : 0},
-                   {"class_id", listing_ == Listing::Class ? classId_ : 0},
-                   {"is_favorite", listing_ == Listing::Favorites},
-                   {"signed_in", vudod::WevoraService::IsSignedIn()},
-                   {"downloaded_game", downloadedGame_},
-                   {"sort_text", Use<vudod::Store>().Getter("explorer/GetSortValue").TextOr(L("推荐"))},
-                   {"worksTree", ShownRows()},
-                   {"may_have_more", mayHaveMore_}});
+  page->SetValues(
+      {{"categoryTree", ToValue(categoryBar_.categories)},
+       {"category_id", categorySelected_ ? categorySelected_->id : 0},
+       {"class_id", listing_ == Listing::Class ? classId_ : 0},
+       {"is_favorite", listing_ == Listing::Favorites},
+       {"signed_in", vudod::WevoraService::IsSignedIn()},
+       {"downloaded_game", downloadedGame_},
+       {"sort_text", Use<vudod::Store>().Getter("explorer/GetSortValue").TextOr(L("推荐"))},
+       {"worksTree", ShownRows()},
+       {"may_have_more", mayHaveMore_}});
 }
 
 void MainPage::SetCategoryTree(std::optional<std::string> defaulOpenValue, bool notGetWorks) {
   WevoraServiceProject::GetAllTags(GetPage()->WhileOpen().Bind([=, this](const Reply& reply) {
-    if (!reply.Ok() || !reply.data["rows"].IsList()) return Use<Toast>().ShowPage(L("网络不太稳定"));
+    if (!reply.Ok() || !reply.data["rows"].IsList())
+      return Use<Toast>().ShowPage(L("网络不太稳定"));
     categoryBar_ = CategoryBar::FromTags(reply.data["rows"].Items());
     Refresh();
     if (notGetWorks) return;
@@ -188,10 +192,11 @@ void MainPage::BeginListing(Listing listing) {
 void MainPage::SetWorksTree(const Category& category) {
   const Callback<> closeBox = ShowWaitBox();
   BeginListing(Listing::Category);
-  const Callback<Works> showRows = GetPage()->WhileOpen().Bind([this, category, number = curPage_](Works rows) {
-    categorySelected_ = category;
-    HandleWorldsTree(std::move(rows), number);
-  });
+  const Callback<Works> showRows =
+      GetPage()->WhileOpen().Bind([this, category, number = curPage_](Works rows) {
+        categorySelected_ = category;
+        HandleWorldsTree(std::move(rows), number);
+      });
   const Callback<Works> show = [showRows, closeBox](Works rows) {
     showRows(std::move(rows));
     closeBox();
@@ -199,9 +204,11 @@ void MainPage::SetWorksTree(const Category& category) {
 
   const Pages pages{.page = curPage_};
   if (category.id != Category::kHot && category.id != Category::kNewest) {
-    return WevoraServiceProject::GetRecommandProjects(category.id, categoryBar_.mainId, pages, [=](const Value& answer) {
-      answer["rows"].IsList() ? show(WorksFromProjects(answer["rows"].Items(), false)) : closeBox();
-    });
+    return WevoraServiceProject::GetRecommandProjects(
+        category.id, categoryBar_.mainId, pages, [=](const Value& answer) {
+          answer["rows"].IsList() ? show(WorksFromProjects(answer["rows"].Items(), false))
+                                  : closeBox();
+        });
   }
   const std::string tags[] = {kMainTag};
   const char* sort = category.id == Category::kHot ? "score" : "updated_at";
@@ -218,7 +225,8 @@ void MainPage::Search() {
     Use<vudod::Store>().Set(keys::kSelectSortIndex, 1);
     HandleWorldsTree(*hits, number);
   };
-  WevoraEsServiceProject::Search(searchValue_, {.page = curPage_}, GetPage()->WhileOpen().Bind(show));
+  WevoraEsServiceProject::Search(searchValue_, {.page = curPage_},
+                                 GetPage()->WhileOpen().Bind(show));
 }
 
 ReplyCallback MainPage::ShowProjects() {
@@ -232,10 +240,11 @@ void MainPage::SetMyFavoriteWorksTree() {
   if (!vudod::WevoraService::IsSignedIn()) return;
   const Callback<> closeBox = ShowWaitBox();
   BeginListing(Listing::Favorites);
-  WevoraServiceProject::GetMyFavoriteProjects({.page = curPage_}, [closeBox, show = ShowProjects()](const Reply& reply) {
-    closeBox();
-    show(reply);
-  });
+  WevoraServiceProject::GetMyFavoriteProjects(
+      {.page = curPage_}, [closeBox, show = ShowProjects()](const Reply& reply) {
+        closeBox();
+        show(reply);
+      });
 }
 
 void MainPage::SetMyClassListWorksTree() {
@@ -247,9 +256,12 @@ void MainPage::SetMyClassListWorksTree() {
 void MainPage::LoadNextPage() {
   ++curPage_;
   switch (listing_) {
-    case Listing::Search: return Search();
-    case Listing::Favorites: return SetMyFavoriteWorksTree();
-    case Listing::Class: return SetMyClassListWorksTree();
+    case Listing::Search:
+      return Search();
+    case Listing::Favorites:
+      return SetMyFavoriteWorksTree();
+    case Listing::Class:
+      return SetMyClassListWorksTree();
     case Listing::Category:
       if (const auto category = categorySelected_) SetWorksTree(*category);
   }

@@ -32,7 +32,8 @@ void ShowToast(std::string_view text) { Use<Toast>().ShowPage(L(text)); }
 void WorkActions::DownloadWorld(const Work& work) {
   ShowToast("开始下载");
   WevoraServiceProject::GetProjectDetailById(
-      work.id, lifetime_.Bind([this, work](const Reply& detail) { DownloadArchive(work, detail); }));
+      work.id,
+      lifetime_.Bind([this, work](const Reply& detail) { DownloadArchive(work, detail); }));
 }
 
 void WorkActions::DownloadArchive(const Work& work, const Reply& detail) {
@@ -41,9 +42,10 @@ void WorkActions::DownloadArchive(const Work& work, const Reply& detail) {
   const auto file = LocalArchive(*url);
   if (!file) return ShowToast("数据错误");
 
-  Use<host::DownloadWorld>().ShowPage(
-      fmt::format("【{}{}】 {} {}{}", L("项目ID:"), work.id, work.name, L("作者："), work.username));
-  const auto onDownloaded = [this, projectId = work.id, detail](const Result<std::string>& downloaded) {
+  Use<host::DownloadWorld>().ShowPage(fmt::format("【{}{}】 {} {}{}", L("项目ID:"), work.id,
+                                                  work.name, L("作者："), work.username));
+  const auto onDownloaded = [this, projectId = work.id,
+                             detail](const Result<std::string>& downloaded) {
     ShowToast(downloaded ? "下载成功" : "文件下载失败，请确认世界是否存在");
     if (downloaded) {
       Projects::SetDownloadedProject(detail.data);
@@ -51,8 +53,9 @@ void WorkActions::DownloadArchive(const Work& work, const Reply& detail) {
     }
     Use<host::DownloadWorld>().Close();
   };
-  vudod::FileDownloader().Init({.text = kSilentTitle, .url = *url, .localFile = *file, .bAutoDeleteCacheFile = true},
-                               lifetime_.Bind(onDownloaded));
+  vudod::FileDownloader().Init(
+      {.text = kSilentTitle, .url = *url, .localFile = *file, .bAutoDeleteCacheFile = true},
+      lifetime_.Bind(onDownloaded));
 }
 
 void WorkActions::SelectProject(ProjectId projectId) {
@@ -75,7 +78,8 @@ void WorkActions::SetFavorite(ProjectId projectId) {
   }
 }
 
-void WorkActions::CheckoutNewVersion(const Projects::DownloadedProject& project, Callback<bool> done) {
+void WorkActions::CheckoutNewVersion(const Projects::DownloadedProject& project,
+                                     Callback<bool> done) {
   const auto local = project.world["revision"].ToNumber();
   if (!local || !project.world.Contains("archiveUrl")) return;
   WevoraServiceProject::GetProjectDetailById(project.projectId, [local, done](const Reply& detail) {

@@ -25,10 +25,11 @@ void Flag(Works& works, const Value& answer, std::string_view idField, bool Work
 }
 
 void FlagStars(Works works, const std::vector<ProjectId>& ids, const Callback<Works>& done) {
-  const bool asked = vudod::WevoraServiceProject::GetStaredProjects(ids, [works, done](const Reply& reply) mutable {
-    Flag(works, reply.data, "projectId", &Work::isStar);
-    done(std::move(works));
-  });
+  const bool asked = vudod::WevoraServiceProject::GetStaredProjects(
+      ids, [works, done](const Reply& reply) mutable {
+        Flag(works, reply.data, "projectId", &Work::isStar);
+        done(std::move(works));
+      });
   if (!asked) done(std::move(works));
 }
 
@@ -96,12 +97,15 @@ std::vector<std::size_t> SortedPositions(const Works& works, std::string_view so
   std::vector<std::size_t> positions(works.size());
   std::iota(positions.begin(), positions.end(), 0);
   const auto highestFirst = [&](auto measure) {
-    std::ranges::stable_sort(positions, std::greater(), [&](std::size_t at) { return measure(works[at]); });
+    std::ranges::stable_sort(positions, std::greater(),
+                             [&](std::size_t at) { return measure(works[at]); });
   };
-  if (sortKey == "updated_at") highestFirst([](const Work& work) { return std::string_view(work.updatedAt); });
+  if (sortKey == "updated_at")
+    highestFirst([](const Work& work) { return std::string_view(work.updatedAt); });
   if (sortKey == "score") highestFirst([](const Work& work) { return work.totalLike; });
   if (sortKey == "synthesize") {
-    highestFirst([](const Work& work) { return 1.0 * work.totalView + work.totalLike + work.totalMark; });
+    highestFirst(
+        [](const Work& work) { return 1.0 * work.totalView + work.totalLike + work.totalMark; });
   }
   return positions;
 }

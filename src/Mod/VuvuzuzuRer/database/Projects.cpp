@@ -22,12 +22,16 @@ struct Data {
   }
 };
 
-Data GetAllData() { return FromValue<Data>(Use<host::LocalData>().LoadLocalData(kKey)).value_or(Data()); }
+Data GetAllData() {
+  return FromValue<Data>(Use<host::LocalData>().LoadLocalData(kKey)).value_or(Data());
+}
 bool Save(const Data& data) { return Use<host::LocalData>().SaveLocalData(kKey, ToValue(data)); }
 
 }  // namespace
 
-bool IsProjectDownloaded(ProjectId projectId) { return GetDownloadedProject(projectId).has_value(); }
+bool IsProjectDownloaded(ProjectId projectId) {
+  return GetDownloadedProject(projectId).has_value();
+}
 
 std::optional<DownloadedProject> GetDownloadedProject(ProjectId projectId) {
   for (DownloadedProject& project : GetAllData().downloadedProjects) {
@@ -43,7 +47,8 @@ bool SetDownloadedProject(const Value& detail) {
   Data data = GetAllData();
   auto& projects = data.downloadedProjects;
   const auto earlier = std::ranges::find(projects, *projectId, &DownloadedProject::projectId);
-  (earlier == projects.end() ? projects.emplace_back() : *earlier) = {*projectId, detail["world"].Fields()};
+  (earlier == projects.end() ? projects.emplace_back() : *earlier) = {*projectId,
+                                                                      detail["world"].Fields()};
   return Save(data);
 }
 
@@ -59,7 +64,9 @@ void RemoveFavoriteProject(ProjectId projectId) {
   Save(data);
 }
 
-bool IsFavoriteProject(ProjectId projectId) { return std::ranges::count(GetAllFavoriteProjects(), projectId) > 0; }
+bool IsFavoriteProject(ProjectId projectId) {
+  return std::ranges::count(GetAllFavoriteProjects(), projectId) > 0;
+}
 std::vector<ProjectId> GetAllFavoriteProjects() { return GetAllData().favoriteProjects; }
 
 }  // namespace tovimar::explorer::Projects

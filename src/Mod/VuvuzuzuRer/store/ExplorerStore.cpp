@@ -5,7 +5,10 @@
 namespace tovimar::explorer {
 
 ExplorerStore::ExplorerStore() {
-  Set(keys::kSortList, {{"recommend", L("推荐")}, {"synthesize", L("综合")}, {"updated_at", L("最新")}, {"score", L("热门")}});
+  Set(keys::kSortList, {{"recommend", L("推荐")},
+                        {"synthesize", L("综合")},
+                        {"updated_at", L("最新")},
+                        {"score", L("热门")}});
   PublishGetter("GetSortKey", [this] { return ToValue(GetSort())["key"]; });
   PublishGetter("GetSortValue", [this] { return ToValue(GetSort())["value"]; });
 }

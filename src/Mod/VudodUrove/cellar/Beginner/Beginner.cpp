@@ -25,26 +25,34 @@ constexpr int kCampusItem = 60007;
 void Offer(std::string question, ProjectId projectId, Callback<> onDeclined) {
   const auto onAnswer = [projectId, onDeclined = std::move(onDeclined)](host::DialogResult answer) {
     if (answer != host::DialogResult::OK) return onDeclined();
-    host::Desktop::AfterOfferingToSave(
-        [projectId] { host::GameLogic::RunCommand(fmt::format("/loadworld -s -force {}", projectId)); });
+    host::Desktop::AfterOfferingToSave([projectId] {
+      host::GameLogic::RunCommand(fmt::format("/loadworld -s -force {}", projectId));
+    });
   };
-  // The ids belong to one platform; another, such as the local one, would make the offer a dead end.
-  WevoraServiceProject::GetProject(projectId, OnSuccess([question = std::move(question), onAnswer](const Value&) {
-    host::ShowMessageBox({.text = question, .buttons = host::MessageBoxButtons::OKCancel, .callback = onAnswer});
-  }));
+  // The ids belong to one platform; another, such as the local one, would make the offer a dead
+  // end.
+  WevoraServiceProject::GetProject(
+      projectId, OnSuccess([question = std::move(question), onAnswer](const Value&) {
+        host::ShowMessageBox(
+            {.text = question, .buttons = host::MessageBoxButtons::OKCancel, .callback = onAnswer});
+      }));
 }
 
 }  // namespace
 
 ProjectId Beginner::GetBeginnerWorldId() { return Config::GetValue(kBeginnerWorldId); }
 ProjectId Beginner::GetGuideWorldId() { return Config::GetValue(kGuideWorldId); }
-bool Beginner::InGuideWorld(ProjectId projectId) { return std::ranges::count(kGuideWorldIds, projectId) > 0; }
+bool Beginner::InGuideWorld(ProjectId projectId) {
+  return std::ranges::count(kGuideWorldIds, projectId) > 0;
+}
 
 void Beginner::OnWorldLoad() {
   offer_.Stop();
   if (inited_ || Use<WevoraServiceSession>().GetUserWhere() == Place::School) return;
   const ProjectId entered = GetEnteredProjectId();
-  if (entered != 0 && (entered == GetBeginnerWorldId() || entered == GetGuideWorldId() || InGuideWorld(entered))) return;
+  if (entered != 0 &&
+      (entered == GetBeginnerWorldId() || entered == GetGuideWorldId() || InGuideWorld(entered)))
+    return;
 
   offer_ = Timer::After(5s, [this] {
     inited_ = true;

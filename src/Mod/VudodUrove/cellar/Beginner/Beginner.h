@@ -6,7 +6,8 @@
 
 namespace tovimar::vudod {
 
-/// Offers a signed-in user, once in a run, the teaching world or else the campus: `Use<Beginner>()`.
+/// Offers a signed-in user, once in a run, the teaching world or else the campus:
+/// `Use<Beginner>()`.
 class Beginner {
  public:
   /// Call it once the store describes the entered world.

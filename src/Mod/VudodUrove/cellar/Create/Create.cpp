@@ -31,22 +31,24 @@ constexpr std::size_t kRowsPerPage = 30;
 constexpr char kSearchField[] = "search_text";
 
 void OfferReadOnly(Callback<> enter) {
-  Use<MsgBox>().Dialog({.dialogName = "MultiPlayerWorldLogin",
-                        .content = L("此世界为多人世界，请登录后再打开世界，或者以只读模式打开世界"),
-                        .title = L("多人世界"),
-                        .labels = {{DialogResult::Yes, L("知道了")}, {DialogResult::No, L("只读模式打开")}},
-                        .callback = [enter = std::move(enter)](DialogResult answer) {
-                          if (answer != DialogResult::No) return;
-                          Use<Store>().Set(keys::kReadOnly, true);
-                          enter();
-                        }});
+  Use<MsgBox>().Dialog(
+      {.dialogName = "MultiPlayerWorldLogin",
+       .content = L("此世界为多人世界，请登录后再打开世界，或者以只读模式打开世界"),
+       .title = L("多人世界"),
+       .labels = {{DialogResult::Yes, L("知道了")}, {DialogResult::No, L("只读模式打开")}},
+       .callback = [enter = std::move(enter)](DialogResult answer) {
+         if (answer != DialogResult::No) return;
+         Use<Store>().Set(keys::kReadOnly, true);
+         enter();
+       }});
 }
 
 }  // namespace
 
 std::shared_ptr<host::Page> Create::Show() {
   Close();
-  const auto page = Utils::ShowWindow({.url = "(ws)Create", .name = kPageName, .width = 920, .height = 530});
+  const auto page =
+      Utils::ShowWindow({.url = "(ws)Create", .name = kPageName, .width = 920, .height = 530});
   Bind(*page);
   return page;
 }
@@ -66,7 +68,8 @@ void Create::Close() {
 }
 
 void Create::Bind(host::Page& page) {
-  page.WhileOpen().Keep(Use<host::Events>().AddEventListener(host::kWorldLoaded, [this](const Value&) { Close(); }));
+  page.WhileOpen().Keep(
+      Use<host::Events>().AddEventListener(host::kWorldLoaded, [this](const Value&) { Close(); }));
   page.WhileOpen().Keep(page.closed.Connect([] { Use<Store>().Remove(keys::kSearchText); }));
   page.SetValue("can_explore", Use<host::Filters>().HasFilter("cellar.explorer.show"));
 
@@ -80,11 +83,14 @@ void Create::Bind(host::Page& page) {
   });
   page.On("enter_by_id", [&page] {
     const auto projectId = GetProjectId(text::Trim(page.GetText(kSearchField)));
-    projectId ? CommonLoadWorld::EnterWorldById(*projectId) : NoticeFailure(L("请输入项目ID或项目链接"));
+    projectId ? CommonLoadWorld::EnterWorldById(*projectId)
+              : NoticeFailure(L("请输入项目ID或项目链接"));
   });
-  page.On("turn", [this](Args arguments) { ShowRows(FromValue<std::size_t>(arguments[0]).value_or(1)); });
+  page.On("turn",
+          [this](Args arguments) { ShowRows(FromValue<std::size_t>(arguments[0]).value_or(1)); });
   page.On("create_world", [] { CreateWorld::CreateNewWorld(); });
-  page.On("sign_in", [this] { Use<LoginModal>().Init(AfterLogin::WhenSignedIn([this] { GetWorldList(); })); });
+  page.On("sign_in",
+          [this] { Use<LoginModal>().Init(AfterLogin::WhenSignedIn([this] { GetWorldList(); })); });
   page.On("show_works", Opus::Show);
   page.On("explore", [] { host::ApplyFilters("show_offical_worlds_page"); });
   BindSelection(page);
@@ -93,10 +99,13 @@ void Create::Bind(host::Page& page) {
 
 void Create::BindSelection(host::Page& page) {
   const Callback<> reload = [this] { GetWorldList(); };
-  page.On("select_world", [this](Args arguments) { OnSwitchWorld(FromValue<std::size_t>(arguments[0]).value_or(0)); });
+  page.On("select_world", [this](Args arguments) {
+    OnSwitchWorld(FromValue<std::size_t>(arguments[0]).value_or(0));
+  });
   page.On("enter", [this] { EnterWorld(worldIndex_); });
   page.On("sync", [this, reload] {
-    if (!WevoraService::IsSignedIn()) return void(Use<LoginModal>().CheckSignedIn(L("请先登录"), AfterLogin::WhenSignedIn(reload)));
+    if (!WevoraService::IsSignedIn())
+      return void(Use<LoginModal>().CheckSignedIn(L("请先登录"), AfterLogin::WhenSignedIn(reload)));
     if (const auto world = SelectRow(worldIndex_)) WorldActions::Sync(*world, reload);
   });
   page.On("delete_world", [this, reload] {
@@ -116,7 +125,9 @@ void Create::BindSelection(host::Page& page) {
 void Create::GetWorldList(Callback<> done) {
   const auto page = host::FindPage(kPageName);
   if (!page) return;
-  page->SetValues({{"refreshing", true}, {"status_filter", ToValue(statusFilter_)}, {"signed_in", WevoraService::IsSignedIn()}});
+  page->SetValues({{"refreshing", true},
+                   {"status_filter", ToValue(statusFilter_)},
+                   {"signed_in", WevoraService::IsSignedIn()}});
 
   const auto onRows = [this, &page = *page, done = std::move(done)](const WorldList&) {
     page.SetValue("refreshing", false);
@@ -128,7 +139,8 @@ void Create::GetWorldList(Callback<> done) {
     page.SetValue("refreshing", false);
     NoticeFailure(L("获取线上世界列表失败（{}）", reply.status));
   };
-  Compare::RefreshWorldList(page->WhileOpen().Bind(onRows), statusFilter_, page->WhileOpen().Bind(onFailure));
+  Compare::RefreshWorldList(page->WhileOpen().Bind(onRows), statusFilter_,
+                            page->WhileOpen().Bind(onFailure));
 }
 
 void Create::ShowRows(std::size_t pageNumber) {
@@ -136,7 +148,8 @@ void Create::ShowRows(std::size_t pageNumber) {
   const auto worlds = Use<Store>().View(keys::kCompareWorldList);
   if (!page || !worlds) return;
   List rows;
-  for (std::size_t at = (pageNumber - 1) * kRowsPerPage; at < worlds->size() && rows.size() < kRowsPerPage; ++at) {
+  for (std::size_t at = (pageNumber - 1) * kRowsPerPage;
+       at < worlds->size() && rows.size() < kRowsPerPage; ++at) {
     rows.emplace_back(DescribeRow((*worlds)[at], at + 1));
   }
   page->SetValues({{"worlds", std::move(rows)},
@@ -161,7 +174,8 @@ void Create::EnterWorld(std::size_t index, bool skip) {
   if (world->status != WorldStatus::JustRemote && !WorldActions::CheckWorld(*world)) return;
 
   const bool shared = Utils::IsSharedWorld(*world);
-  if (skip || (!shared && (world->wvProjectId == 0 || WevoraService::IsSignedIn()))) return WorldActions::Enter(*world);
+  if (skip || (!shared && (world->wvProjectId == 0 || WevoraService::IsSignedIn())))
+    return WorldActions::Enter(*world);
   WevoraService::IsSignedIn() ? WorldActions::EnterShared(*world) : AskToSignIn(*world, index);
 }
 
@@ -172,15 +186,18 @@ void Create::AskToSignIn(const WorldInstance& world, std::size_t index) {
     GetWorldList([this, world] {
       // Signed in, the same folder may count as shared.
       for (const bool listedAsShared : {world.shared, !world.shared}) {
-        if (const auto row = Compare::GetWorldIndexByFoldername(world.foldername, listedAsShared, world.is_zip)) return EnterWorld(*row);
+        if (const auto row =
+                Compare::GetWorldIndexByFoldername(world.foldername, listedAsShared, world.is_zip))
+          return EnterWorld(*row);
       }
     });
   };
-  Use<LoginModal>().CheckSignedIn(shared ? L("此世界为多人世界，请先登录") : L("请先登录"), [=](SignInResult result) {
-    if (result == SignInResult::SignedIn) enterAgain();
-    if (result == SignInResult::Left) shared ? OfferReadOnly(enterAsItIs) : enterAsItIs();
-    return result == SignInResult::Third ? enterAgain : Callback<>();
-  });
+  Use<LoginModal>().CheckSignedIn(
+      shared ? L("此世界为多人世界，请先登录") : L("请先登录"), [=](SignInResult result) {
+        if (result == SignInResult::SignedIn) enterAgain();
+        if (result == SignInResult::Left) shared ? OfferReadOnly(enterAsItIs) : enterAsItIs();
+        return result == SignInResult::Third ? enterAgain : Callback<>();
+      });
 }
 
 }  // namespace tovimar::vudod

@@ -38,11 +38,12 @@ SyncMain::SyncDone OpenOnSuccess(const WorldInstance& world) {
 
 /// The world is selected when `then` runs.
 void CompareThen(const WorldInstance& world, Callback<std::optional<WorldStatus>> then) {
-  Use<Compare>().InitWhenFree(world.worldpath, [=, closeBox = ShowWaitBox()](std::optional<WorldStatus> status) {
-    closeBox();
-    SelectedWorld::Set(world);
-    then(status);
-  });
+  Use<Compare>().InitWhenFree(world.worldpath,
+                              [=, closeBox = ShowWaitBox()](std::optional<WorldStatus> status) {
+                                closeBox();
+                                SelectedWorld::Set(world);
+                                then(status);
+                              });
 }
 
 void DownloadAndOpen(const WorldInstance& world) {
@@ -89,12 +90,14 @@ void RenameOnline(const WorldInstance& world, const std::string& name, const Cal
     extra.Set("worldTagName", name);
     const auto updateWorld = [=](const Reply&) {
       if (!online) return done();
-      WevoraServiceWorld::PushWorld(online->id, {{"worldName", world.foldername}, {"extra", extra}}, [done](const Reply&) { done(); });
+      WevoraServiceWorld::PushWorld(online->id, {{"worldName", world.foldername}, {"extra", extra}},
+                                    [done](const Reply&) { done(); });
     };
-    WevoraServiceProject::UpdateProject(world.wvProjectId, {{"extra", extra}}, updateWorld, [done](const Reply&) {
-      NoticeFailure(L("设置失败"));
-      done();
-    });
+    WevoraServiceProject::UpdateProject(world.wvProjectId, {{"extra", extra}}, updateWorld,
+                                        [done](const Reply&) {
+                                          NoticeFailure(L("设置失败"));
+                                          done();
+                                        });
   };
   WevoraServiceWorld::GetWorld(world.foldername, world.shared, world.user.id.value_or(0), onRecord);
 }
@@ -103,7 +106,8 @@ void RenameOnline(const WorldInstance& world, const std::string& name, const Cal
 
 bool CheckWorld(const WorldInstance& world) {
   if (LocalServiceWorld::CheckWorldIsCorrect(world)) return true;
-  host::ShowMessageBox({.text = L("文件损坏，请再试一次。如果还是出现问题，请联系作者或者管理员。")});
+  host::ShowMessageBox(
+      {.text = L("文件损坏，请再试一次。如果还是出现问题，请联系作者或者管理员。")});
   return false;
 }
 
@@ -111,7 +115,8 @@ void Enter(const WorldInstance& world) {
   if (!world.status || world.status == WorldStatus::JustLocal) return Open(world);
   CompareThen(world, [world](std::optional<WorldStatus> status) {
     if (world.status == WorldStatus::JustRemote) {
-      status == WorldStatus::JustRemote ? DownloadAndOpen(world) : NoticeFailure(L("版本号对比失败"));
+      status == WorldStatus::JustRemote ? DownloadAndOpen(world)
+                                        : NoticeFailure(L("版本号对比失败"));
     } else if (Utils::IsSharedWorld(world)) {
       EnterSharedVersion(world, status);
     } else if (status == WorldStatus::RemoteBigger) {
@@ -126,9 +131,11 @@ void EnterShared(const WorldInstance& world) {
   WevoraServiceProject::GetMembers(world.wvProjectId, [world](const Reply& reply) {
     if (!reply.data.IsList()) return NoticeFailure(L("获取项目信息失败"));
     const Value userId = Use<Store>().Get(keys::kUserId);
-    if (std::ranges::none_of(reply.data.Items(), [&](const Value& member) { return member["userId"] == userId; })) {
-      host::ShowMessageBox({.text = L("你没有权限进入此世界（共享世界）（项目ID：{}）（用户名：{}）", world.wvProjectId,
-                                      Use<Store>().GetOr(keys::kUsername))});
+    if (std::ranges::none_of(reply.data.Items(),
+                             [&](const Value& member) { return member["userId"] == userId; })) {
+      host::ShowMessageBox(
+          {.text = L("你没有权限进入此世界（共享世界）（项目ID：{}）（用户名：{}）",
+                     world.wvProjectId, Use<Store>().GetOr(keys::kUsername))});
     } else if (world.level == AccessLevel::ReadWrite) {
       ShareTypeWorld::Lock(world, [world] { Enter(world); });
     } else {
@@ -144,7 +151,8 @@ void Sync(const WorldInstance& world, Callback<> done) {
     if (!status) return NoticeFailure(L("版本号对比失败"));
     if (status == WorldStatus::JustLocal) return SyncMain::SyncToDataSource(afterSync);
     if (status == WorldStatus::JustRemote) return DownloadAndCheckName(world, done);
-    SelectedWorld::SelectWithMembers(world, [afterSync] { SyncMain::ShowStartSyncPage(false, afterSync); });
+    SelectedWorld::SelectWithMembers(
+        world, [afterSync] { SyncMain::ShowStartSyncPage(false, afterSync); });
   });
 }
 
@@ -152,9 +160,12 @@ bool WorldRename(const WorldInstance& world, const std::string& name, Callback<>
   if (world.is_zip) NoticeFailure(L("暂不支持重命名zip世界"));
   if (world.is_zip || name.empty()) return false;
   SelectedWorld::Set(world);
-  if (world.status != WorldStatus::JustRemote && (name == world.name || !SelectedWorld::Rename(name))) return false;
+  if (world.status != WorldStatus::JustRemote &&
+      (name == world.name || !SelectedWorld::Rename(name)))
+    return false;
 
-  if (!WevoraService::IsSignedIn() || !world.status || world.status == WorldStatus::JustLocal || world.wvProjectId == 0) {
+  if (!WevoraService::IsSignedIn() || !world.status || world.status == WorldStatus::JustLocal ||
+      world.wvProjectId == 0) {
     done();
   } else if (world.status == WorldStatus::JustRemote || world.status == WorldStatus::RemoteBigger) {
     // An upload would put the older local copy over the newer one.

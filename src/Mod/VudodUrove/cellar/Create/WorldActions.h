@@ -5,8 +5,8 @@
 #include "Mod/VudodUrove/store/WorldInstance.h"
 #include "engine/core/Callback.h"
 
-/// What the world list does with a row. Each takes the row by value and selects it when it needs to,
-/// so a list that reloads meanwhile cannot turn it on another world.
+/// What the world list does with a row. Each takes the row by value and selects it when it needs
+/// to, so a list that reloads meanwhile cannot turn it on another world.
 namespace tovimar::vudod::WorldActions {
 
 /// Tells the user when the folder holds no world.

@@ -22,11 +22,16 @@ struct StatusLook {
 
 StatusLook LookOf(std::optional<WorldStatus> status) {
   switch (status.value_or(WorldStatus::JustLocal)) {
-    case WorldStatus::JustRemote: return {"仅线上", "badge"};
-    case WorldStatus::Equal: return {"已同步", "badge badge-green"};
-    case WorldStatus::LocalBigger: return {"本地较新", "badge badge-amber"};
-    case WorldStatus::RemoteBigger: return {"线上较新", "badge badge-amber"};
-    default: return {"仅本地", "badge badge-grey"};
+    case WorldStatus::JustRemote:
+      return {"仅线上", "badge"};
+    case WorldStatus::Equal:
+      return {"已同步", "badge badge-green"};
+    case WorldStatus::LocalBigger:
+      return {"本地较新", "badge badge-amber"};
+    case WorldStatus::RemoteBigger:
+      return {"线上较新", "badge badge-amber"};
+    default:
+      return {"仅本地", "badge badge-grey"};
   }
 }
 
@@ -40,7 +45,8 @@ void Measure(WorldInstance& world) {
   Record tag = LocalService::GetTag(world.worldpath);
   if (tag.empty() || tag["size"].ToInteger() == world.size) return;
   tag.Set("size", world.size);
-  if (const Result<> written = LocalService::SetTag(world.worldpath, tag); !written) log::Warn("Create", "{}", written.Message());
+  if (const Result<> written = LocalService::SetTag(world.worldpath, tag); !written)
+    log::Warn("Create", "{}", written.Message());
 }
 
 }  // namespace
@@ -52,7 +58,8 @@ Record DescribeRow(const WorldInstance& world, std::size_t index) {
           {"foldername", world.foldername},
           {"status_text", L(look.text)},
           {"badge", look.badge},
-          {"date", world.modifyTime ? FormatTime("%Y-%m-%d %H:%M", ToLocalTime(*world.modifyTime)) : ""},
+          {"date",
+           world.modifyTime ? FormatTime("%Y-%m-%d %H:%M", ToLocalTime(*world.modifyTime)) : ""},
           {"revision", world.revision},
           {"size", Utils::FormatFileSize(static_cast<double>(world.size), Utils::SizeUnit::KB)},
           {"project_id", world.wvProjectId == 0 ? Value() : Value(world.wvProjectId)},

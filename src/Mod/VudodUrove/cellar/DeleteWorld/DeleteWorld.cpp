@@ -18,12 +18,14 @@ namespace {
 
 bool IsBeingEdited(const WorldInstance& world) {
   const auto entered = GetEnteredWorld();
-  return entered && host::NormalWorldPath(entered->worldpath) == host::NormalWorldPath(world.worldpath);
+  return entered &&
+         host::NormalWorldPath(entered->worldpath) == host::NormalWorldPath(world.worldpath);
 }
 
 Result<> RemoveFromDisk(const WorldInstance& world) {
   const fs::Path path = host::NormalWorldPath(world.worldpath);
-  if (!fs::IsInside(Utils::GetWorldFolderFullPath(), path.parent_path())) return Fail("not among the worlds");
+  if (!fs::IsInside(Utils::GetWorldFolderFullPath(), path.parent_path()))
+    return Fail("not among the worlds");
   return world.is_zip ? fs::RemoveFile(path) : fs::RemoveFolder(path);
 }
 
@@ -37,7 +39,8 @@ void DeleteLocal(const WorldInstance& world, Callback<> then) {
 void UntieFromProject(const WorldInstance& world) {
   Record tag = LocalService::GetTag(world.worldpath);
   if (tag.Erase("wvProjectId").IsNil()) return;
-  if (const Result<> written = LocalService::SetTag(world.worldpath, tag); !written) NoticeFailure(written.Message());
+  if (const Result<> written = LocalService::SetTag(world.worldpath, tag); !written)
+    NoticeFailure(written.Message());
 }
 
 void DeleteRemote(const WorldInstance& world, Callback<> then) {
@@ -52,7 +55,9 @@ void DeleteRemote(const WorldInstance& world, Callback<> then) {
     }
   };
   host::Confirm(L("确定删除远程世界(项目):{}?", world.foldername),
-                [projectId = world.wvProjectId, onAnswer] { WevoraServiceProject::RemoveProject(projectId, onAnswer); });
+                [projectId = world.wvProjectId, onAnswer] {
+                  WevoraServiceProject::RemoveProject(projectId, onAnswer);
+                });
 }
 
 }  // namespace
@@ -66,8 +71,11 @@ bool DeleteWorld(Callback<> afterDelete) {
     return false;
   }
 
-  const auto page = Utils::ShowWindow({.url = "(ws)DeleteWorld/Theme/DeleteWorld.html", .name = kPageName,
-                                       .align = gui::Anchor::Fill, .allowDrag = false, .isTopLevel = true,
+  const auto page = Utils::ShowWindow({.url = "(ws)DeleteWorld/Theme/DeleteWorld.html",
+                                       .name = kPageName,
+                                       .align = gui::Anchor::Fill,
+                                       .allowDrag = false,
+                                       .isTopLevel = true,
                                        .ifOpen = host::IfOpen::Replace});
   page->SetValues({{"world_name", world.text},
                    {"has_local", world.status != WorldStatus::JustRemote},

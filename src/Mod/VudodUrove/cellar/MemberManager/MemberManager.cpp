@@ -24,7 +24,8 @@ std::string DateOf(const Value& time) {
 }
 
 void SetPageValue(std::string_view name, Value value) {
-  if (const auto page = host::FindPage(MemberManager::kPageName)) page->SetValue(name, std::move(value));
+  if (const auto page = host::FindPage(MemberManager::kPageName))
+    page->SetValue(name, std::move(value));
 }
 
 /// Shows a row for each record of an answer that `makeRow` does not give nil for.
@@ -42,12 +43,17 @@ ReplyCallback ShowRows(std::string_view listName, Value (*makeRow)(const Value&)
 Value ApplyRow(const Value& apply) {
   const Value& applicant = apply["object"]["username"];
   if (!applicant.IsString() || apply["state"] != kPending) return {};
-  return Record{{"username", applicant}, {"message", apply["legend"].TextOr()}, {"date", DateOf(apply["updatedAt"])}, {"id", apply["id"]}};
+  return Record{{"username", applicant},
+                {"message", apply["legend"].TextOr()},
+                {"date", DateOf(apply["updatedAt"])},
+                {"id", apply["id"]}};
 }
 
 Value MemberRow(const Value& member) {
   if (member["username"] == Use<Store>().GetOr(keys::kUsername)) return {};
-  return Record{{"username", member["username"]}, {"id", member["id"]}, {"date", DateOf(member["createdAt"])}};
+  return Record{{"username", member["username"]},
+                {"id", member["id"]},
+                {"date", DateOf(member["createdAt"])}};
 }
 
 void OnBatchAdded(const Reply& reply) {
@@ -63,8 +69,10 @@ void ShowApplyForm() {
     host::ShowMessageBox({.text = L("此项属于你，无需申请")});
     return;
   }
-  const auto page = Utils::ShowWindow(
-      {.url = "(ws)MemberManager/Apply.html", .name = MemberManager::kApplyPageName, .width = 400, .height = 260});
+  const auto page = Utils::ShowWindow({.url = "(ws)MemberManager/Apply.html",
+                                       .name = MemberManager::kApplyPageName,
+                                       .width = 400,
+                                       .height = 260});
   if (!page) return;
   page->Focus("message");
   page->On("apply", [page] { MemberManager::Apply(page->GetText("message")); });
@@ -73,10 +81,12 @@ void ShowApplyForm() {
 }  // namespace
 
 void MemberManager::Show() {
-  const auto page = Utils::ShowWindow({.url = "(ws)MemberManager", .name = kPageName, .width = 500, .height = 320});
+  const auto page = Utils::ShowWindow(
+      {.url = "(ws)MemberManager", .name = kPageName, .width = 500, .height = 320});
   if (!page) return;
   page->SetValue("sel", 1);
-  page->On("handle_apply", [](Args args) { HandleApply(args[0].AsInteger().value_or(0), args[1].IsTruthy()); });
+  page->On("handle_apply",
+           [](Args args) { HandleApply(args[0].AsInteger().value_or(0), args[1].IsTruthy()); });
   page->On("remove_user", [](Args args) { RemoveUser(args[0].AsInteger().value_or(0)); });
   page->On("add_users", [this, page] {
     AddUsers(text::Words(text::ReplaceAll(page->GetText(kNamesField), "，", ","), " ,;\t\r\n"));

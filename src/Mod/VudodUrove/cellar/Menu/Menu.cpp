@@ -17,13 +17,18 @@ using Group = std::vector<MenuItem>;
 
 constexpr int kProjectMenuOrder = 3;
 
-MenuItem Entry(std::string_view text, std::string name) { return {.text = L(text), .name = std::move(name)}; }
-MenuItem Fact(std::string text, std::string name) { return {.text = std::move(text), .name = std::move(name), .enable = false}; }
+MenuItem Entry(std::string_view text, std::string name) {
+  return {.text = L(text), .name = std::move(name)};
+}
+MenuItem Fact(std::string text, std::string name) {
+  return {.text = std::move(text), .name = std::move(name), .enable = false};
+}
 
 std::vector<Group> Groups(const WorldInstance& world) {
   const MenuItem name = Fact(Utils::WordsLimit(world.text), "project.name");
   const Group share{Entry("上传分享", "project.share")};
-  const Group local{Entry("本地目录", "file.openworlddir"), Entry("本地备份", "file.worldrevision")};
+  const Group local{Entry("本地目录", "file.openworlddir"),
+                    Entry("本地备份", "file.worldrevision")};
   if (world.wvProjectId == 0) return {{name}, share, local};
 
   const Group facts{name, Fact(L("项目ID：{}", world.wvProjectId), "project.pid"),
@@ -32,9 +37,14 @@ std::vector<Group> Groups(const WorldInstance& world) {
   if (WevoraService::IsSignedIn()) {
     const std::string username = Use<Store>().GetOr(keys::kUsername);
     if (world.user.username == username) {
-      return {facts, share, site, local, {Entry("项目设置", "project.setting"), Entry("成员管理", "project.member")}};
+      return {facts,
+              share,
+              site,
+              local,
+              {Entry("项目设置", "project.setting"), Entry("成员管理", "project.member")}};
     }
-    if (world.memberCount > 1 && std::ranges::count(world.members, username) > 0) return {facts, site};
+    if (world.memberCount > 1 && std::ranges::count(world.members, username) > 0)
+      return {facts, site};
   }
   return {facts, site, {Entry("申请加入", "project.apply")}};
 }

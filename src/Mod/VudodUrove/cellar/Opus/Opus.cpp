@@ -36,9 +36,13 @@ void Select(host::Page& background, const std::string& section) {
 }  // namespace
 
 void Show() {
-  const auto page = Utils::ShowWindow({.url = "(ws)Opus/OpusBackground.html", .name = kBackgroundPageName,
-                                       .align = gui::Anchor::Fill, .allowDrag = false, .ifOpen = host::IfOpen::Replace});
-  page->WhileOpen().Keep(Use<host::Events>().AddEventListener(host::kWorldLoaded, [](const Value&) { CloseAll(); }));
+  const auto page = Utils::ShowWindow({.url = "(ws)Opus/OpusBackground.html",
+                                       .name = kBackgroundPageName,
+                                       .align = gui::Anchor::Fill,
+                                       .allowDrag = false,
+                                       .ifOpen = host::IfOpen::Replace});
+  page->WhileOpen().Keep(
+      Use<host::Events>().AddEventListener(host::kWorldLoaded, [](const Value&) { CloseAll(); }));
   page->On("sel", [page](Args arguments) { Select(*page, arguments[0].TextOr()); });
   page->On("close_all", CloseAll);
   Select(*page, "1");
@@ -64,20 +68,24 @@ void ShowHonour() {
   page->On("show_certificate", [](Args arguments) {
     ShowCertificate(arguments[0]["certurl"].TextOr(), arguments[0]["createdAt"].TextOr());
   });
-  host::wevora::user::honors({{"userId", Use<Store>().Get(keys::kUserId)}},
-                             page->WhileOpen().Bind([&page = *page](const host::wevora::Answer& answer) {
-                               page.SetValue("honours", ruz::ui::Holdings::ToHonorList(answer.data["rows"].Items()));
-                             }));
+  host::wevora::user::honors(
+      {{"userId", Use<Store>().Get(keys::kUserId)}},
+      page->WhileOpen().Bind([&page = *page](const host::wevora::Answer& answer) {
+        page.SetValue("honours", ruz::ui::Holdings::ToHonorList(answer.data["rows"].Items()));
+      }));
 }
 
 void ShowCertificate(const std::string& texture, std::string_view date) {
   const Store& store = Use<Store>();
   const std::string username = store.GetOr(keys::kUsername);
   const auto nickname = store.Get(keys::kNickname);
-  ruz::ui::Page::Show(Record{{"username", nickname && !nickname->empty() ? fmt::format("{}({})", *nickname, username) : username},
-                             {"datetime", FormatTime("%Y-%m-%d", ToLocalTime(Utils::UnifiedTimestampFormat(date)))},
-                             {"certurl", texture}},
-                      {.url = "%vue%/Page/User/Certificate.html", .width = 640, .height = 460, .zorder = 2});
+  ruz::ui::Page::Show(
+      Record{
+          {"username",
+           nickname && !nickname->empty() ? fmt::format("{}({})", *nickname, username) : username},
+          {"datetime", FormatTime("%Y-%m-%d", ToLocalTime(Utils::UnifiedTimestampFormat(date)))},
+          {"certurl", texture}},
+      {.url = "%vue%/Page/User/Certificate.html", .width = 640, .height = 460, .zorder = 2});
 }
 
 void CloseOpus() {

@@ -13,14 +13,16 @@ using Visibility = WorldProject::Visibility;
 
 void ShowVisibility(std::optional<Visibility> visibility) {
   if (const auto page = host::FindPage(kPageName)) {
-    page->SetValues({{"public", visibility == Visibility::Public}, {"private", visibility == Visibility::Private}});
+    page->SetValues({{"public", visibility == Visibility::Public},
+                     {"private", visibility == Visibility::Private}});
   }
 }
 
 }  // namespace
 
 void Show() {
-  const auto page = Utils::ShowWindow({.url = "(ws)OpusSetting", .name = kPageName, .width = 505, .height = 385});
+  const auto page =
+      Utils::ShowWindow({.url = "(ws)OpusSetting", .name = kPageName, .width = 505, .height = 385});
   if (!page) return;
   page->On("set_public", [](Args arguments) { SetPublic(arguments[0] == "public"); });
 
@@ -39,8 +41,8 @@ void SetPublic(bool isPublic) {
     NoticeSuccess(L("设置成功"));
     ShowVisibility(visibility);
   };
-  WevoraServiceProject::UpdateProject(GetEnteredProjectId(), {{"visibility", ToValue(visibility)}}, onSet,
-                                      [](const Reply&) { NoticeFailure(L("设置失败")); });
+  WevoraServiceProject::UpdateProject(GetEnteredProjectId(), {{"visibility", ToValue(visibility)}},
+                                      onSet, [](const Reply&) { NoticeFailure(L("设置失败")); });
 }
 
 }  // namespace tovimar::vudod::OpusSetting

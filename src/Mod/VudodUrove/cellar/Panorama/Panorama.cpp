@@ -26,13 +26,16 @@ bool IsOwner(const Value& detail) {
   return !detail["userId"].IsNil() && detail["userId"] == Use<Store>().Get(keys::kUserId);
 }
 
-std::string ShareUrl() { return fmt::format("{}/wx/Pannellum/{}", WevoraService::GetWevoraUrl(), GetEnteredProjectId()); }
+std::string ShareUrl() {
+  return fmt::format("{}/wx/Pannellum/{}", WevoraService::GetWevoraUrl(), GetEnteredProjectId());
+}
 
 void ShowCapturePage() {
   const gui::Size screen = Use<gui::Screen>().GetSize();
   const auto page = Utils::ShowWindow(
-      {.url = fmt::format("(ws)Panorama/Create.html?width={}&height={}&scaleWidth={}&scaleHeight={}", screen.width,
-                          screen.height, std::floor(screen.width * 0.6), std::floor(screen.height * 0.7)),
+      {.url = fmt::format(
+           "(ws)Panorama/Create.html?width={}&height={}&scaleWidth={}&scaleHeight={}", screen.width,
+           screen.height, std::floor(screen.width * 0.6), std::floor(screen.height * 0.7)),
        .name = Panorama::kCreatePageName,
        .align = gui::Anchor::Fill,
        .allowDrag = false});
@@ -47,17 +50,21 @@ void ShowCreateSignedIn(bool force) {
         if (shared) Panorama::ShowCreate(force);
       });
     };
-    host::ShowMessageBox({.text = L("你还没将你的世界分享至服务器哦，请先将世界分享至服务器，再进行全景图分享"), .callback = share});
+    host::ShowMessageBox(
+        {.text = L("你还没将你的世界分享至服务器哦，请先将世界分享至服务器，再进行全景图分享"),
+         .callback = share});
     return;
   }
 
-  WevoraServiceProject::GetProject(projectId, [force, closeBox = ShowWaitBox()](const Reply& reply) {
-    closeBox();
-    if (!force && !reply.data["extra"]["cubeMap"].Items().empty()) return Panorama::ShowShare(IsOwner(reply.data));
-    if (IsOwner(reply.data)) return ShowCapturePage();
-    if (reply.data["userId"].IsNil()) return;
-    NoticeFailure(L("这个作品的创建者还没拍摄过全景图哦，暂时无法进行全景图分享。"), 4s);
-  });
+  WevoraServiceProject::GetProject(
+      projectId, [force, closeBox = ShowWaitBox()](const Reply& reply) {
+        closeBox();
+        if (!force && !reply.data["extra"]["cubeMap"].Items().empty())
+          return Panorama::ShowShare(IsOwner(reply.data));
+        if (IsOwner(reply.data)) return ShowCapturePage();
+        if (reply.data["userId"].IsNil()) return;
+        NoticeFailure(L("这个作品的创建者还没拍摄过全景图哦，暂时无法进行全景图分享。"), 4s);
+      });
 }
 
 void UploadAndRecord(ProjectId projectId, const Callback<bool>& done) {
@@ -71,7 +78,8 @@ void UploadAndRecord(ProjectId projectId, const Callback<bool>& done) {
   };
   const bool started = Use<WevoraServicePanorama>().Upload([=](const auto& addresses) {
     const Record fields{{"extra", Record{{"cubeMap", ToValue(addresses)}}}};
-    if (!addresses || !WevoraServiceProject::UpdateProject(projectId, fields, recorded, fail)) fail();
+    if (!addresses || !WevoraServiceProject::UpdateProject(projectId, fields, recorded, fail))
+      fail();
   });
   if (!started) fail();
 }
@@ -79,7 +87,8 @@ void UploadAndRecord(ProjectId projectId, const Callback<bool>& done) {
 }  // namespace
 
 void Panorama::ShowCreate(bool force) {
-  Use<LoginModal>().CheckSignedIn(L("登录后才能分享全景图"), AfterLogin::WhenSignedIn([force] { ShowCreateSignedIn(force); }));
+  Use<LoginModal>().CheckSignedIn(L("登录后才能分享全景图"),
+                                  AfterLogin::WhenSignedIn([force] { ShowCreateSignedIn(force); }));
 }
 
 void Panorama::StartShooting() {
@@ -101,7 +110,8 @@ void Panorama::FinishShooting() {
   NoticeSuccess(L("生成全景图完成"));
   afterGeneratePanorama_.Cancel();
   const MessageId box = Use<MsgBox>().Show(
-      L("正在上传全景图，请稍候..."), {.timeout = 30s, .overtimeMsg = L("分享失败"), .width = 320, .height = 120});
+      L("正在上传全景图，请稍候..."),
+      {.timeout = 30s, .overtimeMsg = L("分享失败"), .width = 320, .height = 120});
   UploadPanoramaPhoto([box](bool uploaded) {
     Use<MsgBox>().Close(box);
     if (uploaded) ShowPreview();
@@ -119,7 +129,8 @@ bool Panorama::UploadPanoramaPhoto(Callback<bool> done) {
 }
 
 void Panorama::ShowPreview() {
-  const auto page = Utils::ShowWindow({.url = "(ws)Panorama/Preview.html", .name = kPreviewPageName, .width = 500, .height = 653});
+  const auto page = Utils::ShowWindow(
+      {.url = "(ws)Panorama/Preview.html", .name = kPreviewPageName, .width = 500, .height = 653});
   if (!page) return;
   List faces;
   for (std::size_t face = 0; face < WevoraServicePanorama::kFaceCount; ++face) {
@@ -145,8 +156,11 @@ void Panorama::ShowShare(bool withOwnersButtons) {
     if (!code) return NoticeFailure(L("生成小程序二维码失败"));
 
     const double height = withOwnersButtons ? 392 : 305;
-    const auto page = Utils::ShowWindow({.url = fmt::format("(ws)Panorama/Share.html?height={}", height),
-                                         .name = kSharePageName, .width = 520, .height = height});
+    const auto page =
+        Utils::ShowWindow({.url = fmt::format("(ws)Panorama/Share.html?height={}", height),
+                           .name = kSharePageName,
+                           .width = 520,
+                           .height = height});
     if (!page) return;
     page->SetValues({{"wxacodeUrl", *code}, {"is_owner", withOwnersButtons}});
     page->On("open_viewer", [] { Use<host::Shell>().OpenUrl(ShareUrl()); });

@@ -49,15 +49,18 @@ void Upload(const Callback<bool>& done) {
 
 void OnClick(const Callback<bool>& done) {
   const auto upload = [done] { Upload(done); };
-  if (Use<host::WorldCommon>().IsModified()) return host::Confirm(L("当前世界未保存，是否继续上传世界？"), upload);
-  if (GetRemoteRevision() > GetCurrentRevision()) return host::Confirm(L("当前本地版本小于远程版本，是否继续上传？"), upload);
+  if (Use<host::WorldCommon>().IsModified())
+    return host::Confirm(L("当前世界未保存，是否继续上传世界？"), upload);
+  if (GetRemoteRevision() > GetCurrentRevision())
+    return host::Confirm(L("当前本地版本小于远程版本，是否继续上传？"), upload);
   upload();
 }
 
 void Fill(host::Page& page) {
   const WorldInstance world = GetEnteredWorld().value_or(WorldInstance());
   page.SetValues({{"world_name", world.text},
-                  {"world_size", Utils::FormatFileSize(static_cast<double>(LocalService::GetWorldSize(world.worldpath)))},
+                  {"world_size", Utils::FormatFileSize(static_cast<double>(
+                                     LocalService::GetWorldSize(world.worldpath)))},
                   {"current_revision", GetCurrentRevision()},
                   {"remote_revision", GetRemoteRevision()},
                   {"modified", Use<host::WorldCommon>().IsModified()},
@@ -65,8 +68,11 @@ void Fill(host::Page& page) {
 }
 
 void ShowPage(const Callback<bool>& done) {
-  const auto page = Utils::ShowWindow({.url = "(ws)ShareWorld/Theme/ShareWorld.html", .name = kPageName, .width = 640,
-                                       .height = 415, .ifOpen = host::IfOpen::Replace});
+  const auto page = Utils::ShowWindow({.url = "(ws)ShareWorld/Theme/ShareWorld.html",
+                                       .name = kPageName,
+                                       .width = 640,
+                                       .height = 415,
+                                       .ifOpen = host::IfOpen::Replace});
   page->OnRefresh([page] { Fill(*page); });
   WorldPreview::Show(*page, kImage);
   page->On("upload", [done] { OnClick(done); });
@@ -76,7 +82,8 @@ void ShowPage(const Callback<bool>& done) {
   });
   page->On("snapshot", [page] {
     // With equal revisions nothing would tell the other copies that there is a new picture.
-    if (WorldPreview::Take() && GetRemoteRevision() == GetCurrentRevision()) host::GameLogic::RunCommand("/save");
+    if (WorldPreview::Take() && GetRemoteRevision() == GetCurrentRevision())
+      host::GameLogic::RunCommand("/save");
     WorldPreview::Show(*page, kImage);
     Fill(*page);
   });
@@ -91,10 +98,11 @@ void CheckRealName(Callback<> then) {
 void CompareAndShow(const Callback<bool>& done) {
   const auto world = GetEnteredWorld();
   if (!world) return;
-  Use<Compare>().InitWhenFree(world->worldpath, [done, closeBox = ShowWaitBox()](std::optional<WorldStatus> status) {
-    closeBox();
-    status ? CheckRealName([done] { ShowPage(done); }) : NoticeFailure(L("版本号对比失败"));
-  });
+  Use<Compare>().InitWhenFree(
+      world->worldpath, [done, closeBox = ShowWaitBox()](std::optional<WorldStatus> status) {
+        closeBox();
+        status ? CheckRealName([done] { ShowPage(done); }) : NoticeFailure(L("版本号对比失败"));
+      });
 }
 
 }  // namespace
@@ -108,20 +116,27 @@ void Init(Callback<bool> done) {
   if (session.IsSignedIn()) return CompareAndShow(done);
 
   Use<LoginModal>().Init(AfterLogin::WhenSignedIn([done, world] {
-    const auto describe = [done](auto&&...) { Compare::GetCurrentWorldInfo([done] { CompareAndShow(done); }); };
-    WevoraServiceProject::GetProjectIdByWorldName(world->foldername, world->shared, describe, describe);
+    const auto describe = [done](auto&&...) {
+      Compare::GetCurrentWorldInfo([done] { CompareAndShow(done); });
+    };
+    WevoraServiceProject::GetProjectIdByWorldName(world->foldername, world->shared, describe,
+                                                  describe);
   }));
 }
 
 void ShowWorldCode(ProjectId projectId) {
   if (projectId == 0) return NoticeFailure(L("生成二维码失败"));
-  WevoraServiceProject::GenerateMiniProgramCode(projectId, [=, closeBox = ShowWaitBox()](const std::optional<std::string>& code) {
-    closeBox();
-    if (!code) return NoticeFailure(L("生成二维码失败"));
-    const auto page = Utils::ShowWindow({.url = url::WithQuery("(ws)ShareWorld/Code.html", {{"wxacode", *code}}),
-                                         .name = kCodePageName, .width = 520, .height = 305});
-    if (page) page->SetValue("share_url", WevoraService::GetProjectUrl(projectId));
-  });
+  WevoraServiceProject::GenerateMiniProgramCode(
+      projectId, [=, closeBox = ShowWaitBox()](const std::optional<std::string>& code) {
+        closeBox();
+        if (!code) return NoticeFailure(L("生成二维码失败"));
+        const auto page = Utils::ShowWindow(
+            {.url = url::WithQuery("(ws)ShareWorld/Code.html", {{"wxacode", *code}}),
+             .name = kCodePageName,
+             .width = 520,
+             .height = 305});
+        if (page) page->SetValue("share_url", WevoraService::GetProjectUrl(projectId));
+      });
 }
 
 }  // namespace tovimar::vudod::ShareWorld

@@ -19,13 +19,19 @@ class Dialog {
  public:
   Dialog(std::string url, std::string name)
       : world_(SelectedWorld::Get().value_or(WorldInstance())),
-        page_(Utils::ShowWindow({.url = std::move(url), .name = std::move(name), .align = gui::Anchor::Fill,
-                                 .allowDrag = false, .isTopLevel = true, .ifOpen = host::IfOpen::Replace})) {
+        page_(Utils::ShowWindow({.url = std::move(url),
+                                 .name = std::move(name),
+                                 .align = gui::Anchor::Fill,
+                                 .allowDrag = false,
+                                 .isTopLevel = true,
+                                 .ifOpen = host::IfOpen::Replace})) {
     const Store& store = Use<Store>();
-    page_->SetValues({{"world_name", world_.text},
-                      {"current_revision", store.GetOr(keys::kCurrentRevision)},
-                      {"remote_revision", store.GetOr(keys::kRemoteRevision)},
-                      {"world_date", FormatTime("%Y-%m-%d-%H-%M-%S", ToLocalTime(world_.modifyTime.value_or(UnixTime())))}});
+    page_->SetValues(
+        {{"world_name", world_.text},
+         {"current_revision", store.GetOr(keys::kCurrentRevision)},
+         {"remote_revision", store.GetOr(keys::kRemoteRevision)},
+         {"world_date",
+          FormatTime("%Y-%m-%d-%H-%M-%S", ToLocalTime(world_.modifyTime.value_or(UnixTime())))}});
   }
 
   void On(std::string_view handler, Callback<> choice) const {
@@ -54,7 +60,8 @@ void ShowNewVersionFoundPage(SyncDone afterSync) {
 }
 
 void ShowStartSyncPage(bool useOffline, SyncDone afterSync) {
-  const Dialog dialog(fmt::format("(ws)Theme/Sync/StartSync.html?useOffline={}", useOffline), kStartSyncPageName);
+  const Dialog dialog(fmt::format("(ws)Theme/Sync/StartSync.html?useOffline={}", useOffline),
+                      kStartSyncPageName);
   dialog.On("use_local", [afterSync] { ShowStartSyncUseLocalPage(afterSync); });
   dialog.On("use_data_source", [afterSync] { ShowStartSyncUseDataSourcePage(afterSync); });
   dialog.On("enter_offline", [] { host::WorldCommon::OpenWorld(SelectedWorld::Get()->worldpath); });
@@ -76,21 +83,26 @@ void CheckTagName(Callback<bool> done) {
   const auto world = SelectedWorld::Get();
   if (!world || world->wvProjectId == 0) return done(false);
 
-  WevoraServiceProject::GetProject(world->wvProjectId, [=, closeBox = ShowWaitBox()](const Reply& reply) {
-    closeBox();
-    const auto remoteName = reply.data["extra"]["worldTagName"].ToText();
-    if (!remoteName || remoteName == world->name) return done(false);
+  WevoraServiceProject::GetProject(
+      world->wvProjectId, [=, closeBox = ShowWaitBox()](const Reply& reply) {
+        closeBox();
+        const auto remoteName = reply.data["extra"]["worldTagName"].ToText();
+        if (!remoteName || remoteName == world->name) return done(false);
 
-    const Record names{{"remote_tagname", remoteName}, {"local_tagname", world->name}};
-    const auto page = Utils::ShowWindow({.url = url::WithQuery("(ws)Theme/Sync/CheckTagName.html", names),
-                                         .name = "Mod.VudodUrove.Sync.CheckTagName", .width = 630, .height = 240,
-                                         .isTopLevel = true, .ifOpen = host::IfOpen::Replace});
-    page->On("callback", [=](Args arguments) {
-      page->CloseWindow();
-      SelectedWorld::Set(*world);
-      done(arguments[0] == "remote" && SelectedWorld::Rename(*remoteName));
-    });
-  });
+        const Record names{{"remote_tagname", remoteName}, {"local_tagname", world->name}};
+        const auto page =
+            Utils::ShowWindow({.url = url::WithQuery("(ws)Theme/Sync/CheckTagName.html", names),
+                               .name = "Mod.VudodUrove.Sync.CheckTagName",
+                               .width = 630,
+                               .height = 240,
+                               .isTopLevel = true,
+                               .ifOpen = host::IfOpen::Replace});
+        page->On("callback", [=](Args arguments) {
+          page->CloseWindow();
+          SelectedWorld::Set(*world);
+          done(arguments[0] == "remote" && SelectedWorld::Rename(*remoteName));
+        });
+      });
 }
 
 }  // namespace tovimar::vudod::SyncMain

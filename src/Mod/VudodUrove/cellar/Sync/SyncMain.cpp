@@ -30,12 +30,14 @@ void SignInAndUploadAgain(const SyncDone& done) {
   NoticeFailure(L("请重新登录"));
   // The dialog does not open while the store holds the token that was refused.
   Use<Store>().Remove(keys::kToken);
-  Use<LoginModal>().Init(AfterLogin::WhenSignedIn([done] { Timer::After(300ms, [done] { SyncToDataSource(done); }).Detach(); }));
+  Use<LoginModal>().Init(AfterLogin::WhenSignedIn(
+      [done] { Timer::After(300ms, [done] { SyncToDataSource(done); }).Detach(); }));
 }
 
 void OnReport(const SyncReport& report, const SyncDone& done, bool noShownResult) {
   Progress& progress = Use<Progress>();
-  if (report.kind == Kind::Progress) return progress.UpdateDataBar(report.current, report.total, report.msg);
+  if (report.kind == Kind::Progress)
+    return progress.UpdateDataBar(report.current, report.total, report.msg);
   if (report.kind == Kind::Closed) return done(SyncEnd::Success);
   if (report.kind == Kind::Finished) return progress.Finish(!noShownResult);
   // A run that the user has stopped is ended by the dialog.
@@ -49,20 +51,25 @@ void OnReport(const SyncReport& report, const SyncDone& done, bool noShownResult
 }
 
 /// The dialog opens first, because a run may report, and even end, before it has been handed over.
-void Run(std::shared_ptr<SyncRun> (*start)(SyncCallback), const SyncDone& done, bool noShownResult = false) {
+void Run(std::shared_ptr<SyncRun> (*start)(SyncCallback), const SyncDone& done,
+         bool noShownResult = false) {
   Use<Progress>().Init([done] { done(SyncEnd::Interrupted); });
-  Use<Progress>().Follow(start([=](const SyncReport& report) { OnReport(report, done, noShownResult); }));
+  Use<Progress>().Follow(
+      start([=](const SyncReport& report) { OnReport(report, done, noShownResult); }));
 }
 
 void UploadSelected(const Callback<bool, ProjectId>& done) {
   const auto world = SelectedWorld::Get();
   if (!world) return;
-  SyncToDataSource([done, projectId = world->wvProjectId](SyncEnd end) { done(end == SyncEnd::Success, projectId); });
+  SyncToDataSource([done, projectId = world->wvProjectId](SyncEnd end) {
+    done(end == SyncEnd::Success, projectId);
+  });
 }
 
 void UploadOnlineWorld(const Callback<bool, ProjectId>& done) {
   WorldInstance world = SelectedWorld::Get().value_or(WorldInstance());
-  world.parentProjectId = LocalService::GetTag(world.worldpath)["parentProjectId"].ToInteger().value_or(0);
+  world.parentProjectId =
+      LocalService::GetTag(world.worldpath)["parentProjectId"].ToInteger().value_or(0);
   if (world.memberCount > 0 && world.members.empty()) {
     return SelectedWorld::SelectWithMembers(world, [done] { UploadSelected(done); });
   }
@@ -75,7 +82,8 @@ void UploadOnlineWorld(const Callback<bool, ProjectId>& done) {
 void OnWorldLoad(Callback<> done) {
   Compare::GetCurrentWorldInfo([done = std::move(done)] {
     if (const auto world = GetEnteredWorld(); world && !world->is_zip) {
-      if (const auto checked = Compare::CheckRevision(world->worldpath); !checked) log::Warn("SyncMain", "{}", checked.Message());
+      if (const auto checked = Compare::CheckRevision(world->worldpath); !checked)
+        log::Warn("SyncMain", "{}", checked.Message());
     }
     done();
   });
@@ -101,7 +109,8 @@ bool SyncToLocal(SyncDone done, bool noShownResult) {
   };
   return WevoraServiceProject::GetProject(world->wvProjectId, [=](const Reply& reply) mutable {
     if (!reply.Ok()) return NoticeFailure(L("获取项目信息失败"));
-    if (const auto commitId = reply.data["world"]["commitId"].ToText()) world->lastCommitId = commitId;
+    if (const auto commitId = reply.data["world"]["commitId"].ToText())
+      world->lastCommitId = commitId;
     SelectedWorld::Set(*world);
     Run(vudod::SyncToLocal::Init, offerNewWorld, noShownResult);
   });
@@ -123,31 +132,35 @@ void SyncToDataSourceByWorldName(const std::string& worldName, Callback<bool, Pr
   };
   const auto onLookup = [=](const std::optional<OnlineWorld>& online) {
     if (!online) return uploadLocal();
-    WevoraServiceWorld::SetWorldInstanceByPid(online->projectId, [done] { UploadOnlineWorld(done); });
+    WevoraServiceWorld::SetWorldInstanceByPid(online->projectId,
+                                              [done] { UploadOnlineWorld(done); });
   };
   WevoraServiceWorld::GetMyWorldByWorldName(worldName, onLookup, uploadLocal);
 }
 
 void CheckAndUpdatedBeforeEnterMyHome(Callback<> done) {
   const auto username = Use<Store>().Get(keys::kUsername);
-  if (WevoraService::IsSignedIn() && username) CheckAndUpdatedByFoldername(*username + "_main", std::move(done));
+  if (WevoraService::IsSignedIn() && username)
+    CheckAndUpdatedByFoldername(*username + "_main", std::move(done));
 }
 
 void CheckAndUpdatedByFoldername(const std::string& folderName, Callback<> done) {
-  WevoraServiceProject::GetProjectIdByWorldName(folderName, false, [=](std::optional<ProjectId> projectId) {
-    const std::string folder = Utils::GetWorldPathByFolderName(folderName);
-    Record tag = LocalService::GetTag(folder);
-    if (tag.empty()) return;
-    tag.Set("wvProjectId", projectId.value_or(0));
-    if (const Result<> written = LocalService::SetTag(folder, tag); !written) return NoticeFailure(written.Message());
+  WevoraServiceProject::GetProjectIdByWorldName(
+      folderName, false, [=](std::optional<ProjectId> projectId) {
+        const std::string folder = Utils::GetWorldPathByFolderName(folderName);
+        Record tag = LocalService::GetTag(folder);
+        if (tag.empty()) return;
+        tag.Set("wvProjectId", projectId.value_or(0));
+        if (const Result<> written = LocalService::SetTag(folder, tag); !written)
+          return NoticeFailure(written.Message());
 
-    if (projectId) {
-      WevoraServiceWorld::SetWorldInstanceByPid(*projectId, [done] { CheckAndUpdated(done); });
-    } else {
-      LocalServiceWorld::SetWorldInstanceByFoldername(folderName);
-      CheckAndUpdated(done);
-    }
-  });
+        if (projectId) {
+          WevoraServiceWorld::SetWorldInstanceByPid(*projectId, [done] { CheckAndUpdated(done); });
+        } else {
+          LocalServiceWorld::SetWorldInstanceByFoldername(folderName);
+          CheckAndUpdated(done);
+        }
+      });
 }
 
 void CheckAndUpdated(Callback<> done) {

@@ -40,7 +40,8 @@ void FetchProject(Page& page) {
   const ProjectId projectId = GetEnteredProjectId();
   if (projectId == 0 || !WevoraService::IsSignedIn()) return;
 
-  Grade::IsRated(projectId, page.WhileOpen().Bind([&page](bool rated) { page.SetValue("isRated", rated); }));
+  Grade::IsRated(projectId,
+                 page.WhileOpen().Bind([&page](bool rated) { page.SetValue("isRated", rated); }));
   const auto onDetail = [&page](const Reply& reply) {
     const bool isOwner = reply.Ok() && reply.data["userId"] == Use<Store>().Get(keys::kUserId);
     page.SetValue("is_user_world", isOwner);
@@ -49,9 +50,10 @@ void FetchProject(Page& page) {
 }
 
 void FetchRevision(Page& page, const WorldInstance& world) {
-  Use<Compare>().InitWhenFree(world.worldpath, page.WhileOpen().Bind([&page](std::optional<WorldStatus> status) {
-    if (status) page.SetValue("remote_revision", Use<Store>().GetOr(keys::kRemoteRevision));
-  }));
+  Use<Compare>().InitWhenFree(
+      world.worldpath, page.WhileOpen().Bind([&page](std::optional<WorldStatus> status) {
+        if (status) page.SetValue("remote_revision", Use<Store>().GetOr(keys::kRemoteRevision));
+      }));
 }
 
 /// Opens the sign-in dialog for someone who is not signed in.
@@ -63,7 +65,9 @@ bool CanSetStart(Page& page) {
 
 void Rate(Page& page, int stars) {
   if (!CanSetStart(page)) return;
-  Grade::UpdateScore(stars, page.WhileOpen().Bind([&page, stars] { page.SetValues({{"score", stars}, {"isRated", true}}); }));
+  Grade::UpdateScore(stars, page.WhileOpen().Bind([&page, stars] {
+    page.SetValues({{"score", stars}, {"isRated", true}});
+  }));
 }
 
 void Leave(DialogResult result, const ExitCallback& callback) {
@@ -78,7 +82,8 @@ void OnDialogResult(DialogResult result, const ExitCallback& callback) {
   if (result != DialogResult::Yes && result != DialogResult::No) return callback(result);
   // Before the lock goes: a world that could not be saved is not left.
   if (result == DialogResult::Yes && !host::GameLogic::IsReadOnly()) {
-    if (const Result<> saved = host::GameLogic::QuickSave(); !saved) return NoticeFailure(saved.Message(), 8s);
+    if (const Result<> saved = host::GameLogic::QuickSave(); !saved)
+      return NoticeFailure(saved.Message(), 8s);
   }
 
   const auto world = GetEnteredWorld();
@@ -103,7 +108,8 @@ bool ShowPage(ExitCallback callback) {
   const auto page = Utils::ShowPage(std::move(params));
   Use<host::Desktop>().isExiting = true;
   page->WhileOpen().Keep(page->closed.Connect([] { Use<host::Desktop>().isExiting = false; }));
-  page->WhileOpen().Keep(Use<host::Events>().AddEventListener(host::kWorldUnloaded, [](const Value&) { host::ClosePage(kPageName); }));
+  page->WhileOpen().Keep(Use<host::Events>().AddEventListener(
+      host::kWorldUnloaded, [](const Value&) { host::ClosePage(kPageName); }));
 
   const host::WorldCommon& loaded = Use<host::WorldCommon>();
   Use<Store>().Set(keys::kCurrentRevision, loaded.GetRevision());
@@ -115,8 +121,11 @@ bool ShowPage(ExitCallback callback) {
                    {"stars", Grade::kStars},
                    {"score", 0}});
   page->On("snapshot", [page] { Snapshot(*page); });
-  page->On("rate", [page](Args arguments) { Rate(*page, FromValue<int>(arguments[0]).value_or(0)); });
-  for (const auto& [name, result] : {std::pair{"save_and_leave", DialogResult::Yes}, {"leave", DialogResult::No}, {"cancel", DialogResult::Cancel}}) {
+  page->On("rate",
+           [page](Args arguments) { Rate(*page, FromValue<int>(arguments[0]).value_or(0)); });
+  for (const auto& [name, result] : {std::pair{"save_and_leave", DialogResult::Yes},
+                                     {"leave", DialogResult::No},
+                                     {"cancel", DialogResult::Cancel}}) {
     page->On(name, [result = result, callback] { OnDialogResult(result, callback); });
   }
 

@@ -10,8 +10,11 @@
 namespace tovimar::explorer::Sort {
 
 void ShowPage(gui::Point position) {
-  const auto page = vudod::Utils::ShowWindow(
-      {.url = "(ep)Sort", .name = kPageName, .align = gui::Anchor::Fill, .allowDrag = false, .zOrder = 3});
+  const auto page = vudod::Utils::ShowWindow({.url = "(ep)Sort",
+                                              .name = kPageName,
+                                              .align = gui::Anchor::Fill,
+                                              .allowDrag = false,
+                                              .zOrder = 3});
   if (!page) return;
   vudod::Utils::KeepInStore(page, "Sort");
 
@@ -20,7 +23,8 @@ void ShowPage(gui::Point position) {
                    {"y", std::floor(position.y)},
                    {"sorts", ToValue(store.Get(keys::kSortList))},
                    {"chosen", store.GetOr(keys::kSelectSortIndex, 1)}});
-  page->On("choose", [](Args arguments) { SetSortIndex(FromValue<std::size_t>(arguments[0]).value_or(1)); });
+  page->On("choose",
+           [](Args arguments) { SetSortIndex(FromValue<std::size_t>(arguments[0]).value_or(1)); });
 }
 
 void ShowPage() {

@@ -20,7 +20,8 @@ namespace {
 /// False for a place that has no community world.
 bool EnterWorldOf(std::optional<Place> place) {
   if (place != Place::Home && place != Place::School) return false;
-  const auto worldId = Config::GetValue(place == Place::Home ? Config::kHomeWorldId : Config::kSchoolWorldId);
+  const auto worldId =
+      Config::GetValue(place == Place::Home ? Config::kHomeWorldId : Config::kSchoolWorldId);
   host::GameLogic::RunCommand(fmt::format("/loadworld -s -force {}", worldId));
   return true;
 }
@@ -33,16 +34,19 @@ void EnterRelease(std::string_view path, const Record& query) {
 
   const std::string archive = world->GetLocalFileName();
   Use<host::DownloadWorld>().ShowPage(archive);
-  host::InternetLoadWorld::LoadWorld(*world, HoldsWorld(archive) ? host::RefreshMode::Never : host::RefreshMode::Force,
-                                     [](bool, const std::string&) {
-                                       Use<host::DownloadWorld>().Close();
-                                       return false;
-                                     });
+  host::InternetLoadWorld::LoadWorld(
+      *world, HoldsWorld(archive) ? host::RefreshMode::Never : host::RefreshMode::Force,
+      [](bool, const std::string&) {
+        Use<host::DownloadWorld>().Close();
+        return false;
+      });
 }
 
 }  // namespace
 
-void EnterWorldById(ProjectId projectId, RefreshMode mode) { std::make_shared<ProjectEntry>(projectId, mode)->Start(); }
+void EnterWorldById(ProjectId projectId, RefreshMode mode) {
+  std::make_shared<ProjectEntry>(projectId, mode)->Start();
+}
 
 bool EnterCacheWorldById(ProjectId projectId) {
   const auto cached = GetCachedArchive(projectId);
@@ -58,7 +62,8 @@ bool EnterCacheWorldById(ProjectId projectId) {
 
 void EnterCommunityWorld() {
   const WevoraServiceSession& session = Use<WevoraServiceSession>();
-  if (session.IsSignedIn() && !EnterWorldOf(session.GetUserWhere())) SelectPlaceAndEnterCommunityWorld();
+  if (session.IsSignedIn() && !EnterWorldOf(session.GetUserWhere()))
+    SelectPlaceAndEnterCommunityWorld();
 }
 
 void SelectPlaceAndEnterCommunityWorld() {
@@ -66,11 +71,15 @@ void SelectPlaceAndEnterCommunityWorld() {
 }
 
 void EnterCourseWorld(std::string_view aiCourseId, bool preRelease, std::string_view releaseId) {
-  EnterRelease("/ai/courses/download", {{"preRelease", preRelease}, {"aiCourseId", aiCourseId}, {"releaseId", releaseId}});
+  EnterRelease("/ai/courses/download",
+               {{"preRelease", preRelease}, {"aiCourseId", aiCourseId}, {"releaseId", releaseId}});
 }
 
-void EnterHomeworkWorld(std::string_view aiHomeworkId, bool preRelease, std::string_view releaseId) {
-  EnterRelease("/ai/homeworks/download", {{"preRelease", preRelease}, {"aiHomeworkId", aiHomeworkId}, {"releaseId", releaseId}});
+void EnterHomeworkWorld(std::string_view aiHomeworkId, bool preRelease,
+                        std::string_view releaseId) {
+  EnterRelease(
+      "/ai/homeworks/download",
+      {{"preRelease", preRelease}, {"aiHomeworkId", aiHomeworkId}, {"releaseId", releaseId}});
 }
 
 }  // namespace tovimar::vudod::CommonLoadWorld

@@ -19,7 +19,8 @@ namespace {
 constexpr char kLogTag[] = "CommandLoadWorld";
 
 void Delete(const fs::Path& file) {
-  if (const auto removed = fs::RemoveFile(file); !removed) log::Warn(kLogTag, "{}", removed.Message());
+  if (const auto removed = fs::RemoveFile(file); !removed)
+    log::Warn(kLogTag, "{}", removed.Message());
 }
 
 }  // namespace
@@ -32,7 +33,9 @@ std::optional<OnlineWorld> WorldOfProject(const Value& detail) {
   return FromValue<OnlineWorld>(world);
 }
 
-std::string DisplayName(const OnlineWorld& world) { return world.extra["worldTagName"].TextOr(world.worldName); }
+std::string DisplayName(const OnlineWorld& world) {
+  return world.extra["worldTagName"].TextOr(world.worldName);
+}
 
 std::optional<host::RemoteWorld> AuthorizedRemoteWorld(std::string_view url) {
   auto remote = host::RemoteWorld::LoadFromHref(url);
@@ -45,7 +48,8 @@ std::optional<host::RemoteWorld> AuthorizedRemoteWorld(std::string_view url) {
 
 bool HoldsWorld(const fs::Path& archive) {
   const auto found = host::FindWorldArchive(archive);
-  return found && (*found != archive || LocalService::IsFileExistInZip(archive, ":worldconfig.txt"));
+  return found &&
+         (*found != archive || LocalService::IsFileExistInZip(archive, ":worldconfig.txt"));
 }
 
 bool CheckDownloadedArchive(ProjectId projectId, const fs::Path& archive) {
@@ -61,11 +65,13 @@ bool CheckDownloadedArchive(ProjectId projectId, const fs::Path& archive) {
   return false;
 }
 
-ProjectArchive::ProjectArchive(ProjectId projectId, OnlineWorld world) : projectId_(projectId), world_(std::move(world)) {
+ProjectArchive::ProjectArchive(ProjectId projectId, OnlineWorld world)
+    : projectId_(projectId), world_(std::move(world)) {
   const Repository repository{world_.worldName, world_.username};
   for (const std::string& url : {GitWevoraService::GetQiNiuArchiveUrl(repository, world_.commitId),
                                  GitWevoraService::GetCdnArchiveUrl(repository, world_.commitId)}) {
-    if (auto source = AuthorizedRemoteWorld(url)) sources_.emplace_back(std::move(*source)).SetProjectId(projectId);
+    if (auto source = AuthorizedRemoteWorld(url))
+      sources_.emplace_back(std::move(*source)).SetProjectId(projectId);
   }
 }
 
@@ -81,7 +87,8 @@ fs::Path ProjectArchive::PackageOf(const host::RemoteWorld& source) {
 }
 
 bool ProjectArchive::HasPackage() const {
-  return std::ranges::any_of(sources_, [](const auto& source) { return fs::Exists(PackageOf(source)); });
+  return std::ranges::any_of(sources_,
+                             [](const auto& source) { return fs::Exists(PackageOf(source)); });
 }
 
 void ProjectArchive::DeleteFromDisk() const {

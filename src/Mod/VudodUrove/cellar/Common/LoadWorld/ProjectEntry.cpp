@@ -41,14 +41,16 @@ void GiveUp() {
 std::int64_t LocalRevision(const ProjectArchive& archive) {
   const auto source = archive.FindOnDisk();
   if (!source) return 0;
-  return archive.HasPackage() ? archive.GetWorld().revision : LocalService::GetZipRevision(source->GetLocalFileName());
+  return archive.HasPackage() ? archive.GetWorld().revision
+                              : LocalService::GetZipRevision(source->GetLocalFileName());
 }
 
 }  // namespace
 
 void ProjectEntry::Start() {
   const auto cached = GetCachedArchive(projectId_);
-  if (cached && Use<host::Options>().loginmode == host::LoginMode::Offline) return Load(*cached, false);
+  if (cached && Use<host::Options>().loginmode == host::LoginMode::Offline)
+    return Load(*cached, false);
 
   const Callback<> closeBox = ShowWaitBox(20s);
   const auto self = shared_from_this();
@@ -57,11 +59,12 @@ void ProjectEntry::Start() {
     closeBox();
   };
   silence_ = Timer::After(10s, giveUp);
-  const bool asked = WevoraServiceProject::GetProject(projectId_, [self, closeBox](const Reply& reply) {
-    self->silence_.Stop();
-    closeBox();
-    self->OnDetail(reply);
-  });
+  const bool asked =
+      WevoraServiceProject::GetProject(projectId_, [self, closeBox](const Reply& reply) {
+        self->silence_.Stop();
+        closeBox();
+        self->OnDetail(reply);
+      });
   if (!asked) giveUp();
 }
 
@@ -74,7 +77,9 @@ void ProjectEntry::OnDetail(const Reply& reply) {
   const std::string archiveUrl = reply.data["world"]["archiveUrl"].TextOr();
   auto world = WorldOfProject(reply.data);
   if (reply.status == 404 || archiveUrl.empty() || !world) {
-    NoticeFailure(L("未找到对应项目信息（项目ID：{}）（URL长度：{}）（ERR：{}）", projectId_, archiveUrl.size(), reply.status), 10s);
+    NoticeFailure(L("未找到对应项目信息（项目ID：{}）（URL长度：{}）（ERR：{}）", projectId_,
+                    archiveUrl.size(), reply.status),
+                  10s);
     return ShowWorldList();
   }
   if (!reply.Ok()) return NoticeFailure(L("服务器维护中（{}）", reply.status));
@@ -82,48 +87,57 @@ void ProjectEntry::OnDetail(const Reply& reply) {
 
   world->source.Set("archiveUrl", archiveUrl + "&private=true");
   // The archive is named afterwards, so that its requests carry the token of that sign-in.
-  Use<LoginModal>().CheckSignedIn(L("该项目需要登录后访问"), AfterLogin::WhenSignedIn([self = shared_from_this(), world] {
-    self->CheckMembership({self->projectId_, *world});
-  }));
+  Use<LoginModal>().CheckSignedIn(L("该项目需要登录后访问"),
+                                  AfterLogin::WhenSignedIn([self = shared_from_this(), world] {
+                                    self->CheckMembership({self->projectId_, *world});
+                                  }));
 }
 
 void ProjectEntry::CheckMembership(const ProjectArchive& archive) {
-  WevoraServiceProject::GetMembers(projectId_, [self = shared_from_this(), archive](const Reply& reply) {
-    const std::string username = Use<Store>().GetOr(keys::kUsername);
-    const auto isUser = [&](const Value& member) { return member["username"] == username; };
-    if (std::ranges::any_of(reply.data.Items(), isUser)) return self->Enter(archive);
-    if (!reply.data.IsList()) return;
-    NoticeFailure(L("您未获得该项目的访问权限（项目ID：{}）（用户名：{}）", self->projectId_, username));
-  });
+  WevoraServiceProject::GetMembers(
+      projectId_, [self = shared_from_this(), archive](const Reply& reply) {
+        const std::string username = Use<Store>().GetOr(keys::kUsername);
+        const auto isUser = [&](const Value& member) { return member["username"] == username; };
+        if (std::ranges::any_of(reply.data.Items(), isUser)) return self->Enter(archive);
+        if (!reply.data.IsList()) return;
+        NoticeFailure(
+            L("您未获得该项目的访问权限（项目ID：{}）（用户名：{}）", self->projectId_, username));
+      });
 }
 
 void ProjectEntry::Enter(const ProjectArchive& archive) {
   // An archive's name holds its commit, so the copy of an earlier visit goes by another.
-  const ProjectArchive local = archive.FindOnDisk() ? archive : GetCachedArchive(projectId_).value_or(archive);
+  const ProjectArchive local =
+      archive.FindOnDisk() ? archive : GetCachedArchive(projectId_).value_or(archive);
   if (mode_ == RefreshMode::Force || !local.FindOnDisk()) return Load(archive, true);
   if (mode_ == RefreshMode::Never) return Load(local, false);
 
-  GitService::GetWorldRevision(projectId_, false, [=, this, self = shared_from_this(), closeBox = ShowWaitBox()](const auto& answer) {
-    closeBox();
-    const std::int64_t remoteRevision = answer ? answer->revision : 0;
-    const std::int64_t localRevision = LocalRevision(local);
-    if (mode_ == RefreshMode::ByRevision && localRevision == 0) return Load(archive, true);
-    if (mode_ == RefreshMode::ByRevision && localRevision == remoteRevision) return Load(local, false);
-    OfferChoice(archive, local, remoteRevision);
-  });
+  GitService::GetWorldRevision(
+      projectId_, false,
+      [=, this, self = shared_from_this(), closeBox = ShowWaitBox()](const auto& answer) {
+        closeBox();
+        const std::int64_t remoteRevision = answer ? answer->revision : 0;
+        const std::int64_t localRevision = LocalRevision(local);
+        if (mode_ == RefreshMode::ByRevision && localRevision == 0) return Load(archive, true);
+        if (mode_ == RefreshMode::ByRevision && localRevision == remoteRevision)
+          return Load(local, false);
+        OfferChoice(archive, local, remoteRevision);
+      });
 }
 
-void ProjectEntry::OfferChoice(const ProjectArchive& online, const ProjectArchive& local, std::int64_t remoteRevision) {
+void ProjectEntry::OfferChoice(const ProjectArchive& online, const ProjectArchive& local,
+                               std::int64_t remoteRevision) {
   const Record query{{"project_id", projectId_},
                      {"remote_revision", remoteRevision},
                      {"local_revision", LocalRevision(local)},
                      {"world_name", DisplayName(online.GetWorld())}};
-  const auto page = Utils::ShowWindow({.url = url::WithQuery("(ws)Common/LoadWorld/ProjectIdEnter.html", query),
-                                       .name = kChoicePageName,
-                                       .align = gui::Anchor::Fill,
-                                       .allowDrag = false,
-                                       .isTopLevel = true,
-                                       .ifOpen = host::IfOpen::Replace});
+  const auto page =
+      Utils::ShowWindow({.url = url::WithQuery("(ws)Common/LoadWorld/ProjectIdEnter.html", query),
+                         .name = kChoicePageName,
+                         .align = gui::Anchor::Fill,
+                         .allowDrag = false,
+                         .isTopLevel = true,
+                         .ifOpen = host::IfOpen::Replace});
   page->On("callback", [=, self = shared_from_this()](Args arguments) {
     page->CloseWindow();
     if (arguments[0] == "local") self->Load(local, false);
@@ -151,7 +165,8 @@ void ProjectEntry::Load(const ProjectArchive& archive, bool download, std::size_
     }
     return true;
   };
-  host::InternetLoadWorld::LoadWorld(source, download ? host::RefreshMode::Force : host::RefreshMode::Never, onLoaded);
+  host::InternetLoadWorld::LoadWorld(
+      source, download ? host::RefreshMode::Force : host::RefreshMode::Never, onLoaded);
 }
 
 }  // namespace tovimar::vudod

@@ -15,7 +15,8 @@ class ProjectEntry : public std::enable_shared_from_this<ProjectEntry> {
  public:
   static constexpr char kChoicePageName[] = "ProjectIdEnter";
 
-  ProjectEntry(ProjectId projectId, CommonLoadWorld::RefreshMode mode) : projectId_(projectId), mode_(mode) {}
+  ProjectEntry(ProjectId projectId, CommonLoadWorld::RefreshMode mode)
+      : projectId_(projectId), mode_(mode) {}
 
   void Start();
 
@@ -24,7 +25,8 @@ class ProjectEntry : public std::enable_shared_from_this<ProjectEntry> {
   void CheckMembership(const ProjectArchive& archive);
   /// Decides between the platform's archive and a copy on this machine.
   void Enter(const ProjectArchive& archive);
-  void OfferChoice(const ProjectArchive& online, const ProjectArchive& local, std::int64_t remoteRevision);
+  void OfferChoice(const ProjectArchive& online, const ProjectArchive& local,
+                   std::int64_t remoteRevision);
   void Load(const ProjectArchive& archive, bool download, std::size_t sourceIndex = 0);
 
   ProjectId projectId_;

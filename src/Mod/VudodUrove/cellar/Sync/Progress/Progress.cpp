@@ -21,9 +21,14 @@ void ShowFinishPage(const std::shared_ptr<SyncRun>& run, ProjectId projectId) {
   const auto show = [run, projectId, shareUrl = WevoraService::GetShareUrl(),
                      closeBox = ShowWaitBox()](const std::optional<std::string>& code) {
     closeBox();
-    const auto page = Utils::ShowWindow(
-        {.url = url::WithQuery("(ws)Theme/Sync/Progress/Finish.html", {{"wxacode", code.value_or("")}}),
-         .name = Progress::kFinishPageName, .width = 550, .height = 400, .isTopLevel = true, .ifOpen = host::IfOpen::Replace});
+    const auto page =
+        Utils::ShowWindow({.url = url::WithQuery("(ws)Theme/Sync/Progress/Finish.html",
+                                                 {{"wxacode", code.value_or("")}}),
+                           .name = Progress::kFinishPageName,
+                           .width = 550,
+                           .height = 400,
+                           .isTopLevel = true,
+                           .ifOpen = host::IfOpen::Replace});
     page->SetValues({{"project_id", projectId}, {"share_url", shareUrl}});
     page->SetDefaultButton("done");
     page->On("copy", [shareUrl] {
@@ -53,10 +58,19 @@ void SyncAgain(const WorldInstance& world) {
 void Progress::Init(Callback<> onStopped) {
   ClosePage();
   onStopped_ = std::move(onStopped);
-  Utils::ShowWindow({.url = "(ws)Theme/Sync/Progress/Progress.html", .name = kPageName, .align = gui::Anchor::Fill,
-                     .allowDrag = false, .zOrder = 2, .isTopLevel = true});
-  const auto bar = Utils::ShowWindow({.url = "(ws)Theme/Sync/Progress/Operate.html", .name = kOperatePageName,
-                                      .width = 270, .height = 65, .y = -150, .allowDrag = false, .zOrder = 3});
+  Utils::ShowWindow({.url = "(ws)Theme/Sync/Progress/Progress.html",
+                     .name = kPageName,
+                     .align = gui::Anchor::Fill,
+                     .allowDrag = false,
+                     .zOrder = 2,
+                     .isTopLevel = true});
+  const auto bar = Utils::ShowWindow({.url = "(ws)Theme/Sync/Progress/Operate.html",
+                                      .name = kOperatePageName,
+                                      .width = 270,
+                                      .height = 65,
+                                      .y = -150,
+                                      .allowDrag = false,
+                                      .zOrder = 3});
   bar->On("cancel", [this] { Cancel(); });
   bar->On("retry", [this] { Retry(); });
   UpdateDataBar(0, 0, "");
@@ -71,13 +85,16 @@ void Progress::UpdateDataBar(std::size_t current, std::size_t total, const std::
   const auto page = host::FindPage(kPageName);
   if (!page) return;
   log::Debug("Progress", "Totals : {} , Current : {}, Status : {}", total, current, msg);
-  page->SetValues({{"current", current}, {"total", total}, {"msg", msg.empty() ? L("同步中，请稍候...") : msg}});
+  page->SetValues({{"current", current},
+                   {"total", total},
+                   {"msg", msg.empty() ? L("同步中，请稍候...") : msg}});
 }
 
 void Progress::Finish(bool showFinishPage) {
   // A run that ends before Follow has been called is finished once it has.
   if (!syncInstance_) {
-    if (host::FindPage(kPageName)) stopping_ = Timer::After(0ms, [=, this] { Finish(showFinishPage); });
+    if (host::FindPage(kPageName))
+      stopping_ = Timer::After(0ms, [=, this] { Finish(showFinishPage); });
     return;
   }
   if (broke_) return;
@@ -86,7 +103,8 @@ void Progress::Finish(bool showFinishPage) {
   const std::shared_ptr<SyncRun> run = syncInstance_;
   ClosePage();
   const ProjectId projectId = SelectedWorld::Get().value_or(WorldInstance()).wvProjectId;
-  showFinishPage && WevoraService::IsSignedIn() && projectId != 0 ? ShowFinishPage(run, projectId) : run->Close();
+  showFinishPage&& WevoraService::IsSignedIn() && projectId != 0 ? ShowFinishPage(run, projectId)
+                                                                 : run->Close();
 }
 
 void Progress::ClosePage() {
@@ -100,7 +118,8 @@ void Progress::ClosePage() {
 void Progress::Cancel(Callback<> then) {
   if (!syncInstance_ || std::exchange(broke_, true)) return;
   syncInstance_->SetBroke(true);
-  const MessageId box = Use<MsgBox>().Show(L("正在等待上次同步完成，请稍候..."), {.width = 380, .height = 130});
+  const MessageId box =
+      Use<MsgBox>().Show(L("正在等待上次同步完成，请稍候..."), {.width = 380, .height = 130});
   stopping_ = Timer::Every(100ms, [this, box, then = std::move(then)] {
     if (!syncInstance_->IsFinished()) return;
     Use<MsgBox>().Close(box);

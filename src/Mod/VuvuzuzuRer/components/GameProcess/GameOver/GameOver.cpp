@@ -31,12 +31,15 @@ void GameOver::ShowPage(std::optional<int> mode) {
   mode_ = mode.value_or(mode_);
   Toast::ClosePage();
   // A world may report the death again and again, which must not toggle the page away.
-  const auto page = vudod::Utils::ShowWindow({.url = "(ep)GameProcess/GameOver/GameOver.html", .name = kPageName,
-                                              .align = gui::Anchor::Fill, .allowDrag = false,
+  const auto page = vudod::Utils::ShowWindow({.url = "(ep)GameProcess/GameOver/GameOver.html",
+                                              .name = kPageName,
+                                              .align = gui::Anchor::Fill,
+                                              .allowDrag = false,
                                               .ifOpen = host::IfOpen::Replace});
   vudod::Utils::KeepInStore(page, "GameOver");
   HoldWorld(*page);
-  page->WhileOpen().Keep(Use<host::Events>().AddEventListener(host::kWorldUnloaded, [](const Value&) { ClosePage(); }));
+  page->WhileOpen().Keep(Use<host::Events>().AddEventListener(host::kWorldUnloaded,
+                                                              [](const Value&) { ClosePage(); }));
   page->SetValue("mode", mode_);
   page->On("replay", Replay);
   page->On("go_back", Goback);
