@@ -56,8 +56,9 @@ TEST_F(Multiplayer, TwoPeopleSeeEachOtherWalkAndOneLeaves) {
   platform_->Publish("alice", "小屋", {{"revision.xml", "1"}});
   ASSERT_TRUE(PointAtEntity());
   Use<gui::Screen>().Click(Use<gui::Screen>().MousePosition());
+  bob.Until("小屋");
   bob.Click("收藏");
-  bob.Until("取消收藏");
+  bob.Until("已收藏");
   bob.Shot("multiplayer-user-page");
 
   alice.Command("/ruz disconnect");
