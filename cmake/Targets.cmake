@@ -66,9 +66,15 @@ function(_tovimar_configure target)
   endif()
 endfunction()
 
-# A static library, linked by others as tovimar::<name>.
+# A library, linked by others as tovimar::<name>: static, but shared in the sanitizer builds.
+# The tests' own libraries stay static, since each carries GoogleTest, which must exist once.
 function(tovimar_library name)
-  add_library(${name} STATIC)
+  set(type ${TOVIMAR_LIBRARY_TYPE})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT folder MATCHES "^src/")
+    set(type STATIC)
+  endif()
+  add_library(${name} ${type})
   add_library(tovimar::${name} ALIAS ${name})
   _tovimar_configure(${name} ${ARGN})
 endfunction()

@@ -6,6 +6,7 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(TOVIMAR_LIBRARY_TYPE STATIC)
 
 add_compile_options(
   -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Werror
@@ -31,6 +32,14 @@ if(TOVIMAR_SANITIZE)
                       -fno-omit-frame-pointer -g1)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_link_options(-fsanitize=${TOVIMAR_SANITIZE})
+  # Linked statically, each of the thirty test programs carried its own instrumented copy of every
+  # library, some 500 MB apiece. Every object is position-independent, so that all can share the
+  # precompiled headers.
+  set(TOVIMAR_LIBRARY_TYPE SHARED)
+  add_compile_options(-fPIC)
+  # A program's own copies of template statics (the module slots of `Use<T>`) must be the ones the
+  # libraries see.
+  set(CMAKE_ENABLE_EXPORTS ON)
 endif()
 
 find_program(MOLD mold)
