@@ -115,6 +115,13 @@ TEST_F(PlatformJourney, AHostedWorldIsFoundOnceOnTheServerPageAndCanBeVisited) {
   visitor.UntilClosed(Server::kPageName);
   visitor.Until([] { return Use<host::WorldCommon>().GetWorldTag("name") == "house"; });
 
+  owner.Command("/stopserver");
+  visitor.Click("online");
+  visitor.Click("online.server");
+  visitor.Until("没有找到服务器");
+  visitor.Click("close");
+  visitor.UntilClosed(Server::kPageName);
+
   owner.Activate();
   EXPECT_FALSE(Use<Store>().Get(keys::kUdpServerList));
 }
