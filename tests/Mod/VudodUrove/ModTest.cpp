@@ -1,5 +1,6 @@
 #include "Mod/VudodUrove/cellar/ClientUpdateDialog/ClientUpdateDialog.h"
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/VudodUrove/cellar/WorldExitDialog/WorldExitDialog.h"
 #include "Mod/VudodUrove/database/EventTrackingDatabase.h"
 #include "Mod/VudodUrove/service/Cef3Manager.h"
 #include "Mod/VudodUrove/service/EventTracking.h"
@@ -188,6 +189,18 @@ TEST_F(ModTest, ShowsTheUpdatersProgressAndResult) {
   EXPECT_EQ(ApplyFilters("cellar.client_update_dialog.show", {false, updater, "Tovimar"}), true);
   EXPECT_EQ(host::FindPage(ClientUpdateDialog::kPageName)->Values(),
             (Record{{"latestVersion", "2.0&x=1"}, {"curVersion", "1.0"}, {"curGame", "Tovimar"}}));
+}
+
+TEST_F(ModTest, TheExitDialogIsTheModsOnceAWorldIsEntered) {
+  const Record offered{{"callback", MakeFunction([] {})}};
+  EXPECT_TRUE(ApplyFilters("ShowExitDialog", {Record()}).IsNil());
+  // Until then the host asks its own question, or nobody could leave.
+  EXPECT_TRUE(ApplyFilters("ShowExitDialog", {offered}).IsTruthy());
+  EXPECT_EQ(host::FindPage(WorldExitDialog::kPageName), nullptr);
+
+  test::EnterWorld(test::CreateWorld("house"));
+  EXPECT_TRUE(ApplyFilters("ShowExitDialog", {offered}).IsNil());
+  EXPECT_NE(host::FindPage(WorldExitDialog::kPageName), nullptr);
 }
 
 TEST_F(ModTest, AForcedOfflineExitSkipsTheContinuation) {

@@ -1,5 +1,5 @@
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
-#include "Mod/VudodUrove/service/SocketService.h"
+#include "Mod/VudodUrove/cellar/Server/Server.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "host/core/Filters.h"
 #include "host/online/NetworkMain.h"
@@ -83,26 +83,44 @@ TEST_F(PlatformJourney, AClickOutlivesAnOutageAndARestart) {
   EXPECT_EQ(platform_.Events("click.world.npc").size(), 1);
 }
 
-TEST_F(PlatformJourney, AHostedWorldIsFoundOnceAndCanBeVisited) {
+TEST_F(PlatformJourney, AHostedWorldIsFoundOnceOnTheServerPageAndCanBeVisited) {
   const ReservedPort reserved;
   const std::string lanPort = reserved.Text();
   App& owner = StartOnline({{"lan_port", lanPort}});
   EnterWorld(CreateWorld("house"));
   owner.Command("/startserver 127.0.0.1 0");
   const std::uint16_t worldPort = Use<host::NetworkMain>().GetServer().value().port;
-  Use<SocketService>().SendUDPWhoOnlineMsg();
+  const std::string address = fmt::format("127.0.0.1:{}", worldPort);
 
   StartOnline({{"lan_port", lanPort}});
   App& visitor = StartOnline({{"lan_port", lanPort}});
-  Use<SocketService>().SendUDPWhoOnlineMsg();
-  Use<SocketService>().SendUDPWhoOnlineMsg();
-  visitor.Until([] { return Use<Store>().Get(keys::kUdpServerList).has_value(); });
+  EnterWorld(CreateWorld("garden"));
+  visitor.Click("online");
+  visitor.Click("online.server");
+  visitor.Until("正在搜索");
+  // The answers come over the network while the page's clock runs, so a search may end first.
+  for (int search = 0; search < 5 && !visitor.Shows(address); ++search) {
+    if (search > 0) visitor.Click("search");
+    visitor.Until([&] { return visitor.Shows(address) || visitor.Shows("没有找到服务器"); });
+  }
+  visitor.Until(address);
+  visitor.Shot("lan-servers");
+  const std::vector<std::string> lines = text::Split(visitor.GetDriver().Text(), "\n");
+  EXPECT_EQ(std::ranges::count_if(
+                lines, [](const std::string& line) { return text::Contains(line, "127.0.0.1:"); }),
+            1)
+      << visitor.GetDriver().Text();
 
-  const LanServer found = Use<Store>().Get(keys::kUdpServerList)->front();
-  EXPECT_EQ(found.port, worldPort);
-  ASSERT_TRUE(host::NetworkMain::Connect({found.ip, worldPort}));
+  visitor.Click("加入");
+  visitor.UntilClosed(Server::kPageName);
   visitor.Until([] { return Use<host::WorldCommon>().GetWorldTag("name") == "house"; });
-  EXPECT_EQ(Use<Store>().Get(keys::kUdpServerList)->size(), 1);
+
+  owner.Command("/stopserver");
+  visitor.Click("online");
+  visitor.Click("online.server");
+  visitor.Until("没有找到服务器");
+  visitor.Click("close");
+  visitor.UntilClosed(Server::kPageName);
 
   owner.Activate();
   EXPECT_FALSE(Use<Store>().Get(keys::kUdpServerList));
