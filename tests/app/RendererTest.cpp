@@ -2,6 +2,7 @@
 #include "app/renderer/PageRenderer.h"
 #include "app/renderer/PageTemplate.h"
 #include "app/renderer/PageWindow.h"
+#include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/app/PageChecks.h"
@@ -82,6 +83,19 @@ TEST_F(RendererTest, ListsScrollPageAndHandTheirRowsToTheController) {
   ASSERT_TRUE(driver_.Click("next_page"));
   EXPECT_FALSE(driver_.Find("previous_page"));
   EXPECT_EQ(Value(calls), Value(List{rows[9], rows[0], 2}));
+}
+
+TEST_F(RendererTest, AnIncludeCanNameTheControlsOfWhatItIncludes) {
+  ASSERT_TRUE(fs::WriteFile("parts/Code.html", R"(<template code="captcha">
+      <include src="parts/Row.html" label="[${code}]"/><input name="${code}"/></template>)"));
+  ASSERT_TRUE(fs::WriteFile("parts/Row.html", "<template><p>${label} ${unknown}</p></template>"));
+  const auto page = Show(
+      R"(<include src="parts/Code.html"/><include src="parts/Code.html" code="emailcaptcha"/>)");
+  ASSERT_TRUE(driver_.Type("captcha", "12"));
+  ASSERT_TRUE(driver_.Type("emailcaptcha", "34"));
+  EXPECT_EQ(page->GetText("captcha") + page->GetText("emailcaptcha"), "1234");
+  EXPECT_THAT(driver_.Text(), HasSubstr("[captcha] ${unknown}"));
+  EXPECT_THAT(driver_.Text(), HasSubstr("[emailcaptcha] ${unknown}"));
 }
 
 TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {

@@ -34,6 +34,7 @@ class Preparer {
   Result<PageTemplate> Prepare(xml::Node document) {
     xml::Node* root = document.Child("template");
     if (!root) return Fail("there is no template element");
+    Substitute(*root, root->attr);
     root->attr.Set("class", "page " + root->attr["class"].TextOr());
     if (const auto done = PrepareChildren(*root, 0); !done) return done.GetError();
 
@@ -55,8 +56,7 @@ class Preparer {
   Result<> PrepareChildren(xml::Node& parent, int includeDepth) {
     for (xml::Node& child : std::exchange(parent.children, {})) {
       if (child.name == "include") {
-        if (auto done = Include(child.attr["src"].TextOr(), parent, includeDepth); !done)
-          return done;
+        if (auto done = Include(child.attr, parent, includeDepth); !done) return done;
         continue;
       }
       if (child.IsText()) {
@@ -70,18 +70,48 @@ class Preparer {
     return {};
   }
 
-  Result<> Include(const std::string& path, xml::Node& parent, int depth) {
+  /// `include` holds `src` and the values that take the place of the template's own.
+  Result<> Include(Record include, xml::Node& parent, int depth) {
+    const std::string path = include.Erase("src").TextOr();
     if (depth == kDeepestInclude) return Fail("{} is included without end", path);
     auto document = ParseResource(LocalisedPath(path));
     if (!document) return document.GetError();
     xml::Node* content = document->Child("template");
     if (!content) return Fail("{} has no template element", path);
+    Record values = content->attr;
+    values.Merge(include);
+    Substitute(*content, values);
     if (auto done = PrepareChildren(*content, depth + 1); !done) return done;
 
     parent.children.insert(parent.children.end(), content->children.begin(),
                            content->children.end());
     if (const xml::Node* style = document->Child("style")) includedStyles_.push_back(*style);
     return {};
+  }
+
+  /// "${name}" in the text and the attributes below `node` stands for `values[name]`, when that
+  /// is given. An included template can so be told the names of its controls.
+  void Substitute(xml::Node& node, const Record& values) const {
+    const auto fill = [&](std::string& text) {
+      if (!text::Contains(text, "$")) return;
+      text = parameter_.Replace(text, [&](const Pattern::Match& match) {
+        const Value& value = values[match.captures[0]];
+        return value.IsNil() ? std::string(match.text) : value.ToString();
+      });
+    };
+    for (xml::Node& child : node.children) {
+      if (child.IsText()) {
+        fill(child.text);
+        continue;
+      }
+      for (const auto& [name, value] : Record(child.attr)) {
+        if (!value.IsString()) continue;
+        std::string text = value.TextOr();
+        fill(text);
+        child.attr.Set(name, text);
+      }
+      Substitute(child, values);
+    }
   }
 
   Result<> PrepareAttributes(xml::Node& element) {
@@ -133,6 +163,7 @@ class Preparer {
   const Pattern identifier_{"^[%a_][%w_]*$"};
   const Pattern call_{"^%s*([%a_][%w_]*)%("};
   const Pattern plainList_{"%sin%s+%w+%s*$"};
+  const Pattern parameter_{"%${([%a_][%w_]*)}"};
   std::vector<xml::Node> includedStyles_;
   std::set<std::string> handlers_;
 };

@@ -92,19 +92,21 @@ TEST_F(AccountJourney, ANewUserRegistersBindsAndResetsThePassword) {
   app.Type("emailcaptcha", "1234");
   app.Click("bind");
   UntilNotice(app, "邮箱已被绑定");
-  app.Type("email", "carol@example.com");
-  EnterCode(app, "emailcaptcha", "carol@example.com", "send_email");
+  // The address is accepted with blanks around it, as it is pasted.
+  const std::string email = "carol@example.com";
+  app.Type("email", fmt::format(" {} ", email));
+  EnterCode(app, "emailcaptcha", email, "send_email");
   app.Click("bind");
   UntilNotice(app, "绑定成功");
 
   app.Click("change_button");
   app.Click("forget");
   EXPECT_FALSE(IsSignedIn());
-  app.Type("key", kPhone);
+  app.Type("key", fmt::format(" {} ", email));
   app.Type("password", "second");
   app.Click("reset");
   UntilNotice(app, "验证码不能为空");
-  EnterCode(app, "captcha", kPhone);
+  EnterCode(app, "captcha", email);
   app.Shot("forget");
   app.Click("reset");
   app.UntilClosed("ForgetPassword");

@@ -26,7 +26,8 @@ bool Reset() {
   if (captcha.empty()) return ShowFailure(L("验证码不能为空"));
   if (!Validated::Password(password)) return ShowFailure(L("密码至少位6位"));
 
-  Verification::ResetPassword(key, password, captcha, [](const Reply& reply) {
+  // The address may have blanks around it, which the platform would take as part of it.
+  Verification::ResetPassword(text::Trim(key), password, captcha, [](const Reply& reply) {
     if (!reply.Ok() || reply.data != "OK") {
       return account::ShowRefusal(L("重置密码失败，错误信息："), reply);
     }

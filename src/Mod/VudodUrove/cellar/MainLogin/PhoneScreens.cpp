@@ -16,8 +16,10 @@ void ShowOutcome(host::Page& page, const Outcome& outcome) {
   if (outcome.succeeded) return Use<MainLogin>().Next();
   const bool second =
       outcome.field == Outcome::Field::Password || outcome.field == Outcome::Field::Captcha;
-  page.SetValues(
-      {{"name_error", second ? "" : outcome.text}, {"secret_error", second ? outcome.text : ""}});
+  const auto [name, secret] = page.GetText("m_mode") == "account"
+                                  ? std::pair{"name_error", "secret_error"}
+                                  : std::pair{"phonenumber_error", "phonecaptcha_error"};
+  page.SetValues({{name, second ? "" : outcome.text}, {secret, second ? outcome.text : ""}});
 }
 
 void SignIn(host::Page& page) {
