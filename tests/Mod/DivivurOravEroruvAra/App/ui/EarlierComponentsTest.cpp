@@ -147,6 +147,7 @@ TEST_F(EarlierComponents, TheUserPagesLoadAUsersWorlds) {
 
   Open("%ui%/Example/Example.html", {{"username", "alice"}});
   EXPECT_EQ(worldsShown(), 12);
+  Screenshot("earlier-example-page");
 }
 
 }  // namespace
