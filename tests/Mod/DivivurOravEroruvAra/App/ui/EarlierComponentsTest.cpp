@@ -1,6 +1,9 @@
 #include "Mod/DivivurOravEroruvAra/App/ui/Trash/trash/ComponentBackup.h"
+#include "Mod/DivivurOravEroruvAra/App/ui/page.h"
 #include "Mod/DivivurOravEroruvAra/App/ui/ui.h"
 #include "Mod/DivivurOravEroruvAra/main.h"
+#include "Mod/VudodUrove/VudodUrove.h"
+#include "engine/script/Binding.h"
 #include "engine/script/Script.h"
 #include "host/world/Game.h"
 #include "tests/support/host/CodeBlocks.h"
@@ -148,6 +151,50 @@ TEST_F(EarlierComponents, TheUserPagesLoadAUsersWorlds) {
   Open("%ui%/Example/Example.html", {{"username", "alice"}});
   EXPECT_EQ(worldsShown(), 12);
   Screenshot("earlier-example-page");
+}
+
+/// The page module's region page, whose regions come from the world-sharing mod.
+class RegionPage : public EarlierComponents {
+ protected:
+  void SetUp() override {
+    environment_.settings["platform_url"] = platform_.Url();
+    Restart();
+    StartHost<ruz::DivivurOravEroruvAra, vudod::VudodUrove>();
+  }
+  void Choose(std::string_view control) {
+    Click(control);
+    WaitForNetwork();
+    Settle();
+  }
+};
+
+TEST_F(RegionPage, ARegionIsPickedLevelByLevel) {
+  Value region;
+  Value all;
+  const Value confirm = script::Wrap([&](const Value& narrowest, const Value& picked) {
+    region = narrowest;
+    all = picked;
+  });
+  window_ = ruz::page::ShowUserRegionUpdatePage(Record{{"confirm", confirm}});
+  WaitForNetwork();
+  Settle();
+  Choose("confirm");
+  EXPECT_EQ(region, Value());
+  for (const char* pick : {"省", "浙江省", "市", "杭州市", "区（县、镇、街道）", "西湖区"})
+    Choose(pick);
+  EXPECT_THAT(ShownTexts(), Contains("浙江省 / 杭州市 / 西湖区"));
+  Screenshot("user-region");
+
+  // A province of its own empties the pickers below it.
+  Choose("province");
+  Screenshot("user-region-list");
+  for (const char* pick : {"广东省", "市", "广州市"}) Choose(pick);
+  EXPECT_THAT(ShownTexts(), Contains("广东省 / 广州市"));
+  Choose("confirm");
+  EXPECT_EQ(region["id"], 4401);
+  EXPECT_EQ(all["province"]["name"], "广东省");
+  EXPECT_EQ(all["area"], Value());
+  EXPECT_FALSE(window_->GetNativeWindow());
 }
 
 }  // namespace
