@@ -227,6 +227,14 @@ TEST_F(Multiplayer, CommandsAreRelayedOnceAndTheServerAnswersQuestions) {
   alice.Command("/ruz debug playerinfo");
   alice.Until("lastTick");
   alice.Shot("multiplayer-debug");
+
+  // The same world again: only the options change, and the password is not shown.
+  alice.Command("/ruz connect -password=hunter2 12706");
+  alice.Command("/ruz debug options");
+  alice.Until("password");
+  EXPECT_TRUE(alice.Shows("***"));
+  EXPECT_FALSE(alice.Shows("hunter2"));
+  EXPECT_TRUE(Sees("bobby"));
 }
 
 TEST_F(Multiplayer, ALostServerIsFoundAgain) {
