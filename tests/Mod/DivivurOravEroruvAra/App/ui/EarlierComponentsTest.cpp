@@ -153,6 +153,20 @@ TEST_F(EarlierComponents, TheUserPagesLoadAUsersWorlds) {
   Screenshot("earlier-example-page");
 }
 
+TEST_F(EarlierComponents, TheMessagePageAnswersOnceAndCloses) {
+  int confirmed = 0;
+  const Value confirm = script::Wrap([&] { ++confirmed; });
+  window_ = ruz::page::ShowMessageBoxPage(
+      Record{{"title", "删除"}, {"text", "删除这个世界？"}, {"confirm", confirm}});
+  Settle();
+  EXPECT_THAT(ShownTexts(), testing::IsSupersetOf({"删除", "删除这个世界？", "确定", "取消"}));
+  Screenshot("earlier-message-box");
+  Click("确定");
+  Settle();
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_FALSE(window_->GetNativeWindow());
+}
+
 /// The page module's region page, whose regions come from the world-sharing mod.
 class RegionPage : public EarlierComponents {
  protected:
