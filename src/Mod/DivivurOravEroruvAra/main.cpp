@@ -2,6 +2,7 @@
 
 #include "Mod/DivivurOravEroruvAra/App/Client/AppGeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/App/Server/AppServerDataHandler.h"
+#include "Mod/DivivurOravEroruvAra/App/View/ScriptModules.h"
 #include "Mod/DivivurOravEroruvAra/App/ui/page.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameCommand.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
@@ -23,6 +24,7 @@ void StartClient(Lifetime& owner) {
   AppGeneralGameClient& defaultClient = Use<AppGeneralGameClient>();
   Use<GeneralGameCommand>().Init(defaultClient);
   page::RegisterScriptModules(owner);
+  view::RegisterScriptModules(owner);
   tutorial::RegisterScriptModules(owner);
 }
 

@@ -1,12 +1,19 @@
 #include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <numbers>
 
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/entities/EntityManager.h"
+#include "host/view/CameraController.h"
 #include "host/view/SelectionManager.h"
+#include "host/world/SaveWorldHandler.h"
+#include "host/world/StoredWorld.h"
+#include "host/world/WorldCommon.h"
+#include "host/world/WorldPaths.h"
 #include "tests/journeys/multiplayer/MultiplayerJourney.h"
 
 namespace tovimar::test {
@@ -30,6 +37,24 @@ bool PointAtEntity() {
     if (pick && pick->entity) return true;
   }
   return false;
+}
+
+/// The colour on the screen where that point of the world is drawn; nothing behind the eye.
+std::optional<gui::Color> ColourAt(const math::Vec3& point) {
+  gui::Screen& screen = Use<gui::Screen>();
+  const scene::Viewport size{static_cast<int>(screen.GetSize().width),
+                             static_cast<int>(screen.GetSize().height)};
+  const auto place = Use<host::CameraController>().GetCamera().Project(point, size);
+  if (!place || place->x < 0 || place->y < 0 || place->x >= size.width || place->y >= size.height)
+    return std::nullopt;
+  return screen.Frame().At(static_cast<int>(place->x), static_cast<int>(place->y));
+}
+
+bool IsRed(const std::optional<gui::Color>& colour) {
+  return colour && colour->r > 2 * colour->g && colour->r > 2 * colour->b;
+}
+bool IsBlue(const std::optional<gui::Color>& colour) {
+  return colour && colour->b > 2 * colour->r && colour->b > 2 * colour->g;
 }
 
 TEST_F(Multiplayer, TwoPeopleSeeEachOtherWalkAndOneLeaves) {
@@ -64,6 +89,79 @@ TEST_F(Multiplayer, TwoPeopleSeeEachOtherWalkAndOneLeaves) {
   alice.Command("/ruz disconnect");
   alice.Until("多人联网");
   PlayUntil(bob, [] { return !Sees("alice"); });
+}
+
+TEST_F(Multiplayer, EachScreenShowsTheOtherPersonAndWhatTheyBuilt) {
+  StartServer();
+  App& alice = Join("alice");
+  App& bob = Join("bobby");
+  PlayUntil(alice, [] { return Sees("bobby") && Me().IsOnGround(); });
+  const double floor = Me().GetPosition().y;
+  const int feet = static_cast<int>(std::floor(floor));
+  // They face each other, eight blocks apart, each with the camera behind.
+  const auto stand = [&](App& app, double x, double yaw) {
+    app.Activate();
+    Me().SetPosition({x, floor, 19200.5});
+    Use<host::CameraController>().SetYaw(yaw);
+    Use<gui::Screen>().MoveMouse({2, 2});
+  };
+  stand(alice, 19200.5, 0);
+  for (int y = feet; y < feet + 3; ++y) Blocks().SetBlock({19204, y, 19197}, {kColorBlock, 0xF00});
+  stand(bob, 19208.5, std::numbers::pi);
+  for (int y = feet; y < feet + 3; ++y) Blocks().SetBlock({19204, y, 19203}, {kColorBlock, 0x00F});
+
+  const math::Vec3 red{19204.5, feet + 1.5, 19197.5};
+  const math::Vec3 blue{19204.5, feet + 1.5, 19203.5};
+  const auto standsAt = [](std::string_view name, double x) {
+    const auto other = Players().GetPlayerByUserName(name);
+    return other && std::abs(other->GetPosition().x - x) < 0.01;
+  };
+  PlayUntil(alice, [&] { return standsAt("bobby", 19208.5) && IsBlue(ColourAt(blue)); });
+  PlayUntil(bob, [&] { return standsAt("alice", 19200.5) && IsRed(ColourAt(red)); });
+
+  // The other person is drawn: hiding them changes what is where they stand.
+  for (auto [app, other] : {std::pair{&alice, "bobby"}, std::pair{&bob, "alice"}}) {
+    app->Activate();
+    EXPECT_TRUE(IsRed(ColourAt(red)) && IsBlue(ColourAt(blue)));
+    const math::Vec3 chest =
+        Players().GetPlayerByUserName(other)->GetPosition() + math::Vec3{0, 1, 0};
+    const auto shown = ColourAt(chest);
+    app->Command("/ruz user hidden");
+    app->Advance(host::Game::kFrameTime);
+    EXPECT_NE(ColourAt(chest), shown) << other;
+    app->Command("/ruz user visible");
+    app->Advance(host::Game::kFrameTime);
+    EXPECT_EQ(ColourAt(chest), shown) << other;
+    app->Shot(fmt::format("multiplayer-{}-sees-{}", app == &alice ? "alice" : "bobby", other));
+  }
+}
+
+TEST_F(Multiplayer, ConnectingToAnotherProjectLoadsItFirst) {
+  StartServer();
+  std::int64_t hut = 0;
+  const auto connect = [&](App& app) {
+    app.Command(fmt::format("/ruz connect -serverPort={} {}", port_.Text(), hut));
+    app.Until("即将离开【shared】");
+    app.Click("Yes");
+    PlayUntil(app, [&] {
+      ruz::GeneralGameWorld* world = Use<ruz::AppGeneralGameClient>().GetWorld();
+      return world && world->IsLogin() && Players().GetMainPlayer() != nullptr;
+    });
+    EXPECT_EQ(Use<host::WorldCommon>().GetProjectId(), hut);
+    EXPECT_EQ(Use<ruz::AppGeneralGameClient>().GetWorld()->GetWorldId(), std::to_string(hut));
+  };
+  App& alice = StartInWorld("alice");
+  platform_.AddUser("carol");
+  hut = platform_->Publish(
+      "carol", "hut",
+      {{std::string(host::kWorldConfigFile), host::WorldConfig().Serialize()},
+       {std::string(host::kTagFile), host::SaveWorldHandler::Serialize({{"name", "小屋"}})},
+       {std::string(host::kRevisionFile), "1"}});
+  connect(alice);
+  App& bob = StartInWorld("bobby");
+  connect(bob);
+  PlayUntil(bob, [] { return Sees("alice"); });
+  PlayUntil(alice, [] { return Sees("bobby"); });
 }
 
 TEST_F(Multiplayer, BlocksReachThoseWhoAreThereAndThoseWhoComeLater) {
@@ -129,6 +227,14 @@ TEST_F(Multiplayer, CommandsAreRelayedOnceAndTheServerAnswersQuestions) {
   alice.Command("/ruz debug playerinfo");
   alice.Until("lastTick");
   alice.Shot("multiplayer-debug");
+
+  // The same world again: only the options change, and the password is not shown.
+  alice.Command("/ruz connect -password=hunter2 12706");
+  alice.Command("/ruz debug options");
+  alice.Until("password");
+  EXPECT_TRUE(alice.Shows("***"));
+  EXPECT_FALSE(alice.Shows("hunter2"));
+  EXPECT_TRUE(Sees("bobby"));
 }
 
 TEST_F(Multiplayer, ALostServerIsFoundAgain) {

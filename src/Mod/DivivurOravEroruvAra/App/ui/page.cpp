@@ -6,8 +6,10 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/G.h"
 #include "engine/script/Binding.h"
 #include "host/code/CodeGlobals.h"
+#include "host/core/Filters.h"
 
 namespace tovimar::ruz::page {
 namespace {
@@ -66,7 +68,14 @@ VuePtr ShowUserInfoPage(const Value& g, WindowParams params) {
 }
 
 VuePtr ShowUserRegionUpdatePage(const Value& g, WindowParams params) {
-  return ShowPage("%vue%/Page/User/AreaSelect.html", g, std::move(params));
+  const auto globals = ui::G::ToTable(g);
+  // The platform's regions, as the world-sharing mod offers them: GetRegions("city", provinceId,
+  // function(regions) ... end). Nothing is called back while that mod is not there.
+  globals->Set("GetRegions",
+               script::Wrap([](const Value& kind, const Value& parentId, const Value& loaded) {
+                 host::ApplyFilters("get_school_region", {kind, parentId, loaded});
+               }));
+  return ShowPage("%vue%/Page/User/AreaSelect.html", globals, std::move(params));
 }
 
 VuePtr ShowMessageBoxPage(const Value& g, WindowParams params) {

@@ -1,6 +1,9 @@
 #include "Mod/DivivurOravEroruvAra/App/ui/Trash/trash/ComponentBackup.h"
+#include "Mod/DivivurOravEroruvAra/App/ui/page.h"
 #include "Mod/DivivurOravEroruvAra/App/ui/ui.h"
 #include "Mod/DivivurOravEroruvAra/main.h"
+#include "Mod/VudodUrove/VudodUrove.h"
+#include "engine/script/Binding.h"
 #include "engine/script/Script.h"
 #include "host/world/Game.h"
 #include "tests/support/host/CodeBlocks.h"
@@ -147,6 +150,65 @@ TEST_F(EarlierComponents, TheUserPagesLoadAUsersWorlds) {
 
   Open("%ui%/Example/Example.html", {{"username", "alice"}});
   EXPECT_EQ(worldsShown(), 12);
+  Screenshot("earlier-example-page");
+}
+
+TEST_F(EarlierComponents, TheMessagePageAnswersOnceAndCloses) {
+  int confirmed = 0;
+  const Value confirm = script::Wrap([&] { ++confirmed; });
+  window_ = ruz::page::ShowMessageBoxPage(
+      Record{{"title", "删除"}, {"text", "删除这个世界？"}, {"confirm", confirm}});
+  Settle();
+  EXPECT_THAT(ShownTexts(), testing::IsSupersetOf({"删除", "删除这个世界？", "确定", "取消"}));
+  Screenshot("earlier-message-box");
+  Click("确定");
+  Settle();
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_FALSE(window_->GetNativeWindow());
+}
+
+/// The page module's region page, whose regions come from the world-sharing mod.
+class RegionPage : public EarlierComponents {
+ protected:
+  void SetUp() override {
+    environment_.settings["platform_url"] = platform_.Url();
+    Restart();
+    StartHost<ruz::DivivurOravEroruvAra, vudod::VudodUrove>();
+  }
+  void Choose(std::string_view control) {
+    Click(control);
+    WaitForNetwork();
+    Settle();
+  }
+};
+
+TEST_F(RegionPage, ARegionIsPickedLevelByLevel) {
+  Value region;
+  Value all;
+  const Value confirm = script::Wrap([&](const Value& narrowest, const Value& picked) {
+    region = narrowest;
+    all = picked;
+  });
+  window_ = ruz::page::ShowUserRegionUpdatePage(Record{{"confirm", confirm}});
+  WaitForNetwork();
+  Settle();
+  Choose("confirm");
+  EXPECT_EQ(region, Value());
+  for (const char* pick : {"省", "浙江省", "市", "杭州市", "区（县、镇、街道）", "西湖区"})
+    Choose(pick);
+  EXPECT_THAT(ShownTexts(), Contains("浙江省 / 杭州市 / 西湖区"));
+  Screenshot("user-region");
+
+  // A province of its own empties the pickers below it.
+  Choose("province");
+  Screenshot("user-region-list");
+  for (const char* pick : {"广东省", "市", "广州市"}) Choose(pick);
+  EXPECT_THAT(ShownTexts(), Contains("广东省 / 广州市"));
+  Choose("confirm");
+  EXPECT_EQ(region["id"], 4401);
+  EXPECT_EQ(all["province"]["name"], "广东省");
+  EXPECT_EQ(all["area"], Value());
+  EXPECT_FALSE(window_->GetNativeWindow());
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 #include "Mod/DivivurOravEroruvAra/App/Client/AppGeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/App/View/Api.h"
 #include "Mod/DivivurOravEroruvAra/App/View/UserInfo.h"
+#include "Mod/DivivurOravEroruvAra/UI/Vue/Vue.h"
+#include "Mod/DivivurOravEroruvAra/main.h"
+#include "engine/script/Binding.h"
+#include "engine/script/Script.h"
+#include "host/code/CodeGlobals.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "tests/support/host/HostTest.h"
@@ -15,10 +20,12 @@ using ruz::WevoraApi::Answer;
 
 class UserApiTest : public HostTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start(); }
+  template <typename... Mod>
+  void Start() {
     environment_.settings["platform_url"] = platform_.Url();
     Restart();
-    StartHost<>();
+    StartHost<Mod...>();
     Use<host::UserRecord>() = {.wevoratoken = alice_.token, .wevoraUsername = alice_.username};
   }
 
@@ -41,6 +48,36 @@ TEST_F(UserApiTest, LoadingAUserStopsAtTheFirstFailure) {
   EXPECT_EQ(view.UserDetail["id"], alice_.id);
   EXPECT_EQ(platform_.Count("GET", "type=1&x-per-page=1000&x-order=updatedAt-desc"), 1);
   EXPECT_FALSE(view.isFollow);
+}
+
+TEST_F(UserApiTest, ScriptsReachTheRequestsAndTheViews) {
+  StopHost();
+  Start<ruz::DivivurOravEroruvAra>();
+  const auto module = [](const char* name) {
+    return *Use<host::CodeGlobals>().LoadModule(
+        fmt::format("Mod/DivivurOravEroruvAra/App/{}", name), script::Table::New());
+  };
+  const Value api = module("Api/WevoraApi");
+  const List detail = *script::TryCall(script::Index(api, "GetUserDetail"), {"alice"});
+  EXPECT_EQ(detail.at(0), 200);
+  EXPECT_EQ(detail.at(2)["id"], alice_.id);
+
+  List follows;
+  const Value heard =
+      script::Wrap([&](Args answer) { follows = List(answer.begin(), answer.end()); });
+  script::Call(script::Index(api, "IsFollow"), {alice_.id, heard});
+  WaitForNetwork();
+  EXPECT_EQ(follows.at(0), 200);
+
+  const Value view = module("View/UserInfo");
+  const auto first = [&](const char* operation, Args arguments = {}) {
+    return script::First(script::Call(script::Index(view, operation), arguments));
+  };
+  EXPECT_EQ(first("LoadUserInfo", {"alice"}), true);
+  EXPECT_EQ(first("GetUserDetail")["username"], "alice");
+  const auto page = first("Show").AsObject<ruz::ui::Vue>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_NE(page->GetNativeWindow(), nullptr);
 }
 
 TEST_F(UserApiTest, ADefinedRequestCanAnswerFromItsCache) {
