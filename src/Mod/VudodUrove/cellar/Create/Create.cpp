@@ -179,7 +179,8 @@ void Create::AskToSignIn(const WorldInstance& world, std::size_t index) {
   Use<LoginModal>().CheckSignedIn(
       shared ? L("此世界为多人世界，请先登录") : L("请先登录"), [=](SignInResult result) {
         if (result == SignInResult::SignedIn) enterAgain();
-        if (result == SignInResult::Left) shared ? WorldActions::OfferReadOnly(enterAsItIs) : enterAsItIs();
+        if (result == SignInResult::Left)
+          shared ? WorldActions::OfferReadOnly(enterAsItIs) : enterAsItIs();
         return result == SignInResult::Third ? enterAgain : Callback<>();
       });
 }

@@ -49,8 +49,8 @@ bool UserConsole::ShowPage() {
     RefreshList();
     return true;
   }
-  const auto page = Utils::ShowWindow(
-      {.url = "(ws)UserConsole", .name = kPageName, .width = 850, .height = 490});
+  const auto page =
+      Utils::ShowWindow({.url = "(ws)UserConsole", .name = kPageName, .width = 850, .height = 490});
   if (!page) return false;
   Bind(*page);
   Use<UserInfo>().OnChangeAvatar();
@@ -107,7 +107,8 @@ void UserConsole::OnImportWorld() {
 
 void UserConsole::OnClickOfficialWorlds(const Value& callback) {
   Use<Store>().Set(kPersonalMode, true);
-  if (Use<host::Filters>().HasFilter(kExplorerFilter)) host::ApplyFilters(kExplorerFilter, {callback});
+  if (Use<host::Filters>().HasFilter(kExplorerFilter))
+    host::ApplyFilters(kExplorerFilter, {callback});
 }
 
 void UserConsole::CreateNewWorld() {
@@ -211,16 +212,16 @@ void UserConsole::BindRows(host::Page& page) {
 void UserConsole::Fill(host::Page& page) {
   const UserInfo& user = Use<UserInfo>();
   const auto& loader = Use<InternetLoadWorld>();
-  page.SetValues({{"signed_in", user.IsSignedIn()},
-                  {"username", user.GetUserName()},
-                  {"nickname", loader.changedName ? page.GetValue("nickname")
-                                                  : Value(user.GetUserNickName())},
-                  {"changed_name", loader.changedName},
-                  {"changed_qq", loader.changedQQ},
-                  {"is_searching", loader.isSearching},
-                  {"verified", Use<Store>().GetOr(keys::kIsVerified)},
-                  {"can_switch", user.CanSwitchUser()},
-                  {"is_mc", IsMCVersion()}});
+  page.SetValues(
+      {{"signed_in", user.IsSignedIn()},
+       {"username", user.GetUserName()},
+       {"nickname", loader.changedName ? page.GetValue("nickname") : Value(user.GetUserNickName())},
+       {"changed_name", loader.changedName},
+       {"changed_qq", loader.changedQQ},
+       {"is_searching", loader.isSearching},
+       {"verified", Use<Store>().GetOr(keys::kIsVerified)},
+       {"can_switch", user.CanSwitchUser()},
+       {"is_mc", IsMCVersion()}});
 }
 
 }  // namespace tovimar::vudod

@@ -44,9 +44,8 @@ class UserConsole {
 
   /// From "123" (below 99999), "p123" or a link with "/pbl/project/123".
   static std::optional<ProjectId> GetProjectId(std::string_view text);
-  static void HandleWorldId(
-      ProjectId pid,
-      CommonLoadWorld::RefreshMode refreshMode = CommonLoadWorld::RefreshMode::ByRevision);
+  static void HandleWorldId(ProjectId pid, CommonLoadWorld::RefreshMode refreshMode =
+                                               CommonLoadWorld::RefreshMode::ByRevision);
 
   /// Gives the world of that row a new name, here and online, without carrying an older copy over
   /// a newer one. True when the change was started; `callback` runs once it is done.

@@ -1,5 +1,7 @@
 #include "Mod/VudodUrove/cellar/UserConsole/WorldList.h"
 
+#include <algorithm>
+
 #include "Mod/VudodUrove/cellar/Common/LoadWorld/ShareTypeWorld.h"
 #include "Mod/VudodUrove/cellar/Create/WorldActions.h"
 #include "Mod/VudodUrove/cellar/Create/WorldRow.h"
@@ -31,7 +33,8 @@ namespace {
 
 using host::InternetLoadWorld;
 
-constexpr char kGrid[] = "gw_world_ds";
+/// What the grid `gw_world_ds` shows; a template's list takes no "_" in its name.
+constexpr char kGridRows[] = "worldRows";
 constexpr StoreKey<std::string> kExplorerMode{"explorer/mode"};
 
 std::shared_ptr<host::Page> FindConsole() { return host::FindPage(UserConsole::kPageName); }
@@ -40,15 +43,16 @@ void CloseConsole() { Use<UserConsole>().ClosePage(); }
 
 /// The folder, or the archive, must hold the world's configuration.
 bool CheckWorld(const WorldInstance& world) {
-  const bool whole = world.is_zip ? LocalService::IsFileExistInZip(world.worldpath,
-                                                                   ":worldconfig%.txt$")
-                                  : LocalServiceWorld::CheckWorldIsCorrect(world);
+  const bool whole = world.is_zip
+                         ? LocalService::IsFileExistInZip(world.worldpath, ":worldconfig%.txt$")
+                         : LocalServiceWorld::CheckWorldIsCorrect(world);
   if (!whole) host::ShowMessageBox({.text = L("世界文件异常，请重新下载")});
   return whole;
 }
 
+/// The lists keep the count beside the project's record; a project record may bring its own.
 bool IsSharedProject(const WorldInstance& world) {
-  return world.project.memberCount.value_or(0) > 1;
+  return std::max(world.memberCount, world.project.memberCount.value_or(0)) > 1;
 }
 
 Record DescribeConsoleRow(const WorldInstance& world, std::size_t index) {
@@ -86,7 +90,7 @@ void WorldList::ShowRows(host::Page& page, std::size_t pageNumber) const {
        ++at) {
     rows.emplace_back(DescribeConsoleRow((*worlds)[at], at + 1));
   }
-  page.SetValues({{kGrid, std::move(rows)},
+  page.SetValues({{kGridRows, std::move(rows)},
                   {"page_number", pageNumber},
                   {"page_count", (count + kRowsPerPage - 1) / kRowsPerPage}});
 }
@@ -119,7 +123,13 @@ bool WorldList::UpdateWorldInfo(std::size_t worldIndex) {
   const auto world = SelectRow(worldIndex);
   if (!world) return false;
   if (const auto page = FindConsole()) {
-    page->SetValues({{"world_index", worldIndex}, {"selected", DescribeConsoleRow(*world, worldIndex)}});
+    const Record row = DescribeConsoleRow(*world, worldIndex);
+    // The grid shows the size that the selection has just measured.
+    List rows = page->GetValue(kGridRows).Items();
+    for (Value& shown : rows) {
+      if (shown["index"] == Value(worldIndex)) shown = row;
+    }
+    page->SetValues({{kGridRows, std::move(rows)}, {"world_index", worldIndex}, {"selected", row}});
   }
   Use<UserConsole>().Refresh();
   return true;
@@ -237,9 +247,8 @@ void WorldList::EnterShared(const WorldInstance& world, std::optional<WorldStatu
 
 void WorldList::LockAndEnter(const WorldInstance& world) {
   const Callback<> check = lifetime_.Bind([this, world] {
-    ShareTypeWorld::Lock(
-        world, lifetime_.Bind([this, world] { TakeLockAndEnter(world); }),
-        lifetime_.Bind([this, world] { Enter(world); }));
+    ShareTypeWorld::Lock(world, lifetime_.Bind([this, world] { TakeLockAndEnter(world); }),
+                         lifetime_.Bind([this, world] { Enter(world); }));
   });
   // Entering another shared world gives up the lock of the one the user is in.
   const auto entered = GetEnteredWorld();

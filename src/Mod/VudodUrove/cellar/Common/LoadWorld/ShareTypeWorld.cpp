@@ -20,8 +20,7 @@ void Lock(const WorldInstance& world, Callback<> allowed, Callback<> readOnly) {
           return allowed();
 
         const auto insist = [allowed] {
-          host::Confirm(L("强制打开后，您可能会覆盖其他成员正在编辑的内容，是否继续？"),
-                        allowed);
+          host::Confirm(L("强制打开后，您可能会覆盖其他成员正在编辑的内容，是否继续？"), allowed);
         };
         const auto openReadOnly = [readOnly] {
           Use<Store>().Set(keys::kReadOnly, true);
