@@ -61,6 +61,19 @@ TEST_F(UserConsoleTest, ARefreshWhileClosedStoresTheListAndSelectsNothing) {
   EXPECT_TRUE(GetStore().Get("page/Mod.VudodUrove.UserConsole").IsNil());
 }
 
+TEST_F(UserConsoleTest, ClosingInsideAWorldGivesItBackItsRecord) {
+  const std::string entered = CreateWorld("entered");
+  CreateWorld("other");
+  EnterWorld(entered);
+  Open();
+  Worlds().OnSwitchWorld(Row("other"));
+  EXPECT_EQ(Selected(), "other");
+  Page()->Invoke("close");
+  WaitForNetwork();
+  EXPECT_FALSE(Console().IsShowUserConsole());
+  EXPECT_EQ(Selected(), "entered");
+}
+
 TEST_F(UserConsoleTest, RowsTellTheirStateAndRefuseWhatTheyCannotDo) {
   const std::string path = CreateWorld("house");
   Open();

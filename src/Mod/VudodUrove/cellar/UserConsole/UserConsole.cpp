@@ -142,6 +142,8 @@ void UserConsole::Bind(host::Page& page) {
   }));
   page.SetValue("can_explore", Use<host::Filters>().HasFilter(kExplorerFilter));
 
+  // Closing by the frame also gives the entered world back its record.
+  page.On("close", [this] { ClosePage(); });
   page.On("new_world", [this] { CreateNewWorld(); });
   page.On("import_world", OnImportWorld);
   page.On("official_worlds", [] { OnClickOfficialWorlds(); });
