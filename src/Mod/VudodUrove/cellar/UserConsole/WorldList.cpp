@@ -57,7 +57,8 @@ bool IsSharedProject(const WorldInstance& world) {
 
 Record DescribeConsoleRow(const WorldInstance& world, std::size_t index) {
   Record row = DescribeRow(world, index);
-  row.Set("status_text", WorldList::FormatStatus(world.status));
+  // A row without a status has only its folder.
+  row.Set("status_text", WorldList::FormatStatus(world.status.value_or(WorldStatus::JustLocal)));
   row.Set("mode", WorldList::GetCurWorldInfo("mode", index));
   return row;
 }
