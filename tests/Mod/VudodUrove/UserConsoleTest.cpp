@@ -1,7 +1,10 @@
+#include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
 #include "Mod/VudodUrove/cellar/UserConsole/UserConsole.h"
 #include "Mod/VudodUrove/cellar/UserConsole/WorldList.h"
 #include "Mod/VudodUrove/service/LocalService.h"
+#include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
+#include "host/world/WorldCommon.h"
 #include "tests/support/vudod/Syncing.h"
 #include "tests/support/vudod/VudodTest.h"
 
@@ -72,6 +75,31 @@ TEST_F(UserConsoleTest, ClosingInsideAWorldGivesItBackItsRecord) {
   WaitForNetwork();
   EXPECT_FALSE(Console().IsShowUserConsole());
   EXPECT_EQ(Selected(), "entered");
+}
+
+TEST_F(UserConsoleTest, ASignedOutUserGoesOnOnlyByLeavingTheDialogAndMayThenReadASharedWorld) {
+  const std::string path = PutWorld(
+      "_shared/bob/house", {{"worldconfig.txt", "format = 1"}, {"tag.xml", TagXml("house", 7)}});
+  Open();
+  const std::size_t row = Worlds().GetWorldIndexByFoldername("house", true, false).value_or(0);
+  ASSERT_NE(row, 0u);
+  const auto dialog = [] { return host::FindPage(host::MessageBox::kPageName); };
+
+  for (const SignInResult result : {SignInResult::Register, SignInResult::Forget}) {
+    EXPECT_TRUE(Worlds().EnterWorld(row));
+    ASSERT_TRUE(host::FindPage(LoginModal::kPageName));
+    Use<LoginModal>().Close(result);
+    WaitForNetwork();
+    EXPECT_FALSE(dialog());
+  }
+  EXPECT_TRUE(Worlds().EnterWorld(row));
+  Use<LoginModal>().Close(SignInResult::Left);
+  WaitUntil([&] { return dialog() != nullptr; });
+  dialog()->Invoke("choose", {ToValue(host::DialogResult::No)});
+  WaitUntil([] { return GetStore().GetOr(keys::kLoadWorldFinish); });
+  EXPECT_FALSE(Console().IsShowUserConsole());
+  EXPECT_EQ(Use<host::WorldCommon>().GetWorldPath(), path);
+  EXPECT_TRUE(Use<host::WorldCommon>().IsReadOnly());
 }
 
 TEST_F(UserConsoleTest, RowsTellTheirStateAndRefuseWhatTheyCannotDo) {

@@ -75,9 +75,9 @@ void WorldList::RefreshCurrentServerList(Callback<> callback, StatusFilter statu
     }
     callback();
   };
-  const auto failed = [this, callback](const Reply& reply) {
-    SetRefreshing(false);
-    NoticeFailure(L("获取线上世界列表失败（{}）", reply.status));
+  const auto failed = [this, shown, callback](const Reply& reply) {
+    // Behind a closed console the stored list simply stays as it was.
+    if (SetRefreshing(false) && shown) NoticeFailure(L("获取线上世界列表失败（{}）", reply.status));
     callback();
   };
   Compare::RefreshWorldList(lifetime_.Bind(arrived), statusFilter, lifetime_.Bind(failed));
