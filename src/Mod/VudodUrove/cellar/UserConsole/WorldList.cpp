@@ -55,11 +55,15 @@ bool IsSharedProject(const WorldInstance& world) {
   return std::max(world.memberCount, world.project.memberCount.value_or(0)) > 1;
 }
 
+std::string ModeOf(const WorldInstance& world) {
+  return world.unknown["world_mode"] == "edit" ? L("创作") : L("参观");
+}
+
 Record DescribeConsoleRow(const WorldInstance& world, std::size_t index) {
   Record row = DescribeRow(world, index);
   // A row without a status has only its folder.
   row.Set("status_text", WorldList::FormatStatus(world.status.value_or(WorldStatus::JustLocal)));
-  row.Set("mode", WorldList::GetCurWorldInfo("mode", index));
+  row.Set("mode", ModeOf(world));
   return row;
 }
 
@@ -86,6 +90,7 @@ void WorldList::RefreshCurrentServerList(Callback<> callback, StatusFilter statu
 void WorldList::ShowRows(host::Page& page, std::size_t pageNumber) const {
   const auto worlds = Use<Store>().View(keys::kCompareWorldList);
   const std::size_t count = worlds ? worlds->size() : 0;
+  pageNumber = std::max<std::size_t>(pageNumber, 1);
   List rows;
   for (std::size_t at = (pageNumber - 1) * kRowsPerPage; at < count && rows.size() < kRowsPerPage;
        ++at) {
@@ -99,9 +104,7 @@ void WorldList::ShowRows(host::Page& page, std::size_t pageNumber) const {
 Value WorldList::GetCurWorldInfo(std::string_view infoType, std::size_t worldIndex) {
   const auto world = GetSelectWorld(worldIndex);
   if (!world) return {};
-  const Value fields = ToValue(*world);
-  if (infoType != "mode") return fields[infoType];
-  return fields["world_mode"] == "edit" ? L("创作") : L("参观");
+  return infoType == "mode" ? Value(ModeOf(*world)) : ToValue(*world)[infoType];
 }
 
 std::optional<WorldInstance> WorldList::GetSelectWorld(std::size_t index) {
