@@ -109,10 +109,13 @@ void InternetLoadWorld::ShowPage() {
       Use<Events>().AddEventListener(kWorldLoaded, [](const Value&) { ClosePage(kPageName); }));
 }
 
-void InternetLoadWorld::SetRows(List rows) { rows_ = std::move(rows); }
+void InternetLoadWorld::SetRows(List rows, std::string type) {
+  rows_ = std::move(rows);
+  type_ds = std::move(type);
+}
 
 void InternetLoadWorld::ReloadLocalWorlds() {
-  SetRows(ToValue(LocalLoadWorld::BuildLocalWorldList()).Items());
+  SetRows(ToValue(LocalLoadWorld::BuildLocalWorldList()).Items(), "local");
 }
 
 void InternetLoadWorld::EnterWorld() {

@@ -42,8 +42,9 @@ class InternetLoadWorld {
   /// `worlds` (rows of `index`, `title` and `date`), and the handlers `enter(index)` and `create`.
   void ShowPage();
 
-  /// A mod that shows a list of its own puts its rows here, so that indexes mean the same to both.
-  void SetRows(List rows);
+  /// A mod that shows a list of its own puts its rows here, so that indexes mean the same to both,
+  /// and names where they come from.
+  void SetRows(List rows, std::string type);
   const List& GetRows() const { return rows_; }
   /// Replaces the rows by LocalLoadWorld's.
   void ReloadLocalWorlds();
@@ -64,6 +65,11 @@ class InternetLoadWorld {
   /// Whether the list's page is editing the nickname or the QQ number.
   bool changedName = false;
   bool changedQQ = false;
+  /// Whether the list's page shows its search field.
+  bool isSearching = false;
+  /// Where the rows come from: "local" for the worlds on this machine, or the name that the mod
+  /// gave with its rows.
+  std::string type_ds = "local";
 
  private:
   List rows_;

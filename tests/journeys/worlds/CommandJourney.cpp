@@ -33,10 +33,16 @@ std::string AwaitEvent(App& app, std::string_view event, std::string_view comman
 TEST(TypedProjectId, IsReadInEachSpelling) {
   const std::pair<const char*, std::optional<vudod::ProjectId>> cases[] = {
       {"123", 123},
+      {"0", 0},
       {"99998", 99998},
       {"99999", {}},
+      {"123456", {}},
       {"p123456", 123456},
+      {"P123", {}},
+      {"p123a", {}},
       {"http://x/pbl/project/789/", 789},
+      {"see /pbl/project/4567/ and /pbl/project/8/", 4567},
+      {"", {}},
       {"abc", {}}};
   for (const auto& [typed, id] : cases) EXPECT_EQ(vudod::GetProjectId(typed), id) << typed;
 }

@@ -1,13 +1,13 @@
 #include "Mod/VudodUrove/cellar/Create/Create.h"
 
 #include "Mod/VudodUrove/cellar/Common/LoadWorld/CommonLoadWorld.h"
-#include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/cellar/Create/WorldActions.h"
 #include "Mod/VudodUrove/cellar/Create/WorldRow.h"
 #include "Mod/VudodUrove/cellar/CreateWorld/CreateWorld.h"
 #include "Mod/VudodUrove/cellar/DeleteWorld/DeleteWorld.h"
 #include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
 #include "Mod/VudodUrove/cellar/Opus/Opus.h"
+#include "Mod/VudodUrove/cellar/UserConsole/UserConsole.h"
 #include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/helper/Folders.h"
 #include "Mod/VudodUrove/helper/TypedProjectId.h"
@@ -25,23 +25,8 @@
 namespace tovimar::vudod {
 namespace {
 
-using host::DialogResult;
-
 constexpr std::size_t kRowsPerPage = 30;
 constexpr char kSearchField[] = "search_text";
-
-void OfferReadOnly(Callback<> enter) {
-  Use<MsgBox>().Dialog(
-      {.dialogName = "MultiPlayerWorldLogin",
-       .content = L("此世界为多人世界，请登录后再打开世界，或者以只读模式打开世界"),
-       .title = L("多人世界"),
-       .labels = {{DialogResult::Yes, L("知道了")}, {DialogResult::No, L("只读模式打开")}},
-       .callback = [enter = std::move(enter)](DialogResult answer) {
-         if (answer != DialogResult::No) return;
-         Use<Store>().Set(keys::kReadOnly, true);
-         enter();
-       }});
-}
 
 }  // namespace
 
@@ -93,6 +78,10 @@ void Create::Bind(host::Page& page) {
           [this] { Use<LoginModal>().Init(AfterLogin::WhenSignedIn([this] { GetWorldList(); })); });
   page.On("show_works", Opus::Show);
   page.On("explore", [] { host::ApplyFilters("show_offical_worlds_page"); });
+  page.On("show_console", [this] {
+    Close();
+    Use<UserConsole>().ShowPage();
+  });
   BindSelection(page);
   GetWorldList();
 }
@@ -184,18 +173,14 @@ void Create::AskToSignIn(const WorldInstance& world, std::size_t index) {
   const Callback<> enterAsItIs = [this, index] { EnterWorld(index, true); };
   const Callback<> enterAgain = [this, world] {
     GetWorldList([this, world] {
-      // Signed in, the same folder may count as shared.
-      for (const bool listedAsShared : {world.shared, !world.shared}) {
-        if (const auto row =
-                Compare::GetWorldIndexByFoldername(world.foldername, listedAsShared, world.is_zip))
-          return EnterWorld(*row);
-      }
+      if (const auto row = FindRowAgain(world)) EnterWorld(*row);
     });
   };
   Use<LoginModal>().CheckSignedIn(
       shared ? L("此世界为多人世界，请先登录") : L("请先登录"), [=](SignInResult result) {
         if (result == SignInResult::SignedIn) enterAgain();
-        if (result == SignInResult::Left) shared ? OfferReadOnly(enterAsItIs) : enterAsItIs();
+        if (result == SignInResult::Left)
+          shared ? WorldActions::OfferReadOnly(enterAsItIs) : enterAsItIs();
         return result == SignInResult::Third ? enterAgain : Callback<>();
       });
 }

@@ -4,6 +4,7 @@
 
 #include "Mod/VudodUrove/cellar/Common/LoadWorld/CommonLoadWorld.h"
 #include "Mod/VudodUrove/cellar/Common/LoadWorld/ShareTypeWorld.h"
+#include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/cellar/CreateWorld/CreateWorld.h"
 #include "Mod/VudodUrove/cellar/Sync/SyncMain.h"
 #include "Mod/VudodUrove/helper/Feedback.h"
@@ -26,6 +27,7 @@
 namespace tovimar::vudod::WorldActions {
 namespace {
 
+using host::DialogResult;
 using SyncMain::SyncEnd;
 
 void Open(const WorldInstance& world) { host::WorldCommon::OpenWorld(world.worldpath); }
@@ -34,16 +36,6 @@ SyncMain::SyncDone OpenOnSuccess(const WorldInstance& world) {
   return [world](SyncEnd end) {
     if (end == SyncEnd::Success) Open(world);
   };
-}
-
-/// The world is selected when `then` runs.
-void CompareThen(const WorldInstance& world, Callback<std::optional<WorldStatus>> then) {
-  Use<Compare>().InitWhenFree(world.worldpath,
-                              [=, closeBox = ShowWaitBox()](std::optional<WorldStatus> status) {
-                                closeBox();
-                                SelectedWorld::Set(world);
-                                then(status);
-                              });
 }
 
 void DownloadAndOpen(const WorldInstance& world) {
@@ -109,6 +101,28 @@ bool CheckWorld(const WorldInstance& world) {
   host::ShowMessageBox(
       {.text = L("文件损坏，请再试一次。如果还是出现问题，请联系作者或者管理员。")});
   return false;
+}
+
+void CompareThen(const WorldInstance& world, Callback<std::optional<WorldStatus>> then) {
+  Use<Compare>().InitWhenFree(world.worldpath,
+                              [=, closeBox = ShowWaitBox()](std::optional<WorldStatus> status) {
+                                closeBox();
+                                SelectedWorld::Set(world);
+                                then(status);
+                              });
+}
+
+void OfferReadOnly(Callback<> enter) {
+  Use<MsgBox>().Dialog(
+      {.dialogName = "MultiPlayerWorldLogin",
+       .content = L("此世界为多人世界，请登录后再打开世界，或者以只读模式打开世界"),
+       .title = L("多人世界"),
+       .labels = {{DialogResult::Yes, L("知道了")}, {DialogResult::No, L("只读模式打开")}},
+       .callback = [enter = std::move(enter)](DialogResult answer) {
+         if (answer != DialogResult::No) return;
+         Use<Store>().Set(keys::kReadOnly, true);
+         enter();
+       }});
 }
 
 void Enter(const WorldInstance& world) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Mod/VudodUrove/store/WorldInstance.h"
@@ -11,6 +12,13 @@ namespace tovimar::vudod::WorldActions {
 
 /// Tells the user when the folder holds no world.
 bool CheckWorld(const WorldInstance& world);
+
+/// Compares the folder with its repository under the wait box, waiting for its turn. The world is
+/// selected when `then` runs.
+void CompareThen(const WorldInstance& world, Callback<std::optional<WorldStatus>> then);
+/// Asks a signed-out user about a shared world; `enter` runs, with the next load made
+/// read-only, when the user chooses that.
+void OfferReadOnly(Callback<> enter);
 
 /// Enters it, after downloading it or asking about a newer online version as its status demands.
 void Enter(const WorldInstance& world);

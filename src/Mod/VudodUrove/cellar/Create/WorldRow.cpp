@@ -58,14 +58,17 @@ Record DescribeRow(const WorldInstance& world, std::size_t index) {
           {"foldername", world.foldername},
           {"status_text", L(look.text)},
           {"badge", look.badge},
-          {"date",
-           world.modifyTime ? FormatTime("%Y-%m-%d %H:%M", ToLocalTime(*world.modifyTime)) : ""},
+          {"date", FormatDatetime(world.modifyTime)},
           {"revision", world.revision},
           {"size", Utils::FormatFileSize(static_cast<double>(world.size), Utils::SizeUnit::KB)},
           {"project_id", world.wvProjectId == 0 ? Value() : Value(world.wvProjectId)},
           {"preview", world.is_zip ? "" : world.worldpath + std::string(host::kPreviewFile)},
           {"is_zip", world.is_zip},
           {"shared", world.shared}};
+}
+
+std::string FormatDatetime(std::optional<std::int64_t> seconds) {
+  return seconds ? FormatTime("%Y-%m-%d %H:%M", ToLocalTime(*seconds)) : "";
 }
 
 std::optional<WorldInstance> SelectRow(std::size_t index) {
@@ -82,6 +85,14 @@ std::optional<WorldInstance> SelectRow(std::size_t index) {
   }
   SelectedWorld::Set(*world);
   return world;
+}
+
+std::optional<std::size_t> FindRowAgain(const WorldInstance& world) {
+  for (const bool shared : {world.shared, !world.shared}) {
+    if (const auto row = Compare::GetWorldIndexByFoldername(world.foldername, shared, world.is_zip))
+      return row;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tovimar::vudod

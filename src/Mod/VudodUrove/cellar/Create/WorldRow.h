@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "Mod/VudodUrove/store/WorldInstance.h"
 
@@ -12,9 +14,14 @@ namespace tovimar::vudod {
 /// A world as a template shows it: `index`, `text`, `foldername`, `status_text`, `badge` (a class
 /// of the theme), `date`, `revision`, `size`, `project_id`, `preview`, `is_zip` and `shared`.
 Record DescribeRow(const WorldInstance& world, std::size_t index);
+/// Local time as "%Y-%m-%d %H:%M"; "" without a time.
+std::string FormatDatetime(std::optional<std::int64_t> seconds);
 
 /// Makes a row of the stored list, counted from 1, the selected world, here and in the host, after
 /// measuring its local copy.
 std::optional<WorldInstance> SelectRow(std::size_t index);
+/// Where the stored list has that world now. Signing in may turn a world of the user's into a
+/// shared one, so the other flag is tried second.
+std::optional<std::size_t> FindRowAgain(const WorldInstance& world);
 
 }  // namespace tovimar::vudod

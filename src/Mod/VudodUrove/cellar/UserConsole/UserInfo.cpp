@@ -4,6 +4,7 @@
 
 #include "Mod/VudodUrove/cellar/Common/Account/SignIn.h"
 #include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
+#include "Mod/VudodUrove/cellar/UserConsole/WorldList.h"
 #include "Mod/VudodUrove/helper/Texts.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/store/Store.h"
@@ -31,7 +32,8 @@ void RefreshConsole() {
   if (const auto console = host::FindPage(UserInfo::kConsolePageName)) console->Refresh();
 }
 
-void RefreshWorldList() { RefreshConsole(); }
+/// Also while the console is closed, so that the stored list follows the sign-in.
+void RefreshWorldList() { Use<console::WorldList>().RefreshCurrentServerList(); }
 
 MessageId ShowWait() { return account::ShowTimedWait(L("正在自动登录，请稍候..."), 8s, 0); }
 

@@ -107,7 +107,8 @@ List GetInternetLocalWorldList() {
 }
 
 void SetInternetLocalWorldList(const WorldList& worlds) {
-  Use<host::InternetLoadWorld>().SetRows(ToValue(worlds).Items());
+  // The rows of this machine merged with the user's online ones.
+  Use<host::InternetLoadWorld>().SetRows(ToValue(worlds).Items(), "internet");
 }
 
 std::optional<WorldInstance> SetWorldInstanceByFoldername(std::string_view foldername) {

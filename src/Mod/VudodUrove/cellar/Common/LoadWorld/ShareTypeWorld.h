@@ -8,9 +8,10 @@
 /// The two questions before a world that several members edit is opened.
 namespace tovimar::vudod::ShareTypeWorld {
 
-/// Answers only when the world may be edited: it is free, the lock is the user's own, or the user
-/// insists.
-void Lock(const WorldInstance& world, Callback<> allowed);
+/// Answers only when the world may be edited: it is free, or the lock is the user's own. When
+/// another member holds it, the user may insist, or, given `readOnly`, open the world read-only
+/// in its place: the store's flag is then set for the next load and `readOnly` runs.
+void Lock(const WorldInstance& world, Callback<> allowed, Callback<> readOnly = {});
 
 enum class VersionChoice { Sync, ReadOnly, Normal };
 

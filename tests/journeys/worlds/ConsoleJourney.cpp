@@ -1,0 +1,55 @@
+#include "Mod/VudodUrove/cellar/UserConsole/UserConsole.h"
+#include "host/ui/PageManager.h"
+#include "host/world/WorldCommon.h"
+#include "tests/journeys/worlds/WorldJourney.h"
+#include "tests/support/vudod/Shortcuts.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr char kConsole[] = "Mod.VudodUrove.UserConsole";
+
+void OpenConsole(App& app) {
+  app.Click("open_worlds");
+  app.Click("open_console");
+  app.UntilPage(kConsole);
+}
+
+Value LockHolder(LocalPlatform& platform) {
+  const List locks = platform->Sql("SELECT userId FROM locks");
+  return locks.empty() ? Value() : locks.front()["userId"];
+}
+
+TEST_F(WorldJourney, TheConsoleDownloadsLocksAndEntersAnOnlineWorldWhichAnotherFindsOccupied) {
+  App& alice = StartAliceInUploadedWorld();
+  platform_.AddMember(house_, bob_);
+  Leave(alice);
+
+  App& bob = StartSignedIn(bob_);
+  OpenConsole(bob);
+  bob.Until("仅网络");
+  bob.Shot("worlds-console");
+  UntilEntered(bob, [&] { bob.Click("进入"); });
+  EXPECT_EQ(BlockAtMark(bob), 10);
+  EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), HasSubstr("/_shared/alice/house/"));
+  EXPECT_FALSE(Use<host::WorldCommon>().IsReadOnly());
+  EXPECT_FALSE(host::FindPage(kConsole));
+  EXPECT_EQ(LockHolder(platform_), bob_.id);
+
+  OpenConsole(alice);
+  // Leaving saved the world once more.
+  alice.Until("本地版本更加新");
+  alice.Click("进入");
+  alice.Until("世界被占用");
+  EXPECT_TRUE(alice.Shows("bobby正在以独占模式编辑世界house"));
+  alice.Shot("worlds-console-occupied");
+  UntilEntered(alice, [&] { alice.Click("只读模式打开"); });
+  EXPECT_TRUE(Use<host::WorldCommon>().IsReadOnly());
+  EXPECT_EQ(BlockAtMark(alice), 10);
+  EXPECT_EQ(LockHolder(platform_), bob_.id);
+}
+
+}  // namespace
+}  // namespace tovimar::test
