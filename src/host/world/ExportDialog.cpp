@@ -1,6 +1,7 @@
 #include "host/world/ExportDialog.h"
 
 #include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
@@ -19,6 +20,15 @@ void ExportDialog::ShowPage() {
     if (!ApplyFilters("select_exporter", {arguments[0]}).IsNil()) {
       ShowMessageBox({.text = L("没有插件支持导出格式 {}", arguments[0].ToString())});
     }
+  });
+}
+
+Subscription ExportDialog::ReportExports() {
+  return Use<Filters>().AddFilter("file_exported", [](Args arguments) {
+    GameLogic::AddBBS({"FileExported",
+                       L("成功导出{}文件到{}", arguments[0].ToString(), arguments[1].ToString()),
+                       4s, kNoticeGreen});
+    return arguments[0];
   });
 }
 

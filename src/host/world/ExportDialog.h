@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Subscription.h"
+
 namespace tovimar::host {
 
 /// Lets the person choose among the exporters that "GetExporters" lists, and offers the choice to
@@ -9,6 +11,8 @@ namespace ExportDialog {
 
 inline constexpr char kPageName[] = "ExportDialog";
 void ShowPage();
+/// Shows the person where an exporter that applies "file_exported" (kind, path) has written.
+Subscription ReportExports();
 
 }  // namespace ExportDialog
 

@@ -82,6 +82,7 @@ void RegisterWorldCommands(Lifetime& owner) {
                           {"mode", "[edit|game]", "切换编辑模式与播放模式", Mode},
                           {"share", "", "分享世界", Share},
                           {"export", "", "导出所选的方块", Export}});
+  owner.Keep(ExportDialog::ReportExports());
   RegisterBlockCommands(owner);
   RegisterViewCommands(owner);
 }

@@ -225,7 +225,8 @@ TEST_F(ExportersTest, ForeignModelsAreConvertedButNeverOverwritten) {
   std::filesystem::copy(data_ / "shape.stl", world_ / "shape.stl");
   Run("/exportxfile shape.stl");
   EXPECT_NEAR(ReadKelvo(world_ / "shape.x").Volume(), 6, 1e-4);
-  EXPECT_THAT(notices_, ElementsAre(HasSubstr("文件导出到 ")));
+  EXPECT_THAT(notices_,
+              ElementsAre(HasSubstr("成功导出STL文件到shape.stl"), HasSubstr("文件导出到 ")));
 
   const std::string obj = "# a triangle\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
   WriteFile(world_ / "bare", obj);

@@ -23,9 +23,12 @@ class MultiplayerJourney : public OnlineJourney {
   App& StartInWorld(const std::string& name) {
     App& app = StartSignedIn(platform_.AddUser(name));
     EnterWorld(CreateWorld("shared", 12706));
-    players_.push_back(&app);
+    Plays(app);
     return app;
   }
+
+  /// From now on `app` runs frame by frame while another plays.
+  void Plays(App& app) { players_.push_back(&app); }
 
   void Connect(App& app) const {
     app.Command(fmt::format("/ruz connect -isSyncBlock -serverPort={} 12706", port_.Text()));
