@@ -98,6 +98,29 @@ TEST_F(RendererTest, AnIncludeCanNameTheControlsOfWhatItIncludes) {
   EXPECT_THAT(driver_.Text(), HasSubstr("[emailcaptcha] ${unknown}"));
 }
 
+TEST_F(RendererTest, GroupsHandTheirChoicesToThePage) {
+  const auto page = Show(R"(
+      <checkboxgroup name="tags"><checkbox id="a" value="a"/><label for="a">A</label>
+        <checkbox id="b" value="b"/><label for="b">B</label></checkboxgroup>
+      <radiogroup name="level"><radio id="x" value="x"/><label for="x">X</label>
+        <radio id="y" value="y"/><label for="y">Y</label></radiogroup>
+      <p>[{{#tags}} {{level}}]</p>)");
+  page->SetValue("tags", List{"b"});
+  page->SetValue("level", "x");
+  EXPECT_THAT(driver_.Text(), HasSubstr("[1 x]"));
+
+  ASSERT_TRUE(driver_.Click("A"));
+  ASSERT_TRUE(driver_.Click("B"));
+  ASSERT_TRUE(driver_.Click("Y"));
+  EXPECT_EQ(page->GetValue("tags"), Value(List{"a"}));
+  EXPECT_EQ(page->GetValue("level"), Value("y"));
+  EXPECT_THAT(driver_.Text(), HasSubstr("[1 y]"));
+
+  page->SetValue("tags", List{"a", "b"});
+  ASSERT_TRUE(driver_.Click("A"));
+  EXPECT_EQ(page->GetValue("tags"), Value(List{"b"}));
+}
+
 TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {
   Show(R"(<button name="below" onclick="close">below</button>)");
   PageParams params = PageParams::Centered("", "dialog", 300, 200);

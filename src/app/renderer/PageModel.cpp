@@ -31,7 +31,11 @@ PageModel::PageModel(std::shared_ptr<host::Page> page) : page_(std::move(page)) 
   const auto isDisabled = [this](Args arguments) -> Value {
     return !page_->GetEnabled(FollowControl(arguments[0])).value_or(!arguments[1].IsTruthy());
   };
+  const auto setPageValue = [this](Args arguments) {
+    page_->SetValue(arguments[0].TextOr(), script::Copy(arguments[1]));
+  };
   scope_->Set(PageTemplate::kModel, scope_);
+  scope_->Set(PageTemplate::kSetPageValue, MakeFunction(lifetime_.Bind(setPageValue)));
   scope_->Set(PageTemplate::kIsShown, MakeFunction(lifetime_.Bind(isShown)));
   scope_->Set(PageTemplate::kIsDisabled, MakeFunction(lifetime_.Bind(isDisabled)));
   PushValue(kError);

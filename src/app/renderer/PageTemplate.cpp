@@ -149,7 +149,7 @@ class Preparer {
     const bool isField = std::ranges::count(kFormControls, element.name) > 0;
     if (isField && !attr.Contains("v-model") && !attr.Contains("v-bind:value")) {
       attr.Set("v-bind:value", fmt::format("{}.{}", PageTemplate::kModel, name));
-      attr.Set("onchange", fmt::format("{}:Set('{}',(...));{}", PageTemplate::kModel, name,
+      attr.Set("onchange", fmt::format("{}('{}',(...));{}", PageTemplate::kSetPageValue, name,
                                        attr["onchange"].TextOr()));
     }
     if (isField || element.name == "button") {

@@ -21,6 +21,9 @@ struct PageTemplate {
   // Functions of a control's name and the template's own answer, which the page may override.
   static constexpr char kIsShown[] = "IsShown";
   static constexpr char kIsDisabled[] = "IsDisabled";
+  /// Of a name and a value: what a bound control writes. It goes to the page itself, since a
+  /// list changed in place, or written over another, reports no write of its name in the scope.
+  static constexpr char kSetPageValue[] = "SetPageValue";
 
   /// From the page's markup, or else from its file, in the English variant where one is due.
   static Result<PageTemplate> Load(const host::Page& page);
