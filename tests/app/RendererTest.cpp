@@ -159,6 +159,30 @@ TEST_F(RendererTest, AFaultyTemplateIsReportedAndLeavesNoWindowBehind) {
   EXPECT_THAT(log_.Text(), HasSubstr("unknown handler \"nobody\""));
 }
 
+using EnglishRendererTest = test::HostTest;
+
+TEST_F(EnglishRendererTest, EnglishFilesReplaceTheirPagesAndIncludesWhereThereAreAny) {
+  environment_.settings["lang"] = "enUS";
+  Restart();
+  const test::PageErrorsFail pageErrors;
+  PageRenderer renderer;
+  Driver driver{2s};
+  for (const auto& [name, content] : {std::pair{"p.html", "中文<include src='row.html'/>"},
+                                      {"p.en.html", "English<include src='row.html'/>"},
+                                      {"row.html", "行"},
+                                      {"row.en.html", "Row"},
+                                      {"top.html", "上"},
+                                      {"other.html", "<include src='top.html'/>"}}) {
+    test::WriteFile(data_ / name, fmt::format("<template><p>{}</p></template>", content));
+  }
+
+  host::ShowPage({.url = "p.html"});
+  EXPECT_EQ(driver.Text(), "English\nRow\n");
+  Use<host::PageManager>().CloseAll();
+  host::ShowPage({.url = "other.html"});
+  EXPECT_EQ(driver.Text(), "上\n");
+}
+
 /// The templates of pages. The theme's tags and the framework's own component files are not.
 std::vector<std::string> PageTemplates() {
   std::vector<std::string> paths;
