@@ -121,6 +121,14 @@ TEST_F(RendererTest, GroupsHandTheirChoicesToThePage) {
   EXPECT_EQ(page->GetValue("tags"), Value(List{"b"}));
 }
 
+TEST_F(RendererTest, TagsThatAModAddsWorkInPages) {
+  test::WriteFile(data_ / "stars.html", R"(<template><p>{{string.rep("*", n)}}</p></template>
+      <script>n = GetAttrNumberValue("count", 0)</script>)");
+  ruz::ui::Vue::Register("stars", "stars.html");
+  Show(R"(<stars count="3"/><field label="f"><stars count="2"/></field>)");
+  EXPECT_EQ(driver_.Text(), "***\nf\n**\n");
+}
+
 TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {
   Show(R"(<button name="below" onclick="close">below</button>)");
   PageParams params = PageParams::Centered("", "dialog", 300, 200);
