@@ -191,6 +191,30 @@ TEST_F(EnglishRendererTest, EnglishFilesReplaceTheirPagesAndIncludesWhereThereAr
   EXPECT_EQ(driver.Text(), "上\n");
 }
 
+TEST_F(RendererTest, ASubPageFollowsItsSlotAsItShowsHidesAndMoves) {
+  test::WriteFile(data_ / "inner.html", R"(<template><button name="inner" onclick="close"
+      style="width: 100px; height: 40px">in</button></template>)");
+  const auto page = Show(R"(<div v-bind:style="'height: ' .. (gap or 0) .. 'px'"/>
+      <div v-if="open"><subpage name="body" style="width: 200px; height: 100px"/></div>)");
+  const auto inner = page->ShowSubPage("body", "inner.html");
+  driver_.Pause();
+  EXPECT_FALSE(driver_.Find("inner"));
+
+  page->SetValue("open", true);
+  driver_.Pause();
+  EXPECT_EQ(driver_.Find("inner").value().rect, (gui::Rect{0, 0, 100, 40}));
+  page->SetValue("gap", 50);
+  driver_.Pause();
+  EXPECT_EQ(driver_.Find("inner").value().rect, (gui::Rect{0, 50, 100, 40}));
+  page->SetValue("open", false);
+  driver_.Pause();
+  EXPECT_FALSE(driver_.Find("inner"));
+
+  page->SetValue("open", true);
+  ASSERT_TRUE(driver_.Click("inner"));
+  EXPECT_FALSE(inner->IsOpen());
+}
+
 /// The templates of pages. The theme's tags and the framework's own component files are not.
 std::vector<std::string> PageTemplates() {
   std::vector<std::string> paths;

@@ -88,6 +88,12 @@ void PageWindow::Attached() {
   shown_.Keep(page_->subPageChanged.Connect([this](std::string_view slot) {
     Post(shown_.Bind([this, slot = std::string(slot)] { OpenSubPage(slot); }));
   }));
+  // A slot may show, hide or move with them, while only a part of the page is laid out again.
+  for (Signal<std::string_view>* change : {&page_->valueChanged, &page_->controlChanged}) {
+    shown_.Keep(change->Connect([this](std::string_view) {
+      if (!subWindows_.empty()) Post(shown_.Bind([this] { PlaceSubPages(); }));
+    }));
+  }
   // Posted, so that a control which the controller has just made visible can be found.
   shown_.Keep(page_->focusRequested.Connect(
       [this](std::string_view) { Post(shown_.Bind([this] { TakeKeyboard(); })); }));
@@ -96,13 +102,8 @@ void PageWindow::Attached() {
     shown_.Keep(ShowBackdrop(*GetNativeWindow()));
   }
   TakeKeyboard();
-
-  std::vector<std::string> slots;
-  ForEach([&](Element& element) {
-    if (dynamic_cast<SubPageSlot*>(&element))
-      slots.push_back(element.GetAttrStringValue("name", ""));
-  });
-  for (const std::string& slot : slots) OpenSubPage(slot);
+  // Also those whose slot is hidden for now.
+  for (const std::string& slot : page_->GetSubPageSlots()) OpenSubPage(slot);
 }
 
 void PageWindow::CloseWindow() {
@@ -128,12 +129,12 @@ ElementPtr PageWindow::FindControl(std::string_view name) {
 
 gui::Size PageWindow::InitWindowPosition(gui::Container& native) {
   if (const auto parent = std::static_pointer_cast<PageWindow>(parent_.lock())) {
-    const ElementPtr slot = parent->FindControl(page_->Name());
+    const std::optional<gui::Rect> slot = parent->FindSlot(page_->Name());
     if (!native.Parent() || native.Parent() != parent->GetNativeWindow().get()) {
       parent->GetNativeWindow()->AddChild(native.shared_from_this());
     }
-    native.SetVisible(slot != nullptr);
-    if (slot) native.Place(gui::Rect::At(slot->GetWindowPos(), slot->GetSize()));
+    native.SetVisible(slot.has_value());
+    if (slot) native.Place(*slot);
     return native.LocalSize();
   }
 
@@ -146,16 +147,23 @@ gui::Size PageWindow::InitWindowPosition(gui::Container& native) {
   return native.LocalSize();
 }
 
-void PageWindow::OnAfterUpdateLayout() {
-  if (subWindows_.empty()) return;
-  // Positions in the window are settled only after the pass.
-  Post(shown_.Bind([this] {
-    for (const auto& [slot, window] : subWindows_) {
-      if (const auto native = window ? window->GetNativeWindow() : nullptr) {
-        window->SetWindowPosition(gui::Rect::At({}, window->InitWindowPosition(*native)));
-      }
+std::optional<gui::Rect> PageWindow::FindSlot(std::string_view name) {
+  const ElementPtr slot = FindControl(name);
+  if (!slot) return std::nullopt;
+  return gui::Rect::At(slot->GetWindowPos(), slot->GetSize());
+}
+
+void PageWindow::PlaceSubPages() {
+  for (const auto& [slot, window] : subWindows_) {
+    if (const auto native = window ? window->GetNativeWindow() : nullptr) {
+      window->SetWindowPosition(gui::Rect::At({}, window->InitWindowPosition(*native)));
     }
-  }));
+  }
+}
+
+void PageWindow::OnAfterUpdateLayout() {
+  // Positions in the window are settled only after the pass.
+  if (!subWindows_.empty()) Post(shown_.Bind([this] { PlaceSubPages(); }));
 }
 
 void PageWindow::OpenSubPage(std::string_view slot) {

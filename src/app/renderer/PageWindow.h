@@ -42,6 +42,9 @@ class PageWindow : public ruz::ui::Vue {
   void MoveFocus(int step);
   bool PressDefaultButton();
   void OpenSubPage(std::string_view slot);
+  /// Where the slot of that name lies in the window, while it is shown.
+  std::optional<gui::Rect> FindSlot(std::string_view name);
+  void PlaceSubPages();
   ruz::ui::ElementPtr FindControl(std::string_view name);
 
   std::shared_ptr<host::Page> page_;

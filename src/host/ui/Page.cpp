@@ -113,6 +113,14 @@ std::shared_ptr<Page> Page::GetSubPage(std::string_view slot) const {
   return page && page->IsOpen() ? page : nullptr;
 }
 
+std::vector<std::string> Page::GetSubPageSlots() const {
+  std::vector<std::string> slots;
+  for (const auto& [slot, page] : subPages_) {
+    if (page->IsOpen()) slots.push_back(slot);
+  }
+  return slots;
+}
+
 void Page::CloseWindow() {
   if (!std::exchange(open_, false)) return;
   const auto self = shared_from_this();

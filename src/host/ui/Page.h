@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Lifetime.h"
 #include "engine/core/Signal.h"
@@ -96,6 +97,8 @@ class Page : public Object, public std::enable_shared_from_this<Page> {
   /// Puts another page into the template's slot of that name, closing the one that was there.
   std::shared_ptr<Page> ShowSubPage(std::string_view slot, std::string url);
   std::shared_ptr<Page> GetSubPage(std::string_view slot) const;
+  /// The slots that hold an open page.
+  std::vector<std::string> GetSubPageSlots() const;
 
   bool IsOpen() const { return open_; }
   void CloseWindow();
