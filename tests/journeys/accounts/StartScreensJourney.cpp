@@ -34,7 +34,7 @@ TEST_F(AccountJourney, AUserSignsInAndIsRememberedWithoutSecretsInTheClear) {
   EXPECT_EQ(host::ApplyFilters("is_signed_in"), true);
 
   app.Restart();
-  app.Until("欢迎回来");
+  app.Until("已登录");
   app.Shot("start-signed-in");
   app.Key("enter");
   app.UntilPage(kMainPage);
@@ -82,7 +82,7 @@ TEST_F(AccountJourney, ANewUserRegistersBindsAndResetsThePassword) {
   EnterCode(app, "phonecaptcha", kPhone);
   app.Until("秒后重发");
   app.Click("register");
-  app.Until("欢迎回来");
+  app.Until("已登录");
   EXPECT_THAT(host::PlayerController::GetMainPlayerAssetName().value(), HasSubstr("boy01"));
 
   app.Click("binding");

@@ -58,7 +58,7 @@ class Newcomer : public MultiplayerJourney {
     app.Type("password", "pass1234");
     app.Shot("newcomer-register");
     app.Click("register");
-    app.Until("欢迎回来");
+    app.Until("已登录");
     app.Shot("newcomer-welcome");
     app.Key("enter");
     app.UntilPage(host::QuillfarrowMainPage::kPageName);
