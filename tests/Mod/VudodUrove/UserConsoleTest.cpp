@@ -2,9 +2,11 @@
 #include "Mod/VudodUrove/cellar/UserConsole/UserConsole.h"
 #include "Mod/VudodUrove/cellar/UserConsole/WorldList.h"
 #include "Mod/VudodUrove/service/LocalService.h"
+#include "engine/fs/Files.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
 #include "host/world/WorldCommon.h"
+#include "host/world/WorldPaths.h"
 #include "tests/support/vudod/Syncing.h"
 #include "tests/support/vudod/VudodTest.h"
 
@@ -127,6 +129,23 @@ TEST_F(UserConsoleTest, RowsTellTheirStateAndRefuseWhatTheyCannotDo) {
     EXPECT_EQ(Worlds().FormatStatus(status ? FromValue<WorldStatus>(*status) : std::nullopt), text);
   }
   EXPECT_EQ(Worlds().FormatDatetime(std::nullopt), "");
+}
+
+TEST_F(UserConsoleTest, ARowTellsTheLocalAndTheOnlineRevisionApart) {
+  SignUp();
+  const std::string path = CreateWorld("house");
+  const auto revisions = [] {
+    Open();
+    return Page()->GetValue("worldRows").Items().at(0)["revisions"].TextOr();
+  };
+  EXPECT_EQ(revisions(), "本地版本 1");
+  SelectWorld("house");
+  ASSERT_EQ(Upload().end, "finished");
+  const std::int64_t online = GetStore().View(keys::kCompareWorldList)->front().revision;
+  EXPECT_EQ(revisions(), fmt::format("本地 {0} · 线上 {0}", online));
+
+  ASSERT_TRUE(fs::WriteFile(fs::Path(path) / host::kRevisionFile, std::to_string(online + 2)));
+  EXPECT_EQ(revisions(), fmt::format("本地 {} · 线上 {}", online + 2, online));
 }
 
 TEST_F(UserConsoleTest, RenamesALocalWorldAtOnceAndRefusesNoChange) {

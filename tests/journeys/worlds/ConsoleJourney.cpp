@@ -41,6 +41,7 @@ TEST_F(WorldJourney, TheConsoleDownloadsLocksAndEntersAnOnlineWorldWhichAnotherF
   OpenConsole(alice);
   // Leaving saved the world once more.
   alice.Until("本地版本更加新");
+  alice.Shot("worlds-console-newer");
   alice.Click("进入");
   alice.Until("世界被占用");
   EXPECT_TRUE(alice.Shows("bobby正在以独占模式编辑世界house"));

@@ -27,6 +27,7 @@
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
 #include "host/world/InternetLoadWorld.h"
+#include "host/world/WorldRevision.h"
 
 namespace tovimar::vudod::console {
 namespace {
@@ -59,10 +60,26 @@ std::string ModeOf(const WorldInstance& world) {
   return world.unknown["world_mode"] == "edit" ? L("创作") : L("参观");
 }
 
+/// A compared row keeps the older of its two revisions; the newer one is read where it is known.
+std::string DescribeRevisions(const WorldInstance& world) {
+  switch (world.status.value_or(WorldStatus::JustLocal)) {
+    case WorldStatus::JustRemote:
+      return L("线上版本 {}", world.revision);
+    case WorldStatus::Equal:
+      return L("本地 {0} · 线上 {0}", world.revision);
+    case WorldStatus::LocalBigger:
+      return L("本地 {} · 线上 {}", host::WorldRevision(world.worldpath).GetDiskRevision(),
+               world.revision);
+    default:
+      return L("本地版本 {}", world.revision);
+  }
+}
+
 Record DescribeConsoleRow(const WorldInstance& world, std::size_t index) {
   Record row = DescribeRow(world, index);
   // A row without a status has only its folder.
   row.Set("status_text", WorldList::FormatStatus(world.status.value_or(WorldStatus::JustLocal)));
+  row.Set("revisions", DescribeRevisions(world));
   row.Set("mode", ModeOf(world));
   return row;
 }
