@@ -41,6 +41,8 @@ TEST_F(HistoryJourney, TheServerPageShowsTheAnswersAfterThreeSeconds) {
   app.Until("正在搜索");
   app.Advance(3s);
   app.Until("没有找到服务器");
+  EXPECT_TRUE(app.Shows("ruz connect"));
+  app.Shot("servers-none");
 
   app.Click("search");
   Use<Store>().Set(keys::kUdpServerList, {{.ip = "127.0.0.1", .port = 70000}});
