@@ -1,4 +1,6 @@
 #include "engine/data/Pattern.h"
+#include "engine/gui/Screen.h"
+#include "engine/gui/Widgets.h"
 #include "host/core/CmdParser.h"
 #include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
@@ -147,6 +149,39 @@ TEST_F(HostTest, EqualNoticesReplaceEachOtherAndExpire) {
   EXPECT_EQ(Use<Notices>().Shown().size(), 1u);
   Advance(1s);
   EXPECT_TRUE(Use<Notices>().Shown().empty());
+}
+
+TEST_F(HostTest, NoticesStackOutsideTheTitleOfTheWindowInFront) {
+  StartHost();
+  gui::Container& root = Use<gui::Screen>().Root();
+  const auto cards = [&] {
+    std::vector<gui::Rect> rects;
+    for (const gui::Control& control : root.Find("NoticeBoard")->ListControls())
+      rects.push_back(control.rect);
+    return rects;
+  };
+  for (int i = 0; i < 5; ++i) GameLogic::AddBBS(fmt::format("notice {}", i));
+  const auto alone = cards();
+  ASSERT_EQ(alone.size(), 5u);
+  for (std::size_t i = 1; i < alone.size(); ++i) EXPECT_GT(alone[i].y, alone[i - 1].Bottom());
+
+  // A wide window lies underneath, a small one beside the middle, and the dialog in front.
+  root.Add<gui::Panel>("page")->Place({0, 0, 1280, 720});
+  root.Add<gui::Panel>("dialog")->Place({340, 130, 600, 400});
+  root.Add<gui::Panel>("aside")->Place({1000, 60, 200, 200});
+  for (const gui::Rect dialogAt : {gui::Rect{340, 130, 600, 400}, gui::Rect{340, 20, 600, 680}}) {
+    root.Find("dialog")->Place(dialogAt);
+    const auto shown = cards();
+    ASSERT_EQ(shown.size(), 5u);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_TRUE(shown[i].Intersection({dialogAt.x, dialogAt.y, dialogAt.width, 56}).IsEmpty())
+          << i;
+      EXPECT_LE(shown[i].Bottom(), 720) << i;
+      if (i > 0) {
+        EXPECT_TRUE(shown[i].Intersection(shown[i - 1]).IsEmpty()) << i;
+      }
+    }
+  }
 }
 
 TEST_F(HostTest, PagesToggleAndShareTheirRefreshes) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "engine/core/Text.h"
 #include "engine/gui/Painter.h"
@@ -12,6 +14,8 @@ namespace {
 
 constexpr double kTop = 56;
 constexpr double kGap = 8;
+/// The part of a window where its title is, which no notice may cover.
+constexpr double kTitleHeight = 56;
 constexpr double kPaddingX = 16;
 constexpr double kPaddingY = 8;
 constexpr double kFontSize = 15;
@@ -42,6 +46,36 @@ gui::Color Lightened(gui::Color color) {
   return {lighten(color.r), lighten(color.g), lighten(color.b)};
 }
 
+/// The window in front that the cards could hide, in the board's coordinates: the topmost one that
+/// crosses the middle of the screen below the menus and is smaller than the screen.
+std::optional<gui::Rect> FrontWindow(const gui::Container& board) {
+  const gui::Container* root = board.Parent();
+  if (root == nullptr) return std::nullopt;
+  const gui::Size screen = board.LocalSize();
+  const auto& windows = root->Children();
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+    const gui::Rect rect = (*window)->Bounds();
+    if (window->get() == &board || !(*window)->IsShown() || rect.Bottom() <= kTop ||
+        rect.x > screen.width / 2 || rect.Right() < screen.width / 2) {
+      continue;
+    }
+    if (rect.width >= screen.width && rect.height >= screen.height) return std::nullopt;
+    return rect;
+  }
+  return std::nullopt;
+}
+
+/// Where the cards go, from the top, in this order: above the window in front, below it, and at
+/// last over its body, under its title.
+std::vector<std::pair<double, double>> FreeSpans(const gui::Container& board) {
+  constexpr double kEndless = std::numeric_limits<double>::infinity();
+  const auto front = FrontWindow(board);
+  if (!front) return {{kTop, kEndless}};
+  return {{kTop, front->y - kGap},
+          {std::max(kTop, front->Bottom() + kGap), board.LocalSize().height - kGap},
+          {std::max(kTop, front->y + kTitleHeight), kEndless}};
+}
+
 }  // namespace
 
 struct NoticeBoard::Card {
@@ -59,14 +93,18 @@ NoticeBoard::NoticeBoard()
 
 std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
   const double screenWidth = LocalSize().width;
+  const auto spans = FreeSpans(*this);
+  auto span = spans.begin();
+  double y = span->first;
   std::vector<Card> cards;
-  double y = kTop;
   for (Notice& notice : Use<Notices>().Shown()) {
     std::vector<std::string> lines = Wrap(notice, screenWidth * kWidestShare);
     double width = 0;
     for (const auto& line : lines) width = std::max(width, gui::TextWidth(line, FontOf(notice)));
     width += 2 * kPaddingX;
     const double height = kLineHeight * static_cast<double>(lines.size()) + 2 * kPaddingY;
+    // The last span has room for all; the cards keep their order.
+    while (y + height > span->second && std::next(span) != spans.end()) y = (++span)->first;
     cards.push_back(
         {std::move(notice), std::move(lines), {(screenWidth - width) / 2, y, width, height}});
     y += height + kGap;
