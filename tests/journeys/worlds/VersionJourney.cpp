@@ -1,0 +1,74 @@
+#include "Mod/VudodUrove/cellar/VersionChange/VersionChange.h"
+#include "engine/fs/Search.h"
+#include "host/ui/PageManager.h"
+#include "tests/journeys/worlds/WorldJourney.h"
+
+namespace tovimar::test {
+namespace {
+
+using vudod::VersionChange;
+
+/// What a version is made of: its revision and its blocks.
+std::map<std::string, std::string> Content(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files{{"revision.xml", ReadFile(folder / "revision.xml")}};
+  for (const fs::Entry& region : fs::Search(folder / "blockWorld", {}).ValueOr({}))
+    files[region.name] = ReadFile(region.path);
+  return files;
+}
+
+class VersionJourney : public WorldJourney {
+ protected:
+  /// From the main page, for the world list's row of that name.
+  static void OpenVersions(App& app, std::string_view world) {
+    app.Click("open_worlds");
+    app.Click(world);
+    app.Activate();
+    ASSERT_TRUE(Use<VersionChange>().Init(std::string(world)));
+    app.UntilPage(VersionChange::kPageName);
+  }
+
+  static Value Versions() {
+    return host::FindPage(VersionChange::kPageName)->GetValue("revisions");
+  }
+};
+
+TEST_F(VersionJourney, AnEarlierUploadComesBackAndAFailedDownloadLeavesTheFolderAsItWas) {
+  App& alice = StartAliceInUploadedWorld();
+  const std::filesystem::path house = Folder(alice, "house");
+  const auto first = Content(house);
+  alice.Activate();
+  EXPECT_FALSE(Use<VersionChange>().Init("house"));
+  alice.Until("不能切换当前编辑的世界");
+  alice.Click("OK");
+
+  PlaceMark(alice, 211);
+  Upload(alice);
+  Leave(alice);
+  const auto second = Content(house);
+  ASSERT_NE(second, first);
+
+  OpenVersions(alice, "house");
+  ASSERT_EQ(Versions().Items().size(), 2u);
+  EXPECT_TRUE(Versions().At(1)["active_full"].IsTruthy());
+  alice.Shot("worlds-versions");
+  alice.Click("version_1");
+  alice.UntilPage("Mod.VudodUrove.Progress.Finish");
+  alice.Click("done");
+  EXPECT_EQ(Content(house), first);
+  alice.Click("close");
+
+  OpenVersions(alice, "house");
+  EXPECT_TRUE(Versions().At(0)["active_full"].IsTruthy());
+  EXPECT_FALSE(Versions().At(1)["active_full"].IsTruthy());
+  for (const char* archive : {".zip", "/download?ref="})
+    platform_->AddFault({.on = {"GET", archive}, .times = local::Fault::kAlways});
+  alice.Click("version_2");
+  UntilNotice(alice, "下载失败");
+  alice.UntilClosed("Mod.VudodUrove.Progress");
+  EXPECT_EQ(Content(house), first);
+  EXPECT_TRUE(
+      fs::Search(alice.data / "worlds/.switching", {.depth = fs::kUnlimited}).ValueOr({}).empty());
+}
+
+}  // namespace
+}  // namespace tovimar::test
