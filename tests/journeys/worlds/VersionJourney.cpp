@@ -8,6 +8,8 @@ namespace {
 
 using vudod::VersionChange;
 
+constexpr char kConsole[] = "Mod.VudodUrove.UserConsole";
+
 /// What a version is made of: its revision and its blocks.
 std::map<std::string, std::string> Content(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files{{"revision.xml", ReadFile(folder / "revision.xml")}};
@@ -18,12 +20,12 @@ std::map<std::string, std::string> Content(const std::filesystem::path& folder) 
 
 class VersionJourney : public WorldJourney {
  protected:
-  /// From the main page, for the world list's row of that name.
-  static void OpenVersions(App& app, std::string_view world) {
+  /// From the main page, through the user console, which lists the one world.
+  static void OpenVersions(App& app) {
     app.Click("open_worlds");
-    app.Click(world);
-    app.Activate();
-    ASSERT_TRUE(Use<VersionChange>().Init(std::string(world)));
+    app.Click("open_console");
+    app.UntilPage(kConsole);
+    app.Click("版本");
     app.UntilPage(VersionChange::kPageName);
   }
 
@@ -47,7 +49,7 @@ TEST_F(VersionJourney, AnEarlierUploadComesBackAndAFailedDownloadLeavesTheFolder
   const auto second = Content(house);
   ASSERT_NE(second, first);
 
-  OpenVersions(alice, "house");
+  OpenVersions(alice);
   ASSERT_EQ(Versions().Items().size(), 2u);
   EXPECT_TRUE(Versions().At(1)["active_full"].IsTruthy());
   alice.Shot("worlds-versions");
@@ -55,9 +57,10 @@ TEST_F(VersionJourney, AnEarlierUploadComesBackAndAFailedDownloadLeavesTheFolder
   alice.UntilPage("Mod.VudodUrove.Progress.Finish");
   alice.Click("done");
   EXPECT_EQ(Content(house), first);
-  alice.Click("close");
+  alice.Until("远程版本更加新");
 
-  OpenVersions(alice, "house");
+  alice.Click("版本");
+  alice.UntilPage(VersionChange::kPageName);
   EXPECT_TRUE(Versions().At(0)["active_full"].IsTruthy());
   EXPECT_FALSE(Versions().At(1)["active_full"].IsTruthy());
   for (const char* archive : {".zip", "/download?ref="})

@@ -1,10 +1,10 @@
 #include "Mod/VudodUrove/cellar/VersionChange/VersionChange.h"
 
 #include "Mod/VudodUrove/cellar/Sync/SyncMain.h"
+#include "Mod/VudodUrove/cellar/UserConsole/WorldList.h"
 #include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/helper/SelectedWorld.h"
 #include "Mod/VudodUrove/helper/Windows.h"
-#include "Mod/VudodUrove/service/SyncService/Compare.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/service/WevoraService/World.h"
 #include "Mod/VudodUrove/store/Keys.h"
@@ -69,7 +69,7 @@ Result<> SettleEarlierSwitch(const fs::Path& keptAt, const fs::Path& folder) {
   return PutBack(keptAt, folder);
 }
 
-void RefreshWorldList() { Compare::RefreshWorldList(); }
+void RefreshWorldList() { Use<console::WorldList>().RefreshCurrentServerList(); }
 
 }  // namespace
 
