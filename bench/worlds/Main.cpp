@@ -135,21 +135,26 @@ void MeasureList(app::Driver& driver) {
   // The first click after the list opens only settles the pointer.
   Require(static_cast<bool>(driver.Click(WorldList()->GetValue("worlds").At(0)["text"].TextOr())),
           "the first row");
-  std::vector<double> answers;
-  for (int round = 0; round < 11; ++round) {
-    const int row = 2 + round % 5;
+  const auto select = [&](int row) {
     const std::string label = WorldList()->GetValue("worlds").At(row - 1)["text"].TextOr();
-    answers.push_back(Milliseconds([&] {
+    return Milliseconds([&] {
       ClickAt(driver, label);
       Require(RunUntil([&] { return WorldList()->GetValue("world_index").ToInteger() == row; }),
               label);
       Draw();
-    }));
-  }
-  std::ranges::sort(answers);
-  AtMost("worlds: a selection answers and is drawn (median of 11)", answers[answers.size() / 2], 50,
+    });
+  };
+  // A world selected for the first time has its size measured and written into its tag.
+  std::vector<double> firsts;
+  for (int row = 2; row <= 6; ++row) firsts.push_back(select(row));
+  std::vector<double> again;
+  for (int round = 0; round < 21; ++round) again.push_back(select(2 + round % 5));
+  std::ranges::sort(again);
+  AtMost("worlds: a selection answers and is drawn (median of 21)", again[again.size() / 2], 50,
          "ms");
-  AtMost("worlds: the slowest of those selections", answers.back(), 50, "ms");
+  AtMost("worlds: the slowest of those", again.back(), 50, "ms");
+  AtMost("worlds: the slowest first selection of a world, its size written",
+         std::ranges::max(firsts), 50, "ms");
 }
 
 void MeasureSyncProgress() {
