@@ -27,6 +27,9 @@ TEST_F(ExampleJourney, ANewPlatformOffersTheExampleWorldWhichIsDownloadedAndEnte
   App& app = StartSignedIn(ann);
   app.Click("explore");
   app.Until("花园小屋");
+  app.Until([&] { return platform_.Count("GET", "/files/preview.jpg/raw") > 0; });
+  WaitForNetwork();
+  EXPECT_EQ(platform_->Requests({"GET", "/files/preview.jpg/raw"}).back().status, 200);
   app.Shot("example-explorer");
   bool loaded = false;
   const Subscription listening = Use<host::Events>().AddEventListener(
