@@ -1,4 +1,7 @@
 #include "Mod/VudodUrove/cellar/VersionChange/VersionChange.h"
+#include "Mod/VudodUrove/helper/SelectedWorld.h"
+#include "engine/data/Json.h"
+#include "engine/data/Url.h"
 #include "engine/fs/Search.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/worlds/WorldJourney.h"
@@ -27,6 +30,25 @@ class VersionJourney : public WorldJourney {
     app.UntilPage(kConsole);
     app.Click("版本");
     app.UntilPage(VersionChange::kPageName);
+  }
+
+  /// Erases every file of the house's repository, and lists that commit as an upload.
+  void UploadNothing(const std::filesystem::path& house) {
+    std::string commitId;
+    for (const fs::Entry& file :
+         fs::Search(house, {.depth = fs::kUnlimited, .folders = false}).ValueOr({})) {
+      const auto erased = platform_.Call(
+          "DELETE",
+          fmt::format("/core/v0/repos/alice%2Fworld_house/files/{}", url::Encode(file.name)), {},
+          alice_.token);
+      if (erased.status == 200)
+        commitId = json::Decode(erased.body)->operator[]("commitId").TextOr();
+    }
+    ASSERT_FALSE(commitId.empty());
+    platform_->Sql(
+        "UPDATE worlds SET extra = json_insert(extra, '$.commitIds[#]', json_object('commitId', ?, "
+        "'revision', 9, 'date', '20240315'))",
+        {commitId});
   }
 
   static Value Versions() {
@@ -71,6 +93,22 @@ TEST_F(VersionJourney, AnEarlierUploadComesBackAndAFailedDownloadLeavesTheFolder
   EXPECT_EQ(Content(house), first);
   EXPECT_TRUE(
       fs::Search(alice.data / "worlds/.switching", {.depth = fs::kUnlimited}).ValueOr({}).empty());
+}
+
+TEST_F(VersionJourney, AVersionWithoutFilesLeavesTheFolderAsItWas) {
+  App& alice = StartAliceInUploadedWorld();
+  Leave(alice);
+  const std::filesystem::path house = Folder(alice, "house");
+  const auto kept = Content(house);
+  UploadNothing(house);
+
+  OpenVersions(alice);
+  alice.Click("version_2");
+  alice.UntilClosed("Mod.VudodUrove.Progress");
+  EXPECT_FALSE(host::FindPage("Mod.VudodUrove.Progress.Finish"));
+  EXPECT_THAT(alice.notices, testing::Not(testing::Contains(testing::HasSubstr("失败"))));
+  EXPECT_EQ(Content(house), kept);
+  EXPECT_EQ(vudod::SelectedWorld::Get()->status, vudod::WorldStatus::LocalBigger);
 }
 
 }  // namespace
