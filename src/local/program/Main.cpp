@@ -4,7 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/fs/Search.h"
+#include "engine/fs/Paths.h"
+#include "local/Examples.h"
 #include "local/Server.h"
 #include "local/state/Store.h"
 
@@ -12,8 +13,6 @@ namespace tovimar::local {
 namespace {
 
 constexpr std::uint16_t kDefaultPort = 8190;
-/// Owns the example worlds. It has no password, so nobody can sign in to it.
-constexpr const char* kExampleOwner = "tovimar";
 
 fs::Path DefaultDataFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
@@ -32,27 +31,6 @@ void PrintMessage(const OutboxMessage& message) {
   if (message.channel == OutboxMessage::Channel::Picture) return;
   const bool isSms = message.channel == OutboxMessage::Channel::Sms;
   Say(fmt::format("[{} to {}] {}", isSms ? "SMS" : "e-mail", message.to, message.text));
-}
-
-WorldFiles ReadWorld(const fs::Path& folder) {
-  WorldFiles files;
-  for (const fs::Entry& file :
-       OrThrow(fs::Search(folder, {.depth = fs::kUnlimited, .folders = false}))) {
-    files[file.name] = OrThrow(fs::ReadFile(file.path));
-  }
-  return files;
-}
-
-/// Only on a new platform, so that the explorer has something to show.
-void PublishExamples(Server& server, const fs::Path& folder) {
-  const auto worlds = OrThrow(fs::Search(std::filesystem::absolute(folder), {.files = false}));
-  if (worlds.empty() || !server.Sql("SELECT 1 FROM users LIMIT 1").empty()) return;
-  server.AddUser(kExampleOwner, std::nullopt);
-  for (const fs::Entry& world : worlds) {
-    const std::int64_t id = server.Publish(kExampleOwner, world.name, ReadWorld(world.path));
-    server.Sql("INSERT OR IGNORE INTO projectTags SELECT ?, id FROM tags WHERE tagname = '场景'",
-               {id});
-  }
 }
 
 void Serve(const Options& options, const fs::Path& examples) {

@@ -203,6 +203,22 @@ TEST_F(WorldJourney, TheHomeSectionNarrowsTheListOnlyWhileItIsOpen) {
   alice.Until("house");
 }
 
+TEST_F(WorldJourney, AnHonourShowsItsCertificateUnderTheNickname) {
+  platform_->Sql("UPDATE users SET nickname = '小爱' WHERE id = ?", {alice_.id});
+  platform_->Sql("INSERT INTO honours VALUES (?, 70014, '2026-12-01T12:00:00Z')", {alice_.id});
+  App& alice = StartSignedIn(alice_);
+  alice.Click("open_worlds");
+  alice.Click("works");
+  alice.Click("section_honour");
+  alice.Click("查看证书");
+  alice.Until("荣誉证书");
+  EXPECT_TRUE(alice.Shows("小爱(alice)"));
+  EXPECT_TRUE(alice.Shows("2026-12-01"));
+  alice.Shot("worlds-certificate");
+  alice.Click("close");
+  alice.Until([&] { return !alice.Shows("荣誉证书"); });
+}
+
 TEST_F(WorldJourney, APanoramaIsCapturedUploadedAndShared) {
   App& alice = StartAliceInUploadedWorld();
   host::ApplyFilters("show_panorama");

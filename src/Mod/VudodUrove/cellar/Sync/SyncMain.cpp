@@ -1,5 +1,6 @@
 #include "Mod/VudodUrove/cellar/Sync/SyncMain.h"
 
+#include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/cellar/CreateWorld/CreateWorld.h"
 #include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
@@ -97,6 +98,12 @@ bool BackupWorld() {
   const auto archive = revision.Backup();
   if (!archive) NoticeFailure(L("备份失败：{}", archive.Message()));
   return static_cast<bool>(archive);
+}
+
+Value GetCurrentRevisionInfo() {
+  const auto world = SelectedWorld::Get();
+  if (!world || world->worldpath.empty()) return {};
+  return VudodUrove::Current().GetWorldData("revision", world->worldpath);
 }
 
 bool SyncToLocal(SyncDone done, bool noShownResult) {

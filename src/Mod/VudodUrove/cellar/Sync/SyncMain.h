@@ -4,6 +4,7 @@
 
 #include "Mod/VudodUrove/store/Ids.h"
 #include "engine/core/Callback.h"
+#include "engine/core/Value.h"
 
 /// The user's side of keeping the selected world in step with its repository: the dialogs that
 /// choose a direction, and the flows that run a sync under the progress dialog.
@@ -40,6 +41,9 @@ void CheckTagName(Callback<bool> done);
 
 /// False, after telling the user, when the folder could not be packed away.
 bool BackupWorld();
+/// What the selected world's folder records of its last sync: `id` is the commit. Nil when it
+/// records nothing, or when no world is selected.
+Value GetCurrentRevisionInfo();
 
 /// Downloads the newest commit. False, and no answer, for a world without a project. With
 /// `noShownResult` it ends without the finish page.

@@ -194,7 +194,10 @@ void UserConsole::BindRows(host::Page& page) {
             Worlds().OnSwitchWorld(index);
             Worlds().DeleteWorld();
           }));
-  page.On("version", ForRow([](std::size_t index) { Worlds().SelectVersion(index); }));
+  page.On("version", ForRow([](std::size_t index) {
+            Worlds().OnSwitchWorld(index);
+            Worlds().SelectVersion(index);
+          }));
   page.On("project", ForRow([](std::size_t index) { Worlds().OpenProject(index); }));
   page.On("turn", ForRow([&page](std::size_t number) { Worlds().ShowRows(page, number); }));
 

@@ -11,6 +11,7 @@
 #include "Mod/VudodUrove/cellar/LoginModal/ThirdPartyLogin.h"
 #include "Mod/VudodUrove/cellar/Sync/SyncMain.h"
 #include "Mod/VudodUrove/cellar/UserConsole/UserConsole.h"
+#include "Mod/VudodUrove/cellar/VersionChange/VersionChange.h"
 #include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/helper/SelectedWorld.h"
 #include "Mod/VudodUrove/service/LocalService.h"
@@ -330,8 +331,7 @@ bool WorldList::SelectVersion(std::size_t index) {
     host::ShowMessageBox({.text = L("此世界仅在本地，无需切换版本")});
     return false;
   }
-  // The version page comes with its own change.
-  return true;
+  return Use<VersionChange>().Init(world->foldername);
 }
 
 bool WorldList::OpenProject(std::size_t index) {

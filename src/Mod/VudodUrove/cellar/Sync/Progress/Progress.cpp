@@ -17,6 +17,9 @@
 namespace tovimar::vudod {
 namespace {
 
+// A frame at 60 per second, rounded up.
+constexpr auto kFrame = std::chrono::milliseconds(17);
+
 void ShowFinishPage(const std::shared_ptr<SyncRun>& run, ProjectId projectId) {
   const auto show = [run, projectId, shareUrl = WevoraService::GetShareUrl(),
                      closeBox = ShowWaitBox()](const std::optional<std::string>& code) {
@@ -82,12 +85,18 @@ void Progress::Follow(std::shared_ptr<SyncRun> run) {
 }
 
 void Progress::UpdateDataBar(std::size_t current, std::size_t total, const std::string& msg) {
-  const auto page = host::FindPage(kPageName);
-  if (!page) return;
+  if (!host::FindPage(kPageName)) return;
   log::Debug("Progress", "Totals : {} , Current : {}, Status : {}", total, current, msg);
-  page->SetValues({{"current", current},
-                   {"total", total},
-                   {"msg", msg.empty() ? L("同步中，请稍候...") : msg}});
+  dataBar_ = Record{
+      {"current", current}, {"total", total}, {"msg", msg.empty() ? L("同步中，请稍候...") : msg}};
+  // A sync reports each file twice, often many files a frame, and each change redraws the page.
+  if (!frame_.IsActive()) ShowDataBar();
+}
+
+void Progress::ShowDataBar() {
+  if (dataBar_.empty()) return;
+  if (const auto page = host::FindPage(kPageName)) page->SetValues(std::exchange(dataBar_, {}));
+  frame_ = Timer::After(kFrame, [this] { ShowDataBar(); });
 }
 
 void Progress::Finish(bool showFinishPage) {
@@ -111,6 +120,8 @@ void Progress::ClosePage() {
   host::ClosePage(kOperatePageName);
   host::ClosePage(kPageName);
   stopping_.Stop();
+  frame_.Stop();
+  dataBar_ = {};
   syncInstance_.reset();
   broke_ = false;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Mod/VudodUrove/service/SyncService/SyncRun.h"
+#include "engine/core/Value.h"
 #include "engine/runtime/Timer.h"
 
 namespace tovimar::vudod {
@@ -21,6 +22,8 @@ class Progress {
   void Init(Callback<> onStopped);
   /// Gives it the run; null, for one that did not start, closes it.
   void Follow(std::shared_ptr<SyncRun> run);
+  /// Shown at once, unless the page was changed within the last frame; then the newest of the
+  /// reports that came meanwhile is shown at the end of that frame.
   void UpdateDataBar(std::size_t current, std::size_t total, const std::string& msg);
   /// The run is closed with the finish page, or at once when there is none to show.
   void Finish(bool showFinishPage);
@@ -32,7 +35,12 @@ class Progress {
   bool GetBroke() const { return broke_; }
 
  private:
+  void ShowDataBar();
+
   std::shared_ptr<SyncRun> syncInstance_;
+  /// The report that waits for the frame to end; empty when none does.
+  Record dataBar_;
+  Timer frame_;
   Callback<> onStopped_;
   bool broke_ = false;
   Timer stopping_;
