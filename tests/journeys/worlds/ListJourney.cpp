@@ -67,6 +67,49 @@ TEST_F(WorldJourney, ACancelledUploadShowsNoFinishPageAndARetryCompletesIt) {
   EXPECT_EQ(platform_.Count("POST", "revision.xml"), 1);
 }
 
+TEST_F(WorldJourney, ACancelledDownloadEntersNothingAndARetryCompletesIt) {
+  App& alice = StartAliceInUploadedWorld();
+  Leave(alice);
+  platform_->Publish("alice", "house",
+                     {{"revision.xml", "99"}, {"a.txt", "first"}, {"b.txt", "second"}});
+  // Each of the two stopped runs waits on its first file until the button has been pressed; the
+  // file in flight is still written.
+  for (const char* file : {"a.txt/raw", "b.txt/raw"})
+    platform_->AddFault({.on = {"GET", file}, .kind = local::Fault::Kind::Hold});
+  const auto downloadUntil = [&](const char* file) {
+    alice.Click("enter_world");
+    alice.UntilPage("Mod.VudodUrove.StartSync");
+    alice.Click("online");
+    alice.Click("confirm");
+    alice.Until([&] { return platform_.Count("GET", file) > 0; });
+  };
+  const auto press = [&](std::string_view button) {
+    alice.Click(button);
+    platform_->ReleaseHeld();
+    alice.UntilClosed("Mod.VudodUrove.Progress");
+    WaitForNetwork();
+  };
+
+  alice.Click("open_worlds");
+  alice.Until("线上较新");
+  downloadUntil("a.txt/raw");
+  alice.Shot("worlds-download-progress");
+  press("stop");
+  EXPECT_FALSE(host::FindPage("Mod.VudodUrove.Progress.Finish"));
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
+
+  downloadUntil("b.txt/raw");
+  press("again");
+  alice.UntilPage("Mod.VudodUrove.StartSync");
+  alice.Click("online");
+  alice.Click("confirm");
+  alice.UntilPage("Mod.VudodUrove.Progress.Finish");
+  alice.Click("done");
+  WaitForNetwork();
+  EXPECT_EQ(ReadFile(Folder(alice, "house") / "a.txt"), "first");
+  EXPECT_EQ(ReadFile(Folder(alice, "house") / "b.txt"), "second");
+}
+
 TEST_F(WorldJourney, AWorldIsRenamedAndThenDeletedOnBothSidesButNotWhileEntered) {
   App& alice = StartAliceInUploadedWorld();
   alice.Command("/menu file.loadworld");
