@@ -196,8 +196,11 @@ TEST_F(WorldJourney, AnApplicantIsAcceptedAndFindsTheWorldOccupiedUntilItsOwnerL
 TEST_F(WorldJourney, TheExitDialogRatesTheEnteredWorldAndOpensWithoutANetwork) {
   App& alice = StartAliceInUploadedWorld();
   PlaceMark(alice, 211);
+  const std::filesystem::path preview = Folder(alice, "house") / host::kPreviewFile;
+  std::filesystem::remove(preview);
   alice.Command("/menu file.exit");
   alice.Until("我的作品");
+  EXPECT_TRUE(std::filesystem::exists(preview));
   alice.Click("star_4");
   alice.Until("已评分");
   alice.Shot("worlds-exit");
