@@ -119,6 +119,13 @@ TEST_F(WorldJourney, AnOfflinePackageIsFetchedOnceAndOpensWithoutThePlatform) {
   platform_.GoDown();
   bob.Restart();
   bob.Click("offline");
+  // The record of the project stays, but not its archive.
+  const std::filesystem::path downloads = bob.data / host::kDownloadsFolder;
+  std::filesystem::rename(downloads, bob.data / "aside");
+  bob.Command(fmt::format("/loadworld -e {}", house_));
+  bob.Until("无效的世界文件");
+  bob.Click("OK");
+  std::filesystem::rename(bob.data / "aside", downloads);
   UntilEntered(bob, [&] { bob.Command(fmt::format("/loadworld -e {}", house_)); });
   EXPECT_EQ(BlockAtMark(bob), 10);
 }
