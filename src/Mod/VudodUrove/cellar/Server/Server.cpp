@@ -1,8 +1,8 @@
 #include "Mod/VudodUrove/cellar/Server/Server.h"
 
+#include "Mod/VudodUrove/cellar/UserConsole/WorldList.h"
 #include "Mod/VudodUrove/helper/Utils.h"
 #include "Mod/VudodUrove/service/SocketService.h"
-#include "Mod/VudodUrove/service/SyncService/Compare.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "host/online/NetworkMain.h"
 #include "host/ui/MessageBox.h"
@@ -40,7 +40,8 @@ void ShowPage() {
   page->On("connect", [page](Args args) {
     Connect(*page, args[0].TextOr(), args[1].ToInteger().value_or(-1));
   });
-  Compare::RefreshWorldList();
+  // Also into the console, when that is open.
+  Use<console::WorldList>().RefreshCurrentServerList();
 }
 
 }  // namespace tovimar::vudod::Server
