@@ -17,6 +17,11 @@ void OpenConsole(App& app) {
   app.UntilPage(kConsole);
 }
 
+gui::Rect Box(App& app, std::string_view control) {
+  const auto found = app.GetDriver().Find(control);
+  return found ? found->rect : gui::Rect{};
+}
+
 Value LockHolder(LocalPlatform& platform) {
   const List locks = platform->Sql("SELECT userId FROM locks");
   return locks.empty() ? Value() : locks.front()["userId"];
@@ -42,6 +47,17 @@ TEST_F(WorldJourney, TheConsoleDownloadsLocksAndEntersAnOnlineWorldWhichAnotherF
   // Leaving saved the world once more.
   alice.Until("本地版本更加新");
   alice.Shot("worlds-console-newer");
+  alice.Click("search");
+  alice.Click("begin_rename");
+  alice.Shot("worlds-console-tools");
+  // The search line and the rename line are open together, one above the other.
+  for (const char* lower : {"new_name", "rename_ok", "rename_cancel"}) {
+    for (const char* upper : {"search_text", "do_search", "enter_by_id"}) {
+      EXPECT_TRUE(Box(alice, lower).Intersection(Box(alice, upper)).IsEmpty()) << lower << upper;
+    }
+  }
+  EXPECT_TRUE(Box(alice, "new_name").Intersection(Box(alice, "进入")).IsEmpty());
+  alice.Click("rename_cancel");
   alice.Click("进入");
   alice.Until("世界被占用");
   EXPECT_TRUE(alice.Shows("bobby正在以独占模式编辑世界house"));
