@@ -2,6 +2,7 @@
 #include "Mod/VudodUrove/cellar/UserConsole/UserConsole.h"
 #include "Mod/VudodUrove/cellar/UserConsole/WorldList.h"
 #include "Mod/VudodUrove/service/LocalService.h"
+#include "Mod/VudodUrove/service/WevoraService.h"
 #include "engine/fs/Files.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
@@ -64,6 +65,26 @@ TEST_F(UserConsoleTest, ARefreshWhileClosedStoresTheListAndSelectsNothing) {
   Console().ClosePage();
   EXPECT_FALSE(Console().IsShowUserConsole());
   EXPECT_TRUE(GetStore().Get("page/Mod.VudodUrove.UserConsole").IsNil());
+}
+
+TEST_F(UserConsoleTest, OnlyTheFirstOpeningSignsInWithAStoredToken) {
+  platform_.AddUser("alice");
+  const std::string token = platform_->IssueToken("alice");
+  GetStore().Set(keys::kToken, token);
+  ASSERT_FALSE(WevoraService::IsSignedIn());
+
+  EXPECT_FALSE(Console().ShowPage());
+  WaitUntil([] { return WevoraService::IsSignedIn() && !Worlds().IsRefreshing(); });
+  Console().ClosePage();
+
+  Use<WevoraServiceSession>().Logout();
+  WaitForNetwork();
+  GetStore().Set(keys::kToken, token);
+  const int profiles = platform_.Count("GET", "/users/profile");
+  Open();
+  WaitForNetwork();
+  EXPECT_FALSE(WevoraService::IsSignedIn());
+  EXPECT_EQ(platform_.Count("GET", "/users/profile"), profiles);
 }
 
 TEST_F(UserConsoleTest, ClosingInsideAWorldGivesItBackItsRecord) {
