@@ -186,6 +186,7 @@ TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) 
   UntilEntered(bob, [&] { bob.Click(fmt::format("download_{}", house_)); });
   EXPECT_EQ(BlockAtMark(bob), 10);
   EXPECT_THAT(ReadFile(bob.data / "local_data/projects.json"), HasSubstr("archiveUrl"));
+  EXPECT_THAT(OpenWorld(), HasSubstr(std::string(host::kDownloadsFolder) + "/"));
 
   bob.Command("/sendevent dead");
   bob.Command("/sendevent dead");
