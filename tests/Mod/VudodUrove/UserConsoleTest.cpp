@@ -87,6 +87,16 @@ TEST_F(UserConsoleTest, OnlyTheFirstOpeningSignsInWithAStoredToken) {
   EXPECT_EQ(platform_.Count("GET", "/users/profile"), profiles);
 }
 
+TEST_F(UserConsoleTest, AWorldEnteredByAnyRoadClosesTheConsole) {
+  const std::string path = CreateWorld("house");
+  Open();
+  // Signed out, the console leaves the world to the host.
+  EXPECT_TRUE(Worlds().EnterWorld(Row("house")));
+  WaitUntil([] { return GetStore().GetOr(keys::kLoadWorldFinish); });
+  EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), testing::EndsWith(path));
+  EXPECT_FALSE(Console().IsShowUserConsole());
+}
+
 TEST_F(UserConsoleTest, ClosingInsideAWorldGivesItBackItsRecord) {
   const std::string entered = CreateWorld("entered");
   CreateWorld("other");

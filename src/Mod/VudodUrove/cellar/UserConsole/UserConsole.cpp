@@ -14,6 +14,7 @@
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/data/Pattern.h"
+#include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/Shell.h"
 #include "host/core/Translation.h"
@@ -144,6 +145,10 @@ void UserConsole::Bind(host::Page& page) {
 
   // Closing by the frame also gives the entered world back its record.
   page.On("close", [this] { ClosePage(); });
+  // Not every road into a world passes through the console's own entry, nor should it stay over
+  // the world that has loaded.
+  page.WhileOpen().Keep(Use<host::Events>().AddEventListener(
+      host::kWorldLoaded, [this](const Value&) { ClosePage(); }));
   page.On("new_world", [this] { CreateNewWorld(); });
   page.On("import_world", OnImportWorld);
   page.On("official_worlds", [] { OnClickOfficialWorlds(); });
