@@ -166,6 +166,18 @@ function OnReady() Note("page " .. GetRef("last"):GetAttrValue("id")) end
   EXPECT_EQ(BoxOf("outside").GetSize(), (gui::Size{22, 0}));
 }
 
+TEST_F(ComponentTest, SlotsPassedIntoAnotherComponentShowTheirAuthorsContent) {
+  Write("frame.html", "<template><p>[</p><slot/><p>]</p></template>");
+  Write("dialog.html", R"(<template>
+  <Frame><slot name="head"/></Frame><Frame><div><slot/></div></Frame>
+</template>
+<script>RegisterComponent("Frame", "frame.html")</script>)");
+  Write("page.html", R"(<template><Dialog><p slot="head">{{who}}</p><p>body</p></Dialog></template>
+<script>RegisterComponent("Dialog", "dialog.html") who = "head"</script>)");
+  window_ = Page::Show({}, {.url = "page.html"});
+  EXPECT_EQ(Shown(), "[|head|]|[|body|]");
+}
+
 TEST_F(ComponentTest, ChangingSrcReloadsAndKeepsBoundAttributes) {
   Write("a.html", "<template>a{{n}}</template><script src='a.zem'/>");
   Write("a.zem", "n = GetAttrValue('n', 0)");

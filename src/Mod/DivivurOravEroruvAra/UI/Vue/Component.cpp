@@ -154,17 +154,11 @@ void Component::InitSlotXmlNode() {
       content.children.push_back(ShareNode(node, inner));
   }
   slotContents_.try_emplace("default", std::move(unnamed));
-  ownSlotNodes_ = FindSlotNodes(*node);
 }
 
 const Component::SlotContent* Component::FindSlotContent(std::string_view name) const {
   const auto found = slotContents_.find(name);
   return found == slotContents_.end() ? nullptr : &found->second;
-}
-
-bool Component::HasSlotNode(const xml::Node& node) const {
-  return std::ranges::count(ownSlotNodes_, &node) ||
-         (file_ && std::ranges::count(file_->slots, &node));
 }
 
 Component* Component::GetParentComponent() const { return NearestComponent(GetParentElement()); }

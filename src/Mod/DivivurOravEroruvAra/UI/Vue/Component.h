@@ -63,8 +63,6 @@ class Component : public Element {
 
   /// Null when nothing was written for the slot. `name` is in lower case.
   const SlotContent* FindSlotContent(std::string_view name) const;
-  /// Whether a `slot` node is in its template or between its tags.
-  bool HasSlotNode(const xml::Node& node) const;
 
  protected:
   /// For an element that has no file.
@@ -107,7 +105,6 @@ class Component : public Element {
   StringMap<ElementClassPtr> components_;
   StringMap<std::weak_ptr<Element>> refs_;
   StringMap<SlotContent> slotContents_;
-  std::vector<const xml::Node*> ownSlotNodes_;
   bool loading_ = false;
   bool compiled_ = false;
 };

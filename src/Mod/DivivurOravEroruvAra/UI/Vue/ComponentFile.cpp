@@ -73,7 +73,6 @@ ComponentFile::Ptr Split(Result<xml::Node> parsed, std::string name, std::string
   const XmlNodePtr document = ShareNode(*std::move(parsed));
   if (const xml::Node* node = xml::SelectFirst(*document, "//template")) {
     file->templateNode = ShareNode(document, *node);
-    file->slots = FindSlotNodes(*node);
   }
   if (const xml::Node* node = xml::SelectFirst(*document, "//script")) {
     const auto linesAbove = std::ranges::count(text.substr(0, text.find("<script")), '\n');
@@ -115,19 +114,6 @@ ComponentFile::Ptr ComponentFile::FromTemplate(const Value& source) {
   auto tree = xml::FromValue(script::Copy(source));
   if (!tree) return Split(Fail("it is neither a text nor a node"), "template");
   return Split(xml::Node{.children = {*std::move(tree)}}, "template");
-}
-
-std::vector<const xml::Node*> FindSlotNodes(const xml::Node& root) {
-  std::vector<const xml::Node*> slots;
-  for (std::vector pending{&root}; !pending.empty();) {
-    const xml::Node* node = pending.back();
-    pending.pop_back();
-    for (const xml::Node& child : node->children) {
-      if (text::EqualsIgnoringCase(child.name, "slot")) slots.push_back(&child);
-      pending.push_back(&child);
-    }
-  }
-  return slots;
 }
 
 }  // namespace tovimar::ruz::ui

@@ -24,8 +24,6 @@ struct ComponentFile {
   /// For messages.
   std::string name = "template";
   XmlNodePtr templateNode;
-  /// The `slot` nodes in the template.
-  std::vector<const xml::Node*> slots;
   std::optional<Result<script::Chunk>> script;
   /// The address of a script that runs after that one.
   std::string scriptSource;
@@ -35,8 +33,5 @@ struct ComponentFile {
 
 /// A component file's text as XML: without its comments, and with its scripts as CDATA.
 std::string PrepareComponentText(std::string text);
-
-/// The `slot` nodes below a node, in any case and at any depth.
-std::vector<const xml::Node*> FindSlotNodes(const xml::Node& root);
 
 }  // namespace tovimar::ruz::ui

@@ -6,7 +6,7 @@ namespace tovimar::ruz::ui {
 
 Element* Slot::Init(const XmlNodePtr& xmlNode, Window* window, Element* parent) {
   slotName_ = text::ToLower(xmlNode->attr["name"].TextOr("default"));
-  const Component* owner = owner_ = FindOwner(*xmlNode, parent);
+  const Component* owner = owner_ = FindOwner(parent);
   const SlotContent* found = owner ? owner->FindSlotContent(slotName_) : nullptr;
   if (!found) return nullptr;
 
@@ -24,18 +24,18 @@ Element* Slot::Init(const XmlNodePtr& xmlNode, Window* window, Element* parent) 
   return this;
 }
 
-/// A slot inside the very content that it would show passes on the content of the next component
-/// out, as in <Frame><slot/></Frame>.
-Component* Slot::FindOwner(const xml::Node& node, const Element* parent) const {
-  std::vector<const Component*> showing;
-  Component* const nearest = NearestComponent(parent);
-  for (Component* outer = nearest; outer; outer = outer->GetParentComponent()) {
-    if (const auto* slot = dynamic_cast<const Slot*>(outer); slot && slot->slotName_ == slotName_) {
-      showing.push_back(slot->owner_);
+/// The component in whose template the slot is written: the nearest one around it, passing over
+/// each component whose content the slot lies in, as in <Frame><slot name="head"/></Frame>.
+Component* Slot::FindOwner(const Element* parent) {
+  std::vector<const Component*> contentOf;
+  for (Component* outer = NearestComponent(parent); outer; outer = outer->GetParentComponent()) {
+    if (const auto* slot = dynamic_cast<const Slot*>(outer)) {
+      contentOf.push_back(slot->owner_);
+    } else if (std::ranges::count(contentOf, outer) == 0) {
+      return outer;
     }
-    if (outer->HasSlotNode(node) && std::ranges::count(showing, outer) == 0) return outer;
   }
-  return showing.empty() ? nearest : nullptr;
+  return nullptr;
 }
 
 }  // namespace tovimar::ruz::ui

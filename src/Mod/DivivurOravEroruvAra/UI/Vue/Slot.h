@@ -16,7 +16,7 @@ class Slot final : public Component {
   const std::string& GetSourceName() const override { return sourceName_; }
 
  private:
-  Component* FindOwner(const xml::Node& node, const Element* parent) const;
+  static Component* FindOwner(const Element* parent);
 
   std::string slotName_;
   std::string sourceName_;
