@@ -134,7 +134,7 @@ void DescribeServices(Description& sandbox) {
   sandbox.Method("EnterMainWorld", host::TamberlynLoginAdapter::EnterWorld)
       .Method("GetUserInfo", [] { return Use<host::WeVoraItemManager>().GetProfile(); })
       .Method("GetSystemUser", SystemUser)
-      .Method("GetSystemMessageBox", [messageBox] { return messageBox; })
+      .Method("GetSystemMessageBox", [messageBox]() -> const Value& { return messageBox; })
       .Method("GetTimeStamp", [] {
         return std::chrono::floor<std::chrono::milliseconds>(Now().time_since_epoch()).count();
       });

@@ -19,7 +19,10 @@ namespace {
 
 namespace wevora = host::wevora;
 
-Value Or(const Value& value, Value fallback) { return value.IsNil() ? std::move(fallback) : value; }
+Value Or(const Value& value, Value fallback) {
+  if (value.IsNil()) return fallback;
+  return value;
+}
 
 }  // namespace
 

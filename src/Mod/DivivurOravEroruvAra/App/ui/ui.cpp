@@ -168,7 +168,7 @@ Value Ui::GetGlobalTable(const Value& g, bool reset) {
 
 ScopePtr Ui::GetGlobalScope() {
   if (auto existing = globalScope_.AsObject<Scope>()) return existing;
-  const ScopePtr scope = Scope::New();
+  ScopePtr scope = Scope::New();
   globalScope_ = scope;
   scope->SetMetaTable(GetGlobalTable());
   scope->GetRawData()->Set(Scope::kWriteHook, script::Wrap(lifetime_, [this] { RefreshWindow(); }));

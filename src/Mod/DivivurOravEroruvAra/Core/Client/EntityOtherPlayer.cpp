@@ -90,7 +90,7 @@ void EntityOtherPlayer::UpdateEntityActionState() {
 
 void EntityOtherPlayer::ApplyAnimation() {
   std::optional<int> id = GetAnimId();
-  const bool strides = id == host::anim_id::kWalk || id == host::anim_id::kRun;
+  const bool strides = id && (*id == host::anim_id::kWalk || *id == host::anim_id::kRun);
   if (strides && GetSmoothFrames() == 0) id = host::anim_id::kStand;
   if (id && id != std::exchange(lastAnimId_, id)) PlayAnimId(*id);
 }

@@ -41,7 +41,7 @@ ComponentClass::Ptr Registry::Register(const Value& tagname, const Value& tagcla
     return nullptr;
   }
   if (!map) map = &global_;
-  const ComponentClass::Ptr made = ComponentClass::Extend(tagclass);
+  ComponentClass::Ptr made = ComponentClass::Extend(tagclass);
   if (!made) {
     const auto known = map->find(tagname.TextOr());
     return known == map->end() ? Find(tagname.TextOr()) : known->second;

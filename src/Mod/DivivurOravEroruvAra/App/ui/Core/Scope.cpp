@@ -35,7 +35,7 @@ struct Scopes {
 
 /// A table that has become a scope already is that scope wherever it is met again.
 ScopePtr Convert(const TablePtr& table, bool deep, std::map<TablePtr, ScopePtr>& converted) {
-  const ScopePtr scope = converted[table] = std::make_shared<Scope>(deep);
+  ScopePtr scope = converted[table] = std::make_shared<Scope>(deep);
   for (auto& [key, value] : table->Entries()) {
     const auto inner = value.AsObject<script::Table>();
     if (const auto known = converted.find(inner); known != converted.end()) {
