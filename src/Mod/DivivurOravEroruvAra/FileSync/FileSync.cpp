@@ -40,16 +40,16 @@ FileSync::FileSync() : handlerFile_(Use<RUZ>().IsServer ? kServerFile : kClientF
 }
 
 void FileSync::SetIpPort(const std::string& ip, const std::string& port) const {
-  Send({{"action", kSetIpPort}, {"ip", ip}, {"port", port}});
+  Send(SetIpPortMessage(ip, port));
 }
 
-void FileSync::GetSyncFileList() const { Send({{"action", kGetSyncFileList}}); }
+void FileSync::GetSyncFileList() const { Send(ActionMessage(kGetSyncFileList)); }
 
 void FileSync::GetSyncFile(const std::string& filepath) const {
-  Send({{"action", kGetSyncFile}, {"filepath", filepath}});
+  Send(GetSyncFileMessage(filepath));
 }
 
-void FileSync::Refresh() const { Send({{"action", kRefresh}}); }
+void FileSync::Refresh() const { Send(ActionMessage(kRefresh)); }
 
 void FileSync::Send(Record data) const {
   Runtime::Current().Deliver(kState, handlerFile_, {std::move(data)});

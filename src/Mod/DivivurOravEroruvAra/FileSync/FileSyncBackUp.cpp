@@ -48,7 +48,7 @@ class Worker {
     if (action == kSetSyncFile) store_.SetSyncFile(msg["filecache"]);
     if (action != kSetSyncFileList) return;
     store_.SetSyncFileList(msg["filelist"], [this](const std::string& filepath) {
-      Send(Record{{"action", kGetSyncFile}, {"filepath", filepath}});
+      Send(GetSyncFileMessage(filepath));
     });
   }
 
@@ -76,17 +76,16 @@ FileSyncBackUp::FileSyncBackUp() {
 }
 
 void FileSyncBackUp::SetIpPort(const std::string& ip, const std::string& port) const {
-  Runtime::Current().Deliver(kState, kFile,
-                             {Record{{"action", kSetIpPort}, {"ip", ip}, {"port", port}}});
+  Runtime::Current().Deliver(kState, kFile, {SetIpPortMessage(ip, port)});
 }
 
-void FileSyncBackUp::GetSyncFileList() const { PostRequest({{"action", kGetSyncFileList}}); }
+void FileSyncBackUp::GetSyncFileList() const { PostRequest(ActionMessage(kGetSyncFileList)); }
 
 void FileSyncBackUp::GetSyncFile(const std::string& filepath) const {
-  PostRequest({{"action", kGetSyncFile}, {"filepath", filepath}});
+  PostRequest(GetSyncFileMessage(filepath));
 }
 
-void FileSyncBackUp::Refresh() const { PostRequest({{"action", kRefresh}}); }
+void FileSyncBackUp::Refresh() const { PostRequest(ActionMessage(kRefresh)); }
 
 void FileSyncBackUp::PostRequest(Record request) {
   Runtime::Current().Deliver(kState, kFile,

@@ -47,7 +47,7 @@ void NetClientHandler::HandleLocalMsg(const Value& msg) {
 
 void NetClientHandler::HandleRequest(std::string_view action, const Value& msg) {
   if (action == kRefresh) Use<Common>().ClearSyncFileCache();
-  if (action == kRefresh || action == kGetSyncFileList) Send(Record{{"action", kGetSyncFileList}});
+  if (action == kRefresh || action == kGetSyncFileList) Send(ActionMessage(kGetSyncFileList));
   if (action == kGetSyncFile) Send(msg);
 }
 
@@ -69,7 +69,7 @@ void NetClientHandler::OnReceive(const Value& msg) {
 void NetClientHandler::RequestWanted() {
   for (; unanswered_ < kMostUnanswered && !wanted_.empty(); wanted_.pop_front()) {
     ++unanswered_;
-    Send(Record{{"action", kGetSyncFile}, {"filepath", wanted_.front()}});
+    Send(GetSyncFileMessage(wanted_.front()));
   }
 }
 

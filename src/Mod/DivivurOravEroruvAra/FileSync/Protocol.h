@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
@@ -24,6 +25,15 @@ inline constexpr std::string_view kGetSyncFileList = "GetSyncFileList";
 inline constexpr std::string_view kGetSyncFile = "GetSyncFile";
 inline constexpr std::string_view kSetSyncFileList = "SetSyncFileList";
 inline constexpr std::string_view kSetSyncFile = "SetSyncFile";
+
+/// A message that is its action alone.
+inline Record ActionMessage(std::string_view action) { return {{"action", action}}; }
+inline Record SetIpPortMessage(const std::string& ip, const std::string& port) {
+  return {{"action", kSetIpPort}, {"ip", ip}, {"port", port}};
+}
+inline Record GetSyncFileMessage(const std::string& filepath) {
+  return {{"action", kGetSyncFile}, {"filepath", filepath}};
+}
 
 inline DebugChannel& FileSyncDebug() { return GetModuleDebug("FileSyncDebug"); }
 
