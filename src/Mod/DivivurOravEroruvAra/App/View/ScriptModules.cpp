@@ -43,29 +43,24 @@ WevoraApi::Request ReadRequest(const Value& record) {
   return request;
 }
 
+/// A gateway call as a script makes it: with one argument, and then perhaps a callback.
+template <typename Argument>
+Value ScriptCall(std::optional<Answer> (*call)(Argument, WevoraApi::Callback)) {
+  return script::Wrap([call](const std::decay_t<Argument>& argument, const Value& callback) {
+    return Answered(callback,
+                    [&](WevoraApi::Callback done) { return call(argument, std::move(done)); });
+  });
+}
+
 Value ApiModule() {
-  return Record{
-      {"GetBaseUrl", script::Wrap(WevoraApi::GetBaseUrl)},
-      {"HttpRequest", script::Wrap([](const Value& request, const Value& callback) {
-         return Answered(callback, [&](WevoraApi::Callback done) {
-           return WevoraApi::HttpRequest(ReadRequest(request), std::move(done));
-         });
-       })},
-      {"GetUserDetail", script::Wrap([](const std::string& username, const Value& callback) {
-         return Answered(callback, [&](WevoraApi::Callback done) {
-           return WevoraApi::GetUserDetail(username, std::move(done));
-         });
-       })},
-      {"GetUserProjects", script::Wrap([](const Value& userId, const Value& callback) {
-         return Answered(callback, [&](WevoraApi::Callback done) {
-           return WevoraApi::GetUserProjects(userId, std::move(done));
-         });
-       })},
-      {"IsFollow", script::Wrap([](const Value& userId, const Value& callback) {
-         return Answered(callback, [&](WevoraApi::Callback done) {
-           return WevoraApi::IsFollow(userId, std::move(done));
-         });
-       })}};
+  const auto httpRequest = [](const Value& request, WevoraApi::Callback done) {
+    return WevoraApi::HttpRequest(ReadRequest(request), std::move(done));
+  };
+  return Record{{"GetBaseUrl", script::Wrap(WevoraApi::GetBaseUrl)},
+                {"HttpRequest", ScriptCall(+httpRequest)},
+                {"GetUserDetail", ScriptCall(WevoraApi::GetUserDetail)},
+                {"GetUserProjects", ScriptCall(WevoraApi::GetUserProjects)},
+                {"IsFollow", ScriptCall(WevoraApi::IsFollow)}};
 }
 
 /// The operations that every view has.
