@@ -39,9 +39,7 @@ int BuildModel(const CadOptions& options) {
   auto properties = ParseProperties(options.properties);
   if (!properties) return Complain(properties.Message(), kUsageError);
   const fs::Path output = OutputPath(options);
-  if (std::error_code missing; std::filesystem::equivalent(options.input, output, missing)) {
-    return Complain("the output would replace the input", kUsageError);
-  }
+  if (const auto refused = RefuseToReplace(options.input, output)) return *refused;
 
   const cad::BuildOutput built = BuildCadInput(options.input, *std::move(properties));
   const std::string_view log = text::Trim(built.log);

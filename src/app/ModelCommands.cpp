@@ -152,10 +152,7 @@ int RunVoxelize(const VoxelizeOptions& options) {
   if (format != ".bmax" && format != ".stl") {
     return Complain("the output must end in .bmax or .stl", kUsageError);
   }
-  if (std::error_code missing;
-      std::filesystem::equivalent(options.input, options.output, missing)) {
-    return Complain("the output would replace the input", kUsageError);
-  }
+  if (const auto refused = RefuseToReplace(options.input, options.output)) return *refused;
   return Run([&] { return Voxelize(options); });
 }
 
