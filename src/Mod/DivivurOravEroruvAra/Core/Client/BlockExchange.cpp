@@ -14,37 +14,40 @@ using namespace sync_block;
 
 DebugChannel& Log() { return Use<RUZ>().BlockSyncDebug; }
 
-std::vector<std::int64_t> ReadIndices(const Value& data) {
-  return FromValue<std::vector<std::int64_t>>(data["blockIndexList"])
-      .value_or(std::vector<std::int64_t>());
+std::vector<std::int64_t> Indices(const BlockExchangeStep& step) {
+  return step.blockIndexList.value_or(std::vector<std::int64_t>());
 }
 
 }  // namespace
 
 void BlockExchange::Handle(const Value& data) {
-  const std::string state = data["state"].TextOr();
+  const auto step = FromValue<BlockExchangeStep>(data);
+  if (!step) return;
+  const std::string& state = step->state;
   if (state == kBegin) return HandleSyncBlock_Begin();
-  if (state == kRequestBlockIndexList) return HandleSyncBlock_RequestBlockIndexList(data);
-  if (state == kResponseBlockIndexList) return HandleSyncBlock_ResponseBlockIndexList(data);
-  if (state == kRequestSyncBlock) return HandleSyncBlock_RequestSyncBlock(data);
-  if (state == kResponseSyncBlock) return HandleSyncBlock_ResponseSyncBlock(data);
+  if (state == kRequestBlockIndexList) return HandleSyncBlock_RequestBlockIndexList(*step);
+  if (state == kResponseBlockIndexList) return HandleSyncBlock_ResponseBlockIndexList(*step);
+  if (state == kRequestSyncBlock) return HandleSyncBlock_RequestSyncBlock(*step);
+  if (state == kResponseSyncBlock) return HandleSyncBlock_ResponseSyncBlock(*step);
   if (state == kFinish) return HandleSyncBlock_Finish();
 }
 
 void BlockExchange::HandleSyncBlock_Begin() {
   Log()({"同步世界所有方块信息开始"});
-  Send(kRequestBlockIndexList, GetPlayerId());
+  Send({.state = std::string(kRequestBlockIndexList), .playerId = GetPlayerId()});
 }
 
-void BlockExchange::HandleSyncBlock_RequestBlockIndexList(const Value& data) const {
-  const auto indices = world_.GetBlockManager().GetRecordedIndices();
+void BlockExchange::HandleSyncBlock_RequestBlockIndexList(const BlockExchangeStep& step) const {
+  auto indices = world_.GetBlockManager().GetRecordedIndices();
   Log().Format("处理玩家请求方块索引列表请求, playerId = {}, blockCount = {}",
-               data["playerId"].ToString(), indices.size());
-  Send(kResponseBlockIndexList, data["playerId"], {{"blockIndexList", ToValue(indices)}});
+               ToValue(step.playerId).ToString(), indices.size());
+  Send({.state = std::string(kResponseBlockIndexList),
+        .playerId = step.playerId,
+        .blockIndexList = std::move(indices)});
 }
 
-void BlockExchange::HandleSyncBlock_ResponseBlockIndexList(const Value& data) {
-  const auto indices = ReadIndices(data);
+void BlockExchange::HandleSyncBlock_ResponseBlockIndexList(const BlockExchangeStep& step) {
+  const auto indices = Indices(step);
   needSyncBlockIndexList_.insert(indices.begin(), indices.end());
   needSyncBlockCount_ = std::ssize(indices);
   needSyncRequestCount_ = 0;
@@ -52,10 +55,12 @@ void BlockExchange::HandleSyncBlock_ResponseBlockIndexList(const Value& data) {
                needSyncBlockCount_, needSyncRequestCount_);
   if (indices.empty()) return HandleSyncBlock_Finish();
 
-  List batch;
+  std::vector<std::int64_t> batch;
   const auto request = [&] {
     ++needSyncRequestCount_;
-    Send(kRequestSyncBlock, GetPlayerId(), {{"blockIndexList", std::exchange(batch, {})}});
+    Send({.state = std::string(kRequestSyncBlock),
+          .playerId = GetPlayerId(),
+          .blockIndexList = std::exchange(batch, {})});
   };
   for (const std::int64_t index : needSyncBlockIndexList_) {
     batch.push_back(index);
@@ -64,17 +69,19 @@ void BlockExchange::HandleSyncBlock_ResponseBlockIndexList(const Value& data) {
   if (!batch.empty()) request();
 }
 
-void BlockExchange::HandleSyncBlock_RequestSyncBlock(const Value& data) const {
+void BlockExchange::HandleSyncBlock_RequestSyncBlock(const BlockExchangeStep& step) const {
   List blocks;
-  for (const std::int64_t index : ReadIndices(data)) {
+  for (const std::int64_t index : Indices(step)) {
     const auto block = world_.GetBlockManager().GetRecordedBlock(index);
     if (block) blocks.push_back(block->WritePacket());
   }
-  Send(kResponseSyncBlock, data["playerId"], {{"blockList", std::move(blocks)}});
+  Send({.state = std::string(kResponseSyncBlock),
+        .playerId = step.playerId,
+        .blockList = std::move(blocks)});
 }
 
-void BlockExchange::HandleSyncBlock_ResponseSyncBlock(const Value& data) {
-  for (const Value& entry : data["blockList"].Items()) {
+void BlockExchange::HandleSyncBlock_ResponseSyncBlock(const BlockExchangeStep& step) {
+  for (const Value& entry : step.blockList.value_or(List())) {
     // A block may start a script that leaves the world.
     NetClientHandler* handler = world_.GetNetHandler();
     if (!handler) return;
@@ -94,17 +101,16 @@ void BlockExchange::HandleSyncBlock_ResponseSyncBlock(const Value& data) {
 void BlockExchange::HandleSyncBlock_Finish() {
   Log()({"同步世界所有方块信息完成"});
   needSyncBlockIndexList_.clear();
-  Send(kFinish, GetPlayerId());
+  Send({.state = std::string(kFinish), .playerId = GetPlayerId()});
 }
 
-Value BlockExchange::GetPlayerId() const {
+std::optional<std::int64_t> BlockExchange::GetPlayerId() const {
   const auto& player = world_.GetPlayerManager().GetMainPlayer();
-  return player ? Value(player->GetEntityId()) : Value();
+  return player ? std::optional(player->GetEntityId()) : std::nullopt;
 }
 
-void BlockExchange::Send(std::string_view state, const Value& playerId, Record data) const {
-  data.Merge({{"state", state}, {"playerId", playerId}});
-  world_.AddToSendQueue(PacketGeneral(std::string(actions::kSyncBlock), std::move(data)));
+void BlockExchange::Send(const BlockExchangeStep& step) const {
+  world_.AddToSendQueue(PacketGeneral(std::string(actions::kSyncBlock), ToValue(step)));
 }
 
 }  // namespace tovimar::ruz
