@@ -7,6 +7,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/PrettyPrinter.h"
@@ -233,7 +234,7 @@ void GeneralGameClient::RunNetCommand(const std::string& cmd, const Record& opts
     return Use<RUZ>().DEBUG({"end exec net cmd: " + MaskPasswordOption(cmd)});
   }
   Use<RUZ>().DEBUG({"send net cmd: " + MaskPasswordOption(cmd)});
-  handler->AddToSendQueue(PacketGeneral("SyncCmd", Record{{"cmd", cmd}, {"opts", opts}}));
+  handler->AddToSendQueue(PacketGeneral(actions::kSyncCmd, Record{{"cmd", cmd}, {"opts", opts}}));
 }
 
 bool GeneralGameClient::HandleMouseEvent(const gui::MouseEvent& event) const {
@@ -307,7 +308,7 @@ void GeneralGameClient::Debug(std::string_view action, std::string_view text) co
     if (!handler || name != known) continue;
     Record request{{"cmd", cmd}};
     if (cmd == "debug") request.Set("debug", host::CmdParser(text).ParseString());
-    handler->AddToSendQueue(PacketGeneral("Debug", std::move(request)));
+    handler->AddToSendQueue(PacketGeneral(actions::kDebug, std::move(request)));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerInfo.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogout.h"
@@ -112,12 +113,14 @@ void NetClientHandler::HandlePlayerInfo(PacketPlayerInfo& packet) {
 
 void NetClientHandler::HandleGeneral(PacketGeneral& packet) {
   if (packet.IsReloginPacket()) return Login();
-  if (packet.action == "SyncCmd") return HandleSyncCmd(packet.data);
-  if (packet.action == "SyncBlock")
+  const std::optional<std::string>& action = packet.action;
+  if (action == actions::kSyncCmd) return HandleSyncCmd(packet.data);
+  if (action == actions::kSyncBlock)
     return world_.GetBlockManager().GetExchange().Handle(packet.data);
-  if (packet.action == "ServerWorldList") return GetClient().HandleServerWorldList(packet);
-  if (packet.action == "Debug") return HandleGeneral_Debug(packet.data);
-  if (packet.action == "DATA" && dataHandler_) std::shared_ptr(dataHandler_)->RecvData(packet.data);
+  if (action == "ServerWorldList") return GetClient().HandleServerWorldList(packet);
+  if (action == actions::kDebug) return HandleGeneral_Debug(packet.data);
+  if (action == actions::kData && dataHandler_)
+    std::shared_ptr(dataHandler_)->RecvData(packet.data);
 }
 
 void NetClientHandler::HandleSyncCmd(const Value& data) const {
