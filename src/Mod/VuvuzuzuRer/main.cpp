@@ -2,6 +2,7 @@
 
 #include "Mod/VudodUrove/store/Store.h"
 #include "Mod/VuvuzuzuRer/components/GameProcess/GameOver/GameOver.h"
+#include "Mod/VuvuzuzuRer/components/WorkActions.h"
 #include "Mod/VuvuzuzuRer/store/ExplorerStore.h"
 #include "Mod/VuvuzuzuRer/tasks/ExplorerTask.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,7 @@
 #include "host/core/GameLogic.h"
 #include "host/core/ModManager.h"
 #include "host/ui/MessageBox.h"
+#include "host/world/WorldCommon.h"
 
 namespace tovimar::explorer {
 
@@ -40,6 +42,9 @@ bool VuvuzuzuRer::Init(OpenRequest request) {
 void VuvuzuzuRer::OnWorldLoad() {
   deathEvent_.Cancel();
   if (Use<vudod::Store>().Get(keys::kMode) != kRecommendMode) return;
+  // Only the world that was played from here: the mode stays set for whatever loads next.
+  const auto played = Use<WorkActions>().LastPlayed();
+  if (!played || Use<host::WorldCommon>().GetProjectId() != played) return;
   deathEvent_ = Use<host::CodeGlobals>().RegisterTextEvent(
       "dead", [](const Value&) { Use<GameOver>().ShowPage(); });
   curTask_ = std::make_shared<ExplorerTask>();

@@ -196,6 +196,18 @@ TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) 
   bob.Command("/sendevent dead");
   bob.Click("go_back");
   bob.Until("探索作品");
+
+  // A world that the explorer did not start ends no game of its own.
+  const auto barn = platform_->Publish(
+      "alice", "barn",
+      {{"revision.xml", "1"},
+       {"worldconfig.txt", "format = 1\n"},
+       {"tag.xml", R"(<kx:vask><kx:world name="barn" world_generator="flat"/></kx:vask>)"}});
+  bob.Command(fmt::format("/loadworld {}", barn));
+  UntilEntered(bob, [&] { bob.Click("Yes"); });
+  bob.Command("/sendevent dead");
+  bob.Advance(1s);
+  EXPECT_EQ(host::FindPage("Mod.VuvuzuzuRer.GameProcess.GameOver"), nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ class WorkActions {
   void SelectProject(ProjectId projectId);
   /// The project that was played last, if there is one.
   void PlayAgain();
+  std::optional<ProjectId> LastPlayed() const { return lastPlayed_; }
   /// Marks it as a favourite on this machine, or takes the mark away.
   static void SetFavorite(ProjectId projectId);
   /// Answers whether a newer revision is online, or never when that cannot be told.
