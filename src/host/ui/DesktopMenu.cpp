@@ -23,10 +23,14 @@ MenuItem Entry(std::string_view text, std::string name) {
 DesktopMenu::Bar OwnMenus(bool editing) {
   const MenuItem line = MenuItem::Separator();
   MenuItem file{.text = L("文件"), .name = "file", .order = 1};
-  file.children = {
-      Entry("新建世界…", "file.createworld"), Entry("打开世界…", "file.loadworld"), line,
-      Entry("保存", "file.saveworld"),        Entry("导出…", "file.export"),        line,
-      Entry("退出世界", "file.exit")};
+  file.children = {Entry("新建世界…", "file.createworld"),
+                   Entry("打开世界…", "file.loadworld"),
+                   line,
+                   Entry("保存", "file.saveworld"),
+                   Entry("导出…", "file.export"),
+                   Entry("全景图…", "file.panorama"),
+                   line,
+                   Entry("退出世界", "file.exit")};
   MenuItem edit{.text = L("编辑"), .name = "edit", .order = 3};
   if (editing) edit.children = {Entry("撤销", "edit.undo"), Entry("重做", "edit.redo"), line};
   edit.children.push_back(editing ? Entry("进入播放模式", "edit.play")
@@ -59,6 +63,7 @@ constexpr std::pair<std::string_view, void (*)()> kPageEntries[] = {
      [] { Desktop::AfterOfferingToSave([] { Use<InternetLoadWorld>().ShowPage(); }); }},
     {"file.openworlddir", [] { Use<Shell>().OpenFolder(Use<WorldCommon>().GetWorldDirectory()); }},
     {"file.exit", [] { Use<Desktop>().OnLeaveWorld(); }},
+    {"file.panorama", [] { ApplyFilters("show_panorama"); }},
     {"online.server", [] { ApplyFilters("show_server_page"); }},
     {"help.command", CommandLine::Show}};
 

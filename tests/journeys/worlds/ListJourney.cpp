@@ -1,5 +1,4 @@
 #include "engine/fs/Search.h"
-#include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
@@ -267,7 +266,8 @@ TEST_F(WorldJourney, AnHonourShowsItsCertificateUnderTheNickname) {
 
 TEST_F(WorldJourney, APanoramaIsCapturedUploadedAndShared) {
   App& alice = StartAliceInUploadedWorld();
-  host::ApplyFilters("show_panorama");
+  alice.Click("file");
+  alice.Click("file.panorama");
   alice.UntilPage("Mod.VudodUrove.Panorama.Create");
   alice.Shot("worlds-panorama-create");
   alice.Click("shoot");
