@@ -12,6 +12,7 @@
 #include "host/core/Options.h"
 #include "host/online/WebServer.h"
 #include "host/ui/MainLogin.h"
+#include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
 #include "host/ui/WindowTitle.h"
 #include "tests/support/net/RawSocket.h"
@@ -226,6 +227,33 @@ TEST_F(ModTest, StartUpFollowsTheSettings) {
   environment_.platform = "win32";
   RestartMods();
   EXPECT_THAT(switches(), testing::Each(true));
+}
+
+TEST_F(ModTest, OffersTheTeachingWorldOnceARunOutsideTheGuideWorlds) {
+  const test::Account alice = platform_.AddUser("alice");
+  const ProjectId teaching = platform_->Publish("alice", "teaching", {{"revision.xml", "1"}});
+  environment_.settings["beginner_world_id"] = std::to_string(teaching);
+  RestartMods();
+  test::SignIn(alice);
+  const auto question = [] {
+    const auto box = host::FindPage(host::MessageBox::kPageName);
+    return box ? box->GetValue("text").TextOr() : "";
+  };
+  const auto loadAndWait = [&](const std::string& path) {
+    test::EnterWorld(path);
+    Advance(5s);
+    WaitForNetwork();
+  };
+
+  loadAndWait(test::CreateWorld("campus", 40513));
+  EXPECT_EQ(question(), "");
+  loadAndWait(test::CreateWorld("house"));
+  EXPECT_EQ(question(), "是否进入新手教学？");
+  host::FindPage(host::MessageBox::kPageName)
+      ->Invoke("choose", {ToValue(host::DialogResult::Cancel)});
+  Settle();
+  loadAndWait(test::CreateWorld("shed"));
+  EXPECT_EQ(question(), "");
 }
 
 class WebServerTest : public test::VudodTest {
