@@ -1,12 +1,15 @@
 #include "Mod/VudodUrove/cellar/ClientUpdateDialog/ClientUpdateDialog.h"
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/VudodUrove/cellar/MemberManager/MemberManager.h"
 #include "Mod/VudodUrove/cellar/WorldExitDialog/WorldExitDialog.h"
+#include "Mod/VudodUrove/command/Command.h"
 #include "Mod/VudodUrove/database/EventTrackingDatabase.h"
 #include "Mod/VudodUrove/service/Cef3Manager.h"
 #include "Mod/VudodUrove/service/EventTracking.h"
 #include "Mod/VudodUrove/service/ZEMServerService.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpServer.h"
+#include "host/core/CommandManager.h"
 #include "host/core/Filters.h"
 #include "host/core/GameMode.h"
 #include "host/core/Options.h"
@@ -112,6 +115,20 @@ TEST_F(ModTest, CountsBlocksAndPassesTheCategoryOn) {
   }
   EXPECT_TRUE(ApplyFilters("user_event_stat").IsNil());
   EXPECT_EQ(ApplyFilters("store_get", {"world/blockCount"}), 1);
+}
+
+TEST_F(ModTest, TheMenuHelpListsTheProjectEntriesOnceAndTheHostKeepsItsOwn) {
+  Use<VudodUroveCommand>().Init();
+  const std::string help = Use<host::CommandManager>().Commands().at("menu")->desc;
+  const auto count = [&](std::string_view line) {
+    return (help.size() - text::ReplaceAll(help, line, "").size()) / line.size();
+  };
+  EXPECT_EQ(count("/menu project.share\n"), 1u);
+  EXPECT_EQ(count("/menu project.apply\n"), 1u);
+  EXPECT_EQ(count("project.member"), 0u);
+  EXPECT_TRUE(ApplyFilters("menu_command", {false, "menu", "project.member"}).IsTruthy());
+  EXPECT_TRUE(host::FindPage(MemberManager::kPageName));
+  EXPECT_FALSE(ApplyFilters("menu_command", {false, "menu", "file.worldrevision"}).IsTruthy());
 }
 
 TEST_F(ModTest, AModeChangeIsTrackedOnlyInALoadedWorld) {
