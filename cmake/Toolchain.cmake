@@ -42,6 +42,12 @@ if(TOVIMAR_SANITIZE)
   set(CMAKE_ENABLE_EXPORTS ON)
 endif()
 
+if(TOVIMAR_FUZZ)
+  # Coverage for libFuzzer in every library; only the fuzz programs link its main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(MOLD mold)
 if(MOLD)
   add_link_options(-fuse-ld=mold)

@@ -1,0 +1,31 @@
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketTypes.h"
+#include "engine/net/Wire.h"
+#include "engine/runtime/State.h"
+#include "tests/fuzz/Fuzz.h"
+#include "tests/fuzz/FuzzRuntime.h"
+
+using namespace tovimar;
+
+namespace {
+
+constexpr net::MessageLimits kLimits{
+    .frameBytes = 1 << 16, .inflatedBytes = 1 << 16, .values = 10'000, .depth = 16};
+
+}  // namespace
+
+// A multiplayer message's body as it arrives. A packet that was read is written and read again
+// to the same message, since a server relays what it gets.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto body = net::DecodeBody(fuzz::Text(data, size), kLimits);
+  if (!body) return 0;
+  fuzz::EnterRuntime();
+  const auto& types = Use<ruz::PacketTypes>();
+  const auto packet = types.Read(*body);
+  if (!packet) return 0;
+
+  const Value written = types.Write(*packet);
+  const auto again = types.Read(written);
+  fuzz::Expect(again != nullptr, "a written packet reads again");
+  fuzz::Expect(types.Write(*again) == written, "a packet is written the same way twice");
+  return 0;
+}

@@ -1,0 +1,33 @@
+#include "engine/net/Wire.h"
+#include "tests/fuzz/Fuzz.h"
+
+using namespace tovimar;
+
+namespace {
+
+// Small enough that the fuzzer reaches them.
+constexpr net::MessageLimits kLimits{
+    .frameBytes = 1 << 16, .inflatedBytes = 1 << 16, .values = 10'000, .depth = 16};
+
+}  // namespace
+
+// A frame as a peer sends it: an address, then a body. A body that was read travels again, and
+// the same value arrives.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto envelope = net::Envelope::Open(fuzz::Text(data, size));
+  if (!envelope) return 0;
+  const auto body = net::DecodeBody(envelope->body, kLimits);
+  if (!body) return 0;
+
+  for (const bool compressed : {false, true}) {
+    const net::EncodedBody encoded(*body, {.enabled = compressed, .threshold = 0});
+    std::string frame;
+    net::Envelope::Append(frame, envelope->state, envelope->file, encoded);
+    const auto reopened = net::Envelope::Open(frame);
+    fuzz::Expect(reopened.operator bool(), "Open reads what Append wrote");
+    const auto again = net::DecodeBody(reopened->body, net::MessageLimits{});
+    fuzz::Expect(again.operator bool(), "DecodeBody reads what EncodedBody wrote");
+    fuzz::Expect(*again == *body, "the body arrives as it was sent");
+  }
+  return 0;
+}
