@@ -16,11 +16,17 @@ N* FindChild(N& parent, std::string_view name) {
   return found == parent.children.end() ? nullptr : &*found;
 }
 
-/// A name that could not be written as markup, or that would smuggle other markup in.
+/// An element name that could not be written as markup, or that would smuggle other markup in.
 bool IsUnwritable(std::string_view name) {
   return std::ranges::any_of(name, [](unsigned char c) {
     return c <= ' ' || std::string_view("<>/=\"'").find(static_cast<char>(c)) != std::string::npos;
   });
+}
+
+/// Parse takes any other bytes into an attribute's name, control characters included, and reads
+/// them back from what Write makes of them.
+bool IsUnwritableAttribute(std::string_view name) {
+  return name.find_first_of(std::string_view(" \t\r\n<>/=\"'\0", 11)) != std::string_view::npos;
 }
 
 std::optional<Node> ReadNode(const Value& value, int depth) {
@@ -29,7 +35,7 @@ std::optional<Node> ReadNode(const Value& value, int depth) {
 
   Node node{.name = value["name"].TextOr(), .attr = value["attr"].Fields()};
   if (IsUnwritable(node.name) ||
-      std::ranges::any_of(node.attr, IsUnwritable, &Record::Field::first)) {
+      std::ranges::any_of(node.attr, IsUnwritableAttribute, &Record::Field::first)) {
     return std::nullopt;
   }
   for (const Value& item : notation::Items(value)) {
