@@ -50,7 +50,7 @@ class Browser {
                      {"chosenType", type_},
                      {"error", found.Message()}});
     std::vector<fs::Entry> entries = std::move(found).ValueOr({});
-    std::ranges::stable_partition(entries, &fs::Entry::isFolder);
+    std::stable_partition(entries.begin(), entries.end(), std::mem_fn(&fs::Entry::isFolder));
     List rows;
     for (const fs::Entry& entry : entries) {
       if (IsShown(entry))

@@ -32,7 +32,8 @@ Result<> MoveIn(const fs::Path& files, const fs::Path& world) {
   auto entries = fs::Search(files, {.depth = fs::kUnlimited, .folders = false});
   if (!entries) return entries.GetError();
   // The revision goes last, since it announces the rest.
-  std::ranges::stable_partition(*entries, [](const auto& e) { return e.name != kRevisionFile; });
+  std::stable_partition(entries->begin(), entries->end(),
+                        [](const auto& e) { return e.name != kRevisionFile; });
   for (const fs::Entry& entry : *entries) {
     if (auto moved = fs::Move(entry.path, world / entry.name); !moved) return moved;
   }

@@ -257,7 +257,8 @@ void Bridge::PushFunction(lua_State* state, const Value& function) {
 
 void Bridge::PushObject(lua_State* state, const Value& value) {
   const std::shared_ptr<Object> object = value.AsObject();
-  const std::type_info& type = typeid(*object);
+  const Object& target = *object;
+  const std::type_info& type = typeid(target);
   if (type == typeid(Table))
     return PushReference(state, static_cast<Table&>(*object).GetReference());
   if (type == typeid(Opaque)) return PushReference(state, static_cast<Opaque&>(*object).reference);

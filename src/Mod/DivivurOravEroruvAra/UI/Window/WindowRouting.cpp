@@ -1,5 +1,3 @@
-#include <ranges>
-
 #include "Mod/DivivurOravEroruvAra/UI/Window/HoverWalk.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
 
@@ -36,8 +34,9 @@ ElementList PathAt(Element* innermost, gui::Point point) {
 }
 
 /// The first element is called even when the event is accepted already.
-void RunPhase(auto&& elements, MouseHandler handler, MouseEvent& event) {
-  for (const ElementPtr& element : elements) {
+void RunPhase(auto first, auto last, MouseHandler handler, MouseEvent& event) {
+  for (; first != last; ++first) {
+    const ElementPtr& element = *first;
     event.SetElement(element);
     ((*element).*handler)(event);
     if (event.IsAccepted()) return;
@@ -46,8 +45,8 @@ void RunPhase(auto&& elements, MouseHandler handler, MouseEvent& event) {
 
 void RunPhases(const ElementList& path, MouseEvent& event) {
   const MouseHandlers handlers = GetEventTypeFuncName(event.GetType());
-  RunPhase(path | std::views::reverse, handlers.capture, event);
-  RunPhase(path, handlers.bubble, event);
+  RunPhase(path.rbegin(), path.rend(), handlers.capture, event);
+  RunPhase(path.begin(), path.end(), handlers.bubble, event);
 }
 
 }  // namespace
