@@ -1,6 +1,7 @@
 #include "engine/net/Wire.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace tovimar::net {
 namespace {
 
 constexpr std::int8_t kDeflatedExtension = 1;
+constexpr char kFloat64 = static_cast<char>(0xcb);
 constexpr int kUsualCompressionLevel = 6;
 constexpr std::size_t kMaxAddressBytes = 1024;
 
@@ -30,8 +32,7 @@ class Writer {
       case Value::Type::Integer:
         return WriteInteger(*value.AsInteger());
       case Value::Type::Real:
-        packer_.pack_double(*value.AsNumber());
-        return;
+        return WriteReal(*value.AsNumber());
       case Value::Type::String:
         return WriteText(*value.AsString());
       case Value::Type::List:
@@ -51,6 +52,19 @@ class Writer {
   }
 
   void WriteInteger(std::int64_t number) { packer_.pack_int64(number); }
+
+  /// The packer writes a whole number as an integer, but converts 2^64 to one too, which is
+  /// undefined and sends another number. That one, and all beyond, go as doubles.
+  void WriteReal(double number) {
+    constexpr double kBeyondIntegers = 18446744073709551616.0;
+    if (number < kBeyondIntegers) {
+      packer_.pack_double(number);
+      return;
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(number);
+    sink_.out += kFloat64;
+    for (int shift = 56; shift >= 0; shift -= 8) sink_.out += static_cast<char>(bits >> shift);
+  }
 
   void WriteText(std::string_view text) {
     utf8::IsValid(text) ? packer_.pack_str(Size(text)) : packer_.pack_bin(Size(text));
