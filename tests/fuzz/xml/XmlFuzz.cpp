@@ -14,10 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const xml::Node* node : xml::Select(*document, path)) {
     fuzz::Expect(node != nullptr && node->IsElement(), "Select gives elements");
   }
+  // Texts that a comment or a declaration parted come back as one, so the written forms are
+  // compared.
   for (const xml::Format format : {xml::Format{}, xml::Format{.indent = true}}) {
-    const auto again = xml::Parse(xml::Write(*document, format), {.keepBlankText = true});
+    const std::string written = xml::Write(*document, format);
+    const auto again = xml::Parse(written, {.keepBlankText = true});
     fuzz::Expect(again.operator bool(), "Parse reads what Write wrote");
-    if (!format.indent) fuzz::Expect(*again == *document, "Parse gives back the tree Write wrote");
+    if (!format.indent) {
+      fuzz::Expect(xml::Write(*again, format) == written, "Parse gives back the tree Write wrote");
+    }
   }
   const auto restored = xml::FromValue(xml::ToValue(*document));
   fuzz::Expect(restored.has_value(), "FromValue reads what ToValue gave");
