@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Value written = types.Write(*packet);
   const auto again = types.Read(written);
   fuzz::Expect(again != nullptr, "a written packet reads again");
-  fuzz::Expect(types.Write(*again) == written, "a packet is written the same way twice");
+  const auto bytes = [](const Value& msg) {
+    return std::string(net::EncodedBody(msg, {}).Bytes());
+  };
+  fuzz::Expect(bytes(types.Write(*again)) == bytes(written), "a packet is written the same twice");
   return 0;
 }

@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Expect(reopened.operator bool(), "Open reads what Append wrote");
     const auto again = net::DecodeBody(reopened->body, net::MessageLimits{});
     fuzz::Expect(again.operator bool(), "DecodeBody reads what EncodedBody wrote");
-    fuzz::Expect(*again == *body, "the body arrives as it was sent");
+    // Bytes, not values, are compared, since NaN equals nothing.
+    fuzz::Expect(net::EncodedBody(*again, {.enabled = false}).Bytes() ==
+                     net::EncodedBody(*body, {.enabled = false}).Bytes(),
+                 "the body arrives as it was sent");
   }
   return 0;
 }
