@@ -181,7 +181,16 @@ void Typeface::DrawShaped(cairo_t* context, Point origin, std::string_view text)
 
 }  // namespace tovimar::gui
 
-#ifdef __SANITIZE_ADDRESS__
+// GCC says that AddressSanitizer is on by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TOVIMAR_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVIMAR_ADDRESS_SANITIZER
+#endif
+#endif
+
+#ifdef TOVIMAR_ADDRESS_SANITIZER
 // Fontconfig loses a few hundred bytes while it reads its configuration, and so does D-Bus when SDL
 // unloads it. These stand here so that they are linked into exactly the programs that draw.
 extern "C" const char* __lsan_default_suppressions() {
