@@ -92,6 +92,16 @@ class TagNormaliser {
   std::size_t nextName_ = 0;
 };
 
+/// Whether a character reference names NUL, at which the parser would cut its text short.
+bool RefersToNul(std::string_view text) {
+  for (std::size_t at = text.find("&#"); at != kNone; at = text.find("&#", at + 2)) {
+    const std::size_t digits = at + (text.substr(at + 2).starts_with('x') ? 3 : 2);
+    const std::size_t end = text.find_first_not_of('0', digits);
+    if (end != kNone && end > digits && text[end] == ';') return true;
+  }
+  return false;
+}
+
 /// False when the elements are nested too deeply.
 bool ReadChildren(pugi::xml_node parent, TagNormaliser& tags, int depth, Node& target) {
   for (const pugi::xml_node child : parent.children()) {
@@ -115,7 +125,7 @@ bool ReadChildren(pugi::xml_node parent, TagNormaliser& tags, int depth, Node& t
 
 Result<Node> Parse(std::string_view text, ParseOptions options) {
   if (text.size() > kMaxDocumentBytes) return Fail("the XML is too large");
-  if (text.find('\0') != kNone) return Fail("the XML holds a NUL byte");
+  if (text.find('\0') != kNone || RefersToNul(text)) return Fail("the XML holds a NUL byte");
 
   TagNormaliser tags(text);
   const std::string& markup = tags.Output();
