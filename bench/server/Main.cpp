@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 
 #include <fmt/core.h>
 #include <sys/resource.h>
@@ -31,26 +32,34 @@ Measured MeasureMoves(Crowd& crowd, const ServerUnderLoad& server) {
 }
 
 // Each crowd outlives its server, which would otherwise log every lost connection.
-
-void OneFullWorld() {
-  constexpr Crowd::Shape kShape{.players = 200, .perWorld = 200, .framesPerMove = 30};
+void OneWorld(int framesPerMove, std::string_view what) {
+  const Crowd::Shape shape{.players = 200, .perWorld = 200, .framesPerMove = framesPerMove};
   const Measured bare = [&] {
-    Crowd crowd(kShape);
+    Crowd crowd(shape);
     const auto relay = ServerUnderLoad::BareRelay();
     crowd.Connect(relay.Port());
     return MeasureMoves(crowd, relay);
   }();
 
-  Crowd crowd(kShape);
-  const auto server = ServerUnderLoad::Multiplayer(kShape.threadCount);
+  Crowd crowd(shape);
+  const auto server = ServerUnderLoad::Multiplayer(shape.threadCount);
   crowd.LogIn(server.Port());
   Measured own = MeasureMoves(crowd, server);
-  AtMost("server: 200 in one world, deliveries lost", own.Lost(), 0, "");
-  AtMost("server: 200 in one world, 99% of deliveries", own.outcome.Percentile(0.99), 50, "ms");
-  Note("server: 200 in one world, CPU", own.CpuShare(), "% of a core");
-  Note("server: 200 on a bare relay, CPU", bare.CpuShare(), "% of a core");
-  AtMost("server: 200 in one world, CPU against the relay", own.cpuSeconds / bare.cpuSeconds, 2,
-         "times");
+  const auto row = [what](std::string_view figure) {
+    return fmt::format("server: 200 in one world{}, {}", what, figure);
+  };
+  AtMost(row("deliveries lost"), own.Lost(), 0, "");
+  AtMost(row("99% of deliveries"), own.outcome.Percentile(0.99), 50, "ms");
+  Note(row("CPU"), own.CpuShare(), "% of a core");
+  Note(fmt::format("server: 200 on a bare relay{}, CPU", what), bare.CpuShare(), "% of a core");
+  AtMost(row("CPU against the relay"), own.cpuSeconds / bare.cpuSeconds, 2, "times");
+}
+
+// Thirty frames a move stay just under the size from which the server compresses what it sends;
+// forty go over it, so that each broadcast is compressed once for all its receivers.
+void OneFullWorld() {
+  OneWorld(30, "");
+  OneWorld(40, ", 40 frames a move");
 }
 
 void FullServer() {
