@@ -65,18 +65,6 @@ int RunInWindow(Runtime& runtime) {
 
 }  // namespace
 
-int Complain(std::string_view problem, int status) {
-  fmt::print(stderr, "tovimar: {}\n", problem);
-  return status;
-}
-
-std::optional<int> RefuseToReplace(const std::filesystem::path& input,
-                                   const std::filesystem::path& output) {
-  std::error_code missing;
-  if (!std::filesystem::equivalent(input, output, missing)) return std::nullopt;
-  return Complain("the output would replace the input", kUsageError);
-}
-
 int Launch(const LaunchOptions& options) {
   auto environment = MakeEnvironment(options);
   if (!environment) return Complain(environment.Message(), kUsageError);

@@ -1,20 +1,12 @@
 #pragma once
 
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/cad/CommandLine.h"
+
 namespace tovimar::app {
-
-inline constexpr int kUsageError = 2;
-
-/// Tells the user on standard error, and gives `status`.
-int Complain(std::string_view problem, int status);
-/// A command's usage error when its output names its own input file; otherwise nothing.
-std::optional<int> RefuseToReplace(const std::filesystem::path& input,
-                                   const std::filesystem::path& output);
 
 struct LaunchOptions {
   /// Empty for the user's data folder.

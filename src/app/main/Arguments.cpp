@@ -2,9 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/CadCommand.h"
 #include "app/Launch.h"
 #include "app/ModelCommands.h"
+#include "app/cad/CadCommand.h"
+#include "app/cad/CommandLine.h"
 
 namespace tovimar::app {
 namespace {
@@ -29,23 +30,6 @@ void AddLaunchOptions(CLI::App& program, LaunchOptions& options) {
   program.add_flag("--headless", options.headless, "Draw to an image and obey standard input");
   program.add_flag("--verbose", options.verbose, "Write the whole log to standard error");
   program.add_option("name=value", options.parameters, "Settings, which override the file's");
-}
-
-CLI::App& AddCadCommand(CLI::App& program, CadOptions& options) {
-  CLI::App& cad = *program.add_subcommand("cad", "Build a solid model and write it as STL");
-  cad.footer("The script language is described in docs/cad.md.");
-  auto* input = cad.add_option("IN", options.input, "A .cad.zem script or a scene document");
-  cad.add_option("-o,--output", options.output, "The STL file (default: IN's name with .stl)")
-      ->type_name("FILE");
-  cad.add_option("--set", options.properties, "Give one of the script's properties a value")
-      ->type_name("NAME=VALUE")
-      ->allow_extra_args(false);
-  cad.add_flag("--self-check", options.selfCheck, "Check the library instead")->excludes(input);
-  cad.add_option("--inspect", options.inspection, "Print one of the self-check's inspections")
-      ->type_name("NAME")
-      ->excludes(input);
-  cad.add_flag("--verbose", options.verbose, "Write the whole log to standard error");
-  return cad;
 }
 
 CLI::App& AddVoxelizeCommand(CLI::App& program, VoxelizeOptions& options) {

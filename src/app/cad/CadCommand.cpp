@@ -1,9 +1,9 @@
-#include "app/CadCommand.h"
+#include "app/cad/CadCommand.h"
 
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "Mod/ZazOvuLibrary/testcase/Inspections.h"
 #include "Mod/ZazOvuLibrary/testcase/TestFrame.h"
-#include "app/Launch.h"
+#include "app/cad/CommandLine.h"
 #include "common/models/Stl.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"

@@ -1,0 +1,39 @@
+#include "app/cad/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include "app/cad/CadCommand.h"
+
+namespace tovimar::app {
+
+int Complain(std::string_view problem, int status) {
+  fmt::print(stderr, "tovimar: {}\n", problem);
+  return status;
+}
+
+std::optional<int> RefuseToReplace(const std::filesystem::path& input,
+                                   const std::filesystem::path& output) {
+  std::error_code missing;
+  if (!std::filesystem::equivalent(input, output, missing)) return std::nullopt;
+  return Complain("the output would replace the input", kUsageError);
+}
+
+CLI::App& AddCadCommand(CLI::App& program, CadOptions& options) {
+  CLI::App& cad = *program.add_subcommand("cad", "Build a solid model and write it as STL");
+  cad.footer("The script language is described in docs/cad.md.");
+  auto* input = cad.add_option("IN", options.input, "A .cad.zem script or a scene document");
+  cad.add_option("-o,--output", options.output, "The STL file (default: IN's name with .stl)")
+      ->type_name("FILE");
+  cad.add_option("--set", options.properties, "Give one of the script's properties a value")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false);
+  cad.add_flag("--self-check", options.selfCheck, "Check the library instead")->excludes(input);
+  cad.add_option("--inspect", options.inspection, "Print one of the self-check's inspections")
+      ->type_name("NAME")
+      ->excludes(input);
+  cad.add_flag("--verbose", options.verbose, "Write the whole log to standard error");
+  return cad;
+}
+
+}  // namespace tovimar::app
