@@ -3,6 +3,7 @@
 // libraries, which alone take longer than building a small model, so this links nothing of its own.
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ void Say(std::string_view text) {
 
 int main(int argc, char** argv) {
   const bool cad = argc > 1 && std::string_view(argv[1]) == "cad";
+  if (cad) {
+    // A model's lists fill tens of megabytes, which in large pages take a fraction of the page
+    // faults. Settings of the caller's come later and win.
+    std::string tunables = "glibc.malloc.hugetlb=1";
+    if (const char* given = std::getenv("GLIBC_TUNABLES"); given != nullptr && *given != '\0') {
+      tunables = tunables + ":" + given;
+    }
+    setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
+  }
   const std::string program = ProgramFolder() + (cad ? "tovimar-cad" : "tovimar-app");
   execv(program.c_str(), argv);
   Say("tovimar: cannot start " + program + ": " + std::strerror(errno) + "\n");

@@ -22,21 +22,6 @@ std::vector<T> SortedByRank(const std::vector<T>& items, const std::vector<std::
   return sorted;
 }
 
-constexpr auto kNowhere = std::numeric_limits<std::uint32_t>::max();
-
-/// Moves each polygon to its place. A second list would be simpler, but in a long chain of booleans
-/// the fresh memory for it costs more than everything else together.
-void Rearrange(Polygons& polygons, std::vector<std::uint32_t>& places) {
-  for (std::uint32_t start = 0; start < places.size(); ++start) {
-    std::uint32_t place = std::exchange(places[start], kNowhere);
-    if (place == kNowhere || place == start) continue;
-    CSGPolygon carried = std::move(polygons[start]);
-    for (; place != kNowhere; place = std::exchange(places[place], kNowhere)) {
-      std::swap(carried, polygons[place]);
-    }
-  }
-}
-
 }  // namespace
 
 /// Follows a polygon for as long as it lies on one side of each plane and there is a child there.
@@ -188,14 +173,14 @@ Polygons CSGBSPNode::AllPolygons() && {
   ranks.reserve(placements_.size());
   for (const Placement& placement : placements_) ranks.push_back(nodeRanks[placement.node]);
 
-  Polygons all = std::move(polygons_);
-  std::vector<Index> places(all.size(), kNowhere);
-  Index next = 0;
+  // Gathered into a new list: the loads of a gather do not wait for one another, where following
+  // the cycles of the permutation in place would wait for each polygon in turn.
+  Polygons all;
+  all.reserve(placements_.size());
   for (const Placement& placement : SortedByRank(placements_, ranks, nodes_.size())) {
-    places[placement.polygon] = next++;
+    all.push_back(std::move(polygons_[placement.polygon]));
   }
-  Rearrange(all, places);
-  all.resize(placements_.size());
+  polygons_ = {};
   if (inverted_) {
     for (CSGPolygon& polygon : all) polygon.Flip();
   }

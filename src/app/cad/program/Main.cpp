@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
+#include <malloc.h>
 
 #include "app/cad/CadCommand.h"
 #include "app/cad/CommandLine.h"
@@ -9,6 +10,10 @@
 // Takes the same arguments as `tovimar`, of which only `cad ...` is accepted.
 int main(int argc, char** argv) {
   using namespace tovimar::app;
+  // Each boolean frees lists of megabytes and asks for new ones. Kept in the heap, their pages are
+  // used again, instead of being unmapped and then mapped and cleared afresh.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   try {
     CLI::App program("Build a solid model and write it as STL.", "tovimar");
     program.require_subcommand(1);
