@@ -1,6 +1,7 @@
 #include "common/models/Stl.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -38,6 +39,15 @@ bool IsFinite(const Facet& facet) {
   return math::IsFinite(facet.normal) && std::ranges::all_of(facet.corners, math::IsFinite<3>);
 }
 
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 /// Writes what "%f" would. Nearly all of a text file is numbers, so the usual ones take a short
 /// cut.
 char* WriteNumber(char* out, double number) {
@@ -52,11 +62,14 @@ char* WriteNumber(char* out, double number) {
   }
 
   if (std::signbit(number)) *out++ = '-';
-  char* const point = std::to_chars(out, out + kLongestNumber, whole / kUnit).ptr;
-  // The leading 1 keeps the zeros after it, and then gives way to the point.
-  out = std::to_chars(point, out + kLongestNumber, kUnit + whole % kUnit).ptr;
-  *point = '.';
-  return out;
+  out = std::to_chars(out, out + kLongestNumber, whole / kUnit).ptr;
+  *out = '.';
+  // The decimals two at a time, from the last.
+  std::uint64_t decimals = whole % kUnit;
+  for (int pair = kDecimals / 2; pair > 0; --pair, decimals /= 100) {
+    std::copy_n(&kDigitPairs[2 * (decimals % 100)], 2, out + 2 * pair - 1);
+  }
+  return out + 1 + kDecimals;
 }
 
 void AppendLine(std::string& text, std::string_view keyword, const Vec3& vector) {
