@@ -1,4 +1,9 @@
+#include "Mod/VudodUrove/store/Keys.h"
+#include "Mod/VudodUrove/store/Store.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
 #include "host/core/Filters.h"
+#include "host/world/RemoteWorld.h"
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/worlds/WorldJourney.h"
 
@@ -52,6 +57,17 @@ TEST_F(WorldJourney, CommunityCourseAndHomeworkWorldsAreEnteredThroughTheHostsFi
   UntilEntered(bob, [] { host::ApplyFilters(kCourse, {7, false, 3}); });
   EXPECT_EQ(platform_.Count("GET", "/ai/courses/download"), 1);
   EXPECT_EQ(OpenWorld(), courseWorld);
+
+  // An archive on disk without the world's configuration is fetched again.
+  const std::string archive =
+      host::RemoteWorld::LoadFromHref(Use<vudod::Store>().GetOr(vudod::keys::kCurrentRemoteFile))
+          ->GetLocalFileName();
+  zip::Writer broken;
+  broken.AddFolder("world_house/");
+  ASSERT_TRUE(fs::WriteFile(archive, *broken.ToBytes()));
+  UntilEntered(bob, [] { host::ApplyFilters(kCourse, {7, false, 3}); });
+  EXPECT_EQ(platform_.Count("GET", "/ai/courses/download"), 2);
+  EXPECT_EQ(BlockAtMark(bob), 10);
 }
 
 }  // namespace
