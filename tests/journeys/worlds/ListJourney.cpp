@@ -1,4 +1,7 @@
+#include "Mod/VudodUrove/cellar/MemberManager/MemberManager.h"
+#include "Mod/VudodUrove/cellar/ShareWorld/ShareWorld.h"
 #include "engine/fs/Search.h"
+#include "host/core/LocalData.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
@@ -190,6 +193,45 @@ TEST_F(WorldJourney, AnApplicantIsAcceptedAndFindsTheWorldOccupiedUntilItsOwnerL
   EXPECT_EQ(platform_.Count("DELETE", "/worldlocks"), 1);
   UntilEntered(bob, [&] { bob.Click("enter_world"); });
   EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), HasSubstr("/_shared/alice/house/"));
+}
+
+TEST_F(WorldJourney, AnEmptyNameIsUnknownAndDoesNotHoldUpTheNextBatch) {
+  App& alice = StartAliceInUploadedWorld();
+  vudod::MemberManager& members = Use<vudod::MemberManager>();
+  EXPECT_TRUE(members.AddUsers({"", "bobby"}));
+  UntilNotice(alice, "用户名不存在，请查证");
+  EXPECT_TRUE(members.AddUsers({"bobby"}));
+  alice.Until([&] {
+    return platform_
+               ->Sql(
+                   "SELECT 1 FROM members JOIN users ON users.id = userId "
+                   "WHERE username = 'bobby'")
+               .size() == 1;
+  });
+}
+
+TEST_F(WorldJourney, OnlyASuccessfulUploadReachesTheWeeksTargetAndItsCallerHearsTheOutcome) {
+  App& alice = StartAliceInUploadedWorld();
+  const auto upload = [&] {
+    std::optional<bool> outcome;
+    alice.Activate();
+    Use<host::LocalData>().SaveLocalData("act_week", {});
+    PlaceMark(alice, 211);
+    alice.Command("/save");
+    vudod::ShareWorld::Init([&](bool succeeded) { outcome = succeeded; });
+    alice.Click("start_upload");
+    // Only a finished run shows the finish page.
+    const auto finish = [] { return host::FindPage("Mod.VudodUrove.Progress.Finish"); };
+    alice.Until([&] { return outcome.has_value() || finish(); });
+    if (finish()) alice.Click("done");
+    alice.Until([&] { return outcome.has_value(); });
+    WaitForNetwork();
+    return std::pair{*outcome, !Use<host::LocalData>().LoadLocalData("act_week").IsNil()};
+  };
+  platform_->AddFault({.on = {"PUT", "/files/"}, .status = 500});
+  EXPECT_EQ(upload(), std::pair(false, false));
+  platform_->ClearFaults();
+  EXPECT_EQ(upload(), std::pair(true, true));
 }
 
 TEST_F(WorldJourney, TheExitDialogRatesTheEnteredWorldAndOpensWithoutANetwork) {
