@@ -140,6 +140,22 @@ TEST_F(WorldJourney, AWorldIsRenamedAndThenDeletedOnBothSidesButNotWhileEntered)
   EXPECT_TRUE(platform_->Sql("SELECT 1 FROM projects").empty());
 }
 
+TEST_F(WorldJourney, DeletingAWorldThatIsOnlyOnlineWritesNoFolder) {
+  App& alice = StartAliceInUploadedWorld();
+  Leave(alice);
+  alice.Click("open_worlds");
+  alice.Click("remove_world");
+  alice.Click("local");
+  alice.Click("Yes");
+  alice.Until("仅线上");
+  alice.Click("remove_world");
+  alice.Click("remote");
+  alice.Click("Yes");
+  alice.Until("这里还没有世界");
+  EXPECT_TRUE(platform_->Sql("SELECT 1 FROM projects").empty());
+  EXPECT_FALSE(std::filesystem::exists(Folder(alice, "house")));
+}
+
 TEST_F(WorldJourney, RenamingAnOutdatedCopyUploadsNothing) {
   App& alice = StartAliceInUploadedWorld();
   Leave(alice);
