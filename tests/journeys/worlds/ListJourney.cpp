@@ -1,5 +1,6 @@
 #include "Mod/VudodUrove/cellar/MemberManager/MemberManager.h"
 #include "Mod/VudodUrove/cellar/ShareWorld/ShareWorld.h"
+#include "Mod/VudodUrove/cellar/WorldExitDialog/WorldExitDialog.h"
 #include "engine/fs/Search.h"
 #include "host/core/LocalData.h"
 #include "host/ui/PageManager.h"
@@ -209,6 +210,27 @@ TEST_F(WorldJourney, AnApplicantIsAcceptedAndFindsTheWorldOccupiedUntilItsOwnerL
   EXPECT_EQ(platform_.Count("DELETE", "/worldlocks"), 1);
   UntilEntered(bob, [&] { bob.Click("enter_world"); });
   EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), HasSubstr("/_shared/alice/house/"));
+}
+
+TEST_F(WorldJourney, TheExitDialogInAnotherWorldKeepsNoRatingOrOwnershipOfThePreviousOne) {
+  App& bob = StartSignedIn(bob_);
+  CreateWorld(bob, "barn");
+  const vudod::ProjectId barn = Upload(bob);
+  App& alice = StartAliceInUploadedWorld();
+  const auto dialog = [] { return host::FindPage(vudod::WorldExitDialog::kPageName); };
+  alice.Command("/menu file.exit");
+  alice.Click("star_4");
+  alice.Until("已评分");
+  EXPECT_EQ(dialog()->GetValue("is_user_world"), true);
+  alice.Click("Cancel");
+
+  UntilEntered(alice, [&] { alice.Command(fmt::format("/loadworld -s {}", barn)); });
+  platform_.GoDown();
+  alice.Command("/menu file.exit");
+  alice.UntilPage(vudod::WorldExitDialog::kPageName);
+  WaitForNetwork();
+  EXPECT_NE(dialog()->GetValue("isRated"), true);
+  EXPECT_NE(dialog()->GetValue("is_user_world"), true);
 }
 
 TEST_F(WorldJourney, AnEmptyNameIsUnknownAndDoesNotHoldUpTheNextBatch) {
