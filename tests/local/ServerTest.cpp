@@ -69,6 +69,18 @@ TEST_F(LocalServer, ABusyPortOrADamagedDatabaseIsReported) {
               HasSubstr("platform.db"));
 }
 
+TEST_F(LocalServer, AnEarlierDatabaseGainsTheReleasesAndKeepsItsRows) {
+  {
+    auto server = *local::Server::Start({.dataFolder = data_ / "old"});
+    server->AddUser("cat", std::nullopt);
+    server->Sql("DROP TABLE releases");
+    server->Sql("PRAGMA user_version = 1");
+  }
+  auto server = *local::Server::Start({.dataFolder = data_ / "old"});
+  EXPECT_THAT(server->Sql("SELECT username FROM users"), ElementsAre(Record{{"username", "cat"}}));
+  EXPECT_TRUE(server->Sql("SELECT * FROM releases").empty());
+}
+
 TEST_F(LocalServer, TheProgramPublishesExamplesPrintsCodesAndEndsCleanly) {
   WriteFile(data_ / "examples/garden/revision.xml", "2");
   const std::string command =

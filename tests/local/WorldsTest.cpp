@@ -88,6 +88,36 @@ TEST_F(Worlds, ArchivesComeAtThreeAddressesAndPrivateOnesToMembersOnly) {
   EXPECT_EQ(Column(Do("GET", Repo("tree"), {}, ann_.token), "path"), List{"revision.xml"});
 }
 
+TEST_F(Worlds, ACourseOrHomeworkReleaseGivesItsCommitToAnySignedInUser) {
+  const std::string first = Do("GET", "projects/1/detail")["world"]["commitId"].TextOr();
+  platform_->Publish("ann", "house", {{"revision.xml", "4"}});
+  Do("PUT", "projects/1", Record{{"visibility", 1}}, ann_.token);
+  platform_->Sql(
+      "INSERT INTO releases VALUES('course', 7, 3, 0, 1, ?), "
+      "('homework', 7, 3, 1, 1, 'master')",
+      {first});
+
+  const auto archive = [&](std::string_view query) {
+    return *zip::Reader::FromBytes(Ask("GET", query, {}, bob_.token).body);
+  };
+  EXPECT_EQ(*archive("ai/courses/download?preRelease=false&aiCourseId=7&releaseId=3")
+                 .Read("world_house/revision.xml"),
+            "3");
+  EXPECT_EQ(*archive("ai/homeworks/download?preRelease=true&aiHomeworkId=7&releaseId=3")
+                 .Read("world_house/revision.xml"),
+            "4");
+
+  const std::pair<const char*, int> refused[] = {
+      {"ai/courses/download?preRelease=true&aiCourseId=7&releaseId=3", 404},
+      {"ai/homeworks/download?preRelease=false&aiHomeworkId=7&releaseId=3", 404},
+      {"ai/courses/download?preRelease=1&aiCourseId=7&releaseId=3", 400},
+      {"ai/courses/download?preRelease=false&releaseId=3", 400}};
+  for (const auto& [query, status] : refused)
+    EXPECT_EQ(Ask("GET", query, {}, bob_.token).status, status) << query;
+  EXPECT_EQ(Ask("GET", "ai/courses/download?preRelease=false&aiCourseId=7&releaseId=3").status,
+            401);
+}
+
 TEST_F(Worlds, AProjectIsCreatedUpdatedAndRemoved) {
   const auto create = [&](const char* name) {
     return Ask("POST", "projects", Record{{"name", name}}, ann_.token);

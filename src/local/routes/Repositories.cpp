@@ -1,5 +1,4 @@
 #include "engine/data/Encoding.h"
-#include "engine/fs/Zip.h"
 #include "local/routes/Routes.h"
 #include "local/state/Projects.h"
 #include "local/state/Repository.h"
@@ -76,26 +75,10 @@ Reply Erase(const Call& call) {
   return Describe(OpenToWrite(call, user).Erase(user, call.Text("path")));
 }
 
-void Pack(const Repository& repository, const std::vector<Repository::Entry>& entries,
-          const std::string& root, zip::Writer& archive) {
-  for (const Repository::Entry& entry : entries) {
-    if (entry.isFolder) {
-      archive.AddFolder(root + entry.path);
-      Pack(repository, entry.children, root, archive);
-    } else {
-      archive.Add(root + entry.path, repository.ReadBlob(entry));
-    }
-  }
-}
-
 /// Everything lies in one root folder, which is the first entry.
 Reply Archive(const Call& call, const std::string& path, const std::string& ref) {
-  const Repository repository = OpenToRead(call, path);
-  const std::string root = path.substr(path.find('/') + 1) + "/";
-  zip::Writer archive;
-  archive.AddFolder(root);
-  Pack(repository, repository.Tree(repository.FindCommit(ref).id), root, archive);
-  return Reply::Text(200, OrThrow(archive.ToBytes()), "application/zip");
+  return Reply::Text(200, OpenToRead(call, path).Zip(path.substr(path.find('/') + 1), ref),
+                     "application/zip");
 }
 
 Reply Download(const Call& call) {

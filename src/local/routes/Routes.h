@@ -25,10 +25,12 @@ void AddTelemetry(Router& router);
 void AddFestival(Router& router);
 void AddPrintSite(Router& router);
 void AddWebSite(Router& router);
+void AddCourses(Router& router);
 
-inline constexpr std::array kAll = {
-    AddSignIn,       AddVerification, AddUsers,    AddOutsideSignIn, AddSchools,  AddProjects,
-    AddRepositories, AddMembers,      AddLocks,    AddRatings,       AddExplorer, AddStorage,
-    AddPictures,     AddTelemetry,    AddFestival, AddPrintSite,     AddWebSite,  AddProfiles};
+inline constexpr std::array kAll = {AddSignIn,   AddVerification, AddUsers,        AddOutsideSignIn,
+                                    AddSchools,  AddProjects,     AddRepositories, AddMembers,
+                                    AddLocks,    AddRatings,      AddExplorer,     AddStorage,
+                                    AddPictures, AddTelemetry,    AddFestival,     AddPrintSite,
+                                    AddWebSite,  AddProfiles,     AddCourses};
 
 }  // namespace tovimar::local::routes

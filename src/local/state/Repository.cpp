@@ -6,6 +6,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
 #include "engine/runtime/State.h"
 #include "local/state/Refusal.h"
 #include "local/state/Site.h"
@@ -169,6 +170,29 @@ std::string Repository::ReadBlob(const Entry& file) const {
   git_oid id;
   Check(git_oid_fromstr(&id, file.id.c_str()));
   return BlobContent(git_.get(), &id);
+}
+
+namespace {
+
+void Pack(const Repository& repository, const std::vector<Repository::Entry>& entries,
+          const std::string& root, zip::Writer& archive) {
+  for (const Repository::Entry& entry : entries) {
+    if (entry.isFolder) {
+      archive.AddFolder(root + entry.path);
+      Pack(repository, entry.children, root, archive);
+    } else {
+      archive.Add(root + entry.path, repository.ReadBlob(entry));
+    }
+  }
+}
+
+}  // namespace
+
+std::string Repository::Zip(const std::string& root, std::string_view ref) const {
+  zip::Writer archive;
+  archive.AddFolder(root + "/");
+  Pack(*this, Tree(FindCommit(ref).id), root + "/", archive);
+  return OrThrow(archive.ToBytes());
 }
 
 Repository::Commit Repository::Write(const User& author, const std::string& path,

@@ -45,6 +45,8 @@ class Repository {
   std::vector<Entry> Tree(std::string_view ref) const;
   std::optional<std::string> Read(std::string_view ref, const std::string& path) const;
   std::string ReadBlob(const Entry& file) const;
+  /// A zip of the files at `ref`, all in one folder named `root`, which is the first entry.
+  std::string Zip(const std::string& root, std::string_view ref) const;
 
   /// Each makes one commit whose message names the file, even when nothing changes.
   Commit Write(const User& author, const std::string& path, std::string_view content);

@@ -5,7 +5,7 @@
 namespace tovimar::local {
 namespace {
 
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 // Times that clients see are ISO 8601 text in UTC; `expiresAt` is in seconds since 1970. `extra`
 // and `data` hold JSON. Ids that clients keep are never used twice.
@@ -87,6 +87,15 @@ CREATE TABLE festivalGifts(userId INTEGER NOT NULL REFERENCES users, step INTEGE
   PRIMARY KEY(userId, step));
 )";
 
+// Added in version 2. A course or a homework is given out as the world of a project at a commit,
+// for each release and for its preview.
+constexpr std::string_view kReleases = R"(
+CREATE TABLE releases(kind TEXT NOT NULL CHECK(kind IN ('course', 'homework')),
+  itemId INTEGER NOT NULL, releaseId INTEGER NOT NULL, preRelease INTEGER NOT NULL,
+  projectId INTEGER NOT NULL REFERENCES projects ON DELETE CASCADE,
+  commitId TEXT NOT NULL DEFAULT 'master', PRIMARY KEY(kind, itemId, releaseId, preRelease));
+)";
+
 constexpr std::string_view kContent = R"(
 INSERT INTO regions VALUES (1, 0, '中国', 1),
   (11, 1, '北京市', 2), (1101, 11, '北京市', 3), (110101, 1101, '东城区', 4), (110108, 1101, '海淀区', 4),
@@ -102,8 +111,8 @@ INSERT INTO tags VALUES (1, 'tovimar专用', 'Tovimar'), (2, '编程', 'Programm
 )";
 
 Result<> CreateTables(sqlite::Database& database) {
-  auto made =
-      database.RunScript(fmt::format("{}{}PRAGMA user_version = {}", kTables, kContent, kVersion));
+  auto made = database.RunScript(
+      fmt::format("{}{}{}PRAGMA user_version = {}", kTables, kReleases, kContent, kVersion));
   if (!made) return made;
   const auto keyed = database.Execute("INSERT INTO signing VALUES(?)", {secure::RandomToken(32)});
   if (!keyed) return keyed.GetError();
@@ -120,6 +129,8 @@ Result<> PrepareSchema(sqlite::Database& database) {
     if (!row) return row.GetError();
     const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
     if (version == 0) return CreateTables(database);
+    if (version == 1)
+      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kReleases, kVersion));
     if (version != kVersion) return Fail("the platform's database is of version {}", version);
     return {};
   });

@@ -135,6 +135,28 @@ TEST_F(UserConsoleTest, ASignedOutUserGoesOnOnlyByLeavingTheDialogAndMayThenRead
   EXPECT_TRUE(Use<host::WorldCommon>().IsReadOnly());
 }
 
+TEST_F(UserConsoleTest, AQqOrWechatSignInRefreshesTheListAndThenEnters) {
+  const Account alice = SignUp();
+  const std::string path = CreateWorld("house");
+  SelectWorld("house");
+  ASSERT_EQ(Upload().end, "finished");
+  Use<WevoraServiceSession>().Logout();
+  WaitForNetwork();
+  Open();
+
+  EXPECT_TRUE(Worlds().EnterWorld(Row("house")));
+  const Callback<> then = Use<LoginModal>().Close(SignInResult::Third);
+  ASSERT_TRUE(then);
+  WaitForNetwork();
+  EXPECT_FALSE(GetStore().GetOr(keys::kLoadWorldFinish));
+
+  SignIn(alice);
+  then();
+  EXPECT_TRUE(Worlds().IsRefreshing());
+  WaitUntil([] { return GetStore().GetOr(keys::kLoadWorldFinish); });
+  EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), testing::EndsWith(path));
+}
+
 TEST_F(UserConsoleTest, RowsTellTheirStateAndRefuseWhatTheyCannotDo) {
   const std::string path = CreateWorld("house");
   Open();

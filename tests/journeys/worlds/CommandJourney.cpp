@@ -1,6 +1,7 @@
 #include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/helper/TypedProjectId.h"
 #include "Mod/VudodUrove/render/CubeMap.h"
+#include "Mod/VuvuzuzuRer/components/Toast/Toast.h"
 #include "engine/fs/Search.h"
 #include "engine/gui/Image.h"
 #include "host/code/CodeGlobals.h"
@@ -45,6 +46,21 @@ TEST(TypedProjectId, IsReadInEachSpelling) {
       {"", {}},
       {"abc", {}}};
   for (const auto& [typed, id] : cases) EXPECT_EQ(vudod::GetProjectId(typed), id) << typed;
+}
+
+TEST_F(WorldJourney, AnExplorerToastOutlivesTheTimerOfTheOneItReplaced) {
+  App& app = StartSignedIn(alice_);
+  const auto shown = [] {
+    const auto page = host::FindPage(explorer::Toast::kPageName);
+    return page ? page->GetValue("msg").TextOr() : "";
+  };
+  Use<explorer::Toast>().ShowPage("first", 1s);
+  app.Advance(600ms);
+  Use<explorer::Toast>().ShowPage("second", 1s);
+  app.Advance(600ms);
+  EXPECT_EQ(shown(), "second");
+  app.Advance(600ms);
+  EXPECT_EQ(shown(), "");
 }
 
 TEST_F(WorldJourney, AProjectIsEnteredFromEitherHostThenFromDiskAndAsksAboutANewRevision) {

@@ -1,4 +1,8 @@
+#include "Mod/VudodUrove/cellar/MemberManager/MemberManager.h"
+#include "Mod/VudodUrove/cellar/ShareWorld/ShareWorld.h"
+#include "Mod/VudodUrove/cellar/WorldExitDialog/WorldExitDialog.h"
 #include "engine/fs/Search.h"
+#include "host/core/LocalData.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
@@ -137,6 +141,22 @@ TEST_F(WorldJourney, AWorldIsRenamedAndThenDeletedOnBothSidesButNotWhileEntered)
   EXPECT_TRUE(platform_->Sql("SELECT 1 FROM projects").empty());
 }
 
+TEST_F(WorldJourney, DeletingAWorldThatIsOnlyOnlineWritesNoFolder) {
+  App& alice = StartAliceInUploadedWorld();
+  Leave(alice);
+  alice.Click("open_worlds");
+  alice.Click("remove_world");
+  alice.Click("local");
+  alice.Click("Yes");
+  alice.Until("仅线上");
+  alice.Click("remove_world");
+  alice.Click("remote");
+  alice.Click("Yes");
+  alice.Until("这里还没有世界");
+  EXPECT_TRUE(platform_->Sql("SELECT 1 FROM projects").empty());
+  EXPECT_FALSE(std::filesystem::exists(Folder(alice, "house")));
+}
+
 TEST_F(WorldJourney, RenamingAnOutdatedCopyUploadsNothing) {
   App& alice = StartAliceInUploadedWorld();
   Leave(alice);
@@ -190,6 +210,66 @@ TEST_F(WorldJourney, AnApplicantIsAcceptedAndFindsTheWorldOccupiedUntilItsOwnerL
   EXPECT_EQ(platform_.Count("DELETE", "/worldlocks"), 1);
   UntilEntered(bob, [&] { bob.Click("enter_world"); });
   EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), HasSubstr("/_shared/alice/house/"));
+}
+
+TEST_F(WorldJourney, TheExitDialogInAnotherWorldKeepsNoRatingOrOwnershipOfThePreviousOne) {
+  App& bob = StartSignedIn(bob_);
+  CreateWorld(bob, "barn");
+  const vudod::ProjectId barn = Upload(bob);
+  App& alice = StartAliceInUploadedWorld();
+  const auto dialog = [] { return host::FindPage(vudod::WorldExitDialog::kPageName); };
+  alice.Command("/menu file.exit");
+  alice.Click("star_4");
+  alice.Until("已评分");
+  EXPECT_EQ(dialog()->GetValue("is_user_world"), true);
+  alice.Click("Cancel");
+
+  UntilEntered(alice, [&] { alice.Command(fmt::format("/loadworld -s {}", barn)); });
+  platform_.GoDown();
+  alice.Command("/menu file.exit");
+  alice.UntilPage(vudod::WorldExitDialog::kPageName);
+  WaitForNetwork();
+  EXPECT_NE(dialog()->GetValue("isRated"), true);
+  EXPECT_NE(dialog()->GetValue("is_user_world"), true);
+}
+
+TEST_F(WorldJourney, AnEmptyNameIsUnknownAndDoesNotHoldUpTheNextBatch) {
+  App& alice = StartAliceInUploadedWorld();
+  vudod::MemberManager& members = Use<vudod::MemberManager>();
+  EXPECT_TRUE(members.AddUsers({"", "bobby"}));
+  UntilNotice(alice, "用户名不存在，请查证");
+  EXPECT_TRUE(members.AddUsers({"bobby"}));
+  alice.Until([&] {
+    return platform_
+               ->Sql(
+                   "SELECT 1 FROM members JOIN users ON users.id = userId "
+                   "WHERE username = 'bobby'")
+               .size() == 1;
+  });
+}
+
+TEST_F(WorldJourney, OnlyASuccessfulUploadReachesTheWeeksTargetAndItsCallerHearsTheOutcome) {
+  App& alice = StartAliceInUploadedWorld();
+  const auto upload = [&] {
+    std::optional<bool> outcome;
+    alice.Activate();
+    Use<host::LocalData>().SaveLocalData("act_week", {});
+    PlaceMark(alice, 211);
+    alice.Command("/save");
+    vudod::ShareWorld::Init([&](bool succeeded) { outcome = succeeded; });
+    alice.Click("start_upload");
+    // Only a finished run shows the finish page.
+    const auto finish = [] { return host::FindPage("Mod.VudodUrove.Progress.Finish"); };
+    alice.Until([&] { return outcome.has_value() || finish(); });
+    if (finish()) alice.Click("done");
+    alice.Until([&] { return outcome.has_value(); });
+    WaitForNetwork();
+    return std::pair{*outcome, !Use<host::LocalData>().LoadLocalData("act_week").IsNil()};
+  };
+  platform_->AddFault({.on = {"PUT", "/files/"}, .status = 500});
+  EXPECT_EQ(upload(), std::pair(false, false));
+  platform_->ClearFaults();
+  EXPECT_EQ(upload(), std::pair(true, true));
 }
 
 TEST_F(WorldJourney, TheExitDialogRatesTheEnteredWorldAndOpensWithoutANetwork) {
