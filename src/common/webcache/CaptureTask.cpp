@@ -190,7 +190,7 @@ Result<CacheItem> CaptureTask::KeepDownload(const net::HttpResponse& response) {
 }
 
 void CaptureTask::Store(const CacheItem& item) {
-  if (store_->PutItem(item)) processedUrls_.push_back(item.entry.url);
+  store_->PutItem(item);
 }
 
 std::string CaptureTask::TempFile() const {
