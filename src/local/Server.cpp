@@ -117,10 +117,6 @@ void Server::ClearRequests() {
   });
 }
 
-std::size_t Server::ConnectionCount() {
-  return OnThread([] { return Use<LongConnections>().Count(); });
-}
-
 std::size_t Server::Push(std::int64_t userId, const Value& message) {
   return OnThread([&] { return Use<LongConnections>().Push(userId, message); });
 }

@@ -60,7 +60,6 @@ class Server {
   /// Forgets the requests and the socket events.
   void ClearRequests();
 
-  std::size_t ConnectionCount();
   /// Sends "app/msg" to the connections on which the user has signed in, and gives their number.
   std::size_t Push(std::int64_t userId, const Value& message);
   void DropConnections();

@@ -1,6 +1,7 @@
 #include "Mod/KelvoExporter/ModelConversion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Mod/KelvoExporter/Model/BMaxModel.h"
 #include "Mod/KelvoExporter/Model/MeshFill.h"
@@ -18,7 +19,7 @@ constexpr std::size_t kHeaderReach = 64 << 10;
 
 Argb ToArgb(const math::Vec3& color) {
   const auto byte = [](double part) {
-    return part > 0 ? static_cast<Argb>(std::min(part, 1.0) * 255 + 0.5) : 0;
+    return part > 0 ? static_cast<Argb>(std::lround(std::min(part, 1.0) * 255)) : 0;
   };
   return common::PackOpaque(byte(color.r), byte(color.g), byte(color.b));
 }

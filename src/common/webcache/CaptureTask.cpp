@@ -189,9 +189,7 @@ Result<CacheItem> CaptureTask::KeepDownload(const net::HttpResponse& response) {
   return CacheItem{.entry = {.url = CurrentUrl()}, .payload = std::move(payload)};
 }
 
-void CaptureTask::Store(const CacheItem& item) {
-  if (store_->PutItem(item)) processedUrls_.push_back(item.entry.url);
-}
+void CaptureTask::Store(const CacheItem& item) { store_->PutItem(item); }
 
 std::string CaptureTask::TempFile() const {
   return fmt::format("temp/tempdownloads/{}-{}.dat", request_.id, index_);

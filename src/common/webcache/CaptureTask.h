@@ -34,8 +34,6 @@ class CaptureTask : public std::enable_shared_from_this<CaptureTask> {
   std::size_t GetUrlCount() const { return isAborted_ ? 0 : request_.urls.size(); }
   /// Counted from 1.
   std::optional<std::string> GetUrl(std::size_t index) const;
-  /// Those that were stored.
-  const std::vector<std::string>& GetProcessedUrls() const { return processedUrls_; }
 
  private:
   template <typename Message>
@@ -64,7 +62,6 @@ class CaptureTask : public std::enable_shared_from_this<CaptureTask> {
 
   std::shared_ptr<ResourceStore> store_;
   CaptureRequest request_;
-  std::vector<std::string> processedUrls_;
   /// Of the URL being fetched, from 1.
   std::size_t index_ = 0;
   /// The first so many URLs are no longer this task's: another may be fetching them by now.

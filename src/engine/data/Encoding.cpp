@@ -14,8 +14,8 @@ class Alphabet {
       : bits_(bits), digits_(digits) {
     values_.fill(-1);
     for (std::size_t i = 0; i < digits.size(); ++i) {
-      values_[static_cast<unsigned char>(digits[i])] = static_cast<std::int8_t>(i);
-      values_[static_cast<unsigned char>(alternative[i])] = static_cast<std::int8_t>(i);
+      values_[static_cast<unsigned char>(digits[i])] = static_cast<int>(i);
+      values_[static_cast<unsigned char>(alternative[i])] = static_cast<int>(i);
     }
   }
 
@@ -60,7 +60,7 @@ class Alphabet {
  private:
   int bits_;
   std::string_view digits_;
-  std::array<std::int8_t, 256> values_{};
+  std::array<int, 256> values_{};
 };
 
 constexpr std::string_view kStandardDigits =

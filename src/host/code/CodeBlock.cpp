@@ -42,7 +42,7 @@ std::function<void(const Value&)> CodeBlock::AsTask(Value handler) {
 Record CodeBlock::OwnFunctions() {
   // A mod may hold one of the script's functions, and call it after this run has ended.
   const auto self = [weak = weak_from_this()] {
-    const auto block = weak.lock();
+    auto block = weak.lock();
     if (!block || block->stopped_) throw script::ScriptError("the code block has stopped");
     return block;
   };

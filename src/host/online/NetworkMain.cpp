@@ -40,7 +40,7 @@ Result<> StartServerCommand(const CommandCall& call) {
   if (!port || !parser.Rest().empty()) return Error{L("端口号无效")};
 
   NetworkMain& network = Use<NetworkMain>();
-  const Result<> started = network.StartServer({host, *port});
+  Result<> started = network.StartServer({host, *port});
   if (started) GameLogic::AddBBS(L("服务器已开启：{}:{}", host, network.GetServer()->port));
   return started;
 }

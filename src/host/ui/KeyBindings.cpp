@@ -1,5 +1,7 @@
 #include "host/ui/KeyBindings.h"
 
+#include <ranges>
+
 #include "host/core/Filters.h"
 #include "host/core/ModManager.h"
 #include "host/ui/CommandLine.h"
@@ -22,8 +24,8 @@ bool IsTakenByFilter(const gui::KeyEvent& event) {
 
 void OnEscape() {
   const auto& pages = Use<PageManager>().Pages();
-  for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
-    if ((*page)->Params().enableEscKey) return (*page)->CloseWindow();
+  for (const auto& page : pages | std::views::reverse) {
+    if (page->Params().enableEscKey) return page->CloseWindow();
   }
   if (!ApplyFilters("EscFramePage.ShowPage", {false}).IsTruthy()) DesktopMenuPage::ToggleMenu();
 }

@@ -55,12 +55,12 @@ List ButtonRows(const MessageBox& box) {
 }  // namespace
 
 std::shared_ptr<Page> ShowMessageBox(MessageBox box) {
-  const auto page = ShowPage({.url = box.url,
-                              .name = MessageBox::kPageName,
-                              .zOrder = box.zOrder,
-                              .isTopLevel = box.isTopLevel,
-                              .enableEscKey = true,
-                              .ifOpen = IfOpen::OpenBeside});
+  auto page = ShowPage({.url = box.url,
+                        .name = MessageBox::kPageName,
+                        .zOrder = box.zOrder,
+                        .isTopLevel = box.isTopLevel,
+                        .enableEscKey = true,
+                        .ifOpen = IfOpen::OpenBeside});
   page->SetValues({{"title", box.title.empty() ? L("提示") : box.title},
                    {"text", box.text},
                    {"buttons", ButtonRows(box)}});

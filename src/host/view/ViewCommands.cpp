@@ -66,7 +66,7 @@ Result<> Panorama(CmdParser& parser) {
   for (std::size_t i = 0; i < kFaces.size(); ++i) {
     const scene::Camera camera{eye, kFaces[i].yaw, kFaces[i].pitch, kQuarter};
     const gui::Image face = Use<WorldView>().TakeScreenShot(kFaceSize, camera);
-    const auto saved = face.Save(fs::Resolve(fmt::format("Screen Shots/{}.jpg", i)));
+    auto saved = face.Save(fs::Resolve(fmt::format("Screen Shots/{}.jpg", i)));
     if (!saved) return saved;
   }
   Post([] { Use<CodeGlobals>().BroadcastTextEvent("after_generate_panorama"); });

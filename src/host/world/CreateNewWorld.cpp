@@ -74,7 +74,7 @@ Result<std::string> CreateNewWorld::CreateWorld(const Params& params) {
 std::shared_ptr<Page> CreateNewWorld::ShowPage() {
   PageParams params = PageParams::Centered("host/CreateNewWorld.html", kPageName, 440, 280);
   params.isTopLevel = params.enableEscKey = true;
-  const auto page = host::ShowPage(std::move(params));
+  auto page = host::ShowPage(std::move(params));
   page->SetValues({{kNameField, ""},
                    {kGeneratorField, kDefaultGenerator},
                    {"generators", List{Record{{"id", kDefaultGenerator}, {"text", L("平坦世界")}},

@@ -44,7 +44,7 @@ void Game::ReplaceWorld(std::shared_ptr<World> world) {
 
 std::shared_ptr<Page> Game::ShowWorldPage(PageParams params) {
   params.enableEscKey = true;
-  const auto page = ShowPage(std::move(params));
+  auto page = ShowPage(std::move(params));
   page->WhileOpen().Keep(Use<Events>().AddEventListener(
       kWorldUnloaded, [&page = *page](const Value&) { page.CloseWindow(); }));
   return page;

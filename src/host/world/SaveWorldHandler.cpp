@@ -30,7 +30,7 @@ SaveWorldHandler::SaveWorldHandler(const fs::Path& worldFolder)
     : file_(NormalWorldPath(worldFolder) / kTagFile) {}
 
 Result<Record> SaveWorldHandler::LoadWorldInfo() const {
-  const auto attributes = ReadAttributes(file_);
+  auto attributes = ReadAttributes(file_);
   if (!attributes) return attributes;
   Record info = *attributes;
   info.Set("size", info["size"].ToInteger());

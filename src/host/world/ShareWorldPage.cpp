@@ -17,7 +17,7 @@ Result<> ShareWorldPage::TakeSharePageImage() {
   constexpr scene::Viewport kSize{600, 400};
   const std::string file = GetPreviewImagePath();
   if (file.empty()) return Error{L("没有打开的世界")};
-  const Result<> saved = Use<WorldView>().TakeScreenShot(kSize).Save(file);
+  Result<> saved = Use<WorldView>().TakeScreenShot(kSize).Save(file);
   Use<gui::Textures>().Forget(file);
   Use<gui::Screen>().Invalidate();
   return saved;

@@ -80,7 +80,7 @@ void WorldCommon::SetWorldTag(std::string_view name, Value value) {
 
 Result<> WorldCommon::LoadWorldTag() {
   if (!world_) return Error{L("没有打开的世界")};
-  const Result<> merged = world_->MergeTagFromDisk();
+  Result<> merged = world_->MergeTagFromDisk();
   changed.Emit();
   return merged;
 }
@@ -89,7 +89,7 @@ bool WorldCommon::IsModified() const { return world_ && Use<BlockEngine>().IsMod
 
 Result<> WorldCommon::SaveWorld() {
   if (IsReadOnly()) return Error{L("这个世界是只读的")};
-  if (const auto loaded = LoadWorldTag(); !loaded) return loaded;
+  if (auto loaded = LoadWorldTag(); !loaded) return loaded;
   StoredWorld& world = *world_;
   // Only what has changed is written, which alone would not make a world.
   if (!fs::Exists(world.folder / kWorldConfigFile)) return Error{L("世界的文件夹已不存在")};
@@ -110,7 +110,7 @@ Result<> WorldCommon::SaveWorld() {
   world.info.Set("size", SizeWith(world.folder, files));
   files.emplace(kTagFile, SaveWorldHandler::Serialize(world.info));
 
-  if (const auto written = WriteWorldFiles(world.folder, files); !written) return written;
+  if (auto written = WriteWorldFiles(world.folder, files); !written) return written;
   blocks.MarkSaved();
   world.revision = revision;
   return LoadWorldTag();

@@ -96,8 +96,4 @@ void LongConnections::DropAll() {
   for (const auto& [id, connection] : std::exchange(connections_, {})) connection.socket->Abort();
 }
 
-std::size_t LongConnections::Count() const {
-  return std::ranges::count_if(connections_, [](const auto& entry) { return entry.second.joined; });
-}
-
 }  // namespace tovimar::local

@@ -23,8 +23,6 @@ class LongConnections {
   std::size_t Push(std::int64_t userId, const Value& message);
   void DropAll();
 
-  /// Those that have finished their handshake.
-  std::size_t Count() const;
   const std::vector<SocketEvent>& Events() const { return events_; }
   void ClearEvents() { events_.clear(); }
 

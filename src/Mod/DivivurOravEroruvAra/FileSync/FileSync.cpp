@@ -18,7 +18,7 @@ fs::Path SyncFolder() {
 
 }  // namespace
 
-fs::Path StartWorker(std::string_view file, std::string_view action) {
+void StartWorker(std::string_view file, std::string_view action) {
   fs::Path folder = SyncFolder();
   FileSyncDebug().Format("文件同步目录: {}", folder.string());
   if (const auto made = fs::CreateFolder(folder); !made) Use<RUZ>().WARN({made.Message()});
@@ -27,7 +27,6 @@ fs::Path StartWorker(std::string_view file, std::string_view action) {
   runtime.StartState(kState);
   runtime.Deliver(kState, file, {Record{{"action", action}, {"fileSyncDir", folder.string()}}});
   AddPublicFile(file, kPublicId);
-  return folder;
 }
 
 FileSync::FileSync() : handlerFile_(Use<RUZ>().IsServer ? kServerFile : kClientFile) {
@@ -36,7 +35,7 @@ FileSync::FileSync() : handlerFile_(Use<RUZ>().IsServer ? kServerFile : kClientF
   } else {
     NetClientHandler::Register();
   }
-  directory_ = StartWorker(handlerFile_, kStaticInit);
+  StartWorker(handlerFile_, kStaticInit);
 }
 
 void FileSync::SetIpPort(const std::string& ip, const std::string& port) const {

@@ -9,16 +9,14 @@
 namespace tovimar::ruz::filesync {
 
 /// Makes the sync folder and the state "FileSync", opens `file` to peers and tells it the folder in
-/// a message of that action. Gives the folder.
-std::filesystem::path StartWorker(std::string_view file, std::string_view action);
+/// a message of that action.
+void StartWorker(std::string_view file, std::string_view action);
 
 /// Copies a server's sync folder to its clients. The first `Use<FileSync>()`, in the main state,
 /// starts this process's side. The operations only post a request; the log tells what came of it.
 class FileSync {
  public:
   FileSync();
-
-  const std::filesystem::path& GetFileSyncDirectory() const { return directory_; }
 
   void SetIpPort(const std::string& ip, const std::string& port) const;
   /// Fetches the files whose digest has changed.
@@ -31,7 +29,6 @@ class FileSync {
   void Send(Record data) const;
 
   std::string_view handlerFile_;
-  std::filesystem::path directory_;
 };
 
 }  // namespace tovimar::ruz::filesync

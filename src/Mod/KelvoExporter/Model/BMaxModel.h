@@ -34,7 +34,6 @@ class BMaxModel {
 
   /// The full model's rectangles, then those of each reduced level.
   const std::vector<std::vector<Rectangle>>& Levels() const { return levels_; }
-  const Rig& GetRig() const { return rig_; }
 
   /// What the file of one level holds.
   common::KelvoModel ToKelvo(std::size_t level = 0) const;

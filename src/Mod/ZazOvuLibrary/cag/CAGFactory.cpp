@@ -15,6 +15,7 @@ CAG Circle(const CircleOptions& options) {
     return options.center + math::UnitAtAngle(angle) * options.radius;
   };
   std::vector<CAGSide> sides;
+  sides.reserve(options.resolution);
   for (int i = 0; i < options.resolution; ++i) {
     sides.push_back(CAGSide::Between(pointAt(i), pointAt(i + 1)));
   }

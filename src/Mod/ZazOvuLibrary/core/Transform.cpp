@@ -95,6 +95,7 @@ void Transform::ResumeTransformChanged() {
     suspension.count = 0;
   });
   // The list grows meanwhile, by descendants that have been notified already.
+  // NOLINTNEXTLINE(modernize-loop-convert)
   for (std::size_t i = 0, count = waiting.size(); i < count; ++i) {
     if (waiting[i]) waiting[i]->TransformChanged();
   }

@@ -1,6 +1,7 @@
 #include "Mod/ZazOvuLibrary/csg/CSGFactory.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "Mod/ZazOvuLibrary/utils/Failure.h"
 #include "engine/core/Log.h"
@@ -175,11 +176,11 @@ CSG Polyhedron(const std::vector<Vec3>& points, const std::vector<Face>& faces) 
   for (const Face& face : faces) {
     if (face.size() < 3) Raise(kTag, "a polyhedron face needs at least 3 points");
     std::vector<CSGVertex> vertices;
-    for (auto index = face.rbegin(); index != face.rend(); ++index) {
-      if (*index < 0 || *index >= std::ssize(points)) {
-        Raise(kTag, fmt::format("polyhedron has no point with the index {}", *index));
+    for (const int index : std::views::reverse(face)) {
+      if (index < 0 || index >= std::ssize(points)) {
+        Raise(kTag, fmt::format("polyhedron has no point with the index {}", index));
       }
-      vertices.push_back({points[*index]});
+      vertices.push_back({points[index]});
     }
     polygons.emplace_back(std::move(vertices));
   }

@@ -142,6 +142,7 @@ std::vector<Vec2> SampleBezier(const std::vector<Vec2>& controls, int resolution
   }
 
   std::vector<Vec2> points;
+  points.reserve(behind.size() + 1);
   for (const Sample& sample : behind) points.push_back(sample.point);
   points.push_back(controls.back());
   return points;

@@ -54,7 +54,7 @@ NodePtr NotAPath(std::string_view function) {
 
 NodePtr ExtrudeShape(const Value& given, const std::string& function, const std::string& modelType,
                      const std::function<std::optional<CSG>(const CAG&)>& extrude) {
-  const NodePtr node = given.AsObject<Node>();
+  NodePtr node = given.AsObject<Node>();
   if (!node || !node->HasTag(kShapeTag)) return nullptr;
   if (!node->GetDrawable()) {
     log::Warn("CSG", "obj isn't a shape,cannot be {}.", function);

@@ -17,7 +17,7 @@ Drawn DrawConnector(Draws& draws) {
 }
 
 std::shared_ptr<CSGConnector> DrawNormalized(Draws& draws) {
-  const auto connector = DrawConnector(draws).connector;
+  auto connector = DrawConnector(draws).connector;
   connector->Normalize();
   return connector;
 }

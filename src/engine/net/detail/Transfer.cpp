@@ -84,7 +84,7 @@ void Transfer::SetHeaders() {
   };
   request_.headers.erase("Content-Length");
   for (const auto& [name, value] : request_.headers) {
-    add(value.empty() ? name + ';' : name + ": " + value);
+    add(value.empty() ? name + ';' : fmt::format("{}: {}", name, value));
   }
   // A name without a value takes out a header that libcurl would add.
   for (const std::string name : {"Expect", "Content-Type"}) {

@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kTag = "Connection";
 /// The wait before each attempt of an asynchronous connect.
 constexpr std::array kAttemptDelays{10ms, 100ms, 300ms, 500ms, 1000ms, 1000ms, 1000ms, 1000ms};
+constexpr Duration kSynchronousSendTimeout = 3s;
 
 Value Ping() { return Record{{"url", "ping"}}; }
 
@@ -116,7 +117,7 @@ void ConnectionBase::Send(const Value& msg, std::string_view neuronfile) {
 void ConnectionBase::Send(const net::EncodedBody& body, std::string_view neuronfile) {
   if (closed_) return;
   const auto send = [&](const Address& to) {
-    return synchronousSend_ ? transport_.SendAndWait(to, body, synchronousSendTimeout_)
+    return synchronousSend_ ? transport_.SendAndWait(to, body, kSynchronousSendTimeout)
                             : transport_.Send(to, body);
   };
   const auto result = neuronfile.empty() ? send(remote_) : send(GetRemoteAddress(neuronfile));

@@ -39,17 +39,12 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
 
   void Init(const Options& options);
 
-  std::int64_t GetConnectionId() const { return connectionId_; }
   const std::string& GetNid() const { return remote_.peer; }
-  const std::string& GetThreadName() const { return remote_.state; }
   void SetThreadName(std::string_view name) { remote_.state = name; }
-  const std::string& GetDefaultNeuronFile() const { return remote_.file; }
   void SetDefaultNeuronFile(std::string_view file) { remote_.file = file; }
   bool IsConnectionClosed() const { return closed_; }
   bool IsSynchronousSend() const { return synchronousSend_; }
   void SetSynchronousSend(bool synchronous) { synchronousSend_ = synchronous; }
-  Duration GetSynchronousSendTimeout() const { return synchronousSendTimeout_; }
-  void SetSynchronousSendTimeout(Duration timeout) { synchronousSendTimeout_ = timeout; }
 
   std::optional<std::string> GetIPAddress() const { return transport_.PeerIp(GetNid()); }
   /// An empty `neuronfile` stands for the default one, here and in Send.
@@ -86,7 +81,6 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
   Subscription runtimeAddress_;
   bool closed_ = false;
   bool synchronousSend_ = false;
-  Duration synchronousSendTimeout_ = 3s;
   Timer connecting_;
 };
 

@@ -29,7 +29,6 @@ class RoomManager {
   explicit RoomManager(PlayerManager& playerManager) : playerManager_(playerManager) {}
 
   RoomState GetState() const { return state_; }
-  const std::optional<RoomConfig>& GetRoomConfig() const { return roomConfig_; }
   bool IsStart() const { return state_ >= RoomState::Start; }
   bool IsEnd() const { return state_ == RoomState::End; }
 

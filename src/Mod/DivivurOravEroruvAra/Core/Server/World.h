@@ -35,7 +35,6 @@ class World {
   const std::string& GetWorldId() const { return identity_.worldId; }
   const std::string& GetWorldName() const { return identity_.worldName; }
   const std::string& GetWorldType() const { return identity_.worldType; }
-  const std::string& GetThreadName() const { return threadName_; }
   bool IsTamberlyn() const { return GetWorldType() == "Tamberlyn"; }
   bool IsTamberlynMini() const { return GetWorldType() == "TamberlynMini"; }
 
