@@ -32,7 +32,7 @@ constexpr char kSearchField[] = "search_text";
 
 std::shared_ptr<host::Page> Create::Show() {
   Close();
-  const auto page =
+  auto page =
       Utils::ShowWindow({.url = "(ws)Create", .name = kPageName, .width = 920, .height = 530});
   Bind(*page);
   return page;

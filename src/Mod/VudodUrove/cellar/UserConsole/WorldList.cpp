@@ -175,7 +175,7 @@ bool WorldList::EnterWorld(std::size_t index) {
     EnterSignedIn(*world, index);
     return true;
   }
-  const Callback<> afterSignIn = lifetime_.Bind([this, world = *world, index] {
+  Callback<> afterSignIn = lifetime_.Bind([this, world = *world, index] {
     RefreshCurrentServerList(lifetime_.Bind([this, world, index] { EnterSignedIn(world, index); }));
   });
   Use<LoginModal>().Init([this, world = *world, index, afterSignIn](SignInResult result) {
