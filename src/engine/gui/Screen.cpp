@@ -219,8 +219,8 @@ std::shared_ptr<Container> Screen::ContainerAt(Point position) const {
 
 std::shared_ptr<Container> Screen::Hit(Container& container, Point position, bool& blocked) {
   if (!container.visible_ || !container.enabled_) return nullptr;
-  for (const auto& child : container.children_ | std::views::reverse) {
-    if (auto hit = Hit(*child, position, blocked); hit || blocked) return hit;
+  for (auto child = container.children_.rbegin(); child != container.children_.rend(); ++child) {
+    if (auto hit = Hit(**child, position, blocked); hit || blocked) return hit;
   }
   const Point local = container.FromScreen(position);
   if (Rect::At({}, container.LocalSize()).Contains(local) && container.HitTest(local)) {

@@ -24,8 +24,8 @@ bool IsTakenByFilter(const gui::KeyEvent& event) {
 
 void OnEscape() {
   const auto& pages = Use<PageManager>().Pages();
-  for (const auto& page : pages | std::views::reverse) {
-    if (page->Params().enableEscKey) return page->CloseWindow();
+  for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+    if ((*page)->Params().enableEscKey) return (*page)->CloseWindow();
   }
   if (!ApplyFilters("EscFramePage.ShowPage", {false}).IsTruthy()) DesktopMenuPage::ToggleMenu();
 }

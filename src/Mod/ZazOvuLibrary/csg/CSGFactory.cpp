@@ -176,7 +176,8 @@ CSG Polyhedron(const std::vector<Vec3>& points, const std::vector<Face>& faces) 
   for (const Face& face : faces) {
     if (face.size() < 3) Raise(kTag, "a polyhedron face needs at least 3 points");
     std::vector<CSGVertex> vertices;
-    for (const int index : std::views::reverse(face)) {
+    for (auto point = face.rbegin(); point != face.rend(); ++point) {
+      const int index = *point;
       if (index < 0 || index >= std::ssize(points)) {
         Raise(kTag, fmt::format("polyhedron has no point with the index {}", index));
       }
