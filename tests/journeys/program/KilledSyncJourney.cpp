@@ -140,12 +140,15 @@ TEST_F(KilledSync, ADownloadAndAnUploadThatWereKilledAreDoneWhollyTheNextTime) {
   }
   EXPECT_EQ(ReadFile(Folder() / "revision.xml"), "3");
   EXPECT_THAT(Differences(House(4)), SizeIs(Gt(kNotes / 2)));
+  platform_->ClearRequests();
   {
     const auto tovimar = Start();
     tovimar->Write(download + ":until 下载成功\n" + Then("downloaded"));
     ASSERT_TRUE(tovimar->WaitForText("downloaded")) << tovimar->Errors();
   }
   EXPECT_THAT(Differences(House(4)), IsEmpty());
+  // It goes on from the note whose answer never came; the comparison took the first fetch.
+  EXPECT_EQ(platform_.Count("GET", "/files/notes"), kNotes / 2 + 1);
 
   // The upload sends the notes that were edited here, and a saved block.
   WorldFiles edited;
@@ -165,11 +168,14 @@ TEST_F(KilledSync, ADownloadAndAnUploadThatWereKilledAreDoneWhollyTheNextTime) {
     ASSERT_NO_FATAL_FAILURE(KillWhenHeld(*tovimar, {"PUT", "/files/notes"}));
   }
   EXPECT_EQ(Checkout(project).at("revision.xml"), "4");
+  platform_->ClearRequests();
   {
     const auto tovimar = Start();
     tovimar->Write(upload + ":click done\n" + Then("uploaded"));
     ASSERT_TRUE(tovimar->WaitForText("uploaded")) << tovimar->Errors();
   }
+  // The held note was stored, though its answer never came.
+  EXPECT_EQ(platform_.Count("PUT", "/files/notes"), kNotes / 2 - 1);
   const WorldFiles online = Checkout(project);
   const auto onlineFile = [&](const std::string& name) {
     return online.contains(name) ? online.at(name) : "";
