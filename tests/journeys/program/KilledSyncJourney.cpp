@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/fs/Files.h"
+#include "tests/journeys/program/FolderWatch.h"
 #include "tests/support/local/LocalPlatform.h"
 #include "tests/support/process/Process.h"
 
@@ -187,6 +189,49 @@ TEST_F(KilledSync, ADownloadAndAnUploadThatWereKilledAreDoneWhollyTheNextTime) {
   EXPECT_EQ(onlineFile("revision.xml"), "6");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+  }
+}
+
+TEST_F(KilledSync, AFileThatWasBeingWrittenWhenTheProgramDiedIsNeitherUploadedNorTorn) {
+  const std::string oldBlob(8 << 20, 'a');
+  const std::string newBlob(8 << 20, 'b');
+  WorldFiles files = House(3);
+  files["big.bin"] = oldBlob;
+  const std::int64_t project = platform_->Publish(ann_.username, "house", files);
+  {
+    const auto tovimar = Start();
+    tovimar->Write(OpenConsole() + ":click 进入\n:until 19200\n" + Then("entered"));
+    ASSERT_TRUE(tovimar->WaitForText("entered")) << tovimar->Errors();
+  }
+
+  // Killed while it writes the new version of the large file.
+  files = House(4);
+  files["big.bin"] = newBlob;
+  platform_->Publish(ann_.username, "house", files);
+  {
+    FolderWatch watch(Folder(), IN_CREATE);
+    const auto tovimar = Start();
+    tovimar->Write(OpenConsole() + ":click 进入\n:click online\n:click confirm\n");
+    ASSERT_TRUE(watch.WaitFor(".draft-"));
+    tovimar->Signal(SIGKILL);
+    ASSERT_EQ(tovimar->Wait(), 128 + SIGKILL);
+  }
+  const std::string kept = ReadFile(Folder() / "big.bin");
+  EXPECT_TRUE(kept == oldBlob || kept == newBlob);
+
+  // Entered as it is, and uploaded from here.
+  {
+    const auto tovimar = Start();
+    tovimar->Write(OpenConsole() + ":click 进入\n:click offline\n:until 19200\n/save\n/save\n" +
+                   ":click project\n:click project.share\n:click start_upload\n:click done\n" +
+                   Then("uploaded"));
+    ASSERT_TRUE(tovimar->WaitForText("uploaded")) << tovimar->Errors();
+  }
+  const WorldFiles online = Checkout(project);
+  EXPECT_EQ(online.at("revision.xml"), "5");
+  EXPECT_EQ(online.at("big.bin"), kept);
+  for (const auto& [name, content] : online) {
+    EXPECT_FALSE(fs::IsDraft(std::filesystem::path(name).filename().string())) << name;
   }
 }
 
