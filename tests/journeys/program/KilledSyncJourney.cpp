@@ -208,16 +208,25 @@ TEST_F(KilledSync, AFileThatWasBeingWrittenWhenTheProgramDiedIsNeitherUploadedNo
   files = House(4);
   files["big.bin"] = newBlob;
   platform_->Publish(ann_.username, "house", files);
+  const local::RequestFilter fetch{"GET", "big.bin/raw"};
+  platform_->AddFault({.on = fetch, .kind = Fault::Kind::Hold});
   {
-    FolderWatch watch(Folder(), IN_CREATE);
     const auto tovimar = Start();
     tovimar->Write(OpenConsole() + ":click 进入\n:click online\n:click confirm\n");
+    ASSERT_NO_FATAL_FAILURE(UntilHeld(fetch));
+    FolderWatch watch(Folder(), IN_CREATE);
+    platform_->ReleaseHeld();
     ASSERT_TRUE(watch.WaitFor(".draft-"));
     tovimar->Signal(SIGKILL);
     ASSERT_EQ(tovimar->Wait(), 128 + SIGKILL);
   }
+  // The kill came between the draft's first byte and its rename.
+  const auto isDraft = [](const auto& entry) {
+    return fs::IsDraft(entry.path().filename().string());
+  };
+  EXPECT_TRUE(std::ranges::any_of(std::filesystem::directory_iterator(Folder()), isDraft));
   const std::string kept = ReadFile(Folder() / "big.bin");
-  EXPECT_TRUE(kept == oldBlob || kept == newBlob);
+  EXPECT_EQ(kept, oldBlob);
 
   // Entered as it is, and uploaded from here.
   {
