@@ -67,9 +67,11 @@ void SyncFolder(const Path& folder) {
   ::close(descriptor);
 }
 
+constexpr std::string_view kDraftPrefix = ".draft-";
+
 Path DraftBeside(const Path& target) {
   static std::atomic<unsigned> serial;
-  return target.parent_path() / fmt::format(".draft-{}-{}", ::getpid(), serial++);
+  return target.parent_path() / fmt::format("{}{}-{}", kDraftPrefix, ::getpid(), serial++);
 }
 
 Result<> CopyFile(const Path& from, const Path& to) {
@@ -135,6 +137,8 @@ Result<std::string> ReadResource(std::string_view name) {
   if (!path) return Fail("there is no resource \"{}\"", name);
   return ReadFile(*path);
 }
+
+bool IsDraft(std::string_view fileName) { return fileName.starts_with(kDraftPrefix); }
 
 Result<> WriteFile(const Path& path, std::string_view content, WriteOptions options) {
   auto file = AtomicFile::Create(path, options);

@@ -50,6 +50,10 @@ Result<> WriteFile(const Path& path, std::string_view content, WriteOptions opti
 /// Makes the folders and the file when they are missing.
 Result<> AppendFile(const Path& path, std::string_view content);
 
+/// Whether a file's name is that of a draft, which WriteFile and AtomicFile keep beside their
+/// target until they commit. One that a killed process left behind is never content.
+bool IsDraft(std::string_view fileName);
+
 /// WriteFile for content that comes in pieces. Without Commit nothing is left behind.
 class AtomicFile {
  public:

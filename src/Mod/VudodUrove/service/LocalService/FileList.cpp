@@ -8,6 +8,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
+#include "engine/fs/Files.h"
 #include "engine/fs/Search.h"
 #include "engine/fs/Zip.h"
 
@@ -90,7 +91,7 @@ FileList LoadFiles(const fs::Path& folder, ListOptions options) {
       // A link may lead anywhere, also in a circle.
       NoteFailure(list, entry.isLink ? Fail("{} is a link to a folder", entry.path.string())
                                      : PushEntries(entry.path, entry.name + "/", stack));
-    } else if (!entry.name.ends_with(".bak")) {
+    } else if (!entry.name.ends_with(".bak") && !fs::IsDraft(entry.path.filename().string())) {
       list.files.push_back(
           {.filename = entry.name, .file_path = entry.path.string(), .filesize = entry.size});
     }
