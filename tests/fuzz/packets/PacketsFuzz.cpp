@@ -3,20 +3,14 @@
 #include "engine/runtime/State.h"
 #include "tests/fuzz/Fuzz.h"
 #include "tests/fuzz/FuzzRuntime.h"
+#include "tests/fuzz/MessageLimits.h"
 
 using namespace tovimar;
-
-namespace {
-
-constexpr net::MessageLimits kLimits{
-    .frameBytes = 1 << 16, .inflatedBytes = 1 << 16, .values = 10'000, .depth = 16};
-
-}  // namespace
 
 // A multiplayer message's body as it arrives. A packet that was read is written and read again
 // to the same message, since a server relays what it gets.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto body = net::DecodeBody(fuzz::Text(data, size), kLimits);
+  const auto body = net::DecodeBody(fuzz::Text(data, size), fuzz::kMessageLimits);
   if (!body) return 0;
   fuzz::EnterRuntime();
   const auto& types = Use<ruz::PacketTypes>();

@@ -1,22 +1,15 @@
 #include "engine/net/Wire.h"
 #include "tests/fuzz/Fuzz.h"
+#include "tests/fuzz/MessageLimits.h"
 
 using namespace tovimar;
-
-namespace {
-
-// Small enough that the fuzzer reaches them.
-constexpr net::MessageLimits kLimits{
-    .frameBytes = 1 << 16, .inflatedBytes = 1 << 16, .values = 10'000, .depth = 16};
-
-}  // namespace
 
 // A frame as a peer sends it: an address, then a body. A body that was read travels again, and
 // the same value arrives.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto envelope = net::Envelope::Open(fuzz::Text(data, size));
   if (!envelope) return 0;
-  const auto body = net::DecodeBody(envelope->body, kLimits);
+  const auto body = net::DecodeBody(envelope->body, fuzz::kMessageLimits);
   if (!body) return 0;
 
   for (const bool compressed : {false, true}) {
