@@ -122,6 +122,22 @@ TEST_F(WorldJourney, GoingBackSkipsAReloadAndAnEventWaitsForItsWorld) {
   EXPECT_THAT(OpenWorld(), EndsWith(".zip"));
 }
 
+TEST_F(WorldJourney, AnEventWithAQuoteIsDroppedButItsWorldIsLoaded) {
+  StartAliceInUploadedWorld();
+  App& bob = StartSignedIn(bob_);
+  CreateWorld(bob, "tent");
+  bool heard = false;
+  bob.Activate();
+  const Subscription listening =
+      Use<host::CodeGlobals>().RegisterTextEvent("globalA", [&](const Value&) { heard = true; });
+  UntilEntered(bob, [&] {
+    bob.Command(fmt::format("/loadworld -inplace {} | /sendevent globalA {{a=\"b\"}}", house_));
+  });
+  EXPECT_THAT(OpenWorld(), EndsWith(".zip"));
+  bob.Advance(std::chrono::seconds(2));
+  EXPECT_FALSE(heard);
+}
+
 TEST_F(WorldJourney, AnOfflinePackageIsFetchedOnceAndOpensWithoutThePlatform) {
   StartAliceInUploadedWorld();
   App& bob = StartSignedIn(bob_);
