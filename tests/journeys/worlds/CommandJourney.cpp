@@ -184,8 +184,23 @@ TEST_F(WorldJourney, AForkNamesItsOriginAndCannotLeaveTheWorldsFolder) {
   });
   EXPECT_EQ(Use<host::WorldCommon>().GetWorldTag("name"), "我的 房子");
 
-  ASSERT_TRUE(vudod::CubeMapRender::Generate());
-  EXPECT_EQ(gui::Image::Load(Folder(bob, "我的 房子") / "CubeMap/face5.jpg")->Width(), 600);
+  bool generated = false;
+  ASSERT_TRUE(vudod::CubeMapRender::Generate(
+      [&](const Result<>& done) { generated = static_cast<bool>(done); }));
+  const auto faces = Folder(bob, "我的 房子") / "CubeMap";
+  bob.Advance(std::chrono::milliseconds(3400));
+  EXPECT_TRUE(std::filesystem::exists(faces / "face4.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(faces / "face5.jpg") || generated);
+  bob.Advance(std::chrono::milliseconds(100));
+  EXPECT_TRUE(generated);
+  EXPECT_EQ(gui::Image::Load(faces / "face5.jpg")->Width(), 600);
+
+  const auto square = faces / "square.jpg";
+  vudod::CubeMapRender::RenderCubeMapImage(square);
+  bob.Advance(std::chrono::milliseconds(150));
+  EXPECT_FALSE(std::filesystem::exists(square));
+  bob.Advance(std::chrono::milliseconds(50));
+  EXPECT_TRUE(std::filesystem::exists(square));
 }
 
 TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) {
