@@ -109,6 +109,14 @@ TEST_F(PlayersTest, TheDisplayShowsAPeersWordsButNoneOfItsMarkup) {
   EXPECT_FALSE(Other("ann")->IsVisible());
 }
 
+TEST_F(PlayersTest, AFrameWithoutANameAddsNobody) {
+  Join();
+  Send({{"id", 102}, {"entityId", 150}, {"x", 19200}, {"y", 20}, {"z", 19200}});
+  RunFrames(10);
+  EXPECT_FALSE(Players().GetPlayerByEntityId(150));
+  EXPECT_FALSE(Other(""));
+}
+
 TEST_F(PlayersTest, ANewNicknameShowsOncePublishedAndThenTravels) {
   Join();
   host::ApplyFilters("ruz", {Record{{"action", "UpdateNickName"}, {"nickname", "小明"}}});
