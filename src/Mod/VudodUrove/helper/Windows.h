@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/helper/Host.h"
 #include "host/ui/Page.h"
 
 namespace tovimar::vudod::Utils {
@@ -33,8 +34,7 @@ std::shared_ptr<host::Page> ShowPage(host::PageParams params);
 /// Puts a page into the store under "page/" and `name` until it closes.
 void KeepInStore(const std::shared_ptr<host::Page>& page, std::string_view name);
 
-/// The style that centres a box of that size on the screen.
-std::string FixCenter(double width, double height);
+using common::FixCenter;
 
 /// Opens a page of the platform's web site (an address, or a path of the site) in the system's
 /// browser, signed in. Does nothing when nobody is signed in.
