@@ -15,11 +15,10 @@ class LumikoTest : public HostTest {
   LumikoTest();
   void SetUp() override { StartHost(host::Mods{}); }
 
-  /// An account with that phone number and password, made through the service's own routes, as a
-  /// person would: an SMS code, a sign-in with it, a password. Gives its token.
-  std::string SignUp(const std::string& mobile, const std::string& password);
-  /// The code of the newest text message to that number.
-  std::string LastCode(const std::string& mobile);
+  std::string SignUp(const std::string& mobile, const std::string& password) {
+    return lumiko_.SignUp(mobile, password);
+  }
+  std::string LastCode(const std::string& mobile) { return lumiko_.LastCode(mobile); }
 
   LumikoLocal lumiko_;
 };
