@@ -51,10 +51,12 @@ TEST_F(SessionTest, SignsInByPasswordAndShowsTheServicesRefusal) {
   EXPECT_THAT(notices_, testing::Contains("手机号或密码错误"));
   EXPECT_FALSE(LumikoService::IsSignedIn());
 
+  lumiko_->Sql("UPDATE users SET tLevel = 2 WHERE mobile = ?", {kMobile});
   ASSERT_TRUE(SignIn(kPassword));
   EXPECT_TRUE(LumikoService::IsSignedIn());
   EXPECT_EQ(LumikoService::GetAccount(), kMobile);
-  EXPECT_EQ(Use<Store>().Get(keys::kUserType), Value("plain"));
+  EXPECT_EQ(Use<Store>().Get(keys::kUserType), Value("teacher"));
+  EXPECT_EQ(Use<Store>().Get(keys::kUserTLevel), Value(2));
   EXPECT_EQ(Use<host::UserRecord>().lumikoToken, LumikoService::GetToken());
   EXPECT_EQ(Last().Json()["os_platform"], Value("mac"));
   EXPECT_FALSE(LumikoService::GetAccountBrindle().empty());

@@ -12,7 +12,12 @@ namespace tovimar::local::lumiko::routes {
 namespace {
 
 Reply SignedIn(std::int64_t userId) {
-  return Answer(users::SignedIn(userId, users::IssueToken(userId)));
+  Record answer{{"code", 200},
+                {"message", "success"},
+                {"data", users::SignedIn(userId, users::IssueToken(userId))}};
+  const auto level = Db().Cell("SELECT tLevel FROM users WHERE id = ?", {userId}).AsInteger();
+  if (level.value_or(0) > 0) answer.Set("tLevel", *level);
+  return Reply::Json(200, answer);
 }
 
 Reply WithPassword(const Call& call) {

@@ -192,6 +192,13 @@ void LumikoServiceSession::RenewToken() {
   renewal_ = Timer::Every(1h, lifetime_.Bind([this] { CheckTokenExpire(); }));
 }
 
+std::string_view LumikoServiceSession::Notice(std::string_view stage) {
+  for (const IndulgeStage& known : kIndulgeStages) {
+    if (known.stage == stage) return known.notice;
+  }
+  return {};
+}
+
 void LumikoServiceSession::PreventIndulge(std::function<void(std::string_view stage)> callback) {
   auto chain = std::make_shared<Indulgence>(Indulgence{std::move(callback), {}});
   indulgences_.push_back(chain);
@@ -204,8 +211,8 @@ void LumikoServiceSession::Tick(const std::shared_ptr<Indulgence>& chain) {
   const auto tell = [weak](std::string_view stage) {
     if (const auto alive = weak.lock(); alive && alive->callback) alive->callback(stage);
   };
-  for (const auto& [ticks, stage] : kIndulgeStages) {
-    if (gameTime_ == ticks) tell(stage);
+  for (const IndulgeStage& stage : kIndulgeStages) {
+    if (stage.ticks > 0 && gameTime_ == stage.ticks) tell(stage.stage);
   }
   std::chrono::milliseconds wait = kTick;
   if (FormatTime("%H:%M", ToLocalTime(UnixTime())) == kLateStage) {

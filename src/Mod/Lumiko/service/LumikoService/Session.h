@@ -24,10 +24,25 @@ class LumikoServiceSession {
   using Callback = common::ReplyCallback;
   using Session = database::SessionsData::Session;
 
-  /// The reminders' stages, each the number of one-second ticks since the last reset.
-  static constexpr std::pair<std::int64_t, std::string_view> kIndulgeStages[] = {
-      {2'400, "40MINS"}, {7'200, "2HOURS"}, {14'400, "4HOURS"}};
+  struct IndulgeStage {
+    /// One-second ticks since the last reset; 0 for the stage of the clock.
+    std::int64_t ticks;
+    std::string_view stage;
+    /// What the play-time reminder shows, before translation.
+    std::string_view notice;
+  };
+  static constexpr IndulgeStage kIndulgeStages[] = {
+      {2'400, "40MINS", "您已连续使用了40分钟，建议您休息下眼睛，眺望远方会有助于放松。"},
+      {7'200, "2HOURS",
+       "您已连续使用了2个小时，建议站起来活动下身体，休息下眼睛，创作虽然有趣，也请不要忽略其他的工"
+       "作学习。"},
+      {14'400, "4HOURS",
+       "您已连续使用了4个小时，真的有些久了，是时候离开电脑，与家人朋友享受下户外的清新空气。"},
+      {0, "22:30", "夜已深，是时候洗漱休息，以饱满的精神迎接新的一天了。"},
+  };
   static constexpr std::string_view kLateStage = "22:30";
+  /// The reminder's text for a stage; "" for an unknown one.
+  static std::string_view Notice(std::string_view stage);
 
   // The four sign-ins; each answers false, sending nothing, when an argument is missing. A
   // successful answer goes on to LoginResponse (for the token, to the store's SetUserinfo).
