@@ -71,7 +71,8 @@ void STLExporter::Export(ExportRequest request) {
   }
   log::Info(kTag, "exporting from {} to {}", request.input, request.output);
   if (extension != "bmax" && common::GetSelectedBlocks().empty()) {
-    return host::GameLogic::AddBBS(L("没有选中的方块，请先选中要导出的方块"), 4s, host::kNoticeYellow);
+    return host::GameLogic::AddBBS(L("没有选中的方块，请先选中要导出的方块"), 4s,
+                                   host::kNoticeYellow);
   }
 
   if (const auto written = Write(request, extension == "bmax"); !written) {
