@@ -41,7 +41,8 @@ TEST_F(SpriteJourney, APageDrawsSpritesInNineSlicesAndAtTheirOwnSize) {
          style="left: 660px; width: 155px; height: 85px; background: url({})"></div>
     </html>)html",
                    bubble, yes, no),
-       {.width = ruz::ui::ScreenLength::Percent(100), .height = ruz::ui::ScreenLength::Percent(100)});
+       {.width = ruz::ui::ScreenLength::Percent(100),
+        .height = ruz::ui::ScreenLength::Percent(100)});
   const gui::Image screen = Screenshot("atlas-sprites");
 
   // The corners and borders of the bubble keep their texture pixels; only the middle stretches.
@@ -52,9 +53,15 @@ TEST_F(SpriteJourney, APageDrawsSpritesInNineSlicesAndAtTheirOwnSize) {
   };
   const Rect box = BoxOf("bubble");
   ASSERT_EQ(box, (Rect{40, 40, 400, 200}));
-  for (const auto& [screenX, screenY, x, y] : std::initializer_list<std::array<int, 4>>{
-           {44, 44, 4, 4}, {435, 235, 24, 26}, {240, 40, 14, 0}, {240, 41, 14, 1},
-           {40, 140, 0, 15}, {439, 140, 28, 15}, {240, 239, 14, 30}, {240, 140, 14, 15}}) {
+  for (const auto& [screenX, screenY, x, y] :
+       std::initializer_list<std::array<int, 4>>{{44, 44, 4, 4},
+                                                 {435, 235, 24, 26},
+                                                 {240, 40, 14, 0},
+                                                 {240, 41, 14, 1},
+                                                 {40, 140, 0, 15},
+                                                 {439, 140, 28, 15},
+                                                 {240, 239, 14, 30},
+                                                 {240, 140, 14, 15}}) {
     ASSERT_EQ(texel(x, y).a, 255) << x << "," << y;
     EXPECT_EQ(screen.At(screenX, screenY), texel(x, y)) << screenX << "," << screenY;
   }
