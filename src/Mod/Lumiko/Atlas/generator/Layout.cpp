@@ -23,28 +23,6 @@ bool Has(std::string_view name, std::string_view part) {
   return name.find(part) != std::string_view::npos;
 }
 
-Size SizeOf(Kind kind) {
-  switch (kind) {
-    case Kind::Close:
-      return {64, 64};
-    case Kind::Button:
-      return {200, 80};
-    case Kind::Icon:
-      return {96, 96};
-    case Kind::Title:
-      return {360, 80};
-    case Kind::Tag:
-      return {140, 56};
-    case Kind::Arrow:
-      return {80, 64};
-    case Kind::Panel:
-      return {480, 300};
-    case Kind::Other:
-      break;
-  }
-  return {160, 100};
-}
-
 std::string Lower(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -119,7 +97,7 @@ Result<Layout> ArrangeOne(const Listing& listing, const std::vector<Listing>& li
     } else if (same) {
       placed.box = same->box;
     } else {
-      Size size = SizeOf(placed.kind);
+      Size size{StyleOf(placed.kind).width, StyleOf(placed.kind).height};
       if (entry.width) size = {*entry.width, *entry.height};
       if (const Entry* other = FindEntry(FindListing(listings, listing.sizesOf), entry.name);
           other && other->width) {
@@ -181,6 +159,21 @@ Result<Layout> ArrangeOne(const Listing& listing, const std::vector<Listing>& li
 }
 
 }  // namespace
+
+const KindStyle& StyleOf(Kind kind) {
+  // In the order of Kind.
+  static constexpr std::array<KindStyle, 8> kStyles{{
+      {64, 64, 0xf25c54, 0xa62b25, 0xffffff},
+      {200, 80, 0xffb020, 0xc77800, 0xffffff},
+      {96, 96, 0x3fa9f5, 0x1c6fb0, 0xffffff},
+      {360, 80, 0x9b6bde, 0x5e3a99, 0xffffff},
+      {140, 56, 0x5ccb6a, 0x2e8b3a, 0xffffff},
+      {80, 64, 0x2ec4b6, 0x1a7f76, 0xffffff},
+      {480, 300, 0xfff3d6, 0xe0b872, 0x8a5a1c},
+      {160, 100, 0xff8fb1, 0xc24d74, 0xffffff},
+  }};
+  return kStyles.at(static_cast<std::size_t>(kind));
+}
 
 Kind KindOf(std::string_view name) {
   const std::string lower = Lower(name.substr(0, name.rfind('.')));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,17 @@ namespace tovimar::lumiko::atlas::generator {
 enum class Kind { Close, Button, Icon, Title, Tag, Arrow, Panel, Other };
 
 Kind KindOf(std::string_view name);
+
+/// The size that a kind gets where the catalogue gives none, and its colours: fill, edge, text.
+struct KindStyle {
+  int width;
+  int height;
+  std::uint32_t fill;
+  std::uint32_t edge;
+  std::uint32_t text;
+};
+
+const KindStyle& StyleOf(Kind kind);
 
 struct Placed {
   std::string name;

@@ -20,35 +20,6 @@ namespace {
 
 constexpr std::string_view kDataFile = "Mod/Lumiko/atlas/atlas.json";
 
-struct Look {
-  gui::Color fill;
-  gui::Color edge;
-  gui::Color text;
-};
-
-Look LookOf(Kind kind) {
-  const auto rgb = [](std::uint32_t value) { return gui::Color::Rgb(value); };
-  switch (kind) {
-    case Kind::Close:
-      return {rgb(0xf25c54), rgb(0xa62b25), gui::kWhite};
-    case Kind::Button:
-      return {rgb(0xffb020), rgb(0xc77800), gui::kWhite};
-    case Kind::Icon:
-      return {rgb(0x3fa9f5), rgb(0x1c6fb0), gui::kWhite};
-    case Kind::Title:
-      return {rgb(0x9b6bde), rgb(0x5e3a99), gui::kWhite};
-    case Kind::Tag:
-      return {rgb(0x5ccb6a), rgb(0x2e8b3a), gui::kWhite};
-    case Kind::Arrow:
-      return {rgb(0x2ec4b6), rgb(0x1a7f76), gui::kWhite};
-    case Kind::Panel:
-      return {rgb(0xfff3d6), rgb(0xe0b872), rgb(0x8a5a1c)};
-    case Kind::Other:
-      break;
-  }
-  return {rgb(0xff8fb1), rgb(0xc24d74), gui::kWhite};
-}
-
 /// Words that say what a sprite is rather than what it shows.
 constexpr std::array<std::string_view, 14> kPlainWords{
     "btn", "bth",   "btht",   "icon", "comm", "common", "main",
@@ -91,7 +62,7 @@ std::string LabelOf(const Placed& sprite) {
 }
 
 void Paint(gui::Painter& painter, const Placed& sprite) {
-  const Look look = LookOf(sprite.kind);
+  const KindStyle& look = StyleOf(sprite.kind);
   const gui::Rect box{static_cast<double>(sprite.box.left), static_cast<double>(sprite.box.top),
                       static_cast<double>(sprite.box.width),
                       static_cast<double>(sprite.box.height)};
@@ -99,9 +70,9 @@ void Paint(gui::Painter& painter, const Placed& sprite) {
   // At most 12, so that a nine-slice border of 13 keeps the whole corner.
   const double radius = std::min(12.0, shortest / 4);
   const double edge = std::clamp(shortest / 16, 1.0, 4.0);
-  painter.SetPen(look.edge);
+  painter.SetPen(gui::Color::Rgb(look.edge));
   painter.FillRoundedRect(box, radius);
-  painter.SetPen(look.fill);
+  painter.SetPen(gui::Color::Rgb(look.fill));
   painter.FillRoundedRect(box.Grown(-edge), std::max(0.0, radius - edge));
 
   const std::string label = LabelOf(sprite);
@@ -111,7 +82,7 @@ void Paint(gui::Painter& painter, const Placed& sprite) {
   if (fits < 1) font.size = static_cast<int>(font.size * fits);
   if (font.size < 8) return;
   painter.SetFont(font);
-  painter.SetPen(look.text);
+  painter.SetPen(gui::Color::Rgb(look.text));
   painter.DrawCenteredText(box, label);
 }
 
