@@ -70,7 +70,11 @@ void Picture::Show(Result<gui::Image> image) {
 
 void Picture::RenderContent(gui::Painter& painter) {
   const gui::Rect box = GetContentGeometry();
-  if (IsSprite(source_)) return painter.DrawTexture(box, source_);
+  if (IsSprite(source_)) {
+    // The pen tints a texture; a picture shows its own colours.
+    painter.SetPen(gui::kWhite);
+    return painter.DrawTexture(box, source_);
+  }
   if (!image_) return PaintPlaceholder(painter, box);
 
   // It covers the element, and what sticks out is cut off.

@@ -57,7 +57,7 @@ std::optional<Area> ToArea(const Value& entry) {
       log::Warn(kTag, "area {} has a broken sprite row {}", area.name, row.ToString());
       continue;
     }
-    area.sprites.emplace(name, *sprite);
+    area.imageTable.emplace(name, *sprite);
   }
   return area;
 }
@@ -151,8 +151,8 @@ std::string GetIconUrl(std::string_view area, std::string_view sprite) {
     log::Warn(kTag, "no atlas module {}ImageData for {}", area, sprite);
     return {};
   }
-  const auto record = found->sprites.find(sprite);
-  if (record == found->sprites.end()) {
+  const auto record = found->imageTable.find(sprite);
+  if (record == found->imageTable.end()) {
     log::Warn(kTag, "{}ImageData has no sprite {}", area, sprite);
     return {};
   }

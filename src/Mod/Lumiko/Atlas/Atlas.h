@@ -30,7 +30,8 @@ struct Area {
   Variant variant = Variant::Plain;
   /// Relative texture paths, by sheet number.
   std::vector<std::string> textures;
-  StringMap<Sprite> sprites;
+  /// The sprite table, by name.
+  StringMap<Sprite> imageTable;
   /// Writes each asked name to the log.
   bool logsNames = false;
 };

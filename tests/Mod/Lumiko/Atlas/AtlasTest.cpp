@@ -69,8 +69,8 @@ TEST_F(AtlasTest, AreasThatShareNamesAnswerFromTheirOwnTextures) {
   const Area* newlogin = FindArea("newlogin");
   ASSERT_TRUE(login && newlogin);
   int shared = 0;
-  for (const auto& [name, sprite] : newlogin->sprites) {
-    if (!login->sprites.contains(name)) continue;
+  for (const auto& [name, sprite] : newlogin->imageTable) {
+    if (!login->imageTable.contains(name)) continue;
     ++shared;
     std::string url = GetIconUrl("login", name);
     url.replace(url.find("login/login0"), 12, "newlogin/newlogin0");
@@ -80,8 +80,8 @@ TEST_F(AtlasTest, AreasThatShareNamesAnswerFromTheirOwnTextures) {
 
   // The same size, elsewhere.
   const Area* guild = FindArea("guild");
-  for (const auto& [name, sprite] : FindArea("schoolyard")->sprites) {
-    const Sprite& there = guild->sprites.at(name);
+  for (const auto& [name, sprite] : FindArea("schoolyard")->imageTable) {
+    const Sprite& there = guild->imageTable.at(name);
     EXPECT_EQ(std::pair(there.width, there.height), std::pair(sprite.width, sprite.height)) << name;
   }
 }
@@ -221,12 +221,12 @@ TEST_F(AtlasTest, SpritesOfOneSheetDoNotOverlap) {
   int count = 0;
   for (const Area& area : GetAreas()) {
     std::vector<std::pair<std::string, gui::Rect>> placed;
-    for (const auto& [name, sprite] : area.sprites) {
+    for (const auto& [name, sprite] : area.imageTable) {
       const gui::Rect box{static_cast<double>(sprite.left), static_cast<double>(sprite.top),
                           static_cast<double>(sprite.width), static_cast<double>(sprite.height)};
       for (const auto& [other, otherBox] : placed) {
         EXPECT_TRUE(box.Intersection(otherBox).IsEmpty() ||
-                    area.sprites.at(other).sheet != sprite.sheet)
+                    area.imageTable.at(other).sheet != sprite.sheet)
             << area.name << ": " << name << " and " << other;
       }
       placed.emplace_back(name, box);
