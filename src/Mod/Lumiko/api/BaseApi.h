@@ -7,8 +7,10 @@
 /// The bottom of the callback-style API: each verb goes as it is to the retrying request service.
 namespace tovimar::lumiko::api::BaseApi {
 
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
 using service::HttpRequest::Reply;
 using service::HttpRequest::ReplyCallback;
+// NOLINTEND(misc-unused-using-decls)
 
 /// The configured environment when it is one of the six names, else "ONLINE".
 std::string GetEnv();

@@ -13,10 +13,12 @@
 
 namespace tovimar::lumiko::api {
 
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
 using axios::Promise;
 using axios::Rejection;
 using axios::RequestConfig;
 using axios::Response;
+// NOLINTEND(misc-unused-using-decls)
 
 class BaseRequest : public axios::Axios {
  public:

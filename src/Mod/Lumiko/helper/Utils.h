@@ -18,6 +18,7 @@
 /// client's too (common/helper); the differences are spelt out here.
 namespace tovimar::lumiko::Utils {
 
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
 using common::DatetimeToTimestamp;
 using common::EncodeURIComponent;
 using common::FixCenter;
@@ -29,6 +30,7 @@ using common::Implode;
 using common::IsEquivalent;
 using common::MergeTable;
 using common::UrlEncode;
+// NOLINTEND(misc-unused-using-decls)
 
 struct WindowSettings {
   std::string url;

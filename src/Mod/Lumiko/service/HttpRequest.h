@@ -13,8 +13,10 @@
 /// and no failure is reported anywhere: the caller hears once, and only the caller.
 namespace tovimar::lumiko::service::HttpRequest {
 
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
 using common::Reply;
 using common::ReplyCallback;
+// NOLINTEND(misc-unused-using-decls)
 
 struct Request {
   std::string method = "GET";

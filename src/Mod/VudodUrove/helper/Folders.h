@@ -8,9 +8,11 @@
 
 namespace tovimar::vudod::Utils {
 
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
 using common::GetFileData;
 using common::GetFolderName;
 using common::GetWorldFolderFullPath;
+// NOLINTEND(misc-unused-using-decls)
 
 /// These end with "/".
 std::string GetRootFolderFullPath();

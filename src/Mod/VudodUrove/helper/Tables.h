@@ -4,7 +4,9 @@
 
 namespace tovimar::vudod::Utils {
 
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
 using common::IsEquivalent;
 using common::MergeTable;
+// NOLINTEND(misc-unused-using-decls)
 
 }  // namespace tovimar::vudod::Utils

@@ -10,11 +10,13 @@
 
 namespace tovimar::vudod::Utils {
 
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
 using common::EncodeURIComponent;
 using common::FormatFileSize;
 using common::Implode;
 using common::SizeUnit;
 using common::UrlEncode;
+// NOLINTEND(misc-unused-using-decls)
 
 /// A text wider than `size` pixels is cut to `charCount` units and given "...". A Chinese
 /// character counts 3.2 units and a Latin one 1.5.

@@ -34,7 +34,9 @@ std::shared_ptr<host::Page> ShowPage(host::PageParams params);
 /// Puts a page into the store under "page/" and `name` until it closes.
 void KeepInStore(const std::shared_ptr<host::Page>& page, std::string_view name);
 
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
 using common::FixCenter;
+// NOLINTEND(misc-unused-using-decls)
 
 /// Opens a page of the platform's web site (an address, or a path of the site) in the system's
 /// browser, signed in. Does nothing when nobody is signed in.

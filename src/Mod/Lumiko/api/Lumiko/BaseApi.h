@@ -9,8 +9,10 @@
 /// `notTokenRequest`.
 namespace tovimar::lumiko::LumikoBaseApi {
 
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
 using api::BaseApi::Reply;
 using api::BaseApi::ReplyCallback;
+// NOLINTEND(misc-unused-using-decls)
 
 /// The API base of the environment, or "".
 std::string GetApi();
