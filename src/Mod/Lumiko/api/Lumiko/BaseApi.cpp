@@ -6,6 +6,19 @@
 #include "engine/runtime/State.h"
 
 namespace tovimar::lumiko::LumikoBaseApi {
+namespace {
+
+/// The path under the API base, the headers completed, the error callback as ErrorCollect makes
+/// it.
+template <typename Verb, typename Params>
+bool Send(Verb verb, std::string_view method, const std::string& url, Params params, Record headers,
+          ReplyCallback success, ReplyCallback error, std::vector<int> noTryStatus) {
+  const std::string full = GetApi() + url;
+  return verb(full, std::move(params), GetHeaders(std::move(headers)), std::move(success),
+              ErrorCollect(method, full, std::move(error)), std::move(noTryStatus));
+}
+
+}  // namespace
 
 std::string GetApi() { return config::DefaultServer().value_or(""); }
 
@@ -27,34 +40,26 @@ ReplyCallback ErrorCollect(std::string_view, std::string_view, ReplyCallback err
 
 bool Get(const std::string& url, Record params, Record headers, ReplyCallback success,
          ReplyCallback error, std::vector<int> noTryStatus) {
-  const std::string full = GetApi() + url;
-  return api::BaseApi::Get(full, std::move(params), GetHeaders(std::move(headers)),
-                           std::move(success), ErrorCollect("GET", full, std::move(error)),
-                           std::move(noTryStatus));
+  return Send(api::BaseApi::Get, "GET", url, std::move(params), std::move(headers),
+              std::move(success), std::move(error), std::move(noTryStatus));
 }
 
 bool Post(const std::string& url, Value params, Record headers, ReplyCallback success,
           ReplyCallback error, std::vector<int> noTryStatus) {
-  const std::string full = GetApi() + url;
-  return api::BaseApi::Post(full, std::move(params), GetHeaders(std::move(headers)),
-                            std::move(success), ErrorCollect("Post", full, std::move(error)),
-                            std::move(noTryStatus));
+  return Send(api::BaseApi::Post, "Post", url, std::move(params), std::move(headers),
+              std::move(success), std::move(error), std::move(noTryStatus));
 }
 
 bool Put(const std::string& url, Value params, Record headers, ReplyCallback success,
          ReplyCallback error, std::vector<int> noTryStatus) {
-  const std::string full = GetApi() + url;
-  return api::BaseApi::Put(full, std::move(params), GetHeaders(std::move(headers)),
-                           std::move(success), ErrorCollect("Put", full, std::move(error)),
-                           std::move(noTryStatus));
+  return Send(api::BaseApi::Put, "Put", url, std::move(params), std::move(headers),
+              std::move(success), std::move(error), std::move(noTryStatus));
 }
 
 bool Delete(const std::string& url, Value params, Record headers, ReplyCallback success,
             ReplyCallback error, std::vector<int> noTryStatus) {
-  const std::string full = GetApi() + url;
-  return api::BaseApi::Delete(full, std::move(params), GetHeaders(std::move(headers)),
-                              std::move(success), ErrorCollect("Delete", full, std::move(error)),
-                              std::move(noTryStatus));
+  return Send(api::BaseApi::Delete, "Delete", url, std::move(params), std::move(headers),
+              std::move(success), std::move(error), std::move(noTryStatus));
 }
 
 void PostFields(const std::string& url, Record headers, std::string content, ReplyCallback success,
