@@ -1,6 +1,8 @@
+#include "Mod/Lumiko/database/CacheProjectId.h"
 #include "Mod/Lumiko/helper/Utils.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/Table.h"
-#include "tests/support/RuntimeTest.h"
+#include "tests/support/host/HostTest.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -52,6 +54,43 @@ TEST_F(UtilsTime, ReadsAServersIsoTimeAsLocalWithEightHoursAdded) {
               Utils::UnifiedTimestampFormat("2020-05-27 07-10"));
   }
   EXPECT_EQ(Utils::UnifiedTimestampFormat("Today"), 0);
+}
+
+class UtilsWindow : public test::HostTest {
+ protected:
+  void SetUp() override { StartHost(host::Mods{}); }
+};
+
+TEST_F(UtilsWindow, CentresByDefaultAndForgetsItsPageEntryWhenClosed) {
+  constexpr char kUrl[] = "Mod/Lumiko/cellar/Common/MsgBox/Dialog.html";
+  const auto page = Utils::ShowWindow({.url = kUrl, .name = "Probe", .width = 600, .height = 400});
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->Params().rect, (gui::Rect{-300, -200, 600, 400}));
+  EXPECT_EQ(page->Params().align, gui::Anchor::Center);
+  EXPECT_TRUE(page->Params().allowDrag);
+  Use<Store>().Set("page/Probe", page);
+  page->CloseWindow();
+  Settle();
+  EXPECT_TRUE(Use<Store>().Get("page/Probe").IsNil());
+
+  const auto fixed = Utils::ShowWindow(
+      {.url = kUrl, .name = "Fixed", .width = 600, .height = 400, .x = 100, .allowDrag = false});
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ(fixed->Params().rect.x, -50);
+  EXPECT_FALSE(fixed->Params().allowDrag);
+}
+
+TEST_F(UtilsWindow, AProjectRecordOfAnEarlierRunIsReadFromLocalData) {
+  namespace CacheProjectId = database::CacheProjectId;
+  EXPECT_TRUE(CacheProjectId::SetProjectIdInfo(123, Record{{"name", "w"}}));
+  StopHost();
+  Restart();
+  StartHost(host::Mods{});
+  const auto info = CacheProjectId::GetProjectIdInfo(123);
+  ASSERT_TRUE(info);
+  EXPECT_EQ((*info)["pid"], Value(123));
+  EXPECT_EQ((*info)["worldInfo"]["name"], Value("w"));
+  EXPECT_FALSE(CacheProjectId::GetProjectIdInfo(124));
 }
 
 TEST(Table, WritesASharedRecordOnce) {
