@@ -1,4 +1,4 @@
-#include "Mod/Lumiko/database/CacheProjectId.h"
+#include "Mod/Lumiko/database/Bookmark.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/Table.h"

@@ -1,11 +1,11 @@
-#include "Mod/Lumiko/database/CacheProjectId.h"
+#include "common/records/CacheProjectId.h"
 
 #include <map>
 
 #include "engine/runtime/State.h"
 #include "host/core/LocalData.h"
 
-namespace tovimar::lumiko::database::CacheProjectId {
+namespace tovimar::common::CacheProjectId {
 namespace {
 
 struct Cache {
@@ -30,4 +30,4 @@ std::optional<Record> GetProjectIdInfo(std::int64_t pid) {
   return records[pid] = stored.Fields();
 }
 
-}  // namespace tovimar::lumiko::database::CacheProjectId
+}  // namespace tovimar::common::CacheProjectId
