@@ -230,6 +230,17 @@ TEST_F(SessionTest, RemembersAccountsInLowerCaseAndReplacesTheirSession) {
   EXPECT_EQ(SessionsData::GetSessions().selectedUser, "");
 }
 
+TEST_F(SessionTest, TakesTheTokenOfALink) {
+  EXPECT_FALSE(Session().GetUserTokenFromUrlProtocol());
+  StopHost();
+  environment_.settings["url_protocol"] = "tovimar://usertoken%3D%22a.b-c%22%20world%3D1";
+  Restart();
+  StartHost(host::Mods{});
+  EXPECT_EQ(Session().GetUserTokenFromUrlProtocol(), "a.b-c");
+  EXPECT_EQ(LumikoService::GetToken(), "a.b-c");
+  EXPECT_EQ(Use<host::UserRecord>().lumikoToken, "a.b-c");
+}
+
 TEST_F(SessionTest, ThePlayTimeStagesFireOnceEach) {
   std::vector<std::string> stages;
   Session().PreventIndulge([&](std::string_view stage) { stages.emplace_back(stage); });

@@ -142,7 +142,8 @@ std::optional<std::string> LumikoServiceSession::GetUserTokenFromUrlProtocol() {
   const std::string link = GetEnvironment().Setting("url_protocol", "");
   const std::size_t scheme = link.find(kScheme);
   if (scheme == std::string::npos) return std::nullopt;
-  const auto match = kUserToken.Find(url::Decode(link.substr(scheme + kScheme.size())));
+  const std::string decoded = url::Decode(link.substr(scheme + kScheme.size()));
+  const auto match = kUserToken.Find(decoded);
   if (!match) return std::nullopt;
   std::string token(match->captures[0]);
   Use<Store>().SetToken(token);
