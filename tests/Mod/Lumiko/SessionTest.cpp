@@ -179,6 +179,23 @@ TEST_F(SessionTest, SmsCodesSignInAndVisitorsAddTheirNumber) {
   EXPECT_TRUE(Last().Json()["app_market"].IsNil());
 }
 
+TEST_F(SessionTest, AFewWrongCodesSpendTheRightOne) {
+  const Reply sent =
+      Await<Reply>([&](auto done) { Session().getMobileCode(std::string(kMobile), done); });
+  const auto mobileToken = sent.data["data"]["mobile_token"].ToText();
+  const auto login = [&](const std::string& code) {
+    return Await<Reply>([&](auto done) {
+      Session().Login(std::string(kMobile), code, mobileToken, std::nullopt, done);
+    });
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(login("wrong").data["message"], Value("验证码错误"));
+  const Reply late = login(LastCode(kMobile));
+  EXPECT_EQ(late.status, 400);
+  EXPECT_EQ(late.data["message"], Value("验证码已失效，请重新获取"));
+  EXPECT_FALSE(Session().LoginResponse(late));
+  EXPECT_FALSE(LumikoService::IsSignedIn());
+}
+
 TEST_F(SessionTest, GuardsSendNothing) {
   EXPECT_FALSE(LumikoUsersApi::Profile("", {}, {}));
   EXPECT_FALSE(LumikoUsersApi::LoginWithToken("", {}, {}));
