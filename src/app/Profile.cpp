@@ -2,6 +2,7 @@
 
 #include "Mod/DivivurOravEroruvAra/main.h"
 #include "Mod/KelvoExporter/KelvoExporter.h"
+#include "Mod/PyRuntime/PyRuntime.h"
 #include "Mod/STLExporter/STLExporter.h"
 #include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VuvuzuzuRer/main.h"
@@ -22,7 +23,7 @@ host::Mods InOrder() {
 host::Mods DesktopProfile() {
   if (GetEnvironment().Setting("profile") == "host") return {};
   return InOrder<vudod::VudodUrove, ruz::DivivurOravEroruvAra, explorer::VuvuzuzuRer,
-                 kelvo::KelvoExporter, stl::STLExporter>();
+                 kelvo::KelvoExporter, stl::STLExporter, pyruntime::PyRuntime>();
 }
 
 host::Mods ServerProfile() { return InOrder<ruz::DivivurOravEroruvAra>(); }

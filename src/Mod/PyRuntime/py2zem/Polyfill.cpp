@@ -40,7 +40,9 @@ Result<Polyfill> LoadPolyfill() {
     auto exports = results.size() > 0 ? results[0].AsObject<script::Table>() : nullptr;
     if (!exports || results.size() < 2) return Fail("load polyfill error: no export list");
     const auto host = results[1].AsObject<script::Table>();
-    return Polyfill{.exports = std::move(exports), .format = host ? host->Get("print") : Value()};
+    return Polyfill{.exports = std::move(exports),
+                    .format = host ? host->Get("print") : Value(),
+                    .withText = host ? host->Get("withText") : Value()};
   } catch (const script::ScriptError& error) {
     return Fail("load polyfill error: {}", error.what());
   }

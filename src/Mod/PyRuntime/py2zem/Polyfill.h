@@ -20,6 +20,8 @@ struct Polyfill {
   std::shared_ptr<script::Table> exports;
   /// `format(...)` gives the arguments as Python's print writes them, joined by blanks.
   Value format;
+  /// `withText(f)` gives a function that calls `f` with that text, and may wait where `f` does.
+  Value withText;
 };
 
 /// A new instance, with its own code-block environment. The library is compiled once per state.
