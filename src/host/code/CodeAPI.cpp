@@ -47,18 +47,6 @@ void Say(const Value& text, std::optional<double> seconds) {
   if (speaker) speaker->Say(text.IsNil() ? "" : text.ToString(), Seconds(seconds.value_or(4)));
 }
 
-/// Each line shows over the world for a while, below the ones before it.
-void Print(Args arguments) {
-  std::string line;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    line += (i ? "\t" : "") + (arguments[i].IsNil() ? std::string("nil") : arguments[i].ToString());
-  }
-  log::Info("CodeBlock", "{}", line);
-  int& printed = Use<PrintedLines>().count;
-  printed = (printed + 1) % kShownLines;
-  GameLogic::AddBBS({.id = fmt::format("print {}", printed), .text = line, .duration = 10s});
-}
-
 /// Asks the person in a small dialog; the task goes on with what was typed, "" when it is closed.
 Result<script::Yield> Ask(const Value& question) {
   auto answer = Use<CodeTasks>().Await();
@@ -154,13 +142,19 @@ void DescribeEntity() {
 
 }  // namespace
 
+void ShowPrinted(const std::string& line) {
+  log::Info("CodeBlock", "{}", line);
+  int& printed = Use<PrintedLines>().count;
+  printed = (printed + 1) % kShownLines;
+  GameLogic::AddBBS({.id = fmt::format("print {}", printed), .text = line, .duration = 10s});
+}
+
 CodeAPI::CodeAPI() {
   using script::Wrap;
   DescribeEntity();
   functions_ = {
       {"wait", Wrap(Wait)},
       {"say", Wrap(Say)},
-      {"print", Wrap(Print)},
       {"ask", Wrap(Ask)},
       {"camera", Wrap(SetCamera)},
       {"download", Wrap(Download)},

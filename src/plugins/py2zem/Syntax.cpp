@@ -3,6 +3,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <cctype>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <Python.h>
 
@@ -126,6 +127,51 @@ Node Node::Field(const char* name) const {
   return Node(value);
 }
 
+std::vector<Node> Node::Children() const {
+  std::vector<Node> children;
+  if (Empty()) return children;
+  PyObject* object = AsObject(object_);
+  // The field names of each class, looked up once: a node has a few of them, and walks are many.
+  static std::unordered_map<PyTypeObject*, std::vector<PyObject*>> fieldsOfType;
+  auto [found, added] = fieldsOfType.try_emplace(Py_TYPE(object));
+  if (added) {
+    PyObject* fields =
+        PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(object)), "_fields");
+    if (fields && PyTuple_Check(fields)) {
+      for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(fields); ++i) {
+        PyObject* name = PyTuple_GET_ITEM(fields, i);
+        Py_INCREF(name);
+        found->second.push_back(name);
+      }
+    }
+    Py_XDECREF(fields);
+    PyErr_Clear();
+  }
+  const auto isNode = [](PyObject* value) {
+    return value != Py_None && !PyUnicode_Check(value) && !PyLong_Check(value) &&
+           !PyFloat_Check(value) && !PyBytes_Check(value) && !PyBool_Check(value) &&
+           !PyComplex_Check(value) && value != Py_Ellipsis;
+  };
+  for (PyObject* name : found->second) {
+    PyObject* value = PyObject_GetAttr(object, name);
+    if (!value) {
+      PyErr_Clear();
+      continue;
+    }
+    if (PyList_Check(value)) {
+      for (Py_ssize_t i = 0; i < PyList_GET_SIZE(value); ++i) {
+        PyObject* item = PyList_GET_ITEM(value, i);
+        if (isNode(item)) children.emplace_back(item);
+      }
+    } else if (isNode(value)) {
+      children.emplace_back(value);
+    }
+    // The node's own dictionary keeps the field alive.
+    Py_DECREF(value);
+  }
+  return children;
+}
+
 std::vector<Node> Node::Items(const char* name) const {
   const Node list = Field(name);
   std::vector<Node> items;
@@ -187,3 +233,6 @@ SyntaxTree& SyntaxTree::operator=(SyntaxTree&& other) noexcept {
 SyntaxTree::~SyntaxTree() { Py_XDECREF(AsObject(root_)); }
 
 }  // namespace tovimar::py2zem
+
+// The embedded interpreter keeps its heap until the process ends, by design.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3\n"; }

@@ -23,6 +23,8 @@ class Node {
   /// The node's class name in `ast`: "FunctionDef", "Name", "Add", ...
   std::string_view Kind() const;
   Node Field(const char* name) const;
+  /// The nodes in its fields, lists of nodes spread out, in the order of its class's `_fields`.
+  std::vector<Node> Children() const;
   std::vector<Node> Items(const char* name) const;
   /// Each of these gives a default for a field that is missing or of another type.
   std::string Text(const char* name) const;

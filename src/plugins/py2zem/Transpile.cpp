@@ -82,40 +82,15 @@ bool IsNestedScope(const Node& node) {
          kind == "GeneratorExp";
 }
 
-/// The child nodes of any node, through its fields that hold nodes or lists of nodes.
-std::vector<Node> Children(const Node& node) {
-  static const char* const kFields[] = {
-      "body",  "orelse",   "test",      "value",   "values",         "targets",  "target",
-      "iter",  "left",     "right",     "operand", "elts",           "keys",     "func",
-      "args",  "keywords", "elt",       "key",     "generators",     "ifs",      "comparators",
-      "slice", "lower",    "upper",     "step",    "decorator_list", "bases",    "exc",
-      "msg",   "handlers", "finalbody", "items",   "context_expr",   "defaults", "kw_defaults",
-      "cause", "subject",  "cases",     "guard",   "pattern"};
-  std::vector<Node> children;
-  for (const char* field : kFields) {
-    const Node child = node.Field(field);
-    if (child.Empty()) continue;
-    if (child.Kind() == "list") {
-      for (const Node& item : node.Items(field)) {
-        if (!item.Empty()) children.push_back(item);
-      }
-    } else if (child.Kind() != "str" && child.Kind() != "int" && child.Kind() != "NoneType" &&
-               child.Kind() != "bool" && child.Kind() != "float") {
-      children.push_back(child);
-    }
-  }
-  return children;
-}
-
 /// Calls `visit` for every node below `node`; `visit` says whether to go below the node it got.
 template <typename Visit>
 void Walk(const Node& node, Visit visit) {
-  std::vector<Node> pending = Children(node);
+  std::vector<Node> pending = node.Children();
   while (!pending.empty()) {
     const Node next = pending.back();
     pending.pop_back();
     if (!visit(next)) continue;
-    for (const Node& child : Children(next)) pending.push_back(child);
+    for (const Node& child : next.Children()) pending.push_back(child);
   }
 }
 

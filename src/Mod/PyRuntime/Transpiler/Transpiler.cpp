@@ -24,7 +24,9 @@ constexpr std::string_view kProgram = "plugins/py2zem";
 
 }  // namespace
 
-Transpiler::Transpiler() : program_(ProgramFolder() / kProgram) {
+Transpiler::Transpiler() : Transpiler(ProgramFolder() / kProgram) {}
+
+Transpiler::Transpiler(std::filesystem::path program) : program_(std::move(program)) {
   // Tests that run side by side each search from a port of their own.
   if (const auto first = GetEnvironment().Setting("py2zem_port")) {
     if (const auto port = text::ParseInteger(*first); port && *port > 0 && *port < 65536) {

@@ -23,6 +23,8 @@ class Transpiler {
   static constexpr std::string_view kNoAnswer = "can't fetch data from py2zem service";
 
   Transpiler();
+  /// With another service program, for tests.
+  explicit Transpiler(std::filesystem::path program);
 
   /// Launches the service unless it was launched already.
   void Start();

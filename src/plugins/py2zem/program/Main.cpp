@@ -96,6 +96,3 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 }
-
-// The embedded interpreter keeps its heap until the process ends, by design.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpython3\n"; }
