@@ -400,6 +400,7 @@ class Emitter {
                                       [](const Node& part) { return IsKind(part, "Name"); });
     if (allNames) {
       std::vector<std::string> names;
+      names.reserve(parts.size());
       for (const Node& part : parts) names.push_back(part.Text("id"));
       return Line(BindNames(names) + " = " + right);
     }
@@ -566,6 +567,7 @@ class Emitter {
     for (const Node& argument : arguments.Items("args")) positional.push_back(argument);
     const std::vector<Node> defaults = arguments.Items("defaults");
     std::vector<std::string> defaultTexts;
+    defaultTexts.reserve(defaults.size());
     for (const Node& value : defaults) defaultTexts.push_back(Expression(value));
 
     scopes_.push_back(
@@ -574,7 +576,7 @@ class Emitter {
     const std::size_t first = positional.size() - defaults.size();
     for (std::size_t i = 0; i < defaults.size(); ++i) {
       const std::string name = Local(positional[first + i].Text("arg"));
-      prologue.push_back("if " + name + " == nil then " + name + " = " + defaultTexts[i] + " end");
+      prologue.push_back(fmt::format("if {0} == nil then {0} = {1} end", name, defaultTexts[i]));
     }
     const Node rest = arguments.Field("vararg");
     if (!rest.Empty()) prologue.push_back("local " + Local(rest.Text("arg")) + " = list({...})");
@@ -622,7 +624,7 @@ class Emitter {
     if (ContainsYield(node.Items("body"))) Line(reference + " = meta_generator(" + reference + ")");
     const std::vector<Node> decorators = node.Items("decorator_list");
     for (auto decorator = decorators.rbegin(); decorator != decorators.rend(); ++decorator) {
-      Line(reference + " = " + Prefix(*decorator) + "(" + reference + ")");
+      Line(fmt::format("{0} = {1}({0})", reference, Prefix(*decorator)));
     }
   }
 
@@ -656,7 +658,7 @@ class Emitter {
     Line("end, {" + bases + "}, " + Quote(name) + ")");
     const std::vector<Node> decorators = node.Items("decorator_list");
     for (auto decorator = decorators.rbegin(); decorator != decorators.rend(); ++decorator) {
-      Line(reference + " = " + Prefix(*decorator) + "(" + reference + ")");
+      Line(fmt::format("{0} = {1}({0})", reference, Prefix(*decorator)));
     }
   }
 
@@ -671,7 +673,7 @@ class Emitter {
   /// The expression where the script wants a prefix: a name, a call, an index or a parenthesis.
   std::string Prefix(const Node& node) {
     const std::string_view kind = node.Kind();
-    const std::string text = Expression(node);
+    std::string text = Expression(node);
     // Displays and comprehensions are calls already.
     if (kind == "Name" || kind == "Attribute" || kind == "Subscript" || kind == "Call" ||
         kind == "List" || kind == "Tuple" || kind == "Set" || kind == "Dict" ||

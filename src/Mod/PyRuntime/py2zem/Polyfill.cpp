@@ -37,7 +37,7 @@ Result<Polyfill> LoadPolyfill() {
   if (!compiled) return compiled.GetError();
   try {
     const List results = compiled->Run(script::NewGlobals());
-    auto exports = results.size() > 0 ? results[0].AsObject<script::Table>() : nullptr;
+    auto exports = results.empty() ? nullptr : results[0].AsObject<script::Table>();
     if (!exports || results.size() < 2) return Fail("load polyfill error: no export list");
     const auto host = results[1].AsObject<script::Table>();
     return Polyfill{.exports = std::move(exports),
