@@ -2,9 +2,9 @@
 
 #include "Mod/DivivurOravEroruvAra/main.h"
 #include "Mod/KelvoExporter/KelvoExporter.h"
-#include "Mod/PyRuntime/PyRuntime.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/LumikoCommon/main.h"
+#include "Mod/PyRuntime/PyRuntime.h"
 #include "Mod/STLExporter/STLExporter.h"
 #include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VuvuzuzuRer/main.h"
