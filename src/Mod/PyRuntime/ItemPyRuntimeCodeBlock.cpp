@@ -12,6 +12,8 @@ void ItemPyRuntimeCodeBlock::Register() {
 }
 
 bool ItemPyRuntimeCodeBlock::TryCreate(const host::ItemStack& stack, host::BlockPos pos) {
+  // Whether the person may build at all is the edit context's question, before any item's.
+  if (!CanPlaceOnSide(pos)) return false;
   host::Item* codeBlock = Use<host::ItemClient>().GetItem(host::block_id::kCodeBlock);
   if (!codeBlock) return false;
   // The given data is added to, not masked: that is what stored worlds hold.

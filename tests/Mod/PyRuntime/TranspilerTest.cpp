@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <sys/stat.h>
 
 #include "Mod/PyRuntime/Transpiler/Transpiler.h"
@@ -83,6 +85,15 @@ TEST_F(TranspilerTest, TheRealServiceTranspilesAndOneStartIsEnough) {
   const auto [failed, message] = transpiler.Transpile("a:[]");
   EXPECT_TRUE(failed);
   EXPECT_EQ(message, "invalid syntax at line 1 offset 2 in code 'a:[]'");
+}
+
+TEST_F(TranspilerTest, TheServiceOutlastsAThreadThatSendsNoKeepAliveForSomeSeconds) {
+  StartAt(FreePort());
+  Transpiler& transpiler = Use<Transpiler>();
+  transpiler.Start();
+  ASSERT_TRUE(transpiler.IsStarted());
+  std::this_thread::sleep_for(6s);
+  EXPECT_FALSE(transpiler.Transpile("print(1)\n").first);
 }
 
 TEST_F(TranspilerTest, InstallingMethodsReplacesEntriesAndKeepsTheRest) {

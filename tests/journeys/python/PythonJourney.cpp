@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
@@ -110,6 +112,23 @@ TEST_F(Python, WithTheFirstPortTakenTheServiceTakesTheNextAndShowsTheFaultyLine)
   EXPECT_THAT(run.errors,
               HasSubstr(fmt::format("start py2zem service at 127.0.0.1:{}", taken_.Port() + 1)));
   EXPECT_THAT(run.errors, HasSubstr("invalid syntax at line 2 offset 2 in code '1x + 2x'"));
+
+  // The service goes with the program that launched it.
+  const auto listening = [port = taken_.Port() + 1] {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool connected =
+        connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return connected;
+  };
+  for (int wait = 0; wait < 50 && listening(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_FALSE(listening());
 }
 
 TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
