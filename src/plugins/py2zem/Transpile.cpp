@@ -35,6 +35,46 @@ const std::set<std::string, std::less<>> kImplicitNames = {
     "_add",     "_to_null", "mod_operator", "operator_in", "operator_is", "coroutine_wrap",
     "_require", "assert"};
 
+/// How an operator of Python's tree is written, its operands in the place of the braces.
+struct Form {
+  std::string_view kind;
+  std::string_view pattern;
+};
+
+constexpr Form kBinaryForms[] = {
+    {"Sub", "({} - {})"},
+    {"Mult", "({} * {})"},
+    {"Div", "({} / {})"},
+    {"FloorDiv", "(math.floor(({} / {})))"},
+    {"Pow", "(math.pow({}, {}))"},
+    {"RShift", "(bit.brshift({}, {}))"},
+    {"LShift", "(bit.blshift({}, {}))"},
+    {"BitAnd", "(bit.band({}, {}))"},
+    {"BitOr", "(bit.bor({}, {}))"},
+    {"BitXor", "(bit.bxor({}, {}))"},
+};
+
+constexpr Form kComparisonForms[] = {
+    {"Eq", "({} == {})"},
+    {"NotEq", "({} ~= {})"},
+    {"Lt", "({} < {})"},
+    {"LtE", "({} <= {})"},
+    {"Gt", "({} > {})"},
+    {"GtE", "({} >= {})"},
+    {"Is", "(operator_is({}, {}))"},
+    {"IsNot", "(not operator_is({}, {}))"},
+    {"In", "(operator_in({}, {}))"},
+    {"NotIn", "(not operator_in({}, {}))"},
+};
+
+template <std::size_t N>
+const Form* FormOf(const Form (&forms)[N], std::string_view kind) {
+  for (const Form& form : forms) {
+    if (form.kind == kind) return &form;
+  }
+  return nullptr;
+}
+
 std::string Quote(std::string_view text) {
   std::string quoted = "\"";
   for (const char character : text) {
@@ -802,16 +842,9 @@ class Emitter {
       }
       return "_add(" + left + ", " + right + ")";
     }
-    if (kind == "Sub") return "(" + left + " - " + right + ")";
-    if (kind == "Mult") return "(" + left + " * " + right + ")";
-    if (kind == "Div") return "(" + left + " / " + right + ")";
-    if (kind == "FloorDiv") return "(math.floor((" + left + " / " + right + ")))";
-    if (kind == "Pow") return "(math.pow(" + left + ", " + right + "))";
-    if (kind == "RShift") return "(bit.brshift(" + left + ", " + right + "))";
-    if (kind == "LShift") return "(bit.blshift(" + left + ", " + right + "))";
-    if (kind == "BitAnd") return "(bit.band(" + left + ", " + right + "))";
-    if (kind == "BitOr") return "(bit.bor(" + left + ", " + right + "))";
-    if (kind == "BitXor") return "(bit.bxor(" + left + ", " + right + "))";
+    if (const auto* form = FormOf(kBinaryForms, kind)) {
+      return fmt::format(fmt::runtime(form->pattern), left, right);
+    }
     Refuse(where);
   }
 
@@ -827,16 +860,9 @@ class Emitter {
 
   std::string CompareOne(std::string_view op, const std::string& left, const std::string& right,
                          const Node& where) {
-    if (op == "Eq") return "(" + left + " == " + right + ")";
-    if (op == "NotEq") return "(" + left + " ~= " + right + ")";
-    if (op == "Lt") return "(" + left + " < " + right + ")";
-    if (op == "LtE") return "(" + left + " <= " + right + ")";
-    if (op == "Gt") return "(" + left + " > " + right + ")";
-    if (op == "GtE") return "(" + left + " >= " + right + ")";
-    if (op == "Is") return "(operator_is(" + left + ", " + right + "))";
-    if (op == "IsNot") return "(not operator_is(" + left + ", " + right + "))";
-    if (op == "In") return "(operator_in(" + left + ", " + right + "))";
-    if (op == "NotIn") return "(not operator_in(" + left + ", " + right + "))";
+    if (const auto* form = FormOf(kComparisonForms, op)) {
+      return fmt::format(fmt::runtime(form->pattern), left, right);
+    }
     Refuse(where);
   }
 

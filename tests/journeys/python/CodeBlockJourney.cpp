@@ -20,7 +20,8 @@ constexpr char kProgram[] = R"(class Greeter:
         return "hello " + self.name
 
 
-def countdown(n):
+def countdown():
+    n = int(input("how many?"))
     while n > 0:
         yield n
         n -= 1
@@ -28,7 +29,7 @@ def countdown(n):
 
 name = input("your name?")
 print(Greeter(name).greet())
-print([n * n for n in countdown(3)])
+print([n * n for n in countdown()])
 )";
 
 class CodeBlockJourney : public Journey {
@@ -72,6 +73,10 @@ TEST_F(CodeBlockJourney, APythonBlockFromTheBuilderAsksAndPrintsInTheWorld) {
   app_.Shot("python-ask");
   app_.Click("ok");
   app_.Until("hello ann");
+  // Asked inside the generator, the question still waits for the person.
+  app_.Until("how many?");
+  app_.Type("answer", "3");
+  app_.Click("ok");
   app_.Until("[9, 4, 1]");
   app_.Shot("python-output");
 }
