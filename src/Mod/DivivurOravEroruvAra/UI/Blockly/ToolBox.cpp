@@ -64,11 +64,12 @@ void ToolBox::RenderCategory(gui::Painter& painter) const {
       painter.FillRect({0, y, kCell, kCell});
     }
     painter.SetPen(gui::Color::Parse(category.color).value_or(gui::kBlack));
-    painter.FillSector({kCell / 2.0, y + 16 + kCell / 7.0}, kCell / 5.0, 0, 2 * std::numbers::pi);
+    painter.FillSector({kCell / 2.0, y + 16 + kCell / 7.0 - 4}, kCell / 5.0, 0,
+                       2 * std::numbers::pi);
     painter.SetPen(kCategoryText);
     painter.SetFont(font);
     const double width = gui::TextWidth(category.name, font);
-    painter.DrawText({(kCell - width) / 2, y + 32 + kCell / 6.0 + 4 - font.LineBoxHeight() / 2},
+    painter.DrawText({(kCell - width) / 2, y + 32 + kCell / 6.0 + 4 - font.LineBoxHeight() / 3},
                      category.name);
   }
 }
