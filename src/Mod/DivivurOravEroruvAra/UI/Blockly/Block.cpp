@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Fields/Field.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Fields/Input.h"
@@ -279,19 +280,15 @@ void Block::UpdateLayout() {
   UpdateLeftTopUnitCount();
 }
 
-gui::Color Block::GetPenColor() const {
+Block::Pen Block::GetPen() const {
   const Blockly* blockly = GetBlockly();
-  return blockly && blockly->GetCurrentBlock() == this ? kCurrentBlockPen : kBlockPen;
-}
-
-int Block::GetPenWidth() const {
-  const Blockly* blockly = GetBlockly();
-  return blockly && blockly->GetCurrentBlock() == this ? 2 : 1;
+  const bool current = blockly && blockly->GetCurrentBlock() == this;
+  return current ? Pen{kCurrentBlockPen, 2} : Pen{kBlockPen, 1};
 }
 
 void Block::RenderSelf(gui::Painter& painter) {
   Shape& shape = SharedShape();
-  shape.SetPen(GetPenColor(), GetPenWidth());
+  shape.SetPen(GetPen().color, GetPen().width);
   shape.SetBrush(brush_);
   const int w = widthUnitCount;
   const int h = heightUnitCount;
@@ -459,14 +456,23 @@ bool Block::ConnectionBlock(Block& block) {
     candidate = candidate->GetNextBlock();
   }
   if (!candidate || candidate == this || !IsIntersect(*candidate, true)) return false;
+  DebugChannel& trace = GetModuleDebug("BlockDebug");
+  if (trace.IsEnabled()) {
+    trace.Format("drop {} at {},{} {}x{} on {} at {},{} {}x{}", GetType(), leftUnitCount,
+                 topUnitCount, widthUnitCount, heightUnitCount, candidate->GetType(),
+                 candidate->leftUnitCount, candidate->topUnitCount, candidate->maxWidthUnitCount,
+                 candidate->maxHeightUnitCount);
+  }
 
   if (topUnitCount > candidate->topUnitCount && previousConnection && candidate->nextConnection &&
       previousConnection->IsMatch(&*candidate->nextConnection)) {
+    if (trace.IsEnabled()) trace.Format("attached below {}", candidate->GetId());
     return AttachBelow(*candidate);
   }
   if (topUnitCount < candidate->topUnitCount && nextConnection && !nextConnection->IsConnection() &&
       candidate->previousConnection && !candidate->previousConnection->IsConnection() &&
       nextConnection->IsMatch(&*candidate->previousConnection)) {
+    if (trace.IsEnabled()) trace.Format("attached above {}", candidate->GetId());
     return AttachAbove(*candidate);
   }
   for (const auto& row : candidate->rows_) {

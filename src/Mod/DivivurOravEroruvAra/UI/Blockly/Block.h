@@ -57,9 +57,14 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   void UpdateLayout() override;
   /// Draws the block and the chain below it; the painter stands at the surface's origin.
   void Render(gui::Painter& painter) override;
-  gui::Color GetPenColor() const;
-  int GetPenWidth() const;
-  gui::Color GetBrushColor() const { return brush_; }
+  struct Pen {
+    gui::Color color;
+    int width;
+  };
+  /// The current block's pen when this is the editor's current block.
+  Pen GetPen() const;
+  /// The block's colour.
+  gui::Color GetBrush() const { return brush_; }
 
   BlockInputField* GetMouseUI(double x, double y) override;
   void OnMouseDown(ui::MouseEvent& event) override;

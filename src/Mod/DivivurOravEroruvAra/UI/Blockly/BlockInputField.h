@@ -106,6 +106,15 @@ class BlockInputField {
   int TotalWidth() const { return totalWidthUnitCount * Const::UnitSize; }
   int TotalHeight() const { return totalHeightUnitCount * Const::UnitSize; }
 
+  struct Units {
+    int width = 0;
+    int height = 0;
+  };
+  Units GetTotalWidthHeightUnitCount() const { return {totalWidthUnitCount, totalHeightUnitCount}; }
+  Units GetMaxWidthHeightUnitCount() const { return {maxWidthUnitCount, maxHeightUnitCount}; }
+  Units GetWidthHeightUnitCount() const { return {widthUnitCount, heightUnitCount}; }
+  /// Position, as width left and height top.
+  Units GetLeftTopUnitCount() const { return {leftUnitCount, topUnitCount}; }
   void SetTotalWidthHeightUnitCount(int width, int height);
   /// A missing side keeps the current max, or the current size if no max was set.
   void SetMaxWidthHeightUnitCount(std::optional<int> width, std::optional<int> height);

@@ -71,8 +71,8 @@ BlockInputField* InputFieldContainer::GetMouseUI(double x, double y) {
 void InputFieldContainer::Render(gui::Painter& painter) {
   if (!inputStatementContainer_ && GetBlock()) {
     Shape& shape = SharedShape();
-    shape.SetBrush(GetBlock()->GetBrushColor());
-    shape.SetPen(GetBlock()->GetPenColor(), GetBlock()->GetPenWidth());
+    shape.SetBrush(GetBlock()->GetBrush());
+    shape.SetPen(GetBlock()->GetPen().color, GetBlock()->GetPen().width);
     shape.DrawRect(painter, leftUnitCount, topUnitCount, widthUnitCount, heightUnitCount);
     shape.DrawLine(painter, leftUnitCount, topUnitCount, leftUnitCount,
                    topUnitCount + heightUnitCount);

@@ -48,8 +48,8 @@ void InputStatement::Render(gui::Painter& painter) {
   const int y = topUnitCount;
   const int inner = inputHeightUnitCount;
   const int width = owner->widthUnitCount;
-  shape.SetPen(owner->GetPenColor(), owner->GetPenWidth());
-  shape.SetBrush(owner->GetBrushColor());
+  shape.SetPen(owner->GetPen().color, owner->GetPen().width);
+  shape.SetBrush(owner->GetBrush());
   shape.DrawRect(painter, x, y, kArm, kBars + inner);
   shape.DrawLine(painter, x, y, x, y + kBars + inner);
   shape.DrawLine(painter, x + kArm, y, x + kArm, y + kBars + inner);
@@ -58,7 +58,7 @@ void InputStatement::Render(gui::Painter& painter) {
                            y + inner + Const::ConnectionHeightUnitCount);
   Block* chain = GetInputBlock();
   if (!chain) return;
-  shape.SetBrush(owner->GetPenColor());
+  shape.SetBrush(owner->GetPen().color);
   shape.DrawRect(painter, x + kArm, y + 2, 1, 1);
   shape.DrawRect(painter, x + kArm, y + inner + 1, 1, 1);
   chain->Render(painter);
