@@ -17,12 +17,12 @@ namespace {
 constexpr int kChain = 2000;
 constexpr double kStepTarget = 100;
 
-/// A chain of variable definitions, each with a number plugged into it.
+/// A chain of global assignments, each with a number plugged into it.
 std::string ChainXml(int length) {
   std::string text = "<Blockly offsetX=\"0\" offsetY=\"0\">";
   for (int i = 0; i < length; ++i) {
     text += fmt::format(
-        "<Block type=\"Var_Define\" leftUnitCount=\"120\" topUnitCount=\"0\">"
+        "<Block type=\"Var_Global_Set\" leftUnitCount=\"120\" topUnitCount=\"0\">"
         "<Field name=\"varname\" label=\"v{0}\" value=\"v{0}\"/>"
         "<Input name=\"varvalue\" label=\"\" value=\"\"><Block type=\"number\">"
         "<Field name=\"field_number\" label=\"{0}\" value=\"{0}\"/></Block></Input>",
@@ -36,21 +36,34 @@ struct Steps {
   double load, layout, generate, save;
 };
 
+/// The best of a few rounds of each step, so that other work on the machine does not tilt the
+/// ratios.
 Steps Measure(Blockly& editor, int length) {
+  constexpr int kRounds = 3;
   const std::string xml = ChainXml(length);
-  Steps steps{};
-  steps.load = bench::Milliseconds([&] { editor.LoadFromXmlNodeText(xml); });
-  steps.layout = bench::Milliseconds([&] { editor.GetBlocks().front()->UpdateLayout(); });
-  steps.generate = bench::Milliseconds([&] { editor.GetCode(); });
-  std::string saved;
-  steps.save = bench::Milliseconds([&] { saved = editor.SaveToXmlNodeText(); });
-  editor.ClearBlocks();
-  Runtime::Current().Settle();
-  return steps;
+  Steps best{1e9, 1e9, 1e9, 1e9};
+  for (int round = 0; round < kRounds; ++round) {
+    best.load = std::min(best.load, bench::Milliseconds([&] { editor.LoadFromXmlNodeText(xml); }));
+    best.layout = std::min(
+        best.layout, bench::Milliseconds([&] { editor.GetBlocks().front()->UpdateLayout(); }));
+    best.generate = std::min(best.generate, bench::Milliseconds([&] { editor.GetCode(); }));
+    std::string saved;
+    best.save =
+        std::min(best.save, bench::Milliseconds([&] { saved = editor.SaveToXmlNodeText(); }));
+    editor.ClearBlocks();
+    Runtime::Current().Settle();
+  }
+  return best;
 }
 
-/// The slowest frame while a block is dragged across a workspace of 500 blocks.
-double SlowestDragFrame(Blockly& editor) {
+struct DragFrames {
+  /// Draws the rest of the workspace once, for the frames after it to copy.
+  double first = 0;
+  double slowestLater = 0;
+};
+
+/// The frames while a block is dragged across a workspace of 500 blocks.
+DragFrames MeasureDrag(Blockly& editor) {
   editor.ClearBlocks();
   for (int i = 0; i < 500; ++i) {
     BlockPtr block = editor.GetBlockInstanceByType(i % 2 ? "Var_Define" : "Math:TwoOp");
@@ -59,21 +72,28 @@ double SlowestDragFrame(Blockly& editor) {
     editor.AddBlock(block);
   }
   gui::Screen& screen = Use<gui::Screen>();
-  const gui::Point corner = editor.GetScreenPos();
+  const gui::Point corner =
+      editor.GetScreenPos() + (editor.GetContentGeometry().Position() - editor.GetPosition());
   const BlockPtr dragged = editor.GetBlocks().back();
-  const gui::Point from = corner + gui::Point{dragged->Left() + 10.0, dragged->Top() + 2.0};
+  const gui::Point from = corner + gui::Point{dragged->Left() + 10.0, dragged->Top() + 3.0};
   screen.MoveMouse(from);
   screen.PressMouse();
   screen.Frame();
-  double slowest = 0;
+  DragFrames frames;
   for (int step = 1; step <= 120; ++step) {
-    slowest = std::max(slowest, bench::Milliseconds([&] {
-                         screen.MoveMouse(from + gui::Point{-step * 2.0, step * 3.0});
-                         screen.Frame();
-                       }));
+    const double frame = bench::Milliseconds([&] {
+      screen.MoveMouse(from + gui::Point{-step * 2.0, step * 3.0});
+      screen.Frame();
+    });
+    // The drag begins at the second step, 4 pixels from the press.
+    if (step <= 2) {
+      frames.first = std::max(frames.first, frame);
+    } else {
+      frames.slowestLater = std::max(frames.slowestLater, frame);
+    }
   }
   screen.ReleaseMouse();
-  return slowest;
+  return frames;
 }
 
 void Run() {
@@ -93,7 +113,9 @@ void Run() {
   bench::AtMost("lay out 20,000 against 2,000", large.layout / small.layout, 12, "times");
   bench::AtMost("generate 20,000 against 2,000", large.generate / small.generate, 12, "times");
   bench::AtMost("save 20,000 against 2,000", large.save / small.save, 12, "times");
-  bench::AtMost("slowest frame of a drag across 500 blocks", SlowestDragFrame(editor), 16, "ms");
+  const DragFrames drag = MeasureDrag(editor);
+  bench::AtMost("first frame of a drag across 500 blocks", drag.first, 16, "ms");
+  bench::AtMost("slowest frame after it", drag.slowestLater, 16, "ms");
   window->CloseWindow();
   Runtime::Current().Settle();
 }

@@ -302,13 +302,13 @@ void Block::RenderSelf(gui::Painter& painter) {
     shape.DrawNextConnection(painter, w, leftUnitCount,
                              topUnitCount + h - Const::ConnectionHeightUnitCount);
   } else {
-    shape.DrawUpEdge(painter, w, 0, leftUnitCount, topUnitCount);
-    shape.DrawDownEdge(painter, w, 0, leftUnitCount,
-                       topUnitCount + h - Const::BlockEdgeHeightUnitCount);
-    shape.DrawLeftEdge(painter, h, 0, leftUnitCount, topUnitCount);
     if (IsOutput()) {
-      shape.DrawRightEdge(painter, h, 0, leftUnitCount + w - Const::BlockEdgeWidthUnitCount,
-                          topUnitCount);
+      shape.DrawRoundedBox(painter, w, h, leftUnitCount, topUnitCount);
+    } else {
+      shape.DrawUpEdge(painter, w, 0, leftUnitCount, topUnitCount);
+      shape.DrawDownEdge(painter, w, 0, leftUnitCount,
+                         topUnitCount + h - Const::BlockEdgeHeightUnitCount);
+      shape.DrawLeftEdge(painter, h, 0, leftUnitCount, topUnitCount);
     }
   }
   for (const auto& row : rows_) row->Render(painter);

@@ -103,6 +103,7 @@ void Blockly::ClearBlocks() {
   for (BlockPtr& block : blocks_) DestroyLater(std::move(block));
   blocks_.clear();
   currentBlock_.reset();
+  dragLayer_.reset();
   focusUI_ = {};
   mouseCaptureUI_ = {};
   downTarget_ = {};
@@ -128,6 +129,7 @@ void Blockly::AddBlock(const BlockPtr& block, bool isHeadBlock) {
   const std::size_t index = GetBlockIndex(*block);
   if (index == 0) {
     blocks_.insert(isHeadBlock ? blocks_.begin() : blocks_.end(), block);
+    dragLayer_.reset();
     return;
   }
   std::swap(blocks_[index - 1], isHeadBlock ? blocks_.front() : blocks_.back());
@@ -138,6 +140,7 @@ void Blockly::RemoveBlock(const Block& block) {
   if (found == blocks_.end()) return;
   DestroyLater(*found);
   blocks_.erase(found);
+  dragLayer_.reset();
 }
 
 void Blockly::OnCreateBlock(Block& block) const {
@@ -152,29 +155,49 @@ void Blockly::SetFocusUI(BlockInputField* part) { focusUI_ = part ? part->Weak()
 
 void Blockly::SetCurrentBlock(Block* block) {
   currentBlock_ = block ? block->weak_from_this() : std::weak_ptr<Block>();
+  dragLayer_.reset();
   Invalidate();
+}
+
+void Blockly::RenderWorkspace(gui::Painter& painter, const gui::Rect& content) const {
+  const auto saved = painter.Saved();
+  painter.Clip({kToolBoxWidth, 0, content.width - kToolBoxWidth, content.height});
+  painter.SetPen(kGridLine);
+  const double startX = kToolBoxWidth + std::fmod(offsetX - kToolBoxWidth, kGridStep) - kGridStep;
+  for (double x = startX; x < content.width; x += kGridStep) {
+    painter.DrawLine({x, 0}, {x, content.height});
+  }
+  for (double y = std::fmod(offsetY, kGridStep) - kGridStep; y < content.height; y += kGridStep) {
+    painter.DrawLine({kToolBoxWidth, y}, {content.width, y});
+  }
+  painter.Translate({static_cast<double>(offsetX), static_cast<double>(offsetY)});
+  const Block* current = GetCurrentBlock();
+  for (const BlockPtr& block : blocks_) {
+    if (block.get() != current) block->Render(painter);
+  }
+}
+
+void Blockly::RenderDragged(gui::Painter& painter, const gui::Rect& content) {
+  const int width = static_cast<int>(std::ceil(content.width));
+  const int height = static_cast<int>(std::ceil(content.height));
+  if (!dragLayer_ || dragLayer_->Width() != width || dragLayer_->Height() != height) {
+    dragLayer_.emplace(width, height);
+    gui::Painter layer(*dragLayer_);
+    RenderWorkspace(layer, content);
+  }
+  painter.DrawImage({0, 0, static_cast<double>(width), static_cast<double>(height)}, *dragLayer_);
 }
 
 void Blockly::RenderContent(gui::Painter& painter) {
   const gui::Rect content = GetContentGeometry();
   const auto outer = painter.Saved();
   painter.Translate(content.Position());
-  {
-    const auto saved = painter.Saved();
-    painter.Clip({kToolBoxWidth, 0, content.width - kToolBoxWidth, content.height});
-    painter.SetPen(kGridLine);
-    const double startX = kToolBoxWidth + std::fmod(offsetX - kToolBoxWidth, kGridStep) - kGridStep;
-    for (double x = startX; x < content.width; x += kGridStep) {
-      painter.DrawLine({x, 0}, {x, content.height});
-    }
-    for (double y = std::fmod(offsetY, kGridStep) - kGridStep; y < content.height; y += kGridStep) {
-      painter.DrawLine({kToolBoxWidth, y}, {content.width, y});
-    }
-    painter.Translate({static_cast<double>(offsetX), static_cast<double>(offsetY)});
-    const Block* current = GetCurrentBlock();
-    for (const BlockPtr& block : blocks_) {
-      if (block.get() != current) block->Render(painter);
-    }
+  const BlockPtr dragged = currentBlock_.lock();
+  if (dragged && dragged->isDragging) {
+    RenderDragged(painter, content);
+  } else {
+    dragLayer_.reset();
+    RenderWorkspace(painter, content);
   }
   {
     const auto saved = painter.Saved();

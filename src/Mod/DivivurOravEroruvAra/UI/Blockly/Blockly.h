@@ -10,6 +10,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/ToolBox.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
+#include "engine/gui/Image.h"
 
 namespace tovimar::ruz::blockly {
 
@@ -119,6 +120,11 @@ class Blockly final : public ui::Element {
 
  private:
   void LayOutAll();
+  /// The grid and every block but the current one.
+  void RenderWorkspace(gui::Painter& painter, const gui::Rect& content) const;
+  /// While a block is dragged nothing else on the workspace changes, so the rest is drawn once
+  /// into a picture that each frame only copies.
+  void RenderDragged(gui::Painter& painter, const gui::Rect& content);
 
   std::map<std::string, std::shared_ptr<const BlockDefinition>, std::less<>> block_types_;
   std::vector<BlockPtr> blocks_;
@@ -130,6 +136,7 @@ class Blockly final : public ui::Element {
   PartRef downTarget_;
   std::weak_ptr<Block> currentBlock_;
   std::string language_;
+  std::optional<gui::Image> dragLayer_;
 
   bool isMouseDown_ = false;
   bool isDragging_ = false;

@@ -13,9 +13,13 @@ std::optional<xml::Node> XmlString2Node(std::string_view text) {
 
 namespace {
 
+/// Deeper levels are indented as this one: a chain nests one level per block, and a tab for each
+/// would make the text grow with the square of the chain. The reader ignores the blanks anyway.
+constexpr std::size_t kMaxIndent = 32;
+
 void Indent(std::string& out, std::size_t level) {
   out += '\n';
-  out.append(level, '\t');
+  out.append(std::min(level, kMaxIndent), '\t');
 }
 
 void StartTag(std::string& out, const xml::Node& node, bool sortByKey) {

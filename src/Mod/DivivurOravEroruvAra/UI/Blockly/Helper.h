@@ -15,8 +15,8 @@ inline constexpr int kMaxWorkspaceDepth = 65536;
 
 /// Nothing for text that is not XML, or is nested deeper than `kMaxWorkspaceDepth`.
 std::optional<xml::Node> XmlString2Node(std::string_view text);
-/// With `bBeautify` every element starts a line, indented by a tab per level, and the text starts
-/// with a line feed. Attribute values are escaped, line breaks and tabs included.
+/// With `bBeautify` every element starts a line, indented by a tab per level up to 32 levels, and
+/// the text starts with a line feed. Attribute values are escaped, line breaks and tabs included.
 std::string Node2XmlString(const xml::Node& node, bool bBeautify, bool sortByKey);
 /// Empties a tree without recursion.
 void Dismantle(xml::Node& node);

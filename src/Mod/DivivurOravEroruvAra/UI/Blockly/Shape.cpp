@@ -164,6 +164,15 @@ void Shape::DrawNextConnection(gui::Painter& painter, int w, int x, int y) const
   Line(painter, 8 + kC, 2 * kC, 8 + 2 * kC, kC);
 }
 
+void Shape::DrawRoundedBox(gui::Painter& painter, int w, int h, int x, int y) const {
+  const Offset offset(painter, x, y);
+  painter.SetPen(brush_);
+  painter.FillRoundedRect(R(0, 0, w, h), kU);
+  if (!drawBorder_) return;
+  painter.SetPen(pen_, penWidth_);
+  painter.StrokeRoundedRect(R(0, 0, w, h), kU);
+}
+
 void Shape::DrawRect(gui::Painter& painter, int left, int top, int width, int height, int x,
                      int y) const {
   const Offset offset(painter, x, y);

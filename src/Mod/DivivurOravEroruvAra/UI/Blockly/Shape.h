@@ -35,6 +35,9 @@ class Shape {
   void DrawPrevConnection(gui::Painter& painter, int width, int x = 0, int y = 0) const;
   /// The bottom edge with the tab below it; `width` at least 13.
   void DrawNextConnection(gui::Painter& painter, int width, int x = 0, int y = 0) const;
+  /// A box with corners of radius 1, filled and, while the border is on, outlined: what the four
+  /// edges draw together, in two strokes of the painter.
+  void DrawRoundedBox(gui::Painter& painter, int width, int height, int x = 0, int y = 0) const;
   void DrawRect(gui::Painter& painter, int left, int top, int width, int height, int x = 0,
                 int y = 0) const;
   void DrawLine(gui::Painter& painter, int x1, int y1, int x2, int y2) const;

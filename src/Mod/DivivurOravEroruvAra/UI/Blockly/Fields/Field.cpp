@@ -35,9 +35,7 @@ void Field::RenderContent(gui::Painter& painter) {
   Shape& shape = SharedShape();
   shape.SetBrush(gui::Color::Parse(GetBackgroundColor()).value_or(gui::kWhite));
   shape.SetDrawBorder(false);
-  shape.DrawRect(painter, 1, 0, w - 2, h, x, y);
-  shape.DrawLeftEdge(painter, h, 0, x, y);
-  shape.DrawRightEdge(painter, h, 0, x + w - 1, y);
+  shape.DrawRoundedBox(painter, w, h, x, y);
   shape.SetDrawBorder(true);
   DrawText(painter, GetColor(), {offset.x + 4, offset.y}, Height(), GetLabel());
 }

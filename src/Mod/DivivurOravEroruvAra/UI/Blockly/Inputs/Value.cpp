@@ -53,11 +53,7 @@ void InputValue::Render(gui::Painter& painter) {
   const int h = heightUnitCount;
   shape.SetBrush(gui::Color::Parse(GetBackgroundColor()).value_or(gui::kWhite));
   shape.SetDrawBorder(false);
-  shape.DrawRect(painter, 1, 0, w - 2, h, x, y);
-  shape.DrawLeftEdge(painter, h, 0, x, y);
-  shape.DrawRightEdge(painter, h, 0, x + w - 1, y);
-  shape.DrawUpEdge(painter, w, 0, x, y);
-  shape.DrawDownEdge(painter, w, 0, x, y + h - 1);
+  shape.DrawRoundedBox(painter, w, h, x, y);
   shape.SetDrawBorder(true);
   painter.SetPen(gui::Color::Parse(GetColor()).value_or(gui::kBlack));
   painter.SetFont(gui::Font::Parse(GetFont()));
