@@ -206,6 +206,28 @@ TEST_F(EditorJourney, AChainIsEditedWithTheMouseAndTheKeyboard) {
             gui::Color::Parse("#0078d7"));
 }
 
+TEST_F(EditorJourney, ALongTextIsEditedInItsDialogAndADeletedBlockIgnoresIt) {
+  Blockly& editor = Open();
+  Block& block = DragOut(editor, "textarea", 150, 40);
+  const auto* field = block.GetInputField("field_textarea");
+  const auto open = [&] {
+    Screen().Click(OnWorkspace(editor, field->leftUnitCount + 3, field->topUnitCount + 3));
+    app_.Until("多行文本编辑");
+  };
+  open();
+  app_.Shot("editor-textarea");
+  app_.Type("text", "first\nsecond");
+  app_.Click("confirm");
+  EXPECT_EQ(field->GetValue(), "first\nsecond");
+  EXPECT_EQ(editor.GetCode().raw, "\"first\\nsecond\"\n");
+
+  // The block goes while its dialog is open; confirming then changes nothing.
+  open();
+  editor.ClearBlocks();
+  app_.Click("confirm");
+  EXPECT_TRUE(editor.GetBlocks().empty());
+}
+
 TEST_F(EditorJourney, EveryStandardBlockDroppedAloneGeneratesCodeThatCompiles) {
   Blockly& editor = Open();
   for (const auto& definition : ruz::blockly::Blocks().GetAllBlocks()) {

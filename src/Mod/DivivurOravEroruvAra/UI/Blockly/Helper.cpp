@@ -77,7 +77,8 @@ std::string Node2XmlString(const xml::Node& root, bool bBeautify, bool sortByKey
       out += '>';
       steps.push_back({&node, step.level, true});
     }
-    const std::size_t childLevel = named ? step.level + 1 : step.level + 1;
+    // A record without a name writes its children one level deeper too.
+    const std::size_t childLevel = step.level + 1;
     for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
       steps.push_back({&*child, childLevel, false});
     }

@@ -57,7 +57,7 @@ std::optional<std::string> FieldSelect::GetValueByLablel(const std::string& labe
 }
 
 std::shared_ptr<ui::Element> FieldSelect::GetFieldEditElement(ui::Element& parent) {
-  const ui::ElementPtr container =
+  ui::ElementPtr container =
       MakeChild(parent, "div", "width: 100%; height: 100%; font-size: 14px;");
   if (!container) return nullptr;
   auto select = std::dynamic_pointer_cast<ui::Select>(
