@@ -56,19 +56,20 @@ TEST_F(BlocklyTest, EachStandardBlockAloneGeneratesCodeThatCompiles) {
       {"Math:TwoOp", "(\"\") + (\"\")\n"},
       {"if", "if(\"\") then\n\nend\n\n"},
       {"Log:Log", "Log:Debug(\"\")\n\n"},
+      {"for_array", "for \"\", \"\" in ipairs(\"\") do\n    \nend\n\n"},
   };
   const BlockSet& set = Blocks();
   ASSERT_EQ(set.GetAllBlocks().size(), 29u);
   for (const auto& definition : set.GetAllBlocks()) {
-    // Loop variables come from blocks plugged into the loop: typed into the empty inputs, they are
-    // quoted like any literal.
-    if (definition->type.starts_with("for_")) continue;
     editor_->ClearBlocks();
     Add(definition->type);
     const std::string code = editor_->GetCode().raw;
     if (expected.contains(definition->type)) {
       EXPECT_EQ(code, expected.at(definition->type)) << definition->type;
     }
+    // Loop variables come from blocks plugged into the loop: typed into the empty inputs, they are
+    // quoted like any literal.
+    if (definition->type.starts_with("for_")) continue;
     // A value block alone is an expression: it compiles as the value of a statement.
     const std::string statement = definition->output ? "local _ = " + code : code;
     EXPECT_TRUE(script::Chunk::Compile(statement, "block")) << definition->type << ": " << code;

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blocks/Blocks.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blocks/ControlDefinitions.h"
@@ -27,30 +29,33 @@ std::shared_ptr<BlockDefinition> MakeIfElse() {
   return std::make_shared<BlockDefinition>(std::move(definition));
 }
 
-std::shared_ptr<BlockDefinition> MakeForObject(std::string type) {
+namespace {
+
+/// A loop over a table: its first two inputs give the loop variables, the third the table.
+std::shared_ptr<BlockDefinition> MakeFor(std::string type, std::string message, const char* first,
+                                         const char* second, const char* iterator) {
   BlockDefinition definition =
-      Statement(std::move(type), "每个 %1 , %2 在 %3 %4",
-                {Arg("key", "input_value"), Arg("value", "input_value"), Arg("data", "input_value"),
+      Statement(std::move(type), std::move(message),
+                {Arg(first, "input_value"), Arg(second, "input_value"), Arg("data", "input_value"),
                  Arg("input", "input_statement")});
-  definition.ToZEM = [](const Block& b) {
-    return Fill("for %s, %s in pairs(%s) do\n    %s\nend\n",
-                {b.GetValueAsString("key"), b.GetValueAsString("value"), b.GetValueAsString("data"),
-                 b.GetValueAsString("input")});
-  };
+  definition.ToZEM =
+      [first = std::string(first), second = std::string(second),
+       format = fmt::format("for %s, %s in {}(%s) do\n    %s\nend\n", iterator)](const Block& b) {
+        return Fill(format, {b.GetValueAsString(first), b.GetValueAsString(second),
+                             b.GetValueAsString("data"), b.GetValueAsString("input")});
+      };
   return std::make_shared<BlockDefinition>(std::move(definition));
 }
 
+}  // namespace
+
+std::shared_ptr<BlockDefinition> MakeForObject(std::string type) {
+  return MakeFor(std::move(type), "每个 %1 , %2 在 %3 %4", "key", "value", "pairs");
+}
+
+/// `ipairs` walks a list in order: indices 1, 2, … until the first gap.
 std::shared_ptr<BlockDefinition> MakeForArray(std::string type) {
-  BlockDefinition definition =
-      Statement(std::move(type), "每个 %1 , %2 在数组 %3 %4",
-                {Arg("i", "input_value"), Arg("item", "input_value"), Arg("data", "input_value"),
-                 Arg("input", "input_statement")});
-  definition.ToZEM = [](const Block& b) {
-    return Fill("for %s, %s in ipairs(%s) do\n    %s\nend\n",
-                {b.GetValueAsString("i"), b.GetValueAsString("item"), b.GetValueAsString("data"),
-                 b.GetValueAsString("input")});
-  };
-  return std::make_shared<BlockDefinition>(std::move(definition));
+  return MakeFor(std::move(type), "每个 %1 , %2 在数组 %3 %4", "i", "item", "ipairs");
 }
 
 const Definitions& Control() {
