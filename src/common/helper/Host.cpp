@@ -21,6 +21,18 @@ std::string GetFolderName() {
   return components.empty() ? "" : components.back();
 }
 
+host::PageParams ToPageParams(const WindowRequest& request) {
+  return {.url = request.url,
+          .name = request.name,
+          .align = request.align,
+          .rect = {-request.x.value_or(request.width) / 2, -request.y.value_or(request.height) / 2,
+                   request.width, request.height},
+          .zOrder = request.zOrder,
+          .allowDrag = request.allowDrag,
+          .isTopLevel = request.isTopLevel,
+          .ifOpen = request.ifOpen};
+}
+
 std::string FixCenter(double width, double height) {
   const gui::Size screen = Use<gui::Screen>().GetSize();
   return fmt::format("margin-left:{};margin-top: {}",

@@ -6,18 +6,10 @@
 
 namespace tovimar::lumiko::Utils {
 
-std::shared_ptr<host::Page> ShowWindow(const WindowSettings& settings) {
-  auto page = host::ShowPage(
-      {.url = settings.url,
-       .name = settings.name,
-       .align = settings.align,
-       .rect = {-settings.x.value_or(settings.width) / 2, -settings.y.value_or(settings.height) / 2,
-                settings.width, settings.height},
-       .zOrder = settings.zorder,
-       .allowDrag = settings.allowDrag,
-       .ifOpen = host::IfOpen::Toggle});
+std::shared_ptr<host::Page> ShowWindow(const common::WindowRequest& request) {
+  auto page = host::ShowPage(common::ToPageParams(request));
   if (!page) return page;
-  const std::string key = "page/" + settings.name;
+  const std::string key = "page/" + request.name;
   page->WhileOpen().Keep(page->closed.Connect([key] {
     if (Store* store = FindModule<Store>()) store->Remove(key);
   }));

@@ -10,7 +10,6 @@
 #include "common/helper/Tables.h"
 #include "common/helper/Texts.h"
 #include "engine/core/Value.h"
-#include "engine/gui/Anchor.h"
 #include "engine/runtime/Timer.h"
 #include "host/ui/Page.h"
 
@@ -30,25 +29,12 @@ using common::Implode;
 using common::IsEquivalent;
 using common::MergeTable;
 using common::UrlEncode;
+using common::WindowRequest;
 // NOLINTEND(misc-unused-using-decls)
-
-struct WindowSettings {
-  std::string url;
-  std::string name;
-  double width = 0;
-  double height = 0;
-  /// The window's corner lies half of these left of and above the point of alignment; they
-  /// default to the size, which centres it there.
-  std::optional<double> x;
-  std::optional<double> y;
-  gui::Anchor align = gui::Anchor::Center;
-  bool allowDrag = true;
-  int zorder = 0;
-};
 
 /// Opens a page in a plain window frame, or closes it when it is open; null then, or when the
 /// host refused it. Its closing takes "page/" and its name out of the store.
-std::shared_ptr<host::Page> ShowWindow(const WindowSettings& settings);
+std::shared_ptr<host::Page> ShowWindow(const WindowRequest& request);
 
 /// A timer that cannot be stopped; bind the callback to the lifetime of what it touches.
 inline void SetTimeOut(Task callback, Duration delay = 100ms) {

@@ -41,16 +41,7 @@ std::string ResolveAddress(std::string_view url) {
 }  // namespace
 
 std::shared_ptr<host::Page> ShowWindow(const WindowRequest& request) {
-  return Utils::ShowPage(
-      {.url = request.url,
-       .name = request.name,
-       .align = request.align,
-       .rect = {-request.x.value_or(request.width) / 2, -request.y.value_or(request.height) / 2,
-                request.width, request.height},
-       .zOrder = request.zOrder,
-       .allowDrag = request.allowDrag,
-       .isTopLevel = request.isTopLevel,
-       .ifOpen = request.ifOpen});
+  return Utils::ShowPage(common::ToPageParams(request));
 }
 
 std::shared_ptr<host::Page> ShowPage(host::PageParams params) {
