@@ -25,6 +25,9 @@ using SyncDone = Callback<SyncEnd>;
 
 inline constexpr char kStartSyncPageName[] = "Mod.VudodUrove.StartSync";
 
+/// In a box that stays until the user closes it, so that no failure goes unseen.
+void ShowFailure(std::string text);
+
 /// Builds the record of the world that has just loaded.
 void OnWorldLoad(Callback<> done);
 

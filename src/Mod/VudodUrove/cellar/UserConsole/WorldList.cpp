@@ -310,9 +310,13 @@ bool WorldList::Sync() {
   if (!WevoraService::IsSignedIn()) return false;
   const auto world = SelectedWorld::Get();
   if (!world) return false;
-  const auto refresh = lifetime_.Bind([this](SyncMain::SyncEnd) { RefreshCurrentServerList(); });
+  const SyncMain::SyncDone refresh =
+      lifetime_.Bind([this](SyncMain::SyncEnd) { RefreshCurrentServerList(); });
   WorldActions::CompareThen(*world, [refresh](std::optional<WorldStatus> status) {
-    if (!status) return NoticeFailure(L("同步失败"));
+    if (!status) {
+      SyncMain::ShowFailure(L("同步失败：线上的版本读不到，平台可能连接不上。请稍后再试。"));
+      return refresh(SyncMain::SyncEnd::Failed);
+    }
     if (status == WorldStatus::JustLocal) return SyncMain::SyncToDataSource(refresh);
     if (status == WorldStatus::JustRemote) return void(SyncMain::SyncToLocal(refresh));
     SyncMain::ShowStartSyncPage(false, refresh);
