@@ -21,6 +21,7 @@
 #include "Mod/VudodUrove/service/WevoraService/WorldLocks.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
+#include "engine/core/Log.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Notices.h"
 #include "host/core/Shell.h"
@@ -76,10 +77,11 @@ std::string DescribeRevisions(const WorldInstance& world) {
   }
 }
 
-Record DescribeConsoleRow(const WorldInstance& world, std::size_t index) {
-  Record row = DescribeRow(world, index);
+Record DescribeConsoleRow(const WorldInstance& world, std::size_t index, bool compared) {
+  Record row = DescribeRow(world, index, compared);
   // A row without a status has only its folder.
-  row.Set("status_text", WorldList::FormatStatus(world.status.value_or(WorldStatus::JustLocal)));
+  if (compared)
+    row.Set("status_text", WorldList::FormatStatus(world.status.value_or(WorldStatus::JustLocal)));
   row.Set("revisions", DescribeRevisions(world));
   row.Set("mode", ModeOf(world));
   return row;
@@ -89,18 +91,30 @@ Record DescribeConsoleRow(const WorldInstance& world, std::size_t index) {
 
 void WorldList::RefreshCurrentServerList(Callback<> callback, StatusFilter statusFilter) {
   const bool shown = SetRefreshing(true);
-  const auto arrived = [this, shown, callback](const vudod::WorldList&) {
+  const auto show = [this, shown](bool unreachable) {
     SetRefreshing(false);
-    if (const auto page = FindConsole(); shown && page) {
-      ShowRows(*page, 1);
-      OnSwitchWorld(1);
-    }
+    const auto page = FindConsole();
+    if (!shown || !page) return;
+    unreachable_ = unreachable;
+    page->SetValue("unreachable", unreachable);
+    ShowRows(*page, 1);
+    OnSwitchWorld(1);
+  };
+  const auto arrived = [show, callback](const vudod::WorldList&) {
+    show(false);
     callback();
   };
-  const auto failed = [this, shown, callback](const Reply& reply) {
+  const auto failed = [this, show, shown, callback](const Reply& reply) {
+    log::Warn("WorldList", "the online worlds did not come ({})", reply.status);
     // Behind a closed console the stored list simply stays as it was.
-    if (SetRefreshing(false) && shown) NoticeFailure(L("获取线上世界列表失败（{}）", reply.status));
-    callback();
+    if (!shown || !FindConsole()) {
+      SetRefreshing(false);
+      return callback();
+    }
+    Compare::RefreshLocalWorldList(lifetime_.Bind([show, callback](const vudod::WorldList&) {
+      show(true);
+      callback();
+    }));
   };
   Compare::RefreshWorldList(lifetime_.Bind(arrived), statusFilter, lifetime_.Bind(failed));
 }
@@ -112,7 +126,7 @@ void WorldList::ShowRows(host::Page& page, std::size_t pageNumber) const {
   List rows;
   for (std::size_t at = (pageNumber - 1) * kRowsPerPage; at < count && rows.size() < kRowsPerPage;
        ++at) {
-    rows.emplace_back(DescribeConsoleRow((*worlds)[at], at + 1));
+    rows.emplace_back(DescribeConsoleRow((*worlds)[at], at + 1, !unreachable_));
   }
   page.SetValues({{kGridRows, std::move(rows)},
                   {"page_number", pageNumber},
@@ -145,7 +159,7 @@ bool WorldList::UpdateWorldInfo(std::size_t worldIndex) {
   const auto world = SelectRow(worldIndex);
   if (!world) return false;
   if (const auto page = FindConsole()) {
-    const Record row = DescribeConsoleRow(*world, worldIndex);
+    const Record row = DescribeConsoleRow(*world, worldIndex, !unreachable_);
     // The grid shows the size that the selection has just measured.
     List rows = page->GetValue(kGridRows).Items();
     for (Value& shown : rows) {
