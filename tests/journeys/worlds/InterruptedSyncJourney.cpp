@@ -155,6 +155,13 @@ TEST_F(InterruptedSync, AnUploadKilledAnywhereLeavesTheWorldWholeWhicheverCopyIs
     UntilFailureShown(alice, "平台可能连接不上");
     alice.Click("OK");
     EXPECT_THAT(Differences(FilesOf(world_), edited), testing::IsEmpty());
+    if (first) {
+      alice.Click("open_console");
+      alice.Until("连接不上平台");
+      EXPECT_TRUE(alice.Shows("未对比"));
+      alice.Shot("interrupted-console-unreachable");
+      alice.Click("close");
+    }
 
     platform_.Restart();
     OpenList(alice);
