@@ -13,6 +13,7 @@ using testing::HasSubstr;
 
 constexpr int kAssets = 60;
 constexpr char kChooser[] = "Mod.VudodUrove.StartSync";
+constexpr char kFinish[] = "Mod.VudodUrove.Progress.Finish";
 const local::RequestFilter kAssetFiles{"", "/files/assets"};
 
 enum class Choice { Local, Online };
@@ -108,9 +109,19 @@ class InterruptedSync : public WorldJourney {
     app.Shot(shot);
     app.Click(choice == Choice::Local ? "local" : "online");
     app.Click("confirm");
-    app.UntilPage("Mod.VudodUrove.Progress.Finish");
+    UntilFinished(app);
     app.Click("done");
     WaitForNetwork();
+  }
+
+  /// Once the platform is back, a request may still go out on a connection to the one that died,
+  /// and be sent again after the retry's pause: more than one wait lets the clock move.
+  static void UntilFinished(App& app) {
+    for (int i = 0; i < 10 && !host::FindPage(kFinish); ++i) {
+      WaitForNetwork();
+      app.Advance(3s);
+    }
+    app.UntilPage(kFinish);
   }
 
   std::filesystem::path world_;
@@ -191,7 +202,7 @@ TEST_F(InterruptedSync, ADownloadKilledAnywhereLeavesTheWorldWholeOrRestorable) 
   App& alice = StartWithBigWorld();
   alice.Click("open_worlds");
   alice.Click("sync_world");
-  alice.UntilPage("Mod.VudodUrove.Progress.Finish");
+  alice.UntilPage(kFinish);
   alice.Click("done");
   WaitForNetwork();
   // Equal copies need no question.
