@@ -43,6 +43,7 @@ void DownloadAndOpen(const WorldInstance& world) {
   SyncToLocal::Init([world](const SyncReport& report) {
     if (report.kind == SyncReport::Kind::Progress) return;
     Use<host::DownloadWorld>().Close();
+    SyncMain::TellAboutBackup(L("本地世界的备份"));
     if (report.kind == SyncReport::Kind::NewWorld) {
       host::GameLogic::AddBBS(L("服务器未找到您的世界数据，请新建"), 3s, host::kNoticeYellow);
       CreateWorld::CreateNewWorld(world.foldername);

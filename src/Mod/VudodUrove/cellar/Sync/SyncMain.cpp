@@ -64,11 +64,6 @@ void ShowRunFailure(const SyncReport& report, bool isDownload) {
   ShowFailure(std::move(text));
 }
 
-void TellAboutBackup(std::string title) {
-  if (const auto backup = TakeBackup())
-    host::ShowMessageBox({.text = BackupText(*backup), .title = std::move(title)});
-}
-
 struct Flow {
   SyncDone done;
   bool noShownResult = false;
@@ -127,6 +122,11 @@ void UploadOnlineWorld(const Callback<bool, ProjectId>& done) {
 void ShowFailure(std::string text) {
   log::Warn("SyncMain", "{}", text);
   host::ShowMessageBox({.text = std::move(text), .title = L("同步失败")});
+}
+
+void TellAboutBackup(std::string title) {
+  if (const auto backup = TakeBackup())
+    host::ShowMessageBox({.text = BackupText(*backup), .title = std::move(title)});
 }
 
 void OnWorldLoad(Callback<> done) {

@@ -246,6 +246,7 @@ void WorldList::EnterByStatus(const WorldInstance& world) {
 void WorldList::DownloadAndEnter(const WorldInstance& world) {
   // Any other answer leaves the wait box to its time-out.
   const auto downloaded = [this, world](const Callback<>& closeBox, const SyncReport& report) {
+    if (report.kind != SyncReport::Kind::Progress) SyncMain::TellAboutBackup(L("本地世界的备份"));
     if (report.kind == SyncReport::Kind::NewWorld) {
       CloseConsole();
       host::GameLogic::AddBBS(L("服务器未找到世界数据，请新建"), 3s, host::kNoticeYellow);
