@@ -84,7 +84,11 @@ void OnReport(const SyncReport& report, const Flow& flow) {
 
   progress.ClosePage();
   if (report.kind == Kind::ReEntry) return SignInAndUploadAgain(flow.done);
-  if (report.kind == Kind::NewWorld) return flow.done(SyncEnd::NewWorld);
+  if (report.kind == Kind::NewWorld) {
+    // Nothing was fetched, so nothing was replaced.
+    if (flow.isDownload) TakeBackup();
+    return flow.done(SyncEnd::NewWorld);
+  }
   ShowRunFailure(report, flow.isDownload);
   flow.done(report.kind == Kind::FileFailed ? SyncEnd::Interrupted : SyncEnd::Failed);
 }
@@ -167,17 +171,20 @@ bool SyncToLocal(SyncDone done, bool noShownResult) {
     host::GameLogic::AddBBS(L("服务器未找到世界数据，请新建"), 3s, host::kNoticeYellow);
     CreateWorld::CreateNewWorld(foldername);
   };
-  return WevoraServiceProject::GetProject(world->wvProjectId, [=](const Reply& reply) mutable {
-    if (!reply.Ok()) {
-      TakeBackup();
-      return ShowFailure(L("获取项目信息失败"));
-    }
-    if (const auto commitId = reply.data["world"]["commitId"].ToText())
-      world->lastCommitId = commitId;
-    SelectedWorld::Set(*world);
-    Run(vudod::SyncToLocal::Init,
-        {.done = offerNewWorld, .noShownResult = noShownResult, .isDownload = true});
-  });
+  const bool asked =
+      WevoraServiceProject::GetProject(world->wvProjectId, [=](const Reply& reply) mutable {
+        if (!reply.Ok()) {
+          TakeBackup();
+          return ShowFailure(L("获取项目信息失败"));
+        }
+        if (const auto commitId = reply.data["world"]["commitId"].ToText())
+          world->lastCommitId = commitId;
+        SelectedWorld::Set(*world);
+        Run(vudod::SyncToLocal::Init,
+            {.done = offerNewWorld, .noShownResult = noShownResult, .isDownload = true});
+      });
+  if (!asked) TakeBackup();
+  return asked;
 }
 
 void SyncToLocalSingle(SyncDone done) {
