@@ -95,9 +95,13 @@ void Updates::OnEvent(State state, const std::optional<UpdateFailure>& failure) 
   switch (state) {
     case State::VERSION_ERROR:
     case State::MANIFEST_ERROR:
-    case State::ASSETS_ERROR: status_.running = false; break;
+    case State::ASSETS_ERROR:
+      status_.running = false;
+      status_.needUpdate = false;
+      break;
     case State::FAIL_TO_UPDATED:
       status_.running = false;
+      status_.needUpdate = false;
       status_.failure = DescribeFailure(failure);
       log::Warn(kTag, "the update to {} failed: {}", status_.latestVersion, status_.failure);
       break;
