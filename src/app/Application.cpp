@@ -1,9 +1,11 @@
 #include "app/Application.h"
 
+#include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/ui/MainLogin.h"
 #include "zem_mod/AutoUpdater/Updates.h"
+#include "zem_mod/TamberlynClient/TamberlynClient.h"
 
 namespace tovimar::app {
 
@@ -16,6 +18,9 @@ Application::Application(host::Mods mods) {
   // A mod sets the flag when the application must not update itself.
   auto& login = Use<host::MainLogin>();
   if (!std::exchange(login.state.isUpdaterStarted, true)) Use<autoupdater::Updates>().CheckAtStart();
+  // A launcher that starts the application says so.
+  if (GetEnvironment().Setting("platform_connector") == "tamberlyn")
+    Use<tamberlyn::TamberlynClient>().Init();
   login.NextStep();
 }
 

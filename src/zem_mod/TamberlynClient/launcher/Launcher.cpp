@@ -1,0 +1,128 @@
+#include "zem_mod/TamberlynClient/launcher/Launcher.h"
+
+#include "engine/core/Log.h"
+#include "engine/net/Transport.h"
+#include "script/gorseparts/statistics/Statistics.h"
+#include "zem_mod/TamberlynClient/network/GameConnector.h"
+
+namespace tovimar::tamberlyn {
+namespace {
+
+class LauncherLobby final : public Lobby {
+ public:
+  void HeartbeatCounterDecrease() override { --unanswered; }
+  void ChangeStatus(std::string_view state) override {
+    log::Info("tamberlyn", "lobby state: {}", state);
+    status = state;
+  }
+  std::optional<std::string> GetRunningGame() const override {
+    if (status != "StateGameRunning") return std::nullopt;
+    return std::string(Launcher::kGameId);
+  }
+
+  int unanswered = 0;
+  std::string status = "StateLoggedIn";
+};
+
+/// The game connector, made ready with the game that connected last.
+GameConnector& Connector() {
+  GameConnector& connector = Use<GameConnector>();
+  const auto& latest = Use<GameMessageHandler>().CurrentNid();
+  if (latest && connector.Nid() != latest) {
+    connector.Init(Launcher::kGameId);
+    if (Use<LauncherLobby>().status != "StateGameRunning")
+      Use<LauncherLobby>().ChangeStatus("StateGameRunning");
+  }
+  return connector;
+}
+
+Value Command(std::string_view name) { return Record{{"command", name}}; }
+
+}  // namespace
+
+Launcher::Launcher()
+    : runtime_(Environment{.dataFolder = std::filesystem::temp_directory_path()}),
+      thread_([this] {
+        const State::Scope scope(runtime_.Main());
+        runtime_.Run();
+      }) {}
+
+template <typename F>
+auto Launcher::OnThread(F work) {
+  const auto task =
+      std::make_shared<std::packaged_task<std::invoke_result_t<F>()>>(std::move(work));
+  auto outcome = task->get_future();
+  runtime_.Main().GetMailbox().Post([task] { (*task)(); });
+  return outcome.get();
+}
+
+Launcher::~Launcher() {
+  OnThread([] {
+    Use<LauncherNetworkClient>().Stop();
+    return true;
+  });
+  runtime_.RequestExit();
+  thread_.join();
+}
+
+Result<std::unique_ptr<Launcher>> Launcher::Start(Options options) {
+  std::unique_ptr<Launcher> launcher(new Launcher());
+  const auto port = launcher->OnThread([&]() -> Result<std::uint16_t> {
+    Use<GameConfig>().lobby = &Use<LauncherLobby>();
+    Use<gorseparts::statistics::Statistics>().Init("Log", false);
+    LauncherNetworkClient& client = Use<LauncherNetworkClient>();
+    client.Start("127.0.0.1", std::to_string(options.port));
+    const auto listening = net::Transport::Current().ListeningPort();
+    if (!listening) return Fail("the launcher cannot listen on port {}", options.port);
+    return *listening;
+  });
+  if (!port) return port.GetError();
+  launcher->port_ = *port;
+  return launcher;
+}
+
+bool Launcher::HasGame() {
+  return OnThread([] { return Use<GameMessageHandler>().CurrentNid().has_value(); });
+}
+
+void Launcher::Heartbeat() {
+  OnThread([] {
+    ++Use<LauncherLobby>().unanswered;
+    Connector().SendMessage(Command("p2g_heartbeat"));
+    return true;
+  });
+}
+
+void Launcher::AskToQuit() {
+  OnThread([] {
+    Connector().SendMessage(Command("p2g_quitgame"));
+    return true;
+  });
+}
+
+void Launcher::BringGameToTop() {
+  OnThread([] {
+    Connector().SendMessage(Command("p2g_bring_window_to_top"));
+    return true;
+  });
+}
+
+void Launcher::ShowWindow(const std::string& text) {
+  OnThread([&text] {
+    Connector().SendMessage(Record{{"command", "p2g_show_window"}, {"text", text}});
+    return true;
+  });
+}
+
+int Launcher::UnansweredHeartbeats() {
+  return OnThread([] { return Use<LauncherLobby>().unanswered; });
+}
+
+std::string Launcher::Status() {
+  return OnThread([] {
+    Connector();
+    return Use<LauncherLobby>().status;
+  });
+}
+
+}  // namespace tovimar::tamberlyn
