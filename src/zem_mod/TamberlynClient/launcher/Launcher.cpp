@@ -59,6 +59,7 @@ auto Launcher::OnThread(F work) {
 Launcher::~Launcher() {
   OnThread([] {
     Use<LauncherNetworkClient>().Stop();
+    net::Transport::Current().StopListening();
     return true;
   });
   runtime_.RequestExit();
@@ -71,6 +72,8 @@ Result<std::unique_ptr<Launcher>> Launcher::Start(Options options) {
     Use<GameConfig>().lobby = &Use<LauncherLobby>();
     Use<gorseparts::statistics::Statistics>().Init("Log", false);
     LauncherNetworkClient& client = Use<LauncherNetworkClient>();
+    // The client takes "0" for no socket, so a free port is the launcher's to open.
+    if (options.port == 0) (void)net::Transport::Current().Listen("127.0.0.1", "0");
     client.Start("127.0.0.1", std::to_string(options.port));
     const auto listening = net::Transport::Current().ListeningPort();
     if (!listening) return Fail("the launcher cannot listen on port {}", options.port);
