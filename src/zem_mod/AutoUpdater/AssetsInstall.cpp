@@ -133,7 +133,14 @@ void AssetsManager::ApplyNext() {
 }
 
 void AssetsManager::ApplyUnit(const DownloadUnit& unit) {
-  const fs::Path destinationWithExtension = writablePath_ / unit.storageName;
+  // A link inside the installation must not lead the file out of it.
+  const auto confined = fs::Confine(writablePath_, unit.storageName);
+  if (!confined) {
+    log::Error(kTag, "failed to move file: {} -> {}", unit.storagePath.string(), unit.storageName);
+    failedUpdateFiles_[writablePath_ / unit.storageName] = UpdateFailedReason::Move;
+    return RemoveStored(unit.storagePath);
+  }
+  const fs::Path destinationWithExtension = *confined;
   const auto decompressed = WithoutExtension(unit.storagePath);
   const auto destination = WithoutExtension(destinationWithExtension);
   const fs::Path named = destination.value_or(destinationWithExtension);

@@ -1,6 +1,8 @@
 #include "zem_mod/AutoUpdater/AssetsManager.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <regex>
 #include <unordered_set>
 
@@ -42,6 +44,36 @@ std::string VersionStamp() {
 std::string HostPrefix(std::string_view text) {
   if (text.ends_with('/')) return std::string(text);
   return std::string(text.substr(0, text.find("coredownload")));
+}
+
+/// The first three non-empty runs between commas; nothing when there are fewer.
+std::optional<std::array<std::string_view, 3>> FirstFields(std::string_view line) {
+  std::array<std::string_view, 3> fields;
+  std::size_t found = 0;
+  while (found < fields.size() && !line.empty()) {
+    const std::size_t comma = line.find(',');
+    const std::string_view field = line.substr(0, comma);
+    if (!field.empty()) fields[found++] = field;
+    if (comma == std::string_view::npos) break;
+    line.remove_prefix(comma + 1);
+  }
+  if (found < fields.size()) return std::nullopt;
+  return fields;
+}
+
+/// Whether a name from the server would leave the folder that it is joined to.
+bool LeavesFolder(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\' ||
+      name.find('\0') != std::string_view::npos ||
+      (name.size() > 1 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))) {
+    return true;
+  }
+  bool descends = false;
+  for (const std::string& segment : text::Words(name, "/\\")) {
+    if (segment == "..") return true;
+    descends = descends || segment != ".";
+  }
+  return !descends;
 }
 
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -282,39 +314,48 @@ void AssetsManager::RequestManifest(std::size_t hostIndex) {
 }
 
 bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) {
-  std::vector<DownloadUnit> units;
-  std::unordered_set<std::string> urls;
+  // The addresses point into the units, which a deque does not move.
+  std::deque<DownloadUnit> units;
+  std::unordered_set<std::string_view> urls;
   std::int64_t total = 0;
+  // One walk of the cache in place of a look for each line.
+  std::unordered_set<std::string> cached;
+  std::error_code error;
+  for (auto entry = std::filesystem::recursive_directory_iterator(assetsCachesPath_, error);
+       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+    if (entry->is_regular_file(error)) cached.insert(entry->path().lexically_normal().string());
+  }
   for (const std::string_view line : Lines(text)) {
-    const auto fields = text::Words(line, ",");
-    if (fields.size() < 3) continue;
-    const std::string& name = fields[0];
+    const auto fields = FirstFields(line);
+    if (!fields) continue;
+    const std::string_view name = (*fields)[0];
     if (FilterFile(name)) continue;
 
-    DownloadUnit unit{.srcUrl = fmt::format("{}coredownload/update/{},{},{}.p", host, name,
-                                            fields[1], fields[2]),
-                      .customId = name,
+    std::string srcUrl =
+        fmt::format("{}coredownload/update/{},{},{}.p", host, name, (*fields)[1], (*fields)[2]);
+    if (urls.contains(srcUrl)) {
+      log::Debug(kTag, "found duplicated url: {}", srcUrl);
+      continue;
+    }
+    DownloadUnit unit{.srcUrl = std::move(srcUrl),
+                      .customId = std::string(name),
                       .storageName = FilterStoragePath(name),
-                      .md5 = fields[1],
-                      .totalFileSize = text::ParseInteger(fields[2]).value_or(0)};
-    const auto installed = fs::Confine(writablePath_, unit.storageName);
-    const auto stored = fs::Confine(assetsCachesPath_, unit.storageName);
-    if (!installed || !stored) {
+                      .md5 = std::string((*fields)[1]),
+                      .totalFileSize = text::ParseInteger((*fields)[2]).value_or(0)};
+    // Links are looked at when the file is installed; here the name alone must stay inside.
+    if (LeavesFolder(unit.storageName)) {
       log::Warn(kTag, "the list names a file outside the installation: {}", name);
       return false;
     }
-    unit.storagePath = *stored;
-    if (fs::IsFile(unit.storagePath) && CheckMD5(unit.storagePath, unit.md5)) {
+    unit.storagePath = assetsCachesPath_ / unit.storageName;
+    if (!cached.empty() && cached.contains(unit.storagePath.lexically_normal().string()) &&
+        CheckMD5(unit.storagePath, unit.md5)) {
       unit.hasDownloaded = true;
       unit.PercentDone = 100;
       log::Info(kTag, "this file has existed: {}", unit.storagePath.string());
     }
-    if (!urls.insert(unit.srcUrl).second) {
-      log::Debug(kTag, "found duplicated url: {}", unit.srcUrl);
-      continue;
-    }
     total += std::max<std::int64_t>(unit.totalFileSize, 0);
-    units.push_back(std::move(unit));
+    urls.insert(units.emplace_back(std::move(unit)).srcUrl);
   }
   downloadUnits_.insert(downloadUnits_.end(), std::make_move_iterator(units.begin()),
                         std::make_move_iterator(units.end()));

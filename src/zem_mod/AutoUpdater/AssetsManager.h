@@ -144,6 +144,9 @@ class AssetsManager {
   static std::optional<std::string> GetMD5(const fs::Path& filename);
   static bool CheckMD5(const fs::Path& filename, std::string_view md5);
   void DeleteOldFiles();
+  /// Adds the list's files, as they come from `host`, to the download list; false, adding none,
+  /// when a name leaves the root. Needs the version that Check found.
+  bool ParseManifest(std::string_view text, std::string_view host);
 
  protected:
   /// True leaves that line of the list out.
@@ -159,8 +162,6 @@ class AssetsManager {
   bool TakeVersionReply(const net::HttpResponse& response);
   void MergeHosts(const std::vector<std::string>& replyHosts);
   void RequestManifest(std::size_t hostIndex);
-  /// False when a name leaves the root; the list is then refused whole.
-  bool ParseManifest(std::string_view text, std::string_view host);
 
   void DownloadAssets();
   void DownloadNext();

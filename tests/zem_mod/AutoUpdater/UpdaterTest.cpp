@@ -237,6 +237,17 @@ TEST_F(UpdaterTest, AListThatNamesAPathOutsideTheRootIsRefusedWhole) {
   EXPECT_EQ(test::ReadFile(data_ / "version.txt"), "ver=1.4.2\n");
 }
 
+TEST_F(UpdaterTest, ALinkInsideTheRootDoesNotLeadAFileOutOfIt) {
+  test::TempFolder outside;
+  std::filesystem::create_directory_symlink(outside.Path(), data_ / "Texture");
+  auto manager = Make();
+  Run(*manager);
+  ASSERT_EQ(states_.back(), FAIL_TO_UPDATED);
+  EXPECT_EQ(failure_->reason, UpdateFailedReason::Move);
+  EXPECT_FALSE(std::filesystem::exists(outside / "a.txt"));
+  EXPECT_EQ(test::ReadFile(data_ / "version.txt"), "ver=1.4.2\n");
+}
+
 /// Stores every file in lower case, as a subclass may.
 class LowerCase : public AssetsManager {
  protected:
