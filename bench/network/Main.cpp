@@ -67,9 +67,10 @@ int main() {
     list += fmt::format("big/{}.bin.gz,{:032x},{}\n", line % (kListLines / 2), line % 7, 1000);
   }
   bool parsed = false;
-  bench::AtMost("read a list of 20,000 lines and drop the repeated addresses",
-                bench::Milliseconds([&] { parsed = manager.ParseManifest(list, server->Url("/")); }),
-                50, "ms");
+  bench::AtMost(
+      "read a list of 20,000 lines and drop the repeated addresses",
+      bench::Milliseconds([&] { parsed = manager.ParseManifest(list, server->Url("/")); }), 50,
+      "ms");
 
   AssetsManager installer;
   std::vector<UpdateState> installing;

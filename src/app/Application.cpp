@@ -17,7 +17,8 @@ Application::Application(host::Mods mods) {
   }));
   // A mod sets the flag when the application must not update itself.
   auto& login = Use<host::MainLogin>();
-  if (!std::exchange(login.state.isUpdaterStarted, true)) Use<autoupdater::Updates>().CheckAtStart();
+  if (!std::exchange(login.state.isUpdaterStarted, true))
+    Use<autoupdater::Updates>().CheckAtStart();
   // A launcher that starts the application says so.
   if (GetEnvironment().Setting("platform_connector") == "tamberlyn")
     Use<tamberlyn::TamberlynClient>().Init();

@@ -5,8 +5,7 @@
 namespace tovimar::local {
 
 StandIn::StandIn()
-    : runtime_(Environment{.dataFolder = std::filesystem::temp_directory_path()}),
-      thread_([this] {
+    : runtime_(Environment{.dataFolder = std::filesystem::temp_directory_path()}), thread_([this] {
         const State::Scope scope(runtime_.Main());
         runtime_.Run();
       }) {}

@@ -23,7 +23,8 @@ net::HttpResponse StatisticsServer::Answer(const net::IncomingRequest& request) 
   }
   if (path == "/misc.js" && request.method == "POST") {
     const Record form = url::ParseQuery(request.body);
-    const bool complete = form.Contains("gameid") && form.Contains("stid") && form.Contains("sstid");
+    const bool complete =
+        form.Contains("gameid") && form.Contains("stid") && form.Contains("sstid");
     return net::HttpResponse::Text(complete ? 200 : 400, complete ? "ok" : "fields missing");
   }
   return net::HttpResponse::Text(404, "not found");

@@ -11,7 +11,6 @@ constexpr std::string_view kDeleteList = "deletefile.list";
 
 std::string Packed(const std::string& content) { return compression::Gzip(content); }
 
-
 }  // namespace
 
 Result<std::unique_ptr<UpdateServer>> UpdateServer::Start(std::uint16_t port) {

@@ -146,8 +146,8 @@ void AssetsManager::ApplyUnit(const DownloadUnit& unit) {
   const fs::Path named = destination.value_or(destinationWithExtension);
 
   const auto size = fs::Stat(unit.storagePath);
-  const bool sizeFits =
-      unit.totalFileSize <= 0 || (size && static_cast<std::int64_t>(size->size) == unit.totalFileSize);
+  const bool sizeFits = unit.totalFileSize <= 0 ||
+                        (size && static_cast<std::int64_t>(size->size) == unit.totalFileSize);
   if (!sizeFits || !CheckMD5(unit.storagePath, unit.md5)) {
     log::Error(kTag, "failed to compare md5 file: {}", unit.storagePath.string());
     failedUpdateFiles_[named] = UpdateFailedReason::MD5;
@@ -170,7 +170,8 @@ void AssetsManager::ApplyUnit(const DownloadUnit& unit) {
   }
   log::Info(kTag, "moving file({}/{}):{}", applyIndex_, downloadUnits_.size(),
             destination->string());
-  if (moving_file_callback_) moving_file_callback_(*destination, applyIndex_, downloadUnits_.size());
+  if (moving_file_callback_)
+    moving_file_callback_(*destination, applyIndex_, downloadUnits_.size());
 }
 
 void AssetsManager::FinishApply() {

@@ -20,7 +20,7 @@ namespace {
 constexpr std::string_view kTag = "AssetsManager";
 
 /// Every updater of this state by its id, for the reports of the file download.
-struct Instances {
+struct GlobalInstances {
   std::uint64_t lastId = 0;
   std::map<std::uint64_t, AssetsManager*> byId;
 };
@@ -36,9 +36,7 @@ std::vector<std::int64_t> Numbers(std::string_view version) {
   return numbers;
 }
 
-std::string VersionStamp() {
-  return FormatTime("%Y-%m-%d-%H-%M", ToLocalTime(UnixTime()));
-}
+std::string VersionStamp() { return FormatTime("%Y-%m-%d-%H-%M", ToLocalTime(UnixTime())); }
 
 /// A "FullUpdatePackUrl" becomes the prefix before its first "coredownload".
 std::string HostPrefix(std::string_view text) {
@@ -91,34 +89,47 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 std::string_view Describe(State state) {
   switch (state) {
-    case State::UNCHECKED: return "尚未检查";
+    case State::UNCHECKED:
+      return "尚未检查";
     case State::PREDOWNLOAD_VERSION:
-    case State::DOWNLOADING_VERSION: return "正在检查版本…";
-    case State::VERSION_CHECKED: return "版本已检查";
-    case State::VERSION_ERROR: return "无法获取最新版本";
+    case State::DOWNLOADING_VERSION:
+      return "正在检查版本…";
+    case State::VERSION_CHECKED:
+      return "版本已检查";
+    case State::VERSION_ERROR:
+      return "无法获取最新版本";
     case State::PREDOWNLOAD_MANIFEST:
-    case State::DOWNLOADING_MANIFEST: return "正在获取文件列表…";
-    case State::MANIFEST_DOWNLOADED: return "文件列表已获取";
-    case State::MANIFEST_ERROR: return "无法获取文件列表";
+    case State::DOWNLOADING_MANIFEST:
+      return "正在获取文件列表…";
+    case State::MANIFEST_DOWNLOADED:
+      return "文件列表已获取";
+    case State::MANIFEST_ERROR:
+      return "无法获取文件列表";
     case State::PREDOWNLOAD_ASSETS:
-    case State::DOWNLOADING_ASSETS: return "正在下载文件…";
-    case State::ASSETS_DOWNLOADED: return "文件已下载";
-    case State::ASSETS_ERROR: return "文件下载失败";
+    case State::DOWNLOADING_ASSETS:
+      return "正在下载文件…";
+    case State::ASSETS_DOWNLOADED:
+      return "文件已下载";
+    case State::ASSETS_ERROR:
+      return "文件下载失败";
     case State::PREUPDATE:
-    case State::UPDATING: return "正在安装更新…";
-    case State::UPDATED: return "更新完成";
-    case State::FAIL_TO_UPDATED: return "更新失败";
+    case State::UPDATING:
+      return "正在安装更新…";
+    case State::UPDATED:
+      return "更新完成";
+    case State::FAIL_TO_UPDATED:
+      return "更新失败";
   }
   return {};
 }
 
-AssetsManager::AssetsManager() : id_(++Use<Instances>().lastId) {
-  Use<Instances>().byId[id_] = this;
+AssetsManager::AssetsManager() : id_(++Use<GlobalInstances>().lastId) {
+  Use<GlobalInstances>().byId[id_] = this;
 }
 
 AssetsManager::~AssetsManager() {
   transfer_.Cancel();
-  Use<Instances>().byId.erase(id_);
+  Use<GlobalInstances>().byId.erase(id_);
 }
 
 void AssetsManager::OnInit(const fs::Path& writablePath,
@@ -192,22 +203,21 @@ void AssetsManager::RequestVersion(std::function<void(bool)> callback) {
   Raise(State::DOWNLOADING_VERSION);
   net::HttpRequest request{.url = fmt::format("{}?v={}", *configs_.version_url, VersionStamp())};
   net::Fetch(request, lifetime_.Bind([this, answer](const net::HttpResponse& response) {
-               if (!TakeVersionReply(response)) {
-                 log::Warn(kTag, "failed to check the version, status: {}", response.status);
-                 return answer(false);
-               }
-               comparedVersion_ = CompareVersions(curVersion_, latestVersion_);
-               needUpdate_ =
-                   comparedVersion_ == CheckVersionEnum::CheckVersion_FirstVersionChanged ||
-                   comparedVersion_ == CheckVersionEnum::CheckVersion_SecondVersionChanged ||
-                   comparedVersion_ == CheckVersionEnum::CheckVersion_ThirdVersionChanged;
-               assetsCachesPath_ = storagePath_ / latestVersion_;
-               if (const auto made = fs::CreateFolder(assetsCachesPath_); !made) {
-                 log::Warn(kTag, "{}", made.Message());
-               }
-               Raise(State::VERSION_CHECKED);
-               answer(true);
-             }));
+    if (!TakeVersionReply(response)) {
+      log::Warn(kTag, "failed to check the version, status: {}", response.status);
+      return answer(false);
+    }
+    comparedVersion_ = CompareVersions(curVersion_, latestVersion_);
+    needUpdate_ = comparedVersion_ == CheckVersionEnum::CheckVersion_FirstVersionChanged ||
+                  comparedVersion_ == CheckVersionEnum::CheckVersion_SecondVersionChanged ||
+                  comparedVersion_ == CheckVersionEnum::CheckVersion_ThirdVersionChanged;
+    assetsCachesPath_ = storagePath_ / latestVersion_;
+    if (const auto made = fs::CreateFolder(assetsCachesPath_); !made) {
+      log::Warn(kTag, "{}", made.Message());
+    }
+    Raise(State::VERSION_CHECKED);
+    answer(true);
+  }));
 }
 
 bool AssetsManager::TakeVersionReply(const net::HttpResponse& response) {
@@ -244,8 +254,8 @@ void AssetsManager::MergeHosts(const std::vector<std::string>& replyHosts) {
   for (const std::string& host : replyHosts) {
     hosts.insert(hosts.begin() + static_cast<std::ptrdiff_t>(inserted), host);
     ++inserted;
-    const auto behind = std::find(hosts.begin() + static_cast<std::ptrdiff_t>(inserted),
-                                  hosts.end(), host);
+    const auto behind =
+        std::find(hosts.begin() + static_cast<std::ptrdiff_t>(inserted), hosts.end(), host);
     if (behind == hosts.end()) continue;
     log::Info(kTag, "remove duplicates at {}", behind - hosts.begin() + 1);
     hosts.erase(behind);
@@ -298,19 +308,18 @@ void AssetsManager::RequestManifest(std::size_t hostIndex) {
   log::Info(kTag, "asking {} for the list {}", host, url);
   Raise(State::DOWNLOADING_MANIFEST);
   net::Fetch({.url = url}, lifetime_.Bind([this, hostIndex](const net::HttpResponse& response) {
-               const bool last = hostIndex + 1 >= configs_.hosts.size();
-               if (response.status != 200 || response.body.empty()) {
-                 log::Warn(kTag, "no list from {}, status: {}", configs_.hosts[hostIndex],
-                           response.status);
-                 if (last) return Raise(State::MANIFEST_ERROR);
-                 return RequestManifest(hostIndex + 1);
-               }
-               Raise(State::MANIFEST_DOWNLOADED);
-               if (!ParseManifest(response.body, configs_.hosts[hostIndex])) {
-                 return Raise(State::MANIFEST_ERROR);
-               }
-               DownloadAssets();
-             }));
+    const bool last = hostIndex + 1 >= configs_.hosts.size();
+    if (response.status != 200 || response.body.empty()) {
+      log::Warn(kTag, "no list from {}, status: {}", configs_.hosts[hostIndex], response.status);
+      if (last) return Raise(State::MANIFEST_ERROR);
+      return RequestManifest(hostIndex + 1);
+    }
+    Raise(State::MANIFEST_DOWNLOADED);
+    if (!ParseManifest(response.body, configs_.hosts[hostIndex])) {
+      return Raise(State::MANIFEST_ERROR);
+    }
+    DownloadAssets();
+  }));
 }
 
 bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) {
@@ -366,7 +375,7 @@ bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) 
 
 void AssetsManager::DownloadCallback(std::uint64_t manager_id, std::string_view id,
                                      const DownloadReport& report) {
-  const auto& instances = Use<Instances>().byId;
+  const auto& instances = Use<GlobalInstances>().byId;
   const auto found = instances.find(manager_id);
   if (found == instances.end()) return;
   AssetsManager& manager = *found->second;

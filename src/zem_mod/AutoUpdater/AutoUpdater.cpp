@@ -5,26 +5,24 @@ namespace tovimar::autoupdater {
 void AutoUpdater::Start(const fs::Path& root, const std::optional<fs::Path>& config,
                         Handlers handlers) {
   handlers_ = std::move(handlers);
-  OnInit(
-      root, config,
-      lifetime_.Bind([this](State state, const std::optional<UpdateFailure>& failure) {
-        OnEvent(state, failure);
-      }),
-      handlers_.onMove);
+  OnInit(root, config,
+         lifetime_.Bind([this](State state, const std::optional<UpdateFailure>& failure) {
+           OnEvent(state, failure);
+         }),
+         handlers_.onMove);
   Check({}, lifetime_.Bind([this](bool succeeded) {
-          if (handlers_.onChecked) handlers_.onChecked(succeeded);
-          if (!succeeded || !IsNeedUpdate()) return;
-          std::function<void()> proceed = lifetime_.Bind([this] { Download(); });
-          if (handlers_.onUpdateFound) return handlers_.onUpdateFound(proceed);
-          proceed();
-        }));
+    if (handlers_.onChecked) handlers_.onChecked(succeeded);
+    if (!succeeded || !IsNeedUpdate()) return;
+    std::function<void()> proceed = lifetime_.Bind([this] { Download(); });
+    if (handlers_.onUpdateFound) return handlers_.onUpdateFound(proceed);
+    proceed();
+  }));
 }
 
 void AutoUpdater::OnEvent(State state, const std::optional<UpdateFailure>& failure) {
   if (state == State::PREDOWNLOAD_ASSETS && !progress_.IsActive() && handlers_.onProgress) {
-    progress_ = Timer::Every(kProgressPeriod, lifetime_.Bind([this] {
-                               handlers_.onProgress(GetPercent());
-                             }));
+    progress_ = Timer::Every(kProgressPeriod,
+                             lifetime_.Bind([this] { handlers_.onProgress(GetPercent()); }));
   }
   if (state == State::ASSETS_DOWNLOADED || state == State::ASSETS_ERROR ||
       state == State::MANIFEST_ERROR) {

@@ -49,35 +49,36 @@ void Updates::Check(bool install) {
   proceed_ = {};
   status_ = {.running = true};
   AutoUpdater& run = *run_;
-  run.Start(GetEnvironment().dataFolder, config,
-            {.onEvent = [this](State state,
-                               const std::optional<UpdateFailure>& failure) { OnEvent(state, failure); },
-             .onProgress =
-                 [this](double percent) {
-                   status_.percent = percent;
-                   Changed();
-                 },
-             .onUpdateFound =
-                 [this, install](std::function<void()> proceed) {
-                   if (install) return proceed();
-                   proceed_ = std::move(proceed);
-                   status_.running = false;
-                   if (std::exchange(fromStart_, false)) UpdaterPage::Show();
-                   Changed();
-                 },
-             .onChecked =
-                 [this, &run](bool succeeded) {
-                   status_.curVersion = run.GetCurVersion();
-                   status_.latestVersion = run.GetLatestVersion();
-                   status_.needUpdate = succeeded && run.IsNeedUpdate();
-                   status_.totalSize = 0;
-                   if (fromStart_) {
-                     host::ApplyFilters("HideClientUpdaterNotice");
-                     fromStart_ = status_.needUpdate;
-                   }
-                   if (!status_.needUpdate) status_.running = false;
-                   Changed();
-                 }});
+  run.Start(
+      GetEnvironment().dataFolder, config,
+      {.onEvent = [this](State state,
+                         const std::optional<UpdateFailure>& failure) { OnEvent(state, failure); },
+       .onProgress =
+           [this](double percent) {
+             status_.percent = percent;
+             Changed();
+           },
+       .onUpdateFound =
+           [this, install](std::function<void()> proceed) {
+             if (install) return proceed();
+             proceed_ = std::move(proceed);
+             status_.running = false;
+             if (std::exchange(fromStart_, false)) UpdaterPage::Show();
+             Changed();
+           },
+       .onChecked =
+           [this, &run](bool succeeded) {
+             status_.curVersion = run.GetCurVersion();
+             status_.latestVersion = run.GetLatestVersion();
+             status_.needUpdate = succeeded && run.IsNeedUpdate();
+             status_.totalSize = 0;
+             if (fromStart_) {
+               host::ApplyFilters("HideClientUpdaterNotice");
+               fromStart_ = status_.needUpdate;
+             }
+             if (!status_.needUpdate) status_.running = false;
+             Changed();
+           }});
   Changed();
 }
 
@@ -112,7 +113,8 @@ void Updates::OnEvent(State state, const std::optional<UpdateFailure>& failure) 
       status_.curVersion = status_.latestVersion;
       log::Info(kTag, "updated to {}", status_.latestVersion);
       break;
-    default: break;
+    default:
+      break;
   }
   Changed();
 }
@@ -120,8 +122,8 @@ void Updates::OnEvent(State state, const std::optional<UpdateFailure>& failure) 
 void Updates::Changed() { changed.Emit(); }
 
 void UpdaterPage::Show() {
-  const auto page = host::ShowPage(host::PageParams::Centered(
-      "zem_mod/AutoUpdater/UpdaterPage.html", kPageName, 480, 320));
+  const auto page = host::ShowPage(
+      host::PageParams::Centered("zem_mod/AutoUpdater/UpdaterPage.html", kPageName, 480, 320));
   page->OnRefresh([&page = *page] {
     const Updates::Status& status = Use<Updates>().GetStatus();
     const bool known = !status.latestVersion.empty();
@@ -130,15 +132,16 @@ void UpdaterPage::Show() {
     if (!status.running && status.state == State::VERSION_CHECKED) {
       state = host::L(status.needUpdate ? "发现新版本" : "已是最新版本");
     }
-    const auto done = static_cast<std::int64_t>(status.percent * static_cast<double>(status.totalSize));
+    const auto done =
+        static_cast<std::int64_t>(status.percent * static_cast<double>(status.totalSize));
     page.SetValues({{"cur_version", status.curVersion.empty() ? "-" : status.curVersion},
                     {"latest_version", known ? status.latestVersion : "-"},
                     {"state_text", state.empty() ? host::L("尚未检查") : state},
                     {"percent", status.percent * 100},
-                    {"progress_text", status.totalSize > 0 ? fmt::format("{} / {}",
-                                                                         FormatSize(done),
-                                                                         FormatSize(status.totalSize))
-                                                           : std::string()}});
+                    {"progress_text",
+                     status.totalSize > 0
+                         ? fmt::format("{} / {}", FormatSize(done), FormatSize(status.totalSize))
+                         : std::string()}});
     page.SetVisible("update", status.needUpdate && !status.running);
     page.SetEnabled("check", !status.running);
   });

@@ -71,8 +71,8 @@ GoogleAnalytics::Message GoogleAnalytics::MergeOptions(const Record& options) co
   put("tid", ua_);
   put("uid", user_id_);
   put("cid", client_id_);
-  put("z", option("z") ? option("z")
-                       : std::to_string(Use<Random>().Integer(1000000000, 2147483647)));
+  put("z",
+      option("z") ? option("z") : std::to_string(Use<Random>().Integer(1000000000, 2147483647)));
   for (const auto& [name, field] : kCopied) put(std::string(field).c_str(), option(name));
   if (const auto value = options["value"].ToNumber()) put("ev", text::FormatNumber(*value));
   put("ds", optionOr("data_source", data_source_));
@@ -114,8 +114,12 @@ std::string GoogleAnalytics::GetPayload(const Message& message) {
   return payload;
 }
 
+bool GoogleAnalytics::CheckEvent(const Record& event) {
+  return !event.empty() && event.Contains("category") && event.Contains("action");
+}
+
 void GoogleAnalytics::SendEvent(Record& event) {
-  if (event.empty() || !event.Contains("category") || !event.Contains("action")) {
+  if (!CheckEvent(event)) {
     return log::Error("GoogleAnalytics", "GoogleAnalytics->SendEvent, event object is illegal: {}",
                       Value(event).ToString());
   }
@@ -124,7 +128,8 @@ void GoogleAnalytics::SendEvent(Record& event) {
 }
 
 void GoogleAnalytics::Collect(const Record& options) {
-  HttpPost(Endpoint(), GetPayload(MergeOptions(options)), Record{{"user_agent", options["user_agent"]}});
+  HttpPost(Endpoint(), GetPayload(MergeOptions(options)),
+           Record{{"user_agent", options["user_agent"]}});
 }
 
 void GoogleAnalytics::StartSession() { SendSession("start"); }

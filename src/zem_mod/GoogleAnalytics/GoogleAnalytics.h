@@ -49,6 +49,7 @@ class GoogleAnalytics {
   static std::string Encode(std::string_view text);
 
  private:
+  static bool CheckEvent(const Record& event);
   void Collect(const Record& options);
   void SendSession(std::string_view session);
   /// The switched-off post.

@@ -15,23 +15,25 @@ constexpr std::string_view kTag = "PlatformConnectorTamberlyn";
 
 Value Command(std::string_view name) { return Record{{"command", name}}; }
 
-void Answer(std::string_view name) { Use<TamberlynClient>().GetConnector().SendMessage(Command(name)); }
+void Answer(std::string_view name) {
+  Use<TamberlynClient>().GetConnector().SendMessage(Command(name));
+}
 
 void QuitGame() {
   log::Info("TamberlynClient", "tamberlyn asked this game to quit");
   Answer("g2p_quitgame_response");
   Use<host::Desktop>().BringToFront();
-  host::ShowMessageBox(
-      {.text = host::L(TamberlynMessageHandler::kQuitQuestion),
-       .buttons = host::MessageBoxButtons::YesNo,
-       .callback = [](host::DialogResult result) {
-         if (result != host::DialogResult::Yes && result != host::DialogResult::No) return;
-         const bool quit = result == host::DialogResult::Yes;
-         Record reply{{"command", "g2p_quitgame_result"},
-                      {"result", quit ? "completed" : "user_canceled"}};
-         Use<TamberlynClient>().GetConnector().SendMessage(reply);
-         if (quit) Use<host::Desktop>().ForceExit();
-       }});
+  host::ShowMessageBox({.text = host::L(TamberlynMessageHandler::kQuitQuestion),
+                        .buttons = host::MessageBoxButtons::YesNo,
+                        .callback = [](host::DialogResult result) {
+                          if (result != host::DialogResult::Yes && result != host::DialogResult::No)
+                            return;
+                          const bool quit = result == host::DialogResult::Yes;
+                          Record reply{{"command", "g2p_quitgame_result"},
+                                       {"result", quit ? "completed" : "user_canceled"}};
+                          Use<TamberlynClient>().GetConnector().SendMessage(reply);
+                          if (quit) Use<host::Desktop>().ForceExit();
+                        }});
 }
 
 }  // namespace

@@ -47,9 +47,8 @@ class UpdaterTest : public test::RuntimeTest {
           if (failure) failure_ = failure;
         },
         [this](const fs::Path& destination, std::size_t position, std::size_t count) {
-          moved_.push_back(
-              fmt::format("{} {}/{}", destination.lexically_relative(data_.Path()).string(),
-                          position, count));
+          moved_.push_back(fmt::format(
+              "{} {}/{}", destination.lexically_relative(data_.Path()).string(), position, count));
         });
     return manager;
   }
@@ -196,7 +195,8 @@ TEST_F(UpdaterTest, ACorruptFileKeepsTheOldVersionAndIsFetchedAgainNextTime) {
   EXPECT_EQ(failure_->destination, data_ / "Texture/a.txt");
   EXPECT_EQ(test::ReadFile(data_ / "version.txt"), "ver=1.4.2\n");
   EXPECT_FALSE(std::filesystem::exists(data_ / "Texture/a.txt"));
-  EXPECT_TRUE(std::filesystem::is_regular_file(data_ / "c/d.txt")) << "the other files are installed";
+  EXPECT_TRUE(std::filesystem::is_regular_file(data_ / "c/d.txt"))
+      << "the other files are installed";
   EXPECT_TRUE(std::filesystem::is_directory(data_ / "caches/1.4.7"));
 
   // The next run finds the good files in the cache and fetches only the bad one.

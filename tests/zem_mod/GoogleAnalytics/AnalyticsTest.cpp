@@ -44,10 +44,7 @@ TEST_F(AnalyticsTest, EncodesAsWebFormsDo) {
     const char* text;
     const char* encoded;
   } cases[] = {
-      {"my world", "my+world"},
-      {"é", "%C3%A9"},
-      {"a\nb", "a%0D%0Ab"},
-      {"a\r\nb", "a%0D%0Ab"},
+      {"my world", "my+world"},   {"é", "%C3%A9"}, {"a\nb", "a%0D%0Ab"}, {"a\r\nb", "a%0D%0Ab"},
       {"a-._~=&", "a-._~%3D%26"},
   };
   for (const auto& [text, encoded] : cases) EXPECT_EQ(GoogleAnalytics::Encode(text), encoded);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr Duration kFirstRetry = 10ms;
 /// The waits after the first to the seventh retry; the eighth is the last.
-constexpr std::array<Duration, 7> kRetryIntervals = {100ms, 300ms, 500ms, 1000ms,
+constexpr std::array<Duration, 7> kRetryIntervals = {100ms,  300ms,  500ms, 1000ms,
                                                      1000ms, 1000ms, 1000ms};
 
 }  // namespace
@@ -81,8 +81,8 @@ void Connection::Connect(Value msg, std::string remote_file) {
 
 void Connection::Arm(const std::shared_ptr<Attempt>& attempt, Duration wait) {
   attempt->timer = Timer::After(wait, lifetime_.Bind([this, weak = std::weak_ptr(attempt)] {
-                                  if (const auto held = weak.lock()) Retry(held);
-                                }));
+    if (const auto held = weak.lock()) Retry(held);
+  }));
 }
 
 void Connection::Retry(const std::shared_ptr<Attempt>& attempt) {

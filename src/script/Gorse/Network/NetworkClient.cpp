@@ -22,8 +22,7 @@ SideTraits Traits(Side side) {
 
 }  // namespace
 
-NetworkClient::NetworkClient(Side side)
-    : side_(side), receiveFile_(Traits(side).receiveFile) {}
+NetworkClient::NetworkClient(Side side) : side_(side), receiveFile_(Traits(side).receiveFile) {}
 
 NetworkClient::~NetworkClient() { Stop(); }
 
@@ -53,9 +52,8 @@ void NetworkClient::Start(std::optional<std::string> ip, std::optional<std::stri
     }
   }
 
-  Runtime::Current().RegisterFile(receiveFile_, lifetime_.Bind([this](const Message& message) {
-    OnReceive(message);
-  }));
+  Runtime::Current().RegisterFile(
+      receiveFile_, lifetime_.Bind([this](const Message& message) { OnReceive(message); }));
   transport.AddPublicFile(receiveFile_, kReceiveFileId);
   AddPublicFiles();
   lifetime_.Keep(transport.OnEvent(lifetime_.Bind([this](const net::NetworkEvent& event) {
@@ -78,8 +76,8 @@ std::string NetworkClient::Connect(std::string_view ip, std::string_view port,
   if (connections_.contains(nid)) return nid;
   peers_.insert_or_assign(nid, net::Transport::Current().AddPeer(nid, ip, port));
   auto handler = std::make_shared<NetHandler>(*this, std::move(errCallback));
-  connections_.emplace(nid, std::make_shared<Connection>(nid, std::move(handler),
-                                                         std::move(remote_file)));
+  connections_.emplace(
+      nid, std::make_shared<Connection>(nid, std::move(handler), std::move(remote_file)));
   return nid;
 }
 

@@ -1,10 +1,10 @@
 #include "script/gorseparts/statistics/StatisticsAPI_Orvane.h"
 
 #include "engine/core/Log.h"
-#include "engine/runtime/State.h"
 #include "engine/data/Url.h"
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Environment.h"
+#include "engine/runtime/State.h"
 #include "engine/runtime/Time.h"
 
 namespace tovimar::gorseparts::statistics {
@@ -55,14 +55,16 @@ std::string StatisticsAPI_Orvane::Url(const StatisticsDataKeyValue& record) cons
                                                  record.Key, record.Value));
   }
   // Keys and values are the game's texts: escaped, they cannot add or change fields.
-  for (const auto& [name, value] : fields) url += url::Encode(name) + "=" + url::Encode(value) + "&";
+  for (const auto& [name, value] : fields)
+    url += url::Encode(name) + "=" + url::Encode(value) + "&";
   return url;
 }
 
 void StatisticsAPI_Orvane::Send(const StatisticsData& record) {
   const StatisticsDataKeyValue* pair = AsKeyValue(record);
   if (!pair) {
-    return log::Error(kTag, "StatisticsAPI:Orvane: Orvane api can only handle key-value pairs data");
+    return log::Error(kTag,
+                      "StatisticsAPI:Orvane: Orvane api can only handle key-value pairs data");
   }
   const std::string url = Url(*pair);
   log::Debug("tamberlyn", "statistics url generated as below ...");

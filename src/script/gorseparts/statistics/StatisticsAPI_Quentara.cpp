@@ -3,9 +3,9 @@
 #include <regex>
 
 #include "engine/core/Log.h"
-#include "engine/runtime/State.h"
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Environment.h"
+#include "engine/runtime/State.h"
 
 namespace tovimar::gorseparts::statistics {
 namespace {
@@ -56,7 +56,8 @@ void StatisticsAPI_Quentara::Send(const StatisticsData& record) {
   }
   const auto fields = SplitKey(pair->Key, pair->Value);
   if (!fields) {
-    return log::Error(kTag, "StatisticsAPI:Quentara: key invalid, at least two fields are required");
+    return log::Error(kTag,
+                      "StatisticsAPI:Quentara: key invalid, at least two fields are required");
   }
   Record form{{"gameid", gameid},
               {"stid", fields->stid},

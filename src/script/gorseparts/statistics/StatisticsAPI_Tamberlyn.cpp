@@ -14,8 +14,9 @@ void StatisticsAPI_Tamberlyn::Init() {
 void StatisticsAPI_Tamberlyn::Send(const StatisticsData& record) {
   const StatisticsDataKeyValue* pair = AsKeyValue(record);
   if (!pair) {
-    return log::Error("gorseparts.statistics",
-                      "StatisticsAPI:Tamberlyn: Tamberlyn api can only handle key-value pairs data");
+    return log::Error(
+        "gorseparts.statistics",
+        "StatisticsAPI:Tamberlyn: Tamberlyn api can only handle key-value pairs data");
   }
   gorse::PlatformConnectorBase* connector = Use<gorse::PlatformConnection>().platformConnector;
   if (!connector) return;

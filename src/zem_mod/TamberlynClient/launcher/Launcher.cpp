@@ -41,8 +41,7 @@ Value Command(std::string_view name) { return Record{{"command", name}}; }
 }  // namespace
 
 Launcher::Launcher()
-    : runtime_(Environment{.dataFolder = std::filesystem::temp_directory_path()}),
-      thread_([this] {
+    : runtime_(Environment{.dataFolder = std::filesystem::temp_directory_path()}), thread_([this] {
         const State::Scope scope(runtime_.Main());
         runtime_.Run();
       }) {}

@@ -61,7 +61,8 @@ void GameConnector::Init(std::string game_id) {
   nid_ = Use<GameMessageHandler>().CurrentNid();
   const auto& games = Use<GameConfig>().Games;
   const auto game = games.find(game_id_);
-  message_handler_ = game != games.end() ? game->second.message_handler : GameConfig::Game().message_handler;
+  message_handler_ =
+      game != games.end() ? game->second.message_handler : GameConfig::Game().message_handler;
   inited_ = true;
 }
 

@@ -47,9 +47,8 @@ class NetworkClientTest : public test::RuntimeTest {
 
 TEST_F(NetworkClientTest, AFirstMessageOpensTheConnectionAndLaterOnesGoAtOnce) {
   const std::string port = ListenToSelf();
-  const std::string nid = client_.Connect("127.0.0.1", port, [this](int code) {
-    errors_.push_back(code);
-  }, kRecorder);
+  const std::string nid = client_.Connect(
+      "127.0.0.1", port, [this](int code) { errors_.push_back(code); }, kRecorder);
   EXPECT_EQ(nid, "127.0.0.1" + port);
   EXPECT_TRUE(client_.IsStarted());
   EXPECT_EQ(client_.Connect("127.0.0.1", port, {}, "elsewhere"), nid);

@@ -106,9 +106,8 @@ TEST_F(StatisticsTest, TheLauncherBackEndSendsKeyAndValueWithoutTheDomain) {
   front_.SendKeyValueWithinDomain("login", "ok", "lobby");
   front_.Send(std::make_shared<StatisticsData>());
   ASSERT_EQ(connector.sent.size(), 1);
-  EXPECT_EQ(connector.sent[0],
-            Value(Record{{"command", "g2p_statistics_data"},
-                         {"data", Record{{"key", "login"}, {"value", "ok"}}}}));
+  EXPECT_EQ(connector.sent[0], Value(Record{{"command", "g2p_statistics_data"},
+                                            {"data", Record{{"key", "login"}, {"value", "ok"}}}}));
   EXPECT_THAT(log_.Text(), HasSubstr("Tamberlyn api can only handle key-value pairs data"));
   Use<gorse::PlatformConnection>().platformConnector = nullptr;
 }
