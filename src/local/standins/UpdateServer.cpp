@@ -51,7 +51,7 @@ void UpdateServer::Announce(const std::string& version) {
 std::string UpdateServer::Line(const std::string& name, const std::string& content) const {
   std::string packed = Packed(content);
   const std::string md5 = digest::Md5(packed);
-  const std::string line = fmt::format("{}.gz,{},{}\n", name, md5, packed.size());
+  std::string line = fmt::format("{}.gz,{},{}\n", name, md5, packed.size());
   byDigest_[md5] = std::move(packed);
   return line;
 }

@@ -11,8 +11,15 @@ namespace {
 
 constexpr std::string_view kTag = "AutoUpdater";
 
+/// The setting, else what a mod makes of the installation's details, else the package's own.
 std::optional<fs::Path> ConfigFile() {
-  const std::string setting = GetEnvironment().Setting("updater_config", AutoUpdater::kConfigFile);
+  std::string setting =
+      GetEnvironment()
+          .Setting("updater_config")
+          .value_or(host::ApplyFilters("AppInstallDetails",
+                                       {Record{{"updaterConfigPath",
+                                                AutoUpdater::kConfigFile}}})["updaterConfigPath"]
+                        .TextOr(AutoUpdater::kConfigFile));
   if (setting.empty()) return std::nullopt;
   if (fs::Path(setting).is_absolute()) return setting;
   if (auto resource = fs::FindResource(setting)) return resource;

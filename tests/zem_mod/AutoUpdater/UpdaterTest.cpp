@@ -4,9 +4,11 @@
 #include "engine/data/Digest.h"
 #include "engine/fs/Compression.h"
 #include "engine/net/HttpClient.h"
+#include "host/core/Filters.h"
 #include "local/standins/UpdateServer.h"
 #include "tests/support/RuntimeTest.h"
 #include "zem_mod/AutoUpdater/AssetsManager.h"
+#include "zem_mod/AutoUpdater/Updates.h"
 
 namespace tovimar::autoupdater {
 namespace {
@@ -246,6 +248,21 @@ TEST_F(UpdaterTest, ALinkInsideTheRootDoesNotLeadAFileOutOfIt) {
   EXPECT_EQ(failure_->reason, UpdateFailedReason::Move);
   EXPECT_FALSE(std::filesystem::exists(outside / "a.txt"));
   EXPECT_EQ(test::ReadFile(data_ / "version.txt"), "ver=1.4.2\n");
+}
+
+TEST_F(UpdaterTest, AModMayPointTheApplicationsUpdatesAtItsOwnConfiguration) {
+  environment_.settings.erase("updater_config");
+  Restart();
+  const Subscription hook = Use<host::Filters>().AddFilter("AppInstallDetails", [&](Args details) {
+    Value changed = details[0];
+    changed.Set("updaterConfigPath", (data_ / "updater.xml").string());
+    return changed;
+  });
+  Updates& updates = Use<Updates>();
+  updates.Check();
+  ASSERT_TRUE(RunUntil([&] { return !updates.GetStatus().running; }));
+  EXPECT_EQ(updates.GetStatus().latestVersion, "1.4.7");
+  EXPECT_TRUE(updates.GetStatus().needUpdate);
 }
 
 /// Stores every file in lower case, as a subclass may.

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 #include <CLI/CLI.hpp>
@@ -77,4 +78,11 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace tovimar::local
 
-int main(int argc, char** argv) { return tovimar::local::Main(argc, argv); }
+int main(int argc, char** argv) {
+  try {
+    return tovimar::local::Main(argc, argv);
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "tovimar-stand-ins: {}\n", error.what());
+    return EXIT_FAILURE;
+  }
+}

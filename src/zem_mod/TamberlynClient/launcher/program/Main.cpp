@@ -1,5 +1,6 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -8,7 +9,9 @@
 
 // A launcher for a game started with platform_connector=tamberlyn: it beats every few seconds and
 // takes the commands "quit", "top" and "status" on its standard input.
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   tovimar::tamberlyn::Launcher::Options options;
   CLI::App arguments("A launcher on this machine, which the game calls on 127.0.0.1.");
   arguments.add_option("--port", options.port, "Where it listens")->capture_default_str();
@@ -34,4 +37,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "tovimar-launcher: {}\n", error.what());
+    return EXIT_FAILURE;
+  }
 }
