@@ -6,7 +6,11 @@
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Runtime.h"
 #include "local/standins/UpdateServer.h"
+#include "script/Gorse/Network/NetworkClient.h"
+#include "script/zemprotobuf/packets/PacketPbHelper.h"
 #include "zem_mod/AutoUpdater/AssetsManager.h"
+#include "zem_mod/TamberlynClient/launcher/HallServer.h"
+#include "zem_mod/TamberlynClient/protozems/cs_hall_pb_helper.h"
 
 // The updater's side of the network: reading a large list, and installing many files while the
 // frames go on.
@@ -19,6 +23,27 @@ using UpdateState = autoupdater::State;
 
 constexpr int kListLines = 20'000;
 constexpr int kFiles = 1'000;
+constexpr int kRoundTrips = 100'000;
+
+/// Hall logins over loopback, all under way at once; gives the round trips a second.
+double RoundTrips(Runtime& runtime) {
+  auto hall = std::move(*tamberlyn::HallServer::Start());
+  auto& helper = Use<zemprotobuf::PacketPbHelper>();
+  gorse::GameNetworkClient client;
+  helper.SetNid(
+      client.Connect("127.0.0.1", std::to_string(hall->Port()), {}, tamberlyn::HallServer::kFile));
+  int answered = 0;
+  const auto count = [&answered](const Value&, const Value&) { ++answered; };
+  // The first one opens the connection.
+  tamberlyn::SendCSLoginHallReq("warm", "key", "pc", count);
+  (void)runtime.RunUntil([&] { return answered == 1; }, std::chrono::seconds(10));
+  const double milliseconds = bench::Milliseconds([&] {
+    for (int request = 0; request < kRoundTrips; ++request)
+      tamberlyn::SendCSLoginHallReq("user", "key", "pc", count);
+    (void)runtime.RunUntil([&] { return answered == kRoundTrips + 1; }, std::chrono::seconds(60));
+  });
+  return answered == kRoundTrips + 1 ? kRoundTrips / milliseconds * 1000 : 0;
+}
 
 /// Runs the state until `done`, moving the clock by one apply tick when nothing else happens, and
 /// gives the longest real time that one turn took.
@@ -89,5 +114,10 @@ int main() {
   bench::AtMost("the longest frame while 1,000 files are installed", longest, 16, "ms");
 
   std::filesystem::remove_all(folder);
+
+  Runtime network({.dataFolder = folder});
+  const tovimar::State::Scope networkScope(network.Main());
+  bench::AtLeast("hall logins through the packet layer over loopback", RoundTrips(network), 50'000,
+                 "/s");
   return parsed && installing.back() == UpdateState::UPDATED ? 0 : 1;
 }
