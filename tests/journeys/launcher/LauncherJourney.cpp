@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "engine/net/Transport.h"
 #include "host/ui/PageManager.h"
 #include "script/gorseparts/statistics/Statistics.h"
@@ -71,7 +73,11 @@ TEST_F(LauncherOnItsPortJourney, TheGameAnswersTheLauncherAndAsksBeforeItQuits) 
   launcher_->AskToQuit();
   app.Until(kQuestion);
   app.Click("是");
-  app.Until([&] { return launcher_->Status() == "StateLoggedIn"; });
+  // The application ends at once: the result must have left before it did.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (launcher_->Status() != "StateLoggedIn" && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(launcher_->Status(), "StateLoggedIn");
 }
 
 TEST_F(LauncherJourney, OnlyTheLaunchersConnectionGivesOrders) {
