@@ -1,33 +1,17 @@
 #include "local/standins/StandIn.h"
 
-#include <future>
-
 namespace tovimar::local {
 
-StandIn::StandIn()
-    : runtime_(Environment{.dataFolder = std::filesystem::temp_directory_path()}), thread_([this] {
-        const State::Scope scope(runtime_.Main());
-        runtime_.Run();
-      }) {}
+StandIn::StandIn() = default;
 
-StandIn::~StandIn() {
-  Stop();
-  runtime_.RequestExit();
-  thread_.join();
-}
+StandIn::~StandIn() { Stop(); }
 
 void StandIn::Stop() {
-  std::promise<void> stopped;
-  const bool posted = runtime_.Main().GetMailbox().Post([this, &stopped] {
-    server_.reset();
-    stopped.set_value();
-  });
-  if (posted) stopped.get_future().wait();
+  thread_.Run([this] { server_.reset(); });
 }
 
 Result<> StandIn::Listen(std::uint16_t port) {
-  std::promise<Result<std::uint16_t>> started;
-  runtime_.Main().GetMailbox().Post([this, port, &started] {
+  const auto listening = thread_.Run([this, port]() -> Result<std::uint16_t> {
     auto server = net::HttpServer::Start({.port = port}, [this](const net::HttpExchange& exchange) {
       const net::IncomingRequest& request = exchange.Request();
       {
@@ -36,11 +20,10 @@ Result<> StandIn::Listen(std::uint16_t port) {
       }
       exchange.Respond(Answer(request));
     });
-    if (!server) return started.set_value(server.GetError());
+    if (!server) return server.GetError();
     server_ = std::move(*server);
-    started.set_value(server_->Port());
+    return server_->Port();
   });
-  const auto listening = started.get_future().get();
   if (!listening) return listening.GetError();
   port_ = *listening;
   return {};

@@ -5,11 +5,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/net/HttpServer.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeThread.h"
 
 namespace tovimar::local {
 
@@ -46,8 +45,7 @@ class StandIn {
   mutable std::mutex mutex_;
 
  private:
-  Runtime runtime_;
-  std::thread thread_;
+  RuntimeThread thread_{{.dataFolder = std::filesystem::temp_directory_path()}};
   std::unique_ptr<net::HttpServer> server_;
   std::uint16_t port_ = 0;
   std::vector<Request> requests_;

@@ -1,7 +1,5 @@
 #include "zem_mod/TamberlynClient/launcher/HallServer.h"
 
-#include <future>
-
 #include "engine/core/Log.h"
 #include "engine/net/Transport.h"
 #include "script/Gorse/Network/NetworkClient.h"
@@ -37,33 +35,13 @@ void Answer(const Message& message) {
 
 }  // namespace
 
-HallServer::HallServer()
-    : runtime_(Environment{.dataFolder = std::filesystem::temp_directory_path()}), thread_([this] {
-        const State::Scope scope(runtime_.Main());
-        runtime_.Run();
-      }) {}
-
-template <typename F>
-auto HallServer::OnThread(F work) {
-  const auto task =
-      std::make_shared<std::packaged_task<std::invoke_result_t<F>()>>(std::move(work));
-  auto outcome = task->get_future();
-  runtime_.Main().GetMailbox().Post([task] { (*task)(); });
-  return outcome.get();
-}
-
 HallServer::~HallServer() {
-  OnThread([] {
-    net::Transport::Current().StopListening();
-    return true;
-  });
-  runtime_.RequestExit();
-  thread_.join();
+  thread_.Run([] { net::Transport::Current().StopListening(); });
 }
 
 Result<std::unique_ptr<HallServer>> HallServer::Start(std::uint16_t port) {
   std::unique_ptr<HallServer> server(new HallServer());
-  const auto listening = server->OnThread([&]() -> Result<std::uint16_t> {
+  const auto listening = server->thread_.Run([&]() -> Result<std::uint16_t> {
     cs_hall_pb::Load();
     net::Transport& transport = net::Transport::Current();
     Runtime::Current().RegisterFile(kFile, Answer);
@@ -76,7 +54,7 @@ Result<std::unique_ptr<HallServer>> HallServer::Start(std::uint16_t port) {
 }
 
 int HallServer::Logins() {
-  return OnThread([] { return Use<Counter>().logins; });
+  return thread_.Run([] { return Use<Counter>().logins; });
 }
 
 }  // namespace tovimar::tamberlyn

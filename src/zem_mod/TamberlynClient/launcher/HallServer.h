@@ -2,10 +2,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "engine/core/Result.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeThread.h"
 
 namespace tovimar::tamberlyn {
 
@@ -27,12 +26,9 @@ class HallServer {
   int Logins();
 
  private:
-  HallServer();
-  template <typename F>
-  auto OnThread(F work);
+  HallServer() = default;
 
-  Runtime runtime_;
-  std::thread thread_;
+  RuntimeThread thread_{{.dataFolder = std::filesystem::temp_directory_path()}};
   std::uint16_t port_ = 0;
 };
 

@@ -40,34 +40,16 @@ Value Command(std::string_view name) { return Record{{"command", name}}; }
 
 }  // namespace
 
-Launcher::Launcher()
-    : runtime_(Environment{.dataFolder = std::filesystem::temp_directory_path()}), thread_([this] {
-        const State::Scope scope(runtime_.Main());
-        runtime_.Run();
-      }) {}
-
-template <typename F>
-auto Launcher::OnThread(F work) {
-  const auto task =
-      std::make_shared<std::packaged_task<std::invoke_result_t<F>()>>(std::move(work));
-  auto outcome = task->get_future();
-  runtime_.Main().GetMailbox().Post([task] { (*task)(); });
-  return outcome.get();
-}
-
 Launcher::~Launcher() {
-  OnThread([] {
+  thread_.Run([] {
     Use<LauncherNetworkClient>().Stop();
     net::Transport::Current().StopListening();
-    return true;
   });
-  runtime_.RequestExit();
-  thread_.join();
 }
 
 Result<std::unique_ptr<Launcher>> Launcher::Start(Options options) {
   std::unique_ptr<Launcher> launcher(new Launcher());
-  const auto port = launcher->OnThread([&]() -> Result<std::uint16_t> {
+  const auto port = launcher->thread_.Run([&]() -> Result<std::uint16_t> {
     Use<GameConfig>().lobby = &Use<LauncherLobby>();
     Use<gorseparts::statistics::Statistics>().Init("Log", false);
     LauncherNetworkClient& client = Use<LauncherNetworkClient>();
@@ -84,11 +66,11 @@ Result<std::unique_ptr<Launcher>> Launcher::Start(Options options) {
 }
 
 bool Launcher::HasGame() {
-  return OnThread([] { return Use<GameMessageHandler>().CurrentNid().has_value(); });
+  return thread_.Run([] { return Use<GameMessageHandler>().CurrentNid().has_value(); });
 }
 
 void Launcher::Heartbeat() {
-  OnThread([] {
+  thread_.Run([] {
     ++Use<LauncherLobby>().unanswered;
     Connector().SendMessage(Command("p2g_heartbeat"));
     return true;
@@ -96,32 +78,32 @@ void Launcher::Heartbeat() {
 }
 
 void Launcher::AskToQuit() {
-  OnThread([] {
+  thread_.Run([] {
     Connector().SendMessage(Command("p2g_quitgame"));
     return true;
   });
 }
 
 void Launcher::BringGameToTop() {
-  OnThread([] {
+  thread_.Run([] {
     Connector().SendMessage(Command("p2g_bring_window_to_top"));
     return true;
   });
 }
 
 void Launcher::ShowWindow(const std::string& text) {
-  OnThread([&text] {
+  thread_.Run([&text] {
     Connector().SendMessage(Record{{"command", "p2g_show_window"}, {"text", text}});
     return true;
   });
 }
 
 int Launcher::UnansweredHeartbeats() {
-  return OnThread([] { return Use<LauncherLobby>().unanswered; });
+  return thread_.Run([] { return Use<LauncherLobby>().unanswered; });
 }
 
 std::string Launcher::Status() {
-  return OnThread([] {
+  return thread_.Run([] {
     Connector();
     return Use<LauncherLobby>().status;
   });

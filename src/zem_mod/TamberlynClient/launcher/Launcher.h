@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/core/Result.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeThread.h"
 
 namespace tovimar::tamberlyn {
 
@@ -45,12 +43,9 @@ class Launcher {
   std::string Status();
 
  private:
-  Launcher();
-  template <typename F>
-  auto OnThread(F work);
+  Launcher() = default;
 
-  Runtime runtime_;
-  std::thread thread_;
+  RuntimeThread thread_{{.dataFolder = std::filesystem::temp_directory_path()}};
   std::uint16_t port_ = 0;
 };
 
