@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <iterator>
 #include <regex>
 #include <unordered_set>
 
@@ -334,19 +335,23 @@ bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) 
        !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
     if (entry->is_regular_file(error)) cached.insert(entry->path().lexically_normal().string());
   }
-  for (const std::string_view line : Lines(text)) {
+  const std::vector<std::string_view> lines = Lines(text);
+  urls.reserve(lines.size());
+  std::string srcUrl;
+  for (const std::string_view line : lines) {
     const auto fields = FirstFields(line);
     if (!fields) continue;
     const std::string_view name = (*fields)[0];
     if (FilterFile(name)) continue;
 
-    std::string srcUrl =
-        fmt::format("{}coredownload/update/{},{},{}.p", host, name, (*fields)[1], (*fields)[2]);
+    srcUrl.clear();
+    fmt::format_to(std::back_inserter(srcUrl), "{}coredownload/update/{},{},{}.p", host, name,
+                   (*fields)[1], (*fields)[2]);
     if (urls.contains(srcUrl)) {
       log::Debug(kTag, "found duplicated url: {}", srcUrl);
       continue;
     }
-    DownloadUnit unit{.srcUrl = std::move(srcUrl),
+    DownloadUnit unit{.srcUrl = srcUrl,
                       .customId = std::string(name),
                       .storageName = FilterStoragePath(name),
                       .md5 = std::string((*fields)[1]),
