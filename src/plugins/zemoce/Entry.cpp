@@ -1,0 +1,44 @@
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+
+#include "plugins/zemoce/OccKernel.h"
+
+// The plug-in's entry points. Activation answers at once through the caller's `ready`, which hands
+// the kernel on to the calling state as a message.
+
+namespace tovimar::zemoce {
+
+OccKernel::OccKernel() {
+  // The library's own reports would go to standard output; failures reach the log through Guard.
+  const Handle(Message_Messenger)& messenger = Message::DefaultMessenger();
+  for (Message_SequenceOfPrinters::Iterator printer(messenger->Printers()); printer.More();
+       printer.Next()) {
+    printer.Value()->SetTraceLevel(Message_Fail);
+  }
+  messenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+}
+
+}  // namespace tovimar::zemoce
+
+namespace {
+
+using tovimar::zemoce::Activation;
+using tovimar::zemoce::OccKernel;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void ZemOce_Activate(
+    const Activation& activation) {
+  if (!activation.ready) return;
+  if (activation.stateHandle == 0) return activation.ready(nullptr);
+  activation.ready(std::make_shared<OccKernel>());
+}
+
+#ifdef ZEMOCE_STATIC
+// Linked into a program, the kernel answers the static entry, which every state may use.
+extern "C" __attribute__((visibility("default"))) bool ZemOce_StaticLoad(
+    std::uint64_t stateHandle) {
+  return stateHandle != 0;
+}
+#endif
