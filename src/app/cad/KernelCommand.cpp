@@ -30,6 +30,16 @@ bool Save(const std::filesystem::path& path, zazovu2::ShapeBuilder& builder) {
     return helper::SaveSceneToStep(name, scene, false);
   if (extension == ".iges" || extension == ".igs")
     return helper::SaveSceneToIges(name, scene, false);
+  if (extension == ".brep") {
+    std::string text;
+    for (const auto& placed : scene->PlacedShapes()) {
+      auto shape = placed.shape->Clone();
+      shape->SetMatrix(
+          (zazovu2::Matrix4{shape->GetMatrix()} * zazovu2::Matrix4{placed.world}).elements);
+      text += shape->ToBrep();
+    }
+    return helper::SaveFile(name, text);
+  }
   if (extension == ".x")
     return helper::SaveFile(name, helper::ToKelvo(scene, meshing).value_or(""));
   return false;
@@ -45,8 +55,10 @@ int RunKernelProgram(const CadOptions& options) {
       options.output.empty() ? std::filesystem::path(program.stem()).replace_extension(".stl")
                              : std::filesystem::path(options.output);
   if (const auto refused = RefuseToReplace(program, output)) return *refused;
-  if (!fs::IsFolder(output.parent_path().empty() ? "." : output.parent_path())) {
-    return Complain(output.parent_path().string() + " is not a folder", kUsageError);
+  if (!output.parent_path().empty()) {
+    if (const auto made = fs::CreateFolder(output.parent_path()); !made) {
+      return Complain(made.Message(), kUsageError);
+    }
   }
 
   const std::filesystem::path folder = std::filesystem::absolute(program).parent_path();

@@ -17,6 +17,8 @@ namespace {
 constexpr int kChannelWidthRotate = 4;
 constexpr int kChannelWidth = 3;
 constexpr int kCoarserSteps = 6;
+/// A coloured model still names a texture for its render pass, the one of plain blocks.
+constexpr char kPlainTexture[] = "Texture/blocks/snow.png";
 
 zemoce::Deflection CurrentDeflection() { return Use<MeshingSettings>().deflection; }
 
@@ -213,7 +215,7 @@ std::string Scene::ToKelvo(int maxTriangles) const {
   const auto drawn = Drawn();
   for (int step = 0;; ++step) {
     common::MeshBuilder mesh(false);
-    mesh.AddTexture("");
+    mesh.AddTexture(kPlainTexture);
     std::size_t triangles = 0;
     for (const auto& [shape, node] : drawn) {
       std::uint8_t bone = 0;
