@@ -21,7 +21,7 @@ struct Caches {
     bool loaded = false;
     std::optional<std::string> content;
   };
-  std::map<std::string, Entry, std::less<>> files;
+  std::map<std::string, Entry, std::less<>> brepShapesCache;
   std::optional<std::string> kelvoTemplate;
 };
 
@@ -194,7 +194,7 @@ std::pair<Matrix4, Matrix4> DrawableTransform(const ShapeModel& drawable, const 
   return {holder->GetWorldMatrix() * topWorld.Inverse().value_or(Matrix4()), topWorld};
 }
 
-std::optional<Matrix4> GetTransformMatrixFrom(const std::shared_ptr<Node>& from, const Node& to) {
+std::optional<Matrix4> GetTranformMatrixFrom(const std::shared_ptr<Node>& from, const Node& to) {
   if (!from) return std::nullopt;
   Matrix4 matrix = from->GetLocalMatrix();
   if (from.get() == &to) return matrix;
@@ -297,7 +297,7 @@ void ClearNodesId(const std::shared_ptr<Node>& top) {
 
 std::optional<std::string> ReadFile(const std::string& fileName, bool forcedLoad) {
   if (fileName.empty()) return std::nullopt;
-  auto& entry = Use<Caches>().files[fileName];
+  auto& entry = Use<Caches>().brepShapesCache[fileName];
   if (!forcedLoad && entry.loaded) return entry.content;
   const auto path = fs::FindResource(fileName);
   if (auto text = path ? fs::ReadFile(*path) : fs::ReadFile(fileName); text) {
@@ -385,7 +385,7 @@ bool SaveSceneToKelvo(const std::string& fileName, Scene* scene, Meshing meshing
 std::optional<std::string> ToKelvo(Scene* scene, Meshing meshing) {
   if (!scene) return std::nullopt;
   ApplyMeshing(meshing);
-  return UnionKelvoTemplate(scene->ToKelvo(scene->maxTriangleCount), true);
+  return UnionKelvoTemplate(scene->ToKelvo(scene->maxTriangleCnt), true);
 }
 
 std::optional<std::string> UnionKelvoTemplate(const std::optional<std::string>& content,

@@ -36,7 +36,7 @@ std::shared_ptr<ShapeModel> OperateTwoNodes(const std::shared_ptr<ShapeModel>& m
 /// From the drawable's node into `top`'s frame, and `top`'s world matrix.
 std::pair<Matrix4, Matrix4> DrawableTransform(const ShapeModel& drawable, const Node& top);
 /// `from`'s local matrix times those of its ancestors up to `to`; nothing when `to` is not one.
-std::optional<Matrix4> GetTransformMatrixFrom(const std::shared_ptr<Node>& from, const Node& to);
+std::optional<Matrix4> GetTranformMatrixFrom(const std::shared_ptr<Node>& from, const Node& to);
 
 void BindJoints(const std::shared_ptr<Node>& root, const Scene& scene);
 void CombineBoneName(const Scene& scene);
@@ -56,7 +56,7 @@ struct HV {
   double h = 0, v = 0;
 };
 struct Segment {
-  zemoce::Point3 from, to;
+  zemoce::Point3 fromPos, toPos;
 };
 std::vector<HV> CreateRegularPolygonPoints(std::optional<int> sides, double centerH, double centerV,
                                            double radius);

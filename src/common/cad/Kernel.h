@@ -68,7 +68,7 @@ struct Curve {
   Kind kind = Kind::LineSegment;
   /// The kind's own numbers: a point, two end points, or a centre and radii then the range u..v.
   std::vector<double> numbers;
-  bool emulateCcw = false;
+  bool emulateCCWXY = false;
   std::vector<Point3> poles;
   std::vector<double> weights, knots;
   std::vector<int> multiplicities;
@@ -145,16 +145,17 @@ class Kernel {
   virtual ShapePtr Mirror(const Shape& shape, Point3 point, Point3 normal) = 0;
 
   virtual ShapePtr ImportBrep(std::string_view text) = 0;
-  virtual ShapePtr ImportStl(std::string_view bytes, bool swapYZ) = 0;
+  virtual ShapePtr ImportStlBuffer(std::string_view bytes, bool swapYZ) = 0;
   virtual ShapePtr ReadStep(const std::string& path) = 0;
   virtual ShapePtr ReadIges(const std::string& path) = 0;
 
   /// JSON: a list for each kind asked for ("edges", "wires", "faces", "shells", "solids").
-  virtual std::string Topology(const Shape& shape, std::span<const std::string> kinds,
-                               Deflection deflection) = 0;
+  virtual std::string TopoExplorerFindAllToposToString(const Shape& shape,
+                                                       std::span<const std::string> kinds,
+                                                       Deflection deflection) = 0;
   /// "onExtrude", "onChamfer" or "onFillet" with the JSON input of the part-design operations.
-  virtual ShapePtr TopologyOperation(std::string_view action, const Shape& shape,
-                                     std::string_view input) = 0;
+  virtual ShapePtr TopoOperationOnRun(std::string_view action, const Shape& shape,
+                                      std::string_view input) = 0;
 
   virtual Triangulation Triangulate(const Shape& shape, const Matrix& world,
                                     Deflection deflection) = 0;

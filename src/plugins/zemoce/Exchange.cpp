@@ -248,6 +248,9 @@ TopoDS_Shape ChamferChosen(const TopoDS_Shape& shape, const json& input) {
 }
 
 TopoDS_Shape FilletChosen(const TopoDS_Shape& shape, const json& input) {
+  // Round fillets are the only kind.
+  if (input.value("type", "edge_circular") != "edge_circular")
+    throw Standard_Failure("unknown fillet");
   BRepFilletAPI_MakeFillet fillet(shape);
   const double radius = Number(input, "radius", 0.1);
   for (const TopoDS_Shape& part : Named(shape, TopAbs_EDGE, input["edges"])) {
@@ -271,7 +274,7 @@ ShapePtr OccKernel::ImportBrep(std::string_view text) {
   });
 }
 
-ShapePtr OccKernel::ImportStl(std::string_view bytes, bool swapYZ) {
+ShapePtr OccKernel::ImportStlBuffer(std::string_view bytes, bool swapYZ) {
   return Shaped("stl import", [&]() -> TopoDS_Shape {
     const ScratchFile file(".stl");
     {
@@ -327,8 +330,9 @@ ShapePtr OccKernel::ReadIges(const std::string& path) {
   });
 }
 
-std::string OccKernel::Topology(const Shape& shape, std::span<const std::string> kinds,
-                                Deflection deflection) {
+std::string OccKernel::TopoExplorerFindAllToposToString(const Shape& shape,
+                                                        std::span<const std::string> kinds,
+                                                        Deflection deflection) {
   return Guard("topology", [&] {
     const TopoDS_Shape solid = Geometry(shape);
     if (solid.IsNull()) return std::string();
@@ -347,8 +351,8 @@ std::string OccKernel::Topology(const Shape& shape, std::span<const std::string>
   });
 }
 
-ShapePtr OccKernel::TopologyOperation(std::string_view action, const Shape& shape,
-                                      std::string_view input) {
+ShapePtr OccKernel::TopoOperationOnRun(std::string_view action, const Shape& shape,
+                                       std::string_view input) {
   return Shaped("topology operation", [&]() -> TopoDS_Shape {
     const json request = json::parse(input);
     const TopoDS_Shape solid = Geometry(shape);

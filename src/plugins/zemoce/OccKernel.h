@@ -53,13 +53,14 @@ class OccKernel final : public Kernel {
   ShapePtr Mirror(const Shape& shape, Point3 point, Point3 normal) override;
 
   ShapePtr ImportBrep(std::string_view text) override;
-  ShapePtr ImportStl(std::string_view bytes, bool swapYZ) override;
+  ShapePtr ImportStlBuffer(std::string_view bytes, bool swapYZ) override;
   ShapePtr ReadStep(const std::string& path) override;
   ShapePtr ReadIges(const std::string& path) override;
-  std::string Topology(const Shape& shape, std::span<const std::string> kinds,
-                       Deflection deflection) override;
-  ShapePtr TopologyOperation(std::string_view action, const Shape& shape,
-                             std::string_view input) override;
+  std::string TopoExplorerFindAllToposToString(const Shape& shape,
+                                               std::span<const std::string> kinds,
+                                               Deflection deflection) override;
+  ShapePtr TopoOperationOnRun(std::string_view action, const Shape& shape,
+                              std::string_view input) override;
   Triangulation Triangulate(const Shape& shape, const Matrix& world,
                             Deflection deflection) override;
   bool WriteGltf(std::span<const Placed> shapes, const std::string& path, bool binary,

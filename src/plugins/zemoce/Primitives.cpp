@@ -228,7 +228,7 @@ ShapePtr OccKernel::CurveShape(const Curve& curve) {
     // Arcs run counter-clockwise seen from the plane's normal; the flag turns them the other way.
     const auto arc = [&](const Handle(Geom_Curve) & full, std::size_t first) {
       auto [u, v] = range(first);
-      if (curve.emulateCcw) std::swap(u, v);
+      if (curve.emulateCCWXY) std::swap(u, v);
       return BRepBuilderAPI_MakeEdge(full, u, v).Shape();
     };
     switch (curve.kind) {

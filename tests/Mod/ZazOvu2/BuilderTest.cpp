@@ -174,6 +174,31 @@ TEST_F(Builder, WritesTheRequestedFilesOnlyInsideItsFolder) {
   EXPECT_FALSE(fs::Exists("/tmp/escape.stl"));
 }
 
+TEST_F(Builder, TheKernelsTableOffersItsShapesEnumerationsAndExports) {
+  Run(R"(
+    local k = ZemOce
+    assert(k.Transform_Enum.ANIMATE_ROTATE == 8 and k.Curve_Enum.LINEAR == 4)
+    assert(k.Curve_Enum.BOUNCE_OUT_IN == 46)
+    local cut = k.difference(k.cube(2, 2, 2), k.cylinder(0.5, 4))
+    local box = cut:getBndBox()
+    assert(not cut:IsNull() and box[4] - box[1] > 1.99)
+    assert(k.mirror(cut, {0, 0, 0}, {0, 0, 0}) == nil or k.mirror(cut, {0, 0, 0}, {0, 0, 0}):IsNull())
+    local node = k.ShapeNodeBox.create()
+    node:setValue(1, 2, 3)
+    k._setColor(node, {0.5, 0, 0, 1})
+    assert(k._getColor(node)[1] == 0.5)
+    k._setOp(node, "difference")
+    assert(k._getOp(node) == "difference")
+    node:_pushActionParam(1) node:_pushActionParam(1)
+    assert(#node:_popAllActionParams() == 2 and node:_popAllActionParams() == nil)
+    local json = k.exportSingleShape(cut)
+    assert(json:find('"asset"') and k.export_scene_value == json)
+    assert(k.exportToKelvo(nil) == false)
+    local scene = k.Scene.create("s")
+    assert(k.exportToKelvo(scene):sub(1, 4) == "xof ")
+  )");
+}
+
 TEST_F(Builder, LoadsTheKernelOnceThroughItsStaticEntryOnAnyPlatform) {
   environment_.platform = "mac";
   Restart();

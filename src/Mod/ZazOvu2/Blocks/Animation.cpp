@@ -44,28 +44,28 @@ void ShapeBuilder::CreateAnimation(const std::optional<std::string>& name, const
 }
 
 void ShapeBuilder::AddChannel(const std::optional<std::string>& name, const Value& curveType) {
-  curChannel_ = ChannelConfig{.name = name.value_or(""), .curve = GetCurveType(curveType)};
+  curChannelConfig_ = ChannelConfig{.name = name.value_or(""), .curve = GetCurveType(curveType)};
 }
 
 void ShapeBuilder::SetAnimationTimeValue(const Value& transformType, Num time, const Value& value) {
-  if (!curChannel_) return;
+  if (!curChannelConfig_) return;
   const auto id = GetPropertyId(transformType);
   if (!id) return;
   std::vector<double> numbers;
   for (const Value& number : value.Items()) numbers.push_back(number.ToNumber().value_or(0));
   const std::size_t width = *id == static_cast<int>(TransformId::Rotate) ? 4 : 3;
   numbers.resize(width, 0);
-  curChannel_->keys.push_back({*id, time.value_or(0), std::move(numbers)});
+  curChannelConfig_->timeValues.push_back({*id, time.value_or(0), std::move(numbers)});
 }
 
 void ShapeBuilder::EndChannel() {
-  if (curChannel_ && curAnimation_) {
-    if (const NodePtr node = Find(curChannel_->name)) {
+  if (curChannelConfig_ && curAnimation_) {
+    if (const NodePtr node = Find(curChannelConfig_->name)) {
       std::map<int, std::vector<ChannelConfig::Key>> groups;
-      for (const auto& key : curChannel_->keys) groups[key.propertyId].push_back(key);
+      for (const auto& key : curChannelConfig_->timeValues) groups[key.propertyId].push_back(key);
       for (auto& [id, keys] : groups) {
         std::ranges::stable_sort(keys, {}, &ChannelConfig::Key::time);
-        Channel channel{.node = node, .propertyId = id, .curve = curChannel_->curve};
+        Channel channel{.node = node, .propertyId = id, .curve = curChannelConfig_->curve};
         for (const auto& key : keys) {
           channel.times.push_back(key.time);
           channel.values.insert(channel.values.end(), key.value.begin(), key.value.end());
@@ -74,7 +74,7 @@ void ShapeBuilder::EndChannel() {
       }
     }
   }
-  curChannel_.reset();
+  curChannelConfig_.reset();
 }
 
 void ShapeBuilder::CreateJointRoot(const Value& enabled, Num x, Num y, Num z) {
@@ -162,18 +162,18 @@ void ShapeBuilder::SetBoneConstraint(const std::optional<std::string>& name, con
 }
 
 void ShapeBuilder::ExportFile(const std::optional<std::string>& type) {
-  if (!type || std::ranges::find(exportRequests_, *type) != exportRequests_.end()) return;
-  exportRequests_.push_back(*type);
+  if (!type || std::ranges::find(exportFileContext_, *type) != exportFileContext_.end()) return;
+  exportFileContext_.push_back(*type);
 }
 
 void ShapeBuilder::RunExportFiles(const std::optional<std::string>& fileName) {
-  if (!fileName || fileName->empty() || exportRequests_.empty()) return;
+  if (!fileName || fileName->empty() || exportFileContext_.empty()) return;
   const auto path = Confined(*fileName);
   if (!path) return;
   std::filesystem::path base = *path;
   base.replace_extension();
   const SceneHelper::Meshing meshing{liner_, angular_};
-  for (const std::string& type : exportRequests_) {
+  for (const std::string& type : exportFileContext_) {
     if (type == "stl") {
       SceneHelper::SaveSceneToStl(base.string() + ".stl", scene_.get(), false, false, true, false,
                                   false, meshing);

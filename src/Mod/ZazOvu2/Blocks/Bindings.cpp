@@ -3,6 +3,10 @@
 #include "Mod/ZazOvu2/Blocks/ShapeBuilder.h"
 #include "Mod/ZazOvu2/SceneHelper.h"
 #include "Mod/ZazOvu2/kernel/Connection.h"
+#include "engine/data/Encoding.h"
+#include "engine/data/TableNotation.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Paths.h"
 #include "engine/runtime/State.h"
 #include "engine/script/Binding.h"
 
@@ -114,7 +118,266 @@ List BSplineValues(const Value& poles, std::optional<int> degree) {
           true};
 }
 
+ShapePtr ShapeOf(const std::optional<std::shared_ptr<ShapeHandle>>& handle) {
+  return handle && *handle ? (*handle)->Get() : nullptr;
+}
+
+Value Handle(ShapePtr shape) {
+  if (!shape) return {};
+  return Value(std::make_shared<ShapeHandle>(std::move(shape)));
+}
+
+zemoce::Point3 Point(const Value& value) {
+  return {value.At(0).ToNumber().value_or(0), value.At(1).ToNumber().value_or(0),
+          value.At(2).ToNumber().value_or(0)};
+}
+
+std::array<double, 3> Triple(const Value& value) {
+  const zemoce::Point3 p = Point(value);
+  return {p.x, p.y, p.z};
+}
+
+zemoce::EdgeChoice EdgeChoiceOf(const Value& mask, const Value& normal, const Value& edges) {
+  zemoce::EdgeChoice choice{.axisMask = Triple(mask), .planeNormal = Triple(normal)};
+  for (const Value& edge : edges.Items())
+    choice.edges.push_back(static_cast<int>(edge.ToNumber().value_or(0)));
+  return choice;
+}
+
+constexpr std::pair<std::string_view, int> kTransforms[] = {
+    {"ANIMATE_SCALE_UNIT", 0},        {"ANIMATE_SCALE", 1},
+    {"ANIMATE_SCALE_X", 2},           {"ANIMATE_SCALE_Y", 3},
+    {"ANIMATE_SCALE_Z", 4},           {"ANIMATE_ROTATE", 8},
+    {"ANIMATE_TRANSLATE", 9},         {"ANIMATE_TRANSLATE_X", 10},
+    {"ANIMATE_TRANSLATE_Y", 11},      {"ANIMATE_TRANSLATE_Z", 12},
+    {"ANIMATE_ROTATE_TRANSLATE", 16}, {"ANIMATE_SCALE_ROTATE_TRANSLATE", 17},
+    {"ANIMATE_SCALE_TRANSLATE", 18},  {"ANIMATE_SCALE_ROTATE", 19},
+};
+
+/// The easing families each take four numbers: in, out, in-out, out-in.
+Record CurveEnum() {
+  Record curves;
+  int code = 0;
+  for (const char* name : {"BEZIER", "BSPLINE", "FLAT", "HERMITE", "LINEAR", "SMOOTH", "STEP"}) {
+    curves.Set(name, code++);
+  }
+  for (const char* family : {"QUADRATIC", "CUBIC", "QUARTIC", "QUINTIC", "SINE", "EXPONENTIAL",
+                             "CIRCULAR", "ELASTIC", "OVERSHOOT", "BOUNCE"}) {
+    for (const char* way : {"_IN", "_OUT", "_IN_OUT", "_OUT_IN"}) {
+      curves.Set(std::string(family) + way, code++);
+    }
+  }
+  return curves;
+}
+
+/// A text tag of a node, for the tag accessors.
+std::string TagText(const Value& value) {
+  return value.IsString() ? *value.AsString() : notation::Write(value);
+}
+
 }  // namespace
+
+/// The kernel's table, `ZemOce`: its free functions, its classes' makers, its enumerations and the
+/// extensions that write a scene as JSON or Kelvo and keep text tags on nodes.
+Value MakeZemOceTable() {
+  using script::Wrap;
+  using Shape = std::optional<std::shared_ptr<ShapeHandle>>;
+  const auto table = script::Table::New();
+  const auto set = [&](std::string_view name, Value value) { table->Set(Value(name), value); };
+  const auto kernel = []() -> zemoce::Kernel& { return CurrentKernel(); };
+  const auto boolean = [&](std::string_view name, zemoce::Kernel::Op op) {
+    set(name, Wrap([kernel, op](Shape a, Shape b) -> Value {
+          const ShapePtr first = ShapeOf(a), second = ShapeOf(b);
+          if (!first || !second) return {};
+          return Handle(kernel().Boolean(op, *first, *second));
+        }));
+  };
+  boolean("union", zemoce::Kernel::Op::Union);
+  boolean("difference", zemoce::Kernel::Op::Difference);
+  boolean("intersection", zemoce::Kernel::Op::Intersection);
+  for (const bool chamfer : {false, true}) {
+    set(chamfer ? "chamfer" : "fillet",
+        Wrap([kernel, chamfer](Shape shape, double radius, Value mask, Value normal, Value,
+                               Value edges) -> Value {
+          const ShapePtr solid = ShapeOf(shape);
+          if (!solid) return {};
+          const auto choice = EdgeChoiceOf(mask, normal, edges);
+          return Handle(chamfer ? kernel().Chamfer(*solid, radius, choice)
+                                : kernel().Fillet(*solid, radius, choice));
+        }));
+  }
+  set("extrude", Wrap([kernel](Shape shape, double height) -> Value {
+        const ShapePtr solid = ShapeOf(shape);
+        return solid ? Handle(kernel().Extrude(*solid, height)) : Value();
+      }));
+  set("extrudeShape", Wrap([kernel](Shape shape, double length, bool check, double x, double y,
+                                    double z, bool solid) -> Value {
+        const ShapePtr profile = ShapeOf(shape);
+        return profile ? Handle(kernel().ExtrudeShape(*profile, length, check, {x, y, z}, solid))
+                       : Value();
+      }));
+  set("revolve", Wrap([kernel](Shape shape, double x, double y, double z, double angle) -> Value {
+        const ShapePtr profile = ShapeOf(shape);
+        return profile ? Handle(kernel().Revolve(*profile, {x, y, z}, angle)) : Value();
+      }));
+  set("mirror", Wrap([kernel](Shape shape, Value point, Value normal) -> Value {
+        const ShapePtr solid = ShapeOf(shape);
+        return solid ? Handle(kernel().Mirror(*solid, Point(point), Point(normal))) : Value();
+      }));
+  set("import", Wrap([kernel](std::string text) { return Handle(kernel().ImportBrep(text)); }));
+  set("importStlBuffer",
+      Wrap([kernel](std::string data, std::optional<std::size_t> length, bool swapYZ) {
+        return Handle(kernel().ImportStlBuffer(
+            std::string_view(data).substr(0, length.value_or(data.size())), swapYZ));
+      }));
+  set("deflection", Wrap([](double liner, double angular) {
+        Use<MeshingSettings>().deflection = {.linear = liner, .angular = angular};
+      }));
+  set("TopoExplorer_findAllToposToString",
+      Wrap([kernel](Shape shape, Value kinds, std::optional<double> line,
+                    std::optional<double> angular) {
+        const ShapePtr solid = ShapeOf(shape);
+        std::vector<std::string> names;
+        for (const Value& kind : kinds.Items()) names.push_back(kind.TextOr());
+        return solid ? kernel().TopoExplorerFindAllToposToString(
+                           *solid, names, {line.value_or(0.5), angular.value_or(0.5)})
+                     : std::string();
+      }));
+  set("TopoOperation_onRun",
+      Wrap([kernel](std::string action, Shape shape, std::string input) -> Value {
+        const ShapePtr solid = ShapeOf(shape);
+        return solid ? Handle(kernel().TopoOperationOnRun(action, *solid, input)) : Value();
+      }));
+  // The kernel is ready by the time a program runs.
+  set("StaticInit", Wrap([](Value callback) { callback.Call(); }));
+
+  // Primitive makers, with the kernel's defaults.
+  set("cube",
+      Wrap([kernel](std::optional<double> x, std::optional<double> y, std::optional<double> z) {
+        return Handle(kernel().Box(x.value_or(10), y.value_or(10), z.value_or(10)));
+      }));
+  set("cylinder",
+      Wrap([kernel](std::optional<double> r, std::optional<double> h, std::optional<double> a) {
+        return Handle(kernel().Cylinder(r.value_or(2), h.value_or(10), a.value_or(360)));
+      }));
+  set("sphere", Wrap([kernel](std::optional<double> r, std::optional<double> a1,
+                              std::optional<double> a2, std::optional<double> a3) {
+        return Handle(
+            kernel().Sphere(r.value_or(5), a1.value_or(-90), a2.value_or(90), a3.value_or(360)));
+      }));
+  set("cone", Wrap([kernel](std::optional<double> r1, std::optional<double> r2,
+                            std::optional<double> h, std::optional<double> a) {
+        return Handle(
+            kernel().Cone(r1.value_or(2), r2.value_or(4), h.value_or(10), a.value_or(360)));
+      }));
+  set("torus", Wrap([kernel](std::optional<double> r1, std::optional<double> r2) {
+        return Handle(kernel().Torus(r1.value_or(10), r2.value_or(2), -180, 180, 360));
+      }));
+  set("prism",
+      Wrap([kernel](std::optional<int> sides, std::optional<double> r, std::optional<double> h) {
+        return Handle(kernel().Prism(sides.value_or(6), r.value_or(2), h.value_or(10)));
+      }));
+  set("wedge", Wrap([kernel](Args v) {
+        std::array<double, 10> values{0, 0, 0, 0, 0, 10, 10, 10, 10, 0};
+        for (std::size_t i = 0; i < values.size(); ++i)
+          values[i] = v[i].ToNumber().value_or(values[i]);
+        return Handle(kernel().Wedge(values));
+      }));
+  set("ellipsoid",
+      Wrap([kernel](std::optional<double> ry, std::optional<double> rx, std::optional<double> rz) {
+        return Handle(
+            kernel().Ellipsoid(ry.value_or(3), rx.value_or(2), rz.value_or(1), -90, 90, 360));
+      }));
+
+  // The classes, each with its `create`.
+  for (const std::string& name : ShapeNodeClassNames()) {
+    set(name, Record{{"create", Wrap([name](std::optional<std::string> id) -> NodePtr {
+                        auto node = CreateShapeNodeOfClass(name);
+                        if (node && id) node->SetId(*id);
+                        return node;
+                      })}});
+  }
+  set("Node", Record{{"create", Wrap([](std::optional<std::string> id) {
+                        return std::make_shared<Node>(id.value_or(""));
+                      })}});
+  set("Joint", Record{{"create", Wrap([](std::optional<std::string> id) {
+                         return std::make_shared<Joint>(id.value_or(""));
+                       })}});
+  set("Scene", Record{{"create", Wrap([](std::optional<std::string> id) {
+                         return std::make_shared<Scene>(id.value_or(""));
+                       })}});
+  set("ShapeModel", Record{{"create", Wrap([] { return std::make_shared<ShapeModel>(); })}});
+  set("MeshSkin", Record{{"create", Wrap([] { return std::make_shared<MeshSkin>(); })}});
+
+  // Extensions.
+  Record transforms;
+  for (const auto& [name, id] : kTransforms) transforms.Set(name, id);
+  set("Transform_Enum", transforms);
+  set("Curve_Enum", CurveEnum());
+  // The table keeps the last export's text, so these take it as their first argument, fixed in the
+  // script heap, where a cycle through it can be collected.
+  const auto exportScene = [](script::Table& self, const std::shared_ptr<Scene>& scene) -> Value {
+    self.Set("export_scene_value", Value());
+    if (!scene) return {};
+    std::string text = scene->ToGltfString();
+    self.Set("export_scene_value", text);
+    return text;
+  };
+  const Value self(table);
+  set("export", script::Partial(Wrap([exportScene](std::shared_ptr<script::Table> t,
+                                                   std::optional<std::shared_ptr<Scene>> scene) {
+                                  return exportScene(*t, scene.value_or(nullptr));
+                                }),
+                                self));
+  set("exportSingleShape",
+      script::Partial(Wrap([exportScene](std::shared_ptr<script::Table> t, Shape shape,
+                                         Value position, Value color) -> Value {
+                        const ShapePtr solid = ShapeOf(shape);
+                        if (!solid) return {};
+                        auto scene = std::make_shared<Scene>("");
+                        auto node = scene->AddNode("");
+                        const zemoce::Point3 at = Point(position);
+                        node->SetTranslation(at.x, at.y, at.z);
+                        Rgba rgba{1, 0, 0, 1};
+                        for (std::size_t i = 0; i < rgba.size(); ++i) {
+                          rgba[i] = color.At(i).ToNumber().value_or(rgba[i]);
+                        }
+                        node->SetColor(rgba);
+                        node->SetDrawable(std::make_shared<ShapeModel>(solid));
+                        return exportScene(*t, scene);
+                      }),
+                      self));
+  set("exportToKelvo", Wrap([](std::optional<std::shared_ptr<Scene>> scene) -> Value {
+        if (!scene || !*scene) return false;
+        // The template is read afresh at each call.
+        const auto path = fs::FindResource(SceneHelper::kKelvoTemplate);
+        const std::string head = path ? fs::ReadFile(*path).ValueOr({}) : std::string();
+        const auto body = base64::Decode((*scene)->ToKelvo(0));
+        if (head.empty() || !body) return {};
+        return head + *body;
+      }));
+  struct Tag {
+    std::string_view get, set, tag;
+  };
+  for (const Tag tag :
+       {Tag{"_getOp", "_setOp", "_op"}, Tag{"_getBooleanOp", "_setBooleanOp", "_boolean_op"},
+        Tag{"_getOpWorldMatrix", "_setOpWorldMatrix", "_op_world_matrix"}}) {
+    const std::string name(tag.tag);
+    set(tag.set, Wrap([name](std::shared_ptr<Node> node, Value value) {
+          node->SetTag(name, TagText(value));
+        }));
+    set(tag.get, Wrap([name](std::shared_ptr<Node> node) { return node->GetTag(name); }));
+  }
+  set("_setColor", Wrap([](std::shared_ptr<Node> node, Value color) {
+        node->SetTag("_color", notation::Write(color));
+      }));
+  set("_getColor", Wrap([](std::shared_ptr<Node> node) -> Value {
+        const auto text = node->GetTag("_color");
+        if (!text) return {};
+        return notation::Parse(*text).ValueOr({});
+      }));
+  return Value(table);
+}
 
 CadClasses::CadClasses() {
   script::Class<ShapeHandle>("ZEM_TopoDS_Shape")
@@ -157,6 +420,19 @@ CadClasses::CadClasses() {
       .Method("hasTag", [](Node& n, std::string k) { return n.HasTag(k); })
       .Method("setOpEnabled", [](Node& n, bool on) { n.SetOpEnabled(on); })
       .Method("getOpEnabled", &Node::GetOpEnabled)
+      .Method("getDrawable", &Node::GetDrawable)
+      .Method("setDrawable",
+              [](Node& n, std::optional<std::shared_ptr<ShapeModel>> model) {
+                n.SetDrawable(model.value_or(nullptr));
+              })
+      // The node's own list of values, which a runner may gather on it.
+      .Method("_pushActionParam",
+              [](Node& n, Value value) {
+                Value list = n.Fields()["action_params_"];
+                list.Push(std::move(value));
+                n.Fields().Set("action_params_", std::move(list));
+              })
+      .Method("_popAllActionParams", [](Node& n) { return n.Fields().Erase("action_params_"); })
       .Method("getEdgeCount",
               [](Node& n) {
                 const auto& d = n.GetDrawable();
@@ -181,7 +457,40 @@ CadClasses::CadClasses() {
         for (std::size_t i = 0; i < 4; ++i) color[i] = c.At(i).ToNumber().value_or(color[i]);
         n.SetColor(color);
       });
+  script::Class<PrimitiveNode, ShapeNode>("PrimitiveNode")
+      .Method("setValue", [](PrimitiveNode& n, Args values) {
+        n.SetValue(script::Copy(Value(values.ToList())).Items());
+      });
+  script::Class<CurveNode, ShapeNode>("CurveNode")
+      .Method("setValue",
+              [](CurveNode& n, Args values) {
+                n.SetValue(script::Copy(Value(values.ToList())).Items());
+              })
+      .Method("attachGeometry", &CurveNode::AttachGeometry);
+  script::Class<SketchNode, ShapeNode>("SketchNode")
+      .Method("setPlane", [](SketchNode& n, std::string plane) { n.SetPlane(std::move(plane)); })
+      .Method("getPlane", &SketchNode::GetPlane)
+      .Method("toShape", [](SketchNode& n) -> std::shared_ptr<ShapeHandle> {
+        ShapePtr shape = n.ToShape();
+        return shape ? std::make_shared<ShapeHandle>(std::move(shape)) : nullptr;
+      });
   script::Class<Joint, Node>("Joint");
+  script::Class<MeshSkin>("MeshSkin")
+      .Method("setJointCount", &MeshSkin::SetJointCount)
+      .Method("getJointCount", &MeshSkin::GetJointCount)
+      .Method("setJoint", [](MeshSkin& s, std::shared_ptr<Joint> j, int i) { s.SetJoint(j, i); })
+      .Method("getJoint", &MeshSkin::GetJoint);
+  script::Class<ShapeModel>("ShapeModel")
+      .Method("getShape",
+              [](ShapeModel& m) -> std::shared_ptr<ShapeHandle> {
+                return m.GetShape() ? std::make_shared<ShapeHandle>(m.GetShape()) : nullptr;
+              })
+      .Method("setShape",
+              [](ShapeModel& m, std::shared_ptr<ShapeHandle> shape) { m.SetShape(shape->Get()); })
+      .Method("getNode", &ShapeModel::GetNode)
+      .Method("getSkin", &ShapeModel::GetSkin)
+      .Method("setSkin",
+              [](ShapeModel& m, std::shared_ptr<MeshSkin> skin) { m.SetSkin(std::move(skin)); });
   script::Class<Scene>("Scene")
       .Method("getFirstNode", &Scene::GetFirstNode)
       .Method("getId", &Scene::GetId)
@@ -205,6 +514,11 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   using script::Wrap;
   // Each function keeps the builder alive, so the run's globals own it.
   const std::shared_ptr<ShapeBuilder> keep = builder;
+
+  set("ZemOce", MakeZemOceTable());
+  set("default_red_color", List{1, 0, 0, 1});
+  set("Precision_Confusion", 0.0000001);
+  set("runningNodeTypes", List{"pushStage", "pushNode", "createNode"});
 
   // State, scene and node stack.
   set("create", Wrap([keep, b] { b->Create(); }));
@@ -311,10 +625,10 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
     return std::pair(List{0, 0, 0, 0, 0, x, h, z, x, 0}, script::Copy(rest[3]));
   });
   primitive("trapezoid", "ShapeNodeWedge", [](Args rest) {
-    const double top = rest[0].ToNumber().value_or(0), bottom = rest[1].ToNumber().value_or(0);
-    const double height = rest[2].ToNumber().value_or(0), depth = rest[3].ToNumber().value_or(0);
-    const double d = (bottom - top) / 2;
-    return std::pair(List{0, 0, 0, d, 0, bottom, height, depth, d + top, depth},
+    const double topW = rest[0].ToNumber().value_or(0), bottomW = rest[1].ToNumber().value_or(0);
+    const double hight = rest[2].ToNumber().value_or(0), depth = rest[3].ToNumber().value_or(0);
+    const double d = (bottomW - topW) / 2;
+    return std::pair(List{0, 0, 0, d, 0, bottomW, hight, depth, d + topW, depth},
                      script::Copy(rest[4]));
   });
   primitive("_ellipsoid", "ShapeNodeEllipsoid", sizes(6));
@@ -351,14 +665,13 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
       }));
   // Fillets and chamfers.
   for (const bool chamfer : {false, true}) {
-    const std::string name = chamfer ? "chamfer" : "fillet";
-    set(name, Wrap([keep, b, chamfer](Value choice, N r) {
+    set(chamfer ? "chamfer" : "fillet", Wrap([keep, b, chamfer](Value choice, N r) {
           b->Round(b->GetSelectedNode(), choice, r, chamfer);
         }));
-    set(name + "Node", Wrap([keep, b, chamfer](S node, Value choice, N r) {
+    set(chamfer ? "chamferNode" : "filletNode", Wrap([keep, b, chamfer](S node, Value choice, N r) {
           b->Round(b->Find(node), choice, r, chamfer);
         }));
-    set("_" + name, Wrap([keep, b, chamfer](NodeArg node, Value choice, N r) {
+    set(chamfer ? "_chamfer" : "_fillet", Wrap([keep, b, chamfer](NodeArg node, Value choice, N r) {
           b->Round(Or(node), choice, r, chamfer);
         }));
   }
@@ -426,8 +739,8 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
         return {};
       }));
   set("sketch_extrude_svg_in_plane",
-      Wrap([keep, b](S plane, N length, S svg, N scale, Value color) {
-        b->SketchExtrudeSvgInPlane(plane, length, svg, scale, color);
+      Wrap([keep, b](S plane, N length, S svgData, N scale, Value color) {
+        b->SketchExtrudeSvgInPlane(plane, length, svgData, scale, color);
       }));
   set("GetSvgByName", Wrap([](S library, S name) -> S {
         if (!library || !name) return std::nullopt;

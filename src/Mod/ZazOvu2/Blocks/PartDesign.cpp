@@ -19,10 +19,10 @@ Value ShapeBuilder::FindAllToposNode(const NodePtr& node, const Value& types, Nu
   std::vector<std::string> kinds;
   for (const Value& kind : types.Items()) kinds.push_back(kind.TextOr());
   if (kinds.empty()) kinds = {"edges", "faces", "shells", "solids"};
-  const std::string text =
-      CurrentKernel().Topology(*node->GetDrawable()->GetShape(), kinds,
-                               {.linear = line.value_or(kDefaultDeflection),
-                                .angular = angular.value_or(kDefaultDeflection)});
+  const std::string text = CurrentKernel().TopoExplorerFindAllToposToString(
+      *node->GetDrawable()->GetShape(), kinds,
+      {.linear = line.value_or(kDefaultDeflection),
+       .angular = angular.value_or(kDefaultDeflection)});
   const auto found = json::Decode(text);
   if (!found) return {};
   log::Info(SceneHelper::kTag, "================findAllToposToJson{}", text);
@@ -42,7 +42,7 @@ ShapeBuilder::NodePtr ShapeBuilder::TopoOperationOnRun(const std::string& action
   const std::string text = input.IsString() ? *input.AsString() : json::Encode(input);
   const auto& drawable = node->GetDrawable();
   if (!drawable || !drawable->GetShape()) return nullptr;
-  const ShapePtr result = CurrentKernel().TopologyOperation(action, *drawable->GetShape(), text);
+  const ShapePtr result = CurrentKernel().TopoOperationOnRun(action, *drawable->GetShape(), text);
   // A failed operation gives a null shape, which is neither placed nor returned.
   if (!result || result->IsNull()) return nullptr;
   return PlaceShape(result, std::nullopt, color);

@@ -18,6 +18,7 @@
 namespace tovimar::zazovu2 {
 namespace {
 
+/// "#ffc658".
 constexpr Rgba kDefaultColor{255 / 255.0, 198 / 255.0, 88 / 255.0, 1};
 constexpr std::string_view kRunningNodeType = "runningNodeType";
 constexpr std::string_view kBrepSample = "Mod/ZazOvu2/BrepShapes/sphere.brep";
@@ -79,15 +80,15 @@ Rgba ShapeBuilder::ColorOf(const Value& color) const {
 void ShapeBuilder::Create() {
   Use<AnimationManager>().Clear();
   scene_ = std::make_shared<Scene>(GenerateId());
-  scene_->maxTriangleCount = 0;
+  scene_->maxTriangleCnt = 0;
   rootNode_ = scene_->AddNode(GenerateId());
   curNode_ = selectedNode_ = curStage_ = rootNode_;
-  exportRequests_.clear();
+  exportFileContext_.clear();
   // What the last program left open belongs to its scene; a new program starts without it.
   preStage_ = nullptr;
   rootJoint_ = curJoint_ = nullptr;
   curAnimation_ = nullptr;
-  curChannel_.reset();
+  curChannelConfig_.reset();
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::Open(const Op& op, const std::optional<std::string>& name,
@@ -101,7 +102,7 @@ ShapeBuilder::NodePtr ShapeBuilder::Open(const Op& op, const std::optional<std::
   const NodePtr parent = curNode_ ? curNode_ : rootNode_;
   if (parent) parent->AddChild(node);
   curNode_ = selectedNode_ = node;
-  if (scene_) scene_->pushedNodes.push_back(node);
+  if (scene_) scene_->pushedNodeList.push_back(node);
   return node;
 }
 
@@ -111,9 +112,9 @@ ShapeBuilder::NodePtr ShapeBuilder::PushNode(const Op& op, const std::optional<s
 }
 
 void ShapeBuilder::PopNode() {
-  if (!scene_ || scene_->pushedNodes.empty()) return;
-  NodePtr popped = std::move(scene_->pushedNodes.back());
-  scene_->pushedNodes.pop_back();
+  if (!scene_ || scene_->pushedNodeList.empty()) return;
+  NodePtr popped = std::move(scene_->pushedNodeList.back());
+  scene_->pushedNodeList.pop_back();
   const NodePtr parent = popped->GetParent();
   curNode_ = parent ? parent : rootNode_;
   selectedNode_ = std::move(popped);
@@ -128,7 +129,7 @@ ShapeBuilder::NodePtr ShapeBuilder::PushStage(const Op& op, const std::optional<
 }
 
 void ShapeBuilder::PopStage() {
-  if (!scene_ || scene_->pushedNodes.empty()) return;
+  if (!scene_ || scene_->pushedNodeList.empty()) return;
   PopNode();
   curStage_ = preStage_;
   preStage_ = nullptr;
@@ -229,7 +230,7 @@ void ShapeBuilder::Deflection(Num liner, Num angular) {
 }
 
 void ShapeBuilder::SetMaxTrianglesCnt(Num count) {
-  if (scene_) scene_->maxTriangleCount = std::max(0, static_cast<int>(count.value_or(0)));
+  if (scene_) scene_->maxTriangleCnt = std::max(0, static_cast<int>(count.value_or(0)));
 }
 
 int ShapeBuilder::GetEdgeCount() const {
@@ -304,7 +305,7 @@ ShapeBuilder::NodePtr ShapeBuilder::ImportStlFromStr(const Op& op, const Value& 
   if (!data) return nullptr;
   const std::optional<std::string> bytes = isBase64.IsTruthy() ? base64::Decode(*data) : data;
   if (!bytes) return nullptr;
-  return PlaceShape(CurrentKernel().ImportStl(*bytes, swapYZ.IsTruthy()), op, color);
+  return PlaceShape(CurrentKernel().ImportStlBuffer(*bytes, swapYZ.IsTruthy()), op, color);
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::ImportBrepFromStr(const Op& op, const Value& color,
@@ -328,10 +329,11 @@ ShapeBuilder::NodePtr ShapeBuilder::CreateFromBrepTest(const Op& op, const Value
   return CreateFromBrep(op, SceneHelper::ReadFile(std::string(kBrepSample), true), color);
 }
 
-void ShapeBuilder::Round(const NodePtr& node, const Value& choice, Num radius, bool chamfer) {
+void ShapeBuilder::Round(const NodePtr& node, const Value& axisAxisPlane, Num radius,
+                         bool chamfer) {
   if (!node) return;
   zemoce::EdgeChoice edges;
-  if (const std::string* axes = choice.AsString()) {
+  if (const std::string* axes = axisAxisPlane.AsString()) {
     static const std::map<std::string, std::pair<std::array<double, 3>, std::array<double, 3>>,
                           std::less<>>
         kChoices = {
@@ -344,9 +346,9 @@ void ShapeBuilder::Round(const NodePtr& node, const Value& choice, Num radius, b
     if (found == kChoices.end()) return;
     edges.axisMask = found->second.first;
     edges.planeNormal = found->second.second;
-  } else if (const auto number = choice.AsNumber()) {
+  } else if (const auto number = axisAxisPlane.AsNumber()) {
     edges.edges = {static_cast<int>(*number)};
-  } else if (const List* list = choice.AsList()) {
+  } else if (const List* list = axisAxisPlane.AsList()) {
     for (const Value& item : *list)
       edges.edges.push_back(static_cast<int>(item.ToNumber().value_or(0)));
   } else {

@@ -77,14 +77,14 @@ class ShapeBuilder {
   NodePtr CreateFromBrepTest(const Op& op, const Value& color);
   /// Fillets (or chamfers) the edges that `choice` names: an axis, a plane, an edge number or a
   /// list of them.
-  void Round(const NodePtr& node, const Value& choice, Num radius, bool chamfer);
+  void Round(const NodePtr& node, const Value& axisAxisPlane, Num radius, bool chamfer);
 
   // Sketches, curves, extrusions.
   NodePtr CreateSketch(const std::optional<std::string>& name,
                        const std::optional<std::string>& plane);
   void EndSketch();
   std::string GetSketchPlane() const;
-  NodePtr Curve(std::string_view typeName, List values, const Value& color, const Value& attach,
+  NodePtr Curve(std::string_view typeName, List values, const Value& color, const Value& bAttach,
                 const std::optional<std::string>& plane);
   void GeomRegularPolygon(std::optional<int> sides, Num centerH, Num centerV, Num radius,
                           const Value& color, const Value& attach,
@@ -154,7 +154,7 @@ class ShapeBuilder {
   NodePtr Find(const std::optional<std::string>& name) const;
 
   /// The export requests, in order.
-  const std::vector<std::string>& ExportRequests() const { return exportRequests_; }
+  const std::vector<std::string>& ExportRequests() const { return exportFileContext_; }
 
  private:
   NodePtr Open(const Op& op, const std::optional<std::string>& name, const Value& color,
@@ -167,7 +167,7 @@ class ShapeBuilder {
   std::shared_ptr<Scene> scene_;
   NodePtr rootNode_, curNode_, selectedNode_, curStage_, preStage_;
   std::shared_ptr<Joint> rootJoint_, curJoint_;
-  std::vector<std::string> exportRequests_;
+  std::vector<std::string> exportFileContext_;
   std::shared_ptr<Animation> curAnimation_;
   struct ChannelConfig {
     std::string name;
@@ -177,9 +177,9 @@ class ShapeBuilder {
       double time;
       std::vector<double> value;
     };
-    std::vector<Key> keys;
+    std::vector<Key> timeValues;
   };
-  std::optional<ChannelConfig> curChannel_;
+  std::optional<ChannelConfig> curChannelConfig_;
   double liner_ = 0.5;
   double angular_ = 28.5;
 };

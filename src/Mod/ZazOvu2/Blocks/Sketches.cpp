@@ -12,14 +12,14 @@ ShapeBuilder::NodePtr ShapeBuilder::CreateSketch(const std::optional<std::string
   sketch->SetPlane(plane.value_or("xz"));
   if (curNode_) curNode_->AddChild(sketch);
   curNode_ = selectedNode_ = sketch;
-  if (scene_) scene_->pushedSketches.push_back(sketch);
+  if (scene_) scene_->pushedSketchNodeList.push_back(sketch);
   return sketch;
 }
 
 void ShapeBuilder::EndSketch() {
-  if (!scene_ || scene_->pushedSketches.empty()) return;
-  NodePtr sketch = std::move(scene_->pushedSketches.back());
-  scene_->pushedSketches.pop_back();
+  if (!scene_ || scene_->pushedSketchNodeList.empty()) return;
+  NodePtr sketch = std::move(scene_->pushedSketchNodeList.back());
+  scene_->pushedSketchNodeList.pop_back();
   const NodePtr parent = sketch->GetParent();
   curNode_ = parent ? parent : rootNode_;
   selectedNode_ = std::move(sketch);
@@ -32,13 +32,13 @@ std::string ShapeBuilder::GetSketchPlane() const {
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::Curve(std::string_view typeName, List values,
-                                          const Value& color, const Value& attach,
+                                          const Value& color, const Value& bAttach,
                                           const std::optional<std::string>& plane) {
   auto node = std::dynamic_pointer_cast<CurveNode>(CreateShapeNodeOfClass(typeName));
   if (!node) return nullptr;
   values.emplace_back(plane.value_or(GetSketchPlane()));
   node->SetValue(values);
-  if (attach.IsTruthy()) node->AttachGeometry();
+  if (bAttach.IsTruthy()) node->AttachGeometry();
   return Place(std::move(node), std::nullopt, color);
 }
 
@@ -48,9 +48,10 @@ void ShapeBuilder::GeomRegularPolygon(std::optional<int> sides, Num centerH, Num
   const std::string inPlane = plane.value_or(GetSketchPlane());
   for (const auto& side : SceneHelper::CreateRegularPolygonPointsInPlane(
            inPlane, sides, centerH.value_or(0), centerV.value_or(0), radius.value_or(1))) {
-    Curve("GeomLineSegmentNode",
-          {side.from.x, side.from.y, side.from.z, side.to.x, side.to.y, side.to.z}, color, attach,
-          inPlane);
+    Curve(
+        "GeomLineSegmentNode",
+        {side.fromPos.x, side.fromPos.y, side.fromPos.z, side.toPos.x, side.toPos.y, side.toPos.z},
+        color, attach, inPlane);
   }
 }
 
@@ -102,7 +103,7 @@ void ShapeBuilder::Revolve(const std::optional<std::string>& axis, Num angle) {
   if (!drawable || !drawable->GetShape()) return;
   ShapePtr copy = drawable->GetShape()->Clone();
   const Matrix4 own{copy->GetMatrix()};
-  const auto local = SceneHelper::GetTransformMatrixFrom(selectedNode_, *selectedNode_);
+  const auto local = SceneHelper::GetTranformMatrixFrom(selectedNode_, *selectedNode_);
   copy->SetMatrix((own * local.value_or(Matrix4())).elements);
   ShapePtr result = CurrentKernel().Revolve(*copy, direction, angle.value_or(0));
   if (!result || result->IsNull()) return;

@@ -97,7 +97,7 @@ void ShapeBuilder::MirrorNode(const NodePtr& node, const std::optional<std::stri
     ShapePtr placed = drawable->GetShape()->Clone();
     const Matrix4 own{placed->GetMatrix()};
     placed->SetMatrix(
-        (own * SceneHelper::GetTransformMatrixFrom(visited, *copy).value_or(Matrix4())).elements);
+        (own * SceneHelper::GetTranformMatrixFrom(visited, *copy).value_or(Matrix4())).elements);
     ShapePtr mirrored = kernel.Mirror(*placed, point, normal);
     if (!mirrored || mirrored->IsNull()) return;
     auto flat = std::make_shared<ShapeNode>();

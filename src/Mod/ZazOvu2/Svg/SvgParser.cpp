@@ -111,8 +111,7 @@ void RunCommand(char command, const std::vector<double>& n, SvgItems& items, Pen
         }
         const double* rest = smooth ? v : v + 2;
         const double x2 = ox + rest[0], y2 = oy + rest[1], x = ox + rest[2], y = oy + rest[3];
-        items.push_back({.type = SvgItem::Type::BezierCurve,
-                         .poles = {{pen.x, pen.y}, {x1, y1}, {x2, y2}, {x, y}}});
+        SvgParser::PushBezierCurveNode(items, {{pen.x, pen.y}, {x1, y1}, {x2, y2}, {x, y}});
         pen.x = x, pen.y = y, pen.controlX = x2, pen.controlY = y2;
         break;
       }
@@ -138,7 +137,7 @@ void RunCommand(char command, const std::vector<double>& n, SvgItems& items, Pen
         char text[256];
         std::snprintf(text, sizeof text, "svgarc(%f,%f,%f,%f,%f,%f,%f);\n", v[0], v[1], v[2], v[3],
                       v[4], x, y);
-        items.push_back({.type = SvgItem::Type::Unknown, .code = text});
+        SvgParser::PushCode(items, text);
         pen.x = x, pen.y = y;
         break;
       }
@@ -195,25 +194,42 @@ void SvgParser::ParseString(std::string_view content) {
   if (content.size() > kMaxBytes) return;
   pugi::xml_document document;
   if (!document.load_buffer(content.data(), content.size())) return;
-  ParseXml(document);
+  ParseXmlDoc(document);
 }
 
-void SvgParser::ParseXml(const pugi::xml_node& document) {
-  if (const pugi::xml_node svg = FirstSvg(document)) HandleSvg(svg, 0);
+void SvgParser::ParseXmlDoc(const pugi::xml_node& document) {
+  if (const pugi::xml_node svg = FirstSvg(document)) TagsCallbackSvg(svg, 0);
 }
 
-void SvgParser::HandleSvg(const pugi::xml_node& svg, int depth) {
+void SvgParser::TagsCallbackSvg(const pugi::xml_node& svg, int depth) {
   if (depth > kMaxDepth) return;
   result_.emplace();
   for (const pugi::xml_node& child : svg.children()) {
     if (child.type() != pugi::node_element) continue;
     const std::string_view name = child.name();
     if (name == "path") {
-      if (const pugi::xml_attribute d = child.attribute("d")) ParsePathData(d.value(), *result_);
+      TagsCallbackPath(child);
     } else if (name == "svg") {
-      HandleSvg(child, depth + 1);
+      TagsCallbackSvg(child, depth + 1);
     }
   }
+}
+
+void SvgParser::TagsCallbackPath(const pugi::xml_node& path) {
+  if (const pugi::xml_attribute d = path.attribute("d")) ParsePathData(d.value(), *result_);
+}
+
+void SvgParser::PushLineNode(SvgItems& items, double fromX, double fromY, double toX, double toY) {
+  items.push_back(
+      {.type = SvgItem::Type::Line, .fromX = fromX, .fromY = fromY, .toX = toX, .toY = toY});
+}
+
+void SvgParser::PushBezierCurveNode(SvgItems& items, std::vector<std::pair<double, double>> poles) {
+  items.push_back({.type = SvgItem::Type::BezierCurve, .poles = std::move(poles)});
+}
+
+void SvgParser::PushCode(SvgItems& items, std::string code) {
+  items.push_back({.type = SvgItem::Type::Unknown, .code = std::move(code)});
 }
 
 std::string SvgParser::Dump() const {

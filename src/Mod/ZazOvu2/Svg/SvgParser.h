@@ -40,10 +40,15 @@ class SvgParser {
 
   /// Appends the items of one path's data.
   static void ParsePathData(std::string_view data, SvgItems& items);
+  static void PushLineNode(SvgItems& items, double fromX, double fromY, double toX, double toY);
+  static void PushBezierCurveNode(SvgItems& items, std::vector<std::pair<double, double>> poles);
+  static void PushCode(SvgItems& items, std::string code);
 
  private:
-  void ParseXml(const pugi::xml_node& document);
-  void HandleSvg(const pugi::xml_node& svg, int depth);
+  void ParseXmlDoc(const pugi::xml_node& document);
+  /// Starts a new result with the paths that are the element's children.
+  void TagsCallbackSvg(const pugi::xml_node& svg, int depth);
+  void TagsCallbackPath(const pugi::xml_node& path);
 
   std::optional<SvgItems> result_;
 };

@@ -186,7 +186,7 @@ void CurveNode::SetValue(const List& values) {
   }
   const std::size_t count = kind.flag ? kind.numbers - 1 : kind.numbers;
   for (std::size_t i = 0; i < count; ++i) curve_.numbers.push_back(Number(values, i));
-  curve_.emulateCcw = kind.flag && values.size() > count && values[count].IsTruthy();
+  curve_.emulateCCWXY = kind.flag && values.size() > count && values[count].IsTruthy();
 }
 
 ShapePtr CurveNode::ToShape() const {

@@ -39,14 +39,14 @@ class Scene final : public Object {
   /// The Kelvo body in base64: the meshes, a bone for each joint, and the animations.
   std::string ToKelvo(int maxTriangles) const;
 
-  int maxTriangleCount = 0;
+  int maxTriangleCnt = 0;
   /// Joint to the id of the node it moves, the empty text while unbound; in the order of making.
   std::vector<std::pair<std::shared_ptr<Joint>, std::string>> jointsMap;
   /// By generated id, in the order of making.
   std::vector<std::pair<std::string, BoneNameConstraint>> boneNameConstraint;
   std::optional<std::string> curBoneNameConstraint;
-  std::vector<std::shared_ptr<Node>> pushedNodes;
-  std::vector<std::shared_ptr<Node>> pushedSketches;
+  std::vector<std::shared_ptr<Node>> pushedNodeList;
+  std::vector<std::shared_ptr<Node>> pushedSketchNodeList;
   /// Fields that scripts store on the scene.
   Record fields;
 
