@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <numbers>
 
 #include <unistd.h>
 
@@ -21,16 +22,18 @@ constexpr int kRuns = 3;
 
 struct Model {
   std::string_view name;
+  /// What the exact solid encloses.
+  double volume;
   std::string_view ours;
   std::string_view theirs;
 };
 
 constexpr Model kModels[] = {
-    {"box minus cylinder",
-     R"(pushNode(nil, "part", nil, true) box(nil, 20, 20, 20) cylinder("difference", 8, 30) popNode())",
+    {"box minus cylinder", 8000 - 20 * 64 * std::numbers::pi,
+     R"(deflection(0.05, 10) pushNode(nil, "part", nil, true) box(nil, 20, 20, 20) cylinder("difference", 8, 30) popNode())",
      "$fn=64; difference() { cube(20, center=true); cylinder(r=8, h=30, center=true); }"},
-    {"plate minus 36 holes",
-     R"(pushNode(nil, "plate", nil, true)
+    {"plate minus 36 holes", 1800 - 36 * 2 * 2.25 * std::numbers::pi,
+     R"(deflection(0.05, 10) pushNode(nil, "plate", nil, true)
         box(nil, 30, 2, 30)
         for i = 0, 5 do for j = 0, 5 do
           translate(cylinder("difference", 1.5, 4), -12.5 + 5 * i, 0, -12.5 + 5 * j)
@@ -38,11 +41,13 @@ constexpr Model kModels[] = {
         popNode())",
      R"($fn=32; difference() { cube([30, 30, 2], center=true);
         for (i = [0:5], j = [0:5]) translate([-12.5 + 5 * i, -12.5 + 5 * j, 0]) cylinder(r=1.5, h=4, center=true); })"},
-    {"union of 20 spheres",
-     R"(pushNode(nil, "beads", nil, true)
+    // Neighbours 4 apart share a lens of pi (4r + d)(2r - d)^2 / 12.
+    {"union of 20 spheres", 20 * 36 * std::numbers::pi - 19 * 16 * std::numbers::pi / 3,
+     R"(deflection(0.05, 10) pushNode(nil, "beads", nil, true)
         for i = 0, 19 do translate(sphere(nil, 3), 4 * i, 0, 0) end
         popNode())",
-     "$fn=64; union() { for (i = [0:19]) translate([4 * i, 0, 0]) sphere(3); }"},
+     // At $fn=64 the reference takes over a minute.
+     "$fn=24; union() { for (i = [0:19]) translate([4 * i, 0, 0]) sphere(3); }"},
 };
 
 double VolumeOfBinaryStl(const fs::Path& file) {
@@ -143,7 +148,9 @@ void Compare(const Model& model, const fs::Path& folder) {
   Note(row("tovimar cad --kernel, whole process"), process.milliseconds, "ms");
   Note(row("openscad, whole process"), theirs.milliseconds, "ms");
   AtLeast(row("times faster"), theirs.milliseconds / ours.milliseconds, 1, "x");
-  AtMost(row("volumes differ by"), 100 * std::abs(ours.volume / theirs.volume - 1), 1, "%");
+  AtMost(row("the kernel's volume is off by"), 100 * std::abs(ours.volume / model.volume - 1), 1,
+         "%");
+  Note(row("openscad's volume is off by"), 100 * std::abs(theirs.volume / model.volume - 1), "%");
 }
 
 /// Loading the plug-in, then a fillet of all twelve edges of a box, inside this process.
