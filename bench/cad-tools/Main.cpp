@@ -134,7 +134,7 @@ void Compare(const Model& model, const fs::Path& folder) {
   Write(folder / "model.scad", model.theirs);
   const fs::Path ourFile = folder / "ours.stl", theirFile = folder / "theirs.stl";
   const Outcome process = Run(fmt::format("exec '{}' cad --kernel '{}' -o '{}' >/dev/null 2>&1",
-                                          (ProgramFolder() / "tovimar").string(),
+                                          (ProgramFolder() / "tovimar-cad").string(),
                                           (folder / "model.zem").string(), ourFile.string()),
                               ourFile);
   const Outcome ours = RunInProcess(model.ours, ourFile);

@@ -2,7 +2,9 @@
 #include <numbers>
 
 #include "common/cad/Kernel.h"
+#include "common/models/import/ModelImport.h"
 #include "engine/core/Text.h"
+#include "engine/scene/Renderer.h"
 #include "tests/support/Near.h"
 #include "tests/support/kelvo/KelvoReader.h"
 #include "tests/support/models/Measure.h"
@@ -40,6 +42,38 @@ int OpenFacets(const std::filesystem::path& file) {
   return open;
 }
 
+/// The scene renderer's picture of a model file that the importer reads, from above and aside;
+/// saved into $TOVIMAR_SHOTS when that is set.
+gui::Image Photograph(const std::filesystem::path& file, std::string_view name) {
+  const auto meshes = common::ImportModel(file);
+  if (!meshes) throw std::runtime_error(meshes.Message());
+  auto mesh = std::make_shared<scene::Mesh>();
+  for (const common::Mesh& part : *meshes) {
+    for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+      scene::Triangle triangle;
+      for (std::size_t c = 0; c < 3; ++c) {
+        const auto index = part.indices[i + c] - 1;
+        triangle.corners[c] = part.worldMatrix.TransformPoint(part.vertices[index]);
+      }
+      const math::Vec3 colour =
+          part.colors.empty() ? math::Vec3{1, 1, 1} : part.colors[part.indices[i] - 1];
+      const auto channel = [](double value) { return static_cast<scene::Rgb>(value * 255 + 0.5); };
+      triangle.colour = channel(colour.r) << 16 | channel(colour.g) << 8 | channel(colour.b);
+      mesh->triangles.push_back(triangle);
+    }
+  }
+  const scene::Box bounds = mesh->Bounds();
+  scene::Scene picture{.models = {{.mesh = mesh}}, .sky = scene::Sky{}};
+  const auto camera = scene::Camera::Orbit((bounds.min + bounds.max) / 2.0, 0.6, 0.7,
+                                           2 * glm::length(bounds.max - bounds.min));
+  gui::Image image(640, 400);
+  scene::Renderer().Render(picture, camera, image);
+  if (const char* folder = std::getenv("TOVIMAR_SHOTS")) {
+    (void)image.Save(std::filesystem::path(folder) / (std::string(name) + ".png"));
+  }
+  return image;
+}
+
 class KernelProgram : public testing::Test {
  protected:
   Finished Run(std::string_view program, const std::string& output) const {
@@ -71,6 +105,12 @@ TEST_F(KernelProgram, ABoxLessAFilletedHoleIsAClosedSolidOfItsVolume) {
   EXPECT_THAT(stl.bounds.max, IsNear(5, 3, 2));
   EXPECT_EQ(OpenFacets(folder_ / "out/part.stl"), 0);
   EXPECT_THAT(ReadFile(folder_ / "out/part.gltf"), HasSubstr("\"asset\""));
+
+  // The glTF as the scene renderer draws it: the part fills the middle, in its own grey-blue.
+  const gui::Image picture = Photograph(folder_ / "out/part.gltf", "cad-kernel-part");
+  const gui::Color middle = gui::ToColor(picture.Row(200)[320]);
+  EXPECT_LT(std::abs(middle.r - middle.b), 60);
+  EXPECT_NE(picture.Row(200)[320], picture.Row(2)[2]);
 }
 
 TEST_F(KernelProgram, AnSvgOutlineComesBackFromStepAndIgesAsTheSameSolid) {
@@ -79,6 +119,8 @@ TEST_F(KernelProgram, AnSvgOutlineComesBackFromStepAndIgesAsTheSameSolid) {
   )";
   ASSERT_EQ(Run(heart, "heart.step").status, 0);
   ASSERT_EQ(Run(heart, "heart.iges").status, 0);
+  ASSERT_EQ(Run(heart, "heart.gltf").status, 0);
+  Photograph(folder_ / "heart.gltf", "cad-kernel-heart");
   const auto kernel = Readers();
   const zemoce::ShapePtr step = kernel->ReadStep((folder_ / "heart.step").string());
   const zemoce::ShapePtr iges = kernel->ReadIges((folder_ / "heart.iges").string());
