@@ -98,7 +98,7 @@ TopoDS_Shape OccShape::Placed() const { return Transformed(shape_, matrix_); }
 std::array<double, 6> OccShape::BoundingBox() const {
   if (IsNull()) return {};
   Bnd_Box box;
-  BRepBndLib::Add(Placed(), box, false);
+  BRepBndLib::AddOptimal(Placed(), box, false, false);
   if (box.IsVoid()) return {};
   std::array<double, 6> corners{};
   box.Get(corners[0], corners[1], corners[2], corners[3], corners[4], corners[5]);

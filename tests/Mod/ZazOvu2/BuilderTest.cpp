@@ -199,6 +199,23 @@ TEST_F(Builder, TheKernelsTableOffersItsShapesEnumerationsAndExports) {
   )");
 }
 
+TEST_F(Builder, TheDebugTextShowsEachNodeWithItsModelAndJoints) {
+  auto& builder = Run(R"(
+    pushNode("nil", "group", "#ff0000", true)
+    box(nil, 1, 2, 3)
+    popNode()
+    createJointRoot(nil, true)
+    createJoint("j")
+    bindNodeByName("group")
+  )");
+  const std::string xml = zazovu2::SceneHelper::GetXml(*builder.GetScene());
+  EXPECT_THAT(xml, testing::StartsWith("<scene><node id=\""));
+  EXPECT_THAT(xml, HasSubstr("<node id=\"group\" type=\"ShapeNode\"  matrix=\"{1,0,0,0,0,1,"));
+  EXPECT_THAT(xml, testing::Not(HasSubstr("op=\"nil\"")));
+  EXPECT_THAT(xml, HasSubstr("<shape size=\"{1,2,3}\" box=\"{-0.5,-1,-1.5,0.5,1,1.5}\""));
+  EXPECT_THAT(xml, HasSubstr("<joints><joint id=\"j {}\"/></joints>"));
+}
+
 TEST_F(Builder, LoadsTheKernelOnceThroughItsStaticEntryOnAnyPlatform) {
   environment_.platform = "mac";
   Restart();

@@ -1,5 +1,6 @@
 #include "Mod/ZazOvu2/kernel/Scene.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "Mod/ZazOvu2/kernel/Connection.h"
@@ -26,7 +27,7 @@ math::Vec3 ToVec(const zemoce::Point3& p) { return {p.x, p.y, p.z}; }
 
 common::Argb ToArgb(const Rgba& color) {
   const auto part = [](double value) {
-    return static_cast<common::Argb>(std::clamp(value, 0.0, 1.0) * 255 + 0.5);
+    return static_cast<common::Argb>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
   };
   return part(color[3]) << 24 | part(color[0]) << 16 | part(color[1]) << 8 | part(color[2]);
 }
