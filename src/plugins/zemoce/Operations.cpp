@@ -105,6 +105,32 @@ TopoDS_Shape Checked(BRepBuilderAPI_MakeShape& maker) {
   return maker.Shape();
 }
 
+/// A fillet or chamfer of the same size on every chosen edge.
+template <typename Maker>
+TopoDS_Shape RoundChosen(const Shape& shape, double size, const EdgeChoice& choice) {
+  const TopoDS_Shape solid = Geometry(shape);
+  Maker maker(solid);
+  const auto edges = ChooseEdges(solid, choice);
+  if (edges.empty()) throw Standard_Failure("no edge is chosen");
+  for (const TopoDS_Edge& edge : edges) maker.Add(size, edge);
+  return Checked(maker);
+}
+
+/// Each numbered edge with a size of its own.
+template <typename Maker>
+TopoDS_Shape RoundNumbered(const Shape& shape, std::span<const int> edges,
+                           std::span<const double> sizes) {
+  const TopoDS_Shape solid = Geometry(shape);
+  if (edges.empty()) return solid;
+  TopTools_IndexedMapOfShape all;
+  TopExp::MapShapes(solid, TopAbs_EDGE, all);
+  Maker maker(solid);
+  for (std::size_t i = 0; i < edges.size() && i < sizes.size(); ++i) {
+    if (edges[i] >= 1 && edges[i] <= all.Extent()) maker.Add(sizes[i], TopoDS::Edge(all(edges[i])));
+  }
+  return Checked(maker);
+}
+
 double Area(const TopoDS_Shape& face) {
   GProp_GProps properties;
   BRepGProp::SurfaceProperties(face, properties);
@@ -185,59 +211,25 @@ ShapePtr OccKernel::Boolean(Op op, const Shape& a, const Shape& b) {
 }
 
 ShapePtr OccKernel::Fillet(const Shape& shape, double radius, const EdgeChoice& choice) {
-  return Shaped("fillet", [&] {
-    const TopoDS_Shape solid = Geometry(shape);
-    BRepFilletAPI_MakeFillet fillet(solid);
-    const auto edges = ChooseEdges(solid, choice);
-    if (edges.empty()) throw Standard_Failure("no edge is chosen");
-    for (const TopoDS_Edge& edge : edges) fillet.Add(radius, edge);
-    return Checked(fillet);
-  });
+  return Shaped("fillet",
+                [&] { return RoundChosen<BRepFilletAPI_MakeFillet>(shape, radius, choice); });
 }
 
 ShapePtr OccKernel::Chamfer(const Shape& shape, double distance, const EdgeChoice& choice) {
-  return Shaped("chamfer", [&] {
-    const TopoDS_Shape solid = Geometry(shape);
-    BRepFilletAPI_MakeChamfer chamfer(solid);
-    const auto edges = ChooseEdges(solid, choice);
-    if (edges.empty()) throw Standard_Failure("no edge is chosen");
-    for (const TopoDS_Edge& edge : edges) chamfer.Add(distance, edge);
-    return Checked(chamfer);
-  });
+  return Shaped("chamfer",
+                [&] { return RoundChosen<BRepFilletAPI_MakeChamfer>(shape, distance, choice); });
 }
 
 ShapePtr OccKernel::FilletEdges(const Shape& shape, std::span<const int> edges,
                                 std::span<const double> values) {
-  return Shaped("fillet", [&] {
-    const TopoDS_Shape solid = Geometry(shape);
-    if (edges.empty()) return solid;
-    TopTools_IndexedMapOfShape all;
-    TopExp::MapShapes(solid, TopAbs_EDGE, all);
-    BRepFilletAPI_MakeFillet fillet(solid);
-    for (std::size_t i = 0; i < edges.size() && i < values.size(); ++i) {
-      if (edges[i] >= 1 && edges[i] <= all.Extent()) {
-        fillet.Add(values[i], TopoDS::Edge(all(edges[i])));
-      }
-    }
-    return Checked(fillet);
-  });
+  return Shaped("fillet",
+                [&] { return RoundNumbered<BRepFilletAPI_MakeFillet>(shape, edges, values); });
 }
 
 ShapePtr OccKernel::ChamferEdges(const Shape& shape, std::span<const int> edges,
                                  std::span<const double> values) {
-  return Shaped("chamfer", [&] {
-    const TopoDS_Shape solid = Geometry(shape);
-    if (edges.empty()) return solid;
-    TopTools_IndexedMapOfShape all;
-    TopExp::MapShapes(solid, TopAbs_EDGE, all);
-    BRepFilletAPI_MakeChamfer chamfer(solid);
-    for (std::size_t i = 0; i < edges.size() && i < values.size(); ++i) {
-      if (edges[i] >= 1 && edges[i] <= all.Extent()) {
-        chamfer.Add(values[i], TopoDS::Edge(all(edges[i])));
-      }
-    }
-    return Checked(chamfer);
-  });
+  return Shaped("chamfer",
+                [&] { return RoundNumbered<BRepFilletAPI_MakeChamfer>(shape, edges, values); });
 }
 
 ShapePtr OccKernel::Extrude(const Shape& shape, double height) {
