@@ -171,6 +171,23 @@ TEST_F(KernelProgram, AJointsBoneCarriesItsConstraintAndKeysIntoTheKelvoModel) {
   for (const auto& vertex : model.vertices) EXPECT_EQ(vertex.bone, 1);
 }
 
+TEST_F(KernelProgram, AProgramWritesNothingOutsideItsFolder) {
+  const Finished run = Run(R"(
+    cube(nil, 1)
+    exportFile("stl")
+    runExportFiles("../../x.zem")
+    runExportFiles("/tmp/x.zem")
+    runExportFiles("mine/x.zem")
+    importStl("../../elsewhere")
+  )",
+                           "cube.stl");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "mine/x.stl"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path().parent_path() / "x.stl"));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/x.stl"));
+  EXPECT_THAT(run.output, HasSubstr("../../elsewhere.stl"));
+}
+
 TEST_F(KernelProgram, AProgramThatBuildsNothingOrFailsSaysSo) {
   EXPECT_THAT(Run("create()", "nothing.stl").errors, HasSubstr("builds nothing"));
   EXPECT_THAT(Run("box(nil, 1, 1) pop()", "broken.stl").errors, HasSubstr("part.zem:1:"));
