@@ -76,10 +76,12 @@ gui::Image Photograph(const std::filesystem::path& file, std::string_view name) 
 
 class KernelProgram : public testing::Test {
  protected:
-  Finished Run(std::string_view program, const std::string& output) const {
+  Finished Run(std::string_view program, const std::string& output,
+               const std::string& platform = "linux") const {
     WriteFile(folder_ / "part.zem", program);
-    return RunProgram({Program("tovimar"), "cad", "--kernel", "part.zem", "-o", output}, {},
-                      {.folder = folder_.Path()});
+    return RunProgram({Program("tovimar"), "cad", "--kernel", "part.zem", "-o", output,
+                       "--platform", platform, "--verbose"},
+                      {}, {.folder = folder_.Path()});
   }
 
   TempFolder folder_;
@@ -191,6 +193,11 @@ TEST_F(KernelProgram, AProgramWritesNothingOutsideItsFolder) {
 TEST_F(KernelProgram, AProgramThatBuildsNothingOrFailsSaysSo) {
   EXPECT_THAT(Run("create()", "nothing.stl").errors, HasSubstr("builds nothing"));
   EXPECT_THAT(Run("box(nil, 1, 1) pop()", "broken.stl").errors, HasSubstr("part.zem:1:"));
+  // The plug-in is built for Linux and Android only.
+  const Finished windows = Run("cube(nil, 1)", "cube.stl", "win32");
+  EXPECT_THAT(windows.errors, HasSubstr("zazovu isn't supported on win32"));
+  EXPECT_THAT(windows.errors, HasSubstr("the CAD kernel plug-in is not available"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "cube.stl"));
 }
 
 }  // namespace
