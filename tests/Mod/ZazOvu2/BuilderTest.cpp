@@ -199,6 +199,17 @@ TEST_F(Builder, TheKernelsTableOffersItsShapesEnumerationsAndExports) {
   )");
 }
 
+TEST_F(Builder, WritesTextInTheInstalledFontForTheWindowsOnes) {
+  Run(R"(
+    local placed = text3d(nil, "A", "SIMKAI", 10, 1)
+    assert(placed:getParent() == getRootNode())
+    local lost = text3d(nil, "A", "NoSuchFont", 10, 1)
+    assert(lost:getParent() == nil)
+  )");
+  ASSERT_THAT(Volumes(), testing::SizeIs(1));
+  EXPECT_GT(Volumes()[0], 5);
+}
+
 TEST_F(Builder, TheDebugTextShowsEachNodeWithItsModelAndJoints) {
   auto& builder = Run(R"(
     pushNode("nil", "group", "#ff0000", true)

@@ -256,10 +256,13 @@ ShapeBuilder::NodePtr ShapeBuilder::Text3d(const Op& op, const Value& text, cons
   auto node = std::make_shared<PrimitiveNode>("ShapeNodeText");
   const std::string* name = font.AsString();
   if (!name) return node;
-  // A font file, then a system font by name; the Windows names fall back to the installed CJK font.
+  // A font file of the assets or of the program's folder, then a system font by name; the Windows
+  // names fall back to the installed CJK font.
   std::optional<std::string> path;
   if (const auto found = fs::FindResource(*name)) path = found->string();
-  if (!path && std::filesystem::is_regular_file(*name)) path = *name;
+  if (const auto own = fs::Confine(exportFolder_, *name); !path && own && fs::IsFile(*own)) {
+    path = own->string();
+  }
   static const std::map<std::string, std::string, std::less<>> kFonts = {
       {"MSYH", "C:/WINDOWS/FONTS/MSYH.TTC"},
       {"SIMSUN", "C:/WINDOWS/FONTS/SIMSUN.TTC"},
