@@ -25,32 +25,18 @@
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
-#include <IGESCAFControl_Writer.hxx>
-#include <IGESControl_Reader.hxx>
-#include <Interface_Static.hxx>
-#include <Message_ProgressRange.hxx>
 #include <Poly_Triangulation.hxx>
-#include <Quantity_ColorRGBA.hxx>
-#include <RWGltf_CafWriter.hxx>
 #include <RWStl.hxx>
-#include <STEPCAFControl_Writer.hxx>
-#include <STEPControl_Reader.hxx>
-#include <TColStd_IndexedDataMapOfStringString.hxx>
-#include <TDataStd_Name.hxx>
-#include <TDocStd_Document.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shell.hxx>
-#include <XCAFApp_Application.hxx>
-#include <XCAFDoc_ColorTool.hxx>
-#include <XCAFDoc_DocumentTool.hxx>
-#include <XCAFDoc_ShapeTool.hxx>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "plugins/zemoce/Formats.h"
 #include "plugins/zemoce/OccKernel.h"
 
 namespace tovimar::zemoce {
@@ -83,28 +69,6 @@ class ScratchFile {
 void Mesh(const TopoDS_Shape& shape, Deflection deflection) {
   BRepMesh_IncrementalMesh(shape, deflection.linear, false,
                            deflection.angular * std::numbers::pi / 180, true);
-}
-
-/// One document for the three scene formats: each shape placed, named and coloured.
-Handle(TDocStd_Document) SceneDocument(std::span<const Placed> shapes) {
-  Handle(TDocStd_Document) document;
-  XCAFApp_Application::GetApplication()->NewDocument("BinXCAF", document);
-  const Handle(XCAFDoc_ShapeTool) tool = XCAFDoc_DocumentTool::ShapeTool(document->Main());
-  const Handle(XCAFDoc_ColorTool) colors = XCAFDoc_DocumentTool::ColorTool(document->Main());
-  int number = 0;
-  for (const Placed& placed : shapes) {
-    if (!placed.shape || placed.shape->IsNull()) continue;
-    const TopoDS_Shape shape = Transformed(Geometry(*placed.shape), placed.world);
-    if (shape.IsNull()) continue;
-    const TDF_Label label = tool->AddShape(shape, false);
-    TDataStd_Name::Set(label,
-                       TCollection_ExtendedString(("shape" + std::to_string(++number)).c_str()));
-    const Quantity_ColorRGBA color(
-        static_cast<float>(placed.color[0]), static_cast<float>(placed.color[1]),
-        static_cast<float>(placed.color[2]), static_cast<float>(placed.color[3]));
-    colors->SetColor(label, color, XCAFDoc_ColorGen);
-  }
-  return document;
 }
 
 json Point(const gp_Pnt& p) { return json::array({p.X(), p.Y(), p.Z()}); }
@@ -312,24 +276,6 @@ ShapePtr OccKernel::ImportStlBuffer(std::string_view bytes, bool swapYZ) {
   });
 }
 
-ShapePtr OccKernel::ReadStep(const std::string& path) {
-  return Shaped("step import", [&] {
-    STEPControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) throw Standard_Failure("unreadable");
-    reader.TransferRoots();
-    return reader.OneShape();
-  });
-}
-
-ShapePtr OccKernel::ReadIges(const std::string& path) {
-  return Shaped("iges import", [&] {
-    IGESControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) throw Standard_Failure("unreadable");
-    reader.TransferRoots();
-    return reader.OneShape();
-  });
-}
-
 std::string OccKernel::TopoExplorerFindAllToposToString(const Shape& shape,
                                                         std::span<const std::string> kinds,
                                                         Deflection deflection) {
@@ -400,54 +346,29 @@ Triangulation OccKernel::Triangulate(const Shape& shape, const Matrix& world,
   });
 }
 
+ShapePtr OccKernel::ReadStep(const std::string& path) {
+  return Shaped("step import", [&] { return FileFormats().ReadStep(path); });
+}
+
+ShapePtr OccKernel::ReadIges(const std::string& path) {
+  return Shaped("iges import", [&] { return FileFormats().ReadIges(path); });
+}
+
 bool OccKernel::WriteGltf(std::span<const Placed> shapes, const std::string& path, bool binary,
                           Deflection deflection) {
   return Guard(
-      "gltf export",
-      [&] {
-        const Handle(TDocStd_Document) document = SceneDocument(shapes);
-        TDF_LabelSequence roots;
-        XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(roots);
-        for (int i = 1; i <= roots.Length(); ++i) {
-          Mesh(XCAFDoc_ShapeTool::GetShape(roots.Value(i)), deflection);
-        }
-        RWGltf_CafWriter writer(path.c_str(), binary);
-        writer.SetTransformationFormat(RWGltf_WriterTrsfFormat_Mat4);
-        // The scene is Y up already, as glTF wants it.
-        writer.ChangeCoordinateSystemConverter().SetInputCoordinateSystem(
-            RWMesh_CoordinateSystem_glTF);
-        const TColStd_IndexedDataMapOfStringString info;
-        const bool written = writer.Perform(document, info, Message_ProgressRange());
-        if (!written) Log("gltf export failed: " + path);
-        return written;
-      },
+      "gltf export", [&] { return FileFormats().WriteGltf(shapes, path, binary, deflection); },
       false);
 }
 
 bool OccKernel::WriteStep(std::span<const Placed> shapes, const std::string& path) {
   return Guard(
-      "step export",
-      [&] {
-        STEPCAFControl_Writer writer;
-        writer.SetColorMode(true);
-        if (!writer.Transfer(SceneDocument(shapes), STEPControl_AsIs)) return false;
-        return writer.Write(path.c_str()) == IFSelect_RetDone;
-      },
-      false);
+      "step export", [&] { return FileFormats().WriteStep(shapes, path); }, false);
 }
 
 bool OccKernel::WriteIges(std::span<const Placed> shapes, const std::string& path) {
   return Guard(
-      "iges export",
-      [&] {
-        // Solids as solids, so that a reader gets the volume back and not only the faces.
-        Interface_Static::SetIVal("write.iges.brep.mode", 1);
-        IGESCAFControl_Writer writer;
-        writer.SetColorMode(true);
-        if (!writer.Transfer(SceneDocument(shapes))) return false;
-        return static_cast<bool>(writer.Write(path.c_str()));
-      },
-      false);
+      "iges export", [&] { return FileFormats().WriteIges(shapes, path); }, false);
 }
 
 }  // namespace tovimar::zemoce

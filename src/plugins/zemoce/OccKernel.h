@@ -6,6 +6,7 @@
 #include <Standard_Failure.hxx>
 
 #include "common/cad/Kernel.h"
+#include "plugins/zemoce/Formats.h"
 #include "plugins/zemoce/Occ.h"
 
 namespace tovimar::zemoce {
@@ -92,8 +93,11 @@ class OccKernel final : public Kernel {
   void Log(std::string_view line) const {
     if (log_) log_(line);
   }
+  /// The module of file formats and text, opened on first use.
+  Formats& FileFormats();
 
   std::function<void(std::string_view)> log_;
+  Formats* formats_ = nullptr;
 };
 
 }  // namespace tovimar::zemoce

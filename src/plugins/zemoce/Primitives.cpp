@@ -13,8 +13,6 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepPrimAPI_MakeWedge.hxx>
-#include <Font_BRepTextBuilder.hxx>
-#include <Font_FontMgr.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <GC_MakeArcOfEllipse.hxx>
 #include <GC_MakeArcOfHyperbola.hxx>
@@ -26,11 +24,13 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Hypr.hxx>
 #include <gp_Parab.hxx>
 
+#include "plugins/zemoce/Formats.h"
 #include "plugins/zemoce/OccKernel.h"
 
 namespace tovimar::zemoce {
@@ -203,20 +203,7 @@ ShapePtr OccKernel::Polygon(std::span<const Point3> points) {
 
 ShapePtr OccKernel::Text(std::string_view text, const std::string& fontPath, double size,
                          double height) {
-  return Shaped("text", [&] {
-    Font_BRepFont font;
-    if (!font.Init(NCollection_String(fontPath.c_str()), size, 0)) {
-      throw Standard_Failure("the font does not open");
-    }
-    Font_BRepTextBuilder builder;
-    const std::string owned(text);
-    // The glyphs lie on the xz plane, read from above, and rise along Y.
-    const gp_Ax3 placement(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0), gp_Dir(1, 0, 0));
-    const TopoDS_Shape glyphs = builder.Perform(font, NCollection_String(owned.c_str()), placement);
-    if (glyphs.IsNull()) throw Standard_Failure("no glyphs");
-    if (height <= 0) return glyphs;
-    return BRepPrimAPI_MakePrism(glyphs, gp_Vec(0, height, 0)).Shape();
-  });
+  return Shaped("text", [&] { return FileFormats().Text(text, fontPath, size, height); });
 }
 
 ShapePtr OccKernel::CurveShape(const Curve& curve) {
