@@ -22,7 +22,7 @@ struct Caches {
     std::optional<std::string> content;
   };
   std::map<std::string, Entry, std::less<>> brepShapesCache;
-  std::optional<std::string> kelvoTemplate;
+  std::optional<std::string> kelvoTemplateData;
 };
 
 /// The drawables collected for each op node during one walk.
@@ -158,27 +158,28 @@ void RunNode(const std::shared_ptr<Node>& top) {
       });
 }
 
-void Run(Scene& scene, bool unionAll) {
+void Run(Scene& scene, bool bUnionAll) {
   const auto root = scene.GetFirstNode();
   if (!root) return;
-  if (unionAll) root->SetOpEnabled(true);
+  if (bUnionAll) root->SetOpEnabled(true);
   RunNode(root);
   BindJoints(root, scene);
   CombineBoneName(scene);
 }
 
 std::shared_ptr<ShapeModel> OperateTwoNodes(const std::shared_ptr<ShapeModel>& model,
-                                            const std::shared_ptr<ShapeModel>& next,
-                                            const Node& top) {
-  if (!model || !next || !model->GetShape() || !next->GetShape()) return nullptr;
-  const auto holder = next->GetNode();
+                                            const std::shared_ptr<ShapeModel>& nextModel,
+                                            const Node& topNode) {
+  if (!model || !nextModel || !model->GetShape() || !nextModel->GetShape()) return nullptr;
+  const auto holder = nextModel->GetNode();
   const std::string opName = holder ? OpOfNode(holder) : "union";
   const auto op = OpOf(opName);
   ShapePtr result;
   if (!op) {
     log::Error(kTag, "unsupported op: {}", opName);
   } else {
-    result = CurrentKernel().Boolean(*op, *InFrameOf(*model, top), *InFrameOf(*next, top));
+    result =
+        CurrentKernel().Boolean(*op, *InFrameOf(*model, topNode), *InFrameOf(*nextModel, topNode));
   }
   if (!result || result->IsNull()) {
     log::Error(kTag, "the result of boolean is null");
@@ -347,31 +348,31 @@ void ApplyMeshing(Meshing meshing) {
   }
 }
 
-bool SaveSceneToStl(const std::string& fileName, Scene* scene, bool run, bool swapYZ, bool binary,
-                    bool encodeBase64, bool includeColor, Meshing meshing) {
+bool SaveSceneToStl(const std::string& fileName, Scene* scene, bool bRun, bool swapYZ, bool binary,
+                    bool bEncodeBase64, bool includeColor, Meshing meshing) {
   if (!scene) return false;
-  if (run) Run(*scene, false);
+  if (bRun) Run(*scene, false);
   ApplyMeshing(meshing);
-  std::string content = scene->ToStlString(swapYZ, binary, encodeBase64, includeColor);
-  if (encodeBase64) content = base64::Decode(content).value_or("");
+  std::string content = scene->ToStlString(swapYZ, binary, bEncodeBase64, includeColor);
+  if (bEncodeBase64) content = base64::Decode(content).value_or("");
   return SaveFile(fileName, content);
 }
 
-bool SaveSceneToIges(const std::string& fileName, Scene* scene, bool run) {
+bool SaveSceneToIges(const std::string& fileName, Scene* scene, bool bRun) {
   if (!scene) return false;
-  if (run) Run(*scene, false);
+  if (bRun) Run(*scene, false);
   return scene->ToIgesFile(fileName);
 }
 
-bool SaveSceneToStep(const std::string& fileName, Scene* scene, bool run) {
+bool SaveSceneToStep(const std::string& fileName, Scene* scene, bool bRun) {
   if (!scene) return false;
-  if (run) Run(*scene, false);
+  if (bRun) Run(*scene, false);
   return scene->ToStepFile(fileName);
 }
 
-bool SaveSceneToGltf(const std::string& fileName, Scene* scene, bool run, Meshing meshing) {
+bool SaveSceneToGltf(const std::string& fileName, Scene* scene, bool bRun, Meshing meshing) {
   if (!scene) return false;
-  if (run) Run(*scene, false);
+  if (bRun) Run(*scene, false);
   ApplyMeshing(meshing);
   return SaveFile(fileName, scene->ToGltfString());
 }
@@ -398,7 +399,7 @@ std::optional<std::string> UnionKelvoTemplate(const std::optional<std::string>& 
 }
 
 std::optional<std::string> LoadKelvoTemplateFromDisc() {
-  auto& cached = Use<Caches>().kelvoTemplate;
+  auto& cached = Use<Caches>().kelvoTemplateData;
   if (cached) return cached;
   const auto path = fs::FindResource(kKelvoTemplate);
   if (!path) return std::nullopt;

@@ -23,7 +23,7 @@ void Visit(const Scene& scene, const Visitor& pre, const Visitor& post);
 void VisitNode(const std::shared_ptr<Node>& node, const Visitor& pre, const Visitor& post);
 
 /// Folds the booleans, binds the joints and gives each bone its constraint suffix.
-void Run(Scene& scene, bool unionAll);
+void Run(Scene& scene, bool bUnionAll);
 /// Folds the booleans of one subtree. What it collects stays inside the subtree and lives for this
 /// call only, so a group's shapes never reach an op group above it.
 void RunNode(const std::shared_ptr<Node>& top);
@@ -31,8 +31,8 @@ void RunNode(const std::shared_ptr<Node>& top);
 std::shared_ptr<Node> FindParentOpEnabled(const Node& node);
 /// The fold of two drawables by the op of the second one's node; nothing when it fails.
 std::shared_ptr<ShapeModel> OperateTwoNodes(const std::shared_ptr<ShapeModel>& model,
-                                            const std::shared_ptr<ShapeModel>& next,
-                                            const Node& top);
+                                            const std::shared_ptr<ShapeModel>& nextModel,
+                                            const Node& topNode);
 /// From the drawable's node into `top`'s frame, and `top`'s world matrix.
 std::pair<Matrix4, Matrix4> DrawableTransform(const ShapeModel& drawable, const Node& top);
 /// `from`'s local matrix times those of its ancestors up to `to`; nothing when `to` is not one.
@@ -69,11 +69,11 @@ zemoce::Point3 GetPositionHVInPlane(std::string_view plane, double h, double v);
 struct Meshing {
   std::optional<double> liner, angular;
 };
-bool SaveSceneToStl(const std::string& fileName, Scene* scene, bool run, bool swapYZ, bool binary,
-                    bool encodeBase64, bool includeColor, Meshing meshing = {});
-bool SaveSceneToIges(const std::string& fileName, Scene* scene, bool run);
-bool SaveSceneToStep(const std::string& fileName, Scene* scene, bool run);
-bool SaveSceneToGltf(const std::string& fileName, Scene* scene, bool run, Meshing meshing = {});
+bool SaveSceneToStl(const std::string& fileName, Scene* scene, bool bRun, bool swapYZ, bool binary,
+                    bool bEncodeBase64, bool includeColor, Meshing meshing = {});
+bool SaveSceneToIges(const std::string& fileName, Scene* scene, bool bRun);
+bool SaveSceneToStep(const std::string& fileName, Scene* scene, bool bRun);
+bool SaveSceneToGltf(const std::string& fileName, Scene* scene, bool bRun, Meshing meshing = {});
 bool SaveSceneToKelvo(const std::string& fileName, Scene* scene, Meshing meshing = {});
 /// The bytes of a Kelvo model file, or nothing.
 std::optional<std::string> ToKelvo(Scene* scene, Meshing meshing = {});

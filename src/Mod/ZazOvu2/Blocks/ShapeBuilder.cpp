@@ -18,8 +18,7 @@
 namespace tovimar::zazovu2 {
 namespace {
 
-/// "#ffc658".
-constexpr Rgba kDefaultColor{255 / 255.0, 198 / 255.0, 88 / 255.0, 1};
+constexpr std::string_view kDefaultColorText = "#ffc658";
 constexpr std::string_view kRunningNodeType = "runningNodeType";
 constexpr std::string_view kBrepSample = "Mod/ZazOvu2/BrepShapes/sphere.brep";
 /// The installed CJK font, in place of the Windows fonts that programs name.
@@ -37,6 +36,11 @@ std::array<double, 4> ReadColorText(std::string_view text) {
     parts[i] = value;
   }
   return parts;
+}
+
+Rgba FromText(std::string_view text) {
+  const auto parts = ReadColorText(text);
+  return {parts[0] / 255, parts[1] / 255, parts[2] / 255, parts[3] / 255};
 }
 
 Value ColorValue(const Rgba& color) { return List{color[0], color[1], color[2], color[3]}; }
@@ -72,9 +76,9 @@ Rgba ShapeBuilder::ColorOf(const Value& color) const {
     return parts;
   }
   const std::string* text = color.AsString();
-  if (!text || text->empty() || *text == "none" || *text == "nil") return kDefaultColor;
-  const auto parts = ReadColorText(*text);
-  return {parts[0] / 255, parts[1] / 255, parts[2] / 255, parts[3] / 255};
+  if (!text || text->empty() || *text == "none" || *text == "nil")
+    return FromText(kDefaultColorText);
+  return FromText(*text);
 }
 
 void ShapeBuilder::Create() {
