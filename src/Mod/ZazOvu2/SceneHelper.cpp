@@ -208,9 +208,10 @@ std::optional<Matrix4> GetTranformMatrixFrom(const std::shared_ptr<Node>& from, 
 
 void BindJoints(const std::shared_ptr<Node>& root, const Scene& scene) {
   if (!root) return;
-  for (const auto& [joint, id] : scene.jointsMap) {
-    if (id.empty()) continue;
-    VisitTree(root->FindNode(id), [&](const std::shared_ptr<Node>& node) {
+  for (const auto& binding : scene.jointsMap) {
+    const std::shared_ptr<Joint>& joint = binding.first;
+    if (binding.second.empty()) continue;
+    VisitTree(root->FindNode(binding.second), [&](const std::shared_ptr<Node>& node) {
       const auto& drawable = node->GetDrawable();
       if (!drawable) return;
       if (!drawable->GetSkin()) {
@@ -314,6 +315,7 @@ std::vector<HV> CreateRegularPolygonPoints(std::optional<int> sides, double cent
   if (radius < 0) radius = 1;
   const double step = 2 * std::numbers::pi / count;
   std::vector<HV> points;
+  points.reserve(count);
   for (int k = 0; k < count; ++k) {
     points.push_back(
         {centerH + radius * std::cos(k * step), centerV + radius * std::sin(k * step)});
