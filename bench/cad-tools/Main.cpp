@@ -3,7 +3,6 @@
 // fillet.
 
 #include <cstdlib>
-#include <fstream>
 #include <numbers>
 
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include "Mod/ZazOvu2/CadProgram.h"
 #include "Mod/ZazOvu2/SceneHelper.h"
 #include "bench/support/Report.h"
+#include "bench/support/StlVolume.h"
 #include "engine/core/ScopeExit.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Runtime.h"
@@ -49,39 +49,6 @@ constexpr Model kModels[] = {
      // At $fn=64 the reference takes over a minute.
      "$fn=24; union() { for (i = [0:19]) translate([4 * i, 0, 0]) sphere(3); }"},
 };
-
-double VolumeOfBinaryStl(const fs::Path& file) {
-  std::ifstream in(file, std::ios::binary);
-  in.seekg(80);
-  std::uint32_t count = 0;
-  in.read(reinterpret_cast<char*>(&count), 4);
-  double volume = 0;
-  for (std::uint32_t i = 0; i < count && in; ++i) {
-    float facet[12];
-    in.read(reinterpret_cast<char*>(facet), sizeof facet);
-    in.ignore(2);
-    const math::Vec3 a{facet[3], facet[4], facet[5]}, b{facet[6], facet[7], facet[8]},
-        c{facet[9], facet[10], facet[11]};
-    volume += glm::dot(a, glm::cross(b, c)) / 6;
-  }
-  return volume;
-}
-
-double VolumeOfStl(const fs::Path& file) {
-  std::ifstream text(file);
-  std::string head(5, ' ');
-  text.read(head.data(), 5);
-  if (head != "solid") return VolumeOfBinaryStl(file);
-  std::vector<math::Vec3> corners;
-  for (std::string word; text >> word;) {
-    if (math::Vec3 p{}; word == "vertex" && text >> p.x >> p.y >> p.z) corners.push_back(p);
-  }
-  double volume = 0;
-  for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
-    volume += glm::dot(corners[i], glm::cross(corners[i + 1], corners[i + 2])) / 6;
-  }
-  return volume;
-}
 
 struct Outcome {
   double milliseconds = std::numeric_limits<double>::infinity();
