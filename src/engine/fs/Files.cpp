@@ -4,11 +4,10 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <functional>
 #include <system_error>
 #include <utility>
-
-#include <charconv>
 
 #include <fcntl.h>
 #include <signal.h>

@@ -79,7 +79,8 @@ Result<> RollBack(const fs::Path& stage, const std::vector<std::string>& names,
   for (auto name = names.rbegin(); name != names.rend(); ++name) {
     if (fs::Exists(stage / kFilesFolder / *name)) continue;
     const fs::Path kept = stage / kOldFolder / *name;
-    Result<> step = fs::IsFile(kept) ? fs::Move(kept, world / *name) : fs::RemoveFile(world / *name);
+    Result<> step =
+        fs::IsFile(kept) ? fs::Move(kept, world / *name) : fs::RemoveFile(world / *name);
     if (!step && restored) restored = std::move(step);
   }
   return restored;

@@ -1,11 +1,11 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/fs/Compression.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Search.h"
 #include "engine/fs/Zip.h"
 #include "tests/support/RuntimeTest.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace tovimar {
 namespace {

@@ -245,6 +245,11 @@ void DesktopWindow::SetTitle(const std::string& title) {
   SDL_SetWindowTitle(platform_->window, title.c_str());
 }
 
+bool DesktopWindow::IsCloseWaiting() {
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 void DesktopWindow::Step() {
   platform_->state.RunPending();
   platform_->Present();
