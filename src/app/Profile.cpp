@@ -2,10 +2,14 @@
 
 #include "Mod/DivivurOravEroruvAra/main.h"
 #include "Mod/KelvoExporter/KelvoExporter.h"
+#include "Mod/Lumiko/main.h"
+#include "Mod/LumikoCommon/main.h"
 #include "Mod/STLExporter/STLExporter.h"
 #include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VuvuzuzuRer/main.h"
 #include "engine/runtime/Environment.h"
+#include "engine/runtime/State.h"
+#include "host/core/Filters.h"
 
 namespace tovimar::app {
 namespace {
@@ -20,7 +24,17 @@ host::Mods InOrder() {
 }  // namespace
 
 host::Mods DesktopProfile() {
-  if (GetEnvironment().Setting("profile") == "host") return {};
+  const std::string profile = GetEnvironment().Setting("profile", "");
+  if (profile == "host") return {};
+  if (profile == "lumiko") {
+    // The world-sharing mod stays, for the worlds; the education client answers the hooks that
+    // both would.
+    for (const std::string_view hook : lumiko::Lumiko::kSharedHooks) {
+      Use<host::Filters>().Reserve(hook, "Lumiko");
+    }
+    return InOrder<vudod::VudodUrove, ruz::DivivurOravEroruvAra, kelvo::KelvoExporter,
+                   stl::STLExporter, lumiko::Lumiko, lumiko_common::LumikoCommon>();
+  }
   return InOrder<vudod::VudodUrove, ruz::DivivurOravEroruvAra, explorer::VuvuzuzuRer,
                  kelvo::KelvoExporter, stl::STLExporter>();
 }

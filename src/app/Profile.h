@@ -6,7 +6,8 @@
 
 namespace tovimar::app {
 
-/// With the setting `profile=host`, no mods at all.
+/// With the setting `profile=host`, no mods at all; with `profile=lumiko`, the education client,
+/// which then owns the hooks that it shares with the world-sharing mod.
 host::Mods DesktopProfile();
 host::Mods ServerProfile();
 

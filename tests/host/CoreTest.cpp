@@ -74,6 +74,32 @@ TEST_F(HostTest, FiltersPassEachAnswerOnAndIgnoreASecondAddition) {
   EXPECT_FALSE(IsClaimed("other"));
 }
 
+/// Answers "greeting" in its own way, as a second client would.
+class Welcomer : public ModBase {
+ public:
+  Welcomer() : ModBase("Welcomer", "Welcomes") {}
+
+  void Init() override {
+    lifetime_.Keep(GameLogic::GetFilters().AddFilter(
+        "greeting", [](Args arguments) { return "welcome, " + arguments[0].TextOr(); }));
+  }
+
+  Lifetime lifetime_;
+};
+
+TEST_F(HostTest, AReservedHookAnswersOnlyItsOwner) {
+  Use<Filters>().Reserve("greeting", "Welcomer");
+  StartHost<Greeter, Welcomer>();
+  EXPECT_EQ(ApplyFilters("greeting", {"ann"}), "welcome, ann");
+  EXPECT_EQ(ApplyFilters("other", {"ann"}), "ann");
+  EXPECT_TRUE(Use<Filters>().HasFilter("greeting"));
+
+  Use<Filters>().Reserve("other", "Nobody");
+  const auto hosts = Use<Filters>().AddFilter("other", [] { return "host"; });
+  EXPECT_EQ(ApplyFilters("other", {"ann"}), "ann");
+  EXPECT_FALSE(Use<Filters>().HasFilter("other"));
+}
+
 TEST(CmdParser, ReadsFromTheHeadAndLeavesWhatDoesNotFit) {
   CmdParser parser(R"( -s -force -12 12abc "a \"b\" c" on name=x rest  )");
   EXPECT_EQ(parser.ParseOptions(), (Record{{"s", true}, {"force", true}}));

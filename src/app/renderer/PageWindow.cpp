@@ -1,6 +1,7 @@
 #include "app/renderer/PageWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/HoverWalk.h"
 #include "app/renderer/PageControls.h"
@@ -27,6 +28,9 @@ double ScaleOn(gui::Size screen, const host::PageParams& params) {
   const double fit = std::min(screen.width / needed.width, screen.height / needed.height);
   return params.designSize ? fit : std::min(fit, 1.0);
 }
+
+/// The nearest whole number, halves going up, for negative values too.
+double RoundHalfUp(double value) { return std::floor(value + 0.5); }
 
 void PaintShadow(gui::Painter& painter, gui::Size size) {
   constexpr int kLayers = 6;
@@ -97,6 +101,7 @@ void PageWindow::Attached() {
   // Posted, so that a control which the controller has just made visible can be found.
   shown_.Keep(page_->focusRequested.Connect(
       [this](std::string_view) { Post(shown_.Bind([this] { TakeKeyboard(); })); }));
+  GetNativeWindow()->SetClickThrough(page_->Params().clickThrough);
   if (page_->Params().isTopLevel) {
     GetNativeWindow()->SetModal(true);
     shown_.Keep(ShowBackdrop(*GetNativeWindow()));
@@ -139,8 +144,18 @@ gui::Size PageWindow::InitWindowPosition(gui::Container& native) {
   }
 
   const host::PageParams& params = page_->Params();
-  const double scale = ScaleOn(Use<gui::Screen>().GetSize(), params);
+  const gui::Size screen = Use<gui::Screen>().GetSize();
   const gui::Rect& rect = params.rect;
+  if (params.scaling) {
+    const gui::Size scale = params.scaling(screen);
+    native.SetScale(scale.width, scale.height);
+    native.Place(params.align,
+                 {RoundHalfUp(rect.x * scale.width), RoundHalfUp(rect.y * scale.height),
+                  RoundHalfUp(rect.width * scale.width), RoundHalfUp(rect.height * scale.height)});
+    const gui::Size logical = native.LocalSize();
+    return {RoundHalfUp(logical.width), RoundHalfUp(logical.height)};
+  }
+  const double scale = ScaleOn(screen, params);
   native.SetScale(scale);
   native.Place(params.align,
                {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale});

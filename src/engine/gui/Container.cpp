@@ -77,9 +77,11 @@ void Container::Place(Anchor anchor, const Rect& rect) {
   UpdateBounds();
 }
 
-void Container::SetScale(double scale) {
-  if (!(scale > 0)) throw std::invalid_argument("a container's scale must be above 0");
-  scale_ = scale;
+void Container::SetScale(double horizontal, double vertical) {
+  if (!(horizontal > 0 && vertical > 0)) {
+    throw std::invalid_argument("a container's scale must be above 0");
+  }
+  scale_ = {horizontal, vertical};
   UpdateBounds();
 }
 
@@ -92,14 +94,14 @@ void Container::UpdateBounds() {
 }
 
 Rect Container::ToScreen(const Rect& local) const {
-  const Rect inParent{bounds_.x + local.x * scale_, bounds_.y + local.y * scale_,
-                      local.width * scale_, local.height * scale_};
+  const Rect inParent{bounds_.x + local.x * scale_.width, bounds_.y + local.y * scale_.height,
+                      local.width * scale_.width, local.height * scale_.height};
   return parent_ ? parent_->ToScreen(inParent) : inParent;
 }
 
 Point Container::FromScreen(Point point) const {
   const Point inParent = parent_ ? parent_->FromScreen(point) : point;
-  return {(inParent.x - bounds_.x) / scale_, (inParent.y - bounds_.y) / scale_};
+  return {(inParent.x - bounds_.x) / scale_.width, (inParent.y - bounds_.y) / scale_.height};
 }
 
 void Container::SetVisible(bool visible) {
@@ -129,7 +131,7 @@ void Container::Paint(Painter& painter) {
   if (!visible_) return;
   const auto saved = painter.Saved();
   painter.Translate(bounds_.Position());
-  painter.Scale(scale_, scale_);
+  painter.Scale(scale_.width, scale_.height);
   {
     const auto ownState = painter.Saved();
     OnPaint(painter);

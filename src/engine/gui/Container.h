@@ -77,12 +77,15 @@ class Container : public std::enable_shared_from_this<Container> {
   void Place(Anchor anchor, const Rect& rect);
   void Place(const Rect& rect) { Place(Anchor::LeftTop, rect); }
   /// Magnifies what it holds; its rectangle stays, so that less of its own coordinates fits in.
-  void SetScale(double scale);
-  double GetScale() const { return scale_; }
+  void SetScale(double scale) { SetScale(scale, scale); }
+  /// Each axis by its own factor, which stretches what it holds.
+  void SetScale(double horizontal, double vertical);
+  /// The horizontal factor as `width`, the vertical one as `height`.
+  Size GetScale() const { return scale_; }
   /// In the parent's coordinates.
   const Rect& Bounds() const { return bounds_; }
   /// Its size in its own coordinates.
-  Size LocalSize() const { return {bounds_.width / scale_, bounds_.height / scale_}; }
+  Size LocalSize() const { return {bounds_.width / scale_.width, bounds_.height / scale_.height}; }
   Rect ScreenRect() const { return ToScreen(Rect::At({}, LocalSize())); }
   Rect ToScreen(const Rect& local) const;
   Point FromScreen(Point point) const;
@@ -147,7 +150,7 @@ class Container : public std::enable_shared_from_this<Container> {
   Anchor anchor_ = Anchor::LeftTop;
   Rect anchored_;
   Rect bounds_;
-  double scale_ = 1;
+  Size scale_{1, 1};
   int zOrder_ = 0;
 
   bool visible_ = true;

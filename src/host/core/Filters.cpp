@@ -1,30 +1,55 @@
 #include "host/core/Filters.h"
 
 #include "engine/runtime/State.h"
+#include "host/core/ModManager.h"
 
 namespace tovimar::host {
 
+namespace {
+
+std::string RunningMod() {
+  const auto* manager = FindModule<ModManager>();
+  const ModBase* mod = manager ? manager->Running() : nullptr;
+  return mod ? mod->GetName() : std::string();
+}
+
+}  // namespace
+
 Subscription Filters::AddFilter(std::string_view name, Value function) {
-  HandlerList<Value>& handlers = handlers_[std::string(name)];
+  HandlerList<Handler>& handlers = handlers_[std::string(name)];
   bool present = false;
-  handlers.ForEach([&](const Value& handler) { present |= handler == function; });
+  handlers.ForEach([&](const Handler& handler) { present |= handler.function == function; });
   if (present || !function.IsFunction()) return {};
-  return handlers.Add(std::move(function));
+  return handlers.Add({.function = std::move(function), .mod = RunningMod()});
 }
 
 Value Filters::ApplyFilters(std::string_view name, Args arguments) {
   const auto found = handlers_.find(name);
   if (found == handlers_.end()) return arguments[0];
+  const auto owner = owners_.find(name);
 
   List passed = arguments.ToList();
   if (passed.empty()) passed.emplace_back();
-  found->second.ForEach([&](const Value& handler) { passed[0] = handler.Call(passed); });
+  found->second.ForEach([&](const Handler& handler) {
+    if (owner != owners_.end() && handler.mod != owner->second) return;
+    passed[0] = handler.function.Call(passed);
+  });
   return passed[0];
+}
+
+void Filters::Reserve(std::string_view name, std::string ownerMod) {
+  owners_[std::string(name)] = std::move(ownerMod);
 }
 
 bool Filters::HasFilter(std::string_view name) const {
   const auto found = handlers_.find(name);
-  return found != handlers_.end() && !found->second.empty();
+  if (found == handlers_.end()) return false;
+  const auto owner = owners_.find(name);
+  bool answered = false;
+  found->second.ForEach([&](const Handler& handler) {
+    answered |= owner == owners_.end() || handler.mod == owner->second;
+  });
+  return answered;
 }
 
 Value ApplyFilters(std::string_view name, Args arguments) {

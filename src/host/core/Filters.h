@@ -25,8 +25,19 @@ class Filters {
   Value ApplyFilters(std::string_view name, Args arguments = {});
   bool HasFilter(std::string_view name) const;
 
+  /// From now on only the handlers that the mod of that name adds answer the hook; those of other
+  /// mods are kept but not called. A launch profile so gives a hook that two mods answer to one.
+  void Reserve(std::string_view name, std::string ownerMod);
+
  private:
-  StringMap<HandlerList<Value>> handlers_;
+  struct Handler {
+    Value function;
+    /// The mod whose operation was running when it was added; empty for the host's.
+    std::string mod;
+  };
+
+  StringMap<HandlerList<Handler>> handlers_;
+  StringMap<std::string> owners_;
 };
 
 /// Applies a filter of the current state.

@@ -3,18 +3,10 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/ScopeExit.h"
 
 namespace tovimar::host {
 namespace {
-
-bool Ask(ModBase& mod, const std::function<bool(ModBase&)>& question) {
-  try {
-    return question(mod);
-  } catch (const std::exception& error) {
-    log::Error("runtime", "uncaught exception in the mod {}: {}", mod.GetName(), error.what());
-    return false;
-  }
-}
 
 auto Calling(void (ModBase::*operation)()) {
   return [operation](ModBase& mod) {
@@ -24,6 +16,17 @@ auto Calling(void (ModBase::*operation)()) {
 }
 
 }  // namespace
+
+bool ModManager::Ask(ModBase& mod, const std::function<bool(ModBase&)>& question) {
+  const ModBase* outer = std::exchange(running_, &mod);
+  const ScopeExit restore([this, outer] { running_ = outer; });
+  try {
+    return question(mod);
+  } catch (const std::exception& error) {
+    log::Error("runtime", "uncaught exception in the mod {}: {}", mod.GetName(), error.what());
+    return false;
+  }
+}
 
 ModManager::~ModManager() {
   while (!mods_.empty()) mods_.pop_back();

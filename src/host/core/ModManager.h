@@ -31,9 +31,14 @@ class ModManager {
   bool Offer(const std::function<bool(ModBase&)>& question);
   /// Calls OnDestroy and destroys the mods, the last first.
   void DestroyAll();
+  /// The mod whose operation Notify, Offer or DestroyAll is calling; null between them.
+  const ModBase* Running() const { return running_; }
 
  private:
+  bool Ask(ModBase& mod, const std::function<bool(ModBase&)>& question);
+
   std::vector<std::unique_ptr<ModBase>> mods_;
+  const ModBase* running_ = nullptr;
 };
 
 }  // namespace tovimar::host

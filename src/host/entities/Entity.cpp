@@ -115,7 +115,9 @@ std::vector<HeadOnLine> Entity::GetHeadOnLines() const {
   } else if (IsShowHeadOnDisplay()) {
     lines.push_back({name_});
   }
-  std::erase_if(lines, [](const HeadOnLine& line) { return line.text.empty(); });
+  // An empty row keeps its place among others, so that a display has the height its mod chose.
+  if (std::ranges::all_of(lines, [](const HeadOnLine& line) { return line.text.empty(); }))
+    lines.clear();
   return lines;
 }
 

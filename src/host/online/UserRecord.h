@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,17 @@ struct UserRecord {
   std::optional<std::string> nickName;
   std::optional<std::string> realname;
   Value userType;
+
+  // The education client's user, written by its store.
+  std::optional<std::string> lumikoToken;
+  std::optional<std::string> mobile;
+  std::optional<std::int64_t> id;
+  std::optional<std::string> randomName;
+  std::optional<bool> isVisitor;
+  std::optional<std::string> schoolName;
+  std::int64_t schoolLevel = 0;
+  /// The service's whole user record, which the client's store may share (null for none).
+  std::shared_ptr<Value> info;
 };
 
 /// What is carried over when the application starts again from its sign-in screens.

@@ -33,12 +33,18 @@ struct PageParams {
   gui::Rect rect;
   int zOrder = 0;
   bool allowDrag = false;
+  /// Clicks on the window's own background reach what lies below it.
+  bool clickThrough = false;
   /// Modal: nothing below it takes input.
   bool isTopLevel = false;
   bool enableEscKey = false;
   IfOpen ifOpen = IfOpen::Replace;
   /// The page is laid out for a screen of this size, and scaled to the real one.
   std::optional<gui::Size> designSize;
+  /// In place of designSize's fit: the horizontal (`width`) and vertical (`height`) factors by
+  /// which the page is drawn on a screen of the given size. Its rectangle is scaled by them and
+  /// rounded, and it lays out in the rest of that rectangle's size.
+  std::function<gui::Size(gui::Size screen)> scaling;
 
   /// A draggable window of that size in the middle of the screen.
   static PageParams Centered(std::string url, std::string name, double width, double height);

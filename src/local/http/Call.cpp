@@ -11,7 +11,12 @@ namespace {
 constexpr std::int64_t kMaxPageSize = 10'000;
 constexpr std::int64_t kMaxPage = 1'000'000;
 
-/// A lack of rights is a 400, because clients would retry a 403 as a passing failure.
+Refusal Missing(std::string_view name) {
+  return {Reason::BadArguments, fmt::format("参数错误：{}", name)};
+}
+
+}  // namespace
+
 int StatusOf(Reason reason) {
   switch (reason) {
     case Reason::Internal:
@@ -27,12 +32,6 @@ int StatusOf(Reason reason) {
       return 400;
   }
 }
-
-Refusal Missing(std::string_view name) {
-  return {Reason::BadArguments, fmt::format("参数错误：{}", name)};
-}
-
-}  // namespace
 
 Reply Ok(const Value& data) { return Reply::Json(200, data); }
 

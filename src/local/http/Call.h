@@ -16,6 +16,8 @@ using Reply = net::HttpResponse;
 /// Every success is a 200, since clients take any other status for a failure.
 Reply Ok(const Value& data);
 Reply Done();
+/// A lack of rights is a 400, because clients would retry a 403 as a passing failure.
+int StatusOf(Reason reason);
 /// `{code, message}` under the status that belongs to the reason.
 Reply Failure(Reason reason, std::string_view message);
 

@@ -1,24 +1,12 @@
 #include "local/http/Gateway.h"
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Timer.h"
 #include "local/http/LongConnections.h"
 #include "local/routes/Routes.h"
 #include "local/state/Site.h"
 #include "local/state/Store.h"
 
 namespace tovimar::local {
-namespace {
-
-Reply CannedReply(const Fault& fault) {
-  Reply reply = Failure(Reason::Internal, "服务器错误");
-  reply.status = fault.status;
-  if (fault.body) reply.body = *fault.body;
-  return reply;
-}
-
-}  // namespace
-
 Gateway::Gateway() {
   for (const auto add : routes::kAll) add(router_);
 }
@@ -43,49 +31,19 @@ Reply Gateway::Answer(const net::IncomingRequest& request) const {
 }
 
 void Gateway::OnRequest(const net::HttpExchange& exchange) {
-  using enum Fault::Kind;
   const net::IncomingRequest& request = exchange.Request();
-  const std::optional<Fault> fault = TakeFault(request);
+  const std::optional<Fault> fault = faults_.Take(request);
   if (request.rawPath.starts_with("/socket.io")) {
     return fault ? exchange.Drop() : Use<LongConnections>().Accept(exchange);
   }
-
-  const auto record = Remember(request);
-  if (fault && fault->kind == Drop) return exchange.Drop();
-  Reply reply = fault && fault->kind == Status ? CannedReply(*fault) : Answer(request);
-  if (fault && fault->kind == LoseAnswer) return exchange.Drop();
-  if (fault && fault->kind == ShortBody)
-    return exchange.RespondCutShort(reply, reply.body.size() / 2);
-
-  Task respond = [exchange, record, reply = std::move(reply)]() mutable {
-    if (record) record->status = reply.status;
-    exchange.Respond(std::move(reply));
-  };
-  if (fault && fault->kind == Hold) return held_.push_back(std::move(respond));
-  if (fault && fault->kind == Delay) return Timer::After(fault->delay, std::move(respond)).Detach();
-  respond();
-}
-
-std::optional<Fault> Gateway::TakeFault(const net::IncomingRequest& request) {
-  for (Fault& fault : faults_) {
-    if (fault.times == 0 || !fault.on.Accepts(request)) continue;
-    if (fault.skip > 0) {
-      --fault.skip;
-      continue;
-    }
-    if (fault.times != Fault::kAlways) --fault.times;
-    return fault;
-  }
-  return std::nullopt;
+  faults_.Respond(
+      exchange, fault, Remember(request), [&] { return Answer(request); },
+      Failure(Reason::Internal, "服务器错误"));
 }
 
 std::shared_ptr<RecordedRequest> Gateway::Remember(const net::IncomingRequest& request) {
   if (!Here().GetOptions().recordRequests) return nullptr;
   return requests_.emplace_back(std::make_shared<RecordedRequest>(RecordedRequest{request}));
-}
-
-void Gateway::ReleaseHeld() {
-  for (const Task& respond : std::exchange(held_, {})) respond();
 }
 
 std::vector<RecordedRequest> Gateway::Requests(const RequestFilter& filter) const {

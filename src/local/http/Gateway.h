@@ -6,6 +6,7 @@
 
 #include "engine/runtime/State.h"
 #include "local/Types.h"
+#include "local/http/Faults.h"
 #include "local/http/Router.h"
 
 namespace tovimar::local {
@@ -20,22 +21,20 @@ class Gateway {
   /// Runs the request's route in a transaction of its own.
   Reply Answer(const net::IncomingRequest& request) const;
 
-  void AddFault(Fault fault) { faults_.push_back(std::move(fault)); }
-  void ClearFaults() { faults_.clear(); }
-  void ReleaseHeld();
+  void AddFault(Fault fault) { faults_.Add(std::move(fault)); }
+  void ClearFaults() { faults_.Clear(); }
+  void ReleaseHeld() { faults_.ReleaseHeld(); }
   std::vector<RecordedRequest> Requests(const RequestFilter& filter) const;
   void ClearRequests() { requests_.clear(); }
 
  private:
   void OnRequest(const net::HttpExchange& exchange);
-  std::optional<Fault> TakeFault(const net::IncomingRequest& request);
   /// Null when requests are not recorded.
   std::shared_ptr<RecordedRequest> Remember(const net::IncomingRequest& request);
 
   Router router_;
   std::unique_ptr<net::HttpServer> server_;
-  std::vector<Fault> faults_;
-  std::vector<Task> held_;
+  Faults faults_;
   std::vector<std::shared_ptr<RecordedRequest>> requests_;
 };
 

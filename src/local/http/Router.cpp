@@ -53,10 +53,10 @@ Reply Router::Answer(const net::IncomingRequest& request) const {
     try {
       return entry.handler(Call(request, *arguments));
     } catch (const Refusal& refusal) {
-      return Failure(refusal.GetReason(), refusal.what());
+      return failure_(refusal.GetReason(), refusal.what());
     }
   }
-  return Failure(Reason::NotFound, "接口不存在");
+  return failure_(Reason::NotFound, "接口不存在");
 }
 
 }  // namespace tovimar::local

@@ -13,6 +13,10 @@ namespace tovimar::local {
 class Router {
  public:
   using Handler = Reply (*)(const Call&);
+  /// How a refusal is answered; the platform's `{code, message}` by default.
+  using FailureFormat = Reply (*)(Reason reason, std::string_view message);
+
+  explicit Router(FailureFormat failure = Failure) : failure_(failure) {}
 
   struct Route {
     std::string_view method;
@@ -33,6 +37,7 @@ class Router {
   };
 
   std::vector<Entry> entries_;
+  FailureFormat failure_;
 };
 
 }  // namespace tovimar::local

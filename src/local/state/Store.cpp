@@ -8,6 +8,11 @@
 namespace tovimar::local {
 
 Result<std::shared_ptr<Store>> Store::Open(const std::filesystem::path& file) {
+  return Open(file, PrepareSchema);
+}
+
+Result<std::shared_ptr<Store>> Store::Open(const std::filesystem::path& file,
+                                           Result<> (*prepare)(sqlite::Database&)) {
   // It holds the signing key, so only its owner may read it.
   if (!fs::Exists(file)) {
     const auto made =
@@ -16,7 +21,7 @@ Result<std::shared_ptr<Store>> Store::Open(const std::filesystem::path& file) {
   }
   auto database = sqlite::Database::Open(file);
   if (!database) return database.GetError();
-  if (const auto prepared = PrepareSchema(*database); !prepared) return prepared.GetError();
+  if (const auto prepared = prepare(*database); !prepared) return prepared.GetError();
   return std::make_shared<Store>(std::move(*database));
 }
 

@@ -22,6 +22,9 @@ T OrThrow(Result<T> result) {
 class Store {
  public:
   static Result<std::shared_ptr<Store>> Open(const std::filesystem::path& file);
+  /// With another service's tables, which `prepare` makes or brings up to date.
+  static Result<std::shared_ptr<Store>> Open(const std::filesystem::path& file,
+                                             Result<> (*prepare)(sqlite::Database&));
   explicit Store(sqlite::Database database) : database_(std::move(database)) {}
 
   List Rows(std::string_view sql, Args parameters = {});

@@ -181,12 +181,16 @@ TEST_F(AccountJourney, TheSchoolVariantAsksForThePlaceAndKeepsNoPassword) {
   app.Click("join_5");
   app.UntilClosed("Mod.VudodUrove.JoinSchoolResult");
   EXPECT_EQ(Remembered().where, "SCHOOL");
+  EXPECT_EQ(Remembered().password, std::nullopt);
 
+  // A screen that asks nothing leaves what was remembered as it was.
   app.Click("switch_account");
   app.Click("LOCAL");
+  SessionsData::SaveSession(
+      {.account = "alice", .loginServer = "ONLINE", .password = "kept", .rememberMe = true});
   SubmitSignIn(app, alice_);
   app.Until("你好，alice");
-  EXPECT_EQ(Remembered().password, std::nullopt);
+  EXPECT_EQ(Remembered().password, "kept");
 
   // At the local place the token is enough, and a refused one leads back to the choice.
   Use<MainLogin>().Init();

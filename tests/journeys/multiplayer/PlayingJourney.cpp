@@ -253,7 +253,7 @@ TEST_F(Multiplayer, ALostServerIsFoundAgain) {
   StartServer();
   PlayUntil(alice, [] { return Sees("bobby"); });
   EXPECT_EQ(Me().GetPosition(), position);
-  EXPECT_EQ(Me().GetHeadOnLines().back().text, "alice");
+  EXPECT_EQ(Me().GetHeadOnLines().front().text, "alice");
 }
 
 TEST_F(Multiplayer, WithoutAControlServerThePersonIsTold) {

@@ -122,6 +122,22 @@ TEST_F(WorldJourney, GoingBackSkipsAReloadAndAnEventWaitsForItsWorld) {
   EXPECT_THAT(OpenWorld(), EndsWith(".zip"));
 }
 
+TEST_F(WorldJourney, AnEventWithAQuoteIsDroppedButItsWorldIsLoaded) {
+  StartAliceInUploadedWorld();
+  App& bob = StartSignedIn(bob_);
+  CreateWorld(bob, "tent");
+  bool heard = false;
+  bob.Activate();
+  const Subscription listening =
+      Use<host::CodeGlobals>().RegisterTextEvent("globalA", [&](const Value&) { heard = true; });
+  UntilEntered(bob, [&] {
+    bob.Command(fmt::format("/loadworld -inplace {} | /sendevent globalA {{a=\"b\"}}", house_));
+  });
+  EXPECT_THAT(OpenWorld(), EndsWith(".zip"));
+  bob.Advance(std::chrono::seconds(2));
+  EXPECT_FALSE(heard);
+}
+
 TEST_F(WorldJourney, AnOfflinePackageIsFetchedOnceAndOpensWithoutThePlatform) {
   StartAliceInUploadedWorld();
   App& bob = StartSignedIn(bob_);
@@ -168,8 +184,23 @@ TEST_F(WorldJourney, AForkNamesItsOriginAndCannotLeaveTheWorldsFolder) {
   });
   EXPECT_EQ(Use<host::WorldCommon>().GetWorldTag("name"), "我的 房子");
 
-  ASSERT_TRUE(vudod::CubeMapRender::Generate());
-  EXPECT_EQ(gui::Image::Load(Folder(bob, "我的 房子") / "CubeMap/face5.jpg")->Width(), 600);
+  bool generated = false;
+  ASSERT_TRUE(vudod::CubeMapRender::Generate(
+      [&](const Result<>& done) { generated = static_cast<bool>(done); }));
+  const auto faces = Folder(bob, "我的 房子") / "CubeMap";
+  bob.Advance(std::chrono::milliseconds(3400));
+  EXPECT_TRUE(std::filesystem::exists(faces / "face4.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(faces / "face5.jpg") || generated);
+  bob.Advance(std::chrono::milliseconds(100));
+  EXPECT_TRUE(generated);
+  EXPECT_EQ(gui::Image::Load(faces / "face5.jpg")->Width(), 600);
+
+  const auto square = faces / "square.jpg";
+  vudod::CubeMapRender::RenderCubeMapImage(square);
+  bob.Advance(std::chrono::milliseconds(150));
+  EXPECT_FALSE(std::filesystem::exists(square));
+  bob.Advance(std::chrono::milliseconds(50));
+  EXPECT_TRUE(std::filesystem::exists(square));
 }
 
 TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) {

@@ -133,12 +133,17 @@ TEST_F(WorldJourney, AWorldIsRenamedAndThenDeletedOnBothSidesButNotWhileEntered)
 
   alice.Click("remove_world");
   alice.Shot("worlds-delete");
+  WaitForNetwork();
+  const int listed = platform_.Count("GET", "/joinedWorlds");
   alice.Click("both");
   alice.Click("Yes");
   alice.Click("Yes");
   alice.Until("这里还没有世界");
   EXPECT_FALSE(std::filesystem::exists(Folder(alice, "house")));
   EXPECT_TRUE(platform_->Sql("SELECT 1 FROM projects").empty());
+  // Deleting both reloads the list once, after the online step.
+  WaitForNetwork();
+  EXPECT_EQ(platform_.Count("GET", "/joinedWorlds"), listed + 1);
 }
 
 TEST_F(WorldJourney, DeletingAWorldThatIsOnlyOnlineWritesNoFolder) {

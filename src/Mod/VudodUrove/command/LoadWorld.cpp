@@ -104,19 +104,22 @@ void GoBack() {
   RunCommand(fmt::format("/loadworld -s {} {}", isOwn ? "-personal" : "-force", last->wvProjectId));
 }
 
-/// "<id> | /sendevent name ...": only a global event is passed on, in that project's world.
+/// "<id> | /sendevent name ...": only a global event is passed on, in that project's world. An
+/// event whose arguments hold other characters than a table of plain words is dropped, but the
+/// project is still loaded.
 void SendEventInPlace(ProjectId projectId, std::string_view text, bool force) {
   const auto piped = Capture("|%s+(/%w+%s+.*)$", text);
-  const auto event =
-      piped ? Capture("^/sendevent%s+[%s{}=_',]*(%w+)[%w%s{}=_',]*$", *piped) : std::nullopt;
+  const auto arguments = piped ? Capture("^/sendevent%s+(.*)$", *piped) : std::nullopt;
+  const auto event = arguments ? Capture("(%w+)", *arguments) : std::nullopt;
   if (!event) return;
 
-  const bool isGlobal = event->starts_with("global");
+  const bool plain = Capture("^([%w%s{}=_',]*)$", *arguments).has_value();
+  const bool passedOn = plain && event->starts_with("global");
   if (projectId != 0 && projectId == GetEnteredProjectId()) {
-    if (isGlobal) RunCommand(*piped);
+    if (passedOn) RunCommand(*piped);
     return;
   }
-  if (isGlobal) Use<VudodUroveCommand>().PushAfterLoadWorldCommand(*piped);
+  if (passedOn) Use<VudodUroveCommand>().PushAfterLoadWorldCommand(*piped);
   RunCommand(fmt::format("/loadworld -s {}{}", force ? "-force " : "", projectId));
 }
 

@@ -61,7 +61,7 @@ error("broken")
   Exec("user = {name = 'late'} n = 2");
 
   EXPECT_EQ(Shown(), "2");
-  for (const char* line : {"bad.html:5: broken", "执行代码出错", "Exec Code Error: bad.html",
+  for (const char* line : {"bad.html:3: broken", "执行代码出错", "Exec Code Error: bad.html",
                            "invalid function listen, realKey = click, realVal = 1"}) {
     EXPECT_THAT(log_.Text(), HasSubstr(line));
   }

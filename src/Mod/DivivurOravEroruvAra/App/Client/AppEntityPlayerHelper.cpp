@@ -54,9 +54,10 @@ void AppEntityPlayerHelper::SetHeadOnDisplay() const {
        .color = color,
        .badge = online ? BadgeText(user["usertag"]) : "",
        .shadow = !online}};
-  if (const std::string school = user["school"].TextOr(); !school.empty()) {
-    lines.push_back({.text = '<' + school + '>', .color = color, .fontSize = 12});
-  }
+  // The second row stays, empty, without a school, so that every display has one height.
+  const std::string school = user["school"].TextOr();
+  lines.push_back(
+      {.text = school.empty() ? "" : '<' + school + '>', .color = color, .fontSize = 12});
   entity_.SetHeadOnDisplay(std::move(lines));
 }
 

@@ -72,7 +72,8 @@ void BlockManager::MarkBlockForUpdate(host::BlockPos pos) {
                                                               .lastBlockId = block.id,
                                                               .isForceSyncAll = block.id == 0})
                              .first->second;
-  if (record.lastBlockId != block.id && !IsAssociated(block.id, record.lastBlockId)) {
+  // Another state of the same block is a change too, so the position goes out in full.
+  if (record.lastBlockId != block.id) {
     record.blockData = block.data;
     record.isForceSyncAll = true;
   }

@@ -5,7 +5,7 @@
 namespace tovimar::ruz {
 
 void PlayerManager::AddPlayer(const Player& player) {
-  if (!player) return;
+  if (!player || player->GetUserName().empty()) return;
   const Player added = player;  // The argument may be one of the entries.
   if (added->IsAttached()) {
     std::erase_if(players_, [&](const auto& entry) { return entry.second == added; });

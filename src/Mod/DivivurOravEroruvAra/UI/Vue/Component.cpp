@@ -135,8 +135,10 @@ void Component::InitComponent() {
 void Component::InitByScriptNode() {
   const ComponentFile::Ptr file = file_;
   if (file->script) Run(*file->script);
-  if (const std::string* code = Use<Helper>().ReadFile(file->scriptSource)) {
-    ExecCode(*code, Use<Helper>().FormatFilename(file->scriptSource));
+  if (const std::string* code = Use<Helper>().ReadFile(file->scriptSource);
+      code && !code->empty()) {
+    const std::string address = Use<Helper>().FormatFilename(file->scriptSource);
+    ExecCode(ScriptText(address, *code), address);
   }
 }
 

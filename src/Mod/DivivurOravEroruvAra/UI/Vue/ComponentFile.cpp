@@ -61,8 +61,10 @@ void ReadStyles(const xml::Node& document, ComponentFile& file) {
   if (!scoped.empty()) file.scopedStyleSheet.emplace().LoadByString(scoped);
 }
 
-/// `text` is what the document was parsed from, if anything.
-ComponentFile::Ptr Split(Result<xml::Node> parsed, std::string name, std::string_view text = {}) {
+/// `text` is what the document was parsed from, if anything; `address` is empty for a template
+/// that comes from no file.
+ComponentFile::Ptr Split(Result<xml::Node> parsed, std::string name,
+                         std::string_view address = {}) {
   auto file = std::make_shared<ComponentFile>();
   file->name = std::move(name);
   if (!parsed) {
@@ -75,10 +77,7 @@ ComponentFile::Ptr Split(Result<xml::Node> parsed, std::string name, std::string
     file->templateNode = ShareNode(document, *node);
   }
   if (const xml::Node* node = xml::SelectFirst(*document, "//script")) {
-    const auto linesAbove = std::ranges::count(text.substr(0, text.find("<script")), '\n');
-    const std::string code =
-        std::string(static_cast<std::size_t>(linesAbove), '\n') + node->InnerText();
-    file->script = script::Chunk::Compile(code, file->name);
+    file->script = script::Chunk::Compile(ScriptText(address, node->InnerText()), file->name);
     file->scriptSource = node->attr["src"].TextOr();
   }
   ReadStyles(*document, *file);
@@ -92,6 +91,12 @@ struct ParsedFiles {
 
 }  // namespace
 
+std::string ScriptText(std::string_view address, std::string_view code) {
+  const std::size_t start = code.find_first_not_of(" \t\r\n");
+  return fmt::format("-- {}\n{}", address,
+                     start == std::string_view::npos ? "" : code.substr(start));
+}
+
 std::string PrepareComponentText(std::string text) {
   return ProtectScripts(RemoveComments(std::move(text)));
 }
@@ -104,13 +109,14 @@ ComponentFile::Ptr ComponentFile::Read(std::string_view address) {
   Ptr& file = Use<ParsedFiles>().files[source];
   if (!file) {
     const std::string text = PrepareComponentText(*source);
-    file = Split(xml::Parse(text), helper.FormatFilename(address), text);
+    const std::string name = helper.FormatFilename(address);
+    file = Split(xml::Parse(text), name, name);
   }
   return file;
 }
 
 ComponentFile::Ptr ComponentFile::FromTemplate(const Value& source) {
-  if (const auto* text = source.AsString()) return Split(xml::Parse(*text), "template", *text);
+  if (const auto* text = source.AsString()) return Split(xml::Parse(*text), "template");
   auto tree = xml::FromValue(script::Copy(source));
   if (!tree) return Split(Fail("it is neither a text nor a node"), "template");
   return Split(xml::Node{.children = {*std::move(tree)}}, "template");

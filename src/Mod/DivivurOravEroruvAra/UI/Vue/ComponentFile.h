@@ -31,6 +31,10 @@ struct ComponentFile {
   std::optional<StyleSheet> scopedStyleSheet;
 };
 
+/// A component's script as it runs: from its first non-blank character, under a comment line that
+/// names the file it comes from.
+std::string ScriptText(std::string_view address, std::string_view code);
+
 /// A component file's text as XML: without its comments, and with its scripts as CDATA.
 std::string PrepareComponentText(std::string text);
 

@@ -7,6 +7,8 @@
 #include "Mod/VudodUrove/service/LocalService.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/service/WevoraService/Project.h"
+#include "Mod/VudodUrove/store/Keys.h"
+#include "Mod/VudodUrove/store/Store.h"
 #include "engine/fs/Files.h"
 #include "host/core/Translation.h"
 #include "host/ui/MessageBox.h"
@@ -16,10 +18,17 @@
 namespace tovimar::vudod::DeleteWorld {
 namespace {
 
+/// A row names a world by folder name and the two flags. A signed-in user's shared world of
+/// another project is another world, even under the same name.
 bool IsBeingEdited(const WorldInstance& world) {
   const auto entered = GetEnteredWorld();
-  return entered &&
-         host::NormalWorldPath(entered->worldpath) == host::NormalWorldPath(world.worldpath);
+  if (!entered || !Use<Store>().GetOr(keys::kIsEnterWorld)) return false;
+  if (entered->foldername != world.foldername || entered->shared != world.shared ||
+      entered->is_zip != world.is_zip) {
+    return false;
+  }
+  return !(WevoraService::IsSignedIn() && world.shared &&
+           entered->wvProjectId != world.wvProjectId);
 }
 
 Result<> RemoveFromDisk(const WorldInstance& world) {
@@ -86,13 +95,7 @@ bool DeleteWorld(Callback<> afterDelete) {
   };
   page->On("delete_local", [=] { DeleteLocal(world, finish); });
   page->On("delete_remote", [=] { DeleteRemote(world, finish); });
-  page->On("delete_all", [=] {
-    DeleteLocal(world, [=] {
-      // The list must not go on showing the folder if the second step is declined.
-      afterDelete();
-      DeleteRemote(world, finish);
-    });
-  });
+  page->On("delete_all", [=] { DeleteLocal(world, [=] { DeleteRemote(world, finish); }); });
   return true;
 }
 

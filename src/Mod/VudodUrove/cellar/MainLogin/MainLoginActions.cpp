@@ -49,10 +49,14 @@ bool LoginOnScreen(const std::string& pageName, Done callback) {
   SetFieldError(*page, "password", passwordValid ? "" : L("*密码不合法"));
   if (!nameValid || !passwordValid) return false;
 
-  // Never absent, which would keep a password on a school's shared machine.
-  SigninChoices choices{.password = password,
-                        .rememberMe = page->IsChecked("remember_password_name")};
-  if (pageName == kLoginPageName) choices.autoLogin = page->IsChecked("auto_login_name");
+  // Only the standard screen asks what to remember; the others leave the remembered account as it
+  // was, and put no password on the answer.
+  SigninChoices choices;
+  if (pageName == kLoginPageName) {
+    choices = {.password = password,
+               .autoLogin = page->IsChecked("auto_login_name"),
+               .rememberMe = page->IsChecked("remember_password_name")};
+  }
   LoginWithPassword(name, password, choices, [pageName, callback](const Outcome& outcome) {
     if (const auto open = host::FindPage(pageName)) SetFieldError(*open, "account", outcome.text);
     callback(outcome);

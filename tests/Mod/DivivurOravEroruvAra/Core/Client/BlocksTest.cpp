@@ -1,5 +1,6 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockTypes.h"
+#include "host/core/Filters.h"
 #include "tests/Mod/DivivurOravEroruvAra/Core/Client/ClientTest.h"
 
 namespace tovimar::test {
@@ -43,6 +44,29 @@ TEST_F(ClientTest, AMechanismsStateTravelsOnlyWhenForced) {
   EXPECT_EQ(batch["action"], "ForceSyncBlock");
   EXPECT_EQ(batch["packets"].At(0)["blockData"], 2);
   EXPECT_EQ(batch["packets"].At(0)["blockFlag"], 3);
+}
+
+TEST_F(ClientTest, AnotherStateOfTheSameBlockIsSentAgain) {
+  static constexpr int kOpen = 3000;
+  static constexpr int kShut = 3001;
+  const Subscription types = Use<host::Filters>().AddFilter("block_types", [](Args arguments) {
+    auto& blocks =
+        xml::SelectFirst(arguments[0].AsObject<host::XmlDocument>()->root, "/blocks")->children;
+    blocks.push_back({.name = "block", .attr = {{"id", kOpen}, {"toggle_blockid", kShut}}});
+    blocks.push_back({.name = "block", .attr = {{"id", kShut}, {"toggle_blockid", kOpen}}});
+    return arguments[0];
+  });
+  ASSERT_TRUE(Use<host::BlockTypes>().Get(kOpen));
+  Join();
+  Blocks().SetBlock(kPos, {kOpen});
+  RunFrames(10);
+  Take(109);
+  Blocks().SetBlock(kPos, {kShut, 4});
+  RunFrames(10);
+  // The position goes out again in full; the id itself only travels for another block.
+  const Value sent = Take(109).at(0)["packets"].At(0);
+  EXPECT_EQ(sent["blockIndex"], host::GetSparseIndex(kPos));
+  EXPECT_EQ(sent["blockId"], kOpen);
 }
 
 TEST_F(ClientTest, WithoutBlockSynchronisationOnlyForcedBlocksAreTaken) {

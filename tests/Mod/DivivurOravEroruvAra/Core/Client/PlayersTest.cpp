@@ -5,6 +5,8 @@
 namespace tovimar::test {
 namespace {
 
+using testing::ElementsAre;
+using testing::Field;
 using testing::IsEmpty;
 using testing::SizeIs;
 
@@ -96,12 +98,23 @@ TEST_F(PlayersTest, TheDisplayShowsAPeersWordsButNoneOfItsMarkup) {
   EXPECT_EQ(lines[0].text, "一二三四五六七八...");
   EXPECT_EQ(lines[0].badge, "VIP");
   EXPECT_EQ(lines[1].text, "<A&B>");
+  Arrive("bobby", {{"nickname", "bob"}});
+  EXPECT_THAT(Other("bobby")->GetHeadOnLines(), ElementsAre(Field(&host::HeadOnLine::text, "bob"),
+                                                            Field(&host::HeadOnLine::text, "")));
 
   Send({{"id", 108}, {"entityId", 103}, {"username", "ann"}, {"state", "offline"}});
   lines = Other("ann")->GetHeadOnLines();
   EXPECT_TRUE(lines[0].shadow && lines[0].badge.empty());
   host::GameLogic::RunCommand("/ruz offlineuser hidden");
   EXPECT_FALSE(Other("ann")->IsVisible());
+}
+
+TEST_F(PlayersTest, AFrameWithoutANameAddsNobody) {
+  Join();
+  Send({{"id", 102}, {"entityId", 150}, {"x", 19200}, {"y", 20}, {"z", 19200}});
+  RunFrames(10);
+  EXPECT_FALSE(Players().GetPlayerByEntityId(150));
+  EXPECT_FALSE(Other(""));
 }
 
 TEST_F(PlayersTest, ANewNicknameShowsOncePublishedAndThenTravels) {

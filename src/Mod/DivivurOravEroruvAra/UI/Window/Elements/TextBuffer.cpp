@@ -26,8 +26,8 @@ void TextBuffer::Erase(std::size_t begin, std::size_t end) {
 
 void TextBuffer::Record(Command command) {
   if (command.text.empty()) return;
+  // An edit keeps what was undone: redo replays it where it was first made.
   undoCmds_.push_back(Apply(std::move(command)));
-  redoCmds_.clear();
 }
 
 void TextBuffer::Replay(std::vector<Command>& from, std::vector<Command>& to) {
@@ -37,14 +37,18 @@ void TextBuffer::Replay(std::vector<Command>& from, std::vector<Command>& to) {
 }
 
 TextBuffer::Command TextBuffer::Apply(Command command) {
+  command.position = std::min(command.position, length_);
   const std::size_t offset = utf8::Offset(text_, command.position);
-  const std::size_t count = utf8::Length(command.text);
   if (command.action == Command::Action::Insert) {
     text_.insert(offset, command.text);
-    if (command.position <= cursor_) cursor_ += count;
+    if (command.position <= cursor_) cursor_ += utf8::Length(command.text);
     command.action = Command::Action::Delete;
   } else {
-    text_.erase(offset, command.text.size());
+    // A replayed deletion takes as many characters as it first did, whichever stand there now.
+    const std::size_t count = std::min(utf8::Length(command.text), length_ - command.position);
+    const std::size_t end = utf8::Offset(text_, command.position + count);
+    command.text = text_.substr(offset, end - offset);
+    text_.erase(offset, end - offset);
     if (command.position < cursor_) cursor_ -= std::min(count, cursor_ - command.position);
     command.action = Command::Action::Insert;
   }

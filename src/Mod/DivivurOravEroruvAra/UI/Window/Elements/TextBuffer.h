@@ -37,7 +37,8 @@ class TextBuffer {
   void ClearSelection() { selection_.reset(); }
 
   // Each of these is one step of the history. The cursor keeps its place in the text, and ends up
-  // behind what is inserted where it stands.
+  // behind what is inserted where it stands. A new step keeps the steps undone before it, so that
+  // redo can still replay them at their places.
   void Insert(std::size_t position, std::string_view piece);
   void Erase(std::size_t begin, std::size_t end);
   void Undo() { Replay(undoCmds_, redoCmds_); }

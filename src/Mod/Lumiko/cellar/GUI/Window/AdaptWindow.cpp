@@ -1,0 +1,76 @@
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+
+#include "engine/core/Log.h"
+#include "host/ui/PageManager.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr double kBandLow = 1.3;
+constexpr double kBandHigh = 1.5;
+
+double Number(const Value& record, std::string_view first, std::string_view second) {
+  const Value& given = record[first].IsNil() ? record[second] : record[first];
+  return given.ToNumber().value_or(0);
+}
+
+}  // namespace
+
+ShowRecord ShowRecord::FromRecord(const Value& record) {
+  ShowRecord show{.url = record["url"].TextOr(),
+                  .alignment = record["alignment"].ToText(),
+                  .left = Number(record, "x", "left"),
+                  .top = Number(record, "y", "top"),
+                  .width = Number(record, "width", "width"),
+                  .height = Number(record, "height", "height"),
+                  .allowDrag = record["allowDrag"].IsTruthy(),
+                  .click_through = record["click_through"].IsTruthy(),
+                  .name = record["name"].TextOr()};
+  if (const auto zorder = record["zorder"].ToInteger()) show.zorder = static_cast<int>(*zorder);
+  return show;
+}
+
+gui::Size DesignScale(gui::Size parent) {
+  if (parent.width <= 0 || parent.height <= 0) return {1, 1};
+  const double widthScale = parent.width < kDesignSize.width ? parent.width / kDesignSize.width : 1;
+  double heightScale = 1;
+  if (parent.height < kDesignSize.height) {
+    const double aspect = parent.width / parent.height;
+    heightScale =
+        aspect > kBandLow && aspect < kBandHigh ? widthScale : parent.height / kDesignSize.height;
+  }
+  return {widthScale, heightScale};
+}
+
+AdaptWindow AdaptWindow::QuickWindow(const ShowRecord& record) {
+  const std::string alignment = record.alignment.value_or("_lt");
+  const auto anchor = gui::ParseAnchor(alignment);
+  if (!anchor) log::Warn("AdaptWindow", "{} has the unknown alignment {}", record.url, alignment);
+  log::Debug("AdaptWindow", "width:  {}  height:  {}", record.width, record.height);
+  return AdaptWindow(host::ShowPage({
+      .url = record.url,
+      .name = record.name,
+      .align = anchor.value_or(gui::Anchor::LeftTop),
+      .rect = {record.left, record.top, record.width, record.height},
+      .zOrder = record.zorder,
+      .allowDrag = record.allowDrag,
+      .clickThrough = record.click_through,
+      .ifOpen = host::IfOpen::OpenBeside,
+      .scaling = DesignScale,
+  }));
+}
+
+void AdaptWindow::CloseWindow() const {
+  if (const auto page = page_.lock()) page->CloseWindow();
+}
+
+void AdaptWindow::Refresh(Duration delay) const {
+  if (const auto page = page_.lock()) page->Refresh(delay);
+}
+
+bool AdaptWindow::IsVisible() const {
+  const auto page = page_.lock();
+  return page && page->IsOpen();
+}
+
+}  // namespace tovimar::lumiko

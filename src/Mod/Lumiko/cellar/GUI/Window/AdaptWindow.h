@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Value.h"
+#include "engine/gui/Geometry.h"
+#include "host/ui/Page.h"
+
+namespace tovimar::lumiko {
+
+/// Every education page is laid out on this canvas and shrunk to smaller screens.
+inline constexpr gui::Size kDesignSize{1920, 1080};
+
+/// How a page window is opened; lengths are design units.
+struct ShowRecord {
+  /// The template's resource path, with a query for the page's first values.
+  std::string url;
+  /// "_lt", "_lb", "_rt", "_ct" or "_fi" (then the rectangle holds margins); "_lt" when absent.
+  std::optional<std::string> alignment;
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+  int zorder = 1;
+  bool allowDrag = false;
+  bool click_through = false;
+  /// Only for finding the page from the console; opening a page again opens a second window.
+  std::string name;
+
+  /// From a script's record: `x` wins over `left` and `y` over `top`; other keys are ignored.
+  static ShowRecord FromRecord(const Value& record);
+};
+
+/// The factors by which a page is drawn under a parent of that size: each axis shrinks to fit, and
+/// neither grows. Near 4:3 and 7:5 (an aspect strictly between 1.3 and 1.5) both follow the width,
+/// so the page keeps its shape.
+gui::Size DesignScale(gui::Size parent);
+
+/// A page window, as its opener keeps it. The page manager owns the window itself: dropping this
+/// handle leaves it open, and after the window has closed, however that came, the handle is inert.
+class AdaptWindow {
+ public:
+  AdaptWindow() = default;
+  explicit AdaptWindow(const std::shared_ptr<host::Page>& page) : page_(page) {}
+
+  /// Opens the page at once, whatever else is open.
+  static AdaptWindow QuickWindow(const ShowRecord& record);
+
+  void CloseWindow() const;
+  /// Fills the page again from its controller after `delay`.
+  void Refresh(Duration delay = {}) const;
+  bool IsVisible() const;
+  /// Null once the window has closed.
+  std::shared_ptr<host::Page> GetPage() const { return page_.lock(); }
+
+ private:
+  std::weak_ptr<host::Page> page_;
+};
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,138 @@
+#include "Mod/Lumiko/main.h"
+
+#include <regex>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/config/Config.h"
+#include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/data/Digest.h"
+#include "engine/data/Url.h"
+#include "engine/fs/Files.h"
+#include "engine/net/HttpClient.h"
+#include "engine/runtime/Environment.h"
+#include "engine/runtime/Time.h"
+#include "host/core/Shell.h"
+#include "host/online/AssetManifest.h"
+#include "host/online/ClientVersion.h"
+#include "host/ui/Page.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "Lumiko";
+constexpr char kManifestFile[] = "assets_manifest_lumiko.txt";
+constexpr char kLauncherFile[] = "Launcher.exe";
+constexpr char kLauncherVersionFile[] = "launcher-version.txt";
+constexpr char kLauncherVersion[] = "1.0.1";
+/// The version whose launcher is replaced; any other content of the version file is kept.
+constexpr char kOldLauncherVersion[] = "1.0.0";
+constexpr char kUpdateInfoPath[] = "/static/app_update_info.html";
+
+/// The redistribution folder, with the slashes that file names are appended to.
+std::filesystem::path RedistFolder() {
+  return text::ReplaceAll(host::GetCurrentRedistFolder().string(), "\\", "/");
+}
+
+/// The first of three runs of digits that single other characters part, when there are three.
+std::optional<std::int64_t> MajorVersion(std::string_view version) {
+  static const std::regex kThreeRuns(R"((\d+)\D(\d+)\D(\d+))");
+  std::cmatch match;
+  const std::string text(version);
+  if (!std::regex_search(text.c_str(), match, kThreeRuns)) return std::nullopt;
+  return text::ParseInteger(match[1].str());
+}
+
+void InstallLauncher(const net::HttpResponse& answer) {
+  if (answer.status < 200 || answer.status >= 300) {
+    return log::Warn(kTag, "the launcher could not be fetched: {} {}", answer.status, answer.error);
+  }
+  const std::string expected = text::ToLower(config::LauncherSha256());
+  if (expected.empty()) return log::Warn(kTag, "no launcher digest is set, so none is installed");
+  if (digest::Sha256(answer.body) != expected) {
+    return log::Error(kTag, "the launcher that came does not have the expected digest");
+  }
+  const std::filesystem::path folder = RedistFolder();
+  if (auto written = fs::WriteFile(folder / kLauncherFile, answer.body); !written) {
+    return log::Error(kTag, "the launcher could not be written: {}", written.Message());
+  }
+  if (auto written = fs::WriteFile(folder / kLauncherVersionFile, kLauncherVersion); !written) {
+    log::Error(kTag, "the launcher's version could not be written: {}", written.Message());
+  }
+}
+
+}  // namespace
+
+void Lumiko::Init() {
+  LoadAssetManifest();
+  FetchBasicConfig();
+  AppStats::Init();
+  if (GetEnvironment().platform == "win32") FetchLauncher();
+}
+
+void Lumiko::OnInitDesktop() { log::Info(kTag, "Lumiko:OnInitDesktop"); }
+
+void Lumiko::OnWorldLoad() {
+  // The after-sign-in console, and the background page that it keeps.
+  const Value console = Use<Store>().Get(keys::kPageStartLearning);
+  if (const auto page = console.AsObject<host::Page>()) page->CloseWindow();
+}
+
+void Lumiko::LoadAssetManifest() {
+  auto& manifest = Use<host::AssetManifest>();
+  manifest.SetAssetServer(config::AssetServer());
+  const std::string address = url::WithQuery(
+      fmt::format("{}/{}", config::AssetServer(), kManifestFile), {{"version", UnixTime()}});
+  const net::HttpResponse answer = net::FetchAndWait({.url = address, .timeout = 15s});
+  const std::filesystem::path file = RedistFolder() / kManifestFile;
+  // An error page must not take the place of a list that worked.
+  if (answer.status >= 200 && answer.status < 300) {
+    if (auto written = fs::WriteFile(file, answer.body); !written) {
+      log::Error(kTag, "the asset manifest could not be written: {}", written.Message());
+    }
+  } else {
+    log::Warn(kTag, "the asset manifest could not be fetched ({}); the old one stays",
+              answer.status);
+  }
+  if (!fs::Exists(file)) return;
+  if (auto loaded = manifest.LoadManifest(file); !loaded) {
+    log::Error(kTag, "the asset manifest could not be read: {}", loaded.Message());
+  }
+}
+
+void Lumiko::FetchBasicConfig() {
+  const api::Response response = api::SendAndWait({.url = "/config/basic"});
+  if (response.status != 200) return;
+  if (const Record* table = response.data["data"].AsRecord()) Use<BasicConfig>().table = *table;
+  CheckAppVersion();
+}
+
+void Lumiko::CheckAppVersion() {
+  if (GetEnvironment().platform != "android") return;
+  const auto major = MajorVersion(host::ClientVersion());
+  if (!major || *major >= 1) return;
+  const std::string market = config::AppMarket();
+  const Value& markets = Value(Use<BasicConfig>().table)["app_update_status"];
+  for (const Value& listed : markets.Items()) {
+    if (listed.ToText() != market) continue;
+    Use<host::Shell>().OpenUrl(config::UpdateInfoHost(config::DefaultEnv()) + kUpdateInfoPath);
+    return;
+  }
+}
+
+void Lumiko::FetchLauncher() {
+  const std::filesystem::path versionFile = RedistFolder() / kLauncherVersionFile;
+  if (fs::Exists(versionFile)) {
+    const auto version = fs::ReadFile(versionFile);
+    const std::string firstLine = text::Split(version.ValueOr(""), "\r\n").front();
+    if (firstLine != kOldLauncherVersion) return;
+  }
+  net::Fetch({.url = fmt::format("{}/worlds/app/launcher/{}/{}", config::LauncherHost(),
+                                 kLauncherVersion, kLauncherFile)},
+             InstallLauncher);
+}
+
+}  // namespace tovimar::lumiko

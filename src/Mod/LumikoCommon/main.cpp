@@ -1,0 +1,1 @@
+#include "Mod/LumikoCommon/main.h"

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Result.h"
+#include "engine/runtime/Runtime.h"
+#include "local/Types.h"
+
+namespace tovimar::local::lumiko {
+
+struct ServiceOptions {
+  /// Holds "lumiko.db", "assets/" (whose files the asset manifest lists) and
+  /// "launcher/<version>/Launcher.exe".
+  std::filesystem::path dataFolder;
+  /// On 127.0.0.1; 0 takes a free one.
+  std::uint16_t port = 0;
+  /// Called on the service's thread for each text message that it would send.
+  std::function<void(const OutboxMessage&)> onOutbox;
+  /// Keeps every request in memory for Service::Requests.
+  bool recordRequests = false;
+};
+
+/// The partner's education service on this machine: the API under "/api/game", the asset server
+/// under "/assets" and the launcher download, on one loopback port, with a runtime and a thread of
+/// its own. Its methods may be called from any other thread and wait for the service's.
+class Service {
+ public:
+  static Result<std::unique_ptr<Service>> Start(ServiceOptions options);
+
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+  ~Service();
+
+  std::uint16_t Port() const { return port_; }
+  /// "http://127.0.0.1:port" followed by `path`.
+  std::string Url(std::string_view path = {}) const;
+
+  /// Runs one statement on the service's database (Schema.cpp) and gives its rows.
+  List Sql(std::string_view statement, Args parameters = {});
+  std::vector<OutboxMessage> Outbox();
+
+  void AddFault(Fault fault);
+  void ClearFaults();
+  void ReleaseHeld();
+  /// In the order of their arrival.
+  std::vector<RecordedRequest> Requests(const RequestFilter& filter = {});
+  void ClearRequests();
+
+ private:
+  explicit Service(Environment environment);
+
+  template <typename F>
+  auto OnThread(F work);
+
+  Runtime runtime_;
+  std::thread thread_;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace tovimar::local::lumiko

@@ -1,0 +1,72 @@
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/fs/Paths.h"
+#include "local/lumiko/Service.h"
+#include "local/state/Store.h"
+
+namespace tovimar::local::lumiko {
+namespace {
+
+constexpr std::uint16_t kDefaultPort = 8290;
+
+fs::Path DefaultDataFolder() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+    return fs::Path(data) / "lumiko-local";
+  }
+  const char* home = std::getenv("HOME");
+  return fs::Path(home ? home : ".") / ".local/share/lumiko-local";
+}
+
+void Say(const std::string& line) {
+  fmt::print("{}\n", line);
+  std::fflush(stdout);
+}
+
+void PrintMessage(const OutboxMessage& message) {
+  Say(fmt::format("[SMS to {}] {}", message.to, message.text));
+}
+
+void Serve(ServiceOptions options) {
+  // Blocked before any thread starts, so that only sigwait receives them.
+  sigset_t endings;
+  sigemptyset(&endings);
+  for (const int ending : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, ending);
+  pthread_sigmask(SIG_BLOCK, &endings, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const std::string folder = options.dataFolder.string();
+  const std::unique_ptr<Service> service = OrThrow(Service::Start(std::move(options)));
+  Say(fmt::format("lumiko-local serves {} from {}", service->Url(), folder));
+  int ending = 0;
+  sigwait(&endings, &ending);
+}
+
+int Main(int argc, char** argv) {
+  ServiceOptions options{
+      .dataFolder = DefaultDataFolder(), .port = kDefaultPort, .onOutbox = PrintMessage};
+  CLI::App arguments("The education service on this machine. It prints the SMS codes it sends.");
+  arguments.add_option("--data", options.dataFolder, "Where it keeps its state")
+      ->capture_default_str();
+  arguments.add_option("--port", options.port, "On 127.0.0.1; 0 takes a free one")
+      ->capture_default_str();
+  CLI11_PARSE(arguments, argc, argv);
+
+  Serve(std::move(options));
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+}  // namespace tovimar::local::lumiko
+
+int main(int argc, char** argv) {
+  try {
+    return tovimar::local::lumiko::Main(argc, argv);
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "lumiko-local: {}\n", error.what());
+    return EXIT_FAILURE;
+  }
+}

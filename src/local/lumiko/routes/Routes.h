@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+
+#include "local/http/Router.h"
+
+/// Each function adds the routes of the file of its name. The API lies under kApi.
+namespace tovimar::local::lumiko::routes {
+
+inline constexpr std::string_view kApi = "/api/game";
+
+void AddConfig(Router& router);
+void AddStatistics(Router& router);
+void AddDownloads(Router& router);
+
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads};
+
+}  // namespace tovimar::local::lumiko::routes

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "local/lumiko/Service.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/net/RawSocket.h"
+
+namespace tovimar::test {
+
+/// An education service for one test, on a port and a folder of its own, which records requests.
+/// Faults, the record and SQL are local::lumiko::Service's, reached through `->`:
+///
+///   environment_.settings["lumiko_url"] = lumiko.Url();
+///   lumiko->AddFault({.on = {"GET", "/config/basic"}, .status = 500});
+class LumikoLocal {
+ public:
+  LumikoLocal();
+
+  local::lumiko::Service* operator->() { return service_.get(); }
+  std::string Url(std::string_view path = {}) const { return service_->Url(path); }
+  const std::filesystem::path& Folder() const { return folder_.Path(); }
+  /// The settings that point a client at it.
+  Environment::Table Settings() const;
+
+  /// Starts again from what is on disk, on the same port.
+  void Restart();
+  /// Drops every connection until `->ClearFaults()`.
+  void GoDown();
+
+  /// "GET /api/game/config/basic", for each recorded request, without the query.
+  std::vector<std::string> RequestLines();
+
+ private:
+  TempFolder folder_;
+  ReservedPort port_;
+  std::unique_ptr<local::lumiko::Service> service_;
+};
+
+}  // namespace tovimar::test
