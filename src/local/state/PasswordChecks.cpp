@@ -47,9 +47,9 @@ void PasswordChecks::Verify(std::uint64_t id) {
   Mailbox& worker = workers_[nextWorker_++ % workers_.size()];
   const bool posted = worker.Post([origin = State::Current().GetMailbox(), id,
                                    password = attempt.password, hashes = attempt.hashes] {
-    std::vector<bool> verdicts;
-    for (const std::string& hash : hashes) {
-      verdicts.push_back(secure::VerifyPassword(password, hash));
+    std::vector<bool> verdicts(hashes.size());
+    for (std::size_t index = 0; index < hashes.size(); ++index) {
+      verdicts[index] = secure::VerifyPassword(password, hashes[index]);
     }
     origin.Post([id, verdicts = std::move(verdicts)] {
       if (auto* checks = FindModule<PasswordChecks>()) checks->OnVerified(id, verdicts);
