@@ -11,6 +11,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/Script.h"
+#include "engine/script/Table.h"
 #include "local/Server.h"
 
 namespace tovimar {
