@@ -55,7 +55,7 @@ void Alarm::Stop() {
 }
 
 void Alarm::Ring() {
-  // The interpreter itself calls this from signal handlers: it only sets the hook's count.
+  // Safe from another thread, as from a signal handler: it only sets the hook and its count.
   if (!state) return;
   rung = true;
   lua_sethook(state, lua_gethook(state), LUA_MASKCOUNT, 1);
