@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
@@ -67,6 +68,7 @@ void InstallLauncher(const net::HttpResponse& answer) {
 }  // namespace
 
 void Lumiko::Init() {
+  atlas::RegisterScriptModules(lifetime_);
   LoadAssetManifest();
   FetchBasicConfig();
   AppStats::Init();

@@ -4,6 +4,7 @@
 
 #include "engine/fs/Paths.h"
 #include "engine/gui/Painter.h"
+#include "engine/gui/Textures.h"
 #include "engine/gui/Theme.h"
 #include "engine/net/HttpClient.h"
 
@@ -21,6 +22,13 @@ void PaintPlaceholder(gui::Painter& painter, const gui::Rect& box) {
       {middle.x + unit, middle.y - 0.2 * unit}, {middle.x + 2 * unit, middle.y + unit}};
   painter.SetPen(gui::theme::kOutline);
   painter.FillTriangles(hills);
+}
+
+/// A rectangle of a texture, "path#left top width height" with or without margins, is drawn as
+/// backgrounds are: stretched, or in nine slices.
+bool IsSprite(std::string_view source) {
+  const auto named = gui::ImageString::Parse(source);
+  return named.source || named.margins;
 }
 
 }  // namespace
@@ -42,6 +50,7 @@ void Picture::Load() {
   image_.reset();
   Invalidate();
 
+  if (IsSprite(source)) return;
   if (!source.starts_with("http://") && !source.starts_with("https://")) {
     // What follows "?" only tells one version of a file from the next.
     if (!source.empty()) Show(gui::Image::Load(fs::Resolve(source.substr(0, source.rfind('?')))));
@@ -61,6 +70,11 @@ void Picture::Show(Result<gui::Image> image) {
 
 void Picture::RenderContent(gui::Painter& painter) {
   const gui::Rect box = GetContentGeometry();
+  if (IsSprite(source_)) {
+    // The pen tints a texture; a picture shows its own colours.
+    painter.SetPen(gui::kWhite);
+    return painter.DrawTexture(box, source_);
+  }
   if (!image_) return PaintPlaceholder(painter, box);
 
   // It covers the element, and what sticks out is cut off.

@@ -9,8 +9,9 @@
 
 namespace tovimar::app {
 
-/// `<picture src>`: a PNG or JPEG from a file or an http(s) address, fitted into the element. No
-/// token goes with the request. Until it has come, or if it never does, a plain shape stands in.
+/// `<picture src>`: a PNG or JPEG from a file or an http(s) address, fitted into the element, or a
+/// sprite of a texture as an image string names it. No token goes with the request. Until it has
+/// come, or if it never does, a plain shape stands in.
 class Picture : public ruz::ui::Element {
  public:
   Picture() : Element("Picture") {}

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include <fmt/chrono.h>
 #include <spdlog/logger.h>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -32,14 +33,26 @@ spdlog::level::level_enum ToSpdlog(Level level) {
 
 spdlog::logger MakeLogger(spdlog::sink_ptr sink, Level level) {
   spdlog::logger logger("", std::move(sink));
-  logger.set_pattern("%Y-%m-%d %H:%M:%S.%e %l %v");
+  // Lines are formatted here, since a raw line goes through the same sink without a prefix.
+  logger.set_pattern("%v");
   logger.set_level(ToSpdlog(level));
   logger.flush_on(spdlog::level::debug);
   return logger;
 }
 
+std::string_view LevelName(Level level) {
+  constexpr std::string_view kNames[] = {"debug", "info", "warning", "error", "off"};
+  return kNames[static_cast<int>(level)];
+}
+
 void Print(spdlog::logger& logger, const Line& line) {
-  logger.log(ToSpdlog(line.level), "[{}] {}", line.tag, line.text);
+  if (line.raw) return logger.log(ToSpdlog(line.level), "{}", line.text);
+  const auto now = std::chrono::system_clock::now();
+  const auto milliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  logger.log(ToSpdlog(line.level), "{:%Y-%m-%d %H:%M:%S}.{:03} {} [{}] {}",
+             fmt::localtime(std::chrono::system_clock::to_time_t(now)), milliseconds,
+             LevelName(line.level), line.tag, line.text);
 }
 
 struct Outputs {
@@ -56,13 +69,20 @@ Outputs& GetOutputs() {
 
 }  // namespace
 
-void Write(Level level, std::string_view tag, std::string_view text) {
+namespace {
+
+void Emit(const Line& line) {
   Outputs& outputs = GetOutputs();
-  const Line line{level, tag, text};
   const std::scoped_lock lock(outputs.mutex);
   Print(outputs.console, line);
   outputs.sinks.Emit(line);
 }
+
+}  // namespace
+
+void Write(Level level, std::string_view tag, std::string_view text) { Emit({level, tag, text}); }
+
+void Raw(std::string_view text) { Emit({.level = Level::Info, .text = text, .raw = true}); }
 
 void WriteFormatted(Level level, std::string_view tag, fmt::string_view format,
                     fmt::format_args arguments) {

@@ -18,9 +18,13 @@ struct Line {
   Level level;
   std::string_view tag;
   std::string_view text;
+  /// Written as it stands, without time, level or tag.
+  bool raw = false;
 };
 
 void Write(Level level, std::string_view tag, std::string_view text);
+/// A line of text exactly as given, at level Info.
+void Raw(std::string_view text);
 
 /// The least level written to standard error; Warn at first.
 void SetConsoleLevel(Level level);

@@ -52,6 +52,19 @@ ImageString ImageString::Parse(std::string_view text) {
   return parsed;
 }
 
+std::string ImageString::ToString() const {
+  std::string text = path;
+  if (source) {
+    fmt::format_to(std::back_inserter(text), "#{} {} {} {}", source->x, source->y, source->width,
+                   source->height);
+  }
+  if (margins) {
+    fmt::format_to(std::back_inserter(text), ":{} {} {} {}", margins->left, margins->top,
+                   margins->right, margins->bottom);
+  }
+  return text;
+}
+
 std::shared_ptr<const Image> Textures::Find(std::string_view path) {
   auto found = images_.find(path);
   if (found == images_.end()) found = images_.emplace(path, Read(path)).first;

@@ -30,6 +30,8 @@ struct ImageString {
   std::optional<Margins> margins;
 
   static ImageString Parse(std::string_view text);
+  /// The text that Parse reads back, with "#" and whole numbers where they are whole.
+  std::string ToString() const;
 };
 
 /// The pictures that the current state draws, by path: `Use<Textures>()`.

@@ -157,6 +157,14 @@ TEST(ImageStringTest, SplitsPathRectangleAndMargins) {
   EXPECT_EQ(ImageString::Parse("http://host:80/b.png#top").path, "http://host:80/b.png#top");
 }
 
+TEST(ImageStringTest, WritesWhatItReads) {
+  for (const char* text : {"a/b.png", "a/b.png#348 90 155 85", "a/b.png#1 2 3 4:13 13 13 13",
+                           "a/b.png:1 0 1 0", "a/b.png#0.5 2 3 4"}) {
+    EXPECT_EQ(ImageString::Parse(text).ToString(), text);
+  }
+  EXPECT_EQ(ImageString::Parse("a/b.png;1 2 3 4").ToString(), "a/b.png#1 2 3 4");
+}
+
 TEST_F(DrawingTest, TexturesAreCutSlicedAndTinted) {
   Image atlas(10, 6, kBlack);
   Painter sprite(atlas);

@@ -10,6 +10,10 @@
 namespace tovimar::ruz::tutorial {
 namespace {
 
+bool IsSave(const gui::KeyEvent& event) {
+  return event.key == gui::Key::S && event.modifiers.control;
+}
+
 using gui::MouseButton;
 using Type = gui::MouseEvent::Type;
 
@@ -63,12 +67,14 @@ void TutorialContext::KeyPressEvent(gui::KeyEvent& event) {
   // An event that is not accepted would go on to the host's own key bindings.
   if (sandbox_.OnKeyPressEvent(event)) return event.Accept();
   if (!HandleOwnKey(event)) return EditContext::KeyPressEvent(event);
-  Use<host::CodeGlobals>().BroadcastKeyPressedEvent(gui::KeyName(event.key));
-  event.Accept();
+  // Only a code block that takes the key keeps it from the host's bindings, except the save,
+  // which has been done already.
+  const bool taken = Use<host::CodeGlobals>().BroadcastKeyPressedEvent(gui::KeyName(event.key));
+  if (taken || IsSave(event)) event.Accept();
 }
 
 bool TutorialContext::HandleOwnKey(const gui::KeyEvent& event) const {
-  if (event.key == gui::Key::S && event.modifiers.control) {
+  if (IsSave(event)) {
     host::GameLogic::RunCommand("/save");
     return true;
   }

@@ -48,7 +48,7 @@ Extent<Vec2> ReadExtent(const Value& options) {
 }
 
 NodePtr NotAPath(std::string_view function) {
-  log::Warn("CSG", "obj isn't a path,cannot be {}.", function);
+  log::Raw(fmt::format("obj isn't a path,cannot be {}.", function));
   return Node::Create();
 }
 
@@ -57,7 +57,7 @@ NodePtr ExtrudeShape(const Value& given, const std::string& function, const std:
   NodePtr node = given.AsObject<Node>();
   if (!node || !node->HasTag(kShapeTag)) return nullptr;
   if (!node->GetDrawable()) {
-    log::Warn("CSG", "obj isn't a shape,cannot be {}.", function);
+    log::Raw(fmt::format("obj isn't a shape,cannot be {}.", function));
     return node;
   }
   const auto* shape = dynamic_cast<const CAGModel*>(node->GetDrawable().get());
@@ -121,7 +121,7 @@ NodePtr ReadInnerToCAG(Args arguments) {
   const CSGPath2D* path = AsPath(arguments[0]);
   if (!path) return NotAPath("innerToCAG");
   if (path->IsClosed()) return ShapeNode(path->InnerToCAG(), "innerToCAG");
-  log::Warn("CSG", "the path which innerToCAG should be CLOSED.");
+  log::Raw("the path which innerToCAG should be CLOSED.");
   return Node::Create();
 }
 

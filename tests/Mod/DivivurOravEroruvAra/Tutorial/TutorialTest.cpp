@@ -71,9 +71,11 @@ class TutorialTest : public HostTest {
   }
   static constexpr std::string_view kCampStart = "day = 25, hour = 10, min = 59, sec = 50";
 
-  static void Press(gui::Key key) {
+  /// Whether the context kept it from the host's bindings.
+  static bool Press(gui::Key key) {
     gui::KeyEvent event{.key = key};
     Use<host::SceneContextManager>().GetCurrentContext()->KeyPressEvent(event);
+    return event.accepted;
   }
   static host::Entity& Me() { return *Use<host::EntityManager>().GetPlayer(); }
 
@@ -99,10 +101,10 @@ TEST_F(TutorialTest, KeysObeyTheScriptUntilTheWorldIsLeft) {
   Press(gui::Key::F);
   EXPECT_FALSE(Me().IsFlying());
   Run("T:SetCanFly(true)");
-  Press(gui::Key::F);
+  EXPECT_FALSE(Press(gui::Key::F));
   EXPECT_TRUE(Me().IsFlying());
   Run("T:RegisterKeyPressedEvent(function(event) tip(event.keyname) return true end)");
-  Press(gui::Key::F);
+  EXPECT_TRUE(Press(gui::Key::F));
   EXPECT_TRUE(Me().IsFlying());
   EXPECT_FALSE(Use<host::PlayerController>().canJumpInAir);
 
