@@ -67,7 +67,10 @@ Result<> MoveIn(const fs::Path& stage, const std::vector<std::string>& names,
   for (const std::string& name : names) {
     const fs::Path file = stage / kFilesFolder / name;
     if (!fs::IsFile(file)) continue;
-    if (auto moved = fs::Move(file, world / name); !moved) return moved;
+    // Named as the world's file, since the stage means nothing to the person.
+    if (auto moved = fs::Move(file, world / name); !moved) {
+      return Error{text::ReplaceAll(moved.Message(), file.string(), name)};
+    }
   }
   return {};
 }
