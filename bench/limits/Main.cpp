@@ -36,6 +36,16 @@ void MeasureRunawayScript() {
   bench::AtMost("a loop of sorts stopped, with a time of 1 s", milliseconds, 1100, "ms");
 }
 
+void MeasureCoroutineHoard() {
+  script::Interpreter& interpreter = Use<script::Interpreter>();
+  interpreter.SetLimits({.time = 60s});
+  const auto ran = script::Run("local t = {} for i = 1, 1e8 do t[i] = coroutine.create(print) end",
+                               "hoard", script::NewGlobals());
+  Require(!ran && ran.Message().find("not enough memory") != std::string::npos);
+  bench::AtMost("resident once coroutines fill the 256 MiB budget",
+                static_cast<double>(bench::ResidentBytes() >> 20), 300, "MiB");
+}
+
 void MeasureSignInCrowd() {
   constexpr int kWrongSignIns = 200;
   const auto folder =
@@ -68,6 +78,7 @@ void Run() {
   Runtime runtime(Environment{});
   const State::Scope scope(runtime.Main());
   MeasureRunawayScript();
+  MeasureCoroutineHoard();
   MeasureSignInCrowd();
 }
 
