@@ -5,7 +5,7 @@
 
 namespace tovimar::host {
 
-void CombatObjectManager::SyncEssentialCombatResourceMini(std::function<void()> loaded) {
+void ObjectManager::SyncEssentialCombatResourceMini(std::function<void()> loaded) {
   std::erase_if(loading_, [](const Timer& timer) { return !timer.IsActive(); });
   loading_.push_back(Timer::After(kLoadTime, [this, loaded = std::move(loaded)] {
     loaded_ = true;

@@ -30,7 +30,7 @@ struct Combat {
 };
 
 /// Carries combat messages and keeps the player's hit points and screens.
-struct CombatMsgHandler {
+struct MsgHandler {
   static constexpr std::int64_t kMaxHP = 1200;
 
   std::shared_ptr<GslClient> gslClient;
@@ -45,7 +45,7 @@ struct CombatMsgHandler {
 };
 
 /// Makes and removes the arena and mob objects, and loads their resources.
-class CombatObjectManager {
+class ObjectManager {
  public:
   static constexpr Duration kLoadTime = 500ms;
 
@@ -79,7 +79,7 @@ struct CombatServer {
 };
 
 /// The world's NPCs.
-struct NPCs {
+struct NPC {
   int closings = 0;
   void OnWorldClosing() { ++closings; }
 };
@@ -90,15 +90,19 @@ struct CombatEffects {
   bool spellPlayer = false;
 };
 
-/// The player's item bags and the combat deck.
-struct CombatItems {
+/// The player's item bags.
+struct ItemManager {
   /// Bag number to the item ids in it.
   std::map<int, std::vector<std::int64_t>> bags;
-  /// The combat deck: card item ids, 0 for an empty slot.
-  std::vector<std::int64_t> combat_bags;
 
   /// Whether the global store of item kinds is at hand; here it always is.
   bool SyncGlobalStore() const { return true; }
+};
+
+/// The player's cards.
+struct MyCardsManager {
+  /// The combat deck: card item ids, 0 for an empty slot.
+  std::vector<std::int64_t> combat_bags;
 };
 
 /// The host's world manager: the record of the current world, which combat may change in place.

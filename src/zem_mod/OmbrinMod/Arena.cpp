@@ -41,9 +41,9 @@ std::string Arena::GetConfigXMLText() const {
   return text + "</arena>\n\n";
 }
 
-void Arena::GenerateMobTemplateFiles(bool overwrite) const {
+void Arena::GenerateMobTemplateFiles(bool bOverwrite) const {
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-    if (const Mob* mob = SlotMob(slot)) mob->GenerateTemplateFile(overwrite);
+    if (const Mob* mob = SlotMob(slot)) mob->GenerateTemplateFile(bOverwrite);
   }
 }
 

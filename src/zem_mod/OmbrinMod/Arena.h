@@ -27,7 +27,7 @@ struct Arena {
   /// The arena's element in the arenas file, with its four mob lines and an empty line after it.
   std::string GetConfigXMLText() const;
   /// Writes the template file of each named mob in slots 1 to 4.
-  void GenerateMobTemplateFiles(bool overwrite) const;
+  void GenerateMobTemplateFiles(bool bOverwrite) const;
   /// The full paths of those files, in slot order.
   std::vector<fs::Path> GetEditableFiles() const;
 

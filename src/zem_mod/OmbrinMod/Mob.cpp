@@ -40,9 +40,9 @@ Mob Mob::Init(std::string name, std::string assetFile) {
   return mob;
 }
 
-void Mob::GenerateTemplateFile(bool overwrite) const {
+void Mob::GenerateTemplateFile(bool bOverwrite) const {
   if (configFilenameFullpath.empty()) return;
-  if (!overwrite && fs::Exists(configFilenameFullpath)) return;
+  if (!bOverwrite && fs::Exists(configFilenameFullpath)) return;
   const auto pattern = fs::ReadResource(kMobTemplate);
   if (!pattern) return log::Warn("OmbrinMod", "{}", pattern.Message());
   const auto written =

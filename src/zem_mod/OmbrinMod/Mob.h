@@ -32,9 +32,9 @@ struct Mob {
 
   const std::string& GetConfigFileName() const { return configFilename; }
   const fs::Path& GetConfigFileNameFullpath() const { return configFilenameFullpath; }
-  /// Writes the template file when `overwrite` is set or the file does not exist. A missing
+  /// Writes the template file when `bOverwrite` is set or the file does not exist. A missing
   /// template writes nothing.
-  void GenerateTemplateFile(bool overwrite) const;
+  void GenerateTemplateFile(bool bOverwrite) const;
 };
 
 }  // namespace tovimar::ombrin

@@ -72,7 +72,7 @@ void OmbrinMod::Join() {
   nid = kLocalUser;
   StartServer();
   if (!client_) client_ = std::make_shared<host::GslClient>();
-  Use<host::CombatMsgHandler>().gslClient = client_;
+  Use<host::MsgHandler>().gslClient = client_;
   CheckLoadModels();
   retries_ = 0;
   loginRetry_ = Timer::After(1s, lifetime_.Bind([this] { AttemptLogin(); }));
@@ -89,9 +89,9 @@ bool OmbrinMod::TryLogin() {
   PrepareConfigFiles();
   InstallFakeOmbrinAPI();
   auto& combat = Use<host::Combat>();
-  if (Use<host::CombatItems>().SyncGlobalStore()) combat.Init_OnGlobalStoreLoaded();
+  if (Use<host::ItemManager>().SyncGlobalStore()) combat.Init_OnGlobalStoreLoaded();
   combat.Init();
-  auto& handler = Use<host::CombatMsgHandler>();
+  auto& handler = Use<host::MsgHandler>();
   handler.SetCurrentHP(handler.GetMaxHP());
   Use<host::BasicArena>().allowWithoutPetCombat = true;
 
@@ -141,8 +141,8 @@ void OmbrinMod::Logout() {
     client_->EnableReceive(false);
   }
   Use<host::BasicArena>().EnableGlobalTimer(false);
-  Use<host::CombatObjectManager>().DestroyAllArenaAndMobs();
-  auto& handler = Use<host::CombatMsgHandler>();
+  Use<host::ObjectManager>().DestroyAllArenaAndMobs();
+  auto& handler = Use<host::MsgHandler>();
   handler.ResetUI();
   handler.gslClient.reset();
   handler.Init();
@@ -158,14 +158,14 @@ void OmbrinMod::OnWorldUnload() {
   Arenas.clear();
   curArena.reset();
   Logout();
-  Use<host::NPCs>().OnWorldClosing();
+  Use<host::NPC>().OnWorldClosing();
   Use<host::Combat>().localuser.reset();
   if (oldNid) Use<host::User>().nid = *std::exchange(oldNid, std::nullopt);
 }
 
 void OmbrinMod::CheckLoadModels() {
   if (resourceLoaded) return;
-  Use<host::CombatObjectManager>().SyncEssentialCombatResourceMini(
+  Use<host::ObjectManager>().SyncEssentialCombatResourceMini(
       lifetime_.Bind([this] { resourceLoaded = true; }));
 }
 
@@ -181,13 +181,12 @@ void OmbrinMod::InstallFakeOmbrinAPI() {
 
 void OmbrinMod::setMyCards(std::optional<std::vector<std::int64_t>> cards) {
   myCards = cards.value_or(std::vector<std::int64_t>{});
-  Use<host::CombatItems>().combat_bags = *myCards;
+  Use<host::MyCardsManager>().combat_bags = *myCards;
 }
 
 void OmbrinMod::PrepareFakeUserItems() {
-  auto& items = Use<host::CombatItems>();
-  items.bags.try_emplace(0);
-  items.combat_bags = myCards.value_or(kDefaultDeck);
+  Use<host::ItemManager>().bags.try_emplace(0);
+  Use<host::MyCardsManager>().combat_bags = myCards.value_or(kDefaultDeck);
   Record& record = Use<host::Combat>().LocalUser();
   if (record["combatlel"].IsNil()) record.Set("combatlel", kCombatLevel);
 }
@@ -265,10 +264,10 @@ void OmbrinMod::WriteArenasFile(const fs::Path& file) {
   for (const auto& [name, arena] : Arenas) arena->GenerateMobTemplateFiles(false);
 }
 
-void OmbrinMod::SetCurrentHP(std::int64_t hp) { Use<host::CombatMsgHandler>().SetCurrentHP(hp); }
+void OmbrinMod::SetCurrentHP(std::int64_t hp) { Use<host::MsgHandler>().SetCurrentHP(hp); }
 
 std::int64_t OmbrinMod::GetCurrentHP() const {
-  return Use<host::CombatMsgHandler>().GetCurrentHP();
+  return Use<host::MsgHandler>().GetCurrentHP();
 }
 
 void OmbrinMod::SetUserValue(const std::string& name, Value value) {

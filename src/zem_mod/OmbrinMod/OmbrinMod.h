@@ -73,7 +73,7 @@ class OmbrinMod {
   void removeArena(const std::string& name);
   void removeAllArenas();
   /// Clears the mark only for false.
-  void SetArenaModified(bool dirty = true) { arenaModified_ = dirty; }
+  void SetArenaModified(bool bDirty = true) { arenaModified_ = bDirty; }
   bool IsArenaModified() const { return arenaModified_; }
   /// The mob template files of all arenas, each once, from the world's folder where possible.
   std::vector<std::string> GetEditableFiles() const;

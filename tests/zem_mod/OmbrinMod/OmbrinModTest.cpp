@@ -158,8 +158,8 @@ TEST_F(OmbrinModTest, JoinLogsInOnceTheServerIsReadyAndTheWorldUnloadUndoesIt) {
   EXPECT_EQ(world["enter_combat_range_sq"], 25);
   EXPECT_EQ(world["alert_combat_range_sq"], 64);
   EXPECT_TRUE(fs::Exists(CombatFile("Ombrin.Arenas_Mobs.xml")));
-  EXPECT_TRUE(Use<host::CombatMsgHandler>().gslClient->IsLoggedIn());
-  EXPECT_EQ(Use<host::CombatItems>().combat_bags, OmbrinMod::kDefaultDeck);
+  EXPECT_TRUE(Use<host::MsgHandler>().gslClient->IsLoggedIn());
+  EXPECT_EQ(Use<host::MyCardsManager>().combat_bags, OmbrinMod::kDefaultDeck);
   EXPECT_EQ(mod.GetUserValue("combatlel"), 50);
   // Saving goes on with the world's own name and folder.
   EXPECT_EQ(Use<host::WorldCommon>().GetWorldInfo()["name"], "arena world");
@@ -169,7 +169,7 @@ TEST_F(OmbrinModTest, JoinLogsInOnceTheServerIsReadyAndTheWorldUnloadUndoesIt) {
   EXPECT_FALSE(mod.oldNid);
   EXPECT_TRUE(mod.Arenas.empty());
   EXPECT_FALSE(Use<host::Combat>().localuser);
-  EXPECT_EQ(Use<host::CombatMsgHandler>().gslClient, nullptr);
+  EXPECT_EQ(Use<host::MsgHandler>().gslClient, nullptr);
   EXPECT_TRUE(Use<host::GameServer>().Instances().empty());
 }
 
@@ -220,9 +220,9 @@ TEST_F(OmbrinModTest, ArenaIdsGrowAcrossWorldsAndDecksAreHandedOn) {
 
   mod.setMyCards(std::nullopt);
   mod.PrepareFakeUserItems();
-  EXPECT_TRUE(Use<host::CombatItems>().combat_bags.empty());
+  EXPECT_TRUE(Use<host::MyCardsManager>().combat_bags.empty());
   mod.setMyCards(std::vector<std::int64_t>{7, 0});
-  EXPECT_THAT(Use<host::CombatItems>().combat_bags, ElementsAre(7, 0));
+  EXPECT_THAT(Use<host::MyCardsManager>().combat_bags, ElementsAre(7, 0));
 }
 
 TEST_F(OmbrinModTest, PathsWithAnAmpersandAreEscapedInTheWorldFiles) {
