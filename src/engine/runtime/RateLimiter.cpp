@@ -6,7 +6,8 @@
 namespace tovimar {
 
 RateLimiter::RateLimiter(std::string name, double perSecond, std::size_t history)
-    : name_(std::move(name)), perSecond_(perSecond > 0 ? perSecond : 1),
+    : name_(std::move(name)),
+      perSecond_(perSecond > 0 ? perSecond : 1),
       history_(std::max<std::size_t>(history, 1)) {}
 
 Instant RateLimiter::NextSlot() const {

@@ -48,11 +48,13 @@ void GameServer::Restart(GslStartConfig config) {
 
 Result<> GameServer::LoadConfig(const fs::Path& path) {
   // A relative name is a resource's, which a world may override in the data folder.
-  const auto file = path.is_absolute() ? std::optional(path) : fs::FindResource(path.generic_string());
+  const auto file =
+      path.is_absolute() ? std::optional(path) : fs::FindResource(path.generic_string());
   if (!file) return Fail("can't find the game-server configuration {}", path.string());
   auto document = xml::ParseFile(*file);
-  if (!document) return Fail("can't load the game-server configuration {}: {}", path.string(),
-                             document.Message());
+  if (!document)
+    return Fail("can't load the game-server configuration {}: {}", path.string(),
+                document.Message());
   configFile_ = path;
   npcFiles_.clear();
   for (const xml::Node* world : xml::Select(*document, "//world")) {

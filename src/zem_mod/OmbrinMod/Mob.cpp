@@ -9,7 +9,8 @@ namespace tovimar::ombrin {
 namespace {
 
 /// The model file that the mob template names, which each mob replaces with its own.
-constexpr std::string_view kTemplateAsset = "character/v5/10mobs/OmbrinTown/OrangeBaby/OrangeBaby.x";
+constexpr std::string_view kTemplateAsset =
+    "character/v5/10mobs/OmbrinTown/OrangeBaby/OrangeBaby.x";
 
 }  // namespace
 
@@ -45,8 +46,8 @@ void Mob::GenerateTemplateFile(bool bOverwrite) const {
   if (!bOverwrite && fs::Exists(configFilenameFullpath)) return;
   const auto pattern = fs::ReadResource(kMobTemplate);
   if (!pattern) return log::Warn("OmbrinMod", "{}", pattern.Message());
-  const auto written =
-      fs::WriteFile(configFilenameFullpath, ReplaceAll(*pattern, kTemplateAsset, xml::Escape(assetFile)));
+  const auto written = fs::WriteFile(configFilenameFullpath,
+                                     ReplaceAll(*pattern, kTemplateAsset, xml::Escape(assetFile)));
   if (!written) log::Warn("OmbrinMod", "{}", written.Message());
 }
 

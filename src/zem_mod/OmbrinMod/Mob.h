@@ -9,7 +9,8 @@ namespace tovimar::ombrin {
 
 /// The folder of the combat files in a world, and the package's templates of them.
 inline constexpr std::string_view kWorldCombatFolder = "mod/Ombrin/";
-inline constexpr std::string_view kMobTemplate = "zem_mod/OmbrinMod/config/OmbrinMobTemplate_Lv1.xml";
+inline constexpr std::string_view kMobTemplate =
+    "zem_mod/OmbrinMod/config/OmbrinMobTemplate_Lv1.xml";
 
 /// The whole text of a file, or absent when it can't be opened.
 std::optional<std::string> GetFileContent(const fs::Path& filename);

@@ -51,9 +51,8 @@ std::string LogLevelName() {
 
 }  // namespace
 
-const std::vector<std::int64_t> OmbrinMod::kDefaultDeck = {22142, 22153, 22153, 22146, 43143,
-                                                           43143, 0,     0,     0,     0,
-                                                           0,     0,     0};
+const std::vector<std::int64_t> OmbrinMod::kDefaultDeck = {
+    22142, 22153, 22153, 22146, 43143, 43143, 0, 0, 0, 0, 0, 0, 0};
 
 OmbrinMod::OmbrinMod() = default;
 OmbrinMod::~OmbrinMod() = default;
@@ -223,8 +222,8 @@ std::vector<std::string> OmbrinMod::GetEditableFiles() const {
   for (const auto& [name, arena] : Arenas) {
     for (const fs::Path& file : arena->GetEditableFiles()) {
       if (!seen.insert(file).second) continue;
-      files.push_back(host::Files::ResolveFilePath(file).relativeToWorldPath.value_or(
-          file.generic_string()));
+      files.push_back(
+          host::Files::ResolveFilePath(file).relativeToWorldPath.value_or(file.generic_string()));
     }
   }
   return files;
@@ -266,9 +265,7 @@ void OmbrinMod::WriteArenasFile(const fs::Path& file) {
 
 void OmbrinMod::SetCurrentHP(std::int64_t hp) { Use<host::MsgHandler>().SetCurrentHP(hp); }
 
-std::int64_t OmbrinMod::GetCurrentHP() const {
-  return Use<host::MsgHandler>().GetCurrentHP();
-}
+std::int64_t OmbrinMod::GetCurrentHP() const { return Use<host::MsgHandler>().GetCurrentHP(); }
 
 void OmbrinMod::SetUserValue(const std::string& name, Value value) {
   Use<host::Combat>().LocalUser().Set(name, std::move(value));

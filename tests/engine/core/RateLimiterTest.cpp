@@ -1,5 +1,4 @@
 #include "engine/runtime/RateLimiter.h"
-
 #include "tests/support/RuntimeTest.h"
 
 namespace tovimar::test {

@@ -1,5 +1,3 @@
-#include "zem_mod/OmbrinMod/OmbrinMod.h"
-
 #include "engine/fs/Files.h"
 #include "host/combat/Combat.h"
 #include "host/combat/GameServer.h"
@@ -8,6 +6,7 @@
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/support/host/HostTest.h"
+#include "zem_mod/OmbrinMod/OmbrinMod.h"
 
 namespace tovimar::ombrin {
 namespace {
@@ -82,8 +81,8 @@ TEST_F(OmbrinModTest, AnArenaIsWrittenWithFourMobSlotsAndItsMobTemplates) {
   EXPECT_THAT(arenas, HasSubstr("<arenas>"));
   EXPECT_THAT(Read("LemonMobTemplate.xml"), HasSubstr("asset=\"character/a&amp;b.x\""));
   EXPECT_FALSE(fs::Exists(CombatFile("FarMobTemplate.xml")));
-  EXPECT_THAT(mod.GetEditableFiles(), ElementsAre("mod/Ombrin/OrangeMobTemplate.xml",
-                                                  "mod/Ombrin/LemonMobTemplate.xml"));
+  EXPECT_THAT(mod.GetEditableFiles(),
+              ElementsAre("mod/Ombrin/OrangeMobTemplate.xml", "mod/Ombrin/LemonMobTemplate.xml"));
 
   EXPECT_THAT(Read("GSL.config.xml"),
               HasSubstr(fmt::format("npc_file=\"{}\"", FromRoot("OmbrinWorldCombat.NPC.xml"))));
