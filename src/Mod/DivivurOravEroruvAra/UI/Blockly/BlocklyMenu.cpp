@@ -2,12 +2,15 @@
 
 #include <vector>
 
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Pages/FileManager.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/ui/DesktopMenu.h"
 
 namespace tovimar::ruz::blockly {
+
+void ShowEditorPage() { ui::Page::ShowBlocklyPage(Record{{"FileManager", FileManager::Instance()}}); }
 
 void AddMenuEntry(Lifetime& owner) {
   auto& filters = Use<host::Filters>();
@@ -23,7 +26,7 @@ void AddMenuEntry(Lifetime& owner) {
   }));
   owner.Keep(filters.AddFilter("menu_command", [](Args arguments) -> Value {
     if (arguments[2].TextOr() != kBlocklyMenuName) return arguments[0];
-    ui::Page::ShowBlocklyPage();
+    ShowEditorPage();
     return true;
   }));
 }

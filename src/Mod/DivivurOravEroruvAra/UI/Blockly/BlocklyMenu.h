@@ -7,6 +7,10 @@ namespace tovimar::ruz::blockly {
 /// The menu name of the entry that opens the block editor.
 inline constexpr const char* kBlocklyMenuName = "online.blockly";
 
+/// Opens the editor over the whole screen, with the workspace-file manager as the page global
+/// `FileManager`.
+void ShowEditorPage();
+
 /// Adds the entry to the menu bar while `owner` lives.
 void AddMenuEntry(Lifetime& owner);
 
