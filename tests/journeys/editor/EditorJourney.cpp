@@ -310,5 +310,59 @@ TEST_F(EditorJourney, TwoWorkspaceFilesRunWhenTheWorldLoadsWithTheSandboxOn) {
   EXPECT_THAT(logged, HasSubstr("[DEBUG] first\n"));
 }
 
+/// The designer: an element is added, dragged and bound to a variable; the saved component opens
+/// as a page; switching designs with changes asks first.
+TEST_F(EditorJourney, ADesignIsLaidOutSavedAndOpenedAsAPage) {
+  app_.Command("/ruz uieditor");
+  app_.Until("UI 设计器");
+  const auto page = ruz::ui::Page::FindFixedPage("%ui%/Editor/UI.html");
+  ASSERT_TRUE(page);
+  app_.Until("index");
+  app_.Click("new_element");
+  app_.Until([&] { return page->GetElementById("ID_2") != nullptr; });
+  const auto element = page->GetElementById("ID_2");
+  const gui::Point from = element->GetScreenPos() + gui::Point{20, 20};
+  Drag(from, from + gui::Point{120, 60});
+  app_.Advance(100ms);
+  EXPECT_EQ(element->GetPosition().x, 120);
+  EXPECT_EQ(element->GetPosition().y, 60);
+  app_.Until("当前元素: ID_2");
+  app_.Type("prop_var", "greeting");
+  app_.Key("Return");
+  app_.Type("script_code", "greeting = \"你好，设计器\"");
+  app_.Shot("designer");
+  app_.Click("save_design");
+  EXPECT_THAT(app_.notices, testing::Contains("保存成功"));
+
+  const auto component = fs::ReadFile(world_ / "code/ui/index.html");
+  ASSERT_TRUE(component);
+  EXPECT_THAT(*component, HasSubstr("{{greeting}}"));
+  EXPECT_THAT(*component, HasSubstr("position:absolute;top:60px;left:120px;"));
+  EXPECT_TRUE(fs::Exists(world_ / "code/ui/index"));
+
+  ASSERT_TRUE(ruz::ui::Page::Show(
+      Record{}, {.url = std::string("%world_directory%/code/ui/index.html"), .width = 600,
+                 .height = 400}));
+  app_.Until("你好，设计器");
+  app_.Shot("designed-page");
+  ruz::ui::Page::FindFixedPage("%world_directory%/code/ui/index.html");
+
+  // A second design; switching to it with unsaved changes asks first.
+  app_.Type("design_name", "second.html");
+  app_.Click("new_design");
+  app_.Until("文件名不能以 .html 结尾");
+  app_.Type("design_name", "second");
+  app_.Click("new_design");
+  app_.Until("second");
+  app_.Click("new_element");
+  app_.Click("design_second");
+  app_.Until("是否保存当前文件: index");
+  app_.Click("确定");
+  app_.Until("当前元素: ID_1");
+  const auto design = fs::ReadFile(world_ / "code/ui/index");
+  ASSERT_TRUE(design);
+  EXPECT_THAT(*design, HasSubstr("ID_3"));
+}
+
 }  // namespace
 }  // namespace tovimar::test

@@ -21,12 +21,19 @@ void AddMenuEntry(Lifetime& owner) {
     for (host::MenuItem& menu : *menus) {
       if (menu.name != "online") continue;
       menu.children.push_back({.text = "图块编程…", .name = kBlocklyMenuName});
+      menu.children.push_back({.text = "UI 设计器…", .name = kUIEditorMenuName});
     }
     return ToValue(*menus);
   }));
   owner.Keep(filters.AddFilter("menu_command", [](Args arguments) -> Value {
-    if (arguments[2].TextOr() != kBlocklyMenuName) return arguments[0];
-    ShowEditorPage();
+    const std::string name = arguments[2].TextOr();
+    if (name == kBlocklyMenuName) {
+      ShowEditorPage();
+    } else if (name == kUIEditorMenuName) {
+      ui::Page::ShowUIEditorPage();
+    } else {
+      return arguments[0];
+    }
     return true;
   }));
 }
