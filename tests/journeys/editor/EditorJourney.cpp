@@ -284,9 +284,9 @@ TEST_F(EditorJourney, TwoWorkspaceFilesRunWhenTheWorldLoadsWithTheSandboxOn) {
   Screen().Click(OnWorkspace(editor, level->leftUnitCount + 2, level->topUnitCount + 3));
   app_.Advance(50ms);
   // The list opens below the field; "信息" is its second row.
-  Screen().Click(OnWorkspace(editor, level->leftUnitCount + 5,
-                             level->topUnitCount + level->heightUnitCount) +
-                 gui::Point{0, 35});
+  Screen().Click(
+      OnWorkspace(editor, level->leftUnitCount + 5, level->topUnitCount + level->heightUnitCount) +
+      gui::Point{0, 35});
   app_.Advance(50ms);
   ASSERT_EQ(level->GetValue(), "Info");
   EditField(editor, *log.GetInputField("value"), "hi");
@@ -341,8 +341,8 @@ TEST_F(EditorJourney, ADesignIsLaidOutSavedAndOpenedAsAPage) {
   EXPECT_TRUE(fs::Exists(world_ / "code/ui/index"));
 
   ASSERT_TRUE(ruz::ui::Page::Show(
-      Record{}, {.url = std::string("%world_directory%/code/ui/index.html"), .width = 600,
-                 .height = 400}));
+      Record{},
+      {.url = std::string("%world_directory%/code/ui/index.html"), .width = 600, .height = 400}));
   app_.Until("你好，设计器");
   app_.Shot("designed-page");
   ruz::ui::Page::FindFixedPage("%world_directory%/code/ui/index.html");

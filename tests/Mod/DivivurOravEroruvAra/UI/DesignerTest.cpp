@@ -9,9 +9,13 @@ namespace tovimar::ruz::ui::editor {
 namespace {
 
 Record Element(std::string id, Record fields = {}) {
-  Record record{{"id", id},         {"text", ""},   {"textVarName", ""},
+  Record record{{"id", id},
+                {"text", ""},
+                {"textVarName", ""},
                 {"style", Record{{"width", 200}, {"height", 100}}},
-                {"hoverStyle", Record{}}, {"attr", Record{}}, {"vbind", Record{}},
+                {"hoverStyle", Record{}},
+                {"attr", Record{}},
+                {"vbind", Record{}},
                 {"tagname", ""}};
   record.Merge(fields);
   return record;
@@ -19,7 +23,9 @@ Record Element(std::string id, Record fields = {}) {
 
 TEST(DesignerTest, StyleTextHasTheListedNamesLaterOnesFirst) {
   EXPECT_EQ(StyleText(Record{{"width", 200}, {"height", 100}}), "height:100;width:200;");
-  EXPECT_EQ(StyleText(Record{{"position", "absolute"}, {"left", "120px"}, {"top", "60px"},
+  EXPECT_EQ(StyleText(Record{{"position", "absolute"},
+                             {"left", "120px"},
+                             {"top", "60px"},
                              {"border", "1px solid red"}}),
             "position:absolute;top:60px;left:120px;");
   EXPECT_EQ(StyleText(Value()), "");
@@ -52,9 +58,8 @@ TEST(DesignerTest, AComponentHoldsTemplateScriptAndScopedStyle) {
   const Record canvas = Element("ID_1", {{"style", Record{{"width", "100%"}, {"height", "100%"}}},
                                          {"isWindowItemData", true},
                                          {"tagname", "template"}});
-  const List children{
-      Element("ID_2", {{"hoverStyle", Record{{"color", "red"}}}}),
-      Element("ID_3", {{"hoverStyle", Record{{"color", "blue"}}}, {"text", "hi"}})};
+  const List children{Element("ID_2", {{"hoverStyle", Record{{"color", "red"}}}}),
+                      Element("ID_3", {{"hoverStyle", Record{{"color", "blue"}}}, {"text", "hi"}})};
   EXPECT_EQ(GenerateCode({.canvas = canvas,
                           .children = children,
                           .code = "Log:Debug(\"x\")\n",
@@ -85,8 +90,8 @@ TEST(DesignerTest, ADesignReadsBackWithItsCounterAndOneCanvas) {
   EXPECT_EQ(design.counter, 7);
   EXPECT_EQ(design.logicText, "<Blockly/>");
   EXPECT_EQ(design.listItemDataMap["ID_1"]["tagname"], Value("template"));
-  EXPECT_EQ(design.elementList,
-            (List{Record{{"id", "ID_7"}, {"text", "seven"}}, Record{{"id", "ID_3"}, {"text", ""}}}));
+  EXPECT_EQ(design.elementList, (List{Record{{"id", "ID_7"}, {"text", "seven"}},
+                                      Record{{"id", "ID_3"}, {"text", ""}}}));
 
   // Text that does not parse is an empty design: the canvas alone.
   const LoadedDesign empty = LoadFromText("{broken", fresh);

@@ -10,7 +10,9 @@
 
 namespace tovimar::ruz::blockly {
 
-void ShowEditorPage() { ui::Page::ShowBlocklyPage(Record{{"FileManager", FileManager::Instance()}}); }
+void ShowEditorPage() {
+  ui::Page::ShowBlocklyPage(Record{{"FileManager", FileManager::Instance()}});
+}
 
 void AddMenuEntry(Lifetime& owner) {
   auto& filters = Use<host::Filters>();

@@ -73,8 +73,8 @@ tovimar::List List() {
   if (!entries) return designs;
   for (const fs::Entry& entry : *entries) {
     if (entry.isFolder || EndsWith(entry.name, kComponentExtension)) continue;
-    designs.emplace_back(Record{{"filename", entry.name},
-                                {"filepath", Canonical((folder / entry.name).string())}});
+    designs.emplace_back(
+        Record{{"filename", entry.name}, {"filepath", Canonical((folder / entry.name).string())}});
   }
   return designs;
 }
@@ -88,9 +88,8 @@ std::string Read(std::string_view name) {
 
 Result<> Write(std::string_view name, std::string_view text) {
   const bool component = EndsWith(name, kComponentExtension);
-  const auto path =
-      PathOf(component ? name.substr(0, name.size() - kComponentExtension.size()) : name,
-             component);
+  const auto path = PathOf(
+      component ? name.substr(0, name.size() - kComponentExtension.size()) : name, component);
   if (!path) return Error{path.Message()};
   if (auto made = fs::CreateFolder(path->parent_path()); !made) {
     log::Error("UI", "{}", made.Message());
@@ -110,8 +109,7 @@ void Delete(std::string_view name) {
 Record ForScript() {
   return Record{
       {"Directory", script::Wrap([] { return Directory(); })},
-      {"RefuseName",
-       script::Wrap([](const std::string& name) { return Value(RefuseName(name)); })},
+      {"RefuseName", script::Wrap([](const std::string& name) { return Value(RefuseName(name)); })},
       {"List", script::Wrap([] { return List(); })},
       {"Read", script::Wrap([](const std::string& name) { return Read(name); })},
       {"Write", script::Wrap([](const std::string& name, const std::string& text) {

@@ -16,11 +16,20 @@ std::string Escape(std::string_view text) {
   escaped.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -44,10 +53,11 @@ std::string AttributeText(const Record& entries, std::string_view prefix) {
 
 const std::vector<std::string>& StyleNameList() {
   static const std::vector<std::string> names{
-      "width",        "height",        "left",           "top",          "right",
-      "bottom",       "display",       "position",       "font-size",    "color",
-      "background",   "background-color", "margin-top",  "margin-right", "margin-bottom",
-      "margin-left",  "padding-top",   "padding-right",  "padding-bottom", "padding-left"};
+      "width",       "height",        "left",           "top",
+      "right",       "bottom",        "display",        "position",
+      "font-size",   "color",         "background",     "background-color",
+      "margin-top",  "margin-right",  "margin-bottom",  "margin-left",
+      "padding-top", "padding-right", "padding-bottom", "padding-left"};
   return names;
 }
 
@@ -104,8 +114,8 @@ std::string GenerateCode(const ComponentParts& parts) {
 }
 
 std::string SaveToText(const Value& listItemDataMap, std::string_view logicText) {
-  return notation::Write(Record{{"ListItemDataMap", listItemDataMap},
-                                {"LogicText", std::string(logicText)}});
+  return notation::Write(
+      Record{{"ListItemDataMap", listItemDataMap}, {"LogicText", std::string(logicText)}});
 }
 
 std::int64_t IdNumber(std::string_view id) {
@@ -137,8 +147,7 @@ LoadedDesign LoadFromText(std::string_view text, const Value& freshCanvas) {
 
 Record ForScript() {
   return Record{
-      {"StyleNameList",
-       List(StyleNameList().begin(), StyleNameList().end())},
+      {"StyleNameList", List(StyleNameList().begin(), StyleNameList().end())},
       {"StyleText", script::Wrap([](const Value& style) { return StyleText(style); })},
       {"GenerateCode", script::Wrap([](const Value& parts) {
          return GenerateCode({.canvas = parts["canvas"],

@@ -1,8 +1,7 @@
-#include "Mod/DivivurOravEroruvAra/UI/Blockly/Pages/FileManager.h"
-
 #include <string>
 #include <vector>
 
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Pages/FileManager.h"
 #include "engine/fs/Files.h"
 #include "tests/Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyFixture.h"
 

@@ -1,7 +1,6 @@
-#include "Mod/DivivurOravEroruvAra/UI/Blockly/Sandbox/Sandbox.h"
-
 #include <string>
 
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Sandbox/Sandbox.h"
 #include "engine/runtime/State.h"
 #include "tests/Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyFixture.h"
 
@@ -76,8 +75,7 @@ TEST_F(SandboxTest, ErrorsStopTheRunAndKeepWhatWasLogged) {
 }
 
 TEST_F(SandboxTest, WithoutAWorldOnlyTheDefaultFileIsCombined) {
-  EXPECT_EQ(sandbox_.CombinedCode(),
-            "\n-- index.xml\n\n--noitfy ready\nEvent:Emit('__ready__')");
+  EXPECT_EQ(sandbox_.CombinedCode(), "\n-- index.xml\n\n--noitfy ready\nEvent:Emit('__ready__')");
   EXPECT_EQ(Exec(sandbox_.CombinedCode()), "");
 }
 

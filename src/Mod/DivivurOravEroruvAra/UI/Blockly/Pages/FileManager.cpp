@@ -220,14 +220,15 @@ void FileManager::Describe() {
       .Method("RefuseName", [](Self&, const std::string& name) { return Value(RefuseName(name)); })
       .Method("DeleteFile", [](Self& self, const std::string& name) { self.DeleteFile(name); })
       .Method("EditFile", [](Self& self, const std::string& name) { self.EditFile(name); })
-      .Method("SwitchDirectory", [](Self& self, std::optional<std::string> folder) {
-        self.SwitchDirectory(std::move(folder));
-      })
+      .Method("SwitchDirectory",
+              [](Self& self, std::optional<std::string> folder) {
+                self.SwitchDirectory(std::move(folder));
+              })
       .Method("EditDefaultFile", &Self::EditDefaultFile)
       .Method("SetBlockly", [](Self& self, Blockly& blockly) { self.SetBlockly(&blockly); })
       .Method("GetFileList", [](Self& self) { return self.GetFileList(); })
-      .Method("Save",
-              [](Self& self, std::optional<std::string> text) { return self.Save(std::move(text)); })
+      .Method("Save", [](Self& self,
+                         std::optional<std::string> text) { return self.Save(std::move(text)); })
       .Method("Load", [](Self& self,
                          std::optional<std::string> name) { return self.Load(std::move(name)); })
       .Method("LoadAll", &Self::LoadAll)

@@ -20,7 +20,8 @@ void Sandbox::Init() {
   if (inited_) return;
   inited_ = true;
   auto& events = Use<host::Events>();
-  worldLoaded_ = events.AddEventListener(host::kWorldLoaded, [this](const Value&) { OnWorldLoaded(); });
+  worldLoaded_ =
+      events.AddEventListener(host::kWorldLoaded, [this](const Value&) { OnWorldLoaded(); });
   worldUnloaded_ =
       events.AddEventListener(host::kWorldUnloaded, [this](const Value&) { OnWorldUnloaded(); });
 }
