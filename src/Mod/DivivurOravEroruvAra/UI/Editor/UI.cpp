@@ -40,13 +40,25 @@ std::string Text(const Value& value) {
   return value.ToText().value_or(value.ToString());
 }
 
+/// Pieces joined last first: each entry goes in front of the ones before it.
+std::string Reversed(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) text += *piece;
+  return text;
+}
+
 /// name="value" for every entry, each in front of the ones before.
 std::string AttributeText(const Record& entries, std::string_view prefix) {
-  std::string text;
+  std::vector<std::string> pieces;
   for (const auto& [name, value] : entries) {
-    text = std::string(prefix) + name + "=\"" + Escape(Text(value)) + "\" " + text;
+    std::string piece(prefix);
+    piece += name;
+    piece += "=\"";
+    piece += Escape(Text(value));
+    piece += "\" ";
+    pieces.push_back(std::move(piece));
   }
-  return text;
+  return Reversed(pieces);
 }
 
 }  // namespace
@@ -62,13 +74,17 @@ const std::vector<std::string>& StyleNameList() {
 }
 
 std::string StyleText(const Value& style) {
-  std::string text;
+  std::vector<std::string> pieces;
   for (const std::string& name : StyleNameList()) {
     const Value& value = style[name];
     if (value.IsNil()) continue;
-    text = name + ":" + Text(value) + ";" + text;
+    std::string piece = name;
+    piece += ":";
+    piece += Text(value);
+    piece += ";";
+    pieces.push_back(std::move(piece));
   }
-  return text;
+  return Reversed(pieces);
 }
 
 std::string ElementText(const Value& record, std::string& rules) {
