@@ -321,7 +321,8 @@ TEST_F(EditorJourney, ADesignIsLaidOutSavedAndOpenedAsAPage) {
   app_.Click("new_element");
   app_.Until([&] { return page->GetElementById("ID_2") != nullptr; });
   const auto element = page->GetElementById("ID_2");
-  const gui::Point from = element->GetScreenPos() + gui::Point{20, 20};
+  // Pulled by its handle, at its top left corner.
+  const gui::Point from = element->GetScreenPos() + gui::Point{9, 9};
   Drag(from, from + gui::Point{120, 60});
   app_.Advance(100ms);
   EXPECT_EQ(element->GetPosition().x, 120);
