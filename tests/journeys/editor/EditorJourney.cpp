@@ -363,6 +363,10 @@ TEST_F(EditorJourney, ADesignIsLaidOutSavedAndOpenedAsAPage) {
   const auto design = fs::ReadFile(world_ / "code/ui/index");
   ASSERT_TRUE(design);
   EXPECT_THAT(*design, HasSubstr("ID_3"));
+
+  app_.Click("api");
+  app_.Until("组件脚本 API");
+  app_.Shot("designer-api");
 }
 
 }  // namespace
