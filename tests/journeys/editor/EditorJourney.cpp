@@ -364,6 +364,17 @@ TEST_F(EditorJourney, ADesignIsLaidOutSavedAndOpenedAsAPage) {
   ASSERT_TRUE(design);
   EXPECT_THAT(*design, HasSubstr("ID_3"));
 
+  // Deleting the design in hand opens "index"; deleting "index" too leaves the page on it, and
+  // saving then makes its record again and writes both files.
+  app_.Click("delete_design_second");
+  app_.Until([&] { return !app_.Shows("second"); });
+  app_.Click("delete_design_index");
+  EXPECT_FALSE(fs::Exists(world_ / "code/ui/index"));
+  app_.Click("save_design");
+  EXPECT_TRUE(fs::Exists(world_ / "code/ui/index"));
+  EXPECT_TRUE(fs::Exists(world_ / "code/ui/index.html"));
+  app_.Until("index");
+
   app_.Click("api");
   app_.Until("组件脚本 API");
   app_.Shot("designer-api");

@@ -62,6 +62,9 @@ TEST_F(SandboxTest, WorldCodeReachesNoFileProcessOrNetwork) {
   EXPECT_EQ(Exec("Log:Info(tostring(io) .. tostring(os.execute) .. tostring(require) .. "
                  "tostring(dofile) .. tostring(loadfile) .. tostring(package) .. tostring(debug))"),
             "[INFO] nilnilnilnilnilnilnil\n");
+  EXPECT_EQ(Exec("local env = getfenv and getfenv(0) or {} "
+                 "Log:Info(tostring(env.io) .. tostring(env.require) .. tostring(env.ffi))"),
+            "[INFO] nilnilnil\n");
   EXPECT_EQ(Exec("Log:Info(string.upper('ok'), math.floor(2.5))"), "[INFO] OK\n");
 }
 
