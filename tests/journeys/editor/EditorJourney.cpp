@@ -330,6 +330,10 @@ TEST_F(EditorJourney, ADesignIsLaidOutSavedAndOpenedAsAPage) {
   app_.Until("当前元素: ID_2");
   app_.Type("prop_var", "greeting");
   app_.Key("Return");
+  app_.Type("prop_attr", "title=say \"hi\"");
+  app_.Key("Return");
+  app_.Type("prop_hover", "color:red");
+  app_.Key("Return");
   app_.Type("script_code", "greeting = \"你好，设计器\"");
   app_.Shot("designer");
   app_.Click("save_design");
@@ -339,6 +343,8 @@ TEST_F(EditorJourney, ADesignIsLaidOutSavedAndOpenedAsAPage) {
   ASSERT_TRUE(component);
   EXPECT_THAT(*component, HasSubstr("{{greeting}}"));
   EXPECT_THAT(*component, HasSubstr("position:absolute;top:60px;left:120px;"));
+  EXPECT_THAT(*component, HasSubstr("title=\"say &quot;hi&quot;\""));
+  EXPECT_THAT(*component, HasSubstr(".ID_2 { color:red; }"));
   EXPECT_TRUE(fs::Exists(world_ / "code/ui/index"));
 
   ASSERT_TRUE(ruz::ui::Page::Show(
