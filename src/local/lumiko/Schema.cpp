@@ -3,7 +3,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -12,6 +12,12 @@ CREATE TABLE activations(id INTEGER PRIMARY KEY AUTOINCREMENT, deviceId TEXT NOT
   appMarket TEXT NOT NULL, userAgent TEXT NOT NULL, createdAt TEXT NOT NULL);
 CREATE TABLE startups(id INTEGER PRIMARY KEY AUTOINCREMENT, appMarket TEXT NOT NULL,
   userAgent TEXT NOT NULL, createdAt TEXT NOT NULL);
+)";
+/// What version 2 added to version 1.
+constexpr std::string_view kVersion2 = R"(
+CREATE TABLE learnLogs(id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,
+  subjectId INTEGER NOT NULL, templateId INTEGER, entryAt TEXT NOT NULL, leaveAt TEXT NOT NULL,
+  createdAt TEXT NOT NULL);
 )";
 
 }  // namespace
@@ -24,7 +30,11 @@ Result<> PrepareSchema(sqlite::Database& database) {
     if (!row) return row.GetError();
     const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
     if (version == 0) {
-      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kTables, kVersion));
+      return database.RunScript(
+          fmt::format("{}{}PRAGMA user_version = {}", kTables, kVersion2, kVersion));
+    }
+    if (version == 1) {
+      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kVersion2, kVersion));
     }
     if (version != kVersion)
       return Fail("the education service's database is of version {}", version);
