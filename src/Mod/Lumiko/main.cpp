@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/AssetManage/LumikoAssetPreloader.h"
+#include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/config/Config.h"
@@ -72,6 +73,22 @@ void InstallLauncher(const net::HttpResponse& answer) {
   }
 }
 
+/// The host's window tag offers its attributes, its place, its style and its mode; the frame is
+/// drawn onto the canvas that it passes.
+Value DrawWindowFrame(Args arguments) {
+  const auto canvas = arguments[3].AsObject<host::FrameCanvas>();
+  if (!canvas) return true;
+  const kx_caldra_window::FrameArgs frame{
+      .attr = arguments[2].Fields(),
+      .evaluate = [](const Value& title) { return title.ToText().value_or(""); },
+      .left = arguments[4].ToNumber().value_or(0),
+      .top = arguments[5].ToNumber().value_or(0),
+      .right = arguments[6].ToNumber().value_or(0),
+      .bottom = arguments[7].ToNumber().value_or(0),
+      .style = arguments[8].Fields()};
+  return kx_caldra_window::CustomStyle(*canvas, frame, arguments[9].TextOr());
+}
+
 }  // namespace
 
 void Lumiko::Init() {
@@ -87,6 +104,7 @@ void Lumiko::Init() {
   Use<MemoryOpt>().Clear();
   // The textures of the game load while the sign-in background is up; the page stays the host's
   // to choose.
+  lifetime_.Keep(Use<host::Filters>().AddFilter("CaldraWindow.CustomStyle", DrawWindowFrame));
   lifetime_.Keep(Use<host::Filters>().AddFilter("ShowLoginBackgroundPage", [](Args arguments) {
     Use<LumikoAssetPreloader>().PreloadAsset();
     return arguments[0];

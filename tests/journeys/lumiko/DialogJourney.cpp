@@ -31,6 +31,16 @@ constexpr char kWindowPage[] = R"(<template class="lk-page middle lk-shade">
   </kx:caldra_window2>
 </template>)";
 
+/// A settings pop-up of a later piece in the host's window tag, drawn in the education look.
+constexpr char kFramePage[] = R"(<template class="lk-page middle lk-shade">
+  <include src="Mod/Lumiko/Theme.html"/>
+  <div style="width: 900px; height: 560px">
+    <frame mode="center" title_text="系统设置" title_height="96" close_height="64" onclose="close">
+      <div class="lk-text" style="margin-top: 60px">音乐和音效都已打开</div>
+    </frame>
+  </div>
+</template>)";
+
 class LumikoDialogs : public Journey, public testing::WithParamInterface<Screen> {
  protected:
   App& StartClient() {
@@ -166,6 +176,25 @@ TEST_P(LumikoDialogs, AWindowElementPageClosesByItsOwnButton) {
   EXPECT_NEAR(close->rect.height, 74 * Scale(), 1);
   app.Click("kx_close");
   app.UntilClosed("Bag");
+}
+
+TEST_P(LumikoDialogs, AHostFrameInTheEducationLookClosesByItsTitleBar) {
+  App& app = StartClient();
+  host::ShowPage({.markup = kFramePage,
+                  .name = "Settings",
+                  .align = gui::Anchor::Center,
+                  .rect = {-960, -540, 1920, 1080},
+                  .scaling = lumiko::DesignScale});
+  app.Until("音乐和音效都已打开");
+  app.Until("系统设置");
+  Shot(app, "frame-center");
+  // Under a tall title the press goes to an area twice the title's height wide, over its end.
+  const auto close = app.GetDriver().Find("close");
+  ASSERT_TRUE(close);
+  EXPECT_NEAR(close->rect.width, 2 * 96 * Scale(), 1);
+  EXPECT_NEAR(close->rect.height, 96 * Scale(), 1);
+  app.Click("close");
+  app.UntilClosed("Settings");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoDialogs,
