@@ -7,6 +7,7 @@
 #include "Mod/KelvoExporter/Textures.h"
 #include "Mod/KelvoExporter/test/testKelvoExporter.h"
 #include "Mod/ModelVoxelizer/services/VoxelizeFile.h"
+#include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "app/Launch.h"
 #include "app/cad/CadCommand.h"
 #include "common/models/blocks/STLWriter.h"
@@ -57,6 +58,13 @@ Result<voxelizer::VoxelizeRequest> ReadVoxelizerInput(const fs::Path& input) {
   if (isStlText || extension == ".colorstl" || extension == ".bmax") {
     return voxelizer::VoxelizeRequest{.buffer = *std::move(content),
                                       .inputFormat = extension.substr(1)};
+  }
+  const bool isScene = cad::CSGService::AppendLoadXmlFunction(*content) != *content;
+  if (extension != ".stl" && extension != ".zem" && !isScene) {
+    return Fail(
+        "{} is none of what voxelize reads: an STL mesh (.stl, .colorstl), a CAD script "
+        "(.zem), a CAD scene (XML) or a block model (.bmax)",
+        input.string());
   }
   // The service reads STL only as text.
   auto meshes = extension == ".stl" ? common::ImportModel(input) : BuildPlacedMeshes(input);

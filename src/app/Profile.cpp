@@ -4,6 +4,7 @@
 #include "Mod/KelvoExporter/KelvoExporter.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/LumikoCommon/main.h"
+#include "Mod/PyRuntime/PyRuntime.h"
 #include "Mod/STLExporter/STLExporter.h"
 #include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VuvuzuzuRer/main.h"
@@ -36,7 +37,7 @@ host::Mods DesktopProfile() {
                    stl::STLExporter, lumiko::Lumiko, lumiko_common::LumikoCommon>();
   }
   return InOrder<vudod::VudodUrove, ruz::DivivurOravEroruvAra, explorer::VuvuzuzuRer,
-                 kelvo::KelvoExporter, stl::STLExporter>();
+                 kelvo::KelvoExporter, stl::STLExporter, pyruntime::PyRuntime>();
 }
 
 host::Mods ServerProfile() { return InOrder<ruz::DivivurOravEroruvAra>(); }

@@ -9,6 +9,8 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/RorudodIradUvudod.h"
 #include "Mod/DivivurOravEroruvAra/FileSync/FileSync.h"
 #include "Mod/DivivurOravEroruvAra/Tutorial/ScriptModules.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyMenu.h"
 #include "engine/runtime/Runtime.h"
 
 namespace tovimar::ruz {
@@ -23,6 +25,8 @@ void StartServer() {
 void StartClient(Lifetime& owner) {
   AppGeneralGameClient& defaultClient = Use<AppGeneralGameClient>();
   Use<GeneralGameCommand>().Init(defaultClient);
+  blockly::Blockly::Register();
+  blockly::AddMenuEntry(owner);
   page::RegisterScriptModules(owner);
   view::RegisterScriptModules(owner);
   tutorial::RegisterScriptModules(owner);

@@ -9,6 +9,8 @@
 #include "host/core/CmdParser.h"
 #include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
+#include "host/core/Translation.h"
 #include "host/ui/CommandLine.h"
 #include "host/world/Files.h"
 
@@ -68,6 +70,10 @@ void STLExporter::Export(ExportRequest request) {
     request.output = (extension == "bmax" || extension == "stl" ? stem : request.input) + ".stl";
   }
   log::Info(kTag, "exporting from {} to {}", request.input, request.output);
+  if (extension != "bmax" && common::GetSelectedBlocks().empty()) {
+    return host::GameLogic::AddBBS(L("没有选中的方块，请先选中要导出的方块"), 4s,
+                                   host::kNoticeYellow);
+  }
 
   if (const auto written = Write(request, extension == "bmax"); !written) {
     return log::Error(kTag, "nothing is exported: {}", written.Message());

@@ -1,6 +1,7 @@
-// `tovimar cad ...` runs tovimar-cad, and everything else the application, tovimar-app. Both lie
-// beside this program and get the same arguments. The application loads well over a hundred shared
-// libraries, which alone take longer than building a small model, so this links nothing of its own.
+// `tovimar cad ...` runs tovimar-cad, `tovimar py ...` tovimar-py, and everything else the
+// application, tovimar-app. All lie beside this program and get the same arguments. The application
+// loads well over a hundred shared libraries, which alone take longer than building a small model,
+// so this links nothing of its own.
 
 #include <cerrno>
 #include <cstdlib>
@@ -42,7 +43,10 @@ int main(int argc, char** argv) {
     }
     setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
   }
-  const std::string program = ProgramFolder() + (cad ? "tovimar-cad" : "tovimar-app");
+  const bool py = argc > 1 && std::string_view(argv[1]) == "py";
+  const std::string program = ProgramFolder() + (cad  ? "tovimar-cad"
+                                                 : py ? "tovimar-py"
+                                                      : "tovimar-app");
   execv(program.c_str(), argv);
   Say("tovimar: cannot start " + program + ": " + std::strerror(errno) + "\n");
   return 1;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Result.h"
 #include "engine/core/Value.h"
+#include "engine/data/Limits.h"
 
 namespace tovimar::xml {
 
@@ -41,6 +42,9 @@ struct Node {
 struct ParseOptions {
   /// Keeps runs of text that are only white space. Other text is never trimmed.
   bool keepBlankText = false;
+  /// How deeply elements may nest. The nodes are read in a loop, so a deep document costs no stack;
+  /// whoever raises this also takes the tree apart without recursion.
+  int maxDepth = kMaxDocumentDepth;
 };
 
 /// Gives the document: a nameless element that holds the top-level nodes, of which there may be

@@ -102,20 +102,36 @@ bool RefersToNul(std::string_view text) {
   return false;
 }
 
-/// False when the elements are nested too deeply.
-bool ReadChildren(pugi::xml_node parent, TagNormaliser& tags, int depth, Node& target) {
-  for (const pugi::xml_node child : parent.children()) {
+/// False when the elements are nested deeper than `maxDepth`. A loop with a stack of its own, so
+/// that a deep document needs no deep recursion.
+bool ReadChildren(pugi::xml_node document, TagNormaliser& tags, int maxDepth, Node& root) {
+  struct Level {
+    pugi::xml_node next;
+    Node* target;
+  };
+  std::vector<Level> open{{document.first_child(), &root}};
+  while (!open.empty()) {
+    Level& level = open.back();
+    const pugi::xml_node child = level.next;
+    if (!child) {
+      open.pop_back();
+      continue;
+    }
+    level.next = child.next_sibling();
+    Node& target = *level.target;
     if (child.type() == pugi::node_pcdata) {
       target.children.push_back(Node::Text(child.value()));
     } else if (child.type() == pugi::node_cdata) {
       target.children.push_back(Node::CData(child.value()));
     } else if (child.type() == pugi::node_element) {
-      if (depth == kMaxDocumentDepth) return false;
+      if (std::ssize(open) > maxDepth) return false;
       Node& element = target.children.emplace_back(Node{.name = child.name()});
       for (const pugi::xml_attribute attribute : child.attributes()) {
         element.attr.Set(tags.NextName(), attribute.value());
       }
-      if (!ReadChildren(child, tags, depth + 1, element)) return false;
+      // `element` stays where it is while its own children are read: its parent's list only
+      // grows again after this level is closed.
+      open.push_back({child.first_child(), &element});
     }
   }
   return true;
@@ -141,7 +157,8 @@ Result<Node> Parse(std::string_view text, ParseOptions options) {
   }
 
   Node root;
-  if (!ReadChildren(document, tags, 0, root)) return Fail("the XML is nested too deeply");
+  if (!ReadChildren(document, tags, options.maxDepth, root))
+    return Fail("the XML is nested too deeply");
   return root;
 }
 

@@ -5,6 +5,7 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/fs/Paths.h"
 #include "engine/net/HttpClient.h"
 #include "engine/script/Binding.h"
@@ -15,11 +16,18 @@
 #include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
 #include "host/entities/EntityManager.h"
+#include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
 #include "host/world/Files.h"
 
 namespace tovimar::host {
 namespace {
+
+constexpr int kShownLines = 12;
+
+struct PrintedLines {
+  int count = 0;
+};
 
 Duration Seconds(double seconds) {
   constexpr double kLongest = 365 * 24 * 3600;
@@ -37,6 +45,24 @@ void Say(const Value& text, std::optional<double> seconds) {
   std::shared_ptr<Entity> speaker = Use<CodeTasks>().CurrentActor();
   if (!speaker) speaker = Use<EntityManager>().GetPlayer();
   if (speaker) speaker->Say(text.IsNil() ? "" : text.ToString(), Seconds(seconds.value_or(4)));
+}
+
+/// Asks the person in a small dialog; the task goes on with what was typed, "" when it is closed.
+Result<script::Yield> Ask(const Value& question) {
+  auto answer = Use<CodeTasks>().Await();
+  if (!answer) return answer.GetError();
+  const auto page = ShowPage(PageParams::Centered("host/AskDialog.html", "CodeBlockAsk", 460, 230));
+  page->SetValues({{"question", question.IsNil() ? "" : question.ToString()}, {"answer", ""}});
+  page->Focus("answer");
+  page->SetDefaultButton("ok");
+  const auto typed = std::make_shared<std::string>();
+  page->On("ok", [typed, &page = *page] {
+    *typed = page.GetText("answer");
+    page.CloseWindow();
+  });
+  page->WhileOpen().Keep(page->closed.Connect(
+      [typed, resume = std::move(*answer)] { Post([=] { resume({*typed}); }); }));
+  return script::Yield{};
 }
 
 /// On behalf of an entity, so that it does not count as the person's own even when a typed command
@@ -116,12 +142,20 @@ void DescribeEntity() {
 
 }  // namespace
 
+void ShowPrinted(const std::string& line) {
+  log::Info("CodeBlock", "{}", line);
+  int& printed = Use<PrintedLines>().count;
+  printed = (printed + 1) % kShownLines;
+  GameLogic::AddBBS({.id = fmt::format("print {}", printed), .text = line, .duration = 10s});
+}
+
 CodeAPI::CodeAPI() {
   using script::Wrap;
   DescribeEntity();
   functions_ = {
       {"wait", Wrap(Wait)},
       {"say", Wrap(Say)},
+      {"ask", Wrap(Ask)},
       {"camera", Wrap(SetCamera)},
       {"download", Wrap(Download)},
       {"playSound", Wrap(PlaySound)},

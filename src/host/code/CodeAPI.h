@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Value.h"
 
 namespace tovimar::host {
@@ -15,5 +17,8 @@ class CodeAPI {
  private:
   Record functions_;
 };
+
+/// Shows a line that a code block printed over the world for a while, below the ones before it.
+void ShowPrinted(const std::string& line);
 
 }  // namespace tovimar::host

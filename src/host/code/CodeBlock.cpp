@@ -4,18 +4,26 @@
 #include "engine/script/Binding.h"
 #include "host/code/CodeAPI.h"
 #include "host/code/CodeGlobals.h"
+#include "host/code/CodeLanguages.h"
 #include "host/code/CodeTasks.h"
 #include "host/entities/Entity.h"
 
 namespace tovimar::host {
 
-void CodeBlock::Run(std::string_view code, std::string_view name) {
-  const auto chunk = script::Chunk::Compile(code, name);
-  if (!chunk) return Use<CodeTasks>().Report(chunk.Message());
+void CodeBlock::Run(std::string_view code, std::string_view name, std::string_view language) {
   globals_ = script::NewGlobals();
   globals_->Merge(Use<CodeAPI>().Functions());
   globals_->Merge(OwnFunctions());
   globals_->SetFallback(Use<CodeGlobals>().GetCurrentGlobals());
+  std::string translated;
+  if (const auto* prepare = Use<CodeLanguages>().Find(language)) {
+    auto prepared = (*prepare)(code, *globals_);
+    if (!prepared) return Use<CodeTasks>().Report(prepared.Message());
+    translated = std::move(*prepared);
+    code = translated;
+  }
+  const auto chunk = script::Chunk::Compile(code, name);
+  if (!chunk) return Use<CodeTasks>().Report(chunk.Message());
   if (const auto spawned = Use<CodeTasks>().Spawn(this, chunk->Bind(globals_)); !spawned) {
     Use<CodeTasks>().Report(spawned.Message());
   }

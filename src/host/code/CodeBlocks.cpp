@@ -46,7 +46,8 @@ void CodeBlocks::Restart(BlockPos pos, bool byLever) {
   if (!entity || !IsCodeBlock(pos) || runs_.contains(pos)) return;
   const auto block = std::make_shared<CodeBlock>();
   runs_[pos] = {block, byLever};
-  block->Run(entity->GetCommand(), fmt::format("block({},{},{})", pos.x, pos.y, pos.z));
+  block->Run(entity->GetCommand(), fmt::format("block({},{},{})", pos.x, pos.y, pos.z),
+             entity->GetAttribute("codeLanguageType").TextOr());
 }
 
 void CodeBlocks::StopAt(BlockPos pos) {

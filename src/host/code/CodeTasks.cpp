@@ -38,6 +38,22 @@ Result<> CodeTasks::Sleep(Duration delay) {
   return {};
 }
 
+Result<std::function<void(List)>> CodeTasks::Await() {
+  const auto found = threads_.find(running_);
+  if (found == threads_.end() || found->second.coroutine != script::Coroutine::Current()) {
+    return Fail("only a task can wait; start one with run()");
+  }
+  found->second.awaited = true;
+  return std::function<void(List)>(
+      [this, id = running_, alive = std::weak_ptr(alive_)](List values) {
+        if (alive.expired()) return;
+        const auto waiting = threads_.find(id);
+        if (waiting == threads_.end() || !waiting->second.awaited) return;
+        waiting->second.awaited = false;
+        Resume(id, values);
+      });
+}
+
 std::shared_ptr<Entity> CodeTasks::CurrentActor() const {
   const auto found = threads_.find(running_);
   return found == threads_.end() ? nullptr : found->second.actor.lock();
@@ -67,7 +83,11 @@ void CodeTasks::Resume(Id id, const List& arguments) {
 
   // One that yielded without Sleep has nobody to wake it.
   const auto found = threads_.find(id);
-  if (found != threads_.end() && !found->second.wake.IsActive()) threads_.erase(found);
+  if (found == threads_.end()) return;
+  const bool waits = found->second.wake.IsActive() || found->second.awaited;
+  if (!waits || coroutine->GetStatus() != script::Coroutine::Status::Suspended) {
+    threads_.erase(found);
+  }
 }
 
 }  // namespace tovimar::host

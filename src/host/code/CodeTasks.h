@@ -27,6 +27,9 @@ class CodeTasks {
                  std::weak_ptr<Entity> actor = {});
   /// Has the running task resumed after a delay; the caller must then yield.
   Result<> Sleep(Duration delay);
+  /// Keeps the running task for a later answer, which resumes it with its values once; the caller
+  /// must then yield. An answer after the task has been stopped does nothing.
+  Result<std::function<void(List)>> Await();
   /// Whom the running task acts for, if anybody.
   std::shared_ptr<Entity> CurrentActor() const;
   void StopAll(const void* owner);
@@ -40,6 +43,7 @@ class CodeTasks {
     std::shared_ptr<script::Coroutine> coroutine;
     std::weak_ptr<Entity> actor;
     Timer wake;
+    bool awaited = false;
   };
   using Id = std::uint64_t;
 
@@ -50,6 +54,8 @@ class CodeTasks {
   /// 0 for none.
   Id running_ = 0;
   std::string lastError_;
+  /// What an answer that comes after this has gone looks at.
+  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
   Timer repeating_;
 };
 

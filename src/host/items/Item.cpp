@@ -24,10 +24,14 @@ bool IsOccupied(BlockPos pos) {
 
 }  // namespace
 
-bool Item::TryCreate(const ItemStack& stack, BlockPos pos) {
+bool Item::CanPlaceOnSide(BlockPos pos) const {
   const BlockType* type = Use<BlockTypes>().Get(id_);
   if (!type || Use<BlockEngine>().GetBlockId(pos) != 0) return false;
-  if (type->solid && IsOccupied(pos)) return false;
+  return !type->solid || !IsOccupied(pos);
+}
+
+bool Item::TryCreate(const ItemStack& stack, BlockPos pos) {
+  if (!CanPlaceOnSide(pos)) return false;
   return Use<UndoManager>().Apply({{pos, {id_, stack.blockData}, EntityDataFor(stack)}});
 }
 

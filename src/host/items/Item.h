@@ -32,6 +32,8 @@ class Item {
 
   /// Places the block, as a step that can be undone, where nothing else is and nobody stands.
   virtual bool TryCreate(const ItemStack& stack, BlockPos pos);
+  /// Whether TryCreate may place this item's block there.
+  bool CanPlaceOnSide(BlockPos pos) const;
   /// A stack that would place a block like the one there.
   virtual ItemStack PickItemFromPosition(BlockPos pos) const;
 

@@ -101,6 +101,14 @@ TEST_F(ExportersTest, AFailedStlExportNeitherOverwritesNorUploadsNorReports) {
   EXPECT_THAT(notices_, IsEmpty());
 }
 
+TEST_F(ExportersTest, AnStlExportWithNothingSelectedSaysSoAndWritesNothing) {
+  Run("/select -clear");
+  Run("/stlexporter none.stl");
+  EXPECT_FALSE(std::filesystem::exists(data_ / "none.stl"));
+  EXPECT_THAT(exported_, IsEmpty());
+  EXPECT_THAT(notices_, ElementsAre(HasSubstr("没有选中的方块")));
+}
+
 TEST_F(ExportersTest, TheShareSitesAnswerIsNotTrusted) {
   platform_->AddFault(
       {.on = {"POST", "/upload3DFile"}, .status = 200, .body = R"({"data":{"file_id":"a b&c"}})"});

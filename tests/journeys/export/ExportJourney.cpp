@@ -205,11 +205,12 @@ TEST_F(ConvertJourney, BadInputIsExplainedAndLeavesTheOutputAlone) {
   WriteFile(folder_ / "bad.zem", "cube(");
   WriteFile(folder_ / "none.bmax", BlockFileOf("{}"));
   WriteFile(folder_ / "cut.bmax", BlockFileOf("{{0,0,0}"));
+  WriteFile(folder_ / "README.md", "# This is no model");
   const std::array<std::string, 3> cases[] = {
-      {"voxelize", "missing.stl", "o.bmax"}, {"voxelize", "empty.stl", "o.bmax"},
-      {"voxelize", "flat.stl", "o.bmax"},    {"voxelize", "bad.zem", "o.bmax"},
-      {"export", "missing.bmax", "o.stl"},   {"export", "none.bmax", "o.x"},
-      {"export", "cut.bmax", "o.stl"}};
+      {"voxelize", "README.md", "o.bmax"}, {"voxelize", "missing.stl", "o.bmax"},
+      {"voxelize", "empty.stl", "o.bmax"}, {"voxelize", "flat.stl", "o.bmax"},
+      {"voxelize", "bad.zem", "o.bmax"},   {"export", "missing.bmax", "o.stl"},
+      {"export", "none.bmax", "o.x"},      {"export", "cut.bmax", "o.stl"}};
   for (const auto& [command, input, output] : cases) {
     WriteFile(folder_ / output, "older");
     const Finished run = Tovimar({command, input, "-o", output});
@@ -217,6 +218,8 @@ TEST_F(ConvertJourney, BadInputIsExplainedAndLeavesTheOutputAlone) {
     EXPECT_THAT(run.errors, HasSubstr(input));
     EXPECT_EQ(ReadFile(folder_ / output), "older");
   }
+  EXPECT_THAT(Tovimar({"voxelize", "README.md", "-o", "o.bmax"}).errors,
+              HasSubstr("none of what voxelize reads: an STL mesh"));
 }
 
 TEST_F(ConvertJourney, TheSelfCheckExportsTheSample) {

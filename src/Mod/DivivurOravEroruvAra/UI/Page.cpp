@@ -89,6 +89,12 @@ VuePtr ShowUIEditorPage(const Value& g, WindowParams params) {
   return ShowFixed({"%ui%/Editor/UI.html", whole, whole}, g, std::move(params));
 }
 
+VuePtr FindFixedPage(std::string_view url) {
+  const auto& fixed = Use<Windows>().fixed;
+  const auto found = fixed.find(url);
+  return found == fixed.end() ? nullptr : found->second;
+}
+
 VuePtr ShowVueTestPage(const Value& g, WindowParams params) {
   const FixedPage page{"%vue%/Example/Test.html", 600, 500, true};
   if (params.GetUrl().empty()) params.url = std::string(page.url);

@@ -20,6 +20,8 @@ std::shared_ptr<Vue> ShowUserInfoPage(const Value& g = {}, WindowParams params =
 std::shared_ptr<Vue> ShowDebugInfoPage(const Value& g = {}, WindowParams params = {});
 std::shared_ptr<Vue> ShowBlocklyPage(const Value& g = {}, WindowParams params = {});
 std::shared_ptr<Vue> ShowUIEditorPage(const Value& g = {}, WindowParams params = {});
+/// The window kept for one of the pages above, by its address; null before it was first shown.
+std::shared_ptr<Vue> FindFixedPage(std::string_view url);
 /// Keeps the caller's `url` and `draggable`.
 std::shared_ptr<Vue> ShowVueTestPage(const Value& g = {}, WindowParams params = {});
 std::shared_ptr<Vue> ShowMessageBoxPage(const Value& g = {});

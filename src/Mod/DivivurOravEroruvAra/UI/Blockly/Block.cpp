@@ -1,0 +1,617 @@
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Fields/Field.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Fields/Input.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Fields/Select.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Fields/Textarea.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/InputFieldContainer.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Statement.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Value.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Shape.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Event.h"
+#include "engine/gui/Painter.h"
+#include "engine/runtime/State.h"
+
+namespace tovimar::ruz::blockly {
+namespace {
+
+/// Block numbers, for trace lines: one counter for each runtime state.
+struct BlockIds {
+  int next = 1;
+};
+
+constexpr int kStatementMinWidth = 14;
+constexpr int kOtherMinWidth = 8;
+constexpr int kDragThreshold = Const::UnitSize;
+/// Blocks nested in inputs deeper than this are left out when loading, since layout and drawing
+/// descend into inputs by recursion. Chains have no such limit.
+constexpr int kMaxInputNesting = 512;
+
+const gui::Color kBlockPen = gui::kWhite;
+const gui::Color kCurrentBlockPen = gui::Color::Rgb(0xcccccc);
+
+std::optional<std::string> CheckOf(const std::optional<BlockConnectionCheck>& wanted) {
+  return wanted ? wanted->check : std::nullopt;
+}
+
+std::unique_ptr<BlockInputField> MakeArgumentPart(const std::string& type) {
+  if (type == "field_input" || type == "field_number") return std::make_unique<FieldInput>();
+  if (type == "field_textarea") return std::make_unique<FieldTextarea>();
+  if (type == "field_json") return std::make_unique<FieldJson>();
+  if (type == "field_select" || type == "field_dropdown") return std::make_unique<FieldSelect>();
+  if (type == "field_variable") return std::make_unique<FieldVariable>();
+  if (type == "input_value") return std::make_unique<InputValue>();
+  return nullptr;
+}
+
+int NumberAttr(const xml::Node& node, std::string_view name) {
+  const auto number = node.attr[name].ToNumber();
+  return number && std::isfinite(*number) ? static_cast<int>(*number) : 0;
+}
+
+}  // namespace
+
+BlockPtr Block::Create() { return std::make_shared<Block>(); }
+
+Block::Block() : id_(Use<BlockIds>().next++) {}
+
+Block::~Block() {
+  // Everything hanging below goes in a loop, so that a long chain ends without deep recursion.
+  std::vector<BlockPtr> pending;
+  ReleaseHeld(pending);
+  while (!pending.empty()) {
+    BlockPtr block = std::move(pending.back());
+    pending.pop_back();
+    if (block.use_count() == 1) block->ReleaseHeld(pending);
+  }
+}
+
+void Block::ReleaseHeld(std::vector<BlockPtr>& out) {
+  if (nextConnection) {
+    if (auto below = nextConnection->Release()) out.push_back(std::move(below));
+  }
+  for (const auto& row : rows_) {
+    for (const auto& part : row->GetInputFields()) {
+      auto* input = dynamic_cast<Input*>(part.get());
+      if (!input || !input->inputConnection) continue;
+      if (auto plugged = input->inputConnection->Release()) out.push_back(std::move(plugged));
+    }
+  }
+}
+
+void Block::Init(Blockly* blockly, std::shared_ptr<const BlockDefinition> definition) {
+  definition_ = std::move(definition);
+  BlockInputField::Init(this, nullptr);
+  SetIdentity("Block", definition_->type);
+  SetColor(definition_->color);
+  brush_ = gui::Color::Parse(definition_->color).value_or(gui::kWhite);
+  if (blockly) blockly_ = ui::WeakRef<Blockly>(blockly->weak_from_this(), blockly);
+  isDraggable = definition_->isDraggable.value_or(true);
+  isDragClone = definition_->isDragClone.value_or(false);
+  if (definition_->id) id_ = *definition_->id;
+
+  if (definition_->output) {
+    outputConnection.emplace(this, Connection::Type::Value, Connection::Side::Lower,
+                             CheckOf(definition_->output));
+  } else {
+    if (definition_->previousStatement) {
+      previousConnection.emplace(this, Connection::Type::Statement, Connection::Side::Lower,
+                                 CheckOf(definition_->previousStatement));
+    }
+    if (definition_->nextStatement) {
+      nextConnection.emplace(this, Connection::Type::Statement, Connection::Side::Upper,
+                             CheckOf(definition_->nextStatement));
+    }
+  }
+  ParseMessageAndArg();
+}
+
+PartRef Block::Weak() { return PartRef(weak_from_this(), this); }
+
+void Block::ParseMessageAndArg() {
+  std::size_t rowNumber = 1;
+  const auto currentRow = [&]() -> InputFieldContainer& {
+    while (rows_.size() < rowNumber) {
+      auto row = std::make_unique<InputFieldContainer>();
+      row->Init(this, true);
+      rows_.push_back(std::move(row));
+    }
+    return *rows_[rowNumber - 1];
+  };
+
+  for (const BlockMessage& message : definition_->messages) {
+    const std::string& text = message.text;
+    std::size_t p = 0;
+    while (p < text.size()) {
+      InputFieldContainer& row = currentRow();
+      const std::size_t percent = std::min(text.find('%', p), text.size());
+      std::size_t numbered = percent;
+      while (numbered < text.size() &&
+             !(text[numbered] == '%' && numbered + 1 < text.size() &&
+               std::isdigit(static_cast<unsigned char>(text[numbered + 1])))) {
+        numbered = text.find('%', numbered + 1);
+        if (numbered == std::string::npos) numbered = text.size();
+      }
+      std::size_t digits = 0;
+      std::size_t argument = 0;
+      while (numbered + 1 + digits < text.size() &&
+             std::isdigit(static_cast<unsigned char>(text[numbered + 1 + digits]))) {
+        argument = argument * 10 + static_cast<std::size_t>(text[numbered + 1 + digits] - '0');
+        ++digits;
+      }
+
+      std::string_view before = std::string_view(text).substr(p, percent - p);
+      while (!before.empty() && std::isspace(static_cast<unsigned char>(before.front()))) {
+        before.remove_prefix(1);
+      }
+      while (!before.empty() && std::isspace(static_cast<unsigned char>(before.back()))) {
+        before.remove_suffix(1);
+      }
+      if (!before.empty()) {
+        auto label = std::make_unique<FieldLabel>();
+        label->Init(this, nullptr);
+        label->SetValue(std::string(before));
+        label->SetLabel(std::string(before));
+        row.AddInputField(std::move(label), true);
+      }
+
+      if (digits > 0 && argument >= 1 && argument <= message.args.size()) {
+        const BlockArgument& record = message.args[argument - 1];
+        if (record.type == "input_statement") {
+          ++rowNumber;
+          auto statementRow = std::make_unique<InputFieldContainer>();
+          statementRow->Init(this, false);
+          statementRow->SetInputStatementContainer(true);
+          auto input = std::make_unique<InputStatement>();
+          input->Init(this, &record);
+          statementRow->AddInputField(std::move(input), false);
+          while (rows_.size() < rowNumber - 1) currentRow();
+          rows_.push_back(std::move(statementRow));
+          ++rowNumber;
+        } else if (auto part = MakeArgumentPart(record.type)) {
+          part->Init(this, &record);
+          row.AddInputField(std::move(part), true);
+        }
+      }
+      // Past the first "%" and the digits of the placeholder that was read.
+      p = percent + 1 + digits;
+    }
+  }
+}
+
+void Block::OnSizeChange() {
+  if (previousConnection) {
+    previousConnection->SetGeometry(leftUnitCount, topUnitCount,
+                                    Const::ConnectionRegionWidthUnitCount,
+                                    Const::ConnectionRegionHeightUnitCount);
+  }
+  if (nextConnection) {
+    nextConnection->SetGeometry(leftUnitCount, topUnitCount + heightUnitCount - 2,
+                                Const::ConnectionRegionWidthUnitCount,
+                                Const::ConnectionRegionHeightUnitCount);
+  }
+  if (outputConnection) {
+    outputConnection->SetGeometry(leftUnitCount, topUnitCount, widthUnitCount, heightUnitCount);
+  }
+}
+
+std::vector<Block*> Block::Chain() {
+  std::vector<Block*> chain{this};
+  while (Block* next = chain.back()->GetNextBlock()) chain.push_back(next);
+  return chain;
+}
+
+std::vector<const Block*> Block::Chain() const {
+  std::vector<const Block*> chain{this};
+  while (const Block* next = chain.back()->GetNextBlock()) chain.push_back(next);
+  return chain;
+}
+
+Measure Block::MeasureSelf() {
+  int width = 0, height = 0, maxWidth = 0, maxHeight = 0;
+  for (const auto& row : rows_) {
+    const Measure m = row->UpdateWidthHeightUnitCount();
+    width = std::max(width, m.width);
+    height += m.height;
+    maxWidth = std::max(maxWidth, m.maxWidth);
+    maxHeight += m.maxHeight;
+  }
+  width = std::max(width, IsStatement() ? kStatementMinWidth : kOtherMinWidth);
+  for (const auto& row : rows_) {
+    if (!row->IsInputStatementContainer()) row->SetWidthHeightUnitCount(width, std::nullopt);
+  }
+  const int edges =
+      IsStatement() ? 2 * Const::ConnectionHeightUnitCount : 2 * Const::BlockEdgeHeightUnitCount;
+  height += edges;
+  maxHeight += edges;
+  SetWidthHeightUnitCount(width, height);
+  SetMaxWidthHeightUnitCount(maxWidth, maxHeight);
+  return {maxWidth, maxHeight, width, height, maxWidth, maxHeight};
+}
+
+Measure Block::UpdateWidthHeightUnitCount() {
+  const std::vector<Block*> chain = Chain();
+  for (Block* block : chain) block->MeasureSelf();
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    Block& block = **it;
+    if (it == chain.rbegin()) {
+      block.SetTotalWidthHeightUnitCount(block.maxWidthUnitCount, block.maxHeightUnitCount);
+    } else {
+      const Block& below = **std::prev(it);
+      block.SetTotalWidthHeightUnitCount(
+          std::max(block.maxWidthUnitCount, below.totalWidthUnitCount),
+          block.maxHeightUnitCount + below.totalHeightUnitCount);
+    }
+  }
+  return {maxWidthUnitCount, maxHeightUnitCount,  widthUnitCount,
+          heightUnitCount,   totalWidthUnitCount, totalHeightUnitCount};
+}
+
+void Block::PlaceSelf() {
+  int top = topUnitCount +
+            (IsStatement() ? Const::ConnectionHeightUnitCount : Const::BlockEdgeHeightUnitCount);
+  for (const auto& row : rows_) {
+    row->SetLeftTopUnitCount(leftUnitCount, top);
+    row->UpdateLeftTopUnitCount();
+    top += row->heightUnitCount;
+  }
+}
+
+void Block::UpdateLeftTopUnitCount() {
+  Block* above = nullptr;
+  for (Block* block : Chain()) {
+    if (above) {
+      block->SetLeftTopUnitCount(above->leftUnitCount,
+                                 above->topUnitCount + above->heightUnitCount);
+    }
+    block->PlaceSelf();
+    above = block;
+  }
+}
+
+void Block::UpdateLayout() {
+  UpdateWidthHeightUnitCount();
+  UpdateLeftTopUnitCount();
+}
+
+Block::Pen Block::GetPen() const {
+  const Blockly* blockly = GetBlockly();
+  const bool current = blockly && blockly->GetCurrentBlock() == this;
+  return current ? Pen{kCurrentBlockPen, 2} : Pen{kBlockPen, 1};
+}
+
+void Block::RenderSelf(gui::Painter& painter) {
+  Shape& shape = SharedShape();
+  shape.SetPen(GetPen().color, GetPen().width);
+  shape.SetBrush(brush_);
+  const int w = widthUnitCount;
+  const int h = heightUnitCount;
+  if (!painter.IsVisible(gui::Rect{static_cast<double>(Left()), static_cast<double>(Top()),
+                                   static_cast<double>(Width()),
+                                   static_cast<double>(Height() + 8)})) {
+    return;
+  }
+  if (IsStatement()) {
+    shape.DrawPrevConnection(painter, w, leftUnitCount, topUnitCount);
+    shape.DrawNextConnection(painter, w, leftUnitCount,
+                             topUnitCount + h - Const::ConnectionHeightUnitCount);
+  } else {
+    if (IsOutput()) {
+      shape.DrawRoundedBox(painter, w, h, leftUnitCount, topUnitCount);
+    } else {
+      shape.DrawUpEdge(painter, w, 0, leftUnitCount, topUnitCount);
+      shape.DrawDownEdge(painter, w, 0, leftUnitCount,
+                         topUnitCount + h - Const::BlockEdgeHeightUnitCount);
+      shape.DrawLeftEdge(painter, h, 0, leftUnitCount, topUnitCount);
+    }
+  }
+  for (const auto& row : rows_) row->Render(painter);
+}
+
+void Block::Render(gui::Painter& painter) {
+  for (Block* block : Chain()) block->RenderSelf(painter);
+}
+
+BlockInputField* Block::HitSelf(double x, double y) {
+  const int band = (IsStatement() ? 2 : 1) * Const::UnitSize;
+  const bool across = Left() < x && x < Left() + Width();
+  const bool topBand = Top() < y && y < Top() + band;
+  const bool bottomBand = Top() + Height() - band < y && y < Top() + Height();
+  if (across && (topBand || bottomBand)) return this;
+  for (const auto& row : rows_) {
+    if (BlockInputField* hit = row->GetMouseUI(x, y)) return hit;
+  }
+  return nullptr;
+}
+
+BlockInputField* Block::GetMouseUI(double x, double y) {
+  for (Block* block = this; block; block = block->GetNextBlock()) {
+    const auto inBox = [&](int width, int height) {
+      return block->Left() <= x && x <= block->Left() + width && block->Top() <= y &&
+             y <= block->Top() + height;
+    };
+    if (!inBox(block->TotalWidth(), block->TotalHeight())) return nullptr;
+    if (inBox(block->MaxWidth(), block->MaxHeight())) return block->HitSelf(x, y);
+  }
+  return nullptr;
+}
+
+void Block::OnMouseDown(ui::MouseEvent& event) {
+  start = event.GetScreenPos();
+  startLeftUnitCount = leftUnitCount;
+  startTopUnitCount = topUnitCount;
+  isMouseDown = true;
+}
+
+void Block::OnMouseMove(ui::MouseEvent& event) {
+  if (!isMouseDown || !isDraggable || !Blockly::IsLeftButtonHeld()) return;
+  Blockly* blockly = GetBlockly();
+  if (!blockly) return;
+  BlockPtr dragged = shared_from_this();
+  const gui::Point pointer = event.GetScreenPos();
+  if (!isDragging) {
+    const gui::Point moved = pointer - start;
+    if (std::abs(moved.x) < kDragThreshold && std::abs(moved.y) < kDragThreshold) return;
+    if (isDragClone) {
+      dragged = Clone();
+      dragged->startLeftUnitCount = leftUnitCount - blockly->offsetX / Const::UnitSize;
+      dragged->startTopUnitCount = topUnitCount - blockly->offsetY / Const::UnitSize;
+      // The palette block goes back to rest; the clone carries on with the press.
+      isMouseDown = false;
+      blockly->OnCreateBlock(*dragged);
+    }
+    dragged->isDragging = true;
+    blockly->CaptureMouse(dragged.get());
+    blockly->SetCurrentBlock(dragged.get());
+  }
+  dragged->DetachForDrag();
+  const int dx = static_cast<int>(std::floor((pointer.x - dragged->start.x) / Const::UnitSize));
+  const int dy = static_cast<int>(std::floor((pointer.y - dragged->start.y) / Const::UnitSize));
+  blockly->AddBlock(dragged);
+  dragged->SetLeftTopUnitCount(dragged->startLeftUnitCount + dx, dragged->startTopUnitCount + dy);
+  dragged->UpdateLeftTopUnitCount();
+  blockly->Invalidate();
+}
+
+void Block::DetachForDrag() {
+  for (auto* connection : {previousConnection ? &*previousConnection : nullptr,
+                           outputConnection ? &*outputConnection : nullptr}) {
+    if (!connection || !connection->IsConnection()) continue;
+    const BlockPtr self = shared_from_this();
+    if (Blockly* blockly = GetBlockly()) blockly->AddBlock(self);
+    const BlockPtr left = connection->Disconnection();
+    if (Block* top = left ? left->GetTopBlock() : nullptr) top->UpdateLayout();
+  }
+}
+
+void Block::OnMouseUp(ui::MouseEvent& event) {
+  const BlockPtr self = shared_from_this();
+  Blockly* blockly = GetBlockly();
+  if (isDragging && blockly && blockly->IsInnerDeleteArea(event.GetScreenPos())) {
+    blockly->RemoveBlock(*this);
+    blockly->OnDestroyBlock(*this);
+    blockly->SetCurrentBlock(nullptr);
+    isMouseDown = isDragging = false;
+    blockly->ReleaseMouseCapture();
+    DestroyLater(self);
+    blockly->Invalidate();
+    return;
+  }
+  if (isDragging && blockly) CheckConnection();
+  // A palette block never becomes current: only workspace blocks are deleted and pasted.
+  if (blockly && !isDragClone) blockly->SetCurrentBlock(this);
+  isMouseDown = isDragging = false;
+  if (blockly) {
+    blockly->ReleaseMouseCapture();
+    blockly->Invalidate();
+  }
+}
+
+BlockPtr Block::Clone() const {
+  BlockPtr clone = Create();
+  clone->Init(GetBlockly(), definition_);
+  clone->leftUnitCount = leftUnitCount;
+  clone->topUnitCount = topUnitCount;
+  clone->start = start;
+  clone->startLeftUnitCount = startLeftUnitCount;
+  clone->startTopUnitCount = startTopUnitCount;
+  clone->isMouseDown = isMouseDown;
+  clone->isDraggable = true;
+  clone->isDragClone = false;
+  clone->UpdateLayout();
+  clone->OnSizeChange();
+  return clone;
+}
+
+bool Block::CheckConnection() {
+  Blockly* blockly = GetBlockly();
+  if (!blockly) return false;
+  const std::vector<BlockPtr> candidates = blockly->GetBlocks();
+  for (const BlockPtr& candidate : candidates) {
+    if (candidate.get() != this && ConnectionBlock(*candidate)) return true;
+  }
+  return false;
+}
+
+bool Block::IsIntersect(const Block& block, bool isSingleBlock) const {
+  const double w = widthUnitCount, h = heightUnitCount;
+  const double ow = isSingleBlock ? block.maxWidthUnitCount : block.totalWidthUnitCount;
+  const double oh = isSingleBlock ? block.maxHeightUnitCount : block.totalHeightUnitCount;
+  const double dx = std::abs((leftUnitCount + w / 2) - (block.leftUnitCount + ow / 2));
+  const double dy = std::abs((topUnitCount + h / 2) - (block.topUnitCount + oh / 2));
+  return dx <= (w + ow) / 2 && dy <= (h + oh) / 2;
+}
+
+bool Block::ConnectionBlock(Block& block) {
+  // The candidate's chain is walked down only to the first block that this one overlaps.
+  Block* candidate = &block;
+  while (candidate && candidate != this && IsIntersect(*candidate, false) &&
+         !IsIntersect(*candidate, true)) {
+    candidate = candidate->GetNextBlock();
+  }
+  if (!candidate || candidate == this || !IsIntersect(*candidate, true)) return false;
+  DebugChannel& trace = GetModuleDebug("BlockDebug");
+  if (trace.IsEnabled()) {
+    trace.Format("drop {} at {},{} {}x{} on {} at {},{} {}x{}", GetType(), leftUnitCount,
+                 topUnitCount, widthUnitCount, heightUnitCount, candidate->GetType(),
+                 candidate->leftUnitCount, candidate->topUnitCount, candidate->maxWidthUnitCount,
+                 candidate->maxHeightUnitCount);
+  }
+
+  if (topUnitCount > candidate->topUnitCount && previousConnection && candidate->nextConnection &&
+      previousConnection->IsMatch(&*candidate->nextConnection)) {
+    if (trace.IsEnabled()) trace.Format("attached below {}", candidate->GetId());
+    return AttachBelow(*candidate);
+  }
+  if (topUnitCount < candidate->topUnitCount && nextConnection && !nextConnection->IsConnection() &&
+      candidate->previousConnection && !candidate->previousConnection->IsConnection() &&
+      nextConnection->IsMatch(&*candidate->previousConnection)) {
+    if (trace.IsEnabled()) trace.Format("attached above {}", candidate->GetId());
+    return AttachAbove(*candidate);
+  }
+  for (const auto& row : candidate->rows_) {
+    if (row->ConnectionBlock(*this)) return true;
+  }
+  return false;
+}
+
+bool Block::AttachBelow(Block& candidate) {
+  const BlockPtr self = shared_from_this();
+  Blockly* blockly = GetBlockly();
+  if (blockly) blockly->RemoveBlock(*this);
+  const BlockPtr below = candidate.nextConnection->Disconnection();
+  candidate.nextConnection->Connect(*previousConnection);
+  Block* last = GetLastNextBlock();
+  if (below) {
+    if (last->nextConnection) {
+      last->nextConnection->Connect(*below->previousConnection);
+    } else if (blockly) {
+      blockly->AddBlock(below, true);
+    }
+  }
+  SetLeftTopUnitCount(candidate.leftUnitCount, candidate.topUnitCount + candidate.heightUnitCount);
+  if (Block* top = GetTopBlock()) top->UpdateLayout();
+  return true;
+}
+
+bool Block::AttachAbove(Block& candidate) {
+  const BlockPtr held = candidate.shared_from_this();
+  if (Blockly* blockly = GetBlockly()) blockly->RemoveBlock(candidate);
+  nextConnection->Connect(*candidate.previousConnection);
+  SetLeftTopUnitCount(candidate.leftUnitCount, candidate.topUnitCount - heightUnitCount);
+  if (Block* top = GetTopBlock()) top->UpdateLayout();
+  return true;
+}
+
+void Block::ForEach(const PartCallback& callback) {
+  for (Block* block = this; block; block = block->GetNextBlock()) {
+    if (block != this) callback(*block);
+    for (const auto& row : block->rows_) row->ForEach(callback);
+  }
+}
+
+BlockInputField* Block::GetInputField(const std::string& name) const {
+  const auto found = inputFieldMap_.find(name);
+  return found == inputFieldMap_.end() ? nullptr : found->second;
+}
+
+std::string Block::GetFieldValue(const std::string& name) const {
+  const BlockInputField* part = GetInputField(name);
+  return part ? part->GetFieldValue() : std::string();
+}
+
+std::string Block::GetValueAsString(const std::string& name) const {
+  const BlockInputField* part = GetInputField(name);
+  return part ? part->GetValueAsString() : std::string();
+}
+
+std::string Block::GetBlockCode() const {
+  const bool lua = GetLanguage() == "lua";
+  std::string code;
+  bool first = true;
+  for (const Block* block : Chain()) {
+    if (!first) code += '\n';
+    first = false;
+    if (!lua && block->definition_->ToZEM) code += block->definition_->ToZEM(*block);
+  }
+  return code;
+}
+
+namespace {
+
+/// The block's own element: its attributes and its named parts, in row order.
+xml::Node OwnNode(const Block& block) {
+  xml::Node node{.name = "Block"};
+  node.attr.Set("type", block.GetType());
+  node.attr.Set("leftUnitCount", block.leftUnitCount);
+  node.attr.Set("topUnitCount", block.topUnitCount);
+  for (const auto& row : block.GetRows()) {
+    for (const auto& part : row->GetInputFields()) {
+      if (part->GetName().empty() || block.GetInputField(part->GetName()) != part.get()) continue;
+      if (auto element = part->SaveToXmlNode()) node.children.push_back(std::move(*element));
+    }
+  }
+  return node;
+}
+
+}  // namespace
+
+std::optional<xml::Node> Block::SaveToXmlNode() const {
+  const std::vector<const Block*> chain = Chain();
+  xml::Node nested = OwnNode(*chain.back());
+  for (auto it = std::next(chain.rbegin()); it != chain.rend(); ++it) {
+    xml::Node node = OwnNode(**it);
+    node.children.push_back(std::move(nested));
+    nested = std::move(node);
+  }
+  return nested;
+}
+
+void Block::LoadFromXmlNode(const xml::Node& node) {
+  Blockly* blockly = GetBlockly();
+  struct Work {
+    const xml::Node* node;
+    Block* block;
+    int nesting;
+  };
+  std::vector<Work> pending{{&node, this, 0}};
+  while (!pending.empty()) {
+    const Work work = pending.back();
+    pending.pop_back();
+    Block& block = *work.block;
+    block.SetLeftTopUnitCount(NumberAttr(*work.node, "leftUnitCount"),
+                              NumberAttr(*work.node, "topUnitCount"));
+    for (const xml::Node& child : work.node->children) {
+      if (!child.IsElement()) continue;
+      if (child.name == "Block") {
+        // The chain below: only through a next connection that is still free.
+        const BlockPtr below =
+            blockly ? blockly->GetBlockInstanceByType(child.attr["type"].TextOr()) : nullptr;
+        if (!below || !below->previousConnection || !block.nextConnection ||
+            block.nextConnection->IsConnection()) {
+          continue;
+        }
+        block.nextConnection->Connect(*below->previousConnection);
+        pending.push_back({&child, below.get(), work.nesting});
+        continue;
+      }
+      BlockInputField* part = block.GetInputField(child.attr["name"].TextOr());
+      if (!part) continue;
+      part->LoadFromXmlNode(child);
+      auto* input = dynamic_cast<Input*>(part);
+      const xml::Node* plugged = input ? child.Child("Block") : nullptr;
+      if (!plugged || !blockly || work.nesting >= kMaxInputNesting) continue;
+      const BlockPtr inner = blockly->GetBlockInstanceByType(plugged->attr["type"].TextOr());
+      if (inner && input->PlugLoaded(*inner))
+        pending.push_back({plugged, inner.get(), work.nesting + 1});
+    }
+  }
+}
+
+}  // namespace tovimar::ruz::blockly

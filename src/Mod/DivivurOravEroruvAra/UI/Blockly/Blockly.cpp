@@ -1,0 +1,442 @@
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyEditor.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Blocks/Blocks.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/ElementManager.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Event.h"
+#include "engine/core/Log.h"
+#include "engine/gui/Painter.h"
+#include "engine/gui/Screen.h"
+#include "engine/runtime/State.h"
+#include "engine/script/Formatter.h"
+
+namespace tovimar::ruz::blockly {
+namespace {
+
+constexpr int kToolBoxWidth = Const::ToolBoxWidthUnitCount * Const::UnitSize;
+constexpr int kPanThreshold = Const::UnitSize;
+constexpr double kGridStep = 5 * Const::UnitSize;
+const gui::Color kToolBoxBackground = gui::Color::Rgb(0xeceef2);
+const gui::Color kGridLine = gui::Color::Rgb(0xe3e6eb);
+constexpr const char* kOverlayStyle =
+    "position: absolute; left: 0px; top: 0px; width: 0px; height: 0px; overflow: hidden; "
+    "background-color: #ff0000;";
+
+const ui::BaseStyle& BlocklyStyle() {
+  static const ui::BaseStyle style{ui::StyleRecord::ParseString("padding: 2px")};
+  return style;
+}
+
+int NumberAttr(const xml::Node& node, std::string_view name) {
+  const auto number = node.attr[name].ToNumber();
+  return number && std::isfinite(*number) ? static_cast<int>(*number) : 0;
+}
+
+/// The first element of that name in document order, found without recursion.
+const xml::Node* FindFirst(const xml::Node& root, std::string_view name) {
+  std::vector<const xml::Node*> pending{&root};
+  while (!pending.empty()) {
+    const xml::Node* node = pending.back();
+    pending.pop_back();
+    if (node->IsElement() && node->name == name) return node;
+    for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+      pending.push_back(&*child);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Blockly::Register() {
+  auto& elements = Use<ui::ElementManager>();
+  elements.RegisterByTagName("Blockly", ui::ElementClass::Of<Blockly>());
+  elements.RegisterByTagName("BlocklyEditor", ui::ElementClass::Of<BlocklyEditor>());
+}
+
+Blockly::Blockly() : Element("Blockly", &BlocklyStyle()) { SetCanFocus(true); }
+
+Blockly::~Blockly() = default;
+
+ui::Element* Blockly::Init(const ui::XmlNodePtr& xmlNode, ui::Window* window, ui::Element* parent) {
+  if (!Element::Init(xmlNode, window, parent)) return nullptr;
+  toolbox_.Init(*this);
+  editor_ = std::make_shared<BlocklyEditor>();
+  xml::Node overlay{.name = "BlocklyEditor"};
+  overlay.attr.Set("style", kOverlayStyle);
+  editor_->Init(ui::ShareNode(std::move(overlay)), window, this);
+  editor_->SetVisible(false);
+  AppendChildElement(editor_);
+
+  const BlockSet& set = GetAttrStringValue("type", "") == "vue" ? VueBlocks() : Blocks();
+  for (const auto& definition : set.GetAllBlocks()) DefineBlock(definition);
+  toolbox_.SetCategoryList(set.GetCategoryList());
+  return this;
+}
+
+void Blockly::DefineBlock(std::shared_ptr<const BlockDefinition> definition) {
+  if (!definition) return;
+  const std::string type = definition->type;
+  block_types_[type] = std::move(definition);
+}
+
+BlockPtr Blockly::GetBlockInstanceByType(const std::string& type) {
+  const auto found = block_types_.find(type);
+  if (found == block_types_.end()) return nullptr;
+  BlockPtr block = Block::Create();
+  block->Init(this, found->second);
+  return block;
+}
+
+BlockPtr Blockly::GetBlockInstanceByXmlNode(const xml::Node& xmlNode) {
+  BlockPtr block = GetBlockInstanceByType(xmlNode.attr["type"].TextOr());
+  if (block) block->LoadFromXmlNode(xmlNode);
+  return block;
+}
+
+void Blockly::ClearBlocks() {
+  // A handler may still be running for one of them.
+  for (BlockPtr& block : blocks_) DestroyLater(std::move(block));
+  blocks_.clear();
+  currentBlock_.reset();
+  dragLayer_.reset();
+  focusUI_ = {};
+  mouseCaptureUI_ = {};
+  downTarget_ = {};
+  if (editor_) editor_->SetVisible(false);
+  Invalidate();
+}
+
+void Blockly::ForEach(const PartCallback& callback) {
+  const std::vector<BlockPtr> blocks = blocks_;
+  for (const BlockPtr& block : blocks) {
+    callback(*block);
+    block->ForEach(callback);
+  }
+}
+
+std::size_t Blockly::GetBlockIndex(const Block& block) const {
+  const auto found = std::ranges::find(blocks_, &block, &BlockPtr::get);
+  return found == blocks_.end() ? 0 : static_cast<std::size_t>(found - blocks_.begin()) + 1;
+}
+
+void Blockly::AddBlock(const BlockPtr& block, bool isHeadBlock) {
+  if (!block) return;
+  const std::size_t index = GetBlockIndex(*block);
+  if (index == 0) {
+    blocks_.insert(isHeadBlock ? blocks_.begin() : blocks_.end(), block);
+    dragLayer_.reset();
+    return;
+  }
+  std::swap(blocks_[index - 1], isHeadBlock ? blocks_.front() : blocks_.back());
+}
+
+void Blockly::RemoveBlock(const Block& block) {
+  const auto found = std::ranges::find(blocks_, &block, &BlockPtr::get);
+  if (found == blocks_.end()) return;
+  DestroyLater(*found);
+  blocks_.erase(found);
+  dragLayer_.reset();
+}
+
+void Blockly::OnCreateBlock(Block& block) const {
+  if (onCreateBlock) onCreateBlock(block);
+}
+
+void Blockly::OnDestroyBlock(Block& block) const {
+  if (onDestroyBlock) onDestroyBlock(block);
+}
+
+void Blockly::SetFocusUI(BlockInputField* part) { focusUI_ = part ? part->Weak() : PartRef(); }
+
+void Blockly::SetCurrentBlock(Block* block) {
+  currentBlock_ = block ? block->weak_from_this() : std::weak_ptr<Block>();
+  dragLayer_.reset();
+  Invalidate();
+}
+
+void Blockly::RenderWorkspace(gui::Painter& painter, const gui::Rect& content) const {
+  const auto saved = painter.Saved();
+  painter.Clip({kToolBoxWidth, 0, content.width - kToolBoxWidth, content.height});
+  painter.SetPen(kGridLine);
+  const double startX = kToolBoxWidth + std::fmod(offsetX - kToolBoxWidth, kGridStep) - kGridStep;
+  for (double x = startX; x < content.width; x += kGridStep) {
+    painter.DrawLine({x, 0}, {x, content.height});
+  }
+  for (double y = std::fmod(offsetY, kGridStep) - kGridStep; y < content.height; y += kGridStep) {
+    painter.DrawLine({kToolBoxWidth, y}, {content.width, y});
+  }
+  painter.Translate({static_cast<double>(offsetX), static_cast<double>(offsetY)});
+  const Block* current = GetCurrentBlock();
+  for (const BlockPtr& block : blocks_) {
+    if (block.get() != current) block->Render(painter);
+  }
+}
+
+void Blockly::RenderDragged(gui::Painter& painter, const gui::Rect& content) {
+  const int width = static_cast<int>(std::ceil(content.width));
+  const int height = static_cast<int>(std::ceil(content.height));
+  if (!dragLayer_ || dragLayer_->Width() != width || dragLayer_->Height() != height) {
+    dragLayer_.emplace(width, height);
+    gui::Painter layer(*dragLayer_);
+    RenderWorkspace(layer, content);
+  }
+  painter.DrawImage({0, 0, static_cast<double>(width), static_cast<double>(height)}, *dragLayer_);
+}
+
+void Blockly::RenderContent(gui::Painter& painter) {
+  const gui::Rect content = GetContentGeometry();
+  const auto outer = painter.Saved();
+  painter.Translate(content.Position());
+  const BlockPtr dragged = currentBlock_.lock();
+  if (dragged && dragged->isDragging) {
+    RenderDragged(painter, content);
+  } else {
+    dragLayer_.reset();
+    RenderWorkspace(painter, content);
+  }
+  {
+    const auto saved = painter.Saved();
+    painter.SetPen(kToolBoxBackground);
+    painter.FillRect({0, 0, kToolBoxWidth, content.height});
+    toolbox_.Render(painter);
+  }
+  if (const BlockPtr current = currentBlock_.lock()) {
+    const auto saved = painter.Saved();
+    painter.Translate({static_cast<double>(offsetX), static_cast<double>(offsetY)});
+    current->Render(painter);
+  }
+}
+
+void Blockly::OnAfterUpdateLayout() { LayOutAll(); }
+
+void Blockly::LayOutAll() {
+  for (const BlockPtr& block : blocks_) block->UpdateLayout();
+  const double height = GetContentGeometry().height;
+  toolbox_.SetToolBoxSize(static_cast<int>(std::ceil(height / Const::UnitSize)));
+}
+
+void Blockly::CaptureMouse(BlockInputField* ui) {
+  mouseCaptureUI_ = ui ? ui->Weak() : PartRef();
+  captureSelf_ = ui == nullptr;
+  ElementUI::CaptureMouse();
+}
+
+void Blockly::ReleaseMouseCapture() {
+  mouseCaptureUI_ = {};
+  captureSelf_ = false;
+  if (IsMouseCaptured()) ElementUI::ReleaseMouseCapture();
+}
+
+gui::Point Blockly::GetElementPoint(const ui::MouseEvent& event) const {
+  // From the content box, where drawing starts, so that what is drawn is what is hit.
+  return event.GetScreenPos() - GetScreenPos() - (GetContentGeometry().Position() - GetPosition());
+}
+
+gui::Point Blockly::GetRelPoint(const ui::MouseEvent& event) const {
+  return GetElementPoint(event) -
+         gui::Point{static_cast<double>(offsetX), static_cast<double>(offsetY)};
+}
+
+bool Blockly::IsInnerToolBox(const ui::MouseEvent& event) const {
+  const gui::Point point = GetElementPoint(event);
+  return ToolBox::IsContainPoint(point.x, point.y);
+}
+
+bool Blockly::IsInnerDeleteArea(gui::Point screen) const {
+  const gui::Point point =
+      screen - GetScreenPos() - (GetContentGeometry().Position() - GetPosition());
+  return ToolBox::IsContainPoint(point.x, point.y);
+}
+
+bool Blockly::IsLeftButtonHeld() { return Use<gui::Screen>().IsButtonDown(gui::MouseButton::Left); }
+
+BlockInputField* Blockly::GetMouseUI(const ui::MouseEvent& event) {
+  if (captureSelf_) return nullptr;
+  if (BlockInputField* captured = mouseCaptureUI_.Get()) return captured;
+  if (IsInnerToolBox(event)) {
+    const gui::Point point = GetElementPoint(event);
+    return toolbox_.GetMouseUI(point.x, point.y);
+  }
+  const gui::Point point = GetRelPoint(event);
+  for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+    if (BlockInputField* hit = (*block)->GetMouseUI(point.x, point.y)) return hit;
+  }
+  return nullptr;
+}
+
+namespace {
+
+/// Keeps the block of a part alive while its handler runs; a handler may delete it.
+BlockPtr Hold(BlockInputField* part) {
+  Block* block = part ? part->GetBlock() : nullptr;
+  return block ? block->shared_from_this() : nullptr;
+}
+
+}  // namespace
+
+void Blockly::OnMouseDown(ui::MouseEvent& event) {
+  event.Accept();
+  if (event.GetTarget().get() != this) return;
+  BlockInputField* hit = GetMouseUI(event);
+  const BlockPtr held = Hold(hit);
+  const PartRef hitRef = hit ? hit->Weak() : PartRef();
+  if (BlockInputField* focused = GetFocusUI(); focused && focused != hit) {
+    SetFocusUI(nullptr);
+    focused->OnFocusOut();
+  }
+  hit = hitRef.Get();
+  if (hit) {
+    downTarget_ = hitRef;
+    hit->OnMouseDown(event);
+    return;
+  }
+  isMouseDown_ = true;
+  start_ = event.GetScreenPos();
+  startOffsetX_ = offsetX;
+  startOffsetY_ = offsetY;
+}
+
+void Blockly::OnMouseMove(ui::MouseEvent& event) {
+  event.Accept();
+  if (event.GetTarget().get() != this) return;
+  if (BlockInputField* hit = GetMouseUI(event)) {
+    const BlockPtr held = Hold(hit);
+    hit->OnMouseMove(event);
+    return;
+  }
+  if (!isMouseDown_ || !IsLeftButtonHeld()) return;
+  const gui::Point moved = event.GetScreenPos() - start_;
+  if (!isDragging_) {
+    if (std::abs(moved.x) < kPanThreshold && std::abs(moved.y) < kPanThreshold) return;
+    isDragging_ = true;
+    CaptureMouse(nullptr);
+  }
+  const auto snap = [](double distance) {
+    return static_cast<int>(std::floor(distance / Const::UnitSize)) * Const::UnitSize;
+  };
+  offsetX = startOffsetX_ + snap(moved.x);
+  offsetY = startOffsetY_ + snap(moved.y);
+  Invalidate();
+}
+
+void Blockly::OnMouseUp(ui::MouseEvent& event) {
+  event.Accept();
+  if (event.GetTarget().get() != this) return;
+  isDragging_ = false;
+  isMouseDown_ = false;
+  BlockInputField* hit = GetMouseUI(event);
+  const BlockPtr held = Hold(hit);
+  const PartRef hitRef = hit ? hit->Weak() : PartRef();
+  ReleaseMouseCapture();
+  BlockInputField* focused = GetFocusUI();
+  if (focused && focused != hit) {
+    SetFocusUI(nullptr);
+    focused->OnFocusOut();
+  }
+  hit = hitRef.Get();
+  if (hit && hit != focused && downTarget_.Get() == hit) hit->OnFocusIn();
+  hit = hitRef.Get();
+  if (!hit) return;
+  SetFocusUI(hit);
+  hit->OnMouseUp(event);
+}
+
+void Blockly::OnMouseWheel(ui::MouseEvent& event) {
+  event.Accept();
+  if (IsInnerToolBox(event)) toolbox_.OnMouseWheel(event);
+}
+
+void Blockly::OnKeyDown(ui::KeyEvent& event) {
+  event.Accept();
+  switch (event.GetShortcut()) {
+    case gui::Shortcut::Paste:
+      return handlePaste();
+    case gui::Shortcut::Delete:
+      return handleDelete();
+    default:
+      return;
+  }
+}
+
+void Blockly::handleDelete() {
+  const BlockPtr current = currentBlock_.lock();
+  if (!current) return;
+  if (GetBlockIndex(*current) != 0) {
+    RemoveBlock(*current);
+    OnDestroyBlock(*current);
+  }
+  SetCurrentBlock(nullptr);
+}
+
+void Blockly::handlePaste() {
+  const BlockPtr current = currentBlock_.lock();
+  if (!current) return;
+  BlockPtr clone = current->Clone();
+  clone->isMouseDown = false;
+  clone->SetLeftTopUnitCount(current->leftUnitCount + 4, current->topUnitCount + 4);
+  clone->UpdateLeftTopUnitCount();
+  AddBlock(clone);
+  SetCurrentBlock(clone.get());
+}
+
+Blockly::Code Blockly::GetCode(const std::string& language) {
+  language_ = language.empty() ? "ZEM" : language;
+  Code code;
+  for (const BlockPtr& block : blocks_) {
+    code.raw += block->GetBlockCode();
+    code.raw += '\n';
+  }
+  auto pretty = script::FormatCode(code.raw);
+  if (pretty) {
+    code.pretty = std::move(*pretty);
+  } else {
+    log::Error("Blockly", "=============code error==========");
+    log::Error("Blockly", "{}", pretty.Message());
+    code.pretty = code.raw;
+  }
+  return code;
+}
+
+xml::Node Blockly::SaveToXmlNode() const {
+  xml::Node node{.name = "Blockly"};
+  node.attr.Set("offsetX", offsetX);
+  node.attr.Set("offsetY", offsetY);
+  for (const BlockPtr& block : blocks_) {
+    if (auto element = block->SaveToXmlNode()) node.children.push_back(std::move(*element));
+  }
+  return node;
+}
+
+std::string Blockly::SaveToXmlNodeText() const {
+  xml::Node node = SaveToXmlNode();
+  std::string text = Helper::Node2XmlString(node, true, false);
+  Helper::Dismantle(node);
+  return text;
+}
+
+void Blockly::LoadFromXmlNode(const xml::Node* xmlNode) {
+  if (!xmlNode || xmlNode->name != "Blockly") return;
+  offsetX = NumberAttr(*xmlNode, "offsetX");
+  offsetY = NumberAttr(*xmlNode, "offsetY");
+  for (const xml::Node& child : xmlNode->children) {
+    if (!child.IsElement()) continue;
+    if (BlockPtr block = GetBlockInstanceByXmlNode(child)) blocks_.push_back(std::move(block));
+  }
+  LayOutAll();
+  Invalidate();
+}
+
+void Blockly::LoadFromXmlNodeText(std::string_view text) {
+  ClearBlocks();
+  auto document = Helper::XmlString2Node(text);
+  if (!document) return;
+  LoadFromXmlNode(FindFirst(*document, "Blockly"));
+  Helper::Dismantle(*document);
+}
+
+}  // namespace tovimar::ruz::blockly

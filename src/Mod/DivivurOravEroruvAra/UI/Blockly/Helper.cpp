@@ -1,0 +1,101 @@
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tovimar::ruz::blockly::Helper {
+
+std::optional<xml::Node> XmlString2Node(std::string_view text) {
+  auto document = xml::Parse(text, {.maxDepth = kMaxWorkspaceDepth});
+  if (!document) return std::nullopt;
+  return std::move(*document);
+}
+
+namespace {
+
+/// Deeper levels are indented as this one: a chain nests one level per block, and a tab for each
+/// would make the text grow with the square of the chain. The reader ignores the blanks anyway.
+constexpr std::size_t kMaxIndent = 32;
+
+void Indent(std::string& out, std::size_t level) {
+  out += '\n';
+  out.append(std::min(level, kMaxIndent), '\t');
+}
+
+void StartTag(std::string& out, const xml::Node& node, bool sortByKey) {
+  out += '<';
+  out += node.name;
+  std::vector<const Record::Field*> attributes;
+  for (const Record::Field& attribute : node.attr) attributes.push_back(&attribute);
+  if (sortByKey) std::ranges::sort(attributes, {}, &Record::Field::first);
+  for (const Record::Field* attribute : attributes) {
+    out += ' ';
+    out += attribute->first;
+    out += "=\"";
+    out += xml::Escape(attribute->second.ToString());
+    out += '"';
+  }
+}
+
+}  // namespace
+
+std::string Node2XmlString(const xml::Node& root, bool bBeautify, bool sortByKey) {
+  std::string out;
+  // Each entry is a node to open, or the end tag of one whose children are written.
+  struct Step {
+    const xml::Node* node;
+    std::size_t level;
+    bool close;
+  };
+  std::vector<Step> steps{{&root, 0, false}};
+  while (!steps.empty()) {
+    const Step step = steps.back();
+    steps.pop_back();
+    const xml::Node& node = *step.node;
+    if (step.close) {
+      if (bBeautify) Indent(out, step.level);
+      out += "</" + node.name + ">";
+      continue;
+    }
+    if (node.kind == xml::Node::Kind::CData) {
+      out += "<![CDATA[" + node.text + "]]>";
+      continue;
+    }
+    if (node.kind == xml::Node::Kind::Text) {
+      if (bBeautify) Indent(out, step.level);
+      out += xml::Escape(node.text);
+      continue;
+    }
+    const bool named = !node.name.empty();
+    if (named) {
+      if (bBeautify) Indent(out, step.level);
+      StartTag(out, node, sortByKey);
+      if (node.children.empty()) {
+        out += "/>";
+        continue;
+      }
+      out += '>';
+      steps.push_back({&node, step.level, true});
+    }
+    // A record without a name writes its children one level deeper too.
+    const std::size_t childLevel = step.level + 1;
+    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+      steps.push_back({&*child, childLevel, false});
+    }
+  }
+  return out;
+}
+
+void Dismantle(xml::Node& node) {
+  std::vector<xml::Node> pending;
+  for (xml::Node& child : node.children) pending.push_back(std::move(child));
+  node.children.clear();
+  while (!pending.empty()) {
+    xml::Node next = std::move(pending.back());
+    pending.pop_back();
+    for (xml::Node& child : next.children) pending.push_back(std::move(child));
+    next.children.clear();
+  }
+}
+
+}  // namespace tovimar::ruz::blockly::Helper

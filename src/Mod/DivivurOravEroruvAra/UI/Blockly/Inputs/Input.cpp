@@ -1,0 +1,44 @@
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Input.h"
+
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
+
+namespace tovimar::ruz::blockly {
+
+void Input::Init(Block* block, const BlockArgument* option) {
+  BlockInputField::Init(block, option);
+  inputConnection.emplace(block, ConnectionType(), Connection::Side::Upper);
+}
+
+std::string Input::GetInputCode() const {
+  const Block* plugged = GetInputBlock();
+  return plugged ? plugged->GetBlockCode() : GetValue();
+}
+
+std::optional<xml::Node> Input::SaveToXmlNode() const {
+  const Block* plugged = GetInputBlock();
+  if (!plugged && GetLabel().empty() && GetValue().empty()) return std::nullopt;
+  xml::Node node{.name = "Input"};
+  node.attr.Set("name", GetName());
+  node.attr.Set("label", GetLabel());
+  node.attr.Set("value", GetValue());
+  if (plugged) {
+    if (auto element = plugged->SaveToXmlNode()) node.children.push_back(std::move(*element));
+  }
+  return node;
+}
+
+void Input::LoadFromXmlNode(const xml::Node& node) {
+  SetLabel(node.attr["label"].TextOr());
+  SetValue(node.attr["value"].TextOr());
+}
+
+bool Input::PlugLoaded(Block& block) {
+  Connection* end = ConnectionType() == Connection::Type::Value
+                        ? (block.outputConnection ? &*block.outputConnection : nullptr)
+                        : (block.previousConnection ? &*block.previousConnection : nullptr);
+  if (!end || !inputConnection || inputConnection->IsConnection()) return false;
+  inputConnection->Connect(*end);
+  return true;
+}
+
+}  // namespace tovimar::ruz::blockly

@@ -1,0 +1,79 @@
+#include "Mod/PyRuntime/py2zem/Polyfill.h"
+
+#include "engine/fs/Files.h"
+#include "engine/runtime/Environment.h"
+#include "engine/runtime/State.h"
+#include "engine/script/Binding.h"
+#include "engine/script/Table.h"
+
+namespace tovimar::pyruntime {
+namespace {
+
+constexpr std::string_view kLibraryPath = "Mod/PyRuntime/py2zem/polyfill.zem";
+
+/// The compiled library, once per state.
+struct CompiledPolyfill {
+  CompiledPolyfill() {
+    const auto code = fs::ReadFile(GetEnvironment().assetFolder / kLibraryPath);
+    if (!code) {
+      chunk = Error{"load polyfill error: " + code.Message()};
+      return;
+    }
+    auto compiled = script::Chunk::Compile(*code, "polyfill");
+    if (!compiled) {
+      chunk = Error{"load polyfill error: " + compiled.Message()};
+      return;
+    }
+    chunk = std::move(*compiled);
+  }
+
+  Result<script::Chunk> chunk = Error{};
+};
+
+}  // namespace
+
+Result<Polyfill> LoadPolyfill() {
+  const auto& compiled = Use<CompiledPolyfill>().chunk;
+  if (!compiled) return compiled.GetError();
+  try {
+    const List results = compiled->Run(script::NewGlobals());
+    auto exports = results.empty() ? nullptr : results[0].AsObject<script::Table>();
+    if (!exports || results.size() < 2) return Fail("load polyfill error: no export list");
+    const auto host = results[1].AsObject<script::Table>();
+    return Polyfill{.exports = std::move(exports),
+                    .format = host ? host->Get("print") : Value(),
+                    .withText = host ? host->Get("withText") : Value()};
+  } catch (const script::ScriptError& error) {
+    return Fail("load polyfill error: {}", error.what());
+  }
+}
+
+Result<> SetCodeBlockEnv(const Polyfill& polyfill, const Record& environment) {
+  const auto called = script::TryCall(polyfill.exports->Get("_set_codeblock_env"),
+                                      {script::Table::New(environment)});
+  if (!called) return called.GetError();
+  return {};
+}
+
+Result<> RunStandalone(std::string_view zemCode, std::string_view name,
+                       const std::function<void(const std::string&)>& printLine,
+                       const std::function<std::string(const std::string& prompt)>& ask) {
+  const auto program = script::Chunk::Compile(zemCode, name);
+  if (!program) return Fail("loadfile error: {}", program.Message());
+  const auto polyfill = LoadPolyfill();
+  if (!polyfill) return polyfill.GetError();
+  const Value format = polyfill->format;
+  const Record environment{{"print", script::Wrap([format, printLine](Args arguments) {
+                              printLine(script::First(script::Call(format, arguments)).TextOr());
+                            })},
+                           {"ask", script::Wrap([format, ask](Args arguments) {
+                              return ask(script::First(script::Call(format, arguments)).TextOr());
+                            })}};
+  if (auto set = SetCodeBlockEnv(*polyfill, environment); !set) return set;
+  polyfill->exports->SetFallback(Value(script::NewGlobals()));
+  const auto ran = script::TryCall(program->Bind(Value(polyfill->exports)));
+  if (!ran) return ran.GetError();
+  return {};
+}
+
+}  // namespace tovimar::pyruntime

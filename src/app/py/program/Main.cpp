@@ -1,0 +1,106 @@
+// `tovimar py FILE.py`: transpiles a Python program through the transpiler service and runs it with
+// the Python runtime library outside any world, printing what it prints, so that the same program
+// can be compared with Python itself. `input` reads a line of the standard input. Settings such as
+// `py2zem_port=8006` (the first port that the service may take) come as name=value.
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include "Mod/PyRuntime/Transpiler/Transpiler.h"
+#include "Mod/PyRuntime/py2zem/Polyfill.h"
+#include "engine/core/Log.h"
+#include "engine/fs/Files.h"
+#include "engine/runtime/Runtime.h"
+
+namespace tovimar::app {
+namespace {
+
+constexpr int kUsageError = 2;
+
+int RunPython(const std::string& file, bool showCode) {
+  const auto source = fs::ReadFile(file);
+  if (!source) {
+    fmt::print(stderr, "tovimar: {}\n", source.Message());
+    return EXIT_FAILURE;
+  }
+  const auto [error, code] = Use<pyruntime::Transpiler>().Transpile(*source);
+  if (error) {
+    fmt::print(stderr, "{}\n", code);
+    return EXIT_FAILURE;
+  }
+  if (showCode) {
+    fmt::print("{}", code);
+    return EXIT_SUCCESS;
+  }
+  const auto ran = pyruntime::RunStandalone(
+      code, file,
+      [](const std::string& line) {
+        fmt::print("{}\n", line);
+        std::fflush(stdout);
+      },
+      [](const std::string& prompt) {
+        fmt::print("{}", prompt);
+        std::fflush(stdout);
+        std::string line;
+        std::getline(std::cin, line);
+        return line;
+      });
+  if (!ran) {
+    std::fflush(stdout);
+    fmt::print(stderr, "{}\n", ran.Message());
+    return EXIT_FAILURE;
+  }
+  return EXIT_SUCCESS;
+}
+
+int Main(int argc, char** argv) {
+  // Settings are written name=value, as for the application.
+  Environment::Table settings;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    const auto equals = argument.find('=');
+    if (i > 0 && equals != std::string_view::npos && !argument.starts_with("-")) {
+      settings.insert_or_assign(std::string(argument.substr(0, equals)),
+                                std::string(argument.substr(equals + 1)));
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  CLI::App program("Run a Python program as a Python code block would run it.", "tovimar");
+  program.require_subcommand(1);
+  CLI::App* py = program.add_subcommand("py", "Transpile and run a Python program");
+  std::string file;
+  bool showCode = false;
+  py->add_option("file", file, "The program")->required();
+  py->add_flag("--code", showCode, "Print the transpiled script instead of running it");
+  bool verbose = false;
+  py->add_flag("--verbose", verbose, "Log what the transpiler's client does");
+  try {
+    program.parse(static_cast<int>(rest.size()), rest.data());
+  } catch (const CLI::ParseError& parseError) {
+    const int status = program.exit(parseError);
+    return status == 0 ? 0 : kUsageError;
+  }
+  if (verbose) log::SetConsoleLevel(log::Level::Info);
+  Runtime runtime(
+      Environment{.assetFolder = DefaultAssetFolder(), .settings = std::move(settings)});
+  const State::Scope scope(runtime.Main());
+  return RunPython(file, showCode);
+}
+
+}  // namespace
+}  // namespace tovimar::app
+
+int main(int argc, char** argv) {
+  try {
+    return tovimar::app::Main(argc, argv);
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "tovimar: {}\n", error.what());
+    return EXIT_FAILURE;
+  }
+}

@@ -1,0 +1,15 @@
+#include "host/code/CodeLanguages.h"
+
+namespace tovimar::host {
+
+Subscription CodeLanguages::Register(std::string name, Prepare prepare) {
+  languages_.insert_or_assign(name, std::move(prepare));
+  return Subscription([this, name] { languages_.erase(name); });
+}
+
+const CodeLanguages::Prepare* CodeLanguages::Find(std::string_view name) const {
+  const auto found = languages_.find(name);
+  return found == languages_.end() ? nullptr : &found->second;
+}
+
+}  // namespace tovimar::host

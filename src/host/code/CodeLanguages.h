@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Result.h"
+#include "engine/core/Signal.h"
+#include "engine/core/Text.h"
+
+namespace tovimar::script {
+class Table;
+}
+
+namespace tovimar::host {
+
+/// The languages besides ZEM that a code block can hold, by its `codeLanguageType`:
+/// `Use<CodeLanguages>()`. Mods add them.
+class CodeLanguages {
+ public:
+  /// Turns a block's text into ZEM, and readies the block's globals for what that calls.
+  using Prepare = std::function<Result<std::string>(std::string_view code, script::Table& globals)>;
+
+  Subscription Register(std::string name, Prepare prepare);
+  /// Null for ZEM itself, and for a language that nobody has added.
+  const Prepare* Find(std::string_view name) const;
+
+ private:
+  StringMap<Prepare> languages_;
+};
+
+}  // namespace tovimar::host

@@ -1,0 +1,1049 @@
+#include "plugins/py2zem/Transpile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "plugins/py2zem/Syntax.h"
+
+namespace tovimar::py2zem {
+namespace {
+
+/// A construct that the emitter does not take, at a 0-based column of a source line.
+struct Unsupported {
+  int line;
+  int column;
+};
+
+[[noreturn]] void Refuse(const Node& node) { throw Unsupported{node.Line(), node.Column()}; }
+
+/// Script keywords that are no Python keywords, so a Python name may be one of them.
+const std::set<std::string, std::less<>> kScriptKeywords = {
+    "do",   "elseif", "end",  "function", "goto",  "local", "nil", "repeat",
+    "then", "until",  "true", "false",    "and",   "or",    "not", "break",
+    "for",  "if",     "in",   "return",   "while", "else"};
+
+/// Names that the emitted text calls by itself, so a program that binds one of them gets its own
+/// variable of another name and displays, loops and operators keep working.
+const std::set<std::string, std::less<>> kImplicitNames = {
+    "list",     "dict",     "set",          "tuple",       "slice",       "unpack",
+    "bit",      "math",     "coroutine",    "bool",        "class",       "meta_generator",
+    "_add",     "_to_null", "mod_operator", "operator_in", "operator_is", "coroutine_wrap",
+    "_require", "assert"};
+
+/// How an operator of Python's tree is written, its operands in the place of the braces.
+struct Form {
+  std::string_view kind;
+  std::string_view pattern;
+};
+
+constexpr Form kBinaryForms[] = {
+    {"Sub", "({} - {})"},
+    {"Mult", "({} * {})"},
+    {"Div", "({} / {})"},
+    {"FloorDiv", "(math.floor(({} / {})))"},
+    {"Pow", "(math.pow({}, {}))"},
+    {"RShift", "(bit.brshift({}, {}))"},
+    {"LShift", "(bit.blshift({}, {}))"},
+    {"BitAnd", "(bit.band({}, {}))"},
+    {"BitOr", "(bit.bor({}, {}))"},
+    {"BitXor", "(bit.bxor({}, {}))"},
+};
+
+constexpr Form kComparisonForms[] = {
+    {"Eq", "({} == {})"},
+    {"NotEq", "({} ~= {})"},
+    {"Lt", "({} < {})"},
+    {"LtE", "({} <= {})"},
+    {"Gt", "({} > {})"},
+    {"GtE", "({} >= {})"},
+    {"Is", "(operator_is({}, {}))"},
+    {"IsNot", "(not operator_is({}, {}))"},
+    {"In", "(operator_in({}, {}))"},
+    {"NotIn", "(not operator_in({}, {}))"},
+};
+
+template <std::size_t N>
+const Form* FormOf(const Form (&forms)[N], std::string_view kind) {
+  for (const Form& form : forms) {
+    if (form.kind == kind) return &form;
+  }
+  return nullptr;
+}
+
+std::string Quote(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    switch (character) {
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
+      default:
+        if (byte < 0x20 || byte == 0x7f) {
+          quoted += fmt::format("\\{:03d}", byte);
+        } else {
+          quoted += character;
+        }
+    }
+  }
+  return quoted + "\"";
+}
+
+/// A block comment that its text cannot close.
+std::string BlockComment(std::string_view text) {
+  std::string level;
+  while (text.find("]" + level + "]") != std::string_view::npos) level += '=';
+  return fmt::format("--[{}[{}]{}]", level, text, level);
+}
+
+bool IsKind(const Node& node, std::string_view kind) { return node.Kind() == kind; }
+
+bool IsNestedScope(const Node& node) {
+  const std::string_view kind = node.Kind();
+  return kind == "FunctionDef" || kind == "AsyncFunctionDef" || kind == "ClassDef" ||
+         kind == "Lambda" || kind == "ListComp" || kind == "SetComp" || kind == "DictComp" ||
+         kind == "GeneratorExp";
+}
+
+/// Calls `visit` for every node below `node`; `visit` says whether to go below the node it got.
+template <typename Visit>
+void Walk(const Node& node, Visit visit) {
+  std::vector<Node> pending = node.Children();
+  while (!pending.empty()) {
+    const Node next = pending.back();
+    pending.pop_back();
+    if (!visit(next)) continue;
+    for (const Node& child : next.Children()) pending.push_back(child);
+  }
+}
+
+bool ContainsYield(const std::vector<Node>& body) {
+  bool found = false;
+  for (const Node& statement : body) {
+    if (IsKind(statement, "Yield") || IsKind(statement, "YieldFrom")) return true;
+    if (IsNestedScope(statement)) continue;
+    Walk(statement, [&](const Node& node) {
+      if (IsKind(node, "Yield") || IsKind(node, "YieldFrom")) found = true;
+      return !found && !IsNestedScope(node);
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
+bool ReadsName(const Node& node, std::string_view name) {
+  bool found = false;
+  Walk(node, [&](const Node& child) {
+    if (IsKind(child, "Name") && child.Text("id") == name) found = true;
+    return !found;
+  });
+  return found;
+}
+
+std::vector<std::string> SplitLines(std::string_view source) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= source.size()) {
+    const std::size_t end = source.find('\n', start);
+    std::string line(source.substr(start, end == std::string_view::npos ? end : end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+class Emitter {
+ public:
+  explicit Emitter(const Node& module) {
+    CollectBoundNames(module);
+    scopes_.push_back({.kind = Scope::Kind::Module, .blocks = {{}}, .classRef = {}});
+    const std::vector<Node> body = module.Items("body");
+    Hoist(body, {});
+    Statements(body);
+  }
+
+  std::string Take() { return std::move(out_); }
+
+ private:
+  struct Scope {
+    enum class Kind { Module, Function, Class };
+    Kind kind;
+    /// Names declared in each open block, outermost first.
+    std::vector<std::set<std::string>> blocks;
+    /// In a class body, the variable that holds the class being made.
+    std::string classRef;
+  };
+
+  // Names and scopes.
+
+  void CollectBoundNames(const Node& module) {
+    Walk(module, [&](const Node& node) {
+      const std::string_view kind = node.Kind();
+      if (kind == "Name" && IsKind(node.Field("ctx"), "Store")) bound_.insert(node.Text("id"));
+      if (kind == "FunctionDef" || kind == "ClassDef") bound_.insert(node.Text("name"));
+      if (kind == "arg") bound_.insert(node.Text("arg"));
+      if (kind == "alias") {
+        const std::string as = node.Text("asname");
+        bound_.insert(as.empty() ? node.Text("name") : as);
+      }
+      return true;
+    });
+  }
+
+  /// The script name of a Python name.
+  std::string Local(const std::string& name) const {
+    if (kScriptKeywords.contains(name)) return "py_" + name;
+    if (kImplicitNames.contains(name) && bound_.contains(name)) return "py_" + name;
+    return name;
+  }
+
+  static std::string Member(const std::string& name) {
+    if (kScriptKeywords.contains(name)) return "[" + Quote(name) + "]";
+    return "." + name;
+  }
+
+  bool DeclaredInFunctions(const std::string& name) const {
+    for (const Scope& scope : scopes_) {
+      if (scope.kind == Scope::Kind::Class) continue;
+      for (const auto& block : scope.blocks) {
+        if (block.contains(name)) return true;
+      }
+    }
+    return false;
+  }
+
+  Scope& Current() { return scopes_.back(); }
+  bool InClass() const { return scopes_.back().kind == Scope::Kind::Class; }
+
+  void Declare(const std::string& name) { Current().blocks.back().insert(name); }
+
+  /// How a read of the name is written.
+  std::string Resolve(const std::string& name) const {
+    const Scope& scope = scopes_.back();
+    if (scope.kind == Scope::Kind::Class && scope.blocks.front().contains(name)) {
+      return scope.classRef + Member(name);
+    }
+    return Local(name);
+  }
+
+  /// Declares, at the top of a function or module scope, the names that a later binding would
+  /// otherwise declare where nothing outside it could see them: those bound inside blocks, the
+  /// functions and classes (so that one defined further down can be called), and those read by a
+  /// nested function.
+  void Hoist(const std::vector<Node>& body, const std::set<std::string>& parameters) {
+    std::set<std::string> inBlocks;
+    std::set<std::string> atTop;
+    std::set<std::string> definitions;
+    std::set<std::string> nestedReads;
+    const auto noteReads = [&](const Node& nested) {
+      Walk(nested, [&](const Node& node) {
+        if (IsKind(node, "Name")) nestedReads.insert(node.Text("id"));
+        return true;
+      });
+    };
+    const auto addTargets = [](const Node& target, std::set<std::string>& into,
+                               auto& self) -> void {
+      if (IsKind(target, "Name")) into.insert(target.Text("id"));
+      if (IsKind(target, "Tuple") || IsKind(target, "List")) {
+        for (const Node& element : target.Items("elts")) self(element, into, self);
+      }
+    };
+    const auto visit = [&](const std::vector<Node>& statements, bool nested, auto& self) -> void {
+      std::set<std::string>& into = nested ? inBlocks : atTop;
+      for (const Node& statement : statements) {
+        const std::string_view kind = statement.Kind();
+        if (kind == "FunctionDef" || kind == "ClassDef") {
+          (nested ? inBlocks : definitions).insert(statement.Text("name"));
+          noteReads(statement);
+          continue;
+        }
+        Walk(statement, [&](const Node& node) {
+          if (IsKind(node, "Lambda")) noteReads(node);
+          return !IsNestedScope(node);
+        });
+        if (kind == "Assign") {
+          for (const Node& target : statement.Items("targets"))
+            addTargets(target, into, addTargets);
+        } else if (kind == "AugAssign") {
+          addTargets(statement.Field("target"), into, addTargets);
+        } else if (kind == "Import" || kind == "ImportFrom") {
+          for (const Node& alias : statement.Items("names")) {
+            const std::string as = alias.Text("asname");
+            std::string name = as.empty() ? alias.Text("name") : as;
+            if (as.empty() && kind == "Import") name = name.substr(0, name.find('.'));
+            into.insert(name);
+          }
+        }
+        for (const char* field : {"body", "orelse", "finalbody"}) {
+          self(statement.Items(field), true, self);
+        }
+      }
+    };
+    visit(body, false, visit);
+
+    std::set<std::string> names = inBlocks;
+    names.insert(definitions.begin(), definitions.end());
+    for (const std::string& name : atTop) {
+      if (nestedReads.contains(name)) names.insert(name);
+    }
+    std::vector<std::string> hoisted;
+    for (const std::string& name : names) {
+      if (!parameters.contains(name) && !DeclaredInFunctions(name)) hoisted.push_back(name);
+    }
+    for (std::size_t start = 0; start < hoisted.size(); start += 100) {
+      std::string line = "local ";
+      for (std::size_t i = start; i < std::min(hoisted.size(), start + 100); ++i) {
+        line += (i == start ? "" : ", ") + Local(hoisted[i]);
+        Declare(hoisted[i]);
+      }
+      Line(line);
+    }
+  }
+
+  // Output.
+
+  void Line(std::string_view text) {
+    if (!text.empty()) out_.append(static_cast<std::size_t>(depth_) * 4, ' ').append(text);
+    out_ += '\n';
+  }
+
+  void Block(const std::vector<Node>& statements) {
+    ++depth_;
+    Current().blocks.emplace_back();
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      Statement(statements[i], i + 1 == statements.size());
+    }
+    Current().blocks.pop_back();
+    --depth_;
+  }
+
+  void Statements(const std::vector<Node>& statements) {
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      Statement(statements[i], i + 1 == statements.size());
+    }
+  }
+
+  // Statements.
+
+  void Statement(const Node& node, bool last) {
+    const std::string_view kind = node.Kind();
+    if (kind == "Expr") return ExpressionStatement(node);
+    if (kind == "Assign") return Assign(node);
+    if (kind == "AugAssign") return AugAssign(node);
+    if (kind == "AnnAssign") {
+      const Node target = node.Field("target");
+      throw Unsupported{node.Line(), static_cast<int>(target.Integer("end_col_offset"))};
+    }
+    if (kind == "FunctionDef") return FunctionDefinition(node);
+    if (kind == "ClassDef") return ClassDefinition(node);
+    if (kind == "Return") return Return(node, last);
+    if (kind == "If") return If(node);
+    if (kind == "While") return While(node);
+    if (kind == "For") return For(node);
+    if (kind == "Break") return Line(last ? "break" : "do break end");
+    if (kind == "Continue") {
+      if (continueLabels_.empty()) Refuse(node);
+      continueLabels_.back().used = true;
+      return Line("goto " + continueLabels_.back().name);
+    }
+    if (kind == "Pass" || kind == "Global" || kind == "Nonlocal") return Line("");
+    if (kind == "Delete") return Delete(node);
+    if (kind == "Import" || kind == "ImportFrom") return Import(node);
+    if (kind == "Assert") return Assert(node);
+    Refuse(node);
+  }
+
+  void ExpressionStatement(const Node& node) {
+    const Node value = node.Field("value");
+    if (IsKind(value, "Constant")) {
+      const Node::Constant constant = value.Value();
+      if (const auto* text = std::get_if<std::string>(&constant)) return Line(BlockComment(*text));
+    }
+    if (IsKind(value, "Call") || IsKind(value, "Yield")) {
+      // A statement that opens with a parenthesis would read as a call of the line before.
+      const std::string text = Expression(value);
+      return Line(text.front() == '(' ? ";" + text : text);
+    }
+    Line("local _ = " + Expression(value));
+  }
+
+  /// Declares or assigns the names, as the statement's binding rules say, giving the left side.
+  std::string BindNames(const std::vector<std::string>& names) {
+    if (InClass()) {
+      std::string left;
+      for (const auto& name : names) {
+        left += (left.empty() ? "" : ", ") + Current().classRef + Member(name);
+        Declare(name);
+      }
+      return left;
+    }
+    bool fresh = false;
+    for (const auto& name : names) fresh = fresh || !DeclaredInFunctions(name);
+    std::string left = fresh ? "local " : "";
+    for (std::size_t i = 0; i < names.size(); ++i) left += (i ? ", " : "") + Local(names[i]);
+    if (fresh) {
+      for (const auto& name : names) Declare(name);
+    }
+    return left;
+  }
+
+  std::string Target(const Node& target) {
+    const std::string_view kind = target.Kind();
+    if (kind == "Name") return Resolve(target.Text("id"));
+    if (kind == "Attribute") return Prefix(target.Field("value")) + Member(target.Text("attr"));
+    if (kind == "Subscript") {
+      const Node key = target.Field("slice");
+      if (IsKind(key, "Slice")) Refuse(target);
+      return Prefix(target.Field("value")) + "[_to_null(" + Expression(key) + ")]";
+    }
+    Refuse(target);
+  }
+
+  void Assign(const Node& node) {
+    const std::vector<Node> targets = node.Items("targets");
+    if (targets.size() != 1) Refuse(targets[1]);
+    const Node target = targets.front();
+    const Node value = node.Field("value");
+
+    std::vector<Node> parts{target};
+    const bool several = IsKind(target, "Tuple") || IsKind(target, "List");
+    if (several) parts = target.Items("elts");
+    std::string right;
+    if (several && IsKind(value, "Tuple") && value.Items("elts").size() == parts.size()) {
+      right = ExpressionList(value.Items("elts"));
+    } else if (several) {
+      right = "unpack(" + Expression(value) + ")";
+    } else {
+      right = Expression(value);
+    }
+
+    const bool allNames = std::all_of(parts.begin(), parts.end(),
+                                      [](const Node& part) { return IsKind(part, "Name"); });
+    if (allNames) {
+      std::vector<std::string> names;
+      names.reserve(parts.size());
+      for (const Node& part : parts) names.push_back(part.Text("id"));
+      return Line(BindNames(names) + " = " + right);
+    }
+    for (const Node& part : parts) {
+      if (IsKind(part, "Name") && !InClass() && !DeclaredInFunctions(part.Text("id"))) {
+        Line("local " + Local(part.Text("id")));
+        Declare(part.Text("id"));
+      }
+    }
+    std::string left;
+    for (const Node& part : parts) left += (left.empty() ? "" : ", ") + Target(part);
+    Line(left + " = " + right);
+  }
+
+  void AugAssign(const Node& node) {
+    const Node target = node.Field("target");
+    const std::string left = Target(target);
+    Line(left + " = " + Binary(node.Field("op"), left, node.Field("value"), node));
+  }
+
+  void Delete(const Node& node) {
+    for (const Node& target : node.Items("targets")) {
+      if (!IsKind(target, "Name")) Refuse(target);
+      Line(Resolve(target.Text("id")) + " = nil");
+    }
+  }
+
+  void Import(const Node& node) {
+    const bool from = IsKind(node, "ImportFrom");
+    std::string module = node.Text("module");
+    if (from) module = std::string(static_cast<std::size_t>(node.Integer("level")), '.') + module;
+    for (const Node& alias : node.Items("names")) {
+      const std::string name = alias.Text("name");
+      if (name == "*") Refuse(node);
+      const std::string as = alias.Text("asname");
+      const std::string bound = !as.empty() ? as : from ? name : name.substr(0, name.find('.'));
+      const std::string source =
+          from ? "_require(" + Quote(module) + ")" + Member(name) : "_require(" + Quote(name) + ")";
+      if (InClass()) {
+        Line(BindNames({bound}) + " = " + source);
+      } else {
+        Declare(bound);
+        Line("local " + Local(bound) + " = " + source);
+      }
+    }
+  }
+
+  void Assert(const Node& node) {
+    const Node message = node.Field("msg");
+    Line("assert(" + Condition(node.Field("test")) +
+         (message.Empty() ? "" : ", " + Expression(message)) + ")");
+  }
+
+  void Return(const Node& node, bool last) {
+    if (Current().kind != Scope::Kind::Function) Refuse(node);
+    const Node value = node.Field("value");
+    std::string text = "return";
+    if (IsKind(value, "Tuple")) {
+      text += " " + ExpressionList(value.Items("elts"));
+    } else if (!value.Empty()) {
+      text += " " + Expression(value);
+    }
+    Line(last ? text : "do " + text + " end");
+  }
+
+  void If(const Node& node) {
+    Line("if " + Condition(node.Field("test")) + " then");
+    Node current = node;
+    while (true) {
+      Block(current.Items("body"));
+      const std::vector<Node> orelse = current.Items("orelse");
+      if (orelse.size() == 1 && IsKind(orelse.front(), "If")) {
+        current = orelse.front();
+        Line("elseif " + Condition(current.Field("test")) + " then");
+        continue;
+      }
+      if (!orelse.empty()) {
+        Line("else");
+        Block(orelse);
+      }
+      break;
+    }
+    Line("end");
+  }
+
+  void LoopBody(const std::vector<Node>& body) {
+    continueLabels_.push_back({.name = fmt::format("continue_{}", ++labels_)});
+    ++depth_;
+    Current().blocks.emplace_back();
+    for (std::size_t i = 0; i < body.size(); ++i) Statement(body[i], i + 1 == body.size());
+    Current().blocks.pop_back();
+    if (continueLabels_.back().used) Line("::" + continueLabels_.back().name + "::");
+    --depth_;
+    continueLabels_.pop_back();
+  }
+
+  void While(const Node& node) {
+    if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front());
+    Line("while " + Condition(node.Field("test")) + " do");
+    LoopBody(node.Items("body"));
+    Line("end");
+  }
+
+  /// The loop variables of a `for` target, declared in the loop's own block.
+  std::string LoopTargets(const Node& target) {
+    std::vector<Node> parts{target};
+    if (IsKind(target, "Tuple") || IsKind(target, "List")) parts = target.Items("elts");
+    std::string names;
+    for (const Node& part : parts) {
+      if (!IsKind(part, "Name")) Refuse(part);
+      names += ", " + Local(part.Text("id"));
+    }
+    return names;
+  }
+
+  void For(const Node& node) {
+    if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front());
+    const Node target = node.Field("target");
+    const std::string iterable = Expression(node.Field("iter"));
+    Line("for _" + LoopTargets(target) + " in " + iterable + " do");
+    Current().blocks.emplace_back();
+    DeclareTargets(target);
+    LoopBody(node.Items("body"));
+    Current().blocks.pop_back();
+    Line("end");
+  }
+
+  void DeclareTargets(const Node& target) {
+    if (IsKind(target, "Name")) return Declare(target.Text("id"));
+    for (const Node& part : target.Items("elts")) DeclareTargets(part);
+  }
+
+  // Functions and classes.
+
+  struct Parameters {
+    std::string list;
+    std::vector<std::string> prologue;
+    std::set<std::string> names;
+  };
+
+  Parameters ReadParameters(const Node& arguments) {
+    if (!arguments.Items("kwonlyargs").empty()) Refuse(arguments.Items("kwonlyargs").front());
+    if (!arguments.Field("kwarg").Empty()) Refuse(arguments.Field("kwarg"));
+    Parameters parameters;
+    std::vector<Node> positional = arguments.Items("posonlyargs");
+    for (const Node& argument : arguments.Items("args")) positional.push_back(argument);
+    for (const Node& argument : positional) {
+      const std::string name = argument.Text("arg");
+      parameters.list += (parameters.list.empty() ? "" : ", ") + Local(name);
+      parameters.names.insert(name);
+    }
+    const Node rest = arguments.Field("vararg");
+    if (!rest.Empty()) {
+      parameters.list += parameters.list.empty() ? "..." : ", ...";
+      parameters.names.insert(rest.Text("arg"));
+    }
+    return parameters;
+  }
+
+  /// Opens the function's scope and gives the statements that fill in its defaults and pack its
+  /// extra arguments; the defaults are read in the scope around it.
+  std::vector<std::string> OpenFunction(const Node& arguments, const Parameters& parameters) {
+    std::vector<Node> positional = arguments.Items("posonlyargs");
+    for (const Node& argument : arguments.Items("args")) positional.push_back(argument);
+    const std::vector<Node> defaults = arguments.Items("defaults");
+    std::vector<std::string> defaultTexts;
+    defaultTexts.reserve(defaults.size());
+    for (const Node& value : defaults) defaultTexts.push_back(Expression(value));
+
+    scopes_.push_back(
+        {.kind = Scope::Kind::Function, .blocks = {parameters.names}, .classRef = {}});
+    std::vector<std::string> prologue;
+    const std::size_t first = positional.size() - defaults.size();
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+      const std::string name = Local(positional[first + i].Text("arg"));
+      prologue.push_back(fmt::format("if {0} == nil then {0} = {1} end", name, defaultTexts[i]));
+    }
+    const Node rest = arguments.Field("vararg");
+    if (!rest.Empty()) prologue.push_back("local " + Local(rest.Text("arg")) + " = list({...})");
+    return prologue;
+  }
+
+  void FunctionDefinition(const Node& node) {
+    const std::string name = node.Text("name");
+    const Node arguments = node.Field("args");
+    const Parameters parameters = ReadParameters(arguments);
+    std::vector<Node> body = node.Items("body");
+
+    std::string reference;
+    std::string head;
+    if (InClass()) {
+      Declare(name);
+      reference = Current().classRef + Member(name);
+      head = reference + " = function(" + parameters.list + ")";
+    } else if (DeclaredInFunctions(name)) {
+      reference = Local(name);
+      head = reference + " = function(" + parameters.list + ")";
+    } else {
+      Declare(name);
+      reference = Local(name);
+      head = "local function " + reference + "(" + parameters.list + ")";
+    }
+    const int savedDepth = depth_;
+    Line(head);
+    ++depth_;
+    for (const std::string& line : OpenFunction(arguments, parameters)) Line(line);
+    if (!body.empty() && IsKind(body.front(), "Expr") &&
+        IsKind(body.front().Field("value"), "Constant") &&
+        std::holds_alternative<std::string>(body.front().Field("value").Value())) {
+      Line(BlockComment(std::get<std::string>(body.front().Field("value").Value())));
+      body.erase(body.begin());
+    }
+    Hoist(body, parameters.names);
+    auto labels = std::move(continueLabels_);
+    Statements(body);
+    continueLabels_ = std::move(labels);
+    scopes_.pop_back();
+    depth_ = savedDepth;
+    Line("end");
+
+    if (ContainsYield(node.Items("body"))) Line(reference + " = meta_generator(" + reference + ")");
+    const std::vector<Node> decorators = node.Items("decorator_list");
+    for (auto decorator = decorators.rbegin(); decorator != decorators.rend(); ++decorator) {
+      Line(fmt::format("{0} = {1}({0})", reference, Prefix(*decorator)));
+    }
+  }
+
+  void ClassDefinition(const Node& node) {
+    if (!node.Items("keywords").empty()) Refuse(node.Items("keywords").front());
+    const std::string name = node.Text("name");
+    std::string bases;
+    for (const Node& base : node.Items("bases")) {
+      bases += (bases.empty() ? "" : ", ") + Expression(base);
+    }
+    std::string left;
+    std::string reference;
+    if (InClass()) {
+      Declare(name);
+      reference = Current().classRef + Member(name);
+      left = reference;
+    } else {
+      left = BindNames({name});
+      reference = Local(name);
+    }
+    const std::string self = Local(name);
+    Line(left + " = class(function(" + self + ")");
+    scopes_.push_back({.kind = Scope::Kind::Class, .blocks = {{}}, .classRef = self});
+    ++depth_;
+    auto labels = std::move(continueLabels_);
+    Statements(node.Items("body"));
+    continueLabels_ = std::move(labels);
+    Line("return " + self);
+    --depth_;
+    scopes_.pop_back();
+    Line("end, {" + bases + "}, " + Quote(name) + ")");
+    const std::vector<Node> decorators = node.Items("decorator_list");
+    for (auto decorator = decorators.rbegin(); decorator != decorators.rend(); ++decorator) {
+      Line(fmt::format("{0} = {1}({0})", reference, Prefix(*decorator)));
+    }
+  }
+
+  // Expressions.
+
+  std::string ExpressionList(const std::vector<Node>& nodes) {
+    std::string text;
+    for (const Node& node : nodes) text += (text.empty() ? "" : ", ") + Expression(node);
+    return text;
+  }
+
+  /// The expression where the script wants a prefix: a name, a call, an index or a parenthesis.
+  std::string Prefix(const Node& node) {
+    const std::string_view kind = node.Kind();
+    std::string text = Expression(node);
+    // Displays and comprehensions are calls already.
+    if (kind == "Name" || kind == "Attribute" || kind == "Subscript" || kind == "Call" ||
+        kind == "List" || kind == "Tuple" || kind == "Set" || kind == "Dict" ||
+        kind == "ListComp" || kind == "SetComp" || kind == "DictComp" || text.front() == '(') {
+      return text;
+    }
+    return "(" + text + ")";
+  }
+
+  /// The expression as a condition, with Python's truth.
+  std::string Condition(const Node& node) {
+    const std::string_view kind = node.Kind();
+    if (kind == "Compare") return Expression(node);
+    if (kind == "UnaryOp" && IsKind(node.Field("op"), "Not")) return Expression(node);
+    if (kind == "Constant" && std::holds_alternative<bool>(node.Value())) return Expression(node);
+    if (kind == "BoolOp") {
+      const std::string joiner = IsKind(node.Field("op"), "And") ? " and " : " or ";
+      std::string text;
+      for (const Node& value : node.Items("values")) {
+        text += (text.empty() ? "" : joiner) + Condition(value);
+      }
+      return "(" + text + ")";
+    }
+    if (kind == "Call" && IsKind(node.Field("func"), "Name")) {
+      const std::string function = node.Field("func").Text("id");
+      if ((function == "bool" || function == "callable") && !bound_.contains(function)) {
+        return Expression(node);
+      }
+    }
+    return "bool(" + Expression(node) + ")";
+  }
+
+  /// One element of a display, kept in its place when it is None.
+  std::string Element(const Node& node) {
+    if (IsKind(node, "Starred")) Refuse(node);
+    if (IsKind(node, "Constant")) {
+      const Node::Constant constant = node.Value();
+      if (!std::holds_alternative<Node::None>(constant)) return Expression(node);
+    }
+    std::string text = Expression(node);
+    if (IsKind(node, "Call") || IsKind(node, "Yield")) text = "(" + text + ")";
+    return "_to_null(" + text + ")";
+  }
+
+  std::string Display(std::string_view type, const Node& node) {
+    std::string text = std::string(type) + "({";
+    bool first = true;
+    for (const Node& element : node.Items("elts")) {
+      text += (first ? "" : ", ") + Element(element);
+      first = false;
+    }
+    return text + "})";
+  }
+
+  std::string Expression(const Node& node) {
+    const std::string_view kind = node.Kind();
+    if (kind == "Constant") return Constant(node);
+    if (kind == "Name") return Resolve(node.Text("id"));
+    if (kind == "BinOp") {
+      return Binary(node.Field("op"), Expression(node.Field("left")), node.Field("right"), node);
+    }
+    if (kind == "UnaryOp") return Unary(node);
+    if (kind == "BoolOp") {
+      const std::string joiner = IsKind(node.Field("op"), "And") ? " and " : " or ";
+      std::string text;
+      for (const Node& value : node.Items("values")) {
+        text += (text.empty() ? "" : joiner) + Expression(value);
+      }
+      return "(" + text + ")";
+    }
+    if (kind == "Compare") return Compare(node);
+    if (kind == "IfExp") {
+      return "(" + Condition(node.Field("test")) + " and {" + Expression(node.Field("body")) +
+             "} or {" + Expression(node.Field("orelse")) + "})[1]";
+    }
+    if (kind == "Call") return Call(node);
+    if (kind == "Attribute") return Prefix(node.Field("value")) + Member(node.Text("attr"));
+    if (kind == "Subscript") return Subscript(node);
+    if (kind == "List") return Display("list", node);
+    if (kind == "Tuple") return Display("tuple", node);
+    if (kind == "Set") return Display("set", node);
+    if (kind == "Dict") return Dict(node);
+    if (kind == "Lambda") return Lambda(node);
+    if (kind == "ListComp" || kind == "SetComp" || kind == "DictComp") return Comprehension(node);
+    if (kind == "GeneratorExp") return GeneratorExpression(node);
+    if (kind == "Yield") {
+      const Node value = node.Field("value");
+      return "coroutine.yield(" + (value.Empty() ? "" : Expression(value)) + ")";
+    }
+    Refuse(node);
+  }
+
+  std::string Constant(const Node& node) {
+    const Node::Constant constant = node.Value();
+    if (std::holds_alternative<Node::None>(constant)) return "nil";
+    if (const auto* truth = std::get_if<bool>(&constant)) return *truth ? "true" : "false";
+    if (const auto* text = std::get_if<std::string>(&constant)) return Quote(*text);
+    if (const auto* number = std::get_if<double>(&constant)) {
+      if (std::isinf(*number)) return "(1/0)";
+      if (std::isnan(*number)) return "(0/0)";
+      return node.NumberLiteral();
+    }
+    Refuse(node);
+  }
+
+  static bool IsNumberLiteral(const Node& node) {
+    return IsKind(node, "Constant") && std::holds_alternative<double>(node.Value());
+  }
+
+  std::string Binary(const Node& op, const std::string& left, const Node& rightNode,
+                     const Node& where) {
+    const std::string_view kind = op.Kind();
+    if (kind == "Mod") {
+      if (IsKind(rightNode, "Tuple")) {
+        return "(mod_operator(" + left + ", " + ExpressionList(rightNode.Items("elts")) + "))";
+      }
+      return "(mod_operator(" + left + ", " + Expression(rightNode) + "))";
+    }
+    const std::string right = Expression(rightNode);
+    if (kind == "Add") {
+      // The script's own addition would read "1" + "2" as 3; Python's joins texts and refuses a
+      // text with a number.
+      if (IsNumberLiteral(rightNode) && !left.empty() &&
+          left.find_first_not_of("0123456789.") == std::string::npos) {
+        return "(" + left + " + " + right + ")";
+      }
+      return "_add(" + left + ", " + right + ")";
+    }
+    if (const auto* form = FormOf(kBinaryForms, kind)) {
+      return fmt::format(fmt::runtime(form->pattern), left, right);
+    }
+    Refuse(where);
+  }
+
+  std::string Unary(const Node& node) {
+    const std::string_view op = node.Field("op").Kind();
+    const Node operand = node.Field("operand");
+    if (op == "USub") return "(-" + Expression(operand) + ")";
+    if (op == "UAdd") return Expression(operand);
+    if (op == "Not") return "not " + Condition(operand);
+    if (op == "Invert") return "bit.bnot(" + Expression(operand) + ")";
+    Refuse(node);
+  }
+
+  std::string CompareOne(std::string_view op, const std::string& left, const std::string& right,
+                         const Node& where) {
+    if (const auto* form = FormOf(kComparisonForms, op)) {
+      return fmt::format(fmt::runtime(form->pattern), left, right);
+    }
+    Refuse(where);
+  }
+
+  std::string Compare(const Node& node) {
+    const std::vector<Node> ops = node.Items("ops");
+    const std::vector<Node> comparators = node.Items("comparators");
+    std::vector<Node> operands{node.Field("left")};
+    for (const Node& comparator : comparators) operands.push_back(comparator);
+    if (ops.size() == 1) {
+      return CompareOne(ops.front().Kind(), Expression(operands[0]), Expression(operands[1]), node);
+    }
+    // A chain reads its middle operands twice, so it takes only those that reading cannot change.
+    for (std::size_t i = 1; i + 1 < operands.size(); ++i) {
+      if (!IsKind(operands[i], "Name") && !IsKind(operands[i], "Constant")) Refuse(operands[i]);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      text += (i ? " and " : "") +
+              CompareOne(ops[i].Kind(), Expression(operands[i]), Expression(operands[i + 1]), node);
+    }
+    return "(" + text + ")";
+  }
+
+  std::string Call(const Node& node) {
+    const Node function = node.Field("func");
+    std::vector<Node> arguments = node.Items("args");
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      const Node& argument = arguments[i];
+      if (IsKind(argument, "Starred")) {
+        if (i + 1 != arguments.size()) Refuse(argument);
+        texts.push_back("unpack(" + Expression(argument.Field("value")) + ")");
+      } else {
+        texts.push_back(Expression(argument));
+      }
+    }
+    const std::vector<Node> keywords = node.Items("keywords");
+    if (!keywords.empty()) {
+      // Only the ordering calls take keywords: they become the positions that their runtime
+      // functions read.
+      const bool sortedCall = IsKind(function, "Name") && function.Text("id") == "sorted";
+      const bool sortCall = IsKind(function, "Attribute") && function.Text("attr") == "sort";
+      if (!sortedCall && !sortCall) Refuse(keywords.front());
+      const std::size_t offset = sortedCall ? 1 : 0;
+      if (texts.size() != offset) Refuse(node);
+      texts.resize(offset + 2, "nil");
+      for (const Node& keyword : keywords) {
+        const std::string name = keyword.Text("arg");
+        if (name == "key") {
+          texts[offset] = Expression(keyword.Field("value"));
+        } else if (name == "reverse") {
+          texts[offset + 1] = Condition(keyword.Field("value"));
+        } else {
+          Refuse(keyword);
+        }
+      }
+    }
+    std::string text = Prefix(function) + "(";
+    for (std::size_t i = 0; i < texts.size(); ++i) text += (i ? ", " : "") + texts[i];
+    return text + ")";
+  }
+
+  std::string Subscript(const Node& node) {
+    const Node key = node.Field("slice");
+    const std::string container = Prefix(node.Field("value"));
+    if (IsKind(key, "Slice")) {
+      const auto bound = [&](const char* field) {
+        const Node value = key.Field(field);
+        return value.Empty() ? std::string("nil") : Expression(value);
+      };
+      return container + "[slice(" + bound("lower") + ", " + bound("upper") + ", " + bound("step") +
+             ")]";
+    }
+    return container + "[_to_null(" + Expression(key) + ")]";
+  }
+
+  std::string Dict(const Node& node) {
+    const std::vector<Node> keys = node.Items("keys");
+    const std::vector<Node> values = node.Items("values");
+    std::string text = "dict({";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i].Empty()) Refuse(values[i]);
+      text += (i ? ", " : "") + std::string("[_to_null(") + Expression(keys[i]) + ")] = _to_null(" +
+              Expression(values[i]) + ")";
+    }
+    return text + "})";
+  }
+
+  std::string Lambda(const Node& node) {
+    const Node arguments = node.Field("args");
+    const Parameters parameters = ReadParameters(arguments);
+    std::string text = "function(" + parameters.list + ") ";
+    for (const std::string& line : OpenFunction(arguments, parameters)) text += line + "; ";
+    text += "return " + Expression(node.Field("body")) + " end";
+    scopes_.pop_back();
+    return text;
+  }
+
+  /// The loops and tests of a comprehension around `innermost`, on one line.
+  std::string Loops(const Node& node, const std::function<std::string()>& innermost) {
+    std::string text;
+    std::string closing;
+    for (const Node& generator : node.Items("generators")) {
+      if (generator.Integer("is_async") != 0) Refuse(node);
+      const Node target = generator.Field("target");
+      text += "for _" + LoopTargets(target) + " in " + Expression(generator.Field("iter")) + " do ";
+      Current().blocks.emplace_back();
+      DeclareTargets(target);
+      closing += "end ";
+      for (const Node& test : generator.Items("ifs")) {
+        text += "if " + Condition(test) + " then ";
+        closing += "end ";
+      }
+    }
+    text += innermost() + " " + closing;
+    return text;
+  }
+
+  std::string Comprehension(const Node& node) {
+    const std::string_view kind = node.Kind();
+    std::string accumulator = "result";
+    for (int n = 1; ReadsName(node, accumulator); ++n) accumulator = fmt::format("result{}", n);
+    const std::string type = kind == "ListComp" ? "list" : kind == "SetComp" ? "set" : "dict";
+    scopes_.push_back({.kind = Scope::Kind::Function, .blocks = {{}}, .classRef = {}});
+    const std::string loops = Loops(node, [&] {
+      if (kind == "ListComp") return accumulator + ".append(" + Expression(node.Field("elt")) + ")";
+      if (kind == "SetComp") return accumulator + ".add(" + Expression(node.Field("elt")) + ")";
+      return accumulator + "[_to_null(" + Expression(node.Field("key")) +
+             ")] = " + Expression(node.Field("value"));
+    });
+    scopes_.pop_back();
+    return "(function() local " + accumulator + " = " + type + "({}) " + loops + "return " +
+           accumulator + " end)()";
+  }
+
+  std::string GeneratorExpression(const Node& node) {
+    scopes_.push_back({.kind = Scope::Kind::Function, .blocks = {{}}, .classRef = {}});
+    const std::string loops =
+        Loops(node, [&] { return "coroutine.yield(" + Expression(node.Field("elt")) + ")"; });
+    scopes_.pop_back();
+    return "coroutine_wrap(function() " + loops + "end)";
+  }
+
+  struct Label {
+    std::string name;
+    bool used = false;
+  };
+
+  std::set<std::string> bound_;
+  std::vector<Scope> scopes_;
+  std::vector<Label> continueLabels_;
+  std::string out_;
+  int depth_ = 0;
+  int labels_ = 0;
+};
+
+std::string ProblemLine(const std::vector<std::string>& lines, int line, int offset) {
+  const std::string text =
+      line >= 1 && static_cast<std::size_t>(line) <= lines.size() ? lines[line - 1] : "";
+  return fmt::format("invalid syntax at line {} offset {} in code '{}'", line, offset, text);
+}
+
+}  // namespace
+
+Transpiled Transpile(std::string_view source) {
+  const std::vector<std::string> lines = SplitLines(source);
+  auto parsed = SyntaxTree::Parse(source);
+  if (const auto* problem = std::get_if<SyntaxProblem>(&parsed)) {
+    std::string message = ProblemLine(lines, problem->line, problem->offset);
+    if (!problem->message.empty() && problem->message != "invalid syntax") {
+      message += " (" + problem->message + ")";
+    }
+    return {.error = true, .text = std::move(message)};
+  }
+  const auto& tree = std::get<SyntaxTree>(parsed);
+  try {
+    Emitter emitter(tree.Root());
+    return {.error = false, .text = emitter.Take()};
+  } catch (const Unsupported& unsupported) {
+    return {.error = true, .text = ProblemLine(lines, unsupported.line, unsupported.column + 1)};
+  }
+}
+
+}  // namespace tovimar::py2zem

@@ -1,0 +1,160 @@
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Statement.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Value.h"
+#include "tests/Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyFixture.h"
+
+namespace tovimar::ruz::blockly {
+namespace {
+
+std::vector<std::string> TopTypes(const Blockly& editor) {
+  std::vector<std::string> types;
+  for (const auto& block : editor.GetBlocks()) types.push_back(block->GetType());
+  return types;
+}
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+TEST_F(BlocklyTest, AWorkspaceSavesAndLoadsBackTheSameCode) {
+  Block& ifBlock = Add("if");
+  Block& log = Add("Log:Log", 200, 200);
+  auto& slot = static_cast<InputStatement&>(*ifBlock.GetInputField("input_statement"));
+  ASSERT_TRUE(slot.PlugLoaded(log));
+  editor_->RemoveBlock(log);
+  static_cast<InputValue&>(*log.GetInputField("value")).SetValue("line\nbreak");
+  ifBlock.UpdateLayout();
+  const std::string code = editor_->GetCode().raw;
+  const std::string saved = editor_->SaveToXmlNodeText();
+  EXPECT_THAT(saved, HasSubstr("value=\"line&#10;break\""));
+
+  editor_->LoadFromXmlNodeText(saved);
+  EXPECT_EQ(editor_->GetCode().raw, code);
+  EXPECT_EQ(editor_->SaveToXmlNodeText(), saved);
+}
+
+TEST_F(BlocklyTest, LoadingLeavesOutWhatCannotStandWhereItIsWritten) {
+  editor_->LoadFromXmlNodeText(R"(<x><Blockly offsetX="8" offsetY="4">
+    <Block type="nosuch"/>
+    <Block type="if"><Block type="number"/>
+      <Input name="input_statement"><Block type="text"/></Input></Block>
+    <Block type="Math:TwoOp"><Input name="left"><Block type="Log:Log"/></Input></Block>
+  </Blockly><Blockly><Block type="nil"/></Blockly></x>)");
+  EXPECT_THAT(TopTypes(*editor_), ElementsAre("if", "Math:TwoOp"));
+  EXPECT_EQ(editor_->offsetX, 8);
+  EXPECT_EQ(editor_->GetCode().raw, "if(\"\") then\n\nend\n\n(\"\") + (\"\")\n");
+
+  editor_->LoadFromXmlNodeText("not xml <");
+  EXPECT_TRUE(editor_->GetBlocks().empty());
+  EXPECT_EQ(editor_->SaveToXmlNodeText(), "\n<Blockly offsetX=\"8\" offsetY=\"4\"/>");
+}
+
+TEST_F(BlocklyTest, AChainOfTwoThousandBlocksRoundTrips) {
+  std::string text = "<Blockly offsetX=\"0\" offsetY=\"0\">";
+  for (int i = 0; i < 2000; ++i) text += "<Block type=\"Log:SetLevel\">";
+  for (int i = 0; i < 2000; ++i) text += "</Block>";
+  text += "</Blockly>";
+  editor_->LoadFromXmlNodeText(text);
+  ASSERT_EQ(editor_->GetBlocks().size(), 1u);
+  EXPECT_EQ(editor_->GetBlocks()[0]->GetLastNextBlock()->topUnitCount, 1999 * 10);
+  const std::string saved = editor_->SaveToXmlNodeText();
+  editor_->LoadFromXmlNodeText(saved);
+  EXPECT_EQ(editor_->SaveToXmlNodeText(), saved);
+  EXPECT_EQ(std::ranges::count(editor_->GetCode().raw, '\n'), 2 * 2000);
+}
+
+TEST_F(BlocklyTest, DraggingOutOfTheToolboxMakesANewBlockThatSnapsUnderAChain) {
+  Block& first = Add("Log:SetLevel", 150, 20);
+  const BlockPtr palette = editor_->GetToolBox().GetPaletteBlocks().front();
+  const gui::Point from =
+      Screen(palette->leftUnitCount + 2, palette->topUnitCount + 3) -
+      gui::Point{static_cast<double>(editor_->offsetX), static_cast<double>(editor_->offsetY)};
+  // Dropped just below the first block: it is chained there.
+  DragBy(from, Screen(151, 29));
+  ASSERT_EQ(editor_->GetBlocks().size(), 1u);
+  Block* below = first.GetNextBlock();
+  ASSERT_NE(below, nullptr);
+  EXPECT_EQ(below->GetType(), palette->GetType());
+  EXPECT_EQ(below->topUnitCount, first.topUnitCount + first.heightUnitCount);
+  EXPECT_EQ(editor_->GetCurrentBlock(), below);
+  EXPECT_EQ(editor_->GetToolBox().GetPaletteBlocks().front(), palette);
+}
+
+TEST_F(BlocklyTest, ADroppedBlockInsertsIntoAChainAndDisplacesAPluggedValue) {
+  Block& top = Add("Log:SetLevel", 150, 20);
+  Block& bottom = Add("Log:SetLevel", 150, 20 + top.heightUnitCount);
+  editor_->RemoveBlock(bottom);
+  top.nextConnection->Connect(*bottom.previousConnection);
+  top.UpdateLayout();
+  Block& inserted = Add("Log:SetLevel", 200, 100);
+  DragBy(Screen(206, 103), Screen(156, 31));
+  EXPECT_EQ(top.GetNextBlock(), &inserted);
+  EXPECT_EQ(inserted.GetNextBlock(), &bottom);
+
+  Block& sum = Add("Math:TwoOp", 150, 100);
+  Block& old = Add("number", 200, 150);
+  DragBy(Screen(203, 152), Screen(sum.GetInputField("left")->leftUnitCount + 3, 102));
+  ASSERT_EQ(sum.GetInputField("left")->GetNextBlock(), &old);
+  Block& fresh = Add("text", 200, 160);
+  DragBy(Screen(203, 162), Screen(sum.GetInputField("left")->leftUnitCount + 3, 102));
+  EXPECT_EQ(sum.GetInputField("left")->GetNextBlock(), &fresh);
+  // The displaced block is free again, beneath all others.
+  EXPECT_EQ(editor_->GetBlocks().front().get(), &old);
+}
+
+TEST_F(BlocklyTest, ReleasingOverTheToolboxDeletesAndTheBackgroundPans) {
+  Add("if", 150, 20);
+  DragBy(Screen(152, 21), {100, 300});
+  EXPECT_TRUE(editor_->GetBlocks().empty());
+  EXPECT_EQ(editor_->GetCurrentBlock(), nullptr);
+
+  DragBy({700, 400}, {707, 400});
+  EXPECT_EQ(editor_->offsetX, 4);
+  DragBy({700, 400}, {708, 392});
+  EXPECT_EQ(editor_->offsetX, 12);
+  EXPECT_EQ(editor_->offsetY, -8);
+}
+
+TEST_F(BlocklyTest, PasteClonesTheCurrentBlockAndDeleteRemovesIt) {
+  Block& block = Add("Var_Define", 150, 20);
+  block.GetInputField("varname")->SetValue("typed");
+  Click("b");  // Gives the editor the keyboard.
+  editor_->SetCurrentBlock(&block);
+  Press("ctrl+v");
+  Press("ctrl+v");
+  ASSERT_EQ(editor_->GetBlocks().size(), 3u);
+  EXPECT_EQ(editor_->GetBlocks()[1]->leftUnitCount, 154);
+  EXPECT_EQ(editor_->GetBlocks()[2]->topUnitCount, 28);
+  EXPECT_EQ(editor_->GetBlocks()[2]->GetFieldValue("varname"), "varname");
+  Press("delete");
+  EXPECT_EQ(editor_->GetBlocks().size(), 2u);
+  EXPECT_EQ(editor_->GetCurrentBlock(), nullptr);
+}
+
+TEST_F(BlocklyTest, AClickOnAFieldEditsItInPlaceThroughItsValidator) {
+  Block& block = Add("Var_Define", 150, 20);
+  BlockInputField& name = *block.GetInputField("varname");
+  const gui::Point field = Screen(name.leftUnitCount + 2, name.topUnitCount + 3);
+  GetScreen().Click(field);
+  ASSERT_TRUE(name.IsEdit());
+  EXPECT_GE(name.widthUnitCount, 30);
+  Press("ctrl+a");
+  Type("9 count2");
+  Press("enter");
+  EXPECT_FALSE(name.IsEdit());
+  EXPECT_EQ(name.GetValue(), "count2");
+  EXPECT_THAT(editor_->GetCode().raw, HasSubstr("local count2 = "));
+  EXPECT_THAT(editor_->GetCode().raw, Not(HasSubstr("9")));
+}
+
+TEST_F(BlocklyTest, ClearingWhileAFieldIsEditedLeavesNoDanglingFocus) {
+  Block& block = Add("Var_Define", 150, 20);
+  BlockInputField& name = *block.GetInputField("varname");
+  GetScreen().Click(Screen(name.leftUnitCount + 2, name.topUnitCount + 3));
+  editor_->ClearBlocks();
+  Press("enter");
+  GetScreen().Click({700, 400});
+  EXPECT_EQ(editor_->GetFocusUI(), nullptr);
+}
+
+}  // namespace
+}  // namespace tovimar::ruz::blockly

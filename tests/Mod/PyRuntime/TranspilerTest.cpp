@@ -1,0 +1,110 @@
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "Mod/PyRuntime/Transpiler/Transpiler.h"
+#include "engine/fs/Files.h"
+#include "engine/net/HttpServer.h"
+#include "engine/script/Script.h"
+#include "engine/script/Table.h"
+#include "tests/support/RuntimeTest.h"
+
+namespace tovimar::test {
+namespace {
+
+using pyruntime::Transpiler;
+
+/// A port of this machine that nothing listens on now.
+std::uint16_t FreePort() {
+  const auto server = net::HttpServer::Start({}, [](const net::HttpExchange&) {});
+  return (*server)->Port();
+}
+
+class TranspilerTest : public RuntimeTest {
+ protected:
+  /// The first port that the client tries is one of this test's own.
+  void StartAt(std::uint16_t port) {
+    environment_.settings["py2zem_port"] = std::to_string(port);
+    Restart();
+  }
+};
+
+TEST_F(TranspilerTest, WithoutItsProgramNothingIsPostedAndTheAnswerIsAFailure) {
+  StartAt(FreePort());
+  int requests = 0;
+  const auto stranger = *net::HttpServer::Start(
+      {.port = static_cast<std::uint16_t>(std::stoi(environment_.settings["py2zem_port"]))},
+      [&](const net::HttpExchange& exchange) {
+        ++requests;
+        exchange.Respond(net::HttpResponse::Json(200, Record{{"error", false}, {"zemcode", "x"}}));
+      });
+  Transpiler transpiler(data_ / "plugins/py2zem");
+  EXPECT_EQ(transpiler.Transpile("print(1)"), std::pair(true, std::string(Transpiler::kNoAnswer)));
+  EXPECT_FALSE(transpiler.IsStarted());
+  EXPECT_FALSE(transpiler.KeepAlive());
+  Settle();
+  EXPECT_EQ(requests, 0);
+  EXPECT_THAT(log_.Text(), testing::HasSubstr("py2zem.exe not exists in plugins/ directory"));
+}
+
+TEST_F(TranspilerTest, AnAnswerWithoutCodeIsAFailure) {
+  // A service that answers every request with a record that lacks the code.
+  const auto program = data_ / "fake-py2zem";
+  WriteFile(program, R"(#!/bin/sh
+exec timeout 60 python3 -c '
+import sys, http.server
+class Answer(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.end_headers()
+        self.wfile.write(b"{\"error\": false}")
+    def log_message(self, *arguments):
+        pass
+http.server.HTTPServer(("127.0.0.1", int(sys.argv[4])), Answer).serve_forever()
+' "$@"
+)");
+  chmod(program.c_str(), 0755);
+  StartAt(FreePort());
+  Transpiler transpiler(program);
+  transpiler.Start();
+  ASSERT_TRUE(transpiler.IsStarted());
+  EXPECT_TRUE(transpiler.KeepAlive());
+  EXPECT_EQ(transpiler.Transpile("print(1)"), std::pair(true, std::string(Transpiler::kNoAnswer)));
+}
+
+TEST_F(TranspilerTest, TheRealServiceTranspilesAndOneStartIsEnough) {
+  StartAt(FreePort());
+  Transpiler& transpiler = Use<Transpiler>();
+  const auto [error, code] = transpiler.Transpile("x = 1\nprint(x + 2)\n");
+  EXPECT_FALSE(error) << code;
+  EXPECT_EQ(code, "local x = 1\nprint(_add(x, 2))\n");
+  const std::uint16_t port = transpiler.Port();
+  transpiler.Start();
+  EXPECT_EQ(transpiler.Port(), port);
+  const auto [failed, message] = transpiler.Transpile("a:[]");
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(message, "invalid syntax at line 1 offset 2 in code 'a:[]'");
+}
+
+TEST_F(TranspilerTest, TheServiceOutlastsAThreadThatSendsNoKeepAliveForSomeSeconds) {
+  StartAt(FreePort());
+  Transpiler& transpiler = Use<Transpiler>();
+  transpiler.Start();
+  ASSERT_TRUE(transpiler.IsStarted());
+  std::this_thread::sleep_for(6s);
+  EXPECT_FALSE(transpiler.Transpile("print(1)\n").first);
+}
+
+TEST_F(TranspilerTest, InstallingMethodsReplacesEntriesAndKeepsTheRest) {
+  const auto code = script::Table::New(Record{{"a", 1}, {"b", 2}});
+  Transpiler::InstallMethods(*code, *script::Table::New(Record{}));
+  EXPECT_EQ(script::Copy(Value(code)), Value(Record{{"a", 1}, {"b", 2}}));
+  Transpiler::InstallMethods(*code, *script::Table::New(Record{{"b", 3}, {"c", 4}}));
+  EXPECT_EQ(code->Get("a"), 1);
+  EXPECT_EQ(code->Get("b"), 3);
+  EXPECT_EQ(code->Get("c"), 4);
+}
+
+}  // namespace
+}  // namespace tovimar::test

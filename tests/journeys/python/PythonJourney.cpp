@@ -1,0 +1,157 @@
+#include <thread>
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "engine/core/Text.h"
+#include "engine/fs/Files.h"
+#include "tests/support/process/Process.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::HasSubstr;
+
+/// A listening socket on a port that the system chose, whose next port is free too.
+class TakenPort {
+ public:
+  TakenPort() {
+    for (int attempt = 0; attempt < 20 && port_ == 0; ++attempt) {
+      socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t length = sizeof address;
+      if (bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+          listen(socket_, 1) != 0 ||
+          getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        close(socket_);
+        continue;
+      }
+      const std::uint16_t port = ntohs(address.sin_port);
+      if (port < 60000 && NextIsFree(port)) {
+        port_ = port;
+      } else {
+        close(socket_);
+      }
+    }
+  }
+  TakenPort(const TakenPort&) = delete;
+  TakenPort& operator=(const TakenPort&) = delete;
+  ~TakenPort() { close(socket_); }
+
+  std::uint16_t Port() const { return port_; }
+
+ private:
+  static bool NextIsFree(std::uint16_t port) {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port + 1));
+    const bool free = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return free;
+  }
+
+  int socket_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+class Python : public testing::Test {
+ protected:
+  Finished RunPy(const std::filesystem::path& file, std::string_view input = {},
+                 std::vector<std::string> more = {}) {
+    std::vector<std::string> line{Program("tovimar"), "py", file.string(),
+                                  fmt::format("py2zem_port={}", taken_.Port())};
+    line.insert(line.end(), more.begin(), more.end());
+    return RunProgram(line, input);
+  }
+
+  TakenPort taken_;
+  TempFolder folder_;
+};
+
+TEST_F(Python, EachProgramPrintsWhatPythonPrintsSaveTheStatedDepartures) {
+  const auto cases = SourceFolder() / "tests/python";
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(cases)) {
+    if (entry.path().extension() != ".py") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    auto stdinFile = entry.path();
+    const std::string input = fs::ReadFile(stdinFile.replace_extension(".stdin")).ValueOr("");
+    const Finished python = RunProgram({"python3", entry.path().string()}, input);
+    const Finished ours = RunPy(entry.path(), input);
+    EXPECT_EQ(ours.status, 0) << ours.errors;
+
+    auto expectedFile = entry.path();
+    const auto expected = fs::ReadFile(expectedFile.replace_extension(".expected"));
+    if (expected) {
+      // Where this system departs from Python, the case says so and shows both sides.
+      EXPECT_THAT(*fs::ReadFile(entry.path()), HasSubstr("# departure: "));
+      EXPECT_EQ(ours.output, *expected);
+      EXPECT_NE(python.output, *expected);
+    } else {
+      EXPECT_EQ(python.status, 0) << python.errors;
+      EXPECT_EQ(ours.output, python.output);
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 6);
+}
+
+TEST_F(Python, WithTheFirstPortTakenTheServiceTakesTheNextAndShowsTheFaultyLine) {
+  ASSERT_NE(taken_.Port(), 0);
+  const auto file = folder_ / "faulty.py";
+  WriteFile(file, "a = 1\n1x + 2x\n");
+  const Finished run = RunPy(file, {}, {"--verbose"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors,
+              HasSubstr(fmt::format("start py2zem service at 127.0.0.1:{}", taken_.Port() + 1)));
+  EXPECT_THAT(run.errors, HasSubstr("invalid syntax at line 2 offset 2 in code '1x + 2x'"));
+
+  // The service goes with the program that launched it.
+  const auto listening = [port = taken_.Port() + 1] {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool connected =
+        connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return connected;
+  };
+  for (int wait = 0; wait < 50 && listening(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_FALSE(listening());
+}
+
+TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
+  const struct {
+    const char* program;
+    const char* message;
+  } cases[] = {
+      {"print(1)\nassert 1 == 2, 'one is not two'\nprint(2)\n", "one is not two"},
+      {"x = 'a' + 1\n", "can not explicitly do string + number"},
+      {"[].pop()\n", "list pop index out of range"},
+      {"def g():\n    yield 1\n    [].pop()\nprint([v for v in (w for w in g())])\n",
+       "list pop index out of range"},
+      {"l = []\nl[0] = 1\n", "list assignment index out of range"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.program);
+    const auto file = folder_ / "failing.py";
+    WriteFile(file, each.program);
+    const Finished run = RunPy(file);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errors, HasSubstr(each.message));
+  }
+}
+
+}  // namespace
+}  // namespace tovimar::test
