@@ -31,8 +31,10 @@ List Rewards(int round) {
   return items;
 }
 
-const RewardFields kChestFields{
-    .thumbnail = "prop_icon", .name = "title", .category = "prop_category_id", .count = "pre_num"};
+const RewardFields kChestFields{.thumbnailField = "prop_icon",
+                                .nameField = "title",
+                                .categoryField = "prop_category_id",
+                                .countField = "pre_num"};
 
 void Drawn() {
   Runtime::Current().Settle();

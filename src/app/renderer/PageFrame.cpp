@@ -45,12 +45,16 @@ Record ScopeValues(const host::FrameDrawing& drawing) {
                    drawing.contentMargins.x, drawing.contentMargins.y, drawing.contentMargins.width,
                    drawing.contentMargins.height, Picture(drawing.contentImage))},
   };
+  values.Set("customTitleName", drawing.title.name);
   values.Set("customRuleStyle",
              drawing.divider ? Place(drawing.divider->rect, w) + Picture(drawing.divider->image)
                              : "display: none");
   if (drawing.close) {
-    values.Set("customCloseStyle", Place(drawing.close->rect, w) + Picture(drawing.close->image));
+    std::string look = Place(drawing.close->rect, w) + Picture(drawing.close->image);
+    if (!drawing.close->inactiveColor.empty()) look += "; color: " + drawing.close->inactiveColor;
+    values.Set("customCloseStyle", look);
     values.Set("customCloseTakesPress", drawing.close->takesPress);
+    values.Set("customCloseName", drawing.close->name.empty() ? "close" : drawing.close->name);
     if (drawing.close->pressArea) {
       values.Set("customPressStyle", Place(*drawing.close->pressArea, w));
     }

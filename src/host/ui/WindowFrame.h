@@ -15,6 +15,8 @@ struct FrameDrawing {
     gui::Rect rect;
     /// An image string; none draws nothing.
     std::string image;
+    /// What the console finds it by.
+    std::string name;
   };
   struct Title : Part {
     std::string text;
@@ -27,8 +29,10 @@ struct FrameDrawing {
   struct Close : Part {
     /// The visible button does not take the press when a larger area lies over it.
     bool takesPress = true;
-    /// What the press takes when the visible button does not.
+    /// What the press takes when the visible button does not; it has the button's name.
     std::optional<gui::Rect> pressArea;
+    /// The visible button's tint while another part takes the press.
+    std::string inactiveColor;
   };
 
   /// The frame itself, at the tag's place.

@@ -94,10 +94,10 @@ TEST_F(Dialogs, TheRewardDialogRefreshesInPlaceAndRunsItsCallbackOnEveryClose) {
   reward.ShowPage(
       List{Record{
           {"title", "宝箱"}, {"prop_category_id", 3}, {"pre_num", 2}, {"prop_icon", "a.png"}}},
-      {.thumbnail = "prop_icon",
-       .name = "title",
-       .category = "prop_category_id",
-       .count = "pre_num"});
+      {.thumbnailField = "prop_icon",
+       .nameField = "title",
+       .categoryField = "prop_category_id",
+       .countField = "pre_num"});
   EXPECT_EQ(host::FindPage(CommonReward::kPageName), page);
   const Value rows = page->GetValue("rewardRows");
   ASSERT_EQ(rows.Items().size(), 1u);

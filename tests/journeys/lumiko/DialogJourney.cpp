@@ -137,10 +137,10 @@ TEST_P(LumikoDialogs, TheRewardDialogListsItemsUnderEitherFieldNames) {
               {"title", "神秘宝箱"}, {"prop_category_id", 2}, {"pre_num", 3}, {"prop_icon", coins}},
           Record{{"title", "积木礼包"}, {"prop_category_id", 2}, {"pre_num", 5}},
           Record{{"title", "小熊猫"}, {"prop_category_id", 3}, {"pre_num", 1}}},
-      {.thumbnail = "prop_icon",
-       .name = "title",
-       .category = "prop_category_id",
-       .count = "pre_num"},
+      {.thumbnailField = "prop_icon",
+       .nameField = "title",
+       .categoryField = "prop_category_id",
+       .countField = "pre_num"},
       [&] { closed += 10; });
   app.Until("神秘宝箱");
   EXPECT_TRUE(app.Shows("x5"));
@@ -189,11 +189,11 @@ TEST_P(LumikoDialogs, AHostFrameInTheEducationLookClosesByItsTitleBar) {
   app.Until("系统设置");
   Shot(app, "frame-center");
   // Under a tall title the press goes to an area twice the title's height wide, over its end.
-  const auto close = app.GetDriver().Find("close");
+  const auto close = app.GetDriver().Find("close_btn");
   ASSERT_TRUE(close);
   EXPECT_NEAR(close->rect.width, 2 * 96 * Scale(), 1);
   EXPECT_NEAR(close->rect.height, 96 * Scale(), 1);
-  app.Click("close");
+  app.Click("close_btn");
   app.UntilClosed("Settings");
 }
 

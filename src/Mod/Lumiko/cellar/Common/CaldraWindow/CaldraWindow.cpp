@@ -18,6 +18,11 @@ constexpr char kModalFrame[] = "lumiko/image/textures/common_32bits.png#99 275 1
 constexpr char kModalClose[] = "lumiko/image/textures/common_32bits.png#110 73 68 78";
 constexpr char kModalTitle[] = "lumiko/image/textures/common_32bits.png#1265 363 434 115";
 
+constexpr char kTitleName[] = "window_title_text";
+constexpr char kCloseName[] = "close_btn";
+constexpr char kDividerName[] = "mc_panel_line";
+constexpr char kInactiveClose[] = "#ffffffff";
+
 constexpr double kTitleHeight = 45;
 constexpr double kModalTitleHeight = 43.5;
 constexpr double kCloseSide = 26.4;
@@ -64,13 +69,13 @@ FrameDrawing Draw(Style style, const FrameArgs& args) {
   switch (style) {
     case Style::Center:
       drawing.frame.image = kCenterFrame;
-      drawing.title = {{{0, 0, w, t}, ""}, text, "System;33.6;bold", "#262014", {}};
+      drawing.title = {{{0, 0, w, t}, "", kTitleName}, text, "System;33.6;bold", "#262014", {}};
       drawing.title.textOffset = {CenteredText(w, text, drawing.title.font), (t - 48) / 2};
       break;
     case Style::Thin: {
       drawing.frame.image = ThinImage(args);
       const bool large = t >= kLargeTitle;
-      drawing.title = {{{0, 0, w, t}, ""},
+      drawing.title = {{{0, 0, w, t}, "", kTitleName},
                        text,
                        large ? "System;25.2;bold" : "System;14;bold",
                        "#262014",
@@ -79,7 +84,7 @@ FrameDrawing Draw(Style style, const FrameArgs& args) {
     }
     case Style::Modal:
       drawing.frame.image = attr["background"].TextOr(kModalFrame);
-      drawing.title = {{{0, 0, kModalTitleWidth, t}, kModalTitle},
+      drawing.title = {{{0, 0, kModalTitleWidth, t}, kModalTitle, kTitleName},
                        text,
                        "Noto Sans S Chinese Regular;27;bold",
                        "#F46D3D",
@@ -91,16 +96,17 @@ FrameDrawing Draw(Style style, const FrameArgs& args) {
   if (!drawing.onclose.empty()) {
     const double s = Number(attr, "close_height").value_or(modal ? kModalCloseSide : kCloseSide);
     const double y = style == Style::Thin ? (t - s) * 0.65 : (t - s) / 2;
-    FrameDrawing::Close close{{{-(s / 2) - s, y, s, s}, modal ? kModalClose : kClose}};
+    FrameDrawing::Close close{{{-(s / 2) - s, y, s, s}, modal ? kModalClose : kClose, kCloseName}};
     if (!modal && t >= kLargeTitle) {
       close.takesPress = false;
+      close.inactiveColor = kInactiveClose;
       close.pressArea = gui::Rect{-2 * t, 0, 2 * t, t};
     }
     drawing.close = close;
   }
   const bool line =
       style == Style::Thin || (style == Style::Center && !args.style.Contains("showline"));
-  if (line) drawing.divider = FrameDrawing::Part{{1, t, w - 2, 1}, kDivider};
+  if (line) drawing.divider = FrameDrawing::Part{{1, t, w - 2, 1}, kDivider, kDividerName};
 
   drawing.contentMargins = {5, t, 7, 7};
   if (style == Style::Thin) drawing.contentImage = attr["background"].TextOr();

@@ -2,6 +2,7 @@
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/ElementManager.h"
 #include "engine/core/Text.h"
+#include "engine/gui/Font.h"
 #include "engine/runtime/State.h"
 
 namespace tovimar::lumiko {
@@ -12,6 +13,8 @@ constexpr char kFile[] = "Mod/Lumiko/cellar/Common/CaldraWindow/kx_caldra_window
 constexpr double kPlateRise = 13;
 constexpr double kCloseRight = 33;
 constexpr double kCloseTop = 5;
+constexpr char kTitleFont[] = "Noto Sans S Chinese Regular;45;bold";
+constexpr char kTitleColor[] = "#F46D3D";
 
 constexpr std::string_view kAttributes[] = {
     "title", "Background", "TitleWidth", "TitleHeight", "CloseBtnWidth", "CloseBtnHeight",
@@ -88,8 +91,12 @@ void CaldraWindow2::Place() {
   SetStyleValue("height", at.height);
   SetStyleValue("background", fmt::format("url({})", at.background));
   const auto& scope = GetScope();
+  const gui::Font font = gui::Font::Parse(kTitleFont);
   scope->Set("kxPlateStyle",
-             fmt::format("{}; background: url({})", Css(at.titlePlate), D::kTitleBackground));
+             fmt::format("{}; background: url({}); font-size: {}px; font-weight: {}; "
+                         "color: {}",
+                         Css(at.titlePlate), D::kTitleBackground, font.size,
+                         font.bold ? "bold" : "norm", kTitleColor));
   scope->Set("kxCloseStyle",
              fmt::format("{}; background: url({})", Css(at.closeButton), D::kCloseBtnBackground));
   scope->Set("kxContentStyle",

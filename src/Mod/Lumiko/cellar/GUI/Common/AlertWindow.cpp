@@ -51,7 +51,7 @@ void AlertWindow::Create(Layout type, Request request) {
             .cancel_btn_info = request.cancelButton.value_or(DefaultCancelButton())};
   if (std::exchange(showing_, false)) {
     pages_.push_back(data_);
-    std::exchange(window_, {}).CloseWindow();
+    std::exchange(currentWindow_, {}).CloseWindow();
   }
   Open(std::move(data));
 }
@@ -59,8 +59,8 @@ void AlertWindow::Create(Layout type, Request request) {
 void AlertWindow::Open(Data data) {
   data_ = std::move(data);
   showing_ = true;
-  window_ = AdaptWindow::QuickWindow(ShowRecordOf(data_.type));
-  const auto page = window_.GetPage();
+  currentWindow_ = AdaptWindow::QuickWindow(ShowRecordOf(data_.type));
+  const auto page = currentWindow_.GetPage();
   if (!page) return;
   page->SetValues({{"title", data_.title},
                    {"content", data_.content},
@@ -78,7 +78,7 @@ void AlertWindow::Press(Callback Data::*which) {
 
 void AlertWindow::RemoveWindow() {
   if (!std::exchange(showing_, false)) return;
-  std::exchange(window_, {}).CloseWindow();
+  std::exchange(currentWindow_, {}).CloseWindow();
   if (pages_.empty()) return;
   Data next = std::move(pages_.front());
   pages_.pop_front();

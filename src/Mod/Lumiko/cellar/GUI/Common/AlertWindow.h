@@ -79,7 +79,7 @@ class AlertWindow {
   void Press(Callback Data::*which);
 
   Data data_;
-  AdaptWindow window_;
+  AdaptWindow currentWindow_;
   bool showing_ = false;
   std::deque<Data> pages_;
 };

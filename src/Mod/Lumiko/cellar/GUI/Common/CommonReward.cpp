@@ -22,12 +22,13 @@ const Value& Field(const Value& item, const std::optional<std::string>& given,
 List CommonReward::Rows() const {
   List rows;
   for (const Value& item : rewardList_.Items()) {
-    const Value& category = Field(item, fields_.category, "category");
+    const Value& category = Field(item, fields_.categoryField, "category");
     rows.emplace_back(Record{
-        {"thumbnail", Field(item, fields_.thumbnail, "thumbnail").ToText().value_or("")},
-        {"name", Field(item, fields_.name, "name").ToText().value_or("")},
+        {"thumbnail", Field(item, fields_.thumbnailField, "thumbnail").ToText().value_or("")},
+        {"name", Field(item, fields_.nameField, "name").ToText().value_or("")},
         {"category", category},
-        {"count", fmt::format("x{}", Field(item, fields_.count, "count").ToText().value_or("1"))},
+        {"count",
+         fmt::format("x{}", Field(item, fields_.countField, "count").ToText().value_or("1"))},
         {"isSkin", category.ToInteger() == kSkinCategory}});
   }
   return rows;

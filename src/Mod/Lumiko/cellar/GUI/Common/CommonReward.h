@@ -14,10 +14,10 @@ namespace tovimar::lumiko {
 /// service's records as they come name them ("prop_icon", "title", "prop_category_id",
 /// "pre_num"); a name not given is read under the default.
 struct RewardFields {
-  std::optional<std::string> thumbnail;
-  std::optional<std::string> name;
-  std::optional<std::string> category;
-  std::optional<std::string> count;
+  std::optional<std::string> thumbnailField;
+  std::optional<std::string> nameField;
+  std::optional<std::string> categoryField;
+  std::optional<std::string> countField;
 };
 
 /// The full-screen dialog that lists what was just received: `Use<CommonReward>()`. Opening it
