@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/gui/Screen.h"
+#include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -195,6 +196,20 @@ TEST_P(LumikoDialogs, AHostFrameInTheEducationLookClosesByItsTitleBar) {
   EXPECT_NEAR(close->rect.height, 96 * Scale(), 1);
   app.Click("close_btn");
   app.UntilClosed("Settings");
+}
+
+TEST_P(LumikoDialogs, ThePlatformsMessageBoxesTakeTheEducationLook) {
+  App& app = StartClient();
+  bool saved = false;
+  host::Confirm("要保存当前的世界吗？", [&] { saved = true; });
+  app.Until("要保存当前的世界吗？");
+  const auto box = host::FindPage(host::MessageBox::kPageName);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->TemplatePath(), "Mod/Lumiko/cellar/GUI/DefaultMessageBox.html");
+  Shot(app, "message-box");
+  app.Click("Yes");
+  app.UntilClosed(host::MessageBox::kPageName);
+  app.Until([&] { return saved; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoDialogs,
