@@ -1,5 +1,6 @@
 #include "app/renderer/PageFrame.h"
 
+#include "Mod/DivivurOravEroruvAra/UI/Vue/Slot.h"
 #include "engine/gui/Font.h"
 #include "engine/gui/Textures.h"
 #include "host/core/Filters.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr char kFilter[] = "CaldraWindow.CustomStyle";
 
 /// An absolute place; a negative left is measured from the frame's right edge.
-std::string Place(const gui::Rect& rect, double frameWidth) {
+std::string PlaceOf(const gui::Rect& rect, double frameWidth) {
   const double left = rect.x < 0 ? frameWidth + rect.x : rect.x;
   return fmt::format("position: absolute; left: {}px; top: {}px; width: {}px; height: {}px", left,
                      rect.y, rect.width, rect.height);
@@ -33,11 +34,11 @@ Record ScopeValues(const host::FrameDrawing& drawing) {
       {"customFrame", true},
       {"customTitle", drawing.title.text},
       {"customFrameStyle",
-       Place({0, 0, w, drawing.frame.rect.height}, w) + Picture(drawing.frame.image)},
+       PlaceOf({0, 0, w, drawing.frame.rect.height}, w) + Picture(drawing.frame.image)},
       {"customTitleStyle",
        fmt::format("{}{}; padding-left: {}px; padding-top: {}px; font-size: {}px; "
                    "line-height: {}px; font-weight: {}; color: {}; text-wrap: none",
-                   Place(drawing.title.rect, w), Picture(drawing.title.image),
+                   PlaceOf(drawing.title.rect, w), Picture(drawing.title.image),
                    drawing.title.textOffset.x, drawing.title.textOffset.y, font.size,
                    font.LineBoxHeight(), font.bold ? "bold" : "norm", drawing.title.color)},
       {"customContentStyle",
@@ -47,16 +48,16 @@ Record ScopeValues(const host::FrameDrawing& drawing) {
   };
   values.Set("customTitleName", drawing.title.name);
   values.Set("customRuleStyle",
-             drawing.divider ? Place(drawing.divider->rect, w) + Picture(drawing.divider->image)
+             drawing.divider ? PlaceOf(drawing.divider->rect, w) + Picture(drawing.divider->image)
                              : "display: none");
   if (drawing.close) {
-    std::string look = Place(drawing.close->rect, w) + Picture(drawing.close->image);
+    std::string look = PlaceOf(drawing.close->rect, w) + Picture(drawing.close->image);
     if (!drawing.close->inactiveColor.empty()) look += "; color: " + drawing.close->inactiveColor;
     values.Set("customCloseStyle", look);
     values.Set("customCloseTakesPress", drawing.close->takesPress);
     values.Set("customCloseName", drawing.close->name.empty() ? "close" : drawing.close->name);
     if (drawing.close->pressArea) {
-      values.Set("customPressStyle", Place(*drawing.close->pressArea, w));
+      values.Set("customPressStyle", PlaceOf(*drawing.close->pressArea, w));
     }
   }
   return values;
@@ -75,9 +76,31 @@ void PageFrame::OnAfterUpdateLayout() {
   Component::OnAfterUpdateLayout();
   if (!GetAttrStringValue("mode") || !GetScope()) return;
   const gui::Rect place = GetGeometry();
-  if (askedFor_ && askedFor_->width == place.width && askedFor_->height == place.height) return;
-  askedFor_ = place;
-  AskForCustomStyle();
+  if (!askedFor_ || askedFor_->width != place.width || askedFor_->height != place.height) {
+    askedFor_ = place;
+    AskForCustomStyle();
+  }
+  FitHeight();
+}
+
+void PageFrame::FitHeight() {
+  if (!drawing_ || !drawing_->availableHeight) return;
+  const auto slot =
+      std::ranges::find_if(GetChildElementList(), [](const ruz::ui::ElementPtr& child) {
+        return dynamic_cast<const ruz::ui::Slot*>(child.get()) != nullptr;
+      });
+  if (slot == GetChildElementList().end()) return;
+  double used = 0;
+  for (const ruz::ui::ElementPtr& child : (*slot)->GetChildElementList()) {
+    used = std::max(used, child->GetGeometry().Bottom());
+  }
+  const double height = drawing_->HeightFor(used);
+  if (height == drawing_->frame.rect.height) return;
+  SetStyleValue("height", height);
+  askedFor_->height = height;
+  GetScope()->Set("customFrameStyle",
+                  PlaceOf({0, 0, drawing_->frame.rect.width, height}, drawing_->frame.rect.width) +
+                      Picture(drawing_->frame.image));
 }
 
 void PageFrame::AskForCustomStyle() {
@@ -92,7 +115,8 @@ void PageFrame::AskForCustomStyle() {
       kFilter, {false, GetTagName(), std::move(attributes), canvas, 0, 0, place.width, place.height,
                 std::move(style), GetAttrStringValue("mode", "")});
   if (!answer.IsTruthy() || !canvas->drawing) return;
-  const host::FrameDrawing& drawing = *canvas->drawing;
+  drawing_ = canvas->drawing;
+  const host::FrameDrawing& drawing = *drawing_;
   // A frame of a size of its own is given it; the others keep the place that they were given.
   if (drawing.frame.rect.width != place.width) SetStyleValue("width", drawing.frame.rect.width);
   if (drawing.frame.rect.height != place.height) SetStyleValue("height", drawing.frame.rect.height);

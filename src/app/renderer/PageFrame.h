@@ -4,6 +4,7 @@
 
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Component.h"
 #include "engine/gui/Geometry.h"
+#include "host/ui/WindowFrame.h"
 
 namespace tovimar::app {
 
@@ -20,8 +21,11 @@ class PageFrame : public ruz::ui::Component {
 
  private:
   void AskForCustomStyle();
+  /// Without a given height, the frame shrinks to what its children use.
+  void FitHeight();
 
   std::optional<gui::Rect> askedFor_;
+  std::optional<host::FrameDrawing> drawing_;
 };
 
 }  // namespace tovimar::app

@@ -47,6 +47,13 @@ struct FrameDrawing {
   std::optional<double> availableHeight;
   /// The page handler that the close button runs.
   std::string onclose;
+
+  /// The frame's height once its children have used `usedHeight` of the available height.
+  double HeightFor(double usedHeight) const {
+    const double height = frame.rect.height;
+    if (!availableHeight || usedHeight >= *availableHeight) return height;
+    return height - (*availableHeight - usedHeight);
+  }
 };
 
 /// What the host's window tag hands the filter "CaldraWindow.CustomStyle", as an object handle: a

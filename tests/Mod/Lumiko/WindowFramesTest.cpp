@@ -59,8 +59,8 @@ TEST_F(WindowFrames, ThinChoosesItsPictureByThePlaceItIsGiven) {
 TEST_F(WindowFrames, AFrameWithoutAHeightShrinksToItsChildren) {
   const host::FrameDrawing thin = create_thin_mc(Bounds(600, 500));
   EXPECT_EQ(thin.availableHeight, 459);
-  EXPECT_EQ(AutomaticHeight(thin, 200), 241);
-  EXPECT_EQ(AutomaticHeight(thin, 600), 500);
+  EXPECT_EQ(thin.HeightFor(200), 241);
+  EXPECT_EQ(thin.HeightFor(600), 500);
   EXPECT_FALSE(create_thin_mc(Bounds(600, 500, {{"height", 500}})).availableHeight);
 }
 

@@ -38,6 +38,7 @@ constexpr char kFramePage[] = R"(<template class="lk-page middle lk-shade">
   <div style="width: 900px; height: 560px">
     <frame mode="center" title_text="系统设置" title_height="96" close_height="64" onclose="close">
       <div class="lk-text" style="margin-top: 60px">音乐和音效都已打开</div>
+      <div style="height: 40px"/>
     </frame>
   </div>
 </template>)";

@@ -120,12 +120,6 @@ FrameDrawing create_center(const FrameArgs& args) { return Draw(Style::Center, a
 FrameDrawing create_thin_mc(const FrameArgs& args) { return Draw(Style::Thin, args); }
 FrameDrawing create_modal(const FrameArgs& args) { return Draw(Style::Modal, args); }
 
-double AutomaticHeight(const FrameDrawing& drawing, double usedHeight) {
-  const double height = drawing.frame.rect.height;
-  if (!drawing.availableHeight || usedHeight >= *drawing.availableHeight) return height;
-  return height - (*drawing.availableHeight - usedHeight);
-}
-
 bool CustomStyle(host::FrameCanvas& canvas, const FrameArgs& args, std::string_view mode) {
   if (mode == "center") {
     canvas.drawing = create_center(args);

@@ -31,9 +31,6 @@ host::FrameDrawing create_center(const FrameArgs& args);
 host::FrameDrawing create_thin_mc(const FrameArgs& args);
 host::FrameDrawing create_modal(const FrameArgs& args);
 
-/// The frame's height once its children have used `usedHeight` of the available height.
-double AutomaticHeight(const host::FrameDrawing& drawing, double usedHeight);
-
 /// Draws the tag in its mode, if the mode has a frame, and answers true in every case.
 bool CustomStyle(host::FrameCanvas& canvas, const FrameArgs& args, std::string_view mode);
 
