@@ -51,6 +51,8 @@ int RunInWindow(Runtime& runtime) {
   const Subscription opener = Use<host::Shell>().openRequested.Connect(OpenWithSystem);
   const Subscription closing =
       (*window)->closeRequested.Connect([] { Use<host::Desktop>().OnClickExit(); });
+  const Subscription raising =
+      Use<host::Desktop>().raiseRequested.Connect([&window] { (*window)->Raise(); });
   const auto showTitle = [&window] {
     const std::string world = Use<host::WorldCommon>().GetTitle();
     (*window)->SetTitle((world.empty() ? "Tovimar" : world + " - Tovimar") +

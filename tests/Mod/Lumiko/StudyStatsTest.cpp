@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Events.h"
+#include "host/online/UserRecord.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -15,6 +16,8 @@ class StudyStatsTest : public test::RuntimeTest {
   void SetUp() override {
     for (const auto& [name, value] : lumiko_.Settings()) environment_.settings[name] = value;
     Restart();
+    // The logs are a signed-in user's.
+    Use<host::UserRecord>().lumikoToken = lumiko_.SignUp("13800000001", "secret123");
     Use<StudyStats>().StaticInit();
     Use<StudyStats>().StaticInit();  // one connection
   }
@@ -62,9 +65,9 @@ TEST_F(StudyStatsTest, AHouseVisitPostsOnlyTheHouseLog) {
 }
 
 TEST_F(StudyStatsTest, AWorldThatIsNeitherPostsNothingAndAFailureIsOnlyLogged) {
+  Use<host::UserRecord>().lumikoToken = std::nullopt;  // refused with 401
   Use<host::Events>().DispatchEvent(host::kWorldLoaded);
   Use<host::Events>().DispatchEvent(host::kWorldUnloaded);
-  lumiko_->AddFault({.on = {"POST", "/courseware-learn-log"}, .status = 500});
   Use<SystemLumiko>().Coursewares = Record{{"id", 9}};
   Use<host::Events>().DispatchEvent(host::kWorldLoaded);
   Use<host::Events>().DispatchEvent(host::kWorldUnloaded);

@@ -245,6 +245,11 @@ void DesktopWindow::SetTitle(const std::string& title) {
   SDL_SetWindowTitle(platform_->window, title.c_str());
 }
 
+void DesktopWindow::Raise() {
+  SDL_RestoreWindow(platform_->window);
+  SDL_RaiseWindow(platform_->window);
+}
+
 void DesktopWindow::Step() {
   platform_->state.RunPending();
   platform_->Present();

@@ -17,6 +17,8 @@ class DesktopWindow {
   ~DesktopWindow();
 
   void SetTitle(const std::string& title);
+  /// Shows the window above the others and gives it the input.
+  void Raise();
 
   /// One turn of the main loop: runs the state's pending work, shows the screen if it changed (at
   /// most 60 times a second), sleeps until there is input or more work, and delivers the input.

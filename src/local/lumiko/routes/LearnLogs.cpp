@@ -1,5 +1,6 @@
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
+#include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Site.h"
 #include "local/state/Store.h"
@@ -10,19 +11,21 @@ namespace tovimar::local::lumiko::routes {
 namespace {
 
 Reply CoursewareLog(const Call& call) {
+  const std::int64_t user = users::Caller(call);
   Db().Insert(
-      "INSERT INTO learnLogs(kind, subjectId, templateId, entryAt, leaveAt, createdAt) "
-      "VALUES ('courseware', ?, NULL, ?, ?, ?)",
-      {call.Integer("courseware_id"), call.Text("entry_at"), call.Text("leave_at"),
+      "INSERT INTO learnLogs(userId, kind, subjectId, templateId, entryAt, leaveAt, createdAt) "
+      "VALUES (?, 'courseware', ?, NULL, ?, ?, ?)",
+      {user, call.Integer("courseware_id"), call.Text("entry_at"), call.Text("leave_at"),
        IsoTime(UnixTime())});
   return Answer();
 }
 
 Reply HouseLog(const Call& call) {
+  const std::int64_t user = users::Caller(call);
   Db().Insert(
-      "INSERT INTO learnLogs(kind, subjectId, templateId, entryAt, leaveAt, createdAt) "
-      "VALUES ('house', ?, ?, ?, ?, ?)",
-      {call.Integer("user_house_id"), call.Integer("template_id"), call.Text("entry_at"),
+      "INSERT INTO learnLogs(userId, kind, subjectId, templateId, entryAt, leaveAt, createdAt) "
+      "VALUES (?, 'house', ?, ?, ?, ?, ?)",
+      {user, call.Integer("user_house_id"), call.Integer("template_id"), call.Text("entry_at"),
        call.Text("leave_at"), IsoTime(UnixTime())});
   return Answer();
 }
