@@ -46,16 +46,16 @@ Result<> PrepareSchema(sqlite::Database& database) {
     if (!row) return row.GetError();
     const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
     if (version == 0) {
-      return database.RunScript(
-          fmt::format("{}{}{}PRAGMA user_version = {}", kTables, kUserTables, kLearnLogTables,
-                      kVersion));
-    }
-    if (version == 1) {
-      return database.RunScript(fmt::format("{}{}PRAGMA user_version = {}", kUserTables,
+      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kTables, kUserTables,
                                             kLearnLogTables, kVersion));
     }
+    if (version == 1) {
+      return database.RunScript(
+          fmt::format("{}{}PRAGMA user_version = {}", kUserTables, kLearnLogTables, kVersion));
+    }
     if (version == 2) {
-      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kLearnLogTables, kVersion));
+      return database.RunScript(
+          fmt::format("{}PRAGMA user_version = {}", kLearnLogTables, kVersion));
     }
     if (version != kVersion)
       return Fail("the education service's database is of version {}", version);

@@ -16,7 +16,7 @@ void AddUsers(Router& router);
 void AddWorlds(Router& router);
 void AddLearnLogs(Router& router);
 
-inline constexpr std::array kAll = {AddConfig,    AddStatistics, AddDownloads,
-                                    AddUsers,     AddWorlds,     AddLearnLogs};
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,
+                                    AddUsers,  AddWorlds,     AddLearnLogs};
 
 }  // namespace tovimar::local::lumiko::routes
