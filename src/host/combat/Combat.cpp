@@ -5,6 +5,12 @@
 
 namespace tovimar::host {
 
+std::int64_t MsgHandler::GetMaxHP() const {
+  const auto& record = Use<Combat>().localuser;
+  const auto addOn = record ? (*record)[kAddOnHP].AsInteger() : std::nullopt;
+  return kBaseHP + addOn.value_or(0);
+}
+
 void ObjectManager::SyncEssentialCombatResourceMini(std::function<void()> loaded) {
   std::erase_if(loading_, [](const Timer& timer) { return !timer.IsActive(); });
   loading_.push_back(Timer::After(kLoadTime, [this, loaded = std::move(loaded)] {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Signal.h"
@@ -31,17 +32,19 @@ struct Combat {
 
 /// Carries combat messages and keeps the player's hit points and screens.
 struct MsgHandler {
-  static constexpr std::int64_t kMaxHP = 1200;
+  static constexpr std::int64_t kBaseHP = 1200;
+  /// The combat record's equipment add-on to the hit points.
+  static constexpr std::string_view kAddOnHP = "addonlevel_hp_absolute";
 
   std::shared_ptr<GslClient> gslClient;
-  std::int64_t currentHP = kMaxHP;
+  std::int64_t currentHP = kBaseHP;
   bool screensShown = false;
 
-  std::int64_t GetMaxHP() const { return kMaxHP; }
+  std::int64_t GetMaxHP() const;
   std::int64_t GetCurrentHP() const { return currentHP; }
   void SetCurrentHP(std::int64_t hp) { currentHP = hp; }
   void ResetUI() { screensShown = false; }
-  void Init() { currentHP = kMaxHP; }
+  void Init() { currentHP = GetMaxHP(); }
 };
 
 /// Makes and removes the arena and mob objects, and loads their resources.

@@ -140,6 +140,8 @@ TEST_F(OmbrinModTest, RefusedAndEmptyChangesLeaveTheMark) {
 TEST_F(OmbrinModTest, JoinLogsInOnceTheServerIsReadyAndTheWorldUnloadUndoesIt) {
   OmbrinMod& mod = Package();
   mod.createArena("gate", 19200, 5, 19200);
+  mod.SetUserValue("addonlevel_hp_absolute", 300);
+  mod.SetCurrentHP(10);
   mod.Join();
   mod.Join();
   EXPECT_EQ(Use<host::User>().nid, "localuser");
@@ -160,6 +162,7 @@ TEST_F(OmbrinModTest, JoinLogsInOnceTheServerIsReadyAndTheWorldUnloadUndoesIt) {
   EXPECT_TRUE(Use<host::MsgHandler>().gslClient->IsLoggedIn());
   EXPECT_EQ(Use<host::MyCardsManager>().combat_bags, OmbrinMod::kDefaultDeck);
   EXPECT_EQ(mod.GetUserValue("combatlel"), 50);
+  EXPECT_EQ(mod.GetCurrentHP(), 1500);
   // Saving goes on with the world's own name and folder.
   EXPECT_EQ(Use<host::WorldCommon>().GetWorldInfo()["name"], "arena world");
 
