@@ -172,6 +172,22 @@ TEST_F(AccountJourney, TheRegistrationDialogSaysWhenOnlyTheSignInFailed) {
   EXPECT_TRUE(created);
 }
 
+TEST_F(AccountJourney, ARegistrationErrorGoesWhenItsFieldIsPutRight) {
+  App& app = StartOffline();
+  RegisterModal::ShowPage([] {});
+  const auto page = host::FindPage(RegisterModal::kPageName);
+  ASSERT_TRUE(page);
+  app.Click("register");
+  app.Until("*账号为4-20位字母或数字，以字母开头");
+  app.Shot("register-errors");
+  app.Type("account", "carol");
+  EXPECT_EQ(page->GetText("account_error"), "");
+  EXPECT_EQ(page->GetText("password_error"), "*密码为4-24位");
+  app.Type("password", "pass1234");
+  EXPECT_EQ(page->GetText("password_error"), "");
+  app.Shot("register-corrected");
+}
+
 TEST_F(AccountJourney, ARefusedTokenIsDroppedOrReplacedByThePassword) {
   App& app = StartOffline();
   UserInfo& user = Use<UserInfo>();

@@ -24,7 +24,7 @@ TEST_F(WorldJourney, AnUploadedWorldIsEnteredAndKeptUpToDateOnASecondMachine) {
 
   App& second = StartSignedIn(alice_);
   second.Click("open_worlds");
-  second.Until("仅线上");
+  second.Until("仅网络");
   UntilEntered(second, [&] { second.Click("enter_world"); });
   EXPECT_EQ(BlockAtMark(second), 10);
   PlaceMark(second, 211);
@@ -156,7 +156,7 @@ TEST_F(WorldJourney, DeletingAWorldThatIsOnlyOnlineWritesNoFolder) {
   alice.Click("remove_world");
   alice.Click("local");
   alice.Click("Yes");
-  alice.Until("仅线上");
+  alice.Until("仅网络");
   alice.Click("remove_world");
   alice.Click("remote");
   alice.Click("Yes");

@@ -164,6 +164,7 @@ void ThirdPartyLogin::ShowCreateOrBindThirdPartyAccountPage(Method method) {
   host::Page& page = account::Open({file, kBindPageName, 400, 300});
   page.Focus("account");
   page.SetDefaultButton("confirm");
+  account::FollowCorrections(page);
   page.On("confirm", [this, &page, method] {
     const std::string name = page.GetText("account");
     const std::string password = page.GetText("password");
