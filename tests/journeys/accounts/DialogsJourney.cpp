@@ -4,8 +4,10 @@
 #include "Mod/VudodUrove/cellar/RegisterModal/RegisterModal.h"
 #include "Mod/VudodUrove/cellar/UserConsole/UserInfo.h"
 #include "engine/data/Url.h"
+#include "engine/gui/Clipboard.h"
 #include "engine/gui/Screen.h"
 #include "engine/net/HttpClient.h"
+#include "host/core/Shell.h"
 #include "host/entities/PlayerController.h"
 #include "tests/journeys/accounts/AccountJourney.h"
 
@@ -80,6 +82,22 @@ TEST_F(OutsideSignIn, WeChatIsBoundOnceAndThenSignsInDirectly) {
   BringCode("weixin", Ask(app, "wechat"));
   app.Until([&] { return continued_ == 2; });
   EXPECT_EQ(Use<UserInfo>().GetUserName(), "alice");
+}
+
+TEST_F(OutsideSignIn, ABrowserThatCannotStartLeavesTheWholeAddressToCopy) {
+  App& app = StartOn("win32");
+  const Subscription failing = Use<host::Shell>().openRequested.Connect(
+      [](const std::string&) { Use<host::Shell>().ReportFailure("无法启动 xdg-open"); });
+  Ask(app, "qq");
+  app.Until("无法打开系统浏览器");
+  app.Shot("third-party-no-browser");
+  EXPECT_FALSE(app.Shows("授权页面已在系统浏览器中打开"));
+  EXPECT_THAT(app.notices, testing::Not(testing::Contains(HasSubstr("无法启动"))));
+  const std::string address =
+      host::FindPage(ThirdPartyLogin::kPageName)->GetText("thridpartylogin");
+  app.Click("copy");
+  EXPECT_EQ(Use<gui::Clipboard>().GetText(), address);
+  EXPECT_THAT(address, testing::StartsWith("http"));
 }
 
 TEST_F(OutsideSignIn, QqOnAMacMakesANewAccount) {
