@@ -303,6 +303,20 @@ TEST_F(WorldJourney, TheExitDialogRatesTheEnteredWorldAndOpensWithoutANetwork) {
   EXPECT_EQ(text::ParseInteger(ReadFile(Folder(alice, "house") / "revision.xml")), revision + 1);
 }
 
+TEST_F(WorldJourney, ALongNameEndsInDotsWhereItDoesNotFit) {
+  App& alice = StartSignedIn(alice_);
+  std::string name;
+  for (int at = 0; at < 16; ++at) name += "长名字";
+  CreateWorld(alice, name);
+  Leave(alice);
+  alice.Click("open_worlds");
+  alice.Until("仅本地");
+  alice.Shot("worlds-long-name");
+  alice.Click("remove_world");
+  alice.Until("删除本地");
+  alice.Shot("worlds-long-name-delete");
+}
+
 TEST_F(WorldJourney, ProjectSettingsConcernTheEnteredWorldWhateverTheListSelects) {
   App& alice = StartAliceInUploadedWorld();
   platform_->Advance(1h);
