@@ -19,6 +19,8 @@ TEST_F(WorldJourney, AnUploadedWorldIsEnteredAndKeptUpToDateOnASecondMachine) {
   App& first = StartAliceInUploadedWorld();
   ASSERT_NE(house_, 0);
   first.Click("project");
+  first.Until("项目ID：");
+  EXPECT_FALSE(first.Shows("派生自"));
   first.Shot("worlds-menu");
   first.Stop();
 
