@@ -184,7 +184,7 @@ std::optional<bool> MapBlock::addBlock(int x, int y, int z, int color, MapUpdate
   if (!isMap(current, isUpdate == MapUpdate::Fill)) return false;
   // With fillAll a material block counts as map too, but is kept: nothing would take its place.
   if (IsMaterial(current) && !isMaterial) return true;
-  blocks.SetBlock(pos, {0, 0});
+  blocks.SetBlockToAir(pos);
   Place(pos, color, current, isMaterial);
   return true;
 }
@@ -196,7 +196,7 @@ bool MapBlock::isMap(std::optional<int> fid, bool checkAir) const {
   return *fid == ID || (*fid == 0 && airIsMap);
 }
 
-void MapBlock::Delete(int x, int y, int z) { Use<host::BlockEngine>().SetBlock({x, y, z}, {0, 0}); }
+void MapBlock::Delete(int x, int y, int z) { Use<host::BlockEngine>().SetBlockToAir({x, y, z}); }
 
 void MapBlock::deleteArea(Corner po1, Corner po2, std::optional<int> blockID) {
   const auto bound = [](double value) { return static_cast<int>(std::ceil(value)); };
@@ -208,7 +208,7 @@ void MapBlock::deleteArea(Corner po1, Corner po2, std::optional<int> blockID) {
         if (!host::IsInWorld(pos)) continue;
         const int id = blocks.GetBlockId(pos);
         const bool clear = blockID ? id == *blockID : id >= ID && id <= IDM;
-        if (clear) blocks.SetBlock(pos, {0, 0});
+        if (clear) blocks.SetBlockToAir(pos);
       }
     }
   }

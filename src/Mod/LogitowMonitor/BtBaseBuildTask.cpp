@@ -23,10 +23,17 @@ constexpr int kEndMarkerData = 4095;
 /// The shift upward tries this many heights of the structure.
 constexpr int kHighestShift = 11;
 
+constexpr std::string_view kListFilter = "BuildBlock_SendBuildBlockData";
+
+void OnBuildBlockDataChange(Args arguments);
+
 /// The one task that receives the tree's lists, and the one handler through which it does.
 struct BuildTasks {
   std::weak_ptr<BtBaseBuildTask> current;
-  Subscription listening;
+  /// The same function every time, so that adding it again adds nothing.
+  Value handler = MakeFunction(OnBuildBlockDataChange);
+  /// Filters' registrations end with them; this one ends by remove_filter.
+  Subscription kept;
 };
 
 void OnBuildBlockDataChange(Args arguments) {
@@ -52,7 +59,11 @@ BtBaseBuildTask::BtBaseBuildTask(Options options)
   updataDelta = std::chrono::milliseconds(100);
 }
 
-bool BtBaseBuildTask::IsEndMarker(int id) { return std::ranges::count(kEndMarkers, id) > 0; }
+bool BtBaseBuildTask::IsEndMarker(int id) { return std::ranges::count(EndBlockIds, id) > 0; }
+
+void BtBaseBuildTask::setSingleBlock(const BlockRecord& record) {
+  Use<host::BlockEngine>().SetBlock(record.pos, {record.id, record.data});
+}
 
 int BtBaseBuildTask::QuadrantOf(double yaw) {
   using std::numbers::pi;
@@ -103,10 +114,9 @@ void BtBaseBuildTask::Run() {
       anchor_ = player->GetBlockPos();
   }
   setNowCamDir();
-  // The same handler every time, so a second task adds nothing to the filter.
-  if (!tasks.listening) {
-    tasks.listening = host::GameLogic::GetFilters().AddFilter("BuildBlock_SendBuildBlockData",
-                                                              OnBuildBlockDataChange);
+  Subscription added = host::GameLogic::GetFilters().AddFilter(kListFilter, tasks.handler);
+  if (added) {
+    added.Detach();
   }
   Use<BuildBlock>().Clear();
 }
@@ -173,10 +183,10 @@ void BtBaseBuildTask::BuildBlockDataChange(const Value& list, int /*box_id*/, in
     // With no free place the structure stays as it is, and nothing new is drawn.
     if (!free) return;
     shift = *free;
-    for (const auto& [pos, block] : drawnAt_) world.SetBlock(pos, {0, 0});
+    for (const auto& [pos, block] : drawnAt_) world.SetBlockToAir(pos);
   } else {
     for (const auto& [pos, block] : drawnAt_) {
-      if (!newPositions.contains(pos)) world.SetBlock(pos, {0, 0});
+      if (!newPositions.contains(pos)) world.SetBlockToAir(pos);
     }
   }
   anchor_ = anchor_ + shift;
@@ -192,7 +202,7 @@ void BtBaseBuildTask::BuildBlockDataChange(const Value& list, int /*box_id*/, in
     drawnAt[record.pos] = {record.id, record.data};
     const auto before = drawnAt_.find(record.pos);
     if (moved || before == drawnAt_.end() || before->second != std::pair(record.id, record.data)) {
-      world.SetBlock(record.pos, {record.id, record.data});
+      setSingleBlock(record);
     }
   }
   drawn_ = std::move(records);
@@ -204,7 +214,7 @@ void BtBaseBuildTask::StopListening() {
   BuildTasks& tasks = Use<BuildTasks>();
   if (tasks.current.lock().get() == this) {
     tasks.current.reset();
-    tasks.listening.Cancel();
+    host::GameLogic::GetFilters().RemoveFilter(kListFilter, tasks.handler);
   }
 }
 

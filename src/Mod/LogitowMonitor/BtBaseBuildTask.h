@@ -32,7 +32,8 @@ class BtBaseBuildTask : public host::FrameTask {
     bool operator==(const BlockRecord&) const = default;
   };
 
-  static constexpr int kEndMarkers[] = {64, 16777215};
+  /// The toy ids that end a build.
+  static constexpr int EndBlockIds[] = {64, 16777215};
 
   static std::shared_ptr<BtBaseBuildTask> New(Options options);
   explicit BtBaseBuildTask(Options options);
@@ -50,6 +51,7 @@ class BtBaseBuildTask : public host::FrameTask {
   /// 1 to 4 from a yaw in radians.
   static int QuadrantOf(double yaw);
   static bool IsEndMarker(int id);
+  static void setSingleBlock(const BlockRecord& record);
 
   host::BlockPos anchor() const { return anchor_; }
   int camDirY() const { return camDirY_; }

@@ -15,13 +15,14 @@ void LogitowMonitorMod::Init() {
   if (auto* bridge = bluetooth::PluginBlueTooth::Single()) {
     Use<LogitowMonitor>().setup(*bridge);
   } else {
-    waitingForBridge_ = filters.AddFilter("blueTooth_on_init", [this](Args arguments) {
+    waiter_ = MakeFunction([this](Args arguments) {
       const auto handle = arguments[0].AsObject<bluetooth::BridgeHandle>();
       if (!handle || !handle->bridge) return;
       // Once: the handler leaves the filter before the set-up runs.
-      waitingForBridge_.Cancel();
+      host::GameLogic::GetFilters().RemoveFilter("blueTooth_on_init", waiter_);
       Use<LogitowMonitor>().setup(*handle->bridge);
     });
+    waitingForBridge_ = filters.AddFilter("blueTooth_on_init", waiter_);
   }
   Use<LogitowMonitor>().InstallCommand(lifetime_);
   lifetime_.Keep(

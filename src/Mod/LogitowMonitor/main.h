@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Lifetime.h"
+#include "engine/core/Value.h"
 #include "host/core/ModBase.h"
 
 namespace tovimar::logitow {
@@ -17,6 +18,7 @@ class LogitowMonitorMod : public host::ModBase {
 
  private:
   Lifetime lifetime_;
+  Value waiter_;
   Subscription waitingForBridge_;
 };
 
