@@ -12,7 +12,11 @@ inline constexpr std::string_view kApi = "/api/game";
 void AddConfig(Router& router);
 void AddStatistics(Router& router);
 void AddDownloads(Router& router);
+void AddUsers(Router& router);
+void AddWorlds(Router& router);
+void AddLearnLogs(Router& router);
 
-inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads};
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,
+                                    AddUsers,  AddWorlds,     AddLearnLogs};
 
 }  // namespace tovimar::local::lumiko::routes
