@@ -231,6 +231,23 @@ TEST_F(MonitorTest, LeavingTheWorldDropsTheTaskAndItsDrawingWithoutAnEnd) {
   EXPECT_TRUE(Monitor().nowBuildTask);
 }
 
+TEST_F(MonitorTest, AnInvalidLessonWorldIsSaidAndTheDownloadPageCloses) {
+  auto& page = Use<logitow::BlueToothSearchPage>();
+  page.OnShowPage();
+  page.OnClickWorld(4);
+  EXPECT_EQ(page.page->Name(), logitow::BlueToothSearchPage::kWideName);
+  // No address is set for the lesson world here.
+  page.OnClickWorld(1);
+  Settle();
+  ASSERT_TRUE(page.page);
+  EXPECT_EQ(page.page->Name(), logitow::BlueToothSearchPage::kNarrowName);
+  EXPECT_EQ(page.page->Params().rect, (gui::Rect{-200, 0, 200, 200}));
+  EXPECT_FALSE(host::FindPage("DownloadWorld"));
+  const auto box = host::FindPage("MessageBox");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->GetText("text"), "无效的世界文件");
+}
+
 class DesktopMonitorTest : public MonitorTest {
  protected:
   DesktopMonitorTest() : MonitorTest("win32") {}
