@@ -29,8 +29,9 @@ std::string MenuPage(const List& entries) {
           fmt::format(R"(<li><a href="/{}">{}</a></li>)", xml::Escape(entry["url"].TextOr()),
                       xml::Escape(entry["title"].TextOr()));
     }
-    items += fmt::format(R"(<li class="menu"><span>{}</span><ul>{}</ul></li>)",
-                         xml::Escape(top["title"].TextOr()), children);
+    items += fmt::format(R"(<li class="menu"><span>{}</span>{}</li>)",
+                         xml::Escape(top["title"].TextOr()),
+                         children.empty() ? "" : "<ul>" + children + "</ul>");
   }
   return fmt::format(R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Tovimar</title>
