@@ -1,13 +1,19 @@
 #include "app/Profile.h"
 
+#include "Mod/CodeBlockEditor/CodeBlockEditor.h"
 #include "Mod/DivivurOravEroruvAra/main.h"
+#include "Mod/EMapMod/EMapMod.h"
 #include "Mod/KelvoExporter/KelvoExporter.h"
+#include "Mod/LogitowMonitor/main.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/LumikoCommon/main.h"
+#include "Mod/OmbrinMod/OmbrinMod.h"
+#include "Mod/PluginBlueTooth/PluginBlueTooth.h"
 #include "Mod/PyRuntime/PyRuntime.h"
 #include "Mod/STLExporter/STLExporter.h"
 #include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VuvuzuzuRer/main.h"
+#include "Mod/ZemMicroRobot/ZemMicroRobot.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
@@ -37,7 +43,10 @@ host::Mods DesktopProfile() {
                    stl::STLExporter, lumiko::Lumiko, lumiko_common::LumikoCommon>();
   }
   return InOrder<vudod::VudodUrove, ruz::DivivurOravEroruvAra, explorer::VuvuzuzuRer,
-                 kelvo::KelvoExporter, stl::STLExporter, pyruntime::PyRuntime>();
+                 kelvo::KelvoExporter, stl::STLExporter, pyruntime::PyRuntime,
+                 microrobot::ZemMicroRobot, ombrinblock::OmbrinMod, emap::EMapMod,
+                 codeblockeditor::CodeBlockEditor, logitow::LogitowMonitorMod,
+                 bluetooth::PluginBlueTooth>();
 }
 
 host::Mods ServerProfile() { return InOrder<ruz::DivivurOravEroruvAra>(); }

@@ -6,6 +6,7 @@
 #include "host/core/Filters.h"
 #include "host/core/GeneralCommands.h"
 #include "host/core/ModManager.h"
+#include "host/native/SimulatedBluetooth.h"
 #include "host/online/NetworkMain.h"
 #include "host/ui/Desktop.h"
 #include "host/ui/PageManager.h"
@@ -28,6 +29,7 @@ void Host::StartDesktop(Mods mods) {
   RegisterGeneralCommands(running_);
   RegisterWorldCommands(running_);
   RegisterNetworkCommands(running_);
+  RegisterSimulatedBluetooth(running_);
   running_.Keep(Use<gui::Screen>().SetScene(Use<WorldView>()));
   Use<Desktop>().Start(running_);
   StartMods(std::move(mods));

@@ -44,6 +44,16 @@ class HandlerList {
 
   bool empty() const { return slots_->empty(); }
 
+  /// Disconnects the handlers that `match` picks, also while they are being dispatched.
+  template <typename Match>
+  void RemoveIf(Match&& match) {
+    std::erase_if(*slots_, [&](const std::shared_ptr<Slot>& slot) {
+      if (!match(slot->handler)) return false;
+      slot->connected = false;
+      return true;
+    });
+  }
+
  private:
   struct Slot {
     Handler handler;

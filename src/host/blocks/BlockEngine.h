@@ -33,6 +33,7 @@ class BlockEngine : public scene::VoxelSource {
   /// A block that keeps its id keeps its entity; `entityData`, if given, is loaded into it. False
   /// for a position or a block that a world cannot hold.
   bool SetBlock(BlockPos pos, Block block, int flag = 0, const Value& entityData = {});
+  bool SetBlockToAir(BlockPos pos) { return SetBlock(pos, {}); }
 
   std::shared_ptr<BlockEntity> GetBlockEntity(BlockPos pos) const;
   /// The entity's saved form, or nil.

@@ -25,6 +25,7 @@ constexpr std::string_view kBuiltInTypes = R"(<blocks>
 <block id="253" name="Bone" text="骨骼" color="0xF2EBD5" shape="knob" entity_class="EntityBone"/>
 <block id="254" name="BlockModel" text="模型方块" color="0x8E6BD8" shape="knob"
        entity_class="EntityBlockModel"/>
+<block id="266" name="EndMarker" text="结束方块" color="0xF2F2F2" shape="knob"/>
 </blocks>)";
 
 constexpr std::string_view kBuiltInList = R"(<blocklist>
@@ -56,8 +57,17 @@ std::optional<int> ReadId(const Value& value) {
   return static_cast<int>(*id);
 }
 
-BlockType ReadType(int id, const Record& attr) {
+/// "0xRRGGBB", or else a map colour "#rrggbb".
+scene::Rgb ColourOf(const Record& attr) {
   constexpr scene::Rgb kPlainColour = 0xB8BCC4;
+  if (const auto colour = attr["color"].ToInteger()) return static_cast<scene::Rgb>(*colour);
+  const std::string map = attr["mapcolor"].TextOr();
+  if (map.size() != 7 || map[0] != '#') return kPlainColour;
+  const auto parsed = text::ParseInteger("0x" + map.substr(1));
+  return parsed ? static_cast<scene::Rgb>(*parsed) : kPlainColour;
+}
+
+BlockType ReadType(int id, const Record& attr) {
   const auto flag = [&](std::string_view name) { return attr[name].ToString() == "true"; };
   const scene::Shape shape = ShapeNamed(attr["shape"].TextOr());
   return {
@@ -72,9 +82,8 @@ BlockType ReadType(int id, const Record& attr) {
                       : flag("fourSideTex") ? 4
                       : flag("sixSideTex")  ? 6
                                             : 0,
-      .look = {static_cast<scene::Rgb>(attr["color"].ToInteger().value_or(kPlainColour)), shape,
-               flag("grainy")},
-      .colorData = flag("color_data"),
+      .look = {ColourOf(attr), shape, flag("grainy")},
+      .colorData = flag("color_data") || attr["item_class"].TextOr() == "ItemColorBlock",
       .toggleBlockId = ReadId(attr["toggle_blockid"]),
       .hasAction = flag("hasAction"),
   };

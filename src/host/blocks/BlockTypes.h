@@ -25,6 +25,8 @@ inline constexpr int kSign = 211;
 inline constexpr int kCodeBlock = 219;
 inline constexpr int kMovieClip = 228;
 inline constexpr int kBone = 253;
+/// Stands for the last block of a build.
+inline constexpr int kEndMarker = 266;
 }  // namespace block_id
 
 /// What the filters "block_types" and "block_list" offer; handlers change it in place and return

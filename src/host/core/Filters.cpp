@@ -23,6 +23,12 @@ Subscription Filters::AddFilter(std::string_view name, Value function) {
   return handlers.Add({.function = std::move(function), .mod = RunningMod()});
 }
 
+void Filters::RemoveFilter(std::string_view name, const Value& function) {
+  const auto found = handlers_.find(name);
+  if (found == handlers_.end()) return;
+  found->second.RemoveIf([&](const Handler& handler) { return handler.function == function; });
+}
+
 Value Filters::ApplyFilters(std::string_view name, Args arguments) {
   const auto found = handlers_.find(name);
   if (found == handlers_.end()) return arguments[0];

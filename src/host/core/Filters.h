@@ -21,6 +21,8 @@ class Filters {
   }
   /// Adding a function that the filter has already adds nothing.
   Subscription AddFilter(std::string_view name, Value function);
+  /// Takes that function off the filter, also from inside a handler that it is running.
+  void RemoveFilter(std::string_view name, const Value& function);
 
   Value ApplyFilters(std::string_view name, Args arguments = {});
   bool HasFilter(std::string_view name) const;

@@ -30,12 +30,14 @@ void GameTask::Run() {
 }
 
 void GameTask::SetFinished() {
+  if (IsRunning()) OnFinished();
   SceneContextManager& contexts = Use<SceneContextManager>();
   if (contexts.GetCurrentContext() == sceneContext_) contexts.ActivateDefaultContext();
   sceneContext_.reset();
   const auto self = shared_from_this();
   DestroyLater(self);
   std::erase(Use<TaskManager>().running_, self);
+  Use<TaskManager>().moving_.erase(this);
 }
 
 bool GameTask::IsRunning() const {
@@ -46,6 +48,15 @@ bool GameTask::IsRunning() const {
 void GameTask::LoadSceneContext() {
   if (!sceneContext_) sceneContext_ = std::make_shared<TaskContext>(weak_from_this());
   Use<SceneContextManager>().Activate(sceneContext_);
+}
+
+void TaskManager::AddTask(const std::shared_ptr<FrameTask>& task) {
+  // The base's: a task may give Run a meaning of its own that adds it here.
+  task->GameTask::Run();
+  const Duration delta = std::max<Duration>(task->updataDelta, 1ms);
+  moving_[task.get()] = Timer::Every(delta, [weak = std::weak_ptr(task), delta] {
+    if (const auto alive = weak.lock()) alive->FrameMove(delta);
+  });
 }
 
 void TaskManager::FinishAll() {

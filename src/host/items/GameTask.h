@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/gui/Events.h"
+#include "engine/runtime/Timer.h"
 
 namespace tovimar::host {
 
@@ -28,18 +31,36 @@ class GameTask : public std::enable_shared_from_this<GameTask> {
   virtual void KeyPressEvent(gui::KeyEvent&) {}
   virtual void HandleMouseEvent(gui::MouseEvent&) {}
 
+ protected:
+  /// At the start of SetFinished, also when leaving the world finishes the task.
+  virtual void OnFinished() {}
+
  private:
   std::shared_ptr<SceneContext> sceneContext_;
+};
+
+/// A task that the host moves on by itself every `updataDelta` while it runs.
+class FrameTask : public GameTask {
+ public:
+  bool finished() const { return !IsRunning(); }
+  virtual void FrameMove(Duration /*deltaTime*/) {}
+
+  /// Other tasks should not take the scene's input meanwhile.
+  bool is_exclusive = false;
+  std::chrono::milliseconds updataDelta{100};
 };
 
 /// The running tasks: `Use<TaskManager>()`.
 class TaskManager {
  public:
+  /// Runs the task and moves it on until it finishes.
+  void AddTask(const std::shared_ptr<FrameTask>& task);
   void FinishAll();
 
  private:
   friend class GameTask;
   std::vector<std::shared_ptr<GameTask>> running_;
+  std::map<const GameTask*, Timer> moving_;
 };
 
 }  // namespace tovimar::host

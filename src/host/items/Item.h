@@ -18,6 +18,8 @@ struct ItemStack {
   int blockData = 0;
   /// Named fields, such as a code block's `zemCode`.
   Record data;
+  /// A stack of none places nothing.
+  int count = 1;
 
   bool operator==(const ItemStack&) const = default;
 };

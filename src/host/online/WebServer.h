@@ -25,6 +25,11 @@ class WebServer {
   /// Serves one path, in place of any earlier handler.
   Subscription AddPage(std::string path, net::HttpServer::Handler handler);
 
+  /// The entries of the site's navigation menu, each a record of `url`, `menu_item_parent`,
+  /// `title` and `id`, after the filter "wp_nav_menu_objects". The site's first page shows them,
+  /// each under the entry whose `id` its parent names.
+  static List NavigationMenu();
+
  private:
   void Serve(const net::HttpExchange& exchange) const;
 
