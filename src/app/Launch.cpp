@@ -54,9 +54,7 @@ int RunInWindow(Runtime& runtime) {
   const Subscription raising =
       Use<host::Desktop>().raiseRequested.Connect([&window] { (*window)->Raise(); });
   const auto showTitle = [&window] {
-    const std::string world = Use<host::WorldCommon>().GetTitle();
-    (*window)->SetTitle((world.empty() ? "Tovimar" : world + " - Tovimar") +
-                        Use<host::WindowTitle>().GetSuffix());
+    (*window)->SetTitle(host::WindowTitle::Compose(Use<host::WorldCommon>().GetTitle()));
   };
   const Subscription worldChanged = Use<host::WorldCommon>().changed.Connect(showTitle);
   const Subscription suffixChanged = Use<host::WindowTitle>().changed.Connect(showTitle);

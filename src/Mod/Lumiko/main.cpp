@@ -4,7 +4,9 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/config/Config.h"
+#include "Mod/Lumiko/filters/HostHooks.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -16,6 +18,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
+#include "host/code/CodeAPI.h"
 #include "host/core/Shell.h"
 #include "host/online/AssetManifest.h"
 #include "host/online/ClientVersion.h"
@@ -69,6 +72,8 @@ void InstallLauncher(const net::HttpResponse& answer) {
 
 void Lumiko::Init() {
   atlas::RegisterScriptModules(lifetime_);
+  HostHooks::Init(lifetime_);
+  Use<host::CodeAPI>().Add("CommonFunc", CommonFunc::Table());
   LoadAssetManifest();
   FetchBasicConfig();
   AppStats::Init();
