@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "Mod/Lumiko/util/Device.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
@@ -74,6 +75,8 @@ void Lumiko::Init() {
   atlas::RegisterScriptModules(lifetime_);
   HostHooks::Init(lifetime_);
   Use<host::CodeAPI>().Add("CommonFunc", CommonFunc::Table());
+  // On iOS the device's module is the receiver of its messages from the start.
+  Device::newInstance();
   LoadAssetManifest();
   FetchBasicConfig();
   AppStats::Init();
