@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/filters/HostHooks.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
@@ -74,6 +75,7 @@ void InstallLauncher(const net::HttpResponse& answer) {
 void Lumiko::Init() {
   atlas::RegisterScriptModules(lifetime_);
   HostHooks::Init(lifetime_);
+  CourseWorld::Init(lifetime_);
   Use<host::CodeAPI>().Add("CommonFunc", CommonFunc::Table());
   // On iOS the device's module is the receiver of its messages from the start.
   Device::newInstance();

@@ -83,12 +83,8 @@ TEST_F(HostHooksTest, NoKeyIsLockedOutsideRelease) {
 
 TEST_F(HostHooksTest, LoadWorldGoesToTheConsoleOrBackToTheHost) {
   Start();
-  std::vector<Value> handed;
-  hooks_.Keep(Use<host::Filters>().AddFilter("Mod.Lumiko.UserConsole.HandleWorldId",
-                                             [&](Args a) { handed.push_back(a[0]); }));
   LumikoRuntime& runtime = Use<LumikoRuntime>();
   EXPECT_TRUE(ApplyFilters("cmd_loadworld", {"p123", Record()}).IsNil());
-  EXPECT_THAT(handed, testing::ElementsAre(Value(123)));
   EXPECT_TRUE(runtime.RUZConnected);
   EXPECT_EQ(runtime.isRUZConnecting, false);
   EXPECT_EQ(ApplyFilters("cmd_loadworld", {"99999", Record()}), Value("99999"));

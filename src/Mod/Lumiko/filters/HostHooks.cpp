@@ -4,6 +4,7 @@
 
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -216,7 +217,7 @@ Value LoadWorldCommand(Args arguments) {
     runtime.RUZConnected = false;
   }
   if (projectId) {
-    host::ApplyFilters("Mod.Lumiko.UserConsole.HandleWorldId", {*projectId});
+    CourseWorld::HandleWorldId(*projectId);
     return {};
   }
   if (IsPhone()) {
