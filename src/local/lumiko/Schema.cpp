@@ -46,9 +46,8 @@ Result<> PrepareSchema(sqlite::Database& database) {
     if (!row) return row.GetError();
     const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
     if (version == 0) {
-      return database.RunScript(
-          fmt::format("{}{}{}PRAGMA user_version = {}", kTables, kUserTables, kLearningTables,
-                      kVersion));
+      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kTables, kUserTables,
+                                            kLearningTables, kVersion));
     }
     if (version == 1) {
       return database.RunScript(

@@ -3,7 +3,11 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
+#include "host/blocks/BlockTypes.h"
 #include "host/code/CodeGlobals.h"
+#include "host/items/Inventory.h"
+#include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
@@ -22,6 +26,7 @@ using testing::EndsWith;
 constexpr char kMobile[] = "13900000145";
 constexpr char kPassword[] = "course-145";
 constexpr char kConfig[] = "subject=10\n";
+constexpr gui::Point kGround{800, 450};
 
 class LumikoCourseWorld : public Journey {
  protected:
@@ -70,6 +75,18 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   EXPECT_EQ(course["config"], Value(kConfig));
   app.Shot("lumiko-course-world");
 
+  // A code block of a course opens in the client's own editor.
+  Use<host::Inventory>().RightHand() = {.id = host::block_id::kCodeBlock};
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.MoveMouse(kGround);
+  screen.Click(kGround, gui::MouseButton::Right);
+  screen.Click(kGround, gui::MouseButton::Right);
+  app.UntilPage("BlockEditor");
+  EXPECT_EQ(host::FindPage("BlockEditor")->Params().url,
+            "Mod/Lumiko/cellar/CodeBlock/CodeBlockWindowDefault.html");
+  app.Shot("lumiko-code-block-editor");
+  app.Click("cancel");
+
   // A student playing in the release environment cannot reload or open the tools.
   app.Command("/mode game");
   std::vector<std::string> heard;
@@ -84,9 +101,8 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   EXPECT_EQ(heard, std::vector<std::string>{"DIK_G"});
 
   Use<host::Game>().Exit();
-  app.Until([&] {
-    return !lumiko_->Sql("SELECT * FROM learnLogs WHERE wevoraProjectId = 145").empty();
-  });
+  app.Until(
+      [&] { return !lumiko_->Sql("SELECT * FROM learnLogs WHERE wevoraProjectId = 145").empty(); });
   EXPECT_THAT(lumiko_.RequestLines(), Contains("POST /api/game/courseware-learn-log"));
 }
 
