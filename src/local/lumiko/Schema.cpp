@@ -29,11 +29,11 @@ CREATE TABLE worlds(id INTEGER PRIMARY KEY AUTOINCREMENT, wevoraProjectId INTEGE
   name TEXT NOT NULL, world TEXT NOT NULL, courseEntry INTEGER NOT NULL DEFAULT 0);
 )";
 
-// What users learnt: one row for each stay in a course world.
-constexpr std::string_view kLearningTables = R"(
+// One row for each stay of a user in a course world or a house; the times are the client's own.
+constexpr std::string_view kLearnLogTables = R"(
 CREATE TABLE learnLogs(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
-  wevoraProjectId INTEGER, coursewareId INTEGER, duration INTEGER NOT NULL DEFAULT 0,
-  createdAt TEXT NOT NULL);
+  kind TEXT NOT NULL, subjectId INTEGER NOT NULL, templateId INTEGER, entryAt TEXT NOT NULL,
+  leaveAt TEXT NOT NULL, createdAt TEXT NOT NULL);
 )";
 
 }  // namespace
@@ -47,15 +47,15 @@ Result<> PrepareSchema(sqlite::Database& database) {
     const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
     if (version == 0) {
       return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kTables, kUserTables,
-                                            kLearningTables, kVersion));
+                                            kLearnLogTables, kVersion));
     }
     if (version == 1) {
       return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kUserTables, kLearningTables, kVersion));
+          fmt::format("{}{}PRAGMA user_version = {}", kUserTables, kLearnLogTables, kVersion));
     }
     if (version == 2) {
       return database.RunScript(
-          fmt::format("{}PRAGMA user_version = {}", kLearningTables, kVersion));
+          fmt::format("{}PRAGMA user_version = {}", kLearnLogTables, kVersion));
     }
     if (version != kVersion)
       return Fail("the education service's database is of version {}", version);

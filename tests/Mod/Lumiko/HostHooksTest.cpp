@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/Lumiko/filters/HostHooks.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/GameMode.h"
@@ -59,7 +60,7 @@ TEST_F(HostHooksTest, LocksKeysOfStudentsInReleaseOnly) {
   EXPECT_TRUE(Swallowed(gui::Key::F5));
   EXPECT_TRUE(Swallowed(gui::Key::B));
   EXPECT_FALSE(Swallowed(gui::Key::W));
-  Use<LumikoRuntime>().Coursewares = Record{{"category", 1}};
+  Use<SystemLumiko>().Coursewares = Record{{"category", 1}};
   EXPECT_FALSE(Swallowed(gui::Key::B));
   EXPECT_TRUE(Swallowed(gui::Key::F5));
 
@@ -83,7 +84,7 @@ TEST_F(HostHooksTest, NoKeyIsLockedOutsideRelease) {
 
 TEST_F(HostHooksTest, LoadWorldGoesToTheConsoleOrBackToTheHost) {
   Start();
-  LumikoRuntime& runtime = Use<LumikoRuntime>();
+  SystemLumiko& runtime = Use<SystemLumiko>();
   EXPECT_TRUE(ApplyFilters("cmd_loadworld", {"p123", Record()}).IsNil());
   EXPECT_TRUE(runtime.RUZConnected);
   EXPECT_EQ(runtime.isRUZConnecting, false);
@@ -120,7 +121,7 @@ TEST_F(HostHooksTest, TouchScreensSwapButtonsInTheEditor) {
   Use<host::GameMode>().SetMode(host::GameMode::kGame);
   ApplyFilters("BaseContextMouseReleaseEvent", {Value(), event});
   EXPECT_EQ(button, "left");
-  Use<LumikoRuntime>().Coursewares = Record{{"wevora_project_id", 43175}};
+  Use<SystemLumiko>().Coursewares = Record{{"wevora_project_id", 43175}};
   ApplyFilters("BaseContextMouseReleaseEvent", {Value(), event});
   EXPECT_EQ(button, "right");
 }
@@ -150,7 +151,7 @@ TEST_F(HostHooksTest, AnswersPagesMenusAndTexts) {
             Value("Mod/Lumiko/config/autoupdater/config.xml"));
 
   EXPECT_EQ(ApplyFilters("QuickSelectBar.ShowPage", {true}), Value(true));
-  LumikoRuntime& runtime = Use<LumikoRuntime>();
+  SystemLumiko& runtime = Use<SystemLumiko>();
   runtime.Coursewares = Record{{"category", 3}, {"course_category", 1}};
   EXPECT_EQ(ApplyFilters("QuickSelectBar.ShowPage", {true}), Value(true));
   runtime.Coursewares = Record{{"category", 3}, {"course_category", 5}};
@@ -158,9 +159,6 @@ TEST_F(HostHooksTest, AnswersPagesMenusAndTexts) {
   runtime.Coursewares = Record{{"category", 7}};
   EXPECT_EQ(ApplyFilters("QuickSelectBar.ShowPage", {true}), Value(false));
 
-  EXPECT_EQ(ApplyFilters("CodeBlockUIUrl", {"host/BlockEditor.html"}),
-            Value("host/BlockEditor.html"));
-  runtime.exists = true;
   EXPECT_EQ(ApplyFilters("CodeBlockUIUrl", {"host/BlockEditor.html"}),
             Value("Mod/Lumiko/cellar/CodeBlock/CodeBlockWindowDefault.html"));
   runtime.Coursewares = Record{{"course_subject_id", "10"}};

@@ -1,4 +1,5 @@
 #include "Mod/Lumiko/filters/HostHooks.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/fs/Files.h"
@@ -70,7 +71,7 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   app.Until([] { return Use<host::Game>().IsStarted(); });
   EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), EndsWith(".zip"));
   EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/worlds/wevora/145"));
-  const Value& course = Use<lumiko::LumikoRuntime>().Coursewares;
+  const Value& course = Use<lumiko::SystemLumiko>().Coursewares;
   EXPECT_EQ(course["wevora_project_id"], Value(145));
   EXPECT_EQ(course["config"], Value(kConfig));
   app.Shot("lumiko-course-world");
@@ -102,7 +103,7 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
 
   Use<host::Game>().Exit();
   app.Until(
-      [&] { return !lumiko_->Sql("SELECT * FROM learnLogs WHERE wevoraProjectId = 145").empty(); });
+      [&] { return !lumiko_->Sql("SELECT * FROM learnLogs").empty(); });
   EXPECT_THAT(lumiko_.RequestLines(), Contains("POST /api/game/courseware-learn-log"));
 }
 

@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/config/Config.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -65,7 +66,7 @@ Value Ask(std::string_view operation, Args arguments = {}) {
   return host::ApplyFilters(operation, arguments);
 }
 
-bool IsMyHome() { return Ask("Mod.Lumiko.Common.HomeManage.IsMyHome").IsTruthy(); }
+bool IsMyHome() { return Use<SystemLumiko>().IsMyHome(); }
 
 bool CategoryIs(const Value& coursewares, std::initializer_list<std::int64_t> categories) {
   const auto category = coursewares["category"].ToInteger();
@@ -74,12 +75,6 @@ bool CategoryIs(const Value& coursewares, std::initializer_list<std::int64_t> ca
 
 /// The client's page answers false to say that the host shows none; without it the host's stays.
 Value Claim(bool opened, Args arguments) { return opened ? Value(false) : arguments[0]; }
-
-Value ShowLoginBackgroundPage(Args arguments) {
-  const bool opened = Open("Mod.Lumiko.MainLogin.ShowLoginBackgroundPage");
-  Open("Mod.Lumiko.AssetManage.LumikoAssetPreloader.PreloadAsset");
-  return Claim(opened, arguments);
-}
 
 Value ShowLoginModePage(Args arguments) {
   return Claim(Open("Mod.Lumiko.MainLogin.Show"), arguments);
@@ -106,16 +101,6 @@ Value NicknameGate(Args arguments) {
   return Claim(Open("Mod.Lumiko.GenAndName.ShowPage", {user.isVisitor.value_or(false)}), arguments);
 }
 
-Value CustomStyle(Args arguments) {
-  const std::string mode = arguments[11].TextOr();
-  const char* style = mode == "center"                 ? "create_center"
-                      : mode == "thin" || mode == "mc" ? "create_thin_mc"
-                      : mode == "modal"                ? "create_modal"
-                                                       : nullptr;
-  if (style) Open(fmt::format("lumiko_kx_caldra_window.{}", style), Args(arguments).From(1));
-  return true;
-}
-
 Value ShowExitDialog(Args arguments) {
   // Only a plain true asks for a restart; the host offers its own dialog record here.
   const bool restart = arguments[0] == Value(true);
@@ -139,7 +124,7 @@ Value ShowExitDialog(Args arguments) {
 
 Value QuickSelectBar() {
   if (IsMyHome()) return false;
-  const Value& course = Use<LumikoRuntime>().Coursewares;
+  const Value& course = Use<SystemLumiko>().Coursewares;
   if (course.IsNil()) return true;
   if (course["course_category"].ToInteger() == 5) return false;
   return !CategoryIs(course, {1, 2, 7});
@@ -181,15 +166,14 @@ void BreakPickedBlock() {
 
 void MouseRelease(Args arguments) {
   if (!IsPhone()) return;
-  const Value& course = Use<LumikoRuntime>().Coursewares;
+  const Value& course = Use<SystemLumiko>().Coursewares;
   const auto project = course["wevora_project_id"].ToInteger();
   if (IsEditor()) {
     SwapButton(arguments[1]);
     return;
   }
   if (Use<host::GameMode>().GetMode() != host::GameMode::kGame) return;
-  if (!Ask("Mod.Lumiko.Common.LiveLessonBasic.IsInLiveLesson").IsTruthy() &&
-      project != kBreakableLessonWorld) {
+  if (!Use<SystemLumiko>().isLiveLesson && project != kBreakableLessonWorld) {
     return;
   }
   if (SwapButton(arguments[1]) == "left") BreakPickedBlock();
@@ -208,8 +192,7 @@ Value ShowCustomDownloadWorld(Args arguments) {
 Value LoadWorldCommand(Args arguments) {
   const std::string address = arguments[0].TextOr();
   const auto projectId = GetProjectId(address);
-  LumikoRuntime& runtime = Use<LumikoRuntime>();
-  runtime.exists = true;
+  SystemLumiko& runtime = Use<SystemLumiko>();
   if (runtime.isRUZConnecting.value_or(true)) {
     runtime.isRUZConnecting = false;
     runtime.RUZConnected = true;
@@ -228,7 +211,7 @@ Value LoadWorldCommand(Args arguments) {
 }
 
 Value CustomCodeBlockClicked(Args arguments) {
-  const Value& course = Use<LumikoRuntime>().Coursewares;
+  const Value& course = Use<SystemLumiko>().Coursewares;
   if (course["course_subject_id"].ToNumber() != kCodeBlockSubject ||
       arguments[2].TextOr() != "right") {
     return arguments[0];
@@ -242,7 +225,7 @@ Value CustomCodeBlockClicked(Args arguments) {
 Value KeyPress(Args arguments) {
   if (IsEmployee() || IsEditor() || config::DefaultEnv() != "RELEASE") return true;
   const Value& event = arguments[1];
-  if (IsLockedKey(event["keyname"].TextOr(), Use<LumikoRuntime>().Coursewares)) {
+  if (IsLockedKey(event["keyname"].TextOr(), Use<SystemLumiko>().Coursewares)) {
     if (const Value& accept = event["accept"]; accept.IsFunction()) accept.Call();
   }
   return true;
@@ -273,13 +256,11 @@ Hook AskRow(std::string_view name, std::string_view operation) {
 std::vector<Hook> Hooks() {
   return {
       // Pages, menus and texts.
-      Row("ShowLoginBackgroundPage", ShowLoginBackgroundPage),
       Row("ShowLoginModePage", ShowLoginModePage),
       Row("cellar.main_login.show_login_mode_page", MinorsProtectionGate),
       Row("InternetLoadWorld.ShowPage", NicknameGate),
       Row("desktop_menu", [] { return List(); }),
       Row("DesktopMenuPage.ShowPage", [] { return true; }),
-      Row("CaldraWindow.CustomStyle", CustomStyle),
       Row("EscFramePage.ShowPage",
           [](Args arguments) {
             return Open("LumikoEscFramePage.ShowPage", {arguments[1]}) ? Value(true) : arguments[0];
@@ -327,10 +308,7 @@ std::vector<Hook> Hooks() {
           }),
       Row("download_remote_world_show_bbs", [] { return false; }),
       Row("file_downloader_show_label", [] { return false; }),
-      Row("CodeBlockUIUrl",
-          [](Args arguments) {
-            return Use<LumikoRuntime>().exists ? Value(kCodeBlockPage) : arguments[0];
-          }),
+      Row("CodeBlockUIUrl", [] { return kCodeBlockPage; }),
       Row("CodeBlockEditorOpened",
           [] {
             Ask("Mod.Lumiko.GUI.ClickStatistics.UpdateOpenCodeBlockEvent");

@@ -9,17 +9,6 @@
 
 namespace tovimar::lumiko {
 
-/// The client's runtime record: `Use<LumikoRuntime>()`. `exists` stays false until the first
-/// load-world command or course makes it.
-struct LumikoRuntime {
-  bool exists = false;
-  /// Unset reads as true: a load that no connect started still counts as entered through one.
-  std::optional<bool> isRUZConnecting;
-  bool RUZConnected = false;
-  /// The course world being played; nil for none.
-  Value Coursewares;
-};
-
 namespace HostHooks {
 
 /// The project id that a load-world address names: a number below 99999, "p" and digits, or an

@@ -1,8 +1,6 @@
-#include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
-#include "local/state/Site.h"
 #include "local/state/Store.h"
 
 // The course worlds, each the online platform's project of that id with the address of its
@@ -33,25 +31,11 @@ Reply CourseEntry(const Call& call) {
   return Answer(World(row));
 }
 
-/// A stay in a course world, which the client reports when it leaves.
-Reply LearnLog(const Call& call) {
-  const std::int64_t user = users::Caller(call);
-  const std::int64_t duration = call.Integer("duration");
-  Require(duration >= 0, Reason::BadArguments, "时长无效");
-  Db().Insert(
-      "INSERT INTO learnLogs(userId, wevoraProjectId, coursewareId, duration, createdAt) "
-      "VALUES (?, ?, ?, ?, ?)",
-      {user, call.Integer("wevora_project_id"), call.Integer("courseware_id"), duration,
-       IsoTime(UnixTime())});
-  return Answer();
-}
-
 }  // namespace
 
 void AddWorlds(Router& router) {
   router.Add(kApi, {{"GET", "/worlds/wevora/{id}", ByWevoraId},
-                    {"GET", "/worlds/course-entry", CourseEntry},
-                    {"POST", "/courseware-learn-log", LearnLog}});
+                    {"GET", "/worlds/course-entry", CourseEntry}});
 }
 
 }  // namespace tovimar::local::lumiko::routes

@@ -1,13 +1,10 @@
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 
-#include "Mod/Lumiko/api/Lumiko/BaseApi.h"
 #include "Mod/Lumiko/api/Lumiko/Worlds.h"
-#include "Mod/Lumiko/filters/HostHooks.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
-#include "engine/runtime/Time.h"
-#include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/world/InternetLoadWorld.h"
@@ -18,11 +15,6 @@ namespace {
 
 constexpr char kTag[] = "CourseWorld";
 constexpr char kConfigFile[] = "config/config.txt";
-
-/// When the course world was entered; unset outside one.
-struct Stay {
-  std::optional<std::int64_t> since;
-};
 
 /// The file of the open world, which may still be its archive with the world in one folder.
 std::optional<std::string> ReadWorldFile(std::string_view name) {
@@ -46,26 +38,12 @@ std::optional<std::string> ReadWorldFile(std::string_view name) {
 }
 
 void OnWorldLoaded() {
-  LumikoRuntime& runtime = Use<LumikoRuntime>();
+  SystemLumiko& runtime = Use<SystemLumiko>();
   if (!runtime.Coursewares.IsRecord()) return;
   if (const auto text = ReadWorldFile(kConfigFile)) {
     runtime.Coursewares.Set("config", *text);
     log::Info(kTag, "read {} of the course world", kConfigFile);
   }
-  Use<Stay>().since = UnixTime();
-}
-
-void OnWorldUnloaded() {
-  LumikoRuntime& runtime = Use<LumikoRuntime>();
-  const auto since = std::exchange(Use<Stay>().since, std::nullopt);
-  if (!since || !runtime.Coursewares.IsRecord()) return;
-  const Record log{{"wevora_project_id", runtime.Coursewares["wevora_project_id"]},
-                   {"courseware_id", runtime.Coursewares["id"]},
-                   {"duration", UnixTime() - *since}};
-  runtime.Coursewares = Value();
-  LumikoBaseApi::Post("/courseware-learn-log", log, {}, {}, [](const auto& reply) {
-    log::Warn(kTag, "the learning log was refused: {}", reply.status);
-  });
 }
 
 }  // namespace
@@ -76,8 +54,7 @@ void HandleWorldId(std::int64_t projectId) {
       [](const LumikoBaseApi::Reply& reply) {
         const Value& course = reply.data["data"];
         const std::string address = course["world"].TextOr();
-        LumikoRuntime& runtime = Use<LumikoRuntime>();
-        runtime.exists = true;
+        SystemLumiko& runtime = Use<SystemLumiko>();
         runtime.Coursewares = course;
         if (auto entered = host::InternetLoadWorld::GotoUrl(address); !entered) {
           runtime.Coursewares = Value();
@@ -92,8 +69,6 @@ void HandleWorldId(std::int64_t projectId) {
 
 void Init(Lifetime& owner) {
   owner.Keep(Use<host::Filters>().AddFilter("OnWorldLoaded", OnWorldLoaded));
-  owner.Keep(Use<host::Events>().AddEventListener(host::kWorldUnloaded,
-                                                  [](const Value&) { OnWorldUnloaded(); }));
 }
 
 }  // namespace tovimar::lumiko::CourseWorld
