@@ -1,7 +1,7 @@
 #include "Mod/Lumiko/filters/HostHooks.h"
-#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
@@ -102,8 +102,7 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   EXPECT_EQ(heard, std::vector<std::string>{"DIK_G"});
 
   Use<host::Game>().Exit();
-  app.Until(
-      [&] { return !lumiko_->Sql("SELECT * FROM learnLogs").empty(); });
+  app.Until([&] { return !lumiko_->Sql("SELECT * FROM learnLogs").empty(); });
   EXPECT_THAT(lumiko_.RequestLines(), Contains("POST /api/game/courseware-learn-log"));
 }
 
