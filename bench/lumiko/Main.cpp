@@ -109,8 +109,7 @@ struct Players {
       room.others.push_back(
           {&infos[i], {10.0 + static_cast<double>(i), 0, 0}, [](const Record&) {}});
     }
-    room.others.push_back({&infos[0], {0, 0, 0}, {}});
-    room.own = &room.others.back();
+    room.own = CommonFunc::RoomPlayer{&infos[0], {0, 0, 0}, {}};
     return room;
   }
 

@@ -18,7 +18,7 @@ constexpr DataKey kAssetKey{"Tovimar_System_MainPlayer_AssetName", "main_player_
 constexpr DataKey kSkinKey{"Tovimar_System_MainPlayer_Skin", "main_player_skin"};
 
 Value LoadPlayerData(const DataKey& key) {
-  const Value local = Use<LocalData>().LoadLocalData(key.local);
+  Value local = Use<LocalData>().LoadLocalData(key.local);
   if (!Use<Filters>().HasFilter("Player.LoadRemoteData")) return local;
   return ApplyFilters("Player.LoadRemoteData", {local, key.remote, Value()});
 }

@@ -8,8 +8,8 @@ namespace tovimar::host {
 std::string WindowTitle::Compose(const std::string& worldTitle) {
   constexpr char kProduct[] = "Tovimar";
   const std::string product = ApplyFilters("GameName", {kProduct}).TextOr(kProduct);
-  const std::string title = (worldTitle.empty() ? product : worldTitle + " - " + product) +
-                            Use<WindowTitle>().GetSuffix();
+  std::string title = (worldTitle.empty() ? product : worldTitle + " - " + product) +
+                      Use<WindowTitle>().GetSuffix();
   if (!Use<Filters>().HasFilter("WorldName.ResetWindowTitle")) return title;
   return ApplyFilters("WorldName.ResetWindowTitle", {worldTitle, title}).TextOr(title);
 }

@@ -65,8 +65,7 @@ struct TestRoom {
       room.others.push_back({&infos[i], others[i - 1].second,
                              [this, i](const Record& info) { stored.emplace_back(i, info); }});
     }
-    room.others.push_back({&infos[0], {0, 0, 0}, {}});
-    room.own = &room.others.back();
+    room.own = CommonFunc::RoomPlayer{&infos[0], {0, 0, 0}, {}};
     room.publish = [this](const Record& info) { published.push_back(info); };
     room.run = [this](std::string_view line) { lines.emplace_back(line); };
   }
@@ -132,6 +131,29 @@ TEST_F(CommonFuncTest, OnlyHunterAndRunnerMakeAContact) {
   EXPECT_EQ(CommonFunc::GetCatchOtherPlayer(alone, 10), 0);
   EXPECT_EQ(CommonFunc::GetCatchOtherPlayer(10), 0);
   EXPECT_EQ(CommonFunc::GetRoomPlayerCount(), 0);
+}
+
+TEST_F(CommonFuncTest, RoomStateComesFromTheMultiplayerClientsRoom) {
+  TestRoom room(Player(1, "a", CommonFunc::kNone),
+                {{Player(2, "b", CommonFunc::kRunner), {9, 0, 0}},
+                 {Player(3, "c", CommonFunc::kRunner), {9, 0, 0}}});
+  CommonFunc::SetRoomSource([&]() -> std::optional<CommonFunc::Room> { return room.room; });
+  EXPECT_EQ(CommonFunc::GetRoomPlayerCount(), 3);
+  EXPECT_EQ(CommonFunc::GetRoomPlayerCountByType(CommonFunc::kRunner), 2);
+  CommonFunc::SetRoomPlayerType(CommonFunc::kRunner);
+  CommonFunc::SetRoomPlayerType(CommonFunc::kRunner);
+  EXPECT_EQ(room.published.size(), 1);
+  EXPECT_EQ(CommonFunc::GetRoomPlayerCountByType(CommonFunc::kRunner), 3);
+  CommonFunc::AddCatchNum();
+  EXPECT_EQ(CommonFunc::GetCatchNum(), 1);
+  CommonFunc::ClearRoomPlayerData();
+  EXPECT_EQ(CommonFunc::GetCatchNum(), 0);
+  EXPECT_EQ(CommonFunc::GetOwnerRoomPlayerType(), Value(0));
+  // The live lessons' user information has no tag-game fields, and keeps none.
+  room.Own().Erase("roomPlayerType");
+  const std::size_t before = room.published.size();
+  CommonFunc::ClearRoomPlayerData();
+  EXPECT_EQ(room.published.size(), before);
 }
 
 TEST_F(CommonFuncTest, WalletKeepsThreeCurrenciesAndTheLastChangeOfEach) {

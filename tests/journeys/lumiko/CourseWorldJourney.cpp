@@ -6,6 +6,7 @@
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockTypes.h"
+#include "host/code/CodeAPI.h"
 #include "host/code/CodeGlobals.h"
 #include "host/items/Inventory.h"
 #include "host/ui/PageManager.h"
@@ -75,6 +76,10 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   EXPECT_EQ(course["wevora_project_id"], Value(145));
   EXPECT_EQ(course["config"], Value(kConfig));
   app.Shot("lumiko-course-world");
+  // The world's programs have the common functions.
+  const Value& common = Use<host::CodeAPI>().Functions()["CommonFunc"];
+  EXPECT_EQ(common["GetRoomPlayerCount"].Call(), Value(0));
+  EXPECT_EQ(common["isIOSPlatform"].Call(), Value(false));
 
   // A code block of a course opens in the client's own editor.
   Use<host::Inventory>().RightHand() = {.id = host::block_id::kCodeBlock};

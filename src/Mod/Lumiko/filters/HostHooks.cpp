@@ -148,7 +148,7 @@ Value SaveRemoteData(Args arguments) {
 /// Swaps the two buttons of the event; gives the new button's name.
 std::string SwapButton(const Value& event) {
   const std::string button = event["mouse_button"].TextOr();
-  const std::string swapped = button == "left" ? "right" : button == "right" ? "left" : button;
+  std::string swapped = button == "left" ? "right" : button == "right" ? "left" : button;
   if (const Value& set = event["set_mouse_button"]; set.IsFunction()) set.Call({swapped});
   return swapped;
 }

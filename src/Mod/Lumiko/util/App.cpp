@@ -31,14 +31,8 @@ App& App::newInstance() {
 
 App& App::init() {
   log::Info("App", "App init");
-  NativeBridge& bridge = Use<NativeBridge>();
-  if (android_) bridge.LoadJava();
-  if (ios_) {
-    bridge.LoadObjectiveC();
-    bridge.Register(kObjectiveCClass, kModulePath,
-                    [this](std::string_view message) { OnMessage(message); });
-    bridge.CallObjectiveC(kObjectiveCClass, "registerLuaModule", Record{{"luaPath", kModulePath}});
-  }
+  Use<NativeBridge>().Attach(kObjectiveCClass, kModulePath,
+                             [this](std::string_view message) { OnMessage(message); });
   return *this;
 }
 

@@ -36,14 +36,8 @@ Device& Device::newInstance() {
 
 Device& Device::init() {
   log::Info("Device", "Device init");
-  NativeBridge& bridge = Use<NativeBridge>();
-  if (android_) bridge.LoadJava();
-  if (ios_) {
-    bridge.LoadObjectiveC();
-    bridge.Register(kObjectiveCClass, kModulePath,
-                    [this](std::string_view message) { OnMessage(message); });
-    bridge.CallObjectiveC(kObjectiveCClass, "registerLuaModule", Record{{"luaPath", kModulePath}});
-  }
+  Use<NativeBridge>().Attach(kObjectiveCClass, kModulePath,
+                             [this](std::string_view message) { OnMessage(message); });
   return *this;
 }
 
@@ -60,7 +54,7 @@ Value Device::getMachineID() const {
 
 Value Device::getMemory(Handler callback) {
   if (android_) {
-    const Value answer = Get("getMemory");
+    Value answer = Get("getMemory");
     if (!answer.IsString()) return answer;
     auto decoded = json::Decode(*answer.AsString());
     return decoded ? *decoded : answer;

@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/util/NativeBridge.h"
 
+#include "engine/runtime/Environment.h"
+
 namespace tovimar::lumiko {
 namespace {
 
@@ -21,6 +23,16 @@ Value NativeBridge::CallObjectiveC(std::string_view className, std::string_view 
   calls_.push_back({"objc", std::string(className), std::string(method), std::move(argument)});
   const auto found = answers_.find(AnswerKey(className, method));
   return found == answers_.end() ? Value() : found->second;
+}
+
+void NativeBridge::Attach(std::string_view objcClass, std::string_view modulePath,
+                          Receiver receiver) {
+  const std::string& platform = GetEnvironment().platform;
+  if (platform == "android") LoadJava();
+  if (platform != "ios") return;
+  LoadObjectiveC();
+  Register(objcClass, modulePath, std::move(receiver));
+  CallObjectiveC(objcClass, "registerLuaModule", Record{{"luaPath", modulePath}});
 }
 
 void NativeBridge::Register(std::string_view className, std::string_view modulePath,

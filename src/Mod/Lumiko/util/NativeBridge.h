@@ -40,6 +40,10 @@ class NativeBridge {
                              std::string_view signature);
   Value CallObjectiveC(std::string_view className, std::string_view method, Value argument);
 
+  /// Loads the bridge of the running platform; on iOS also makes the module the receiver of the
+  /// class's messages and tells the app so, once for each call.
+  void Attach(std::string_view objcClass, std::string_view modulePath, Receiver receiver);
+
   /// Makes a script module the receiver of the messages that the class sends.
   void Register(std::string_view className, std::string_view modulePath, Receiver receiver);
   /// Sends a message of the app to the module registered for that class; false when none is.

@@ -4,10 +4,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
-#include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
-#include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
-#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "Mod/Lumiko/config/Config.h"
@@ -24,7 +20,6 @@
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/core/Notices.h"
-#include "host/entities/EntityManager.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/Page.h"
@@ -191,6 +186,10 @@ void OpenThrough(std::string_view hook, Args arguments = {}) {
   host::ApplyFilters(hook, arguments);
 }
 
+struct RoomSourceSlot {
+  RoomSource source;
+};
+
 }  // namespace
 
 bool isHuaweiApproval() {
@@ -345,27 +344,19 @@ void LoadWorldWithRemoteUrl(const Value& worldId, std::string_view worldRemoteUr
   RunIfMade(RemoteWorldCommand(worldId.TextOr(), worldRemoteUrl, worldKey.TextOr()));
 }
 
+void SetRoomSource(RoomSource source) { Use<RoomSourceSlot>().source = std::move(source); }
+
 std::optional<Room> CurrentRoom() {
-  const auto client = Use<ruz::RUZ>().GetClientClass<ruz::GeneralGameClient>("Lumiko");
-  ruz::NetClientHandler* handler = client ? client->GetWorldNetHandler() : nullptr;
-  if (!handler) return std::nullopt;
-  ruz::PlayerManager& players = handler->GetPlayerManager();
-  Room room;
-  room.publish = [](const Record& userinfo) {
-    host::ApplyFilters("ruz", {Record{{"action", "UpdateUserInfo"}, {"userinfo", userinfo}}});
-  };
-  room.run = RunCommand;
-  room.others.reserve(players.GetPlayers().size() + 1);
-  for (const auto& [name, player] : players.GetPlayers()) {
-    if (!player) continue;
-    room.others.push_back({&player->GetPlayerInfo(), player->GetPosition(),
-                           [player](const Record& info) { player->SetPlayerInfo(info); }});
+  const RoomSource& source = Use<RoomSourceSlot>().source;
+  if (!source) return std::nullopt;
+  std::optional<Room> room = source();
+  if (!room) return std::nullopt;
+  if (!room->publish) {
+    room->publish = [](const Record& userinfo) {
+      host::ApplyFilters("ruz", {Record{{"action", "UpdateUserInfo"}, {"userinfo", userinfo}}});
+    };
   }
-  const auto& current = Use<host::EntityManager>().GetPlayer();
-  if (auto* own = dynamic_cast<ruz::PlayerInfoHolder*>(current.get())) {
-    room.others.push_back({&own->GetPlayerInfo(), current->GetPosition(), {}});
-    room.own = &room.others.back();
-  }
+  if (!room->run) room->run = RunCommand;
   return room;
 }
 
@@ -380,7 +371,7 @@ std::int64_t GetCatchOtherPlayer(Room& room, double distance) {
   const std::int64_t ownRole = (*own)["roomPlayerType"].ToInteger().value_or(kNone);
   if (ownRole != kHunter && ownRole != kRunner) return 0;
   for (RoomPlayer& other : room.others) {
-    if (&other == room.own || !other.playerInfo) continue;
+    if (!other.playerInfo) continue;
     const Value& theirs = (*other.playerInfo)["userinfo"];
     if (!theirs.IsRecord()) continue;
     if (GetDistance(room.own->position, other.position) > distance) continue;
@@ -424,7 +415,7 @@ std::int64_t GetRoomPlayerCount() {
   if (!room) return 0;
   std::int64_t count = room->own ? 1 : 0;
   for (const RoomPlayer& other : room->others) {
-    if (&other != room->own && other.playerInfo) ++count;
+    if (other.playerInfo) ++count;
   }
   return count;
 }
@@ -438,13 +429,12 @@ Value GetOwnerRoomPlayerType() {
 std::int64_t GetRoomPlayerCountByType(std::int64_t roomPlayerType) {
   const auto room = CurrentRoom();
   if (!room) return 0;
-  std::int64_t count = 0;
-  for (const RoomPlayer& player : room->others) {
-    if (!player.playerInfo) continue;
-    const Value& role = (*player.playerInfo)["userinfo"]["roomPlayerType"];
-    if (role.ToInteger() == roomPlayerType) ++count;
-  }
-  return count;
+  const auto hasRole = [roomPlayerType](const RoomPlayer& player) {
+    return player.playerInfo &&
+           (*player.playerInfo)["userinfo"]["roomPlayerType"].ToInteger() == roomPlayerType;
+  };
+  const auto count = std::ranges::count_if(room->others, hasRole);
+  return count + (room->own && hasRole(*room->own) ? 1 : 0);
 }
 
 void SetRoomPlayerType(std::int64_t roomPlayerType) {

@@ -99,8 +99,8 @@ struct RoomPlayer {
 
 /// The room as the tag game sees it: nothing outside a multiplayer world.
 struct Room {
-  /// Null without a main player.
-  RoomPlayer* own = nullptr;
+  /// None without a main player.
+  std::optional<RoomPlayer> own;
   std::vector<RoomPlayer> others;
   /// Publishes the own user information (the "ruz" filter's "UpdateUserInfo").
   std::function<void(const Record& userinfo)> publish;
@@ -108,7 +108,14 @@ struct Room {
   std::function<void(std::string_view line)> run;
 };
 
-/// The room of the education client's multiplayer client, or nothing when it has no world.
+/// Gives the room of the education client's multiplayer client while it is in a world: its main
+/// player first in `own` and the other players that have player information. `publish` and `run`
+/// default to the "ruz" filter's "UpdateUserInfo" and the command runner.
+using RoomSource = std::function<std::optional<Room>()>;
+/// The multiplayer client sets it once it is loaded; without one there is no room.
+void SetRoomSource(RoomSource source);
+
+/// The room that the source gives, or nothing outside a multiplayer world.
 std::optional<Room> CurrentRoom();
 
 /// The contact test of one frame: 1 when a hunter caught the own runner, 2 when the own hunter
