@@ -61,9 +61,7 @@ int RunInWindow(Runtime& runtime) {
   });
   const ScopeExit unmonitored([&interpreter] { interpreter.SetMonitor(nullptr); });
   const auto showTitle = [&window] {
-    const std::string world = Use<host::WorldCommon>().GetTitle();
-    (*window)->SetTitle((world.empty() ? "Tovimar" : world + " - Tovimar") +
-                        Use<host::WindowTitle>().GetSuffix());
+    (*window)->SetTitle(host::WindowTitle::Compose(Use<host::WorldCommon>().GetTitle()));
   };
   const Subscription worldChanged = Use<host::WorldCommon>().changed.Connect(showTitle);
   const Subscription suffixChanged = Use<host::WindowTitle>().changed.Connect(showTitle);

@@ -7,12 +7,16 @@
 #include "Mod/Lumiko/cellar/AssetManage/LumikoAssetPreloader.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
+#include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/config/Config.h"
+#include "Mod/Lumiko/filters/HostHooks.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
 #include "Mod/Lumiko/script/apps/Statistics/StudyStats.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "Mod/Lumiko/util/Device.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
@@ -21,6 +25,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
+#include "host/code/CodeAPI.h"
 #include "host/core/Filters.h"
 #include "host/core/Shell.h"
 #include "host/online/AssetManifest.h"
@@ -93,6 +98,11 @@ Value DrawWindowFrame(Args arguments) {
 
 void Lumiko::Init() {
   atlas::RegisterScriptModules(lifetime_);
+  HostHooks::Init(lifetime_);
+  CourseWorld::Init(lifetime_);
+  Use<host::CodeAPI>().Add("CommonFunc", CommonFunc::Table());
+  // On iOS the device's module is the receiver of its messages from the start.
+  Device::newInstance();
   CaldraWindow2::Register(lifetime_);
   LoadAssetManifest();
   FetchBasicConfig();

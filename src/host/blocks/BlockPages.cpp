@@ -5,6 +5,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
+#include "host/core/Filters.h"
 #include "host/items/Inventory.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -36,8 +37,11 @@ List ColourRows(const BlockType& colourBlock) {
 void BlockEditorPage::Show(const std::shared_ptr<BlockEntity>& entity) {
   const int blockId = Use<BlockEngine>().GetBlockId(entity->GetBlockPos());
   const BlockType* type = Use<BlockTypes>().Get(blockId);
-  const auto page =
-      Use<Game>().ShowWorldPage(PageParams::Centered("host/BlockEditor.html", kPageName, 640, 420));
+  constexpr char kEditorUrl[] = "host/BlockEditor.html";
+  const bool isCode = blockId == block_id::kCodeBlock;
+  const std::string url =
+      isCode ? ApplyFilters("CodeBlockUIUrl", {kEditorUrl}).TextOr(kEditorUrl) : kEditorUrl;
+  const auto page = Use<Game>().ShowWorldPage(PageParams::Centered(url, kPageName, 640, 420));
   page->SetValues({{"title", type ? type->text : ""},
                    {"text", entity->GetCommand()},
                    {"runnable", blockId == block_id::kCodeBlock}});
@@ -54,6 +58,7 @@ void BlockEditorPage::Show(const std::shared_ptr<BlockEntity>& entity) {
     save();
     Use<BlockEngine>().ActivateBlock(entity->GetBlockPos());
   });
+  if (isCode) ApplyFilters("CodeBlockEditorOpened", {Value(page), Value(entity)});
 }
 
 void BuilderPage::Toggle() {

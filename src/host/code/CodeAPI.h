@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/Value.h"
 
@@ -13,6 +15,8 @@ class CodeAPI {
   CodeAPI();
 
   const Record& Functions() const { return functions_; }
+  /// Gives every code block made from now on a global of that name, as a mod offers its own.
+  void Add(std::string_view name, Value value) { functions_.Set(name, std::move(value)); }
 
  private:
   Record functions_;

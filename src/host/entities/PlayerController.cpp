@@ -1,5 +1,6 @@
 #include "host/entities/PlayerController.h"
 
+#include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerAssetFile.h"
@@ -8,17 +9,36 @@
 namespace tovimar::host {
 namespace {
 
-constexpr std::string_view kAssetKey = "main_player_asset";
-constexpr std::string_view kSkinKey = "main_player_skin";
+/// Each entry has the name under which a mod may keep it (per user, say) and that of this machine.
+struct DataKey {
+  std::string_view remote;
+  std::string_view local;
+};
+constexpr DataKey kAssetKey{"Tovimar_System_MainPlayer_AssetName", "main_player_asset"};
+constexpr DataKey kSkinKey{"Tovimar_System_MainPlayer_Skin", "main_player_skin"};
+
+Value LoadPlayerData(const DataKey& key) {
+  Value local = Use<LocalData>().LoadLocalData(key.local);
+  if (!Use<Filters>().HasFilter("Player.LoadRemoteData")) return local;
+  return ApplyFilters("Player.LoadRemoteData", {local, key.remote, Value()});
+}
+
+void SavePlayerData(const DataKey& key, Value value) {
+  if (!Use<Filters>().HasFilter("Player.SaveRemoteData")) {
+    Use<LocalData>().SaveLocalData(key.local, std::move(value));
+    return;
+  }
+  ApplyFilters("Player.SaveRemoteData", {Value(), key.remote, std::move(value), false});
+}
 
 }  // namespace
 
 std::optional<std::string> PlayerController::GetMainPlayerAssetName() {
-  return Use<LocalData>().LoadLocalData(kAssetKey).ToText();
+  return LoadPlayerData(kAssetKey).ToText();
 }
 
 void PlayerController::SetMainPlayerAssetName(const std::optional<std::string>& file) {
-  Use<LocalData>().SaveLocalData(kAssetKey, file);
+  SavePlayerData(kAssetKey, file);
 }
 
 std::string PlayerController::GetMainAssetPath() {
@@ -28,12 +48,12 @@ std::string PlayerController::GetMainAssetPath() {
 
 std::string PlayerController::GetSkinTexture() {
   if (const auto& player = Use<EntityManager>().GetPlayer()) return player->GetSkin();
-  return Use<LocalData>().LoadLocalData(kSkinKey).TextOr();
+  return LoadPlayerData(kSkinKey).TextOr();
 }
 
 void PlayerController::SetAvatar(const std::string& file, const std::string& skin) {
   SetMainPlayerAssetName(file);
-  Use<LocalData>().SaveLocalData(kSkinKey, skin);
+  SavePlayerData(kSkinKey, skin);
   if (const auto player = Use<EntityManager>().GetPlayer()) {
     player->SetMainAssetPath(file);
     player->SetSkin(skin);

@@ -83,8 +83,18 @@ void Desktop::OnLeaveWorld() {
   const Value callback = MakeFunction([onAnswer](Args arguments) {
     onAnswer(FromValue<DialogResult>(arguments[0]).value_or(DialogResult::Cancel));
   });
-  if (ApplyFilters("ShowExitDialog", {Record{{"callback", callback}}}).IsTruthy())
-    AskToSave(onAnswer);
+  const Value offered(Record{{"callback", callback}});
+  const Value answer = ApplyFilters("ShowExitDialog", {offered});
+  if (answer == offered) return AskToSave(onAnswer);
+  // A record with a text and a callback asks for the host's box; any other answer means that a
+  // mod has shown its own page and calls back itself.
+  const std::string* text = answer["text"].AsString();
+  const Value& answered = answer["callback"];
+  if (!text || !answered.IsFunction()) return;
+  ShowMessageBox(
+      {.text = *text,
+       .buttons = MessageBoxButtons::OKCancel,
+       .callback = [answered](DialogResult result) { answered.Call({ToValue(result)}); }});
 }
 
 void Desktop::AfterOfferingToSave(std::function<void()> step) {

@@ -15,6 +15,10 @@ class WindowTitle {
     changed.Emit();
   }
 
+  /// The main window's title for a world's: the product's name ("GameName"), the world's title
+  /// and the suffix, as a mod may then reset it ("WorldName.ResetWindowTitle").
+  static std::string Compose(const std::string& worldTitle);
+
   Signal<> changed;
 
  private:

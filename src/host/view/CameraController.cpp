@@ -27,9 +27,10 @@ scene::Camera CameraController::GetCamera() const {
 
   camera.eye = focus->GetPosition() + math::kAxisY * (kEyeLevel * focus->GetScaling());
   if (mode_ == CameraMode::FirstPerson) return camera;
+  const double distance = std::min(distance_, maxObjectDistance);
   const math::Ray backwards{camera.eye, -camera.Forward()};
-  const auto obstacle = scene::Pick(Use<BlockEngine>(), backwards, distance_ + kClearance);
-  camera.eye = backwards.At(obstacle ? std::max(0.0, obstacle->distance - kClearance) : distance_);
+  const auto obstacle = scene::Pick(Use<BlockEngine>(), backwards, distance + kClearance);
+  camera.eye = backwards.At(obstacle ? std::max(0.0, obstacle->distance - kClearance) : distance);
   return camera;
 }
 

@@ -34,6 +34,9 @@ class CameraController {
   bool mouseRightButtonEnabled = true;
   /// Keeps the keys from walking and turning.
   bool keyboardBlocked = false;
+  /// How far the camera may stand behind the player, whatever its distance; a small one puts a
+  /// third-person camera where the eyes are.
+  double maxObjectDistance = 48;
 
  private:
   CameraMode mode_ = CameraMode::ThirdPersonFreeLooking;

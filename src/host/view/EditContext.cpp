@@ -5,6 +5,7 @@
 #include "host/blocks/BlockPages.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/code/CodeGlobals.h"
+#include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/GameMode.h"
 #include "host/entities/Entity.h"
@@ -45,6 +46,11 @@ bool HandleBuildingKey(const gui::KeyEvent& event) {
 bool UseBlock(BlockPos pos) {
   BlockEngine& blocks = Use<BlockEngine>();
   const auto entity = blocks.GetBlockEntity(pos);
+  if (entity && blocks.GetBlockId(pos) == block_id::kCodeBlock &&
+      ApplyFilters("CustomCodeBlockClicked", {false, Value(entity), "right", Value(entity)})
+          .IsTruthy()) {
+    return true;
+  }
   if (!entity || !MayBuild()) return blocks.ActivateBlock(pos);
   BlockEditorPage::Show(entity);
   return true;

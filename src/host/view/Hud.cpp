@@ -11,6 +11,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
+#include "host/core/Filters.h"
 #include "host/core/GameMode.h"
 #include "host/core/Translation.h"
 #include "host/entities/EntityManager.h"
@@ -233,7 +234,7 @@ Hud Hud::Capture(const scene::Camera& camera, scene::Viewport size, bool withTip
           .labels = CaptureLabels(camera, size),
           .status = CaptureStatus(),
           .tips = withTips};
-  if (Use<GameMode>().IsEditor()) {
+  if (Use<GameMode>().IsEditor() && ApplyFilters("QuickSelectBar.ShowPage", {true}).IsTruthy()) {
     const Inventory& inventory = Use<Inventory>();
     for (const ItemStack& stack : inventory.slots) hud.slots.push_back(CaptureSlot(stack));
     hud.handIndex = inventory.handIndex;

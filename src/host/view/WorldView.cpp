@@ -2,6 +2,7 @@
 
 #include "engine/gui/Painter.h"
 #include "host/blocks/BlockEngine.h"
+#include "host/core/Filters.h"
 #include "host/core/GameMode.h"
 #include "host/core/ModManager.h"
 #include "host/entities/EntityManager.h"
@@ -12,6 +13,41 @@
 #include "host/view/SelectionManager.h"
 
 namespace tovimar::host {
+namespace {
+
+std::string_view ButtonName(gui::MouseButton button) {
+  switch (button) {
+    case gui::MouseButton::Left:
+      return "left";
+    case gui::MouseButton::Right:
+      return "right";
+    case gui::MouseButton::Middle:
+      return "middle";
+    case gui::MouseButton::None:
+      break;
+  }
+  return "";
+}
+
+/// Mods may swap the buttons of a press or release, as a touch screen needs.
+void OfferMouseButton(gui::MouseEvent& event) {
+  const bool press = event.type == gui::MouseEvent::Type::Press;
+  if (!press && event.type != gui::MouseEvent::Type::Release) return;
+  auto button = std::make_shared<gui::MouseButton>(event.button);
+  const Record offered{{"mouse_button", ButtonName(event.button)},
+                       {"x", event.position.x},
+                       {"y", event.position.y},
+                       {"set_mouse_button", MakeFunction([button](Args arguments) {
+                          const std::string name = arguments[0].TextOr();
+                          if (name == "left") *button = gui::MouseButton::Left;
+                          if (name == "right") *button = gui::MouseButton::Right;
+                        })}};
+  ApplyFilters(press ? "BaseContextMousePressEvent" : "BaseContextMouseReleaseEvent",
+               {Value(), offered});
+  event.button = *button;
+}
+
+}  // namespace
 
 Subscription WorldView::Open() {
   picture_.emplace();
@@ -99,6 +135,7 @@ void WorldView::OnMouse(gui::MouseEvent& event) {
   const bool taken = Use<SceneContextManager>().mouseBlocked || Use<ModManager>().Offer(modTakes) ||
                      ClickItemBar(event) || steering_.Drag(event);
   if (!taken && picture_) {
+    OfferMouseButton(event);
     Use<SceneContextManager>().GetCurrentContext()->HandleMouseEvent(event);
     if (event.type == gui::MouseEvent::Type::Wheel && !event.accepted) Steering::Zoom(event.wheel);
   }

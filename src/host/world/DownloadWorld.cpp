@@ -1,5 +1,6 @@
 #include "host/world/DownloadWorld.h"
 
+#include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/ui/PageManager.h"
 
@@ -21,15 +22,24 @@ void DownloadWorld::ShowPage(std::string_view text) {
 
 void DownloadWorld::Close() { ClosePage(kPageName); }
 
+void DownloadWorld::UpdateProgressText2(std::string_view text) {
+  if (const auto page = FindPage(kPageName)) page->SetValue("progress", text);
+}
+
 void DownloadWorld::ShowProgress(std::int64_t received, std::optional<std::int64_t> total) {
   constexpr std::int64_t kKilobyte = 1024;
   const std::string progress =
       total ? L("已下载 {} / {} KB", received / kKilobyte, *total / kKilobyte)
             : L("已下载 {} KB", received / kKilobyte);
-  if (const auto page = FindPage(kPageName)) {
+  if (Use<Filters>().HasFilter("downloadFile_notify")) {
+    ApplyFilters("downloadFile_notify", {"downloading", progress, received, total});
+    if (const auto page = FindPage(kPageName))
+      page->SetValue("percent", total > 0 ? Value(received * 100 / *total) : Value());
+  } else if (const auto page = FindPage(kPageName)) {
     page->SetValue("progress", progress);
     page->SetValue("percent", total > 0 ? Value(received * 100 / *total) : Value());
-  } else if (!IsClaimed("download_remote_world_show_bbs")) {
+  } else if (!IsClaimed("download_remote_world_show_bbs") &&
+             !IsClaimed("file_downloader_show_label")) {
     GameLogic::AddBBS({.id = "download", .text = progress});
   }
 }

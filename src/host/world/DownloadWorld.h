@@ -15,6 +15,8 @@ class DownloadWorld {
 
   void ShowPage(std::string_view text);
   void Close();
+  /// The line under the title, where the progress is.
+  void UpdateProgressText2(std::string_view text);
 
   /// Shown on the page; without one, as a notice, if "download_remote_world_show_bbs" allows it.
   void ShowProgress(std::int64_t received, std::optional<std::int64_t> total);

@@ -80,6 +80,7 @@ void Game::Announce() {
   const auto stay = stay_.Watch();
   Use<GameMode>().SetMode(GameMode::kEditor);
   if (!stay.expired()) Use<Events>().DispatchEvent(kWorldLoaded);
+  if (!stay.expired()) ApplyFilters("OnWorldLoaded");
   if (!stay.expired()) Use<ModManager>().Notify(&ModBase::OnWorldLoad);
   if (!stay.expired()) Use<CodeBlocks>().Start();
   if (!stay.expired()) ApplyFilters("OnWorldInitialRegionsLoaded", {true});

@@ -78,7 +78,9 @@ Result<> InternetLoadWorld::LoadWorld(const Value& row) {
 
 Result<> InternetLoadWorld::GotoUrl(std::string_view text) {
   if (const auto remote = RemoteWorld::LoadFromHref(text); remote && !remote->IsLocal()) {
-    Use<DownloadWorld>().ShowPage(text);
+    // A mod that shows its own download page answers "close".
+    if (ApplyFilters("show_custom_download_world", {true, text}) != Value("close"))
+      Use<DownloadWorld>().ShowPage(text);
     LoadWorld(*remote, RefreshMode::Auto, [](bool, const std::string&) {
       Use<DownloadWorld>().Close();
       return false;

@@ -75,9 +75,10 @@ TEST_F(LumikoStartUp, ActivatesOnceAndKeepsTheManifestWhenTheServiceIsDown) {
 TEST_F(LumikoStartUp, OwnsTheHooksThatBothClientsAnswer) {
   App& app = StartClient();
   for (const std::string_view hook : lumiko::Lumiko::kSharedHooks) {
-    // The world-sharing mod has added its handlers, but none of them answers here.
-    EXPECT_FALSE(Use<host::Filters>().HasFilter(hook)) << hook;
+    EXPECT_TRUE(Use<host::Filters>().HasFilter(hook)) << hook;
   }
+  // The world-sharing mod would add its project menu; only the education client answers here.
+  EXPECT_EQ(host::ApplyFilters("desktop_menu", {List{Record{{"name", "file"}}}}), Value(List()));
   app.Shot("lumiko-start");
 }
 

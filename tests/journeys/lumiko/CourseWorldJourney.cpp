@@ -1,0 +1,115 @@
+#include "Mod/Lumiko/filters/HostHooks.h"
+#include "Mod/Lumiko/service/LumikoService.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/code/CodeAPI.h"
+#include "host/code/CodeGlobals.h"
+#include "host/items/Inventory.h"
+#include "host/ui/PageManager.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "host/world/WorldCommon.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// The console's page is not here yet, so the journey signs in as that page does and then types
+// the load-world command.
+
+namespace tovimar::test {
+namespace {
+
+using testing::Contains;
+using testing::EndsWith;
+
+constexpr char kMobile[] = "13900000145";
+constexpr char kPassword[] = "course-145";
+constexpr char kConfig[] = "subject=10\n";
+constexpr gui::Point kGround{800, 450};
+
+class LumikoCourseWorld : public Journey {
+ protected:
+  void SignIn(App& app) {
+    auto& session = Use<lumiko::LumikoServiceSession>();
+    std::optional<common::Reply> reply;
+    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
+    app.Until([&] { return reply.has_value(); });
+    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+  }
+
+  /// A course world's archive on the service, with its settings file, as project 145.
+  void PublishCourse() {
+    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "course145"});
+    zip::Writer archive;
+    ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), "course145/"));
+    archive.Add("course145/config/config.txt", kConfig);
+    ASSERT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
+    ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "course145.zip"));
+    lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (145, '课程', ?)",
+                 {lumiko_.Url("/assets/course145.zip")});
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
+  Environment::Table settings = lumiko_.Settings();
+  settings["lumikoenv"] = "RELEASE";
+  App& app = Start(settings);
+  lumiko_.SignUp(kMobile, kPassword);
+  SignIn(app);
+  PublishCourse();
+  lumiko_->ClearRequests();
+
+  lumiko_->AddFault({.on = {"GET", "course145.zip"}, .kind = local::Fault::Kind::Hold});
+  app.Command("/loadworld 145");
+  app.UntilPage("DownloadWorld");
+  app.Shot("lumiko-course-download");
+  lumiko_->ReleaseHeld();
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), EndsWith(".zip"));
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/worlds/wevora/145"));
+  const Value& course = Use<lumiko::SystemLumiko>().Coursewares;
+  EXPECT_EQ(course["wevora_project_id"], Value(145));
+  EXPECT_EQ(course["config"], Value(kConfig));
+  app.Shot("lumiko-course-world");
+  // The world's programs have the common functions.
+  const Value& common = Use<host::CodeAPI>().Functions()["CommonFunc"];
+  EXPECT_EQ(common["GetRoomPlayerCount"].Call(), Value(0));
+  EXPECT_EQ(common["isIOSPlatform"].Call(), Value(false));
+
+  // A code block of a course opens in the client's own editor.
+  Use<host::Inventory>().RightHand() = {.id = host::block_id::kCodeBlock};
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.MoveMouse(kGround);
+  screen.Click(kGround, gui::MouseButton::Right);
+  screen.Click(kGround, gui::MouseButton::Right);
+  app.UntilPage("BlockEditor");
+  EXPECT_EQ(host::FindPage("BlockEditor")->Params().url,
+            "Mod/Lumiko/cellar/CodeBlock/CodeBlockWindowDefault.html");
+  app.Shot("lumiko-code-block-editor");
+  app.Click("cancel");
+
+  // A student playing in the release environment cannot reload or open the tools.
+  app.Command("/mode game");
+  std::vector<std::string> heard;
+  const auto listen = [&](const char* key) {
+    return Use<host::CodeGlobals>().RegisterKeyPressedEvent(
+        key, [&heard, key](const Value&) { heard.emplace_back(key); });
+  };
+  const Subscription f5 = listen("DIK_F5");
+  const Subscription g = listen("DIK_G");
+  app.Key("F5");
+  app.Key("G");
+  EXPECT_EQ(heard, std::vector<std::string>{"DIK_G"});
+
+  Use<host::Game>().Exit();
+  app.Until([&] { return !lumiko_->Sql("SELECT * FROM learnLogs").empty(); });
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("POST /api/game/courseware-learn-log"));
+}
+
+}  // namespace
+}  // namespace tovimar::test
