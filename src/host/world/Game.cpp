@@ -84,7 +84,6 @@ void Game::Announce() {
   if (!stay.expired()) Use<ModManager>().Notify(&ModBase::OnWorldLoad);
   if (!stay.expired()) Use<CodeBlocks>().Start();
   if (!stay.expired()) ApplyFilters("OnWorldInitialRegionsLoaded", {true});
-  if (!stay.expired()) ApplyFilters("OnWorldLoaded");
 }
 
 void Game::Leave() {
