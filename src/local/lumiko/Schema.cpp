@@ -3,7 +3,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -12,6 +12,15 @@ CREATE TABLE activations(id INTEGER PRIMARY KEY AUTOINCREMENT, deviceId TEXT NOT
   appMarket TEXT NOT NULL, userAgent TEXT NOT NULL, createdAt TEXT NOT NULL);
 CREATE TABLE startups(id INTEGER PRIMARY KEY AUTOINCREMENT, appMarket TEXT NOT NULL,
   userAgent TEXT NOT NULL, createdAt TEXT NOT NULL);
+)";
+
+// Object storage: temporary credentials, and the objects put with them, whose bytes are files.
+constexpr std::string_view kStorageTables = R"(
+CREATE TABLE cumuloCredentials(secretId TEXT PRIMARY KEY, secretKey TEXT NOT NULL,
+  sessionToken TEXT NOT NULL, expiresAt INTEGER NOT NULL);
+CREATE TABLE cumuloObjects(bucket TEXT NOT NULL, path TEXT NOT NULL, size INTEGER NOT NULL,
+  md5 TEXT NOT NULL, contentType TEXT NOT NULL, createdAt INTEGER NOT NULL,
+  PRIMARY KEY(bucket, path));
 )";
 
 }  // namespace
@@ -24,7 +33,12 @@ Result<> PrepareSchema(sqlite::Database& database) {
     if (!row) return row.GetError();
     const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
     if (version == 0) {
-      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kTables, kVersion));
+      return database.RunScript(
+          fmt::format("{}{}PRAGMA user_version = {}", kTables, kStorageTables, kVersion));
+    }
+    if (version == 1) {
+      return database.RunScript(
+          fmt::format("{}PRAGMA user_version = {}", kStorageTables, kVersion));
     }
     if (version != kVersion)
       return Fail("the education service's database is of version {}", version);

@@ -1,6 +1,7 @@
 #include "tests/support/lumiko/LumikoLocal.h"
 
 #include "local/state/Store.h"
+#include "tests/support/RuntimeTest.h"
 
 namespace tovimar::test {
 
@@ -8,8 +9,11 @@ LumikoLocal::LumikoLocal() { Restart(); }
 
 void LumikoLocal::Restart() {
   service_.reset();
-  service_ = local::OrThrow(local::lumiko::Service::Start(
-      {.dataFolder = Folder(), .port = port_.Number(), .recordRequests = true}));
+  service_ = local::OrThrow(
+      local::lumiko::Service::Start({.dataFolder = Folder(),
+                                     .port = port_.Number(),
+                                     .recordRequests = true,
+                                     .virtualTime = TestEnvironment(Folder()).virtualTime}));
 }
 
 void LumikoLocal::GoDown() {

@@ -12,7 +12,8 @@ inline constexpr std::string_view kApi = "/api/game";
 void AddConfig(Router& router);
 void AddStatistics(Router& router);
 void AddDownloads(Router& router);
+void AddObjectStorage(Router& router);
 
-inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads};
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads, AddObjectStorage};
 
 }  // namespace tovimar::local::lumiko::routes
