@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
+#include "Mod/Lumiko/service/SocketService.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
@@ -72,6 +73,8 @@ void Lumiko::Init() {
   LoadAssetManifest();
   FetchBasicConfig();
   AppStats::Init();
+  // Answers the network's questions only once something starts it.
+  Use<SocketService>();
   if (GetEnvironment().platform == "win32") FetchLauncher();
 }
 
