@@ -1,12 +1,12 @@
 // Times `tovimar cad` against openscad on the same models, each as a whole process.
 
 #include <cstdlib>
-#include <fstream>
 
 #include <unistd.h>
 
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "bench/support/Report.h"
+#include "bench/support/StlVolume.h"
 #include "engine/core/ScopeExit.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Runtime.h"
@@ -37,19 +37,6 @@ constexpr Model kModels[] = {
      R"($fn=32; difference() { cube([30, 30, 2]);
         for (i = [0:5], j = [0:5]) translate([2.5 + 5 * i, 2.5 + 5 * j, -1]) cylinder(r=1.5, h=4); })"},
 };
-
-double VolumeOfStl(const fs::Path& file) {
-  std::ifstream text(file);
-  std::vector<math::Vec3> corners;
-  for (std::string word; text >> word;) {
-    if (math::Vec3 p{}; word == "vertex" && text >> p.x >> p.y >> p.z) corners.push_back(p);
-  }
-  double volume = 0;
-  for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
-    volume += glm::dot(corners[i], glm::cross(corners[i + 1], corners[i + 2])) / 6;
-  }
-  return volume;
-}
 
 struct Outcome {
   double milliseconds = std::numeric_limits<double>::infinity();

@@ -1,13 +1,28 @@
 #include "app/Application.h"
 
+#include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
+#include "host/core/Filters.h"
 #include "host/ui/MainLogin.h"
+#include "zem_mod/AutoUpdater/Updates.h"
+#include "zem_mod/TamberlynClient/TamberlynClient.h"
 
 namespace tovimar::app {
 
 Application::Application(host::Mods mods) {
   Use<host::Host>().StartDesktop(std::move(mods));
-  Use<host::MainLogin>().NextStep();
+  lifetime_.Keep(Use<host::Filters>().AddFilter("show_updater_page", [](Args arguments) {
+    autoupdater::UpdaterPage::Show();
+    return arguments[0];
+  }));
+  // A mod sets the flag when the application must not update itself.
+  auto& login = Use<host::MainLogin>();
+  if (!std::exchange(login.state.isUpdaterStarted, true))
+    Use<autoupdater::Updates>().CheckAtStart();
+  // A launcher that starts the application says so.
+  if (GetEnvironment().Setting("platform_connector") == "tamberlyn")
+    Use<tamberlyn::TamberlynClient>().Init();
+  login.NextStep();
 }
 
 Application::~Application() { Use<host::Host>().Stop(); }

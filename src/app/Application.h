@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/renderer/PageRenderer.h"
+#include "engine/core/Lifetime.h"
 #include "host/Host.h"
 
 namespace tovimar::app {
@@ -18,6 +19,7 @@ class Application {
 
  private:
   PageRenderer renderer_;
+  Lifetime lifetime_;
 };
 
 }  // namespace tovimar::app

@@ -8,10 +8,12 @@ Environment TestEnvironment(const std::filesystem::path& dataFolder) {
   using namespace std::chrono;
   return {.dataFolder = dataFolder,
           .assetFolder = DefaultAssetFolder(),
-          // No test reaches a platform that runs on this machine, or the local network.
+          // No test reaches a platform or an update server that runs on this machine, or the local
+          // network.
           .settings = {{"platform_url", "http://127.0.0.1:1"},
                        {"lan_address", "127.0.0.1"},
-                       {"lan_port", "0"}},
+                       {"lan_port", "0"},
+                       {"updater_config", ""}},
           .virtualTime = sys_days(2024y / March / 15) + 2h,
           .utcOffset = 8h,
           .randomSeed = 1};

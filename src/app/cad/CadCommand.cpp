@@ -9,6 +9,7 @@
 #include "engine/core/Text.h"
 #include "engine/data/TableNotation.h"
 #include "engine/fs/Files.h"
+#include "engine/runtime/Environment.h"
 #include "engine/runtime/Runtime.h"
 
 namespace tovimar::app {
@@ -101,8 +102,11 @@ cad::BuildOutput BuildCadInput(const fs::Path& input, Record properties) {
 int RunCad(const CadOptions& options) {
   if (options.verbose) log::SetConsoleLevel(log::Level::Debug);
   // Relative paths mean what they mean to the shell.
-  Runtime runtime({.dataFolder = std::filesystem::current_path()});
+  Runtime runtime({.dataFolder = std::filesystem::current_path(),
+                   .assetFolder = DefaultAssetFolder(),
+                   .platform = options.platform});
   const State::Scope scope(runtime.Main());
+  if (!options.kernel.empty()) return RunKernelProgram(options);
   if (options.selfCheck) return RunSelfCheck();
   if (!options.inspection.empty()) return RunInspection(options.inspection);
   if (options.input.empty()) return Complain("cad needs a file to build; see --help", kUsageError);

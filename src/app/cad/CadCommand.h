@@ -18,7 +18,15 @@ struct CadOptions {
   /// The name of one of the self-check's inspections.
   std::string inspection;
   bool verbose = false;
+  /// A CAD program for the boundary-representation kernel, in place of `input`.
+  std::string kernel;
+  /// Which platform's plug-in the kernel comes from.
+  std::string platform = "linux";
 };
+
+/// `tovimar cad --kernel`: runs a CAD program and writes its scene in the format of the output's
+/// extension, beside the files that the program itself asked for.
+int RunKernelProgram(const CadOptions& options);
 
 /// Builds a modelling script or a scene document.
 cad::BuildOutput BuildCadInput(const std::filesystem::path& input, Record properties = {});

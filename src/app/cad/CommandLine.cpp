@@ -32,6 +32,12 @@ CLI::App& AddCadCommand(CLI::App& program, CadOptions& options) {
   cad.add_option("--inspect", options.inspection, "Print one of the self-check's inspections")
       ->type_name("NAME")
       ->excludes(input);
+  cad.add_option("--kernel", options.kernel,
+                 "Run a CAD program on the boundary-representation kernel instead")
+      ->type_name("PROGRAM")
+      ->excludes(input);
+  cad.add_option("--platform", options.platform, "The platform whose kernel plug-in to load")
+      ->type_name("NAME");
   cad.add_flag("--verbose", options.verbose, "Write the whole log to standard error");
   return cad;
 }

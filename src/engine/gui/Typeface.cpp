@@ -192,9 +192,11 @@ void Typeface::DrawShaped(cairo_t* context, Point origin, std::string_view text)
 
 #ifdef TOVIMAR_ADDRESS_SANITIZER
 // Fontconfig loses a few hundred bytes while it reads its configuration, and so does D-Bus when SDL
-// unloads it. These stand here so that they are linked into exactly the programs that draw.
+// unloads it. These stand here so that they are linked into exactly the programs that draw. The
+// CAD kernel's library keeps caches for the process; the shape builder names it too, since a
+// program has one list and it may link either.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libTK\n";
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif

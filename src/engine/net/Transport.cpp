@@ -27,6 +27,8 @@ std::optional<std::uint16_t> Transport::ListeningPort() const {
   return switchboard_->ListeningPort();
 }
 
+void Transport::StopListening() { switchboard_->StopListening(); }
+
 Subscription Transport::AddPeer(std::string_view peer, std::string_view host,
                                 std::string_view port) {
   return switchboard_->AddPeer(std::string(peer), host, port);

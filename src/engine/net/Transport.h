@@ -91,6 +91,8 @@ class Transport {
   /// Starts to take calls, and gives the port; "0" takes a free one. Callers are named "~1", "~2"…
   Result<std::uint16_t> Listen(std::string_view host, std::string_view port);
   std::optional<std::uint16_t> ListeningPort() const;
+  /// Takes no more calls; the links that are open stay.
+  void StopListening();
 
   /// Says where `peer` is to be called, which the first message to it does.
   Subscription AddPeer(std::string_view peer, std::string_view host, std::string_view port);

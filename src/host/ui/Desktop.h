@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Lifetime.h"
+#include "engine/core/Signal.h"
 
 namespace tovimar::host {
 
@@ -27,6 +28,10 @@ class Desktop {
   /// Leaves the world without saving and ends the program; or with `restart` closes every window
   /// and starts again from the sign-in screens.
   void ForceExit(bool restart = false);
+
+  /// Brings the application's window in front of the others, where there is one.
+  void BringToFront() { raiseRequested.Emit(); }
+  Signal<> raiseRequested;
 
   /// Set while the exit dialog is open, so that it opens once. Whoever shows it clears this.
   bool isExiting = false;

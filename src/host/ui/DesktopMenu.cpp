@@ -39,6 +39,8 @@ DesktopMenu::Bar OwnMenus(bool editing) {
   online.children = {Entry("局域网服务器…", "online.server")};
   MenuItem help{.text = L("帮助"), .name = "help", .order = 5};
   help.children = {Entry("输入命令…", "help.command"), Entry("命令列表", "help.commands")};
+  if (Use<Filters>().HasFilter("show_updater_page"))
+    help.children.push_back(Entry("检查更新…", "help.update"));
   return {file, edit, online, help};
 }
 
@@ -65,6 +67,7 @@ constexpr std::pair<std::string_view, void (*)()> kPageEntries[] = {
     {"file.exit", [] { Use<Desktop>().OnLeaveWorld(); }},
     {"file.panorama", [] { ApplyFilters("show_panorama"); }},
     {"online.server", [] { ApplyFilters("show_server_page"); }},
+    {"help.update", [] { ApplyFilters("show_updater_page"); }},
     {"help.command", CommandLine::Show}};
 
 }  // namespace

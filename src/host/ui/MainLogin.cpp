@@ -24,7 +24,8 @@ void FillMainPage(Page& page) {
   page.SetValues({{"can_sign_in", filters.HasFilter("show_login_page")},
                   {"signed_in", signedIn},
                   {"username", signedIn ? ApplyFilters("store_get", {"user/username"}) : Value()},
-                  {"can_explore", filters.HasFilter("cellar.explorer.show")}});
+                  {"can_explore", filters.HasFilter("cellar.explorer.show")},
+                  {"can_update", filters.HasFilter("show_updater_page")}});
 }
 
 }  // namespace
@@ -76,6 +77,7 @@ void QuillfarrowMainPage::Show() {
   page->On("sign_in", [] { ApplyFilters("show_login_page"); });
   page->On("switch_account", [] { Use<MainLogin>().NextStep({.isLoginModeSelected = false}); });
   page->On("exit", [] { Use<Desktop>().OnClickExit(); });
+  page->On("check_updates", [] { ApplyFilters("show_updater_page"); });
 
   for (const char* change : {"OnWeVoraLogin", "OnWeVoraLogout"}) {
     page->WhileOpen().Keep(Use<Filters>().AddFilter(change, [&page = *page](Args arguments) {

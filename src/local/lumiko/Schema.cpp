@@ -3,7 +3,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -12,6 +12,21 @@ CREATE TABLE activations(id INTEGER PRIMARY KEY AUTOINCREMENT, deviceId TEXT NOT
   appMarket TEXT NOT NULL, userAgent TEXT NOT NULL, createdAt TEXT NOT NULL);
 CREATE TABLE startups(id INTEGER PRIMARY KEY AUTOINCREMENT, appMarket TEXT NOT NULL,
   userAgent TEXT NOT NULL, createdAt TEXT NOT NULL);
+)";
+
+// Users sign in by password, SMS code, visitor id or token. `no` is the user number that the
+// client shows; a visitor has a `visitorId` and no `mobile`. Tokens and codes are stored as their
+// fingerprints under the key in `signing`.
+constexpr std::string_view kUserTables = R"(
+CREATE TABLE signing(key TEXT NOT NULL);
+CREATE TABLE users(id INTEGER PRIMARY KEY AUTOINCREMENT, no TEXT NOT NULL UNIQUE, mobile TEXT UNIQUE,
+  visitorId TEXT UNIQUE, passwordHash TEXT, nickname TEXT, randomName TEXT,
+  tLevel INTEGER NOT NULL DEFAULT 0, appMarket TEXT, createdAt TEXT NOT NULL);
+CREATE TABLE tokens(digest TEXT PRIMARY KEY, userId INTEGER NOT NULL, expiresAt INTEGER NOT NULL);
+CREATE TABLE smsCodes(mobile TEXT PRIMARY KEY, codeDigest TEXT NOT NULL, mobileToken TEXT NOT NULL,
+  expiresAt INTEGER NOT NULL, tries INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE worlds(id INTEGER PRIMARY KEY AUTOINCREMENT, wevoraProjectId INTEGER NOT NULL UNIQUE,
+  name TEXT NOT NULL, world TEXT NOT NULL, courseEntry INTEGER NOT NULL DEFAULT 0);
 )";
 
 // Object storage: temporary credentials, and the objects put with them, whose bytes are files.
@@ -33,10 +48,14 @@ Result<> PrepareSchema(sqlite::Database& database) {
     if (!row) return row.GetError();
     const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
     if (version == 0) {
-      return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kTables, kStorageTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kTables, kUserTables,
+                                            kStorageTables, kVersion));
     }
     if (version == 1) {
+      return database.RunScript(
+          fmt::format("{}{}PRAGMA user_version = {}", kUserTables, kStorageTables, kVersion));
+    }
+    if (version == 2) {
       return database.RunScript(
           fmt::format("{}PRAGMA user_version = {}", kStorageTables, kVersion));
     }

@@ -1,12 +1,16 @@
 #include "Mod/VudodUrove/service/LocalService.h"
 #include "Mod/VudodUrove/service/LocalService/LocalServiceWorld.h"
+#include "Mod/VudodUrove/service/LocalService/WorldBackups.h"
 #include "Mod/VudodUrove/service/SyncService/Compare.h"
 #include "Mod/VudodUrove/service/SyncService/IgnoreFile.h"
 #include "Mod/VudodUrove/service/WevoraService/WorldLocks.h"
+#include "engine/fs/Zip.h"
 #include "host/core/Filters.h"
 #include "host/world/Game.h"
 #include "host/world/InternetLoadWorld.h"
 #include "host/world/WorldCommon.h"
+#include "host/world/WorldPaths.h"
+#include "host/world/WorldRevision.h"
 #include "tests/support/vudod/Syncing.h"
 #include "tests/support/vudod/VudodTest.h"
 
@@ -116,6 +120,37 @@ TEST_F(LocalFilesTest, PacksAndUnpacksInWorkers) {
 
   move("service.local_service.move_zip_to_folder", "out/");
   EXPECT_EQ(FilesOf(data_ / "out"), packed);
+}
+
+TEST_F(LocalFilesTest, ABackupIsFoundByItsFolderAndPutBackWhole) {
+  const std::string house =
+      PutWorld("house", {{"tag.xml", TagXml("House")}, {"a.txt", "old"}, {"revision.xml", "3"}});
+  host::WorldRevision revision(house);
+  revision.Checkout();
+  const fs::Path backup = *revision.Backup();
+  for (const char* other : {"house_r2_garbage.zip", "house_main_r1_20240101-000000.zip",
+                            "housex_r1_20240101-000000.zip", "house_r1_20240101-000000.txt"}) {
+    ASSERT_TRUE(fs::WriteFile(fs::Resolve(host::kBackupsFolder) / other, "PK"));
+  }
+  PutWorld("house", {{"a.txt", "new"}, {"b.txt", "added"}, {"revision.xml", "5"}});
+
+  const auto found = WorldBackups::Find("house");
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found[0].archive, backup);
+  EXPECT_EQ(found[0].revision, 3);
+
+  const auto kept = WorldBackups::Restore(backup, house);
+  ASSERT_TRUE(kept) << kept.Message();
+  EXPECT_EQ(FilesOf(house),
+            (WorldFiles{{"tag.xml", TagXml("House")}, {"a.txt", "old"}, {"revision.xml", "6"}}));
+  EXPECT_EQ(*zip::Reader::Open(**kept)->Read("house/b.txt"), "added");
+
+  zip::Writer noWorld;
+  noWorld.Add("house/a.txt", "lost");
+  ASSERT_TRUE(noWorld.Save(fs::Resolve(host::kBackupsFolder) / "house_r9_20240101-000000.zip"));
+  EXPECT_FALSE(WorldBackups::Restore(
+      fs::Resolve(host::kBackupsFolder) / "house_r9_20240101-000000.zip", house));
+  EXPECT_EQ(ReadFile(house + "a.txt"), "old");
 }
 
 TEST_F(LocalFilesTest, ClearsOnlyTheDownloadedWorlds) {

@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/service/LocalService.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/cosv5/COS.h"
+#include "common/webcache/StoreFactory.h"
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
 #include "engine/fs/Files.h"
@@ -34,11 +35,13 @@ class LumikoWorldFiles : public Journey {
  protected:
   App& StartSignedIn() {
     App& app = Start(lumiko_.Settings());
-    Use<lumiko::Store>().SetToken("the-pupils-token");
+    token_ = lumiko_.SignUp("13900000005", "pass-word-5");
+    Use<lumiko::Store>().SetToken(token_);
     return app;
   }
 
   LumikoLocal lumiko_;
+  std::string token_;
 };
 
 TEST_F(LumikoWorldFiles, AZipGoesUpSignedAndComesBackTheSame) {
@@ -50,6 +53,10 @@ TEST_F(LumikoWorldFiles, AZipGoesUpSignedAndComesBackTheSame) {
   ASSERT_TRUE(world.Save(archive));
   const std::string bytes = fs::ReadFile(archive).ValueOr("");
 
+  Use<lumiko::Store>().SetToken("not-a-token");
+  EXPECT_EQ(COS::GetSingleton(), nullptr) << "credentials go to signed-in users only";
+  EXPECT_TRUE(app.Shows("获取上传凭证失败"));
+  Use<lumiko::Store>().SetToken(token_);
   COS* cos = COS::GetSingleton();
   ASSERT_NE(cos, nullptr);
   EXPECT_EQ(COS::GetSingleton(), cos);
@@ -123,7 +130,8 @@ TEST_F(LumikoWorldFiles, AWorldIsFetchedOnceUnpackedSafelyAndListedAsGitWould) {
   EXPECT_EQ(answers[1], "temp/w145.zip");
   const auto transfers = lumiko_->Requests({"GET", "/assets/worlds/w145.zip"});
   ASSERT_EQ(transfers.size(), 1u);
-  EXPECT_EQ(transfers[0].Header("Authorization"), "Bearer the-pupils-token");
+  EXPECT_EQ(transfers[0].Header("Authorization"), "Bearer " + token_);
+  EXPECT_TRUE(Use<common::StoreFactory>().FlushAll());
 
   const fs::Path zipFile = app.data.Path() / "temp" / "w145.zip";
   EXPECT_EQ(lumiko::LocalService::GetZipRevision(zipFile), Value("12"));

@@ -218,6 +218,21 @@ TEST_F(SyncJourney, AnInterruptedUploadIsResumed) {
   EXPECT_EQ(Checkout(), FilesOf(house_));
 }
 
+TEST_F(SyncJourney, AnUnfinishedUploadNeverDeletesWhatItHadStillToSend) {
+  EXPECT_EQ(Upload("tag.xml").end, "");
+  const WorldFiles here = FilesOf(house_);
+  WorldInstance world = Selected();
+  world.lastCommitId = "master";
+  GetStore().Set(keys::kCurrentWorld, world);
+  EXPECT_EQ(CompareWorld(house_), WorldStatus::LocalBigger);
+  EXPECT_EQ(GetStore().Get(keys::kRemoteRevision), 0);
+
+  const SyncOutcome download = Download();
+  EXPECT_EQ(download.end, "finished");
+  EXPECT_THAT(download.progress, Not(Contains(HasSubstr("删除"))));
+  EXPECT_EQ(FilesOf(house_), here);
+}
+
 TEST_F(SyncJourney, ARecordFromBeforeTheLastUploadStillServes) {
   ASSERT_EQ(Upload().end, "finished");
   const WorldInstance old = Selected();

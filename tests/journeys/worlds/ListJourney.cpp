@@ -91,6 +91,9 @@ TEST_F(WorldJourney, ACancelledDownloadEntersNothingAndARetryCompletesIt) {
     platform_->ReleaseHeld();
     alice.UntilClosed("Mod.VudodUrove.Progress");
     WaitForNetwork();
+    // Files may have been replaced before the stop, so the user hears where the backup went.
+    alice.Until("同步前的本地世界已备份到");
+    alice.Click("OK");
   };
 
   alice.Click("open_worlds");
@@ -269,6 +272,8 @@ TEST_F(WorldJourney, OnlyASuccessfulUploadReachesTheWeeksTargetAndItsCallerHears
     if (finish()) alice.Click("done");
     alice.Until([&] { return outcome.has_value(); });
     WaitForNetwork();
+    // A failure stays on the screen until it is closed.
+    if (!*outcome) alice.Click("OK");
     return std::pair{*outcome, !Use<host::LocalData>().LoadLocalData("act_week").IsNil()};
   };
   platform_->AddFault({.on = {"PUT", "/files/"}, .status = 500});

@@ -88,8 +88,9 @@ TEST_F(VersionJourney, AnEarlierUploadComesBackAndAFailedDownloadLeavesTheFolder
   for (const char* archive : {".zip", "/download?ref="})
     platform_->AddFault({.on = {"GET", archive}, .times = local::Fault::kAlways});
   alice.Click("version_2");
-  UntilNotice(alice, "下载失败");
+  alice.Until("下载失败");
   alice.UntilClosed("Mod.VudodUrove.Progress");
+  alice.Click("OK");
   EXPECT_EQ(Content(house), first);
   EXPECT_TRUE(
       fs::Search(alice.data / "worlds/.switching", {.depth = fs::kUnlimited}).ValueOr({}).empty());

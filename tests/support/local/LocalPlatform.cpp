@@ -31,6 +31,8 @@ void LocalPlatform::Restart() {
   server_ = local::OrThrow(local::Server::Start(options_));
 }
 
+void LocalPlatform::Kill() { server_.reset(); }
+
 void LocalPlatform::GoDown() {
   server_->AddFault({.kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
   server_->DropConnections();

@@ -39,6 +39,9 @@ class LocalPlatform {
   void Restart();
   /// Drops every connection and request until `platform->ClearFaults()`.
   void GoDown();
+  /// Stops at once, as a killed process would: requests that it holds get no answer, and their
+  /// connections close. Nothing but Restart may be called until then.
+  void Kill();
 
   /// The password is the name followed by "-secret".
   Account AddUser(const std::string& username);

@@ -30,6 +30,13 @@ class LumikoLocal {
   /// Drops every connection until `->ClearFaults()`.
   void GoDown();
 
+  /// An account with that phone number and password, made through the service's own routes, as a
+  /// person would: an SMS code, a sign-in with it, a password. Gives its token. Blocks the
+  /// current state.
+  std::string SignUp(const std::string& mobile, const std::string& password);
+  /// The code of the newest text message to that number.
+  std::string LastCode(const std::string& mobile);
+
   /// "GET /api/game/config/basic", for each recorded request, without the query.
   std::vector<std::string> RequestLines();
 

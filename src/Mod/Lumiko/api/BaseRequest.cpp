@@ -1,13 +1,10 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 
-#include <algorithm>
-
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/store/Store.h"
-#include "engine/core/Log.h"
 #include "engine/data/Url.h"
-#include "engine/net/HttpClient.h"
 #include "engine/runtime/Environment.h"
+#include "engine/runtime/State.h"
 #include "host/online/ClientVersion.h"
 
 namespace tovimar::lumiko::api {
@@ -15,53 +12,56 @@ namespace {
 
 constexpr std::chrono::seconds kTimeLimit{15};
 
-/// What the request interceptor does: the token unless one is given, then the fixed headers.
-void AddHeaders(RequestConfig& config) {
+/// The request interceptor: the token unless one is given, then the fixed headers.
+RequestConfig AddHeaders(RequestConfig config) {
+  Record& headers = *config.headers;
   const std::string token = Store::LumikoToken();
-  if (!token.empty() && !config.headers.Contains("Authorization")) {
-    config.headers.Set("Authorization", "Bearer " + token);
+  if (!token.empty() && !headers.Contains("Authorization") && IsServiceAddress(config.url)) {
+    headers.Set("Authorization", "Bearer " + token);
   }
-  config.headers.Set("Accept", "application/json");
-  config.headers.Set("User-Agent", UserAgent());
-}
-
-net::HttpRequest Prepare(RequestConfig& config) {
-  std::ranges::transform(config.method, config.method.begin(),
-                         [](unsigned char c) { return std::toupper(c); });
-  AddHeaders(config);
-  net::HttpRequest request{
-      .method = config.method,
-      .url = url::WithQuery(config::DefaultServer().value_or("") + config.url, config.query),
-      .timeout = kTimeLimit};
-  for (const auto& [name, value] : config.headers) request.headers[name] = value.TextOr();
-  if (!config.data.IsNil()) request.SetJson(config.data);
-  log::Debug("BaseRequest", "{} {}", request.method, request.url);
-  return request;
-}
-
-Response Answered(const net::HttpResponse& answer, RequestConfig config) {
-  log::Debug("BaseRequest", "{} {}", answer.status, config.url);
-  return {.status = answer.status, .data = answer.Data(), .config = std::move(config)};
+  headers.Set("Accept", "application/json");
+  headers.Set("User-Agent", UserAgent());
+  return config;
 }
 
 }  // namespace
 
+BaseRequest::BaseRequest()
+    : Axios({.baseUrl = config::DefaultServer().value_or(""), .timeout = kTimeLimit}) {
+  GetInterceptors().request.Use(AddHeaders);
+  GetInterceptors().response.Use([](Response response) { return response; },
+                                 [](Rejection rejection) { return rejection; });
+}
+
 Response SendAndWait(RequestConfig config) {
-  const net::HttpResponse answer = net::FetchAndWait(Prepare(config));
-  return Answered(answer, std::move(config));
+  return Use<BaseRequest>().RequestAndWait(std::move(config));
 }
 
 void Send(RequestConfig config, std::function<void(const Response&)> onAnswer) {
-  net::HttpRequest request = Prepare(config);
-  net::Fetch(std::move(request), [config = std::move(config),
-                                  onAnswer = std::move(onAnswer)](const net::HttpResponse& answer) {
-    const Response response = Answered(answer, config);
-    if (onAnswer) onAnswer(response);
-  });
+  Use<BaseRequest>()
+      .Request(std::move(config))
+      .Done(
+          [onAnswer](const Response& response) {
+            if (onAnswer) onAnswer(response);
+          },
+          [onAnswer](const Rejection& rejection) {
+            if (onAnswer) onAnswer(rejection.response);
+          });
 }
 
 std::string UserAgent() {
   return fmt::format("Brindlemoor;{};{};", host::ClientVersion(), GetEnvironment().platform);
+}
+
+bool IsServiceAddress(std::string_view address) {
+  const auto target = url::Parse(address);
+  if (!target) return false;
+  for (const std::string_view env : config::kEnvNames) {
+    const auto server = config::Lookup(config::Map::LumikoServer, env);
+    const auto origin = server ? url::Parse(*server) : std::nullopt;
+    if (origin && origin->SameOrigin(*target)) return true;
+  }
+  return false;
 }
 
 }  // namespace tovimar::lumiko::api

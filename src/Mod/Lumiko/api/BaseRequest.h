@@ -3,45 +3,40 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Value.h"
+#include "Mod/Lumiko/util/axios/core/Axios.h"
 
-// The education service's request object. Every request goes to the current environment's API
-// base, carries the signed-in user's token, "Accept: application/json" and the client's
-// User-Agent, and is answered with the service's `{code, message, data}` record. Nothing here
-// retries or shows anything.
+// The education service's promise-style request object: `Use<BaseRequest>()`. Every request goes
+// to the current environment's API base and carries "Accept: application/json", the client's
+// User-Agent and, to the service's own hosts only, the signed-in user's token
+// (UserRecord::lumikoToken). Answers are the service's `{code, message, data}` record. Nothing
+// here retries or shows anything.
 
 namespace tovimar::lumiko::api {
 
-struct RequestConfig {
-  /// Upper-cased before it is sent.
-  std::string method = "GET";
-  /// A path under the API base.
-  std::string url;
-  /// Percent-encoded onto the address, after "&" when it holds a query already.
-  Record query;
-  /// The JSON body; none when nil.
-  Value data;
-  /// Sent as given; the token, Accept and User-Agent are added.
-  Record headers;
-};
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
+using axios::Promise;
+using axios::Rejection;
+using axios::RequestConfig;
+using axios::Response;
+// NOLINTEND(misc-unused-using-decls)
 
-struct Response {
-  /// 0 when no answer came.
-  int status = 0;
-  /// The decoded answer: for the service a record of `code`, `message` and `data`.
-  Value data;
-  RequestConfig config;
-
-  bool Succeeded() const { return status >= 200 && status < 300; }
+class BaseRequest : public axios::Axios {
+ public:
+  BaseRequest();
 };
 
 /// Blocks the current state until the answer or the time limit; no timer or other answer runs
 /// meanwhile, so the service must not be served by this state.
 Response SendAndWait(RequestConfig config);
-/// The answer comes later in this state, never before the call returns.
+/// `onAnswer` gets every outcome, failures with their response; it runs in this state, never
+/// before the call returns.
 void Send(RequestConfig config, std::function<void(const Response&)> onAnswer = {});
 
 /// The header that both request styles send: "Brindlemoor;<client version>;<platform>;".
 std::string UserAgent();
+
+/// Whether an address lies on one of the education service's configured hosts, the only ones
+/// that are given the user's token.
+bool IsServiceAddress(std::string_view address);
 
 }  // namespace tovimar::lumiko::api

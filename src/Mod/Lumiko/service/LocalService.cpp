@@ -33,7 +33,9 @@ bool IsPlain(const fs::Entry& entry) {
 }  // namespace
 
 std::vector<fs::Entry> LocalService::Find(const fs::Path& path) {
-  return fs::Search(path, {.limit = common::kMaxFilesNum}).ValueOr({});
+  return fs::Search(path,
+                    {.filter = std::string(filter), .depth = nMaxFileLevels, .limit = nMaxFilesNum})
+      .ValueOr({});
 }
 
 const std::vector<common::LocalFile>& LocalService::LoadFiles(std::string_view worldDir) {

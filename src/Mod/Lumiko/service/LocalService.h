@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +20,12 @@ namespace tovimar::lumiko {
 /// logged.
 class LocalService {
  public:
-  /// One level of a folder, at most kMaxFilesNum entries.
+  // What a search of one folder takes: every entry, no deeper, at most so many.
+  static constexpr std::string_view filter = "*";
+  static constexpr std::size_t nMaxFileLevels = 0;
+  static constexpr std::size_t nMaxFilesNum = common::kMaxFilesNum;
+
+  /// One level of a folder, at most nMaxFilesNum entries.
   static std::vector<fs::Entry> Find(const fs::Path& path);
 
   /// Every file of the world with its git blob id, empty files too; a file that cannot be read is

@@ -1,21 +1,16 @@
 #include "Mod/VudodUrove/database/CacheProjectId.h"
 
-#include "engine/runtime/State.h"
-#include "host/core/LocalData.h"
+#include "common/records/CacheProjectId.h"
 
 namespace tovimar::vudod::CacheProjectId {
-namespace {
-
-std::string KeyOf(ProjectId pid) { return "pid" + std::to_string(pid); }
-
-}  // namespace
 
 bool SetProjectIdInfo(ProjectId pid, const OnlineWorld& worldInfo) {
-  return Use<host::LocalData>().SaveLocalData(KeyOf(pid), ToValue(ProjectIdInfo{pid, worldInfo}));
+  return common::CacheProjectId::SetProjectIdInfo(pid, ToValue(worldInfo).Fields());
 }
 
 std::optional<ProjectIdInfo> GetProjectIdInfo(ProjectId pid) {
-  return FromValue<ProjectIdInfo>(Use<host::LocalData>().LoadLocalData(KeyOf(pid)));
+  const auto info = common::CacheProjectId::GetProjectIdInfo(pid);
+  return info ? FromValue<ProjectIdInfo>(Value(*info)) : std::nullopt;
 }
 
 }  // namespace tovimar::vudod::CacheProjectId

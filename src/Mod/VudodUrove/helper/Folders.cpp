@@ -1,17 +1,11 @@
 #include "Mod/VudodUrove/helper/Folders.h"
 
-#include "engine/core/Text.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
-#include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
 
 namespace tovimar::vudod::Utils {
-
-std::string GetFileData(std::string_view path) { return fs::ReadFile(path).ValueOr(""); }
-
-std::string GetWorldFolderFullPath() { return fs::Resolve(host::kWorldsFolder).string(); }
 
 std::string GetRootFolderFullPath() {
   const std::string external = GetEnvironment().Setting("external_storage", "");
@@ -24,11 +18,6 @@ std::string GetTempFolderFullPath() { return GetRootFolderFullPath() + "temp/"; 
 std::string GetWorldPathByFolderName(std::string_view folderName) {
   if (!host::IsWorldFolderName(folderName)) return {};
   return fmt::format("{}/{}/", GetWorldFolderFullPath(), folderName);
-}
-
-std::string GetFolderName() {
-  const auto components = text::Words(Use<host::WorldCommon>().GetWorldPath(), "/\\");
-  return components.empty() ? "" : components.back();
 }
 
 bool IsSharedWorld(const WorldInstance& world) {

@@ -26,15 +26,16 @@ bool Rename(const std::string& name) {
   return true;
 }
 
-void SelectWithMembers(WorldInstance world, Callback<> done) {
-  WevoraServiceProject::GetMembers(world.wvProjectId, [world, done](const Reply& reply) mutable {
-    if (!reply.data.IsList()) return;
-    world.members.clear();
-    for (const Value& member : reply.data.Items())
-      world.members.push_back(member["username"].TextOr());
-    Set(world);
-    done();
-  });
+void SelectWithMembers(WorldInstance world, Callback<> done, Callback<> failed) {
+  WevoraServiceProject::GetMembers(world.wvProjectId,
+                                   [world, done, failed](const Reply& reply) mutable {
+                                     if (!reply.data.IsList()) return failed();
+                                     world.members.clear();
+                                     for (const Value& member : reply.data.Items())
+                                       world.members.push_back(member["username"].TextOr());
+                                     Set(world);
+                                     done();
+                                   });
 }
 
 }  // namespace tovimar::vudod::SelectedWorld

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "engine/core/Value.h"
+#include "common/helper/Tables.h"
 
 namespace tovimar::vudod::Utils {
 
-/// Whether `b` has everything that the list or record `a` has. One-sided: fields that only `b`
-/// has do not count, and a false never matches.
-bool IsEquivalent(const Value& a, const Value& b);
-/// `target` with every field of `source` put in.
-Record MergeTable(Record target, const Record& source);
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
+using common::IsEquivalent;
+using common::MergeTable;
+// NOLINTEND(misc-unused-using-decls)
 
 }  // namespace tovimar::vudod::Utils

@@ -1,21 +1,10 @@
 #include "Mod/VudodUrove/helper/Texts.h"
 
-#include <cmath>
-
 #include "engine/core/Text.h"
-#include "engine/data/Url.h"
 #include "engine/data/Utf8.h"
 #include "engine/gui/Font.h"
 
 namespace tovimar::vudod::Utils {
-
-std::string UrlEncode(std::string_view text) {
-  return url::EncodeForm(text::ReplaceAll(text, "\n", "\r\n"));
-}
-
-std::string EncodeURIComponent(std::string_view text) {
-  return url::Encode(text::ReplaceAll(text, "\n", "\r\n"));
-}
 
 std::string WordsLimit(std::string_view text, int size, int charCount) {
   if (gui::TextWidth(text, {}) <= size) return std::string(text);
@@ -31,22 +20,6 @@ std::string WordsLimit(std::string_view text, int size, int charCount) {
 
 std::string RemoveLineEnding(std::string_view text) {
   return text::Join(text::Words(text, " \r\n"), "");
-}
-
-std::string Implode(std::string_view glue, const List& pieces) {
-  std::vector<std::string> texts;
-  for (const Value& piece : pieces) {
-    if (piece.IsNil()) break;
-    texts.push_back(piece.ToString());
-  }
-  return text::Join(texts, glue);
-}
-
-std::string FormatFileSize(std::optional<double> bytes, SizeUnit unit) {
-  if (!bytes) return "0";
-  const bool inKb = unit == SizeUnit::KB;
-  const double size = *bytes / (inKb ? 1024 : 1024 * 1024);
-  return text::FormatNumber(std::round(size * 100) / 100) + (inKb ? "KB" : "M");
 }
 
 std::string ShortNumber(std::int64_t number) {

@@ -1,14 +1,11 @@
 #include "Mod/VudodUrove/helper/Windows.h"
 
-#include <cmath>
-
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/helper/Utils.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/service/WevoraService/Session.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/fs/Paths.h"
-#include "engine/gui/Screen.h"
 #include "host/core/Shell.h"
 #include "host/core/Translation.h"
 #include "host/ui/PageManager.h"
@@ -44,16 +41,7 @@ std::string ResolveAddress(std::string_view url) {
 }  // namespace
 
 std::shared_ptr<host::Page> ShowWindow(const WindowRequest& request) {
-  return Utils::ShowPage(
-      {.url = request.url,
-       .name = request.name,
-       .align = request.align,
-       .rect = {-request.x.value_or(request.width) / 2, -request.y.value_or(request.height) / 2,
-                request.width, request.height},
-       .zOrder = request.zOrder,
-       .allowDrag = request.allowDrag,
-       .isTopLevel = request.isTopLevel,
-       .ifOpen = request.ifOpen});
+  return Utils::ShowPage(common::ToPageParams(request));
 }
 
 std::shared_ptr<host::Page> ShowPage(host::PageParams params) {
@@ -70,13 +58,6 @@ void KeepInStore(const std::shared_ptr<host::Page>& page, std::string_view name)
     Store* store = FindModule<Store>();
     if (store && store->Get(key).AsObject().get() == closing) store->Remove(key);
   }));
-}
-
-std::string FixCenter(double width, double height) {
-  const gui::Size screen = Use<gui::Screen>().GetSize();
-  return fmt::format("margin-left:{};margin-top: {}",
-                     text::FormatNumber(std::floor(screen.width / 2) - width / 2),
-                     text::FormatNumber(std::floor(screen.height / 2) - height / 2));
 }
 
 void OpenWevoraUrlByToken(std::string url) {

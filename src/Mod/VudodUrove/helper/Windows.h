@@ -3,27 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "common/helper/Host.h"
 #include "host/ui/Page.h"
 
 namespace tovimar::vudod::Utils {
 
-struct WindowRequest {
-  /// "(ws)Name" stands for "Mod/VudodUrove/cellar/Name/Name.html", "(ws)a/b.html" for that file in
-  /// the same folder, and "(ep)" likewise for the explorer's "Mod/VuvuzuzuRer/components/".
-  std::string url;
-  std::string name;
-  double width = 0;
-  double height = 0;
-  /// The window's corner lies half of these left of and above the point of alignment. They default
-  /// to the size, which centres it.
-  std::optional<double> x;
-  std::optional<double> y;
-  gui::Anchor align = gui::Anchor::Center;
-  bool allowDrag = true;
-  int zOrder = 0;
-  bool isTopLevel = false;
-  host::IfOpen ifOpen = host::IfOpen::Toggle;
-};
+/// "(ws)Name" in `url` stands for "Mod/VudodUrove/cellar/Name/Name.html", "(ws)a/b.html" for that
+/// file in the same folder, and "(ep)" likewise for the explorer's "Mod/VuvuzuzuRer/components/".
+using common::WindowRequest;
 
 /// Opens a page, in its English variant if there is one and the user reads English. While it is
 /// open the store holds it under "page/" and its name. Null when it toggled an open window away.
@@ -33,8 +20,9 @@ std::shared_ptr<host::Page> ShowPage(host::PageParams params);
 /// Puts a page into the store under "page/" and `name` until it closes.
 void KeepInStore(const std::shared_ptr<host::Page>& page, std::string_view name);
 
-/// The style that centres a box of that size on the screen.
-std::string FixCenter(double width, double height);
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
+using common::FixCenter;
+// NOLINTEND(misc-unused-using-decls)
 
 /// Opens a page of the platform's web site (an address, or a path of the site) in the system's
 /// browser, signed in. Does nothing when nobody is signed in.

@@ -67,5 +67,7 @@ inline constexpr StoreKey<std::string> kSearchFolderName{"world/searchFolderName
 /// The end of an upload consumes these.
 inline constexpr StoreKey<bool> kIsPreviewUpdated{"world/isPreviewUpdated"};
 inline constexpr StoreKey<bool> kSetPrivateDuringSync{"world/setPrivateDuringSync"};
+/// The archive that the folder of the coming download was packed into, until the user is told.
+inline constexpr StoreKey<std::string> kSyncBackup{"world/syncBackup"};
 
 }  // namespace tovimar::vudod::keys

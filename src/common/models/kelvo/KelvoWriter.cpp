@@ -174,6 +174,8 @@ class Encoder {
 
 }  // namespace
 
+std::string Encode(const KelvoModel& model) { return Encoder(model).Bytes(); }
+
 Result<> SaveAsBinary(const KelvoModel& model, const fs::Path& path) {
   const Encoder encoder(model);
   auto saved = fs::WriteFile(path, fs::ReadResource(kTemplateFile).ValueOr({}) + encoder.Bytes());

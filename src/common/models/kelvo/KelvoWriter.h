@@ -9,6 +9,9 @@ namespace tovimar::common::KelvoWriter {
 
 inline constexpr std::string_view kHeaderName = "KelvoHeader";
 
+/// The model's bytes, without the text head that a file begins with.
+std::string Encode(const KelvoModel& model);
+
 /// Makes the folders, and replaces a file only by a whole one.
 Result<> SaveAsBinary(const KelvoModel& model, const fs::Path& path);
 

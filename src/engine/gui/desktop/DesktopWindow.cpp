@@ -245,6 +245,16 @@ void DesktopWindow::SetTitle(const std::string& title) {
   SDL_SetWindowTitle(platform_->window, title.c_str());
 }
 
+void DesktopWindow::Raise() {
+  SDL_RestoreWindow(platform_->window);
+  SDL_RaiseWindow(platform_->window);
+}
+
+bool DesktopWindow::IsCloseWaiting() {
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 void DesktopWindow::Step() {
   platform_->state.RunPending();
   platform_->Present();

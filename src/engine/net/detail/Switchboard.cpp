@@ -84,6 +84,15 @@ std::optional<std::uint16_t> Switchboard::ListeningPort() const {
   return acceptor_ ? std::optional(acceptor_->Port()) : std::nullopt;
 }
 
+void Switchboard::StopListening() {
+  std::shared_ptr<Acceptor> acceptor;
+  {
+    const std::scoped_lock lock(mutex_);
+    acceptor = std::exchange(acceptor_, nullptr);
+  }
+  if (acceptor) network_.RunAndWait([&acceptor] { acceptor->Close(); });
+}
+
 Subscription Switchboard::AddPeer(const std::string& peer, std::string_view host,
                                   std::string_view port) {
   const auto destination =

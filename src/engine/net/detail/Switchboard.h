@@ -27,6 +27,7 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
   void AddPublicFile(std::string_view file, int id);
   Result<std::uint16_t> Listen(const std::string& host, std::uint16_t port);
   std::optional<std::uint16_t> ListeningPort() const;
+  void StopListening();
   Subscription AddPeer(const std::string& peer, std::string_view host, std::string_view port);
   Subscription OnEvent(EventHandler handler);
 

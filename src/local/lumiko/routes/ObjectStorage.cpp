@@ -9,6 +9,7 @@
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Gateway.h"
+#include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Store.h"
 
@@ -33,7 +34,7 @@ Reply StorageError(int status, std::string_view code) {
 }
 
 Reply Token(const Call& call) {
-  Require(!call.Token().empty(), Reason::NotSignedIn, "未登录或登录已过期");
+  users::Caller(call);
   const std::int64_t expires = UnixTime() + kCredentialLife;
   const std::string id = "AKID" + secure::RandomToken(kSecretBytes / 2);
   const std::string key = secure::RandomToken(kSecretBytes);

@@ -12,8 +12,11 @@ inline constexpr std::string_view kApi = "/api/game";
 void AddConfig(Router& router);
 void AddStatistics(Router& router);
 void AddDownloads(Router& router);
+void AddUsers(Router& router);
+void AddWorlds(Router& router);
 void AddObjectStorage(Router& router);
 
-inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads, AddObjectStorage};
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,
+                                    AddUsers,  AddWorlds,     AddObjectStorage};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -128,7 +128,8 @@ std::string Table2Str(const Record& data) {
   }
   std::ranges::sort(pairs);
   std::vector<std::string> joined;
-  for (const auto& [key, value] : pairs) joined.push_back(key + "=" + value);
+  joined.reserve(pairs.size());
+  for (const auto& [key, value] : pairs) joined.push_back(fmt::format("{}={}", key, value));
   return text::Join(joined, "&");
 }
 

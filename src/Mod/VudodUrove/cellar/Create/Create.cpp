@@ -1,6 +1,7 @@
 #include "Mod/VudodUrove/cellar/Create/Create.h"
 
 #include "Mod/VudodUrove/cellar/Common/LoadWorld/CommonLoadWorld.h"
+#include "Mod/VudodUrove/cellar/Create/Backups.h"
 #include "Mod/VudodUrove/cellar/Create/WorldActions.h"
 #include "Mod/VudodUrove/cellar/Create/WorldRow.h"
 #include "Mod/VudodUrove/cellar/CreateWorld/CreateWorld.h"
@@ -15,6 +16,7 @@
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
+#include "engine/core/Log.h"
 #include "engine/data/Pattern.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
@@ -74,6 +76,7 @@ void Create::Bind(host::Page& page) {
   page.On("turn",
           [this](Args arguments) { ShowRows(FromValue<std::size_t>(arguments[0]).value_or(1)); });
   page.On("create_world", [] { CreateWorld::CreateNewWorld(); });
+  page.On("retry_list", [this] { GetWorldList(); });
   page.On("sign_in",
           [this] { Use<LoginModal>().Init(AfterLogin::WhenSignedIn([this] { GetWorldList(); })); });
   page.On("show_works", Opus::Show);
@@ -100,6 +103,9 @@ void Create::BindSelection(host::Page& page) {
   page.On("delete_world", [this, reload] {
     if (SelectRow(worldIndex_)) DeleteWorld::DeleteWorld(reload);
   });
+  page.On("show_backups", [this, reload] {
+    if (const auto world = SelectRow(worldIndex_)) Backups::Show(*world, reload);
+  });
   page.On("begin_rename", [&page] {
     page.SetValues({{"renaming", true}, {"new_name", page.GetValue("selected")["text"]}});
     page.Focus("new_name");
@@ -118,15 +124,20 @@ void Create::GetWorldList(Callback<> done) {
                    {"status_filter", ToValue(statusFilter_)},
                    {"signed_in", WevoraService::IsSignedIn()}});
 
-  const auto onRows = [this, &page = *page, done = std::move(done)](const WorldList&) {
-    page.SetValue("refreshing", false);
+  const auto showRows = [this, &page = *page](bool unreachable) {
+    unreachable_ = unreachable;
+    page.SetValues({{"refreshing", false}, {"unreachable", unreachable}});
     ShowRows(1);
     OnSwitchWorld(1);
+  };
+  const auto onRows = [showRows, done = std::move(done)](const WorldList&) {
+    showRows(false);
     done();
   };
-  const auto onFailure = [&page = *page](const Reply& reply) {
-    page.SetValue("refreshing", false);
-    NoticeFailure(L("获取线上世界列表失败（{}）", reply.status));
+  const auto onFailure = [showRows, &page = *page](const Reply& reply) {
+    log::Warn("Create", "the online worlds did not come ({})", reply.status);
+    Compare::RefreshLocalWorldList(
+        page.WhileOpen().Bind([showRows](const WorldList&) { showRows(true); }));
   };
   Compare::RefreshWorldList(page->WhileOpen().Bind(onRows), statusFilter_,
                             page->WhileOpen().Bind(onFailure));
@@ -139,7 +150,7 @@ void Create::ShowRows(std::size_t pageNumber) {
   List rows;
   for (std::size_t at = (pageNumber - 1) * kRowsPerPage;
        at < worlds->size() && rows.size() < kRowsPerPage; ++at) {
-    rows.emplace_back(DescribeRow((*worlds)[at], at + 1));
+    rows.emplace_back(DescribeRow((*worlds)[at], at + 1, !unreachable_));
   }
   page->SetValues({{"worlds", std::move(rows)},
                    {"page_number", pageNumber},
@@ -151,7 +162,7 @@ void Create::OnSwitchWorld(std::size_t index) {
   worldIndex_ = index;
   if (const auto page = host::FindPage(kPageName)) {
     page->SetValues({{"renaming", false}, {"world_index", index}});
-    page->SetValue("selected", world ? Value(DescribeRow(*world, index)) : Value());
+    page->SetValue("selected", world ? Value(DescribeRow(*world, index, !unreachable_)) : Value());
   }
 }
 

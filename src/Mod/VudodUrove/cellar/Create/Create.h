@@ -36,6 +36,8 @@ class Create {
   void AskToSignIn(const WorldInstance& world, std::size_t index);
 
   StatusFilter statusFilter_ = StatusFilter::All;
+  /// The online list did not come, so the rows are the local worlds, none compared.
+  bool unreachable_ = false;
   std::size_t worldIndex_ = 0;
 };
 

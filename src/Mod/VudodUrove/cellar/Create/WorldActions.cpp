@@ -43,6 +43,7 @@ void DownloadAndOpen(const WorldInstance& world) {
   SyncToLocal::Init([world](const SyncReport& report) {
     if (report.kind == SyncReport::Kind::Progress) return;
     Use<host::DownloadWorld>().Close();
+    SyncMain::TellAboutBackup(L("本地世界的备份"));
     if (report.kind == SyncReport::Kind::NewWorld) {
       host::GameLogic::AddBBS(L("服务器未找到您的世界数据，请新建"), 3s, host::kNoticeYellow);
       CreateWorld::CreateNewWorld(world.foldername);
@@ -162,11 +163,17 @@ void Sync(const WorldInstance& world, Callback<> done) {
   if (world.is_zip) return NoticeFailure(L("zip世界不能同步"));
   CompareThen(world, [world, done](std::optional<WorldStatus> status) {
     const auto afterSync = [done](SyncEnd) { done(); };
-    if (!status) return NoticeFailure(L("版本号对比失败"));
+    // The list is loaded again after a failure too, so that its row says what is known now.
+    const auto fail = [done](const std::string& cause) {
+      SyncMain::ShowFailure(cause);
+      done();
+    };
+    if (!status) return fail(L("版本号对比失败：线上的版本读不到，平台可能连接不上。请稍后再试。"));
     if (status == WorldStatus::JustLocal) return SyncMain::SyncToDataSource(afterSync);
     if (status == WorldStatus::JustRemote) return DownloadAndCheckName(world, done);
     SelectedWorld::SelectWithMembers(
-        world, [afterSync] { SyncMain::ShowStartSyncPage(false, afterSync); });
+        world, [afterSync] { SyncMain::ShowStartSyncPage(false, afterSync); },
+        [fail] { fail(L("获取项目成员失败，平台可能连接不上。请稍后再试。")); });
   });
 }
 

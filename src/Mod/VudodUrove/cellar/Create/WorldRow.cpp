@@ -51,8 +51,9 @@ void Measure(WorldInstance& world) {
 
 }  // namespace
 
-Record DescribeRow(const WorldInstance& world, std::size_t index) {
-  const StatusLook look = LookOf(world.status);
+Record DescribeRow(const WorldInstance& world, std::size_t index, bool compared) {
+  const StatusLook look =
+      compared ? LookOf(world.status) : StatusLook{"未对比", "badge badge-grey"};
   return {{"index", index},
           {"text", world.name.empty() ? world.text : world.name},
           {"foldername", world.foldername},

@@ -13,7 +13,8 @@ namespace tovimar::vudod {
 
 /// A world as a template shows it: `index`, `text`, `foldername`, `status_text`, `badge` (a class
 /// of the theme), `date`, `revision`, `size`, `project_id`, `preview`, `is_zip` and `shared`.
-Record DescribeRow(const WorldInstance& world, std::size_t index);
+/// Without `compared` the status says that the online copy is unknown.
+Record DescribeRow(const WorldInstance& world, std::size_t index, bool compared = true);
 /// Local time as "%Y-%m-%d %H:%M"; "" without a time.
 std::string FormatDatetime(std::optional<std::int64_t> seconds);
 

@@ -7,6 +7,7 @@
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/data/Url.h"
 #include "engine/runtime/Time.h"
+#include "host/core/Translation.h"
 #include "host/ui/PageManager.h"
 #include "host/world/WorldCommon.h"
 
@@ -34,6 +35,8 @@ class Dialog {
           FormatTime("%Y-%m-%d-%H-%M-%S", ToLocalTime(world_.modifyTime.value_or(UnixTime())))}});
   }
 
+  host::Page& GetPage() const { return *page_; }
+
   void On(std::string_view handler, Callback<> choice) const {
     page_->On(handler, [page = page_, world = world_, choice = std::move(choice)] {
       page->CloseWindow();
@@ -60,8 +63,22 @@ void ShowNewVersionFoundPage(SyncDone afterSync) {
 }
 
 void ShowStartSyncPage(bool useOffline, SyncDone afterSync) {
+  const Store& store = Use<Store>();
+  const std::int64_t local = store.GetOr(keys::kCurrentRevision);
+  const std::int64_t online = store.GetOr(keys::kRemoteRevision);
+  // Every upload sends the revision file last, so an online copy without a revision is one whose
+  // upload never finished: it is no newer copy, and what it lacks may still be only here.
+  const bool onlineIncomplete = online == 0;
+  if (!useOffline && !onlineIncomplete && local == online) {
+    NoticeSuccess(L("本地和线上的版本相同，无需同步"));
+    return afterSync(SyncEnd::Success);
+  }
+
   const Dialog dialog(fmt::format("(ws)Theme/Sync/StartSync.html?useOffline={}", useOffline),
                       kStartSyncPageName);
+  const char* newer = onlineIncomplete || local > online ? "local" : "online";
+  dialog.GetPage().SetValues({{"newer", newer}, {"online_incomplete", onlineIncomplete}});
+  dialog.GetPage().SetDefaultButton(newer);
   dialog.On("use_local", [afterSync] { ShowStartSyncUseLocalPage(afterSync); });
   dialog.On("use_data_source", [afterSync] { ShowStartSyncUseDataSourcePage(afterSync); });
   dialog.On("enter_offline", [] { host::WorldCommon::OpenWorld(SelectedWorld::Get()->worldpath); });

@@ -20,6 +20,8 @@
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/core/Log.h"
 #include "host/core/GameLogic.h"
+#include "host/ui/MessageBox.h"
+#include "host/world/WorldPaths.h"
 #include "host/world/WorldRevision.h"
 
 namespace tovimar::vudod::SyncMain {
@@ -35,28 +37,69 @@ void SignInAndUploadAgain(const SyncDone& done) {
       [done] { Timer::After(300ms, [done] { SyncToDataSource(done); }).Detach(); }));
 }
 
-void OnReport(const SyncReport& report, const SyncDone& done, bool noShownResult) {
+/// The backup that was made for the download that is ending, once.
+std::optional<std::string> TakeBackup() {
+  Store& store = Use<Store>();
+  auto backup = store.Get(keys::kSyncBackup);
+  store.Remove(keys::kSyncBackup);
+  return backup;
+}
+
+std::string BackupText(const std::string& archive) {
+  // Shown from the data folder on, where the worlds are too.
+  const fs::Path file(archive);
+  const fs::Path shown = file.parent_path() == fs::Resolve(host::kBackupsFolder)
+                             ? fs::Path(host::kBackupsFolder) / file.filename()
+                             : file;
+  return L("同步前的本地世界已备份到：\n{}\n在“我的世界”里选中这个世界，点击“恢复备份…”即可找回。",
+           shown.string());
+}
+
+void ShowRunFailure(const SyncReport& report, bool isDownload) {
+  std::string text = report.msg;
+  if (report.kind == Kind::FileFailed)
+    text += "\n" + L("已经完成的文件保持原样，再次同步会接着完成。");
+  if (const auto backup = isDownload ? TakeBackup() : std::nullopt)
+    text += "\n\n" + BackupText(*backup);
+  ShowFailure(std::move(text));
+}
+
+struct Flow {
+  SyncDone done;
+  bool noShownResult = false;
+  bool isDownload = false;
+};
+
+void OnReport(const SyncReport& report, const Flow& flow) {
   Progress& progress = Use<Progress>();
   if (report.kind == Kind::Progress)
     return progress.UpdateDataBar(report.current, report.total, report.msg);
-  if (report.kind == Kind::Closed) return done(SyncEnd::Success);
-  if (report.kind == Kind::Finished) return progress.Finish(!noShownResult);
+  if (report.kind == Kind::Closed) {
+    if (flow.isDownload) TellAboutBackup(L("已更新为线上的版本"));
+    return flow.done(SyncEnd::Success);
+  }
+  if (report.kind == Kind::Finished) return progress.Finish(!flow.noShownResult);
   // A run that the user has stopped is ended by the dialog.
   if (progress.GetBroke()) return;
 
   progress.ClosePage();
-  if (report.kind == Kind::ReEntry) return SignInAndUploadAgain(done);
-  if (report.kind == Kind::NewWorld) return done(SyncEnd::NewWorld);
-  NoticeFailure(report.msg);
-  done(report.kind == Kind::FileFailed ? SyncEnd::Interrupted : SyncEnd::Failed);
+  if (report.kind == Kind::ReEntry) return SignInAndUploadAgain(flow.done);
+  if (report.kind == Kind::NewWorld) {
+    // Nothing was fetched, so nothing was replaced.
+    if (flow.isDownload) TakeBackup();
+    return flow.done(SyncEnd::NewWorld);
+  }
+  ShowRunFailure(report, flow.isDownload);
+  flow.done(report.kind == Kind::FileFailed ? SyncEnd::Interrupted : SyncEnd::Failed);
 }
 
 /// The dialog opens first, because a run may report, and even end, before it has been handed over.
-void Run(std::shared_ptr<SyncRun> (*start)(SyncCallback), const SyncDone& done,
-         bool noShownResult = false) {
-  Use<Progress>().Init([done] { done(SyncEnd::Interrupted); });
-  Use<Progress>().Follow(
-      start([=](const SyncReport& report) { OnReport(report, done, noShownResult); }));
+void Run(std::shared_ptr<SyncRun> (*start)(SyncCallback), const Flow& flow) {
+  Use<Progress>().Init([flow] {
+    if (flow.isDownload) TellAboutBackup(L("同步已停止"));
+    flow.done(SyncEnd::Interrupted);
+  });
+  Use<Progress>().Follow(start([flow](const SyncReport& report) { OnReport(report, flow); }));
 }
 
 void UploadSelected(const Callback<bool, ProjectId>& done) {
@@ -80,6 +123,16 @@ void UploadOnlineWorld(const Callback<bool, ProjectId>& done) {
 
 }  // namespace
 
+void ShowFailure(std::string text) {
+  log::Warn("SyncMain", "{}", text);
+  host::ShowMessageBox({.text = std::move(text), .title = L("同步失败")});
+}
+
+void TellAboutBackup(std::string title) {
+  if (const auto backup = TakeBackup())
+    host::ShowMessageBox({.text = BackupText(*backup), .title = std::move(title)});
+}
+
 void OnWorldLoad(Callback<> done) {
   Compare::GetCurrentWorldInfo([done = std::move(done)] {
     if (const auto world = GetEnteredWorld(); world && !world->is_zip) {
@@ -96,8 +149,12 @@ bool BackupWorld() {
   host::WorldRevision revision(world->worldpath);
   revision.Checkout();
   const auto archive = revision.Backup();
-  if (!archive) NoticeFailure(L("备份失败：{}", archive.Message()));
-  return static_cast<bool>(archive);
+  if (!archive) {
+    ShowFailure(L("备份失败：{}", archive.Message()));
+    return false;
+  }
+  Use<Store>().Set(keys::kSyncBackup, archive->string());
+  return true;
 }
 
 Value GetCurrentRevisionInfo() {
@@ -114,22 +171,31 @@ bool SyncToLocal(SyncDone done, bool noShownResult) {
     host::GameLogic::AddBBS(L("服务器未找到世界数据，请新建"), 3s, host::kNoticeYellow);
     CreateWorld::CreateNewWorld(foldername);
   };
-  return WevoraServiceProject::GetProject(world->wvProjectId, [=](const Reply& reply) mutable {
-    if (!reply.Ok()) return NoticeFailure(L("获取项目信息失败"));
-    if (const auto commitId = reply.data["world"]["commitId"].ToText())
-      world->lastCommitId = commitId;
-    SelectedWorld::Set(*world);
-    Run(vudod::SyncToLocal::Init, offerNewWorld, noShownResult);
-  });
+  const bool asked =
+      WevoraServiceProject::GetProject(world->wvProjectId, [=](const Reply& reply) mutable {
+        if (!reply.Ok()) {
+          TakeBackup();
+          return ShowFailure(L("获取项目信息失败"));
+        }
+        if (const auto commitId = reply.data["world"]["commitId"].ToText())
+          world->lastCommitId = commitId;
+        SelectedWorld::Set(*world);
+        Run(vudod::SyncToLocal::Init,
+            {.done = offerNewWorld, .noShownResult = noShownResult, .isDownload = true});
+      });
+  if (!asked) TakeBackup();
+  return asked;
 }
 
-void SyncToLocalSingle(SyncDone done) { Run(vudod::SyncToLocal::Init, done); }
+void SyncToLocalSingle(SyncDone done) {
+  Run(vudod::SyncToLocal::Init, {.done = std::move(done), .isDownload = true});
+}
 
 void SyncToDataSource(SyncDone done) {
   const auto world = SelectedWorld::Get();
   if (!world || world->worldpath.empty()) return;
   Use<MsgBox>().Close();
-  Run(vudod::SyncToDataSource::Init, done);
+  Run(vudod::SyncToDataSource::Init, {.done = std::move(done)});
 }
 
 void SyncToDataSourceByWorldName(const std::string& worldName, Callback<bool, ProjectId> done) {

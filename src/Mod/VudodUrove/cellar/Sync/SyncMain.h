@@ -25,6 +25,12 @@ using SyncDone = Callback<SyncEnd>;
 
 inline constexpr char kStartSyncPageName[] = "Mod.VudodUrove.StartSync";
 
+/// In a box that stays until the user closes it, so that no failure goes unseen.
+void ShowFailure(std::string text);
+/// Names, in such a box, the backup that the download which is ending made of the folder before
+/// it changed anything; nothing when it made none.
+void TellAboutBackup(std::string title);
+
 /// Builds the record of the world that has just loaded.
 void OnWorldLoad(Callback<> done);
 

@@ -21,6 +21,7 @@
 #include "Mod/VudodUrove/service/WevoraService/WorldLocks.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
+#include "engine/core/Log.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Notices.h"
 #include "host/core/Shell.h"
@@ -76,10 +77,11 @@ std::string DescribeRevisions(const WorldInstance& world) {
   }
 }
 
-Record DescribeConsoleRow(const WorldInstance& world, std::size_t index) {
-  Record row = DescribeRow(world, index);
+Record DescribeConsoleRow(const WorldInstance& world, std::size_t index, bool compared) {
+  Record row = DescribeRow(world, index, compared);
   // A row without a status has only its folder.
-  row.Set("status_text", WorldList::FormatStatus(world.status.value_or(WorldStatus::JustLocal)));
+  if (compared)
+    row.Set("status_text", WorldList::FormatStatus(world.status.value_or(WorldStatus::JustLocal)));
   row.Set("revisions", DescribeRevisions(world));
   row.Set("mode", ModeOf(world));
   return row;
@@ -89,18 +91,30 @@ Record DescribeConsoleRow(const WorldInstance& world, std::size_t index) {
 
 void WorldList::RefreshCurrentServerList(Callback<> callback, StatusFilter statusFilter) {
   const bool shown = SetRefreshing(true);
-  const auto arrived = [this, shown, callback](const vudod::WorldList&) {
+  const auto show = [this, shown](bool unreachable) {
     SetRefreshing(false);
-    if (const auto page = FindConsole(); shown && page) {
-      ShowRows(*page, 1);
-      OnSwitchWorld(1);
-    }
+    const auto page = FindConsole();
+    if (!shown || !page) return;
+    unreachable_ = unreachable;
+    page->SetValue("unreachable", unreachable);
+    ShowRows(*page, 1);
+    OnSwitchWorld(1);
+  };
+  const auto arrived = [show, callback](const vudod::WorldList&) {
+    show(false);
     callback();
   };
-  const auto failed = [this, shown, callback](const Reply& reply) {
+  const auto failed = [this, show, shown, callback](const Reply& reply) {
+    log::Warn("WorldList", "the online worlds did not come ({})", reply.status);
     // Behind a closed console the stored list simply stays as it was.
-    if (SetRefreshing(false) && shown) NoticeFailure(L("获取线上世界列表失败（{}）", reply.status));
-    callback();
+    if (!shown || !FindConsole()) {
+      SetRefreshing(false);
+      return callback();
+    }
+    Compare::RefreshLocalWorldList(lifetime_.Bind([show, callback](const vudod::WorldList&) {
+      show(true);
+      callback();
+    }));
   };
   Compare::RefreshWorldList(lifetime_.Bind(arrived), statusFilter, lifetime_.Bind(failed));
 }
@@ -112,7 +126,7 @@ void WorldList::ShowRows(host::Page& page, std::size_t pageNumber) const {
   List rows;
   for (std::size_t at = (pageNumber - 1) * kRowsPerPage; at < count && rows.size() < kRowsPerPage;
        ++at) {
-    rows.emplace_back(DescribeConsoleRow((*worlds)[at], at + 1));
+    rows.emplace_back(DescribeConsoleRow((*worlds)[at], at + 1, !unreachable_));
   }
   page.SetValues({{kGridRows, std::move(rows)},
                   {"page_number", pageNumber},
@@ -145,7 +159,7 @@ bool WorldList::UpdateWorldInfo(std::size_t worldIndex) {
   const auto world = SelectRow(worldIndex);
   if (!world) return false;
   if (const auto page = FindConsole()) {
-    const Record row = DescribeConsoleRow(*world, worldIndex);
+    const Record row = DescribeConsoleRow(*world, worldIndex, !unreachable_);
     // The grid shows the size that the selection has just measured.
     List rows = page->GetValue(kGridRows).Items();
     for (Value& shown : rows) {
@@ -232,6 +246,7 @@ void WorldList::EnterByStatus(const WorldInstance& world) {
 void WorldList::DownloadAndEnter(const WorldInstance& world) {
   // Any other answer leaves the wait box to its time-out.
   const auto downloaded = [this, world](const Callback<>& closeBox, const SyncReport& report) {
+    if (report.kind != SyncReport::Kind::Progress) SyncMain::TellAboutBackup(L("本地世界的备份"));
     if (report.kind == SyncReport::Kind::NewWorld) {
       CloseConsole();
       host::GameLogic::AddBBS(L("服务器未找到世界数据，请新建"), 3s, host::kNoticeYellow);
@@ -310,9 +325,13 @@ bool WorldList::Sync() {
   if (!WevoraService::IsSignedIn()) return false;
   const auto world = SelectedWorld::Get();
   if (!world) return false;
-  const auto refresh = lifetime_.Bind([this](SyncMain::SyncEnd) { RefreshCurrentServerList(); });
+  const SyncMain::SyncDone refresh =
+      lifetime_.Bind([this](SyncMain::SyncEnd) { RefreshCurrentServerList(); });
   WorldActions::CompareThen(*world, [refresh](std::optional<WorldStatus> status) {
-    if (!status) return NoticeFailure(L("同步失败"));
+    if (!status) {
+      SyncMain::ShowFailure(L("同步失败：线上的版本读不到，平台可能连接不上。请稍后再试。"));
+      return refresh(SyncMain::SyncEnd::Failed);
+    }
     if (status == WorldStatus::JustLocal) return SyncMain::SyncToDataSource(refresh);
     if (status == WorldStatus::JustRemote) return void(SyncMain::SyncToLocal(refresh));
     SyncMain::ShowStartSyncPage(false, refresh);

@@ -78,6 +78,8 @@ class WorldList {
   void Enter(const WorldInstance& world, bool closeConsole = true);
 
   std::size_t worldIndex_ = 0;
+  /// The online list did not come, so the rows are the local worlds, none compared.
+  bool unreachable_ = false;
   Lifetime lifetime_;
 };
 

@@ -47,6 +47,9 @@ class Compare {
   /// list does not come, nothing changes and `failed` is called in place of `done`.
   static void RefreshWorldList(Callback<const WorldList&> done = {},
                                StatusFilter filter = StatusFilter::All, ReplyCallback failed = {});
+  /// The same for the local worlds alone, none of them compared, for when the online list did not
+  /// come: the user still finds every world on this machine.
+  static void RefreshLocalWorldList(Callback<const WorldList&> done = {});
   /// Newest first; equal times keep their order.
   static void SortWorldList(WorldList& worlds);
   /// A row of the stored list. Rows are counted from 1.

@@ -59,6 +59,10 @@ void Compare::RefreshWorldList(Callback<const WorldList&> done, StatusFilter fil
       std::move(failed));
 }
 
+void Compare::RefreshLocalWorldList(Callback<const WorldList&> done) {
+  Publish(LocalServiceWorld::GetWorldList(), StatusFilter::All, done);
+}
+
 void Compare::SortWorldList(WorldList& worlds) {
   std::ranges::stable_sort(worlds, std::greater(),
                            [](const WorldInstance& world) { return world.modifyTime.value_or(0); });

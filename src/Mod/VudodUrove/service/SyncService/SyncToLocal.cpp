@@ -1,5 +1,9 @@
 #include "Mod/VudodUrove/service/SyncService/SyncToLocal.h"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+
 #include "Mod/VudodUrove/service/LocalService.h"
 #include "Mod/VudodUrove/service/LocalService/LocalServiceWorld.h"
 #include "Mod/VudodUrove/service/SyncService/FileSync.h"
@@ -26,8 +30,12 @@ bool BackUp(const std::string& worldpath) {
   host::WorldRevision revision(worldpath);
   revision.Checkout();
   const auto archive = revision.Backup();
-  if (!archive) log::Error("SyncToLocal", "no backup was made: {}", archive.Message());
-  return static_cast<bool>(archive);
+  if (!archive) {
+    log::Error("SyncToLocal", "no backup was made: {}", archive.Message());
+    return false;
+  }
+  Use<Store>().Set(keys::kSyncBackup, archive->string());
+  return true;
 }
 
 class Download : public FileSync {
@@ -68,7 +76,26 @@ class Download : public FileSync {
   void OnTree(const std::vector<RepositoryFile>& tree) {
     if (tree.empty()) return End({SyncReport::Kind::NewWorld});
     if (currentWorld_.status == WorldStatus::JustRemote) return DownloadZIP();
-    if (auto localFiles = ListFolder()) Run(std::move(*localFiles), tree);
+    auto localFiles = ListFolder();
+    if (!localFiles) return;
+    if (!HoldsRevision(tree)) KeepFilesOnlyHere(*localFiles, tree);
+    Run(std::move(*localFiles), tree);
+  }
+
+  static bool HoldsRevision(const std::vector<RepositoryFile>& tree) {
+    return std::ranges::any_of(tree, [](const RepositoryFile& file) {
+      return text::EqualsIgnoringCase(file.path, host::kRevisionFile);
+    });
+  }
+
+  /// The revision file is uploaded last, so a repository without one holds an upload that never
+  /// finished: a file that it lacks may be one that was still to be sent, and stays.
+  static void KeepFilesOnlyHere(std::vector<LocalFile>& localFiles,
+                                const std::vector<RepositoryFile>& tree) {
+    std::unordered_set<std::string_view> online;
+    for (const RepositoryFile& file : tree) online.insert(file.path);
+    std::erase_if(localFiles,
+                  [&online](const LocalFile& local) { return !online.contains(local.filename); });
   }
 
   void HandleEntry(const Entry& entry) override {

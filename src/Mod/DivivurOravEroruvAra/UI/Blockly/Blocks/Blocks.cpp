@@ -45,12 +45,12 @@ BlockArgument Arg(std::string name, std::string type, std::string text) {
 
 namespace {
 
-struct CategorySpec {
+struct CategoryLook {
   const char* name;
   const char* color;
 };
 
-constexpr CategorySpec kCategories[] = {{"数据", "#0078d7"},
+constexpr CategoryLook kCategories[] = {{"数据", "#0078d7"},
                                         {"运算", "#7abb55"},
                                         {"控制", "#764bcc"},
                                         {"事件", "#d83b01"},
@@ -61,9 +61,9 @@ constexpr CategorySpec kCategories[] = {{"数据", "#0078d7"},
 BlockSet FileSet() {
   BlockSet set;
   std::map<std::string, std::size_t, std::less<>> byName;
-  for (const CategorySpec& spec : kCategories) {
-    byName[spec.name] = set.categories.size();
-    set.categories.push_back({.name = spec.name, .color = spec.color});
+  for (const CategoryLook& category : kCategories) {
+    byName[category.name] = set.categories.size();
+    set.categories.push_back({.name = category.name, .color = category.color});
   }
   const std::pair<const Definitions*, const char*> filing[] = {
       {&blocks::Var(), "数据"},     {&blocks::Data(), "数据"},  {&blocks::Math(), "运算"},

@@ -48,7 +48,8 @@ void ShowFinishPage(const std::shared_ptr<SyncRun>& run, ProjectId projectId) {
 
 void SyncAgain(const WorldInstance& world) {
   Use<Compare>().InitWhenFree(world.worldpath, [world](std::optional<WorldStatus> status) {
-    if (!status) return NoticeFailure(L("同步失败"));
+    if (!status)
+      return SyncMain::ShowFailure(L("同步失败：线上的版本读不到，平台可能连接不上。请稍后再试。"));
     SelectedWorld::Set(world);
     if (status == WorldStatus::JustLocal) return SyncMain::SyncToDataSource();
     if (status == WorldStatus::JustRemote) return void(SyncMain::SyncToLocal());

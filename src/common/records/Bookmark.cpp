@@ -1,11 +1,11 @@
-#include "Mod/VudodUrove/database/Bookmark.h"
+#include "common/records/Bookmark.h"
 
 #include <algorithm>
 
 #include "engine/runtime/State.h"
 #include "host/core/LocalData.h"
 
-namespace tovimar::vudod::Bookmark {
+namespace tovimar::common::Bookmark {
 namespace {
 
 constexpr std::string_view kKey = "bookmark";
@@ -73,4 +73,4 @@ bool IsTagExist(std::string_view displayName, std::string_view tagName) {
   return item && std::ranges::count(text::Words(item->tag, ","), tagName) > 0;
 }
 
-}  // namespace tovimar::vudod::Bookmark
+}  // namespace tovimar::common::Bookmark

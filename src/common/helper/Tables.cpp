@@ -1,8 +1,8 @@
-#include "Mod/VudodUrove/helper/Tables.h"
+#include "common/helper/Tables.h"
 
 #include <algorithm>
 
-namespace tovimar::vudod::Utils {
+namespace tovimar::common {
 namespace {
 
 bool IsTable(const Value& value) { return value.IsList() || value.IsRecord(); }
@@ -25,4 +25,4 @@ Record MergeTable(Record target, const Record& source) {
   return target;
 }
 
-}  // namespace tovimar::vudod::Utils
+}  // namespace tovimar::common

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "Mod/Lumiko/service/HttpRequest.h"
+
+/// The bottom of the callback-style API: each verb is the retrying request service's own.
+namespace tovimar::lumiko::api::BaseApi {
+
+// Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
+using service::HttpRequest::Delete;
+using service::HttpRequest::Get;
+using service::HttpRequest::Post;
+using service::HttpRequest::PostFields;
+using service::HttpRequest::Put;
+using service::HttpRequest::Reply;
+using service::HttpRequest::ReplyCallback;
+// NOLINTEND(misc-unused-using-decls)
+
+/// The configured environment when it is one of the six names, else "ONLINE".
+std::string GetEnv();
+
+}  // namespace tovimar::lumiko::api::BaseApi

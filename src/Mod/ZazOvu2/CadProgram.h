@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Mod/ZazOvu2/Blocks/ShapeBuilder.h"
+#include "engine/core/Result.h"
+
+namespace tovimar::zazovu2 {
+
+/// One run of a CAD program, as the host's "zem_cad" language runs a code block: the kernel is
+/// loaded, `create` starts the scene, the program runs with the builder's functions as globals,
+/// and the scene's booleans are folded. Files that the program asks for go below `folder`.
+struct CadRun {
+  std::shared_ptr<ShapeBuilder> builder;
+  std::string log;
+};
+
+/// Loads the kernel plug-in into the current state, waiting for its answer; false when it cannot.
+bool LoadKernel();
+
+Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,
+                             const std::filesystem::path& folder);
+
+}  // namespace tovimar::zazovu2

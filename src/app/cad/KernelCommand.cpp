@@ -1,0 +1,83 @@
+#include <fmt/core.h>
+
+#include "Mod/ZazOvu2/CadProgram.h"
+#include "Mod/ZazOvu2/SceneHelper.h"
+#include "app/cad/CadCommand.h"
+#include "app/cad/CommandLine.h"
+#include "engine/core/Text.h"
+#include "engine/fs/Files.h"
+
+namespace tovimar::app {
+namespace {
+
+using zazovu2::Scene;
+namespace helper = zazovu2::SceneHelper;
+
+/// Writes the scene in the format that the file's extension names.
+bool Save(const std::filesystem::path& path, zazovu2::ShapeBuilder& builder) {
+  Scene* scene = builder.GetScene().get();
+  const std::string extension = text::ToLower(path.extension().string());
+  const std::string name = path.string();
+  const helper::Meshing meshing{builder.Liner(), builder.Angular()};
+  if (extension == ".stl")
+    return helper::SaveSceneToStl(name, scene, false, true, true, false, false, meshing);
+  if (extension == ".gltf") return helper::SaveSceneToGltf(name, scene, false, meshing);
+  if (extension == ".glb") {
+    helper::ApplyMeshing(meshing);
+    return scene->ToGltfFile(name, true);
+  }
+  if (extension == ".step" || extension == ".stp")
+    return helper::SaveSceneToStep(name, scene, false);
+  if (extension == ".iges" || extension == ".igs")
+    return helper::SaveSceneToIges(name, scene, false);
+  if (extension == ".brep") {
+    std::string text;
+    for (const auto& placed : scene->PlacedShapes()) {
+      auto shape = placed.shape->Clone();
+      shape->SetMatrix(
+          (zazovu2::Matrix4{shape->GetMatrix()} * zazovu2::Matrix4{placed.world}).elements);
+      text += shape->ToBrep();
+    }
+    return helper::SaveFile(name, text);
+  }
+  if (extension == ".x")
+    return helper::SaveFile(name, helper::ToKelvo(scene, meshing).value_or(""));
+  return false;
+}
+
+}  // namespace
+
+int RunKernelProgram(const CadOptions& options) {
+  const std::filesystem::path program = options.kernel;
+  const auto code = fs::ReadFile(program);
+  if (!code) return Complain(code.Message(), 1);
+  const std::filesystem::path output =
+      options.output.empty() ? std::filesystem::path(program.stem()).replace_extension(".stl")
+                             : std::filesystem::path(options.output);
+  if (const auto refused = RefuseToReplace(program, output)) return *refused;
+  if (!output.parent_path().empty()) {
+    if (const auto made = fs::CreateFolder(output.parent_path()); !made) {
+      return Complain(made.Message(), kUsageError);
+    }
+  }
+
+  const std::filesystem::path folder = std::filesystem::absolute(program).parent_path();
+  auto run = zazovu2::RunCadProgram(*code, program.filename().string(), folder);
+  if (!run) return Complain(run.Message(), 1);
+  fmt::print("{}", run->log);
+  zazovu2::ShapeBuilder& builder = *run->builder;
+  if (!builder.GetScene() || builder.GetScene()->PlacedShapes().empty()) {
+    return Complain(options.kernel + " builds nothing", 1);
+  }
+  if (!Save(output, builder)) return Complain("cannot write " + output.string(), 1);
+  // The files that the program asked for, beside the output.
+  for (const std::string& type : builder.ExportRequests()) {
+    const auto beside = std::filesystem::path(output).replace_extension("." + type);
+    if (beside != output && !Save(beside, builder)) {
+      return Complain("cannot write " + beside.string(), 1);
+    }
+  }
+  return 0;
+}
+
+}  // namespace tovimar::app

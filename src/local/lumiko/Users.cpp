@@ -1,0 +1,143 @@
+#include "local/lumiko/Users.h"
+
+#include "engine/data/Digest.h"
+#include "engine/data/Jwt.h"
+#include "engine/data/Pattern.h"
+#include "engine/data/Secure.h"
+#include "engine/runtime/Time.h"
+#include "local/lumiko/Gateway.h"
+#include "local/state/Refusal.h"
+#include "local/state/Site.h"
+#include "local/state/Store.h"
+
+namespace tovimar::local::lumiko::users {
+namespace {
+
+constexpr std::int64_t kFirstNumber = 100'000;
+
+std::string Key() {
+  if (const Value key = Db().Cell("SELECT key FROM signing"); !key.IsNil()) return key.TextOr();
+  std::string key = secure::RandomToken(32);
+  Db().Insert("INSERT INTO signing(key) VALUES (?)", {key});
+  return key;
+}
+
+std::string Fingerprint(std::string_view secret) { return digest::HmacSha256(Key(), secret); }
+
+std::optional<std::int64_t> IdWhere(std::string_view condition, Args parameters) {
+  return Db().Cell(fmt::format("SELECT id FROM users WHERE {}", condition), parameters).AsInteger();
+}
+
+Value Column(const Value& row, std::string_view name) {
+  const Value& value = row[name];
+  return value.IsNil() ? Value() : value;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> FindByMobile(std::string_view mobile) {
+  return IdWhere("mobile = ?", {std::string(mobile)});
+}
+
+std::optional<std::int64_t> FindByVisitor(std::string_view visitorId) {
+  return IdWhere("visitorId = ?", {std::string(visitorId)});
+}
+
+std::int64_t Create(const Record& columns) {
+  const std::int64_t next =
+      Db().Cell("SELECT COALESCE(MAX(id), 0) + 1 FROM users").AsInteger().value_or(1);
+  const std::string no = std::to_string(kFirstNumber + next);
+  return Db().Insert(
+      "INSERT INTO users(no, mobile, visitorId, nickname, randomName, appMarket, createdAt) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {no, columns["mobile"], columns["visitorId"], columns["nickname"], "学员" + no,
+       columns["appMarket"], IsoTime(UnixTime())});
+}
+
+void SetPassword(std::int64_t userId, std::string_view password) {
+  Require(password.size() >= 6 && password.size() <= 64, Reason::BadArguments,
+          "密码长度应为6到64位");
+  Db().Run("UPDATE users SET passwordHash = ? WHERE id = ?",
+           {secure::HashPassword(password), userId});
+}
+
+bool HasPassword(std::int64_t userId, std::string_view password) {
+  const Value hash = Db().Cell("SELECT passwordHash FROM users WHERE id = ?", {userId});
+  return hash.IsString() && secure::VerifyPassword(password, hash.TextOr());
+}
+
+std::string IssueToken(std::int64_t userId) {
+  const std::int64_t expires = UnixTime() + std::chrono::seconds(kTokenLife).count();
+  std::string token =
+      jwt::Sign({{"userId", userId}, {"exp", expires}, {"jti", secure::RandomToken()}}, Key());
+  Db().Run("DELETE FROM tokens WHERE expiresAt <= ?", {UnixTime()});
+  Db().Insert("INSERT INTO tokens(digest, userId, expiresAt) VALUES (?, ?, ?)",
+              {Fingerprint(token), userId, expires});
+  return token;
+}
+
+std::int64_t Caller(const Call& call) {
+  const std::string token = call.Token();
+  const auto user = token.empty()
+                        ? std::nullopt
+                        : Db().Cell("SELECT userId FROM tokens WHERE digest = ? AND expiresAt > ?",
+                                    {Fingerprint(token), UnixTime()})
+                              .AsInteger();
+  Require(user.has_value(), Reason::NotSignedIn, "登录已过期，请重新登录");
+  return *user;
+}
+
+Record Profile(std::int64_t userId) {
+  const Value row = Db().Row("SELECT * FROM users WHERE id = ?", {userId});
+  Require(!row.IsNil(), Reason::NotFound, "用户不存在");
+  return {{"id", row["id"]},
+          {"no", row["no"]},
+          {"mobile", Column(row, "mobile")},
+          {"nickname", Column(row, "nickname")},
+          {"random_name", Column(row, "randomName")},
+          {"visitor_id", Column(row, "visitorId")},
+          {"has_password", !row["passwordHash"].IsNil()},
+          {"school", Value()},
+          {"user_wallets", List{Record{{"currency_id", 1}, {"amount", 0}}}},
+          {"created_at", row["createdAt"]}};
+}
+
+Record SignedIn(std::int64_t userId, const std::string& token) {
+  Record profile = Profile(userId);
+  profile.Set("token", token);
+  return profile;
+}
+
+std::string SendCode(const std::string& mobile) {
+  static const Pattern kMobile("^1%d%d%d%d%d%d%d%d%d%d$");
+  Require(kMobile.FoundIn(mobile), Reason::BadArguments, "手机号格式不正确");
+  const std::string code = secure::RandomDigits(6);
+  std::string mobileToken = secure::RandomToken();
+  Db().Run(
+      "INSERT OR REPLACE INTO smsCodes(mobile, codeDigest, mobileToken, expiresAt, tries) "
+      "VALUES (?, ?, ?, ?, 0)",
+      {mobile, Fingerprint(code), mobileToken,
+       UnixTime() + std::chrono::seconds(kCodeLife).count()});
+  Use<Gateway>().Send({.channel = OutboxMessage::Channel::Sms,
+                       .to = mobile,
+                       .code = code,
+                       .text = fmt::format("您的验证码是{}，5分钟内有效。", code)});
+  return mobileToken;
+}
+
+void RedeemCode(const std::string& mobile, const std::string& code,
+                const std::string& mobileToken) {
+  const Value row = Db().Row("SELECT * FROM smsCodes WHERE mobile = ?", {mobile});
+  const bool live = !row.IsNil() && row["expiresAt"].AsInteger() > UnixTime() &&
+                    row["tries"].AsInteger() < kCodeTries;
+  Require(live && row["mobileToken"].TextOr() == mobileToken, Reason::WrongCode,
+          "验证码已失效，请重新获取");
+  if (row["codeDigest"].TextOr() != Fingerprint(code)) {
+    // A refusal keeps what was written before it, so the try counts.
+    Db().Run("UPDATE smsCodes SET tries = tries + 1 WHERE mobile = ?", {mobile});
+    throw Refusal(Reason::WrongCode, "验证码错误");
+  }
+  Db().Run("DELETE FROM smsCodes WHERE mobile = ?", {mobile});
+}
+
+}  // namespace tovimar::local::lumiko::users

@@ -1,0 +1,246 @@
+// The second half of the updater: the download passes, the progress and Apply.
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/fs/Compression.h"
+#include "engine/fs/Files.h"
+#include "zem_mod/AutoUpdater/AssetsManager.h"
+
+namespace tovimar::autoupdater {
+namespace {
+
+constexpr std::string_view kTag = "AssetsManager";
+constexpr int try_redownload_max_num = 3;
+constexpr Duration kApplyPeriod = 100ms;
+constexpr std::string_view kDeleteList = "deletefile.list";
+
+bool IsVersionFile(const fs::Path& destination, const fs::Path& root) {
+  return text::ToLower(destination.filename().string()) == AssetsManager::defaultVersionFilename &&
+         destination.parent_path() == root;
+}
+
+/// The storage path less the last extension of its file name; nothing when it has none.
+std::optional<fs::Path> WithoutExtension(const fs::Path& path) {
+  const std::string name = path.filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::nullopt;
+  return path.parent_path() / name.substr(0, dot);
+}
+
+void RemoveStored(const fs::Path& stored) {
+  if (const auto removed = fs::RemoveFile(stored); !removed)
+    log::Error(kTag, "failed to delete file: {}", stored.string());
+}
+
+}  // namespace
+
+void AssetsManager::DownloadAssets() {
+  Raise(State::PREDOWNLOAD_ASSETS);
+  download_next_asset_index_ = 0;
+  DownloadNext();
+}
+
+void AssetsManager::DownloadNext() {
+  while (download_next_asset_index_ < downloadUnits_.size() &&
+         downloadUnits_[download_next_asset_index_].hasDownloaded) {
+    ++download_next_asset_index_;
+  }
+  if (download_next_asset_index_ >= downloadUnits_.size()) return EndPass();
+
+  const DownloadUnit& unit = downloadUnits_[download_next_asset_index_];
+  log::Info(kTag, "downloading: {}", unit.srcUrl);
+  log::Info(kTag, "temp storagePath: {}", unit.storagePath.string());
+  const std::size_t index = download_next_asset_index_;
+  const auto report = [this, index, id = unit.customId](const DownloadReport& progress) {
+    // A report of an earlier transfer arrives after its unit has been given up.
+    if (index == download_next_asset_index_) DownloadCallback(id_, id, progress);
+  };
+  transfer_ = net::Download(
+      {.url = unit.srcUrl}, unit.storagePath,
+      lifetime_.Bind([report, path = unit.storagePath](const net::HttpResponse& response) {
+        const auto size = fs::Stat(path);
+        report({.rcode = response.status,
+                .code = response.status == 200 ? 0 : 1,
+                .PercentDone = response.status == 200 ? 100 : 0,
+                .totalFileSize = size ? static_cast<std::int64_t>(size->size) : 0});
+      }),
+      lifetime_.Bind([report](const net::DownloadProgress& progress) {
+        if (!progress.total || *progress.total <= 0 || progress.received >= *progress.total) return;
+        report({.PercentDone = static_cast<int>(progress.received * 100 / *progress.total),
+                .totalFileSize = *progress.total});
+      }));
+}
+
+void AssetsManager::OnReport(const DownloadReport& report) {
+  Raise(State::DOWNLOADING_ASSETS);
+  DownloadUnit& unit = downloadUnits_[download_next_asset_index_];
+  if ((report.rcode && *report.rcode != 200) || (report.code && *report.code != 0)) {
+    log::Warn(kTag, "download failed: {}, code: {}", unit.srcUrl, report.code.value_or(0));
+    failedDownloadUnits_.push_back(download_next_asset_index_);
+    ++download_next_asset_index_;
+    return DownloadNext();
+  }
+  unit.PercentDone = report.PercentDone;
+  if (report.PercentDone < 100) return;
+  if (report.totalFileSize != unit.totalFileSize) {
+    log::Warn(kTag, "the size of this file is wrong possibly due to slow connection: {}",
+              unit.storagePath.string());
+  }
+  unit.hasDownloaded = true;
+  ++download_next_asset_index_;
+  DownloadNext();
+}
+
+void AssetsManager::EndPass() {
+  if (!failedDownloadUnits_.empty()) {
+    log::Info(kTag, "download assets uncompleted by loop:{}", try_num_);
+    if (try_num_ >= try_redownload_max_num) return Raise(State::ASSETS_ERROR);
+    ++try_num_;
+    failedDownloadUnits_.clear();
+    return DownloadAssets();
+  }
+  log::Info(kTag, "all of assets have been downloaded");
+  isAllDownloaded_ = true;
+  Raise(State::ASSETS_DOWNLOADED);
+}
+
+double AssetsManager::GetPercent() const {
+  if (totalSize_ <= 0) return 0;
+  double done = 0;
+  for (const DownloadUnit& unit : downloadUnits_) {
+    done += unit.hasDownloaded ? static_cast<double>(unit.totalFileSize)
+                               : static_cast<double>(unit.totalFileSize) * unit.PercentDone / 100;
+  }
+  return done / static_cast<double>(totalSize_);
+}
+
+std::int64_t AssetsManager::GetDownloadedSize() const {
+  return static_cast<std::int64_t>(GetPercent() * static_cast<double>(totalSize_));
+}
+
+void AssetsManager::Apply() {
+  Raise(State::PREUPDATE);
+  applyIndex_ = 0;
+  failedUpdateFiles_.clear();
+  versionFile_.reset();
+  applyTimer_ = Timer::Every(0ms, kApplyPeriod, lifetime_.Bind([this] { ApplyNext(); }));
+}
+
+void AssetsManager::ApplyNext() {
+  if (applyIndex_ >= downloadUnits_.size()) return FinishApply();
+  const std::size_t position = ++applyIndex_;
+  ApplyUnit(downloadUnits_[position - 1]);
+}
+
+void AssetsManager::ApplyUnit(const DownloadUnit& unit) {
+  // A link inside the installation must not lead the file out of it.
+  const auto confined = fs::Confine(writablePath_, unit.storageName);
+  if (!confined) {
+    log::Error(kTag, "failed to move file: {} -> {}", unit.storagePath.string(), unit.storageName);
+    failedUpdateFiles_[writablePath_ / unit.storageName] = UpdateFailedReason::Move;
+    return RemoveStored(unit.storagePath);
+  }
+  const fs::Path destinationWithExtension = *confined;
+  const auto decompressed = WithoutExtension(unit.storagePath);
+  const auto destination = WithoutExtension(destinationWithExtension);
+  const fs::Path named = destination.value_or(destinationWithExtension);
+
+  const auto size = fs::Stat(unit.storagePath);
+  const bool sizeFits = unit.totalFileSize <= 0 ||
+                        (size && static_cast<std::int64_t>(size->size) == unit.totalFileSize);
+  if (!sizeFits || !CheckMD5(unit.storagePath, unit.md5)) {
+    log::Error(kTag, "failed to compare md5 file: {}", unit.storagePath.string());
+    failedUpdateFiles_[named] = UpdateFailedReason::MD5;
+    return RemoveStored(unit.storagePath);
+  }
+  if (!decompressed || !Decompress(unit.storagePath, *decompressed)) {
+    log::Error(kTag, "failed to uncompress file: {}", unit.storagePath.string());
+    failedUpdateFiles_[named] = UpdateFailedReason::Uncompress;
+    return RemoveStored(unit.storagePath);
+  }
+  if (IsVersionFile(*destination, writablePath_)) {
+    versionFile_ = Pending{unit.storagePath, *decompressed, *destination};
+    return;
+  }
+  RemoveStored(unit.storagePath);
+  if (const auto moved = fs::Move(*decompressed, *destination); !moved) {
+    log::Error(kTag, "failed to move file: {} -> {}", decompressed->string(),
+               destination->string());
+    failedUpdateFiles_[*destination] = UpdateFailedReason::Move;
+  }
+  log::Info(kTag, "moving file({}/{}):{}", applyIndex_, downloadUnits_.size(),
+            destination->string());
+  if (moving_file_callback_)
+    moving_file_callback_(*destination, applyIndex_, downloadUnits_.size());
+}
+
+void AssetsManager::FinishApply() {
+  applyTimer_.Stop();
+  DeleteOldFiles();
+  needUpdate_ = false;
+  if (!failedUpdateFiles_.empty()) {
+    const auto& [destination, reason] = *failedUpdateFiles_.begin();
+    return Raise(State::FAIL_TO_UPDATED, UpdateFailure{destination, reason});
+  }
+  if (!versionFile_) {
+    if (latestVersion_.empty()) {
+      log::Error(kTag, "can't find latest version to update at last");
+      return Raise(State::FAIL_TO_UPDATED);
+    }
+    const fs::Path written = assetsCachesPath_ / defaultVersionFilename;
+    if (const auto saved = fs::WriteFile(written, fmt::format("ver={}\n", latestVersion_));
+        !saved) {
+      log::Error(kTag, "failed to move file: {} -> {}", written.string(),
+                 (writablePath_ / defaultVersionFilename).string());
+      return Raise(State::FAIL_TO_UPDATED,
+                   UpdateFailure{writablePath_ / defaultVersionFilename, UpdateFailedReason::Move});
+    }
+    versionFile_ = Pending{{}, written, writablePath_ / defaultVersionFilename};
+  } else {
+    RemoveStored(versionFile_->stored);
+  }
+  if (const auto moved = fs::Move(versionFile_->decompressed, versionFile_->destination); !moved) {
+    log::Error(kTag, "failed to move file: {} -> {}", versionFile_->decompressed.string(),
+               versionFile_->destination.string());
+    return Raise(State::FAIL_TO_UPDATED,
+                 UpdateFailure{versionFile_->destination, UpdateFailedReason::Move});
+  }
+  hasVersionFile_ = true;
+  localVersionTxt_ = versionFile_->destination;
+  if (const auto removed = fs::RemoveFolder(storagePath_); !removed)
+    log::Warn(kTag, "{}", removed.Message());
+  Raise(State::UPDATED);
+}
+
+bool AssetsManager::Decompress(const fs::Path& sourceFileName, const fs::Path& destFileName) {
+  if (sourceFileName.empty() || destFileName.empty()) return false;
+  const auto packed = fs::ReadFile(sourceFileName);
+  if (!packed) return false;
+  const auto data = compression::Gunzip(*packed, fs::kMaxReadBytes);
+  if (!data) return false;
+  return static_cast<bool>(fs::WriteFile(destFileName, *data, {.durable = false}));
+}
+
+void AssetsManager::DeleteOldFiles() {
+  const fs::Path list = writablePath_ / kDeleteList;
+  log::Info(kTag, "beginning delete old files from:{}", list.string());
+  const auto content = fs::ReadFile(list, 16 << 20);
+  if (!content) {
+    log::Info(kTag, "can't open file:{}", list.string());
+  } else {
+    for (std::string entry : text::Split(*content, ",")) {
+      std::erase_if(entry, [](unsigned char c) { return std::isspace(c) != 0; });
+      if (entry.empty()) continue;
+      const auto path = fs::Confine(writablePath_, entry);
+      if (!path) {
+        log::Warn(kTag, "the delete list names a file outside the installation: {}", entry);
+        continue;
+      }
+      if (!fs::IsFile(*path)) continue;
+      if (!fs::RemoveFile(*path)) log::Warn(kTag, "can't delete the file:{}", path->string());
+    }
+  }
+  log::Info(kTag, "finished delete old files from:{}", list.string());
+}
+
+}  // namespace tovimar::autoupdater

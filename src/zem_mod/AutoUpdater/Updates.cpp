@@ -1,0 +1,161 @@
+#include "zem_mod/AutoUpdater/Updates.h"
+
+#include "engine/core/Log.h"
+#include "engine/runtime/Environment.h"
+#include "host/core/Filters.h"
+#include "host/core/Translation.h"
+#include "host/ui/PageManager.h"
+
+namespace tovimar::autoupdater {
+namespace {
+
+constexpr std::string_view kTag = "AutoUpdater";
+
+/// The setting, else what a mod makes of the installation's details, else the package's own.
+std::optional<fs::Path> ConfigFile() {
+  std::string setting =
+      GetEnvironment()
+          .Setting("updater_config")
+          .value_or(host::ApplyFilters("AppInstallDetails",
+                                       {Record{{"updaterConfigPath",
+                                                AutoUpdater::kConfigFile}}})["updaterConfigPath"]
+                        .TextOr(AutoUpdater::kConfigFile));
+  if (setting.empty()) return std::nullopt;
+  if (fs::Path(setting).is_absolute()) return setting;
+  if (auto resource = fs::FindResource(setting)) return resource;
+  return fs::Resolve(setting);
+}
+
+std::string FormatSize(std::int64_t bytes) {
+  if (bytes < 1024) return fmt::format("{} B", bytes);
+  if (bytes < 1024 * 1024) return fmt::format("{:.1f} KB", static_cast<double>(bytes) / 1024);
+  return fmt::format("{:.1f} MB", static_cast<double>(bytes) / (1024 * 1024));
+}
+
+std::string DescribeFailure(const std::optional<UpdateFailure>& failure) {
+  if (!failure) return host::L("没有可安装的版本");
+  const char* why = failure->reason == UpdateFailedReason::MD5          ? "文件校验失败"
+                    : failure->reason == UpdateFailedReason::Uncompress ? "文件解压失败"
+                                                                        : "文件无法写入";
+  return fmt::format("{}：{}", host::L(why), failure->destination.filename().string());
+}
+
+}  // namespace
+
+void Updates::CheckAtStart() {
+  if (!ConfigFile()) return;
+  fromStart_ = true;
+  host::ApplyFilters("ShowClientUpdaterNotice");
+  Check();
+}
+
+void Updates::Check(bool install) {
+  if (status_.running) return;
+  const std::optional<fs::Path> config = ConfigFile();
+  run_ = std::make_unique<AutoUpdater>();
+  proceed_ = {};
+  status_ = {.running = true};
+  AutoUpdater& run = *run_;
+  run.Start(
+      GetEnvironment().dataFolder, config,
+      {.onEvent = [this](State state,
+                         const std::optional<UpdateFailure>& failure) { OnEvent(state, failure); },
+       .onProgress =
+           [this](double percent) {
+             status_.percent = percent;
+             Changed();
+           },
+       .onUpdateFound =
+           [this, install](std::function<void()> proceed) {
+             if (install) return proceed();
+             proceed_ = std::move(proceed);
+             status_.running = false;
+             if (std::exchange(fromStart_, false)) UpdaterPage::Show();
+             Changed();
+           },
+       .onChecked =
+           [this, &run](bool succeeded) {
+             status_.curVersion = run.GetCurVersion();
+             status_.latestVersion = run.GetLatestVersion();
+             status_.needUpdate = succeeded && run.IsNeedUpdate();
+             status_.totalSize = 0;
+             if (fromStart_) {
+               host::ApplyFilters("HideClientUpdaterNotice");
+               fromStart_ = status_.needUpdate;
+             }
+             if (!status_.needUpdate) status_.running = false;
+             Changed();
+           }});
+  Changed();
+}
+
+void Updates::Install() {
+  if (!proceed_) return;
+  status_.running = true;
+  status_.failure.clear();
+  std::exchange(proceed_, {})();
+  Changed();
+}
+
+void Updates::OnEvent(State state, const std::optional<UpdateFailure>& failure) {
+  status_.state = state;
+  status_.totalSize = run_ ? run_->GetTotalSize() : 0;
+  switch (state) {
+    case State::VERSION_ERROR:
+    case State::MANIFEST_ERROR:
+    case State::ASSETS_ERROR:
+      status_.running = false;
+      status_.needUpdate = false;
+      break;
+    case State::FAIL_TO_UPDATED:
+      status_.running = false;
+      status_.needUpdate = false;
+      status_.failure = DescribeFailure(failure);
+      log::Warn(kTag, "the update to {} failed: {}", status_.latestVersion, status_.failure);
+      break;
+    case State::UPDATED:
+      status_.running = false;
+      status_.needUpdate = false;
+      status_.percent = 1;
+      status_.curVersion = status_.latestVersion;
+      log::Info(kTag, "updated to {}", status_.latestVersion);
+      break;
+    default:
+      break;
+  }
+  Changed();
+}
+
+void Updates::Changed() { changed.Emit(); }
+
+void UpdaterPage::Show() {
+  const auto page = host::ShowPage(
+      host::PageParams::Centered("zem_mod/AutoUpdater/UpdaterPage.html", kPageName, 480, 320));
+  page->OnRefresh([&page = *page] {
+    const Updates::Status& status = Use<Updates>().GetStatus();
+    const bool known = !status.latestVersion.empty();
+    std::string state = status.state ? host::L(Describe(*status.state)) : std::string();
+    if (!status.failure.empty()) state += "：" + status.failure;
+    if (!status.running && status.state == State::VERSION_CHECKED) {
+      state = host::L(status.needUpdate ? "发现新版本" : "已是最新版本");
+    }
+    const auto done =
+        static_cast<std::int64_t>(status.percent * static_cast<double>(status.totalSize));
+    page.SetValues({{"cur_version", status.curVersion.empty() ? "-" : status.curVersion},
+                    {"latest_version", known ? status.latestVersion : "-"},
+                    {"state_text", state.empty() ? host::L("尚未检查") : state},
+                    {"percent", status.percent * 100},
+                    {"progress_text",
+                     status.totalSize > 0
+                         ? fmt::format("{} / {}", FormatSize(done), FormatSize(status.totalSize))
+                         : std::string()}});
+    page.SetVisible("update", status.needUpdate && !status.running);
+    page.SetEnabled("check", !status.running);
+  });
+  page->WhileOpen().Keep(Use<Updates>().changed.Connect([&page = *page] { page.Refresh(); }));
+  page->On("check", [] { Use<Updates>().Check(); });
+  page->On("update", [] { Use<Updates>().Install(); });
+  page->SetDefaultButton("update");
+}
+
+}  // namespace tovimar::autoupdater

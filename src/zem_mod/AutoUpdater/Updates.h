@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Signal.h"
+#include "zem_mod/AutoUpdater/AutoUpdater.h"
+
+namespace tovimar::autoupdater {
+
+/// The application's updates: one run at a time over the data folder, configured by the setting
+/// `updater_config` (a file, or a resource path; empty for none). The page shows what it holds,
+/// and the run goes on when the page closes.
+class Updates {
+ public:
+  struct Status {
+    std::string curVersion;
+    std::string latestVersion;
+    std::optional<State> state;
+    /// The failure of the last run, in words.
+    std::string failure;
+    double percent = 0;
+    std::int64_t totalSize = 0;
+    bool needUpdate = false;
+    bool running = false;
+  };
+
+  /// The check that the application makes at its start: the host's update notice while it asks,
+  /// and the page when an update is there.
+  void CheckAtStart();
+  /// Starts a check unless a run is under way. With `install`, an update found is made at once.
+  void Check(bool install = false);
+  /// Downloads and installs the update that the last check found.
+  void Install();
+
+  const Status& GetStatus() const { return status_; }
+  Signal<> changed;
+
+ private:
+  void OnEvent(State state, const std::optional<UpdateFailure>& failure);
+  void Changed();
+
+  Status status_;
+  std::function<void()> proceed_;
+  /// Runs that ended wait here until the next starts: one may be on the stack.
+  std::unique_ptr<AutoUpdater> run_;
+  bool fromStart_ = false;
+};
+
+/// The updater's window: versions, state, progress, and the buttons to check and to update.
+namespace UpdaterPage {
+inline constexpr char kPageName[] = "AutoUpdater.UpdaterPage";
+void Show();
+}  // namespace UpdaterPage
+
+}  // namespace tovimar::autoupdater
