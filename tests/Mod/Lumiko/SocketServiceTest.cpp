@@ -14,21 +14,27 @@ constexpr int kDiscoveryFileId = 302;
 class SocketServiceTest : public test::RuntimeTest {
  protected:
   void SetUp() override {
-    {
-      const auto probe = net::UdpPort::Open(0, {}, "127.0.0.1");
-      ASSERT_TRUE(probe);
-      base_ = (*probe)->Port();
-    }
-    environment_.settings["lan_port"] = std::to_string(base_);
     environment_.settings["lan_address"] = "127.0.0.1";
-    Restart();
-    for (int i = 0; i < 3; ++i) {
-      auto taken = net::UdpPort::Open(
-          static_cast<std::uint16_t>(base_ + i),
-          [this](const net::Datagram& datagram) { heard_.push_back(datagram.body); }, "127.0.0.1");
-      if (!taken) GTEST_SKIP() << "the ports after the free one are taken";
-      others_.push_back(*std::move(taken));
+    constexpr int kTries = 20;
+    for (int attempt = 0; attempt < kTries && others_.size() < 3; ++attempt) {
+      others_.clear();
+      {
+        const auto probe = net::UdpPort::Open(0, {}, "127.0.0.1");
+        ASSERT_TRUE(probe);
+        base_ = (*probe)->Port();
+      }
+      environment_.settings["lan_port"] = std::to_string(base_);
+      Restart();
+      for (int i = 0; i < 3; ++i) {
+        auto taken = net::UdpPort::Open(
+            static_cast<std::uint16_t>(base_ + i),
+            [this](const net::Datagram& datagram) { heard_.push_back(datagram.body); },
+            "127.0.0.1");
+        if (!taken) break;
+        others_.push_back(*std::move(taken));
+      }
     }
+    ASSERT_EQ(others_.size(), 3u) << "no three free ports in a row";
   }
 
   void Answer(Record iam) {
