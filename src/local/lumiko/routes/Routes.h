@@ -14,9 +14,10 @@ void AddStatistics(Router& router);
 void AddDownloads(Router& router);
 void AddUsers(Router& router);
 void AddWorlds(Router& router);
+void AddLearnLogs(Router& router);
 void AddObjectStorage(Router& router);
 
-inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,
-                                    AddUsers,  AddWorlds,     AddObjectStorage};
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,    AddUsers,
+                                    AddWorlds, AddLearnLogs,  AddObjectStorage};
 
 }  // namespace tovimar::local::lumiko::routes
