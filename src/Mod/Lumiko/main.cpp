@@ -14,6 +14,7 @@
 #include "Mod/Lumiko/filters/HostHooks.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
 #include "Mod/Lumiko/script/apps/Statistics/StudyStats.h"
+#include "Mod/Lumiko/service/SocketService.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/Device.h"
@@ -109,6 +110,8 @@ void Lumiko::Init() {
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   Use<StudyStats>().StaticInit();
   AppStats::Init();
+  // Answers the network's questions only once something starts it.
+  Use<SocketService>();
   // The first trim of a run only arms the trimmer, so that every later world load is trimmed.
   Use<MemoryOpt>().StaticInit();
   Use<MemoryOpt>().Clear();

@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view kTitleWithoutNotices = "official_texture_package";
 /// A title that would tell the user nothing.
 constexpr std::string_view kArchiveTitle = "temp/archive.zip";
-constexpr char kNoticeColor[] = "255 188 67";
+/// The notices' id of a download without an address.
+constexpr std::string_view kNoUrlNoticeId = "userworlddownload";
 constexpr std::int64_t kKilobyte = 1024;
 
 Result<std::string> DestinationOf(const DownloadOptions& options) {
@@ -70,6 +71,7 @@ class FileDownloader::Download : public std::enable_shared_from_this<Download> {
       currentFileSize = message.currentFileSize;
     }
     if (message.state == DownloadState::Terminated) Answer(Error{L("下载终止了")});
+    if (!options_.progressNotices) return;
     if (title_ == kArchiveTitle) title_.clear();
     ShowNotice(fmt::format("{}: {}", title_, ProgressText(message)), 10s);
   }
@@ -99,12 +101,13 @@ class FileDownloader::Download : public std::enable_shared_from_this<Download> {
 
   void ShowNotice(std::string text, std::chrono::milliseconds duration) const {
     if (options_.isSlient || title_ == kTitleWithoutNotices) return;
-    Use<host::Notices>().Show({.id = options_.url,
-                               .text = std::move(text),
-                               .duration = duration,
-                               .color = kNoticeColor,
-                               .scaling = 1.1,
-                               .bold = true});
+    Use<host::Notices>().Show(
+        {.id = options_.url.empty() ? std::string(kNoUrlNoticeId) : options_.url,
+         .text = std::move(text),
+         .duration = duration,
+         .color = options_.noticeColor,
+         .scaling = 1.1,
+         .bold = true});
   }
 
   std::shared_ptr<ResourceStore> store_;

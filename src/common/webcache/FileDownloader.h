@@ -24,6 +24,9 @@ struct DownloadOptions {
   bool bAutoDeleteCacheFile = false;
   /// Shows no notices.
   bool isSlient = false;
+  /// Shows a notice for each step of the transfer, and not only the first.
+  bool progressNotices = true;
+  std::string noticeColor = "255 188 67";
 };
 
 /// Fetches one file through the web cache and shows its progress as notices. It neither retries

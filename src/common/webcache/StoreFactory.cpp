@@ -24,4 +24,10 @@ std::shared_ptr<ResourceStore> StoreFactory::GetStore(const std::string& name,
   return found == stores_.end() ? nullptr : found->second;
 }
 
+bool StoreFactory::FlushAll() {
+  bool flushed = true;
+  for (const auto& [identity, store] : stores_) flushed = store->Flush() && flushed;
+  return flushed;
+}
+
 }  // namespace tovimar::common

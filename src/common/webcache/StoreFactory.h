@@ -22,6 +22,9 @@ class StoreFactory {
   std::shared_ptr<ResourceStore> GetStore(
       const std::string& name,
       const std::string& dbName = std::string(WebCacheDB::kDefaultName)) const;
+  /// Writes out what every open store's database holds, as before the client closes or restarts.
+  /// False when one of them could not.
+  bool FlushAll();
 
  private:
   std::map<std::pair<std::string, std::string>, std::shared_ptr<ResourceStore>> stores_;

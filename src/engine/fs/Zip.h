@@ -51,6 +51,9 @@ class Reader {
   /// is a link or would leave `folder`, or when a limit is passed; a damaged entry or a failed
   /// write stops it half way.
   Result<> ExtractTo(const fs::Path& folder, const ExtractOptions& options = {}) const;
+  /// Writes one entry to `target`, which the caller has confined; a folder entry makes a folder.
+  /// The file appears only once it is whole.
+  Result<> ExtractEntry(const Entry& entry, const fs::Path& target) const;
 
  private:
   struct Archive;

@@ -185,6 +185,11 @@ Result<> Reader::ExtractTo(const fs::Path& folder, const ExtractOptions& options
   return {};
 }
 
+Result<> Reader::ExtractEntry(const Entry& entry, const fs::Path& target) const {
+  if (entry.isLink) return Fail("the archive's entry \"{}\" is a link", entry.name);
+  return archive_->Extract(entry, target);
+}
+
 bool HasSignature(std::string_view bytes) { return bytes.starts_with("PK"); }
 
 }  // namespace tovimar::zip

@@ -118,6 +118,24 @@ std::vector<std::string> BroadcastAddresses() {
   return addresses;
 }
 
+std::vector<std::string> ExternalAddresses() {
+  ifaddrs* first = nullptr;
+  if (getifaddrs(&first) != 0) return {};
+  const ScopeExit release([first] { freeifaddrs(first); });
+
+  std::vector<std::string> addresses;
+  for (const ifaddrs* entry = first; entry; entry = entry->ifa_next) {
+    const sockaddr* own = (entry->ifa_flags & IFF_UP) ? entry->ifa_addr : nullptr;
+    if (!own || own->sa_family != AF_INET || (entry->ifa_flags & IFF_LOOPBACK)) continue;
+    const asio::ip::address_v4 address(
+        ntohl(reinterpret_cast<const sockaddr_in*>(own)->sin_addr.s_addr));
+    if (std::ranges::count(addresses, address.to_string()) == 0) {
+      addresses.push_back(address.to_string());
+    }
+  }
+  return addresses;
+}
+
 std::string Datagram::Peer() const { return fmt::format("~udp{}_{}", ip, port); }
 
 Result<std::unique_ptr<UdpPort>> UdpPort::Open(std::uint16_t port, Handler handler,

@@ -16,6 +16,8 @@ inline constexpr std::string_view kBroadcastAddress = "255.255.255.255";
 
 /// The IPv4 broadcast address of each of this machine's networks.
 std::vector<std::string> BroadcastAddresses();
+/// The IPv4 address of each of this machine's networks, loopback excepted.
+std::vector<std::string> ExternalAddresses();
 
 struct Datagram {
   /// The public id that the sender addressed.

@@ -25,12 +25,27 @@ bool MatchSegment(std::string_view form, std::string_view segment, Record& argum
   return true;
 }
 
+/// "{name*}" as the last segment of a form takes the rest of the path, decoded segment by
+/// segment and joined with "/".
+std::optional<std::string_view> TailArgument(const std::vector<std::string>& form) {
+  if (form.empty() || !form.back().starts_with('{') || !form.back().ends_with("*}")) return {};
+  const std::string_view last = form.back();
+  return last.substr(1, last.size() - 3);
+}
+
 std::optional<Record> Match(const std::vector<std::string>& form,
                             const std::vector<std::string>& segments) {
-  if (form.size() != segments.size()) return std::nullopt;
+  const auto tail = TailArgument(form);
+  const std::size_t fixed = tail ? form.size() - 1 : form.size();
+  if (tail ? segments.size() <= fixed : segments.size() != fixed) return std::nullopt;
   Record arguments;
-  for (std::size_t i = 0; i < form.size(); ++i) {
+  for (std::size_t i = 0; i < fixed; ++i) {
     if (!MatchSegment(form[i], segments[i], arguments)) return std::nullopt;
+  }
+  if (tail) {
+    std::vector<std::string> rest;
+    for (std::size_t i = fixed; i < segments.size(); ++i) rest.push_back(url::Decode(segments[i]));
+    arguments.Set(*tail, text::Join(rest, "/"));
   }
   return arguments;
 }

@@ -20,7 +20,8 @@ class Router {
 
   struct Route {
     std::string_view method;
-    /// A segment may hold one argument, with fixed text around it: "/users/PP{query}".
+    /// A segment may hold one argument, with fixed text around it: "/users/PP{query}". A last
+    /// segment "{key*}" takes one or more segments, joined with "/".
     std::string_view path;
     Handler handler;
   };

@@ -3,7 +3,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 3;
+constexpr int kVersion = 4;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -36,6 +36,15 @@ CREATE TABLE learnLogs(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT 
   leaveAt TEXT NOT NULL, createdAt TEXT NOT NULL);
 )";
 
+// Object storage: temporary credentials, and the objects put with them, whose bytes are files.
+constexpr std::string_view kStorageTables = R"(
+CREATE TABLE cumuloCredentials(secretId TEXT PRIMARY KEY, secretKey TEXT NOT NULL,
+  sessionToken TEXT NOT NULL, expiresAt INTEGER NOT NULL);
+CREATE TABLE cumuloObjects(bucket TEXT NOT NULL, path TEXT NOT NULL, size INTEGER NOT NULL,
+  md5 TEXT NOT NULL, contentType TEXT NOT NULL, createdAt INTEGER NOT NULL,
+  PRIMARY KEY(bucket, path));
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
@@ -46,16 +55,21 @@ Result<> PrepareSchema(sqlite::Database& database) {
     if (!row) return row.GetError();
     const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
     if (version == 0) {
-      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kTables, kUserTables,
-                                            kLearnLogTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kTables,
+                                            kUserTables, kLearnLogTables, kStorageTables,
+                                            kVersion));
     }
     if (version == 1) {
-      return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kUserTables, kLearnLogTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kUserTables,
+                                            kLearnLogTables, kStorageTables, kVersion));
     }
     if (version == 2) {
       return database.RunScript(
-          fmt::format("{}PRAGMA user_version = {}", kLearnLogTables, kVersion));
+          fmt::format("{}{}PRAGMA user_version = {}", kLearnLogTables, kStorageTables, kVersion));
+    }
+    if (version == 3) {
+      return database.RunScript(
+          fmt::format("{}PRAGMA user_version = {}", kStorageTables, kVersion));
     }
     if (version != kVersion)
       return Fail("the education service's database is of version {}", version);

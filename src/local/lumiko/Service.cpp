@@ -32,7 +32,8 @@ auto Service::OnThread(F work) {
 Result<std::unique_ptr<Service>> Service::Start(ServiceOptions options) {
   if (options.dataFolder.empty()) return Fail("the education service needs a data folder");
   options.dataFolder = std::filesystem::absolute(options.dataFolder);
-  std::unique_ptr<Service> service(new Service({.dataFolder = options.dataFolder}));
+  std::unique_ptr<Service> service(
+      new Service({.dataFolder = options.dataFolder, .virtualTime = options.virtualTime}));
 
   const auto port = service->OnThread([&]() -> Result<std::uint16_t> {
     auto store = Store::Open("lumiko.db", PrepareSchema);

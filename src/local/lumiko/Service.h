@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -25,6 +27,8 @@ struct ServiceOptions {
   std::function<void(const OutboxMessage&)> onOutbox;
   /// Keeps every request in memory for Service::Requests.
   bool recordRequests = false;
+  /// Stops the clock at this time, so that it agrees with a client's virtual one.
+  std::optional<std::chrono::system_clock::time_point> virtualTime;
 };
 
 /// The partner's education service on this machine: the API under "/api/game", the asset server

@@ -249,7 +249,8 @@ TEST_F(ResourceStoreTest, EntriesAreRenamedCopiedAndDeletedAndLastAcrossRuns) {
   const std::string file = store->GetItem("a").value().payload.cachedFilepath;
   EXPECT_FALSE(Use<StoreFactory>().CreateStore("things", {}, "other")->IsCaptured("a"));
 
-  EXPECT_TRUE(store->Rename("a", "a") && store->Rename("a", "b") && store->Copy("b", "c"));
+  EXPECT_TRUE(store->Rename("a", "a") && store->Rename("a", "b") && store->Copy("b", "c") &&
+              store->Copy("c", "c"));
   EXPECT_FALSE(store->Rename("a", "c"));
   EXPECT_TRUE(store->Delete("b"));
   EXPECT_EQ(store->GetItem("c").value().payload.data, "a");

@@ -2,6 +2,7 @@
 
 #include "engine/net/HttpClient.h"
 #include "local/state/Store.h"
+#include "tests/support/RuntimeTest.h"
 
 namespace tovimar::test {
 namespace {
@@ -24,8 +25,11 @@ LumikoLocal::LumikoLocal() { Restart(); }
 
 void LumikoLocal::Restart() {
   service_.reset();
-  service_ = local::OrThrow(local::lumiko::Service::Start(
-      {.dataFolder = Folder(), .port = port_.Number(), .recordRequests = true}));
+  service_ = local::OrThrow(
+      local::lumiko::Service::Start({.dataFolder = Folder(),
+                                     .port = port_.Number(),
+                                     .recordRequests = true,
+                                     .virtualTime = TestEnvironment(Folder()).virtualTime}));
 }
 
 void LumikoLocal::GoDown() {

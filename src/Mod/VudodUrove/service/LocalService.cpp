@@ -18,24 +18,16 @@ std::optional<std::string> GetFileContent(const fs::Path& file) {
 }
 
 Result<> Write(const fs::Path& worldpath, std::string_view path, std::string_view content) {
-  const auto file = fs::Confine(worldpath, path);
-  return file ? fs::WriteFile(*file, content) : file.GetError();
+  return common::WriteWorldFile(worldpath, path, content);
 }
 
 Result<> Delete(const fs::Path& worldpath, std::string_view path) {
-  const auto file = fs::Confine(worldpath, path);
-  return file ? fs::RemoveFile(*file) : file.GetError();
+  return common::DeleteWorldFile(worldpath, path);
 }
 
 Result<> TouchFolder(const fs::Path& folder) { return fs::SetModified(folder, UnixTime()); }
 
-std::int64_t GetWorldSize(const fs::Path& worldpath) {
-  std::uint64_t size = 0;
-  for (const fs::Entry& entry : fs::Search(worldpath, {.depth = 5, .limit = 5000}).ValueOr({})) {
-    size += entry.size;
-  }
-  return static_cast<std::int64_t>(size);
-}
+std::int64_t GetWorldSize(const fs::Path& worldpath) { return common::GetWorldSize(worldpath); }
 
 void ClearUserWorlds() {
   for (const fs::Entry& entry : Find(host::kDownloadsFolder)) {

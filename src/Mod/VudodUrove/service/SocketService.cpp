@@ -1,108 +1,21 @@
 #include "Mod/VudodUrove/service/SocketService.h"
 
 #include "Mod/VudodUrove/store/Store.h"
-#include "engine/core/Log.h"
-#include "engine/net/Http.h"
-#include "engine/runtime/Environment.h"
-#include "engine/runtime/Random.h"
-#include "host/online/NetworkMain.h"
+#include "common/lan/LanPresence.h"
 
 namespace tovimar::vudod {
-namespace {
 
-constexpr int kDiscoveryFileId = 302;
-constexpr int kDefaultFirstPort = 8099;
-constexpr int kPortCount = 21;
+SocketService::SocketService()
+    : listing_(Use<common::LanPresence>().serversChanged.Connect(
+          [](const std::vector<common::LanServer>& servers) {
+            if (servers.empty()) return Use<Store>().Remove(keys::kUdpServerList);
+            Use<Store>().Set(keys::kUdpServerList, servers);
+          })) {}
 
-std::vector<std::uint16_t> DiscoveryPorts() {
-  const auto first =
-      text::ParseInteger(GetEnvironment().Setting("lan_port", "")).value_or(kDefaultFirstPort);
-  std::vector<std::uint16_t> ports;
-  for (auto port = first; std::in_range<std::uint16_t>(port) && port < first + kPortCount; ++port) {
-    ports.push_back(static_cast<std::uint16_t>(port));
-  }
-  return ports;
-}
+bool SocketService::StartUDPService() { return Use<common::LanPresence>().StartUDPService(); }
 
-std::string ListeningAddress() { return GetEnvironment().Setting("lan_address", "0.0.0.0"); }
+bool SocketService::IsUDPStarted() const { return Use<common::LanPresence>().IsUDPStarted(); }
 
-/// An instance that listens on loopback keeps to it.
-std::vector<std::string> SearchAddresses() {
-  if (net::IsLoopback(ListeningAddress())) return {ListeningAddress()};
-  std::vector<std::string> addresses = net::BroadcastAddresses();
-  addresses.emplace(addresses.begin(), net::kBroadcastAddress);
-  return addresses;
-}
-
-}  // namespace
-
-bool SocketService::StartUDPService() {
-  if (IsUDPStarted()) return false;
-  for (const std::uint16_t number : DiscoveryPorts()) {
-    auto port = net::UdpPort::Open(
-        number, [this](const net::Datagram& datagram) { ReceiveUDPMsg(datagram); },
-        ListeningAddress());
-    if (!port) continue;
-    port_ = *std::move(port);
-    break;
-  }
-  uuid_ = Use<Random>().Uuid();
-  socketServiceStarted.Emit();
-  return true;
-}
-
-void SocketService::SendUDPWhoOnlineMsg() {
-  Use<Store>().Remove(keys::kUdpServerList);
-  const std::vector<std::string> addresses = SearchAddresses();
-  for (const std::uint16_t port : DiscoveryPorts()) {
-    for (const std::string& address : addresses) SendUDPMsg({{"result", "WHO"}}, address, port);
-  }
-}
-
-void SocketService::ReceiveUDPMsg(const net::Datagram& datagram) {
-  const Value& message = datagram.body;
-  if (datagram.fileId != kDiscoveryFileId || !message["isVudodUroveMsg"].IsTruthy() ||
-      message["type"] != "ONLINE") {
-    return;
-  }
-  if (message["result"] == "WHO") SendUDPIamOnlineMsg(datagram.ip, datagram.port);
-  if (message["result"] == "IAM") AddServer(datagram);
-}
-
-void SocketService::SendUDPIamOnlineMsg(std::string_view ip, std::uint16_t port) {
-  const auto server = Use<host::NetworkMain>().GetServer();
-  if (!server) return;
-  SendUDPMsg({{"result", "IAM"},
-              {"username", "nil"},
-              {"serverName", "nil"},
-              {"uuid", uuid_},
-              {"worldHost", server->host},
-              {"worldPort", server->port}},
-             ip, port);
-}
-
-void SocketService::SendUDPMsg(Record message, std::string_view ip, std::uint16_t port) {
-  if (!port_) return;
-  message.Merge({{"isVudodUroveMsg", true}, {"type", "ONLINE"}});
-  if (const auto sent = port_->Send(ip, port, kDiscoveryFileId, message); !sent) {
-    log::Debug("VudodUrove", "no datagram to {}:{}: {}", ip, port, sent.Message());
-  }
-}
-
-void SocketService::AddServer(const net::Datagram& answer) const {
-  const Value& message = answer.body;
-  const auto uuid = message["uuid"].ToText();
-  const auto worldPort = FromValue<std::uint16_t>(message["worldPort"].ToInteger());
-  if (!uuid || *uuid == uuid_ || !worldPort || message["worldHost"].IsNil()) return;
-
-  std::vector<LanServer> servers = Use<Store>().GetOr(keys::kUdpServerList);
-  if (std::ranges::count(servers, *uuid, &LanServer::uuid) > 0) return;
-  servers.push_back({.ip = answer.ip,
-                     .port = *worldPort,
-                     .username = message["username"].TextOr(),
-                     .serverName = message["serverName"].TextOr(),
-                     .uuid = *uuid});
-  Use<Store>().Set(keys::kUdpServerList, servers);
-}
+void SocketService::SendUDPWhoOnlineMsg() { Use<common::LanPresence>().SendUDPWhoOnlineMsg(); }
 
 }  // namespace tovimar::vudod

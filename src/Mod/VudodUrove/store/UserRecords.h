@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "common/lan/LanPresence.h"
 #include "engine/core/Fields.h"
 
 namespace tovimar::vudod {
@@ -23,21 +24,7 @@ struct UserType {
 enum class Place { Home, School, Local };
 
 /// A world server found on the local network.
-struct LanServer {
-  std::string ip;
-  int port = 0;
-  std::string username;
-  std::string serverName;
-  std::string uuid;
-
-  static void Fields(auto& self, auto&& field) {
-    field("ip", self.ip);
-    field("port", self.port);
-    field("username", self.username);
-    field("serverName", self.serverName);
-    field("uuid", self.uuid);
-  }
-};
+using LanServer = common::LanServer;
 
 }  // namespace tovimar::vudod
 

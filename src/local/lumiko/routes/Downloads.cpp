@@ -48,7 +48,7 @@ Reply Launcher(const Call& call) {
 }  // namespace
 
 void AddDownloads(Router& router) {
-  router.Add("", {{"GET", "/assets/{name}", Asset},
+  router.Add("", {{"GET", "/assets/{name*}", Asset},
                   {"GET", "/worlds/app/launcher/{version}/Launcher.exe", Launcher}});
 }
 

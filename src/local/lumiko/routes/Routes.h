@@ -15,8 +15,9 @@ void AddDownloads(Router& router);
 void AddUsers(Router& router);
 void AddWorlds(Router& router);
 void AddLearnLogs(Router& router);
+void AddObjectStorage(Router& router);
 
-inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,
-                                    AddUsers,  AddWorlds,     AddLearnLogs};
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,    AddUsers,
+                                    AddWorlds, AddLearnLogs,  AddObjectStorage};
 
 }  // namespace tovimar::local::lumiko::routes

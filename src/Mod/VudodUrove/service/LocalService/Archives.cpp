@@ -2,7 +2,8 @@
 #include <memory>
 
 #include "Mod/VudodUrove/service/LocalService.h"
-#include "engine/data/Pattern.h"
+#include "common/worldfiles/WorldArchive.h"
+#include "engine/core/Text.h"
 #include "engine/fs/Zip.h"
 #include "engine/runtime/Runtime.h"
 #include "host/world/WorldPaths.h"
@@ -21,43 +22,18 @@ void RunInWorker(std::string_view worker, ArchiveWork work, const fs::Path& root
       });
 }
 
-bool MatchesFilter(std::string_view name, std::string_view filter) {
-  if (!filter.starts_with(':')) return fs::MatchesWildcard(name, filter);
-  const auto pattern = Pattern::Compile(filter.substr(1));
-  return pattern && pattern->FoundIn(name);
-}
-
-/// The world's own, when there are others deeper inside it.
-const zip::Entry* FindRevisionFile(const zip::Reader& archive) {
-  const zip::Entry* found = nullptr;
-  for (const zip::Entry& entry : archive.Entries()) {
-    if (fs::Path(entry.name).filename() != host::kRevisionFile) continue;
-    if (!found || entry.name.size() < found->name.size()) found = &entry;
-  }
-  return found;
-}
-
 }  // namespace
 
-bool IsZip(const fs::Path& path) { return zip::HasSignature(fs::ReadStart(path, 2).ValueOr("")); }
+bool IsZip(const fs::Path& path) { return common::IsZip(path); }
 
-std::int64_t GetZipWorldSize(const fs::Path& path) {
-  return static_cast<std::int64_t>(fs::Stat(path).value_or(fs::FileInfo()).size);
-}
+std::int64_t GetZipWorldSize(const fs::Path& path) { return common::GetZipWorldSize(path); }
 
 std::int64_t GetZipRevision(const fs::Path& path) {
-  constexpr std::size_t kLongestNumber = 64;
-  const auto archive = zip::Reader::Open(path);
-  const zip::Entry* entry = archive ? FindRevisionFile(*archive) : nullptr;
-  if (!entry) return 0;
-  return text::ParseInteger(archive->Read(*entry, kLongestNumber).ValueOr("")).value_or(0);
+  return text::ParseInteger(common::ReadZipRevision(path).value_or("")).value_or(0);
 }
 
 bool IsFileExistInZip(const fs::Path& path, std::string_view filter) {
-  const auto archive = zip::Reader::Open(path);
-  return archive && std::ranges::any_of(archive->Entries(), [filter](const zip::Entry& entry) {
-           return MatchesFilter(entry.name, filter);
-         });
+  return common::IsFileExistInZip(path, filter);
 }
 
 void MoveFolderToZip(const fs::Path& rootFolder, const fs::Path& zipPath, ArchiveCallback done) {

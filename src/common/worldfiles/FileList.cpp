@@ -1,4 +1,4 @@
-#include "Mod/VudodUrove/service/LocalService/FileList.h"
+#include "common/worldfiles/FileList.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,19 +6,15 @@
 #include <iterator>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Search.h"
 #include "engine/fs/Zip.h"
 
-namespace tovimar::vudod::LocalService {
+namespace tovimar::common {
 namespace {
-
-bool IsText(std::string_view name, std::string_view content) {
-  if (name.ends_with(".xml") || name.ends_with(".bmax")) return !zip::HasSignature(content);
-  return name.ends_with(".txt") || name.ends_with(".md") || name.ends_with(".lua");
-}
 
 void NoteFailure(FileList& list, const Result<>& step) {
   if (!step && !list.incomplete) list.incomplete = step.GetError();
@@ -27,7 +23,7 @@ void NoteFailure(FileList& list, const Result<>& step) {
 Result<> ReadContent(LocalFile& file) {
   auto content = fs::ReadFile(*file.file_path);
   if (!content) return content.GetError();
-  if (IsText(file.filename, *content) && text::Contains(*content, "\r\n")) {
+  if (IsTextFile(file.filename, *content) && text::Contains(*content, "\r\n")) {
     *content = text::ReplaceAll(*content, "\r\n", "\n");
   }
   file.filesize = content->size();
@@ -57,7 +53,10 @@ void ReadContents(FileList& list) {
   read();
   for (std::future<void>& helper : helpers) helper.get();
 
-  for (const Result<>& result : results) NoteFailure(list, result);
+  for (const Result<>& result : results) {
+    if (!result) log::Warn("LocalService", "left out of the list: {}", result.Message());
+    NoteFailure(list, result);
+  }
   std::erase_if(files, [](const LocalFile& file) { return !file.IsFolder() && !file.sha1; });
 }
 
@@ -85,7 +84,8 @@ FileList LoadFiles(const fs::Path& folder, ListOptions options) {
   while (!stack.empty()) {
     const fs::Entry entry = std::move(stack.back());
     stack.pop_back();
-    if (entry.size == 0) {
+    const bool isFile = !entry.isFolder && (entry.size > 0 || options.emptyFiles);
+    if (!isFile && entry.size == 0) {
       if (options.folders) list.files.push_back({.filename = entry.name});
       if (!entry.isFolder) continue;
       // A link may lead anywhere, also in a circle.
@@ -100,8 +100,35 @@ FileList LoadFiles(const fs::Path& folder, ListOptions options) {
   return list;
 }
 
+Result<> WriteWorldFile(const fs::Path& worldpath, std::string_view path,
+                        std::string_view content) {
+  const auto file = fs::Confine(worldpath, path);
+  return file ? fs::WriteFile(*file, content) : file.GetError();
+}
+
+Result<> DeleteWorldFile(const fs::Path& worldpath, std::string_view path) {
+  const auto file = fs::Confine(worldpath, path);
+  return file ? fs::RemoveFile(*file) : file.GetError();
+}
+
+std::int64_t GetWorldSize(const fs::Path& worldpath) {
+  constexpr std::size_t kDepth = 5;
+  constexpr std::size_t kEntries = 5000;
+  std::uint64_t size = 0;
+  for (const fs::Entry& entry :
+       fs::Search(worldpath, {.depth = kDepth, .limit = kEntries}).ValueOr({})) {
+    size += entry.size;
+  }
+  return static_cast<std::int64_t>(size);
+}
+
+bool IsTextFile(std::string_view name, std::string_view content) {
+  if (name.ends_with(".xml") || name.ends_with(".bmax")) return !zip::HasSignature(content);
+  return name.ends_with(".txt") || name.ends_with(".md") || name.ends_with(".lua");
+}
+
 std::string GitBlobId(std::string_view content) {
   return digest::Sha1(fmt::format("blob {}{}", content.size(), '\0'), content);
 }
 
-}  // namespace tovimar::vudod::LocalService
+}  // namespace tovimar::common

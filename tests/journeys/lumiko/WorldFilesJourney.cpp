@@ -1,0 +1,159 @@
+#include <cstdio>
+
+#include "Mod/Lumiko/service/FileDownloader/FileDownloader.h"
+#include "Mod/Lumiko/service/LocalService.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "Mod/Lumiko/util/cosv5/COS.h"
+#include "common/webcache/StoreFactory.h"
+#include "engine/core/Text.h"
+#include "engine/data/Digest.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
+#include "engine/net/HttpClient.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+namespace tovimar::test {
+namespace {
+
+using lumiko::cosv5::COS;
+using lumiko::cosv5::CosResponse;
+
+/// What git itself makes of a file, with the line ends that a repository keeps.
+std::string GitHashObject(const fs::Path& file) {
+  const std::string command =
+      fmt::format("git -c core.autocrlf=true hash-object '{}' 2>&1", file.string());
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return "popen failed";
+  std::string output(128, '\0');
+  output.resize(std::fread(output.data(), 1, output.size(), pipe));
+  ::pclose(pipe);
+  return std::string(text::Trim(output));
+}
+
+class LumikoWorldFiles : public Journey {
+ protected:
+  App& StartSignedIn() {
+    App& app = Start(lumiko_.Settings());
+    token_ = lumiko_.SignUp("13900000005", "pass-word-5");
+    Use<lumiko::Store>().SetToken(token_);
+    return app;
+  }
+
+  LumikoLocal lumiko_;
+  std::string token_;
+};
+
+TEST_F(LumikoWorldFiles, AZipGoesUpSignedAndComesBackTheSame) {
+  App& app = StartSignedIn();
+  zip::Writer world;
+  world.Add("house/worldconfig.txt", "name=house\n");
+  world.Add("house/blockWorld.lastsave/0_0.raw", std::string(4096, '\x7f'));
+  const fs::Path archive = app.data.Path() / "temp" / "house.zip";
+  ASSERT_TRUE(world.Save(archive));
+  const std::string bytes = fs::ReadFile(archive).ValueOr("");
+
+  Use<lumiko::Store>().SetToken("not-a-token");
+  EXPECT_EQ(COS::GetSingleton(), nullptr) << "credentials go to signed-in users only";
+  EXPECT_TRUE(app.Shows("获取上传凭证失败"));
+  Use<lumiko::Store>().SetToken(token_);
+  COS* cos = COS::GetSingleton();
+  ASSERT_NE(cos, nullptr);
+  EXPECT_EQ(COS::GetSingleton(), cos);
+  std::optional<lumiko::cosv5::PutResult> put;
+  cos->PutObject({.FilePath = archive.string(), .Prefix = "/game/house_world/202612/"},
+                 [&](const lumiko::cosv5::PutResult& result, const CosResponse& response) {
+                   EXPECT_EQ(response.status, 200);
+                   put = result;
+                 });
+  app.Until([&] { return put.has_value(); });
+  EXPECT_EQ(put->fileMd5, digest::Md5(bytes));
+  EXPECT_EQ(put->fileName, put->fileMd5 + ".zip");
+  EXPECT_EQ(put->filePath, "/game/house_world/202612/" + put->fileName);
+  EXPECT_EQ(put->fileSize, static_cast<std::int64_t>(bytes.size()));
+  EXPECT_EQ(put->fileMime, "application/zip");
+  const auto puts = lumiko_->Requests({"PUT", "/cumulo/"});
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_TRUE(puts[0].Header("Authorization").starts_with("q-sign-algorithm=sha1&q-ak="));
+  EXPECT_FALSE(puts[0].Header("x-cos-security-token").empty());
+
+  std::vector<int> heads;
+  const auto head = [&](std::string key) {
+    cos->HeadObject({.Key = std::move(key), .Prefix = "game/house_world/202612/"},
+                    [&](const lumiko::cosv5::HeadResult& result, const CosResponse& response) {
+                      EXPECT_EQ(result.cdn.find("/cumulo-cdn/"), result.cdn.rfind("/cumulo-cdn/"));
+                      heads.push_back(response.status);
+                    });
+  };
+  head(put->fileName);
+  head("nothing-here.zip");
+  app.Until([&] { return heads.size() == 2; });
+  EXPECT_THAT(heads, testing::UnorderedElementsAre(200, 404));
+
+  // A request whose signature was made with another key is refused.
+  net::HttpRequest forged{.method = "PUT", .url = lumiko_.Url(puts[0].rawPath)};
+  forged.headers["Authorization"] =
+      text::ReplaceAll(puts[0].Header("Authorization"), "q-signature=", "q-signature=0");
+  forged.headers["x-cos-security-token"] = puts[0].Header("x-cos-security-token");
+  forged.body = "something else";
+  EXPECT_EQ(net::FetchAndWait(forged).status, 403);
+
+  const net::HttpResponse served = net::FetchAndWait({.url = put->cdn});
+  EXPECT_EQ(served.status, 200);
+  EXPECT_EQ(served.body, bytes);
+}
+
+TEST_F(LumikoWorldFiles, AWorldIsFetchedOnceUnpackedSafelyAndListedAsGitWould) {
+  App& app = StartSignedIn();
+  zip::Writer world;
+  world.AddFolder("w145/");
+  world.Add("w145/worldconfig.txt", "name=w145\r\ntype=course\r\n");
+  world.Add("w145/sub/notes.md", "# notes\n");
+  world.Add("w145/blank.txt", "");
+  world.Add("w145/../escaped.txt", "out of the folder");
+  world.Add("w145/revision.xml", "12");
+  ASSERT_TRUE(world.Save(lumiko_.Folder() / "assets" / "worlds" / "w145.zip"));
+
+  const std::string url = lumiko_.Url("/assets/worlds/w145.zip");
+  std::vector<std::string> answers;
+  const auto fetch = [&] {
+    lumiko::FileDownloader().Init({.url = url, .localFile = "temp/w145.zip"},
+                                  [&](const Result<std::string>& file) {
+                                    answers.push_back(file ? *file : "failed: " + file.Message());
+                                  });
+  };
+  fetch();
+  app.Until([&] { return answers.size() == 1; });
+  fetch();
+  ASSERT_EQ(answers.size(), 2u) << "the second answer comes from the cache, at once";
+  EXPECT_EQ(answers[0], "temp/w145.zip");
+  EXPECT_EQ(answers[1], "temp/w145.zip");
+  const auto transfers = lumiko_->Requests({"GET", "/assets/worlds/w145.zip"});
+  ASSERT_EQ(transfers.size(), 1u);
+  EXPECT_EQ(transfers[0].Header("Authorization"), "Bearer " + token_);
+  EXPECT_TRUE(Use<common::StoreFactory>().FlushAll());
+
+  const fs::Path zipFile = app.data.Path() / "temp" / "w145.zip";
+  EXPECT_EQ(lumiko::LocalService::GetZipRevision(zipFile), Value("12"));
+  const fs::Path folder = app.data.Path() / "worlds" / "w145";
+  ASSERT_TRUE(lumiko::LocalService::MoveZipToFolder(folder.string(), zipFile));
+  EXPECT_TRUE(fs::IsFile(folder / "worldconfig.txt")) << "the root folder is left off";
+  EXPECT_TRUE(fs::IsFile(folder / "sub" / "notes.md"));
+  EXPECT_FALSE(fs::Exists(folder.parent_path() / "escaped.txt"));
+  EXPECT_FALSE(fs::Exists(folder / "blank.txt")) << "empty entries are not unpacked";
+
+  ASSERT_TRUE(fs::WriteFile(folder / "blank.txt", ""));
+  ASSERT_TRUE(fs::WriteFile(folder / "old.bak", "left out"));
+  auto& files = Use<lumiko::LocalService>().LoadFiles(folder.string() + "/");
+  std::vector<std::string> names;
+  for (const common::LocalFile& file : files) {
+    names.push_back(file.filename);
+    EXPECT_EQ(file.sha1.value_or(""), GitHashObject(*file.file_path)) << file.filename;
+  }
+  EXPECT_THAT(names, testing::UnorderedElementsAre("worldconfig.txt", "sub/notes.md", "blank.txt",
+                                                   "revision.xml"));
+  app.Shot("lumiko-world-files");
+}
+
+}  // namespace
+}  // namespace tovimar::test
