@@ -51,7 +51,10 @@ void PyRuntime::Init() {
   host::Filters& filters = host::GameLogic::GetFilters();
   lifetime_.Keep(filters.AddFilter("block_types", AddBlockType));
   lifetime_.Keep(filters.AddFilter("block_list", AddToBuilder));
-  lifetime_.Keep(Use<host::CodeLanguages>().Register("python", PreparePythonBlock));
+  lifetime_.Keep(Use<host::CodeLanguages>().Register(
+      "python", [](std::string_view code, std::string_view /*name*/, script::Table& globals) {
+        return PreparePythonBlock(code, globals);
+      }));
 }
 
 void PyRuntime::OnWorldLoad() { log::Info(kTag, "world load"); }

@@ -27,21 +27,6 @@ std::shared_ptr<zemoce::Kernel> Readers() {
   return kernel;
 }
 
-/// Facets that admesh finds with an edge that no other facet shares, comparing corners exactly.
-int OpenFacets(const std::filesystem::path& file) {
-  const std::string command = fmt::format("admesh --exact '{}' 2>&1", file.string());
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string text;
-  for (char line[256]; pipe && std::fgets(line, sizeof line, pipe.get());) text += line;
-  int open = 0;
-  for (const std::string& line : text::Split(text, "\n")) {
-    if (line.starts_with("Facets with") && line.find("disconnected") != std::string::npos) {
-      open += std::stoi(line.substr(line.find(':') + 1));
-    }
-  }
-  return open;
-}
-
 /// The scene renderer's picture of a model file that the importer reads, from above and aside;
 /// saved into $TOVIMAR_SHOTS when that is set.
 gui::Image Photograph(const std::filesystem::path& file, std::string_view name) {
