@@ -50,6 +50,8 @@ Node::Node(const Node& other)
       translation_(other.translation_),
       rotation_(other.rotation_),
       scale_(other.scale_),
+      localPivot_(other.localPivot_),
+      localPivotMatrix_(other.localPivotMatrix_),
       tags_(other.tags_),
       opEnabled_(other.opEnabled_),
       fields_(other.fields_) {}
