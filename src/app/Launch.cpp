@@ -12,6 +12,7 @@
 #include "engine/core/ScopeExit.h"
 #include "engine/gui/desktop/DesktopWindow.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/script/Interpreter.h"
 #include "host/core/Shell.h"
 #include "host/ui/Desktop.h"
 #include "host/ui/WindowTitle.h"
@@ -53,6 +54,12 @@ int RunInWindow(Runtime& runtime) {
       (*window)->closeRequested.Connect([] { Use<host::Desktop>().OnClickExit(); });
   const Subscription raising =
       Use<host::Desktop>().raiseRequested.Connect([&window] { (*window)->Raise(); });
+  // A script that runs long keeps the window from its events; closing it stops the script.
+  script::Interpreter& interpreter = Use<script::Interpreter>();
+  interpreter.SetMonitor([&window, stop = interpreter.GetStopper()] {
+    if ((*window)->IsCloseWaiting()) stop();
+  });
+  const ScopeExit unmonitored([&interpreter] { interpreter.SetMonitor(nullptr); });
   const auto showTitle = [&window] {
     const std::string world = Use<host::WorldCommon>().GetTitle();
     (*window)->SetTitle((world.empty() ? "Tovimar" : world + " - Tovimar") +

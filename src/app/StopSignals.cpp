@@ -5,6 +5,8 @@
 
 #include <pthread.h>
 
+#include "engine/script/Interpreter.h"
+
 namespace tovimar::app {
 namespace {
 
@@ -32,14 +34,17 @@ void StopSignals::Block() {
 }
 
 StopSignals::StopSignals(Task onStop)
-    : waiter_([mailbox = State::Current().GetMailbox(),
-               onStop = std::move(onStop)](const std::stop_token& ending) {
-        WaitForSignal();
-        if (ending.stop_requested()) return;
-        mailbox.Post(onStop);
-        const int second = WaitForSignal();
-        if (!ending.stop_requested()) std::_Exit(128 + second);
-      }) {}
+    : waiter_(
+          [mailbox = State::Current().GetMailbox(), onStop = std::move(onStop),
+           stopScript = Use<script::Interpreter>().GetStopper()](const std::stop_token& ending) {
+            WaitForSignal();
+            if (ending.stop_requested()) return;
+            mailbox.Post(onStop);
+            // The state gets to the task only once the script that it runs has given up.
+            stopScript();
+            const int second = WaitForSignal();
+            if (!ending.stop_requested()) std::_Exit(128 + second);
+          }) {}
 
 StopSignals::~StopSignals() {
   waiter_.request_stop();

@@ -1,5 +1,6 @@
 #include "host/Host.h"
 
+#include "engine/fs/Files.h"
 #include "engine/runtime/State.h"
 #include "host/core/CommandManager.h"
 #include "host/core/Filters.h"
@@ -23,6 +24,7 @@ void Host::StartMods(Mods mods) {
 
 void Host::StartDesktop(Mods mods) {
   FinishCommittedSaves();
+  fs::RemoveDeadDrafts(".");
   RegisterGeneralCommands(running_);
   RegisterWorldCommands(running_);
   RegisterNetworkCommands(running_);

@@ -1,6 +1,7 @@
 #include "engine/core/Fields.h"
 #include "engine/fs/Compression.h"
 #include "engine/fs/Files.h"
+#include "engine/fs/Search.h"
 #include "engine/gui/Image.h"
 #include "engine/net/HttpServer.h"
 #include "host/blocks/BlockEngine.h"
@@ -198,6 +199,7 @@ TEST_F(WorldTest, AnInterruptedSaveIsMadeWhollyOrNotAtAll) {
 
   // The second name cannot be staged, so this one stops before its commit.
   EXPECT_FALSE(CommitWorldFiles(folder, {{"revision.xml", "9"}, {"revision.xml/x", ""}}));
+  EXPECT_THAT(*fs::Search("worlds/.saving"), IsEmpty());
   StartAgain();
   EXPECT_EQ(ReadFile(folder / "revision.xml"), "1");
 
@@ -222,6 +224,48 @@ TEST_F(WorldTest, AFailedSaveIsReportedAndCanBeRepeated) {
   EXPECT_TRUE(RunCommand("/save"));
   Enter(folder);
   EXPECT_EQ(Blocks().GetBlock(kSpot), kRed);
+}
+
+TEST_F(WorldTest, ASaveThatFailsHalfWayLeavesTheWorldAsItWasAndTheChangesInMemory) {
+  const fs::Path folder = EnterNewWorld();
+  Blocks().SetBlock(kSpot, kRed);
+  ASSERT_TRUE(Common().SaveWorld());
+  const auto snapshot = [&] {
+    std::map<std::string, std::string> files;
+    for (const fs::Entry& entry : *fs::Search(folder, {.depth = 9, .folders = false})) {
+      files.emplace(entry.name, ReadFile(entry.path));
+    }
+    return files;
+  };
+  // The first region moves in; the second cannot, for a folder that is in its place.
+  constexpr BlockPos kFar{19712, 5, 19712};
+  const Block blue{block_id::kColorBlock, 0x00F};
+  Blocks().SetBlock(kSpot, blue);
+  Blocks().SetBlock(kFar, blue);
+  WriteFile(folder / "blockWorld/77_77.region/in the way", "");
+  const auto before = snapshot();
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    notices_.clear();
+    EXPECT_FALSE(RunCommand("/save"));
+    EXPECT_THAT(notices_, ElementsAre(HasSubstr("世界仍是保存前的样子")));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(Common().IsModified());
+    EXPECT_THAT(*fs::Search("worlds/.saving"), IsEmpty());
+  }
+  ASSERT_TRUE(fs::RemoveFolder(folder / "blockWorld/77_77.region"));
+  ASSERT_TRUE(RunCommand("/save"));
+  Enter(folder);
+  EXPECT_EQ(Blocks().GetBlock(kSpot), blue);
+  EXPECT_EQ(Blocks().GetBlock(kFar), blue);
+
+  Blocks().SetBlock(kFar, kRed);
+  Blocks().SetBlock({19968, 5, 19968}, kRed);
+  WriteFile(folder / "blockWorld/78_78.region/in the way", "");
+  const auto failed = snapshot();
+  EXPECT_FALSE(RunCommand("/save"));
+  StartAgain();
+  EXPECT_EQ(snapshot(), failed);
 }
 
 TEST_F(WorldTest, SavingKeepsWhatOthersWroteToTheTagMeanwhile) {

@@ -1,5 +1,6 @@
 #include "engine/data/Encoding.h"
 #include "engine/data/Jwt.h"
+#include "engine/data/Secure.h"
 #include "engine/data/Url.h"
 #include "engine/fs/Search.h"
 #include "engine/gui/Image.h"
@@ -51,6 +52,33 @@ TEST_F(Accounts, ATokenLastsUntilSignOutOrExpiryAndSurvivesARestart) {
   }
   platform_->Advance(1s);
   EXPECT_EQ(ProfileStatus(token), 401);
+}
+
+TEST_F(Accounts, PasswordsAreCheckedAsideAndBodiesThatCarryNoFilesAreSmall) {
+  // As slow as a real hash, which would hold every other request while it is computed.
+  platform_->Sql("UPDATE users SET passwordHash = ? WHERE username = 'ann'",
+                 {secure::HashPassword("slow-secret")});
+  std::vector<int> answered;
+  std::vector<net::HttpCall> calls;
+  const auto send = [&](std::string method, std::string path, Value body) {
+    net::HttpRequest request{.method = std::move(method), .url = platform_.Url(path)};
+    if (!body.IsNil()) request.SetJson(body);
+    calls.push_back(net::Fetch(
+        request, [&](const net::HttpResponse& response) { answered.push_back(response.status); }));
+  };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    send("POST", "/core/v0/users/login", Record{{"username", "ann"}, {"password", "wrong"}});
+  }
+  const local::RequestFilter logins{.target = "/core/v0/users/login"};
+  ASSERT_TRUE(RunUntil([&] { return platform_->Requests(logins).size() == 3; }));
+  send("GET", "/core/v0/wevoras/currentTime", {});
+  ASSERT_TRUE(RunUntil([&] { return answered.size() == 4; }));
+  EXPECT_EQ(answered, (std::vector<int>{200, 400, 400, 400}));
+  EXPECT_EQ(Login("ann", "slow-secret").status, 200);
+
+  const std::string huge(5 << 20, 'x');
+  EXPECT_EQ(Ask("POST", "users/login", Record{{"username", "ann"}, {"password", huge}}).status,
+            413);
 }
 
 TEST_F(Accounts, RegistersByPhoneAndResetsThePassword) {

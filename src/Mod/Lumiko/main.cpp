@@ -4,8 +4,13 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/AssetManage/LumikoAssetPreloader.h"
+#include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
+#include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
+#include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
+#include "Mod/Lumiko/script/apps/Statistics/StudyStats.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
@@ -16,9 +21,11 @@
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
+#include "host/core/Filters.h"
 #include "host/core/Shell.h"
 #include "host/online/AssetManifest.h"
 #include "host/online/ClientVersion.h"
+#include "host/ui/MessageBox.h"
 #include "host/ui/Page.h"
 
 namespace tovimar::lumiko {
@@ -32,6 +39,7 @@ constexpr char kLauncherVersion[] = "1.0.1";
 /// The version whose launcher is replaced; any other content of the version file is kept.
 constexpr char kOldLauncherVersion[] = "1.0.0";
 constexpr char kUpdateInfoPath[] = "/static/app_update_info.html";
+constexpr char kDefaultMessageBox[] = "Mod/Lumiko/cellar/GUI/DefaultMessageBox.html";
 
 /// The redistribution folder, with the slashes that file names are appended to.
 std::filesystem::path RedistFolder() {
@@ -65,13 +73,42 @@ void InstallLauncher(const net::HttpResponse& answer) {
   }
 }
 
+/// The host's window tag offers its attributes, its place, its style and its mode; the frame is
+/// drawn onto the canvas that it passes.
+Value DrawWindowFrame(Args arguments) {
+  const auto canvas = arguments[3].AsObject<host::FrameCanvas>();
+  if (!canvas) return true;
+  const kx_caldra_window::FrameArgs frame{
+      .attr = arguments[2].Fields(),
+      .evaluate = [](const Value& title) { return title.ToText().value_or(""); },
+      .left = arguments[4].ToNumber().value_or(0),
+      .top = arguments[5].ToNumber().value_or(0),
+      .right = arguments[6].ToNumber().value_or(0),
+      .bottom = arguments[7].ToNumber().value_or(0),
+      .style = arguments[8].Fields()};
+  return kx_caldra_window::CustomStyle(*canvas, frame, arguments[9].TextOr());
+}
+
 }  // namespace
 
 void Lumiko::Init() {
   atlas::RegisterScriptModules(lifetime_);
+  CaldraWindow2::Register(lifetime_);
   LoadAssetManifest();
   FetchBasicConfig();
+  host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
+  Use<StudyStats>().StaticInit();
   AppStats::Init();
+  // The first trim of a run only arms the trimmer, so that every later world load is trimmed.
+  Use<MemoryOpt>().StaticInit();
+  Use<MemoryOpt>().Clear();
+  // The textures of the game load while the sign-in background is up; the page stays the host's
+  // to choose.
+  lifetime_.Keep(Use<host::Filters>().AddFilter("CaldraWindow.CustomStyle", DrawWindowFrame));
+  lifetime_.Keep(Use<host::Filters>().AddFilter("ShowLoginBackgroundPage", [](Args arguments) {
+    Use<LumikoAssetPreloader>().PreloadAsset();
+    return arguments[0];
+  }));
   if (GetEnvironment().platform == "win32") FetchLauncher();
 }
 

@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Component.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Style/StyleManager.h"
 #include "app/renderer/PageControls.h"
+#include "app/renderer/PageFrame.h"
 #include "app/renderer/Picture.h"
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
@@ -14,9 +15,10 @@ using ruz::ui::ElementClass;
 Theme::Theme()
     : tags_{{"button", ElementClass::Of<PageButton>()},
             {"check", ElementClass::Of<PageCheck>()},
+            {"frame", ElementClass::Of<PageFrame>()},
             {"picture", ElementClass::Of<Picture>()},
             {"subpage", ElementClass::Of<SubPageSlot>()}} {
-  for (const char* tag : {"frame", "field", "list", "pager", "progress"}) {
+  for (const char* tag : {"field", "list", "pager", "progress"}) {
     tags_[tag] = ruz::ui::Component::Extend(fmt::format("theme/{}.html", tag));
   }
   tags_["wv:window"] = tags_.at("frame");

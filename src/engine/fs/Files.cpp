@@ -4,11 +4,13 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <functional>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +141,21 @@ Result<std::string> ReadResource(std::string_view name) {
 }
 
 bool IsDraft(std::string_view fileName) { return fileName.starts_with(kDraftPrefix); }
+
+void RemoveDeadDrafts(const Path& folder) {
+  const SearchOptions drafts{
+      .filter = fmt::format("{}*", kDraftPrefix), .depth = kUnlimited, .folders = false};
+  for (const Entry& entry : Search(folder, drafts).ValueOr({})) {
+    const std::string name = entry.path.filename().string();
+    const std::string_view digits = std::string_view(name).substr(kDraftPrefix.size());
+    pid_t writer = 0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), writer).ec != std::errc{}) {
+      continue;
+    }
+    if (writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    (void)RemoveFile(entry.path);
+  }
+}
 
 Result<> WriteFile(const Path& path, std::string_view content, WriteOptions options) {
   auto file = AtomicFile::Create(path, options);

@@ -53,6 +53,8 @@ Result<> AppendFile(const Path& path, std::string_view content);
 /// Whether a file's name is that of a draft, which WriteFile and AtomicFile keep beside their
 /// target until they commit. One that a killed process left behind is never content.
 bool IsDraft(std::string_view fileName);
+/// Removes, anywhere below `folder`, the drafts of processes that are no longer running.
+void RemoveDeadDrafts(const Path& folder);
 
 /// WriteFile for content that comes in pieces. Without Commit nothing is left behind.
 class AtomicFile {

@@ -77,4 +77,22 @@ void Textures::Put(std::string_view path, Image image) {
 
 void Textures::Forget(std::string_view path) { images_.erase(std::string(path)); }
 
+std::vector<std::string> Textures::Names() const {
+  std::vector<std::string> names;
+  for (const auto& [path, image] : images_) {
+    if (image) names.push_back(path);
+  }
+  return names;
+}
+
+bool Textures::IsLoaded(std::string_view path) const {
+  const auto found = images_.find(path);
+  return found != images_.end() && found->second;
+}
+
+bool Textures::IsInUse(std::string_view path) const {
+  const auto found = images_.find(path);
+  return found != images_.end() && found->second.use_count() > 1;
+}
+
 }  // namespace tovimar::gui

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Text.h"
 #include "engine/gui/Geometry.h"
@@ -44,6 +45,12 @@ class Textures {
   void Put(std::string_view path, Image image);
   /// The next Find reads the file anew.
   void Forget(std::string_view path);
+
+  /// The paths of the pictures in memory.
+  std::vector<std::string> Names() const;
+  bool IsLoaded(std::string_view path) const;
+  /// Whether something besides this cache holds the picture, as a drawing under way does.
+  bool IsInUse(std::string_view path) const;
 
  private:
   StringMap<std::shared_ptr<const Image>> images_;

@@ -79,7 +79,7 @@ std::unique_ptr<WebSocket> HttpExchange::AcceptWebSocket(WebSocket::Handlers han
 struct HttpServer::Parts {
   NetworkThread& network = NetworkThread::Current();
   const Mailbox mailbox = State::Current().GetMailbox();
-  Options options;
+  std::shared_ptr<detail::BodyRules> rules;
   std::shared_ptr<Handler> handler;
   std::shared_ptr<detail::Acceptor> acceptor;
   std::vector<std::weak_ptr<HttpSession>> sessions;  // Network thread only.
@@ -94,7 +94,7 @@ struct HttpServer::Parts {
       });
     };
     const auto session =
-        std::make_shared<HttpSession>(std::move(socket), options.maxBodySize, std::move(onRequest));
+        std::make_shared<HttpSession>(std::move(socket), rules, std::move(onRequest));
     std::erase_if(sessions, [](const auto& weak) { return weak.expired(); });
     sessions.push_back(session);
     session->Read();
@@ -110,7 +110,7 @@ struct HttpServer::Parts {
 
 Result<std::unique_ptr<HttpServer>> HttpServer::Start(const Options& options, Handler handler) {
   auto parts = std::make_unique<Parts>();
-  parts->options = options;
+  parts->rules = std::make_shared<detail::BodyRules>(detail::BodyRules{.options = options});
   parts->handler = std::make_shared<Handler>(std::move(handler));
   auto acceptor = detail::Acceptor::Listen(
       parts->network, options.host, options.port,
@@ -129,7 +129,7 @@ HttpServer::~HttpServer() {
 std::uint16_t HttpServer::Port() const { return parts_->acceptor->Port(); }
 
 std::string HttpServer::Url(std::string_view path) const {
-  const std::string& host = parts_->options.host;
+  const std::string& host = parts_->rules->options.host;
   if (text::Contains(host, ":")) return fmt::format("http://[{}]:{}{}", host, Port(), path);
   return fmt::format("http://{}:{}{}", host, Port(), path);
 }

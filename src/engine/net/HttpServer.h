@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/net/Http.h"
 #include "engine/net/WebSocket.h"
@@ -64,6 +66,12 @@ class HttpServer {
     std::uint16_t port = 0;
     /// A larger request gets a 413.
     std::size_t maxBodySize = std::size_t{256} << 20;
+    /// A lower bound for the body of a method and raw path, such as one that takes no files; null
+    /// for none. It runs on the network thread and must not touch any state.
+    std::function<std::size_t(std::string_view method, std::string_view rawPath)> bodyLimit;
+    /// The bodies of requests without an Authorization header that wait for their answer hold at
+    /// most this much together, counted by what each announces; one more gets a 503.
+    std::size_t maxAnonymousBytes = std::numeric_limits<std::size_t>::max();
   };
 
   static Result<std::unique_ptr<HttpServer>> Start(const Options& options, Handler handler);

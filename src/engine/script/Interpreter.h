@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+#include "engine/core/ScopeExit.h"
 
 namespace tovimar::script {
 
@@ -16,6 +20,9 @@ struct Limits {
   std::int64_t instructions = 200'000'000;
   /// For all scripts of the state together.
   std::size_t memoryBytes = std::size_t{256} << 20;
+  /// For one call from C++, or one Resume, however it is spent; none when zero. A watchdog
+  /// thread keeps it, so that time inside a long library call counts as well.
+  std::chrono::milliseconds time{0};
 };
 
 /// A runtime state's script machine, `Use<Interpreter>()`. Most code needs only Script.h.
@@ -28,6 +35,17 @@ class Interpreter {
 
   Limits GetLimits() const;
   void SetLimits(Limits limits);
+  /// Gives the calls made while the result lives a time of their own.
+  [[nodiscard]] auto LimitTime(std::chrono::milliseconds time) {
+    return ScopedAssign(Time(), time);
+  }
+
+  /// Fails the script that runs now, or else the next one, with "the script was stopped". Safe to
+  /// call from any thread and after the interpreter has ended.
+  std::function<void()> GetStopper() const;
+  /// Called now and then, on this thread, while a call runs long: a chance to notice that the
+  /// person wants out, and to call the stopper. Null for none.
+  void SetMonitor(std::function<void()> monitor);
 
   /// Frees everything unreachable, cycles between C++ and scripts included. This also happens by
   /// itself, between tasks, as garbage builds up.
@@ -36,6 +54,7 @@ class Interpreter {
 
  private:
   friend class detail::Machine;
+  std::chrono::milliseconds& Time();
   std::shared_ptr<detail::Machine> machine_;
 };
 

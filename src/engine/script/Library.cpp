@@ -21,6 +21,17 @@ string.dump = nil
 getmetatable("").__metatable = false
 math.random, math.randomseed = host.random, host.randomseed
 
+-- The interpreter takes the count modulo 2^32, which would make a huge one small.
+local rep = string.rep
+function string.rep(text, count, separator)
+  count = tonumber(count)
+  if count and count >= 2^31 and (#tostring(text) > 0 or #tostring(separator or "") > 0) then
+    error("not enough memory", 0)
+  end
+  if count and count < -2^31 then count = 0 end
+  return rep(text, count, separator)
+end
+
 local function finish(handler, succeeded, ...)
   if succeeded then return true, ... end
   return false, (select(2, pcall(handler, (...))))

@@ -2,7 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ScopeExit.h"
+#include "engine/core/Text.h"
+#include "engine/runtime/Environment.h"
 #include "engine/script/Coroutine.h"
+#include "engine/script/Interpreter.h"
 #include "host/core/GameLogic.h"
 #include "host/world/Game.h"
 
@@ -10,6 +13,14 @@ namespace tovimar::host {
 namespace {
 
 constexpr std::size_t kMaxThreads = 2000;
+/// Seconds that a task may run before it waits; setting "code_block_time_limit".
+constexpr std::string_view kDefaultTimeSlice = "1";
+
+std::chrono::milliseconds TimeSlice() {
+  const std::string text = GetEnvironment().Setting("code_block_time_limit", kDefaultTimeSlice);
+  const double seconds = std::max(text::ParseNumber(text).value_or(0), 0.0);
+  return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+}
 
 }  // namespace
 
@@ -79,6 +90,7 @@ void CodeTasks::Report(std::string_view scriptError) {
 void CodeTasks::Resume(Id id, const List& arguments) {
   const auto running = ScopedAssign(running_, id);
   const auto coroutine = threads_.at(id).coroutine;
+  const auto slice = Use<script::Interpreter>().LimitTime(TimeSlice());
   if (const auto resumed = coroutine->Resume(arguments); !resumed) Report(resumed.Message());
 
   // One that yielded without Sleep has nobody to wake it.

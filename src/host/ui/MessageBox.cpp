@@ -52,10 +52,16 @@ List ButtonRows(const MessageBox& box) {
   return rows;
 }
 
+struct DefaultTemplate {
+  std::string url = "host/MessageBox.html";
+};
+
 }  // namespace
 
+void SetDefaultMessageBoxTemplate(std::string url) { Use<DefaultTemplate>().url = std::move(url); }
+
 std::shared_ptr<Page> ShowMessageBox(MessageBox box) {
-  auto page = ShowPage({.url = box.url,
+  auto page = ShowPage({.url = box.url.empty() ? Use<DefaultTemplate>().url : box.url,
                         .name = MessageBox::kPageName,
                         .zOrder = box.zOrder,
                         .isTopLevel = box.isTopLevel,

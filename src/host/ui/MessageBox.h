@@ -28,12 +28,16 @@ struct MessageBox {
   std::map<DialogResult, std::string> labels;
   /// The template sees `title`, `text` and `buttons` (rows of `name`, `label`, `result` and
   /// `primary`), and calls `choose(result)`.
-  std::string url = "host/MessageBox.html";
+  /// The default template when empty.
+  std::string url;
   bool isTopLevel = true;
   int zOrder = 1000;
 };
 
 std::shared_ptr<Page> ShowMessageBox(MessageBox box);
+
+/// The template of the boxes that name none; "host/MessageBox.html" until a mod gives its own.
+void SetDefaultMessageBoxTemplate(std::string url);
 
 /// A Yes/No box that goes on only after Yes.
 void Confirm(std::string question, std::function<void()> onYes);

@@ -80,7 +80,9 @@ Value Page::Invoke(std::string_view name, Args arguments) {
   if (open_ && !handlers_.Contains(name)) {
     log::Error("Page", "{} has no handler \"{}\"", templatePath_, name);
   }
-  return handlers_[name].Call(arguments);
+  // A handler may close the page, which drops every handler: the one that runs is held here.
+  const Value handler = handlers_[name];
+  return handler.Call(arguments);
 }
 
 void Page::OnRefresh(std::function<void()> fill) {

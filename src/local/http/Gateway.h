@@ -8,6 +8,7 @@
 #include "local/Types.h"
 #include "local/http/Faults.h"
 #include "local/http/Router.h"
+#include "local/state/PasswordChecks.h"
 
 namespace tovimar::local {
 
@@ -29,6 +30,10 @@ class Gateway {
 
  private:
   void OnRequest(const net::HttpExchange& exchange);
+  /// A sign-in with a password, whose check goes to the workers before the route runs.
+  std::optional<PasswordChecks::Attempt> SignInAttempt(const net::IncomingRequest& request) const;
+  void Finish(const net::HttpExchange& exchange, const std::optional<Fault>& fault,
+              const std::shared_ptr<RecordedRequest>& record);
   /// Null when requests are not recorded.
   std::shared_ptr<RecordedRequest> Remember(const net::IncomingRequest& request);
 

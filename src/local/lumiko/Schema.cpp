@@ -3,7 +3,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -29,6 +29,13 @@ CREATE TABLE worlds(id INTEGER PRIMARY KEY AUTOINCREMENT, wevoraProjectId INTEGE
   name TEXT NOT NULL, world TEXT NOT NULL, courseEntry INTEGER NOT NULL DEFAULT 0);
 )";
 
+// One row for each stay of a user in a course world or a house; the times are the client's own.
+constexpr std::string_view kLearnLogTables = R"(
+CREATE TABLE learnLogs(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  kind TEXT NOT NULL, subjectId INTEGER NOT NULL, templateId INTEGER, entryAt TEXT NOT NULL,
+  leaveAt TEXT NOT NULL, createdAt TEXT NOT NULL);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
@@ -39,11 +46,16 @@ Result<> PrepareSchema(sqlite::Database& database) {
     if (!row) return row.GetError();
     const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
     if (version == 0) {
-      return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kTables, kUserTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kTables, kUserTables,
+                                            kLearnLogTables, kVersion));
     }
     if (version == 1) {
-      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kUserTables, kVersion));
+      return database.RunScript(
+          fmt::format("{}{}PRAGMA user_version = {}", kUserTables, kLearnLogTables, kVersion));
+    }
+    if (version == 2) {
+      return database.RunScript(
+          fmt::format("{}PRAGMA user_version = {}", kLearnLogTables, kVersion));
     }
     if (version != kVersion)
       return Fail("the education service's database is of version {}", version);

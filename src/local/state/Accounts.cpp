@@ -2,6 +2,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/data/Pattern.h"
+#include "local/state/PasswordChecks.h"
 #include "local/state/Refusal.h"
 #include "local/state/Schools.h"
 #include "local/state/Site.h"
@@ -51,9 +52,23 @@ void SetPassword(const User& user, std::string_view password) {
   Db().Run("DELETE FROM tokens WHERE userId = ?", {user.id});
 }
 
+std::string PasswordHash(const User& user) {
+  return Db().Cell("SELECT passwordHash FROM users WHERE id = ?", {user.id}).TextOr();
+}
+
 bool HasPassword(const User& user, std::string_view password) {
-  return secure::VerifyPassword(
-      password, Db().Cell("SELECT passwordHash FROM users WHERE id = ?", {user.id}).TextOr());
+  const std::string hash = PasswordHash(user);
+  // A sign-in that came over the network was checked on a worker already.
+  if (const auto known = Use<PasswordChecks>().Take(hash, password)) return *known;
+  return secure::VerifyPassword(password, hash);
+}
+
+std::vector<std::string> PasswordHashes(const std::string& account) {
+  std::vector<std::string> hashes;
+  for (const auto& user : {FindByName(account), FindByContact(account)}) {
+    if (user) hashes.push_back(PasswordHash(*user));
+  }
+  return hashes;
 }
 
 User WithId(std::int64_t id) { return Existing(FindWhere("id = ?", {id})); }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Value.h"
 
@@ -32,6 +33,8 @@ User Create(const std::string& username, const std::optional<std::string>& passw
 /// Also ends the user's tokens.
 void SetPassword(const User& user, std::string_view password);
 bool HasPassword(const User& user, std::string_view password);
+/// Of the users whom a sign-in's account may name, as the sign-in tries them.
+std::vector<std::string> PasswordHashes(const std::string& account);
 
 /// These two refuse a user who does not exist.
 User WithId(std::int64_t id);

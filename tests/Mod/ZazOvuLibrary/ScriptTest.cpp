@@ -40,6 +40,14 @@ struct Placed {
   Vec3 max;
 };
 
+TEST_F(Scripts, ABuildHasATimeOfItsOwn) {
+  environment_.settings["cad_time_limit"] = "0.2";
+  Restart();
+  const BuildOutput built = CSGService::Build("cube() while true do end");
+  EXPECT_FALSE(built.successful);
+  EXPECT_THAT(built.compileError.value_or(""), HasSubstr("too long"));
+}
+
 TEST_F(Scripts, PutEachPrimitiveWhereItsOptionsSay) {
   const std::string line = "path2d({{0, 0}, {4, 0}})";
   const Placed cases[] = {

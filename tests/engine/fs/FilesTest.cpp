@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/fs/Compression.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Search.h"
@@ -56,6 +59,20 @@ TEST_F(Files, AnUnfinishedOrFailedWriteLeavesTheOldContentAndNoDraft) {
   EXPECT_FALSE(fs::WriteFile("w/folder", "new"));
   EXPECT_EQ(*fs::ReadFile("w/a"), "old");
   EXPECT_THAT(Names("w"), ElementsAre("a", "folder"));
+}
+
+TEST_F(Files, DraftsOfDeadProcessesAreRemoved) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = fmt::format(".draft-{}-0", child);
+  const std::string alive = fmt::format(".draft-{}-3", ::getpid());
+  for (const std::string& name : {dead, alive, ".draft-x-1"s, "kept"s}) {
+    test::WriteFile(data_ / "out/deep" / name, "part");
+  }
+  fs::RemoveDeadDrafts("out");
+  EXPECT_THAT(Names("out/deep"), ElementsAre(alive, ".draft-x-1", "kept"));
 }
 
 TEST_F(Files, ConfineRefusesEveryWayOut) {

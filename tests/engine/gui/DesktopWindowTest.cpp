@@ -7,6 +7,9 @@
 #include "engine/gui/Screen.h"
 #include "engine/gui/Widgets.h"
 #include "engine/gui/desktop/DesktopWindow.h"
+#include "engine/script/Binding.h"
+#include "engine/script/Interpreter.h"
+#include "engine/script/Table.h"
 #include "tests/support/RuntimeTest.h"
 
 namespace tovimar::gui {
@@ -71,6 +74,25 @@ TEST_F(DesktopWindowTest, PassesInputOn) {
                        .data2 = 600}}});
   EXPECT_FALSE(screen_.IsKeyDown(Key::Z));
   EXPECT_EQ(screen_.GetSize(), (Size{800, 600}));
+}
+
+TEST_F(DesktopWindowTest, ClosingTheWindowStopsAScriptThatHoldsTheLoop) {
+  script::Interpreter& interpreter = Use<script::Interpreter>();
+  interpreter.SetMonitor([this, stop = interpreter.GetStopper()] {
+    if (window_->IsCloseWaiting()) stop();
+  });
+  const auto globals = script::NewGlobals();
+  globals->Set("close", script::Wrap([] {
+                 SDL_Event quit{.type = SDL_QUIT};
+                 SDL_PushEvent(&quit);
+               }));
+  EXPECT_THAT(script::Run("close() while true do end", "spin", globals).Message(),
+              testing::HasSubstr("the script was stopped"));
+  bool closed = false;
+  window_->closeRequested.Connect([&] { closed = true; }).Detach();
+  window_->Step();
+  EXPECT_TRUE(closed);
+  interpreter.SetMonitor(nullptr);
 }
 
 TEST_F(DesktopWindowTest, RunsWorkFromOtherThreadsAndSharesTheClipboard) {

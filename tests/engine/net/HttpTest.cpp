@@ -157,6 +157,39 @@ TEST_F(HttpTest, TheServerTurnsAwayWhatItCannotServe) {
   EXPECT_FALSE(HttpServer::Start({.port = server_->Port()}, {}));
 }
 
+TEST_F(HttpTest, BodiesKeepToTheirRouteAndAnonymousOnesToTheirShare) {
+  server_ =
+      *HttpServer::Start({.maxBodySize = 1 << 20,
+                          .bodyLimit = [](std::string_view, std::string_view path) -> std::size_t {
+                            return path == "/small" ? 1000 : 1 << 20;
+                          },
+                          .maxAnonymousBytes = 3000},
+                         [this](const HttpExchange& asked) { exchanges_.push_back(asked); });
+  const auto post = [&](std::string path, std::size_t size, bool signedIn = false) {
+    HttpRequest request{.method = "POST", .url = std::move(path), .body = std::string(size, 'x')};
+    if (signedIn) request.headers["Authorization"] = "Bearer t";
+    request.url = server_->Url(request.url);
+    return Fetch(request, Collect());
+  };
+
+  HttpCall tooLarge = post("/small?big", 2000);
+  EXPECT_EQ(Answer().status, 413);
+  const HttpCall first = post("/held", 1400);
+  const HttpExchange held = NextExchange();
+  const HttpCall second = post("/held", 1400);
+  const HttpExchange alsoHeld = NextExchange();
+  const HttpCall third = post("/held", 1400);
+  EXPECT_EQ(Answer().status, 503);
+  const HttpCall signedIn = post("/held", 1400, true);
+  NextExchange().Respond(HttpResponse::Text(200, "signed in"));
+  EXPECT_EQ(Answer().body, "signed in");
+
+  held.Respond(HttpResponse::Text(200, "done"));
+  EXPECT_EQ(Answer().body, "done");
+  const HttpCall fourth = post("/small", 1000);
+  EXPECT_EQ(NextExchange().Request().body.size(), 1000u);
+}
+
 TEST_F(HttpTest, TheServerInvitesAnAnnouncedBodyAndReadsChunks) {
   test::RawSocket client(server_->Port());
   client.Send("PUT / HTTP/1.1\r\nExpect: 100-continue\r\nTransfer-Encoding: chunked\r\n\r\n");

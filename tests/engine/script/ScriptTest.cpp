@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "engine/script/Binding.h"
 #include "engine/script/Collectable.h"
 #include "engine/script/Coroutine.h"
@@ -147,6 +149,9 @@ TEST_F(ScriptTest, RunawayScriptsFailAndLeaveTheInterpreterUsable) {
       {"return ('a'):rep(60):find(('a*'):rep(20) .. 'b[')", "malformed pattern"},
       {"local t = {} for i = 1, 1e9 do t[i] = ('x'):rep(1000) .. i end", "not enough memory"},
       {"return ('x'):rep(2^30)", "not enough memory"},
+      {"return ('x'):rep(2^31)", "not enough memory"},
+      {"return ('x'):rep(2^32 + 2)", "not enough memory"},
+      {"local t = {} for i = 1, 1e9 do t[i] = coroutine.create(print) end", "not enough memory"},
       {"local function f() return 1 + f() end f()", "stack overflow"},
       {"local function f() ('x'):gsub('x', f) end f()", "stack overflow"},
       {"local function f() try(f) end f() return 1", "stack overflow"},
@@ -155,6 +160,47 @@ TEST_F(ScriptTest, RunawayScriptsFailAndLeaveTheInterpreterUsable) {
     EXPECT_THAT(ErrorOf(code), testing::AllOf(HasSubstr(message), testing::Ne(""))) << code;
     EXPECT_EQ(Eval("local n = 0 for i = 1, 1000 do n = n + 1 end return n"), 1000) << code;
   }
+}
+
+TEST_F(ScriptTest, TimeRunsOutAlsoInsideLibraryCallsAndStoppingWorksFromAnyThread) {
+  Interpreter& interpreter = Use<Interpreter>();
+  interpreter.SetLimits({.instructions = std::int64_t{1} << 60, .time = std::chrono::hours(1)});
+  constexpr std::string_view kSorting =
+      "local t = {} for i = 1, 1e5 do t[i] = i end for j = 1, 1e8 do table.sort(t) end";
+  {
+    const auto slice = interpreter.LimitTime(std::chrono::milliseconds(200));
+    EXPECT_THAT(ErrorOf(kSorting), HasSubstr("test.zem:1: the script has run for too long"));
+  }
+  EXPECT_EQ(interpreter.GetLimits().time, std::chrono::hours(1));
+
+  std::jthread signal([stop = interpreter.GetStopper()] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop();
+  });
+  EXPECT_THAT(ErrorOf("while true do pcall(function() while true do end end) end"),
+              HasSubstr("the script was stopped"));
+  signal.join();
+  EXPECT_EQ(Eval("return 1"), 1);
+
+  int looks = 0;
+  interpreter.SetMonitor([&, stop = interpreter.GetStopper()] {
+    if (++looks == 2) stop();
+  });
+  EXPECT_THAT(ErrorOf(kSorting), HasSubstr("the script was stopped"));
+  EXPECT_EQ(looks, 2);
+}
+
+TEST_F(ScriptTest, ChunksThatAreNeverCalledAreFreed) {
+  const auto compileMany = [] {
+    for (int i = 0; i < 5000; ++i) {
+      ASSERT_TRUE(
+          Chunk::Compile(fmt::format("local t = {{}} for i = 1, {} do t[i] = i end", i), "chunk"));
+    }
+  };
+  compileMany();
+  const std::size_t first = Use<Interpreter>().MemoryBytes();
+  for (int round = 0; round < 4; ++round) compileMany();
+  EXPECT_LT(Use<Interpreter>().MemoryBytes(), 2 * first);
 }
 
 TEST_F(ScriptTest, MeteredSearchesAnswerAsTheLibraryDoes) {

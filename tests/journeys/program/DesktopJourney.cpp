@@ -108,6 +108,26 @@ TEST_F(Desktop, TheMenuSwitchesModeAndLeavingOffersToSave) {
   EXPECT_EQ(BlockAt(kPlace), 10);
 }
 
+TEST_F(Desktop, ASaveThatCannotBeMadeSaysSoAndKeepsTheChange) {
+  constexpr host::BlockPos kPlace{19203, 5, 19200};
+  App& app = StartInNewWorld();
+  const std::filesystem::path regions = app.data / "worlds/ViduvaVover/小屋/blockWorld";
+  app.Command("/setblock 19203 5 19200 10");
+  // A folder where the region file would go.
+  std::filesystem::remove(regions / "75_75.region");
+  WriteFile(regions / "75_75.region/in the way", "");
+  app.Key("ctrl+s");
+  app.Until("世界仍是保存前的样子");
+  app.Shot("desktop-save-failed");
+  EXPECT_TRUE(Use<host::WorldCommon>().IsModified());
+
+  std::filesystem::remove_all(regions / "75_75.region");
+  app.Key("ctrl+s");
+  app.Until("世界已保存");
+  EXPECT_FALSE(Use<host::WorldCommon>().IsModified());
+  EXPECT_EQ(BlockAt(kPlace), 10);
+}
+
 TEST_F(Desktop, WithoutADisplayItSaysWhatToDo) {
   const TempFolder data;
   const auto run = RunProgram({Program("tovimar"), "--data", data.Path()}, {},

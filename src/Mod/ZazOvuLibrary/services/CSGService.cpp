@@ -6,12 +6,23 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/fs/Paths.h"
+#include "engine/runtime/Environment.h"
 #include "engine/runtime/Stopwatch.h"
+#include "engine/script/Interpreter.h"
 
 namespace tovimar::cad::CSGService {
 namespace {
 
 constexpr std::string_view kRule = "------------------------------";
+/// Seconds that the script of a build may run; setting "cad_time_limit". A large model may rightly
+/// take a while, longer than a page's script.
+constexpr std::string_view kDefaultBuildSeconds = "60";
+
+std::chrono::milliseconds BuildTime() {
+  const std::string text = GetEnvironment().Setting("cad_time_limit", kDefaultBuildSeconds);
+  const double seconds = std::max(text::ParseNumber(text).value_or(0), 0.0);
+  return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+}
 
 BuildOutput Run(CSGBuildContext& context,
                 const std::function<ScriptResult(ZazOvuEnvironment&, Scene&)>& runScript) {
@@ -26,6 +37,7 @@ BuildOutput Run(CSGBuildContext& context,
     return line;
   };
 
+  const auto limited = Use<script::Interpreter>().LimitTime(BuildTime());
   const ScriptResult result = runScript(*environment, *scene);
   log::Info("CSG", "\n{}\n", finished("compile"));
   std::vector<common::Mesh> meshes = GetRenderList(*scene);

@@ -250,6 +250,11 @@ void DesktopWindow::Raise() {
   SDL_RaiseWindow(platform_->window);
 }
 
+bool DesktopWindow::IsCloseWaiting() {
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 void DesktopWindow::Step() {
   platform_->state.RunPending();
   platform_->Present();

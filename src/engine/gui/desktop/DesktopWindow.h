@@ -24,6 +24,9 @@ class DesktopWindow {
   /// most 60 times a second), sleeps until there is input or more work, and delivers the input.
   /// It does not sleep once the runtime has been asked to exit.
   void Step();
+  /// Whether the person has asked to close the window, which Step has yet to deliver. For use
+  /// while the loop is held up.
+  bool IsCloseWaiting();
 
   /// The person asked to close the window; it stays open until it is destroyed.
   Signal<> closeRequested;

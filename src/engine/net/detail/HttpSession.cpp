@@ -40,13 +40,39 @@ std::string FormatResponse(HttpResponse response, std::size_t bodyBytes) {
   return bytes;
 }
 
-HttpSession::HttpSession(Tcp::socket socket, std::size_t maxBodySize, Handler onRequest)
+HttpSession::HttpSession(Tcp::socket socket, std::shared_ptr<BodyRules> rules, Handler onRequest)
     : socket_(std::move(socket)),
       deadline_(socket_.get_executor()),
+      rules_(std::move(rules)),
+      bodyLimit_(rules_->options.maxBodySize),
       onRequest_(std::move(onRequest)) {
   buffer_.reserve(kReadSize);
   parser_.header_limit(kMaxHeaderSize);
-  parser_.body_limit(maxBodySize);
+  parser_.body_limit(bodyLimit_);
+}
+
+HttpSession::~HttpSession() { Release(); }
+
+void HttpSession::Release() { rules_->anonymousBytes -= std::exchange(reserved_, 0); }
+
+std::optional<HttpResponse> HttpSession::CheckHead() {
+  const auto& head = parser_.get();
+  const HttpServer::Options& options = rules_->options;
+  if (options.bodyLimit) {
+    const std::string_view target = View(head.target());
+    bodyLimit_ = std::min(bodyLimit_, options.bodyLimit(View(head.method_string()),
+                                                        target.substr(0, target.find('?'))));
+  }
+  // A body without a length is held to the limit as it comes.
+  const std::uint64_t announced = parser_.content_length().value_or(bodyLimit_);
+  if (announced > bodyLimit_) return HttpResponse::Text(413, "the body is too large");
+  if (head.find(http::field::authorization) != head.end()) return std::nullopt;
+  if (announced > options.maxAnonymousBytes - rules_->anonymousBytes) {
+    return HttpResponse::Text(503, "too many requests are waiting");
+  }
+  reserved_ = static_cast<std::size_t>(announced);
+  rules_->anonymousBytes += reserved_;
+  return std::nullopt;
 }
 
 void HttpSession::Read() {
@@ -61,6 +87,12 @@ void HttpSession::OnRead(const ErrorCode& error) {
   if (error) {
     const int status = error == http::error::body_limit ? 413 : 400;
     return SendAndClose(FormatResponse(HttpResponse::Text(status, error.message())));
+  }
+  if (parser_.is_header_done() && !std::exchange(checkedHead_, true)) {
+    if (auto refused = CheckHead()) return SendAndClose(FormatResponse(*std::move(refused)));
+  }
+  if (parser_.get().body().size() > bodyLimit_) {
+    return SendAndClose(FormatResponse(HttpResponse::Text(413, "the body is too large")));
   }
   if (parser_.is_done()) return OnRequest();
 
@@ -92,6 +124,8 @@ void HttpSession::OnRequest() {
 }
 
 void HttpSession::SendAndClose(std::string bytes) {
+  // Once answered, the request holds nothing that counts.
+  Release();
   outgoing_ = std::move(bytes);
   CloseAfter(kLongestAnswer);
   asio::async_write(socket_, asio::buffer(outgoing_),
@@ -113,6 +147,7 @@ void HttpSession::Drain() {
 }
 
 void HttpSession::Close() {
+  Release();
   deadline_.cancel();
   CloseQuietly(socket_);
 }

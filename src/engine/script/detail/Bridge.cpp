@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kMaxDepth = 200;
 constexpr int kSlotsPerLevel = 8;
+/// Script functions that C++ has seen, before those that nobody holds are let go.
+constexpr std::size_t kLeastFunctionGrowth = 1000;
 
 /// Addresses have fewer bits than a number holds exactly.
 void PushAddress(lua_State* state, const void* address) {
@@ -334,11 +336,25 @@ Value Bridge::ReadFunction(lua_State* state, int index) {
     lua_pop(state, 1);
     return function;
   }
-  Value& known = functions_[lua_topointer(state, index)];
-  if (known.IsNil()) {
-    known = Value(ScriptFunction{std::make_shared<Reference>(machine_.Hold(state, index))});
-  }
-  return known;
+  const void* address = lua_topointer(state, index);
+  Value& known = functions_[address];
+  if (!known.IsNil()) return known;
+  known = Value(ScriptFunction{std::make_shared<Reference>(machine_.Hold(state, index))});
+  Value function = known;
+  if (functions_.size() > 2 * functionsAfterPrune_ + kLeastFunctionGrowth) PruneFunctions();
+  return function;
+}
+
+void Bridge::PruneFunctions() {
+  // One that nothing else holds can cross anew as another handle, since nobody could tell; what
+  // is left to scripts is then theirs to collect. A compiled chunk that is never called is the
+  // common case, and no collection would come for it.
+  std::erase_if(functions_, [](const auto& entry) {
+    const Value& function = entry.second;
+    return function.GetStorage().owners == 1 &&
+           ScriptFunction::Of(function)->reference.use_count() == 1;
+  });
+  functionsAfterPrune_ = functions_.size();
 }
 
 void Bridge::DropFinalized() {

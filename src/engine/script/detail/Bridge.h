@@ -70,6 +70,7 @@ class Bridge {
   Proxy& NewProxy(lua_State* state) const;
   Value ReadTable(lua_State* state, int index);
   Value ReadFunction(lua_State* state, int index);
+  void PruneFunctions();
 
   Machine& machine_;
   // Registry slots: the metatable of proxies, and weak tables by C++ address.
@@ -79,6 +80,7 @@ class Bridge {
   int environments_ = 0;
   std::unordered_map<const void*, std::weak_ptr<Table>> tables_;
   std::unordered_map<const void*, Value> functions_;
+  std::size_t functionsAfterPrune_ = 0;
   std::vector<std::shared_ptr<const void>> finalized_;
 };
 

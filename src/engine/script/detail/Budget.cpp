@@ -5,6 +5,7 @@
 #include <new>
 
 #include <lua.hpp>
+#include <malloc.h>
 
 #include "engine/script/Script.h"
 
@@ -19,6 +20,8 @@ constexpr std::size_t kBytesPerInstruction = 64;
 constexpr std::uintptr_t kStackBytes = std::uintptr_t{2} << 20;
 /// What a call may take while others fill the heap, so that one hoarder does not stop them all.
 constexpr std::size_t kMemoryAllowance = std::size_t{1} << 20;
+/// How often a long call lets the monitor look at the world outside.
+constexpr auto kMonitorPeriod = std::chrono::milliseconds(100);
 
 std::uintptr_t StackPosition() {
   return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
@@ -26,14 +29,36 @@ std::uintptr_t StackPosition() {
 
 }  // namespace
 
+Budget::Budget() = default;
+Budget::~Budget() = default;
+
 lua_State* Budget::NewState() {
   state_ = lua_newstate(Allocate, this);
   if (!state_) throw std::bad_alloc();
   // Compiled traces never call the hook.
   luaJIT_setmode(state_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
   lua_sethook(state_, Hook, LUA_MASKCOUNT, kHookPeriod);
+  alarm_->state = state_;
   Open();
   return state_;
+}
+
+void Budget::Forget() {
+  const std::scoped_lock lock(alarm_->mutex);
+  alarm_->state = nullptr;
+}
+
+void Alarm::Stop() {
+  stop = true;
+  const std::scoped_lock lock(mutex);
+  Ring();
+}
+
+void Alarm::Ring() {
+  // Safe from another thread, as from a signal handler: it only sets the hook and its count.
+  if (!state) return;
+  rung = true;
+  lua_sethook(state, lua_gethook(state), LUA_MASKCOUNT, 1);
 }
 
 void Budget::Open() {
@@ -42,6 +67,57 @@ void Budget::Open() {
   bytesAtOpen_ = bytes_;
   stackAtOpen_ = StackPosition();
   Pardon();
+  Arm(limits.time);
+  if (alarm_->rung.exchange(false) && !verdict_) {
+    lua_sethook(state_, Hook, LUA_MASKCOUNT, kHookPeriod);
+  }
+}
+
+void Budget::Close() { Arm({}); }
+
+void Budget::Arm(std::chrono::milliseconds time) {
+  lastLook_ = Alarm::Clock::now();
+  const bool timed = time > std::chrono::milliseconds::zero();
+  if (!timed && !watchdog_.joinable()) {
+    alarm_->stop = false;
+    return;
+  }
+  const std::scoped_lock lock(alarm_->mutex);
+  alarm_->late = false;
+  alarm_->stop = false;
+  if (!timed) {
+    alarm_->deadline.reset();
+    return;
+  }
+  const auto deadline = lastLook_ + time;
+  alarm_->deadline = deadline;
+  if (!watchdog_.joinable()) {
+    watchdog_ = std::jthread([this](const std::stop_token& stop) { Watch(stop); });
+  } else if (!alarm_->watching || deadline < alarm_->watched) {
+    alarm_->changed.notify_one();
+  }
+}
+
+/// Sleeps until the running call's deadline. A later one is waited for when the sleep ends, an
+/// earlier one at once.
+void Budget::Watch(const std::stop_token& stop) {
+  Alarm& alarm = *alarm_;
+  std::unique_lock lock(alarm.mutex);
+  while (!stop.stop_requested()) {
+    alarm.watching = alarm.deadline.has_value();
+    if (!alarm.watching) {
+      alarm.changed.wait(lock, stop, [&] { return alarm.deadline.has_value(); });
+      continue;
+    }
+    const auto deadline = alarm.watched = *alarm.deadline;
+    const auto earlier = [&] { return alarm.deadline && *alarm.deadline < deadline; };
+    if (alarm.changed.wait_until(lock, stop, deadline, earlier)) continue;
+    if (alarm.deadline == deadline) {
+      alarm.late = true;
+      alarm.deadline.reset();
+      alarm.Ring();
+    }
+  }
 }
 
 void Budget::ChargeCall() { Check(kInstructionsPerCall); }
@@ -67,7 +143,12 @@ void Budget::Pardon() {
 
 void Budget::Check(std::int64_t instructions) {
   spent_ += instructions;
-  if (spent_ > limits.instructions) Abort("the script has run for too long");
+  if (spent_ > limits.instructions || alarm_->late.load(std::memory_order_relaxed)) {
+    Abort("the script has run for too long");
+  }
+  if (alarm_->stop.load(std::memory_order_relaxed) && alarm_->stop.exchange(false)) {
+    Abort("the script was stopped");
+  }
   if (StackPosition() + kStackBytes < stackAtOpen_) Abort("stack overflow");
 }
 
@@ -77,21 +158,35 @@ bool Budget::IsOverMemory() const {
 
 void* Budget::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize) {
   auto& budget = *static_cast<Budget*>(self);
+  // What the heap really gives, with its own bookkeeping, so that many small objects such as
+  // coroutines cost what they take from the machine.
+  const auto cost = [](void* taken) {
+    return taken ? ::malloc_usable_size(taken) + sizeof(void*) : 0;
+  };
+  const std::size_t oldCost = cost(block);
   if (newSize == 0) {
     std::free(block);
-    budget.bytes_ -= oldSize;
+    budget.bytes_ -= oldCost;
     return nullptr;
   }
   // The hook applies the limit proper, after a collection; this stops a single huge request.
-  const std::size_t total = budget.bytes_ - oldSize + newSize;
+  const std::size_t total = budget.bytes_ - oldCost + newSize;
   if (budget.enforcing_ && newSize > oldSize && total / 2 > budget.limits.memoryBytes) {
     return nullptr;
   }
   void* moved = std::realloc(block, newSize);
   if (!moved) return nullptr;
-  budget.bytes_ = total;
+  budget.bytes_ = budget.bytes_ - oldCost + cost(moved);
   if (budget.enforcing_) budget.spent_ += static_cast<std::int64_t>(newSize / kBytesPerInstruction);
   return moved;
+}
+
+void Budget::Look() {
+  const auto now = Alarm::Clock::now();
+  if (now - lastLook_ < kMonitorPeriod) return;
+  lastLook_ = now;
+  monitor();
+  Check(0);
 }
 
 void Budget::Hook(lua_State* state, lua_Debug*) {
@@ -100,6 +195,7 @@ void Budget::Hook(lua_State* state, lua_Debug*) {
   auto& budget = *static_cast<Budget*>(self);
 
   budget.Check(kHookPeriod);
+  if (!budget.verdict_ && budget.monitor) budget.Look();
   if (!budget.verdict_ && budget.IsOverMemory()) {
     lua_gc(state, LUA_GCCOLLECT, 0);
     if (budget.IsOverMemory()) budget.Abort("not enough memory");

@@ -1,7 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "engine/core/ScopeExit.h"
 #include "engine/script/Interpreter.h"
@@ -11,15 +19,47 @@ struct lua_Debug;
 
 namespace tovimar::script::detail {
 
+/// What other threads tell a running script: a watchdog that its time is up, a signal or a
+/// closed window that it must stop.
+struct Alarm {
+  using Clock = std::chrono::steady_clock;
+
+  std::atomic<bool> late = false;
+  std::atomic<bool> stop = false;
+  std::mutex mutex;
+  std::condition_variable_any changed;
+  /// When the running call will be late; none between calls.
+  std::optional<Clock::time_point> deadline;
+  bool watching = false;
+  Clock::time_point watched;
+  /// The interpreter while it lives, whose hook Ring makes run at the next instruction.
+  lua_State* state = nullptr;
+  std::atomic<bool> rung = false;
+
+  /// Safe from any thread.
+  void Stop();
+  /// With the mutex held.
+  void Ring();
+};
+
 /// Holds scripts to their Limits and to a share of the native stack. Once a script has gone
 /// beyond one, every further instruction fails, so that `pcall` only hands the error on.
 class Budget {
  public:
+  Budget();
+  Budget(const Budget&) = delete;
+  Budget& operator=(const Budget&) = delete;
+  ~Budget();
+
   /// A new interpreter state whose memory and instructions are counted here.
   lua_State* NewState();
 
+  /// Before the interpreter state is closed.
+  void Forget();
   /// Starts the account of an outermost call.
   void Open();
+  /// Ends it.
+  void Close();
   /// Accounts for a call from a script into C++.
   void ChargeCall();
   /// Accounts for work that the library is about to do. Throws ScriptError if it is too much.
@@ -34,6 +74,10 @@ class Budget {
   auto Enforce(bool enforce) { return ScopedAssign(enforcing_, enforce); }
   std::size_t Bytes() const { return bytes_; }
 
+  std::shared_ptr<Alarm> GetAlarm() const { return alarm_; }
+  /// Called on the script's thread, now and then while a call runs long.
+  std::function<void()> monitor;
+
   Limits limits;
 
  private:
@@ -41,6 +85,9 @@ class Budget {
   static void Hook(lua_State* state, lua_Debug* event);
   void Check(std::int64_t instructions);
   bool IsOverMemory() const;
+  void Arm(std::chrono::milliseconds time);
+  void Watch(const std::stop_token& stop);
+  void Look();
 
   lua_State* state_ = nullptr;
   std::size_t bytes_ = 0;
@@ -49,6 +96,9 @@ class Budget {
   std::int64_t spent_ = 0;
   const char* verdict_ = nullptr;
   bool enforcing_ = false;
+  std::shared_ptr<Alarm> alarm_ = std::make_shared<Alarm>();
+  Alarm::Clock::time_point lastLook_;
+  std::jthread watchdog_;
 };
 
 }  // namespace tovimar::script::detail

@@ -55,6 +55,7 @@ class Machine::Entry {
   ~Entry() {
     machine_.coroutine_ = outer_;
     if (--machine_.depth_ > 0) return;
+    machine_.budget.Close();
     machine_.bridge.DropFinalized();
     machine_.NoteGrowth();
   }
@@ -79,6 +80,7 @@ Machine::Machine() : thread_(budget.NewState()) { bridge.Open(thread_); }
 Machine& Machine::Current() { return *Use<Interpreter>().machine_; }
 
 void Machine::Close() {
+  budget.Forget();
   lua_close(std::exchange(thread_, nullptr));
   Dissolve({collectables.begin(), collectables.end()});
   bridge.Close();

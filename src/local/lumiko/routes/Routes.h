@@ -14,7 +14,9 @@ void AddStatistics(Router& router);
 void AddDownloads(Router& router);
 void AddUsers(Router& router);
 void AddWorlds(Router& router);
+void AddLearnLogs(Router& router);
 
-inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads, AddUsers, AddWorlds};
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,
+                                    AddUsers,  AddWorlds,     AddLearnLogs};
 
 }  // namespace tovimar::local::lumiko::routes

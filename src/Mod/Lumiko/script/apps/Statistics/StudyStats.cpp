@@ -1,0 +1,70 @@
+#include "Mod/Lumiko/script/apps/Statistics/StudyStats.h"
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/State.h"
+#include "engine/runtime/Time.h"
+#include "host/core/Events.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "StudyStats";
+
+std::string LocalNow() { return FormatTime("%Y-%m-%d %H:%M:%S", ToLocalTime(UnixTime())); }
+
+void PostLog(std::string path, Record body, std::string done) {
+  api::Send({.method = "POST", .url = path, .data = std::move(body)},
+            [done = std::move(done)](const api::Response& response) {
+              if (response.Succeeded()) return log::Info(kTag, "{}", done);
+              log::Error(kTag, "ERROR: catched at StudyStats.OnWorldUnload");
+              log::Error(kTag, "{} {}", response.status, response.data["message"].TextOr());
+            });
+}
+
+}  // namespace
+
+void StudyStats::StaticInit() {
+  if (std::exchange(connected_, true)) return;
+  auto& events = Use<host::Events>();
+  connections_.Keep(
+      events.AddEventListener(host::kWorldLoaded, [this](const Value&) { OnWorldLoaded(); }));
+  connections_.Keep(
+      events.AddEventListener(host::kWorldUnloaded, [this](const Value&) { OnWorldUnload(); }));
+}
+
+void StudyStats::OnWorldLoaded() {
+  const SystemLumiko& lumiko = Use<SystemLumiko>();
+  if (lumiko.loadedHouse) {
+    houseId_ = lumiko.loadedHouse->id;
+  } else {
+    worldId_ = lumiko.Coursewares["id"];
+  }
+  enterTime_ = LocalNow();
+  log::Info(kTag, "world loaded: courseware {}, house {}", worldId_.ToString(),
+            houseId_.ToString());
+}
+
+void StudyStats::OnWorldUnload() {
+  leaveTime_ = LocalNow();
+  log::Info(kTag, "world left at {}", leaveTime_);
+  if (!worldId_.IsNil()) {
+    PostLog("/courseware-learn-log",
+            {{"courseware_id", worldId_}, {"entry_at", enterTime_}, {"leave_at", leaveTime_}},
+            "upload courseware learn log");
+    worldId_ = {};
+  }
+  if (!houseId_.IsNil()) {
+    // The house record that a load brings holds only its id, which stands for the template too.
+    PostLog("/house-learn-log",
+            {{"user_house_id", houseId_},
+             {"template_id", houseId_},
+             {"entry_at", enterTime_},
+             {"leave_at", leaveTime_}},
+            "upload house building learn log");
+    houseId_ = {};
+  }
+}
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/runtime/State.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/Timer.h"
+
+namespace tovimar::local {
+
+/// Checks passwords on worker states, so that the requests around a sign-in are not held while
+/// its hash is computed, and makes an account or an address that keeps failing wait longer each
+/// time before it is checked at all. `Use<PasswordChecks>()` of the platform's state.
+class PasswordChecks {
+ public:
+  struct Attempt {
+    std::string account;
+    std::string address;
+    std::string password;
+    /// Of the users whom the account may name.
+    std::vector<std::string> hashes;
+  };
+
+  /// Failures that cost no wait, and the longest wait. Attempts that wait or are being checked
+  /// count as failures, so that a burst of them waits as well.
+  static constexpr int kFreeFailures = 5;
+  static constexpr Duration kLongestDelay = std::chrono::seconds(30);
+
+  PasswordChecks();
+  PasswordChecks(const PasswordChecks&) = delete;
+  PasswordChecks& operator=(const PasswordChecks&) = delete;
+  ~PasswordChecks();
+
+  /// Calls `done` on this state once the attempt has waited its delay and been checked. The
+  /// verdicts are kept for Take, and counted as a failure or a success of account and address.
+  void Check(Attempt attempt, Task done);
+  /// What Check found for this hash and password, once.
+  std::optional<bool> Take(std::string_view hash, std::string_view password);
+  /// What the failures so far cost an attempt of this account from this address.
+  Duration DelayFor(std::string_view account, std::string_view address) const;
+
+ private:
+  struct Failures {
+    int count = 0;
+    Instant last{};
+  };
+  struct Pending {
+    Attempt attempt;
+    Task done;
+    Timer wait;
+  };
+
+  void Verify(std::uint64_t id);
+  void OnVerified(std::uint64_t id, const std::vector<bool>& verdicts);
+  void Note(const std::string& key, bool succeeded);
+  int CountOf(const std::string& key) const;
+
+  std::vector<Mailbox> workers_;
+  std::size_t nextWorker_ = 0;
+  std::uint64_t lastId_ = 0;
+  std::map<std::uint64_t, Pending> pending_;
+  std::map<std::string, Failures, std::less<>> failures_;
+  std::map<std::string, bool, std::less<>> verdicts_;
+};
+
+}  // namespace tovimar::local
