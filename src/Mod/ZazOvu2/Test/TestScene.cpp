@@ -190,7 +190,8 @@ void Skin(Context& context) {
   for (int k = 0; k < skin->GetJointCount(); ++k) {
     const auto each = skin->GetJoint(k);
     context.print("==========t_joint:getId()");
-    context.print(fmt::format("{{{}, {}, {}}}", k, each ? each->GetId() : "", k));
+    context.print(
+        fmt::format("{{{}, {}, {}}}", k, each ? each->GetId() : "", skin->GetJointIndex(each)));
   }
   SaveFile(context, "test/Test_Skin.xml", SceneHelper::GetXml(*fresh.scene));
 }

@@ -43,6 +43,11 @@ std::shared_ptr<Joint> MeshSkin::GetJoint(int index) const {
   return index >= 0 && index < GetJointCount() ? joints_[index] : nullptr;
 }
 
+int MeshSkin::GetJointIndex(const std::shared_ptr<Joint>& joint) const {
+  const auto found = std::ranges::find(joints_, joint);
+  return found == joints_.end() ? -1 : static_cast<int>(found - joints_.begin());
+}
+
 Node::Node(const Node& other)
     : Object(other),
       std::enable_shared_from_this<Node>(other),

@@ -30,6 +30,8 @@ class MeshSkin final : public Object {
   int GetJointCount() const { return static_cast<int>(joints_.size()); }
   void SetJoint(const std::shared_ptr<Joint>& joint, int index);
   std::shared_ptr<Joint> GetJoint(int index) const;
+  /// -1 for a joint that it does not hold.
+  int GetJointIndex(const std::shared_ptr<Joint>& joint) const;
 
  private:
   std::vector<std::shared_ptr<Joint>> joints_;
