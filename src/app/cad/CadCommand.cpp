@@ -107,6 +107,12 @@ int RunCad(const CadOptions& options) {
                    .platform = options.platform});
   const State::Scope scope(runtime.Main());
   if (!options.kernel.empty()) return RunKernelProgram(options);
+  if (options.selfCheck && options.selfCheckSuite == "cad-tools") {
+    return RunCadToolsCheck(options.verbose);
+  }
+  if (options.selfCheck && !options.selfCheckSuite.empty()) {
+    return Complain("--self-check takes nothing or cad-tools", kUsageError);
+  }
   if (options.selfCheck) return RunSelfCheck();
   if (!options.inspection.empty()) return RunInspection(options.inspection);
   if (options.input.empty()) return Complain("cad needs a file to build; see --help", kUsageError);

@@ -28,7 +28,13 @@ CLI::App& AddCadCommand(CLI::App& program, CadOptions& options) {
   cad.add_option("--set", options.properties, "Give one of the script's properties a value")
       ->type_name("NAME=VALUE")
       ->allow_extra_args(false);
-  cad.add_flag("--self-check", options.selfCheck, "Check the library instead")->excludes(input);
+  auto* check = cad.add_option("--self-check", options.selfCheckSuite,
+                               "Check the library instead, or with cad-tools the CAD code blocks' "
+                               "kernel, whose files go into test/")
+                    ->expected(0, 1)
+                    ->type_name("[cad-tools]")
+                    ->excludes(input);
+  cad.parse_complete_callback([&options, check] { options.selfCheck = check->count() > 0; });
   cad.add_option("--inspect", options.inspection, "Print one of the self-check's inspections")
       ->type_name("NAME")
       ->excludes(input);

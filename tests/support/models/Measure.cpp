@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Text.h"
+
 namespace tovimar::test {
 
 std::vector<common::Triangle> PlacedTriangles(std::span<const common::Mesh> meshes) {
@@ -51,6 +53,20 @@ StlReport ReadWithAdmesh(const std::filesystem::path& file) {
   return {.volume = figure("Volume") * (figure("Facets reversed") > 0 ? -1 : 1),
           .bounds = {{figure("Min X"), figure("Min Y"), figure("Min Z")},
                      {figure("Max X"), figure("Max Y"), figure("Max Z")}}};
+}
+
+int OpenFacets(const std::filesystem::path& file) {
+  const std::string command = fmt::format("admesh --exact '{}' 2>&1", file.string());
+  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string text;
+  for (char line[256]; pipe && std::fgets(line, sizeof line, pipe.get());) text += line;
+  int open = 0;
+  for (const std::string& line : text::Split(text, "\n")) {
+    if (line.starts_with("Facets with") && line.find("disconnected") != std::string::npos) {
+      open += std::stoi(line.substr(line.find(':') + 1));
+    }
+  }
+  return open;
 }
 
 }  // namespace tovimar::test

@@ -28,5 +28,7 @@ struct StlReport {
 
 /// What admesh, a reader that shares nothing with ours, finds in an STL file.
 StlReport ReadWithAdmesh(const std::filesystem::path& file);
+/// Facets that admesh finds with an edge that no other facet shares, comparing corners exactly.
+int OpenFacets(const std::filesystem::path& file);
 
 }  // namespace tovimar::test
