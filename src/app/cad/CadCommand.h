@@ -14,6 +14,8 @@ struct CadOptions {
   std::string output;
   /// "name=value" pairs.
   std::vector<std::string> properties;
+  /// "name=value" pairs of the program's settings, such as the budgets of a build.
+  std::vector<std::string> settings;
   bool selfCheck = false;
   /// The name of one of the self-check's inspections.
   std::string inspection;

@@ -48,6 +48,44 @@ TEST_F(Scripts, ABuildHasATimeOfItsOwn) {
   EXPECT_THAT(built.compileError.value_or(""), HasSubstr("too long"));
 }
 
+struct OverBudget {
+  std::string_view script;
+  std::string_view setting;
+  std::string_view value;
+  std::string_view message;
+};
+
+TEST_F(Scripts, ABuildThatOutgrowsItsBudgetFailsWithNothingDrawn) {
+  const OverBudget cases[] = {
+      {"for i=1,1e6 do cube(1) end", "cad_memory_limit", "2", "more memory"},
+      {"for i=1,1e7 do cube(1) end", "cad_memory_limit", "2", "more memory"},
+      {"for i=1,1e5 do push() translate(3*i, 0) sphere({r=1, fn=64}) pop() end", "cad_memory_limit",
+       "2", "more memory"},
+      // The booleans run after the script, and are bounded all the same.
+      {"difference() cube({400, 4, 4}) "
+       "for i=1,200 do push() translate(2*i-1, 2) sphere({r=1.2, fn=32}) pop() end",
+       "cad_time_limit", "0.3", "longer to build"},
+  };
+  for (const OverBudget& over : cases) {
+    environment_.settings[std::string(over.setting)] = over.value;
+    Restart();
+    const BuildOutput built = CSGService::Build(over.script);
+    EXPECT_FALSE(built.successful) << over.script;
+    EXPECT_THAT(built.compileError.value_or(""), HasSubstr(over.message)) << over.script;
+    EXPECT_TRUE(built.csgNodeValues.empty()) << over.script;
+    environment_.settings.erase(std::string(over.setting));
+  }
+}
+
+TEST_F(Scripts, ABuildWithinItsBudgetIsWhole) {
+  environment_.settings["cad_memory_limit"] = "2";
+  Restart();
+  const std::vector<common::Mesh> meshes =
+      Meshes("for i=1,100 do cube(1) end difference() cube(2) cube(1)");
+  ASSERT_EQ(meshes.size(), 101U);
+  EXPECT_NEAR(test::Volume(meshes), 100 + 7, 1e-9);
+}
+
 TEST_F(Scripts, PutEachPrimitiveWhereItsOptionsSay) {
   const std::string line = "path2d({{0, 0}, {4, 0}})";
   const Placed cases[] = {
