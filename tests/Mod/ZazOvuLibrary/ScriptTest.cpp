@@ -1,5 +1,6 @@
 #include "Mod/ZazOvuLibrary/services/CSGBuildContext.h"
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
+#include "common/models/Stl.h"
 #include "tests/Mod/ZazOvuLibrary/CadTest.h"
 
 namespace tovimar::cad {
@@ -84,6 +85,23 @@ TEST_F(Scripts, ABuildWithinItsBudgetIsWhole) {
       Meshes("for i=1,100 do cube(1) end difference() cube(2) cube(1)");
   ASSERT_EQ(meshes.size(), 101U);
   EXPECT_NEAR(test::Volume(meshes), 100 + 7, 1e-9);
+}
+
+TEST_F(Scripts, BooleansAreWrittenAsClosedMeshes) {
+  const std::string_view scripts[] = {
+      "difference() cube({4, 4, 4}) "
+      "for i=0,2 do push() translate(i + 0.5, 2) cylinder({r=0.3, h=9, center=true}) pop() end",
+      "union() for i=0,3 do push() translate(1.5 * i, 0) sphere({r=1, fn=16}) pop() end",
+      "intersection() cube({2, 2, 2, center=true}) sphere({r=1.3, fn=24})",
+  };
+  for (const std::string_view script : scripts) {
+    const std::vector<common::Mesh> meshes = Meshes(script);
+    ASSERT_TRUE(common::SaveAsStlText(data_ / "model.stl", meshes)) << script;
+    EXPECT_EQ(test::OpenAndBackwardEdges(data_ / "model.stl"), std::make_pair(0, 0)) << script;
+    EXPECT_NEAR(test::ReadWithAdmesh(data_ / "model.stl").volume, test::Volume(meshes),
+                1e-4 * test::Volume(meshes))
+        << script;
+  }
 }
 
 TEST_F(Scripts, PutEachPrimitiveWhereItsOptionsSay) {

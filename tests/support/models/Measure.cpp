@@ -53,4 +53,17 @@ StlReport ReadWithAdmesh(const std::filesystem::path& file) {
                      {figure("Max X"), figure("Max Y"), figure("Max Z")}}};
 }
 
+std::pair<int, int> OpenAndBackwardEdges(const std::filesystem::path& file) {
+  const std::string command = fmt::format("admesh --exact '{}' 2>&1", file.string());
+  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string text;
+  for (char line[256]; pipe && std::fgets(line, sizeof line, pipe.get());) text += line;
+  const auto figure = [&](std::string_view label) {
+    const std::size_t found = text.find(label);
+    if (found == std::string::npos) throw std::runtime_error("admesh says: " + text);
+    return std::stoi(text.substr(text.find(':', found) + 1));
+  };
+  return {figure("Total disconnected facets"), figure("Backwards edges")};
+}
+
 }  // namespace tovimar::test
