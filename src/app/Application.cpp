@@ -5,6 +5,7 @@
 #include "host/core/Filters.h"
 #include "host/ui/MainLogin.h"
 #include "zem_mod/AutoUpdater/Updates.h"
+#include "zem_mod/OmbrinMod/OmbrinMod.h"
 #include "zem_mod/TamberlynClient/TamberlynClient.h"
 
 namespace tovimar::app {
@@ -15,6 +16,8 @@ Application::Application(host::Mods mods) {
     autoupdater::UpdaterPage::Show();
     return arguments[0];
   }));
+  // Code blocks load the local combat package by its name.
+  lifetime_.Keep(ombrin::RegisterScriptModule());
   // A mod sets the flag when the application must not update itself.
   auto& login = Use<host::MainLogin>();
   if (!std::exchange(login.state.isUpdaterStarted, true))

@@ -10,7 +10,9 @@
 
 #include "engine/core/ScopeExit.h"
 #include "engine/runtime/Environment.h"
-#include "host/core/GameLogic.h"
+#include "engine/runtime/State.h"
+#include "host/core/Shell.h"
+#include "host/core/Translation.h"
 
 namespace tovimar::app {
 
@@ -36,7 +38,7 @@ void OpenWithSystem(const std::string& target) {
 
   pid_t child = 0;
   if (posix_spawnp(&child, program.c_str(), &files, &attributes, arguments.data(), environ) != 0) {
-    return host::GameLogic::AddBBS(L("无法启动 {}", program), 5s, host::kNoticeRed);
+    return Use<host::Shell>().ReportFailure(L("无法启动 {}", program));
   }
   std::thread([child] { waitpid(child, nullptr, 0); }).detach();
 }

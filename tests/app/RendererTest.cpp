@@ -131,11 +131,15 @@ TEST_F(RendererTest, TagsThatAModAddsWorkInPages) {
 
 TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {
   Show(R"(<button name="below" onclick="close">below</button>)");
+  driver_.Pause();
+  const gui::Color corner = Use<gui::Screen>().Frame().At(2, 2);
   PageParams params = PageParams::Centered("", "dialog", 300, 200);
   params.isTopLevel = params.enableEscKey = true;
   const auto dialog = Show("<frame title='t'/>", params);
   driver_.Pause();
   EXPECT_FALSE(driver_.Find("below"));
+  // Below a modal dialog nothing is dimmed, as below any other.
+  EXPECT_EQ(Use<gui::Screen>().Frame().At(2, 2), corner);
 
   ASSERT_TRUE(driver_.Key("esc"));
   EXPECT_FALSE(dialog->IsOpen());

@@ -1,3 +1,4 @@
+#include "engine/gui/Painter.h"
 #include "engine/gui/Screen.h"
 #include "engine/script/Table.h"
 #include "host/blocks/BlockEngine.h"
@@ -15,6 +16,7 @@
 #include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
 #include "host/view/EditContext.h"
+#include "host/view/Hud.h"
 #include "host/world/Game.h"
 #include "tests/support/host/HostTest.h"
 
@@ -175,6 +177,20 @@ TEST_F(PlayTest, TheScreenIsRedrawnOnlyWhenSomethingShowsDifferently) {
     change();
     RunFrames(1);
     EXPECT_TRUE(Screen().Frame() != before) << &change - changes;
+  }
+}
+
+TEST_F(PlayTest, AHeadOnLineStandsOutFromItsPanelWhateverItsColour) {
+  for (const gui::Color colour : {gui::Color::Rgb(0xff0000), gui::Color::Rgb(0xb1b1b1)}) {
+    Hud hud{.size = {200, 100}};
+    hud.labels.push_back({.anchor = {100, 80}, .lines = {{"■■■", colour, 14}}});
+    gui::Image image(200, 100, gui::Color::Rgb(0x5fa83c));
+    gui::Painter painter(image);
+    hud.Paint(painter);
+    // Just inside the panel's left end, beside the text.
+    const gui::Color panel = image.At(83, 68);
+    const auto brightness = [](gui::Color c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; };
+    EXPECT_GT(std::abs(brightness(panel) - brightness(colour)), 60) << int{colour.r};
   }
 }
 

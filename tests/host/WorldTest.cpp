@@ -425,6 +425,28 @@ TEST_F(WorldTest, ThePagesCreateListAndEnterWorlds) {
   EXPECT_FALSE(list->IsOpen());
 }
 
+TEST_F(WorldTest, TheNameErrorFollowsTheTypedNameAndItsRule) {
+  const auto form = CreateNewWorld::ShowPage();
+  const auto type = [&](const std::string& name) {
+    form->SetValue("new_world_name", name);
+    form->Invoke("name_changed");
+    return form->GetText("error");
+  };
+  form->Invoke("create");
+  EXPECT_EQ(form->GetText("error"), "世界名不能为空");
+  EXPECT_EQ(type("s"), "");
+  EXPECT_EQ(type(std::string(200, 'a')), "世界名最多 50 个字");
+  form->Invoke("create");
+  EXPECT_TRUE(form->IsOpen());
+  EXPECT_EQ(type(".a"), "世界名不能以“.”开头或含有 / \\ :");
+  std::string longest;
+  for (int at = 0; at < 50; ++at) longest += "世";
+  EXPECT_EQ(type(longest), "");
+  form->Invoke("create");
+  Settle();
+  EXPECT_FALSE(form->IsOpen());
+}
+
 TEST_F(WorldTest, TheMenuOffersToSaveBeforeLeadingToAnotherWorld) {
   EnterNewWorld();
   Blocks().SetBlock(kSpot, kRed);

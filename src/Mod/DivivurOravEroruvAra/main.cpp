@@ -11,6 +11,8 @@
 #include "Mod/DivivurOravEroruvAra/Tutorial/ScriptModules.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyMenu.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Sandbox/Sandbox.h"
+#include "engine/runtime/Environment.h"
 #include "engine/runtime/Runtime.h"
 
 namespace tovimar::ruz {
@@ -27,6 +29,10 @@ void StartClient(Lifetime& owner) {
   Use<GeneralGameCommand>().Init(defaultClient);
   blockly::Blockly::Register();
   blockly::AddMenuEntry(owner);
+  // Block code comes with a world, so running it when a world loads is the user's choice.
+  if (GetEnvironment().Setting("blockly_sandbox", "false") == "true") {
+    Use<blockly::sandbox::Sandbox>().Init();
+  }
   page::RegisterScriptModules(owner);
   view::RegisterScriptModules(owner);
   tutorial::RegisterScriptModules(owner);

@@ -17,8 +17,6 @@ namespace {
 
 using ruz::ui::ElementPtr;
 
-constexpr gui::Color kBackdropColor = gui::Color::Rgb(0x0f172a, 110);
-
 bool Floats(const host::PageParams& params) { return params.align == gui::Anchor::Center; }
 
 /// A design size scales the page to the screen; without one, a floating window only shrinks to fit.
@@ -42,15 +40,6 @@ void PaintShadow(gui::Painter& painter, gui::Size size) {
     painter.FillRoundedRect(
         {-spread, kDrop - spread, size.width + 2 * spread, size.height + 2 * spread}, 10 + spread);
   }
-}
-
-Subscription ShowBackdrop(gui::Container& below) {
-  const auto backdrop = Use<gui::Screen>().Root().Add<gui::Panel>("Backdrop");
-  backdrop->Place(gui::Anchor::Fill, {});
-  backdrop->SetColor(kBackdropColor);
-  backdrop->SetZOrder(below.ZOrder());
-  below.BringToFront();
-  return Subscription([backdrop] { backdrop->Remove(); });
 }
 
 }  // namespace
@@ -102,10 +91,9 @@ void PageWindow::Attached() {
   shown_.Keep(page_->focusRequested.Connect(
       [this](std::string_view) { Post(shown_.Bind([this] { TakeKeyboard(); })); }));
   GetNativeWindow()->SetClickThrough(page_->Params().clickThrough);
-  if (page_->Params().isTopLevel) {
-    GetNativeWindow()->SetModal(true);
-    shown_.Keep(ShowBackdrop(*GetNativeWindow()));
-  }
+  // What lies below is not dimmed: most dialogs leave it usable, and the few that take the input
+  // would otherwise look different from them.
+  if (page_->Params().isTopLevel) GetNativeWindow()->SetModal(true);
   TakeKeyboard();
   // Also those whose slot is hidden for now.
   for (const std::string& slot : page_->GetSubPageSlots()) OpenSubPage(slot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,5 +20,8 @@ std::string Implode(std::string_view glue, const List& pieces);
 enum class SizeUnit { M, KB };
 /// "1.5KB" or "0.25M", to two decimals without trailing zeros; "0" for an unknown size.
 std::string FormatFileSize(std::optional<double> bytes, SizeUnit unit = SizeUnit::M);
+/// A size for a person to read, in the largest unit that leaves at least 1: "512 B", "25.3 KB",
+/// "11.72 MB", "1.5 GB", with two decimals at most.
+std::string FormatSize(std::uint64_t bytes);
 
 }  // namespace tovimar::common

@@ -91,6 +91,14 @@ void WriteFormatted(Level level, std::string_view tag, fmt::string_view format,
 
 void SetConsoleLevel(Level level) { GetOutputs().console.set_level(ToSpdlog(level)); }
 
+Level ConsoleLevel() {
+  constexpr Level kLevels[] = {Level::Debug, Level::Info, Level::Warn, Level::Error, Level::Off};
+  for (const Level level : kLevels) {
+    if (GetOutputs().console.level() == ToSpdlog(level)) return level;
+  }
+  return Level::Warn;
+}
+
 Subscription AddSink(std::function<void(const Line&)> sink) {
   Outputs& outputs = GetOutputs();
   const std::scoped_lock lock(outputs.mutex);

@@ -28,6 +28,7 @@ void Raw(std::string_view text);
 
 /// The least level written to standard error; Warn at first.
 void SetConsoleLevel(Level level);
+Level ConsoleLevel();
 /// Sees every line. It is called on the writing thread, one line at a time, and must not log.
 Subscription AddSink(std::function<void(const Line&)> sink);
 /// Appends lines of at least `level` to a file, which is rotated when it grows large.

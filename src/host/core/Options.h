@@ -20,6 +20,10 @@ struct Options {
   bool isFromQQHall = GetEnvironment().Setting("isFromQQHall") == "true";
   /// A development or pre-release build.
   bool isAbSdk = false;
+  /// Where the combat client reads its configuration; empty for its own.
+  std::string clientconfig_file;
+  /// Item managers keep their data locally, for a game server inside the application.
+  bool localGSL = false;
 };
 
 }  // namespace tovimar::host

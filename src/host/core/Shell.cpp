@@ -1,10 +1,13 @@
 #include "host/core/Shell.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "host/core/CommandManager.h"
+#include "host/core/GameLogic.h"
 
 namespace tovimar::host {
 namespace {
@@ -17,11 +20,11 @@ bool Refuse(std::string_view reason) {
 
 }  // namespace
 
-bool Shell::OpenUrl(std::string_view address) {
+bool Shell::OpenUrl(std::string_view address, bool quiet) {
   if (!address.starts_with("http://") && !address.starts_with("https://")) {
     return Refuse("not a web address");
   }
-  return Open(std::string(address));
+  return Open(std::string(address), quiet);
 }
 
 bool Shell::OpenFolder(const fs::Path& folder) {
@@ -31,10 +34,14 @@ bool Shell::OpenFolder(const fs::Path& folder) {
   return Open(fs::Resolve(folder));
 }
 
-bool Shell::Open(const std::string& target) {
+bool Shell::Open(const std::string& target, bool quiet) {
   if (Use<CommandManager>().IsRunningUnasked()) return Refuse("a script or a peer asked for it");
+  failure_.reset();
   openRequested.Emit(target);
-  return true;
+  const std::optional<std::string> failure = std::exchange(failure_, std::nullopt);
+  if (!failure) return true;
+  if (!quiet) GameLogic::AddBBS(*failure, 5s, kNoticeRed);
+  return false;
 }
 
 }  // namespace tovimar::host

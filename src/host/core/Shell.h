@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,16 +13,21 @@ namespace tovimar::host {
 /// runs that the person did not ask for, since peers and world scripts can run commands.
 class Shell {
  public:
-  /// Only http and https addresses.
-  bool OpenUrl(std::string_view address);
+  /// Only http and https addresses. When the opener fails, a notice says why, unless the caller
+  /// says so itself.
+  bool OpenUrl(std::string_view address, bool quiet = false);
   /// Only an existing folder inside the data folder.
   bool OpenFolder(const std::filesystem::path& folder);
+  /// For the opener, while it is handed a target: that target cannot be opened, and why.
+  void ReportFailure(std::string reason) { failure_ = std::move(reason); }
 
   /// The address or absolute path to open. The program connects the system's opener; tests listen.
   Signal<const std::string&> openRequested;
 
  private:
-  bool Open(const std::string& target);
+  bool Open(const std::string& target, bool quiet = false);
+
+  std::optional<std::string> failure_;
 };
 
 }  // namespace tovimar::host

@@ -30,6 +30,12 @@ struct UserRecord {
   std::shared_ptr<Value> info;
 };
 
+/// The player as the game and its servers know them: `Use<User>()`.
+struct User {
+  /// The player's id on the game servers; the signed-in user's name, empty for none.
+  std::string nid;
+};
+
 /// What is carried over when the application starts again from its sign-in screens.
 struct RestartTable {
   std::optional<std::string> username;

@@ -11,7 +11,7 @@ bool Browser::Load(Page& page, std::string_view control, const std::string& addr
                 [&](const auto& known) { return known.expired() || known.lock().get() == &page; });
   pages_.push_back(page.weak_from_this());
   page.SetValue(control, address);
-  return Use<Shell>().OpenUrl(address);
+  return Use<Shell>().OpenUrl(address, true);
 }
 
 void Browser::CloseAll() {

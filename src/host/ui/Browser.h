@@ -13,7 +13,8 @@ namespace tovimar::host {
 /// loads opens in the system's, and the page's value of the control's name holds the address.
 class Browser {
  public:
-  /// False when the system's browser was not asked.
+  /// False when the system's browser was not asked or could not be started; the page then says so
+  /// itself, so no notice is shown.
   bool Load(Page& page, std::string_view control, const std::string& address);
   /// Closes every page that has loaded something.
   void CloseAll();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <span>
 
@@ -123,6 +124,18 @@ void PaintBadge(gui::Painter& painter, std::string_view badge, const Rect& rect)
   painter.DrawCenteredText(rect, badge);
 }
 
+/// The panel under a text: dark, unless the text is too dark itself to stand out on it.
+Color PanelUnder(Color text) {
+  constexpr double kDarkest = 0.35;
+  const auto linear = [](std::uint8_t channel) {
+    const double value = channel / 255.0;
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+  };
+  const double luminance =
+      0.2126 * linear(text.r) + 0.7152 * linear(text.g) + 0.0722 * linear(text.b);
+  return luminance < kDarkest ? Color::Rgb(0xFFFFFF, 235) : kPanel;
+}
+
 /// One line on a small panel that ends at `bottom`; gives the panel's top.
 double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, double bottom) {
   constexpr double kWidest = 360;
@@ -135,7 +148,8 @@ double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, do
   const Rect rect{std::round(centre - (width - badgeWidth) / 2), bottom - height, width, height};
   if (!badge.empty())
     PaintBadge(painter, badge, {rect.x - badgeWidth, rect.y, badgeWidth - 2, height});
-  PaintPanel(painter, rect, 6);
+  painter.SetPen(PanelUnder(line.color));
+  painter.FillRoundedRect(rect, 6);
   painter.SetFont(font);
   if (line.shadow) {
     painter.SetPen(Color::Rgb(0x2B2B2B));

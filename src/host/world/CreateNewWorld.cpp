@@ -1,6 +1,7 @@
 #include "host/world/CreateNewWorld.h"
 
 #include "engine/core/Text.h"
+#include "engine/data/Utf8.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/core/Filters.h"
 #include "host/core/Translation.h"
@@ -34,6 +35,18 @@ void AddPlatform(WorldFiles& files) {
   }
 }
 
+constexpr std::size_t kLongestNewName = 50;
+
+/// While the name is typed, an error that its cause no longer has goes, and a name that can never
+/// be right says so at once.
+void OnNameChanged(Page& page) {
+  const std::string name(text::Trim(page.GetText(CreateNewWorld::kNameField)));
+  const bool shown = !page.GetText("error").empty();
+  const std::optional<std::string> wrong =
+      name.empty() ? std::nullopt : CreateNewWorld::CheckName(name);
+  if (wrong || shown) page.SetValue("error", wrong.value_or(""));
+}
+
 void OnClickCreate(Page& page) {
   const std::string name(text::Trim(page.GetText(CreateNewWorld::kNameField)));
   page.SetValue(CreateNewWorld::kNameField, name);
@@ -51,11 +64,15 @@ void OnClickCreate(Page& page) {
 
 std::string CreateNewWorld::GetWorldFolder() { return std::string(kWorldsFolder); }
 
+std::optional<std::string> CreateNewWorld::CheckName(std::string_view name) {
+  if (name.empty()) return L("世界名不能为空");
+  if (utf8::Length(name) > kLongestNewName) return L("世界名最多 {} 个字", kLongestNewName);
+  if (!IsWorldFolderName(name)) return L("世界名不能以“.”开头或含有 / \\ :");
+  return std::nullopt;
+}
+
 Result<std::string> CreateNewWorld::CreateWorld(const Params& params) {
-  if (params.worldname.empty()) return Error{L("世界名不能为空")};
-  if (!IsWorldFolderName(params.worldname)) {
-    return Error{L("世界名不能过长、以“.”开头或含有 / \\ :")};
-  }
+  if (const auto wrong = CheckName(params.worldname)) return Error{*wrong};
   const fs::Path folder = fs::Path(params.creationfolder) / params.worldname;
   if (IsWorldFolder(folder)) return Error{L("世界 {} 已经存在", params.worldname)};
 
@@ -81,6 +98,7 @@ std::shared_ptr<Page> CreateNewWorld::ShowPage() {
                                        Record{{"id", "empty"}, {"text", L("空世界")}}}},
                    {"error", ""}});
   page->On("create", [page] { OnClickCreate(*page); });
+  page->On("name_changed", [page] { OnNameChanged(*page); });
   page->SetDefaultButton("create");
   page->Focus(kNameField);
   return page;

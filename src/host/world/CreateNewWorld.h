@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Result.h"
 
@@ -28,6 +30,9 @@ struct Params {
   std::string worldGenerator;
   std::string seed;
 };
+
+/// What is wrong with a name for a new world, as the page shows it.
+std::optional<std::string> CheckName(std::string_view name);
 
 /// Gives "<creationfolder>/<worldname>/". An existing world is never replaced.
 Result<std::string> CreateWorld(const Params& params);

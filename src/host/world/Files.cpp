@@ -30,6 +30,20 @@ std::optional<std::string> Files::RelativeToWorldPath(const fs::Path& path) {
   return NormalWorldPath(path).lexically_relative(NormalWorldPath(world)).string();
 }
 
+fs::Path Files::WorldPathToFullPath(std::string_view path) {
+  const std::string world = GameLogic::GetWorldDirectory();
+  if (world.empty()) return {};
+  return NormalWorldPath(fs::Path(world) / path);
+}
+
+Files::ResolvedPath Files::ResolveFilePath(const fs::Path& path) {
+  ResolvedPath resolved{.relativeToWorldPath = RelativeToWorldPath(path)};
+  if (const fs::Path root = NormalWorldPath("."); fs::IsInside(root, path)) {
+    resolved.relativeToRootPath = NormalWorldPath(path).lexically_relative(root).generic_string();
+  }
+  return resolved;
+}
+
 Result<> Files::CheckCommandPath(const fs::Path& path) {
   // The folder is what counts, since commands add endings to the name.
   const fs::Path folder = NormalWorldPath(("." / path).parent_path());

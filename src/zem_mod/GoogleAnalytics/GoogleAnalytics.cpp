@@ -53,7 +53,8 @@ GoogleAnalytics::GoogleAnalytics(Init init)
       app_name_(init.app_name.value_or("zem analytics")),
       app_version_(init.app_version.value_or("0.0")),
       avg_rate_(init.api_rate.value_or(2)),
-      peak_rate_(4 * avg_rate_) {
+      peak_rate_(4 * avg_rate_),
+      limiter_("analytics-rate-limiter", avg_rate_, static_cast<std::size_t>(peak_rate_)) {
   if (!ua_) log::Error("GoogleAnalytics->Init", "ua parameter is a must");
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Value.h"
+#include "engine/runtime/RateLimiter.h"
 #include "zem_mod/GoogleAnalytics/LogCollector.h"
 
 namespace tovimar::analytics {
@@ -40,6 +41,8 @@ class GoogleAnalytics {
   const std::string& ClientId() const { return client_id_; }
   double AverageRate() const { return avg_rate_; }
   double PeakRate() const { return peak_rate_; }
+  /// What a post would pass through; since nothing is posted, nothing does.
+  const RateLimiter& Limiter() const { return limiter_; }
 
   /// The message of an option record, with the client's fields and the defaults.
   Message MergeOptions(const Record& options) const;
@@ -63,6 +66,7 @@ class GoogleAnalytics {
   std::string data_source_ = "app";
   double avg_rate_ = 2;
   double peak_rate_ = 8;
+  RateLimiter limiter_;
 };
 
 }  // namespace tovimar::analytics

@@ -4,8 +4,10 @@
 #include "Mod/VudodUrove/cellar/RegisterModal/RegisterModal.h"
 #include "Mod/VudodUrove/cellar/UserConsole/UserInfo.h"
 #include "engine/data/Url.h"
+#include "engine/gui/Clipboard.h"
 #include "engine/gui/Screen.h"
 #include "engine/net/HttpClient.h"
+#include "host/core/Shell.h"
 #include "host/entities/PlayerController.h"
 #include "tests/journeys/accounts/AccountJourney.h"
 
@@ -80,6 +82,22 @@ TEST_F(OutsideSignIn, WeChatIsBoundOnceAndThenSignsInDirectly) {
   BringCode("weixin", Ask(app, "wechat"));
   app.Until([&] { return continued_ == 2; });
   EXPECT_EQ(Use<UserInfo>().GetUserName(), "alice");
+}
+
+TEST_F(OutsideSignIn, ABrowserThatCannotStartLeavesTheWholeAddressToCopy) {
+  App& app = StartOn("win32");
+  const Subscription failing = Use<host::Shell>().openRequested.Connect(
+      [](const std::string&) { Use<host::Shell>().ReportFailure("无法启动 xdg-open"); });
+  Ask(app, "qq");
+  app.Until("无法打开系统浏览器");
+  app.Shot("third-party-no-browser");
+  EXPECT_FALSE(app.Shows("授权页面已在系统浏览器中打开"));
+  EXPECT_THAT(app.notices, testing::Not(testing::Contains(HasSubstr("无法启动"))));
+  const std::string address =
+      host::FindPage(ThirdPartyLogin::kPageName)->GetText("thridpartylogin");
+  app.Click("copy");
+  EXPECT_EQ(Use<gui::Clipboard>().GetText(), address);
+  EXPECT_THAT(address, testing::StartsWith("http"));
 }
 
 TEST_F(OutsideSignIn, QqOnAMacMakesANewAccount) {
@@ -170,6 +188,22 @@ TEST_F(AccountJourney, TheRegistrationDialogSaysWhenOnlyTheSignInFailed) {
   app.Click("register");
   UntilNotice(app, "错误信息：注册成功，登录失败(9)");
   EXPECT_TRUE(created);
+}
+
+TEST_F(AccountJourney, ARegistrationErrorGoesWhenItsFieldIsPutRight) {
+  App& app = StartOffline();
+  RegisterModal::ShowPage([] {});
+  const auto page = host::FindPage(RegisterModal::kPageName);
+  ASSERT_TRUE(page);
+  app.Click("register");
+  app.Until("*账号为4-20位字母或数字，以字母开头");
+  app.Shot("register-errors");
+  app.Type("account", "carol");
+  EXPECT_EQ(page->GetText("account_error"), "");
+  EXPECT_EQ(page->GetText("password_error"), "*密码为4-24位");
+  app.Type("password", "pass1234");
+  EXPECT_EQ(page->GetText("password_error"), "");
+  app.Shot("register-corrected");
 }
 
 TEST_F(AccountJourney, ARefusedTokenIsDroppedOrReplacedByThePassword) {

@@ -1,5 +1,6 @@
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/cellar/MainLogin/MainLogin.h"
+#include "Mod/VudodUrove/cellar/MainLogin/MainLoginActions.h"
 #include "Mod/VudodUrove/cellar/MySchool/MySchool.h"
 #include "host/entities/PlayerController.h"
 #include "host/world/Game.h"
@@ -53,6 +54,10 @@ TEST_F(AccountJourney, AUserSignsInAndIsRememberedWithoutSecretsInTheClear) {
 
   platform_->ExpireTokens();
   app.Restart();
+  app.Until("使用已保存的密码登录");
+  app.Shot("start-saved-password-offered");
+  EXPECT_TRUE(
+      host::FindPage(MainLoginActions::kLoginPageName)->IsChecked("remember_password_name"));
   app.Click("use_saved_password");
   app.Shot("start-saved-password");
   EXPECT_FALSE(IsSignedIn());

@@ -1,5 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blocks/Blocks.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Pages/FileManager.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Sandbox/Sandbox.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
@@ -23,7 +25,8 @@ class EditorJourney : public Journey {
  protected:
   EditorJourney() : app_(Start()) {
     app_.Activate();
-    EnterWorld(CreateWorld("blocks"));
+    worldPath_ = CreateWorld("blocks");
+    EnterWorld(worldPath_);
     world_ = host::GameLogic::GetWorldDirectory();
   }
 
@@ -105,7 +108,18 @@ class EditorJourney : public Journey {
     return *editor.GetCurrentBlock();
   }
 
+  /// Clicks a field or an empty value slot, types the text and ends with Return.
+  void EditField(Blockly& editor, const ruz::blockly::BlockInputField& field,
+                 std::string_view text) {
+    Screen().Click(OnWorkspace(editor, field.leftUnitCount + 3, field.topUnitCount + 3));
+    ASSERT_TRUE(field.IsEdit());
+    app_.Key("Ctrl+A");
+    for (const char c : text) Screen().CommitText(std::string(1, c));
+    app_.Key("Return");
+  }
+
   App& app_;
+  std::string worldPath_;
   fs::Path world_;
 };
 
@@ -136,24 +150,19 @@ TEST_F(EditorJourney, AProgramIsBuiltByHandSavedAndReopened) {
 
   const std::string code = editor.GetCode().raw;
   EXPECT_EQ(code, "if(true) then\nLog:Debug(\"hello\")\n\nend\n\n");
-  ASSERT_TRUE(fs::CreateFolder(world_ / "blockly"));
-  ASSERT_TRUE(fs::WriteFile(world_ / "blockly/index.xml", editor.SaveToXmlNodeText()));
+  app_.Click("save");
+  EXPECT_THAT(app_.notices, testing::Contains("保存成功"));
+  app_.notices.clear();
+  const auto saved = fs::ReadFile(world_ / "blockly/index.xml");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(*saved, editor.SaveToXmlNodeText());
 
   app_.Click("close");
   Blockly& reopened = Open();
-  const auto saved = fs::ReadFile(world_ / "blockly/index.xml");
-  ASSERT_TRUE(saved);
-  reopened.LoadFromXmlNodeText(*saved);
   EXPECT_EQ(reopened.GetCode().raw, code);
 
-  // The code runs, with a log that records what it is given.
-  List logged;
-  const auto globals = script::NewGlobals();
-  globals->Set(
-      "Log",
-      Record{{"Debug", MakeFunction([&](Args arguments) { logged.push_back(arguments[1]); })}});
-  ASSERT_TRUE(script::Run(code, "index", globals));
-  EXPECT_EQ(logged, List{"hello"});
+  // The code runs in the block sandbox, whose log records what it is given.
+  EXPECT_EQ(Use<ruz::blockly::sandbox::Sandbox>().ExecCode(code), "[DEBUG] hello\n");
 }
 
 TEST_F(EditorJourney, AChainIsEditedWithTheMouseAndTheKeyboard) {
@@ -240,6 +249,141 @@ TEST_F(EditorJourney, EveryStandardBlockDroppedAloneGeneratesCodeThatCompiles) {
     EXPECT_TRUE(script::Chunk::Compile(statement, definition->type)) << code;
   }
   app_.Shot("editor-last-block");
+}
+
+/// Workspaces with the file page, and a world whose block code runs when it loads.
+TEST_F(EditorJourney, TwoWorkspaceFilesRunWhenTheWorldLoadsWithTheSandboxOn) {
+  Blockly& editor = Open();
+  // index.xml logs first.
+  Block& first = DragOut(editor, "Log:Log", 140, 20);
+  EditField(editor, *first.GetInputField("value"), "first");
+  app_.Click("save");
+  EXPECT_THAT(app_.notices, testing::Contains("保存成功"));
+  app_.notices.clear();
+
+  // ready.xml, made on the file page, logs "hi" at INFO once every file has run.
+  app_.Click("files");
+  app_.Until("工作区文件");
+  app_.Type("filename", "../escape");
+  app_.Click("new");
+  app_.Until("文件名不能包含 / 或 \\");
+  app_.Type("filename", "ready");
+  app_.Click("new");
+  app_.Until("ready.xml");
+  app_.Shot("file-manager");
+  app_.Click("open_ready.xml");
+  EXPECT_TRUE(editor.GetBlocks().empty());
+  app_.Click("close");
+
+  Block& on = DragOut(editor, "Event:On", 140, 20);
+  EditField(editor, *on.GetInputField("msgname"), "__ready__");
+  const auto* body = on.GetInputField("msgcode");
+  Block& log = DragOut(editor, "Log:Log", body->leftUnitCount, body->topUnitCount);
+  ASSERT_EQ(body->GetNextBlock(), &log);
+  const auto* level = log.GetInputField("level");
+  Screen().Click(OnWorkspace(editor, level->leftUnitCount + 2, level->topUnitCount + 3));
+  app_.Advance(50ms);
+  // The list opens below the field; "信息" is its second row.
+  Screen().Click(
+      OnWorkspace(editor, level->leftUnitCount + 5, level->topUnitCount + level->heightUnitCount) +
+      gui::Point{0, 35});
+  app_.Advance(50ms);
+  ASSERT_EQ(level->GetValue(), "Info");
+  EditField(editor, *log.GetInputField("value"), "hi");
+  app_.Shot("editor-ready");
+  EXPECT_THAT(editor.GetCode().raw, HasSubstr("Log:Info(\"hi\")"));
+  app_.Click("save");
+  EXPECT_THAT(app_.notices, testing::Contains("保存成功"));
+  app_.notices.clear();
+  EXPECT_TRUE(fs::Exists(world_ / "blockly/ready.xml"));
+  EXPECT_FALSE(fs::Exists(world_ / "escape.xml"));
+
+  // Off by default: entering the world again runs nothing.
+  EnterWorld(worldPath_);
+  EXPECT_EQ(Use<ruz::blockly::sandbox::Sandbox>().GetG().GetLog().GetText(), "");
+
+  app_.environment.settings["blockly_sandbox"] = "true";
+  app_.Restart();
+  EnterWorld(worldPath_);
+  const std::string logged = Use<ruz::blockly::sandbox::Sandbox>().GetG().GetLog().GetText();
+  EXPECT_THAT(logged, HasSubstr("[INFO] hi\n"));
+  EXPECT_THAT(logged, HasSubstr("[DEBUG] first\n"));
+}
+
+/// The designer: an element is added, dragged and bound to a variable; the saved component opens
+/// as a page; switching designs with changes asks first.
+TEST_F(EditorJourney, ADesignIsLaidOutSavedAndOpenedAsAPage) {
+  app_.Command("/ruz uieditor");
+  app_.Until("UI 设计器");
+  const auto page = ruz::ui::Page::FindFixedPage("%ui%/Editor/UI.html");
+  ASSERT_TRUE(page);
+  app_.Until("index");
+  app_.Click("new_element");
+  app_.Until([&] { return page->GetElementById("ID_2") != nullptr; });
+  const auto element = page->GetElementById("ID_2");
+  // Pulled by its handle, at its top left corner.
+  const gui::Point from = element->GetScreenPos() + gui::Point{9, 9};
+  Drag(from, from + gui::Point{120, 60});
+  app_.Advance(100ms);
+  EXPECT_EQ(element->GetPosition().x, 120);
+  EXPECT_EQ(element->GetPosition().y, 60);
+  app_.Until("当前元素: ID_2");
+  app_.Type("prop_var", "greeting");
+  app_.Key("Return");
+  app_.Type("prop_attr", "title=say \"hi\"");
+  app_.Key("Return");
+  app_.Type("prop_hover", "color:red");
+  app_.Key("Return");
+  app_.Type("script_code", "greeting = \"你好，设计器\"");
+  app_.Shot("designer");
+  app_.Click("save_design");
+  EXPECT_THAT(app_.notices, testing::Contains("保存成功"));
+
+  const auto component = fs::ReadFile(world_ / "code/ui/index.html");
+  ASSERT_TRUE(component);
+  EXPECT_THAT(*component, HasSubstr("{{greeting}}"));
+  EXPECT_THAT(*component, HasSubstr("position:absolute;top:60px;left:120px;"));
+  EXPECT_THAT(*component, HasSubstr("title=\"say &quot;hi&quot;\""));
+  EXPECT_THAT(*component, HasSubstr(".ID_2 { color:red; }"));
+  EXPECT_TRUE(fs::Exists(world_ / "code/ui/index"));
+
+  ASSERT_TRUE(ruz::ui::Page::Show(
+      Record{},
+      {.url = std::string("%world_directory%/code/ui/index.html"), .width = 600, .height = 400}));
+  app_.Until("你好，设计器");
+  app_.Shot("designed-page");
+  ruz::ui::Page::FindFixedPage("%world_directory%/code/ui/index.html");
+
+  // A second design; switching to it with unsaved changes asks first.
+  app_.Type("design_name", "second.html");
+  app_.Click("new_design");
+  app_.Until("文件名不能以 .html 结尾");
+  app_.Type("design_name", "second");
+  app_.Click("new_design");
+  app_.Until("second");
+  app_.Click("new_element");
+  app_.Click("design_second");
+  app_.Until("是否保存当前文件: index");
+  app_.Click("确定");
+  app_.Until("当前元素: ID_1");
+  const auto design = fs::ReadFile(world_ / "code/ui/index");
+  ASSERT_TRUE(design);
+  EXPECT_THAT(*design, HasSubstr("ID_3"));
+
+  // Deleting the design in hand opens "index"; deleting "index" too leaves the page on it, and
+  // saving then makes its record again and writes both files.
+  app_.Click("delete_design_second");
+  app_.Until([&] { return !app_.Shows("second"); });
+  app_.Click("delete_design_index");
+  EXPECT_FALSE(fs::Exists(world_ / "code/ui/index"));
+  app_.Click("save_design");
+  EXPECT_TRUE(fs::Exists(world_ / "code/ui/index"));
+  EXPECT_TRUE(fs::Exists(world_ / "code/ui/index.html"));
+  app_.Until("index");
+
+  app_.Click("api");
+  app_.Until("组件脚本 API");
+  app_.Shot("designer-api");
 }
 
 }  // namespace

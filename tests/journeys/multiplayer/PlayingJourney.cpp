@@ -60,7 +60,11 @@ bool IsBlue(const std::optional<gui::Color>& colour) {
 TEST_F(Multiplayer, TwoPeopleSeeEachOtherWalkAndOneLeaves) {
   StartServer();
   App& alice = Join("alice");
-  EXPECT_FALSE(alice.Shows("多人联网"));
+  alice.Click("online");
+  alice.Until("断开连接");
+  alice.Shot("multiplayer-menu-connected");
+  EXPECT_FALSE(alice.Shows("局域网服务器"));
+  alice.Key("esc");
   App& bob = Join("bobby");
   PlayUntil(bob, [] { return Sees("alice"); });
   PlayUntil(alice, [] { return Sees("bobby"); });
@@ -86,8 +90,11 @@ TEST_F(Multiplayer, TwoPeopleSeeEachOtherWalkAndOneLeaves) {
   bob.Until("已收藏");
   bob.Shot("multiplayer-user-page");
 
-  alice.Command("/ruz disconnect");
-  alice.Until("多人联网");
+  alice.Activate();
+  alice.Click("online");
+  alice.Click("online.disconnect");
+  alice.Click("online");
+  alice.Until("局域网服务器");
   PlayUntil(bob, [] { return !Sees("alice"); });
 }
 

@@ -1,5 +1,6 @@
 #include "Mod/VudodUrove/service/LocalService.h"
 #include "Mod/VudodUrove/service/SyncService/SyncRun.h"
+#include "Mod/VudodUrove/service/SyncService/SyncToDataSource.h"
 #include "Mod/VudodUrove/service/WevoraService/World.h"
 #include "engine/data/Json.h"
 #include "engine/fs/Zip.h"
@@ -349,6 +350,26 @@ TEST_F(SyncJourney, EachRefusalOfAnUploadHasItsText) {
 
   AwaitDone([](auto done) { Use<WevoraServiceSession>().Logout(LogoutMode::Normal, done); });
   EXPECT_EQ(Upload().end, "RE-ENTRY");
+}
+
+TEST_F(SyncJourney, AFileThatFailsStopsTheUploadWithoutSettingFinish) {
+  platform_->AddFault({.on = {"POST", "/files/"}});
+  std::string end;
+  const auto run = SyncToDataSource::Init([&](const SyncReport& report) {
+    if (report.kind != SyncReport::Kind::Progress) end = report.msg;
+  });
+  ElapseUntil([&] { return !end.empty(); });
+  EXPECT_EQ(end, "a.txt 上传失败");
+  EXPECT_TRUE(run->HasEnded());
+  EXPECT_FALSE(run->IsFinished());
+  WaitForNetwork();
+
+  const std::size_t sent = platform_->Requests({"POST", "/files/"}).size();
+  WorldInstance pathless = Selected();
+  pathless.worldpath.clear();
+  GetStore().Set(keys::kCurrentWorld, pathless);
+  EXPECT_EQ(Upload().end, "failed: 上传失败，将使用离线模式，原因：上传目录为空");
+  EXPECT_EQ(platform_->Requests({"POST", "/files/"}).size(), sent);
 }
 
 TEST_F(SyncJourney, AFolderThatCannotBeReadWholeChangesNeitherSide) {

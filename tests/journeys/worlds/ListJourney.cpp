@@ -19,12 +19,14 @@ TEST_F(WorldJourney, AnUploadedWorldIsEnteredAndKeptUpToDateOnASecondMachine) {
   App& first = StartAliceInUploadedWorld();
   ASSERT_NE(house_, 0);
   first.Click("project");
+  first.Until("项目ID：");
+  EXPECT_FALSE(first.Shows("派生自"));
   first.Shot("worlds-menu");
   first.Stop();
 
   App& second = StartSignedIn(alice_);
   second.Click("open_worlds");
-  second.Until("仅线上");
+  second.Until("仅网络");
   UntilEntered(second, [&] { second.Click("enter_world"); });
   EXPECT_EQ(BlockAtMark(second), 10);
   PlaceMark(second, 211);
@@ -156,7 +158,7 @@ TEST_F(WorldJourney, DeletingAWorldThatIsOnlyOnlineWritesNoFolder) {
   alice.Click("remove_world");
   alice.Click("local");
   alice.Click("Yes");
-  alice.Until("仅线上");
+  alice.Until("仅网络");
   alice.Click("remove_world");
   alice.Click("remote");
   alice.Click("Yes");
@@ -301,6 +303,20 @@ TEST_F(WorldJourney, TheExitDialogRatesTheEnteredWorldAndOpensWithoutANetwork) {
   Leave(alice);
   EXPECT_FALSE(Use<host::Game>().IsStarted());
   EXPECT_EQ(text::ParseInteger(ReadFile(Folder(alice, "house") / "revision.xml")), revision + 1);
+}
+
+TEST_F(WorldJourney, ALongNameEndsInDotsWhereItDoesNotFit) {
+  App& alice = StartSignedIn(alice_);
+  std::string name;
+  for (int at = 0; at < 16; ++at) name += "长名字";
+  CreateWorld(alice, name);
+  Leave(alice);
+  alice.Click("open_worlds");
+  alice.Until("仅本地");
+  alice.Shot("worlds-long-name");
+  alice.Click("remove_world");
+  alice.Until("删除本地");
+  alice.Shot("worlds-long-name-delete");
 }
 
 TEST_F(WorldJourney, ProjectSettingsConcernTheEnteredWorldWhateverTheListSelects) {

@@ -36,7 +36,7 @@ SyncOutcome Sync(std::shared_ptr<SyncRun> (*init)(SyncCallback), std::string_vie
       cancelled = true;
     }
   });
-  ElapseUntil([&] { return !run || (run->IsFinished() && (cancelled || !outcome.end.empty())); });
+  ElapseUntil([&] { return !run || (run->HasEnded() && (cancelled || !outcome.end.empty())); });
   WaitForNetwork();
   return outcome;
 }

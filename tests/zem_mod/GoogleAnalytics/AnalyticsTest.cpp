@@ -57,6 +57,8 @@ TEST_F(AnalyticsTest, IllegalEventsAndSessionsSendNothing) {
   EXPECT_THAT(client.ClientId(), MatchesRegex("[0-9]{10}\\.[0-9]{10}"));
   EXPECT_NE(client.ClientId(), GoogleAnalytics().ClientId());
   EXPECT_EQ(client.PeakRate(), 4 * client.AverageRate());
+  EXPECT_EQ(client.Limiter().Name(), "analytics-rate-limiter");
+  EXPECT_EQ(client.Limiter().History(), 8);
 
   Record noAction{{"category", "world"}};
   client.SendEvent(noAction);

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "Mod/DivivurOravEroruvAra/UI/Editor/FileManager.h"
+#include "Mod/DivivurOravEroruvAra/UI/Editor/UI.h"
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Page/User/UserPage.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/G.h"
@@ -86,7 +88,12 @@ VuePtr ShowBlocklyPage(const Value& g, WindowParams params) {
 
 VuePtr ShowUIEditorPage(const Value& g, WindowParams params) {
   const auto whole = ScreenLength::Percent(100);
-  return ShowFixed({"%ui%/Editor/UI.html", whole, whole}, g, std::move(params));
+  Value globals = g.IsNil() ? Value(Record{}) : g;
+  if (globals.AsRecord()) {
+    globals.Set("UIEditor", editor::ForScript());
+    globals.Set("UIFiles", editor::files::ForScript());
+  }
+  return ShowFixed({"%ui%/Editor/UI.html", whole, whole}, globals, std::move(params));
 }
 
 VuePtr FindFixedPage(std::string_view url) {

@@ -13,6 +13,7 @@ namespace tovimar::vudod::Utils {
 // Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)
 using common::EncodeURIComponent;
 using common::FormatFileSize;
+using common::FormatSize;
 using common::Implode;
 using common::SizeUnit;
 using common::UrlEncode;

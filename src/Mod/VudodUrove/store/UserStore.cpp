@@ -49,6 +49,7 @@ void UserStore::Login(const UserIdentity& user) {
                              .realname = user.realname,
                              .userType = Get(keys::kUserType.name)};
   Use<host::RestartTable>().username = user.username;
+  Use<host::User>().nid = user.username;
   onLogin.Emit();
 }
 
@@ -58,6 +59,7 @@ void UserStore::Logout() {
   for (const StorePath key : kIdentity) Remove(key);
   auto& record = Use<host::UserRecord>();
   record = {.realname = record.realname};
+  Use<host::User>().nid.clear();
   onLogout.Emit();
 }
 

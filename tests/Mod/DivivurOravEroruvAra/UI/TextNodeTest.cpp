@@ -43,6 +43,12 @@ TEST_F(TextNodeTest, BreaksAndAlignsItsRuns) {
       {"display: inline-block; text-align: center", "一二三", {"0,0 一二三"}},
       {"width: 5px", "一二", {"0,0 一二"}},
       {"width: 5px; text-wrap: none; text-overflow: ellipsis", "一二", {"0,0 一二"}},
+      {"width: 40px; text-wrap: none; text-overflow: ellipsis; overflow: hidden",
+       "一二三四五",
+       {"0,0 一二..."}},
+      {"width: 60px; text-wrap: none; text-overflow: ellipsis; overflow: hidden",
+       "一二三",
+       {"0,0 一二三"}},
       {"width: 65px", "一二三四五 word", {"0,0 一二三四五 ", "0,20 word"}},
       {"", "", {}},
   };

@@ -9,7 +9,8 @@
 
 namespace tovimar::ruz {
 
-/// Hides the host's own multiplayer menu for the stay, and tells the filter "ruz" of both its ends.
+/// Turns the host's own multiplayer menu into one that disconnects for the stay, and tells the
+/// filter "ruz" of both its ends.
 class AppGeneralGameWorld : public GeneralGameWorld {
  public:
   using GeneralGameWorld::GeneralGameWorld;
@@ -23,11 +24,12 @@ class AppGeneralGameWorld : public GeneralGameWorld {
     host::MenuItem item;
   };
 
-  void HideMultiplayerMenus();
+  void OfferToDisconnect();
   void RestoreMenus();
 
   /// By game mode.
   std::map<std::string, RemovedItem> menusBackup_;
+  Subscription disconnecting_;
 };
 
 }  // namespace tovimar::ruz

@@ -5,6 +5,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/FileSync/FileSync.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyMenu.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "host/core/CmdParser.h"
 #include "host/core/CommandManager.h"
@@ -164,7 +165,7 @@ void GeneralGameCommand::HandleFileSyncCommond(std::string_view text) {
   fileSync.GetSyncFile(word);
 }
 
-void GeneralGameCommand::HandleBlocklyCommond(std::string_view) { ui::Page::ShowBlocklyPage(); }
+void GeneralGameCommand::HandleBlocklyCommond(std::string_view) { blockly::ShowEditorPage(); }
 
 void GeneralGameCommand::HandleUIEditorCommond(std::string_view) { ui::Page::ShowUIEditorPage(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyEditor.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blocks/Blocks.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
@@ -56,6 +57,7 @@ void Blockly::Register() {
   auto& elements = Use<ui::ElementManager>();
   elements.RegisterByTagName("Blockly", ui::ElementClass::Of<Blockly>());
   elements.RegisterByTagName("BlocklyEditor", ui::ElementClass::Of<BlocklyEditor>());
+  BindBlockly();
 }
 
 Blockly::Blockly() : Element("Blockly", &BlocklyStyle()) { SetCanFocus(true); }

@@ -84,6 +84,7 @@ void Certificate::ShowMyHomePage(Done callback) {
       Open({"Certificate/MyHome.html", "Mod.VudodUrove.Certificate.MyHome", 760, 490});
   page.Focus("phonenumber");
   page.SetDefaultButton("Confirm");
+  account::FollowCorrections(page);
   account::OfferCode(page, "send_code", "phonenumber");
   page.On("back", CloseThen(page, [this] { ShowCertificateTypePage(); }));
   page.On("Confirm", [this, &page] {

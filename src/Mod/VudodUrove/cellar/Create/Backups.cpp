@@ -30,12 +30,11 @@ List Rows(const std::vector<WorldBackups::Backup>& backups) {
   List rows;
   for (std::size_t at = 0; at < backups.size(); ++at) {
     const WorldBackups::Backup& backup = backups[at];
-    rows.emplace_back(Record{
-        {"index", at + 1},
-        {"date", PackedAt(backup)},
-        {"revision", backup.revision},
-        {"size", Utils::FormatFileSize(static_cast<double>(backup.size), Utils::SizeUnit::KB)},
-        {"file", backup.archive.filename().string()}});
+    rows.emplace_back(Record{{"index", at + 1},
+                             {"date", PackedAt(backup)},
+                             {"revision", backup.revision},
+                             {"size", Utils::FormatSize(backup.size)},
+                             {"file", backup.archive.filename().string()}});
   }
   return rows;
 }

@@ -23,7 +23,7 @@ struct StatusLook {
 StatusLook LookOf(std::optional<WorldStatus> status) {
   switch (status.value_or(WorldStatus::JustLocal)) {
     case WorldStatus::JustRemote:
-      return {"仅线上", "badge"};
+      return {"仅网络", "badge"};
     case WorldStatus::Equal:
       return {"已同步", "badge badge-green"};
     case WorldStatus::LocalBigger:
@@ -61,7 +61,8 @@ Record DescribeRow(const WorldInstance& world, std::size_t index, bool compared)
           {"badge", look.badge},
           {"date", FormatDatetime(world.modifyTime)},
           {"revision", world.revision},
-          {"size", Utils::FormatFileSize(static_cast<double>(world.size), Utils::SizeUnit::KB)},
+          {"size",
+           Utils::FormatSize(static_cast<std::uint64_t>(std::max<std::int64_t>(world.size, 0)))},
           {"project_id", world.wvProjectId == 0 ? Value() : Value(world.wvProjectId)},
           {"preview", world.is_zip ? "" : world.worldpath + std::string(host::kPreviewFile)},
           {"is_zip", world.is_zip},

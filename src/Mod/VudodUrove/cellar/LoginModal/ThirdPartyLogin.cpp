@@ -10,6 +10,7 @@
 #include "Mod/VudodUrove/service/ZEMServerService.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/data/Pattern.h"
+#include "engine/gui/Clipboard.h"
 #include "engine/runtime/Environment.h"
 #include "host/ui/Browser.h"
 
@@ -91,7 +92,11 @@ void ThirdPartyLogin::OpenWindow() {
     if (!return_->IsListening()) {
       return page.SetValue("error", L("端口{}已被占用，无法接收授权结果", port_));
     }
-    Use<host::Browser>().Load(page, "thridpartylogin", GetUrl());
+    page.SetValue("browser_opened", Use<host::Browser>().Load(page, "thridpartylogin", GetUrl()));
+  });
+  page.On("copy", [&page] {
+    Use<gui::Clipboard>().SetText(page.GetText("thridpartylogin"));
+    account::ShowSuccess(L("已复制"));
   });
   page.Invoke("reload");
 }
@@ -164,6 +169,7 @@ void ThirdPartyLogin::ShowCreateOrBindThirdPartyAccountPage(Method method) {
   host::Page& page = account::Open({file, kBindPageName, 400, 300});
   page.Focus("account");
   page.SetDefaultButton("confirm");
+  account::FollowCorrections(page);
   page.On("confirm", [this, &page, method] {
     const std::string name = page.GetText("account");
     const std::string password = page.GetText("password");

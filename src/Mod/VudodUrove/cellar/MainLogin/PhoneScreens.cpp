@@ -54,6 +54,7 @@ void MainLogin::ShowAndroidRegister() {
   host::Page& page = screens::Open("MainLoginAndroidRegister.html",
                                    "Mod.VudodUrove.cellar.MainLogin.MainAndroidRegister");
   page.SetDefaultButton("proceed");
+  account::FollowCorrections(page);
   page.On("back", CloseThen(page, [this] { ShowAndroidLogin(); }));
   page.On("proceed", [this, &page] {
     if (!account::CheckPhoneAndCode(page)) return;
@@ -68,6 +69,7 @@ void MainLogin::ShowAndroidSetUser(const std::string& phoneNumber, const std::st
   host::Page& page = screens::Open("MainLoginAndroidSetUser.html",
                                    "Mod.VudodUrove.cellar.MainLogin.MainAndroidSetUser");
   page.SetDefaultButton("register");
+  account::FollowCorrections(page);
   page.On("back", CloseThen(page, [this] { ShowAndroidRegister(); }));
 
   const Callback<bool> leave = page.WhileOpen().Bind([this, &page](bool signedIn) {

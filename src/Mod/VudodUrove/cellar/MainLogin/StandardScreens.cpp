@@ -79,7 +79,9 @@ host::Page& OpenSignInScreen(MainLogin& login, std::string_view file) {
 void MainLogin::ShowLogin1() {
   host::Page& page = OpenSignInScreen(*this, "MainLoginLogin1.html");
   const Session remembered = Remembered();
-  page.SetValue("has_saved_password", HasSavedPassword(remembered));
+  // The box says what was chosen when the password was kept.
+  page.SetValues({{"has_saved_password", HasSavedPassword(remembered)},
+                  {"remember_password_name", HasSavedPassword(remembered)}});
   page.On("use_saved_password", [this] { ShowLogin(); });
   page.On("start", [this] { Next(); });
   page.On("change", [&page] { ChangeAccount(page); });

@@ -31,8 +31,10 @@ std::vector<Group> Groups(const WorldInstance& world) {
                     Entry("本地备份", "file.worldrevision")};
   if (world.wvProjectId == 0) return {{name}, share, local};
 
-  const Group facts{name, Fact(L("项目ID：{}", world.wvProjectId), "project.pid"),
-                    Fact(L("派生自：{}", world.fromProjectId), "project.ppid")};
+  Group facts{name, Fact(L("项目ID：{}", world.wvProjectId), "project.pid")};
+  // A project of its own has no parent to name.
+  if (world.fromProjectId != 0)
+    facts.push_back(Fact(L("派生自：{}", world.fromProjectId), "project.ppid"));
   const Group site{Entry("项目首页", "project.index"), Entry("项目作者", "project.author")};
   if (WevoraService::IsSignedIn()) {
     const std::string username = Use<Store>().GetOr(keys::kUsername);

@@ -64,7 +64,10 @@ class FileSync : public SyncRun, public std::enable_shared_from_this<FileSync> {
   // These end the run.
   void End(const SyncReport& report);
   void Fail(std::string msg) { End({SyncReport::Kind::Failed, std::move(msg)}); }
-  void FailFile(std::string msg) { End({SyncReport::Kind::FileFailed, std::move(msg)}); }
+  void FailFile(std::string msg) {
+    StopAtFile();
+    Report({SyncReport::Kind::FileFailed, std::move(msg)});
+  }
 
   static std::string SizeText(std::optional<std::uint64_t> bytes);
 

@@ -57,8 +57,9 @@ class Upload : public FileSync {
   // The project.
 
   void CheckFolder() {
-    // Uploading a folder that is gone would empty the repository.
-    if (!fs::IsFolder(currentWorld_.worldpath)) {
+    // Uploading a folder that is gone would empty the repository, and an empty path would name the
+    // data folder.
+    if (currentWorld_.worldpath.empty() || !fs::IsFolder(currentWorld_.worldpath)) {
       return Fail(L("上传失败，将使用离线模式，原因：上传目录为空"));
     }
     // A project that is not shared has no member but its owner.

@@ -155,7 +155,8 @@ class Download : public FileSync {
   }
 
   void OnArchive(bool unpacked) {
-    if (!unpacked) return FailFile(DownloadFailed(currentWorld_.foldername));
+    if (!unpacked)
+      return End({SyncReport::Kind::FileFailed, DownloadFailed(currentWorld_.foldername)});
     currentWorld_.name = LocalService::GetTag(currentWorld_.worldpath)["name"].TextOr();
     OnAllEntriesDone();
   }

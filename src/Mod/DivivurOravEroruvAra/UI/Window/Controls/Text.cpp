@@ -80,10 +80,19 @@ void Text::OnUpdateLayout() {
   if (!wrapWidth && parent) wrapWidth = parent->GetLayout().GetFixedContentWidthHeight().width;
 
   texts_.clear();
-  const gui::Size measured =
-      parent && parent->GetStyle()->noWrap
-          ? LayOutSingleRun(GetText(), own.width, parent->GetStyle()->ellipsis)
-          : LayOutWrapped(GetText(), wrapWidth);
+  gui::Size measured;
+  if (parent && parent->GetStyle()->noWrap) {
+    const auto& box = parent->GetStyle();
+    Extent cutWidth = own.width;
+    // A box that hides what overflows it would cut the text anywhere, through a letter too.
+    if (!cutWidth && box->ellipsis && box->overflowX == Overflow::Hidden) {
+      cutWidth = parent->GetLayout().GetFixedContentWidthHeight().width;
+    }
+    measured = LayOutSingleRun(GetText(), cutWidth, box->ellipsis);
+    if (cutWidth && !own.width) measured.width = std::min(measured.width, *cutWidth);
+  } else {
+    measured = LayOutWrapped(GetText(), wrapWidth);
+  }
   GetLayout().SetWidthHeight(
       {own.width.value_or(measured.width), own.height.value_or(measured.height)});
   if (parent && parent->IsDebugged()) Trace(wrapWidth);

@@ -1,5 +1,7 @@
 #include "Mod/VudodUrove/cellar/Common/Account/SignUp.h"
 
+#include <algorithm>
+
 #include "Mod/VudodUrove/cellar/Common/Account/CodeButton.h"
 #include "Mod/VudodUrove/cellar/Common/Account/Pages.h"
 #include "Mod/VudodUrove/cellar/RegisterModal/RegisterModal.h"
@@ -23,10 +25,29 @@ Registration::Done AwaitRegistration(Callback<> created) {
   };
 }
 
-bool Check(host::Page& page, const std::string& field, bool (*rule)(std::string_view),
-           std::string_view hint) {
-  const bool valid = rule(page.GetText(field));
-  page.SetValue(field + "_error", valid ? "" : L(hint));
+bool IsGiven(std::string_view text) { return !text.empty(); }
+
+struct FieldRule {
+  const char* field;
+  bool (*rule)(std::string_view);
+  const char* hint;
+};
+
+constexpr FieldRule kRules[] = {
+    {"account", Validated::Account, "*账号为4-20位字母或数字，以字母开头"},
+    {"password", Validated::Password, "*密码为4-24位"},
+    {"phonenumber", Validated::Phone, "*手机号码格式错误"},
+    {"phonecaptcha", IsGiven, "*验证码不能为空"},
+};
+
+const FieldRule& RuleOf(std::string_view field) {
+  return *std::ranges::find(kRules, field, &FieldRule::field);
+}
+
+bool Check(host::Page& page, std::string_view field) {
+  const FieldRule& rule = RuleOf(field);
+  const bool valid = rule.rule(page.GetText(field));
+  page.SetValue(std::string(field) + "_error", valid ? "" : L(rule.hint));
   return valid;
 }
 
@@ -67,19 +88,26 @@ void ReportRegistration(const Registration::Outcome& outcome) {
 }
 
 bool CheckNewAccount(host::Page& page) {
-  const bool name =
-      Check(page, "account", Validated::Account, "*账号为4-20位字母或数字，以字母开头");
-  return Check(page, "password", Validated::Password, "*密码为4-24位") && name;
+  const bool name = Check(page, "account");
+  return Check(page, "password") && name;
 }
 
 bool CheckPhoneAndCode(host::Page& page) {
-  const auto given = [](std::string_view code) { return !code.empty(); };
-  const bool phone = Check(page, "phonenumber", Validated::Phone, "*手机号码格式错误");
-  return Check(page, "phonecaptcha", given, "*验证码不能为空") && phone;
+  const bool phone = Check(page, "phonenumber");
+  return Check(page, "phonecaptcha") && phone;
+}
+
+void FollowCorrections(host::Page& page) {
+  page.WhileOpen().Keep(page.valueChanged.Connect([&page](std::string_view name) {
+    const auto rule = std::ranges::find(kRules, name, &FieldRule::field);
+    if (rule == std::end(kRules) || page.GetText(std::string(name) + "_error").empty()) return;
+    Check(page, name);
+  }));
 }
 
 void OfferRegistration(host::Page& page, Callback<> created) {
   page.SetValue("m_mode", "account");
+  FollowCorrections(page);
   page.Focus("account");
   page.SetDefaultButton("register");
   page.On("register", [&page, created = std::move(created)] { Submit(page, created); });

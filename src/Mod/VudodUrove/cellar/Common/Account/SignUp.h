@@ -21,6 +21,8 @@ void ReportRegistration(const Registration::Outcome& outcome);
 bool CheckNewAccount(host::Page& page);
 /// The same for `phonenumber` and `phonecaptcha`.
 bool CheckPhoneAndCode(host::Page& page);
+/// From now on an explanation of these fields goes as soon as the field is put right.
+void FollowCorrections(host::Page& page);
 
 /// Serves the registration forms, whose value `m_mode` is "account" or "phone".
 void OfferRegistration(host::Page& page, Callback<> created);

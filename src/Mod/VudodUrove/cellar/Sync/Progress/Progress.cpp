@@ -133,7 +133,7 @@ void Progress::Cancel(Callback<> then) {
   const MessageId box =
       Use<MsgBox>().Show(L("正在等待上次同步完成，请稍候..."), {.width = 380, .height = 130});
   stopping_ = Timer::Every(100ms, [this, box, then = std::move(then)] {
-    if (!syncInstance_->IsFinished()) return;
+    if (!syncInstance_->HasEnded()) return;
     Use<MsgBox>().Close(box);
     ClosePage();
     std::exchange(onStopped_, {})();

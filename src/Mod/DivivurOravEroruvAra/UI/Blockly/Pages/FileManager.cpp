@@ -1,0 +1,241 @@
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Pages/FileManager.h"
+
+#include <utility>
+
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
+#include "Mod/DivivurOravEroruvAra/UI/Page.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
+#include "engine/core/Log.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Search.h"
+#include "engine/runtime/Environment.h"
+#include "engine/runtime/State.h"
+#include "engine/script/Binding.h"
+#include "host/core/GameLogic.h"
+
+namespace tovimar::ruz::blockly {
+namespace {
+
+constexpr std::string_view kExtension = ".xml";
+constexpr std::string_view kPageUrl = "%ui%/Blockly/Pages/FileManager.html";
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+/// A canonical path as the file functions take it, whatever the platform's separator.
+fs::Path OnDisk(std::string_view canonical) {
+  std::string path(canonical);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return fs::Path(path);
+}
+
+struct Holder {
+  std::shared_ptr<FileManager> manager = std::make_shared<FileManager>();
+};
+
+}  // namespace
+
+std::shared_ptr<FileManager> FileManager::Instance() {
+  auto& manager = Use<Holder>().manager;
+  if (!manager->inited_) manager->Init(nullptr);
+  return manager;
+}
+
+std::string FileManager::ToCanonicalFilePath(std::string_view path) {
+  const char separator = GetEnvironment().platform == "win32" ? '\\' : '/';
+  std::string canonical;
+  canonical.reserve(path.size());
+  for (const char c : path) {
+    const bool isSeparator = c == '/' || c == '\\';
+    if (!isSeparator) {
+      canonical += c;
+    } else if (canonical.empty() || canonical.back() != separator) {
+      canonical += separator;
+    }
+  }
+  return canonical;
+}
+
+std::string FileManager::GetDefaultDirectory() {
+  const std::string world = host::GameLogic::GetWorldDirectory();
+  if (world.empty()) return {};
+  return ToCanonicalFilePath(fs::Resolve(world).string() + "/blockly/");
+}
+
+std::optional<std::string> FileManager::RefuseName(std::string_view name) {
+  if (name.empty()) return "文件名不能为空";
+  if (name.find_first_of("/\\") != std::string_view::npos) return "文件名不能包含 / 或 \\";
+  if (name == "." || name == "..") return "文件名不能是 . 或 ..";
+  return std::nullopt;
+}
+
+bool FileManager::Init(Blockly* blockly) {
+  if (inited_) return false;
+  inited_ = true;
+  SetBlockly(blockly);
+  const std::string folder = GetDefaultDirectory();
+  if (!folder.empty()) {
+    if (auto made = fs::CreateFolder(OnDisk(folder)); !made) {
+      log::Warn("Blockly", "{}: {}", folder, made.Message());
+    }
+  }
+  SwitchDirectory();
+  return true;
+}
+
+const WorkspaceFile* FileManager::NewFile(std::string filename) {
+  if (RefuseName(filename)) return nullptr;
+  if (!EndsWith(filename, kExtension)) filename += kExtension;
+  if (files_.contains(filename)) return nullptr;
+  WorkspaceFile file{.filename = filename,
+                     .filepath = ToCanonicalFilePath(Directory + "/" + filename),
+                     .text = ""};
+  return &files_.emplace(filename, std::move(file)).first->second;
+}
+
+void FileManager::DeleteFile(const std::string& filename) {
+  const auto found = files_.find(filename);
+  if (found == files_.end()) return;
+  const fs::Path path = OnDisk(found->second.filepath);
+  if (fs::Exists(path)) {
+    if (auto removed = fs::RemoveFile(path); !removed) {
+      log::Warn("Blockly", "{}: {}", found->second.filepath, removed.Message());
+      return;
+    }
+  }
+  files_.erase(found);
+}
+
+void FileManager::EditFile(const std::string& filename) {
+  if (filename == FileName) return;
+  Save();
+  FileName = filename;
+  const std::string text = Load();
+  if (Blockly* blockly = GetBlockly()) blockly->LoadFromXmlNodeText(text);
+}
+
+void FileManager::SwitchDirectory(std::optional<std::string> directory) {
+  const std::string folder = directory ? *directory : GetDefaultDirectory();
+  if (folder == Directory && !files_.empty()) return;
+  Directory = folder;
+  files_.clear();
+  if (!folder.empty()) {
+    const auto entries = fs::Search(OnDisk(folder), {.depth = 0, .folders = false});
+    if (entries) {
+      for (const fs::Entry& entry : *entries) {
+        if (entry.isFolder || !EndsWith(entry.name, kExtension)) continue;
+        files_.emplace(entry.name,
+                       WorkspaceFile{.filename = entry.name,
+                                     .filepath = ToCanonicalFilePath(folder + "/" + entry.name)});
+      }
+    }
+  }
+  if (!files_.contains(DefaultFileName)) {
+    files_.emplace(DefaultFileName,
+                   WorkspaceFile{.filename = DefaultFileName,
+                                 .filepath = ToCanonicalFilePath(Directory + "/" + DefaultFileName),
+                                 .text = ""});
+  }
+}
+
+const WorkspaceFile* FileManager::GetDefaultFile() const {
+  const auto found = files_.find(DefaultFileName);
+  return found == files_.end() ? nullptr : &found->second;
+}
+
+List FileManager::GetFileList() const {
+  List list;
+  list.reserve(files_.size());
+  for (const auto& [name, file] : files_) list.emplace_back(Record{{"filename", name}});
+  return list;
+}
+
+bool FileManager::Save(std::optional<std::string> text) {
+  const auto found = files_.find(FileName);
+  if (found == files_.end()) return false;
+  WorkspaceFile& file = found->second;
+  if (text) {
+    file.text = std::move(text);
+  } else if (!file.text) {
+    // Never read nor given a text: writing "" would erase what is on disk.
+    return true;
+  }
+  if (Directory.empty()) return false;
+  if (auto made = fs::CreateFolder(OnDisk(Directory)); !made) {
+    log::Error("Blockly", "{}: {}", Directory, made.Message());
+    return false;
+  }
+  if (auto written = fs::WriteFile(OnDisk(file.filepath), *file.text); !written) {
+    log::Error("Blockly", "{}: {}", file.filepath, written.Message());
+    return false;
+  }
+  return true;
+}
+
+std::string FileManager::Load(std::optional<std::string> filename) {
+  const auto found = files_.find(filename ? *filename : FileName);
+  if (found == files_.end()) return {};
+  WorkspaceFile& file = found->second;
+  if (file.text) return *file.text;
+  auto read = fs::ReadFile(OnDisk(file.filepath));
+  file.text = read ? std::move(*read) : std::string();
+  return *file.text;
+}
+
+void FileManager::LoadAll() {
+  for (auto& [name, file] : files_) Load(name);
+}
+
+void FileManager::Each(const std::function<void(const WorkspaceFile&)>& callback) const {
+  for (const auto& [name, file] : files_) callback(file);
+}
+
+void FileManager::Show(Blockly* blockly) {
+  SetBlockly(blockly);
+  ui::Page::Show(Record{{"Blockly", ui::ToHandle(blockly)}, {"FileManager", Instance()}},
+                 {.url = std::string(kPageUrl), .width = 600, .height = 500, .zorder = 1});
+}
+
+Blockly* FileManager::GetBlockly() const { return blocklyOwner_.expired() ? nullptr : blockly_; }
+
+void FileManager::SetBlockly(Blockly* blockly) {
+  blockly_ = blockly;
+  blocklyOwner_ = blockly ? std::weak_ptr<void>(blockly->weak_from_this()) : std::weak_ptr<void>();
+}
+
+void FileManager::Describe() {
+  ui::BindElements();
+  using Self = FileManager;
+  script::Class<Self>("FileManager")
+      .Method("GetDefaultDirectory", [](Self&) { return GetDefaultDirectory(); })
+      .Method("NewFile",
+              [](Self& self, const std::string& name) -> Value {
+                const WorkspaceFile* file = self.NewFile(name);
+                if (!file) return {};
+                return Record{{"filename", file->filename}, {"filepath", file->filepath}};
+              })
+      .Method("RefuseName", [](Self&, const std::string& name) { return Value(RefuseName(name)); })
+      .Method("DeleteFile", [](Self& self, const std::string& name) { self.DeleteFile(name); })
+      .Method("EditFile", [](Self& self, const std::string& name) { self.EditFile(name); })
+      .Method("SwitchDirectory",
+              [](Self& self, std::optional<std::string> folder) {
+                self.SwitchDirectory(std::move(folder));
+              })
+      .Method("EditDefaultFile", &Self::EditDefaultFile)
+      .Method("SetBlockly", [](Self& self, Blockly& blockly) { self.SetBlockly(&blockly); })
+      .Method("GetFileList", [](Self& self) { return self.GetFileList(); })
+      .Method("Save", [](Self& self,
+                         std::optional<std::string> text) { return self.Save(std::move(text)); })
+      .Method("Load", [](Self& self,
+                         std::optional<std::string> name) { return self.Load(std::move(name)); })
+      .Method("LoadAll", &Self::LoadAll)
+      .Method("Show", [](Self& self, Blockly& blockly) { self.Show(&blockly); })
+      .Property("FileName", [](Self& self) { return self.FileName; })
+      .Property("Directory", [](Self& self) { return self.Directory; })
+      .Property("DefaultFileName", [](Self& self) { return self.DefaultFileName; });
+}
+
+}  // namespace tovimar::ruz::blockly

@@ -1,0 +1,190 @@
+#include "Mod/DivivurOravEroruvAra/UI/Editor/UI.h"
+
+#include <algorithm>
+
+#include "engine/data/TableNotation.h"
+#include "engine/script/Binding.h"
+#include "engine/script/Script.h"
+
+namespace tovimar::ruz::ui::editor {
+namespace {
+
+constexpr std::string_view kCanvasId = "ID_1";
+
+std::string Escape(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string Text(const Value& value) {
+  if (value.IsNil()) return {};
+  return value.ToText().value_or(value.ToString());
+}
+
+/// Pieces joined last first: each entry goes in front of the ones before it.
+std::string Reversed(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) text += *piece;
+  return text;
+}
+
+/// name="value" for every entry, each in front of the ones before.
+std::string AttributeText(const Record& entries, std::string_view prefix) {
+  std::vector<std::string> pieces;
+  for (const auto& [name, value] : entries) {
+    std::string piece(prefix);
+    piece += name;
+    piece += "=\"";
+    piece += Escape(Text(value));
+    piece += "\" ";
+    pieces.push_back(std::move(piece));
+  }
+  return Reversed(pieces);
+}
+
+}  // namespace
+
+const std::vector<std::string>& StyleNameList() {
+  static const std::vector<std::string> names{
+      "width",       "height",        "left",           "top",
+      "right",       "bottom",        "display",        "position",
+      "font-size",   "color",         "background",     "background-color",
+      "margin-top",  "margin-right",  "margin-bottom",  "margin-left",
+      "padding-top", "padding-right", "padding-bottom", "padding-left"};
+  return names;
+}
+
+std::string StyleText(const Value& style) {
+  std::vector<std::string> pieces;
+  for (const std::string& name : StyleNameList()) {
+    const Value& value = style[name];
+    if (value.IsNil()) continue;
+    std::string piece = name;
+    piece += ":";
+    piece += Text(value);
+    piece += ";";
+    pieces.push_back(std::move(piece));
+  }
+  return Reversed(pieces);
+}
+
+std::string ElementText(const Value& record, std::string& rules) {
+  const std::string id = Text(record["id"]);
+  if (const std::string hover = StyleText(record["hoverStyle"]); !hover.empty()) {
+    rules = "." + id + " { " + hover + " }\n" + rules;
+  }
+  Record attr = record["attr"].Fields();
+  const std::string className = Text(record["class"]);
+  attr.Set("class", className.empty() ? id : id + " " + className);
+  const std::string attrText = AttributeText(attr, "");
+  const std::string vbindText = AttributeText(record["vbind"].Fields(), "v-bind:");
+  const std::string textVarName = Text(record["textVarName"]);
+  const std::string content =
+      textVarName.empty() ? Escape(Text(record["text"])) : "{{" + Escape(textVarName) + "}}";
+  std::string tag = Text(record["tagname"]);
+  if (tag.empty()) tag = "div";
+  return "<" + tag + " " + vbindText + " " + attrText + " style=\"" +
+         Escape(StyleText(record["style"])) + "\">" + content + "</" + tag + ">";
+}
+
+std::string GenerateCode(const ComponentParts& parts) {
+  std::string rules;
+  std::string elements;
+  for (const Value& child : parts.children) {
+    elements += "\n\t";
+    elements += ElementText(child, rules);
+  }
+  std::string text = "<template style=\"" + Escape(StyleText(parts.canvas["style"])) + "\">" +
+                     elements + "\n</template>";
+  std::string script = parts.code;
+  if (!parts.scriptCode.empty()) script += "\n" + parts.scriptCode + "\n";
+  text += parts.scriptFileName.empty()
+              ? std::string("\n<script type=\"text/lua\">\n")
+              : "\n<script type=\"text/lua\" src=\"" + Escape(parts.scriptFileName) + "\">\n";
+  text += script;
+  text += "</script>\n\n<style scoped=true>\n";
+  text += rules;
+  text += "\n";
+  text += parts.cssCode;
+  text += "\n</style>";
+  return text;
+}
+
+std::string SaveToText(const Value& listItemDataMap, std::string_view logicText) {
+  return notation::Write(
+      Record{{"ListItemDataMap", listItemDataMap}, {"LogicText", std::string(logicText)}});
+}
+
+std::int64_t IdNumber(std::string_view id) {
+  const auto first = std::ranges::find_if(id, [](char c) { return c >= '0' && c <= '9'; });
+  std::int64_t number = 0;
+  for (auto it = first; it != id.end() && *it >= '0' && *it <= '9'; ++it) {
+    if (number > (std::int64_t{1} << 50)) break;
+    number = number * 10 + (*it - '0');
+  }
+  return number;
+}
+
+LoadedDesign LoadFromText(std::string_view text, const Value& freshCanvas) {
+  LoadedDesign design;
+  const auto parsed = notation::Parse(text);
+  const Value record = parsed ? *parsed : Value(Record{});
+  design.listItemDataMap = record["ListItemDataMap"].Fields();
+  design.logicText = Text(record["LogicText"]);
+  if (!design.listItemDataMap.Contains(kCanvasId)) {
+    design.listItemDataMap.Set(kCanvasId, freshCanvas);
+  }
+  for (const auto& [id, item] : design.listItemDataMap) {
+    if (id == kCanvasId) continue;
+    design.elementList.emplace_back(Record{{"id", id}, {"text", item["text"]}});
+    design.counter = std::max(design.counter, IdNumber(id));
+  }
+  return design;
+}
+
+Record ForScript() {
+  return Record{
+      {"StyleNameList", List(StyleNameList().begin(), StyleNameList().end())},
+      {"StyleText", script::Wrap([](const Value& style) { return StyleText(style); })},
+      {"GenerateCode", script::Wrap([](const Value& parts) {
+         return GenerateCode({.canvas = parts["canvas"],
+                              .children = parts["children"].Items(),
+                              .code = Text(parts["code"]),
+                              .scriptCode = Text(parts["scriptCode"]),
+                              .scriptFileName = Text(parts["scriptFileName"]),
+                              .cssCode = Text(parts["cssCode"])});
+       })},
+      {"SaveToText", script::Wrap([](const Value& map, const std::string& logicText) {
+         return SaveToText(map, logicText);
+       })},
+      {"LoadFromText", script::Wrap([](const std::string& text, const Value& freshCanvas) {
+         LoadedDesign design = LoadFromText(text, freshCanvas);
+         return Value(Record{{"ListItemDataMap", std::move(design.listItemDataMap)},
+                             {"LogicText", std::move(design.logicText)},
+                             {"ElementList", std::move(design.elementList)},
+                             {"Counter", design.counter}});
+       })},
+      {"IdNumber", script::Wrap([](const std::string& id) { return IdNumber(id); })},
+  };
+}
+
+}  // namespace tovimar::ruz::ui::editor
