@@ -15,6 +15,16 @@ using math::Vec3;
 
 /// Corners this near to an edge lie on it, and triangles this thin have no area.
 constexpr double kTolerance = 1e-5;
+/// Corners this near to each other are one: booleans leave pieces of about their own tolerance,
+/// which no neighbour meets exactly.
+constexpr double kWeldDistance = 2 * kTolerance;
+constexpr double kWeldCell = 4 * kWeldDistance;
+
+std::uint64_t CellKey(std::int64_t x, std::int64_t y, std::int64_t z) {
+  return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^
+         static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4FULL ^
+         static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ULL;
+}
 
 std::uint64_t EdgeKey(std::uint32_t from, std::uint32_t to) {
   return static_cast<std::uint64_t>(from) << 32 | to;
@@ -119,7 +129,34 @@ std::uint32_t Welder::IndexOf(const Vec3& position) {
                 std::bit_cast<std::uint64_t>(rounded.z)};
   const auto [entry, added] =
       indices_.try_emplace(key, static_cast<std::uint32_t>(positions_.size()));
-  if (added) positions_.push_back(rounded);
+  if (!added) return entry->second;
+
+  // Only the cells within the weld distance of the corner are searched: mostly its own.
+  std::int64_t low[3];
+  std::int64_t high[3];
+  std::int64_t own[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    const double cell = std::floor(rounded[axis] / kWeldCell);
+    const double inside = rounded[axis] - cell * kWeldCell;
+    own[axis] = static_cast<std::int64_t>(std::clamp(cell, -1e15, 1e15));
+    low[axis] = own[axis] - (inside < kWeldDistance ? 1 : 0);
+    high[axis] = own[axis] + (inside > kWeldCell - kWeldDistance ? 1 : 0);
+  }
+  for (std::int64_t x = low[0]; x <= high[0]; ++x) {
+    for (std::int64_t y = low[1]; y <= high[1]; ++y) {
+      for (std::int64_t z = low[2]; z <= high[2]; ++z) {
+        const auto found = near_.find(CellKey(x, y, z));
+        if (found == near_.end()) continue;
+        for (const std::uint32_t index : found->second) {
+          if (glm::length(positions_[index] - rounded) <= kWeldDistance) {
+            return entry->second = index;
+          }
+        }
+      }
+    }
+  }
+  near_[CellKey(own[0], own[1], own[2])].push_back(entry->second);
+  positions_.push_back(rounded);
   return entry->second;
 }
 
@@ -141,6 +178,7 @@ void Welder::Add(const Triangle& triangle) {
 
 std::vector<Triangle> Welder::Close() && {
   indices_.clear();
+  near_.clear();
   std::unordered_set<std::uint64_t> edges;
   edges.reserve(triangles_.size() * 3);
   for (const Corners& corners : triangles_) {

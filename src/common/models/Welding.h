@@ -46,6 +46,8 @@ class Welder {
     }
   };
   std::unordered_map<Key, std::uint32_t, KeyHash> indices_;
+  /// The corners by the small cube of space that they lie in, to find those that are nearly equal.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> near_;
 };
 
 /// Coordinates as a text with six decimals gives them.

@@ -93,6 +93,9 @@ TEST_F(Scripts, BooleansAreWrittenAsClosedMeshes) {
       "for i=0,2 do push() translate(i + 0.5, 2) cylinder({r=0.3, h=9, center=true}) pop() end",
       "union() for i=0,3 do push() translate(1.5 * i, 0) sphere({r=1, fn=16}) pop() end",
       "intersection() cube({2, 2, 2, center=true}) sphere({r=1.3, fn=24})",
+      // Pieces about as small as the booleans' tolerance, which no neighbour meets exactly.
+      "difference() cube({30, 2, 30}) for i=0,5 do for j=0,5 do push() "
+      "translate(5*i + 2.5, 5*j + 2.5) cylinder({r=1.5, h=6, center=true, fn=32}) pop() end end",
   };
   for (const std::string_view script : scripts) {
     const std::vector<common::Mesh> meshes = Meshes(script);
