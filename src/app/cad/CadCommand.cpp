@@ -101,9 +101,12 @@ cad::BuildOutput BuildCadInput(const fs::Path& input, Record properties) {
 
 int RunCad(const CadOptions& options) {
   if (options.verbose) log::SetConsoleLevel(log::Level::Debug);
+  auto settings = ParseSettings(options.settings);
+  if (!settings) return Complain(settings.Message(), kUsageError);
   // Relative paths mean what they mean to the shell.
   Runtime runtime({.dataFolder = std::filesystem::current_path(),
                    .assetFolder = DefaultAssetFolder(),
+                   .settings = *std::move(settings),
                    .platform = options.platform});
   const State::Scope scope(runtime.Main());
   if (!options.kernel.empty()) return RunKernelProgram(options);

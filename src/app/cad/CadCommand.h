@@ -14,6 +14,8 @@ struct CadOptions {
   std::string output;
   /// "name=value" pairs.
   std::vector<std::string> properties;
+  /// "name=value" pairs of the program's settings, such as the budgets of a build.
+  std::vector<std::string> settings;
   bool selfCheck = false;
   /// Empty for the library's own checks; "cad-tools" for the scene checks of the CAD kernel.
   std::string selfCheckSuite;

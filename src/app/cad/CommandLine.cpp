@@ -19,6 +19,18 @@ std::optional<int> RefuseToReplace(const std::filesystem::path& input,
   return Complain("the output would replace the input", kUsageError);
 }
 
+Result<Environment::Table> ParseSettings(const std::vector<std::string>& pairs) {
+  Environment::Table settings;
+  for (const std::string& pair : pairs) {
+    const std::size_t equals = pair.find('=');
+    if (equals == 0 || equals == std::string::npos) {
+      return Fail("--setting needs name=value, not '{}'", pair);
+    }
+    settings[pair.substr(0, equals)] = pair.substr(equals + 1);
+  }
+  return settings;
+}
+
 CLI::App& AddCadCommand(CLI::App& program, CadOptions& options) {
   CLI::App& cad = *program.add_subcommand("cad", "Build a solid model and write it as STL");
   cad.footer("The script language is described in docs/cad.md.");
@@ -26,6 +38,9 @@ CLI::App& AddCadCommand(CLI::App& program, CadOptions& options) {
   cad.add_option("-o,--output", options.output, "The STL file (default: IN's name with .stl)")
       ->type_name("FILE");
   cad.add_option("--set", options.properties, "Give one of the script's properties a value")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false);
+  cad.add_option("--setting", options.settings, "Change a setting, such as cad_memory_limit")
       ->type_name("NAME=VALUE")
       ->allow_extra_args(false);
   auto* check = cad.add_option("--self-check", options.selfCheckSuite,
