@@ -10,6 +10,7 @@
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "app/Launch.h"
 #include "app/cad/CadCommand.h"
+#include "app/cad/CommandLine.h"
 #include "common/models/blocks/STLWriter.h"
 #include "common/models/import/ModelImport.h"
 #include "engine/core/Text.h"
@@ -27,9 +28,13 @@ void ShowProgress(std::string_view text) {
 }
 
 /// Runs `work` where relative paths mean what they mean to the shell, and prints how it went.
-int Run(const std::function<Result<std::string>()>& work) {
-  Runtime runtime(
-      {.dataFolder = std::filesystem::current_path(), .assetFolder = DefaultAssetFolder()});
+int Run(const std::function<Result<std::string>()>& work,
+        const std::vector<std::string>& settingPairs = {}) {
+  auto settings = ParseSettings(settingPairs);
+  if (!settings) return Complain(settings.Message(), kUsageError);
+  Runtime runtime({.dataFolder = std::filesystem::current_path(),
+                   .assetFolder = DefaultAssetFolder(),
+                   .settings = *std::move(settings)});
   const State::Scope scope(runtime.Main());
   const Result<std::string> summary = work();
   ShowProgress("");
@@ -161,7 +166,7 @@ int RunVoxelize(const VoxelizeOptions& options) {
     return Complain("the output must end in .bmax or .stl", kUsageError);
   }
   if (const auto refused = RefuseToReplace(options.input, options.output)) return *refused;
-  return Run([&] { return Voxelize(options); });
+  return Run([&] { return Voxelize(options); }, options.settings);
 }
 
 int RunExport(const ExportOptions& options) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The sub-commands that convert models without a display. Each gives the exit status, and leaves an
 // existing output untouched unless it succeeds.
@@ -13,6 +14,8 @@ struct VoxelizeOptions {
   std::string input;
   std::string output;
   int length = 32;
+  /// "name=value" pairs of the program's settings, such as the budgets of a build.
+  std::vector<std::string> settings;
 };
 
 int RunVoxelize(const VoxelizeOptions& options);

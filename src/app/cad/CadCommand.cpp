@@ -101,12 +101,21 @@ cad::BuildOutput BuildCadInput(const fs::Path& input, Record properties) {
 
 int RunCad(const CadOptions& options) {
   if (options.verbose) log::SetConsoleLevel(log::Level::Debug);
+  auto settings = ParseSettings(options.settings);
+  if (!settings) return Complain(settings.Message(), kUsageError);
   // Relative paths mean what they mean to the shell.
   Runtime runtime({.dataFolder = std::filesystem::current_path(),
                    .assetFolder = DefaultAssetFolder(),
+                   .settings = *std::move(settings),
                    .platform = options.platform});
   const State::Scope scope(runtime.Main());
   if (!options.kernel.empty()) return RunKernelProgram(options);
+  if (options.selfCheck && options.selfCheckSuite == "cad-tools") {
+    return RunCadToolsCheck(options.verbose);
+  }
+  if (options.selfCheck && !options.selfCheckSuite.empty()) {
+    return Complain("--self-check takes nothing or cad-tools", kUsageError);
+  }
   if (options.selfCheck) return RunSelfCheck();
   if (!options.inspection.empty()) return RunInspection(options.inspection);
   if (options.input.empty()) return Complain("cad needs a file to build; see --help", kUsageError);

@@ -14,7 +14,11 @@ struct CadOptions {
   std::string output;
   /// "name=value" pairs.
   std::vector<std::string> properties;
+  /// "name=value" pairs of the program's settings, such as the budgets of a build.
+  std::vector<std::string> settings;
   bool selfCheck = false;
+  /// Empty for the library's own checks; "cad-tools" for the scene checks of the CAD kernel.
+  std::string selfCheckSuite;
   /// The name of one of the self-check's inspections.
   std::string inspection;
   bool verbose = false;
@@ -27,6 +31,9 @@ struct CadOptions {
 /// `tovimar cad --kernel`: runs a CAD program and writes its scene in the format of the output's
 /// extension, beside the files that the program itself asked for.
 int RunKernelProgram(const CadOptions& options);
+/// `tovimar cad --self-check cad-tools`: every scene check routine of the kernel, writing into
+/// test/ of the working folder.
+int RunCadToolsCheck(bool verbose);
 
 /// Builds a modelling script or a scene document.
 cad::BuildOutput BuildCadInput(const std::filesystem::path& input, Record properties = {});

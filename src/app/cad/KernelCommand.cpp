@@ -1,7 +1,11 @@
-#include <fmt/core.h>
+#include <algorithm>
+#include <functional>
+
+#include <fmt/format.h>
 
 #include "Mod/ZazOvu2/CadProgram.h"
 #include "Mod/ZazOvu2/SceneHelper.h"
+#include "Mod/ZazOvu2/Test/TestScene.h"
 #include "app/cad/CadCommand.h"
 #include "app/cad/CommandLine.h"
 #include "engine/core/Text.h"
@@ -78,6 +82,43 @@ int RunKernelProgram(const CadOptions& options) {
     }
   }
   return 0;
+}
+
+int RunCadToolsCheck(bool verbose) {
+  if (!zazovu2::LoadKernel()) return Complain("the CAD kernel plug-in is not available", 1);
+  namespace checks = zazovu2::TestScene;
+  using Say = std::function<void(const std::string&)>;
+  const auto say = [](std::string_view prefix) -> Say {
+    return [prefix](const std::string& line) { fmt::print("{}{}\n", prefix, line); };
+  };
+  int passed = 0, failed = 0;
+  for (const checks::Routine& routine : checks::Routines()) {
+    checks::Context context{.folder = std::filesystem::current_path(),
+                            .print = verbose ? say("  ") : Say([](const std::string&) {}),
+                            .show = say("  shows: ")};
+    fmt::print("{}\n", routine.name);
+    std::vector<std::string_view> missing;
+    try {
+      routine.run(context);
+      for (const std::string_view file : routine.files) {
+        if (std::ranges::find(context.written, file) == context.written.end()) {
+          missing.push_back(file);
+        }
+      }
+    } catch (const std::exception& failure) {
+      fmt::print("  failed: {}\n", failure.what());
+      ++failed;
+      continue;
+    }
+    if (missing.empty()) {
+      ++passed;
+    } else {
+      fmt::print("  did not write: {}\n", fmt::join(missing, ", "));
+      ++failed;
+    }
+  }
+  fmt::print("{} passed, {} failed\n", passed, failed);
+  return failed == 0 ? 0 : 1;
 }
 
 }  // namespace tovimar::app

@@ -42,6 +42,9 @@ CLI::App& AddVoxelizeCommand(CLI::App& program, VoxelizeOptions& options) {
   voxelize.add_option("--length", options.length, "Blocks along the longest side")
       ->check(CLI::Range(1, 256))
       ->capture_default_str();
+  voxelize.add_option("--setting", options.settings, "Change a setting, such as cad_memory_limit")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false);
   return voxelize;
 }
 

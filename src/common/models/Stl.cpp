@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "common/models/Welding.h"
 #include "engine/data/LittleEndian.h"
 #include "engine/fs/Files.h"
 
@@ -100,9 +101,16 @@ void AppendFloats(std::string& bytes, const Vec3& vector) {
   }
 }
 
+std::vector<Triangle> Closed(std::span<const Triangle> triangles, Welder::Rounding rounding) {
+  Welder welder(rounding);
+  for (const Triangle& triangle : triangles) welder.Add(triangle);
+  return std::move(welder).Close();
+}
+
 }  // namespace
 
-std::string ToStlText(std::span<const Triangle> triangles, UpAxis up) {
+std::string ToStlText(std::span<const Triangle> given, UpAxis up) {
+  const std::vector<Triangle> triangles = Closed(given, RoundToDecimals);
   std::string text = NamedLine("solid");
   for (const Triangle& triangle : triangles) AppendFacetLines(text, ToFacet(triangle, up));
   text += NamedLine("endsolid");
@@ -119,18 +127,21 @@ Result<> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> 
     if (written) written = file->Write(text);
     text.clear();
   };
-  ForEachPlacedTriangle(meshes, [&](const Triangle& triangle) {
+  Welder welder(RoundToDecimals);
+  ForEachPlacedTriangle(meshes, [&](const Triangle& triangle) { welder.Add(triangle); });
+  for (const Triangle& triangle : std::move(welder).Close()) {
     const Facet facet = ToFacet(triangle, UpAxis::Z);
     if (written && !IsFinite(facet)) written = Fail("the model is too large for its numbers");
     AppendFacetLines(text, facet);
     if (text.size() >= kPieceSize) flush();
-  });
+  }
   text += NamedLine("endsolid");
   flush();
   return written ? file->Commit() : written;
 }
 
-std::string ToStlBinary(std::span<const Triangle> triangles, UpAxis up) {
+std::string ToStlBinary(std::span<const Triangle> given, UpAxis up) {
+  const std::vector<Triangle> triangles = Closed(given, RoundToFloat);
   std::string bytes(kSolidName);
   bytes.resize(kBinaryHeaderSize);
   little_endian::Append<std::uint32_t>(bytes, static_cast<std::uint32_t>(triangles.size()));

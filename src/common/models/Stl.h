@@ -8,7 +8,9 @@
 #include "engine/core/Result.h"
 
 // STL files. The triangles given have Y up; each facet's normal is computed from
-// its corners, and is zero for a triangle without area.
+// its corners. What is written is closed wherever the triangles bound a solid: corners that are
+// written alike are one, triangles without area are left out, and a triangle with another's corner
+// on its edge is cut there, so that each edge meets one running the other way.
 
 namespace tovimar::common {
 

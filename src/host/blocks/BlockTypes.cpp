@@ -1,7 +1,10 @@
 #include "host/blocks/BlockTypes.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/runtime/State.h"
 #include "host/blocks/BlockStore.h"
 #include "host/core/Filters.h"
 #include "host/core/Translation.h"
@@ -134,6 +137,32 @@ const std::map<int, BlockType>& BlockTypes::Table() {
     }
   }
   return *types_;
+}
+
+void AddModBlock(ModBlock block, Lifetime& lifetime) {
+  const auto shared = std::make_shared<const ModBlock>(std::move(block));
+  Filters& filters = Use<Filters>();
+  lifetime.Keep(filters.AddFilter("block_types", [shared](Args arguments) {
+    const auto document = arguments[0].AsObject<XmlDocument>();
+    xml::Node* blocks = document ? xml::SelectFirst(document->root, "/blocks") : nullptr;
+    if (!blocks) return arguments[0];
+    if (shared->onAdd) shared->onAdd();
+    blocks->children.push_back(xml::Node{.name = "block", .attr = shared->attributes});
+    return arguments[0];
+  }));
+  lifetime.Keep(filters.AddFilter("block_list", [shared](Args arguments) {
+    const auto document = arguments[0].AsObject<XmlDocument>();
+    if (!document) return arguments[0];
+    const Value name = shared->attributes["name"];
+    for (xml::Node* category : xml::Select(document->root, "/blocklist/category")) {
+      if (std::ranges::find(shared->categories, category->attr["name"].TextOr()) ==
+          shared->categories.end()) {
+        continue;
+      }
+      category->children.push_back(xml::Node{.name = "block", .attr = {{"name", name}}});
+    }
+    return arguments[0];
+  }));
 }
 
 }  // namespace tovimar::host

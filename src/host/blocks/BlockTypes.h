@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
 #include "engine/data/Xml.h"
 #include "engine/scene/Voxels.h"
@@ -61,6 +63,20 @@ struct BlockType {
   bool IsAssociatedBlockID(int other) const { return other == id || other == toggleBlockId; }
   scene::Rgb GetBlockColorByData(int data) const;
 };
+
+/// A block type that a mod adds through the filters "block_types" and "block_list".
+struct ModBlock {
+  /// Those of the table's element "block": `name`, `id`, `item_class`, `text`, `icon`.
+  Record attributes;
+  /// The builder's categories that list it.
+  std::vector<std::string> categories;
+  /// Runs as the type is added, as the host builds its table: a mod registers its item class and
+  /// says so in the log.
+  std::function<void()> onAdd;
+};
+
+/// Installs the two handlers for as long as `lifetime` lasts.
+void AddModBlock(ModBlock block, Lifetime& lifetime);
 
 /// The table of block types: `Use<BlockTypes>()`. It is built through the filter "block_types" when
 /// first asked, so mods add their types in Init.

@@ -17,7 +17,7 @@ void CodeBlock::Run(std::string_view code, std::string_view name, std::string_vi
   globals_->SetFallback(Use<CodeGlobals>().GetCurrentGlobals());
   std::string translated;
   if (const auto* prepare = Use<CodeLanguages>().Find(language)) {
-    auto prepared = (*prepare)(code, *globals_);
+    auto prepared = (*prepare)(code, name, *globals_);
     if (!prepared) return Use<CodeTasks>().Report(prepared.Message());
     translated = std::move(*prepared);
     code = translated;

@@ -18,7 +18,7 @@ namespace tovimar::host {
 /// handlers, until Stop. docs/world-format.md lists what the code can call.
 class CodeBlock : public std::enable_shared_from_this<CodeBlock> {
  public:
-  /// Errors are shown to the person. `language` is a block's `codeLanguageType`; empty for ZEM.
+  /// Errors are shown to the person. `language` names one of CodeLanguages; empty for ZEM.
   void Run(std::string_view code, std::string_view name, std::string_view language = {});
   /// Ends its tasks and handlers, then calls its stop handlers.
   void Stop();

@@ -46,8 +46,10 @@ void CodeBlocks::Restart(BlockPos pos, bool byLever) {
   if (!entity || !IsCodeBlock(pos) || runs_.contains(pos)) return;
   const auto block = std::make_shared<CodeBlock>();
   runs_[pos] = {block, byLever};
-  block->Run(entity->GetCommand(), fmt::format("block({},{},{})", pos.x, pos.y, pos.z),
-             entity->GetAttribute("codeLanguageType").TextOr());
+  // A CAD code block names its language by its configuration alone.
+  std::string language = entity->GetAttribute("codeLanguageType").TextOr();
+  if (language.empty()) language = entity->GetAttribute("langConfigFile").TextOr();
+  block->Run(entity->GetCommand(), fmt::format("block({},{},{})", pos.x, pos.y, pos.z), language);
 }
 
 void CodeBlocks::StopAt(BlockPos pos) {

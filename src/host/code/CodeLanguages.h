@@ -14,12 +14,14 @@ class Table;
 
 namespace tovimar::host {
 
-/// The languages besides ZEM that a code block can hold, by its `codeLanguageType`:
-/// `Use<CodeLanguages>()`. Mods add them.
+/// The languages besides ZEM that a code block can hold, by its `codeLanguageType`, or else by its
+/// `langConfigFile`: `Use<CodeLanguages>()`. Mods add them.
 class CodeLanguages {
  public:
-  /// Turns a block's text into ZEM, and readies the block's globals for what that calls.
-  using Prepare = std::function<Result<std::string>(std::string_view code, script::Table& globals)>;
+  /// Turns a block's text into ZEM, and readies the block's globals for what that calls. `name`
+  /// is the block's, as its errors give it.
+  using Prepare = std::function<Result<std::string>(std::string_view code, std::string_view name,
+                                                    script::Table& globals)>;
 
   Subscription Register(std::string name, Prepare prepare);
   /// Null for ZEM itself, and for a language that nobody has added.

@@ -1,5 +1,7 @@
 #include <numbers>
 
+#include <fmt/format.h>
+
 #include "Mod/ZazOvu2/kernel/Connection.h"
 #include "engine/fs/Files.h"
 #include "tests/Mod/ZazOvu2/KernelTest.h"
@@ -172,6 +174,23 @@ TEST_F(Builder, WritesTheRequestedFilesOnlyInsideItsFolder) {
   EXPECT_TRUE(fs::Exists(data_ / "out/model.gltf"));
   EXPECT_FALSE(fs::Exists(data_.Path().parent_path().parent_path() / "escape.stl"));
   EXPECT_FALSE(fs::Exists("/tmp/escape.stl"));
+}
+
+TEST_F(Builder, ImportsAnStlByItsNameAloneWithOrWithoutItsExtension) {
+  Run(R"(
+    box(nil, 2, 1, 1)
+    exportFile("stl")
+    runExportFiles("car.x")
+  )");
+  ASSERT_TRUE(fs::Exists(data_ / "car.stl"));
+  for (const std::string_view name : {"car", "car.stl"}) {
+    SCOPED_TRACE(name);
+    const auto& scene = Run(fmt::format(R"(importStl("{}"))", name)).GetScene();
+    const auto placed = scene->PlacedShapes();
+    ASSERT_EQ(placed.size(), 1u);
+    const auto box = placed[0].shape->BoundingBox();
+    EXPECT_NEAR(box[3] - box[0], 2, 1e-3);
+  }
 }
 
 TEST_F(Builder, TheKernelsTableOffersItsShapesEnumerationsAndExports) {

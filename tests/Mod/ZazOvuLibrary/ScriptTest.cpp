@@ -1,5 +1,6 @@
 #include "Mod/ZazOvuLibrary/services/CSGBuildContext.h"
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
+#include "common/models/Stl.h"
 #include "tests/Mod/ZazOvuLibrary/CadTest.h"
 
 namespace tovimar::cad {
@@ -46,6 +47,64 @@ TEST_F(Scripts, ABuildHasATimeOfItsOwn) {
   const BuildOutput built = CSGService::Build("cube() while true do end");
   EXPECT_FALSE(built.successful);
   EXPECT_THAT(built.compileError.value_or(""), HasSubstr("too long"));
+}
+
+struct OverBudget {
+  std::string_view script;
+  std::string_view setting;
+  std::string_view value;
+  std::string_view message;
+};
+
+TEST_F(Scripts, ABuildThatOutgrowsItsBudgetFailsWithNothingDrawn) {
+  const OverBudget cases[] = {
+      {"for i=1,1e6 do cube(1) end", "cad_memory_limit", "2", "more memory"},
+      {"for i=1,1e7 do cube(1) end", "cad_memory_limit", "2", "more memory"},
+      {"for i=1,1e5 do push() translate(3*i, 0) sphere({r=1, fn=64}) pop() end", "cad_memory_limit",
+       "2", "more memory"},
+      // The booleans run after the script, and are bounded all the same.
+      {"difference() cube({400, 4, 4}) "
+       "for i=1,200 do push() translate(2*i-1, 2) sphere({r=1.2, fn=32}) pop() end",
+       "cad_time_limit", "0.3", "longer to build"},
+  };
+  for (const OverBudget& over : cases) {
+    environment_.settings[std::string(over.setting)] = over.value;
+    Restart();
+    const BuildOutput built = CSGService::Build(over.script);
+    EXPECT_FALSE(built.successful) << over.script;
+    EXPECT_THAT(built.compileError.value_or(""), HasSubstr(over.message)) << over.script;
+    EXPECT_TRUE(built.csgNodeValues.empty()) << over.script;
+    environment_.settings.erase(std::string(over.setting));
+  }
+}
+
+TEST_F(Scripts, ABuildWithinItsBudgetIsWhole) {
+  environment_.settings["cad_memory_limit"] = "2";
+  Restart();
+  const std::vector<common::Mesh> meshes =
+      Meshes("for i=1,100 do cube(1) end difference() cube(2) cube(1)");
+  ASSERT_EQ(meshes.size(), 101U);
+  EXPECT_NEAR(test::Volume(meshes), 100 + 7, 1e-9);
+}
+
+TEST_F(Scripts, BooleansAreWrittenAsClosedMeshes) {
+  const std::string_view scripts[] = {
+      "difference() cube({4, 4, 4}) "
+      "for i=0,2 do push() translate(i + 0.5, 2) cylinder({r=0.3, h=9, center=true}) pop() end",
+      "union() for i=0,3 do push() translate(1.5 * i, 0) sphere({r=1, fn=16}) pop() end",
+      "intersection() cube({2, 2, 2, center=true}) sphere({r=1.3, fn=24})",
+      // Pieces about as small as the booleans' tolerance, which no neighbour meets exactly.
+      "difference() cube({30, 2, 30}) for i=0,5 do for j=0,5 do push() "
+      "translate(5*i + 2.5, 5*j + 2.5) cylinder({r=1.5, h=6, center=true, fn=32}) pop() end end",
+  };
+  for (const std::string_view script : scripts) {
+    const std::vector<common::Mesh> meshes = Meshes(script);
+    ASSERT_TRUE(common::SaveAsStlText(data_ / "model.stl", meshes)) << script;
+    EXPECT_EQ(test::OpenAndBackwardEdges(data_ / "model.stl"), std::make_pair(0, 0)) << script;
+    EXPECT_NEAR(test::ReadWithAdmesh(data_ / "model.stl").volume, test::Volume(meshes),
+                1e-4 * test::Volume(meshes))
+        << script;
+  }
 }
 
 TEST_F(Scripts, PutEachPrimitiveWhereItsOptionsSay) {

@@ -26,11 +26,59 @@ TEST(Stl, TextHasZUpUnlessAskedOtherwise) {
 }
 
 TEST(Stl, NumbersAreRoundedAsPrintfRoundsThem) {
-  for (const double number : {0.0000005, 0.0000015, 2.5000005, 0.9999996, -0.0000001, -12.000034,
-                              0.0078125, 999999.9999999, 123456789012.345678, -1e300}) {
-    const Triangle point[] = {{{{number, 0, 0}}}};
-    EXPECT_THAT(ToStlText(point), testing::HasSubstr("vertex " + std::to_string(number) + " "));
+  for (const double number : {0.0000005, 0.0000015, 2.5000005, 0.9999996, -12.000034, 0.0078125,
+                              999999.9999999, 123456789012.345678, -1e300}) {
+    const Triangle corner[] = {{{{number, 0, 0}, {number, 1, 0}, {number, 0, 1}}}};
+    EXPECT_THAT(ToStlText(corner), testing::HasSubstr("vertex " + std::to_string(number) + " "));
   }
+  // A corner at -0 is the one at 0.
+  const Triangle nearZero[] = {{{{-0.0000001, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
+  EXPECT_THAT(ToStlText(nearZero), testing::Not(testing::HasSubstr("-0.000000")));
+}
+
+/// A unit cube whose back face is cut at the middle of its top edge, which the top face is not,
+/// with a corner at -0 and a triangle without area on that edge.
+std::vector<Triangle> CubeWithASeam() {
+  using math::Vec3;
+  const Vec3 corner[8] = {{0, 0, -0.0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                          {0, 0, 1},    {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const Vec3 middle{0.5, 1, 1};
+  std::vector<Triangle> triangles = {{corner[0], corner[2], corner[1]},
+                                     {corner[0], corner[3], corner[2]},
+                                     {corner[4], corner[5], corner[6]},
+                                     {corner[4], corner[6], corner[7]},
+                                     {corner[0], corner[1], corner[5]},
+                                     {corner[0], corner[5], corner[4]},
+                                     {corner[1], corner[2], corner[6]},
+                                     {corner[1], corner[6], corner[5]},
+                                     {corner[0], corner[4], corner[7]},
+                                     {corner[0], corner[7], corner[3]},
+                                     // The back face, y = 1, is cut at the middle of its top edge.
+                                     {corner[3], corner[7], middle},
+                                     {corner[3], middle, corner[2]},
+                                     {middle, corner[6], corner[2]},
+                                     {corner[7], middle, corner[6]}};
+  return triangles;
+}
+
+TEST(Stl, WhatIsWrittenIsClosedWhereTheTrianglesBoundASolid) {
+  const std::vector<Triangle> triangles = CubeWithASeam();
+  const test::TempFolder folder;
+  std::vector<Mesh> meshes(1);
+  for (const Triangle& triangle : triangles) {
+    for (const math::Vec3& corner : triangle) {
+      meshes[0].vertices.push_back(corner);
+      meshes[0].indices.push_back(static_cast<std::uint32_t>(meshes[0].vertices.size()));
+    }
+  }
+  ASSERT_TRUE(SaveAsStlText(folder / "saved.stl", meshes));
+  test::WriteFile(folder / "text.stl", ToStlText(triangles));
+  test::WriteFile(folder / "binary.stl", ToStlBinary(triangles));
+  for (const char* name : {"saved.stl", "text.stl", "binary.stl"}) {
+    EXPECT_EQ(test::OpenAndBackwardEdges(folder / name), std::make_pair(0, 0)) << name;
+    EXPECT_NEAR(test::ReadWithAdmesh(folder / name).volume, 1, 1e-6) << name;
+  }
+  EXPECT_THAT(ToStlText(triangles), testing::Not(testing::HasSubstr("-0.000000")));
 }
 
 TEST(Stl, AnotherReaderFindsAMirroredMeshOutsideOut) {

@@ -199,8 +199,10 @@ TEST_F(ScriptTest, ChunksThatAreNeverCalledAreFreed) {
   };
   compileMany();
   const std::size_t first = Use<Interpreter>().MemoryBytes();
+  // Kept chunks would grow with every round, to five times as much; garbage that waits for the
+  // collector's next step may be there either way.
   for (int round = 0; round < 4; ++round) compileMany();
-  EXPECT_LT(Use<Interpreter>().MemoryBytes(), 2 * first);
+  EXPECT_LT(Use<Interpreter>().MemoryBytes(), 3 * first);
 }
 
 TEST_F(ScriptTest, MeteredSearchesAnswerAsTheLibraryDoes) {

@@ -27,21 +27,6 @@ std::shared_ptr<zemoce::Kernel> Readers() {
   return kernel;
 }
 
-/// Facets that admesh finds with an edge that no other facet shares, comparing corners exactly.
-int OpenFacets(const std::filesystem::path& file) {
-  const std::string command = fmt::format("admesh --exact '{}' 2>&1", file.string());
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string text;
-  for (char line[256]; pipe && std::fgets(line, sizeof line, pipe.get());) text += line;
-  int open = 0;
-  for (const std::string& line : text::Split(text, "\n")) {
-    if (line.starts_with("Facets with") && line.find("disconnected") != std::string::npos) {
-      open += std::stoi(line.substr(line.find(':') + 1));
-    }
-  }
-  return open;
-}
-
 /// The scene renderer's picture of a model file that the importer reads, from above and aside;
 /// saved into $TOVIMAR_SHOTS when that is set.
 gui::Image Photograph(const std::filesystem::path& file, std::string_view name) {
@@ -198,6 +183,35 @@ TEST_F(KernelProgram, AProgramThatBuildsNothingOrFailsSaysSo) {
   EXPECT_THAT(windows.errors, HasSubstr("zazovu isn't supported on win32"));
   EXPECT_THAT(windows.errors, HasSubstr("the CAD kernel plug-in is not available"));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "cube.stl"));
+}
+
+TEST_F(KernelProgram, EverySceneCheckOfTheCadToolsWritesItsFilesUnderTest) {
+  const Finished run = RunProgram({Program("tovimar"), "cad", "--self-check", "cad-tools"}, {},
+                                  {.folder = folder_.Path()});
+  ASSERT_EQ(run.status, 0) << run.output << run.errors;
+  EXPECT_THAT(run.output, HasSubstr("24 passed, 0 failed"));
+  EXPECT_THAT(run.output, HasSubstr("shows: save to: test/Test_TopoOperation_onChamfer.gltf"));
+  const auto test = folder_ / "test";
+  // The fold leaves one shape, the box less the sphere, on the top node.
+  EXPECT_NE(ReadFile(test / "CustomShapeNode.before.xml"), ReadFile(test / "CustomShapeNode.xml"));
+  EXPECT_TRUE(ReadFile(test / "test.stl").starts_with("solid"));
+  EXPECT_NEAR(ReadWithAdmesh(test / "test.stl").volume, 1, 1e-6);
+  EXPECT_NEAR(ReadWithAdmesh(test / "test.binary.stl").volume, 1, 1e-6);
+  EXPECT_EQ(ReadKelvo(test / "XValue.x").bones.size(), 1u);
+  // Every edge of the unit box rounded by 0.2: the core, the slabs on its faces, the quarter
+  // cylinders along its edges and the eighth spheres at its corners.
+  Photograph(test / "Test_ShapeNodeFilletBox.gltf", "cad-tools-fillet-box");
+  const auto meshes = common::ImportModel(test / "Test_ShapeNodeFilletBox.gltf");
+  ASSERT_TRUE(meshes);
+  const double volume = Volume(*meshes);
+  const double core = 1 - 2 * 0.2;
+  const double rounded = core * core * core + 6 * core * core * 0.2 +
+                         12 * core * pi * 0.2 * 0.2 / 4 + 4.0 / 3 * pi * 0.2 * 0.2 * 0.2;
+  EXPECT_NEAR(volume, rounded, rounded * 0.01);
+
+  const Finished unknown = RunProgram({Program("tovimar"), "cad", "--self-check", "kernel"}, {},
+                                      {.folder = folder_.Path()});
+  EXPECT_EQ(unknown.status, 2);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Text.h"
+
 namespace tovimar::test {
 
 std::vector<common::Triangle> PlacedTriangles(std::span<const common::Mesh> meshes) {
@@ -37,20 +39,42 @@ bool IsClosed(const common::Mesh& mesh) {
   return glm::length(area) < 1e-4;
 }
 
-StlReport ReadWithAdmesh(const std::filesystem::path& file) {
-  const std::string command = fmt::format("admesh --no-check '{}' 2>&1", file.string());
-  const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string text;
-  for (char line[256]; pipe && std::fgets(line, sizeof line, pipe.get());) text += line;
+namespace {
 
-  const auto figure = [&](std::string_view label) {
-    const std::size_t found = text.find(label);
-    if (found == std::string::npos) throw std::runtime_error("admesh says: " + text);
-    return std::stod(text.substr(text.find_first_of(":=", found) + 1));
-  };
+/// Runs admesh with `option` and gives the figure after each label that it prints.
+class AdmeshFigures {
+ public:
+  AdmeshFigures(const std::filesystem::path& file, std::string_view option) {
+    const std::string command = fmt::format("admesh {} '{}' 2>&1", option, file.string());
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    for (char line[256]; pipe && std::fgets(line, sizeof line, pipe.get());) text_ += line;
+  }
+
+  double operator()(std::string_view label) const {
+    const std::size_t found = text_.find(label);
+    if (found == std::string::npos) throw std::runtime_error("admesh says: " + text_);
+    return std::stod(text_.substr(text_.find_first_of(":=", found) + 1));
+  }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+StlReport ReadWithAdmesh(const std::filesystem::path& file) {
+  const AdmeshFigures figure(file, "--no-check");
   return {.volume = figure("Volume") * (figure("Facets reversed") > 0 ? -1 : 1),
           .bounds = {{figure("Min X"), figure("Min Y"), figure("Min Z")},
                      {figure("Max X"), figure("Max Y"), figure("Max Z")}}};
 }
+
+std::pair<int, int> OpenAndBackwardEdges(const std::filesystem::path& file) {
+  const AdmeshFigures figure(file, "--exact");
+  return {static_cast<int>(figure("Total disconnected facets")),
+          static_cast<int>(figure("Backwards edges"))};
+}
+
+int OpenFacets(const std::filesystem::path& file) { return OpenAndBackwardEdges(file).first; }
 
 }  // namespace tovimar::test

@@ -28,5 +28,11 @@ struct StlReport {
 
 /// What admesh, a reader that shares nothing with ours, finds in an STL file.
 StlReport ReadWithAdmesh(const std::filesystem::path& file);
+/// Facets that admesh finds with an edge that no other facet shares, comparing corners exactly.
+int OpenFacets(const std::filesystem::path& file);
+
+/// Facets with an edge that no other facet shares, and edges that another shares running the same
+/// way, comparing corners exactly as admesh does; both are zero for a closed mesh.
+std::pair<int, int> OpenAndBackwardEdges(const std::filesystem::path& file);
 
 }  // namespace tovimar::test

@@ -3,6 +3,7 @@
 #include "Mod/ZazOvu2/Blocks/ShapeBuilder.h"
 #include "Mod/ZazOvu2/SceneHelper.h"
 #include "Mod/ZazOvu2/kernel/Connection.h"
+#include "engine/core/Text.h"
 #include "engine/data/Encoding.h"
 #include "engine/data/TableNotation.h"
 #include "engine/fs/Files.h"
@@ -651,9 +652,12 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
         return b->Text3d(op, text, font, size, height, color);
       }));
   set("importStl", Wrap([keep, b](Args a) {
-        // The one-argument form of the STL dialog: a name without its extension.
+        // The one-argument form of the STL dialog: the name as typed, which the exporter gave
+        // ".stl" when it had no extension.
         if (a.size() == 1 && a[0].IsString()) {
-          return b->ImportStl(std::nullopt, *a[0].AsString() + ".stl", Value(), false);
+          std::string name = *a[0].AsString();
+          if (!text::ToLower(name).ends_with(".stl")) name += ".stl";
+          return b->ImportStl(std::nullopt, name, Value(), false);
         }
         return b->ImportStl(a[0].ToText(), a[1].ToText(), script::Copy(a[2]), a[3]);
       }));

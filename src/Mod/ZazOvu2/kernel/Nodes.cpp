@@ -43,6 +43,11 @@ std::shared_ptr<Joint> MeshSkin::GetJoint(int index) const {
   return index >= 0 && index < GetJointCount() ? joints_[index] : nullptr;
 }
 
+int MeshSkin::GetJointIndex(const std::shared_ptr<Joint>& joint) const {
+  const auto found = std::ranges::find(joints_, joint);
+  return found == joints_.end() ? -1 : static_cast<int>(found - joints_.begin());
+}
+
 Node::Node(const Node& other)
     : Object(other),
       std::enable_shared_from_this<Node>(other),
@@ -50,6 +55,8 @@ Node::Node(const Node& other)
       translation_(other.translation_),
       rotation_(other.rotation_),
       scale_(other.scale_),
+      localPivot_(other.localPivot_),
+      localPivotMatrix_(other.localPivotMatrix_),
       tags_(other.tags_),
       opEnabled_(other.opEnabled_),
       fields_(other.fields_) {}

@@ -30,6 +30,8 @@ class MeshSkin final : public Object {
   int GetJointCount() const { return static_cast<int>(joints_.size()); }
   void SetJoint(const std::shared_ptr<Joint>& joint, int index);
   std::shared_ptr<Joint> GetJoint(int index) const;
+  /// -1 for a joint that it does not hold.
+  int GetJointIndex(const std::shared_ptr<Joint>& joint) const;
 
  private:
   std::vector<std::shared_ptr<Joint>> joints_;
@@ -93,6 +95,12 @@ class Node : public Object, public std::enable_shared_from_this<Node> {
   void SetDeltaMatrix(const Matrix4& delta) { SetMatrix(GetLocalMatrix() * delta); }
   Matrix4 GetLocalMatrix() const;
   Matrix4 GetWorldMatrix() const;
+  /// The point and the frame that exporters turn and scale the node about; they leave the local
+  /// and world matrices as they are.
+  void SetLocalPivot(const math::Vec3& pivot) { localPivot_ = pivot; }
+  math::Vec3 GetLocalPivot() const { return localPivot_; }
+  void SetLocalPivotMatrix(const Matrix4& pivot) { localPivotMatrix_ = pivot; }
+  const Matrix4& GetLocalPivotMatrix() const { return localPivotMatrix_; }
 
   void SetTag(const std::string& name, std::string value) { tags_[name] = std::move(value); }
   std::optional<std::string> GetTag(const std::string& name) const;
@@ -118,6 +126,8 @@ class Node : public Object, public std::enable_shared_from_this<Node> {
   math::Vec3 translation_{};
   math::Quaternion rotation_;
   math::Vec3 scale_{1, 1, 1};
+  math::Vec3 localPivot_{};
+  Matrix4 localPivotMatrix_;
   std::map<std::string, std::string, std::less<>> tags_;
   bool opEnabled_ = false;
   std::shared_ptr<ShapeModel> drawable_;

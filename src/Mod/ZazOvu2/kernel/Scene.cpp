@@ -1,5 +1,6 @@
 #include "Mod/ZazOvu2/kernel/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -252,6 +253,14 @@ std::shared_ptr<Animation> AnimationManager::CreateAnimation(std::string name) {
   auto animation = std::make_shared<Animation>(std::move(name));
   animations_.push_back(animation);
   return animation;
+}
+
+double Animation::GetDuration() const {
+  double duration = 0;
+  for (const Channel& channel : channels_) {
+    for (const double time : channel.times) duration = std::max(duration, time);
+  }
+  return duration;
 }
 
 }  // namespace tovimar::zazovu2

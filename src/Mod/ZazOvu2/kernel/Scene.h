@@ -75,11 +75,24 @@ class Animation final : public Object {
   bool IsEnabled() const { return enabled_; }
   void AddChannel(Channel channel) { channels_.push_back(std::move(channel)); }
   const std::vector<Channel>& Channels() const { return channels_; }
+  /// The time of the last key of any channel, in milliseconds.
+  double GetDuration() const;
+
+  /// A named stretch of the animation.
+  struct Clip {
+    std::string id;
+    double start = 0, end = 0;
+  };
+  const Clip& AddClip(std::string id, double start, double end) {
+    return clips_.emplace_back(Clip{std::move(id), start, end});
+  }
+  const std::vector<Clip>& Clips() const { return clips_; }
 
  private:
   std::string name_;
   bool enabled_ = false;
   std::vector<Channel> channels_;
+  std::vector<Clip> clips_;
 };
 
 /// The kernel's animations: `Use<AnimationManager>()`.

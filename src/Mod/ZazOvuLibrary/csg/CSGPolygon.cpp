@@ -34,6 +34,7 @@ CSGPolygon CSGPolygon::FromPoints(std::initializer_list<Vec3> points) {
 }
 
 void CSGPolygon::Measure() {
+  if (!held_.Holds()) held_ = Held(sizeof(CSGPolygon) + vertices_.capacity() * sizeof(CSGVertex));
   math::Box box;
   for (const CSGVertex& vertex : vertices_) box.Extend(vertex.pos);
   center_ = box.Center();

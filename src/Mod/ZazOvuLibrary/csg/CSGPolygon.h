@@ -2,9 +2,11 @@
 
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Mod/ZazOvuLibrary/csg/CSGVertex.h"
+#include "Mod/ZazOvuLibrary/utils/Budget.h"
 
 namespace tovimar::cad {
 
@@ -52,11 +54,38 @@ class CSGPolygon {
   void Measure();
   Side SideOfVertices(const Plane& plane) const;
 
+  /// The bytes of a polygon and its vertices, counted against the build's budget while it lives.
+  class Held {
+   public:
+    Held() = default;
+    explicit Held(std::size_t bytes) : bytes_(bytes) { BuildBudget::Charge(bytes); }
+    Held(const Held& other) : Held(other.bytes_) {}
+    Held(Held&& other) noexcept : bytes_(std::exchange(other.bytes_, 0)) {}
+    Held& operator=(const Held& other) {
+      if (this != &other) {
+        BuildBudget::Charge(other.bytes_);
+        BuildBudget::Refund(std::exchange(bytes_, other.bytes_));
+      }
+      return *this;
+    }
+    Held& operator=(Held&& other) noexcept {
+      if (this != &other)
+        BuildBudget::Refund(std::exchange(bytes_, std::exchange(other.bytes_, 0)));
+      return *this;
+    }
+    ~Held() { BuildBudget::Refund(bytes_); }
+    bool Holds() const { return bytes_ != 0; }
+
+   private:
+    std::size_t bytes_ = 0;
+  };
+
   Vec3 center_{};
   Vec3 halfSize_{};
   std::vector<CSGVertex> vertices_;
   Plane plane_{.normal = {}};
   std::optional<Rgb> color_;
+  Held held_;
 };
 
 using Polygons = std::vector<CSGPolygon>;

@@ -1,8 +1,12 @@
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 
+#include <unistd.h>
+
 #include "Mod/ZazOvuLibrary/doms/DomParser.h"
 #include "Mod/ZazOvuLibrary/services/SceneCompiler.h"
 #include "Mod/ZazOvuLibrary/services/ZazOvuEnvironment.h"
+#include "Mod/ZazOvuLibrary/utils/Budget.h"
+#include "Mod/ZazOvuLibrary/utils/Failure.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/fs/Paths.h"
@@ -13,10 +17,24 @@
 namespace tovimar::cad::CSGService {
 namespace {
 
+constexpr const char* kOutOfMemory = "the model needs more memory than there is";
 constexpr std::string_view kRule = "------------------------------";
 /// Seconds that the script of a build may run; setting "cad_time_limit". A large model may rightly
 /// take a while, longer than a page's script.
 constexpr std::string_view kDefaultBuildSeconds = "60";
+
+/// Megabytes of polygons and vertices that a build may hold at once; setting "cad_memory_limit".
+/// By default a quarter of the machine's memory.
+std::size_t BuildBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const std::size_t machine =
+      pages > 0 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE))
+                : std::size_t{1} << 32;
+  const std::string text = GetEnvironment().Setting("cad_memory_limit", "");
+  const auto megabytes = text::ParseNumber(text);
+  if (!megabytes || *megabytes <= 0) return machine / 4;
+  return static_cast<std::size_t>(std::min(*megabytes, 1e12) * (1 << 20));
+}
 
 std::chrono::milliseconds BuildTime() {
   const std::string text = GetEnvironment().Setting("cad_time_limit", kDefaultBuildSeconds);
@@ -37,14 +55,32 @@ BuildOutput Run(CSGBuildContext& context,
     return line;
   };
 
-  const auto limited = Use<script::Interpreter>().LimitTime(BuildTime());
-  const ScriptResult result = runScript(*environment, *scene);
-  log::Info("CSG", "\n{}\n", finished("compile"));
-  std::vector<common::Mesh> meshes = GetRenderList(*scene);
-  log::Info("CSG", "\n\n{}\n{}", finished("render"), kRule);
+  const std::chrono::milliseconds time = BuildTime();
+  const auto limited = Use<script::Interpreter>().LimitTime(time);
+  const BuildBudget budget(BuildBytes(), time);
+  std::optional<std::string> failure;
+  std::optional<std::string> returned;
+  std::vector<common::Mesh> meshes;
+  try {
+    const ScriptResult result = runScript(*environment, *scene);
+    if (result) returned = *result;
+    if (!result) failure = result.Message();
+    log::Info("CSG", "\n{}\n", finished("compile"));
+    if (!BuildBudget::Exceeded()) meshes = GetRenderList(*scene);
+    log::Info("CSG", "\n\n{}\n{}", finished("render"), kRule);
+  } catch (const std::bad_alloc&) {
+    failure = kOutOfMemory;
+  } catch (const ModelError& error) {
+    failure = error.what();
+  }
+  // A script may have caught the error; the build fails all the same.
+  if (const char* exceeded = BuildBudget::Exceeded()) {
+    if (!failure) failure = exceeded;
+    meshes.clear();
+  }
 
-  return {.successful = static_cast<bool>(result),
-          .compileError = result ? *result : result.Message(),
+  return {.successful = !failure,
+          .compileError = failure ? failure : returned,
           .log = context.GetLogs(),
           .csgNodeValues = std::move(meshes),
           .propertyList = context.GetPropertyList()};

@@ -1,0 +1,26 @@
+#include "Mod/ZazOvu2/Host/ItemCADCodeBlock.h"
+
+#include "engine/runtime/State.h"
+#include "host/blocks/BlockTypes.h"
+
+namespace tovimar::zazovu2 {
+
+void ItemCADCodeBlock::Register() {
+  Use<host::ItemClient>().RegisterItemClass(
+      "ItemCADCodeBlock", [](int id) { return std::make_unique<ItemCADCodeBlock>(id); });
+}
+
+bool ItemCADCodeBlock::TryCreate(const host::ItemStack& stack, host::BlockPos pos) {
+  // Whether the person may build at all is the edit context's question, before any item's.
+  if (!CanPlaceOnSide(pos)) return false;
+  host::Item* codeBlock = Use<host::ItemClient>().GetItem(host::block_id::kCodeBlock);
+  if (!codeBlock) return false;
+  // Every other field, such as a `zemCode` that the STL dialog handed over, passes on unchanged.
+  host::ItemStack placed = stack;
+  placed.id = host::block_id::kCodeBlock;
+  placed.blockData = BlockDataFor(stack.blockData);
+  placed.data.Set("langConfigFile", kLanguage);
+  return codeBlock->TryCreate(placed, pos);
+}
+
+}  // namespace tovimar::zazovu2

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+// What a build may spend: bytes of polygons and vertices alive at once, and time. Both are kept
+// per thread, for the build that runs on it; outside a build nothing is limited.
+
+namespace tovimar::cad {
+
+class BuildBudget {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  /// Limits the builds of this thread until it ends; the count starts from what is alive now.
+  BuildBudget(std::size_t bytes, std::chrono::milliseconds time);
+  ~BuildBudget();
+  BuildBudget(const BuildBudget&) = delete;
+  BuildBudget& operator=(const BuildBudget&) = delete;
+
+  /// Adds the bytes of new geometry, and throws ModelError once the build has spent more memory or
+  /// time than it may.
+  static void Charge(std::size_t bytes);
+  /// Gives back what geometry that has gone held; never throws.
+  static void Refund(std::size_t bytes) noexcept;
+  /// Throws ModelError when the time is up, or once either budget has been exceeded.
+  static void Check();
+
+  /// Why the build failed, once it did: a script that caught the error still fails.
+  static const char* Exceeded();
+
+ private:
+  std::size_t previousLimit_;
+  Clock::time_point previousDeadline_;
+  const char* previousExceeded_;
+};
+
+}  // namespace tovimar::cad

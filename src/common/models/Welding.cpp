@@ -1,0 +1,251 @@
+#include "common/models/Welding.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <unordered_set>
+
+namespace tovimar::common {
+namespace {
+
+using math::Vec3;
+
+/// Corners this near to an edge lie on it, and triangles this thin have no area.
+constexpr double kTolerance = 1e-5;
+/// Corners this near to each other are one: booleans leave pieces of about their own tolerance,
+/// which no neighbour meets exactly.
+constexpr double kWeldDistance = 2 * kTolerance;
+constexpr double kWeldCell = 4 * kWeldDistance;
+
+std::uint64_t CellKey(std::int64_t x, std::int64_t y, std::int64_t z) {
+  return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^
+         static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4FULL ^
+         static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ULL;
+}
+
+std::uint64_t EdgeKey(std::uint32_t from, std::uint32_t to) {
+  return static_cast<std::uint64_t>(from) << 32 | to;
+}
+
+struct Cell {
+  std::int64_t x, y, z;
+  bool operator==(const Cell&) const = default;
+};
+struct CellHash {
+  std::size_t operator()(const Cell& cell) const {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(cell.x) * 73856093 ^
+                                    static_cast<std::uint64_t>(cell.y) * 19349663 ^
+                                    static_cast<std::uint64_t>(cell.z) * 83492791);
+  }
+};
+
+/// The corners at the ends of open edges, by the cube of space that they lie in.
+class Grid {
+ public:
+  Grid(double size, const std::vector<Vec3>& positions) : size_(size), positions_(positions) {}
+
+  void Insert(std::uint32_t index) { cells_[CellOf(positions_[index])].push_back(index); }
+
+  /// The corners that lie within the edge from `from` to `to`, not at its ends, by their distance
+  /// from `from`.
+  std::vector<std::pair<double, std::uint32_t>> Within(std::uint32_t from, std::uint32_t to) const {
+    const Vec3& a = positions_[from];
+    const Vec3 along = positions_[to] - a;
+    const double length = glm::length(along);
+    std::vector<std::pair<double, std::uint32_t>> found;
+    if (length <= kTolerance) return found;
+    std::unordered_set<std::uint32_t> seen;
+    const auto steps = static_cast<std::int64_t>(std::ceil(length / size_));
+    std::unordered_set<Cell, CellHash> visited;
+    for (std::int64_t step = 0; step <= steps; ++step) {
+      const Cell centre =
+          CellOf(a + along * (static_cast<double>(step) / static_cast<double>(steps)));
+      for (std::int64_t dx = -1; dx <= 1; ++dx) {
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+          for (std::int64_t dz = -1; dz <= 1; ++dz) {
+            const Cell cell{centre.x + dx, centre.y + dy, centre.z + dz};
+            if (!visited.insert(cell).second) continue;
+            const auto entry = cells_.find(cell);
+            if (entry == cells_.end()) continue;
+            for (const std::uint32_t index : entry->second) {
+              if (index == from || index == to || !seen.insert(index).second) continue;
+              const Vec3 offset = positions_[index] - a;
+              const double t = glm::dot(offset, along) / length;
+              if (t <= kTolerance || t >= length - kTolerance) continue;
+              if (glm::length(offset - along * (t / length)) > kTolerance) continue;
+              found.emplace_back(t / length, index);
+            }
+          }
+        }
+      }
+    }
+    std::ranges::sort(found);
+    return found;
+  }
+
+ private:
+  Cell CellOf(const Vec3& point) const {
+    // Far out, or not finite, all is one cell.
+    const auto along = [this](double coordinate) {
+      const double cell = std::floor(coordinate / size_);
+      return static_cast<std::int64_t>(std::isfinite(cell) ? std::clamp(cell, -1e15, 1e15) : 0);
+    };
+    return {along(point.x), along(point.y), along(point.z)};
+  }
+
+  double size_;
+  const std::vector<Vec3>& positions_;
+  std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> cells_;
+};
+
+}  // namespace
+
+double RoundToDecimals(double value) {
+  // As the writer does: a short cut where scaling cannot round the wrong way, else the digits.
+  constexpr double kScale = 1e6;
+  const double scaled = std::abs(value) * kScale + 0.5;
+  const double whole = std::floor(scaled);
+  if (scaled < 1e12 && scaled - whole > 0.001 && scaled - whole < 0.999) {
+    // Adding zero turns -0 into 0.
+    return std::copysign(whole / kScale, value) + 0.0;
+  }
+  if (!std::isfinite(value)) return value;
+  char digits[std::numeric_limits<double>::max_exponent10 + 16];
+  const auto written =
+      std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed, 6);
+  double rounded = value;
+  std::from_chars(std::begin(digits), written.ptr, rounded);
+  return rounded + 0.0;
+}
+
+double RoundToFloat(double value) { return static_cast<double>(static_cast<float>(value)) + 0.0; }
+
+std::uint32_t Welder::IndexOf(const Vec3& position) {
+  const Vec3 rounded{rounding_(position.x), rounding_(position.y), rounding_(position.z)};
+  const Key key{std::bit_cast<std::uint64_t>(rounded.x), std::bit_cast<std::uint64_t>(rounded.y),
+                std::bit_cast<std::uint64_t>(rounded.z)};
+  const auto [entry, added] =
+      indices_.try_emplace(key, static_cast<std::uint32_t>(positions_.size()));
+  if (!added) return entry->second;
+
+  // Only the cells within the weld distance of the corner are searched: mostly its own.
+  std::int64_t low[3];
+  std::int64_t high[3];
+  std::int64_t own[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    const double cell = std::floor(rounded[axis] / kWeldCell);
+    const double inside = rounded[axis] - cell * kWeldCell;
+    own[axis] = static_cast<std::int64_t>(std::clamp(cell, -1e15, 1e15));
+    low[axis] = own[axis] - (inside < kWeldDistance ? 1 : 0);
+    high[axis] = own[axis] + (inside > kWeldCell - kWeldDistance ? 1 : 0);
+  }
+  for (std::int64_t x = low[0]; x <= high[0]; ++x) {
+    for (std::int64_t y = low[1]; y <= high[1]; ++y) {
+      for (std::int64_t z = low[2]; z <= high[2]; ++z) {
+        const auto found = near_.find(CellKey(x, y, z));
+        if (found == near_.end()) continue;
+        for (const std::uint32_t index : found->second) {
+          if (glm::length(positions_[index] - rounded) <= kWeldDistance) {
+            return entry->second = index;
+          }
+        }
+      }
+    }
+  }
+  near_[CellKey(own[0], own[1], own[2])].push_back(entry->second);
+  positions_.push_back(rounded);
+  return entry->second;
+}
+
+void Welder::Add(const Triangle& triangle) {
+  if (!std::ranges::all_of(triangle, math::IsFinite<3>)) {
+    unwelded_.push_back(triangle);
+    return;
+  }
+  const Corners corners{IndexOf(triangle[0]), IndexOf(triangle[1]), IndexOf(triangle[2])};
+  if (corners[0] == corners[1] || corners[1] == corners[2] || corners[2] == corners[0]) return;
+  const Vec3& a = positions_[corners[0]];
+  const Vec3& b = positions_[corners[1]];
+  const Vec3& c = positions_[corners[2]];
+  const double longest = std::max({glm::length(b - a), glm::length(c - b), glm::length(a - c)});
+  // Twice the area over the longest side is the height over it.
+  if (glm::length(glm::cross(b - a, c - a)) <= kTolerance * longest) return;
+  triangles_.push_back(corners);
+}
+
+std::vector<Triangle> Welder::Close() && {
+  indices_.clear();
+  near_.clear();
+  std::unordered_set<std::uint64_t> edges;
+  edges.reserve(triangles_.size() * 3);
+  for (const Corners& corners : triangles_) {
+    for (int i = 0; i < 3; ++i) edges.insert(EdgeKey(corners[i], corners[(i + 1) % 3]));
+  }
+  const auto open = [&](std::uint32_t from, std::uint32_t to) {
+    return !edges.contains(EdgeKey(to, from));
+  };
+
+  double openLength = 0;
+  std::size_t openCount = 0;
+  std::vector<std::uint32_t> ends;
+  for (const Corners& corners : triangles_) {
+    for (int i = 0; i < 3; ++i) {
+      const std::uint32_t from = corners[i];
+      const std::uint32_t to = corners[(i + 1) % 3];
+      if (!open(from, to)) continue;
+      openLength += glm::length(positions_[to] - positions_[from]);
+      ++openCount;
+      ends.push_back(from);
+      ends.push_back(to);
+    }
+  }
+
+  std::vector<Corners> closed;
+  if (openCount == 0) {
+    closed = std::move(triangles_);
+  } else {
+    std::ranges::sort(ends);
+    const auto [first, last] = std::ranges::unique(ends);
+    ends.erase(first, last);
+    Grid grid(std::max(openLength / static_cast<double>(openCount), 4 * kTolerance), positions_);
+    for (const std::uint32_t end : ends) grid.Insert(end);
+
+    closed.reserve(triangles_.size() + openCount);
+    // A triangle is cut at the first corner on one of its open edges, and both halves are looked
+    // at again: neither half has an edge without area.
+    std::vector<Corners> pending;
+    for (const Corners& whole : triangles_) {
+      pending.push_back(whole);
+      while (!pending.empty()) {
+        const Corners corners = pending.back();
+        pending.pop_back();
+        bool cut = false;
+        for (int i = 0; i < 3 && !cut; ++i) {
+          const std::uint32_t from = corners[i];
+          const std::uint32_t to = corners[(i + 1) % 3];
+          const std::uint32_t apex = corners[(i + 2) % 3];
+          if (!open(from, to)) continue;
+          const auto within = grid.Within(from, to);
+          if (within.empty()) continue;
+          const std::uint32_t middle = within[within.size() / 2].second;
+          pending.push_back({from, middle, apex});
+          pending.push_back({middle, to, apex});
+          cut = true;
+        }
+        if (!cut) closed.push_back(corners);
+      }
+    }
+  }
+
+  std::vector<Triangle> triangles = std::move(unwelded_);
+  triangles.reserve(triangles.size() + closed.size());
+  for (const Corners& corners : closed) {
+    triangles.push_back({positions_[corners[0]], positions_[corners[1]], positions_[corners[2]]});
+  }
+  return triangles;
+}
+
+}  // namespace tovimar::common
