@@ -207,9 +207,9 @@ std::vector<Triangle> Welder::Close() && {
   if (openCount == 0) {
     closed = std::move(triangles_);
   } else {
-    std::ranges::sort(ends);
-    const auto [first, last] = std::ranges::unique(ends);
-    ends.erase(first, last);
+    // Not the ranges form, which the fuzzers' compiler cannot build.
+    std::sort(ends.begin(), ends.end());
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     Grid grid(std::max(openLength / static_cast<double>(openCount), 4 * kTolerance), positions_);
     for (const std::uint32_t end : ends) grid.Insert(end);
 
