@@ -39,14 +39,7 @@ Result<std::uint16_t> Gateway::Listen(std::uint16_t port) {
 }
 
 Reply Gateway::Answer(const net::IncomingRequest& request) const {
-  try {
-    Reply reply;
-    Db().Atomically([&] { reply = router_.Answer(request); });
-    return reply;
-  } catch (const std::exception& error) {
-    log::Error("wevora-local", "{} {}: {}", request.method, request.rawPath, error.what());
-    return Failure(Reason::Internal, "服务器错误");
-  }
+  return router_.AnswerAtomically(request, "wevora-local");
 }
 
 void Gateway::OnRequest(const net::HttpExchange& exchange) {

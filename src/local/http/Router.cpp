@@ -1,7 +1,9 @@
 #include "local/http/Router.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local {
 namespace {
@@ -72,6 +74,18 @@ Reply Router::Answer(const net::IncomingRequest& request) const {
     }
   }
   return failure_(Reason::NotFound, "接口不存在");
+}
+
+Reply Router::AnswerAtomically(const net::IncomingRequest& request,
+                               std::string_view service) const {
+  try {
+    Reply reply;
+    Db().Atomically([&] { reply = Answer(request); });
+    return reply;
+  } catch (const std::exception& error) {
+    log::Error(service, "{} {}: {}", request.method, request.rawPath, error.what());
+    return failure_(Reason::Internal, "服务器错误");
+  }
 }
 
 }  // namespace tovimar::local

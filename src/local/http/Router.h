@@ -29,6 +29,9 @@ class Router {
   void Add(std::string_view prefix, std::initializer_list<Route> routes);
   /// Turns a Refusal into its failure answer.
   Reply Answer(const net::IncomingRequest& request) const;
+  /// The same in one transaction of the state. Whatever else a handler throws is logged under the
+  /// service's name and answered as an internal failure, and the transaction is undone.
+  Reply AnswerAtomically(const net::IncomingRequest& request, std::string_view service) const;
 
  private:
   struct Entry {

@@ -19,14 +19,7 @@ Result<std::uint16_t> Gateway::Listen() {
 }
 
 Reply Gateway::Answer(const net::IncomingRequest& request) const {
-  try {
-    Reply reply;
-    Db().Atomically([&] { reply = router_.Answer(request); });
-    return reply;
-  } catch (const std::exception& error) {
-    log::Error("lumiko-local", "{} {}: {}", request.method, request.rawPath, error.what());
-    return Refused(Reason::Internal, "服务器错误");
-  }
+  return router_.AnswerAtomically(request, "lumiko-local");
 }
 
 void Gateway::OnRequest(const net::HttpExchange& exchange) {
