@@ -1,5 +1,7 @@
 #include "local/lumiko/Schema.h"
 
+#include "local/state/Schema.h"
+
 namespace tovimar::local::lumiko {
 namespace {
 
@@ -48,12 +50,7 @@ CREATE TABLE cumuloObjects(bucket TEXT NOT NULL, path TEXT NOT NULL, size INTEGE
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
-  auto tuned = database.RunScript("PRAGMA synchronous = NORMAL; PRAGMA journal_mode = WAL");
-  if (!tuned) return tuned;
-  return database.Transaction([&]() -> Result<> {
-    const auto row = database.QueryRow("PRAGMA user_version");
-    if (!row) return row.GetError();
-    const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
+  return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == 0) {
       return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kTables,
                                             kUserTables, kLearnLogTables, kStorageTables,

@@ -121,13 +121,19 @@ Result<> CreateTables(sqlite::Database& database) {
 
 }  // namespace
 
-Result<> PrepareSchema(sqlite::Database& database) {
+Result<> PrepareVersioned(sqlite::Database& database,
+                          const std::function<Result<>(std::int64_t version)>& upgrade) {
   auto tuned = database.RunScript("PRAGMA synchronous = NORMAL; PRAGMA journal_mode = WAL");
   if (!tuned) return tuned;
   return database.Transaction([&]() -> Result<> {
     const auto row = database.QueryRow("PRAGMA user_version");
     if (!row) return row.GetError();
-    const std::int64_t version = (*row)["user_version"].AsInteger().value_or(0);
+    return upgrade((*row)["user_version"].AsInteger().value_or(0));
+  });
+}
+
+Result<> PrepareSchema(sqlite::Database& database) {
+  return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == 0) return CreateTables(database);
     if (version == 1)
       return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kReleases, kVersion));
