@@ -53,12 +53,11 @@ Result<> ReadContent(LocalFile& file, bool keep) {
   digest::Sha1Stream hash;
   hash.Add(fmt::format("blob {}{}", info->size, '\0'));
   std::uint64_t read = 0;
-  auto hashed =
-      fs::ReadPieces(*file.file_path, fs::kMaxReadBytes + 1, [&](std::string_view piece) {
-        read += piece.size();
-        hash.Add(piece);
-        return Result<>();
-      });
+  auto hashed = fs::ReadPieces(*file.file_path, fs::kMaxReadBytes + 1, [&](std::string_view piece) {
+    read += piece.size();
+    hash.Add(piece);
+    return Result<>();
+  });
   if (!hashed) return hashed;
   // It changed while it was read.
   if (read != info->size) return ReadWhole(file, false);
