@@ -102,6 +102,11 @@ TEST_F(BlocklyTest, TypedLiteralsAreQuotedAndLineBreaksEscaped) {
   textarea.GetInputField("field_textarea")->SetValue("a\nb\tc");
   EXPECT_EQ(textarea.GetBlockCode(), "\"a\\nb\tc\"");
   EXPECT_TRUE(script::Chunk::Compile("return " + textarea.GetBlockCode(), "t"));
+  // A Windows line end comes back whole.
+  textarea.GetInputField("field_textarea")->SetValue("a\r\nb");
+  const auto text = script::Run("return " + textarea.GetBlockCode(), "t", script::NewGlobals());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(script::First(*text).ToString(), "a\r\nb");
 }
 
 TEST(BlocklyValidator, KeepsTheFirstRunOfItsPattern) {
