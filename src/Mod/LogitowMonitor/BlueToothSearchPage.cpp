@@ -79,9 +79,11 @@ void BlueToothSearchPage::OnShowPage() {
     });
     opened->On("ChangeNarrowWide", [this] { ChangeNarrowWide(); });
     opened->On("OnClose", [this] { OnClose(); });
-    opened->On("OnDragBegin", [this] { OnDragBegin(); });
-    opened->On("OnDragMove", [this] { OnDragMove(); });
-    opened->On("OnDragEnd", [this] { OnDragEnd(); });
+    opened->WhileOpen().Keep(opened->moved.Connect([this](gui::Point topLeft) {
+      OnDragBegin();
+      OnDragMove(topLeft);
+      OnDragEnd();
+    }));
     // A page that closes by itself is no longer open.
     opened->WhileOpen().Keep(opened->closed.Connect([this, weak = std::weak_ptr(opened)] {
       if (page == weak.lock()) page.reset();
@@ -174,14 +176,15 @@ void BlueToothSearchPage::EnterLessonWorld() {
 
 void BlueToothSearchPage::OnDragBegin() {
   if (!page || !isNarrowMode) return;
-  dragBegin_ = Use<gui::Screen>().MousePosition();
+  // The window stands where it was opened, as narrowX and narrowY say from the top right.
+  const double screenWidth = Use<gui::Screen>().GetSize().width;
+  dragBegin_ = gui::Point{screenWidth + narrowX, narrowY};
   dragLast_.reset();
 }
 
-void BlueToothSearchPage::OnDragMove() {
+void BlueToothSearchPage::OnDragMove(gui::Point windowTopLeft) {
   if (!page || !isNarrowMode || !dragBegin_) return;
-  // The window itself follows the pointer.
-  dragLast_ = Use<gui::Screen>().MousePosition();
+  dragLast_ = windowTopLeft;
 }
 
 void BlueToothSearchPage::OnDragEnd() {
