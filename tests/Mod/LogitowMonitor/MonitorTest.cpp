@@ -290,5 +290,16 @@ TEST_F(DesktopMonitorTest, OperationsReachNoNativeClassWhileCallbacksStillArrive
             (Record{{"cmd", "startble"}, {"zemPath", "Mod/PluginBlueTooth/main"}}));
 }
 
+TEST_F(DesktopMonitorTest, TheStartedPluginLinksTheToyThatItFindsByItself) {
+  Use<host::CommandManager>().RunCommand("/ble simulate advertise LOGITOW -60");
+  Settle();
+  EXPECT_FALSE(Monitor().isConnect);
+  Use<host::CommandManager>().RunCommand("/runBlueBuild");
+  Use<host::CommandManager>().RunCommand("/ble simulate advertise LOGITOW -60");
+  Settle();
+  EXPECT_EQ(Monitor().isConnect, true);
+  EXPECT_TRUE(Use<logitow::BlueToothSearchPage>().page);
+}
+
 }  // namespace
 }  // namespace tovimar::test
