@@ -544,6 +544,15 @@ class Emitter {
     Line("end");
   }
 
+  /// The iterable of a loop over `target`. Several targets unpack each element that is a list or
+  /// a tuple, as `for a, b in zip(x, y)` does; `items()` and `enumerate` give several values.
+  std::string LoopIterable(const Node& target, const Node& iterable) {
+    const bool several =
+        (IsKind(target, "Tuple") || IsKind(target, "List")) && target.Items("elts").size() > 1;
+    const std::string expression = Expression(iterable);
+    return several ? "_unpacking(" + expression + ")" : expression;
+  }
+
   /// The loop variables of a `for` target, declared in the loop's own block.
   std::string LoopTargets(const Node& target) {
     std::vector<Node> parts{target};
@@ -559,7 +568,7 @@ class Emitter {
   void For(const Node& node) {
     if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front());
     const Node target = node.Field("target");
-    const std::string iterable = Expression(node.Field("iter"));
+    const std::string iterable = LoopIterable(target, node.Field("iter"));
     Line("for _" + LoopTargets(target) + " in " + iterable + " do");
     Current().blocks.emplace_back();
     DeclareTargets(target);
@@ -968,7 +977,8 @@ class Emitter {
     for (const Node& generator : node.Items("generators")) {
       if (generator.Integer("is_async") != 0) Refuse(node);
       const Node target = generator.Field("target");
-      text += "for _" + LoopTargets(target) + " in " + Expression(generator.Field("iter")) + " do ";
+      text += "for _" + LoopTargets(target) + " in " +
+              LoopIterable(target, generator.Field("iter")) + " do ";
       Current().blocks.emplace_back();
       DeclareTargets(target);
       closing += "end ";
