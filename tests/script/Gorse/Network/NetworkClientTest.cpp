@@ -14,8 +14,15 @@ constexpr char kRecorder[] = "test/Recorder";
 /// A packet of the game network as the packet layer would give it.
 class FakePacket final : public OutgoingPacket {
  public:
-  Value WritePacket() const override { return Record{{"h", "aGVhZA=="}, {"b", "Ym9keQ=="}}; }
+  explicit FakePacket(bool writable = true) : writable_(writable) {}
+  /// An unwritable packet is one whose name the layer does not know: it writes nothing.
+  Value WritePacket() const override {
+    return writable_ ? Value(Record{{"h", "aGVhZA=="}, {"b", "Ym9keQ=="}}) : Value();
+  }
   std::optional<std::int64_t> Id() const override { return 1002; }
+
+ private:
+  bool writable_;
 };
 
 class NetworkClientTest : public test::RuntimeTest {
@@ -54,6 +61,11 @@ TEST_F(NetworkClientTest, AFirstMessageOpensTheConnectionAndLaterOnesGoAtOnce) {
   EXPECT_EQ(client_.Connect("127.0.0.1", port, {}, "elsewhere"), nid);
   Settle();
   EXPECT_TRUE(received_.empty()) << "registering sends nothing";
+  EXPECT_FALSE(client_.Send(nid, FakePacket(false)));
+  Advance(5s);
+  EXPECT_TRUE(received_.empty()) << "a packet that writes nothing opens nothing";
+  EXPECT_FALSE(client_.Find(nid)->IsConnected());
+  EXPECT_TRUE(errors_.empty());
 
   EXPECT_FALSE(client_.SendRaw(nid, Record{{"command", "first"}}));
   ASSERT_TRUE(RunWithRetries([&] { return received_.size() == 1; }));
