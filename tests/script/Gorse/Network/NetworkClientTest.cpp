@@ -101,6 +101,25 @@ TEST_F(NetworkClientTest, WithoutAPeerAMessageGetsNineAttemptsIn4900Milliseconds
   EXPECT_FALSE(client_.SendRaw(nid, Record{{"command", "again"}}));
 }
 
+TEST_F(NetworkClientTest, AGivenUpRecordsOtherRetriesLeaveTheFreshRecordAlone) {
+  std::string nid;
+  const auto reconnect = [&](int code) {
+    errors_.push_back(code);
+    // The owner registers the peer again at once and sends on the fresh record.
+    nid = client_.Connect("127.0.0.1", "1", [this](int again) { errors_.push_back(again); });
+    (void)client_.SendRaw(nid, Record{{"command", "after"}});
+  };
+  nid = client_.Connect("127.0.0.1", "1", reconnect);
+  EXPECT_FALSE(client_.SendRaw(nid, Record{{"command", "one"}}));
+  Advance(3ms);
+  EXPECT_FALSE(client_.SendRaw(nid, Record{{"command", "two"}}));
+  Advance(4950ms);
+  EXPECT_EQ(errors_, std::vector{-1}) << "the second message's schedule died with its record";
+  ASSERT_TRUE(client_.Find(nid));
+  Advance(4950ms);
+  EXPECT_EQ(errors_, (std::vector{-1, -1})) << "the fresh record keeps its own schedule";
+}
+
 TEST_F(NetworkClientTest, ReasonsAndStartingLeaveOthersAlone) {
   for (const auto& [reason, known] : {std::pair{10001, true}, {10000, false}, {10002, false}})
     EXPECT_EQ(NetworkClient::IsReasonKnown(reason), known) << reason;
