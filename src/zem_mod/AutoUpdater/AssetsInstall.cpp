@@ -57,13 +57,14 @@ void AssetsManager::DownloadNext() {
   };
   transfer_ = net::Download(
       {.url = unit.srcUrl}, unit.storagePath,
-      lifetime_.Bind([report, path = fs::Path(unit.storagePath)](const net::HttpResponse& response) {
-        const auto size = fs::Stat(path);
-        report({.rcode = response.status,
-                .code = response.status == 200 ? 0 : 1,
-                .PercentDone = response.status == 200 ? 100 : 0,
-                .totalFileSize = size ? static_cast<std::int64_t>(size->size) : 0});
-      }),
+      lifetime_.Bind(
+          [report, path = fs::Path(unit.storagePath)](const net::HttpResponse& response) {
+            const auto size = fs::Stat(path);
+            report({.rcode = response.status,
+                    .code = response.status == 200 ? 0 : 1,
+                    .PercentDone = response.status == 200 ? 100 : 0,
+                    .totalFileSize = size ? static_cast<std::int64_t>(size->size) : 0});
+          }),
       lifetime_.Bind([report](const net::DownloadProgress& progress) {
         if (!progress.total || *progress.total <= 0 || progress.received >= *progress.total) return;
         report({.PercentDone = static_cast<int>(progress.received * 100 / *progress.total),

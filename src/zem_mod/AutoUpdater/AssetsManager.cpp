@@ -376,7 +376,8 @@ bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) 
                      .storageName = std::move(storageName),
                      .md5 = std::string(md5),
                      .totalFileSize = text::ParseInteger(size).value_or(0)});
-    if (!cached.empty() && cached.contains(fs::Path(unit.storagePath).lexically_normal().string()) &&
+    if (!cached.empty() &&
+        cached.contains(fs::Path(unit.storagePath).lexically_normal().string()) &&
         CheckMD5(unit.storagePath, unit.md5)) {
       unit.hasDownloaded = true;
       unit.PercentDone = 100;

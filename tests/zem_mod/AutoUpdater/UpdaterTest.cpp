@@ -228,8 +228,8 @@ TEST_F(UpdaterTest, AFileOfAnotherSizeThanTheListSaysReplacesNothing) {
   server_->Publish("1.4.8", {{"Texture/a.txt", "newer a"}});
   // The right content under a size that the list gets wrong: downloaded, but never installed.
   const std::string packed = compression::Gzip("newer a");
-  server_->AddListLines("1.4.8", {fmt::format("other.txt.gz,{},{}", digest::Md5(packed),
-                                              packed.size() + 1)});
+  server_->AddListLines(
+      "1.4.8", {fmt::format("other.txt.gz,{},{}", digest::Md5(packed), packed.size() + 1)});
   test::WriteFile(data_ / "other.txt", "installed other");
   auto manager = Make();
   Run(*manager);
