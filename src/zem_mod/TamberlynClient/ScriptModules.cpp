@@ -84,6 +84,15 @@ Value PacketLayerModule() {
          if (!cb.IsFunction()) return helper().UnregisterFunc(packetName);
          helper().RegisterFunc(packetName, PacketCallback(cb));
        })},
+      // The handler gets the receiver first, as a method would.
+      {"registerMemberFunc",
+       Wrap([helper](const std::string& packetName, script::Ref receiver, const Value& cb) {
+         if (!cb.IsFunction()) return helper().UnregisterFunc(packetName);
+         helper().RegisterFunc(
+             packetName, [receiver = receiver.value, cb](const Value& header, const Value& body) {
+               CallScript(cb, {receiver, header, body});
+             });
+       })},
       {"unregisterFunc",
        Wrap([helper](const std::string& packetName) { helper().UnregisterFunc(packetName); })},
       {"getProto", Wrap([helper](const std::string& packetname) {

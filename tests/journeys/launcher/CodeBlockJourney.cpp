@@ -17,12 +17,15 @@ local packets = require("script/zemprotobuf/main")
 local hall = require("script/tamberlyn/protozems/cs_hall_pb_helper")
 local statistics = require("script/gorseparts/statistics/Statistics")
 statistics.Init("Log", false)
-packets.setNid(network.connect("127.0.0.1", {port}, nil, "script/tamberlyn/HallServer"))
+packets.setNid(network.connect("127.0.0.1", PORT, nil, "script/tamberlyn/HallServer"))
 hall.sendCSLoginHallReq("alice", "key", "pc", function(header, body)
   tip("hall " .. body.token .. " " .. header.seq_num)
   statistics.SendKeyValue("hall.login", body.token)
 end)
-packets.registerFunc("CSLoginHallRsp", function(header, body) print("pushed " .. body.token) end)
+local seen = {name = "pushed"}
+packets.registerMemberFunc("CSLoginHallRsp", seen, function(self, header, body)
+  print(self.name .. " " .. body.token)
+end)
 hall.sendCSLoginHallReq("bob", "key", "pc")
 )";
 
@@ -53,7 +56,9 @@ class CodeBlockJourney : public Journey {
 };
 
 TEST_F(CodeBlockJourney, ACodeBlockLogsInToTheHallThroughThePacketLayer) {
-  RunProgram(fmt::format(fmt::runtime(kProgram), fmt::arg("port", hall_->Port())));
+  std::string program = kProgram;
+  program.replace(program.find("PORT"), 4, std::to_string(hall_->Port()));
+  RunProgram(program);
   // The reply to the first request finds its callback by its number; the second, sent without
   // one, reaches the handler of its name.
   app_.Until("hall hall-alice 10000");
