@@ -369,9 +369,10 @@ bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) 
       downloadUnits_.resize(first);
       return false;
     }
+    std::string storagePath = cachePrefix + storageName;
     DownloadUnit& unit = downloadUnits_.emplace_back(
         DownloadUnit{.srcUrl = std::move(srcUrl),
-                     .storagePath = cachePrefix + storageName,
+                     .storagePath = std::move(storagePath),
                      .customId = std::string(name),
                      .storageName = std::move(storageName),
                      .md5 = std::string(md5),
