@@ -1,4 +1,3 @@
-#include "engine/gui/Screen.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/local/LocalPlatform.h"
 #include "tests/support/vudod/Shortcuts.h"
@@ -8,8 +7,6 @@ namespace tovimar::test {
 namespace {
 
 using testing::HasSubstr;
-
-constexpr gui::Point kGround{800, 450};
 
 /// Game code as a person writes it into a code block: it logs in to the hall and counts it.
 constexpr char kProgram[] = R"(local network = require("script/Gorse/Network/NetworkClient")
@@ -38,18 +35,6 @@ class CodeBlockJourney : public Journey {
     EnterWorld(CreateWorld("hall world"));
   }
 
-  /// Places a code block, writes the program into it and runs it.
-  void RunProgram(const std::string& program) {
-    app_.Command("/take CodeBlock");
-    gui::Screen& screen = Use<gui::Screen>();
-    screen.MoveMouse(kGround);
-    screen.Click(kGround, gui::MouseButton::Right);
-    screen.Click(kGround, gui::MouseButton::Right);
-    app_.UntilPage("BlockEditor");
-    app_.Type("text", program);
-    app_.Click("run");
-  }
-
   std::unique_ptr<tamberlyn::HallServer> hall_;
   LocalPlatform platform_;
   App& app_;
@@ -58,7 +43,7 @@ class CodeBlockJourney : public Journey {
 TEST_F(CodeBlockJourney, ACodeBlockLogsInToTheHallThroughThePacketLayer) {
   std::string program = kProgram;
   program.replace(program.find("PORT"), 4, std::to_string(hall_->Port()));
-  RunProgram(program);
+  app_.RunCodeBlock(program);
   // The reply to the first request finds its callback by its number; the second, sent without
   // one, reaches the handler of its name.
   app_.Until("hall hall-alice 10000");
