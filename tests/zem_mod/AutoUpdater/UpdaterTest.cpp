@@ -203,7 +203,6 @@ TEST_F(UpdaterTest, ACorruptFileKeepsTheOldVersionAndIsFetchedAgainNextTime) {
 
   // The next run finds the good files in the cache and fetches only the bad one.
   test::WriteFile(data_ / "caches/1.4.7/c/d.txt.gz", compression::Gzip(""));
-  const std::size_t asked = server_->Requests().size();
   states_.clear();
   failure_.reset();
   server_ = nullptr;
@@ -221,7 +220,6 @@ TEST_F(UpdaterTest, ACorruptFileKeepsTheOldVersionAndIsFetchedAgainNextTime) {
     if (request.path.starts_with("/coredownload/update/")) downloads.push_back(request.path);
   }
   EXPECT_EQ(downloads.size(), 2) << "a.txt and the delete list, not d.txt";
-  (void)asked;
 }
 
 TEST_F(UpdaterTest, AFileOfAnotherSizeThanTheListSaysReplacesNothing) {
