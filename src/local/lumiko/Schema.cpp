@@ -5,7 +5,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 4;
+constexpr int kVersion = 5;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -47,26 +47,42 @@ CREATE TABLE cumuloObjects(bucket TEXT NOT NULL, path TEXT NOT NULL, size INTEGE
   PRIMARY KEY(bucket, path));
 )";
 
+// Each user's gender and mail, with its rewards as JSON, and the announcements that everyone
+// sees.
+constexpr std::string_view kMailTables = R"(
+ALTER TABLE users ADD COLUMN gender INTEGER;
+CREATE TABLE mails(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  title TEXT NOT NULL, content TEXT NOT NULL DEFAULT '', sendTime TEXT NOT NULL,
+  status INTEGER NOT NULL DEFAULT 0, annexStatus INTEGER NOT NULL DEFAULT 2,
+  annexes TEXT NOT NULL DEFAULT '[]');
+CREATE TABLE announcements(id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL,
+  content TEXT NOT NULL DEFAULT '', flag INTEGER NOT NULL DEFAULT 0, publishTime TEXT NOT NULL);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == 0) {
-      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kTables,
+      return database.RunScript(fmt::format("{}{}{}{}{}PRAGMA user_version = {}", kTables,
                                             kUserTables, kLearnLogTables, kStorageTables,
-                                            kVersion));
+                                            kMailTables, kVersion));
     }
     if (version == 1) {
-      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kUserTables,
-                                            kLearnLogTables, kStorageTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kUserTables,
+                                            kLearnLogTables, kStorageTables, kMailTables,
+                                            kVersion));
     }
     if (version == 2) {
-      return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kLearnLogTables, kStorageTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kLearnLogTables,
+                                            kStorageTables, kMailTables, kVersion));
     }
     if (version == 3) {
       return database.RunScript(
-          fmt::format("{}PRAGMA user_version = {}", kStorageTables, kVersion));
+          fmt::format("{}{}PRAGMA user_version = {}", kStorageTables, kMailTables, kVersion));
+    }
+    if (version == 4) {
+      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kMailTables, kVersion));
     }
     if (version != kVersion)
       return Fail("the education service's database is of version {}", version);

@@ -94,6 +94,7 @@ Record Profile(std::int64_t userId) {
           {"no", row["no"]},
           {"mobile", Column(row, "mobile")},
           {"nickname", Column(row, "nickname")},
+          {"gender", Column(row, "gender")},
           {"random_name", Column(row, "randomName")},
           {"visitor_id", Column(row, "visitorId")},
           {"has_password", !row["passwordHash"].IsNil()},

@@ -16,8 +16,12 @@ void AddUsers(Router& router);
 void AddWorlds(Router& router);
 void AddLearnLogs(Router& router);
 void AddObjectStorage(Router& router);
+void AddMails(Router& router);
+void AddAnnouncements(Router& router);
+void AddProfile(Router& router);
 
-inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,    AddUsers,
-                                    AddWorlds, AddLearnLogs,  AddObjectStorage};
+inline constexpr std::array kAll = {AddConfig,        AddStatistics, AddDownloads,     AddUsers,
+                                    AddWorlds,        AddLearnLogs,  AddObjectStorage, AddMails,
+                                    AddAnnouncements, AddProfile};
 
 }  // namespace tovimar::local::lumiko::routes
