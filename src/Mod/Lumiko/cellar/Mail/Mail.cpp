@@ -50,12 +50,23 @@ Value MailRow(const MailRecord& mail, const Value& selected) {
                 {"selected", mail.user_mail_id == selected}};
 }
 
+/// The wallet's currencies by id; other props go by their number.
+std::string PropName(const Value& annex) {
+  if (const auto name = annex["item_name"].ToText()) return *name;
+  static constexpr std::pair<std::int64_t, std::string_view> kCurrencies[] = {
+      {1, "金币"}, {2, "点券"}, {4, "课程券"}};
+  const auto id = annex["prop_id"].ToInteger();
+  for (const auto& [currency, name] : kCurrencies) {
+    if (id == currency) return L(name);
+  }
+  return L("道具{}", annex["prop_id"].TextOr());
+}
+
 List RewardRows(const List& annexes) {
   List rows;
   for (const Value& annex : annexes) {
     rows.emplace_back(Record{{"thumbnail", annex["prop_icon_url"].TextOr()},
-                             {"name", annex["item_name"].ToText().value_or(
-                                          fmt::format("道具{}", annex["prop_id"].TextOr()))},
+                             {"name", PropName(annex)},
                              {"count", fmt::format("x{}", annex["prop_num"].TextOr())}});
   }
   return rows;
