@@ -4,10 +4,13 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
+#include "Mod/Lumiko/cellar/Areas/ExitPage.h"
 #include "Mod/Lumiko/cellar/AssetManage/LumikoAssetPreloader.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
@@ -110,6 +113,9 @@ void Lumiko::Init() {
   MainLogin::Init(lifetime_);
   UserConsole::Init(lifetime_);
   GenAndName::Init(lifetime_);
+  AccountUp::Init(lifetime_);
+  LumikoEscFramePage::Init(lifetime_);
+  ExitPage::Init(lifetime_);
   Mail::Init(lifetime_);
   DownloadWorld::Init(lifetime_);
   Use<Notice>().StaticInit(lifetime_);

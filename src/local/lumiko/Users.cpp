@@ -98,6 +98,7 @@ Record Profile(std::int64_t userId) {
           {"random_name", Column(row, "randomName")},
           {"visitor_id", Column(row, "visitorId")},
           {"has_password", !row["passwordHash"].IsNil()},
+          {"password_setted", !row["passwordHash"].IsNil()},
           {"school", Value()},
           {"user_wallets", List{Record{{"currency_id", 1}, {"amount", 0}}}},
           {"created_at", row["createdAt"]}};

@@ -6,7 +6,7 @@
 #include "local/state/Store.h"
 
 // The role that a user creates at the first sign-in: a nickname, perhaps one the service made up,
-// and a gender (1 boy, 2 girl).
+// and a gender (1 boy, 2 girl); and the phone number that a visitor binds.
 
 namespace tovimar::local::lumiko::routes {
 namespace {
@@ -39,11 +39,22 @@ Reply UpdateProfile(const Call& call) {
   return Answer(users::Profile(user));
 }
 
+/// A visitor proves a phone number and keeps the account under it.
+Reply BindMobile(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::string mobile = call.Text("mobile");
+  Require(!users::FindByMobile(mobile), Reason::Taken, "该手机号已绑定其他账号");
+  users::RedeemCode(mobile, call.Text("verify_code"), call.Text("mobile_token"));
+  Db().Run("UPDATE users SET mobile = ? WHERE id = ?", {mobile, user});
+  return Answer(users::Profile(user));
+}
+
 }  // namespace
 
 void AddProfile(Router& router) {
   router.Add(kApi, {{"GET", "/users/random-nickname", RandomNickname},
-                    {"PUT", "/users/profile", UpdateProfile}});
+                    {"PUT", "/users/profile", UpdateProfile},
+                    {"PATCH", "/users/mobile", BindMobile}});
 }
 
 }  // namespace tovimar::local::lumiko::routes
