@@ -11,6 +11,7 @@
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
+#include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
@@ -116,6 +117,7 @@ void Lumiko::Init() {
   AccountUp::Init(lifetime_);
   LumikoEscFramePage::Init(lifetime_);
   ExitPage::Init(lifetime_);
+  Eldership::Init(lifetime_);
   Mail::Init(lifetime_);
   DownloadWorld::Init(lifetime_);
   Use<Notice>().StaticInit(lifetime_);

@@ -47,8 +47,8 @@ CREATE TABLE cumuloObjects(bucket TEXT NOT NULL, path TEXT NOT NULL, size INTEGE
   PRIMARY KEY(bucket, path));
 )";
 
-// Each user's gender and mail, with its rewards as JSON, and the announcements that everyone
-// sees.
+// Each user's gender, mail (its rewards as JSON) and parent, the tickets of the parent-binding QR
+// codes, and the announcements that everyone sees.
 constexpr std::string_view kMailTables = R"(
 ALTER TABLE users ADD COLUMN gender INTEGER;
 CREATE TABLE mails(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
@@ -57,6 +57,10 @@ CREATE TABLE mails(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL
   annexes TEXT NOT NULL DEFAULT '[]');
 CREATE TABLE announcements(id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL,
   content TEXT NOT NULL DEFAULT '', flag INTEGER NOT NULL DEFAULT 0, publishTime TEXT NOT NULL);
+CREATE TABLE bindTickets(ticket TEXT PRIMARY KEY, userId INTEGER NOT NULL, kind TEXT NOT NULL,
+  sceneId TEXT, createdAt INTEGER NOT NULL);
+CREATE TABLE parentBindings(userId INTEGER PRIMARY KEY, wechatId TEXT NOT NULL,
+  nickname TEXT NOT NULL, boundAt INTEGER NOT NULL);
 )";
 
 }  // namespace

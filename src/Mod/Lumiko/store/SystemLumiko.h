@@ -30,6 +30,9 @@ struct SystemLumiko {
   /// The course world record; nil when none.
   Value Coursewares;
   std::optional<LoadedHouse> loadedHouse;
+  /// The scene of the last click-statistics event of track type 3, for the next parent-binding QR
+  /// code; nil when none.
+  Value WechatSceneId;
 
   /// While the user's own home is loaded or loading.
   bool IsMyHome() const { return isHome || isLoadingHome; }

@@ -19,9 +19,10 @@ void AddObjectStorage(Router& router);
 void AddMails(Router& router);
 void AddAnnouncements(Router& router);
 void AddProfile(Router& router);
+void AddEldership(Router& router);
 
 inline constexpr std::array kAll = {AddConfig,        AddStatistics, AddDownloads,     AddUsers,
                                     AddWorlds,        AddLearnLogs,  AddObjectStorage, AddMails,
-                                    AddAnnouncements, AddProfile};
+                                    AddAnnouncements, AddProfile,    AddEldership};
 
 }  // namespace tovimar::local::lumiko::routes
