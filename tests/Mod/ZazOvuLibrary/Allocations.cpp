@@ -2,27 +2,51 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace {
 
-thread_local int refusals = 0;
+using Mode = tovimar::test::RefusedAllocations::Mode;
 
-void* Allocate(std::size_t size) {
-  void* memory = refusals == 0 ? std::malloc(size == 0 ? 1 : size) : nullptr;
-  if (!memory) throw std::bad_alloc();
-  return memory;
+struct Refusal {
+  Mode mode;
+  std::size_t spared;
+};
+
+thread_local std::optional<Refusal> refusal;
+
+bool Refuses() {
+  if (!refusal) return false;
+  if (refusal->spared > 0) {
+    --refusal->spared;
+    return false;
+  }
+  if (refusal->mode == Mode::Once) refusal.reset();
+  return true;
 }
 
 void* AllocateOrNull(std::size_t size) noexcept {
-  return refusals == 0 ? std::malloc(size == 0 ? 1 : size) : nullptr;
+  return Refuses() ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
+
+/// As the standard's: the new handler runs before each further try.
+void* Allocate(std::size_t size) {
+  for (;;) {
+    if (void* memory = AllocateOrNull(size)) return memory;
+    const std::new_handler handler = std::get_new_handler();
+    if (!handler) throw std::bad_alloc();
+    handler();
+  }
 }
 
 }  // namespace
 
 namespace tovimar::test {
 
-RefusedAllocations::RefusedAllocations() { ++refusals; }
-RefusedAllocations::~RefusedAllocations() { --refusals; }
+RefusedAllocations::RefusedAllocations(Mode mode, std::size_t spared) {
+  refusal = Refusal{mode, spared};
+}
+RefusedAllocations::~RefusedAllocations() { refusal.reset(); }
 
 }  // namespace tovimar::test
 

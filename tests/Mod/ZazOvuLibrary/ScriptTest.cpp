@@ -1,6 +1,7 @@
 #include "Mod/ZazOvuLibrary/services/CSGBuildContext.h"
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "common/models/Stl.h"
+#include "tests/Mod/ZazOvuLibrary/Allocations.h"
 #include "tests/Mod/ZazOvuLibrary/CadTest.h"
 
 namespace tovimar::cad {
@@ -76,6 +77,18 @@ TEST_F(Scripts, ABuildThatOutgrowsItsBudgetFailsWithNothingDrawn) {
     EXPECT_TRUE(built.csgNodeValues.empty()) << over.script;
     environment_.settings.erase(std::string(over.setting));
   }
+}
+
+TEST_F(Scripts, AnAllocationThatFailsInsideTheScriptFailsTheBuildAsSuch) {
+  Restart();
+  BuildOutput built;
+  {
+    const test::RefusedAllocations refused(test::RefusedAllocations::Mode::Once, 20000);
+    built = CSGService::Build("for i=1,1e5 do cube(1) end");
+  }
+  EXPECT_FALSE(built.successful);
+  EXPECT_EQ(built.compileError, "the model needs more memory than there is");
+  EXPECT_TRUE(built.csgNodeValues.empty());
 }
 
 TEST_F(Scripts, ABuildWithinItsBudgetIsWhole) {
