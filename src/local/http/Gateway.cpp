@@ -7,6 +7,7 @@
 #include "local/state/Accounts.h"
 #include "local/state/Site.h"
 #include "local/state/Store.h"
+#include "local/state/Tickets.h"
 
 namespace tovimar::local {
 namespace {
@@ -30,9 +31,17 @@ Gateway::Gateway() {
 }
 
 Result<std::uint16_t> Gateway::Listen(std::uint16_t port) {
-  auto server = net::HttpServer::Start(
-      {.port = port, .bodyLimit = BodyLimit, .maxAnonymousBytes = kMaxAnonymousBytes},
-      [this](const net::HttpExchange& exchange) { OnRequest(exchange); });
+  // A header with a token that was never signed here must not buy a request out of that total.
+  auto vouches = [isSigned = tickets::SignatureCheck("user")](std::string_view authorization) {
+    constexpr std::string_view kScheme = "Bearer ";
+    return authorization.starts_with(kScheme) && isSigned(authorization.substr(kScheme.size()));
+  };
+  auto server =
+      net::HttpServer::Start({.port = port,
+                              .bodyLimit = BodyLimit,
+                              .maxAnonymousBytes = kMaxAnonymousBytes,
+                              .vouches = std::move(vouches)},
+                             [this](const net::HttpExchange& exchange) { OnRequest(exchange); });
   if (!server) return server.GetError();
   server_ = std::move(*server);
   return server_->Port();
