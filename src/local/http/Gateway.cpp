@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
+#include "local/http/Call.h"
 #include "local/http/LongConnections.h"
 #include "local/routes/Routes.h"
 #include "local/state/Accounts.h"
@@ -33,8 +34,7 @@ Gateway::Gateway() {
 Result<std::uint16_t> Gateway::Listen(std::uint16_t port) {
   // A header with a token that was never signed here must not buy a request out of that total.
   auto vouches = [isSigned = tickets::SignatureCheck("user")](std::string_view authorization) {
-    constexpr std::string_view kScheme = "Bearer ";
-    return authorization.starts_with(kScheme) && isSigned(authorization.substr(kScheme.size()));
+    return isSigned(BearerToken(authorization));
   };
   auto server =
       net::HttpServer::Start({.port = port,
