@@ -89,6 +89,16 @@ TEST_F(BlocksTest, TheListHasItsOrderAndTheEditorTakesItsShape) {
   const auto choice = ruz::blockly::DefinitionFromRecord(Definition("progressType"));
   EXPECT_TRUE(choice->output.has_value());
   EXPECT_EQ(choice->messages[0].args[0].options.size(), 5U);
+
+  // In the editor an input whose default is a drop-down block offers that drop-down.
+  Employee(1);
+  for (const auto& definition : ruz::blockly::AskMods({}).blocks) {
+    if (definition->type != "setLearnRecords") continue;
+    const auto& category = definition->messages[0].args[0];
+    EXPECT_EQ(category.type, "field_dropdown");
+    EXPECT_EQ(category.options.at(1), (ruz::blockly::BlockOption{"结束", "2"}));
+    EXPECT_EQ(category.text, "1");
+  }
 }
 
 TEST_F(BlocksTest, DefaultsGenerateCallsThatCompile) {

@@ -13,13 +13,18 @@ constexpr char kTag[] = "Blockly";
 /// A definition names its messages from 0; no block has more lines than this.
 constexpr int kMostMessages = 8;
 
-BlockArgument ArgumentFromRecord(const Value& record) {
+BlockArgument ArgumentFromRecord(const Value& record, const ShadowChoices& shadows) {
   BlockArgument argument{.name = record["name"].TextOr(), .type = record["type"].TextOr()};
   argument.text =
       record["text"].IsNil() ? record["shadow"]["value"].TextOr() : record["text"].TextOr();
   argument.shadowType = record["shadow"]["type"].TextOr();
   for (const Value& option : record["options"].Items()) {
     argument.options.push_back({option.At(0).TextOr(), option.At(1).TextOr()});
+  }
+  const auto shadow = shadows.find(argument.shadowType);
+  if (argument.type == "input_value" && shadow != shadows.end()) {
+    argument.type = "field_dropdown";
+    argument.options = shadow->second;
   }
   if (argument.text.empty() && !argument.options.empty()) {
     argument.text = argument.options.front().value;
@@ -36,7 +41,8 @@ Value BlockAccess(const Block& block) {
 
 }  // namespace
 
-std::shared_ptr<BlockDefinition> DefinitionFromRecord(const Value& record) {
+std::shared_ptr<BlockDefinition> DefinitionFromRecord(const Value& record,
+                                                      const ShadowChoices& shadows) {
   const std::string type = record["type"].TextOr();
   if (type.empty()) return nullptr;
   auto definition = std::make_shared<BlockDefinition>();
@@ -48,7 +54,7 @@ std::shared_ptr<BlockDefinition> DefinitionFromRecord(const Value& record) {
     if (message.IsNil()) break;
     BlockMessage row{.text = message.TextOr()};
     for (const Value& argument : record[fmt::format("arg{}", line)].Items()) {
-      row.args.push_back(ArgumentFromRecord(argument));
+      row.args.push_back(ArgumentFromRecord(argument, shadows));
     }
     definition->messages.push_back(std::move(row));
   }
@@ -98,8 +104,17 @@ BlockSet AskMods(const std::vector<BlockCategory>& existing) {
                                 .color = category["colour"].TextOr("#459197"),
                                 .text = category["text"].TextOr(name)});
   }
+  ShadowChoices shadows;
   for (const Value& record : records) {
-    auto definition = DefinitionFromRecord(record);
+    const Value& only = record["arg0"].At(0);
+    if (record["output"].IsNil() || record["arg0"].Items().size() != 1 ||
+        only["type"].TextOr() != "field_dropdown") {
+      continue;
+    }
+    shadows[record["type"].TextOr()] = ArgumentFromRecord(only, {}).options;
+  }
+  for (const Value& record : records) {
+    auto definition = DefinitionFromRecord(record, shadows);
     if (!definition) continue;
     for (BlockCategory& category : added.categories) {
       if (category.name != definition->category) continue;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blocks/BlockDefinition.h"
@@ -21,7 +23,12 @@ namespace tovimar::ruz::blockly {
 /// editor lacked, each listing its blocks but those hidden from the toolbox.
 BlockSet AskMods(const std::vector<BlockCategory>& existing);
 
-/// One definition record; none without a `type`.
-std::shared_ptr<BlockDefinition> DefinitionFromRecord(const Value& record);
+/// The drop-downs of value blocks that are the default contents of other blocks' inputs, by type.
+using ShadowChoices = std::map<std::string, BlockOptions, std::less<>>;
+
+/// One definition record; none without a `type`. A value input whose default is one of
+/// `shadows` offers that block's drop-down in its place.
+std::shared_ptr<BlockDefinition> DefinitionFromRecord(const Value& record,
+                                                      const ShadowChoices& shadows = {});
 
 }  // namespace tovimar::ruz::blockly
