@@ -8,21 +8,18 @@ namespace tovimar::lumiko_common {
 
 /// The phone's video chat for the live classroom: one of 15 named operations of the app's video
 /// class. Replies ("onJoinChannelSuccess", "onAudioVolumeIndication_{...}", ...) reach the record
-/// of the latest call. Elsewhere than on a phone nothing is sent. `Use<Agora>()`.
-class Agora {
+/// of the latest call. `Use<Agora>()`.
+class Agora : public Bridge {
  public:
   static constexpr char kJavaClass[] = "plugin.agora.AgoraVideo";
   static constexpr char kObjcClass[] = "AgoraVideo";
   static constexpr char kModule[] = "(gl)Mod/LumikoCommon/util/Agora";
 
+  Agora() : Bridge({kJavaClass, kObjcClass, kModule}) {}
+
   /// An operation without parameters is sent an empty record whatever `options` holds; one that
   /// the table lacks sends nothing.
   void videoChat(std::string_view agoraType, Value options, Value callbacks);
-
- private:
-  void OnMessage(std::string_view message);
-
-  BridgeReplies replies_;
 };
 
 }  // namespace tovimar::lumiko_common
