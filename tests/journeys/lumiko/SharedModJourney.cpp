@@ -284,6 +284,9 @@ TEST_F(LumikoSharedMod, TheLibrariesOpenAsPagesOfTheEducationTheme) {
   app.Until("澜苔乡元件库");
   EXPECT_TRUE(app.Shows(lumiko_.Url("/library#/component?port=8099")));
   app.Shot("lumiko-common-online-store");
+  Use<gui::Screen>().Resize({1024, 768});
+  app.Advance(100ms);
+  app.Shot("lumiko-common-online-store-1024x768");
   app.Click("open_in_browser");
   EXPECT_THAT(app.opened, Contains(lumiko_.Url("/library#/component?port=8099")));
   app.Click("store_close");
