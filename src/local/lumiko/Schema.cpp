@@ -49,10 +49,10 @@ CREATE TABLE cumuloObjects(bucket TEXT NOT NULL, path TEXT NOT NULL, size INTEGE
 
 // What code-block programs in course worlds read and write: questions, coursewares and the award
 // that each award point of a courseware gives (`props` JSON, a list of {prop_id, prop_num,
-// prop_name}; props 1 and 2 are coins and vouchers, which go into `wallets`), and each user's
-// answers, learn records, behaviours, experience, scores, props, quiz rounds and lead data. A
-// courseware and its questions are there from the start, for a world to try. `isEmployee` marks
-// the partner's staff.
+// prop_name, prop_icon_url}, the icon a path on this service; props 1 and 2 are coins and
+// vouchers, which go into `wallets`), and each user's answers, learn records, behaviours,
+// experience, scores, props, quiz rounds and lead data. A courseware and its questions are there
+// from the start, for a world to try. `isEmployee` marks the partner's staff.
 constexpr std::string_view kGameTables = R"(
 ALTER TABLE users ADD COLUMN gender INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE users ADD COLUMN isEmployee INTEGER NOT NULL DEFAULT 0;
@@ -97,7 +97,8 @@ INSERT INTO questions VALUES (12, '房子的屋顶通常在什么位置？', 'A'
   '抬头看看', '方位', '[{"option_title":"上面","is_correct":1},{"option_title":"下面","is_correct":0}]', 1);
 INSERT INTO questions VALUES (7, '用一句话说说你的房子。', NULL, NULL, NULL, '表达', '[]', 1);
 INSERT INTO awardRules VALUES (12, 1, 10, 5, '搭建',
-  '[{"prop_id":1,"prop_num":20,"prop_name":"金币"},{"prop_id":2,"prop_num":3,"prop_name":"点券"}]');
+  '[{"prop_id":1,"prop_num":20,"prop_name":"金币","prop_icon_url":"/assets/props/coin.png"},
+    {"prop_id":2,"prop_num":3,"prop_name":"点券","prop_icon_url":"/assets/props/voucher.png"}]');
 )";
 
 }  // namespace
