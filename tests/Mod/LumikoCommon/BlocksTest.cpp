@@ -63,14 +63,15 @@ TEST_F(BlocksTest, OnlyStaffSeeTheCategoryOnceAndTheDefinitionsEachTime) {
   }
   Employee("1");
   EXPECT_EQ(AskAsTheEditor(), std::pair(std::vector<std::string>{"定制"}, std::size_t{27}));
+  // The mod adds its category once a run; the editor keeps it for the editors opened later.
   Employee(1);
-  EXPECT_EQ(AskAsTheEditor(), std::pair(std::vector<std::string>{}, std::size_t{27}));
+  EXPECT_EQ(host::ApplyFilters("TovimarCodeBlocklyCategories", {List()}), Value(List()));
+  EXPECT_EQ(AskAsTheEditor(), std::pair(std::vector<std::string>{"定制"}, std::size_t{27}));
   EXPECT_EQ(host::ApplyFilters("TovimarCodeBlocklyAppendDefinitions", {Value()}), Value());
 
   const ruz::blockly::BlockSet added = ruz::blockly::AskMods({});
-  std::size_t listed = 0;
-  for (const auto& category : added.categories) listed += category.blocktypes.size();
-  EXPECT_EQ(listed, 0U) << "the category came once in this run";
+  ASSERT_EQ(added.categories.size(), 1U);
+  EXPECT_EQ(added.categories[0].blocktypes.size(), 22U) << "the value blocks stay out of the list";
 }
 
 TEST_F(BlocksTest, TheListHasItsOrderAndTheEditorTakesItsShape) {

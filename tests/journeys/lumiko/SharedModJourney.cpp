@@ -211,6 +211,8 @@ TEST_F(LumikoSharedMod, StaffSeeTheCustomBlocksWhoseCodeRunsAndStudentsOnlyTheFu
   EXPECT_THAT(program, HasSubstr("submitAnswer(1,true,10,1,0)\n"));
   EXPECT_THAT(program, HasSubstr("share(\"text\",\"text\")\n"));
   app.Click("close");
+  EXPECT_THAT(Categories(OpenBlockEditor(app)), Contains("定制")) << "opened again";
+  app.Click("close");
 
   lumiko_->ClearRequests();
   Run(app, program + "tip(\"all 22 ran\")\n");

@@ -4,6 +4,7 @@
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 
 namespace tovimar::ruz::blockly {
@@ -31,6 +32,12 @@ BlockArgument ArgumentFromRecord(const Value& record, const ShadowChoices& shado
   }
   return argument;
 }
+
+/// The categories that the mods have added in this run: a mod adds one once, and every editor
+/// opened later offers it.
+struct AddedCategories {
+  std::vector<BlockCategory> categories;
+};
 
 /// What the generator sees of a placed block.
 Value BlockAccess(const Block& block) {
@@ -94,15 +101,20 @@ BlockSet AskMods(const std::vector<BlockCategory>& existing) {
                                })}};
   host::ApplyFilters("TovimarCodeBlocklyAppendDefinitions", {editor});
 
-  BlockSet added;
+  auto& kept = Use<AddedCategories>().categories;
+  const auto isIn = [](const std::vector<BlockCategory>& list, const std::string& name) {
+    return std::ranges::any_of(list, [&](const BlockCategory& have) { return have.name == name; });
+  };
   for (const Value& category : answered.Items()) {
     const std::string name = category["name"].TextOr();
-    const bool known =
-        std::ranges::any_of(existing, [&](const BlockCategory& have) { return have.name == name; });
-    if (name.empty() || known) continue;
-    added.categories.push_back({.name = name,
-                                .color = category["colour"].TextOr("#459197"),
-                                .text = category["text"].TextOr(name)});
+    if (name.empty() || isIn(existing, name) || isIn(kept, name)) continue;
+    kept.push_back({.name = name,
+                    .color = category["colour"].TextOr("#459197"),
+                    .text = category["text"].TextOr(name)});
+  }
+  BlockSet added;
+  for (const BlockCategory& category : kept) {
+    if (!isIn(existing, category.name)) added.categories.push_back(category);
   }
   ShadowChoices shadows;
   for (const Value& record : records) {

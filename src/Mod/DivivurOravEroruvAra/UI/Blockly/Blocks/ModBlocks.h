@@ -20,7 +20,8 @@ namespace tovimar::ruz::blockly {
 /// Applies "TovimarCodeBlocklyCategories" to the categories that the editor has, as records
 /// {`name`, `text`, `colour`}, and "TovimarCodeBlocklyAppendDefinitions" to an editor record whose
 /// `AppendDefinitions(list)` takes definitions. Gives the definitions and the categories that the
-/// editor lacked, each listing its blocks but those hidden from the toolbox.
+/// editor lacked, each listing its blocks but those hidden from the toolbox. A category once added
+/// stays for the run, as the mods add each only once.
 BlockSet AskMods(const std::vector<BlockCategory>& existing);
 
 /// The drop-downs of value blocks that are the default contents of other blocks' inputs, by type.
