@@ -66,6 +66,18 @@ TEST_F(BridgesTest, AnAndroidShareTakesNamedFieldsAndCountsEachResultOnce) {
   bridge.Deliver(Share::kJavaClass, "onError_{}");
   EXPECT_THAT(heard_, ElementsAre(R"(onResult {"platform":"WEIXIN_CIRCLE"})", "task share"));
 
+  // The video's callers exchange these fields for the app's order, which names undo.
+  Use<Agora>().videoChat("videoWindowCoordinates",
+                         Record{{"x", "20"}, {"y", "10"}, {"width", "90"}, {"height", "160"}}, {});
+  EXPECT_EQ(LastCall().fields,
+            Value(Record{{"x", "10"}, {"y", "20"}, {"width", "160"}, {"height", "90"}}));
+  Use<Agora>().videoChat(
+      "joinVideoChat",
+      Record{{"token", "7"}, {"channel", "c"}, {"uid", "t0k"}, {"teacherUid", "1"}}, {});
+  EXPECT_EQ(LastCall().fields["token"], Value("t0k"));
+  EXPECT_EQ(LastCall().argument, Value("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
+                                       "Ljava/lang/String;)V"));
+
   const std::size_t calls = bridge.Calls().size();
   Use<Share>().fire("video", "x", Callbacks({}));
   EXPECT_EQ(bridge.Calls().size(), calls) << "a type that the table lacks sends nothing";

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/runtime/Environment.h"
+
 namespace tovimar::lumiko_common {
 namespace {
 
@@ -30,6 +32,24 @@ constexpr std::array<Method, 15> kOperations = {{
     {"hideEasyFloat", kNone},
 }};
 
+/// The fields that callers exchange on android, where the app takes the values in the order of the
+/// record; the app here takes them by name, so the exchange is undone.
+constexpr std::array<std::array<std::string_view, 3>, 3> kExchangedOnAndroid = {{
+    {"videoWindowCoordinates", "x", "y"},
+    {"videoWindowCoordinates", "width", "height"},
+    {"joinVideoChat", "token", "uid"},
+}};
+
+void UndoExchange(std::string_view operation, Value& options) {
+  for (const auto& [name, first, second] : kExchangedOnAndroid) {
+    if (name != operation || !options.IsRecord()) continue;
+    const Value one = options[first];
+    const Value other = options[second];
+    options.Set(first, other);
+    options.Set(second, one);
+  }
+}
+
 }  // namespace
 
 void Agora::videoChat(std::string_view agoraType, Value options, Value callbacks) {
@@ -37,6 +57,7 @@ void Agora::videoChat(std::string_view agoraType, Value options, Value callbacks
   const auto operation = std::ranges::find(kOperations, agoraType, &Method::first);
   if (operation == kOperations.end()) return Send(std::nullopt, {});
   if (operation->second == kNone) options = Record();
+  if (GetEnvironment().platform == "android") UndoExchange(agoraType, options);
   Send(*operation, std::move(options));
 }
 

@@ -18,7 +18,8 @@ class Agora : public Bridge {
   Agora() : Bridge({kJavaClass, kObjcClass, kModule}) {}
 
   /// An operation without parameters is sent an empty record whatever `options` holds; one that
-  /// the table lacks sends nothing.
+  /// the table lacks sends nothing. On android callers give x and y, width and height, and token
+  /// and uid exchanged, as the app takes them in order; the fields are sent by name, put back.
   void videoChat(std::string_view agoraType, Value options, Value callbacks);
 };
 
