@@ -232,16 +232,18 @@ Result<std::optional<Message>> Reader::Next() {
     }
     Consume(headSize + static_cast<std::size_t>(size));
 
-    if (IsControl(opcode)) return Message{opcode, std::move(payload)};
+    if (IsControl(opcode)) return Message{opcode, std::move(payload), masked};
     if (opcode != Opcode::Continuation) {
-      if (fin) return Message{opcode, std::move(payload)};
+      if (fin) return Message{opcode, std::move(payload), masked};
       fragmented_ = opcode;
       fragments_ = std::move(payload);
+      fragmentsMasked_ = masked;
       continue;
     }
     fragments_.append(payload);
+    fragmentsMasked_ = fragmentsMasked_ && masked;
     if (!fin) continue;
-    Message whole{*fragmented_, std::move(fragments_)};
+    Message whole{*fragmented_, std::move(fragments_), fragmentsMasked_};
     fragments_.clear();
     fragmented_.reset();
     return whole;

@@ -74,6 +74,8 @@ std::string EncodeClientFrame(Opcode opcode, std::string_view payload, bool fin 
 struct Message {
   Opcode opcode = Opcode::Text;
   std::string payload;
+  /// Whether every frame of it came masked, as a client's must.
+  bool masked = false;
 };
 
 /// Takes a peer's bytes as they come, in chunks of any size, and gives back first the head of the
@@ -114,6 +116,7 @@ class Reader {
   std::size_t start_ = 0;
   std::optional<Opcode> fragmented_;
   std::string fragments_;
+  bool fragmentsMasked_ = false;
   std::optional<std::string> broken_;
 };
 
