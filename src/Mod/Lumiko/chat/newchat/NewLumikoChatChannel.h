@@ -70,6 +70,11 @@ class NewLumikoChatChannel {
   static constexpr std::chrono::seconds kCooldown{15};
   static constexpr std::chrono::milliseconds kHeartbeatPeriod{15000};
   static constexpr std::int64_t kAppId = 101;
+  /// The most that a message may hold, in bytes.
+  static constexpr std::size_t kMaxChatBytes = 120;
+
+  /// The first `bytes` bytes of a text, less a character that would be cut in two.
+  static std::string_view CutChatText(std::string_view text, std::size_t bytes = kMaxChatBytes);
 
   /// What the chat windows and the on-screen keyboard are told. Each may be told while its window
   /// has never been shown; it then only updates its data.
@@ -100,6 +105,9 @@ class NewLumikoChatChannel {
   /// the default login; it is kept until it has run. A replaced client is shut down.
   void Connect(std::string_view url = {}, const Value& options = {},
                std::function<void()> onOpen = {});
+  /// What the after-login console does: unless connected, connects with a callback that logs the
+  /// signed-in user in (the world id is a placeholder, 1001).
+  void ConnectAfterSignIn();
   /// Sends "login" with the multiplayer world key as `worldId`; `worldId` need only be present.
   /// From the first login on, every later open logs in again with the stored `userId`.
   void Login(std::string userId, std::string userNickName, const Value& worldId);
