@@ -13,7 +13,6 @@ namespace {
 constexpr char kWordList[] = "Mod/Lumiko/chat/newchat/BadWords.txt";
 constexpr std::size_t kMostStars = 37;
 constexpr int kRuns = 9;
-constexpr int kUnknown = -2;
 constexpr int kNoMatch = -1;
 
 using Byte = unsigned char;
@@ -122,50 +121,60 @@ struct LumikoBadWord::Compiled {
 
 namespace {
 
-/// One pattern against one text. `End` gives where a match that has just matched character `i`
-/// ends when it goes on with separator run `run` at `at` (run kRuns: the next character), the
-/// first success in the order of a backtracking matcher; each answer is kept, so every state is
-/// worked out once.
+/// One pattern against one text, worked out backwards from the text's end, so that each state is
+/// reached once. The state (matched, run, at): character `matched` has matched and separator run
+/// `run` starts at `at` (run kRuns: the next character is due there). Its answer is where the
+/// first way that a backtracking matcher would find ends, or kNoMatch.
+///
+/// A greedy run that starts inside a stretch of its bytes tries the same ends, in the same order,
+/// as one that starts a byte later, and then one more: where it stands. So each state follows from
+/// its neighbour in O(1), and a pattern costs its length times the text's, however many separators
+/// the text holds.
 class Matcher {
  public:
-  Matcher(const std::vector<std::string>& characters, std::string_view text)
-      : characters_(characters),
-        text_(text),
-        stride_(text.size() + 1),
-        memo_(characters.size() * (kRuns + 1) * stride_, kUnknown) {}
+  /// `ends` is scratch space, kept from one pattern to the next.
+  Matcher(const std::vector<std::string>& characters, std::string_view text, std::vector<int>& ends)
+      : characters_(characters), text_(text), stride_(text.size() + 1), ends_(ends) {
+    if (characters.size() < 2) return;
+    ends_.assign((characters.size() - 1) * (kRuns + 1) * stride_, kNoMatch);
+    for (std::size_t matched = characters.size() - 1; matched-- > 0;) {
+      const std::string& next = characters_[matched + 1];
+      const bool last = matched + 2 == characters_.size();
+      for (std::size_t at = 0; at <= text_.size(); ++at) {
+        if (!text_.substr(at).starts_with(next)) continue;
+        const std::size_t after = at + next.size();
+        End(matched, kRuns, at) = last ? static_cast<int>(after) : End(matched + 1, 0, after);
+      }
+      for (int run = kRuns - 1; run >= 0; --run) {
+        const ByteClass inRun = kSeparatorRuns[static_cast<std::size_t>(run)];
+        for (std::size_t at = text_.size() + 1; at-- > 0;) {
+          const int later = at < text_.size() && inRun(static_cast<Byte>(text_[at]))
+                                ? End(matched, run, at + 1)
+                                : kNoMatch;
+          End(matched, run, at) = later != kNoMatch ? later : End(matched, run + 1, at);
+        }
+      }
+    }
+  }
 
   /// The end of the match that begins at `start`, or kNoMatch.
-  int MatchAt(std::size_t start) {
+  int MatchAt(std::size_t start) const {
     if (!text_.substr(start).starts_with(characters_.front())) return kNoMatch;
     const std::size_t after = start + characters_.front().size();
     if (characters_.size() == 1) return static_cast<int>(after);
-    return End(0, 0, after);
+    return ends_[Index(0, 0, after)];
   }
 
  private:
-  int End(std::size_t matched, int run, std::size_t at) {
-    int& known = memo_[(matched * (kRuns + 1) + static_cast<std::size_t>(run)) * stride_ + at];
-    if (known != kUnknown) return known;
-    if (run == kRuns) {
-      const std::string& next = characters_[matched + 1];
-      if (!text_.substr(at).starts_with(next)) return known = kNoMatch;
-      const std::size_t after = at + next.size();
-      if (matched + 2 == characters_.size()) return known = static_cast<int>(after);
-      return known = End(matched + 1, 0, after);
-    }
-    const ByteClass inRun = kSeparatorRuns[static_cast<std::size_t>(run)];
-    std::size_t longest = 0;
-    while (at + longest < text_.size() && inRun(static_cast<Byte>(text_[at + longest]))) ++longest;
-    for (std::size_t take = longest + 1; take-- > 0;) {
-      if (const int end = End(matched, run + 1, at + take); end != kNoMatch) return known = end;
-    }
-    return known = kNoMatch;
+  std::size_t Index(std::size_t matched, int run, std::size_t at) const {
+    return (matched * (kRuns + 1) + static_cast<std::size_t>(run)) * stride_ + at;
   }
+  int& End(std::size_t matched, int run, std::size_t at) { return ends_[Index(matched, run, at)]; }
 
   const std::vector<std::string>& characters_;
   std::string_view text_;
   std::size_t stride_;
-  std::vector<int> memo_;
+  std::vector<int>& ends_;
 };
 
 }  // namespace
@@ -212,12 +221,13 @@ LumikoBadWord::Pattern LumikoBadWord::BadwordToReg(std::string_view badword) {
 
 std::string LumikoBadWord::FilterString(std::string text) const {
   auto present = std::make_unique<CharacterSet>(text);
+  std::vector<int> scratch;
   for (const Compiled& pattern : patterns_) {
     if (!std::ranges::all_of(pattern.keys,
                              [&](std::uint64_t key) { return present->Contains(key); })) {
       continue;
     }
-    Matcher matcher(pattern.characters, text);
+    const Matcher matcher(pattern.characters, text, scratch);
     std::string result;
     std::optional<std::string> replacement;
     std::size_t copied = 0;
@@ -248,12 +258,13 @@ bool LumikoBadWord::HasBadWord(const Value& text) const {
   const std::string* words = text.AsString();
   if (!words) return false;
   const CharacterSet present(*words);
+  std::vector<int> scratch;
   for (const Compiled& pattern : patterns_) {
     if (!std::ranges::all_of(pattern.keys,
                              [&](std::uint64_t key) { return present.Contains(key); })) {
       continue;
     }
-    Matcher matcher(pattern.characters, *words);
+    const Matcher matcher(pattern.characters, *words, scratch);
     for (std::size_t start = 0; start < words->size(); ++start) {
       if (matcher.MatchAt(start) != kNoMatch) return true;
     }
