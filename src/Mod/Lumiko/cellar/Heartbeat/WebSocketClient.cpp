@@ -5,6 +5,7 @@
 #include "engine/data/Json.h"
 #include "engine/net/TcpStream.h"
 #include "engine/runtime/Random.h"
+#include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -39,7 +40,8 @@ WebSocketClient::Rules WebSocketClient::Rules::Legacy() {
           .restartsPings = false,
           .closesOnRefusedRequest = false,
           .closesOnFailedPing = false,
-          .sendsToken = false};
+          .sendsToken = false,
+          .keepsInitAddress = false};
 }
 
 WebSocketClient::WebSocketClient(Rules rules)
@@ -79,9 +81,26 @@ std::string WebSocketClient::GetDefaultUrl() {
   return config::DefaultWebSocketServer().value_or("");
 }
 
+namespace {
+
+struct SharedClient {
+  std::shared_ptr<WebSocketClient> client;
+};
+
+}  // namespace
+
+std::shared_ptr<WebSocketClient>& WebSocketClient::Shared() { return Use<SharedClient>().client; }
+
+void WebSocketClient::StaticInit() {
+  auto client = std::make_shared<WebSocketClient>();
+  client->Init(GetDefaultUrl(), Use<host::UserRecord>().lumikoToken.value_or(""));
+  Shared() = client;
+  client->Connect();
+}
+
 void WebSocketClient::Connect(std::string_view url) {
   if (shutDown_ || state_ == State::Open) return;
-  if (url_.empty()) url_ = std::string(url);
+  if (url_.empty() || (!rules_.keepsInitAddress && !url.empty())) url_ = std::string(url);
   const auto endpoint = net::rfc6455::SplitUrl(url_);
   if (!endpoint || endpoint->secure) {
     log::Error(kTag, "{} cannot connect to \"{}\"", addressId_, url_);

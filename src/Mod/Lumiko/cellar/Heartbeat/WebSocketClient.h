@@ -48,6 +48,8 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
     /// A ping that cannot be sent runs the close handling; else it only marks the client closed.
     bool closesOnFailedPing = true;
     bool sendsToken = true;
+    /// Connect goes to the address of Init, whatever it is given; else to the one it is given.
+    bool keepsInitAddress = true;
 
     static Rules Legacy();
   };
@@ -62,8 +64,8 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
 
   /// Stores the address and the token and starts counting reconnects afresh.
   WebSocketClient& Init(std::string url, std::string token);
-  /// Starts an attempt to the address given to Init, or to `url` when Init gave none; does nothing
-  /// while open. A call while connecting starts a further attempt.
+  /// Starts an attempt to the address given to Init (to `url` under the legacy rules, or when Init
+  /// gave none); does nothing while open. A call while connecting starts a further attempt.
   void Connect(std::string_view url = {});
   bool IsConnected() const { return state_ == State::Open; }
   /// "CLOSED", "CONNECTING" or "OPEN".
@@ -90,6 +92,10 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
 
   /// The configured chat address, `defaultWebSocketServer`; "" when the environment has none.
   static std::string GetDefaultUrl();
+  /// The state's shared client (`System.Lumiko.WebSocketClient`); null until one is made.
+  static std::shared_ptr<WebSocketClient>& Shared();
+  /// Makes the shared client for the configured address and the user's token, and connects it.
+  static void StaticInit();
 
  private:
   enum class State { Closed, Connecting, Open };
