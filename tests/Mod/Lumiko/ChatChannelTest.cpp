@@ -215,8 +215,8 @@ TEST_F(ChatChannelTest, PrivateMessagesListThePeerAndHonourBlocking) {
                             {"toUserId", std::to_string(idA_)},
                             {"msgChannel", "private"},
                             {"msgContent", "still there?"}});
-  ASSERT_TRUE(RunUntil([&] { return !b.frames.empty(); }));
-  EXPECT_EQ(b.frames.back()["msgChannel"], Value("tip"));
+  // B hears of the refusal; A hears nothing.
+  ASSERT_TRUE(RunUntil([&] { return std::ranges::count(b.Channels(), "tip") == 1; }));
   Settle();
   EXPECT_TRUE(Chat().GetPrivateConversation(idB)->empty());
 }

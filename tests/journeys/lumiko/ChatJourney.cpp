@@ -89,6 +89,8 @@ TEST_F(LumikoChat, ABannedWordIsStarredForTheOtherAndTheRulesHold) {
 
   // At 22:00 by the server's clock the chat is closed; both clients come back to it by themselves.
   lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 15) + std::chrono::hours(14));
+  a.Until([] { return !Chat().IsConnected(); });
+  b.Until([] { return !Chat().IsConnected(); });
   a.Advance(10s);
   b.Advance(10s);
   a.Until([&] { return LoggedIn(a) && LoggedIn(b); });
@@ -116,6 +118,7 @@ TEST_F(LumikoChat, TheClientLogsInWhenTheServerComesAndAfterItRestarts) {
   EXPECT_EQ(login["data"]["worldId"], Value(kWorldKey));
 
   lumiko_.Restart();
+  a.Until([] { return !Chat().IsConnected(); });
   a.Advance(10s);
   a.Until([&] { return LoggedIn(a); });
 

@@ -34,8 +34,8 @@ std::string_view EventName(WebSocketClient::Event event) {
 }  // namespace
 
 WebSocketClient::Rules WebSocketClient::Rules::Legacy() {
-  return {.pingPeriod = std::chrono::milliseconds(10000),
-          .silenceLimit = std::nullopt,
+  return {.pingTimeout = std::chrono::milliseconds(10000),
+          .pongTimeout = std::nullopt,
           .reconnects = false,
           .restartsPings = false,
           .closesOnRefusedRequest = false,
@@ -54,14 +54,13 @@ WebSocketClient& WebSocketClient::Init(std::string url, std::string token) {
   token_ = std::move(token);
   reconnectCount_ = 0;
   lockReconnect_ = false;
-  log::Info(
-      kTag, "{} init: ping {} ms, silence {} ms, reconnect {} ms, at most {}", addressId_,
-      std::chrono::duration_cast<std::chrono::milliseconds>(rules_.pingPeriod).count(),
-      rules_.silenceLimit
-          ? std::chrono::duration_cast<std::chrono::milliseconds>(*rules_.silenceLimit).count()
-          : 0,
-      std::chrono::duration_cast<std::chrono::milliseconds>(rules_.reconnectDelay).count(),
-      rules_.reconnectLimit);
+  log::Info(kTag, "{} init: ping {} ms, silence {} ms, reconnect {} ms, at most {}", addressId_,
+            std::chrono::duration_cast<std::chrono::milliseconds>(rules_.pingTimeout).count(),
+            rules_.pongTimeout
+                ? std::chrono::duration_cast<std::chrono::milliseconds>(*rules_.pongTimeout).count()
+                : 0,
+            std::chrono::duration_cast<std::chrono::milliseconds>(rules_.reconnectTimeout).count(),
+            rules_.reconnectLimit);
   return *this;
 }
 
@@ -200,12 +199,12 @@ bool WebSocketClient::HandleMessage(net::rfc6455::Message message) {
       SendPacket(message.payload, Opcode::Pong);
       return true;
     case Opcode::Pong:
-      if (rules_.silenceLimit) ResetPongTimer();
+      if (rules_.pongTimeout) ResetPongTimer();
       return true;
     case Opcode::Text: {
       auto decoded = json::Decode(message.payload);
       if (!decoded) return true;
-      if (rules_.silenceLimit) ResetPongTimer();
+      if (rules_.pongTimeout) ResetPongTimer();
       Dispatch(Event::OnMsg, std::move(*decoded));
       return true;
     }
@@ -250,7 +249,7 @@ void WebSocketClient::HandleClose() {
 void WebSocketClient::HeartBeat() {
   if (!rules_.restartsPings && pingTimer_.IsActive()) return;
   const std::weak_ptr<WebSocketClient> weak = weak_from_this();
-  pingTimer_ = Timer::Every(Duration::zero(), rules_.pingPeriod, [weak] {
+  pingTimer_ = Timer::Every(Duration::zero(), rules_.pingTimeout, [weak] {
     const auto self = weak.lock();
     if (self && self->state_ == State::Open) self->Ping();
   });
@@ -258,7 +257,7 @@ void WebSocketClient::HeartBeat() {
 
 void WebSocketClient::ResetPongTimer() {
   const std::weak_ptr<WebSocketClient> weak = weak_from_this();
-  pongTimer_ = Timer::After(*rules_.silenceLimit, [weak] {
+  pongTimer_ = Timer::After(*rules_.pongTimeout, [weak] {
     const auto self = weak.lock();
     if (!self) return;
     log::Info(kTag, "{} heard nothing from the server for too long", self->addressId_);
@@ -271,7 +270,7 @@ void WebSocketClient::ReadyReconnect() {
   lockReconnect_ = true;
   ++reconnectCount_;
   const std::weak_ptr<WebSocketClient> weak = weak_from_this();
-  reconnectTimer_ = Timer::After(rules_.reconnectDelay, [weak] {
+  reconnectTimer_ = Timer::After(rules_.reconnectTimeout, [weak] {
     const auto self = weak.lock();
     if (!self) return;
     log::Info(kTag, "正在重新连接...");

@@ -32,12 +32,13 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
 
   /// Where the current client and the legacy one differ.
   struct Rules {
-    Duration pingPeriod = std::chrono::milliseconds(8000);
+    /// The period of the keep-alive pings.
+    Duration pingTimeout = std::chrono::milliseconds(8000);
     /// Silence after a pong or a message that counts as a dead server; none for never.
-    std::optional<Duration> silenceLimit = std::chrono::milliseconds(9000);
+    std::optional<Duration> pongTimeout = std::chrono::milliseconds(9000);
     /// Reconnects after each close, at most `reconnectLimit + 1` times in a row.
     bool reconnects = true;
-    Duration reconnectDelay = std::chrono::milliseconds(10000);
+    Duration reconnectTimeout = std::chrono::milliseconds(10000);
     int reconnectLimit = 10;
     /// The ping timer starts again at each open (its first ping at once) and stops at each close;
     /// else it is made at the first open and runs for the client's life.

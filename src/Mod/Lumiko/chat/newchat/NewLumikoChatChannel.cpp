@@ -303,7 +303,7 @@ void NewLumikoChatChannel::OnChatFrame(const Value& record, int channel) {
     const bool byMyself = own && peer == std::to_string(*own);
     if (byMyself) peer = Text(frame["toUserId"]);
     if (peer.empty()) return;
-    OnPrivateMsg(record, peer, byMyself);
+    ExistPrivate(record, peer, byMyself);
   }
   AddChannelChatData(channel, record);
   if (channel == current_channel) {
@@ -316,7 +316,7 @@ void NewLumikoChatChannel::OnChatFrame(const Value& record, int channel) {
   if (channel == kPrivateChannel) views.playerList.Emit();
 }
 
-void NewLumikoChatChannel::OnPrivateMsg(const Value& record, const std::string& peer,
+void NewLumikoChatChannel::ExistPrivate(const Value& record, const std::string& peer,
                                         bool byMyself) {
   const Value& frame = record["data"];
   const auto found = std::ranges::find(private_user_list, peer, &PrivatePeer::userId);

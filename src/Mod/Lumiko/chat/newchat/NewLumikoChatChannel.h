@@ -184,7 +184,7 @@ class NewLumikoChatChannel {
   void OnClose();
   void OnMsg(const Value& record);
   void OnChatFrame(const Value& record, int channel);
-  void OnPrivateMsg(const Value& record, const std::string& peer, bool byMyself);
+  void ExistPrivate(const Value& record, const std::string& peer, bool byMyself);
   void HeartBeat();
   bool Send(Line line, const Value& words);
   /// The sender's own members of "login" and "info".
