@@ -57,6 +57,8 @@ class ChatChannelTest : public test::LumikoTest {
     Chat().StaticInit();
     Chat().ConnectAfterSignIn();
     ASSERT_TRUE(RunUntil([&] { return IsLoggedIn(idA_); }));
+    // The login and the two heartbeats of the open have been answered.
+    ASSERT_TRUE(RunUntil([&] { return CommandsOfA().size() >= 3; }));
   }
 
   /// Lets time pass a second at a time, giving the network its turn at each, as a real clock

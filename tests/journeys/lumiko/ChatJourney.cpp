@@ -83,8 +83,10 @@ TEST_F(LumikoChat, ABannedWordIsStarredForTheOtherAndTheRulesHold) {
   EXPECT_THAT(Nearby(b), testing::ElementsAre("你真是个**"));
   EXPECT_GE(dots, 1);
 
+  // The seconds left depend on how long B took to hear it, for the clocks run while one waits.
   EXPECT_FALSE(Type(a, "再说一遍"));
-  a.Until("您的聊天消息发送频率过快，请15秒后再试");
+  a.Until("您的聊天消息发送频率过快，请");
+  a.Until("秒后再试");
   a.Shot("lumiko-chat-cooldown");
 
   // At 22:00 by the server's clock the chat is closed; both clients come back to it by themselves.
