@@ -196,6 +196,7 @@ std::vector<std::int64_t> Chat::LoggedIn() const {
   }
   std::ranges::sort(order);
   std::vector<std::int64_t> users;
+  users.reserve(order.size());
   for (const auto& [login, user] : order) users.push_back(user);
   return users;
 }

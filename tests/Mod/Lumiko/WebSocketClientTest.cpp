@@ -1,4 +1,5 @@
 #include "Mod/Lumiko/cellar/Heartbeat/WebSocketClient.h"
+#include "Mod/Lumiko/chat/WebSocketClient.h"
 #include "engine/data/Json.h"
 #include "engine/net/Rfc6455.h"
 #include "tests/support/RuntimeTest.h"
@@ -14,9 +15,11 @@ using testing::ElementsAre;
 class WebSocketClientTest : public test::RuntimeTest {
  protected:
   std::shared_ptr<WebSocketClient> MakeClient(std::uint16_t port,
-                                              WebSocketClient::Rules rules = {}) {
-    auto client = std::make_shared<WebSocketClient>(rules);
-    client->Init(fmt::format("ws://127.0.0.1:{}/acc", port), "the-token");
+                                              std::shared_ptr<WebSocketClient> client = nullptr) {
+    if (!client) {
+      client = std::make_shared<WebSocketClient>();
+      client->Init(fmt::format("ws://127.0.0.1:{}/acc", port), "the-token");
+    }
     using Event = WebSocketClient::Event;
     listeners_.push_back(client->AddEventListener(
         Event::OnOpen, [this](const Value&) { events_.push_back("open"); }));
@@ -142,10 +145,12 @@ TEST_F(WebSocketClientTest, AnUnreachableServerGetsElevenFurtherAttempts) {
 }
 
 TEST_F(WebSocketClientTest, TheLegacyRulesNeitherWatchNorReconnect) {
-  const auto client = MakeClient(peer_.Port(), WebSocketClient::Rules::Legacy());
-  client->Connect();
+  const auto client = MakeClient(peer_.Port(), std::make_shared<chat::WebSocketClient>());
+  const std::string address = fmt::format("ws://127.0.0.1:{}/chat", peer_.Port());
+  client->Connect(address);
   ASSERT_TRUE(AcceptPeer());
   ASSERT_TRUE(Await(1));
+  EXPECT_TRUE(peer_.Request().starts_with("GET /chat HTTP/1.1"));
   EXPECT_THAT(peer_.Request(), testing::Not(testing::HasSubstr("Authorization")));
   ASSERT_TRUE(AwaitFrames(1));
   Advance(5s);
@@ -154,7 +159,7 @@ TEST_F(WebSocketClientTest, TheLegacyRulesNeitherWatchNorReconnect) {
 
   // A new open keeps the rhythm of the first timer: no ping at once.
   peer_.Drop();
-  client->Connect();
+  client->Connect(address);
   ASSERT_TRUE(AcceptPeer());
   ASSERT_TRUE(Await(3));
   peer_.ClearFrames();

@@ -218,13 +218,19 @@ void LumikoChatChannel::OnMsg(const Value& event) {
       }
     }
   } else {
-    const auto channel = message["channel"].ToInteger();
-    if (channel == kWorld || channel == kNearby) {
-      SetMessage(static_cast<int>(*channel), DisplayRecord(message, false));
-    } else if (channel == kPrivate) {
-      if (const auto from = message["from_user_id"].ToInteger()) {
-        SetMessage(private_[*from], DisplayRecord(message, true), std::nullopt);
-      }
+    switch (message["channel"].ToInteger().value_or(-1)) {
+      case kWorld:
+      case kNearby:
+        SetMessage(static_cast<int>(*message["channel"].ToInteger()),
+                   DisplayRecord(message, false));
+        break;
+      case kPrivate:
+        if (const auto from = message["from_user_id"].ToInteger()) {
+          SetMessage(private_[*from], DisplayRecord(message, true), std::nullopt);
+        }
+        break;
+      default:
+        break;
     }
   }
   host::ApplyFilters(kChatDialogRefresh, {mine ? "true" : "false"});
@@ -374,7 +380,7 @@ bool LumikoChatChannel::BulletScreenIsOpened() const {
 }
 
 std::optional<std::string> LumikoChatChannel::GetTimeStamp(const Value& timestamp) {
-  const auto stamp = timestamp.ToText();
+  auto stamp = timestamp.ToText();
   if (!stamp) return std::nullopt;
   const auto blank = stamp->find_last_of(" \t\r\n");
   if (blank == std::string::npos) return stamp;

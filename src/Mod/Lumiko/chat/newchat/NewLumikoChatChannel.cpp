@@ -144,7 +144,7 @@ void NewLumikoChatChannel::OnOpen() {
 void NewLumikoChatChannel::OnClose() {}
 
 std::optional<std::string> NewLumikoChatChannel::MultiplayerWorldKey() {
-  const auto key = ruz::GeneralGameClient::GetOptions()["worldKey"].ToText();
+  auto key = ruz::GeneralGameClient::GetOptions()["worldKey"].ToText();
   if (!key || key->empty()) return std::nullopt;
   return key;
 }
