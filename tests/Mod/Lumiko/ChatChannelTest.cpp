@@ -223,6 +223,45 @@ TEST_F(ChatChannelTest, PrivateMessagesListThePeerAndHonourBlocking) {
   EXPECT_TRUE(Chat().GetPrivateConversation(idB)->empty());
 }
 
+TEST_F(ChatChannelTest, AReplacedClientIsShutDown) {
+  SignInA();
+  const std::shared_ptr<WebSocketClient> first = Chat().GetClient();
+  Chat().Connect();
+  EXPECT_NE(Chat().GetClient(), first);
+  EXPECT_EQ(first->GetState(), "CLOSED");
+  // The new client logs in again with the stored user; the old one never comes back.
+  ASSERT_TRUE(RunUntil([&] { return std::ranges::count(CommandsOfA(), "login") == 2; }));
+  Pass(12s);
+  EXPECT_EQ(std::ranges::count(CommandsOfA(), "login"), 2);
+  EXPECT_THAT(lumiko_->ChatUsers(), ElementsAre(idA_));
+  EXPECT_EQ(first->SendPacket("x"), -1);
+}
+
+TEST_F(ChatChannelTest, TheServerTakesOnlyAValidTokenForItsOwnUser) {
+  SignInA();
+  const std::string tokenB = SignUp(kMobileB, kPassword);
+  bool closed = false;
+  std::vector<std::string> channels;
+  auto socket = net::WebSocket::Connect(
+      "ws://127.0.0.1:" + std::to_string(lumiko_->Port()) + "/acc",
+      {.onMessage =
+           [&](const std::string& text) {
+             channels.push_back(json::Decode(text).ValueOr({})["msgChannel"].TextOr());
+           },
+       .onClose = [&](const net::WebSocket::Closure&) { closed = true; }});
+  // B's token, but A's id; then a chat frame that nobody may send before a login.
+  socket->Send(json::Encode(Record{
+      {"cmd", "sendglobalmsg"}, {"data", Record{{"msgChannel", "world"}, {"msgContent", "x"}}}}));
+  socket->Send(json::Encode(Record{
+      {"cmd", "login"},
+      {"data",
+       Record{{"serviceToken", tokenB}, {"appId", 101}, {"userId", std::to_string(idA_)}}}}));
+  ASSERT_TRUE(RunUntil([&] { return closed; }));
+  EXPECT_THAT(channels, ElementsAre("tip"));
+  EXPECT_THAT(lumiko_->ChatUsers(), ElementsAre(idA_));
+  EXPECT_TRUE(Chat().GetChannelChatData(1).empty());
+}
+
 TEST_F(ChatChannelTest, ServerNoticesTakeEffect) {
   SignInA();
   lumiko_->ChatPush(idA_, Record{{"msgChannel", "tip"}, {"msgContent", "小心"}});
