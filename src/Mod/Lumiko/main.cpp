@@ -20,6 +20,7 @@
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
 #include "Mod/Lumiko/cellar/World/DownloadWorld.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/filters/HostHooks.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
@@ -129,6 +130,7 @@ void Lumiko::Init() {
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   Use<StudyStats>().StaticInit();
+  Use<NewLumikoChatChannel>().StaticInit();
   AppStats::Init();
   // Answers the network's questions only once something starts it.
   Use<SocketService>();

@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr char kTag[] = "UserConsole";
 constexpr char kAreasKey[] = "Schoolyard.areaskey";
-constexpr std::int64_t kChatWorld = 1001;
 constexpr auto kGuideDelay = 2000ms;
 
 void Notice(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
@@ -179,16 +179,7 @@ void UserConsole::StartServices() {
   Ask("Mod.Lumiko.Online.Client.GeneralGameClient.AddShopAssetsWhiteList");
   const Value& asset = AvatarAsset();
   if (asset.IsString()) host::PlayerController::SetMainPlayerAssetName(asset.ToText());
-  if (!Ask("Mod.Lumiko.NewLumikoChatChannel.IsConnected").IsTruthy()) {
-    const auto& user = Use<host::UserRecord>();
-    const Value login = MakeFunction([] {
-      const auto& signedIn = Use<host::UserRecord>();
-      const Value userId = signedIn.id ? Value(std::to_string(*signedIn.id)) : Value();
-      Ask("Mod.Lumiko.NewLumikoChatChannel.Login",
-          {userId, Value(signedIn.username.value_or("")), Value(kChatWorld)});
-    });
-    if (user.lumikoToken) Ask("Mod.Lumiko.NewLumikoChatChannel.Connect", {Value(), Value(), login});
-  }
+  Use<NewLumikoChatChannel>().ConnectAfterSignIn();
   Ask("Mod.Lumiko.Guild.GetMyGuildInfo");
   Ask("Mod.Lumiko.NewFriendView.Create");
   Ask("Mod.Lumiko.NewFriendController.RequestFriendList");
@@ -199,7 +190,7 @@ void UserConsole::StartServices() {
 void UserConsole::Logout() {
   Use<LumikoServiceSession>().Logout();
   // The next user must not chat, or see the mail and tasks, as this one.
-  Ask("Mod.Lumiko.NewLumikoChatChannel.Close");
+  Use<NewLumikoChatChannel>().Disconnect();
   Ask("Mod.Lumiko.TaskSystem.Clear");
   Use<Mail>().Clear();
   if (const auto page = Use<Store>().Get(keys::kPageStartLearning).AsObject<host::Page>()) {
