@@ -5,13 +5,12 @@
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Store.h"
 
-// The role that a user creates at the first sign-in: a nickname, perhaps one the service made up,
-// and a gender (1 boy, 2 girl); and the phone number that a visitor binds.
+// The nickname that the service offers at role creation (by gender: 1 boy, 2 girl), and the phone
+// number that a visitor binds.
 
 namespace tovimar::local::lumiko::routes {
 namespace {
 
-constexpr std::int64_t kGenders[] = {1, 2};
 constexpr std::string_view kFirst[] = {"快乐的", "勇敢的", "聪明的", "闪亮的", "安静的", "好奇的"};
 constexpr std::string_view kBoy[] = {"小熊", "小虎", "小鹰", "小龙"};
 constexpr std::string_view kGirl[] = {"小鹿", "小兔", "小燕", "小猫"};
@@ -28,17 +27,6 @@ Reply RandomNickname(const Call& call) {
       Record{{"name", fmt::format("{}{}", Pick(kFirst), girl ? Pick(kGirl) : Pick(kBoy))}});
 }
 
-Reply UpdateProfile(const Call& call) {
-  const std::int64_t user = users::Caller(call);
-  const std::string nickname = call.Text("nickname");
-  Require(!nickname.empty(), Reason::BadArguments, "昵称不能为空");
-  const std::int64_t gender = call["gender"].ToInteger().value_or(0);
-  Require(std::ranges::find(kGenders, gender) != std::end(kGenders), Reason::BadArguments,
-          "性别不正确");
-  Db().Run("UPDATE users SET nickname = ?, gender = ? WHERE id = ?", {nickname, gender, user});
-  return Answer(users::Profile(user));
-}
-
 /// A visitor proves a phone number and keeps the account under it.
 Reply BindMobile(const Call& call) {
   const std::int64_t user = users::Caller(call);
@@ -53,7 +41,6 @@ Reply BindMobile(const Call& call) {
 
 void AddProfile(Router& router) {
   router.Add(kApi, {{"GET", "/users/random-nickname", RandomNickname},
-                    {"PUT", "/users/profile", UpdateProfile},
                     {"PATCH", "/users/mobile", BindMobile}});
 }
 
