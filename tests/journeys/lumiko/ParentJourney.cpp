@@ -89,6 +89,22 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   host::ApplyFilters("Mod.Lumiko.HUD.ClickEldership");
   app.Until("我的家长：妈妈");
   Shot(app, "eldership-bound");
+  app.Click("award");
+  app.UntilPage("EldershipAward");
+  app.Until("绑定家长微信可获得 100 金币");
+  Shot(app, "eldership-award");
+  app.Click("award_close");
+  // Another parent takes over with a code of its own.
+  app.Click("change");
+  app.UntilPage("EldershipChange");
+  std::string replacing;
+  app.Until([&] { return !(replacing = ReadQrCode(app)).empty(); });
+  EXPECT_THAT(replacing, StartsWith(lumiko_.Url("/wechat/scan?ticket=")));
+  EXPECT_NE(replacing, scanned);
+  Shot(app, "eldership-change");
+  app.Click("change_close");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickEldership");
+  app.Until("我的家长：妈妈");
 
   app.Click("unbind");
   app.UntilPage("EldershipUnbind");

@@ -59,8 +59,16 @@ Eldership::Eldership()
 }
 
 void Eldership::Init(Lifetime& owner) {
-  owner.Keep(Use<host::Filters>().AddFilter("Mod.Lumiko.HUD.ClickEldership",
-                                            [] { Use<Eldership>().ShowPage(); }));
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(
+      filters.AddFilter("Mod.Lumiko.HUD.ClickEldership", [] { Use<Eldership>().ShowPage(); }));
+  // Callers set the texts first.
+  owner.Keep(filters.AddFilter("Mod.Lumiko.EldershipTips.ShowEditNameTips", [](Args arguments) {
+    EldershipTips& tips = Use<EldershipTips>();
+    tips.title = arguments[0].TextOr(tips.title);
+    tips.desc = arguments[1].TextOr(tips.desc);
+    tips.ShowEditNameTips();
+  }));
 }
 
 std::string Eldership::GetEldershipIconHTMLStr(const Value& id) const {
@@ -136,13 +144,13 @@ void Eldership::Unbind() {
             }));
 }
 
-AdaptWindow Eldership::Open(const char* url, int order, const char* name) {
+AdaptWindow Eldership::Open(const char* url, int order, const char* name, gui::Rect rect) {
   ui = AdaptWindow::QuickWindow({.url = url,
                                  .alignment = "_ct",
-                                 .left = -960,
-                                 .top = -540,
-                                 .width = 1920,
-                                 .height = 1080,
+                                 .left = rect.x,
+                                 .top = rect.y,
+                                 .width = rect.width,
+                                 .height = rect.height,
                                  .zorder = order,
                                  .name = name});
   const auto page = ui.GetPage();
@@ -154,6 +162,8 @@ AdaptWindow Eldership::Open(const char* url, int order, const char* name) {
     Unbind();
   });
   page->On("refresh_status", [this] { GetBindStatus(); });
+  page->On("award", [this] { ShowAwardPage(); });
+  page->On("change", [this] { ShowChangePage(); });
   Fill();
   return ui;
 }
@@ -166,6 +176,7 @@ void Eldership::Fill() const {
                    {"eldership", info.eldership},
                    {"reward", info.wechat_bind_reward.TextOr()},
                    {"qr", GetEldershipIconHTMLStr(kQrSlot)},
+                   {"change_qr", ChangeQR},
                    {"has_qr", !iconData[kQrSlot - 1].rect.has_value()}});
 }
 
@@ -185,5 +196,36 @@ void Eldership::ShowBindPage() {
 }
 
 void Eldership::ShowUnbindPage() { Open(kUnbindPage, 31, "EldershipUnbind"); }
+
+void Eldership::ShowAwardPage() { Open(kAwardPage, 31, "EldershipAward", {-308, -230, 616, 460}); }
+
+void Eldership::ShowChangePage() {
+  Open(kChangePage, 31, "EldershipChange");
+  GetChangeQR();
+}
+
+void EldershipTips::ShowEditNameTips() {
+  ui.CloseWindow();
+  ui = AdaptWindow::QuickWindow({.url = kPage,
+                                 .alignment = "_ct",
+                                 .left = -960,
+                                 .top = -510,
+                                 .width = 1920,
+                                 .height = 1080,
+                                 .zorder = 31,
+                                 .name = "EldershipTips"});
+  const auto page = ui.GetPage();
+  if (!page) return;
+  page->SetValues({{"tips_title", title}, {"tips_desc", desc}});
+  page->On("tips_bind", [this] { OnSureBtnClicked(); });
+  page->On("tips_later", [this] { OnCancelBtnClicked(); });
+}
+
+void EldershipTips::OnSureBtnClicked() {
+  ui.CloseWindow();
+  Use<Eldership>().ShowPage(31);
+}
+
+void EldershipTips::OnCancelBtnClicked() { ui.CloseWindow(); }
 
 }  // namespace tovimar::lumiko

@@ -26,6 +26,8 @@ class Eldership {
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Eldership/Eldership.html";
   static constexpr char kBindPage[] = "Mod/Lumiko/cellar/GUI/Eldership/EldershipBind.html";
   static constexpr char kUnbindPage[] = "Mod/Lumiko/cellar/GUI/Eldership/EldershipUnbind.html";
+  static constexpr char kAwardPage[] = "Mod/Lumiko/cellar/GUI/Eldership/EldershipAward.html";
+  static constexpr char kChangePage[] = "Mod/Lumiko/cellar/GUI/Eldership/EldershipChange.html";
   static constexpr char kIconPng[] = "lumiko/image/textures/eldership/eldership.png";
   static constexpr int kQrSlot = 8;
 
@@ -48,6 +50,10 @@ class Eldership {
   void ShowPage(std::optional<int> zorder = {});
   void ShowBindPage();
   void ShowUnbindPage();
+  /// What binding gives, as the service describes it.
+  void ShowAwardPage();
+  /// The code with which another parent takes the place of the bound one.
+  void ShowChangePage();
 
   std::vector<Icon> iconData;
   std::string ChangeQR;
@@ -57,9 +63,26 @@ class Eldership {
  private:
   void FetchQr(const std::string& path, bool withScene, bool intoSlot);
   void Fill() const;
-  AdaptWindow Open(const char* url, int order, const char* name);
+  AdaptWindow Open(const char* url, int order, const char* name, gui::Rect rect = kCanvas);
+
+  static constexpr gui::Rect kCanvas{-960, -540, 1920, 1080};
 
   Lifetime lifetime_;
+};
+
+/// The prompt that sends a child to the parent page, with the caller's texts:
+/// `Use<EldershipTips>()`.
+class EldershipTips {
+ public:
+  static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Eldership/EditNameEldershipTips.html";
+
+  void ShowEditNameTips();
+  void OnSureBtnClicked();
+  void OnCancelBtnClicked();
+
+  AdaptWindow ui;
+  std::string title;
+  std::string desc;
 };
 
 }  // namespace tovimar::lumiko
