@@ -3,11 +3,13 @@
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
 #include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -20,20 +22,8 @@ using testing::Not;
 
 constexpr char kMobile[] = "13900000101";
 
-class LumikoAccount : public Journey {
+class LumikoAccount : public Journey, public testing::WithParamInterface<Screen> {
  protected:
-  /// The main hall, project 1, as the service's entry course.
-  void PublishHall() {
-    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "hall"});
-    zip::Writer archive;
-    ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), "hall/"));
-    ASSERT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
-    ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "hall.zip"));
-    lumiko_->Sql(
-        "INSERT INTO worlds(wevoraProjectId, name, world, courseEntry) VALUES (1, '大厅', ?, 1)",
-        {lumiko_.Url("/assets/hall.zip")});
-  }
-
   void Announce() {
     lumiko_->Sql(
         "INSERT INTO announcements(title, content, flag, publishTime) VALUES "
@@ -44,7 +34,7 @@ class LumikoAccount : public Journey {
   /// server, which the journey does not run, soon says that it cannot be reached.
   void Shot(App& app, std::string_view name) {
     if (!Use<host::Game>().IsStarted()) app.Advance(4s);
-    app.Shot(fmt::format("lumiko-{}", name));
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
   /// The room server, which the journey does not run, says in a world that it cannot be reached.
@@ -55,9 +45,10 @@ class LumikoAccount : public Journey {
   LumikoLocal lumiko_;
 };
 
-TEST_F(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
+TEST_P(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
   App& app = Start(lumiko_.Settings());
-  PublishHall();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishHall(lumiko_);
   Announce();
   app.UntilPage("MainLogin");
   Shot(app, "login-code");
@@ -118,6 +109,8 @@ TEST_F(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
   EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/users/me-with-token"));
   EXPECT_THAT(log_.Text(), Not(HasSubstr(token)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoAccount, kLumikoScreens, ScreenName);
 
 }  // namespace
 }  // namespace tovimar::test

@@ -10,6 +10,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -21,29 +22,12 @@ constexpr char kPassword[] = "mail-303";
 constexpr char kCoins[] = R"([{"prop_id": 1, "prop_num": 50, "prop_icon_url": "coin.png"}])";
 constexpr char kStar[] = R"([{"prop_id": 3, "prop_num": 2, "prop_icon_url": "star.png"}])";
 
-struct Screen {
-  const char* size;
-  double width;
-  double height;
-};
-
 class LumikoMail : public Journey, public testing::WithParamInterface<Screen> {
  protected:
   /// A user who has a role already.
   void SignUp() {
     ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
     lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
-  }
-
-  void PublishHall() {
-    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "hall"});
-    zip::Writer archive;
-    ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), "hall/"));
-    ASSERT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
-    ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "hall.zip"));
-    lumiko_->Sql(
-        "INSERT INTO worlds(wevoraProjectId, name, world, courseEntry) VALUES (1, '大厅', ?, 1)",
-        {lumiko_.Url("/assets/hall.zip")});
   }
 
   void Send(std::string_view title, int status, int annexStatus, std::string_view annexes,
@@ -89,7 +73,7 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
   App& app = Start(lumiko_.Settings());
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   SignUp();
-  PublishHall();
+  PublishHall(lumiko_);
   Send("本周学习奖励", 0, 0, kCoins, "2026-12-28 09:00:00");
   Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
   Send("星星奖励", 1, 0, kStar, "2026-12-27 12:00:00");
@@ -136,10 +120,7 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
   app.Click("mail_close");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LumikoMail,
-                         testing::Values(Screen{"1920x1080", 1920, 1080},
-                                         Screen{"1024x768", 1024, 768}),
-                         [](const auto& info) { return std::string("s") + info.param.size; });
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoMail, kLumikoScreens, ScreenName);
 
 }  // namespace
 }  // namespace tovimar::test

@@ -7,6 +7,7 @@
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -20,12 +21,6 @@ using testing::StartsWith;
 
 constexpr char kMobile[] = "13900000404";
 constexpr char kPassword[] = "parent-404";
-
-struct Screen {
-  const char* size;
-  double width;
-  double height;
-};
 
 class LumikoParent : public Journey, public testing::WithParamInterface<Screen> {
  protected:
@@ -115,10 +110,7 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   EXPECT_TRUE(lumiko_->Sql("SELECT * FROM parentBindings").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LumikoParent,
-                         testing::Values(Screen{"1920x1080", 1920, 1080},
-                                         Screen{"1024x768", 1024, 768}),
-                         [](const auto& info) { return std::string("s") + info.param.size; });
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoParent, kLumikoScreens, ScreenName);
 
 }  // namespace
 }  // namespace tovimar::test

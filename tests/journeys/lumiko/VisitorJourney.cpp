@@ -9,6 +9,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -20,25 +21,8 @@ using testing::HasSubstr;
 constexpr char kMobile[] = "13900000202";
 constexpr char kPassword[] = "visitor-202";
 
-struct Screen {
-  const char* size;
-  double width;
-  double height;
-};
-
 class LumikoVisitor : public Journey, public testing::WithParamInterface<Screen> {
  protected:
-  void PublishHall() {
-    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "hall"});
-    zip::Writer archive;
-    ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), "hall/"));
-    ASSERT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
-    ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "hall.zip"));
-    lumiko_->Sql(
-        "INSERT INTO worlds(wevoraProjectId, name, world, courseEntry) VALUES (1, '大厅', ?, 1)",
-        {lumiko_.Url("/assets/hall.zip")});
-  }
-
   /// After the notices of the last steps have gone.
   void Shot(App& app, std::string_view name) {
     app.Advance(4s);
@@ -56,7 +40,7 @@ class LumikoVisitor : public Journey, public testing::WithParamInterface<Screen>
 TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
   App& app = Start(lumiko_.Settings());
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  PublishHall();
+  PublishHall(lumiko_);
   app.UntilPage("MainLogin");
   app.Click("agree");
   app.Click("login_visitor");
@@ -131,10 +115,7 @@ TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
   EXPECT_EQ(Use<host::UserRecord>().mobile, kMobile);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LumikoVisitor,
-                         testing::Values(Screen{"1920x1080", 1920, 1080},
-                                         Screen{"1024x768", 1024, 768}),
-                         [](const auto& info) { return std::string("s") + info.param.size; });
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoVisitor, kLumikoScreens, ScreenName);
 
 }  // namespace
 }  // namespace tovimar::test

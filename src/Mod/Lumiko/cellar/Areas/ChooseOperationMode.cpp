@@ -26,14 +26,7 @@ void ChooseOperationMode::ShowPage() {
 }
 
 void ChooseOperationMode::Open() {
-  page_ = AdaptWindow::QuickWindow({.url = kPage,
-                                    .alignment = "_ct",
-                                    .left = -960,
-                                    .top = -540,
-                                    .width = 1920,
-                                    .height = 1080,
-                                    .zorder = 1001,
-                                    .name = "ChooseOperationMode"});
+  page_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, "ChooseOperationMode", 1001));
   const auto page = page_.GetPage();
   if (!page) return;
   page->SetValues({{"isShow", isShow}, {"isTpsShow", isTpsShow}});

@@ -20,17 +20,6 @@ bool IsPhone() {
   return platform == "android" || platform == "ios";
 }
 
-ShowRecord Canvas(const char* url, int zorder, const char* name) {
-  return {.url = url,
-          .alignment = "_ct",
-          .left = -960,
-          .top = -540,
-          .width = 1920,
-          .height = 1080,
-          .zorder = zorder,
-          .name = name};
-}
-
 }  // namespace
 
 LumikoEscFramePage::LumikoEscFramePage()
@@ -62,7 +51,7 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
     window = {};
     return;
   }
-  window = AdaptWindow::QuickWindow(Canvas(kPage, 28, "EscFramePage"));
+  window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, "EscFramePage", 28));
   const auto page = window.GetPage();
   if (!page) return;
   List rows;
@@ -77,7 +66,7 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
 void LumikoEscFramePage::Choose(const std::string& name) {
   ShowPage();
   if (name == "help") {
-    AdaptWindow::QuickWindow(Canvas(kHelpPage, 30, "Help"));
+    AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kHelpPage, "Help", 30));
   } else if (name == "changeAccount") {
     Use<UserConsole>().Logout();
   } else if (name == "accountSetting") {

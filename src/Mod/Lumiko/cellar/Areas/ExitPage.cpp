@@ -14,14 +14,8 @@ void ExitPage::Init(Lifetime& owner) {
 }
 
 void ExitPage::ShowPage(const Value& dialog) {
-  const AdaptWindow window = AdaptWindow::QuickWindow({.url = kPage,
-                                                       .alignment = "_ct",
-                                                       .left = -960,
-                                                       .top = -540,
-                                                       .width = 1920,
-                                                       .height = 1080,
-                                                       .zorder = 1001,
-                                                       .name = "ExitPage"});
+  const AdaptWindow window =
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, "ExitPage", 1001));
   const auto page = window.GetPage();
   if (!page) return;
   const std::weak_ptr<host::Page> weak = page;

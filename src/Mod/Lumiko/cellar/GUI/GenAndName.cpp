@@ -76,14 +76,8 @@ api::Response GenAndName::CreateRole(const std::string& name, std::int64_t gen) 
 
 void GenAndName::ShowPage() {
   page_.CloseWindow();
-  page_ = AdaptWindow::QuickWindow({.url = isVisitor ? kVisitorPage : kPage,
-                                    .alignment = "_ct",
-                                    .left = -960,
-                                    .top = -540,
-                                    .width = 1920,
-                                    .height = 1080,
-                                    .zorder = 20,
-                                    .name = "GenAndName"});
+  page_ = AdaptWindow::QuickWindow(
+      ShowRecord::FullCanvas(isVisitor ? kVisitorPage : kPage, "GenAndName", 20));
   const auto page = page_.GetPage();
   if (!page) return;
   OneTimeInit();

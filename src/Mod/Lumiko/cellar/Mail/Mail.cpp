@@ -150,14 +150,7 @@ void Mail::ShowPage() {
   TableSort(mailList);
   if (!mailList.empty()) defaultValue = mailList.front();
   mailPage.CloseWindow();
-  mailPage = AdaptWindow::QuickWindow({.url = kMailPage,
-                                       .alignment = "_ct",
-                                       .left = -960,
-                                       .top = -540,
-                                       .width = 1920,
-                                       .height = 1080,
-                                       .zorder = 30,
-                                       .name = "Mail"});
+  mailPage = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kMailPage, "Mail", 30));
   const auto page = mailPage.GetPage();
   if (!page) return;
   page->OnRefresh(lifetime_.Bind([this, weak = std::weak_ptr(page)] {
@@ -230,14 +223,8 @@ void Mail::Delete(const Value& id) {
 }
 
 void Mail::ConfirmDeleteAll() {
-  ConfirmDeleteAllPage = AdaptWindow::QuickWindow({.url = kConfirmPage,
-                                                   .alignment = "_ct",
-                                                   .left = -960,
-                                                   .top = -540,
-                                                   .width = 1920,
-                                                   .height = 1080,
-                                                   .zorder = 31,
-                                                   .name = "MailConfirm"});
+  ConfirmDeleteAllPage =
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kConfirmPage, "MailConfirm", 31));
   const auto page = ConfirmDeleteAllPage.GetPage();
   if (!page) return;
   const std::weak_ptr<host::Page> weak = page;
@@ -347,14 +334,8 @@ void Mail::ReceiveAll() {
 }
 
 void Mail::ReceivedAward() {
-  ReceivedAwardPage = AdaptWindow::QuickWindow({.url = kRewardPage,
-                                                .alignment = "_ct",
-                                                .left = -960,
-                                                .top = -540,
-                                                .width = 1920,
-                                                .height = 1080,
-                                                .zorder = 31,
-                                                .name = "MailReward"});
+  ReceivedAwardPage =
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kRewardPage, "MailReward", 31));
   if (const auto page = ReceivedAwardPage.GetPage()) {
     page->SetValue("rewardRows", RewardRows(rewardList));
   }

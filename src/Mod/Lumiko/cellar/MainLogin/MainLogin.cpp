@@ -144,14 +144,8 @@ void MainLogin::OnTokenAnswer(const std::string& token, const common::Reply& rep
 void MainLogin::OpenLoginPage(int index) {
   if (const auto open = Registered()) open->CloseWindow();
   const bool password = index == 2;
-  MainLoginPage = AdaptWindow::QuickWindow({.url = password ? kPasswordPage : kCodePage,
-                                            .alignment = "_ct",
-                                            .left = -960,
-                                            .top = -540,
-                                            .width = 1920,
-                                            .height = 1080,
-                                            .zorder = 20,
-                                            .name = "MainLogin"});
+  MainLoginPage = AdaptWindow::QuickWindow(
+      ShowRecord::FullCanvas(password ? kPasswordPage : kCodePage, "MainLogin", 20));
   if (const auto page = MainLoginPage.GetPage()) Wire(page, password ? 2 : 1);
 }
 
@@ -414,14 +408,7 @@ void MainLogin::ShowLoginBackgroundPage() {
 namespace {
 
 void ShowAgreement(const char* url, const char* name, int zorder) {
-  AdaptWindow::QuickWindow({.url = url,
-                            .alignment = "_ct",
-                            .left = -960,
-                            .top = -540,
-                            .width = 1920,
-                            .height = 1080,
-                            .zorder = zorder,
-                            .name = name});
+  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(url, name, zorder));
 }
 
 }  // namespace

@@ -75,14 +75,7 @@ void Notice::ShowPage() {
   if (noticeList.empty()) return;
   MakeBadges();
   page.CloseWindow();
-  page = AdaptWindow::QuickWindow({.url = kPage,
-                                   .alignment = "_ct",
-                                   .left = -960,
-                                   .top = -540,
-                                   .width = 1920,
-                                   .height = 1080,
-                                   .zorder = 30,
-                                   .name = "Notice"});
+  page = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, "Notice", 30));
   const auto shown = page.GetPage();
   if (!shown) return;
   const std::weak_ptr<host::Page> weak = shown;

@@ -71,14 +71,7 @@ void UserConsole::ShowPage() {
                      .width = 97,
                      .height = 105,
                      .name = "logout"}};
-  page_ = AdaptWindow::QuickWindow({.url = kStartLearning,
-                                    .alignment = "_ct",
-                                    .left = -960,
-                                    .top = -540,
-                                    .width = 1920,
-                                    .height = 1080,
-                                    .zorder = 20,
-                                    .name = "StartLearning"});
+  page_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kStartLearning, "StartLearning", 20));
   const auto page = page_.GetPage();
   if (!page) return;
   Use<Store>().Set(keys::kPageStartLearning, Value(page));
@@ -200,25 +193,11 @@ void UserConsole::Logout() {
 }
 
 void UserConsole::ShowBeginnerPage() {
-  AdaptWindow::QuickWindow({.url = kBeginnerGuide,
-                            .alignment = "_ct",
-                            .left = -960,
-                            .top = -540,
-                            .width = 1920,
-                            .height = 1080,
-                            .zorder = 10000,
-                            .name = "BeginnerGuide"});
+  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kBeginnerGuide, "BeginnerGuide", 10000));
 }
 
 void UserConsole::ShowGuidePage() {
-  AdaptWindow::QuickWindow({.url = kGuide,
-                            .alignment = "_ct",
-                            .left = -960,
-                            .top = -540,
-                            .width = 1920,
-                            .height = 1080,
-                            .zorder = 10000,
-                            .name = "Guide"});
+  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kGuide, "Guide", 10000));
 }
 
 }  // namespace tovimar::lumiko

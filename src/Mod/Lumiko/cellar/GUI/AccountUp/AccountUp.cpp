@@ -48,15 +48,11 @@ void Statistics(const Value& payload) {
   host::ApplyFilters("ClickStatistics", {payload});
 }
 
+/// The whole canvas, `top` from the centre.
 ShowRecord Canvas(std::string url, double top, int zorder, std::string name) {
-  return {.url = std::move(url),
-          .alignment = "_ct",
-          .left = -960,
-          .top = top,
-          .width = 1920,
-          .height = 1080,
-          .zorder = zorder,
-          .name = std::move(name)};
+  ShowRecord record = ShowRecord::FullCanvas(std::move(url), std::move(name), zorder);
+  record.top = top;
+  return record;
 }
 
 }  // namespace

@@ -206,14 +206,9 @@ void Eldership::ShowChangePage() {
 
 void EldershipTips::ShowEditNameTips() {
   ui.CloseWindow();
-  ui = AdaptWindow::QuickWindow({.url = kPage,
-                                 .alignment = "_ct",
-                                 .left = -960,
-                                 .top = -510,
-                                 .width = 1920,
-                                 .height = 1080,
-                                 .zorder = 31,
-                                 .name = "EldershipTips"});
+  ShowRecord record = ShowRecord::FullCanvas(kPage, "EldershipTips", 31);
+  record.top = -510;
+  ui = AdaptWindow::QuickWindow(record);
   const auto page = ui.GetPage();
   if (!page) return;
   page->SetValues({{"tips_title", title}, {"tips_desc", desc}});

@@ -32,6 +32,17 @@ struct ShowRecord {
 
   /// From a script's record: `x` wins over `left` and `y` over `top`; other keys are ignored.
   static ShowRecord FromRecord(const Value& record);
+  /// The whole canvas, centred ("_ct", -960, -540, 1920 x 1080), as most pages are.
+  static ShowRecord FullCanvas(std::string url, std::string name, int zorder = 1) {
+    return {.url = std::move(url),
+            .alignment = "_ct",
+            .left = -kDesignSize.width / 2,
+            .top = -kDesignSize.height / 2,
+            .width = kDesignSize.width,
+            .height = kDesignSize.height,
+            .zorder = zorder,
+            .name = std::move(name)};
+  }
 };
 
 /// The factors by which a page is drawn under a parent of that size: each axis shrinks to fit, and
