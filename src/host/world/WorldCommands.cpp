@@ -6,6 +6,7 @@
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerAssetFile.h"
 #include "host/entities/PlayerController.h"
+#include "host/ui/OpenCommand.h"
 #include "host/world/CommandTable.h"
 #include "host/world/ExportDialog.h"
 #include "host/world/InternetLoadWorld.h"
@@ -84,6 +85,7 @@ void RegisterWorldCommands(Lifetime& owner) {
                           {"export", "", "导出所选的方块", Export}});
   owner.Keep(ExportDialog::ReportExports());
   RegisterBlockCommands(owner);
+  RegisterOpenCommand(owner);
   RegisterViewCommands(owner);
 }
 
