@@ -82,7 +82,7 @@ void EditCadTask::ShowPage() {
                           .align = gui::Anchor::CenterBottom,
                           .rect = {0, kAboveItemBar, 350, 64}};
   const auto page = CreateGetToolWindow(std::move(params));
-  page_ = page;
+  InitPage(page);
   const std::weak_ptr<EditCadTask> weak = std::static_pointer_cast<EditCadTask>(shared_from_this());
   page->OnRefresh([page = page.get(), weak] {
     const auto task = weak.lock();
@@ -100,11 +100,11 @@ std::shared_ptr<host::EntityBlockModel> EditCadTask::PickModelAtMouse(
 }
 
 void EditCadTask::OnLeftLongHoldBreakBlock() {
-  const auto pick = host::SelectionManager::MousePickBlock();
-  if (!pick || !PickModelAtMouse(pick)) return;
+  const auto pick = host::SelectionManager::GetPickingResult();
   const auto model = PickModelAtMouse(pick);
+  if (!model) return;
   if (entityModel_ == model) SelectModel(nullptr);
-  model->Remove();
+  host::EditContext::TryDestroyBlock(pick);
 }
 
 void EditCadTask::handleLeftClickScene(const std::optional<host::PickResult>& result) {
@@ -114,9 +114,11 @@ void EditCadTask::handleLeftClickScene(const std::optional<host::PickResult>& re
 void EditCadTask::handleRightClickScene(const std::optional<host::PickResult>& result) {
   const auto pick = result ? result : host::SelectionManager::MousePickBlock();
   if (const auto model = PickModelAtMouse(pick)) return model->OpenEditor("entity");
-  ItemCAD* item = GetItem();
-  if (!item || !pick || pick->entity || pick->blockId == 0) return;
-  item->TryCreate(itemStack_, host::GetBlockIndexBySide(pick->pos, pick->side));
+  if (!GetItem() || !pick || pick->entity || pick->blockId == 0) return;
+  host::CreateBlock({.pos = host::GetBlockIndexBySide(pick->pos, pick->side),
+                     .entityPlayer = Use<host::EntityManager>().GetPlayer(),
+                     .itemStack = itemStack_,
+                     .blockId = ItemCAD::kBlockId});
 }
 
 void EditCadTask::HandleMouseEvent(gui::MouseEvent& event) {
@@ -143,8 +145,11 @@ void EditCadTask::HandleMouseEvent(gui::MouseEvent& event) {
 }
 
 void EditCadTask::KeyPressEvent(gui::KeyEvent& event) {
-  const bool undoKey = event.key == gui::Key::Z;
-  const bool redoKey = event.key == gui::Key::Y;
+  // By name alone, so that they act with or without modifiers; "DIK_ADD", "DIK_EQUALS",
+  // "DIK_SUBTRACT" and "DIK_MINUS" have no action of their own.
+  const std::string name = gui::KeyName(event.key);
+  const bool undoKey = name == "DIK_Z";
+  const bool redoKey = name == "DIK_Y";
   if (undoKey) Use<host::UndoManager>().Undo();
   if (redoKey) Use<host::UndoManager>().Redo();
   // With Ctrl the scene's own keys would undo or redo once more.

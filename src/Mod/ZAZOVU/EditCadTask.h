@@ -32,6 +32,8 @@ class EditCadTask : public host::GameTask {
   static void OnClickEditCadScript();
   static void OnClickChangeCadScript();
 
+  /// The page announces itself.
+  void InitPage(const std::shared_ptr<host::Page>& page) { page_ = page; }
   void SetItemStack(host::ItemStack stack) { itemStack_ = std::move(stack); }
   const host::ItemStack& GetItemStack() const { return itemStack_; }
   ItemCAD* GetItem() const;

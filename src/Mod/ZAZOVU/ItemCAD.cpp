@@ -22,6 +22,7 @@ namespace tovimar::zazovu {
 namespace {
 
 constexpr std::string_view kPhysicsModel = "PhysicsModel";
+constexpr std::string_view kEditorCommand = "/open zem://zazovu?src=";
 
 std::optional<std::string> Found(std::string_view name) {
   const auto path = host::Files::FindFile(name);
@@ -65,6 +66,10 @@ bool ItemCAD::TryCreate(const host::ItemStack& stack, host::BlockPos pos) {
     return false;
   }
   if (stack.count <= 0 || !CanPlaceOnSide(pos)) return false;
+  if (const auto& player = Use<host::EntityManager>().GetPlayer();
+      player && !player->CanPlayerEdit(pos, stack.blockData, stack)) {
+    return false;
+  }
   // The model's name is formed from the name as stored, so that it stays within the world.
   const auto model = BMaxNameOf(script);
   if (model && host::Files::FindFile(*model)) {
@@ -166,8 +171,8 @@ void ItemCAD::OpenEditor(const host::ItemStack& stack) {
 void ItemCAD::OpenZAZOvuEditor(std::string_view filename) {
   const std::string name = EditorScriptName(filename);
   const std::string full = Found(name).value_or(host::GameLogic::GetWorldDirectory() + name);
-  host::GameLogic::RunCommand(fmt::format("/open zem://{}?src={}", ZazovuEditor::kRoute,
-                                          name.empty() ? "" : url::Encode(full)));
+  host::GameLogic::RunCommand(std::string(kEditorCommand) +
+                              (name.empty() ? "" : url::Encode(full)));
 }
 
 std::optional<std::string> ItemCAD::GetBMAXFileName(const host::ItemStack& stack) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Fields.h"
+#include "host/core/GameMode.h"
 
 namespace tovimar::host {
 namespace {
@@ -100,6 +101,10 @@ void EntityPlayerMPOther::OnLivingUpdate() {
                     TurnTowards(pose.rotationHeadPitch, target_.rotationHeadPitch, headFrames_));
     --headFrames_;
   }
+}
+
+bool EntityPlayer::CanPlayerEdit(BlockPos, int, const ItemStack&) const {
+  return Use<GameMode>().IsEditor();
 }
 
 }  // namespace tovimar::host

@@ -9,6 +9,8 @@
 
 namespace tovimar::host {
 
+struct ItemStack;
+
 /// A person's figure. Each setter of its looks also writes the watched data, which peers are sent;
 /// the other way round, received data shows only once a subclass applies it.
 class EntityPlayer : public Entity {
@@ -38,6 +40,9 @@ class EntityPlayer : public Entity {
   /// A block id, or 0. The local player's follows the Inventory.
   int GetBlockInRightHand() const { return blockInHand_; }
   void SetBlockInRightHand(int blockId);
+
+  /// Whether the player may build there now: only in the editor mode.
+  bool CanPlayerEdit(BlockPos pos, int data, const ItemStack& stack) const;
 
   /// MoveEntity, then OnUpdate.
   void FrameMove(double deltaTime) override;

@@ -8,6 +8,7 @@
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/blocks/UndoManager.h"
+#include "host/core/Filters.h"
 #include "host/entities/EntityManager.h"
 #include "host/items/ItemBlockModel.h"
 #include "host/view/Hud.h"
@@ -72,6 +73,13 @@ Value ItemCodeBlock::EntityDataFor(const ItemStack& stack) const {
   Record attributes;
   for (const char* field : kLanguageFields) attributes.Set(field, stack.data[field].ToText());
   return BlockEntity::NodeWith(stack.data[kCodeField].TextOr(), std::move(attributes));
+}
+
+bool CreateBlock(const CreateBlockTask& task) {
+  Item* item = Use<ItemClient>().GetItem(task.blockId);
+  if (!item || !item->TryCreate(task.itemStack, task.pos)) return false;
+  ApplyFilters("user_event_stat", {"block", fmt::format("create:{}", task.blockId), 1});
+  return true;
 }
 
 ItemClient::ItemClient() {

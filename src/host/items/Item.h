@@ -27,10 +27,12 @@ struct ItemStack {
   /// A stack of none places nothing.
   int count = 1;
 
+  const Value& GetDataField(std::string_view name) const { return data[name]; }
+  void SetDataField(std::string name, Value value) { data.Set(std::move(name), std::move(value)); }
   /// The name that a stack holds for people and items, such as a model file's: the field
   /// `tooltip`.
-  std::string GetTooltip() const { return data["tooltip"].TextOr(); }
-  void SetTooltip(std::string tooltip) { data.Set("tooltip", std::move(tooltip)); }
+  std::string GetTooltip() const { return GetDataField("tooltip").TextOr(); }
+  void SetTooltip(std::string tooltip) { SetDataField("tooltip", std::move(tooltip)); }
 
   bool operator==(const ItemStack&) const = default;
 };
@@ -87,6 +89,18 @@ class ItemCodeBlock : public Item {
  protected:
   Value EntityDataFor(const ItemStack& stack) const override;
 };
+
+/// What the person places with a click: the block `blockId` at a cell, from a stack.
+struct CreateBlockTask {
+  BlockPos pos;
+  /// The player who places it, if one does.
+  std::shared_ptr<Object> entityPlayer;
+  ItemStack itemStack;
+  int blockId = 0;
+};
+/// Places it through the item of `blockId` and counts it for the statistics. False when nothing was
+/// placed.
+bool CreateBlock(const CreateBlockTask& task);
 
 /// The one Item of each id: `Use<ItemClient>()`.
 class ItemClient {

@@ -10,6 +10,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
+#include "host/blocks/UndoManager.h"
 #include "host/core/CommandManager.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
@@ -297,6 +298,33 @@ TEST_F(CadItemTest, TheSiteSavesAScriptOfTheWorldAsItsBlockModel) {
   const auto broken = post({{"action", "saveFile"}, {"src", "bad.cad.zem"}, {"code", "cube("}});
   EXPECT_EQ(broken.status, 400);
   EXPECT_FALSE(std::filesystem::exists(world_ / "bad.cad.bmax"));
+}
+
+TEST_F(CadItemTest, OutsideTheEditorModeTheItemPlacesAndAsksNothing) {
+  Write("house.cad.zem");
+  Write("house.cad.bmax");
+  Use<host::GameMode>().SetMode(host::GameMode::kGame);
+  EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  item_->OnClickInHand(StackOf("house.cad.zem"));
+  EXPECT_TRUE(Models().empty());
+  EXPECT_FALSE(host::FindPage(host::OpenFileDialog::kPageName));
+}
+
+TEST_F(CadItemTest, ZAndYUndoAndRedoThroughTheHostsHistory) {
+  auto task = std::make_shared<zazovu::EditCadTask>(StackOf("house.cad.zem"));
+  task->Run();
+  ASSERT_TRUE(Use<host::UndoManager>().Apply({{pos_, {host::block_id::kStone, 0}}}));
+  gui::KeyEvent undo{.key = gui::Key::Z};
+  task->KeyPressEvent(undo);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(pos_), 0);
+  gui::KeyEvent redo{.key = gui::Key::Y};
+  task->KeyPressEvent(redo);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(pos_), host::block_id::kStone);
+  // Other keys reach the scene's own handling: a digit takes another slot of the item bar.
+  gui::KeyEvent digit{.key = gui::Key::Digit3};
+  task->KeyPressEvent(digit);
+  EXPECT_EQ(Use<host::Inventory>().handIndex, 2U);
+  task->SetFinished();
 }
 
 TEST_F(CadItemTest, CodeBlocksAreColouredByTheHighByteOfTheirData) {
