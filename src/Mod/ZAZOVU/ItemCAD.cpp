@@ -98,10 +98,6 @@ host::ItemStack ItemCAD::PickItemFromPosition(host::BlockPos pos) const {
   return stack;
 }
 
-bool ItemCAD::CompareItems(const host::ItemStack& left, const host::ItemStack& right) const {
-  return Item::CompareItems(left, right) && left.GetTooltip() == right.GetTooltip();
-}
-
 void ItemCAD::OnSelect(const host::ItemStack&) {
   host::GameLogic::SetStatus(L("CAD文件保存为BMAX模型后，可右键点击场景创造"));
 }

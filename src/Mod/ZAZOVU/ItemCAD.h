@@ -10,7 +10,7 @@ namespace tovimar::zazovu {
 
 /// The CAD item: a stack stands for a modelling script of the world (its `tooltip`), whose block
 /// model, saved by the CAD editor beside it, a right click places as a physics model. Its icon
-/// carries the script's name.
+/// carries the script's name; stacks of different scripts are different items.
 class ItemCAD : public host::ItemBlockModel {
  public:
   static constexpr int kBlockId = 10512;
@@ -30,7 +30,6 @@ class ItemCAD : public host::ItemBlockModel {
   void OnClickInHand(const host::ItemStack& stack) override;
   /// A stack of the script whose block model is placed there; an empty stack for none.
   host::ItemStack PickItemFromPosition(host::BlockPos pos) const override;
-  bool CompareItems(const host::ItemStack& left, const host::ItemStack& right) const override;
   void OnSelect(const host::ItemStack& stack) override;
   void OnDeSelect() override;
   void DrawIcon(gui::Painter& painter, double width, double height,
