@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Fields.h"
+#include "engine/runtime/State.h"
 #include "host/core/GameMode.h"
 
 namespace tovimar::host {
@@ -26,6 +27,10 @@ EntityPlayer::EntityPlayer(std::string username, std::optional<std::int64_t> ent
 
 std::optional<int> EntityPlayer::GetAnimId() const {
   return FromValue<int>(dataWatcher_.GetField(kDataAnimId));
+}
+
+bool EntityPlayer::CanPlayerEdit(BlockPos /*pos*/, int /*data*/, const ItemStack& /*stack*/) const {
+  return Use<GameMode>().IsEditor();
 }
 
 void EntityPlayer::SetMainAssetPath(std::string file) {
@@ -101,10 +106,6 @@ void EntityPlayerMPOther::OnLivingUpdate() {
                     TurnTowards(pose.rotationHeadPitch, target_.rotationHeadPitch, headFrames_));
     --headFrames_;
   }
-}
-
-bool EntityPlayer::CanPlayerEdit(BlockPos, int, const ItemStack&) const {
-  return Use<GameMode>().IsEditor();
 }
 
 }  // namespace tovimar::host

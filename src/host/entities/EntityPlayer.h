@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "host/blocks/BlockPos.h"
 #include "host/entities/DataWatcher.h"
 #include "host/entities/Entity.h"
 
@@ -41,8 +42,9 @@ class EntityPlayer : public Entity {
   int GetBlockInRightHand() const { return blockInHand_; }
   void SetBlockInRightHand(int blockId);
 
-  /// Whether the player may build there now: only in the editor mode.
-  bool CanPlayerEdit(BlockPos pos, int data, const ItemStack& stack) const;
+  /// Whether this person may put the stack's block there, with that data: while the world is
+  /// being edited, not played.
+  virtual bool CanPlayerEdit(BlockPos pos, int data, const ItemStack& stack) const;
 
   /// MoveEntity, then OnUpdate.
   void FrameMove(double deltaTime) override;

@@ -3,7 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
 #include "engine/data/TableNotation.h"
 
-namespace tovimar::ruz {
+namespace tovimar::ruz::server {
 namespace {
 
 constexpr std::string_view kSchema = R"(
@@ -70,4 +70,4 @@ std::optional<std::vector<PacketBlock>> BlockManager::GetBlocksByAreaIndex(std::
   return blocks;
 }
 
-}  // namespace tovimar::ruz
+}  // namespace tovimar::ruz::server

@@ -13,6 +13,8 @@ namespace tovimar::ruz {
 
 class World;
 
+namespace server {
+
 /// Keeps a world's blocks in its database, to be read back area by area. It starts empty, whatever
 /// the file held. The server itself makes none, since players copy blocks from one another.
 class BlockManager {
@@ -32,4 +34,5 @@ class BlockManager {
   std::shared_ptr<sqlite::Database> db_;
 };
 
+}  // namespace server
 }  // namespace tovimar::ruz

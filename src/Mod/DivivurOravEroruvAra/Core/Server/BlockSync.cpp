@@ -16,7 +16,7 @@ void Begin(Player& newcomer) { SendState(newcomer, kBegin); }
 
 void Arbitrate(const PacketGeneral& packet, Player& sender) {
   if (!packet.data.IsRecord()) return;
-  const PlayerManager& players = sender.GetPlayerManager();
+  const server::PlayerManager& players = sender.GetPlayerManager();
   const auto playerId = packet.data["playerId"].AsInteger();
   Player* requester = playerId ? players.GetPlayer(*playerId) : nullptr;
   if (!requester || requester->IsSyncBlockFinish()) {

@@ -48,7 +48,7 @@ class NetServerHandler : public HandlingConnection {
   void ReportPopulation() const;
   void LogOnlineUserCount() const;
 
-  PlayerManager& GetPlayerManager() const { return world_->GetPlayerManager(); }
+  server::PlayerManager& GetPlayerManager() const { return world_->GetPlayerManager(); }
 
   WorldManager& worldManager_ = Use<WorldManager>();
   WorkerServer& workerServer_ = Use<WorkerServer>();

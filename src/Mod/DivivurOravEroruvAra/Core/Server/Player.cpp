@@ -33,7 +33,7 @@ Player::Player(std::int64_t entityId, std::string_view username, World& world,
       world_(world),
       playerNetHandler_(std::move(netHandler)) {}
 
-PlayerManager& Player::GetPlayerManager() const { return world_.GetPlayerManager(); }
+server::PlayerManager& Player::GetPlayerManager() const { return world_.GetPlayerManager(); }
 
 std::int64_t Player::GetOwnAreaSize() const {
   return std::max<std::int64_t>(ToBlocks(options_["areaSize"]), 0);

@@ -17,7 +17,9 @@
 
 namespace tovimar::ruz {
 
+namespace server {
 class PlayerManager;
+}
 class World;
 
 enum class PlayType { Normal, Ganker };
@@ -35,7 +37,7 @@ class Player : public std::enable_shared_from_this<Player> {
   std::int64_t GetEntityId() const { return entityId_; }
   const std::string& GetUserName() const { return username_; }
   World& GetWorld() const { return world_; }
-  PlayerManager& GetPlayerManager() const;
+  server::PlayerManager& GetPlayerManager() const;
 
   /// 0 is no group.
   int GetGroupId() const { return groupId_; }

@@ -2,7 +2,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/PlayerManager.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
 
-namespace tovimar::ruz {
+namespace tovimar::ruz::server {
 namespace {
 
 using Players = PlayerManager::Players;
@@ -150,4 +150,4 @@ void PlayerManager::SendPlayerListToPlayer(Player& player) const {
   player.SendPacketToPlayer(list);
 }
 
-}  // namespace tovimar::ruz
+}  // namespace tovimar::ruz::server

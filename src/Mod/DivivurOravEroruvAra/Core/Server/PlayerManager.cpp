@@ -6,7 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogout.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
 
-namespace tovimar::ruz {
+namespace tovimar::ruz::server {
 namespace {
 
 constexpr std::int64_t kDefaultAreaSize = 128;
@@ -196,4 +196,4 @@ int PlayerManager::GetOnlinePlayerCount() const {
 
 bool PlayerManager::HasPendingLogin() const { return std::ranges::any_of(logins_, IsPending); }
 
-}  // namespace tovimar::ruz
+}  // namespace tovimar::ruz::server

@@ -19,6 +19,8 @@ inline constexpr std::string_view kReplaced = "离线玩家重新上线, 踢出�
 inline constexpr std::string_view kDisconnected = "连接断开, 玩家离线";
 }  // namespace reasons
 
+namespace server {
+
 /// The players of one world: who is online, who stays behind as an offline avatar
 /// (PlayerManager.cpp), and who gets to see what (PlayerBroadcast.cpp).
 ///
@@ -124,4 +126,5 @@ class PlayerManager {
   PlayerGroups groups_;
 };
 
+}  // namespace server
 }  // namespace tovimar::ruz

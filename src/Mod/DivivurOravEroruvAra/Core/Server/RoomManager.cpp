@@ -5,7 +5,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketRoomUpdate.h"
 
-namespace tovimar::ruz {
+namespace tovimar::ruz::server {
 namespace {
 
 using std::chrono::seconds;
@@ -85,4 +85,4 @@ PlayType RoomManager::ProcessPlayer(Player& player) {
   return type;
 }
 
-}  // namespace tovimar::ruz
+}  // namespace tovimar::ruz::server

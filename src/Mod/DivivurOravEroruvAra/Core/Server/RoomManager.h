@@ -20,6 +20,8 @@ struct RoomConfig {
   std::chrono::seconds roomLimitTime{};
 };
 
+namespace server {
+
 /// The one timed game of a world. The first request starts its clock, and it never starts again.
 class RoomManager {
  public:
@@ -54,4 +56,5 @@ class RoomManager {
   Timer timer_;
 };
 
+}  // namespace server
 }  // namespace tovimar::ruz

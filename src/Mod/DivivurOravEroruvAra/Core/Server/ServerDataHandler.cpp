@@ -47,7 +47,7 @@ void ServerDataHandler::SendDataToAllPlayer(Value data, bool bIncludeSelf) const
   if (!player) return;
   player->GetPlayerManager().SendPacketToAllPlayers(GetDataPacket(std::move(data)),
                                                     bIncludeSelf ? nullptr : player, {},
-                                                    PlayerManager::Delivery::AtOnce);
+                                                    server::PlayerManager::Delivery::AtOnce);
 }
 
 }  // namespace tovimar::ruz

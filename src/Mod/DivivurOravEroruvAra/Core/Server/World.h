@@ -39,8 +39,8 @@ class World {
   bool IsTamberlynMini() const { return GetWorldType() == "TamberlynMini"; }
 
   Track& GetTrack() { return track_; }
-  PlayerManager& GetPlayerManager() { return playerManager_; }
-  RoomManager& GetRoomManager() { return roomManager_; }
+  server::PlayerManager& GetPlayerManager() { return playerManager_; }
+  server::RoomManager& GetRoomManager() { return roomManager_; }
 
   /// Follows updates of the configuration.
   const WorldSection& GetConfig() const { return config_; }
@@ -67,8 +67,10 @@ class World {
   /// Opens the world's file under `storePath`, a folder that must exist.
   Result<> NewDB();
   const std::shared_ptr<sqlite::Database>& GetDB() const { return db_; }
-  BlockManager* GetBlockManager() const { return blockManager_.get(); }
-  void SetBlockManager(std::unique_ptr<BlockManager> store) { blockManager_ = std::move(store); }
+  server::BlockManager* GetBlockManager() const { return blockManager_.get(); }
+  void SetBlockManager(std::unique_ptr<server::BlockManager> store) {
+    blockManager_ = std::move(store);
+  }
   /// They are kept only by a world that has been given a block manager.
   void SetBlocks(std::span<const PacketBlock> blocks);
 
@@ -79,10 +81,10 @@ class World {
   std::int64_t nextEntityId_ = 0;
 
   Track track_;
-  PlayerManager playerManager_{*this};
-  RoomManager roomManager_{playerManager_};
+  server::PlayerManager playerManager_{*this};
+  server::RoomManager roomManager_{playerManager_};
   std::shared_ptr<sqlite::Database> db_;
-  std::unique_ptr<BlockManager> blockManager_;
+  std::unique_ptr<server::BlockManager> blockManager_;
 };
 
 }  // namespace tovimar::ruz

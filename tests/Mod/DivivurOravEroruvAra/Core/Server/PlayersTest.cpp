@@ -8,6 +8,7 @@ namespace tovimar::ruz {
 namespace {
 
 using namespace test::packet;
+using server::PlayerManager;
 using test::AsUser;
 using test::At;
 using test::TestPlayer;

@@ -4,6 +4,8 @@
 namespace tovimar::ruz {
 namespace {
 
+using server::BlockManager;
+using server::RoomManager;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Optional;
