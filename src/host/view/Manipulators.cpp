@@ -85,9 +85,16 @@ RotateManipulator::RotateManipulator() {
 
 Vec3 RotateManipulator::HandleAt(const ManipFrame& frame) const {
   const double yaw = GetValue("yaw").ToNumber().value_or(0);
-  // It sits on the ring, above the ground.
-  return Vec3{frame.origin.x, frame.bounds.min.y + kHandle + 0.02, frame.origin.z} +
-         scene::Heading(yaw) * RingRadius(frame);
+  // It sits on the ring, above the ground, at whichever quarter turn from the yaw is nearest the
+  // eye, so that what it is bound to never hides it.
+  const Vec3 centre{frame.origin.x, frame.bounds.min.y + kHandle + 0.02, frame.origin.z};
+  const Vec3 eye = Use<CameraController>().GetCamera().eye;
+  Vec3 nearest = centre + scene::Heading(yaw) * RingRadius(frame);
+  for (int quarter = 1; quarter < 4; ++quarter) {
+    const Vec3 at = centre + scene::Heading(yaw + quarter * math::kPi / 2) * RingRadius(frame);
+    if (glm::distance(at, eye) < glm::distance(nearest, eye)) nearest = at;
+  }
+  return nearest;
 }
 
 void RotateManipulator::Draw(scene::Scene& into, const ManipFrame& frame) const {

@@ -65,8 +65,8 @@ class ScaleManipulator : public Manipulator {
 };
 
 /// Turns about the axes that are enabled: the values "yaw", "pitch" and "roll", in radians. Only
-/// the yaw has a handle, a ring about the upright axis; dragging to the right turns it clockwise as
-/// seen from above.
+/// the yaw has a handle, a knob on a ring about the upright axis, which turns with it; dragging to
+/// the right turns it clockwise as seen from above.
 class RotateManipulator : public Manipulator {
  public:
   RotateManipulator();
@@ -146,6 +146,8 @@ class ManipContainer : public ValueHolder, public std::enable_shared_from_this<M
 class Manipulators {
  public:
   void Show(const std::shared_ptr<ManipContainer>& container);
+  /// Those that live.
+  std::vector<std::shared_ptr<ManipContainer>> Shown() { return Alive(); }
   /// Their handles, for the picture of the world.
   std::vector<scene::Tint> Draw();
   /// True when a handle took the event.

@@ -136,9 +136,11 @@ TEST_F(CadItemJourney, AHouseIsWrittenSavedAsBlocksPlacedAndScaledWithItsHandles
   EXPECT_GT(model->GetBounds().Size().x, before.Size().x * 1.3);
   app_.Shot("cad-item-scaled");
 
-  // Dragging the handle on the ring turns it.
-  const double radius = std::max(model->GetBounds().Size().x, model->GetBounds().Size().z) / 2;
-  const gui::Point ring = OnScreen(model->GetPosition() + math::Vec3{radius + 0.6, 0.24, 0});
+  // Dragging the knob on the ring turns it.
+  const auto handles = Use<host::Manipulators>().Shown();
+  ASSERT_EQ(handles.size(), 1U);
+  const host::ManipContainer& container = *handles.front();
+  const gui::Point ring = OnScreen(container.Children()[1]->HandleAt(container.Frame()));
   screen.MoveMouse(ring);
   screen.PressMouse();
   for (int step = 1; step <= 5; ++step) screen.MoveMouse(ring + gui::Point{8.0 * step, 0});
