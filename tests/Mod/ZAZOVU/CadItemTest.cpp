@@ -6,7 +6,9 @@
 #include "Mod/ZAZOVU/ItemCAD.h"
 #include "Mod/ZAZOVU/main.h"
 #include "engine/fs/Files.h"
+#include "engine/gui/Screen.h"
 #include "engine/net/HttpClient.h"
+#include "engine/scene/Camera.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
@@ -22,6 +24,7 @@
 #include "host/ui/MessageBox.h"
 #include "host/ui/OpenFileDialog.h"
 #include "host/ui/PageManager.h"
+#include "host/view/CameraController.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/support/host/HostTest.h"
@@ -233,6 +236,39 @@ TEST_F(CadItemTest, TheTaskSelectsOnlyModelsAndBuildsHandlesOncePerModel) {
   task->SetFinished();
   EXPECT_FALSE(zazovu::EditCadTask::GetInstance());
   EXPECT_TRUE(task->GetManipulators().empty());
+}
+
+TEST_F(CadItemTest, HoldingTheLeftButtonRemovesAModelOnlyWhenTheTaskIsToldTo) {
+  Write("house.cad.bmax");
+  auto task = std::make_shared<zazovu::EditCadTask>(StackOf("house.cad.zem"));
+  task->Run();
+  // A model a few blocks ahead, and the pointer on it.
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.Resize({1280, 720});
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  const auto model = std::make_shared<host::EntityBlockModel>("house.cad.bmax");
+  model->SetPosition(player->GetPosition() + scene::Heading(player->GetPose().facing) * 6.0);
+  model->Place();
+  const auto at =
+      Use<host::CameraController>().GetCamera().Project(model->GetBounds().Center(), {1280, 720});
+  ASSERT_TRUE(at);
+  screen.MoveMouse({at->x, at->y});
+  ASSERT_EQ(zazovu::EditCadTask::PickModelAtMouse(), model);
+
+  const auto hold = [&] {
+    gui::MouseEvent press{.type = gui::MouseEvent::Type::Press, .button = gui::MouseButton::Left};
+    task->HandleMouseEvent(press);
+    Advance(2s);
+    gui::MouseEvent release{.type = gui::MouseEvent::Type::Release,
+                            .button = gui::MouseButton::Left};
+    task->HandleMouseEvent(release);
+  };
+  hold();
+  EXPECT_TRUE(model->IsAttached());
+  task->SetLeftLongHoldToDelete(true);
+  hold();
+  EXPECT_FALSE(model->IsAttached());
+  task->SetFinished();
 }
 
 TEST_F(CadItemTest, ARightClickOnAFacePlacesTheModelInTheCellBeside) {
