@@ -6,7 +6,7 @@
 #include "engine/runtime/State.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/core/Filters.h"
-#include "host/ui/OpenCommand.h"
+#include "host/ui/ZemPages.h"
 
 namespace tovimar::zazovu {
 namespace {

@@ -6,7 +6,6 @@
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerAssetFile.h"
 #include "host/entities/PlayerController.h"
-#include "host/ui/OpenCommand.h"
 #include "host/world/CommandTable.h"
 #include "host/world/ExportDialog.h"
 #include "host/world/InternetLoadWorld.h"
@@ -85,7 +84,6 @@ void RegisterWorldCommands(Lifetime& owner) {
                           {"export", "", "导出所选的方块", Export}});
   owner.Keep(ExportDialog::ReportExports());
   RegisterBlockCommands(owner);
-  RegisterOpenCommand(owner);
   RegisterViewCommands(owner);
 }
 

@@ -1,29 +1,15 @@
-#include "host/ui/OpenCommand.h"
+#include "host/ui/ZemPages.h"
+
+#include <algorithm>
 
 #include "engine/data/Url.h"
 #include "engine/runtime/State.h"
-#include "host/core/CommandManager.h"
-#include "host/core/Shell.h"
 #include "host/core/Translation.h"
 
 namespace tovimar::host {
 namespace {
 
 constexpr std::string_view kZemScheme = "zem://";
-
-Result<> Open(const CommandCall& call) {
-  const std::string& address = call.text;
-  if (address.empty()) return Error{L("请给出要打开的地址")};
-  if (address.starts_with(kZemScheme)) return Use<ZemPages>().Open(address);
-  const auto parts = url::Parse(address);
-  if (!parts || (parts->scheme != "http" && parts->scheme != "https")) {
-    return Error{L("无法打开这个地址：{}", address)};
-  }
-  // What a world's script runs must not reach outside the program.
-  if (Use<CommandManager>().IsRunningUnasked()) return Error{L("只有玩家自己可以打开网页")};
-  Use<Shell>().OpenUrl(address);
-  return {};
-}
 
 }  // namespace
 
@@ -32,6 +18,8 @@ Subscription ZemPages::Register(std::string name, Opener open) {
   pages_.insert_or_assign(std::move(name), shared);
   return Subscription([shared = std::move(shared)]() mutable { shared.reset(); });
 }
+
+bool ZemPages::IsZemAddress(std::string_view address) { return address.starts_with(kZemScheme); }
 
 Result<> ZemPages::Open(std::string_view address) {
   address.remove_prefix(std::min(address.size(), kZemScheme.size()));
@@ -46,13 +34,6 @@ Result<> ZemPages::Open(std::string_view address) {
   const Opener opener = *open;
   opener(url::ParseQuery(query));
   return {};
-}
-
-void RegisterOpenCommand(Lifetime& owner) {
-  owner.Keep(Use<CommandManager>().Register({.name = "open",
-                                             .quickRef = "/open address",
-                                             .desc = L("打开一个页面或网址"),
-                                             .handler = Open}));
 }
 
 }  // namespace tovimar::host
