@@ -25,12 +25,13 @@ void Refuse(Link& link, const Error& fault) {
   link.Drop("malformed message");
 }
 
-/// Runs in the addressed state: decoding there spreads the work over the workers, and what waits
-/// in their queues is no larger than what was sent.
+/// Runs in the addressed state: decoding there spreads the work over the workers. A compressed body
+/// has been inflated on the network thread, so that a peer that sends a small one which inflates
+/// beyond the limit stalls no state, and what waits in their queues is what it amounts to.
 void Deliver(Link& link, const MessageHandler& handler, const std::string& bytes) {
   const ScopeExit repay([&] { link.Repay(bytes.size()); });
   if (link.IsDropped()) return;
-  auto body = DecodeBody(bytes, link.Limits());
+  auto body = DecodeInflatedBody(bytes, link.Limits());
   if (!body) return Refuse(link, body.GetError());
   handler({.body = std::move(*body), .peer = link.Peer()});
 }
@@ -153,14 +154,27 @@ void Switchboard::Drop(std::string_view peer, std::string_view reason) {
 }
 
 void Switchboard::OnAccepted(Tcp::socket socket) {
+  std::string ip = RemoteIp(socket);
   std::unique_lock lock(mutex_);
+  const std::size_t most = settings_.maxCallersPerAddress;
+  std::size_t& fromThere = callersByIp_[ip];
+  if (most > 0 && fromThere >= most) {
+    // Once each time that the address reaches the limit, so that the log cannot be flooded.
+    const bool isNews = refusedIps_.insert(ip).second;
+    lock.unlock();
+    if (isNews)
+      log::Warn(kTag, "refusing further connections from {}, which has {} open", ip, most);
+    return CloseQuietly(socket);
+  }
+  ++fromThere;
   const auto link = std::make_shared<Link>(*this, network_, fmt::format("~{}", ++callers_),
                                            settings_.fromCallers, settings_.maxUnsentBytes);
   links_[link->Peer()] = link;
   const bool keepAlive = settings_.tcpKeepAlive;
   lock.unlock();
   unended_.emplace(link.get(), link);
-  link->Open(std::move(socket), keepAlive);
+  callerIps_.emplace(link.get(), std::move(ip));
+  link->Open(std::move(socket), keepAlive, true);
 }
 
 // A broadcast thus wakes the network thread once, not once for each receiver.
@@ -183,13 +197,19 @@ void Switchboard::FlushRequested() {
 
 void Switchboard::Supervise() {
   const TransportSettings settings = Settings();
-  if (!settings.keepAlive && !settings.idleTimeout) return;
+  std::optional<std::chrono::milliseconds> shortest;
+  for (const auto& [enabled, period] : {std::pair{settings.keepAlive, settings.keepAlivePeriod},
+                                        {settings.idleTimeout, settings.idleTimeoutPeriod},
+                                        {settings.admission, settings.admissionPeriod}}) {
+    if (enabled) shortest = std::min(shortest.value_or(period), period);
+  }
+  if (!shortest) return;
   const auto now = Link::Clock::now();
   for (auto next = unended_.begin(); next != unended_.end();) {
     const auto link = (next++)->second;  // It may end, and leave the map.
     link->Supervise(settings, now);
   }
-  supervision_.expires_after(std::min(settings.keepAlivePeriod, settings.idleTimeoutPeriod) / 4);
+  supervision_.expires_after(*shortest / 4);
   supervision_.async_wait([weak = weak_from_this()](const ErrorCode& cancelled) {
     if (cancelled) return;
     if (const auto self = weak.lock()) self->Supervise();
@@ -221,10 +241,13 @@ void Switchboard::OnFrame(const std::shared_ptr<Link>& link, std::string_view fr
     }
     return;
   }
-  const std::size_t size = envelope->body.size();
+  auto inflated = InflateBody(envelope->body, link->Limits());
+  if (!inflated) return Refuse(*link, inflated.GetError());
+  std::string bytes = *inflated ? std::move(**inflated) : std::string(envelope->body);
+  const std::size_t size = bytes.size();
   link->Lend(size, route->mailbox.Backlog() >= route->queueSize);
-  const bool posted = route->mailbox.Post(
-      [link, handler = std::move(route->handler), bytes = std::string(envelope->body)] {
+  const bool posted =
+      route->mailbox.Post([link, handler = std::move(route->handler), bytes = std::move(bytes)] {
         Deliver(*link, *handler, bytes);
       });
   if (!posted) link->Repay(size);
@@ -238,6 +261,13 @@ void Switchboard::OnEnded(const Link& link, bool wasOpen, std::string_view reaso
   const auto held = unended_.extract(&link);
   {
     const std::scoped_lock lock(mutex_);
+    if (auto ip = callerIps_.extract(&link)) {
+      if (const auto found = callersByIp_.find(ip.mapped());
+          found != callersByIp_.end() && --found->second == 0) {
+        callersByIp_.erase(found);
+        refusedIps_.erase(ip.mapped());
+      }
+    }
     if (const auto found = links_.find(link.Peer()); found != links_.end()) {
       // A newer link has taken over the name, and the news would be read as being about that.
       if (found->second.get() != &link) return;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <vector>
 
@@ -73,12 +74,16 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
   StringMap<std::shared_ptr<Link>> links_;
   std::vector<Listener> listeners_;
   std::shared_ptr<Acceptor> acceptor_;
+  /// Of the open links of callers.
+  StringMap<std::size_t> callersByIp_;
+  std::set<std::string, std::less<>> refusedIps_;
 
   std::mutex flushMutex_;
   std::vector<std::shared_ptr<Link>> toFlush_;
 
   // The network thread's.
   std::map<const Link*, std::shared_ptr<Link>> unended_;  // Dropped links too.
+  std::map<const Link*, std::string> callerIps_;
   std::array<char, 64 << 10> readBuffer_{};
   asio::steady_timer supervision_;
   std::uint64_t callers_ = 0;

@@ -39,9 +39,12 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   packet.unknown.Erase("password");
   const auto request = ReadRequest(packet);
   if (!request) {
-    packet.result = "failed";
-    packet.errmsg = request.Message();
-    return SendPacketToPlayer(packet);
+    // Nothing of the request comes back: echoed, an oversized field would cost the server its
+    // size again for each refusal.
+    PacketPlayerLogin refusal;
+    refusal.result = "failed";
+    refusal.errmsg = request.Message();
+    return SendPacketToPlayer(refusal);
   }
   Use<RUZ>().PlayerLoginLogoutDebug.Format(
       "玩家请求登录 username : {}, worldId: {}, worldName: {}, worldType: {}, worldKey: {}, nid: "
@@ -80,6 +83,7 @@ void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& log
   login.worldKey = world_->GetWorldKey();
   login.areaSize = player_->GetAreaSize();
   SendPacketToPlayer(login);
+  ConnectionBase::Admit();
 }
 
 void NetServerHandler::Register() {
@@ -94,6 +98,7 @@ void NetServerHandler::HandlePlayerLogout(PacketPlayerLogout&) {
   if (!player_) return;
   Use<RUZ>().PlayerLoginLogoutDebug.Format("玩家主动登出: UserName = {}", player_->GetUserName());
   Leave(reasons::kLoggedOut);
+  ConnectionBase::Admit(false);
   worldManager_.Tick();
 }
 
@@ -203,10 +208,23 @@ bool NetServerHandler::HandleMultiple(PacketMultiple& packet) {
                 [](const auto& entry) { return !dynamic_cast<const PacketBlock*>(entry.get()); });
   if (packet.action == actions::kSyncBlock) {
     GetPlayerManager().SendPacketToSyncBlockPlayers(packet, *player_);
+    ReturnOverridingWrites(packet);
   } else {
     GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
   }
   return true;
+}
+
+// Only a player that gets the others' writes can have been given one that this write overrides.
+void NetServerHandler::ReturnOverridingWrites(const PacketMultiple& packet) {
+  if (!player_->IsSyncBlock()) return;
+  BlockWrites& writes = world_->GetBlockWrites();
+  for (const auto& entry : packet.packets) {
+    const auto& block = static_cast<const PacketBlock&>(*entry);
+    if (block.blockIndex && writes.Write(*block.blockIndex, player_->GetEntityId())) {
+      player_->AddPacketToSendQueue(block);
+    }
+  }
 }
 
 void NetServerHandler::HandleRoomStart(PacketRoomStart& packet) {
