@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include "Mod/VudodUrove/service/LocalService/FileList.h"
 #include "bench/support/Report.h"
@@ -32,6 +35,23 @@ std::string MakeWorld(const fs::Path& folder) {
   return paths;
 }
 
+/// The most memory that `work` adds, sampled every millisecond on a thread of its own.
+std::size_t MostMemoryAdded(const std::function<void()>& work) {
+  const std::size_t before = ResidentBytes();
+  std::atomic<std::size_t> most = before;
+  std::atomic<bool> done = false;
+  std::thread sampler([&] {
+    while (!done) {
+      most = std::max(most.load(), ResidentBytes());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  work();
+  done = true;
+  sampler.join();
+  return std::max(most.load(), ResidentBytes()) - before;
+}
+
 }  // namespace
 
 void MeasureHashing() {
@@ -39,12 +59,19 @@ void MeasureHashing() {
   const fs::Path paths = fs::Resolve("paths");
   Require(static_cast<bool>(fs::WriteFile(paths, MakeWorld(folder))));
 
+  // Listed as a sync lists a world: each file hashed as it is read, its bytes not kept.
+  const vudod::LocalService::ListOptions hashing{.keepContent = false};
   double ours = std::numeric_limits<double>::max();
   double gits = ours;
+  std::size_t memory = 0;
   for (int round = 0; round < kRounds; ++round) {
     vudod::FileList list;
     test::Finished git;
-    ours = std::min(ours, Milliseconds([&] { list = vudod::LocalService::LoadFiles(folder); }));
+    memory = std::max(memory, MostMemoryAdded([&] {
+                        ours = std::min(ours, Milliseconds([&] {
+                                          list = vudod::LocalService::LoadFiles(folder, hashing);
+                                        }));
+                      }));
     gits = std::min(
         gits, Milliseconds([&] {
           git = test::RunProgram(
@@ -57,6 +84,7 @@ void MeasureHashing() {
   }
   Note("listing and hashing 9,000 files, 200 MB", ours, "ms");
   AtMost("the same against git hash-object", ours / gits, 0.7, "times");
+  AtMost("memory added while listing them", static_cast<double>(memory) / 1e6, 32, "MB");
 }
 
 }  // namespace tovimar::bench

@@ -50,10 +50,9 @@ int BuildModel(const CadOptions& options) {
   std::size_t triangles = 0;
   for (const common::Mesh& mesh : built.csgNodeValues) triangles += mesh.indices.size() / 3;
   if (triangles == 0) return Complain(options.input + " builds nothing", 1);
-  if (const auto saved = common::SaveAsStlText(output, built.csgNodeValues); !saved) {
-    return Complain(saved.Message(), 1);
-  }
-  fmt::print("wrote {} triangles to {}\n", triangles, output.string());
+  const auto saved = common::SaveAsStlText(output, built.csgNodeValues);
+  if (!saved) return Complain(saved.Message(), 1);
+  fmt::print("wrote {} triangles to {}\n", *saved, output.string());
   return 0;
 }
 

@@ -117,7 +117,7 @@ std::string ToStlText(std::span<const Triangle> given, UpAxis up) {
   return text;
 }
 
-Result<> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> meshes) {
+Result<std::size_t> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> meshes) {
   auto file = fs::AtomicFile::Create(path, {.durable = false});
   if (!file) return file.GetError();
 
@@ -129,7 +129,8 @@ Result<> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> 
   };
   Welder welder(RoundToDecimals);
   ForEachPlacedTriangle(meshes, [&](const Triangle& triangle) { welder.Add(triangle); });
-  for (const Triangle& triangle : std::move(welder).Close()) {
+  const std::vector<Triangle> closed = std::move(welder).Close();
+  for (const Triangle& triangle : closed) {
     const Facet facet = ToFacet(triangle, UpAxis::Z);
     if (written && !IsFinite(facet)) written = Fail("the model is too large for its numbers");
     AppendFacetLines(text, facet);
@@ -137,7 +138,9 @@ Result<> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> 
   }
   text += NamedLine("endsolid");
   flush();
-  return written ? file->Commit() : written;
+  if (written) written = file->Commit();
+  if (!written) return written.GetError();
+  return closed.size();
 }
 
 std::string ToStlBinary(std::span<const Triangle> given, UpAxis up) {

@@ -22,7 +22,8 @@ std::string ToStlText(std::span<const Triangle> triangles, UpAxis up = UpAxis::Z
 std::string ToStlBinary(std::span<const Triangle> triangles, UpAxis up = UpAxis::Z);
 
 /// Writes the placed meshes as one text with Z up, piece by piece. The folders are made, and a file
-/// that is there is replaced only by a whole one.
-Result<> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> meshes);
+/// that is there is replaced only by a whole one. Gives the number of facets written, which differs
+/// from the meshes' triangles once the seams are closed.
+Result<std::size_t> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> meshes);
 
 }  // namespace tovimar::common

@@ -37,8 +37,10 @@ std::string ProgressText(const DownloadMessage& message) {
 /// One download, kept by the store's callbacks until it has answered.
 class FileDownloader::Download : public std::enable_shared_from_this<Download> {
  public:
-  Download(std::shared_ptr<ResourceStore> store, DownloadOptions options, Done done)
-      : store_(std::move(store)),
+  Download(std::shared_ptr<ResourceStore> store, DownloadOptions options, Done done, Sizes sizes)
+      : totalFileSize(sizes.total),
+        currentFileSize(sizes.current),
+        store_(std::move(store)),
         options_(std::move(options)),
         title_(options_.text.value_or(options_.localFile)),
         done_(std::move(done)) {}
@@ -61,8 +63,8 @@ class FileDownloader::Download : public std::enable_shared_from_this<Download> {
   }
 
   bool isFetching = true;
-  std::int64_t totalFileSize = -1;
-  std::int64_t currentFileSize = 0;
+  std::int64_t totalFileSize;
+  std::int64_t currentFileSize;
 
  private:
   void OnProgress(const DownloadMessage& message) {
@@ -120,14 +122,29 @@ class FileDownloader::Download : public std::enable_shared_from_this<Download> {
 FileDownloader::FileDownloader(Authorizer authorizer) : authorizer_(std::move(authorizer)) {}
 
 void FileDownloader::Init(DownloadOptions options, Done done) {
-  auto store = Use<StoreFactory>().CreateStore();
-  if (!store) return done(Error{L("本地数据失败")});
   if (download_ && download_->isFetching) return done(Error{L("还在下载中...")});
   auto destination = DestinationOf(options);
   if (!destination) return done(Error{L("无法复制文件到指定目录")});
-
   options.localFile = *std::move(destination);
-  download_ = std::make_shared<Download>(std::move(store), std::move(options), std::move(done));
+  // Later starts keep the title.
+  if (!options.text) options.text = options.localFile;
+  options_ = std::move(options);
+  download_.reset();
+  Start(options_.url, options_.localFile, std::move(done), options_.cachePolicy);
+}
+
+void FileDownloader::Start(std::string src, std::string dest, Done done, std::string cachePolicy) {
+  auto store = Use<StoreFactory>().CreateStore();
+  if (!store) return done(Error{L("本地数据失败")});
+  if (download_ && download_->isFetching) return done(Error{L("还在下载中...")});
+  DownloadOptions options = options_;
+  options.url = std::move(src);
+  options.localFile = std::move(dest);
+  options.cachePolicy = std::move(cachePolicy);
+  const Sizes sizes =
+      download_ ? Sizes{download_->totalFileSize, download_->currentFileSize} : Sizes{};
+  download_ =
+      std::make_shared<Download>(std::move(store), std::move(options), std::move(done), sizes);
   download_->Start(authorizer_);
 }
 

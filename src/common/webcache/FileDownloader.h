@@ -40,6 +40,10 @@ class FileDownloader {
 
   /// Answers once; before it returns, when it refuses or the cache has the file.
   void Init(DownloadOptions options, Done done = {});
+  /// Fetches another file with the title and notices of the last Init, once the last download has
+  /// answered; `dest` is taken as it stands. The sizes go on from the last download.
+  void Start(std::string src, std::string dest, Done done = {},
+             std::string cachePolicy = "access plus 5 mins");
 
   /// -1 until the server has said.
   std::int64_t GetTotalFileSize() const;
@@ -50,7 +54,13 @@ class FileDownloader {
  private:
   class Download;
 
+  struct Sizes {
+    std::int64_t total = -1;
+    std::int64_t current = 0;
+  };
+
   Authorizer authorizer_;
+  DownloadOptions options_;
   std::shared_ptr<Download> download_;
 };
 

@@ -20,21 +20,55 @@ void NoteFailure(FileList& list, const Result<>& step) {
   if (!step && !list.incomplete) list.incomplete = step.GetError();
 }
 
-Result<> ReadContent(LocalFile& file) {
+/// Whether the name allows text, whose line ends are only known once the whole file is read.
+bool MayBeText(std::string_view name) {
+  return name.ends_with(".xml") || name.ends_with(".bmax") || name.ends_with(".txt") ||
+         name.ends_with(".md") || name.ends_with(".lua");
+}
+
+Result<std::string> ReadAsListed(const LocalFile& file) {
   auto content = fs::ReadFile(*file.file_path);
-  if (!content) return content.GetError();
-  if (IsTextFile(file.filename, *content) && text::Contains(*content, "\r\n")) {
+  if (content && IsTextFile(file.filename, *content) && text::Contains(*content, "\r\n")) {
     *content = text::ReplaceAll(*content, "\r\n", "\n");
   }
+  return content;
+}
+
+Result<> ReadWhole(LocalFile& file, bool keep) {
+  auto content = ReadAsListed(file);
+  if (!content) return content.GetError();
   file.filesize = content->size();
   file.sha1 = GitBlobId(*content);
-  file.file_content_t = std::move(*content);
+  if (keep) file.file_content_t = std::move(*content);
+  return {};
+}
+
+/// A file that is no text is hashed piece by piece; one that changes meanwhile is read again.
+Result<> ReadContent(LocalFile& file, bool keep) {
+  const auto info = fs::Stat(*file.file_path);
+  if (keep || MayBeText(file.filename) || !info) return ReadWhole(file, keep);
+  if (info->size > fs::kMaxReadBytes) {
+    return Fail("{} is larger than {} bytes", *file.file_path, fs::kMaxReadBytes);
+  }
+  digest::Sha1Stream hash;
+  hash.Add(fmt::format("blob {}{}", info->size, '\0'));
+  std::uint64_t read = 0;
+  auto hashed = fs::ReadPieces(*file.file_path, fs::kMaxReadBytes + 1, [&](std::string_view piece) {
+    read += piece.size();
+    hash.Add(piece);
+    return Result<>();
+  });
+  if (!hashed) return hashed;
+  // It changed while it was read.
+  if (read != info->size) return ReadWhole(file, false);
+  file.filesize = read;
+  file.sha1 = hash.Finish();
   return {};
 }
 
 /// Reads on several threads, since the main loop waits meanwhile. A file that cannot be read is
 /// taken out of the list.
-void ReadContents(FileList& list) {
+void ReadContents(FileList& list, bool keep) {
   constexpr std::size_t kFilesPerThread = 64;
   constexpr unsigned kMaxThreads = 8;
   std::vector<LocalFile>& files = list.files;
@@ -42,7 +76,7 @@ void ReadContents(FileList& list) {
   std::atomic<std::size_t> next = 0;
   const auto read = [&] {
     for (std::size_t i = next++; i < files.size(); i = next++) {
-      if (!files[i].IsFolder()) results[i] = ReadContent(files[i]);
+      if (!files[i].IsFolder()) results[i] = ReadContent(files[i], keep);
     }
   };
 
@@ -96,7 +130,7 @@ FileList LoadFiles(const fs::Path& folder, ListOptions options) {
           {.filename = entry.name, .file_path = entry.path.string(), .filesize = entry.size});
     }
   }
-  if (options.content) ReadContents(list);
+  if (options.content) ReadContents(list, options.keepContent);
   return list;
 }
 
@@ -125,6 +159,12 @@ std::int64_t GetWorldSize(const fs::Path& worldpath) {
 bool IsTextFile(std::string_view name, std::string_view content) {
   if (name.ends_with(".xml") || name.ends_with(".bmax")) return !zip::HasSignature(content);
   return name.ends_with(".txt") || name.ends_with(".md") || name.ends_with(".lua");
+}
+
+Result<std::string> ContentOf(const LocalFile& file) {
+  if (file.file_content_t) return *file.file_content_t;
+  if (!file.file_path) return Fail("{} is a folder", file.filename);
+  return ReadAsListed(file);
 }
 
 std::string GitBlobId(std::string_view content) {

@@ -53,6 +53,9 @@ inline constexpr std::size_t kMaxFilesNum = 10'000;
 struct ListOptions {
   /// Reads the contents and computes their blob ids.
   bool content = true;
+  /// Keeps each content in `file_content_t`. Without it a file is hashed as it is read, so that a
+  /// world of any size lists in little memory; ContentOf reads it again when it is needed.
+  bool keepContent = true;
   /// Lists the folders as entries of their own.
   bool folders = false;
   /// Lists a file without bytes as a file; otherwise it counts as a folder, so that it is never
@@ -63,6 +66,9 @@ struct ListOptions {
 /// Everything below a folder except ".bak" files and unfinished drafts. A file that cannot be read
 /// is logged and left out. A missing folder is empty.
 FileList LoadFiles(const fs::Path& folder, ListOptions options = {});
+
+/// The content as listed (text with LF line ends): the kept one, or the file read again.
+Result<std::string> ContentOf(const LocalFile& file);
 
 /// What `git hash-object` prints for the content.
 std::string GitBlobId(std::string_view content);

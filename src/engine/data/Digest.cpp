@@ -49,6 +49,30 @@ std::string Sha1(std::string_view head, std::string_view tail) {
 }
 std::string Sha256(std::string_view bytes) { return Hash(EVP_sha256(), bytes); }
 
+struct Sha1Stream::Context {
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> evp{EVP_MD_CTX_new(), EVP_MD_CTX_free};
+  bool ok = evp && EVP_DigestInit_ex(evp.get(), EVP_sha1(), nullptr) == 1;
+};
+
+Sha1Stream::Sha1Stream() : context_(std::make_unique<Context>()) {}
+Sha1Stream::~Sha1Stream() = default;
+Sha1Stream::Sha1Stream(Sha1Stream&&) noexcept = default;
+Sha1Stream& Sha1Stream::operator=(Sha1Stream&&) noexcept = default;
+
+void Sha1Stream::Add(std::string_view bytes) {
+  context_->ok =
+      context_->ok && EVP_DigestUpdate(context_->evp.get(), bytes.data(), bytes.size()) == 1;
+}
+
+std::string Sha1Stream::Finish() {
+  Output output{};
+  unsigned size = 0;
+  const bool done =
+      context_->ok && EVP_DigestFinal_ex(context_->evp.get(), output.data(), &size) == 1;
+  context_->ok = false;
+  return ToHex(done, output, size);
+}
+
 std::string HmacSha1(std::string_view key, std::string_view message) {
   return Hmac(EVP_sha1(), key, message);
 }

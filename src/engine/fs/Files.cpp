@@ -37,7 +37,8 @@ bool WriteAll(int descriptor, std::string_view bytes) {
   return true;
 }
 
-/// Hands over at most `limit` bytes of a plain file, piece by piece.
+}  // namespace
+
 Result<> ReadPieces(const Path& path, std::size_t limit,
                     const std::function<Result<>(std::string_view)>& take) {
   // Without O_NONBLOCK, opening a pipe would wait for its writer.
@@ -60,6 +61,8 @@ Result<> ReadPieces(const Path& path, std::size_t limit,
   }
   return {};
 }
+
+namespace {
 
 /// Makes a rename last. Some file systems cannot, which is no reason to fail the write.
 void SyncFolder(const Path& folder) {

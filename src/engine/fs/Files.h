@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ bool IsFolder(const Path& path);
 Result<std::string> ReadFile(const Path& path, std::size_t limit = kMaxReadBytes);
 /// At most the first `count` bytes.
 Result<std::string> ReadStart(const Path& path, std::size_t count);
+/// Hands over at most `limit` bytes of a plain file piece by piece, so that a large file is never
+/// held whole. A failure of `take` stops the reading and is the answer.
+Result<> ReadPieces(const Path& path, std::size_t limit,
+                    const std::function<Result<>(std::string_view)>& take);
 /// Reads the file that FindResource finds.
 Result<std::string> ReadResource(std::string_view name);
 

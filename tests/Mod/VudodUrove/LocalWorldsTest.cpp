@@ -63,6 +63,29 @@ TEST_F(LocalFilesTest, ListsFilesAsTheRepositoryHoldsThem) {
   EXPECT_EQ(host::ApplyFilters("service.local_service.load_files", {""}), Value(List()));
 }
 
+// A sync lists a world without holding its bytes; what it sends later must be what it hashed.
+TEST_F(LocalFilesTest, HashesWithoutKeepingAndReadsTheSameAgain) {
+  std::string large(300'000, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7919 % 251);
+  const std::string world =
+      PutWorld("w", {{"a.txt", "x\r\ny"}, {"d/b.xml", "PK\r\n"}, {"big.region", large}});
+
+  const FileList kept = LocalService::LoadFiles(world);
+  const FileList hashed = LocalService::LoadFiles(world, {.keepContent = false});
+  EXPECT_EQ(Column(hashed.files, &LocalFile::sha1), Column(kept.files, &LocalFile::sha1));
+  EXPECT_EQ(Column(hashed.files, &LocalFile::filesize), Column(kept.files, &LocalFile::filesize));
+  ASSERT_THAT(Column(hashed.files, &LocalFile::filename),
+              ElementsAre("a.txt", "big.region", "d/b.xml"));
+  EXPECT_EQ(hashed.files[1].sha1, LocalService::GitBlobId(large));
+  for (std::size_t i = 0; i < hashed.files.size(); ++i) {
+    EXPECT_FALSE(hashed.files[i].file_content_t);
+    EXPECT_EQ(LocalService::ContentOf(hashed.files[i]).ValueOr({}), *kept.files[i].file_content_t);
+  }
+
+  std::filesystem::remove(world + "big.region");
+  EXPECT_FALSE(LocalService::ContentOf(hashed.files[1]));
+}
+
 TEST_F(LocalFilesTest, SaysWhenTheListIsIncomplete) {
   const std::string world = PutWorld("w", {{"first", "x"}});
   for (std::size_t i = 0; i < LocalService::kMaxFilesNum; ++i) {

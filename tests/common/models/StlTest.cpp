@@ -71,7 +71,16 @@ TEST(Stl, WhatIsWrittenIsClosedWhereTheTrianglesBoundASolid) {
       meshes[0].indices.push_back(static_cast<std::uint32_t>(meshes[0].vertices.size()));
     }
   }
-  ASSERT_TRUE(SaveAsStlText(folder / "saved.stl", meshes));
+  const auto saved = SaveAsStlText(folder / "saved.stl", meshes);
+  ASSERT_TRUE(saved);
+  // What is written is counted after the seam is cut.
+  const std::string written = test::ReadFile(folder / "saved.stl");
+  std::size_t facets = 0;
+  for (std::size_t at = written.find("facet normal"); at != std::string::npos;
+       at = written.find("facet normal", at + 1)) {
+    ++facets;
+  }
+  EXPECT_EQ(*saved, facets);
   test::WriteFile(folder / "text.stl", ToStlText(triangles));
   test::WriteFile(folder / "binary.stl", ToStlBinary(triangles));
   for (const char* name : {"saved.stl", "text.stl", "binary.stl"}) {

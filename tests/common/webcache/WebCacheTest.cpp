@@ -157,6 +157,28 @@ TEST_F(WebCacheTest, TheDownloaderNamesEachRefusal) {
   EXPECT_EQ(Download({.url = Url("/..\\x"), .localFile = "downloads/"}), "无法复制文件到指定目录");
 }
 
+TEST_F(WebCacheTest, ADownloaderStartsAgainWithItsTitleAndItsSizes) {
+  std::vector<std::string> answers;
+  const auto note = [&](const Result<std::string>& result) {
+    answers.push_back(result.ValueOr(result.Message()));
+  };
+  FileDownloader downloader;
+  downloader.Init({.text = "课件", .url = Url("/a"), .localFile = "a"}, note);
+  downloader.Start(Url("/b"), "b", note);
+  Drain();
+  EXPECT_EQ(downloader.GetTotalFileSize(), 4);
+
+  // From the cache, before Start returns: nothing new is known of the size.
+  downloader.Start(Url("/a"), "again", note);
+  EXPECT_THAT(answers, ElementsAre("还在下载中...", "a", "again"));
+  downloader.Start(Url("/b"), "b", note);
+  Drain();
+  EXPECT_THAT(answers, ElementsAre("还在下载中...", "a", "again", "b"));
+  EXPECT_EQ(Content("again"), "/a 1");
+  EXPECT_EQ(Content("b"), "/b 2");
+  EXPECT_EQ(std::ranges::count(shown_, "课件: 正在下载中,请耐心等待"), 3);
+}
+
 TEST_F(WebCacheTest, AutoDeleteTakesFileAndRecordSoThatTheNextDownloadWorks) {
   for (const char* content : {"/a 1", "/a 2"}) {
     EXPECT_EQ(Download({.url = Url("/a"), .localFile = "a", .bAutoDeleteCacheFile = true}), "a");

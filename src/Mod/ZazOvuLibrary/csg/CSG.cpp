@@ -93,7 +93,9 @@ common::Mesh CSG::ToFlatMesh(const Rgb& defaultColor) const {
 
 Result<> CSG::SaveAsSTL(const std::filesystem::path& file) const {
   const common::Mesh mesh = Triangulate(*this);
-  return common::SaveAsStlText(file, {&mesh, 1});
+  const auto saved = common::SaveAsStlText(file, {&mesh, 1});
+  if (!saved) return saved.GetError();
+  return {};
 }
 
 CSG Union(CSG first, CSG second) {

@@ -9,6 +9,7 @@ using common::LocalFile;
 
 namespace LocalService {
 
+using common::ContentOf;
 using common::GitBlobId;
 using common::kMaxFilesNum;
 using common::ListOptions;

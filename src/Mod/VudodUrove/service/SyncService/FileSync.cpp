@@ -44,7 +44,7 @@ void FileSync::ListRepository(const std::string& commitId, TreeCallback done) {
 }
 
 std::optional<std::vector<LocalFile>> FileSync::ListFolder() {
-  FileList list = LocalService::LoadFiles(currentWorld_.worldpath);
+  FileList list = LocalService::LoadFiles(currentWorld_.worldpath, {.keepContent = false});
   if (list.incomplete) {
     log::Error("SyncService", "the world's files cannot be listed: {}", list.incomplete->message);
     FailListing();

@@ -185,8 +185,17 @@ class Upload : public FileSync {
 
   void UploadOne(const Entry& entry) {
     Progress(L("{} （{}） 上传中", entry.file, SizeOf(*entry.local)));
-    GitService::Upload(RepositoryOf(currentWorld_), entry.file, *entry.local->file_content_t,
-                       NextOrFail(L("{} 上传失败", entry.file)));
+    std::string failure = L("{} 上传失败", entry.file);
+    const auto content = LocalService::ContentOf(*entry.local);
+    if (!content) return FailUnread(entry, std::move(failure), content.GetError());
+    GitService::Upload(RepositoryOf(currentWorld_), entry.file, *content,
+                       NextOrFail(std::move(failure)));
+  }
+
+  /// The file was listed, but it went or became unreadable since.
+  void FailUnread(const Entry& entry, std::string failure, const Error& error) {
+    log::Error("SyncService", "{} cannot be read: {}", entry.file, error.message);
+    FailFile(std::move(failure));
   }
 
   void UpdateOne(const Entry& entry) {
@@ -198,8 +207,11 @@ class Upload : public FileSync {
       return NextAfterPause();
     }
     Progress(L("{} （{}） 更新中", entry.file, size));
-    GitService::Update(RepositoryOf(currentWorld_), entry.file, *entry.local->file_content_t,
-                       NextOrFail(L("{} 更新失败", entry.file)));
+    std::string failure = L("{} 更新失败", entry.file);
+    const auto content = LocalService::ContentOf(*entry.local);
+    if (!content) return FailUnread(entry, std::move(failure), content.GetError());
+    GitService::Update(RepositoryOf(currentWorld_), entry.file, *content,
+                       NextOrFail(std::move(failure)));
   }
 
   void DeleteOne(const Entry& entry) {
