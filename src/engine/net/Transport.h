@@ -38,6 +38,10 @@ struct TransportSettings {
   Compression compression;
   Compression udpCompression{.threshold = 16384};
 
+  /// Threads over which the callers' links are spread, each link staying on one. At least one,
+  /// at most 64; more may be asked for later, but never fewer.
+  std::size_t networkThreads = 1;
+
   /// While this many tasks wait in the main state, links that add to them are not read further.
   /// Nothing is lost: the peers are slowed down.
   std::size_t mainQueueSize = 500;

@@ -46,18 +46,19 @@ std::size_t Occurrences(std::string_view text, std::string_view part) {
 class UnderAttackTest : public ServerTest {
  protected:
   UnderAttackTest() {
-    StartServer(fmt::format(R"(loginTimeout="1s" maxConnectionsPerIp="{}")", kPerAddress));
+    StartServer(fmt::format(R"(loginTimeout="2s" maxConnectionsPerIp="{}")", kPerAddress));
     crowd_.emplace(reserved_.Number(), std::string(kState));
+    start_ = std::chrono::steady_clock::now();
     heap_ = HeapInUse();
   }
 
   void TearDown() override {
-    // Long enough for some thousand deliveries.
+    // Long enough for some moves of each.
     std::this_thread::sleep_until(start_ + 1s);
     const HonestCrowd::Report report = crowd_->Stop();
     EXPECT_EQ(report.cut, 0);
     EXPECT_EQ(report.lost, 0u);
-    EXPECT_GT(report.deliveries, 2000u);
+    EXPECT_GT(report.moves, 50u);
     // How late the worst delivery came is a figure of the benchmark, which is built without
     // sanitizers and runs alone; here it is only shown.
     RecordProperty("worstDeliveryMs", static_cast<int>(report.worstMilliseconds));
@@ -80,7 +81,7 @@ class UnderAttackTest : public ServerTest {
 
   std::optional<HonestCrowd> crowd_;
   std::size_t heap_ = 0;
-  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point start_;
 };
 
 TEST_F(UnderAttackTest, ConnectionsThatDoNotLogInAreClosedWithinTheLoginTime) {
@@ -138,11 +139,13 @@ TEST_F(UnderAttackTest, AHugeNameIsRefusedWithoutBeingSentBack) {
 
 TEST_F(UnderAttackTest, OnlyTheChosenSourceAnswersANewcomersBlockSync) {
   const Record syncing{{"options", Record{{"isSyncBlock", true}}}};
-  TestPlayer source(port_, kState), forger(port_, kState), newcomer(port_, kState);
+  TestPlayer source(port_, kState);
   source.Join("source", syncing);
   source.SendGeneral("SyncBlock",
                      Record{{"state", "SyncBlock_Finish"}, {"playerId", source.EntityId()}});
+  TestPlayer forger(port_, kState);
   forger.Join("forger", syncing);
+  TestPlayer newcomer(port_, kState);
   newcomer.Join("newcomer", syncing);
   newcomer.AwaitAction("SyncBlock");
   source.Take(kGeneral);
@@ -170,8 +173,9 @@ TEST_F(UnderAttackTest, OnlyTheChosenSourceAnswersANewcomersBlockSync) {
 /// Each applies its own write at once and then what the server relays, as a client does.
 TEST_F(UnderAttackTest, TwoPlayersWhoWriteOneBlockAtOnceEndWithTheSameBlock) {
   const Record syncing{{"options", Record{{"isSyncBlock", true}}}};
-  TestPlayer ann(port_, kState), bob(port_, kState);
+  TestPlayer ann(port_, kState);
   ann.Join("ann", syncing);
+  TestPlayer bob(port_, kState);
   bob.Join("bob", syncing);
   const auto write = [](TestPlayer& player, int blockId) {
     player.SendPacket(

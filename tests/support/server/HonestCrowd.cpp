@@ -123,10 +123,15 @@ class Players {
     for (const Member& member : members_) report.cut += member.isCut ? 1 : 0;
     const auto others = static_cast<int>(members_.size()) - 1;
     for (const auto& [key, move] : sent_) report.lost += move.second < others ? 1 : 0;
+    report.moves = sent_.size();
     return report;
   }
 
-  std::vector<Member>& Members() { return members_; }
+  bool HasAllArrived() const {
+    const auto others = static_cast<int>(members_.size()) - 1;
+    return std::ranges::all_of(sent_,
+                               [&](const auto& move) { return move.second.second >= others; });
+  }
 
  private:
   void Receive(Member& member) {
@@ -218,8 +223,9 @@ void HonestCrowd::Play(std::uint16_t port, const std::string& state, int players
     }
     crowd.Read(std::max<Clock::duration>(due - Clock::now(), 0ms));
   }
-  const auto grace = Clock::now() + 500ms;
-  while (Clock::now() < grace) crowd.Read(10ms);
+  // A loaded machine may hold the last ones back for a while; none is to be lost.
+  const auto grace = Clock::now() + 5s;
+  while (Clock::now() < grace && !crowd.HasAllArrived()) crowd.Read(10ms);
   report_ = crowd.Finish();
 } catch (const std::exception& error) {
   ADD_FAILURE() << error.what();

@@ -15,6 +15,7 @@ class HonestCrowd {
  public:
   struct Report {
     double worstMilliseconds = 0;
+    std::size_t moves = 0;
     std::size_t deliveries = 0;
     /// Moves that did not reach all the others.
     std::size_t lost = 0;

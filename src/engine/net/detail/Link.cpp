@@ -35,12 +35,13 @@ void AppendFrame(std::string& out, const Address& to, const EncodedBody& body) {
 }  // namespace
 
 Link::Link(LinkOwner& owner, NetworkThread& network, std::string peer, const MessageLimits& limits,
-           std::size_t maxUnsentBytes)
+           std::size_t maxUnsentBytes, std::size_t lane)
     : owner_(owner),
       network_(network),
       peer_(std::move(peer)),
       limits_(limits),
       maxUnsentBytes_(maxUnsentBytes),
+      lane_(lane),
       socket_(network.Context()),
       linger_(network.Context()) {}
 

@@ -37,11 +37,13 @@ class Link : public std::enable_shared_from_this<Link> {
  public:
   using Clock = std::chrono::steady_clock;
 
+  /// `lane` tells the owner which of its network threads `network` is.
   Link(LinkOwner& owner, NetworkThread& network, std::string peer, const MessageLimits& limits,
-       std::size_t maxUnsentBytes);
+       std::size_t maxUnsentBytes, std::size_t lane = 0);
 
   // On any thread.
   const std::string& Peer() const { return peer_; }
+  std::size_t Lane() const { return lane_; }
   const MessageLimits& Limits() const { return limits_; }
   std::optional<std::string> Ip() const;
   SendResult Send(const Address& to, const EncodedBody& body);
@@ -84,6 +86,7 @@ class Link : public std::enable_shared_from_this<Link> {
   const std::string peer_;
   const MessageLimits limits_;
   const std::size_t maxUnsentBytes_;
+  const std::size_t lane_;
 
   std::atomic<bool> dropped_ = false;
   std::atomic<std::size_t> lentBytes_ = 0;

@@ -39,17 +39,46 @@ void Deliver(Link& link, const MessageHandler& handler, const std::string& bytes
 }  // namespace
 
 Switchboard::Switchboard(Runtime& runtime)
-    : runtime_(runtime),
-      network_(runtime.Shared<NetworkThread>()),
-      supervision_(network_.Context()) {}
+    : runtime_(runtime), network_(runtime.Shared<NetworkThread>()) {
+  lanes_[0] = std::make_unique<Lane>(network_);
+  laneCount_ = 1;
+}
+
+// The lanes' timers go before their threads' contexts, and after the last task that uses them.
+Switchboard::~Switchboard() {
+  for (const auto& thread : ownThreads_) thread->Stop();
+  for (auto& lane : lanes_) lane.reset();
+}
 
 void Switchboard::ShutDown() {
-  network_.RunAndWait([this] {
-    if (acceptor_) acceptor_->Close();
-    supervision_.cancel();
-    FlushRequested();
-    for (const auto& [key, link] : std::exchange(unended_, {})) link->Abandon();
-  });
+  for (std::size_t i = laneCount_; i-- > 0;) {
+    Lane& lane = *lanes_[i];
+    lane.thread.RunAndWait([this, &lane, isFirst = i == 0] {
+      if (isFirst && acceptor_) acceptor_->Close();
+      lane.supervision.cancel();
+      FlushRequested(lane);
+      for (const auto& [key, link] : std::exchange(lane.unended, {})) link->Abandon();
+    });
+  }
+}
+
+std::span<char> Switchboard::ReadBuffer() {
+  thread_local std::array<char, 64 << 10> buffer{};
+  return buffer;
+}
+
+void Switchboard::AddLanes(std::size_t count) {
+  for (std::size_t i = laneCount_; i < std::min(count, kMostLanes); ++i) {
+    NetworkThread& thread = *ownThreads_.emplace_back(std::make_unique<NetworkThread>(runtime_));
+    lanes_[i] = std::make_unique<Lane>(thread);
+    laneCount_ = i + 1;
+  }
+}
+
+asio::io_context& Switchboard::ChooseLane() {
+  acceptingLane_ = nextLane_;
+  nextLane_ = (nextLane_ + 1) % laneCount_;
+  return lanes_[acceptingLane_]->thread.Context();
 }
 
 TransportSettings Switchboard::Settings() const {
@@ -60,7 +89,11 @@ TransportSettings Switchboard::Settings() const {
 void Switchboard::Configure(const TransportSettings& settings) {
   const std::scoped_lock lock(mutex_);
   settings_ = settings;
-  network_.Post([this] { Supervise(); });
+  AddLanes(settings.networkThreads);
+  for (std::size_t i = 0; i < laneCount_; ++i) {
+    Lane& lane = *lanes_[i];
+    lane.thread.Post([this, &lane] { Supervise(lane); });
+  }
 }
 
 void Switchboard::AddPublicFile(std::string_view file, int id) {
@@ -73,8 +106,9 @@ Result<std::uint16_t> Switchboard::Listen(const std::string& host, std::uint16_t
   const std::scoped_lock lock(mutex_);
   if (acceptor_) return Fail("already listening on port {}", acceptor_->Port());
   AllowAllDescriptors();
-  auto acceptor = Acceptor::Listen(network_, host, port,
-                                   [this](Tcp::socket socket) { OnAccepted(std::move(socket)); });
+  auto acceptor = Acceptor::Listen(
+      network_, host, port, [this](Tcp::socket socket) { OnAccepted(std::move(socket)); },
+      [this]() -> asio::io_context& { return ChooseLane(); });
   if (!acceptor) return acceptor.GetError();
   acceptor_ = std::move(*acceptor);
   return acceptor_->Port();
@@ -136,7 +170,7 @@ std::shared_ptr<Link> Switchboard::FindOrDial(std::string_view peer) {
   link = std::make_shared<Link>(*this, network_, std::string(peer), settings_.fromCalled,
                                 settings_.maxUnsentBytes);
   network_.Post([this, link, to = destination->second, keepAlive = settings_.tcpKeepAlive] {
-    unended_.emplace(link.get(), link);
+    lanes_[0]->unended.emplace(link.get(), link);
     Dial(network_.Context(), to->host, to->port,
          [link, keepAlive](const ErrorCode& error, Tcp::socket socket) {
            error ? link->Close(error.message()) : link->Open(std::move(socket), keepAlive);
@@ -167,35 +201,42 @@ void Switchboard::OnAccepted(Tcp::socket socket) {
     return CloseQuietly(socket);
   }
   ++fromThere;
-  const auto link = std::make_shared<Link>(*this, network_, fmt::format("~{}", ++callers_),
-                                           settings_.fromCallers, settings_.maxUnsentBytes);
+  Lane& lane = *lanes_[acceptingLane_];
+  const auto link =
+      std::make_shared<Link>(*this, lane.thread, fmt::format("~{}", ++callers_),
+                             settings_.fromCallers, settings_.maxUnsentBytes, acceptingLane_);
   links_[link->Peer()] = link;
+  callerIps_.emplace(link.get(), std::move(ip));
   const bool keepAlive = settings_.tcpKeepAlive;
   lock.unlock();
-  unended_.emplace(link.get(), link);
-  callerIps_.emplace(link.get(), std::move(ip));
-  link->Open(std::move(socket), keepAlive, true);
+  // The socket belongs to the lane's context, and from now on is touched only on its thread.
+  lane.thread.Post(
+      [&lane, link, keepAlive, held = std::make_shared<Tcp::socket>(std::move(socket))] {
+        lane.unended.emplace(link.get(), link);
+        link->Open(std::move(*held), keepAlive, true);
+      });
 }
 
 // A broadcast thus wakes the network thread once, not once for each receiver.
 void Switchboard::RequestFlush(std::shared_ptr<Link> link) {
-  std::unique_lock lock(flushMutex_);
-  toFlush_.push_back(std::move(link));
-  if (toFlush_.size() > 1) return;
+  Lane& lane = LaneOf(*link);
+  std::unique_lock lock(lane.flushMutex);
+  lane.toFlush.push_back(std::move(link));
+  if (lane.toFlush.size() > 1) return;
   lock.unlock();
-  network_.Post([this] { FlushRequested(); });
+  lane.thread.Post([this, &lane] { FlushRequested(lane); });
 }
 
-void Switchboard::FlushRequested() {
+void Switchboard::FlushRequested(Lane& lane) {
   std::vector<std::shared_ptr<Link>> links;
   {
-    const std::scoped_lock lock(flushMutex_);
-    links.swap(toFlush_);
+    const std::scoped_lock lock(lane.flushMutex);
+    links.swap(lane.toFlush);
   }
   for (const auto& link : links) link->Flush();
 }
 
-void Switchboard::Supervise() {
+void Switchboard::Supervise(Lane& lane) {
   const TransportSettings settings = Settings();
   std::optional<std::chrono::milliseconds> shortest;
   for (const auto& [enabled, period] : {std::pair{settings.keepAlive, settings.keepAlivePeriod},
@@ -205,14 +246,14 @@ void Switchboard::Supervise() {
   }
   if (!shortest) return;
   const auto now = Link::Clock::now();
-  for (auto next = unended_.begin(); next != unended_.end();) {
+  for (auto next = lane.unended.begin(); next != lane.unended.end();) {
     const auto link = (next++)->second;  // It may end, and leave the map.
     link->Supervise(settings, now);
   }
-  supervision_.expires_after(*shortest / 4);
-  supervision_.async_wait([weak = weak_from_this()](const ErrorCode& cancelled) {
+  lane.supervision.expires_after(*shortest / 4);
+  lane.supervision.async_wait([weak = weak_from_this(), &lane](const ErrorCode& cancelled) {
     if (cancelled) return;
-    if (const auto self = weak.lock()) self->Supervise();
+    if (const auto self = weak.lock()) self->Supervise(lane);
   });
 }
 
@@ -258,7 +299,7 @@ void Switchboard::OnOpened(const Link& link) {
 }
 
 void Switchboard::OnEnded(const Link& link, bool wasOpen, std::string_view reason) {
-  const auto held = unended_.extract(&link);
+  const auto held = LaneOf(link).unended.extract(&link);
   {
     const std::scoped_lock lock(mutex_);
     if (auto ip = callerIps_.extract(&link)) {

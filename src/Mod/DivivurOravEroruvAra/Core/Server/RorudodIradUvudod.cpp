@@ -62,6 +62,8 @@ void RorudodIradUvudod::LoadNetworkSettings() {
           static_cast<std::size_t>(std::max<std::int64_t>(server.maxConnectionsPerIp, 0)),
       .compression = {.enabled = true, .level = -1, .threshold = 4096},
       .udpCompression = {.enabled = true, .level = -1, .threshold = 16384},
+      // Reading and writing the players' sockets grows with the worlds' threads.
+      .networkThreads = static_cast<std::size_t>(std::max<std::int64_t>(server.threadCount, 1)),
       .mainQueueSize = 500,
   });
 
