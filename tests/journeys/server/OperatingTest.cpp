@@ -50,6 +50,18 @@ TEST_F(OperatingTest, TheExampleServesAloneAndStopsCleanly) {
   EXPECT_EQ(server.Wait(), 0) << server.Errors();
 }
 
+// The client knows only docs/protocol.md, so the two cannot drift apart.
+TEST_F(OperatingTest, AClientWrittenFromTheDocumentPlaysItsExampleSession) {
+  ServerProcess server(Example("config.xml"));
+  ASSERT_TRUE(server.WaitUntilLinked()) << server.Errors();
+  ASSERT_TRUE(AwaitServers(1));
+  const Finished client =
+      RunProgram({"python3", (SourceFolder() / "tests/journeys/server/protocol_client.py").string(),
+                  "127.0.0.1", control_.Text()});
+  EXPECT_EQ(client.output, "ok\n") << client.errors;
+  EXPECT_EQ(client.status, 0);
+}
+
 TEST_F(OperatingTest, AKilledWorkerIsDroppedAndARestartedControlServerGetsTheOtherBack) {
   const ReservedPort firstPort, secondPort;
   std::optional<ServerProcess> control(std::in_place, Example("control.xml"));

@@ -11,8 +11,6 @@
 namespace tovimar::ruz {
 namespace {
 
-constexpr std::string_view kWorlds = "Worlds";
-
 Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
   WorldRequest request{.worldId = login.worldId.TextOr("nil"),
                        .worldName = WorldNameOrDefault(login.worldName),
@@ -139,8 +137,7 @@ void NetServerHandler::OnAfterProcessPacket(const host::Packet*, const Value&) {
 // Reports
 
 void NetServerHandler::BroadcastWorldList() const {
-  GetPlayerManager().SendPacketToAllPlayers(PacketGeneral(
-      actions::kBrindleMoor, Record{{"cmd", kWorlds}, {"worlds", GetServersWorlds()}}));
+  GetPlayerManager().SendPacketToAllPlayers(workerServer_.GetWorldListPacket());
 }
 
 void NetServerHandler::ReportPopulation() const {
@@ -260,7 +257,7 @@ void NetServerHandler::HandleGeneral_Debug(PacketGeneral& packet) {
 }
 
 void NetServerHandler::HandleBrindleMoor(PacketGeneral& packet) {
-  if (packet.data["cmd"] != kWorlds) return;
+  if (packet.data["cmd"] != kWorldsCommand) return;
   packet.data.Set("worlds", GetServersWorlds());
   SendPacketToPlayer(packet);
 }
