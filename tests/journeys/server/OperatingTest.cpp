@@ -1,4 +1,5 @@
 #include <csignal>
+#include <deque>
 
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/server/ServerTest.h"
@@ -60,6 +61,30 @@ TEST_F(OperatingTest, AClientWrittenFromTheDocumentPlaysItsExampleSession) {
                   "127.0.0.1", control_.Text()});
   EXPECT_EQ(client.output, "ok\n") << client.errors;
   EXPECT_EQ(client.status, 0);
+}
+
+TEST_F(OperatingTest, WhenNoDescriptorIsLeftANewConnectionIsRefusedAtOnceAndLogged) {
+  constexpr int kDescriptors = 128;
+  ServerProcess server(Example("config.xml"), {}, kDescriptors);
+  ASSERT_TRUE(server.WaitUntilLinked()) << server.Errors();
+  // The sanitizers check the type of a closed connection's error the first time with a pipe of
+  // their own, which they could not open later.
+  std::optional<RawSocket> first(std::in_place, control_.Number());
+  first->SendFrame(std::string("\xA2gl\xCD\x01\x93") + "\x81\xA3url\xA4ping");
+  EXPECT_TRUE(AwaitServers(1));
+  first.reset();
+  EXPECT_TRUE(AwaitServers(1));
+
+  std::deque<RawSocket> sockets;
+  for (int i = 0; i < kDescriptors; ++i) sockets.emplace_back(control_.Number());
+  EXPECT_TRUE(server.WaitForText("descriptors are in use")) << server.Errors();
+  RawSocket refused(control_.Number());
+  EXPECT_TRUE(RunUntil([&] { return refused.IsClosedByPeer(); }, 2s));
+
+  sockets.clear();
+  EXPECT_EQ(AskTheWay()["worldId"], Value("7")) << server.Errors();
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(), 0) << server.Errors();
 }
 
 TEST_F(OperatingTest, AKilledWorkerIsDroppedAndARestartedControlServerGetsTheOtherBack) {
