@@ -214,8 +214,9 @@ void Link::Supervise(const TransportSettings& settings, Clock::time_point now) {
   if (settings.idleTimeout && !paused_ && now - lastRead_ >= settings.idleTimeoutPeriod) {
     return Close("idle for too long");
   }
+  // What waits in a busy state's queue may be the very login.
   if (const Clock::rep since = unadmittedSince_;
-      settings.admission && since != 0 &&
+      settings.admission && since != 0 && lentBytes_ == 0 &&
       now - Clock::time_point(Clock::duration(since)) >= settings.admissionPeriod) {
     log::Debug("Transport", "{} was not admitted within {} ms", peer_,
                settings.admissionPeriod.count());

@@ -212,6 +212,7 @@ void Switchboard::OnAccepted(Tcp::socket socket) {
   // The socket belongs to the lane's context, and from now on is touched only on its thread.
   lane.thread.Post(
       [&lane, link, keepAlive, held = std::make_shared<Tcp::socket>(std::move(socket))] {
+        if (link->IsDropped()) return;  // It has ended already, and the socket closes here.
         lane.unended.emplace(link.get(), link);
         link->Open(std::move(*held), keepAlive, true);
       });
