@@ -57,7 +57,7 @@ Steps Measure(Blockly& editor, int length) {
 }
 
 struct DragFrames {
-  /// Draws the rest of the workspace once, for the frames after it to copy.
+  /// Takes the block off the picture of the rest of the workspace.
   double first = 0;
   double slowestLater = 0;
 };

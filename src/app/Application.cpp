@@ -5,7 +5,9 @@
 #include "host/core/Filters.h"
 #include "host/ui/MainLogin.h"
 #include "zem_mod/AutoUpdater/Updates.h"
+#include "zem_mod/GoogleAnalytics/ScriptModule.h"
 #include "zem_mod/OmbrinMod/OmbrinMod.h"
+#include "zem_mod/TamberlynClient/ScriptModules.h"
 #include "zem_mod/TamberlynClient/TamberlynClient.h"
 
 namespace tovimar::app {
@@ -16,8 +18,11 @@ Application::Application(host::Mods mods) {
     autoupdater::UpdaterPage::Show();
     return arguments[0];
   }));
-  // Code blocks load the local combat package by its name.
+  // Code blocks load the local combat and the analytics packages by their names, and the game
+  // network's libraries by their paths.
   lifetime_.Keep(ombrin::RegisterScriptModule());
+  lifetime_.Keep(analytics::RegisterScriptModule());
+  tamberlyn::RegisterScriptModules(lifetime_);
   // A mod sets the flag when the application must not update itself.
   auto& login = Use<host::MainLogin>();
   if (!std::exchange(login.state.isUpdaterStarted, true))

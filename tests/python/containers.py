@@ -47,3 +47,11 @@ print(list(zip([0, 1, 2], ["a", "b", "c"]))[1][1], list(map(lambda v: v * v, [0,
 print(list(filter(None, [0, 1, 2, 0])), all([]), any([0, 0]))
 for i, v in enumerate(["x", "y"], 1):
     print(i, v)
+# Several loop targets take each pair apart, from zip, from a list of tuples and in comprehensions.
+for name, count in zip(["a", "b"], [1, 2]):
+    print(name, count)
+for x, y in [(1, 2), (3, 4)]:
+    print(x + y)
+print([p * q for p, q in [[2, 3], [4, 5]]], sum(a - b for a, b in zip([9, 8], [1, 2])))
+for key, value in {"k": None}.items():
+    print(key, value)

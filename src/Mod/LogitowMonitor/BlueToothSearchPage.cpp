@@ -8,6 +8,7 @@
 #include "engine/runtime/State.h"
 #include "host/core/Shell.h"
 #include "host/core/Translation.h"
+#include "host/online/PlatformUrl.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/Page.h"
 #include "host/ui/PageManager.h"
@@ -22,8 +23,13 @@ constexpr char kWideTemplate[] = "Mod/LogitowMonitor/BlueToothSearchPage_wide.ht
 constexpr char kNarrowTemplate[] = "Mod/LogitowMonitor/BlueToothSearchPage_narrow.html";
 constexpr int kZOrder = 999;
 
-/// Addresses are settings: the lesson world's archive, and the two web pages.
-std::string Setting(std::string_view name) { return GetEnvironment().Setting(name, ""); }
+/// Addresses are settings: the lesson world's archive, which has no default, and the two web
+/// pages, which default to their places on the platform's web site.
+std::string Setting(std::string_view name, std::string_view sitePath = {}) {
+  if (sitePath.empty()) return GetEnvironment().Setting(name, "");
+  const std::string site = GetEnvironment().Setting("web_url", host::PlatformUrl());
+  return GetEnvironment().Setting(name, site + std::string(sitePath));
+}
 
 struct Lesson {
   std::string displayname;
@@ -73,9 +79,11 @@ void BlueToothSearchPage::OnShowPage() {
     });
     opened->On("ChangeNarrowWide", [this] { ChangeNarrowWide(); });
     opened->On("OnClose", [this] { OnClose(); });
-    opened->On("OnDragBegin", [this] { OnDragBegin(); });
-    opened->On("OnDragMove", [this] { OnDragMove(); });
-    opened->On("OnDragEnd", [this] { OnDragEnd(); });
+    opened->WhileOpen().Keep(opened->moved.Connect([this](gui::Point topLeft) {
+      OnDragBegin();
+      OnDragMove(topLeft);
+      OnDragEnd();
+    }));
     // A page that closes by itself is no longer open.
     opened->WhileOpen().Keep(opened->closed.Connect([this, weak = std::weak_ptr(opened)] {
       if (page == weak.lock()) page.reset();
@@ -136,8 +144,12 @@ std::string BlueToothSearchPage::GetTootipByIndex(std::size_t index) const {
 
 void BlueToothSearchPage::OnClickWorld(std::size_t index) {
   if (index == 1) return EnterLessonWorld();
-  if (index == 2) Use<host::Shell>().OpenUrl(Setting("logitow_more_apps_url"));
-  if (index == 3) Use<host::Shell>().OpenUrl(Setting("logitow_support_url"));
+  if (index == 2) {
+    Use<host::Shell>().OpenUrl(Setting("logitow_more_apps_url", "/official/bluetooth/index"));
+  }
+  if (index == 3) {
+    Use<host::Shell>().OpenUrl(Setting("logitow_support_url", "/official/bluetooth/support"));
+  }
 }
 
 void BlueToothSearchPage::EnterLessonWorld() {
@@ -164,14 +176,15 @@ void BlueToothSearchPage::EnterLessonWorld() {
 
 void BlueToothSearchPage::OnDragBegin() {
   if (!page || !isNarrowMode) return;
-  dragBegin_ = Use<gui::Screen>().MousePosition();
+  // The window stands where it was opened, as narrowX and narrowY say from the top right.
+  const double screenWidth = Use<gui::Screen>().GetSize().width;
+  dragBegin_ = gui::Point{screenWidth + narrowX, narrowY};
   dragLast_.reset();
 }
 
-void BlueToothSearchPage::OnDragMove() {
+void BlueToothSearchPage::OnDragMove(gui::Point windowTopLeft) {
   if (!page || !isNarrowMode || !dragBegin_) return;
-  // The window itself follows the pointer.
-  dragLast_ = Use<gui::Screen>().MousePosition();
+  dragLast_ = windowTopLeft;
 }
 
 void BlueToothSearchPage::OnDragEnd() {

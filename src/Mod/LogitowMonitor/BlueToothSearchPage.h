@@ -37,8 +37,10 @@ class BlueToothSearchPage {
   Value GetLessonByIndex(std::size_t index) const;
   std::string GetTootipByIndex(std::size_t index) const;
   void OnClickWorld(std::size_t index);
+  /// A drag of the narrow window: where it was when the drag began, where it is now, and the end,
+  /// which keeps the distance for the next narrow opening. The window reports each drag it makes.
   void OnDragBegin();
-  void OnDragMove();
+  void OnDragMove(gui::Point windowTopLeft);
   void OnDragEnd();
 
   /// Absent while no page is open.

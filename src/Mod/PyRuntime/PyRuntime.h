@@ -11,6 +11,8 @@ namespace tovimar::pyruntime {
 /// that the host's code-block runtime asks to turn a block's Python into script text.
 class PyRuntime : public host::ModBase {
  public:
+  static constexpr int kBlockId = 10516;
+
   PyRuntime()
       : ModBase("PyRuntime", "PyRuntime is a plugin for running pycode in zem by transpiling") {}
 

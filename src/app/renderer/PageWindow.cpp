@@ -185,10 +185,19 @@ void PageWindow::OnRender(gui::Painter& painter) {
 // Input.
 
 void PageWindow::handleMouseEvent(ruz::ui::MouseEvent& event) {
-  if (event.GetType() == ruz::ui::MouseEvent::Type::Press && page_->Params().allowDrag) {
+  const bool draggable = page_->Params().allowDrag && GetNativeWindow();
+  if (event.GetType() == ruz::ui::MouseEvent::Type::Press && draggable) {
     GetNativeWindow()->BringToFront();
+    pressedAt_ = GetNativeWindow()->Bounds().Position();
   }
+  // The page may close meanwhile.
+  const auto page = page_;
   Vue::handleMouseEvent(event);
+  if (event.GetType() != ruz::ui::MouseEvent::Type::Release || !draggable) return;
+  const auto pressedAt = std::exchange(pressedAt_, std::nullopt);
+  if (!pressedAt || !GetNativeWindow()) return;
+  const gui::Point now = GetNativeWindow()->Bounds().Position();
+  if (now != *pressedAt) page->moved.Emit(now);
 }
 
 void PageWindow::OnPointerLeft() {

@@ -48,6 +48,8 @@ class PageWindow : public ruz::ui::Vue {
   ruz::ui::ElementPtr FindControl(std::string_view name);
 
   std::shared_ptr<host::Page> page_;
+  /// Where a draggable window was as the button went down.
+  std::optional<gui::Point> pressedAt_;
   std::weak_ptr<ruz::ui::Element> parent_;
   std::optional<PageModel> model_;
   std::map<std::string, std::shared_ptr<PageWindow>, std::less<>> subWindows_;

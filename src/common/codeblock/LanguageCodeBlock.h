@@ -24,8 +24,9 @@ struct LanguageCodeBlock {
   std::string_view registeredLine;
 };
 
-/// Places the host's code block with the item's language fields and colour. The person's own
-/// stack is neither passed on nor changed.
+/// Places the host's code block with the item's language fields and colour: not from a stack of
+/// none, nor where the player may not edit. The person's own stack is neither passed on nor
+/// changed.
 class LanguageCodeBlockItem : public host::Item {
  public:
   LanguageCodeBlockItem(int id, const LanguageCodeBlock& block) : Item(id), block_(block) {}
@@ -36,9 +37,8 @@ class LanguageCodeBlockItem : public host::Item {
   const LanguageCodeBlock& block_;
 };
 
-/// Adds the block type through "block_types", registering the item class at its first use, and
-/// lists it in the builder's "tool" and "character" through "block_list". `block` must outlive
-/// `owner`.
+/// Adds the block type, registering the item class as the host builds its table, and lists it in
+/// the builder's "tool" and "character". `block` must outlive `owner`.
 void RegisterLanguageCodeBlock(const LanguageCodeBlock& block, Lifetime& owner);
 
 }  // namespace tovimar::common

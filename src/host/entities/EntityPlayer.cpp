@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Fields.h"
+#include "engine/runtime/State.h"
+#include "host/core/GameMode.h"
 
 namespace tovimar::host {
 namespace {
@@ -25,6 +27,10 @@ EntityPlayer::EntityPlayer(std::string username, std::optional<std::int64_t> ent
 
 std::optional<int> EntityPlayer::GetAnimId() const {
   return FromValue<int>(dataWatcher_.GetField(kDataAnimId));
+}
+
+bool EntityPlayer::CanPlayerEdit(BlockPos /*pos*/, int /*data*/, const ItemStack& /*stack*/) const {
+  return Use<GameMode>().IsEditor();
 }
 
 void EntityPlayer::SetMainAssetPath(std::string file) {

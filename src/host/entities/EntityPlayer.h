@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 
+#include "host/blocks/BlockPos.h"
 #include "host/entities/DataWatcher.h"
 #include "host/entities/Entity.h"
 
 namespace tovimar::host {
+
+struct ItemStack;
 
 /// A person's figure. Each setter of its looks also writes the watched data, which peers are sent;
 /// the other way round, received data shows only once a subclass applies it.
@@ -38,6 +41,10 @@ class EntityPlayer : public Entity {
   /// A block id, or 0. The local player's follows the Inventory.
   int GetBlockInRightHand() const { return blockInHand_; }
   void SetBlockInRightHand(int blockId);
+
+  /// Whether this person may put the stack's block there, with that data: while the world is
+  /// being edited, not played.
+  virtual bool CanPlayerEdit(BlockPos pos, int data, const ItemStack& stack) const;
 
   /// MoveEntity, then OnUpdate.
   void FrameMove(double deltaTime) override;

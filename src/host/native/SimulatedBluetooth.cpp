@@ -37,6 +37,7 @@ class SimulatedDevice {
     if (call.kind == NativeBridge::Kind::Plugin) {
       if (argument(0, "")["cmd"].TextOr() == "startble") {
         address_ = argument(0, "")["zemPath"].TextOr();
+        plugin_ = true;
       }
     } else if (method == "registerZemCall") {
       address_ = argument(0, "zemPath").TextOr();
@@ -69,6 +70,11 @@ class SimulatedDevice {
       advertised_ = parser.ParseString().value_or("00:11:22:33:44:55");
       Send(kCheckDevice,
            json::Encode(Record{{"name", *name}, {"rssi", *rssi}, {"addr", *advertised_}}));
+      // The desktop's plug-in is told nothing and links the toy that it finds by itself.
+      if (plugin_ && !linked_) {
+        linked_ = true;
+        Send(kStatus, "1");
+      }
     } else if (what == "connect" || what == "disconnect") {
       linked_ = what == "connect";
       Send(kStatus, linked_ ? "1" : "0");
@@ -107,6 +113,8 @@ class SimulatedDevice {
   std::optional<std::string> advertised_;
   std::optional<std::string> battery_;
   bool linked_ = false;
+  /// Started as the desktop's plug-in rather than called as the phone's class.
+  bool plugin_ = false;
 };
 
 }  // namespace

@@ -113,6 +113,8 @@ class Page : public Object, public std::enable_shared_from_this<Page> {
 
   /// Once, however the page closes.
   Signal<> closed;
+  /// The person dragged the window there: its top left, in the screen's pixels.
+  Signal<gui::Point> moved;
   // For the renderer, and for a controller that follows typing; each gives the name concerned.
   Signal<std::string_view> valueChanged;
   Signal<std::string_view> controlChanged;

@@ -33,7 +33,12 @@ const std::set<std::string, std::less<>> kImplicitNames = {
     "list",     "dict",     "set",          "tuple",       "slice",       "unpack",
     "bit",      "math",     "coroutine",    "bool",        "class",       "meta_generator",
     "_add",     "_to_null", "mod_operator", "operator_in", "operator_is", "coroutine_wrap",
-    "_require", "assert"};
+    "_require", "assert",   "_unpacking"};
+
+/// Beyond this many names of its own a module keeps them in the block's globals: the script allows
+/// a function 200 locals and 60 upvalues, and every function that reads a module's local holds it
+/// as an upvalue.
+constexpr std::size_t kModuleLocals = 40;
 
 /// How an operator of Python's tree is written, its operands in the place of the braces.
 struct Form {
@@ -175,6 +180,7 @@ class Emitter {
  public:
   explicit Emitter(const Node& module) {
     CollectBoundNames(module);
+    moduleGlobals_ = CountModuleNames(module) > kModuleLocals;
     scopes_.push_back({.kind = Scope::Kind::Module, .blocks = {{}}, .classRef = {}});
     const std::vector<Node> body = module.Items("body");
     Hoist(body, {});
@@ -208,6 +214,29 @@ class Emitter {
       return true;
     });
   }
+
+  /// The names bound at the module's level, in its blocks too.
+  static std::size_t CountModuleNames(const Node& module) {
+    std::set<std::string> names;
+    Walk(module, [&](const Node& node) {
+      const std::string_view kind = node.Kind();
+      if (kind == "FunctionDef" || kind == "ClassDef") names.insert(node.Text("name"));
+      if (IsNestedScope(node)) return false;
+      if (kind == "Name" && IsKind(node.Field("ctx"), "Store")) names.insert(node.Text("id"));
+      if (kind == "alias") {
+        const std::string as = node.Text("asname");
+        names.insert(as.empty() ? node.Text("name") : as);
+      }
+      return true;
+    });
+    return names.size();
+  }
+
+  /// Whether a binding here declares no local: at the level of a module with many names.
+  bool BindsGlobal() const {
+    return moduleGlobals_ && scopes_.size() == 1 && scopes_.back().kind == Scope::Kind::Module;
+  }
+  std::string LocalKeyword() const { return BindsGlobal() ? "" : "local "; }
 
   /// The script name of a Python name.
   std::string Local(const std::string& name) const {
@@ -309,6 +338,10 @@ class Emitter {
     for (const std::string& name : names) {
       if (!parameters.contains(name) && !DeclaredInFunctions(name)) hoisted.push_back(name);
     }
+    if (BindsGlobal()) {
+      for (const std::string& name : hoisted) Declare(name);
+      return;
+    }
     for (std::size_t start = 0; start < hoisted.size(); start += 100) {
       std::string line = "local ";
       for (std::size_t i = start; i < std::min(hoisted.size(), start + 100); ++i) {
@@ -383,7 +416,7 @@ class Emitter {
       const std::string text = Expression(value);
       return Line(text.front() == '(' ? ";" + text : text);
     }
-    Line("local _ = " + Expression(value));
+    Line(LocalKeyword() + "_ = " + Expression(value));
   }
 
   /// Declares or assigns the names, as the statement's binding rules say, giving the left side.
@@ -398,7 +431,7 @@ class Emitter {
     }
     bool fresh = false;
     for (const auto& name : names) fresh = fresh || !DeclaredInFunctions(name);
-    std::string left = fresh ? "local " : "";
+    std::string left = fresh ? LocalKeyword() : "";
     for (std::size_t i = 0; i < names.size(); ++i) left += (i ? ", " : "") + Local(names[i]);
     if (fresh) {
       for (const auto& name : names) Declare(name);
@@ -446,7 +479,7 @@ class Emitter {
     }
     for (const Node& part : parts) {
       if (IsKind(part, "Name") && !InClass() && !DeclaredInFunctions(part.Text("id"))) {
-        Line("local " + Local(part.Text("id")));
+        if (!BindsGlobal()) Line("local " + Local(part.Text("id")));
         Declare(part.Text("id"));
       }
     }
@@ -483,7 +516,7 @@ class Emitter {
         Line(BindNames({bound}) + " = " + source);
       } else {
         Declare(bound);
-        Line("local " + Local(bound) + " = " + source);
+        Line(LocalKeyword() + Local(bound) + " = " + source);
       }
     }
   }
@@ -544,6 +577,15 @@ class Emitter {
     Line("end");
   }
 
+  /// The iterable of a loop over `target`. Several targets unpack each element that is a list or
+  /// a tuple, as `for a, b in zip(x, y)` does; `items()` and `enumerate` give several values.
+  std::string LoopIterable(const Node& target, const Node& iterable) {
+    const bool several =
+        (IsKind(target, "Tuple") || IsKind(target, "List")) && target.Items("elts").size() > 1;
+    const std::string expression = Expression(iterable);
+    return several ? "_unpacking(" + expression + ")" : expression;
+  }
+
   /// The loop variables of a `for` target, declared in the loop's own block.
   std::string LoopTargets(const Node& target) {
     std::vector<Node> parts{target};
@@ -559,7 +601,7 @@ class Emitter {
   void For(const Node& node) {
     if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front());
     const Node target = node.Field("target");
-    const std::string iterable = Expression(node.Field("iter"));
+    const std::string iterable = LoopIterable(target, node.Field("iter"));
     Line("for _" + LoopTargets(target) + " in " + iterable + " do");
     Current().blocks.emplace_back();
     DeclareTargets(target);
@@ -641,7 +683,8 @@ class Emitter {
     } else {
       Declare(name);
       reference = Local(name);
-      head = "local function " + reference + "(" + parameters.list + ")";
+      head = (BindsGlobal() ? "function " : "local function ") + reference + "(" + parameters.list +
+             ")";
     }
     const int savedDepth = depth_;
     Line(head);
@@ -968,7 +1011,8 @@ class Emitter {
     for (const Node& generator : node.Items("generators")) {
       if (generator.Integer("is_async") != 0) Refuse(node);
       const Node target = generator.Field("target");
-      text += "for _" + LoopTargets(target) + " in " + Expression(generator.Field("iter")) + " do ";
+      text += "for _" + LoopTargets(target) + " in " +
+              LoopIterable(target, generator.Field("iter")) + " do ";
       Current().blocks.emplace_back();
       DeclareTargets(target);
       closing += "end ";
@@ -1012,6 +1056,7 @@ class Emitter {
   };
 
   std::set<std::string> bound_;
+  bool moduleGlobals_ = false;
   std::vector<Scope> scopes_;
   std::vector<Label> continueLabels_;
   std::string out_;

@@ -49,7 +49,7 @@ void AssetsManager::DownloadNext() {
 
   const DownloadUnit& unit = downloadUnits_[download_next_asset_index_];
   log::Info(kTag, "downloading: {}", unit.srcUrl);
-  log::Info(kTag, "temp storagePath: {}", unit.storagePath.string());
+  log::Info(kTag, "temp storagePath: {}", unit.storagePath);
   const std::size_t index = download_next_asset_index_;
   const auto report = [this, index, id = unit.customId](const DownloadReport& progress) {
     // A report of an earlier transfer arrives after its unit has been given up.
@@ -57,13 +57,14 @@ void AssetsManager::DownloadNext() {
   };
   transfer_ = net::Download(
       {.url = unit.srcUrl}, unit.storagePath,
-      lifetime_.Bind([report, path = unit.storagePath](const net::HttpResponse& response) {
-        const auto size = fs::Stat(path);
-        report({.rcode = response.status,
-                .code = response.status == 200 ? 0 : 1,
-                .PercentDone = response.status == 200 ? 100 : 0,
-                .totalFileSize = size ? static_cast<std::int64_t>(size->size) : 0});
-      }),
+      lifetime_.Bind(
+          [report, path = fs::Path(unit.storagePath)](const net::HttpResponse& response) {
+            const auto size = fs::Stat(path);
+            report({.rcode = response.status,
+                    .code = response.status == 200 ? 0 : 1,
+                    .PercentDone = response.status == 200 ? 100 : 0,
+                    .totalFileSize = size ? static_cast<std::int64_t>(size->size) : 0});
+          }),
       lifetime_.Bind([report](const net::DownloadProgress& progress) {
         if (!progress.total || *progress.total <= 0 || progress.received >= *progress.total) return;
         report({.PercentDone = static_cast<int>(progress.received * 100 / *progress.total),
@@ -84,7 +85,7 @@ void AssetsManager::OnReport(const DownloadReport& report) {
   if (report.PercentDone < 100) return;
   if (report.totalFileSize != unit.totalFileSize) {
     log::Warn(kTag, "the size of this file is wrong possibly due to slow connection: {}",
-              unit.storagePath.string());
+              unit.storagePath);
   }
   unit.hasDownloaded = true;
   ++download_next_asset_index_;
@@ -136,7 +137,7 @@ void AssetsManager::ApplyUnit(const DownloadUnit& unit) {
   // A link inside the installation must not lead the file out of it.
   const auto confined = fs::Confine(writablePath_, unit.storageName);
   if (!confined) {
-    log::Error(kTag, "failed to move file: {} -> {}", unit.storagePath.string(), unit.storageName);
+    log::Error(kTag, "failed to move file: {} -> {}", unit.storagePath, unit.storageName);
     failedUpdateFiles_[writablePath_ / unit.storageName] = UpdateFailedReason::Move;
     return RemoveStored(unit.storagePath);
   }
@@ -149,12 +150,12 @@ void AssetsManager::ApplyUnit(const DownloadUnit& unit) {
   const bool sizeFits = unit.totalFileSize <= 0 ||
                         (size && static_cast<std::int64_t>(size->size) == unit.totalFileSize);
   if (!sizeFits || !CheckMD5(unit.storagePath, unit.md5)) {
-    log::Error(kTag, "failed to compare md5 file: {}", unit.storagePath.string());
+    log::Error(kTag, "failed to compare md5 file: {}", unit.storagePath);
     failedUpdateFiles_[named] = UpdateFailedReason::MD5;
     return RemoveStored(unit.storagePath);
   }
   if (!decompressed || !Decompress(unit.storagePath, *decompressed)) {
-    log::Error(kTag, "failed to uncompress file: {}", unit.storagePath.string());
+    log::Error(kTag, "failed to uncompress file: {}", unit.storagePath);
     failedUpdateFiles_[named] = UpdateFailedReason::Uncompress;
     return RemoveStored(unit.storagePath);
   }

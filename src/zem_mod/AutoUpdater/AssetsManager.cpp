@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
-#include <iterator>
 #include <regex>
 #include <unordered_set>
 
@@ -68,21 +66,29 @@ bool LeavesFolder(std::string_view name) {
     return true;
   }
   bool descends = false;
-  for (const std::string& segment : text::Words(name, "/\\")) {
+  while (!name.empty()) {
+    const std::size_t end = name.find_first_of("/\\");
+    const std::string_view segment = name.substr(0, end);
     if (segment == "..") return true;
-    descends = descends || segment != ".";
+    descends = descends || (!segment.empty() && segment != ".");
+    if (end == std::string_view::npos) break;
+    name.remove_prefix(end + 1);
   }
   return !descends;
 }
 
+/// Lines end with a line feed, a carriage return and a line feed, or a carriage return.
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of("\r\n");
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c != '\n' && c != '\r') continue;
+    lines.push_back(text.substr(start, at - start));
+    if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    start = at + 1;
   }
+  if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
 
@@ -324,10 +330,6 @@ void AssetsManager::RequestManifest(std::size_t hostIndex) {
 }
 
 bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) {
-  // The addresses point into the units, which a deque does not move.
-  std::deque<DownloadUnit> units;
-  std::unordered_set<std::string_view> urls;
-  std::int64_t total = 0;
   // One walk of the cache in place of a look for each line.
   std::unordered_set<std::string> cached;
   std::error_code error;
@@ -336,43 +338,55 @@ bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) 
     if (entry->is_regular_file(error)) cached.insert(entry->path().lexically_normal().string());
   }
   const std::vector<std::string_view> lines = Lines(text);
-  urls.reserve(lines.size());
-  std::string srcUrl;
+  // The new units go straight into the list, which does not move while they are added, so the
+  // set of addresses can point into them; a refused list takes them out again.
+  const std::size_t first = downloadUnits_.size();
+  downloadUnits_.reserve(first + lines.size());
+  std::unordered_set<std::string_view> urls;
+  urls.reserve(downloadUnits_.capacity());
+  for (const DownloadUnit& unit : downloadUnits_) urls.insert(unit.srcUrl);
+  const std::string cachePrefix =
+      assetsCachesPath_.empty() ? std::string() : assetsCachesPath_.string() + '/';
+  std::int64_t total = 0;
   for (const std::string_view line : lines) {
     const auto fields = FirstFields(line);
     if (!fields) continue;
-    const std::string_view name = (*fields)[0];
+    const auto [name, md5, size] = *fields;
     if (FilterFile(name)) continue;
 
-    srcUrl.clear();
-    fmt::format_to(std::back_inserter(srcUrl), "{}coredownload/update/{},{},{}.p", host, name,
-                   (*fields)[1], (*fields)[2]);
+    std::string srcUrl;
+    srcUrl.reserve(host.size() + name.size() + md5.size() + size.size() + 24);
+    srcUrl.append(host).append("coredownload/update/").append(name);
+    srcUrl.append(",").append(md5).append(",").append(size).append(".p");
     if (urls.contains(srcUrl)) {
       log::Debug(kTag, "found duplicated url: {}", srcUrl);
       continue;
     }
-    DownloadUnit unit{.srcUrl = srcUrl,
-                      .customId = std::string(name),
-                      .storageName = FilterStoragePath(name),
-                      .md5 = std::string((*fields)[1]),
-                      .totalFileSize = text::ParseInteger((*fields)[2]).value_or(0)};
+    std::string storageName = FilterStoragePath(name);
     // Links are looked at when the file is installed; here the name alone must stay inside.
-    if (LeavesFolder(unit.storageName)) {
+    if (LeavesFolder(storageName)) {
       log::Warn(kTag, "the list names a file outside the installation: {}", name);
+      downloadUnits_.resize(first);
       return false;
     }
-    unit.storagePath = assetsCachesPath_ / unit.storageName;
-    if (!cached.empty() && cached.contains(unit.storagePath.lexically_normal().string()) &&
+    std::string storagePath = cachePrefix + storageName;
+    DownloadUnit& unit = downloadUnits_.emplace_back(
+        DownloadUnit{.srcUrl = std::move(srcUrl),
+                     .storagePath = std::move(storagePath),
+                     .customId = std::string(name),
+                     .storageName = std::move(storageName),
+                     .md5 = std::string(md5),
+                     .totalFileSize = text::ParseInteger(size).value_or(0)});
+    if (!cached.empty() &&
+        cached.contains(fs::Path(unit.storagePath).lexically_normal().string()) &&
         CheckMD5(unit.storagePath, unit.md5)) {
       unit.hasDownloaded = true;
       unit.PercentDone = 100;
-      log::Info(kTag, "this file has existed: {}", unit.storagePath.string());
+      log::Info(kTag, "this file has existed: {}", unit.storagePath);
     }
     total += std::max<std::int64_t>(unit.totalFileSize, 0);
-    urls.insert(units.emplace_back(std::move(unit)).srcUrl);
+    urls.insert(unit.srcUrl);
   }
-  downloadUnits_.insert(downloadUnits_.end(), std::make_move_iterator(units.begin()),
-                        std::make_move_iterator(units.end()));
   totalSize_ += total;
   log::Info(kTag, "the length of downloadUnits:{}", downloadUnits_.size());
   return true;

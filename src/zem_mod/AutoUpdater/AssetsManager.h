@@ -51,8 +51,9 @@ enum class CheckVersionEnum {
 /// One file of the list.
 struct DownloadUnit {
   std::string srcUrl;
-  /// Where the downloaded, still compressed file is kept.
-  fs::Path storagePath;
+  /// Where the downloaded, still compressed file is kept. Text, not a path: a list of many
+  /// thousand files would spend most of its reading on splitting paths that only a few need.
+  std::string storagePath;
   /// The list name.
   std::string customId;
   std::string storageName;

@@ -85,6 +85,12 @@ void Updates::Check(bool install) {
              }
              if (!status_.needUpdate) status_.running = false;
              Changed();
+           },
+       .onMove =
+           [this](const fs::Path& /*destination*/, std::size_t position, std::size_t count) {
+             status_.installed = position;
+             status_.fileCount = count;
+             Changed();
            }});
   Changed();
 }
@@ -106,6 +112,10 @@ void Updates::OnEvent(State state, const std::optional<UpdateFailure>& failure) 
     case State::ASSETS_ERROR:
       status_.running = false;
       status_.needUpdate = false;
+      break;
+    case State::PREUPDATE:
+      status_.installed = 0;
+      status_.fileCount = run_ ? run_->GetDownloadUnits().size() : 0;
       break;
     case State::FAIL_TO_UPDATED:
       status_.running = false;
@@ -141,14 +151,23 @@ void UpdaterPage::Show() {
     }
     const auto done =
         static_cast<std::int64_t>(status.percent * static_cast<double>(status.totalSize));
+    // Files are installed one each 100 ms, so a large update shows how far it has come.
+    const bool installing = status.running && status.state == State::PREUPDATE;
+    std::string progress;
+    if (installing) {
+      progress = fmt::format("{} / {} {}", status.installed, status.fileCount, host::L("个文件"));
+    } else if (status.totalSize > 0) {
+      progress = fmt::format("{} / {}", FormatSize(done), FormatSize(status.totalSize));
+    }
+    const double percent =
+        installing && status.fileCount > 0
+            ? static_cast<double>(status.installed) / static_cast<double>(status.fileCount)
+            : status.percent;
     page.SetValues({{"cur_version", status.curVersion.empty() ? "-" : status.curVersion},
                     {"latest_version", known ? status.latestVersion : "-"},
                     {"state_text", state.empty() ? host::L("尚未检查") : state},
-                    {"percent", status.percent * 100},
-                    {"progress_text",
-                     status.totalSize > 0
-                         ? fmt::format("{} / {}", FormatSize(done), FormatSize(status.totalSize))
-                         : std::string()}});
+                    {"percent", percent * 100},
+                    {"progress_text", progress}});
     page.SetVisible("update", status.needUpdate && !status.running);
     page.SetEnabled("check", !status.running);
   });

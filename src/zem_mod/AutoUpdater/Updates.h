@@ -22,6 +22,9 @@ class Updates {
     std::string failure;
     double percent = 0;
     std::int64_t totalSize = 0;
+    /// While the update is installed: the files handled so far, of how many.
+    std::size_t installed = 0;
+    std::size_t fileCount = 0;
     bool needUpdate = false;
     bool running = false;
   };

@@ -7,6 +7,7 @@
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/core/Filters.h"
+#include "host/core/GameMode.h"
 #include "host/items/Item.h"
 #include "host/online/WebServer.h"
 #include "tests/support/host/HostTest.h"
@@ -48,6 +49,9 @@ TEST_F(BlockModsTest, EachItemPlacesACodeBlockOfItsLanguageWithItsColourAdded) {
     host::ItemStack own{.id = each.item, .blockData = each.data};
     own.data.Set("langConfigFile", "python");
     EXPECT_FALSE(item->TryCreate({.id = each.item, .count = 0}, pos));
+    Use<host::GameMode>().SetMode(host::GameMode::kGame);
+    EXPECT_FALSE(item->TryCreate(own, pos));
+    Use<host::GameMode>().SetMode(host::GameMode::kEditor);
     EXPECT_EQ(blocks_.GetBlockId(pos), 0);
 
     ASSERT_TRUE(item->TryCreate(own, pos));

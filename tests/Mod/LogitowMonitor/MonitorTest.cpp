@@ -10,6 +10,7 @@
 #include "host/core/CommandManager.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
+#include "host/core/Shell.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
 #include "host/native/NativeBridge.h"
@@ -33,8 +34,10 @@ constexpr int kBlue = 0x080001;
 /// The monitor and the bridge on a phone, in a flat world, with the toy behind the native bridge.
 class MonitorTest : public HostTest {
  protected:
-  explicit MonitorTest(std::string platform = "android") {
+  explicit MonitorTest(std::string platform = "android",
+                       std::map<std::string, std::string> settings = {}) {
     environment_.platform = std::move(platform);
+    for (auto& [name, value] : settings) environment_.settings[name] = std::move(value);
     Restart();
     // The monitor first, so that it waits for the bridge to announce itself.
     StartHost<logitow::LogitowMonitorMod, PluginBlueTooth>();
@@ -248,6 +251,24 @@ TEST_F(MonitorTest, AnInvalidLessonWorldIsSaidAndTheDownloadPageCloses) {
   EXPECT_EQ(box->GetText("text"), "无效的世界文件");
 }
 
+class SiteMonitorTest : public MonitorTest {
+ protected:
+  SiteMonitorTest()
+      : MonitorTest("android", {{"web_url", "http://site.test"},
+                                {"logitow_support_url", "https://help.test"}}) {}
+};
+
+TEST_F(SiteMonitorTest, TheOtherEntriesOpenTheirPagesOnThePlatformsWebSiteUnlessSetOtherwise) {
+  std::vector<std::string> opened;
+  const Subscription listening = Use<host::Shell>().openRequested.Connect(
+      [&](const std::string& address) { opened.push_back(address); });
+  auto& page = Use<logitow::BlueToothSearchPage>();
+  page.OnClickWorld(2);
+  page.OnClickWorld(3);
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://site.test/official/bluetooth/index",
+                                              "https://help.test"}));
+}
+
 class DesktopMonitorTest : public MonitorTest {
  protected:
   DesktopMonitorTest() : MonitorTest("win32") {}
@@ -267,6 +288,17 @@ TEST_F(DesktopMonitorTest, OperationsReachNoNativeClassWhileCallbacksStillArrive
   EXPECT_EQ(start.target, "pluginBle.dll");
   EXPECT_EQ(start.arguments[0],
             (Record{{"cmd", "startble"}, {"zemPath", "Mod/PluginBlueTooth/main"}}));
+}
+
+TEST_F(DesktopMonitorTest, TheStartedPluginLinksTheToyThatItFindsByItself) {
+  Use<host::CommandManager>().RunCommand("/ble simulate advertise LOGITOW -60");
+  Settle();
+  EXPECT_FALSE(Monitor().isConnect);
+  Use<host::CommandManager>().RunCommand("/runBlueBuild");
+  Use<host::CommandManager>().RunCommand("/ble simulate advertise LOGITOW -60");
+  Settle();
+  EXPECT_EQ(Monitor().isConnect, true);
+  EXPECT_TRUE(Use<logitow::BlueToothSearchPage>().page);
 }
 
 }  // namespace

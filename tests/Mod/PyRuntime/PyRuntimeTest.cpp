@@ -2,6 +2,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
+#include "host/core/GameMode.h"
 #include "host/items/Item.h"
 #include "tests/support/host/HostTest.h"
 
@@ -29,6 +30,13 @@ TEST_F(PyRuntimeTest, TheItemPlacesACodeBlockSetToPythonWithItsColourAdded) {
   host::BlockPos pos{19210, 8, 19210};
   for (const auto& each : cases) {
     pos.x += 2;
+    // Neither a stack of none nor a player who is playing, not editing, places anything.
+    EXPECT_FALSE(item->TryCreate({.id = 10516, .count = 0}, pos));
+    Use<host::GameMode>().SetMode(host::GameMode::kGame);
+    EXPECT_FALSE(item->TryCreate({.id = 10516}, pos));
+    Use<host::GameMode>().SetMode(host::GameMode::kEditor);
+    EXPECT_EQ(blocks.GetBlockId(pos), 0);
+
     ASSERT_TRUE(item->TryCreate({.id = 10516, .blockData = each.data}, pos));
     EXPECT_EQ(blocks.GetBlockId(pos), host::block_id::kCodeBlock);
     EXPECT_EQ(blocks.GetBlockData(pos), each.placed);

@@ -1,6 +1,8 @@
+#include <random>
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Mod/PyRuntime/Transpiler/Transpiler.h"
 #include "engine/fs/Files.h"
@@ -45,6 +47,37 @@ TEST_F(TranspilerTest, WithoutItsProgramNothingIsPostedAndTheAnswerIsAFailure) {
   Settle();
   EXPECT_EQ(requests, 0);
   EXPECT_THAT(log_.Text(), testing::HasSubstr("py2zem.exe not exists in plugins/ directory"));
+}
+
+TEST_F(TranspilerTest, WithElevenPortsTakenNothingIsLaunchedAndTheNextSearchGoesOnFromTheLast) {
+  // Eleven ports in a row that this test holds, below the range from which the system gives
+  // ports to outgoing connections, which a busy machine may have used up.
+  std::vector<std::unique_ptr<net::HttpServer>> taken;
+  std::uint16_t first = 0;
+  std::minstd_rand random(static_cast<unsigned>(::getpid()));
+  for (int attempt = 0; attempt < 50 && taken.size() < 11; ++attempt) {
+    taken.clear();
+    first = static_cast<std::uint16_t>(20'000 + random() % 12'000);
+    // The client's first port, set before the servers, which must not outlive the runtime.
+    StartAt(first);
+    for (int i = 0; i < 11; ++i) {
+      auto server = net::HttpServer::Start({.port = static_cast<std::uint16_t>(first + i)},
+                                           [](const net::HttpExchange&) {});
+      if (!server) break;
+      taken.push_back(*std::move(server));
+    }
+  }
+  ASSERT_EQ(taken.size(), 11U);
+  Transpiler transpiler(data_ / "fake-py2zem");
+  WriteFile(data_ / "fake-py2zem", "#!/bin/sh\nexit 1\n");
+  EXPECT_EQ(transpiler.Transpile("print(1)"), std::pair(true, std::string(Transpiler::kNoAnswer)));
+  EXPECT_FALSE(transpiler.IsStarted());
+  EXPECT_EQ(transpiler.Port(), first + 10);
+  EXPECT_THAT(log_.Text(), testing::HasSubstr("py2zem.exe can not find an available http port"));
+  // The next search goes on from where this one stopped, not from the first port, free now.
+  taken.front().reset();
+  transpiler.Start();
+  EXPECT_GT(transpiler.Port(), first + 10);
 }
 
 TEST_F(TranspilerTest, AnAnswerWithoutCodeIsAFailure) {

@@ -10,6 +10,7 @@
 #include "Mod/LogitowMonitor/BlueToothSearchPage.h"
 #include "Mod/LogitowMonitor/LogitowMonitor.h"
 #include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/core/Events.h"
@@ -185,6 +186,30 @@ TEST_F(ToyJourney, TheFirstEntryTurnsThePageNarrowAndEntersTheLessonWorld) {
   app_.UntilClosed("DownloadWorld");
   EXPECT_FALSE(host::FindPage(kWidePage));
   app_.Shot("toy-page-narrow");
+}
+
+TEST_F(ToyJourney, TheNarrowPageIsDraggedAndOpensWhereItWasLeft) {
+  app_.Command("/showBluePage");
+  app_.UntilPage(kWidePage);
+  app_.Click("narrow");
+  app_.UntilPage(kNarrowPage);
+  gui::Screen& screen = Use<gui::Screen>();
+  const gui::Point grip{screen.GetSize().width - 150, 20};
+  screen.MoveMouse(grip);
+  screen.PressMouse();
+  for (int step = 1; step <= 5; ++step) {
+    screen.MoveMouse({grip.x - 10 * step, grip.y + 6 * step});
+    app_.Advance(20ms);
+  }
+  screen.ReleaseMouse();
+  app_.Advance(100ms);
+  app_.Shot("toy-page-dragged");
+
+  app_.Command("/showBluePage");
+  app_.UntilClosed(kNarrowPage);
+  app_.Command("/showBluePage");
+  app_.UntilPage(kNarrowPage);
+  EXPECT_EQ(host::FindPage(kNarrowPage)->Params().rect, (gui::Rect{-250, 30, 200, 200}));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "engine/fs/Files.h"
-#include "engine/gui/Screen.h"
 #include "host/online/UserRecord.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/local/LocalPlatform.h"
@@ -7,8 +6,6 @@
 
 namespace tovimar::test {
 namespace {
-
-constexpr gui::Point kGround{800, 450};
 
 constexpr char kProgram[] = R"(local combat = require("OmbrinMod")
 combat.createArena("gate", 19200, 5, 19200.5)
@@ -29,18 +26,7 @@ class CombatJourney : public Journey {
     EnterWorld(arenaWorld_);
   }
 
-  /// Places a code block, writes the program into it and runs it.
-  void RunProgram() {
-    app_.Command("/take CodeBlock");
-    gui::Screen& screen = Use<gui::Screen>();
-    screen.MoveMouse(kGround);
-    screen.Click(kGround, gui::MouseButton::Right);
-    screen.Click(kGround, gui::MouseButton::Right);
-    app_.UntilPage("BlockEditor");
-    app_.Type("text", kProgram);
-    app_.Shot("combat-program");
-    app_.Click("run");
-  }
+  void RunProgram() { app_.RunCodeBlock(kProgram, "combat-program"); }
 
   fs::Path CombatFolder(const std::string& world) const {
     return fs::Resolve(world) / "mod/Ombrin";

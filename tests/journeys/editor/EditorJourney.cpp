@@ -260,6 +260,8 @@ TEST_F(EditorJourney, TwoWorkspaceFilesRunWhenTheWorldLoadsWithTheSandboxOn) {
   app_.Click("save");
   EXPECT_THAT(app_.notices, testing::Contains("保存成功"));
   app_.notices.clear();
+  // An edit after the save is kept when another file is opened.
+  DragOut(editor, "Var_Define", 300, 100);
 
   // ready.xml, made on the file page, logs "hi" at INFO once every file has run.
   app_.Click("files");
@@ -273,6 +275,9 @@ TEST_F(EditorJourney, TwoWorkspaceFilesRunWhenTheWorldLoadsWithTheSandboxOn) {
   app_.Shot("file-manager");
   app_.Click("open_ready.xml");
   EXPECT_TRUE(editor.GetBlocks().empty());
+  const auto index = fs::ReadFile(world_ / "blockly/index.xml");
+  ASSERT_TRUE(index);
+  EXPECT_THAT(*index, HasSubstr("Var_Define"));
   app_.Click("close");
 
   Block& on = DragOut(editor, "Event:On", 140, 20);

@@ -30,6 +30,8 @@ def countdown():
 name = input("your name?")
 print(Greeter(name).greet())
 print([n * n for n in countdown()])
+assert 7 // 2 == 3, "floor"
+print(2 ** 3, [a + b for a, b in zip([1], [2])])
 )";
 
 class CodeBlockJourney : public Journey {
@@ -78,6 +80,7 @@ TEST_F(CodeBlockJourney, APythonBlockFromTheBuilderAsksAndPrintsInTheWorld) {
   app_.Type("answer", "3");
   app_.Click("ok");
   app_.Until("[9, 4, 1]");
+  app_.Until("8 [3]");
   app_.Shot("python-output");
 }
 

@@ -142,6 +142,9 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
       {"def g():\n    yield 1\n    [].pop()\nprint([v for v in (w for w in g())])\n",
        "list pop index out of range"},
       {"l = []\nl[0] = 1\n", "list assignment index out of range"},
+      // The position is the program's line, not the library's.
+      {"x = 1\ny = sorted([1, None])\n", "failing.py:2: unorderable types: NoneType"},
+      {"x = bin(1.5)\n", "failing.py:1: num is a float in bin()"},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.program);

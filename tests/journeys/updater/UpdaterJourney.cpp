@@ -46,6 +46,9 @@ TEST_F(UpdaterJourney, TheStartUpCheckFindsAnUpdateAndInstallsIt) {
   app.Shot("updater-found");
 
   app.Click("立即更新");
+  // One file each 100 ms: the page counts them while it installs.
+  app.Until("个文件");
+  app.Shot("updater-installing");
   app.Until("更新完成");
   app.Shot("updater-done");
   EXPECT_EQ(ReadFile(app.data / "version.txt"), "ver=1.4.7\n");

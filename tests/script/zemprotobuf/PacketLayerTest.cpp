@@ -118,6 +118,15 @@ TEST_F(PacketLayerTest, RecordsBecomeMessagesAndBack) {
   EXPECT_FALSE(back.bodyRaw.Fields().Contains("items"));
   EXPECT_FALSE(back.headerRaw.Fields().Contains("seq_num")) << "unset fields stay absent";
 
+  // A session that is text but no number in range is 0, not a failure of the whole program.
+  for (const char* session : {"18446744073709551616", "12abc", ""}) {
+    PacketPb odd;
+    ASSERT_TRUE(odd.Init(Record{{"msg_name", "ErrorCode"}, {"gateway_session", session}}, {}));
+    PacketPb back;
+    ASSERT_TRUE(back.Unserialize(odd.WritePacket())) << session;
+    EXPECT_EQ(back.headerRaw["gateway_session"], 0) << session;
+  }
+
   EXPECT_FALSE(PacketPb().Init(Record{{"seq_num", 1}}, {}));
   EXPECT_THAT(log_.Text(), HasSubstr("error: invalid packet args"));
   PacketPb nested;

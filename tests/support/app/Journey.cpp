@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/Profile.h"
+#include "engine/gui/Screen.h"
 #include "host/core/Notices.h"
 #include "host/core/Shell.h"
 #include "host/ui/Desktop.h"
@@ -76,6 +77,20 @@ void App::Type(std::string_view field, std::string_view text) {
 }
 void App::Key(std::string_view chord) { Require(GetDriver().Key(chord)); }
 void App::Command(std::string_view line) { Require(GetDriver().Command(line)); }
+
+void App::RunCodeBlock(std::string_view program, std::string_view shot) {
+  constexpr gui::Point kGround{800, 450};
+  Command("/take CodeBlock");
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.MoveMouse(kGround);
+  // The first click places the block, the second opens it.
+  screen.Click(kGround, gui::MouseButton::Right);
+  screen.Click(kGround, gui::MouseButton::Right);
+  UntilPage("BlockEditor");
+  Type("text", program);
+  if (!shot.empty()) Shot(shot);
+  Click("run");
+}
 void App::Until(std::string_view text) { Require(GetDriver().Until(text)); }
 
 void App::Until(const std::function<bool()>& done) {

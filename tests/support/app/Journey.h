@@ -37,6 +37,9 @@ class App {
   void Advance(Duration duration);
   /// Saves "<name>.png" into the folder that $TOVIMAR_SHOTS names, if it is set.
   void Shot(std::string_view name);
+  /// In a world: places a code block on the ground before the player, writes `program` into it
+  /// and runs it. `shot` names a picture of the editor just before the run.
+  void RunCodeBlock(std::string_view program, std::string_view shot = {});
 
   /// Exits in order and starts again on the same data folder, with `environment` as it is now.
   void Restart();

@@ -203,7 +203,6 @@ TEST_F(UpdaterTest, ACorruptFileKeepsTheOldVersionAndIsFetchedAgainNextTime) {
 
   // The next run finds the good files in the cache and fetches only the bad one.
   test::WriteFile(data_ / "caches/1.4.7/c/d.txt.gz", compression::Gzip(""));
-  const std::size_t asked = server_->Requests().size();
   states_.clear();
   failure_.reset();
   server_ = nullptr;
@@ -221,7 +220,24 @@ TEST_F(UpdaterTest, ACorruptFileKeepsTheOldVersionAndIsFetchedAgainNextTime) {
     if (request.path.starts_with("/coredownload/update/")) downloads.push_back(request.path);
   }
   EXPECT_EQ(downloads.size(), 2) << "a.txt and the delete list, not d.txt";
-  (void)asked;
+}
+
+TEST_F(UpdaterTest, AFileOfAnotherSizeThanTheListSaysReplacesNothing) {
+  server_->Publish("1.4.8", {{"Texture/a.txt", "newer a"}});
+  // The right content under a size that the list gets wrong: downloaded, but never installed.
+  const std::string packed = compression::Gzip("newer a");
+  server_->AddListLines(
+      "1.4.8", {fmt::format("other.txt.gz,{},{}", digest::Md5(packed), packed.size() + 1)});
+  test::WriteFile(data_ / "other.txt", "installed other");
+  auto manager = Make();
+  Run(*manager);
+  ASSERT_EQ(states_.back(), FAIL_TO_UPDATED);
+  EXPECT_EQ(failure_->reason, UpdateFailedReason::MD5);
+  EXPECT_EQ(failure_->destination, data_ / "other.txt");
+  EXPECT_THAT(log_.Text(), HasSubstr("the size of this file is wrong"));
+  EXPECT_EQ(test::ReadFile(data_ / "other.txt"), "installed other");
+  EXPECT_EQ(test::ReadFile(data_ / "Texture/a.txt"), "newer a");
+  EXPECT_EQ(test::ReadFile(data_ / "version.txt"), "ver=1.4.2\n");
 }
 
 TEST_F(UpdaterTest, AListThatNamesAPathOutsideTheRootIsRefusedWhole) {

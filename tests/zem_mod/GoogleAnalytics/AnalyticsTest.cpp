@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "engine/net/HttpClient.h"
+#include "engine/script/Script.h"
+#include "host/code/CodeGlobals.h"
 #include "tests/support/RuntimeTest.h"
 #include "zem_mod/GoogleAnalytics/GoogleAnalytics.h"
+#include "zem_mod/GoogleAnalytics/ScriptModule.h"
 
 namespace tovimar::analytics {
 namespace {
@@ -70,6 +73,26 @@ TEST_F(AnalyticsTest, IllegalEventsAndSessionsSendNothing) {
   EXPECT_THAT(log_.Text(), HasSubstr("cid=1.2"));
   EXPECT_THAT(log_.Text(), HasSubstr("tid=UA-2"));
   EXPECT_THAT(log_.Text(), Not(HasSubstr("tid=UA-1")));
+  EXPECT_EQ(net::PendingRequestCount(), 0);
+}
+
+TEST_F(AnalyticsTest, CodeBlocksLoadThePackageByItsName) {
+  const Subscription module = RegisterScriptModule();
+  const auto analytics = Use<host::CodeGlobals>().LoadModule("GoogleAnalytics", Record{});
+  ASSERT_TRUE(analytics) << analytics.Message();
+  const auto results = script::Run(R"(
+    local client = GoogleAnalytics.init("UA-9", "bob", "1.2")
+    local event = {category = "world", action = "open", value = 3}
+    client.SendEvent(event)
+    client.SendEvent({category = "world"})
+    client.StartSession()
+    return event.type)",
+                                   "analytics", Record{{"GoogleAnalytics", *analytics}});
+  ASSERT_TRUE(results) << results.Message();
+  EXPECT_EQ(results->at(0), "event");
+  EXPECT_THAT(log_.Text(), HasSubstr("event object is illegal"));
+  EXPECT_THAT(log_.Text(), HasSubstr("uid=bob"));
+  EXPECT_THAT(log_.Text(), HasSubstr("sc=start"));
   EXPECT_EQ(net::PendingRequestCount(), 0);
 }
 

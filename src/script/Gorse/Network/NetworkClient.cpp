@@ -106,7 +106,10 @@ bool NetworkClient::Send(std::string_view nid, const OutgoingPacket& packet,
   Connection* connection = Find(nid);
   if (!connection) return false;
   Value msg = packet.WritePacket();
-  if (const auto id = packet.Id(); id && msg.IsRecord()) msg.Set("id", *id);
+  // A packet that could not be written (a name the layer does not know) sends nothing: an empty
+  // message would still open the connection and reach the peer.
+  if (!msg.IsRecord()) return false;
+  if (const auto id = packet.Id()) msg.Set("id", *id);
   return connection->Send(msg, remote_file);
 }
 

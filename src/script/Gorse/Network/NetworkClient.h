@@ -66,6 +66,7 @@ class NetworkClient {
   void Disconnect(std::string_view nid, std::optional<int> reason = {});
   /// A raw record as it is; false for an unknown peer, otherwise the connection's answer.
   bool SendRaw(std::string_view nid, const Value& msg, std::string_view remote_file = {});
+  /// False, sending nothing, also for a packet that writes no message.
   bool Send(std::string_view nid, const OutgoingPacket& packet, std::string_view remote_file = {});
   Connection* Find(std::string_view nid);
 

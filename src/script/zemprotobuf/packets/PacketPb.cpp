@@ -1,5 +1,6 @@
 #include "script/zemprotobuf/packets/PacketPb.h"
 
+#include <charconv>
 #include <limits>
 #include <memory>
 
@@ -57,9 +58,12 @@ void SetPlain(pb::Message& message, const pb::FieldDescriptor& field, const Valu
                       : reflection.SetUInt32(&message, &field, number);
     }
     case Type::CPPTYPE_UINT64: {
-      // Whole numbers beyond the signed range travel as text.
+      // Whole numbers beyond the signed range travel as text; text that is no such number is 0.
       std::uint64_t number = static_cast<std::uint64_t>(value.ToInteger().value_or(0));
-      if (const std::string* text = value.AsString()) number = std::stoull("0" + *text);
+      if (const std::string* text = value.AsString()) {
+        const char* end = text->data() + text->size();
+        if (std::from_chars(text->data(), end, number).ptr != end) number = 0;
+      }
       return repeated ? reflection.AddUInt64(&message, &field, number)
                       : reflection.SetUInt64(&message, &field, number);
     }

@@ -14,8 +14,15 @@ constexpr char kRecorder[] = "test/Recorder";
 /// A packet of the game network as the packet layer would give it.
 class FakePacket final : public OutgoingPacket {
  public:
-  Value WritePacket() const override { return Record{{"h", "aGVhZA=="}, {"b", "Ym9keQ=="}}; }
+  explicit FakePacket(bool writable = true) : writable_(writable) {}
+  /// An unwritable packet is one whose name the layer does not know: it writes nothing.
+  Value WritePacket() const override {
+    return writable_ ? Value(Record{{"h", "aGVhZA=="}, {"b", "Ym9keQ=="}}) : Value();
+  }
   std::optional<std::int64_t> Id() const override { return 1002; }
+
+ private:
+  bool writable_;
 };
 
 class NetworkClientTest : public test::RuntimeTest {
@@ -54,6 +61,11 @@ TEST_F(NetworkClientTest, AFirstMessageOpensTheConnectionAndLaterOnesGoAtOnce) {
   EXPECT_EQ(client_.Connect("127.0.0.1", port, {}, "elsewhere"), nid);
   Settle();
   EXPECT_TRUE(received_.empty()) << "registering sends nothing";
+  EXPECT_FALSE(client_.Send(nid, FakePacket(false)));
+  Advance(5s);
+  EXPECT_TRUE(received_.empty()) << "a packet that writes nothing opens nothing";
+  EXPECT_FALSE(client_.Find(nid)->IsConnected());
+  EXPECT_TRUE(errors_.empty());
 
   EXPECT_FALSE(client_.SendRaw(nid, Record{{"command", "first"}}));
   ASSERT_TRUE(RunWithRetries([&] { return received_.size() == 1; }));
@@ -87,6 +99,25 @@ TEST_F(NetworkClientTest, WithoutAPeerAMessageGetsNineAttemptsIn4900Milliseconds
   EXPECT_THAT(log, testing::Not(HasSubstr("try to connect 9 count")));
   EXPECT_THAT(log, HasSubstr("unable to send to 127.0.0.11."));
   EXPECT_FALSE(client_.SendRaw(nid, Record{{"command", "again"}}));
+}
+
+TEST_F(NetworkClientTest, AGivenUpRecordsOtherRetriesLeaveTheFreshRecordAlone) {
+  std::string nid;
+  const auto reconnect = [&](int code) {
+    errors_.push_back(code);
+    // The owner registers the peer again at once and sends on the fresh record.
+    nid = client_.Connect("127.0.0.1", "1", [this](int again) { errors_.push_back(again); });
+    (void)client_.SendRaw(nid, Record{{"command", "after"}});
+  };
+  nid = client_.Connect("127.0.0.1", "1", reconnect);
+  EXPECT_FALSE(client_.SendRaw(nid, Record{{"command", "one"}}));
+  Advance(3ms);
+  EXPECT_FALSE(client_.SendRaw(nid, Record{{"command", "two"}}));
+  Advance(4950ms);
+  EXPECT_EQ(errors_, std::vector{-1}) << "the second message's schedule died with its record";
+  ASSERT_TRUE(client_.Find(nid));
+  Advance(4950ms);
+  EXPECT_EQ(errors_, (std::vector{-1, -1})) << "the fresh record keeps its own schedule";
 }
 
 TEST_F(NetworkClientTest, ReasonsAndStartingLeaveOthersAlone) {

@@ -292,11 +292,11 @@ void Block::RenderSelf(gui::Painter& painter) {
   shape.SetBrush(brush_);
   const int w = widthUnitCount;
   const int h = heightUnitCount;
-  if (!painter.IsVisible(gui::Rect{static_cast<double>(Left()), static_cast<double>(Top()),
-                                   static_cast<double>(Width()),
-                                   static_cast<double>(Height() + 8)})) {
-    return;
-  }
+  // The box, the tab below it and the width of a pen around.
+  const gui::Rect reach = gui::Rect{static_cast<double>(Left()), static_cast<double>(Top()),
+                                    static_cast<double>(Width()), static_cast<double>(Height() + 8)}
+                              .Grown(Const::UnitSize);
+  if (!painter.IsVisible(reach)) return;
   if (IsStatement()) {
     shape.DrawPrevConnection(painter, w, leftUnitCount, topUnitCount);
     shape.DrawNextConnection(painter, w, leftUnitCount,

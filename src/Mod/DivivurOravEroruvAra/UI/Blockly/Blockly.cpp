@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyEditor.h"
@@ -105,7 +106,7 @@ void Blockly::ClearBlocks() {
   for (BlockPtr& block : blocks_) DestroyLater(std::move(block));
   blocks_.clear();
   currentBlock_.reset();
-  dragLayer_.reset();
+  layerStale_ = true;
   focusUI_ = {};
   mouseCaptureUI_ = {};
   downTarget_ = {};
@@ -131,7 +132,6 @@ void Blockly::AddBlock(const BlockPtr& block, bool isHeadBlock) {
   const std::size_t index = GetBlockIndex(*block);
   if (index == 0) {
     blocks_.insert(isHeadBlock ? blocks_.begin() : blocks_.end(), block);
-    dragLayer_.reset();
     return;
   }
   std::swap(blocks_[index - 1], isHeadBlock ? blocks_.front() : blocks_.back());
@@ -142,7 +142,6 @@ void Blockly::RemoveBlock(const Block& block) {
   if (found == blocks_.end()) return;
   DestroyLater(*found);
   blocks_.erase(found);
-  dragLayer_.reset();
 }
 
 void Blockly::OnCreateBlock(Block& block) const {
@@ -157,7 +156,6 @@ void Blockly::SetFocusUI(BlockInputField* part) { focusUI_ = part ? part->Weak()
 
 void Blockly::SetCurrentBlock(Block* block) {
   currentBlock_ = block ? block->weak_from_this() : std::weak_ptr<Block>();
-  dragLayer_.reset();
   Invalidate();
 }
 
@@ -179,28 +177,129 @@ void Blockly::RenderWorkspace(gui::Painter& painter, const gui::Rect& content) c
   }
 }
 
-void Blockly::RenderDragged(gui::Painter& painter, const gui::Rect& content) {
+namespace {
+
+/// Everything of a structure that shows: its parts, where they are, what they say, and which
+/// block is current. Equal prints draw alike.
+std::size_t Fingerprint(Block& top, const Block* current) {
+  std::size_t print = 0;
+  const auto mix = [&print](std::size_t value) {
+    print ^= value + 0x9e3779b97f4a7c15U + (print << 6) + (print >> 2);
+  };
+  const std::hash<std::string> text;
+  const auto part = [&](BlockInputField& p) {
+    mix(reinterpret_cast<std::uintptr_t>(&p));
+    for (const int number : {p.leftUnitCount, p.topUnitCount, p.widthUnitCount, p.heightUnitCount,
+                             p.maxWidthUnitCount, p.maxHeightUnitCount}) {
+      mix(static_cast<std::size_t>(number));
+    }
+    mix(text(p.GetLabel()));
+    mix(text(p.GetValue()));
+    mix(&p == current ? 1 : 0);
+  };
+  part(top);
+  top.ForEach(part);
+  return print;
+}
+
+/// More pieces than this, or more than half the picture, and it is drawn whole.
+constexpr std::size_t kMostPieces = 32;
+
+}  // namespace
+
+std::vector<Blockly::Drawn> Blockly::DrawnNow() const {
+  const Block* current = GetCurrentBlock();
+  std::vector<Drawn> drawn;
+  drawn.reserve(blocks_.size());
+  for (const BlockPtr& block : blocks_) {
+    if (block.get() == current) continue;
+    // Its box, the tab below it and the width of a pen around.
+    const gui::Rect box =
+        gui::Rect{static_cast<double>(block->Left() + offsetX),
+                  static_cast<double>(block->Top() + offsetY),
+                  static_cast<double>(block->TotalWidth()),
+                  static_cast<double>(block->TotalHeight() +
+                                      2 * Const::ConnectionHeightUnitCount * Const::UnitSize)}
+            .Grown(Const::UnitSize);
+    drawn.push_back({block.get(), Fingerprint(*block, current), box});
+  }
+  return drawn;
+}
+
+std::vector<gui::Rect> Blockly::Damage(const std::vector<Drawn>& now) const {
+  std::map<const Block*, std::size_t> before;
+  for (std::size_t i = 0; i < layerBlocks_.size(); ++i) before.emplace(layerBlocks_[i].block, i);
+  std::vector<gui::Rect> damage;
+  std::set<const Block*> kept;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    kept.insert(now[i].block);
+    const auto old = before.find(now[i].block);
+    // A block that moved in the list changes what lies over what, so it counts as changed too.
+    if (old != before.end() && old->second == i && layerBlocks_[i].print == now[i].print) continue;
+    damage.push_back(now[i].box);
+    if (old != before.end()) damage.push_back(layerBlocks_[old->second].box);
+  }
+  for (const Drawn& drawn : layerBlocks_) {
+    if (!kept.contains(drawn.block)) damage.push_back(drawn.box);
+  }
+  return damage;
+}
+
+void Blockly::UpdateLayer(const gui::Rect& content) {
   const int width = static_cast<int>(std::ceil(content.width));
   const int height = static_cast<int>(std::ceil(content.height));
-  if (!dragLayer_ || dragLayer_->Width() != width || dragLayer_->Height() != height) {
-    dragLayer_.emplace(width, height);
-    gui::Painter layer(*dragLayer_);
+  const gui::Rect picture{0, 0, static_cast<double>(width), static_cast<double>(height)};
+  std::vector<Drawn> now = DrawnNow();
+  std::vector<gui::Rect> damage;
+  if (layerStale_ || !layer_ || layer_->Width() != width || layer_->Height() != height ||
+      layerOffsetX_ != offsetX || layerOffsetY_ != offsetY) {
+    layer_.emplace(width, height);
+    damage = {picture};
+  } else {
+    double area = 0;
+    for (const gui::Rect& rect : Damage(now)) {
+      const gui::Rect inside = rect.Intersection(picture);
+      if (inside.IsEmpty()) continue;
+      // Whole pixels, so that clearing and clipping cover the same ones.
+      const double left = std::floor(inside.x);
+      const double top = std::floor(inside.y);
+      damage.push_back(
+          {left, top, std::ceil(inside.Right()) - left, std::ceil(inside.Bottom()) - top});
+      area += damage.back().width * damage.back().height;
+    }
+    if (damage.size() > kMostPieces || area > picture.width * picture.height / 2) {
+      damage = {picture};
+    }
+  }
+  for (const gui::Rect& rect : damage) {
+    const auto left = static_cast<std::ptrdiff_t>(rect.x);
+    const auto right = static_cast<std::ptrdiff_t>(rect.Right());
+    for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.Bottom()); ++y) {
+      const auto row = layer_->Row(y);
+      std::fill(row.begin() + left, row.begin() + right, gui::Pixel{0});
+    }
+    gui::Painter layer(*layer_);
+    layer.Clip(rect);
     RenderWorkspace(layer, content);
   }
-  painter.DrawImage({0, 0, static_cast<double>(width), static_cast<double>(height)}, *dragLayer_);
+  layerBlocks_ = std::move(now);
+  layerOffsetX_ = offsetX;
+  layerOffsetY_ = offsetY;
+  layerStale_ = false;
+}
+
+void Blockly::RepaintAll() {
+  layerStale_ = true;
+  Invalidate();
 }
 
 void Blockly::RenderContent(gui::Painter& painter) {
   const gui::Rect content = GetContentGeometry();
   const auto outer = painter.Saved();
   painter.Translate(content.Position());
-  const BlockPtr dragged = currentBlock_.lock();
-  if (dragged && dragged->isDragging) {
-    RenderDragged(painter, content);
-  } else {
-    dragLayer_.reset();
-    RenderWorkspace(painter, content);
-  }
+  UpdateLayer(content);
+  painter.DrawImage(
+      {0, 0, static_cast<double>(layer_->Width()), static_cast<double>(layer_->Height())}, *layer_);
   {
     const auto saved = painter.Saved();
     painter.SetPen(kToolBoxBackground);

@@ -115,16 +115,28 @@ class Blockly final : public ui::Element {
   void LoadFromXmlNodeText(std::string_view text);
   std::string SaveToXmlNodeText() const;
 
+  /// Draws every block again at the next frame, instead of those that changed.
+  void RepaintAll();
+
  protected:
   void OnAfterUpdateLayout() override;
 
  private:
+  /// A top-level structure as the layer shows it.
+  struct Drawn {
+    const Block* block;
+    std::size_t print;
+    gui::Rect box;
+  };
+
   void LayOutAll();
   /// The grid and every block but the current one.
   void RenderWorkspace(gui::Painter& painter, const gui::Rect& content) const;
-  /// While a block is dragged nothing else on the workspace changes, so the rest is drawn once
-  /// into a picture that each frame only copies.
-  void RenderDragged(gui::Painter& painter, const gui::Rect& content);
+  std::vector<Drawn> DrawnNow() const;
+  /// Where the layer differs from what is to be shown: the old and new place of each structure
+  /// that changed, came, went or moved in the list.
+  std::vector<gui::Rect> Damage(const std::vector<Drawn>& now) const;
+  void UpdateLayer(const gui::Rect& content);
 
   std::map<std::string, std::shared_ptr<const BlockDefinition>, std::less<>> block_types_;
   std::vector<BlockPtr> blocks_;
@@ -136,7 +148,13 @@ class Blockly final : public ui::Element {
   PartRef downTarget_;
   std::weak_ptr<Block> currentBlock_;
   std::string language_;
-  std::optional<gui::Image> dragLayer_;
+  /// The workspace without the current block, drawn again only where something changed, so
+  /// that a frame (a drag over many blocks among them) paints little.
+  std::optional<gui::Image> layer_;
+  std::vector<Drawn> layerBlocks_;
+  int layerOffsetX_ = 0;
+  int layerOffsetY_ = 0;
+  bool layerStale_ = true;
 
   bool isMouseDown_ = false;
   bool isDragging_ = false;

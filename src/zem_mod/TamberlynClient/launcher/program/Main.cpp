@@ -7,8 +7,8 @@
 
 #include "zem_mod/TamberlynClient/launcher/Launcher.h"
 
-// A launcher for a game started with platform_connector=tamberlyn: it beats every few seconds and
-// takes the commands "quit", "top" and "status" on its standard input.
+// A launcher for a game started with platform_connector=tamberlyn: it takes the commands "beat",
+// "quit", "top" and "status" on its standard input.
 namespace {
 
 int Run(int argc, char** argv) {

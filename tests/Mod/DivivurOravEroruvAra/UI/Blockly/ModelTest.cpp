@@ -102,6 +102,11 @@ TEST_F(BlocklyTest, TypedLiteralsAreQuotedAndLineBreaksEscaped) {
   textarea.GetInputField("field_textarea")->SetValue("a\nb\tc");
   EXPECT_EQ(textarea.GetBlockCode(), "\"a\\nb\tc\"");
   EXPECT_TRUE(script::Chunk::Compile("return " + textarea.GetBlockCode(), "t"));
+  // A Windows line end comes back whole.
+  textarea.GetInputField("field_textarea")->SetValue("a\r\nb");
+  const auto text = script::Run("return " + textarea.GetBlockCode(), "t", script::NewGlobals());
+  ASSERT_TRUE(text);
+  EXPECT_EQ(script::First(*text).ToString(), "a\r\nb");
 }
 
 TEST(BlocklyValidator, KeepsTheFirstRunOfItsPattern) {
@@ -127,6 +132,16 @@ TEST_F(BlocklyTest, ASelectStartsOnAnOptionAndVariablesListWorkspaceNames) {
   EXPECT_EQ(choice.GetLabel(), "真");
   EXPECT_EQ(choice.GetValue(), "true");
   EXPECT_EQ(Add("Math:OneOp").GetFieldValue("op"), "not");
+  // A drop-down without options offers nothing, whatever its initial text.
+  BlockDefinition bare{.type = "bare"};
+  bare.output = BlockConnectionCheck{};
+  bare.messages.push_back({"%1", {{.name = "s", .type = "field_select", .text = "x"}}});
+  bare.ToZEM = [](const Block& b) { return b.GetValueAsString("s"); };
+  editor_->DefineBlock(std::make_shared<BlockDefinition>(bare));
+  const Block& empty = Add("bare");
+  EXPECT_EQ(empty.GetFieldValue("s"), "");
+  EXPECT_EQ(empty.GetInputField("s")->GetLabel(), "");
+  EXPECT_EQ(empty.GetBlockCode(), "\"\"");
 
   BlockDefinition named{.type = "named"};
   named.output = BlockConnectionCheck{};

@@ -101,6 +101,49 @@ TEST_F(BlocklyTest, ADroppedBlockInsertsIntoAChainAndDisplacesAPluggedValue) {
   EXPECT_EQ(editor_->GetBlocks().front().get(), &old);
 }
 
+TEST_F(BlocklyTest, FramesDrawnWhereSomethingChangedMatchAFrameDrawnWhole) {
+  // Blocks lie over one another, so that what changes is covered by others and covers them.
+  Block& chain = Add("Log:SetLevel", 150, 20);
+  Add("Math:TwoOp", 152, 22);
+  Block& dragged = Add("Var_Define", 154, 26);
+  Add("if", 160, 40);
+  gui::Screen& screen = GetScreen();
+  const auto whole = [&] {
+    editor_->RepaintAll();
+    return gui::Image(screen.Frame());
+  };
+  const auto expectSame = [&](const char* when) {
+    const gui::Image pieces = screen.Frame();
+    EXPECT_TRUE(pieces == whole()) << when;
+  };
+  whole();
+
+  // A drag begins, moves the block over the others and drops it under the chain.
+  const gui::Point from = Screen(dragged.leftUnitCount + 2, dragged.topUnitCount + 1);
+  screen.MoveMouse(from);
+  screen.PressMouse();
+  expectSame("pressed");
+  for (int step = 1; step <= 6; ++step) {
+    screen.MoveMouse(from + gui::Point{step * 3.0, step * 5.0});
+    expectSame("dragging");
+  }
+  screen.MoveMouse(Screen(chain.leftUnitCount + 2, chain.topUnitCount + chain.heightUnitCount));
+  screen.ReleaseMouse();
+  ASSERT_EQ(chain.GetNextBlock(), &dragged);
+  expectSame("dropped");
+
+  // A field widens while it is edited and takes the typed name.
+  BlockInputField& name = *dragged.GetInputField("varname");
+  screen.Click(Screen(name.leftUnitCount + 2, name.topUnitCount + 3));
+  ASSERT_TRUE(name.IsEdit());
+  expectSame("editing");
+  Press("ctrl+a");
+  Type("renamed");
+  Press("enter");
+  EXPECT_EQ(name.GetValue(), "renamed");
+  expectSame("renamed");
+}
+
 TEST_F(BlocklyTest, ReleasingOverTheToolboxDeletesAndTheBackgroundPans) {
   Add("if", 150, 20);
   DragBy(Screen(152, 21), {100, 300});

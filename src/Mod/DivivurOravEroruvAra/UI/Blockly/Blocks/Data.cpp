@@ -41,15 +41,17 @@ std::shared_ptr<BlockDefinition> MakeText() {
 }
 
 std::shared_ptr<BlockDefinition> MakeTextarea() {
-  // A line break between double quotes never compiles, so it is written as an escape; every
-  // other character stays as typed.
+  // A line break between double quotes never compiles, so it is written as an escape, and so is
+  // the carriage return of a pasted Windows line end; every other character stays as typed.
   return Make(Value("textarea", "\" %1 \"", {Arg("field_textarea", "field_textarea", "多行文本")}),
               [](const Block& b) {
                 std::string code;
                 for (const char c : b.GetValueAsString("field_textarea")) {
                   if (c == '\n') {
                     code += "\\n";
-                  } else if (c != '\r') {
+                  } else if (c == '\r') {
+                    code += "\\r";
+                  } else {
                     code += c;
                   }
                 }

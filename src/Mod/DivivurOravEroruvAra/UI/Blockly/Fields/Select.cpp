@@ -31,8 +31,9 @@ Value OptionsValue(const BlockOptions& options) {
 
 void FieldSelect::Init(Block* block, const BlockArgument* option) {
   FieldInput::Init(block, option);
-  if (const auto label = GetLabelByValue(GetValue())) SetLabel(*label);
-  if (const auto value = GetValueByLablel(GetLabel())) SetValue(*value);
+  // Without options there is nothing to choose: value and label are empty.
+  SetLabel(GetLabelByValue(GetValue()).value_or(""));
+  SetValue(GetValueByLablel(GetLabel()).value_or(""));
   allowNewOption_ = option && option->allowNewOption;
 }
 
