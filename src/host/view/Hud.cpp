@@ -147,6 +147,8 @@ double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, do
   const double width = std::ceil(gui::TextWidth(shown, font)) + 14;
   const double height = std::ceil(font.LineBoxHeight()) + 3;
   const Rect rect{std::round(centre - (width - badgeWidth) / 2), bottom - height, width, height};
+  // An empty row only keeps its place.
+  if (shown.empty() && badge.empty()) return rect.y - 2;
   if (!badge.empty())
     PaintBadge(painter, badge, {rect.x - badgeWidth, rect.y, badgeWidth - 2, height});
   painter.SetPen(PanelUnder(line.color));
