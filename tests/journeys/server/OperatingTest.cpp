@@ -1,5 +1,6 @@
 #include <csignal>
 #include <deque>
+#include <thread>
 
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/server/ServerTest.h"
@@ -81,7 +82,14 @@ TEST_F(OperatingTest, WhenNoDescriptorIsLeftANewConnectionIsRefusedAtOnceAndLogg
   RawSocket refused(control_.Number());
   EXPECT_TRUE(RunUntil([&] { return refused.IsClosedByPeer(); }, 2s));
 
+  // Once the server has seen the others go, it has descriptors again.
   sockets.clear();
+  const auto isServed = [&] {
+    RawSocket probe(control_.Number());
+    std::this_thread::sleep_for(200ms);
+    return !probe.IsClosedByPeer();
+  };
+  EXPECT_TRUE(RunUntil(isServed));
   EXPECT_EQ(AskTheWay()["worldId"], Value("7")) << server.Errors();
   server.Signal(SIGTERM);
   EXPECT_EQ(server.Wait(), 0) << server.Errors();

@@ -3,7 +3,7 @@
 library only. It plays the document's example session with two players and exits with 0 when every
 step went as the document says; otherwise it names the step that did not.
 
-    protocol_client.py HOST CONTROL_PORT
+    protocol_client.py HOST CONTROL_PORT [trace]
 """
 
 import socket
@@ -14,6 +14,8 @@ import zlib
 LOGIN, LOGOUT, ENTITY, ENTITY_LIST, BLOCK, WORLD_SERVER = 100, 101, 102, 103, 104, 106
 MULTIPLE, GENERAL, CHAT = 109, 110, 129
 PATIENCE = 20
+# With a third argument "trace", every message is shown on standard error.
+TRACE = len(sys.argv) > 3 and sys.argv[3] == "trace"
 
 
 class Failed(Exception):
@@ -123,7 +125,8 @@ def unpack(data):
 class Link:
     """One TCP connection; every message goes to one state and file."""
 
-    def __init__(self, host, port, state, file):
+    def __init__(self, host, port, state, file, name):
+        self.name = name
         self.socket = socket.create_connection((host, port), timeout=PATIENCE)
         self.state, self.file = state, file
         self.unread = b""
@@ -131,6 +134,8 @@ class Link:
         self.send({"url": "ping"})
 
     def send(self, body):
+        if TRACE:
+            print(self.name, "->", body, file=sys.stderr)
         payload = pack(self.state) + pack(self.file) + pack(body)
         self.socket.sendall(struct.pack(">I", len(payload)) + payload)
 
@@ -151,6 +156,8 @@ class Link:
                     if state != "gl" or file not in (401, "Mod/DivivurOravEroruvAra/Core/Common/Connection"):
                         raise Failed("an answer to %r %r" % (state, file))
                     body = unpack(frame[reader.at:])
+                    if TRACE:
+                        print(self.name, "<-", body, file=sys.stderr)
                     # What the server relays comes in a batch without action.
                     if body.get("id") == MULTIPLE and body.get("action") is None:
                         self.inbox.extend(body.get("packets", []))
@@ -186,7 +193,7 @@ def at(bx, bz):
 
 
 def ask_the_way(host, port):
-    control = Link(host, port, "gl", 403)
+    control = Link(host, port, "gl", 403, "control")
     control.packet(WORLD_SERVER, worldId="12345", worldName="1")
     way = control.await_packet(WORLD_SERVER, "answer to the 106")
     control.close()
@@ -196,7 +203,7 @@ def ask_the_way(host, port):
 
 
 def join(way, username):
-    player = Link(way["ip"], int(way["port"]), way["threadName"], 402)
+    player = Link(way["ip"], int(way["port"]), way["threadName"], 402, username)
     request = {"username": username, "worldId": "12345", "worldName": "1",
                "options": {"isSyncBlock": True}}
     if way.get("worldKey"):
