@@ -66,7 +66,10 @@ std::vector<Hud::Label> CaptureLabels(const scene::Camera& camera, scene::Viewpo
     const auto point = camera.Project(place, size);
     if (!point || point->depth < 1) return;
     Hud::Label label{{std::round(point->x), std::round(point->y)}, lines()};
-    if (!label.lines.empty()) byDepth.emplace(point->depth, std::move(label));
+    if (label.lines.empty()) return;
+    // The nearest is drawn last; a line asked in front goes after all of them.
+    const bool inFront = std::ranges::any_of(label.lines, &HeadOnLine::inFront);
+    byDepth.emplace(inFront ? 0.0 : point->depth, std::move(label));
   };
   for (const auto& entity : Use<EntityManager>().GetEntities()) {
     if (!entity->IsVisible()) continue;

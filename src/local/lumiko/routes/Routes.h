@@ -16,8 +16,11 @@ void AddUsers(Router& router);
 void AddWorlds(Router& router);
 void AddLearnLogs(Router& router);
 void AddObjectStorage(Router& router);
+void AddCourses(Router& router);
+void AddGame(Router& router);
 
-inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,    AddUsers,
-                                    AddWorlds, AddLearnLogs,  AddObjectStorage};
+inline constexpr std::array kAll = {AddConfig,        AddStatistics, AddDownloads,
+                                    AddUsers,         AddWorlds,     AddLearnLogs,
+                                    AddObjectStorage, AddCourses,    AddGame};
 
 }  // namespace tovimar::local::lumiko::routes
