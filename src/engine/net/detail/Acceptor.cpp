@@ -26,16 +26,13 @@ bool IsOutOfDescriptors(const ErrorCode& error) {
 }  // namespace
 
 Result<std::shared_ptr<Acceptor>> Acceptor::Listen(NetworkThread& network, const std::string& host,
-                                                   std::uint16_t port, Handler handler,
-                                                   Chooser chooser) {
+                                                   std::uint16_t port, Handler handler) {
   try {
     const auto endpoints = Tcp::resolver(network.Context())
                                .resolve(host, std::to_string(port), Tcp::resolver::passive);
     Tcp::acceptor socket(network.Context(), endpoints.begin()->endpoint());
     CloseOnExec(socket.native_handle());
-    if (!chooser) chooser = [&network]() -> asio::io_context& { return network.Context(); };
-    auto acceptor =
-        std::make_shared<Acceptor>(std::move(socket), std::move(handler), std::move(chooser));
+    auto acceptor = std::make_shared<Acceptor>(std::move(socket), std::move(handler));
     network.Post([acceptor] { acceptor->Accept(); });
     return acceptor;
   } catch (const boost::system::system_error& error) {
@@ -43,11 +40,10 @@ Result<std::shared_ptr<Acceptor>> Acceptor::Listen(NetworkThread& network, const
   }
 }
 
-Acceptor::Acceptor(Tcp::acceptor socket, Handler handler, Chooser chooser)
+Acceptor::Acceptor(Tcp::acceptor socket, Handler handler)
     : socket_(std::move(socket)),
       pause_(socket_.get_executor()),
       handler_(std::move(handler)),
-      chooser_(std::move(chooser)),
       port_(socket_.local_endpoint().port()),
       spare_(OpenSpare()) {}
 
@@ -62,10 +58,9 @@ void Acceptor::Close() {
 }
 
 void Acceptor::Accept() {
-  socket_.async_accept(chooser_(),
-                       [self = shared_from_this()](const ErrorCode& error, Tcp::socket socket) {
-                         self->OnAccepted(error, std::move(socket));
-                       });
+  socket_.async_accept([self = shared_from_this()](const ErrorCode& error, Tcp::socket socket) {
+    self->OnAccepted(error, std::move(socket));
+  });
 }
 
 void Acceptor::OnAccepted(const ErrorCode& error, Tcp::socket socket) {

@@ -13,14 +13,11 @@ namespace tovimar::net::detail {
 class Acceptor : public std::enable_shared_from_this<Acceptor> {
  public:
   using Handler = std::function<void(Tcp::socket)>;
-  /// Gives the context of the next connection's socket; without one, it is the network thread's.
-  using Chooser = std::function<asio::io_context&()>;
 
   static Result<std::shared_ptr<Acceptor>> Listen(NetworkThread& network, const std::string& host,
-                                                  std::uint16_t port, Handler handler,
-                                                  Chooser chooser = {});
+                                                  std::uint16_t port, Handler handler);
 
-  Acceptor(Tcp::acceptor socket, Handler handler, Chooser chooser);
+  Acceptor(Tcp::acceptor socket, Handler handler);
   ~Acceptor();
   Acceptor(const Acceptor&) = delete;
   Acceptor& operator=(const Acceptor&) = delete;
@@ -39,7 +36,6 @@ class Acceptor : public std::enable_shared_from_this<Acceptor> {
   Tcp::acceptor socket_;
   asio::steady_timer pause_;
   Handler handler_;
-  Chooser chooser_;
   std::uint16_t port_;
   /// Held for the moment that no other descriptor is left.
   int spare_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/ScopeExit.h"
@@ -50,11 +51,14 @@ Switchboard::~Switchboard() {
   for (auto& lane : lanes_) lane.reset();
 }
 
+// No call is taken first, so that no lane gets a link after its end.
 void Switchboard::ShutDown() {
-  for (std::size_t i = laneCount_; i-- > 0;) {
+  network_.RunAndWait([this] {
+    if (acceptor_) acceptor_->Close();
+  });
+  for (std::size_t i = 0; i < laneCount_; ++i) {
     Lane& lane = *lanes_[i];
-    lane.thread.RunAndWait([this, &lane, isFirst = i == 0] {
-      if (isFirst && acceptor_) acceptor_->Close();
+    lane.thread.RunAndWait([this, &lane] {
       lane.supervision.cancel();
       FlushRequested(lane);
       for (const auto& [key, link] : std::exchange(lane.unended, {})) link->Abandon();
@@ -75,10 +79,10 @@ void Switchboard::AddLanes(std::size_t count) {
   }
 }
 
-asio::io_context& Switchboard::ChooseLane() {
-  acceptingLane_ = nextLane_;
+std::size_t Switchboard::ChooseLane() {
+  const std::size_t chosen = nextLane_;
   nextLane_ = (nextLane_ + 1) % laneCount_;
-  return lanes_[acceptingLane_]->thread.Context();
+  return chosen;
 }
 
 TransportSettings Switchboard::Settings() const {
@@ -106,9 +110,8 @@ Result<std::uint16_t> Switchboard::Listen(const std::string& host, std::uint16_t
   const std::scoped_lock lock(mutex_);
   if (acceptor_) return Fail("already listening on port {}", acceptor_->Port());
   AllowAllDescriptors();
-  auto acceptor = Acceptor::Listen(
-      network_, host, port, [this](Tcp::socket socket) { OnAccepted(std::move(socket)); },
-      [this]() -> asio::io_context& { return ChooseLane(); });
+  auto acceptor = Acceptor::Listen(network_, host, port,
+                                   [this](Tcp::socket socket) { OnAccepted(std::move(socket)); });
   if (!acceptor) return acceptor.GetError();
   acceptor_ = std::move(*acceptor);
   return acceptor_->Port();
@@ -201,21 +204,28 @@ void Switchboard::OnAccepted(Tcp::socket socket) {
     return CloseQuietly(socket);
   }
   ++fromThere;
-  Lane& lane = *lanes_[acceptingLane_];
-  const auto link =
-      std::make_shared<Link>(*this, lane.thread, fmt::format("~{}", ++callers_),
-                             settings_.fromCallers, settings_.maxUnsentBytes, acceptingLane_);
+  const std::size_t laneNo = ChooseLane();
+  Lane& lane = *lanes_[laneNo];
+  const auto link = std::make_shared<Link>(*this, lane.thread, fmt::format("~{}", ++callers_),
+                                           settings_.fromCallers, settings_.maxUnsentBytes, laneNo);
   links_[link->Peer()] = link;
   callerIps_.emplace(link.get(), std::move(ip));
   const bool keepAlive = settings_.tcpKeepAlive;
   lock.unlock();
-  // The socket belongs to the lane's context, and from now on is touched only on its thread.
-  lane.thread.Post(
-      [&lane, link, keepAlive, held = std::make_shared<Tcp::socket>(std::move(socket))] {
-        if (link->IsDropped()) return;  // It has ended already, and the socket closes here.
-        lane.unended.emplace(link.get(), link);
-        link->Open(std::move(*held), keepAlive, true);
-      });
+  // The descriptor moves to a socket of the lane's context, touched only on its thread, so that no
+  // operation of one context holds a socket of another.
+  ErrorCode ignored;
+  const auto protocol = socket.local_endpoint(ignored).protocol();
+  const int descriptor = socket.release(ignored);
+  lane.thread.Post([&lane, link, keepAlive, protocol, descriptor] {
+    Tcp::socket moved(lane.thread.Context());
+    ErrorCode error;
+    moved.assign(protocol, descriptor, error);
+    if (error) close(descriptor);
+    if (error || link->IsDropped()) return;  // It has ended already, and the socket closes here.
+    lane.unended.emplace(link.get(), link);
+    link->Open(std::move(moved), keepAlive, true);
+  });
 }
 
 // A broadcast thus wakes the network thread once, not once for each receiver.

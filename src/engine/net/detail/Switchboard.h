@@ -75,8 +75,8 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
   void OnEnded(const Link& link, bool wasOpen, std::string_view reason) override;
 
   void OnAccepted(Tcp::socket socket);
-  /// On the first lane, for the next connection that it accepts.
-  asio::io_context& ChooseLane();
+  /// Under the lock, for the next connection that is accepted.
+  std::size_t ChooseLane();
   void AddLanes(std::size_t count);
   Lane& LaneOf(const Link& link) const { return *lanes_[link.Lane()]; }
   void FlushRequested(Lane& lane);
@@ -104,10 +104,7 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
 
   std::map<const Link*, std::string> callerIps_;
   std::uint64_t callers_ = 0;
-
-  // The first lane's.
   std::size_t nextLane_ = 0;
-  std::size_t acceptingLane_ = 0;
 };
 
 }  // namespace tovimar::net::detail
