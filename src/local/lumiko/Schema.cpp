@@ -5,7 +5,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 4;
+constexpr int kVersion = 5;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -47,26 +47,39 @@ CREATE TABLE cumuloObjects(bucket TEXT NOT NULL, path TEXT NOT NULL, size INTEGE
   PRIMARY KEY(bucket, path));
 )";
 
+// A user's level, which opens the chat at 3; a user's home world, which others may visit while it
+// is open; and the chat messages reported.
+constexpr std::string_view kSocialTables = R"(
+ALTER TABLE users ADD COLUMN level INTEGER NOT NULL DEFAULT 1;
+CREATE TABLE houses(userId INTEGER PRIMARY KEY, id INTEGER NOT NULL, isOpen INTEGER NOT NULL);
+CREATE TABLE chatReports(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  reportedId INTEGER NOT NULL, contents TEXT NOT NULL, createdAt TEXT NOT NULL);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == 0) {
-      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kTables,
+      return database.RunScript(fmt::format("{}{}{}{}{}PRAGMA user_version = {}", kTables,
                                             kUserTables, kLearnLogTables, kStorageTables,
-                                            kVersion));
+                                            kSocialTables, kVersion));
     }
     if (version == 1) {
-      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kUserTables,
-                                            kLearnLogTables, kStorageTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kUserTables,
+                                            kLearnLogTables, kStorageTables, kSocialTables,
+                                            kVersion));
     }
     if (version == 2) {
-      return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kLearnLogTables, kStorageTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kLearnLogTables,
+                                            kStorageTables, kSocialTables, kVersion));
     }
     if (version == 3) {
       return database.RunScript(
-          fmt::format("{}PRAGMA user_version = {}", kStorageTables, kVersion));
+          fmt::format("{}{}PRAGMA user_version = {}", kStorageTables, kSocialTables, kVersion));
+    }
+    if (version == 4) {
+      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kSocialTables, kVersion));
     }
     if (version != kVersion)
       return Fail("the education service's database is of version {}", version);

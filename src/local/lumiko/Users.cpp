@@ -102,6 +102,7 @@ Record Profile(std::int64_t userId) {
           {"has_password", !row["passwordHash"].IsNil()},
           {"school", Value()},
           {"user_wallets", List{Record{{"currency_id", 1}, {"amount", 0}}}},
+          {"self_level", Record{{"current_level", row["level"]}}},
           {"created_at", row["createdAt"]}};
 }
 
