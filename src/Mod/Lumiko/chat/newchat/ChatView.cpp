@@ -118,8 +118,9 @@ void ChatLog::Append(const Value& record) {
 void ChatLog::Refresh(const std::shared_ptr<host::Page>& page) const {
   if (!page) return;
   List rows;
-  const std::size_t first = records_.size() - std::min(shown_, records_.size());
-  for (std::size_t i = first; i < records_.size(); ++i) rows.push_back(makeRow_(records_[i]));
+  rows.reserve(records_.size());
+  for (auto record = records_.rbegin(); record != records_.rend(); ++record)
+    rows.push_back(makeRow_(*record));
   page->SetValue(value_, std::move(rows));
 }
 

@@ -62,10 +62,9 @@ void GreenToast(std::string text);
 class ChatLog {
  public:
   using RowMaker = std::function<Value(const Value& record)>;
-  /// The page shows the newest `shown` lines, as many as its log holds, with the newest at its
-  /// foot.
-  ChatLog(std::string value, std::size_t shown, RowMaker makeRow)
-      : value_(std::move(value)), shown_(shown), makeRow_(std::move(makeRow)) {}
+  /// The page shows every line, the newest first, so that it is in view without scrolling.
+  ChatLog(std::string value, RowMaker makeRow)
+      : value_(std::move(value)), makeRow_(std::move(makeRow)) {}
 
   void Clear() { records_.clear(); }
   void Append(const Value& record);
@@ -75,7 +74,6 @@ class ChatLog {
 
  private:
   std::string value_;
-  std::size_t shown_;
   RowMaker makeRow_;
   std::deque<Value> records_;
 };

@@ -15,8 +15,6 @@ using namespace std::chrono_literals;
 
 constexpr char kTag[] = "NewChatWindow";
 constexpr int kPrivateChannel = 3;
-/// The lines that the log's height holds.
-constexpr std::size_t kShownLines = 5;
 
 // The parent sits at 2, -285 (700 x 280); the log and the edit line lie at its bottom.
 const ShowRecord kLogWindow{.url = NewChatWindow::kUrl,
@@ -44,8 +42,7 @@ void CloseIfOpen(std::optional<AdaptWindow>& window) {
 
 }  // namespace
 
-NewChatWindow::NewChatWindow()
-    : log_("logRows", kShownLines, [](const Value& record) { return Row(record); }) {
+NewChatWindow::NewChatWindow() : log_("logRows", [](const Value& record) { return Row(record); }) {
   auto& views = Chat().views;
   listeners_.push_back(
       views.miniMessage.Connect([this](const Value& record) { AppendChatMessage(record, true); }));

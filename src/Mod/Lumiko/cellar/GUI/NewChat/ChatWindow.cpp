@@ -25,8 +25,6 @@ constexpr std::size_t kMaxBubble = 792;
 constexpr std::size_t kPrivateBubble = 550;
 /// "System;22": a character of weight 1 is some 11 px wide.
 constexpr std::size_t kPixelsPerWeight = 11;
-/// The bubbles that the log's height holds.
-constexpr std::size_t kShownBubbles = 5;
 
 const ShowRecord kLogWindow{.url = NewChatWindowV2::kUrl,
                             .alignment = "_lb",
@@ -78,7 +76,7 @@ void RedToast(std::string text) {
 }  // namespace
 
 NewChatWindowV2::NewChatWindowV2()
-    : log_("logRows", kShownBubbles, [this](const Value& record) { return Row(record); }) {
+    : log_("logRows", [this](const Value& record) { return Row(record); }) {
   auto& views = Chat().views;
   listeners_.push_back(
       views.fullMessage.Connect([this](const Value& record) { AppendChatMessage(record, true); }));
