@@ -237,6 +237,18 @@ TEST_F(ChatChannelTest, AReplacedClientIsShutDown) {
   EXPECT_EQ(first->SendPacket("x"), -1);
 }
 
+TEST_F(ChatChannelTest, SigningOutLeavesTheChat) {
+  SignInA();
+  Chat().AppendSystemMessage("欢迎");
+  EXPECT_EQ(Chat().GetChannelChatData(1).size(), 1u);
+  Chat().Disconnect();
+  EXPECT_FALSE(Chat().IsConnected());
+  EXPECT_FALSE(Chat().SendWorldMsg("anyone?"));
+  EXPECT_TRUE(Chat().GetChannelChatData(1).empty());
+  EXPECT_FALSE(Chat().GetLoginUserId());
+  ASSERT_TRUE(RunUntil([&] { return lumiko_->ChatUsers().empty(); }));
+}
+
 TEST_F(ChatChannelTest, TheServerTakesOnlyAValidTokenForItsOwnUser) {
   SignInA();
   const std::string tokenB = SignUp(kMobileB, kPassword);

@@ -128,6 +128,25 @@ void NewLumikoChatChannel::ConnectAfterSignIn() {
   }));
 }
 
+void NewLumikoChatChannel::Disconnect() {
+  clientListeners_.clear();
+  pingTimer_.Stop();
+  if (client_) {
+    client_->Shutdown();
+    DestroyLater(std::exchange(client_, nullptr));
+  }
+  onOpenCallback_ = nullptr;
+  userId_.reset();
+  worldKey_.reset();
+  worldId_.reset();
+  touser.reset();
+  private_curr_userId.clear();
+  private_user_list.clear();
+  private_chat_list_.clear();
+  for (ChatChannelRecord& channel : channels_) channel.chatdata.clear();
+  for (TabDot& tab : tabs_dot) tab.showDot = false;
+}
+
 bool NewLumikoChatChannel::IsConnected() const { return client_ && client_->IsConnected(); }
 
 void NewLumikoChatChannel::OnOpen() {

@@ -111,6 +111,9 @@ class NewLumikoChatChannel {
   /// Sends "login" with the multiplayer world key as `worldId`; `worldId` need only be present.
   /// From the first login on, every later open logs in again with the stored `userId`.
   void Login(std::string userId, std::string userNickName, const Value& worldId);
+  /// At sign-out: shuts the client down and forgets the login, the world, the private target and
+  /// the conversations, so that the next user starts afresh.
+  void Disconnect();
   bool IsConnected() const;
   bool IsInWorld() const { return worldId_.has_value() && IsConnected(); }
   void Change(const std::optional<std::string>& worldId);
