@@ -20,8 +20,8 @@ void AddCourses(Router& router);
 void AddGame(Router& router);
 void AddSocial(Router& router);
 
-inline constexpr std::array kAll = {AddConfig,        AddStatistics, AddDownloads,
-                                    AddUsers,         AddWorlds,     AddLearnLogs,
-                                    AddObjectStorage, AddCourses,    AddGame, AddSocial};
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,     AddUsers,
+                                    AddWorlds, AddLearnLogs,  AddObjectStorage, AddCourses,
+                                    AddGame,   AddSocial};
 
 }  // namespace tovimar::local::lumiko::routes
