@@ -141,11 +141,16 @@ TEST_P(LumikoChatPages, ABannedWordIsStarredInTheMiniLogAndTheSendRulesHold) {
   a.Until([&] { return LoggedIn(a); });
   a.Advance(15s);
   a.Until([] { return Chat().timeNow != 0 && lumiko::chatview::IsClosedHour(Chat().timeNow); });
-  const std::size_t sent = lumiko_->ChatFrames().size();
+  const auto sent = [&] {
+    return std::ranges::count_if(lumiko_->ChatFrames(), [](const Value& frame) {
+      return frame["cmd"] == Value("sendbranchmsg");
+    });
+  };
+  const auto sentBefore = sent();
   a.Click("chat_send");
   a.Until("聊天服务器22：00-08:00 不开放");
   EXPECT_EQ(Typed(a), "再说一遍");
-  EXPECT_EQ(lumiko_->ChatFrames().size(), sent + 0) << "nothing went out";
+  EXPECT_EQ(sent(), sentBefore) << "nothing went out";
   Shot(a, "full-closed");
 }
 
