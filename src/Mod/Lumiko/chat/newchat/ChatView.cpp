@@ -188,12 +188,12 @@ void BroadcastStrip::EndBroadViewScoll() {
 void ChatEditBox::ShowPage(bool force, const std::function<void(host::Page&)>& bind) {
   if (force && window_) std::exchange(window_, std::nullopt)->CloseWindow();
   if (!GetPage()) {
-    window_ = AdaptWindow::QuickWindow(spec_.window);
+    window_ = AdaptWindow::QuickWindow(placement_.window);
     if (const auto page = GetPage()) {
       bind(*page);
       page->On("symbol", [this](Args args) { InsertSymbol(args[0].TextOr()); });
     }
-    SelectChannel(selected_channel);
+    OnClickChannel(selected_channel);
     isIMEEnabled = true;
   }
   if (const auto page = GetPage()) page->SetVisible("chat_edit_box", true);
@@ -207,26 +207,26 @@ void ChatEditBox::Hide() {
 
 std::string ChatEditBox::GetText() const {
   const auto page = GetPage();
-  return page ? page->GetText(spec_.input) : std::string();
+  return page ? page->GetText(placement_.input) : std::string();
 }
 
 void ChatEditBox::SetText(const std::string& text) {
   const auto page = GetPage();
   if (!is_shown || !page) return;
-  page->SetValue(spec_.input, text);
-  page->Focus(spec_.input);
+  page->SetValue(placement_.input, text);
+  page->Focus(placement_.input);
   AutoSetInputMethod(text);
 }
 
 void ChatEditBox::SetEditorText(const std::string& text) {
-  if (const auto page = GetPage()) page->SetValue(spec_.input, text);
+  if (const auto page = GetPage()) page->SetValue(placement_.input, text);
 }
 
 void ChatEditBox::ResetDefaultChannelText(bool focus) {
   const auto page = GetPage();
   if (!page) return log::Info("NewChatEdit", "ResetDefaultChannelText no editbox");
-  page->SetValue(spec_.input, "");
-  if (focus) page->Focus(spec_.input);
+  page->SetValue(placement_.input, "");
+  if (focus) page->Focus(placement_.input);
 }
 
 std::optional<std::size_t> ChatEditBox::GetCurCaretPosition() const {
@@ -259,8 +259,8 @@ void ChatEditBox::InsertSymbol(const std::string& symbol, std::optional<std::int
   auto [text, index] =
       InsertStringAt(current, shownText.value_or(symbol),
                      caret.value_or(static_cast<std::int64_t>(CharacterCount(current))));
-  page->SetValue(spec_.input, std::move(text));
-  page->Focus(spec_.input);
+  page->SetValue(placement_.input, std::move(text));
+  page->Focus(placement_.input);
 }
 
 std::string ChatEditBox::ApplySymbols(std::string text) {
@@ -289,15 +289,16 @@ void ChatEditBox::HandleEscKey(const std::function<void()>& leave) {
 
 bool ChatEditBox::InputHasFocus() const {
   const auto page = GetPage();
-  return is_shown && page && page->RequestedFocus() == spec_.input;
+  return is_shown && page && page->RequestedFocus() == placement_.input;
 }
 
 void ChatEditBox::SetFocus() {
-  if (const auto page = GetPage()) page->Focus(spec_.input);
+  if (const auto page = GetPage()) page->Focus(placement_.input);
 }
 
 void ChatEditBox::LostFocus() {
-  if (const auto page = GetPage(); page && page->RequestedFocus() == spec_.input) page->Focus("");
+  if (const auto page = GetPage(); page && page->RequestedFocus() == placement_.input)
+    page->Focus("");
 }
 
 void ChatEditBox::AutoSetInputMethod(std::string_view text) {

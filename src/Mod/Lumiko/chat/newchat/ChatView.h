@@ -116,7 +116,7 @@ class BroadcastStrip {
 };
 
 /// Where an edit box lives and what its input control is called.
-struct EditBoxSpec {
+struct EditBoxPlacement {
   ShowRecord window;
   std::string input;
 };
@@ -125,7 +125,7 @@ struct EditBoxSpec {
 /// The caret is the end of the text, where typing puts it.
 class ChatEditBox {
  public:
-  explicit ChatEditBox(EditBoxSpec spec) : spec_(std::move(spec)) {}
+  explicit ChatEditBox(EditBoxPlacement placement) : placement_(std::move(placement)) {}
 
   /// Opens the box's window (again when forced); `bind` names the page's handlers.
   void ShowPage(bool force, const std::function<void(host::Page&)>& bind);
@@ -141,6 +141,8 @@ class ChatEditBox {
   std::optional<std::size_t> GetCurCaretPosition() const;
   void SelectChannel(int index, bool keepText = false,
                      std::optional<std::string> shownName = std::nullopt);
+  /// The selector's handler.
+  void OnClickChannel(int index) { SelectChannel(index); }
   void SetComboSelect(const Value& value);
   void InsertSymbol(const std::string& symbol, std::optional<std::int64_t> caret = std::nullopt,
                     std::optional<std::string> shownText = std::nullopt);
@@ -162,7 +164,7 @@ class ChatEditBox {
  private:
   void AutoSetInputMethod(std::string_view text);
 
-  EditBoxSpec spec_;
+  EditBoxPlacement placement_;
   std::optional<AdaptWindow> window_;
   std::map<std::string, std::string, std::less<>> replace_map_;
 };

@@ -131,7 +131,7 @@ void NewChatWindow::AppendChatMessage(const Value& record, bool refresh) {
     return log::Info(kTag, "error: chatdata 不可为空 in NewChatWindow.AppendChatMessage");
   if (!GetPage()) return log::Info(kTag, "窗口没初始化，连接可能会连上，这里先不处理显示，丢弃");
   log_.Append(record);
-  if (refresh) Refresh();
+  if (refresh) RefreshTreeView();
 }
 
 void NewChatWindow::OnSwitchChannelDisplay(int index) {
@@ -145,12 +145,12 @@ void NewChatWindow::OnSwitchChannelDisplay(int index) {
   log_.Clear();
   for (const Value& record : chat.GetChannelChatData(index)) AppendChatMessage(record, false);
   if (const auto page = GetPage()) page->SetValue("selectedTab", std::int64_t(index));
-  Refresh();
+  RefreshTreeView();
 }
 
 void NewChatWindow::OnClickName() { OnSwitchChannelDisplay(Chat().current_channel); }
 
-void NewChatWindow::Refresh() const { log_.Refresh(GetPage()); }
+void NewChatWindow::RefreshTreeView() const { log_.Refresh(GetPage()); }
 
 Value NewChatWindow::Row(const Value& record) {
   const Value& data = record["data"];
@@ -205,7 +205,7 @@ void NewChatEdit::ShowPage(bool force) {
     page.On("channel", [this](Args args) {
       const std::string name = args[0].TextOr();
       for (int index = 1; index <= 4; ++index) {
-        if (Chat().GetChannel(index).name == name) return SelectChannel(index);
+        if (Chat().GetChannel(index).name == name) return OnClickChannel(index);
       }
     });
     page.On("keyup", [this] { OnKeyUp(); });

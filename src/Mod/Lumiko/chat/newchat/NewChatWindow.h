@@ -39,8 +39,13 @@ class NewChatWindow {
   void OnSwitchChannelDisplay(int index);
   /// Selects the tab of the current channel again and draws it.
   void OnClickName();
+  /// The same: a click on a name in the mini log selects nobody.
+  void OnClickNamePrivate() { OnClickName(); }
+  void ShowMiniChat() { OnClickName(); }
   void AddBroadCastLine(const Value& record) { strip_.AddBroadCastLine(record); }
 
+  /// Draws the log's lines into the page, when it is open.
+  void RefreshTreeView() const;
   /// What the log draws for one message: a title in its colour, then the text.
   static Value Row(const Value& record);
   std::shared_ptr<host::Page> GetPage() const { return window_ ? window_->GetPage() : nullptr; }
@@ -54,8 +59,6 @@ class NewChatWindow {
   bool is_fade_out = false;
 
  private:
-  void Refresh() const;
-
   chatview::ChatLog log_;
   chatview::BroadcastStrip strip_;
   std::optional<AdaptWindow> window_;

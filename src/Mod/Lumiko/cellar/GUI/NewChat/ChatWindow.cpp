@@ -267,7 +267,7 @@ void NewChatWindowV2::RanderChat(int index, bool isOpen) {
   for (const Value& record : messages) AppendChatMessage(record, false);
   SetTabsDot();
   RefreshPlayerList();
-  Refresh();
+  RefreshTreeView();
 }
 
 void NewChatWindowV2::AppendChatMessage(const Value& record, bool needrefresh) {
@@ -275,10 +275,10 @@ void NewChatWindowV2::AppendChatMessage(const Value& record, bool needrefresh) {
     return log::Info(kTag, "error: chatdata 不可为空 in NewChatWindowV2.AppendChatMessage");
   if (!GetPage()) return log::Info(kTag, "窗口没初始化，连接可能会连上，这里先不处理显示，丢弃");
   log_.Append(record);
-  if (needrefresh) Refresh();
+  if (needrefresh) RefreshTreeView();
 }
 
-void NewChatWindowV2::Refresh() const { log_.Refresh(GetPage()); }
+void NewChatWindowV2::RefreshTreeView() const { log_.Refresh(GetPage()); }
 
 Value NewChatWindowV2::Row(const Value& record) const {
   const Value& data = record["data"];

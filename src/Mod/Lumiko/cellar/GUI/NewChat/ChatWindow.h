@@ -76,6 +76,8 @@ class NewChatWindowV2 {
   void GetHouseInfo();
   void UpToServer();
 
+  /// Draws the log's lines into the page, when it is open.
+  void RefreshTreeView() const;
   /// What the log page draws for one message.
   Value Row(const Value& record) const;
   std::shared_ptr<host::Page> GetPage() const { return window_ ? window_->GetPage() : nullptr; }
@@ -91,7 +93,6 @@ class NewChatWindowV2 {
 
  private:
   void BindPage(host::Page& page);
-  void Refresh() const;
 
   chatview::ChatLog log_;
   chatview::BroadcastStrip strip_;

@@ -37,7 +37,7 @@ void NewChatEditV2::ShowPage(bool force) {
       const std::string name = args[0].TextOr();
       auto& chat = Use<NewLumikoChatChannel>();
       for (int index = 1; index <= 4; ++index) {
-        if (chat.GetChannel(index).name == name) return SelectChannel(index);
+        if (chat.GetChannel(index).name == name) return OnClickChannel(index);
       }
     });
     page.On("keyup", [this] { OnKeyUp(); });
