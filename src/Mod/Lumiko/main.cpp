@@ -9,7 +9,9 @@
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/filters/HostHooks.h"
@@ -111,6 +113,9 @@ void Lumiko::Init() {
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   Use<StudyStats>().StaticInit();
   Use<NewLumikoChatChannel>().StaticInit();
+  // The chat windows hear of messages from here on, shown or not.
+  Use<NewChatWindow>().InitSystem();
+  Use<newchat::NewChatWindowV2>().InitSystem();
   AppStats::Init();
   // Answers the network's questions only once something starts it.
   Use<SocketService>();

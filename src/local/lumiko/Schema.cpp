@@ -1,11 +1,14 @@
 #include "local/lumiko/Schema.h"
 
+#include <array>
+#include <string>
+
 #include "local/state/Schema.h"
 
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 5;
+constexpr int kVersion = 6;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -101,34 +104,30 @@ INSERT INTO awardRules VALUES (12, 1, 10, 5, '搭建',
     {"prop_id":2,"prop_num":3,"prop_name":"点券","prop_icon_url":"/assets/props/voucher.png"}]');
 )";
 
+// A user's level, which opens the chat at 3; a user's home world, which others may visit while it
+// is open; and the chat messages reported.
+constexpr std::string_view kSocialTables = R"(
+ALTER TABLE users ADD COLUMN level INTEGER NOT NULL DEFAULT 1;
+CREATE TABLE houses(userId INTEGER PRIMARY KEY, id INTEGER NOT NULL, isOpen INTEGER NOT NULL);
+CREATE TABLE chatReports(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  reportedId INTEGER NOT NULL, contents TEXT NOT NULL, createdAt TEXT NOT NULL);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
+  // A database of version N lacks the steps from the N-th on.
+  constexpr std::array kSteps = {kTables,        kUserTables, kLearnLogTables,
+                                 kStorageTables, kGameTables, kSocialTables};
+  static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
-    if (version == 0) {
-      return database.RunScript(fmt::format("{}{}{}{}{}PRAGMA user_version = {}", kTables,
-                                            kUserTables, kLearnLogTables, kStorageTables,
-                                            kGameTables, kVersion));
-    }
-    if (version == 1) {
-      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kUserTables,
-                                            kLearnLogTables, kStorageTables, kGameTables,
-                                            kVersion));
-    }
-    if (version == 2) {
-      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kLearnLogTables,
-                                            kStorageTables, kGameTables, kVersion));
-    }
-    if (version == 3) {
-      return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kStorageTables, kGameTables, kVersion));
-    }
-    if (version == 4) {
-      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kGameTables, kVersion));
-    }
-    if (version != kVersion)
+    if (version == kVersion) return {};
+    if (version < 0 || version > kVersion)
       return Fail("the education service's database is of version {}", version);
-    return {};
+    std::string script;
+    for (auto step = static_cast<std::size_t>(version); step < kSteps.size(); ++step)
+      script += kSteps[step];
+    return database.RunScript(fmt::format("{}PRAGMA user_version = {}", script, kVersion));
   });
 }
 
