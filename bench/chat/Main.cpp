@@ -2,13 +2,14 @@
 #include <stdexcept>
 
 #include "Mod/Lumiko/chat/newchat/LumikoBadWord.h"
+#include "bench/chat/Bubbles.h"
 #include "bench/support/Report.h"
 #include "engine/data/Utf8.h"
 #include "engine/net/Rfc6455.h"
 #include "engine/runtime/Runtime.h"
 
 // The chat's banned-word filter on one message, against a list as long as the client's real one,
-// and the WebSocket frames of the chat as they come off the wire.
+// the WebSocket frames of the chat as they come off the wire, and the full window's log redrawn.
 
 namespace tovimar::bench {
 namespace {
@@ -122,9 +123,11 @@ void MeasureFrames() {
 
 int main() {
   using namespace tovimar;
-  Runtime runtime(Environment{.assetFolder = DefaultAssetFolder()});
+  Runtime runtime(
+      Environment{.assetFolder = DefaultAssetFolder(), .settings = {{"profile", "host"}}});
   const State::Scope scope(runtime.Main());
   tovimar::bench::MeasureFilter();
   tovimar::bench::MeasureFrames();
+  tovimar::bench::MeasureBubbles();
   return 0;
 }

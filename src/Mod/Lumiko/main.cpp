@@ -14,12 +14,14 @@
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/Notice/Notice.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
 #include "Mod/Lumiko/cellar/World/DownloadWorld.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/filters/HostHooks.h"
@@ -131,6 +133,9 @@ void Lumiko::Init() {
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   Use<StudyStats>().StaticInit();
   Use<NewLumikoChatChannel>().StaticInit();
+  // The chat windows hear of messages from here on, shown or not.
+  Use<NewChatWindow>().InitSystem();
+  Use<newchat::NewChatWindowV2>().InitSystem();
   AppStats::Init();
   // Answers the network's questions only once something starts it.
   Use<SocketService>();

@@ -1,11 +1,14 @@
 #include "local/lumiko/Schema.h"
 
+#include <array>
+#include <string>
+
 #include "local/state/Schema.h"
 
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 6;
+constexpr int kVersion = 7;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -101,6 +104,15 @@ INSERT INTO awardRules VALUES (12, 1, 10, 5, '搭建',
     {"prop_id":2,"prop_num":3,"prop_name":"点券","prop_icon_url":"/assets/props/voucher.png"}]');
 )";
 
+// A user's level, which opens the chat at 3; a user's home world, which others may visit while it
+// is open; and the chat messages reported.
+constexpr std::string_view kSocialTables = R"(
+ALTER TABLE users ADD COLUMN level INTEGER NOT NULL DEFAULT 1;
+CREATE TABLE houses(userId INTEGER PRIMARY KEY, id INTEGER NOT NULL, isOpen INTEGER NOT NULL);
+CREATE TABLE chatReports(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  reportedId INTEGER NOT NULL, contents TEXT NOT NULL, createdAt TEXT NOT NULL);
+)";
+
 // Each user's mail (its rewards as JSON) and parent, the tickets of the parent-binding QR codes,
 // and the announcements that everyone sees.
 constexpr std::string_view kMailTables = R"(
@@ -119,18 +131,17 @@ CREATE TABLE parentBindings(userId INTEGER PRIMARY KEY, wechatId TEXT NOT NULL,
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
+  // A database of version N lacks the steps from the N-th on.
+  constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables, kStorageTables,
+                                 kGameTables, kSocialTables, kMailTables};
+  static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
-    // Each version's database is brought to this one by the tables that came after it.
-    const std::string_view kSince[] = {kTables,        kUserTables, kLearnLogTables,
-                                       kStorageTables, kGameTables, kMailTables};
-    if (version < 0 || version > kVersion) {
-      return Fail("the education service's database is of version {}", version);
-    }
     if (version == kVersion) return {};
+    if (version < 0 || version > kVersion)
+      return Fail("the education service's database is of version {}", version);
     std::string script;
-    for (std::size_t i = static_cast<std::size_t>(version); i < std::size(kSince); ++i) {
-      script += kSince[i];
-    }
+    for (auto step = static_cast<std::size_t>(version); step < kSteps.size(); ++step)
+      script += kSteps[step];
     return database.RunScript(fmt::format("{}PRAGMA user_version = {}", script, kVersion));
   });
 }

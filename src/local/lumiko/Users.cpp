@@ -121,6 +121,7 @@ Record Profile(std::int64_t userId) {
           {"gender", row["gender"]},
           {"is_employee", row["isEmployee"]},
           {"user_wallets", Wallets(userId)},
+          {"self_level", Record{{"current_level", row["level"]}}},
           {"created_at", row["createdAt"]}};
 }
 

@@ -1,0 +1,396 @@
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/State.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
+
+namespace tovimar::lumiko::newchat {
+namespace {
+
+constexpr char kTag[] = "NewChatWindowV2";
+constexpr int kPrivateChannel = 3;
+constexpr double kLogWidth = 970;
+constexpr std::size_t kMaxBubble = 792;
+constexpr std::size_t kPrivateBubble = 550;
+/// "System;22": a character of weight 1 is some 11 px wide.
+constexpr std::size_t kPixelsPerWeight = 11;
+
+const ShowRecord kLogWindow{.url = NewChatWindowV2::kUrl,
+                            .alignment = "_lb",
+                            .left = 2,
+                            .top = -705,
+                            .width = kLogWidth,
+                            .height = 700,
+                            .zorder = 20,
+                            .name = NewChatWindowV2::kPageName};
+const ShowRecord kMaskWindow{.url = NewChatWindowV2::kMaskUrl,
+                             .alignment = "_ct",
+                             .left = -960,
+                             .top = -940,
+                             .width = 3000,
+                             .height = 2000,
+                             .zorder = 10,
+                             .name = NewChatWindowV2::kMaskName};
+const ShowRecord kPopWindow{.url = NewChatWindowV2::kPopUrl,
+                            .alignment = "_ct",
+                            .left = -960,
+                            .top = -540,
+                            .width = kDesignSize.width,
+                            .height = kDesignSize.height,
+                            .zorder = 1000,
+                            .name = NewChatWindowV2::kPopName};
+
+NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
+
+std::string Icon(std::string_view area, std::string_view sprite) {
+  return atlas::GetIconUrl(area, sprite);
+}
+
+void CloseIfOpen(std::optional<AdaptWindow>& window) {
+  if (window) std::exchange(window, std::nullopt)->CloseWindow();
+}
+
+std::string OwnId() {
+  const auto id = NewLumikoChatChannel::GetUserId();
+  return id ? std::to_string(*id) : std::string();
+}
+
+void RedToast(std::string text) {
+  Use<host::Notices>().Show({.id = "CodeGlobals",
+                             .text = std::move(text),
+                             .duration = std::chrono::milliseconds(3000),
+                             .color = "#ff0000"});
+}
+
+}  // namespace
+
+NewChatWindowV2::NewChatWindowV2()
+    : log_("logRows", [this](const Value& record) { return Row(record); }) {
+  auto& views = Chat().views;
+  listeners_.push_back(
+      views.fullMessage.Connect([this](const Value& record) { AppendChatMessage(record, true); }));
+  listeners_.push_back(views.tabsDot.Connect([this] { SetTabsDot(); }));
+  listeners_.push_back(views.playerList.Connect([this] { RefreshPlayerList(); }));
+  listeners_.push_back(views.redraw.Connect([this](int index) { RanderChat(index); }));
+}
+
+void NewChatWindowV2::InitSystem() {
+  if (IsInited) return;
+  BeShowAll = false;
+  IsInited = true;
+  minimized = false;
+}
+
+void NewChatWindowV2::ShowAllPage(bool setFocus) {
+  BeShowAll = setFocus;
+  ShowChatLogPage(false);
+  ShowEditPage(false);
+  ShowMask();
+  isshow = true;
+  minimized = false;
+  RanderChat(Chat().current_channel, false);
+  Use<NewChatWindow>().HideAll();
+}
+
+void NewChatWindowV2::Show() {
+  if (!isshow && !minimized) ShowAllPage();
+}
+
+void NewChatWindowV2::HideAll() {
+  CloseMask();
+  HideChatLog();
+  HideEdit();
+  isshow = false;
+  ClosePopView();
+  auto& mini = Use<NewChatWindow>();
+  mini.ShowAllPage();
+  mini.OnClickName();
+}
+
+void NewChatWindowV2::OnClickWndMinimize() {
+  HideAll();
+  minimized = true;
+}
+
+void NewChatWindowV2::OnClickWndRestore() {
+  minimized = false;
+  ShowAllPage();
+}
+
+void NewChatWindowV2::ShowChatLogPage(bool force) {
+  if (force) CloseIfOpen(window_);
+  if (!GetPage()) {
+    window_ = AdaptWindow::QuickWindow(kLogWindow);
+    if (const auto page = GetPage()) BindPage(*page);
+    is_fade_out = false;
+  }
+  if (const auto page = GetPage()) page->SetVisible("chat_log", true);
+  is_shown = true;
+}
+
+void NewChatWindowV2::BindPage(host::Page& page) {
+  page.On("switchChannel",
+          [this](Args args) { OnSwitchChannelDisplay(int(args[0].ToInteger().value_or(1))); });
+  page.On("clickHead",
+          [this](Args args) { OnClickHead(args[0].TextOr(), args[1].TextOr(), args[2].TextOr()); });
+  page.On("clickPeer", [this](Args args) { OnClickPeer(args[0].TextOr()); });
+  page.On("minimize", [this] { OnClickWndMinimize(); });
+  page.On("close", [this] { HideAll(); });
+  page.On("visitWorld",
+          [](Args args) { host::GameLogic::RunCommand("/loadworld " + args[0].TextOr()); });
+  strip_.SetPage(GetPage(), chatview::BroadcastStrip::kStripWidth);
+  SetTabsDot();
+  RefreshPlayerList();
+}
+
+void NewChatWindowV2::HideChatLog() {
+  if (const auto page = GetPage()) CloseIfOpen(window_);
+  is_shown = false;
+  is_fade_out = true;
+}
+
+void NewChatWindowV2::ShowEditPage(bool setFocus) {
+  auto& edit = Use<NewChatEditV2>();
+  edit.ShowPage();
+  if (setFocus) edit.SetFocus();
+}
+
+void NewChatWindowV2::HideEdit() {
+  auto& edit = Use<NewChatEditV2>();
+  edit.LostFocus();
+  if (const auto page = edit.GetPage()) page->CloseWindow();
+  edit.is_shown = false;
+}
+
+void NewChatWindowV2::ShowMask() {
+  CloseIfOpen(mask_page_);
+  mask_page_ = AdaptWindow::QuickWindow(kMaskWindow);
+  if (const auto page = mask_page_->GetPage()) page->On("close", [this] { HideAll(); });
+}
+
+void NewChatWindowV2::CloseMask() { CloseIfOpen(mask_page_); }
+
+void NewChatWindowV2::ShowPopView() {
+  ClosePopView();
+  userpop_page_ = AdaptWindow::QuickWindow(kPopWindow);
+  const auto page = userpop_page_->GetPage();
+  if (!page) return;
+  List entries;
+  for (const MenuEntry& entry : right_tabs)
+    entries.emplace_back(Record{{"text", host::L(entry.text)}, {"name", entry.name}});
+  const auto& target = Chat().touser;
+  page->SetValues(
+      {{"rightTabs", std::move(entries)},
+       {"nickname", target ? target->nickname : ""},
+       {"userId", target ? target->id : ""},
+       {"words", target ? target->words : ""},
+       {"avatar", Icon("newcommon", target && target->gender != "1" && !target->gender.empty()
+                                        ? "main_icon_avatar_g_32bit.png"
+                                        : "main_icon_avatar_b_32bit.png")}});
+  page->On("menu", [this](Args args) { OnClickMenu(args[0].TextOr()); });
+  page->On("close", [this] { ClosePopView(); });
+}
+
+void NewChatWindowV2::ClosePopView() { CloseIfOpen(userpop_page_); }
+
+void NewChatWindowV2::FadeIn() { is_fade_out = false; }
+void NewChatWindowV2::FadeOut() { is_fade_out = true; }
+
+void NewChatWindowV2::OnSwitchChannelDisplay(int index) {
+  auto& chat = Chat();
+  chat.current_channel = index;
+  if (index == kPrivateChannel && chat.private_curr_userId.empty() &&
+      !chat.private_user_list.empty()) {
+    chat.private_curr_userId = chat.private_user_list.front().userId;
+    chat.private_user_list.front().showDot = false;
+  }
+  RanderChat(index, false);
+}
+
+void NewChatWindowV2::SetTabsDot() {
+  auto& chat = Chat();
+  const bool unread = chat.SetPrivateDot();
+  List tabs;
+  for (TabDot& tab : chat.tabs_dot) {
+    if (tab.name == std::to_string(chat.current_channel)) tab.showDot = false;
+    if (tab.name == "3") tab.showDot = tab.showDot || unread;
+    if (tab.name == "2") continue;
+    tabs.emplace_back(Record{{"name", tab.name},
+                             {"showDot", tab.showDot},
+                             {"selected", tab.name == std::to_string(chat.current_channel)}});
+  }
+  if (const auto page = GetPage()) page->SetValue("tabsDot", std::move(tabs));
+}
+
+void NewChatWindowV2::RefreshPlayerList() {
+  const auto page = GetPage();
+  if (!page) return;
+  const auto& chat = Chat();
+  List rows;
+  for (const PrivatePeer& peer : chat.private_user_list) {
+    rows.emplace_back(Record{{"userId", peer.userId},
+                             {"userNickName", peer.userNickName},
+                             {"gender", peer.gender},
+                             {"showDot", peer.showDot},
+                             {"current", peer.userId == chat.private_curr_userId}});
+  }
+  page->SetValues(
+      {{"gridviewCon", std::move(rows)}, {"privateTab", chat.current_channel == kPrivateChannel}});
+}
+
+void NewChatWindowV2::OnClickPeer(const std::string& userId) {
+  auto& chat = Chat();
+  chat.private_curr_userId = userId;
+  for (PrivatePeer& peer : chat.private_user_list) {
+    if (peer.userId == userId) peer.showDot = false;
+  }
+  RanderChat(kPrivateChannel);
+}
+
+void NewChatWindowV2::RanderChat(int index, bool isOpen) {
+  (void)isOpen;
+  auto& chat = Chat();
+  log_.Clear();
+  const ChatMessages& messages =
+      index == kPrivateChannel ? chat.GetPrivateChatData() : chat.GetChannelChatData(index);
+  for (const Value& record : messages) AppendChatMessage(record, false);
+  SetTabsDot();
+  RefreshPlayerList();
+  RefreshTreeView();
+}
+
+void NewChatWindowV2::AppendChatMessage(const Value& record, bool needrefresh) {
+  if (!record.IsRecord())
+    return log::Info(kTag, "error: chatdata 不可为空 in NewChatWindowV2.AppendChatMessage");
+  if (!GetPage()) return log::Info(kTag, "窗口没初始化，连接可能会连上，这里先不处理显示，丢弃");
+  log_.Append(record);
+  if (needrefresh) RefreshTreeView();
+}
+
+void NewChatWindowV2::RefreshTreeView() const { log_.Refresh(GetPage()); }
+
+Value NewChatWindowV2::Row(const Value& record) const {
+  const Value& data = record["data"];
+  const std::string userId = data["userId"].TextOr();
+  const std::string text = data["msgContent"].TextOr();
+  const std::string name = data["userNickName"].TextOr();
+  const bool vip = data["vip"].IsTruthy() || data["fromVip"].IsTruthy();
+  const bool system = userId.empty() || userId == "0";
+  const bool own = !system && userId == OwnId();
+
+  std::size_t width = std::min(kMaxBubble, chatview::WeightedLength(text) * kPixelsPerWeight + 35);
+  if (vip) width = std::max<std::size_t>(85, width) + 30;
+  if (Chat().current_channel == kPrivateChannel &&
+      chatview::WeightedLength(text) > kPrivateWrapLength)
+    width = kPrivateBubble;
+
+  const std::string genderType = data["genderType"].TextOr();
+  const bool girl =
+      own ? NewLumikoChatChannel::GetGender() == "2" : !(genderType.empty() || genderType == "1");
+  const char* bubble =
+      system ? "chat_bubble_officials.png"
+      : own  ? (vip ? "chat_bubble_vip02_32bit.png" : "chat_bubble_b_x14y43_b.png")
+             : (vip ? "chat_bubble_vip01_32bit.png" : "chat_bubble_b_x33y43_w_32bit.png");
+  const chatview::LinkedText linked = chatview::FilterURL(text);
+  return Record{{"kind", system ? "system"
+                         : own  ? "own"
+                                : "other"},
+                {"name", name},
+                {"text", linked.text},
+                {"worldId", linked.worldId.value_or("")},
+                {"hasWorld", linked.worldId.has_value()},
+                {"worldLabel", linked.worldId ? fmt::format("进入世界 {}", *linked.worldId) : ""},
+                {"slot", linked.slot},
+                {"avatar", Icon("newcommon", girl ? "main_icon_avatar_g_32bit.png"
+                                                  : "main_icon_avatar_b_32bit.png")},
+                {"genderIcon", Icon("newcommon", girl ? "comm_w_32bits.png" : "comm_m.png")},
+                {"vip", vip},
+                {"vipBadge", Icon("newcommon", "comm_vipicon_32bits.png")},
+                {"bubble", Icon("newchat", bubble)},
+                {"elfin", Icon("newchat", "chat_bubble_officials_elfin.png")},
+                {"bubbleWidth", static_cast<std::int64_t>(width)},
+                {"textColor", vip   ? "#282819"
+                              : own ? "#ffffff"
+                                    : "#b36f14"},
+                {"head", userId + ":" + name},
+                {"words", text},
+                {"gender", genderType},
+                {"headName", "chat_head_" + userId}};
+}
+
+void NewChatWindowV2::OnClickHead(const std::string& data, const std::string& words,
+                                  const std::string& gender) {
+  OnClickName(data, words, gender);
+}
+
+void NewChatWindowV2::OnClickName(const std::string& data, const std::string& words,
+                                  const std::string& gender) {
+  const auto digits = std::ranges::find_if_not(
+      data, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  const std::string id(data.begin(), digits);
+  if (id.empty() || id == OwnId()) return;
+  std::string nickname(digits, data.end());
+  if (nickname.starts_with(':')) nickname.erase(0, 1);
+  Chat().touser = ChatTarget{.id = id, .nickname = nickname, .words = words, .gender = gender};
+  ShowPopView();
+}
+
+void NewChatWindowV2::OnClickMenu(const std::string& name) {
+  if (name == "house") return GetHouseInfo();
+  if (name == "tipoff") return UpToServer();
+  if (name == "private") {
+    auto& chat = Chat();
+    if (!chat.touser) return;
+    chat.private_curr_userId = chat.touser->id;
+    ClosePopView();
+    return OnSwitchChannelDisplay(kPrivateChannel);
+  }
+  log::Info(kTag, "{}", name);
+}
+
+void NewChatWindowV2::GetHouseInfo() {
+  const auto& target = Chat().touser;
+  if (!target) return;
+  api::Send({.url = "/house/user/" + target->id}, [this](const api::Response& answer) {
+    if (!answer.Succeeded()) return RedToast("获取家园信息失败。");
+    const Value& house = answer.data["data"];
+    std::string houseId;
+    Value open(0);
+    if (answer.status == 200) {
+      if (!house.IsRecord() || house["id"].IsNil()) return RedToast("获取家园信息失败。");
+      houseId = house["id"].TextOr();
+      open = house["is_open"];
+    }
+    if (houseId.empty()) return RedToast("该用户暂未使用过家园区，无法访问。");
+    if (open.TextOr() == "0") return RedToast("该用户家园未公开，无法进入。");
+    host::GameLogic::RunCommand(fmt::format("/loadBrindleHouse {}", houseId));
+    HideAll();
+  });
+}
+
+void NewChatWindowV2::UpToServer() {
+  const auto& target = Chat().touser;
+  if (!target) return;
+  api::Send({.method = "POST",
+             .url = "/chat/chat-report",
+             .data = Record{{"user_id", target->id}, {"report_contents", target->words}}},
+            [](const api::Response& answer) {
+              if (answer.status == 200 && answer.data["code"].ToInteger() == 200)
+                return chatview::GreenToast("举报请求处理成功");
+              const std::string message = answer.data["message"].TextOr();
+              if (!message.empty()) chatview::GreenToast(message);
+            });
+}
+
+}  // namespace tovimar::lumiko::newchat

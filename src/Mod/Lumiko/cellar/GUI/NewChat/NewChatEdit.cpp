@@ -1,0 +1,95 @@
+#include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
+
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/LumikoBadWord.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/State.h"
+#include "host/ui/MessageBox.h"
+
+namespace tovimar::lumiko::newchat {
+namespace {
+
+constexpr int kPrivateChannel = 3;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+NewChatEditV2::NewChatEditV2()
+    : ChatEditBox({.window = {.url = kUrl,
+                              .alignment = "_lb",
+                              .left = 2,
+                              .top = -85,
+                              .width = 970,
+                              .height = 80,
+                              .zorder = 22,
+                              .name = kPageName},
+                   .input = kInput}) {}
+
+void NewChatEditV2::ShowPage(bool force) {
+  ChatEditBox::ShowPage(force, [this](host::Page& page) {
+    page.On("send", [this] { OnClickSend("send"); });
+    page.On("cancel", [this] { OnClickSend("cancel"); });
+    page.On("channel", [this](Args args) {
+      const std::string name = args[0].TextOr();
+      auto& chat = Use<NewLumikoChatChannel>();
+      for (int index = 1; index <= 4; ++index) {
+        if (chat.GetChannel(index).name == name) return OnClickChannel(index);
+      }
+    });
+    page.On("keyup", [this] { OnKeyUp(); });
+    page.On("escape", [this] { HandleEscKey(); });
+  });
+}
+
+void NewChatEditV2::OnClickSend(const std::string& name) {
+  std::string text = name.empty() || name == "send" ? GetText() : std::string();
+  std::erase_if(text, IsBlank);
+  if (text.empty()) {
+    SetEditorText("");
+    return LostFocus();
+  }
+  if (!chatview::PassesRules()) return;
+
+  const auto& filter = Use<LumikoBadWord>();
+  text = filter.FilterString(LumikoBadWord::FilterSymbol(text));
+  auto& chat = Use<NewLumikoChatChannel>();
+  const std::size_t length = chatview::WeightedLength(text);
+  if (length > kMaxLength ||
+      (chat.current_channel == kPrivateChannel && length > kMaxPrivateLength))
+    return void(host::ShowMessageBox({.text = chatview::kTooLong}));
+  if (length == 0) return;
+
+  text = ApplySymbols(std::move(text));
+  log::Info("NewChatEdit", "{}", text);
+  const Value words(text);
+  bool sent = false;
+  switch (chat.current_channel) {
+    case 1:
+      sent = chat.SendBranchByMsg(words);
+      break;
+    case 2:
+      sent = chat.SendWorldMsg(words);
+      break;
+    case 3:
+      sent = chat.SendPrivateMsg(words);
+      break;
+    case 4:
+      sent = chat.SendGuildByMsg(words);
+      break;
+    default:
+      break;
+  }
+  if (sent) SetEditorText("");
+}
+
+void NewChatEditV2::HandleEscKey() {
+  if (HasFocus()) ChatEditBox::HandleEscKey([this] { LostFocus(); });
+}
+
+bool NewChatEditV2::HasFocus() const { return InputHasFocus(); }
+
+}  // namespace tovimar::lumiko::newchat

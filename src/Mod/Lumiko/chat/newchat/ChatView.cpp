@@ -1,0 +1,312 @@
+#include "Mod/Lumiko/chat/newchat/ChatView.h"
+
+#include <algorithm>
+#include <ctime>
+#include <regex>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/State.h"
+#include "host/core/Filters.h"
+#include "host/core/Notices.h"
+
+namespace tovimar::lumiko::chatview {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kGuildId[] = "Mod.Lumiko.GUI.Guild.id";
+constexpr int kFamilyChannel = 4;
+constexpr auto kScrollPeriod = 20ms;
+constexpr auto kRest = 1000ms;
+constexpr double kScrollStep = 3;
+constexpr double kRestBelow = 80;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+/// The byte offset of the `count`-th character, or the text's size.
+std::size_t OffsetOfCharacter(std::string_view text, std::size_t count) {
+  std::size_t offset = 0;
+  for (std::size_t seen = 0; offset < text.size() && seen < count; ++seen) {
+    ++offset;
+    while (offset < text.size() && IsContinuation(static_cast<unsigned char>(text[offset])))
+      ++offset;
+  }
+  return offset;
+}
+
+void Toast(std::string text, const char* color) {
+  Use<host::Notices>().Show(
+      {.id = "CodeGlobals", .text = std::move(text), .duration = 3000ms, .color = color});
+}
+
+}  // namespace
+
+std::size_t WeightedLength(std::string_view text) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) > 127) {
+      length += 2;
+      i += 3;
+    } else {
+      length += 1;
+      i += 1;
+    }
+  }
+  return length;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      text, [](char c) { return !IsContinuation(static_cast<unsigned char>(c)); }));
+}
+
+LinkedText FilterURL(std::string_view text) {
+  // A link is "http://" and what follows up to a blank; the texts are at most a few hundred bytes.
+  static const std::regex kLink(R"(http://\S+)");
+  static const std::regex kWorld(R"(visit_url=(\d+)@?(.*)$)");
+  const std::string whole(text);
+  std::smatch link;
+  if (!std::regex_search(whole, link, kLink)) return {.text = whole};
+  const std::string first = link.str();
+  std::smatch world;
+  if (!std::regex_search(first, world, kWorld)) return {.text = whole};
+  std::string rest = std::regex_replace(whole, kLink, "");
+  return {.text = std::move(rest), .worldId = world.str(1), .slot = world.str(2)};
+}
+
+std::pair<std::string, std::size_t> InsertStringAt(std::string_view text, std::string_view insert,
+                                                   std::int64_t index) {
+  const auto count = static_cast<std::int64_t>(CharacterCount(text));
+  const auto clamped = static_cast<std::size_t>(std::clamp<std::int64_t>(index, 0, count));
+  const std::size_t at = OffsetOfCharacter(text, clamped);
+  std::string result;
+  result.reserve(text.size() + insert.size());
+  result.append(text.substr(0, at)).append(insert).append(text.substr(at));
+  return {std::move(result), clamped};
+}
+
+bool IsClosedHour(std::int64_t serverTime) {
+  const auto seconds = static_cast<std::time_t>(serverTime);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return local.tm_hour > 21 || local.tm_hour < 8;
+}
+
+void RedToast(std::string text) { Toast(std::move(text), host::kNoticeRed); }
+void GreenToast(std::string text) { Toast(std::move(text), "#00FF00"); }
+
+bool PassesRules() {
+  auto& chat = Use<NewLumikoChatChannel>();
+  if (IsClosedHour(chat.timeNow)) return RedToast(kClosedHours), false;
+  const Value family = host::ApplyFilters(kGuildId);
+  if (chat.current_channel == kFamilyChannel && family.IsNumber() && family.ToInteger() == 0)
+    return RedToast(kNeedFamily), false;
+  if (!NewLumikoChatChannel::CanSendMsg()) return RedToast(kNeedLevel), false;
+  return true;
+}
+
+// ChatLog
+
+void ChatLog::Append(const Value& record) {
+  while (records_.size() >= kMaxLogLines) records_.pop_front();
+  records_.push_back(record);
+}
+
+void ChatLog::Refresh(const std::shared_ptr<host::Page>& page) const {
+  if (!page) return;
+  List rows;
+  rows.reserve(records_.size());
+  for (auto record = records_.rbegin(); record != records_.rend(); ++record)
+    rows.push_back(makeRow_(*record));
+  page->SetValue(value_, std::move(rows));
+}
+
+// BroadcastStrip
+
+std::string BroadcastStrip::Format(const Value& record) {
+  const Value& data = record["data"];
+  const bool vip = data["vip"].IsTruthy() || data["fromVip"].IsTruthy();
+  return (vip ? "[VIP][" : "[") + data["userNickName"].TextOr() +
+         "]:" + data["msgContent"].TextOr();
+}
+
+void BroadcastStrip::SetPage(std::weak_ptr<host::Page> page, double width) {
+  page_ = std::move(page);
+  width_ = width;
+  CheckSysMsg();
+}
+
+void BroadcastStrip::AddBroadCastLine(const Value& record) {
+  sysmsg_.push_back({.words = Format(record), .channel = record["data"]["msgChannel"].TextOr()});
+  CheckSysMsg();
+}
+
+void BroadcastStrip::CheckSysMsg() {
+  while (!sysmsg_.empty() && sysmsg_.front().state == State::Finished) sysmsg_.pop_front();
+  if (!sysmsg_.empty() && sysmsg_.front().state == State::Waiting && !isanimating_)
+    BeginBroadViewScoll();
+  Show();
+}
+
+void BroadcastStrip::Show() const {
+  const auto page = page_.lock();
+  if (!page) return;
+  page->SetValues({{"broadShown", !sysmsg_.empty()},
+                   {"broadText", sysmsg_.empty() ? "" : sysmsg_.front().words},
+                   {"broadX", x_}});
+}
+
+void BroadcastStrip::BeginBroadViewScoll() {
+  isanimating_ = true;
+  x_ = width_;
+  scroll_ = Timer::Every(kScrollPeriod, [this] {
+    if (x_ >= kRestBelow) {
+      x_ -= kScrollStep;
+      return Show();
+    }
+    if (!sysmsg_.empty()) sysmsg_.front().state = State::Resting;
+    EndBroadViewScoll();
+    scroll_.Stop();
+  });
+}
+
+void BroadcastStrip::EndBroadViewScoll() {
+  rest_ = Timer::After(kRest, [this] {
+    if (!sysmsg_.empty() && sysmsg_.front().state == State::Resting) {
+      sysmsg_.front().state = State::Finished;
+      isanimating_ = false;
+    }
+    CheckSysMsg();
+  });
+}
+
+// ChatEditBox
+
+void ChatEditBox::ShowPage(bool force, const std::function<void(host::Page&)>& bind) {
+  if (force && window_) std::exchange(window_, std::nullopt)->CloseWindow();
+  if (!GetPage()) {
+    window_ = AdaptWindow::QuickWindow(placement_.window);
+    if (const auto page = GetPage()) {
+      bind(*page);
+      page->On("symbol", [this](Args args) { InsertSymbol(args[0].TextOr()); });
+    }
+    OnClickChannel(selected_channel);
+    isIMEEnabled = true;
+  }
+  if (const auto page = GetPage()) page->SetVisible("chat_edit_box", true);
+  is_shown = true;
+}
+
+void ChatEditBox::Hide() {
+  if (const auto page = GetPage()) page->SetVisible("chat_edit_box", false);
+  is_shown = false;
+}
+
+std::string ChatEditBox::GetText() const {
+  const auto page = GetPage();
+  return page ? page->GetText(placement_.input) : std::string();
+}
+
+void ChatEditBox::SetText(const std::string& text) {
+  const auto page = GetPage();
+  if (!is_shown || !page) return;
+  page->SetValue(placement_.input, text);
+  page->Focus(placement_.input);
+  AutoSetInputMethod(text);
+}
+
+void ChatEditBox::SetEditorText(const std::string& text) {
+  if (const auto page = GetPage()) page->SetValue(placement_.input, text);
+}
+
+void ChatEditBox::ResetDefaultChannelText(bool focus) {
+  const auto page = GetPage();
+  if (!page) return log::Info("NewChatEdit", "ResetDefaultChannelText no editbox");
+  page->SetValue(placement_.input, "");
+  if (focus) page->Focus(placement_.input);
+}
+
+std::optional<std::size_t> ChatEditBox::GetCurCaretPosition() const {
+  if (!is_shown || !GetPage()) return std::nullopt;
+  return CharacterCount(GetText());
+}
+
+void ChatEditBox::SelectChannel(int index, bool keepText, std::optional<std::string> shownName) {
+  selected_channel = index;
+  if (index >= 1 && index <= 4) {
+    const ChatChannelRecord& channel = Use<NewLumikoChatChannel>().GetChannel(index);
+    if (const auto page = GetPage()) {
+      page->SetValue("channelselect2", shownName.value_or(channel.name));
+      page->SetValue("input_color", "#" + channel.color);
+    }
+  }
+  if (!keepText) ResetDefaultChannelText(true);
+}
+
+void ChatEditBox::SetComboSelect(const Value& value) {
+  if (const auto page = GetPage()) page->SetValue("channelselect2", value.TextOr());
+}
+
+void ChatEditBox::InsertSymbol(const std::string& symbol, std::optional<std::int64_t> caret,
+                               std::optional<std::string> shownText) {
+  const auto page = GetPage();
+  if (symbol.empty() || !is_shown || !page) return;
+  if (shownText) replace_map_[*shownText] = symbol;
+  const std::string current = GetText();
+  auto [text, index] =
+      InsertStringAt(current, shownText.value_or(symbol),
+                     caret.value_or(static_cast<std::int64_t>(CharacterCount(current))));
+  page->SetValue(placement_.input, std::move(text));
+  page->Focus(placement_.input);
+}
+
+std::string ChatEditBox::ApplySymbols(std::string text) {
+  for (const auto& [shown, symbol] : replace_map_) {
+    for (std::size_t at = text.find(shown); !shown.empty() && at != std::string::npos;
+         at = text.find(shown, at + symbol.size())) {
+      text.replace(at, shown.size(), symbol);
+    }
+  }
+  replace_map_.clear();
+  return text;
+}
+
+void ChatEditBox::OnKeyUp() {
+  const std::string text = GetText();
+  if (text.size() > NewLumikoChatChannel::kMaxChatBytes)
+    SetEditorText(std::string(NewLumikoChatChannel::CutChatText(text)));
+  AutoSetInputMethod(text);
+}
+
+void ChatEditBox::HandleEscKey(const std::function<void()>& leave) {
+  const std::string text = GetText();
+  if (text.empty() || text == "/") return leave();
+  SetText(text.starts_with('/') ? "/" : "");
+}
+
+bool ChatEditBox::InputHasFocus() const {
+  const auto page = GetPage();
+  return is_shown && page && page->RequestedFocus() == placement_.input;
+}
+
+void ChatEditBox::SetFocus() {
+  if (const auto page = GetPage()) page->Focus(placement_.input);
+}
+
+void ChatEditBox::LostFocus() {
+  if (const auto page = GetPage(); page && page->RequestedFocus() == placement_.input)
+    page->Focus("");
+}
+
+void ChatEditBox::AutoSetInputMethod(std::string_view text) {
+  if (!IsDisableIMEInCommandMode || !is_shown) return;
+  const bool enabled = !text.starts_with('/');
+  if (enabled == isIMEEnabled) return;
+  isIMEEnabled = enabled;
+  if (const auto page = GetPage()) page->SetValue("InputMethodEnabled", enabled);
+}
+
+}  // namespace tovimar::lumiko::chatview

@@ -1,0 +1,272 @@
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+
+#include <regex>
+
+#include "Mod/Lumiko/chat/newchat/LumikoBadWord.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/State.h"
+#include "host/ui/MessageBox.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kTag[] = "NewChatWindow";
+constexpr int kPrivateChannel = 3;
+
+// The parent sits at 2, -285 (700 x 280); the log and the edit line lie at its bottom.
+const ShowRecord kLogWindow{.url = NewChatWindow::kUrl,
+                            .alignment = "_lb",
+                            .left = 2,
+                            .top = -285,
+                            .width = 700,
+                            .height = 250,
+                            .zorder = 20,
+                            .name = NewChatWindow::kPageName};
+const ShowRecord kRestoreWindow{.url = NewChatWindow::kRestoreUrl,
+                                .alignment = "_lb",
+                                .left = 2,
+                                .top = -179,
+                                .width = 84,
+                                .height = 84,
+                                .zorder = 20,
+                                .name = NewChatWindow::kRestoreName};
+
+NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
+
+void CloseIfOpen(std::optional<AdaptWindow>& window) {
+  if (window) std::exchange(window, std::nullopt)->CloseWindow();
+}
+
+}  // namespace
+
+NewChatWindow::NewChatWindow() : log_("logRows", [](const Value& record) { return Row(record); }) {
+  auto& views = Chat().views;
+  listeners_.push_back(
+      views.miniMessage.Connect([this](const Value& record) { AppendChatMessage(record, true); }));
+  listeners_.push_back(
+      views.broadcastLine.Connect([this](const Value& record) { AddBroadCastLine(record); }));
+}
+
+void NewChatWindow::InitSystem() {
+  IsInited = true;
+  minimized = false;
+}
+
+void NewChatWindow::ShowAllPage() {
+  ShowChatLogPage();
+  isshow = true;
+  CloseIfOpen(restore_);
+  minimized = false;
+}
+
+void NewChatWindow::Show() {
+  if (isshow) return;
+  if (!minimized) return ShowAllPage();
+  if (!restore_ || !restore_->GetPage()) {
+    restore_ = AdaptWindow::QuickWindow(kRestoreWindow);
+    if (const auto page = restore_->GetPage()) page->On("restore", [this] { OnClickWndRestore(); });
+  }
+}
+
+void NewChatWindow::HideAll() {
+  HideChatLog();
+  HideEdit();
+  isshow = false;
+  CloseIfOpen(restore_);
+}
+
+void NewChatWindow::HideChatLog() {
+  CloseIfOpen(window_);
+  is_shown = false;
+  is_fade_out = true;
+}
+
+void NewChatWindow::ShowChatLogPage(bool force) {
+  if (force) CloseIfOpen(window_);
+  if (!GetPage()) {
+    window_ = AdaptWindow::QuickWindow(kLogWindow);
+    const auto page = GetPage();
+    if (!page) return;
+    page->On("switchChannel",
+             [this](Args args) { OnSwitchChannelDisplay(int(args[0].ToInteger().value_or(1))); });
+    page->On("showEdit", [this] { ShowEditPage(true); });
+    page->On("minimize", [this] { OnClickWndMinimize(); });
+    strip_.SetPage(page, 690);
+    is_fade_out = false;
+    OnClickName();
+  }
+  is_shown = true;
+}
+
+void NewChatWindow::HideEdit() {
+  auto& edit = Use<NewChatEdit>();
+  edit.ChatEditBox::LostFocus();
+  edit.Hide();
+  if (const auto page = GetPage()) page->SetValue("editShown", false);
+}
+
+void NewChatWindow::ShowEditPage(bool setFocus) {
+  auto& edit = Use<NewChatEdit>();
+  edit.ShowPage();
+  if (setFocus) edit.SetFocus();
+  if (const auto page = GetPage()) page->SetValue("editShown", true);
+}
+
+void NewChatWindow::OnClickWndMinimize() {
+  HideAll();
+  minimized = true;
+  Show();
+}
+
+void NewChatWindow::OnClickWndRestore() { ShowAllPage(); }
+
+void NewChatWindow::FadeIn() { is_fade_out = false; }
+void NewChatWindow::FadeOut() { is_fade_out = true; }
+
+void NewChatWindow::AppendChatMessage(const Value& record, bool refresh) {
+  if (!record.IsRecord())
+    return log::Info(kTag, "error: chatdata 不可为空 in NewChatWindow.AppendChatMessage");
+  if (!GetPage()) return log::Info(kTag, "窗口没初始化，连接可能会连上，这里先不处理显示，丢弃");
+  log_.Append(record);
+  if (refresh) RefreshTreeView();
+}
+
+void NewChatWindow::OnSwitchChannelDisplay(int index) {
+  auto& chat = Chat();
+  chat.current_channel = index;
+  auto& edit = Use<NewChatEdit>();
+  if (index == kPrivateChannel && chat.touser && !chat.touser->nickname.empty())
+    edit.SetEditorText("@" + chat.touser->nickname + ":");
+  else
+    edit.SetEditorText("");
+  log_.Clear();
+  for (const Value& record : chat.GetChannelChatData(index)) AppendChatMessage(record, false);
+  if (const auto page = GetPage()) page->SetValue("selectedTab", std::int64_t(index));
+  RefreshTreeView();
+}
+
+void NewChatWindow::OnClickName() { OnSwitchChannelDisplay(Chat().current_channel); }
+
+void NewChatWindow::RefreshTreeView() const { log_.Refresh(GetPage()); }
+
+Value NewChatWindow::Row(const Value& record) {
+  const Value& data = record["data"];
+  const std::string userId = data["userId"].TextOr();
+  const std::string name = data["userNickName"].TextOr();
+  const bool vip = data["vip"].IsTruthy() || data["fromVip"].IsTruthy();
+  const auto own = NewLumikoChatChannel::GetUserId();
+  const bool mine = own && userId == std::to_string(*own);
+  const bool system = userId.empty() || userId == "0";
+  std::string titleColor = vip ? "#ffe613" : "#ffffff";
+  std::string textColor = vip ? "#ff9600" : "#ffffff";
+  if (mine) titleColor = "#98ea48";
+  std::string title = vip ? "[VIP][" + name + "] ：" : "[" + name + "] ：";
+  if (system) {
+    textColor = "#ffffff";
+    titleColor = "#ff0000";
+    title = "[" + name + "]";
+  }
+  if (data["msgChannel"].TextOr() == "private") {
+    const std::string to = data["toUserNickName"].TextOr();
+    title = mine ? (data["toVip"].IsTruthy() ? "[我] 对 [VIP][" + to + "] 说："
+                                             : "[我] 对 [" + to + "] 说：")
+                 : (vip ? "[VIP][" + name + "] 对 [我] 说：" : "[" + name + "] 对 [我] 说：");
+  }
+  const chatview::LinkedText linked = chatview::FilterURL(data["msgContent"].TextOr());
+  return Record{{"title", title},
+                {"titleColor", titleColor},
+                {"text", linked.text},
+                {"textColor", textColor},
+                {"hasWorld", linked.worldId.has_value()},
+                {"worldLabel", linked.worldId ? "进入世界 " + *linked.worldId : ""},
+                {"worldId", linked.worldId.value_or("")}};
+}
+
+// NewChatEdit
+
+NewChatEdit::NewChatEdit()
+    : ChatEditBox({.window = {.url = kUrl,
+                              .alignment = "_lb",
+                              .left = 2,
+                              .top = -35,
+                              .width = 700,
+                              .height = 30,
+                              .zorder = 20,
+                              .name = kPageName},
+                   .input = kInput}) {}
+
+void NewChatEdit::ShowPage(bool force) {
+  ChatEditBox::ShowPage(force, [this](host::Page& page) {
+    page.On("send", [this] { OnClickSend("send"); });
+    page.On("cancel", [this] { OnClickSend("cancel"); });
+    page.On("channel", [this](Args args) {
+      const std::string name = args[0].TextOr();
+      for (int index = 1; index <= 4; ++index) {
+        if (Chat().GetChannel(index).name == name) return OnClickChannel(index);
+      }
+    });
+    page.On("keyup", [this] { OnKeyUp(); });
+    page.On("escape", [this] { HandleEscKey(); });
+  });
+  // The log fades while the pointer is away; the mark changes nothing that shows.
+  if (!poll_.IsActive()) {
+    poll_ = Timer::Every(200ms, [this] {
+      auto& mini = Use<NewChatWindow>();
+      if (mini.is_shown && !HasFocus()) mini.FadeOut();
+    });
+  }
+}
+
+std::string NewChatEdit::PrivateText(const std::string& text) {
+  static const std::regex kIdPrefix(R"(^@\d+\s+.*)");
+  static const std::regex kNamePrefix(R"(^@[^:]*:([\s\S]*)$)");
+  if (!text.starts_with('@') || std::regex_match(text, kIdPrefix)) return text;
+  std::smatch match;
+  if (std::regex_match(text, match, kNamePrefix)) return match.str(1);
+  return text;
+}
+
+void NewChatEdit::OnClickSend(const std::string& name) {
+  std::string text = name.empty() || name == "send" ? GetText() : std::string();
+  if (text.empty()) return LostFocus();
+  if (!chatview::PassesRules()) return;
+  text = Use<LumikoBadWord>().FilterString(std::move(text));
+  if (text.size() > NewLumikoChatChannel::kMaxChatBytes)
+    return void(host::ShowMessageBox({.text = chatview::kTooLong}));
+  text = ApplySymbols(std::move(text));
+  log::Info("NewChatEdit", "{}", text);
+  auto& chat = Chat();
+  switch (chat.current_channel) {
+    case 1:
+      chat.SendBranchByMsg(Value(text));
+      break;
+    case 2:
+      chat.SendWorldMsg(Value(text));
+      break;
+    case 3:
+      chat.SendPrivateMsg(Value(PrivateText(text)));
+      break;
+    case 4:
+      chat.SendGuildByMsg(Value(text));
+      break;
+    default:
+      break;
+  }
+  SetEditorText("");
+}
+
+void NewChatEdit::HandleEscKey() {
+  if (HasFocus()) ChatEditBox::HandleEscKey([this] { LostFocus(); });
+}
+
+bool NewChatEdit::HasFocus() const { return InputHasFocus(); }
+
+void NewChatEdit::LostFocus() {
+  ChatEditBox::LostFocus();
+  Use<NewChatWindow>().HideAll();
+}
+
+}  // namespace tovimar::lumiko

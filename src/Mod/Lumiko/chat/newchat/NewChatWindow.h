@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "Mod/Lumiko/chat/newchat/ChatView.h"
+#include "engine/core/Signal.h"
+
+namespace tovimar::lumiko {
+
+/// The small chat log in the bottom-left corner that stands for the full window while that is
+/// closed: `Use<NewChatWindow>()`. One line for each message of the tab's channel, the nearby,
+/// private and family tabs, the broadcast strip, and a restore button when minimised.
+class NewChatWindow {
+ public:
+  static constexpr char kUrl[] = "Mod/Lumiko/chat/newchat/NewChatWindow.html";
+  static constexpr char kRestoreUrl[] = "Mod/Lumiko/chat/newchat/NewChatRestore.html";
+  static constexpr char kPageName[] = "NewChatLogPage";
+  static constexpr char kRestoreName[] = "RestoreChatWndBtn";
+
+  NewChatWindow();
+
+  void InitSystem();
+  void ShowAllPage();
+  void Show();
+  void HideAll();
+  void HideChatLog();
+  void ShowChatLogPage(bool force = false);
+  void HideEdit();
+  void ShowEditPage(bool setFocus);
+  void OnClickWndMinimize();
+  void OnClickWndRestore();
+  void FadeIn();
+  void FadeOut();
+
+  void AppendChatMessage(const Value& record, bool refresh);
+  void OnSwitchChannelDisplay(int index);
+  /// Selects the tab of the current channel again and draws it.
+  void OnClickName();
+  /// The same: a click on a name in the mini log selects nobody.
+  void OnClickNamePrivate() { OnClickName(); }
+  void ShowMiniChat() { OnClickName(); }
+  void AddBroadCastLine(const Value& record) { strip_.AddBroadCastLine(record); }
+
+  /// Draws the log's lines into the page, when it is open.
+  void RefreshTreeView() const;
+  /// What the log draws for one message: a title in its colour, then the text.
+  static Value Row(const Value& record);
+  std::shared_ptr<host::Page> GetPage() const { return window_ ? window_->GetPage() : nullptr; }
+  const chatview::ChatLog& Log() const { return log_; }
+  chatview::BroadcastStrip& Strip() { return strip_; }
+
+  bool IsInited = false;
+  bool minimized = false;
+  bool isshow = false;
+  bool is_shown = false;
+  bool is_fade_out = false;
+
+ private:
+  chatview::ChatLog log_;
+  chatview::BroadcastStrip strip_;
+  std::optional<AdaptWindow> window_;
+  std::optional<AdaptWindow> restore_;
+  std::vector<Subscription> listeners_;
+};
+
+/// The mini window's input line: `Use<NewChatEdit>()`. Its rule keeps blanks, cuts at 120 bytes
+/// after the filter, reads a private peer's "@name:" prefix and empties the box after each send.
+class NewChatEdit : public chatview::ChatEditBox {
+ public:
+  static constexpr char kUrl[] = "Mod/Lumiko/chat/newchat/NewChatEdit.html";
+  static constexpr char kPageName[] = "NewChatEditPage";
+  static constexpr char kInput[] = "chatedit_words";
+
+  NewChatEdit();
+
+  void ShowPage(bool force = false);
+  void OnClickSend(const std::string& name = "send");
+  void HandleEscKey();
+  bool HasFocus() const;
+  void LostFocus();
+  /// The text that a private send carries: an "@name:" prefix is dropped, "@123 text" kept.
+  static std::string PrivateText(const std::string& text);
+
+ private:
+  Timer poll_;
+};
+
+}  // namespace tovimar::lumiko

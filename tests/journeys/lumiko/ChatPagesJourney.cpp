@@ -1,0 +1,232 @@
+#include <cstdlib>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "engine/gui/Screen.h"
+#include "host/core/CommandManager.h"
+#include "host/core/Filters.h"
+#include "host/online/UserRecord.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// The chat pages as two pupils use them: A writes in the full window, B reads the mini log, and B
+// opens the name menu on A's avatar.
+
+namespace tovimar::test {
+namespace {
+
+using lumiko::NewChatWindow;
+using lumiko::NewLumikoChatChannel;
+using lumiko::newchat::NewChatEditV2;
+using lumiko::newchat::NewChatWindowV2;
+
+constexpr char kPassword[] = "pass-word-8";
+constexpr char kWorldKey[] = "course-world-2";
+constexpr char kShowMsgDot[] = "Mod.Lumiko.Common.TouchMiniKeyboard.FeatKeyboard.showMsgDot";
+
+struct Screen {
+  const char* size;
+  double width;
+  double height;
+};
+
+class LumikoChatPages : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  // The closed hours are read in the device's time zone; these devices are in UTC+8.
+  void SetUp() override {
+    Journey::SetUp();
+    const char* zone = std::getenv("TZ");
+    savedZone_ = zone ? std::optional<std::string>(zone) : std::nullopt;
+    setenv("TZ", "CST-8", 1);
+    tzset();
+  }
+  void TearDown() override {
+    Journey::TearDown();
+    if (savedZone_)
+      setenv("TZ", savedZone_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+  static NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
+
+  /// Signs in at level 3 and connects the chat as the after-login console does.
+  App& SignedIn(const std::string& mobile, const std::string& nickname) {
+    App& app = Start(lumiko_.Settings());
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET level = 3, nickname = ? WHERE mobile = ?", {nickname, mobile});
+    app.Activate();
+    std::optional<common::Reply> reply;
+    Use<lumiko::LumikoServiceSession>().LoginWithPwd(
+        mobile, kPassword, [&](const common::Reply& answer) { reply = answer; });
+    app.Until([&] { return reply.has_value(); });
+    EXPECT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
+    ruz::GeneralGameClient::GetOptions().Set("worldKey", kWorldKey);
+    Chat().ConnectAfterSignIn();
+    return app;
+  }
+
+  bool LoggedIn(App& app) {
+    const auto id = (app.Activate(), Use<host::UserRecord>().id);
+    return id && std::ranges::count(lumiko_->ChatUsers(), *id) > 0;
+  }
+
+  static std::int64_t IdOf(App& app) { return (app.Activate(), *Use<host::UserRecord>().id); }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-chat-{}-{}", name, GetParam().size));
+  }
+
+  /// What A types in the full window's edit line, sent with its button.
+  static void Say(App& app, std::string_view text) {
+    app.Type(NewChatEditV2::kInput, text);
+    app.Click("chat_send");
+  }
+
+  static std::string Typed(App& app) {
+    app.Activate();
+    const auto page = Use<NewChatEditV2>().GetPage();
+    return page ? page->GetText(NewChatEditV2::kInput) : std::string();
+  }
+
+  LumikoLocal lumiko_;
+  std::optional<std::string> savedZone_;
+};
+
+TEST_P(LumikoChatPages, ABannedWordIsStarredInTheMiniLogAndTheSendRulesHold) {
+  App& a = SignedIn("13900000081", "小蓝");
+  App& b = SignedIn("13900000082", "小绿");
+  int dots = 0;
+  b.Activate();
+  const Subscription dot = Use<host::Filters>().AddFilter(kShowMsgDot, [&](Args) {
+    ++dots;
+    return Value();
+  });
+  // The touch HUD's chat button opens the full window; B keeps the mini one.
+  Use<NewChatWindow>().ShowAllPage();
+  b.UntilPage(NewChatWindow::kPageName);
+  a.Activate();
+  Use<NewChatWindowV2>().ShowAllPage();
+  a.UntilPage(NewChatWindowV2::kPageName);
+  a.Until([&] { return LoggedIn(a) && LoggedIn(b); });
+  Shot(a, "full-empty");
+
+  Say(a, "你真是个笨 蛋");
+  b.Until("你真是个**");
+  EXPECT_GE(dots, 1);
+  EXPECT_EQ(Typed(a), "");
+  a.Until("你真是个**");
+  Shot(a, "full-sent");
+  Shot(b, "mini-log");
+
+  // The second line within the cooldown is refused by the chat, and stays in the box.
+  Say(a, "再说一遍");
+  a.Until("您的聊天消息发送频率过快，请");
+  EXPECT_EQ(Typed(a), "再说一遍");
+  Shot(a, "full-cooldown");
+
+  // At 22:00 by the chat server's clock the box refuses by itself.
+  lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 15) + std::chrono::hours(14));
+  a.Until([] { return !Chat().IsConnected(); });
+  a.Advance(10s);
+  a.Until([&] { return LoggedIn(a); });
+  a.Advance(15s);
+  a.Until([] { return Chat().timeNow != 0 && lumiko::chatview::IsClosedHour(Chat().timeNow); });
+  const auto sent = [&] {
+    return std::ranges::count_if(lumiko_->ChatFrames(), [](const Value& frame) {
+      return frame["cmd"] == Value("sendbranchmsg");
+    });
+  };
+  const auto sentBefore = sent();
+  a.Click("chat_send");
+  a.Until("聊天服务器22：00-08:00 不开放");
+  EXPECT_EQ(Typed(a), "再说一遍");
+  EXPECT_EQ(sent(), sentBefore) << "nothing went out";
+  Shot(a, "full-closed");
+}
+
+TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {
+  App& a = SignedIn("13900000083", "小蓝");
+  App& b = SignedIn("13900000084", "小绿");
+  const std::int64_t aId = IdOf(a);
+  a.Until([&] { return LoggedIn(a) && LoggedIn(b); });
+  a.Activate();
+  Use<NewChatWindowV2>().ShowAllPage();
+  a.UntilPage(NewChatWindowV2::kPageName);
+  Say(a, "来我家园玩");
+  b.Activate();
+  b.Until([] { return !Chat().GetChannelChatData(1).empty(); });
+  std::vector<std::string> houses;
+  const Subscription command = Use<host::CommandManager>().Register(
+      {.name = "loadBrindleHouse", .handler = [&](const host::CommandCall& call) -> Result<> {
+         houses.push_back(call.text);
+         return {};
+       }});
+  Use<NewChatWindowV2>().ShowAllPage();
+  b.Until("来我家园玩");
+  Shot(b, "full-other");
+
+  const std::string head = fmt::format("chat_head_{}", aId);
+  b.Click(head);
+  b.UntilPage(NewChatWindowV2::kPopName);
+  b.Until("举报");
+  Shot(b, "name-menu");
+  ASSERT_TRUE(Chat().touser);
+  EXPECT_EQ(Chat().touser->id, std::to_string(aId));
+  EXPECT_EQ(Chat().touser->nickname, "小蓝");
+
+  b.Click("chat_menu_tipoff");
+  b.Until("举报请求处理成功");
+  const List reports = lumiko_->Sql("SELECT reportedId, contents FROM chatReports");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0]["reportedId"].ToInteger(), aId);
+  EXPECT_EQ(reports[0]["contents"], Value("来我家园玩"));
+
+  b.Click("chat_menu_house");
+  b.Until("该用户暂未使用过家园区，无法访问。");
+  lumiko_->Sql("INSERT INTO houses(userId, id, isOpen) VALUES (?, 77, 0)", {aId});
+  b.Click("chat_menu_house");
+  b.Until("该用户家园未公开，无法进入。");
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+  b.Click("chat_menu_house");
+  b.UntilClosed(NewChatWindowV2::kPageName);
+  EXPECT_EQ(houses, std::vector<std::string>{"77"});
+  b.UntilPage(NewChatWindow::kPageName);
+  Shot(b, "mini-after-visit");
+
+  // Private chat: the menu opens the private tab on A, and the line reaches A alone.
+  Use<NewChatWindowV2>().ShowAllPage();
+  b.Until("来我家园玩");
+  b.Click(head);
+  b.UntilPage(NewChatWindowV2::kPopName);
+  b.Click("chat_menu_private");
+  b.UntilClosed(NewChatWindowV2::kPopName);
+  EXPECT_EQ(Chat().current_channel, 3);
+  Say(b, "悄悄话");
+  b.Until([&] { return Typed(b).empty(); });
+  b.Until("悄悄话");
+  Shot(b, "full-private");
+  const std::string bId = std::to_string(IdOf(b));
+  a.Activate();
+  a.Until([&] {
+    const lumiko::ChatMessages* talk = Chat().GetPrivateConversation(bId);
+    return talk && !talk->empty() && talk->back()["data"]["msgContent"] == Value("悄悄话");
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatPages,
+                         testing::Values(Screen{"1920x1080", 1920, 1080},
+                                         Screen{"1024x768", 1024, 768}),
+                         [](const auto& info) { return std::string(info.param.size); });
+
+}  // namespace
+}  // namespace tovimar::test
