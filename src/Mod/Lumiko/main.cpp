@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
@@ -110,6 +111,7 @@ void Lumiko::Init() {
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   Use<StudyStats>().StaticInit();
+  Use<HomeManage>().OnInit();
   Use<NewLumikoChatChannel>().StaticInit();
   AppStats::Init();
   // Answers the network's questions only once something starts it.

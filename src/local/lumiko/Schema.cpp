@@ -1,11 +1,13 @@
 #include "local/lumiko/Schema.h"
 
+#include <array>
+
 #include "local/state/Schema.h"
 
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 5;
+constexpr int kVersion = 6;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -101,34 +103,34 @@ INSERT INTO awardRules VALUES (12, 1, 10, 5, '搭建',
     {"prop_id":2,"prop_num":3,"prop_name":"点券","prop_icon_url":"/assets/props/voucher.png"}]');
 )";
 
+// Every user's house and the files registered for it: world archives and covers, each an object
+// of the object storage.
+constexpr std::string_view kHomeTables = R"(
+CREATE TABLE houses(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL UNIQUE,
+  description TEXT, isOpen INTEGER NOT NULL DEFAULT 0, fileId INTEGER, coverFileId INTEGER,
+  activityId INTEGER, createdAt TEXT NOT NULL);
+CREATE TABLE houseFiles(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  kind TEXT NOT NULL, path TEXT NOT NULL, md5 TEXT NOT NULL, name TEXT, extension TEXT,
+  size INTEGER NOT NULL, createdAt TEXT NOT NULL);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
+  // Version n has the tables of the first n steps, so it runs the rest.
+  constexpr std::array kSteps = {kTables,        kUserTables, kLearnLogTables,
+                                 kStorageTables, kGameTables, kHomeTables};
+  static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
-    if (version == 0) {
-      return database.RunScript(fmt::format("{}{}{}{}{}PRAGMA user_version = {}", kTables,
-                                            kUserTables, kLearnLogTables, kStorageTables,
-                                            kGameTables, kVersion));
-    }
-    if (version == 1) {
-      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kUserTables,
-                                            kLearnLogTables, kStorageTables, kGameTables,
-                                            kVersion));
-    }
-    if (version == 2) {
-      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kLearnLogTables,
-                                            kStorageTables, kGameTables, kVersion));
-    }
-    if (version == 3) {
-      return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kStorageTables, kGameTables, kVersion));
-    }
-    if (version == 4) {
-      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kGameTables, kVersion));
-    }
-    if (version != kVersion)
+    if (version == kVersion) return {};
+    if (version < 0 || version > kVersion) {
       return Fail("the education service's database is of version {}", version);
-    return {};
+    }
+    std::string script;
+    for (auto step = static_cast<std::size_t>(version); step < kSteps.size(); ++step) {
+      script += kSteps[step];
+    }
+    return database.RunScript(fmt::format("{}PRAGMA user_version = {}", script, kVersion));
   });
 }
 

@@ -18,9 +18,10 @@ void AddLearnLogs(Router& router);
 void AddObjectStorage(Router& router);
 void AddCourses(Router& router);
 void AddGame(Router& router);
+void AddHomes(Router& router);
 
-inline constexpr std::array kAll = {AddConfig,        AddStatistics, AddDownloads,
-                                    AddUsers,         AddWorlds,     AddLearnLogs,
-                                    AddObjectStorage, AddCourses,    AddGame};
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,     AddUsers,
+                                    AddWorlds, AddLearnLogs,  AddObjectStorage, AddCourses,
+                                    AddGame,   AddHomes};
 
 }  // namespace tovimar::local::lumiko::routes
