@@ -6,6 +6,7 @@
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
+#include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
 #include "host/core/Notices.h"
 #include "host/world/Game.h"
@@ -131,6 +132,78 @@ TEST_F(LumikoHome, EntersTheOwnHomeAgainAfterARestartAndVisitsAnothersInPlayMode
   Use<host::Game>().Exit();
   EXPECT_FALSE(Use<lumiko::SystemLumiko>().loadedHouse.has_value());
   EXPECT_FALSE(visitor.getCurrHouseId().has_value());
+}
+
+TEST_F(LumikoHome, SavedHomeIsUploadedAndEnteredOnAnotherMachineAndByAVisitor) {
+  App& app = Start(lumiko_.Settings());
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  auto& homes = Use<lumiko::HomeManage>();
+  const auto house = homes.getCurrHouseId();
+  ASSERT_TRUE(house.has_value());
+
+  // Outside the loaded home nothing is saved.
+  homes.ChangeGameMode();
+  const host::BlockPos block{3, 5, 3};
+  app.Command(fmt::format("/setblock {} {} {} 56", block.x, block.y, block.z));
+  ASSERT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+
+  // A save without a screenshot still uploads the home, with the cover known so far.
+  Value options = Record{{"is_open", 1}};
+  std::optional<Value> saved;
+  homes.SaveHome(&options, [&](const Value& data) { saved = data; });
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor()) << "a save in edit mode returns to game mode";
+  EXPECT_EQ(options["description"], Value("这个人很懒,什么都没有留下"));
+  app.Until([&] { return saved.has_value(); });
+  EXPECT_THAT(app.notices, Contains("没有找到该玩家的家园截图"));
+  EXPECT_THAT(app.notices, Contains("家园世界上传成功"));
+  EXPECT_EQ((*saved)["id"], Value(*house));
+  EXPECT_THAT((*saved)["file"]["file_url"].TextOr(), HasSubstr("/game/house_world/"));
+  EXPECT_TRUE((*saved)["cover_file"].IsNil());
+  const std::string archive = lumiko::HomeManage::WorldPath() + ".zip";
+  ASSERT_TRUE(fs::Exists(archive));
+
+  // The next save takes a screenshot first, and registers it as the cover of this very save.
+  const auto shot = homes.GetHomeShot();
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_THAT(*shot, EndsWith(fmt::format("HomeShots/home{}.jpg", *house)));
+  const auto picture = gui::Image::Load(*shot);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 256);
+  EXPECT_EQ(picture->Height(), 168);
+  saved.reset();
+  Value open = Record{{"is_open", 1}};
+  homes.SaveHome(&open, [&](const Value& data) { saved = data; });
+  app.Until([&] { return saved.has_value(); });
+  EXPECT_THAT(app.notices, Contains("家园截图上传成功"));
+  EXPECT_EQ((*saved)["cover_file"]["id"], homes.GetLastShotId());
+  EXPECT_THAT(homes.GetLastHomeShotUrl(), HasSubstr("/game/house_world_snapshot/"));
+  const auto packed = zip::Reader::Open(archive);
+  ASSERT_TRUE(packed);
+  EXPECT_EQ(packed->Entries().front().name, "默认家园/");
+  EXPECT_EQ(packed->Find("默认家园/默认家园.zip"), nullptr) << "no archive inside the archive";
+  Shots(app, "lumiko-home-saved");
+
+  // On another machine, the owner's home is the uploaded one.
+  App& other = Start(lumiko_.Settings());
+  SignIn(other, kMobileA);
+  EnterOwnHome(other);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+
+  // A visitor finds the block too, in play mode.
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(other, kMobileB);
+  EXPECT_TRUE(Use<lumiko::HomeManage>().GetLastHomeShotUrl().empty())
+      << "the former user's cover is not the next one's";
+  other.Command(fmt::format("/loadBrindleHouse {}", *house));
+  other.Until([] { return Use<lumiko::SystemLumiko>().isUserHome; });
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+  Use<lumiko::HomeManage>().SaveHome();
+  EXPECT_THAT(other.notices, Contains("这里不是你的家园"));
 }
 
 TEST_F(LumikoHome, CommandIgnoresWhatIsNoHouseId) {

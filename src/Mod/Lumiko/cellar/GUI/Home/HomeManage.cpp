@@ -98,6 +98,9 @@ void HomeManage::ForgetFormerUser() {
   if (user == owner_) return;
   owner_ = user;
   mineHouseId_.reset();
+  lastHomeShotPath_.clear();
+  lastShotUrl_.clear();
+  lastShotId_ = Value();
 }
 
 std::optional<std::int64_t> HomeManage::GetMineHouseId() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,29 @@ class HomeManage {
   /// "worlds/ViduvaVover/<user id>Home/".
   static std::string HomeFolder();
 
+  // Saving and uploading the own home.
+
+  /// Called with the `data` of the registration's answer.
+  using SavedCallback = std::function<void(const Value& data)>;
+
+  /// Saves the loaded own home, packs it beside its folder and uploads it, after a new
+  /// screenshot unless `lastshotcut` is set; then toggles the mode at once. `data` holds the
+  /// options `description`, `is_open` and `cover_file_id`; the defaults are written into it.
+  void SaveHome(Value* data = nullptr, SavedCallback onSaved = {});
+  void UploadHomeWorld(const std::string& zipfile, const Value& data, SavedCallback onSaved);
+  /// A picture of the home with the logo and QR code over it; absent outside homes or when none
+  /// could be written.
+  std::optional<std::string> GetHomeShot();
+  /// Uploads the last screenshot, or the own home's of an earlier run, and registers it as a
+  /// cover. `then` runs after a registration, and, unless `onlyAfterSuccess`, after a failure too.
+  void UpLoadHomeShot(std::function<void()> then = {}, bool onlyAfterSuccess = true);
+  const std::string& GetLastHomeShotUrl() const { return lastShotUrl_; }
+  const Value& GetLastShotId() const { return lastShotId_; }
+  /// "<application folder>HomeShots/home<id>.jpg".
+  static std::string HomeShotPath(std::int64_t houseId);
+  /// The loaded world's folder path without a final "/", and the archive beside it.
+  static std::string WorldPath();
+
   /// The festival task progress as the service gives it.
   Value hasFinished = "1";
   /// Whether the user entered the next save in the festival contest.
@@ -65,7 +89,13 @@ class HomeManage {
   /// Tells the user and forgets the archive.
   void RefuseArchive(const std::string& path, std::string_view why);
 
+  /// Packs the folder under its own name, six levels of folders deep.
+  static bool MakeNewZipPackage(const std::string& worldPath, const std::string& zipPath);
+
   std::optional<std::int64_t> currHouseId_;
+  std::string lastHomeShotPath_;
+  std::string lastShotUrl_;
+  Value lastShotId_;
   std::optional<std::int64_t> mineHouseId_;
   /// Whose `mineHouseId_` is.
   std::string owner_;
