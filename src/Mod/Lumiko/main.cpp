@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
@@ -112,6 +113,7 @@ void Lumiko::Init() {
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   Use<StudyStats>().StaticInit();
   Use<HomeManage>().OnInit();
+  Use<LumikoQuickSelectBar>().OnInit();
   Use<NewLumikoChatChannel>().StaticInit();
   AppStats::Init();
   // Answers the network's questions only once something starts it.

@@ -1,4 +1,5 @@
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -9,6 +10,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
 #include "host/core/Notices.h"
+#include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/support/app/Journey.h"
@@ -86,12 +88,21 @@ TEST_F(LumikoHome, EntersTheOwnHomeAgainAfterARestartAndVisitsAnothersInPlayMode
   EXPECT_EQ(homes.GetMineHouseId(), house);
   Shots(app, "lumiko-home-world");
 
-  // The owner toggles edit mode.
+  // The owner toggles edit mode, and his own bar of nine slots shows while he builds.
   homes.ChangeGameMode();
   EXPECT_TRUE(Use<host::GameMode>().IsEditor());
   EXPECT_THAT(app.notices, Contains("已经进入编辑模式，可以开始编辑家园"));
+  app.UntilPage("LumikoQuickSelectBar");
+  const Value slots = host::FindPage("LumikoQuickSelectBar")->GetValue("customBtnNodes");
+  ASSERT_EQ(slots.Items().size(), 9U);
+  EXPECT_EQ(slots.At(8)["name"], Value("quickItem9"));
+  Shots(app, "lumiko-home-edit-bar");
+  Use<lumiko::LumikoQuickSelectBar>().ShowPage(true);
+  app.Command("/mode edit");
+  EXPECT_TRUE(Use<lumiko::LumikoQuickSelectBar>().IsOpen());
   homes.ChangeGameMode();
   EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+  app.UntilClosed("LumikoQuickSelectBar");
 
   // Entering the own home again from it unpacks a fresh copy.
   ASSERT_TRUE(fs::WriteFile(fs::Path(folder) / "stale.txt", "old"));
@@ -204,6 +215,21 @@ TEST_F(LumikoHome, SavedHomeIsUploadedAndEnteredOnAnotherMachineAndByAVisitor) {
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
   Use<lumiko::HomeManage>().SaveHome();
   EXPECT_THAT(other.notices, Contains("这里不是你的家园"));
+}
+
+TEST(LumikoQuickSelectBar, SpritesAndStylesOfTheBar) {
+  using lumiko::LumikoQuickSelectBar;
+  EXPECT_EQ(LumikoQuickSelectBar::GetIconUrl(Value(2)),
+            "lumiko/image/textures/bag/bag.png#1575 377 85 127");
+  EXPECT_EQ(LumikoQuickSelectBar::GetIconUrl(Value("6")), LumikoQuickSelectBar::GetIconUrl(6));
+  EXPECT_EQ(LumikoQuickSelectBar::GetIconUrl(Value(13)), "");
+  EXPECT_EQ(LumikoQuickSelectBar::GetHTMLDivStyle("bagbtn"),
+            "position: relative;left: 49;top: 37;width: 85;height: 127;"
+            "background: url(lumiko/image/textures/bag/bag.png#1575 377 85 127);");
+  EXPECT_EQ(LumikoQuickSelectBar::GetHTMLDivStyle("itemyellowbord"),
+            "width: 154;height: 154;background: url(lumiko/image/textures/bag/bag.png#1575 221 154 "
+            "154);");
+  EXPECT_EQ(LumikoQuickSelectBar::GetHTMLDivStyle("nothing"), "");
 }
 
 TEST_F(LumikoHome, CommandIgnoresWhatIsNoHouseId) {

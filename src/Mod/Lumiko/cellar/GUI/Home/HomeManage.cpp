@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/service/FileDownloader/FileDownloader.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -292,6 +293,9 @@ void HomeManage::OnGameModeChanged(std::string_view mode) {
   if (lumiko.IsUserHome() && mode == host::GameMode::kEditor && !IsStaff()) {
     host::GameLogic::RunCommand("/mode game");
   }
+  // The own home's bar takes the place of the host's while its owner builds; it hides itself.
+  auto& bar = Use<LumikoQuickSelectBar>();
+  if (lumiko.isHome && mode == host::GameMode::kEditor && !bar.IsOpen()) bar.ShowPage(true);
 }
 
 void HomeManage::ChangeGameMode() {
