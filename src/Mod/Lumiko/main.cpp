@@ -8,6 +8,8 @@
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
@@ -112,6 +114,8 @@ void Lumiko::Init() {
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   Use<StudyStats>().StaticInit();
+  Use<HomeManage>().OnInit();
+  Use<LumikoQuickSelectBar>().OnInit();
   Use<NewLumikoChatChannel>().StaticInit();
   // The chat windows hear of messages from here on, shown or not.
   Use<NewChatWindow>().InitSystem();

@@ -19,9 +19,10 @@ void AddObjectStorage(Router& router);
 void AddCourses(Router& router);
 void AddGame(Router& router);
 void AddSocial(Router& router);
+void AddHomes(Router& router);
 
 inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,     AddUsers,
                                     AddWorlds, AddLearnLogs,  AddObjectStorage, AddCourses,
-                                    AddGame,   AddSocial};
+                                    AddGame,   AddSocial,     AddHomes};
 
 }  // namespace tovimar::local::lumiko::routes
