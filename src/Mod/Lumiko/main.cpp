@@ -13,6 +13,8 @@
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
@@ -132,6 +134,8 @@ void Lumiko::Init() {
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   Use<StudyStats>().StaticInit();
+  Use<HomeManage>().OnInit();
+  Use<LumikoQuickSelectBar>().OnInit();
   Use<NewLumikoChatChannel>().StaticInit();
   // The chat windows hear of messages from here on, shown or not.
   Use<NewChatWindow>().InitSystem();

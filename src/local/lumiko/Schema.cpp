@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 7;
+constexpr int kVersion = 8;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -104,13 +104,22 @@ INSERT INTO awardRules VALUES (12, 1, 10, 5, '搭建',
     {"prop_id":2,"prop_num":3,"prop_name":"点券","prop_icon_url":"/assets/props/voucher.png"}]');
 )";
 
-// A user's level, which opens the chat at 3; a user's home world, which others may visit while it
-// is open; and the chat messages reported.
+// A user's level, which opens the chat at 3, and the chat messages reported.
 constexpr std::string_view kSocialTables = R"(
 ALTER TABLE users ADD COLUMN level INTEGER NOT NULL DEFAULT 1;
-CREATE TABLE houses(userId INTEGER PRIMARY KEY, id INTEGER NOT NULL, isOpen INTEGER NOT NULL);
 CREATE TABLE chatReports(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
   reportedId INTEGER NOT NULL, contents TEXT NOT NULL, createdAt TEXT NOT NULL);
+)";
+
+// Every user's house and the files registered for it: world archives and covers, each an object
+// of the object storage.
+constexpr std::string_view kHomeTables = R"(
+CREATE TABLE houses(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL UNIQUE,
+  description TEXT, isOpen INTEGER NOT NULL DEFAULT 0, fileId INTEGER, coverFileId INTEGER,
+  activityId INTEGER, createdAt TEXT NOT NULL);
+CREATE TABLE houseFiles(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  kind TEXT NOT NULL, path TEXT NOT NULL, md5 TEXT NOT NULL, name TEXT, extension TEXT,
+  size INTEGER NOT NULL, createdAt TEXT NOT NULL);
 )";
 
 // Each user's mail (its rewards as JSON) and parent, the tickets of the parent-binding QR codes,
@@ -133,7 +142,7 @@ CREATE TABLE parentBindings(userId INTEGER PRIMARY KEY, wechatId TEXT NOT NULL,
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables, kStorageTables,
-                                 kGameTables, kSocialTables, kMailTables};
+                                 kGameTables, kSocialTables, kHomeTables,     kMailTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

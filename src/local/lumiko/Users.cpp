@@ -106,6 +106,12 @@ std::int64_t Caller(const Call& call) {
   return *user;
 }
 
+/// {`user_house_id`} once the user has a house, else nil.
+Value UserHouse(std::int64_t userId) {
+  const Value house = Db().Cell("SELECT id FROM houses WHERE userId = ?", {userId});
+  return house.IsNil() ? Value() : Value(Record{{"user_house_id", house}});
+}
+
 Record Profile(std::int64_t userId) {
   const Value row = Db().Row("SELECT * FROM users WHERE id = ?", {userId});
   Require(!row.IsNil(), Reason::NotFound, "用户不存在");
@@ -122,6 +128,7 @@ Record Profile(std::int64_t userId) {
           {"is_employee", row["isEmployee"]},
           {"user_wallets", Wallets(userId)},
           {"self_level", Record{{"current_level", row["level"]}}},
+          {"user_house", UserHouse(userId)},
           {"created_at", row["createdAt"]}};
 }
 

@@ -193,7 +193,8 @@ TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {
 
   b.Click("chat_menu_house");
   b.Until("该用户暂未使用过家园区，无法访问。");
-  lumiko_->Sql("INSERT INTO houses(userId, id, isOpen) VALUES (?, 77, 0)", {aId});
+  lumiko_->Sql("INSERT INTO houses(userId, id, isOpen, createdAt) VALUES (?, 77, 0, ?)",
+               {aId, "2026-12-29 08:00:00"});
   b.Click("chat_menu_house");
   b.Until("该用户家园未公开，无法进入。");
   lumiko_->Sql("UPDATE houses SET isOpen = 1");

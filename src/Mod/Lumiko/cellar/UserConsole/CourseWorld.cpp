@@ -2,6 +2,7 @@
 
 #include "Mod/Lumiko/api/Lumiko/Worlds.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
@@ -56,7 +57,7 @@ void Notice(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, hos
 bool HandleWorldId(std::optional<std::int64_t> projectId) {
   if (!projectId) return false;
   if (*projectId == kMyHomeWorld) {
-    host::ApplyFilters("Mod.Lumiko.Common.HomeManage.GetHomeWorld");
+    Use<HomeManage>().GetHomeWorld();
     return true;
   }
   const auto refused = [](const LumikoBaseApi::Reply& reply) {

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Lifetime.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::lumiko {
+
+/// Every user's home world: entering the own home or another's, the home flags of SystemLumiko,
+/// the game mode in homes and "/loadBrindleHouse": `Use<HomeManage>()`.
+///
+/// The own home is downloaded into "worlds/ViduvaVover/userworlds/" and unpacked into
+/// "worlds/ViduvaVover/<user id>Home/"; another user's home goes through the host's loader of
+/// internet worlds. The outcome of an entry arrives through the flags and the world events.
+class HomeManage {
+ public:
+  static constexpr char kDownloadFolder[] = "worlds/ViduvaVover/userworlds/";
+
+  /// Connects the world and mode events and registers the command; later calls do nothing.
+  void OnInit();
+  void RegisterCommand();
+
+  bool IsMyHome() const;
+  bool IsUserHome() const;
+  bool IsHome() const { return IsMyHome() || IsUserHome(); }
+  std::optional<std::int64_t> getCurrHouseId() const { return currHouseId_; }
+  /// The signed-in user's own house id, once it is known.
+  std::optional<std::int64_t> GetMineHouseId();
+
+  /// The own home without an id, or the house of that id. False, doing nothing, while an entry is
+  /// under way.
+  bool GetHomeWorld(std::optional<std::int64_t> houseId = std::nullopt);
+  /// Toggles edit and game mode.
+  void ChangeGameMode();
+  /// Refreshes `hasFinished` from the festival tasks.
+  void GetTasksStatus();
+
+  void OnWorldLoaded();
+  void OnWorldUnloaded();
+  void OnGameModeChanged(std::string_view mode);
+
+  /// Unpacks the own home's archive into the home folder and answers the world's folder; absent,
+  /// having deleted the archive and told the user, when it is no sound home archive.
+  std::optional<std::string> UnZipWorldFile(const std::string& worldZipPath);
+  /// "worlds/ViduvaVover/<user id>Home/".
+  static std::string HomeFolder();
+
+  // Saving and uploading the own home.
+
+  /// Called with the `data` of the registration's answer.
+  using SavedCallback = std::function<void(const Value& data)>;
+
+  /// Saves the loaded own home, packs it beside its folder and uploads it, after a new
+  /// screenshot unless `lastshotcut` is set; then toggles the mode at once. `data` holds the
+  /// options `description`, `is_open` and `cover_file_id`; the defaults are written into it.
+  void SaveHome(Value* data = nullptr, SavedCallback onSaved = {});
+  void UploadHomeWorld(const std::string& zipfile, const Value& data, SavedCallback onSaved);
+  /// A picture of the home with the logo and QR code over it; absent outside homes or when none
+  /// could be written.
+  std::optional<std::string> GetHomeShot();
+  /// Uploads the last screenshot, or the own home's of an earlier run, and registers it as a
+  /// cover. `then` runs after a registration, and, unless `onlyAfterSuccess`, after a failure too.
+  void UpLoadHomeShot(std::function<void()> then = {}, bool onlyAfterSuccess = true);
+  const std::string& GetLastHomeShotUrl() const { return lastShotUrl_; }
+  const Value& GetLastShotId() const { return lastShotId_; }
+  /// "<application folder>HomeShots/home<id>.jpg".
+  static std::string HomeShotPath(std::int64_t houseId);
+  /// The loaded world's folder path without a final "/", and the archive beside it.
+  static std::string WorldPath();
+
+  /// The festival task progress as the service gives it.
+  Value hasFinished = "1";
+  /// Whether the user entered the next save in the festival contest.
+  bool isJoin = false;
+
+ private:
+  void Reset();
+  /// The former user's house is not the next one's.
+  void ForgetFormerUser();
+  void EnterOwnHome();
+  void EnterOtherHome();
+  /// The archive's address in a lookup answer, or empty.
+  static std::string WorldAddress(const Value& data);
+  void OnOwnHomeDownloaded(const std::string& localPath);
+  /// Tells the user and forgets the archive.
+  void RefuseArchive(const std::string& path, std::string_view why);
+
+  /// Packs the folder under its own name, six levels of folders deep.
+  static bool MakeNewZipPackage(const std::string& worldPath, const std::string& zipPath);
+
+  std::optional<std::int64_t> currHouseId_;
+  std::string lastHomeShotPath_;
+  std::string lastShotUrl_;
+  Value lastShotId_;
+  std::optional<std::int64_t> mineHouseId_;
+  /// Whose `mineHouseId_` is.
+  std::string owner_;
+  bool connected_ = false;
+  Lifetime connections_;
+};
+
+}  // namespace tovimar::lumiko

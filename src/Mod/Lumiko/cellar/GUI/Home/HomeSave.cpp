@@ -1,0 +1,233 @@
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "Mod/Lumiko/util/cosv5/COS.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Search.h"
+#include "engine/fs/Zip.h"
+#include "engine/gui/Painter.h"
+#include "engine/gui/Screen.h"
+#include "engine/gui/Textures.h"
+#include "engine/runtime/Time.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
+#include "host/online/AssetManifest.h"
+#include "host/view/WorldView.h"
+#include "host/world/DownloadWorld.h"
+#include "host/world/WorldCommon.h"
+
+// Saving the own home: the world is saved and packed beside its folder, a fresh screenshot is
+// uploaded as the cover, and the archive is uploaded and registered as the home's new version.
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "HomeManage";
+constexpr char kWorldPrefix[] = "/game/house_world/";
+constexpr char kShotPrefix[] = "/game/house_world_snapshot/";
+constexpr char kDefaultDescription[] = "这个人很懒,什么都没有留下";
+constexpr std::size_t kZipLevels = 6;
+constexpr int kShotWidth = 256;
+constexpr int kShotHeight = 168;
+/// The design canvas on which the overlays are placed.
+constexpr double kDesignWidth = 1920;
+constexpr double kDesignHeight = 1080;
+
+void Toast(std::string text, const char* color) {
+  host::GameLogic::AddBBS({.text = std::move(text), .duration = 3s, .color = color});
+}
+
+std::string MonthFolder(std::string_view prefix) {
+  return fmt::format("{}{}/", prefix, FormatTime("%Y-%m", ToLocalTime(UnixTime())));
+}
+
+/// The body that registers an uploaded file.
+Record FileBody(const cosv5::PutResult& put, const std::string& localPath) {
+  return {{"file_path", put.filePath},
+          {"md5", put.fileMd5},
+          {"file_name", fs::Path(localPath).filename().string()},
+          {"file_extension", put.fileExt},
+          {"file_size", put.fileSize}};
+}
+
+cosv5::COS* Client() { return cosv5::COS::GetSingleton(); }
+
+/// A sprite of the share atlas over the picture, at a rectangle of the design canvas.
+void DrawOverlay(gui::Painter& painter, std::string_view sprite, const gui::Rect& design) {
+  constexpr double kX = kShotWidth / kDesignWidth;
+  constexpr double kY = kShotHeight / kDesignHeight;
+  painter.DrawTexture({design.x * kX, design.y * kY, design.width * kX, design.height * kY},
+                      atlas::GetIconUrl("share", sprite));
+}
+
+}  // namespace
+
+std::string HomeManage::HomeShotPath(std::int64_t houseId) {
+  const std::string folder = text::ReplaceAll(host::GetCurrentRedistFolder().string(), "\\", "/");
+  return fmt::format("{}HomeShots/home{}.jpg", folder, houseId);
+}
+
+std::string HomeManage::WorldPath() {
+  std::string path = text::ReplaceAll(host::GameLogic::GetWorldDirectory(), "\\", "/");
+  while (path.ends_with('/')) path.pop_back();
+  return path;
+}
+
+bool HomeManage::MakeNewZipPackage(const std::string& worldPath, const std::string& zipPath) {
+  if (fs::Exists(zipPath)) {
+    log::Info(kTag, "deleting the earlier archive {}", zipPath);
+    if (auto removed = fs::RemoveFile(zipPath); !removed) {
+      log::Error(kTag, "{}", removed.Message());
+      return false;
+    }
+  }
+  const std::string top = fs::Path(worldPath).filename().string();
+  const auto entries = fs::Search(worldPath, {.depth = kZipLevels - 1});
+  if (!entries) {
+    log::Error(kTag, "{}", entries.Message());
+    return false;
+  }
+  zip::Writer archive;
+  archive.AddFolder(top + "/");
+  for (const fs::Entry& entry : *entries) {
+    const std::string name = top + "/" + text::ReplaceAll(entry.name, "\\", "/");
+    if (entry.isFolder) {
+      archive.AddFolder(name + "/");
+    } else {
+      archive.AddFile(name, entry.path);
+    }
+  }
+  if (auto saved = archive.Save(zipPath); !saved) {
+    log::Error(kTag, "the home could not be packed: {}", saved.Message());
+    return false;
+  }
+  log::Info(kTag, "packed the home into {}", zipPath);
+  return true;
+}
+
+void HomeManage::SaveHome(Value* data, SavedCallback onSaved) {
+  ForgetFormerUser();
+  if (!Use<SystemLumiko>().isHome) return Toast("这里不是你的家园", host::kNoticeRed);
+  const std::string world = WorldPath();
+  const std::string zipPath = world + ".zip";
+  if (auto saved = Use<host::WorldCommon>().SaveWorld(); !saved) {
+    log::Error(kTag, "the home could not be saved: {}", saved.Message());
+  }
+  const bool packed = MakeNewZipPackage(world, zipPath);
+
+  Value options = data && data->IsRecord() ? *data : Value(Record{});
+  if (options["description"].IsNil()) options.Set("description", kDefaultDescription);
+  if (options["is_open"].IsNil()) options.Set("is_open", 0);
+  if (data) *data = options;
+
+  if (!packed) {
+    Toast("家园区世界上传失败", host::kNoticeGreen);
+  } else if (options["lastshotcut"].IsTruthy()) {
+    UploadHomeWorld(zipPath, options, std::move(onSaved));
+  } else {
+    // A cover that cannot be uploaded keeps the one known; the home itself is uploaded still.
+    UpLoadHomeShot([this, zipPath, options,
+                    onSaved = std::move(onSaved)] { UploadHomeWorld(zipPath, options, onSaved); },
+                   false);
+  }
+  ChangeGameMode();
+}
+
+void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
+                                 SavedCallback onSaved) {
+  cosv5::COS* client = Client();
+  if (!client) return;
+  auto& progress = Use<host::DownloadWorld>();
+  progress.ShowPage("");
+  progress.UpdateProgressText2("正在上传家园区世界, 请稍后...");
+  client->PutObject({.FilePath = zipfile, .Prefix = MonthFolder(kWorldPrefix)},
+                    [this, zipfile, data, onSaved = std::move(onSaved)](
+                        const cosv5::PutResult& put, const cosv5::CosResponse& response) {
+                      if (response.status != 200) {
+                        Use<host::DownloadWorld>().Close();
+                        log::Warn(kTag, "the home archive was not stored: {}", response.status);
+                        return Toast("家园区世界上传失败", host::kNoticeGreen);
+                      }
+                      Record body = FileBody(put, zipfile);
+                      body.Set("description", data["description"]);
+                      body.Set("is_open", data["is_open"]);
+                      // The cover uploaded just before is the home's, unless the caller chose one.
+                      body.Set("cover_file_id",
+                               data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"]);
+                      if (hasFinished.ToText() == "11" && isJoin) body.Set("activity_id", 1);
+                      api::Send({.method = "POST", .url = "/house/mime2", .data = std::move(body)},
+                                [onSaved](const api::Response& answer) {
+                                  Use<host::DownloadWorld>().Close();
+                                  if (answer.status != 200)
+                                    return Toast("更新家园区版本失败", host::kNoticeGreen);
+                                  if (onSaved) onSaved(answer.data["data"]);
+                                  Toast("家园世界上传成功", host::kNoticeGreen);
+                                });
+                    });
+}
+
+std::optional<std::string> HomeManage::GetHomeShot() {
+  ForgetFormerUser();
+  if (!currHouseId_) return std::nullopt;
+  const std::string path = HomeShotPath(*currHouseId_);
+  gui::Image picture = Use<host::WorldView>().TakeScreenShot({kShotWidth, kShotHeight});
+  if (!picture.IsEmpty()) {
+    gui::Painter painter(picture);
+    // As a screen of the design's size shows them, squeezed with the picture.
+    DrawOverlay(painter, "share_2wei_home.png", {1480, 640, 400, 400});
+    DrawOverlay(painter, "share_logo.png", {50, 50, 237, 98});
+  }
+  if (picture.IsEmpty() || !picture.Save(path) || !fs::Exists(path)) {
+    Toast("截图失败", host::kNoticeRed);
+    return std::nullopt;
+  }
+  Use<gui::Textures>().Forget(path);
+  Use<gui::Screen>().Invalidate();
+  lastHomeShotPath_ = path;
+  return path;
+}
+
+void HomeManage::UpLoadHomeShot(std::function<void()> then, bool onlyAfterSuccess) {
+  ForgetFormerUser();
+  const auto failed = [then, onlyAfterSuccess](std::string text) {
+    Toast(std::move(text), host::kNoticeGreen);
+    if (then && !onlyAfterSuccess) then();
+  };
+  cosv5::COS* client = Client();
+  if (!client) return;
+  std::string path = lastHomeShotPath_;
+  if (path.empty()) path = HomeShotPath(GetMineHouseId().value_or(0));
+  if (!fs::IsFile(path)) return failed("没有找到该玩家的家园截图");
+  auto& progress = Use<host::DownloadWorld>();
+  progress.ShowPage("");
+  progress.UpdateProgressText2("正在上传家园截图, 请稍后...");
+  client->PutObject({.FilePath = path, .Prefix = MonthFolder(kShotPrefix)},
+                    [this, path, then, failed, onlyAfterSuccess](
+                        const cosv5::PutResult& put, const cosv5::CosResponse& response) {
+                      if (response.status != 200) {
+                        Use<host::DownloadWorld>().Close();
+                        log::Warn(kTag, "the home screenshot was not stored: {}", response.status);
+                        return failed("家园区世界上传失败");
+                      }
+                      api::Send(
+                          {.method = "POST", .url = "/house/mime-img", .data = FileBody(put, path)},
+                          [this, then, failed, onlyAfterSuccess](const api::Response& answer) {
+                            Use<host::DownloadWorld>().Close();
+                            if (answer.status != 200) return failed("家园截图上传失败");
+                            const Value& data = answer.data["data"];
+                            if (data.IsNil()) {
+                              if (then && !onlyAfterSuccess) then();
+                              return;
+                            }
+                            lastShotUrl_ = data["cover_file"]["file_url"].TextOr();
+                            lastShotId_ = data["cover_file"]["id"];
+                            Toast("家园截图上传成功", host::kNoticeGreen);
+                            if (then) then();
+                          });
+                    });
+}
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,160 @@
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
+
+#include <array>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/core/GameMode.h"
+#include "host/items/Inventory.h"
+#include "host/ui/Page.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "LumikoQuickSelectBar";
+constexpr double kDefaultDelay = 0.01;
+
+struct Sprite {
+  const char* name;
+  int left, top, width, height;
+};
+
+/// By number, from 1.
+constexpr std::array<Sprite, 12> kIconData = {{
+    {"background.png", 1, 1, 1572, 872},
+    {"bagbtn.png", 1575, 377, 85, 127},
+    {"bluebg.png", 1575, 120, 160, 99},
+    {"blueitembg.png", 1731, 367, 132, 131},
+    {"exit.png", 1865, 400, 68, 78},
+    {"quickbarbg.png", 1, 875, 1523, 196},
+    {"title.png", 1575, 1, 434, 117},
+    {"whitebordbig.png", 1899, 120, 144, 144},
+    {"whitebordsmall.png", 1877, 266, 132, 132},
+    {"yellowbg.png", 1737, 120, 160, 99},
+    {"yellowbord.png", 1575, 221, 154, 154},
+    {"yellowitembg.png", 1731, 221, 144, 144},
+}};
+
+struct DivStyle {
+  const char* name;
+  std::vector<const char*> pieces;
+  int background;
+};
+
+const std::vector<DivStyle>& StyleData() {
+  static const std::vector<DivStyle> kStyles = {
+      {"quickbarbg",
+       {"position: relative;", "left: 0;", "top: 0;", "width: 1523;", "height: 196;"},
+       6},
+      {"bagbtn", {"position: relative;", "left: 49;", "top: 37;", "width: 85;", "height: 127;"}, 2},
+      {"itemblueitembg", {"width: 132;", "height: 131;"}, 4},
+      {"itemwhitebordsmall", {"width: 132;", "height: 132;"}, 9},
+      {"itemyellowbord", {"width: 154;", "height: 154;"}, 11},
+  };
+  return kStyles;
+}
+
+/// Where the slots start on the bar, and the room that each takes.
+constexpr int kSlotsLeft = 180;
+constexpr int kSlotPitch = 146;
+
+/// The nine slots, each with its control name, its place and what the hand holds there.
+List SlotRows() {
+  const auto& inventory = Use<host::Inventory>();
+  List rows;
+  for (int index = 1; index <= LumikoQuickSelectBar::static_view_len; ++index) {
+    const auto slot = static_cast<std::size_t>(index - 1);
+    const host::BlockType* type = inventory.slots[slot].id > 0
+                                      ? Use<host::BlockTypes>().Get(inventory.slots[slot].id)
+                                      : nullptr;
+    const int background = slot == inventory.handIndex ? 12 : 4;
+    rows.emplace_back(
+        Record{{"index", index},
+               {"name", fmt::format("quickItem{}", index)},
+               {"item", type ? Value(type->text.empty() ? type->name : type->text) : Value("")},
+               {"style", fmt::format("position: absolute; left: {}px; top: 32px; width: 132px; "
+                                     "height: 131px; background: url({})",
+                                     kSlotsLeft + (index - 1) * kSlotPitch,
+                                     LumikoQuickSelectBar::GetIconUrl(background))}});
+  }
+  return rows;
+}
+
+}  // namespace
+
+void LumikoQuickSelectBar::OnInit() {
+  if (std::exchange(listened_, true)) return;
+  listening_.Keep(Use<host::GameMode>().changed.Connect([this] { OnGameModeChanged(); }));
+}
+
+void LumikoQuickSelectBar::ShowPage(bool bShow) {
+  ui_.CloseWindow();
+  ui_ = {};
+  if (!bShow) return;
+  ui_ = AdaptWindow::QuickWindow({.url = "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.html",
+                                  .alignment = "_lt",
+                                  .left = 199,
+                                  .top = 884,
+                                  .width = 1523,
+                                  .height = 196,
+                                  .zorder = 20,
+                                  .name = "LumikoQuickSelectBar"});
+  if (const auto page = ui_.GetPage()) {
+    for (const char* control :
+         {"quickbarbg", "bagbtn", "itemblueitembg", "itemwhitebordsmall", "itemyellowbord"}) {
+      page->SetValue(fmt::format("{}Style", control), GetHTMLDivStyle(control));
+    }
+    page->SetValue("customBtnNodes", SlotRows());
+  }
+}
+
+void LumikoQuickSelectBar::Refresh(std::optional<double> nDelayTime) const {
+  if (!IsOpen()) return;
+  if (const auto page = ui_.GetPage()) page->SetValue("customBtnNodes", SlotRows());
+  ui_.Refresh(std::chrono::duration_cast<Duration>(
+      std::chrono::duration<double>(nDelayTime.value_or(kDefaultDelay))));
+}
+
+void LumikoQuickSelectBar::OnGameModeChanged() {
+  if (!IsOpen()) return;
+  const bool editor = Use<host::GameMode>().IsEditor();
+  const bool visible = ui_.IsVisible();
+  if (visible && !editor) return ShowPage(false);
+  if (!visible && editor) return ShowPage(true);
+  Refresh();
+}
+
+std::string LumikoQuickSelectBar::GetIconUrl(const Value& index) {
+  const auto number = index.ToInteger();
+  if (!number || *number < 1 || *number > static_cast<std::int64_t>(kIconData.size())) return "";
+  const Sprite& sprite = kIconData[static_cast<std::size_t>(*number - 1)];
+  std::string url = fmt::format("{}#{} {} {} {}", kImagePath, sprite.left, sprite.top, sprite.width,
+                                sprite.height);
+  log::Info(kTag, "{}", url);
+  return url;
+}
+
+std::string LumikoQuickSelectBar::GetHTMLDivStyle(std::string_view divName) {
+  for (const DivStyle& style : StyleData()) {
+    if (divName != style.name) continue;
+    std::string text;
+    for (const char* piece : style.pieces) text += piece;
+    text += fmt::format("background: url({});", GetIconUrl(style.background));
+    log::Info(kTag, "{}", text);
+    return text;
+  }
+  return "";
+}
+
+ShowRecord LumikoHomeBag::ShowPage() const {
+  return {.url = "",
+          .alignment = "_ct",
+          .left = -960,
+          .top = -540,
+          .width = 1920,
+          .height = 1080,
+          .zorder = 20};
+}
+
+}  // namespace tovimar::lumiko

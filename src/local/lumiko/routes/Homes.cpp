@@ -1,0 +1,131 @@
+#include "engine/fs/Zip.h"
+#include "engine/runtime/Time.h"
+#include "local/lumiko/Answers.h"
+#include "local/lumiko/Users.h"
+#include "local/lumiko/routes/Routes.h"
+#include "local/state/Site.h"
+#include "local/state/Store.h"
+
+// Every user's home world. A house is made for a user the first time he asks for his own; until
+// he registers an archive put into object storage, it is the default house, which this service
+// packs itself. Another user's house is shown only while its owner keeps it open.
+
+namespace tovimar::local::lumiko::routes {
+namespace {
+
+constexpr std::string_view kBucket = "lumiko-local";
+constexpr char kDefaultHousePath[] = "/houses/default.zip";
+constexpr char kDefaultHouseFolder[] = "默认家园";
+
+/// This service's own address, as the client reached it.
+std::string BaseUrl(const Call& call) {
+  return fmt::format("http://{}", call.Request().Header("Host"));
+}
+
+std::string ObjectUrl(const Call& call, std::string_view path) {
+  return fmt::format("{}/cumulo-cdn/{}{}", BaseUrl(call), kBucket, path);
+}
+
+Value FileRecord(const Call& call, const Value& file) {
+  if (file.IsNil()) return {};
+  return Record{{"id", file["id"]},
+                {"file_name", file["name"]},
+                {"file_extension", file["extension"]},
+                {"file_size", file["size"]},
+                {"md5", file["md5"]},
+                {"file_url", ObjectUrl(call, file["path"].TextOr())}};
+}
+
+std::int64_t OwnHouse(std::int64_t user) {
+  const Value id = Db().Cell("SELECT id FROM houses WHERE userId = ?", {user});
+  if (!id.IsNil()) return *id.AsInteger();
+  return Db().Insert("INSERT INTO houses(userId, createdAt) VALUES (?, ?)",
+                     {user, IsoTime(UnixTime())});
+}
+
+Record HouseRecord(const Call& call, const Value& house) {
+  const auto file = [&](std::string_view column) {
+    return FileRecord(call, Db().Row("SELECT * FROM houseFiles WHERE id = ?", {house[column]}));
+  };
+  return {{"id", house["id"]},
+          {"user_id", house["userId"]},
+          {"description", house["description"]},
+          {"is_open", house["isOpen"]},
+          {"file", file("fileId")},
+          {"cover_file", file("coverFileId")},
+          {"default_house",
+           Record{{"id", 1},
+                  {"name", kDefaultHouseFolder},
+                  {"upload_file", Record{{"file_url", BaseUrl(call) + kDefaultHousePath}}}}}};
+}
+
+Reply MyHouse(const Call& call) {
+  const std::int64_t house = OwnHouse(users::Caller(call));
+  return Answer(HouseRecord(call, Db().Row("SELECT * FROM houses WHERE id = ?", {house})));
+}
+
+Reply OtherHouse(const Call& call) {
+  const std::int64_t viewer = users::Caller(call);
+  const Value house =
+      Db().Row("SELECT * FROM houses WHERE id = ?", {call.Integer("user_house_id")});
+  Require(!house.IsNil(), Reason::NotFound, "该用户没有家园");
+  Require(house["isOpen"].AsInteger() == 1 || house["userId"].AsInteger() == viewer,
+          Reason::NotAllowed, "该家园暂未开放");
+  return Answer(HouseRecord(call, house));
+}
+
+/// A file that the caller put into object storage, as a record of this service.
+std::int64_t RegisterFile(const Call& call, std::int64_t user, std::string_view kind) {
+  const std::string path = call.Text("file_path");
+  const Value object =
+      Db().Row("SELECT * FROM cumuloObjects WHERE bucket = ? AND path = ?", {kBucket, path});
+  Require(!object.IsNil(), Reason::BadArguments, "文件不存在");
+  return Db().Insert(
+      "INSERT INTO houseFiles(userId, kind, path, md5, name, extension, size, createdAt) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {user, kind, path, object["md5"], call.Text("file_name"), call.Text("file_extension"),
+       object["size"], IsoTime(UnixTime())});
+}
+
+Reply RegisterWorld(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::int64_t house = OwnHouse(user);
+  const std::int64_t file = RegisterFile(call, user, "world");
+  const Value cover = call.Has("cover_file_id") ? Value(call.Integer("cover_file_id")) : Value();
+  Db().Run(
+      "UPDATE houses SET fileId = ?, description = ?, isOpen = ?, "
+      "coverFileId = COALESCE(?, coverFileId), activityId = ? WHERE id = ?",
+      {file, call.Text("description"), call.Integer("is_open") == 1 ? 1 : 0, cover,
+       call.Has("activity_id") ? Value(call.Integer("activity_id")) : Value(), house});
+  return Answer(HouseRecord(call, Db().Row("SELECT * FROM houses WHERE id = ?", {house})));
+}
+
+Reply RegisterCover(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::int64_t file = RegisterFile(call, user, "cover");
+  return Answer(Record{{"cover_file", FileRecord(call, Db().Row("SELECT * FROM houseFiles "
+                                                                "WHERE id = ?",
+                                                                {file}))}});
+}
+
+/// A small world of one folder, which every house starts as.
+Reply DefaultHouse(const Call&) {
+  zip::Writer archive;
+  const std::string folder = std::string(kDefaultHouseFolder) + "/";
+  archive.AddFolder(folder);
+  archive.Add(folder + "worldconfig.txt",
+              "format = 1\nx = 0.000\ny = 5.000\nz = 0.000\nfacing = 0.000\n");
+  return Reply::Text(200, OrThrow(archive.ToBytes()), "application/zip");
+}
+
+}  // namespace
+
+void AddHomes(Router& router) {
+  router.Add(kApi, {{"GET", "/house-info/my", MyHouse},
+                    {"GET", "/house-info/other", OtherHouse},
+                    {"POST", "/house/mime2", RegisterWorld},
+                    {"POST", "/house/mime-img", RegisterCover}});
+  router.Add("", {{"GET", kDefaultHousePath, DefaultHouse}});
+}
+
+}  // namespace tovimar::local::lumiko::routes

@@ -1,0 +1,291 @@
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/core/GameMode.h"
+#include "host/core/Notices.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "host/world/WorldCommon.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// Keeping a home: the own home from the service, entered again after a restart, and another
+// user's home, which a visitor may only play in.
+
+namespace tovimar::test {
+namespace {
+
+using testing::Contains;
+using testing::EndsWith;
+using testing::HasSubstr;
+
+constexpr char kMobileA[] = "13900000201";
+constexpr char kMobileB[] = "13900000202";
+constexpr char kPassword[] = "home-201";
+
+class LumikoHome : public Journey {
+ protected:
+  void SignIn(App& app, const char* mobile) {
+    auto& session = Use<lumiko::LumikoServiceSession>();
+    std::optional<common::Reply> reply;
+    session.LoginWithPwd(mobile, kPassword, [&](const common::Reply& r) { reply = r; });
+    app.Until([&] { return reply.has_value(); });
+    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+  }
+
+  static std::string UserId() {
+    return Use<lumiko::Store>().Get(lumiko::keys::kUserId).ToText().value_or("");
+  }
+
+  /// Enters the own home and waits until it is there.
+  static void EnterOwnHome(App& app) {
+    ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+    app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+  }
+
+  void Shots(App& app, const std::string& name) {
+    app.Shot(name + "-1920x1080");
+    Use<gui::Screen>().Resize({1024, 768});
+    app.Shot(name + "-1024x768");
+    Use<gui::Screen>().Resize({1920, 1080});
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_F(LumikoHome, EntersTheOwnHomeAgainAfterARestartAndVisitsAnothersInPlayMode) {
+  App& app = Start(lumiko_.Settings());
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  SignIn(app, kMobileA);
+  auto& homes = Use<lumiko::HomeManage>();
+  const auto& lumiko = Use<lumiko::SystemLumiko>();
+
+  // The first entry gets the default house, and the download page shows meanwhile.
+  lumiko_->AddFault({.on = {"GET", "/houses/default.zip"}, .kind = local::Fault::Kind::Hold});
+  ASSERT_TRUE(homes.GetHomeWorld());
+  EXPECT_TRUE(homes.IsMyHome());
+  app.UntilPage("DownloadWorld");
+  EXPECT_FALSE(homes.GetHomeWorld()) << "a second entry while one is under way";
+  Shots(app, "lumiko-home-download");
+  lumiko_->ReleaseHeld();
+  app.Until([&] { return lumiko.isHome; });
+  const std::string folder = fmt::format("worlds/ViduvaVover/{}Home/默认家园", UserId());
+  EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), EndsWith(folder + "/"));
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+  EXPECT_FALSE(lumiko.isLoadingHome);
+  const auto house = homes.getCurrHouseId();
+  ASSERT_TRUE(house.has_value());
+  EXPECT_EQ(lumiko.loadedHouse->id, Value(*house));
+  EXPECT_EQ(homes.GetMineHouseId(), house);
+  Shots(app, "lumiko-home-world");
+
+  // The owner toggles edit mode, and his own bar of nine slots shows while he builds.
+  homes.ChangeGameMode();
+  EXPECT_TRUE(Use<host::GameMode>().IsEditor());
+  EXPECT_THAT(app.notices, Contains("已经进入编辑模式，可以开始编辑家园"));
+  app.UntilPage("LumikoQuickSelectBar");
+  const Value slots = host::FindPage("LumikoQuickSelectBar")->GetValue("customBtnNodes");
+  ASSERT_EQ(slots.Items().size(), 9U);
+  EXPECT_EQ(slots.At(8)["name"], Value("quickItem9"));
+  Shots(app, "lumiko-home-edit-bar");
+  Use<lumiko::LumikoQuickSelectBar>().ShowPage(true);
+  app.Command("/mode edit");
+  EXPECT_TRUE(Use<lumiko::LumikoQuickSelectBar>().IsOpen());
+  homes.ChangeGameMode();
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+  app.UntilClosed("LumikoQuickSelectBar");
+
+  // Entering the own home again from it unpacks a fresh copy.
+  ASSERT_TRUE(fs::WriteFile(fs::Path(folder) / "stale.txt", "old"));
+  EnterOwnHome(app);
+  app.Until([&] { return !lumiko.isLoadingHome; });
+  EXPECT_FALSE(fs::Exists(fs::Path(folder) / "stale.txt"));
+  EXPECT_TRUE(lumiko.isHome);
+
+  // After a restart, the user record names the house.
+  app.Restart();
+  SignIn(app, kMobileA);
+  EXPECT_EQ(Use<lumiko::HomeManage>().GetMineHouseId(), house);
+  EnterOwnHome(app);
+  EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), house);
+
+  // Another user may visit the home only while it is open, and only play in it.
+  lumiko_->Sql("UPDATE houses SET isOpen = 0");
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(app, kMobileB);
+  auto& visitor = Use<lumiko::HomeManage>();
+  EXPECT_NE(visitor.GetMineHouseId(), house) << "the former user's house is not his";
+  app.Command(fmt::format("/loadBrindleHouse {}", *house));
+  app.Until([&] { return !Use<lumiko::SystemLumiko>().isLoadingUserHome; });
+  EXPECT_THAT(app.notices, Contains("该家园暂未开放"));
+  EXPECT_FALSE(visitor.getCurrHouseId().has_value());
+
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+  app.Command(fmt::format("/loadBrindleHouse {}", *house));
+  EXPECT_FALSE(Use<lumiko::SystemLumiko>().RUZConnected);
+  app.Until([] { return Use<lumiko::SystemLumiko>().isUserHome; });
+  EXPECT_FALSE(Use<lumiko::SystemLumiko>().isHome);
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/house-info/other"));
+  app.Command("/mode edit");
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor()) << "a visitor is put back into game mode";
+  Shots(app, "lumiko-home-visit");
+
+  // Leaving for a world that is no home clears the house.
+  Use<host::Game>().Exit();
+  EXPECT_FALSE(Use<lumiko::SystemLumiko>().loadedHouse.has_value());
+  EXPECT_FALSE(visitor.getCurrHouseId().has_value());
+}
+
+TEST_F(LumikoHome, SavedHomeIsUploadedAndEnteredOnAnotherMachineAndByAVisitor) {
+  App& app = Start(lumiko_.Settings());
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  auto& homes = Use<lumiko::HomeManage>();
+  const auto house = homes.getCurrHouseId();
+  ASSERT_TRUE(house.has_value());
+
+  // Outside the loaded home nothing is saved.
+  homes.ChangeGameMode();
+  const host::BlockPos block{3, 5, 3};
+  app.Command(fmt::format("/setblock {} {} {} 56", block.x, block.y, block.z));
+  ASSERT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+
+  // A save without a screenshot still uploads the home, with the cover known so far.
+  Value options = Record{{"is_open", 1}};
+  std::optional<Value> saved;
+  homes.SaveHome(&options, [&](const Value& data) { saved = data; });
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor()) << "a save in edit mode returns to game mode";
+  EXPECT_EQ(options["description"], Value("这个人很懒,什么都没有留下"));
+  app.Until([&] { return saved.has_value(); });
+  EXPECT_THAT(app.notices, Contains("没有找到该玩家的家园截图"));
+  EXPECT_THAT(app.notices, Contains("家园世界上传成功"));
+  EXPECT_EQ((*saved)["id"], Value(*house));
+  EXPECT_THAT((*saved)["file"]["file_url"].TextOr(), HasSubstr("/game/house_world/"));
+  EXPECT_TRUE((*saved)["cover_file"].IsNil());
+  const std::string archive = lumiko::HomeManage::WorldPath() + ".zip";
+  ASSERT_TRUE(fs::Exists(archive));
+
+  // The next save takes a screenshot first, and registers it as the cover of this very save.
+  const auto shot = homes.GetHomeShot();
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_THAT(*shot, EndsWith(fmt::format("HomeShots/home{}.jpg", *house)));
+  const auto picture = gui::Image::Load(*shot);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->Width(), 256);
+  EXPECT_EQ(picture->Height(), 168);
+  saved.reset();
+  Value open = Record{{"is_open", 1}};
+  homes.SaveHome(&open, [&](const Value& data) { saved = data; });
+  app.Until([&] { return saved.has_value(); });
+  EXPECT_THAT(app.notices, Contains("家园截图上传成功"));
+  EXPECT_EQ((*saved)["cover_file"]["id"], homes.GetLastShotId());
+  EXPECT_THAT(homes.GetLastHomeShotUrl(), HasSubstr("/game/house_world_snapshot/"));
+  const auto packed = zip::Reader::Open(archive);
+  ASSERT_TRUE(packed);
+  EXPECT_EQ(packed->Entries().front().name, "默认家园/");
+  EXPECT_EQ(packed->Find("默认家园/默认家园.zip"), nullptr) << "no archive inside the archive";
+  Shots(app, "lumiko-home-saved");
+
+  // On another machine, the owner's home is the uploaded one.
+  App& other = Start(lumiko_.Settings());
+  SignIn(other, kMobileA);
+  EnterOwnHome(other);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+
+  // A visitor finds the block too, in play mode.
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(other, kMobileB);
+  EXPECT_TRUE(Use<lumiko::HomeManage>().GetLastHomeShotUrl().empty())
+      << "the former user's cover is not the next one's";
+  other.Command(fmt::format("/loadBrindleHouse {}", *house));
+  other.Until([] { return Use<lumiko::SystemLumiko>().isUserHome; });
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+  Use<lumiko::HomeManage>().SaveHome();
+  EXPECT_THAT(other.notices, Contains("这里不是你的家园"));
+}
+
+TEST(LumikoQuickSelectBar, SpritesAndStylesOfTheBar) {
+  using lumiko::LumikoQuickSelectBar;
+  EXPECT_EQ(LumikoQuickSelectBar::GetIconUrl(Value(2)),
+            "lumiko/image/textures/bag/bag.png#1575 377 85 127");
+  EXPECT_EQ(LumikoQuickSelectBar::GetIconUrl(Value("6")), LumikoQuickSelectBar::GetIconUrl(6));
+  EXPECT_EQ(LumikoQuickSelectBar::GetIconUrl(Value(13)), "");
+  EXPECT_EQ(LumikoQuickSelectBar::GetHTMLDivStyle("bagbtn"),
+            "position: relative;left: 49;top: 37;width: 85;height: 127;"
+            "background: url(lumiko/image/textures/bag/bag.png#1575 377 85 127);");
+  EXPECT_EQ(LumikoQuickSelectBar::GetHTMLDivStyle("itemyellowbord"),
+            "width: 154;height: 154;background: url(lumiko/image/textures/bag/bag.png#1575 221 154 "
+            "154);");
+  EXPECT_EQ(LumikoQuickSelectBar::GetHTMLDivStyle("nothing"), "");
+}
+
+TEST_F(LumikoHome, CommandIgnoresWhatIsNoHouseId) {
+  App& app = Start(lumiko_.Settings());
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  lumiko_->ClearRequests();
+  for (const char* text : {"abc", "0", "-5", ""}) {
+    app.Command(fmt::format("/loadBrindleHouse {}", text));
+  }
+  app.Advance(1s);
+  EXPECT_TRUE(lumiko_.RequestLines().empty());
+  EXPECT_FALSE(Use<lumiko::HomeManage>().IsHome());
+}
+
+/// An archive whose first entry is that name, with a world configuration inside.
+std::string Archive(const std::string& first) {
+  zip::Writer archive;
+  archive.Add(first, "x");
+  archive.Add("home/worldconfig.txt", "format = 1\n");
+  const std::string path = "temp/crafted.zip";
+  EXPECT_TRUE(archive.Save(path));
+  return path;
+}
+
+TEST_F(LumikoHome, UnpackingTakesOnlyTheTopFolderAndRefusesArchivesThatLeaveTheHome) {
+  App& app = Start(lumiko_.Settings());
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  auto& homes = Use<lumiko::HomeManage>();
+  const std::string home = lumiko::HomeManage::HomeFolder();
+  const fs::Path kept = fs::Path(home) / "keep" / "file.txt";
+  ASSERT_TRUE(fs::WriteFile(kept, "mine"));
+
+  // The first segment names the folder that is replaced, however deep the first entry lies.
+  ASSERT_TRUE(fs::WriteFile(fs::Path(home) / "home" / "stale.txt", "old"));
+  EXPECT_EQ(homes.UnZipWorldFile(Archive("home/deep/a.txt")), home + "home");
+  EXPECT_TRUE(fs::Exists(fs::Path(home) / "home" / "deep" / "a.txt"));
+  EXPECT_FALSE(fs::Exists(fs::Path(home) / "home" / "stale.txt"));
+  EXPECT_TRUE(fs::Exists(kept));
+
+  struct Case {
+    const char* first;
+  };
+  for (const Case& bad : {Case{"../escape.txt"}, Case{"./x.txt"}, Case{"/abs.txt"},
+                          Case{"home/../../escape.txt"}, Case{"home/../keep/"}}) {
+    SCOPED_TRACE(bad.first);
+    const std::string path = Archive(bad.first);
+    EXPECT_FALSE(homes.UnZipWorldFile(path).has_value());
+    EXPECT_FALSE(fs::Exists(path)) << "the archive is deleted";
+    EXPECT_FALSE(fs::Exists(fs::Path(home).parent_path().parent_path() / "escape.txt"));
+    EXPECT_TRUE(fs::Exists(kept));
+    app.UntilPage("MessageBox");
+    EXPECT_TRUE(app.Shows("世界文件异常，请重新下载"));
+  }
+}
+
+}  // namespace
+}  // namespace tovimar::test
