@@ -81,7 +81,10 @@ void GenAndName::ShowPage() {
   const auto page = page_.GetPage();
   if (!page) return;
   OneTimeInit();
-  page->SetValues({{"nickname", randomName.value_or("")}, {"gen", gen}});
+  page->SetValues({{"nickname", randomName.value_or("")},
+                   {"gen", gen},
+                   {"lead", isVisitor ? L("游客也可以先起个名字，升级账号后会一直保留")
+                                      : L("选择性别，再给自己起一个好听的名字")}});
   const std::weak_ptr<host::Page> weak = page;
   const auto choose = [this, weak](std::int64_t gender) {
     gen = gender;
