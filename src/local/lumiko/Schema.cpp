@@ -5,7 +5,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 4;
+constexpr int kVersion = 5;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -47,26 +47,33 @@ CREATE TABLE cumuloObjects(bucket TEXT NOT NULL, path TEXT NOT NULL, size INTEGE
   PRIMARY KEY(bucket, path));
 )";
 
+// The shop's avatar models, the users' homes, and the live-lesson rooms that a match code opens,
+// with the student groups of each.
+constexpr std::string_view kOnlineTables = R"(
+CREATE TABLE shopItems(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,
+  itemPath TEXT NOT NULL, price INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE houses(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL UNIQUE,
+  isOpen INTEGER NOT NULL DEFAULT 1);
+CREATE TABLE classRooms(id INTEGER PRIMARY KEY AUTOINCREMENT, matchCode TEXT NOT NULL UNIQUE,
+  openUserId INTEGER NOT NULL, wevoraProjectId INTEGER NOT NULL,
+  branchType INTEGER NOT NULL DEFAULT 1, mode INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE classRoomGroups(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  grp INTEGER NOT NULL, PRIMARY KEY(roomId, userId));
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
-    if (version == 0) {
-      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kTables,
-                                            kUserTables, kLearnLogTables, kStorageTables,
-                                            kVersion));
-    }
-    if (version == 1) {
-      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kUserTables,
-                                            kLearnLogTables, kStorageTables, kVersion));
-    }
-    if (version == 2) {
-      return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kLearnLogTables, kStorageTables, kVersion));
-    }
-    if (version == 3) {
-      return database.RunScript(
-          fmt::format("{}PRAGMA user_version = {}", kStorageTables, kVersion));
+    // Each step brings an older file up to this version at once.
+    std::string script;
+    if (version == 0) script += kTables;
+    if (version <= 1) script += kUserTables;
+    if (version <= 2) script += kLearnLogTables;
+    if (version <= 3) script += kStorageTables;
+    if (version <= 4) script += kOnlineTables;
+    if (!script.empty()) {
+      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", script, kVersion));
     }
     if (version != kVersion)
       return Fail("the education service's database is of version {}", version);
