@@ -33,8 +33,10 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
   const char* names[] = {"小一", "小二", "小三"};
   for (int i = 0; i < 3; ++i) {
     App& pupil = StartPerson();
-    SignIn(pupil, {.mobile = "1390000002" + std::to_string(i), .nickname = names[i],
-                   .school = "星光小学", .schoolLevel = 1});
+    SignIn(pupil, {.mobile = "1390000002" + std::to_string(i),
+                   .nickname = names[i],
+                   .school = "星光小学",
+                   .schoolLevel = 1});
     pupils.push_back(&pupil);
   }
   for (App* app : players_) app->Command("/liveLessonEntrance 123456");
@@ -73,9 +75,10 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
   first.Activate();
   const std::int64_t firstId = OwnId();
   const std::int64_t firstEntity = Players().GetMainPlayer()->GetEntityId();
-  first.Command(fmt::format("/ruz cmd liveLesson behavior -type=1 -username=小一 -userid={} "
-                            "-entityid={}",
-                            firstId, firstEntity));
+  first.Command(
+      fmt::format("/ruz cmd liveLesson behavior -type=1 -username=小一 -userid={} "
+                  "-entityid={}",
+                  firstId, firstEntity));
   teacher.Activate();
   const auto hand = [&] {
     const auto figure = Players().GetPlayerByEntityId(firstEntity);
@@ -92,7 +95,8 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
   App& second = *pupils[1];
   second.Activate();
   second.Command(fmt::format("/ruz cmd liveLesson kickout -userid={}", firstId));
-  second.Command(fmt::format("/ruz cmd liveLesson forceplaymode -userid={} -type=1 -mode=0", firstId));
+  second.Command(
+      fmt::format("/ruz cmd liveLesson forceplaymode -userid={} -type=1 -mode=0", firstId));
   for (int frame = 0; frame < 60; ++frame) {
     for (App* app : players_) app->Advance(host::Game::kFrameTime);
   }
@@ -102,9 +106,7 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
 
   teacher.Activate();
   teacher.Command(fmt::format("/ruz cmd liveLesson kickout -userid={}", firstId));
-  PlayUntil(first, [] {
-    return IsIn() && ruz::GeneralGameClient::GetOptions()["worldId"] == "1";
-  });
+  PlayUntil(first, [] { return IsIn() && ruz::GeneralGameClient::GetOptions()["worldId"] == "1"; });
   EXPECT_FALSE(lumiko::LiveLessonBasic::IsInLiveLesson());
   PlayUntil(teacher, [] { return Players().GetPlayers().size() == 2; });
 }

@@ -56,6 +56,7 @@ class LumikoOnlineJourney : public Journey {
     Environment::Table settings = lumiko_.Settings();
     settings["lumiko_online_server"] = "127.0.0.1:" + port_.Text();
     settings["lumiko_course_server"] = "127.0.0.1:" + port_.Text();
+    settings["lumiko_room_server"] = "127.0.0.1:" + port_.Text();
     App& app = Start(settings);
     players_.push_back(&app);
     return app;
