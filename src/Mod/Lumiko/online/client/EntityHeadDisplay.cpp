@@ -4,6 +4,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerInfo.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/LiveLesson/LiveLessonBasic.h"
 #include "engine/data/Utf8.h"
 #include "engine/gui/Font.h"
@@ -82,16 +83,13 @@ Display Build(const Record& playerInfo, bool isMainPlayer, int behavior, bool in
   }
   if (Given(user["title_name"])) {
     add({.kind = Element::Kind::Title,
-         .image = atlas::GetIconUrl("common1", "common_title_bot.png"),
+         .image = Title::GetTitleBG(),
          .text = user["title_name"].TextOr(),
          .width = 145,
          .height = 37});
   }
   if (!user["is_vip"].IsNil() && user["is_vip"] != false) {
-    add({.kind = Element::Kind::Vip,
-         .image = atlas::GetIconUrl("newcommon", "comm_vipicon_32bits.png"),
-         .width = 73,
-         .height = 42});
+    add({.kind = Element::Kind::Vip, .image = Title::GetVipBG(), .width = 73, .height = 42});
   }
   Element row{.kind = Element::Kind::Name, .text = CutName(name), .width = 200, .height = 23};
   if (inLiveLesson) {

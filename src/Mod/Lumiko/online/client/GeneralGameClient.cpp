@@ -6,6 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerInfo.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/online/client/Assets.h"
 #include "Mod/Lumiko/online/client/Config.h"
@@ -31,12 +32,6 @@ struct Slot {
 Value GivenText(const Value& option) {
   if (option.IsNil() || option == "") return {};
   return option.ToString();
-}
-
-/// The title of the signed-in user, or nothing.
-Value CurrentTitleName(const Value& info) {
-  const Value& title = info["title"];
-  return title.IsRecord() ? title["title_name"] : Value();
 }
 
 /// Membership as the service's user record gives it.
@@ -90,7 +85,7 @@ std::shared_ptr<ruz::UserInfo> GeneralGameClient::GetUserInfo() const {
   fields.Set("nickname", name);
   if (user.schoolName) fields.Set("schoolName", *user.schoolName);
   fields.Set("schoolLevel", user.schoolLevel);
-  fields.Set("title_name", CurrentTitleName(info));
+  fields.Set("title_name", Title::GetCurTitleName());
   fields.Set("is_vip", Membership(info));
   fields.Set("pet_id", GetLocalPetData());
   if (LiveLessonBasic::IsInLiveLesson()) {
