@@ -27,6 +27,8 @@ struct ServiceOptions {
   std::function<void(const OutboxMessage&)> onOutbox;
   /// Keeps every request in memory for Service::Requests.
   bool recordRequests = false;
+  /// The 16 characters with which clients sign game scores (their setting `lumiko_coding_key`).
+  std::string codingKey = "lumikolocal-2026";
   /// Stops the clock at this time, so that it agrees with a client's virtual one.
   std::optional<std::chrono::system_clock::time_point> virtualTime;
 };

@@ -33,6 +33,22 @@ Value Column(const Value& row, std::string_view name) {
   return value.IsNil() ? Value() : value;
 }
 
+/// Coins first, always there; then what else the user holds.
+List Wallets(std::int64_t userId) {
+  List wallets{Record{{"currency_id", 1}, {"amount", 0}}};
+  for (const Value& row :
+       Db().Rows("SELECT currencyId, amount FROM wallets WHERE userId = ? ORDER BY currencyId",
+                 {userId})) {
+    const Record wallet{{"currency_id", row["currencyId"]}, {"amount", row["amount"]}};
+    if (row["currencyId"].AsInteger() == 1) {
+      wallets.front() = wallet;
+    } else {
+      wallets.emplace_back(wallet);
+    }
+  }
+  return wallets;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> FindByMobile(std::string_view mobile) {
@@ -98,7 +114,9 @@ Record Profile(std::int64_t userId) {
           {"visitor_id", Column(row, "visitorId")},
           {"has_password", !row["passwordHash"].IsNil()},
           {"school", Value()},
-          {"user_wallets", List{Record{{"currency_id", 1}, {"amount", 0}}}},
+          {"gender", row["gender"]},
+          {"is_employee", row["isEmployee"]},
+          {"user_wallets", Wallets(userId)},
           {"created_at", row["createdAt"]}};
 }
 

@@ -41,7 +41,8 @@ Environment::Table LumikoLocal::Settings() const {
           {"lumikoenv", "LOCAL"},
           {"lumiko_url", Url()},
           {"lumiko_asset_url", Url("/assets")},
-          {"lumiko_launcher_url", Url()}};
+          {"lumiko_launcher_url", Url()},
+          {"lumiko_coding_key", local::lumiko::ServiceOptions{}.codingKey}};
 }
 
 std::vector<std::string> LumikoLocal::RequestLines() {

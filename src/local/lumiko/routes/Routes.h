@@ -16,9 +16,12 @@ void AddUsers(Router& router);
 void AddWorlds(Router& router);
 void AddLearnLogs(Router& router);
 void AddObjectStorage(Router& router);
+void AddCourses(Router& router);
+void AddGame(Router& router);
 void AddOnline(Router& router);
 
 inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,     AddUsers,
-                                    AddWorlds, AddLearnLogs,  AddObjectStorage, AddOnline};
+                                    AddWorlds, AddLearnLogs,  AddObjectStorage, AddCourses,
+                                    AddGame,   AddOnline};
 
 }  // namespace tovimar::local::lumiko::routes
