@@ -1,4 +1,4 @@
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "host/entities/EntityManager.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
@@ -54,7 +54,7 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
   for (App* pupil : pupils) {
     PlayUntil(*pupil, [&] {
       return std::ranges::count(pupil->notices, "老师 王老师 进来了") == 1 &&
-             Use<lumiko::LiveLessonBasic>().GetStudents().size() == 3;
+             lumiko::LiveLessonBasic::GetStudents().size() == 3;
     });
   }
 

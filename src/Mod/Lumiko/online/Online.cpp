@@ -13,10 +13,10 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonBasic.h"
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonEntrance.h"
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonSettlement.h"
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/online/client/NetClientHandler.h"
@@ -123,20 +123,19 @@ bool EntrancePass(const Value& userid) {
   if (!own || !own->GetPlayerInfo().Contains("userinfo")) return false;
 
   host::GameLogic::RunCommand("/brindlemoor worlds");
-  LiveLessonBasic& room = Use<LiveLessonBasic>();
-  const std::string code = room.GetWorldInfo()["match_code"].ToString();
+  const std::string code = LiveLessonBasic::GetWorldInfo()["match_code"].ToString();
   bool occupied = false;
   for (const Value& line : Use<online::ServerLines>().worlds.Items()) {
     if (line.At(6).ToString() == code && line.At(0).ToInteger().value_or(0) > 0) occupied = true;
   }
-  const auto& students = room.GetPlayers();
+  const auto& students = LiveLessonBasic::GetPlayers();
   if (!players.GetPlayers().empty() && students.empty() && occupied) return false;
 
-  if (const auto entity = room.GetStudentEntityIdByUserId(userid)) {
-    room.SetHeadOnDisplay(*entity, 0, userid);
+  if (const auto entity = LiveLessonBasic::GetStudentEntityIdByUserId(userid)) {
+    LiveLessonBasic::SetHeadOnDisplay(*entity, 0, userid);
   }
-  room.GetLiveLessonData();
-  room.LoadCacheData(IsOwn(userid));
+  LiveLessonBasic::GetLiveLessonData();
+  LiveLessonBasic::LoadCacheData(IsOwn(userid));
   return true;
 }
 
@@ -184,11 +183,10 @@ void Call(const Record& options) {
   const auto centre = Coordinates(options["position"].TextOr());
   if (!centre) return;
   const double r = options["r"].ToNumber().value_or(0);
-  LiveLessonBasic& room = Use<LiveLessonBasic>();
-  const auto place = room.GetStudentIndexByUserId(OwnId());
+  const auto place = LiveLessonBasic::GetStudentIndexByUserId(OwnId());
   if (!place) return;
   double i = static_cast<double>(*place);
-  double n = static_cast<double>(room.GetStudents().size());
+  double n = static_cast<double>(LiveLessonBasic::GetStudents().size());
   const double total = n > 7 ? 360 : 180;
   if (static_cast<std::int64_t>(n) % 2 == 0) {
     i += 0.5;
@@ -215,15 +213,6 @@ int Number(const Value& value) { return static_cast<int>(value.ToInteger().value
 
 }  // namespace
 
-bool IsPosition(std::string_view text) {
-  const auto parts = text::Split(text, ",");
-  if (parts.size() != 3) return false;
-  return std::ranges::all_of(parts, [](std::string_view part) {
-    if (part.starts_with('~')) part.remove_prefix(1);
-    return part.empty() ? false : text::ParseNumber(part).has_value();
-  });
-}
-
 bool IsFromTeacher() {
   const online::RelayedSender* relay = online::NetClientHandler::CurrentRelay();
   if (!relay) return true;
@@ -232,7 +221,7 @@ bool IsFromTeacher() {
   const auto sender = world->GetPlayerManager().GetPlayerByEntityId(*relay->entityId);
   if (!sender || (relay->username && sender->GetUserName() != *relay->username)) return false;
   const Record user = ruz::UserInfo::Read(sender->GetPlayerInfo()["userinfo"]);
-  return Use<LiveLessonBasic>().IsTeacher(user["id"]);
+  return LiveLessonBasic::IsTeacher(user["id"]);
 }
 
 std::size_t RunningEntranceChecks() {
@@ -360,7 +349,6 @@ void LiveLesson(std::string_view text) {
     Ruz().INFO.Format("liveLesson {} was not sent by the teacher", sub);
     return;
   }
-  LiveLessonBasic& room = Use<LiveLessonBasic>();
   const Value& userid = options["userid"];
   if (sub == "redflower") {
     if (options["type"].ToString() == "1") {
@@ -372,36 +360,37 @@ void LiveLesson(std::string_view text) {
     const auto type = options["type"].ToInteger();
     const auto entity = options["entityid"].ToInteger();
     if (!type || *type < 0 || *type > 3 || !entity) return;
-    room.SetHeadOnDisplay(*entity, static_cast<int>(*type), userid);
+    LiveLessonBasic::SetHeadOnDisplay(*entity, static_cast<int>(*type), userid);
   } else if (sub == "toteacher") {
     ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
     const auto& own = world ? world->GetPlayerManager().GetMainPlayer() : nullptr;
-    if (!own || !room.GetIdentity() || !userid.ToInteger()) return;
+    if (!own || !LiveLessonBasic::GetIdentity() || !userid.ToInteger()) return;
     const host::BlockPos pos = own->GetBlockPos();
     host::GameLogic::RunCommand(
         fmt::format("/ruz cmd liveLesson movestudent -userid={} -position={},{},{}",
                     *userid.ToInteger(), pos.x, pos.y, pos.z));
   } else if (sub == "movestudent") {
     const std::string position = options["position"].TextOr();
-    if (IsOwn(userid) && IsPosition(position)) {
+    if (IsOwn(userid) && LiveLessonBasic::IsPosition(position)) {
       host::GameLogic::RunCommand("/goto " + position);
     }
   } else if (sub == "movegroup") {
     const std::string position = options["position"].TextOr();
     const auto group = options["group"].ToInteger();
-    if (group && IsPosition(position) && room.GetStudentGroupByUserId(OwnId()) == group) {
+    if (group && LiveLessonBasic::IsPosition(position) &&
+        LiveLessonBasic::GetStudentGroupByUserId(OwnId()) == group) {
       host::GameLogic::RunCommand("/goto " + position);
     }
   } else if (sub == "call") {
     Call(options);
   } else if (sub == "kickout") {
-    if (IsOwn(userid)) Defer([] { Use<LiveLessonBasic>().KickOut(); });
+    if (IsOwn(userid)) Defer([] { LiveLessonBasic::KickOut(); });
   } else if (sub == "forceplaymode") {
-    room.ForcePlaymode(userid, Number(options["type"]), Number(options["mode"]));
+    LiveLessonBasic::ForcePlaymode(userid, Number(options["type"]), Number(options["mode"]));
   } else if (sub == "refresh") {
-    room.GetPlayers();
+    LiveLessonBasic::GetPlayers();
   } else if (sub == "data") {
-    room.GetLiveLessonData();
+    LiveLessonBasic::GetLiveLessonData();
   } else if (sub == "settlement") {
     LiveLessonSettlement::StudentSettlement();
   } else if (sub == "classover") {
@@ -416,7 +405,7 @@ void LiveLesson(std::string_view text) {
     LiveLessonVideo::SwitchCamera(Number(options["type"]));
   } else if (sub == "changemode") {
     const std::string mode = options["mode"].TextOr();
-    if (mode == "game" || mode == "edit") room.ChangeMode(mode);
+    if (mode == "game" || mode == "edit") LiveLessonBasic::ChangeMode(mode);
   }
 }
 

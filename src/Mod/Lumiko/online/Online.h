@@ -20,8 +20,6 @@ void AutoRoom(std::string_view text);
 void LiveLesson(std::string_view text);
 void LiveLessonEntrance(std::string_view text);
 
-/// "x,y,z", each a number that may follow "~".
-bool IsPosition(std::string_view text);
 /// Whether the command line that runs now comes from the room's teacher: a line of this client, or
 /// one that the server says the teacher sent.
 bool IsFromTeacher();

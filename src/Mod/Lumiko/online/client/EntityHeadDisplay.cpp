@@ -4,8 +4,8 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerInfo.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonBasic.h"
 #include "engine/data/Utf8.h"
 #include "engine/gui/Font.h"
 #include "engine/runtime/Timer.h"

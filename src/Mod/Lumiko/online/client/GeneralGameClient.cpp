@@ -6,8 +6,8 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerInfo.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/online/client/Assets.h"
 #include "Mod/Lumiko/online/client/Config.h"
 #include "Mod/Lumiko/online/client/EntityMainPlayer.h"
@@ -89,7 +89,7 @@ std::shared_ptr<ruz::UserInfo> GeneralGameClient::GetUserInfo() const {
   fields.Set("is_vip", Membership(info));
   fields.Set("pet_id", GetLocalPetData());
   if (LiveLessonBasic::IsInLiveLesson()) {
-    fields.Set("is_employee", Use<LiveLessonBasic>().GetIdentity());
+    fields.Set("is_employee", LiveLessonBasic::GetIdentity());
   } else {
     for (const char* counter : {"roomPlayerType", "catchNum", "catchedNum"}) {
       fields.Set(counter, 0);

@@ -1,11 +1,12 @@
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonEntrance.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 
 #include <algorithm>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/online/client/Config.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Lifetime.h"
 #include "engine/core/Text.h"
 #include "engine/runtime/Time.h"
 #include "host/core/GameLogic.h"
@@ -60,7 +61,7 @@ std::string ConnectLine(const Value& room) {
 }
 
 void Enter(const Value& room) {
-  Use<LiveLessonBasic>().SetWorldInfo(room);
+  Use<SystemLumiko>().LiveLessonData = room;
   const std::string line = ConnectLine(room);
   Use<SystemLumiko>().isLoadingLiveLesson = true;
   host::GameLogic::RunCommand(line);

@@ -1,7 +1,8 @@
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonSettlement.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 
 #include "Mod/Lumiko/api/BaseRequest.h"
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "engine/core/Lifetime.h"
 #include "engine/runtime/Timer.h"
 #include "host/core/GameLogic.h"
 #include "host/online/UserRecord.h"
@@ -28,7 +29,7 @@ void StudentSettlement() {
   State& state = Use<State>();
   if (IsEmployee() || state.requesting) return;
   state.requesting = true;
-  const Value room = Use<LiveLessonBasic>().GetWorldInfo();
+  const Value room = LiveLessonBasic::GetWorldInfo();
   api::Send({.url = "/class-room/student-settlement", .query = Record{{"room_id", room["id"]}}},
             state.lifetime.Bind([&state](const api::Response& answer) {
               state.requesting = false;

@@ -1,6 +1,6 @@
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
 
-#include "Mod/Lumiko/cellar/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "host/core/GameLogic.h"
 #include "host/online/UserRecord.h"
 
@@ -30,19 +30,18 @@ bool IsCameraOn() { return Use<Switches>().camera; }
 bool IsUnmuted() { return Use<Switches>().unmuted; }
 
 void ChangeVoice(int type) {
-  LiveLessonBasic& room = Use<LiveLessonBasic>();
   Toast(type == 1 ? "已改为全员语音模式" : "已改为全员禁言模式");
-  for (const Student& student : room.GetStudents()) {
-    if (Student* kept = room.FindStudent(student.userId)) kept->voice = type;
+  for (const LiveLessonBasic::Student& student : LiveLessonBasic::GetStudents()) {
+    if (LiveLessonBasic::Student* kept = LiveLessonBasic::FindStudent(student.userId))
+      kept->voice = type;
   }
   const auto& id = Use<host::UserRecord>().id;
-  const Student* own = id ? room.FindStudent(Value(*id)) : nullptr;
+  const LiveLessonBasic::Student* own = id ? LiveLessonBasic::FindStudent(Value(*id)) : nullptr;
   Use<Switches>().unmuted = type == 1 && own && own->ownVoice == 1;
 }
 
 void ChangeVoiceSelf(int type, const Value& userid) {
-  LiveLessonBasic& room = Use<LiveLessonBasic>();
-  Student* student = room.FindStudent(userid);
+  LiveLessonBasic::Student* student = LiveLessonBasic::FindStudent(userid);
   if (student) student->ownVoice = type;
   if (!IsOwn(userid)) return;
   Toast(type == 1 ? "已开启语音模式" : "已改为禁言模式");
@@ -51,8 +50,7 @@ void ChangeVoiceSelf(int type, const Value& userid) {
 }
 
 void ForceVoice(int type, const Value& userid) {
-  LiveLessonBasic& room = Use<LiveLessonBasic>();
-  Student* student = room.FindStudent(userid);
+  LiveLessonBasic::Student* student = LiveLessonBasic::FindStudent(userid);
   if (student) student->voice = type;
   if (!IsOwn(userid)) return;
   Toast(type == 1 ? "已取消禁言" : "你已被禁言");
