@@ -39,7 +39,7 @@ Record Room(const Value& row) {
 }
 
 Value RoomById(const Call& call) {
-  const Value row = Db().Row("SELECT * FROM classRooms WHERE id = ?", {call.Integer("room_id")});
+  Value row = Db().Row("SELECT * FROM classRooms WHERE id = ?", {call.Integer("room_id")});
   Require(!row.IsNil(), Reason::NotFound, "教室不存在");
   return row;
 }
