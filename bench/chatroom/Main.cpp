@@ -13,6 +13,7 @@
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "bench/support/Peer.h"
 #include "bench/support/Report.h"
 #include "engine/fs/Files.h"
 #include "engine/net/HttpClient.h"
@@ -75,31 +76,6 @@ constexpr int kEntrances = 50;
 constexpr int kClients = 4;
 constexpr char kMatchCode[] = "123456";
 
-/// What would be a process: a host on a clock that moves only when told to.
-class Peer {
- public:
-  Peer(const std::filesystem::path& folder, Environment::Table settings)
-      : runtime_({.dataFolder = folder,
-                  .assetFolder = DefaultAssetFolder(),
-                  .settings = std::move(settings),
-                  .virtualTime = std::chrono::system_clock::now()}) {}
-  ~Peer() {
-    Do([] { Use<host::Host>().Stop(); });
-  }
-
-  template <typename F>
-  std::invoke_result_t<F> Do(F work) {
-    const State::Scope scope(runtime_.Main());
-    return work();
-  }
-  void Step() {
-    Do([this] { runtime_.Advance(host::Game::kFrameTime); });
-  }
-
- private:
-  Runtime runtime_;
-};
-
 /// The commands of the education client, for as long as its state runs.
 struct Commands {
   Lifetime lifetime;
@@ -115,7 +91,7 @@ void RunUntil(const std::vector<Peer*>& peers, const std::function<bool()>& done
   const auto end = std::chrono::steady_clock::now() + kPatience;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) throw std::runtime_error("no answer came");
-    for (Peer* peer : peers) peer->Step();
+    for (Peer* peer : peers) peer->RunFrames(1);
   }
 }
 
