@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/filters/HostHooks.h"
 #include "Mod/Lumiko/online/Online.h"
@@ -112,6 +113,7 @@ void Lumiko::Init() {
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   Use<StudyStats>().StaticInit();
+  Use<NewLumikoChatChannel>().StaticInit();
   AppStats::Init();
   // Answers the network's questions only once something starts it.
   Use<SocketService>();

@@ -92,13 +92,16 @@ std::string IssueToken(std::int64_t userId) {
   return token;
 }
 
+std::optional<std::int64_t> FindByToken(std::string_view token) {
+  if (token.empty()) return std::nullopt;
+  return Db()
+      .Cell("SELECT userId FROM tokens WHERE digest = ? AND expiresAt > ?",
+            {Fingerprint(token), UnixTime()})
+      .AsInteger();
+}
+
 std::int64_t Caller(const Call& call) {
-  const std::string token = call.Token();
-  const auto user = token.empty()
-                        ? std::nullopt
-                        : Db().Cell("SELECT userId FROM tokens WHERE digest = ? AND expiresAt > ?",
-                                    {Fingerprint(token), UnixTime()})
-                              .AsInteger();
+  const auto user = FindByToken(call.Token());
   Require(user.has_value(), Reason::NotSignedIn, "登录已过期，请重新登录");
   return *user;
 }
