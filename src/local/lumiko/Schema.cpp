@@ -1,11 +1,14 @@
 #include "local/lumiko/Schema.h"
 
+#include <array>
+#include <string>
+
 #include "local/state/Schema.h"
 
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 6;
+constexpr int kVersion = 7;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -101,13 +104,22 @@ INSERT INTO awardRules VALUES (12, 1, 10, 5, '搭建',
     {"prop_id":2,"prop_num":3,"prop_name":"点券","prop_icon_url":"/assets/props/voucher.png"}]');
 )";
 
-// The shop's avatar models, the users' homes, and the live-lesson rooms that a match code opens,
-// with the student groups of each.
+// Every user's house and the files registered for it: world archives and covers, each an object
+// of the object storage.
+constexpr std::string_view kHomeTables = R"(
+CREATE TABLE houses(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL UNIQUE,
+  description TEXT, isOpen INTEGER NOT NULL DEFAULT 0, fileId INTEGER, coverFileId INTEGER,
+  activityId INTEGER, createdAt TEXT NOT NULL);
+CREATE TABLE houseFiles(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  kind TEXT NOT NULL, path TEXT NOT NULL, md5 TEXT NOT NULL, name TEXT, extension TEXT,
+  size INTEGER NOT NULL, createdAt TEXT NOT NULL);
+)";
+
+// The shop's avatar models, and the live-lesson rooms that a match code opens, with the student
+// groups of each.
 constexpr std::string_view kOnlineTables = R"(
 CREATE TABLE shopItems(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,
   itemPath TEXT NOT NULL, price INTEGER NOT NULL DEFAULT 0);
-CREATE TABLE houses(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL UNIQUE,
-  isOpen INTEGER NOT NULL DEFAULT 1);
 CREATE TABLE classRooms(id INTEGER PRIMARY KEY AUTOINCREMENT, matchCode TEXT NOT NULL UNIQUE,
   openUserId INTEGER NOT NULL, wevoraProjectId INTEGER NOT NULL,
   branchType INTEGER NOT NULL DEFAULT 1, mode INTEGER NOT NULL DEFAULT 0);
@@ -118,21 +130,20 @@ CREATE TABLE classRoomGroups(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
+  // Version n has the tables of the first n steps, so it runs the rest.
+  constexpr std::array kSteps = {kTables,     kUserTables, kLearnLogTables, kStorageTables,
+                                 kGameTables, kHomeTables, kOnlineTables};
+  static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
-    // Each step brings an older file up to this version at once.
-    std::string script;
-    if (version == 0) script += kTables;
-    if (version <= 1) script += kUserTables;
-    if (version <= 2) script += kLearnLogTables;
-    if (version <= 3) script += kStorageTables;
-    if (version <= 4) script += kGameTables;
-    if (version <= 5) script += kOnlineTables;
-    if (!script.empty()) {
-      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", script, kVersion));
-    }
-    if (version != kVersion)
+    if (version == kVersion) return {};
+    if (version < 0 || version > kVersion) {
       return Fail("the education service's database is of version {}", version);
-    return {};
+    }
+    std::string script;
+    for (auto step = static_cast<std::size_t>(version); step < kSteps.size(); ++step) {
+      script += kSteps[step];
+    }
+    return database.RunScript(fmt::format("{}PRAGMA user_version = {}", script, kVersion));
   });
 }
 

@@ -67,8 +67,14 @@ TEST_F(LumikoOnline, TwoPupilsMeetInTheHallWithTitlesSchoolsAndPets) {
   const auto bo_there = Other("波波");
   EXPECT_THAT(Texts(*bo_there), testing::ElementsAre("探险家", "波波", "<明月小学>"));
   EXPECT_EQ(bo_there->GetPet()->GetMainAssetPath(), "character/CC/03animals/frog/frog.x");
-  // The server's world list has come after the login.
-  PlayUntil(ann, [] { return !Use<lumiko::online::ServerLines>().worlds.Items().empty(); });
+  // The world list that the login asked for; the server knows its worlds once they have reported.
+  const auto& worlds = Use<lumiko::online::ServerLines>().worlds;
+  for (int second = 0; second < 60 && worlds.Items().empty(); ++second) {
+    ann.Command("/brindlemoor worlds");
+    PlayFrames(30);
+    ann.Activate();
+  }
+  EXPECT_FALSE(worlds.Items().empty());
   ann.Shot("lumiko-online-hall-other");
 }
 

@@ -95,6 +95,12 @@ class LumikoOnlineJourney : public Journey {
     } while (!Runtime::Current().RunUntil(done, 10ms));
   }
 
+  void PlayFrames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      for (App* player : players_) player->Advance(host::Game::kFrameTime);
+    }
+  }
+
   static ruz::GeneralGameWorld* World() {
     return lumiko::online::GeneralGameClient::Get().GetWorld();
   }
