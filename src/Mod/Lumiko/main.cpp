@@ -17,6 +17,8 @@
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/filters/HostHooks.h"
+#include "Mod/Lumiko/online/Online.h"
+#include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
 #include "Mod/Lumiko/script/apps/Statistics/StudyStats.h"
 #include "Mod/Lumiko/service/SocketService.h"
@@ -106,6 +108,7 @@ void Lumiko::Init() {
   atlas::RegisterScriptModules(lifetime_);
   HostHooks::Init(lifetime_);
   CourseWorld::Init(lifetime_);
+  Online::Init(lifetime_);
   Use<host::CodeAPI>().Add("CommonFunc", CommonFunc::Table());
   // On iOS the device's module is the receiver of its messages from the start.
   Device::newInstance();
@@ -133,6 +136,7 @@ void Lumiko::Init() {
     Use<LumikoAssetPreloader>().PreloadAsset();
     return arguments[0];
   }));
+  online::GeneralGameClient::Get().StaticInit();
   if (GetEnvironment().platform == "win32") FetchLauncher();
 }
 

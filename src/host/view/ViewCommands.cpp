@@ -1,4 +1,5 @@
 #include <array>
+#include <cmath>
 
 #include "engine/fs/Paths.h"
 #include "host/code/CodeGlobals.h"
@@ -36,6 +37,16 @@ Result<> Goto(CmdParser& parser) {
   const auto pos = ParsePos(parser);
   if (!pos || !IsInWorld(*pos)) return BadArguments();
   Use<EntityManager>().GetPlayer()->SetBlockPos(*pos);
+  return {};
+}
+
+/// Turns the player towards a block.
+Result<> LookAt(CmdParser& parser) {
+  const auto pos = ParsePos(parser);
+  const auto& player = Use<EntityManager>().GetPlayer();
+  if (!pos || !player) return BadArguments();
+  const math::Vec3 to = BottomOf(*pos) - player->GetPosition();
+  if (to.x != 0 || to.z != 0) player->SetFacing(std::atan2(-to.z, to.x));
   return {};
 }
 
@@ -78,6 +89,7 @@ Result<> Panorama(CmdParser& parser) {
 void RegisterViewCommands(Lifetime& owner) {
   RegisterInWorld(
       owner, {{"goto", "x y z", "把玩家移到一个位置", Goto},
+              {"lookat", "x y z", "让玩家面向一个位置", LookAt},
               {"speedscale", "factor", "设置行走速度", SpeedScale},
               {"fps", "[true|false]", "切换第一人称视角", FirstPerson},
               {"fov", "radians", "设置视野", SetCamera<&CameraController::SetFieldOfView>},

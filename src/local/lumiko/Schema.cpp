@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 7;
+constexpr int kVersion = 8;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -122,13 +122,25 @@ CREATE TABLE houseFiles(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT
   size INTEGER NOT NULL, createdAt TEXT NOT NULL);
 )";
 
+// The shop's avatar models, and the live-lesson rooms that a match code opens, with the student
+// groups of each.
+constexpr std::string_view kOnlineTables = R"(
+CREATE TABLE shopItems(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,
+  itemPath TEXT NOT NULL, price INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE classRooms(id INTEGER PRIMARY KEY AUTOINCREMENT, matchCode TEXT NOT NULL UNIQUE,
+  openUserId INTEGER NOT NULL, wevoraProjectId INTEGER NOT NULL,
+  branchType INTEGER NOT NULL DEFAULT 1, mode INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE classRoomGroups(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  grp INTEGER NOT NULL, PRIMARY KEY(roomId, userId));
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {kTables,        kUserTables, kLearnLogTables,
                                  kStorageTables, kGameTables, kSocialTables,
-                                 kHomeTables};
+                                 kHomeTables,    kOnlineTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -20,9 +20,10 @@ void AddCourses(Router& router);
 void AddGame(Router& router);
 void AddSocial(Router& router);
 void AddHomes(Router& router);
+void AddOnline(Router& router);
 
 inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,     AddUsers,
                                     AddWorlds, AddLearnLogs,  AddObjectStorage, AddCourses,
-                                    AddGame,   AddSocial,     AddHomes};
+                                    AddGame,   AddSocial,     AddHomes,         AddOnline};
 
 }  // namespace tovimar::local::lumiko::routes
