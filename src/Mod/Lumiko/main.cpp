@@ -19,6 +19,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/Device.h"
+#include "Mod/Lumiko/util/cosv5/Test.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
@@ -106,6 +107,7 @@ void Lumiko::Init() {
   // On iOS the device's module is the receiver of its messages from the start.
   Device::newInstance();
   CaldraWindow2::Register(lifetime_);
+  cosv5::Test::Register(lifetime_);
   LoadAssetManifest();
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
