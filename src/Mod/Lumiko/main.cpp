@@ -108,6 +108,7 @@ void Lumiko::Init() {
   Device::newInstance();
   CaldraWindow2::Register(lifetime_);
   cosv5::Test::Register(lifetime_);
+  LumikoAssetPreloader::Listen(lifetime_);
   LoadAssetManifest();
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
