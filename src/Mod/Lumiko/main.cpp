@@ -35,6 +35,7 @@
 #include "host/online/ClientVersion.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/Page.h"
+#include "host/world/WorldLoadingPage.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -48,6 +49,7 @@ constexpr char kLauncherVersion[] = "1.0.1";
 constexpr char kOldLauncherVersion[] = "1.0.0";
 constexpr char kUpdateInfoPath[] = "/static/app_update_info.html";
 constexpr char kDefaultMessageBox[] = "Mod/Lumiko/cellar/GUI/DefaultMessageBox.html";
+constexpr char kWorldLoadingPage[] = "Mod/Lumiko/cellar/World/SwfLoadingBarPage.mc.html";
 
 /// The redistribution folder, with the slashes that file names are appended to.
 std::filesystem::path RedistFolder() {
@@ -112,6 +114,7 @@ void Lumiko::Init() {
   LoadAssetManifest();
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
+  host::SetWorldLoadingPageTemplate(kWorldLoadingPage, kDesignSize);
   Use<StudyStats>().StaticInit();
   Use<NewLumikoChatChannel>().StaticInit();
   AppStats::Init();
