@@ -285,6 +285,11 @@ TEST_F(ResourceStoreTest, EntriesAreRenamedCopiedAndDeletedAndLastAcrossRuns) {
   ResourceStore twin;
   EXPECT_FALSE(twin.IsCaptured("c"));
   EXPECT_TRUE(twin.Clone(*store) && twin.IsCaptured("c") && twin.SetEnabled(false));
+  EXPECT_FALSE(twin.Clone(*store) || twin.CreateOrOpen("http://a.test", "things", ""));
+  EXPECT_THAT(log_.Text(),
+              HasSubstr("warning: trying opening an initialized localserver instance."));
+  EXPECT_THAT(log_.Text(),
+              HasSubstr("warning: trying CreateOrOpen an initialized localserver instance."));
   EXPECT_FALSE(LocalServer::CanServeLocally("c"));
   EXPECT_FALSE(ResourceStore(ServerType::WebServices).Open(store->GetServer()->id));
 
