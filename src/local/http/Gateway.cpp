@@ -61,20 +61,8 @@ void Gateway::Finish(const net::HttpExchange& exchange, const std::optional<Faul
 
 std::optional<PasswordChecks::Attempt> Gateway::SignInAttempt(
     const net::IncomingRequest& request) const {
-  if (request.method != "POST" || request.rawPath != fmt::format("{}/users/login", kCoreApi)) {
-    return std::nullopt;
-  }
-  const auto body = json::Decode(request.body);
-  if (!body || !(*body)["password"].IsString()) return std::nullopt;
-  PasswordChecks::Attempt attempt{.account = (*body)["username"].TextOr(),
-                                  .address = request.remoteIp,
-                                  .password = *(*body)["password"].ToText()};
-  try {
-    Db().Atomically([&] { attempt.hashes = accounts::PasswordHashes(attempt.account); });
-  } catch (const std::exception&) {
-    return std::nullopt;  // The route meets the same failure and answers it.
-  }
-  return attempt;
+  return PasswordSignIn(request, fmt::format("{}/users/login", kCoreApi), "username",
+                        accounts::PasswordHashes);
 }
 
 std::shared_ptr<RecordedRequest> Gateway::Remember(const net::IncomingRequest& request) {

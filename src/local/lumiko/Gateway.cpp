@@ -24,21 +24,8 @@ bool TakesFiles(std::string_view method, std::string_view rawPath) {
 
 /// A sign-in with a password, whose check goes to the workers before the route runs.
 std::optional<PasswordChecks::Attempt> SignInAttempt(const net::IncomingRequest& request) {
-  if (request.method != "POST" ||
-      request.rawPath != fmt::format("{}/users/authorizations", routes::kApi)) {
-    return std::nullopt;
-  }
-  const auto body = json::Decode(request.body);
-  if (!body || !(*body)["password"].IsString()) return std::nullopt;
-  PasswordChecks::Attempt attempt{.account = (*body)["mobile"].TextOr(),
-                                  .address = request.remoteIp,
-                                  .password = *(*body)["password"].ToText()};
-  try {
-    Db().Atomically([&] { attempt.hashes = users::PasswordHashes(attempt.account); });
-  } catch (const std::exception&) {
-    return std::nullopt;  // The route meets the same failure and answers it.
-  }
-  return attempt;
+  return PasswordSignIn(request, fmt::format("{}/users/authorizations", routes::kApi), "mobile",
+                        [](const std::string& mobile) { return users::PasswordHashes(mobile); });
 }
 
 }  // namespace
