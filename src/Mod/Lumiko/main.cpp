@@ -25,6 +25,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/Device.h"
+#include "Mod/Lumiko/util/cosv5/Test.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
@@ -40,6 +41,7 @@
 #include "host/online/ClientVersion.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/Page.h"
+#include "host/world/WorldLoadingPage.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -53,6 +55,7 @@ constexpr char kLauncherVersion[] = "1.0.1";
 constexpr char kOldLauncherVersion[] = "1.0.0";
 constexpr char kUpdateInfoPath[] = "/static/app_update_info.html";
 constexpr char kDefaultMessageBox[] = "Mod/Lumiko/cellar/GUI/DefaultMessageBox.html";
+constexpr char kWorldLoadingPage[] = "Mod/Lumiko/cellar/World/SwfLoadingBarPage.mc.html";
 
 /// The redistribution folder, with the slashes that file names are appended to.
 std::filesystem::path RedistFolder() {
@@ -113,9 +116,12 @@ void Lumiko::Init() {
   // On iOS the device's module is the receiver of its messages from the start.
   Device::newInstance();
   CaldraWindow2::Register(lifetime_);
+  cosv5::Test::Register(lifetime_);
+  LumikoAssetPreloader::Listen(lifetime_);
   LoadAssetManifest();
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
+  host::SetWorldLoadingPageTemplate(kWorldLoadingPage, kDesignSize);
   Use<StudyStats>().StaticInit();
   Use<HomeManage>().OnInit();
   Use<LumikoQuickSelectBar>().OnInit();

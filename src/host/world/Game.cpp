@@ -22,6 +22,7 @@
 #include "host/world/StoredWorld.h"
 #include "host/world/World.h"
 #include "host/world/WorldCommon.h"
+#include "host/world/WorldLoadingPage.h"
 #include "host/world/WorldPaths.h"
 
 namespace tovimar::host {
@@ -31,10 +32,12 @@ Game::~Game() = default;
 
 void Game::Start(const fs::Path& path) {
   request_.Reset();
+  ShowWorldLoadingPage(path.filename().string());
   Post(request_.Bind([this, path] { Load(path); }));
 }
 
 void Game::Exit() {
+  CloseWorldLoadingPage();
   request_.Reset();
   Leave();
 }
@@ -55,6 +58,7 @@ std::shared_ptr<Page> Game::ShowWorldPage(PageParams params) {
 }
 
 void Game::Load(const fs::Path& path) {
+  const ScopeExit loaded([] { CloseWorldLoadingPage(); });
   auto stored = StoredWorld::Open(path);
   Result<WorldBlocks> blocks = stored ? (*stored)->ReadBlocks() : stored.GetError();
   if (!blocks) {
