@@ -21,6 +21,15 @@
 #include "host/world/WorldCommon.h"
 
 namespace tovimar::host {
+namespace {
+
+/// A mod may take the main-screen buttons: it answers the filter with their operations.
+void ShowMainButtons() {
+  const Value buttons = ApplyFilters("MainUIButtons");
+  if (const Value& show = buttons["ShowPage"]; show.IsFunction()) show.Call();
+}
+
+}  // namespace
 
 Game::Game() = default;
 Game::~Game() = default;
@@ -81,6 +90,7 @@ void Game::Announce() {
   Use<GameMode>().SetMode(GameMode::kEditor);
   if (!stay.expired()) Use<Events>().DispatchEvent(kWorldLoaded);
   if (!stay.expired()) ApplyFilters("OnWorldLoaded");
+  if (!stay.expired()) ShowMainButtons();
   if (!stay.expired()) Use<ModManager>().Notify(&ModBase::OnWorldLoad);
   if (!stay.expired()) Use<CodeBlocks>().Start();
   if (!stay.expired()) ApplyFilters("OnWorldInitialRegionsLoaded", {true});
