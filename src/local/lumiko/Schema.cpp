@@ -5,7 +5,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 4;
+constexpr int kVersion = 5;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -47,26 +47,44 @@ CREATE TABLE cumuloObjects(bucket TEXT NOT NULL, path TEXT NOT NULL, size INTEGE
   PRIMARY KEY(bucket, path));
 )";
 
+// The tasks that every user has, with their rewards as JSON; a user's progress is counted per
+// period (the day for `daily` and `finished`, the week for `week`). Wallets hold what the user
+// was given, one row for each currency.
+constexpr std::string_view kTaskTables = R"(
+CREATE TABLE tasks(id INTEGER PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL,
+  finishCount INTEGER NOT NULL, finishType INTEGER NOT NULL DEFAULT 1,
+  courseIdType INTEGER NOT NULL DEFAULT 4, redirect INTEGER, rewards TEXT NOT NULL DEFAULT '[]');
+CREATE TABLE taskProgress(userId INTEGER NOT NULL, taskId INTEGER NOT NULL, period TEXT NOT NULL,
+  count INTEGER NOT NULL DEFAULT 0, received INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(userId, taskId, period));
+CREATE TABLE wallets(userId INTEGER NOT NULL, currencyId INTEGER NOT NULL,
+  amount INTEGER NOT NULL, PRIMARY KEY(userId, currencyId));
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == 0) {
-      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kTables,
+      return database.RunScript(fmt::format("{}{}{}{}{}PRAGMA user_version = {}", kTables,
                                             kUserTables, kLearnLogTables, kStorageTables,
-                                            kVersion));
+                                            kTaskTables, kVersion));
     }
     if (version == 1) {
-      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kUserTables,
-                                            kLearnLogTables, kStorageTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kUserTables,
+                                            kLearnLogTables, kStorageTables, kTaskTables,
+                                            kVersion));
     }
     if (version == 2) {
-      return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kLearnLogTables, kStorageTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kLearnLogTables,
+                                            kStorageTables, kTaskTables, kVersion));
     }
     if (version == 3) {
       return database.RunScript(
-          fmt::format("{}PRAGMA user_version = {}", kStorageTables, kVersion));
+          fmt::format("{}{}PRAGMA user_version = {}", kStorageTables, kTaskTables, kVersion));
+    }
+    if (version == 4) {
+      return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kTaskTables, kVersion));
     }
     if (version != kVersion)
       return Fail("the education service's database is of version {}", version);

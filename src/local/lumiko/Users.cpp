@@ -6,6 +6,7 @@
 #include "engine/data/Secure.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Gateway.h"
+#include "local/lumiko/Wallets.h"
 #include "local/state/Refusal.h"
 #include "local/state/Site.h"
 #include "local/state/Store.h"
@@ -98,7 +99,7 @@ Record Profile(std::int64_t userId) {
           {"visitor_id", Column(row, "visitorId")},
           {"has_password", !row["passwordHash"].IsNil()},
           {"school", Value()},
-          {"user_wallets", List{Record{{"currency_id", 1}, {"amount", 0}}}},
+          {"user_wallets", wallets::Of(userId)},
           {"created_at", row["createdAt"]}};
 }
 

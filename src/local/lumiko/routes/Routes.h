@@ -16,8 +16,9 @@ void AddUsers(Router& router);
 void AddWorlds(Router& router);
 void AddLearnLogs(Router& router);
 void AddObjectStorage(Router& router);
+void AddTasks(Router& router);
 
-inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,    AddUsers,
-                                    AddWorlds, AddLearnLogs,  AddObjectStorage};
+inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,     AddUsers,
+                                    AddWorlds, AddLearnLogs,  AddObjectStorage, AddTasks};
 
 }  // namespace tovimar::local::lumiko::routes
