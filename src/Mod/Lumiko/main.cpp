@@ -8,6 +8,10 @@
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
+#include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/config/Config.h"
@@ -105,6 +109,17 @@ void Lumiko::Init() {
   // On iOS the device's module is the receiver of its messages from the start.
   Device::newInstance();
   CaldraWindow2::Register(lifetime_);
+  Use<MainUIButtons>().StaticInit(lifetime_);
+  Use<TaskSystem>().StaticInit(lifetime_);
+  lifetime_.Keep(
+      Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
+        Use<AntiStuckPage>().ShowPage(arguments[0]);
+        return true;
+      }));
+  lifetime_.Keep(
+      Use<host::Filters>().AddFilter("Mod.Lumiko.GUI.MainPopup.ShowPage", [](Args arguments) {
+        Use<MainPopup>().ShowPage(arguments[0].TextOr(), arguments[1], arguments[2]);
+      }));
   LoadAssetManifest();
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
