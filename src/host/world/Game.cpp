@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ScopeExit.h"
+#include "engine/runtime/Environment.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/UndoManager.h"
 #include "host/code/CodeBlocks.h"
@@ -23,10 +24,20 @@
 namespace tovimar::host {
 namespace {
 
-/// A mod may take the main-screen buttons: it answers the filter with their operations.
+bool IsTouchDevice() {
+  const Environment& environment = GetEnvironment();
+  return environment.platform == "android" || environment.platform == "ios" ||
+         environment.Setting("touch").value_or("") == "true";
+}
+
+/// A mod may take the main-screen buttons and, on a touch screen, the on-screen controls: it
+/// answers the filters with their operations.
 void ShowMainButtons() {
   const Value buttons = ApplyFilters("MainUIButtons");
   if (const Value& show = buttons["ShowPage"]; show.IsFunction()) show.Call();
+  if (!IsTouchDevice()) return;
+  const Value controls = ApplyFilters("TouchMiniKeyboard");
+  if (const Value& show = controls["show"]; show.IsFunction()) show.Call({true});
 }
 
 }  // namespace
