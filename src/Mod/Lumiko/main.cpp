@@ -10,6 +10,8 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
@@ -111,6 +113,8 @@ void Lumiko::Init() {
   CaldraWindow2::Register(lifetime_);
   Use<MainUIButtons>().StaticInit(lifetime_);
   Use<TaskSystem>().StaticInit(lifetime_);
+  TouchMiniKeyboard::Register(lifetime_);
+  Use<FeatKeyboard>().StaticInit(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);
