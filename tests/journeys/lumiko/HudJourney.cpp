@@ -148,8 +148,23 @@ TEST_P(LumikoHud, AGameScoreAdvancesATaskWhoseClaimFillsTheWallet) {
 
   app.Click("goal_reward_1");
   app.UntilPage("TaskReward");
-  Shot(app, "tasks-reward");
+  EXPECT_EQ(Use<TaskSystem>().AcquireFlag(), 0);
   app.Click("reward_close");
+
+  // A second small goal makes the first goal reward claimable from its pop-up.
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "home"}}});
+  app.Click("task_6");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 2; });
+  app.Click("goal_reward_1");
+  app.UntilPage("TaskReward");
+  EXPECT_EQ(Use<TaskSystem>().AcquireFlag(), 1);
+  Shot(app, "tasks-reward");
+  app.Click("reward_claim");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 3; });
+  app.UntilClosed("TaskReward");
+  const Value after = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"];
+  EXPECT_EQ(after, Value(List{Record{{"currency_id", 1}, {"amount", 60}},
+                              Record{{"currency_id", 2}, {"amount", 1}}}));
   app.Click("tab_plan");
   app.Until("玩单词跑酷30分钟");
   Shot(app, "tasks-plan");

@@ -335,6 +335,7 @@ void MainUIButtons::ShowPage() {
   if (bshowUI == false) return;
   const SystemLumiko& system = Use<SystemLumiko>();
   const Value& course = system.Coursewares;
+  // Read with the service: absent, false and 0 are no; anything else is yes.
   const bool hideAll = course["hide_all_menu"].IsTruthy() && course["hide_all_menu"] != Value(0);
   const bool hideMenu =
       (course["hide_menu"].IsTruthy() && course["hide_menu"] != Value(0)) || system.hideMainUI;
