@@ -194,6 +194,32 @@ TEST_F(PlayTest, AHeadOnLineStandsOutFromItsPanelWhateverItsColour) {
   }
 }
 
+TEST_F(PlayTest, AnEmptyHeadOnRowKeepsItsPlaceButShowsNoPanel) {
+  const gui::Color ground = gui::Color::Rgb(0x5fa83c);
+  const auto paint = [&](std::vector<HeadOnLine> lines) {
+    Hud hud{.size = {200, 100}};
+    hud.labels.push_back({.anchor = {100, 90}, .lines = std::move(lines)});
+    gui::Image image(200, 100, ground);
+    gui::Painter painter(image);
+    hud.Paint(painter);
+    return image;
+  };
+  const gui::Image alone = paint({{"ann", gui::Color::Rgb(0xffffff), 14}});
+  const gui::Image above = paint({{"ann", gui::Color::Rgb(0xffffff), 14}, {"", {}, 12}});
+  const auto panelled = [&](const gui::Image& image, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 84; x <= 100; ++x) {
+        if (image.At(x, y) != ground) return true;
+      }
+    }
+    return false;
+  };
+  // The name's panel stands on the anchor alone, and above the empty row's place otherwise.
+  EXPECT_TRUE(panelled(alone, 75, 90));
+  EXPECT_FALSE(panelled(above, 75, 90));
+  EXPECT_TRUE(panelled(above, 40, 70));
+}
+
 TEST_F(PlayTest, AnotherPlayerGlidesAndTakesClicks) {
   struct Other : EntityPlayerMPOther {
     using EntityPlayerMPOther::EntityPlayerMPOther;

@@ -6,6 +6,7 @@
 #include "engine/gui/Image.h"
 #include "engine/net/SocketIo.h"
 #include "tests/local/LocalTest.h"
+#include "tests/support/net/RawSocket.h"
 
 namespace tovimar::test {
 namespace {
@@ -79,6 +80,27 @@ TEST_F(Accounts, PasswordsAreCheckedAsideAndBodiesThatCarryNoFilesAreSmall) {
   const std::string huge(5 << 20, 'x');
   EXPECT_EQ(Ask("POST", "users/login", Record{{"username", "ann"}, {"password", huge}}).status,
             413);
+}
+
+TEST_F(Accounts, OnlyATokenSignedHereTakesABodyOutOfTheShareOfTheAnonymous) {
+  // Bodies announced and never sent, each within a file route's limit, two beyond the share.
+  const auto announce = [&](std::string_view token) {
+    auto socket = std::make_unique<RawSocket>(platform_->Port());
+    socket->Send(fmt::format(
+        "POST /core/v0/repos/x/files/a.bin HTTP/1.1\r\nHost: a\r\nAuthorization: Bearer {}\r\n"
+        "Content-Length: {}\r\n\r\n",
+        token, 200 << 20));
+    return socket;
+  };
+  const auto refused = [&](RawSocket& socket) {
+    return RunUntil([&] { return socket.Received().starts_with("HTTP/1.1 503"); }, 500ms);
+  };
+  const auto first = announce("forged");
+  const auto second = announce("forged");
+  EXPECT_FALSE(refused(*first));
+  EXPECT_TRUE(refused(*second));
+  const auto signedIn = announce(ann_.token);
+  EXPECT_FALSE(refused(*signedIn));
 }
 
 TEST_F(Accounts, RegistersByPhoneAndResetsThePassword) {

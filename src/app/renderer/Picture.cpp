@@ -52,8 +52,11 @@ void Picture::Load() {
 
   if (IsSprite(source)) return;
   if (!source.starts_with("http://") && !source.starts_with("https://")) {
-    // What follows "?" only tells one version of a file from the next.
-    if (!source.empty()) Show(gui::Image::Load(fs::Resolve(source.substr(0, source.rfind('?')))));
+    if (source.empty()) return;
+    // What follows "?" only tells one version of a file from the next. A resource path names a
+    // picture that ships with the application or came with an update.
+    const std::string file = source.substr(0, source.rfind('?'));
+    Show(gui::Image::Load(fs::FindResource(file).value_or(fs::Resolve(file))));
     return;
   }
   const net::HttpCall call = net::Fetch({.url = source, .maxResponseSize = kLargestDownload},

@@ -160,6 +160,14 @@ void RemoveDeadDrafts(const Path& folder) {
   }
 }
 
+Result<> FlushFileSystem(const Path& path) {
+  const int descriptor = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return SystemFailure("flush", path);
+  const ScopeExit close([descriptor] { ::close(descriptor); });
+  if (::syncfs(descriptor) != 0) return SystemFailure("flush", path);
+  return {};
+}
+
 Result<> WriteFile(const Path& path, std::string_view content, WriteOptions options) {
   auto file = AtomicFile::Create(path, options);
   if (!file) return file.GetError();

@@ -52,6 +52,9 @@ struct WriteOptions {
 /// Makes the folders and replaces the file atomically: a reader, or a crash, sees the old content
 /// or the new, never a part.
 Result<> WriteFile(const Path& path, std::string_view content, WriteOptions options = {});
+/// Waits until everything written to the file system that holds `path` is on the disk: one wait
+/// for many files written without `durable`.
+Result<> FlushFileSystem(const Path& path);
 /// Makes the folders and the file when they are missing.
 Result<> AppendFile(const Path& path, std::string_view content);
 

@@ -62,7 +62,7 @@ bool IsInside(const Path& folder, const Path& path) {
 
 std::optional<Path> FindResource(std::string_view name) {
   const Environment& environment = GetEnvironment();
-  for (const Path* folder : {&environment.assetFolder, &environment.dataFolder}) {
+  for (const Path* folder : {&environment.dataFolder, &environment.assetFolder}) {
     std::error_code error;
     const auto path = Confine(std::filesystem::absolute(*folder, error), name);
     if (path && IsFile(*path)) return *path;

@@ -25,8 +25,9 @@ Result<Path> Confine(const Path& folder, std::string_view name);
 /// Whether `path` is `folder` or lies below it, once symbolic links are followed.
 bool IsInside(const Path& folder, const Path& path);
 
-/// The file with a resource path such as "Mod/VudodUrove/cellar/Theme.css": the one among the
-/// assets, else the one in the data folder. The name is confined to each, so it may be a script's.
+/// The file with a resource path such as "Mod/VudodUrove/cellar/Theme.css": the one in the data
+/// folder, where updates install newer files, else the one among the assets. The name is confined
+/// to each, so it may be a script's.
 std::optional<Path> FindResource(std::string_view name);
 
 }  // namespace tovimar::fs

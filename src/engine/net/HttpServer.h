@@ -72,6 +72,9 @@ class HttpServer {
     /// The bodies of requests without an Authorization header that wait for their answer hold at
     /// most this much together, counted by what each announces; one more gets a 503.
     std::size_t maxAnonymousBytes = std::numeric_limits<std::size_t>::max();
+    /// Whether an Authorization header vouches for its request; one that does not counts as none.
+    /// Null takes every header. It runs on the network thread and must not touch any state.
+    std::function<bool(std::string_view authorization)> vouches;
   };
 
   static Result<std::unique_ptr<HttpServer>> Start(const Options& options, Handler handler);

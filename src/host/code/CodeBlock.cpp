@@ -6,6 +6,7 @@
 #include "host/code/CodeGlobals.h"
 #include "host/code/CodeLanguages.h"
 #include "host/code/CodeTasks.h"
+#include "host/core/Filters.h"
 #include "host/entities/Entity.h"
 
 namespace tovimar::host {
@@ -15,6 +16,8 @@ void CodeBlock::Run(std::string_view code, std::string_view name, std::string_vi
   globals_->Merge(Use<CodeAPI>().Functions());
   globals_->Merge(OwnFunctions());
   globals_->SetFallback(Use<CodeGlobals>().GetCurrentGlobals());
+  // The mods put their own functions into each program's globals; the result is not read.
+  ApplyFilters("CodeAPIInstallMethods", {globals_});
   std::string translated;
   if (const auto* prepare = Use<CodeLanguages>().Find(language)) {
     auto prepared = (*prepare)(code, name, *globals_);

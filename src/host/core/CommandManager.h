@@ -58,6 +58,8 @@ class CommandManager {
   /// Whether a command is running that the person did not ask for, and so must not reach outside
   /// the program.
   bool IsRunningUnasked() const { return depth_ > 0 && !typed_; }
+  /// Whether the person typed the command that is running, which their player then issued.
+  bool IsRunningTyped() const { return depth_ > 0 && typed_; }
 
  private:
   Result<> Dispatch(std::string_view line, std::shared_ptr<Object> fromEntity);

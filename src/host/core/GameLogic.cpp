@@ -22,6 +22,8 @@ void AddBBS(std::string text, std::chrono::milliseconds duration, std::string co
 
 void PrintChatMessage(std::string message) { AddBBS(std::move(message), 10s); }
 
+void AppendChat(std::string text) { PrintChatMessage(std::move(text)); }
+
 void SetStatus(std::string text) {
   AddBBS({.id = "status", .text = std::move(text), .duration = 10s});
 }

@@ -24,6 +24,8 @@ void AddBBS(std::string text, std::chrono::milliseconds duration = 3s,
             std::string color = kNoticeWhite);
 /// Shows what another player has said.
 void PrintChatMessage(std::string message);
+/// Adds a line of the game's own to the chat.
+void AppendChat(std::string text);
 /// A line about the work in hand, which replaces the one before; empty clears it.
 void SetStatus(std::string text);
 

@@ -5,6 +5,7 @@
 #include "host/core/CmdParser.h"
 #include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
+#include "host/online/OnlineStore.h"
 #include "host/ui/MessageBox.h"
 
 namespace tovimar::host {
@@ -32,6 +33,13 @@ Result<> Help(const CommandCall& call) {
   return {};
 }
 
+Result<> Open(const CommandCall& call) {
+  const std::string name = CmdParser(call.text).ParseString().value_or("");
+  if (name.empty()) return Error{L("要打开哪个库？")};
+  OnlineStore::Open(name);
+  return {};
+}
+
 }  // namespace
 
 void RegisterGeneralCommands(Lifetime& owner) {
@@ -42,6 +50,10 @@ void RegisterGeneralCommands(Lifetime& owner) {
                                 .quickRef = "/help [name]",
                                 .desc = L("列出命令，或说明一个命令"),
                                 .handler = Help}));
+  owner.Keep(commands.Register({.name = "open",
+                                .quickRef = "/open name",
+                                .desc = L("打开在线库，如 component、question"),
+                                .handler = Open}));
 }
 
 }  // namespace tovimar::host

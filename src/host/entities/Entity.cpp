@@ -109,7 +109,9 @@ void Entity::SetSpeedScale(double scale) { AssignWithin(speedScale_, scale, 0, 2
 std::vector<HeadOnLine> Entity::GetHeadOnLines() const {
   constexpr gui::Color kSpeechColor = gui::Color::Rgb(0xFFE066);
   std::vector<HeadOnLine> lines;
-  if (speaking_.IsActive()) lines.push_back({speech_, kSpeechColor});
+  if (speaking_.IsActive()) {
+    lines.push_back({.text = speech_, .color = kSpeechColor, .inFront = speechInFront_});
+  }
   if (headOn_) {
     lines.insert(lines.end(), headOn_->begin(), headOn_->end());
   } else if (IsShowHeadOnDisplay()) {
@@ -121,9 +123,14 @@ std::vector<HeadOnLine> Entity::GetHeadOnLines() const {
   return lines;
 }
 
-void Entity::Say(std::string text, Duration duration) {
+void Entity::Say(std::string text, Duration duration) { Say(std::move(text), duration, false); }
+
+bool Entity::Say(std::string text, std::optional<Duration> duration, bool inFront) {
+  constexpr Duration kSpeechTime = 4s;
   speech_ = std::move(text);
-  speaking_ = Timer::After(duration, [this] { speech_.clear(); });
+  speechInFront_ = inFront;
+  speaking_ = Timer::After(duration.value_or(kSpeechTime), [this] { speech_.clear(); });
+  return true;
 }
 
 void Entity::Jump() { verticalSpeed_ = kJumpSpeed; }

@@ -33,6 +33,8 @@ struct HeadOnLine {
   /// A short mark in front of the text.
   std::string badge;
   bool shadow = false;
+  /// Drawn over every other label, whatever stands nearer.
+  bool inFront = false;
 
   bool operator==(const HeadOnLine&) const = default;
 };
@@ -93,6 +95,9 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   /// From top to bottom: what it says, then its display or its name.
   std::vector<HeadOnLine> GetHeadOnLines() const;
   void Say(std::string text, Duration duration = 4s);
+  /// As a command asks it: without a duration for the default's time, and `inFront` over every
+  /// other label. Whether the text is shown.
+  bool Say(std::string text, std::optional<Duration> duration, bool inFront);
 
   // Motion.
   double GetGravity() const { return gravity_; }
@@ -136,6 +141,7 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   bool skipPicking_ = false;
   std::optional<std::vector<HeadOnLine>> headOn_;
   std::string speech_;
+  bool speechInFront_ = false;
   Timer speaking_;
 
   /// In blocks per second squared.

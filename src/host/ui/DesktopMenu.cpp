@@ -31,6 +31,9 @@ DesktopMenu::Bar OwnMenus(bool editing) {
                    Entry("全景图…", "file.panorama"),
                    line,
                    Entry("退出世界", "file.exit")};
+  MenuItem window{.text = L("窗口"), .name = "window", .order = 2};
+  window.children = {Entry("输入命令…", "help.command"), Entry("命令列表", "help.commands"), line,
+                     Entry("打开世界目录", "file.openworlddir")};
   MenuItem edit{.text = L("编辑"), .name = "edit", .order = 3};
   if (editing) edit.children = {Entry("撤销", "edit.undo"), Entry("重做", "edit.redo"), line};
   edit.children.push_back(editing ? Entry("进入播放模式", "edit.play")
@@ -41,7 +44,7 @@ DesktopMenu::Bar OwnMenus(bool editing) {
   help.children = {Entry("输入命令…", "help.command"), Entry("命令列表", "help.commands")};
   if (Use<Filters>().HasFilter("show_updater_page"))
     help.children.push_back(Entry("检查更新…", "help.update"));
-  return {file, edit, online, help};
+  return {file, window, edit, online, help};
 }
 
 Result<> BackUpWorld() {
@@ -102,6 +105,13 @@ Result<> DesktopMenu::RunMenuCommand(std::string_view name) {
   if (ApplyFilters("menu_command", {false, "menu", name, Record{{"value", name}}}).IsTruthy())
     return {};
   if (name == "file.worldrevision") return BackUpWorld();
+  for (const auto& [mode, bar] : Use<DesktopMenu>().GetAllModeMenu()) {
+    for (const MenuItem& menu : bar) {
+      for (const MenuItem& entry : menu.children) {
+        if (entry.name == name && entry.cmd) return Use<CommandManager>().RunNested(*entry.cmd);
+      }
+    }
+  }
   for (const auto& [entry, command] : kCommandEntries) {
     if (entry == name) return Use<CommandManager>().RunNested(command);
   }

@@ -20,6 +20,8 @@ struct MenuItem {
   std::optional<int> order;
   bool enable = true;
   std::optional<std::string> type;
+  /// A command line that the entry runs in place of `/menu name`; a mod's entries carry one.
+  std::optional<std::string> cmd;
   std::vector<MenuItem> children;
 
   static MenuItem Separator() { return {.type = "Separator"}; }
@@ -30,6 +32,7 @@ struct MenuItem {
     field("order", self.order);
     field("Enable", self.enable);
     field("Type", self.type);
+    field("cmd", self.cmd);
     field("children", self.children);
   }
 };

@@ -66,7 +66,10 @@ std::vector<Hud::Label> CaptureLabels(const scene::Camera& camera, scene::Viewpo
     const auto point = camera.Project(place, size);
     if (!point || point->depth < 1) return;
     Hud::Label label{{std::round(point->x), std::round(point->y)}, lines()};
-    if (!label.lines.empty()) byDepth.emplace(point->depth, std::move(label));
+    if (label.lines.empty()) return;
+    // The nearest is drawn last; a line asked in front goes after all of them.
+    const bool inFront = std::ranges::any_of(label.lines, &HeadOnLine::inFront);
+    byDepth.emplace(inFront ? 0.0 : point->depth, std::move(label));
   };
   for (const auto& entity : Use<EntityManager>().GetEntities()) {
     if (!entity->IsVisible()) continue;
@@ -147,6 +150,8 @@ double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, do
   const double width = std::ceil(gui::TextWidth(shown, font)) + 14;
   const double height = std::ceil(font.LineBoxHeight()) + 3;
   const Rect rect{std::round(centre - (width - badgeWidth) / 2), bottom - height, width, height};
+  // An empty row only keeps its place.
+  if (shown.empty() && badge.empty()) return rect.y - 2;
   if (!badge.empty())
     PaintBadge(painter, badge, {rect.x - badgeWidth, rect.y, badgeWidth - 2, height});
   painter.SetPen(PanelUnder(line.color));

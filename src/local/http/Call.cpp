@@ -65,10 +65,13 @@ std::string Call::Choices(std::string_view name) const {
   return json::Encode(argument.IsRecord() ? argument["$in"].Items() : List{argument});
 }
 
-std::string Call::Token() const {
+std::string_view BearerToken(std::string_view authorization) {
   constexpr std::string_view kScheme = "Bearer ";
-  const std::string header = request_.Header("Authorization");
-  return header.starts_with(kScheme) ? header.substr(kScheme.size()) : "";
+  return authorization.starts_with(kScheme) ? authorization.substr(kScheme.size()) : "";
+}
+
+std::string Call::Token() const {
+  return std::string(BearerToken(request_.Header("Authorization")));
 }
 
 std::optional<User> Call::Viewer() const { return accounts::FindByToken(Token()); }

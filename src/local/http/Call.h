@@ -21,6 +21,9 @@ int StatusOf(Reason reason);
 /// `{code, message}` under the status that belongs to the reason.
 Reply Failure(Reason reason, std::string_view message);
 
+/// The token of an Authorization header of the "Bearer" scheme; empty for any other.
+std::string_view BearerToken(std::string_view authorization);
+
 /// A request as a route sees it. Its arguments are those of the path, the query and the JSON body
 /// together; where they share a name, the path's holds over the body's, and that over the query's.
 class Call {

@@ -2,11 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
+#include "local/http/Call.h"
 #include "local/http/LongConnections.h"
 #include "local/routes/Routes.h"
 #include "local/state/Accounts.h"
 #include "local/state/Site.h"
 #include "local/state/Store.h"
+#include "local/state/Tickets.h"
 
 namespace tovimar::local {
 namespace {
@@ -30,9 +32,16 @@ Gateway::Gateway() {
 }
 
 Result<std::uint16_t> Gateway::Listen(std::uint16_t port) {
-  auto server = net::HttpServer::Start(
-      {.port = port, .bodyLimit = BodyLimit, .maxAnonymousBytes = kMaxAnonymousBytes},
-      [this](const net::HttpExchange& exchange) { OnRequest(exchange); });
+  // A header with a token that was never signed here must not buy a request out of that total.
+  auto vouches = [isSigned = tickets::SignatureCheck("user")](std::string_view authorization) {
+    return isSigned(BearerToken(authorization));
+  };
+  auto server =
+      net::HttpServer::Start({.port = port,
+                              .bodyLimit = BodyLimit,
+                              .maxAnonymousBytes = kMaxAnonymousBytes,
+                              .vouches = std::move(vouches)},
+                             [this](const net::HttpExchange& exchange) { OnRequest(exchange); });
   if (!server) return server.GetError();
   server_ = std::move(*server);
   return server_->Port();

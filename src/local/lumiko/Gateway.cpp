@@ -1,6 +1,7 @@
 #include "local/lumiko/Gateway.h"
 
 #include "engine/core/Log.h"
+#include "local/lumiko/Chat.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Store.h"
 
@@ -25,6 +26,9 @@ Reply Gateway::Answer(const net::IncomingRequest& request) const {
 void Gateway::OnRequest(const net::HttpExchange& exchange) {
   const net::IncomingRequest& request = exchange.Request();
   const std::optional<Fault> fault = faults_.Take(request);
+  if (request.wantsWebSocket && request.rawPath == Chat::kPath) {
+    return fault ? exchange.Drop() : Use<Chat>().Accept(exchange);
+  }
   std::shared_ptr<RecordedRequest> record;
   if (options_.recordRequests) {
     record = requests_.emplace_back(std::make_shared<RecordedRequest>(RecordedRequest{request}));

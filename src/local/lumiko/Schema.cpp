@@ -5,7 +5,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 5;
+constexpr int kVersion = 6;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -47,9 +47,62 @@ CREATE TABLE cumuloObjects(bucket TEXT NOT NULL, path TEXT NOT NULL, size INTEGE
   PRIMARY KEY(bucket, path));
 )";
 
+// What code-block programs in course worlds read and write: questions, coursewares and the award
+// that each award point of a courseware gives (`props` JSON, a list of {prop_id, prop_num,
+// prop_name, prop_icon_url}, the icon a path on this service; props 1 and 2 are coins and
+// vouchers, which go into `wallets`), and each user's answers, learn records, behaviours,
+// experience, scores, props, quiz rounds and lead data. A courseware and its questions are there
+// from the start, for a world to try. `isEmployee` marks the partner's staff.
+constexpr std::string_view kGameTables = R"(
+ALTER TABLE users ADD COLUMN gender INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN isEmployee INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE wallets(userId INTEGER NOT NULL, currencyId INTEGER NOT NULL, amount REAL NOT NULL,
+  PRIMARY KEY(userId, currencyId));
+CREATE TABLE questions(id INTEGER PRIMARY KEY, content TEXT NOT NULL, answer TEXT,
+  answerAnalysis TEXT, answerTips TEXT, knowledge TEXT, options TEXT NOT NULL DEFAULT '[]',
+  custom INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE coursewares(id INTEGER PRIMARY KEY, name TEXT NOT NULL, description TEXT NOT NULL,
+  courseUnit TEXT, courseId INTEGER, courseUnitId INTEGER);
+CREATE TABLE awardRules(coursewareId INTEGER NOT NULL, sort INTEGER NOT NULL,
+  totalExp INTEGER NOT NULL, subjectExp INTEGER NOT NULL, subjectName TEXT NOT NULL,
+  props TEXT NOT NULL DEFAULT '[]', PRIMARY KEY(coursewareId, sort));
+CREATE TABLE userAwards(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  coursewareId INTEGER NOT NULL, sort INTEGER NOT NULL, createdAt TEXT NOT NULL);
+CREATE TABLE answers(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  coursewareId INTEGER, questionId INTEGER NOT NULL, isRight INTEGER NOT NULL, duration REAL,
+  isTeam INTEGER, node INTEGER, roomId INTEGER, createdAt TEXT NOT NULL);
+CREATE TABLE learnRecords(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  coursewareId INTEGER NOT NULL, category INTEGER, currentNode INTEGER, totalNode INTEGER,
+  roomId INTEGER, position TEXT, createdAt TEXT NOT NULL);
+CREATE TABLE behaviors(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  coursewareId INTEGER, action INTEGER, type INTEGER, position TEXT, createdAt TEXT NOT NULL);
+CREATE TABLE exps(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL, gameId TEXT,
+  exp REAL NOT NULL, expType INTEGER, createdAt TEXT NOT NULL);
+CREATE TABLE gameScores(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  gameId TEXT, score REAL NOT NULL, timestamp INTEGER NOT NULL, createdAt TEXT NOT NULL);
+CREATE TABLE userProps(userId INTEGER NOT NULL, propId INTEGER NOT NULL, num INTEGER NOT NULL,
+  PRIMARY KEY(userId, propId));
+CREATE TABLE userItems(userId INTEGER NOT NULL, itemId INTEGER NOT NULL,
+  PRIMARY KEY(userId, itemId));
+CREATE TABLE quizRounds(userId INTEGER PRIMARY KEY, rounds INTEGER NOT NULL, date TEXT,
+  questionRound INTEGER);
+CREATE TABLE quizSignUps(userId INTEGER PRIMARY KEY, createdAt TEXT NOT NULL);
+CREATE TABLE roomPasses(roomId INTEGER NOT NULL, userId INTEGER NOT NULL, grp INTEGER,
+  createdAt TEXT NOT NULL, PRIMARY KEY(roomId, userId));
+CREATE TABLE newYearTasks(userId INTEGER PRIMARY KEY, taskIndex INTEGER NOT NULL);
+CREATE TABLE retainedLogs(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  mobile TEXT NOT NULL, age TEXT, username TEXT, coursewareId TEXT, createdAt TEXT NOT NULL);
+INSERT INTO coursewares VALUES (12, '认识方块', '用方块搭出第一座小房子', '第一单元', 3, 31);
+INSERT INTO questions VALUES (12, '房子的屋顶通常在什么位置？', 'A', '屋顶在房子的最上面。',
+  '抬头看看', '方位', '[{"option_title":"上面","is_correct":1},{"option_title":"下面","is_correct":0}]', 1);
+INSERT INTO questions VALUES (7, '用一句话说说你的房子。', NULL, NULL, NULL, '表达', '[]', 1);
+INSERT INTO awardRules VALUES (12, 1, 10, 5, '搭建',
+  '[{"prop_id":1,"prop_num":20,"prop_name":"金币","prop_icon_url":"/assets/props/coin.png"},
+    {"prop_id":2,"prop_num":3,"prop_name":"点券","prop_icon_url":"/assets/props/voucher.png"}]');
+)";
+
 // The tasks that every user has, with their rewards as JSON; a user's progress is counted per
-// period (the day for `daily` and `finished`, the week for `week`). Wallets hold what the user
-// was given, one row for each currency.
+// period (the day for `daily` and `finished`, the week for `week`).
 constexpr std::string_view kTaskTables = R"(
 CREATE TABLE tasks(id INTEGER PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL,
   finishCount INTEGER NOT NULL, finishType INTEGER NOT NULL DEFAULT 1,
@@ -57,8 +110,6 @@ CREATE TABLE tasks(id INTEGER PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NU
 CREATE TABLE taskProgress(userId INTEGER NOT NULL, taskId INTEGER NOT NULL, period TEXT NOT NULL,
   count INTEGER NOT NULL DEFAULT 0, received INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(userId, taskId, period));
-CREATE TABLE wallets(userId INTEGER NOT NULL, currencyId INTEGER NOT NULL,
-  amount INTEGER NOT NULL, PRIMARY KEY(userId, currencyId));
 )";
 
 }  // namespace
@@ -66,24 +117,28 @@ CREATE TABLE wallets(userId INTEGER NOT NULL, currencyId INTEGER NOT NULL,
 Result<> PrepareSchema(sqlite::Database& database) {
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == 0) {
-      return database.RunScript(fmt::format("{}{}{}{}{}PRAGMA user_version = {}", kTables,
+      return database.RunScript(fmt::format("{}{}{}{}{}{}PRAGMA user_version = {}", kTables,
                                             kUserTables, kLearnLogTables, kStorageTables,
-                                            kTaskTables, kVersion));
+                                            kGameTables, kTaskTables, kVersion));
     }
     if (version == 1) {
-      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kUserTables,
-                                            kLearnLogTables, kStorageTables, kTaskTables,
-                                            kVersion));
+      return database.RunScript(fmt::format("{}{}{}{}{}PRAGMA user_version = {}", kUserTables,
+                                            kLearnLogTables, kStorageTables, kGameTables,
+                                            kTaskTables, kVersion));
     }
     if (version == 2) {
-      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kLearnLogTables,
-                                            kStorageTables, kTaskTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}{}PRAGMA user_version = {}", kLearnLogTables,
+                                            kStorageTables, kGameTables, kTaskTables, kVersion));
     }
     if (version == 3) {
-      return database.RunScript(
-          fmt::format("{}{}PRAGMA user_version = {}", kStorageTables, kTaskTables, kVersion));
+      return database.RunScript(fmt::format("{}{}{}PRAGMA user_version = {}", kStorageTables,
+                                            kGameTables, kTaskTables, kVersion));
     }
     if (version == 4) {
+      return database.RunScript(
+          fmt::format("{}{}PRAGMA user_version = {}", kGameTables, kTaskTables, kVersion));
+    }
+    if (version == 5) {
       return database.RunScript(fmt::format("{}PRAGMA user_version = {}", kTaskTables, kVersion));
     }
     if (version != kVersion)

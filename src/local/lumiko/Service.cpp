@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "local/lumiko/Chat.h"
 #include "local/lumiko/Gateway.h"
 #include "local/lumiko/Schema.h"
 #include "local/state/Site.h"
@@ -32,8 +33,9 @@ auto Service::OnThread(F work) {
 Result<std::unique_ptr<Service>> Service::Start(ServiceOptions options) {
   if (options.dataFolder.empty()) return Fail("the education service needs a data folder");
   options.dataFolder = std::filesystem::absolute(options.dataFolder);
-  std::unique_ptr<Service> service(
-      new Service({.dataFolder = options.dataFolder, .virtualTime = options.virtualTime}));
+  std::unique_ptr<Service> service(new Service({.dataFolder = options.dataFolder,
+                                                .virtualTime = options.virtualTime,
+                                                .utcOffset = options.utcOffset}));
 
   const auto port = service->OnThread([&]() -> Result<std::uint16_t> {
     auto store = Store::Open("lumiko.db", PrepareSchema);
@@ -54,6 +56,18 @@ List Service::Sql(std::string_view statement, Args parameters) {
 
 std::vector<OutboxMessage> Service::Outbox() {
   return OnThread([] { return Use<Gateway>().Outbox(); });
+}
+
+std::size_t Service::ChatPush(std::int64_t userId, const Value& frame) {
+  return OnThread([&] { return Use<Chat>().Push(userId, frame); });
+}
+
+std::vector<std::int64_t> Service::ChatUsers() {
+  return OnThread([] { return Use<Chat>().LoggedIn(); });
+}
+
+List Service::ChatFrames() {
+  return OnThread([] { return Use<Chat>().Received(); });
 }
 
 void Service::AddFault(Fault fault) {

@@ -27,8 +27,12 @@ struct ServiceOptions {
   std::function<void(const OutboxMessage&)> onOutbox;
   /// Keeps every request in memory for Service::Requests.
   bool recordRequests = false;
+  /// The 16 characters with which clients sign game scores (their setting `lumiko_coding_key`).
+  std::string codingKey = "lumikolocal-2026";
   /// Stops the clock at this time, so that it agrees with a client's virtual one.
   std::optional<std::chrono::system_clock::time_point> virtualTime;
+  /// The service's time zone, which sets the chat's closed hours; the system's when absent.
+  std::optional<std::chrono::seconds> utcOffset;
 };
 
 /// The partner's education service on this machine: the API under "/api/game", the asset server
@@ -49,6 +53,12 @@ class Service {
   /// Runs one statement on the service's database (Schema.cpp) and gives its rows.
   List Sql(std::string_view statement, Args parameters = {});
   std::vector<OutboxMessage> Outbox();
+
+  /// The chat server's: a frame to every connection of a user (how many got it), the users
+  /// logged in, and the frames that clients sent ({cmd, data, from}).
+  std::size_t ChatPush(std::int64_t userId, const Value& frame);
+  std::vector<std::int64_t> ChatUsers();
+  List ChatFrames();
 
   void AddFault(Fault fault);
   void ClearFaults();

@@ -6,7 +6,6 @@
 #include "engine/data/Secure.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Gateway.h"
-#include "local/lumiko/Wallets.h"
 #include "local/state/Refusal.h"
 #include "local/state/Site.h"
 #include "local/state/Store.h"
@@ -32,6 +31,22 @@ std::optional<std::int64_t> IdWhere(std::string_view condition, Args parameters)
 Value Column(const Value& row, std::string_view name) {
   const Value& value = row[name];
   return value.IsNil() ? Value() : value;
+}
+
+/// Coins first, always there; then what else the user holds.
+List Wallets(std::int64_t userId) {
+  List wallets{Record{{"currency_id", 1}, {"amount", 0}}};
+  for (const Value& row :
+       Db().Rows("SELECT currencyId, amount FROM wallets WHERE userId = ? ORDER BY currencyId",
+                 {userId})) {
+    const Record wallet{{"currency_id", row["currencyId"]}, {"amount", row["amount"]}};
+    if (row["currencyId"].AsInteger() == 1) {
+      wallets.front() = wallet;
+    } else {
+      wallets.emplace_back(wallet);
+    }
+  }
+  return wallets;
 }
 
 }  // namespace
@@ -77,13 +92,16 @@ std::string IssueToken(std::int64_t userId) {
   return token;
 }
 
+std::optional<std::int64_t> FindByToken(std::string_view token) {
+  if (token.empty()) return std::nullopt;
+  return Db()
+      .Cell("SELECT userId FROM tokens WHERE digest = ? AND expiresAt > ?",
+            {Fingerprint(token), UnixTime()})
+      .AsInteger();
+}
+
 std::int64_t Caller(const Call& call) {
-  const std::string token = call.Token();
-  const auto user = token.empty()
-                        ? std::nullopt
-                        : Db().Cell("SELECT userId FROM tokens WHERE digest = ? AND expiresAt > ?",
-                                    {Fingerprint(token), UnixTime()})
-                              .AsInteger();
+  const auto user = FindByToken(call.Token());
   Require(user.has_value(), Reason::NotSignedIn, "登录已过期，请重新登录");
   return *user;
 }
@@ -99,7 +117,9 @@ Record Profile(std::int64_t userId) {
           {"visitor_id", Column(row, "visitorId")},
           {"has_password", !row["passwordHash"].IsNil()},
           {"school", Value()},
-          {"user_wallets", wallets::Of(userId)},
+          {"gender", row["gender"]},
+          {"is_employee", row["isEmployee"]},
+          {"user_wallets", Wallets(userId)},
           {"created_at", row["createdAt"]}};
 }
 

@@ -29,6 +29,8 @@ bool HasPassword(std::int64_t userId, std::string_view password);
 
 /// A signed ticket carrying `exp`, which the client reads.
 std::string IssueToken(std::int64_t userId);
+/// The user of a token that has not ended.
+std::optional<std::int64_t> FindByToken(std::string_view token);
 /// The user of the request's bearer token; refuses a request without a valid one.
 std::int64_t Caller(const Call& call);
 

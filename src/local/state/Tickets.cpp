@@ -26,6 +26,13 @@ std::optional<Record> Read(std::string_view purpose, std::string_view ticket) {
   return claims;
 }
 
+std::function<bool(std::string_view ticket)> SignatureCheck(std::string purpose) {
+  return [key = Key(), purpose = std::move(purpose)](std::string_view ticket) {
+    const auto claims = jwt::Verify(ticket, key);
+    return claims && (*claims)["aud"] == purpose;
+  };
+}
+
 std::string Fingerprint(std::string_view secret) { return digest::HmacSha256(Key(), secret); }
 
 }  // namespace tovimar::local::tickets

@@ -200,6 +200,11 @@ void AssetsManager::FinishApply() {
   } else {
     RemoveStored(versionFile_->stored);
   }
+  // The files went in without waiting for the disk; the version must not be recorded before them,
+  // or a power cut could leave an installation that counts as current with files missing.
+  if (const auto flushed = fs::FlushFileSystem(writablePath_); !flushed) {
+    log::Warn(kTag, "the installed files may not be on the disk yet: {}", flushed.Message());
+  }
   if (const auto moved = fs::Move(versionFile_->decompressed, versionFile_->destination); !moved) {
     log::Error(kTag, "failed to move file: {} -> {}", versionFile_->decompressed.string(),
                versionFile_->destination.string());

@@ -1,6 +1,8 @@
+#include <random>
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Mod/PyRuntime/Transpiler/Transpiler.h"
 #include "engine/fs/Files.h"
@@ -48,12 +50,14 @@ TEST_F(TranspilerTest, WithoutItsProgramNothingIsPostedAndTheAnswerIsAFailure) {
 }
 
 TEST_F(TranspilerTest, WithElevenPortsTakenNothingIsLaunchedAndTheNextSearchGoesOnFromTheLast) {
-  // Eleven ports in a row that this test holds.
+  // Eleven ports in a row that this test holds, below the range from which the system gives
+  // ports to outgoing connections, which a busy machine may have used up.
   std::vector<std::unique_ptr<net::HttpServer>> taken;
   std::uint16_t first = 0;
-  for (int attempt = 0; attempt < 20 && taken.size() < 11; ++attempt) {
+  std::minstd_rand random(static_cast<unsigned>(::getpid()));
+  for (int attempt = 0; attempt < 50 && taken.size() < 11; ++attempt) {
     taken.clear();
-    first = FreePort();
+    first = static_cast<std::uint16_t>(20'000 + random() % 12'000);
     // The client's first port, set before the servers, which must not outlive the runtime.
     StartAt(first);
     for (int i = 0; i < 11; ++i) {

@@ -2,6 +2,7 @@
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "Mod/ZazOvuLibrary/services/SceneCompiler.h"
 #include "Mod/ZazOvuLibrary/utils/Failure.h"
+#include "tests/Mod/ZazOvuLibrary/Allocations.h"
 #include "tests/Mod/ZazOvuLibrary/CadTest.h"
 
 namespace tovimar::cad {
@@ -97,6 +98,31 @@ TEST_F(Nodes, ASearchTestsAWholeRowBeforeItDescends) {
   EXPECT_EQ(scene_->FindNode("2", {}), nullptr);
   EXPECT_EQ(scene_->FindNode("2", deep), a2_);
   EXPECT_EQ(a_->FindNode("a", {.recursive = true, .exactMatch = true}), nullptr);
+}
+
+// Once a build has used up the memory, its tree still has to go.
+TEST_F(Nodes, ATreeGoesWithoutAllocatingAndKeepsWhatIsHeldElsewhere) {
+  NodePtr root = Node::Create("root");
+  Node* deepest = root.get();
+  for (int level = 0; level < 1000; ++level) {
+    deepest->AddChild(Node::Create());
+    deepest = deepest->GetFirstChild();
+  }
+  for (int i = 0; i < 1000; ++i) {
+    const NodePtr child = Node::Create();
+    root->AddChild(child);
+    child->AddChild(Node::Create());
+    child->AddChild(Node::Create());
+  }
+  a_->Remove();
+  root->GetFirstChild()->AddChild(a_);
+  {
+    const test::RefusedAllocations refused;
+    root.reset();
+  }
+  EXPECT_EQ(a_->GetParent(), nullptr);
+  EXPECT_EQ(a_->GetChildCount(), 2U);
+  EXPECT_EQ(a1_->GetParent(), a_.get());
 }
 
 using Documents = CadTest;

@@ -1,6 +1,7 @@
 #include "Mod/ZazOvuLibrary/services/CSGBuildContext.h"
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "common/models/Stl.h"
+#include "tests/Mod/ZazOvuLibrary/Allocations.h"
 #include "tests/Mod/ZazOvuLibrary/CadTest.h"
 
 namespace tovimar::cad {
@@ -62,10 +63,11 @@ TEST_F(Scripts, ABuildThatOutgrowsItsBudgetFailsWithNothingDrawn) {
       {"for i=1,1e7 do cube(1) end", "cad_memory_limit", "2", "more memory"},
       {"for i=1,1e5 do push() translate(3*i, 0) sphere({r=1, fn=64}) pop() end", "cad_memory_limit",
        "2", "more memory"},
-      // The booleans run after the script, and are bounded all the same.
+      // The booleans run after the script, and are bounded all the same. They take minutes; the
+      // script, which must end in time, a fraction of the limit on a busy machine.
       {"difference() cube({400, 4, 4}) "
        "for i=1,200 do push() translate(2*i-1, 2) sphere({r=1.2, fn=32}) pop() end",
-       "cad_time_limit", "0.3", "longer to build"},
+       "cad_time_limit", "1.5", "longer to build"},
   };
   for (const OverBudget& over : cases) {
     environment_.settings[std::string(over.setting)] = over.value;
@@ -76,6 +78,18 @@ TEST_F(Scripts, ABuildThatOutgrowsItsBudgetFailsWithNothingDrawn) {
     EXPECT_TRUE(built.csgNodeValues.empty()) << over.script;
     environment_.settings.erase(std::string(over.setting));
   }
+}
+
+TEST_F(Scripts, AnAllocationThatFailsInsideTheScriptFailsTheBuildAsSuch) {
+  Restart();
+  BuildOutput built;
+  {
+    const test::RefusedAllocations refused(test::RefusedAllocations::Mode::Once, 20000);
+    built = CSGService::Build("for i=1,1e5 do cube(1) end");
+  }
+  EXPECT_FALSE(built.successful);
+  EXPECT_EQ(built.compileError, "the model needs more memory than there is");
+  EXPECT_TRUE(built.csgNodeValues.empty());
 }
 
 TEST_F(Scripts, ABuildWithinItsBudgetIsWhole) {

@@ -90,14 +90,17 @@ TEST_F(Files, ConfineRefusesEveryWayOut) {
   EXPECT_FALSE(fs::IsInside("w", "w2/x"));
 }
 
-TEST_F(Files, AssetsComeBeforeTheDataFolder) {
+// An update installs newer files into the data folder; the shipped ones must not hide them.
+TEST_F(Files, TheDataFolderComesBeforeTheAssets) {
   environment_.assetFolder = outside_.Path();
   Restart();
   test::WriteFile(outside_ / "Mod/a.html", "asset");
+  test::WriteFile(outside_ / "Mod/c.html", "asset");
   test::WriteFile(data_ / "Mod/a.html", "data");
   test::WriteFile(data_ / "Mod/b.html", "data");
-  EXPECT_EQ(*fs::ReadResource("Mod/a.html"), "asset");
+  EXPECT_EQ(*fs::ReadResource("Mod/a.html"), "data");
   EXPECT_EQ(*fs::ReadResource("Mod/b.html"), "data");
+  EXPECT_EQ(*fs::ReadResource("Mod/c.html"), "asset");
   EXPECT_FALSE(fs::ReadResource((data_ / "Mod/b.html").string()));
 }
 

@@ -163,11 +163,12 @@ TEST_F(HttpTest, BodiesKeepToTheirRouteAndAnonymousOnesToTheirShare) {
                           .bodyLimit = [](std::string_view, std::string_view path) -> std::size_t {
                             return path == "/small" ? 1000 : 1 << 20;
                           },
-                          .maxAnonymousBytes = 3000},
+                          .maxAnonymousBytes = 3000,
+                          .vouches = [](std::string_view header) { return header == "Bearer t"; }},
                          [this](const HttpExchange& asked) { exchanges_.push_back(asked); });
-  const auto post = [&](std::string path, std::size_t size, bool signedIn = false) {
+  const auto post = [&](std::string path, std::size_t size, std::string_view token = {}) {
     HttpRequest request{.method = "POST", .url = std::move(path), .body = std::string(size, 'x')};
-    if (signedIn) request.headers["Authorization"] = "Bearer t";
+    if (!token.empty()) request.headers["Authorization"] = "Bearer " + std::string(token);
     request.url = server_->Url(request.url);
     return Fetch(request, Collect());
   };
@@ -180,7 +181,10 @@ TEST_F(HttpTest, BodiesKeepToTheirRouteAndAnonymousOnesToTheirShare) {
   const HttpExchange alsoHeld = NextExchange();
   const HttpCall third = post("/held", 1400);
   EXPECT_EQ(Answer().status, 503);
-  const HttpCall signedIn = post("/held", 1400, true);
+  // A header that does not vouch for its request buys it nothing.
+  const HttpCall forged = post("/held", 1400, "forged");
+  EXPECT_EQ(Answer().status, 503);
+  const HttpCall signedIn = post("/held", 1400, "t");
   NextExchange().Respond(HttpResponse::Text(200, "signed in"));
   EXPECT_EQ(Answer().body, "signed in");
 

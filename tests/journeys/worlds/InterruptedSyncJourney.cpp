@@ -198,6 +198,40 @@ TEST_F(InterruptedSync, AnUploadKilledAnywhereLeavesTheWorldWholeWhicheverCopyIs
   }
 }
 
+// As the person who first met it: the world stays open, and must still save afterwards.
+TEST_F(InterruptedSync, AnOpenWorldWhoseFirstUploadDiedStillSavesAfterTheOnlineCopyIsTaken) {
+  App& alice = StartSignedIn(alice_);
+  CreateWorld(alice, "bigsync");
+  alice.Command("/save");
+  world_ = Folder(alice, "bigsync");
+  Edit();
+  alice.Command("/menu file.loadworld");
+  alice.UntilPage(kWorldList);
+  alice.Click("sync_world");
+  ASSERT_NO_FATAL_FAILURE(KillAt(alice, kAssetFiles, kAssets / 2));
+  UntilFailureShown(alice);
+  alice.Click("OK");
+  const WorldFiles edited = FilesOf(world_);
+
+  platform_.Restart();
+  SyncAgain(alice, Choice::Online, "local");
+  alice.Click("OK");
+  EXPECT_THAT(Differences(FilesOf(world_), edited), testing::IsEmpty());
+  if (host::FindPage(kWorldList)) alice.Click("close");
+
+  PlaceMark(alice, 10);
+  alice.Command("/save");
+  alice.Until("世界已保存");
+  WorldFiles saved = FilesOf(world_);
+  for (const auto& [name, content] : edited) {
+    if (name.starts_with("assets/")) {
+      EXPECT_EQ(saved[name], content) << name;
+    }
+  }
+  EXPECT_GT(text::ParseInteger(saved[std::string(host::kRevisionFile)]),
+            text::ParseInteger(edited.at(std::string(host::kRevisionFile))));
+}
+
 TEST_F(InterruptedSync, ADownloadKilledAnywhereLeavesTheWorldWholeOrRestorable) {
   App& alice = StartWithBigWorld();
   alice.Click("open_worlds");

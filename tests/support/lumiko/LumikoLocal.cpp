@@ -23,13 +23,15 @@ Value Call(const std::string& method, const std::string& url, const Value& body,
 
 LumikoLocal::LumikoLocal() { Restart(); }
 
-void LumikoLocal::Restart() {
+void LumikoLocal::Restart(std::optional<std::chrono::system_clock::time_point> clock) {
   service_.reset();
+  const Environment environment = TestEnvironment(Folder());
   service_ = local::OrThrow(
       local::lumiko::Service::Start({.dataFolder = Folder(),
                                      .port = port_.Number(),
                                      .recordRequests = true,
-                                     .virtualTime = TestEnvironment(Folder()).virtualTime}));
+                                     .virtualTime = clock ? clock : environment.virtualTime,
+                                     .utcOffset = environment.utcOffset}));
 }
 
 void LumikoLocal::GoDown() {
@@ -41,7 +43,8 @@ Environment::Table LumikoLocal::Settings() const {
           {"lumikoenv", "LOCAL"},
           {"lumiko_url", Url()},
           {"lumiko_asset_url", Url("/assets")},
-          {"lumiko_launcher_url", Url()}};
+          {"lumiko_launcher_url", Url()},
+          {"lumiko_coding_key", local::lumiko::ServiceOptions{}.codingKey}};
 }
 
 std::vector<std::string> LumikoLocal::RequestLines() {

@@ -25,8 +25,11 @@ class LumikoLocal {
   /// The settings that point a client at it.
   Environment::Table Settings() const;
 
-  /// Starts again from what is on disk, on the same port.
-  void Restart();
+  /// Starts again from what is on disk, on the same port; with its clock stopped at `clock` when
+  /// given, else at the tests' virtual time.
+  void Restart(std::optional<std::chrono::system_clock::time_point> clock = std::nullopt);
+  /// Stops the service; Restart brings it back.
+  void Stop() { service_.reset(); }
   /// Drops every connection until `->ClearFaults()`.
   void GoDown();
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +28,10 @@ sockaddr_in Loopback(std::uint16_t port) {
 RawSocket::RawSocket(std::uint16_t port) : descriptor_(NewSocket()) {
   const sockaddr_in address = Loopback(port);
   Checked(connect(descriptor_, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+}
+
+std::unique_ptr<RawSocket> RawSocket::Adopt(int descriptor) {
+  return std::unique_ptr<RawSocket>(new RawSocket(descriptor, Adopted{}));
 }
 
 RawSocket::~RawSocket() { close(descriptor_); }
@@ -57,6 +62,27 @@ const std::string& RawSocket::Received() {
 bool RawSocket::IsClosedByPeer() {
   Received();
   return closed_;
+}
+
+RawListener::RawListener() : descriptor_(NewSocket()) {
+  sockaddr_in address = Loopback(0);
+  socklen_t size = sizeof address;
+  Checked(bind(descriptor_, reinterpret_cast<const sockaddr*>(&address), size));
+  Checked(getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &size));
+  Checked(listen(descriptor_, 16));
+  fcntl(descriptor_, F_SETFL, fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
+  port_ = ntohs(address.sin_port);
+}
+
+RawListener::~RawListener() { close(descriptor_); }
+
+std::unique_ptr<RawSocket> RawListener::TryAccept() const {
+  const int accepted = accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (accepted < 0) return nullptr;
+  // Sends block; reads do not wait anyway.
+  const int flags = fcntl(accepted, F_GETFL);
+  fcntl(accepted, F_SETFL, flags & ~O_NONBLOCK);
+  return RawSocket::Adopt(accepted);
 }
 
 ReservedPort::ReservedPort() : descriptor_(NewSocket()) {

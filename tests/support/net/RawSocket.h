@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,8 @@ namespace tovimar::test {
 class RawSocket {
  public:
   explicit RawSocket(std::uint16_t port);
+  /// Takes over a connected socket.
+  static std::unique_ptr<RawSocket> Adopt(int descriptor);
   RawSocket(const RawSocket&) = delete;
   RawSocket& operator=(const RawSocket&) = delete;
   ~RawSocket();
@@ -21,11 +24,33 @@ class RawSocket {
   /// All that has arrived so far. Does not block.
   const std::string& Received();
   bool IsClosedByPeer();
+  /// Forgets what has arrived so far.
+  void ClearReceived() { received_.clear(); }
 
  private:
+  struct Adopted {};
+  RawSocket(int descriptor, Adopted) : descriptor_(descriptor) {}
+
   int descriptor_;
   std::string received_;
   bool closed_ = false;
+};
+
+/// A loopback port that takes connections, for playing a server that misbehaves.
+class RawListener {
+ public:
+  RawListener();
+  RawListener(const RawListener&) = delete;
+  RawListener& operator=(const RawListener&) = delete;
+  ~RawListener();
+
+  std::uint16_t Port() const { return port_; }
+  /// The next connection that has come, or null. Does not block.
+  std::unique_ptr<RawSocket> TryAccept() const;
+
+ private:
+  int descriptor_;
+  std::uint16_t port_ = 0;
 };
 
 /// A loopback port that refuses connections, and that no other test is given while this lives.

@@ -3,6 +3,7 @@
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
 #include "engine/fs/Compression.h"
+#include "engine/fs/Files.h"
 #include "engine/net/HttpClient.h"
 #include "host/core/Filters.h"
 #include "local/standins/UpdateServer.h"
@@ -185,6 +186,17 @@ TEST_F(UpdaterTest, UpdatesFromTheSecondHostWhenTheFirstIsDead) {
   EXPECT_THAT(paths, Contains("/coredownload/1.4.7/list/patch_1.4.2.p"));
   EXPECT_THAT(paths, Not(Contains(HasSubstr("b.txt"))));
   EXPECT_THAT(moved_, ElementsAre("Texture/a.txt 1/3", "c/d.txt 2/3", "deletefile.list 3/3"));
+}
+
+TEST_F(UpdaterTest, WhatAnUpdateInstallsIsReadInPlaceOfTheShippedFile) {
+  constexpr char kShipped[] = "zem_mod/AutoUpdater/UpdaterPage.html";
+  const std::string before = *fs::ReadResource(kShipped);
+  server_->Publish("1.4.8", {{"Texture/a.txt", "new a"}, {kShipped, "<page>newer</page>"}});
+  auto manager = Make();
+  Run(*manager);
+  ASSERT_EQ(states_.back(), UPDATED) << log_.Text();
+  EXPECT_EQ(*fs::ReadResource(kShipped), "<page>newer</page>");
+  EXPECT_NE(before, "<page>newer</page>");
 }
 
 TEST_F(UpdaterTest, ACorruptFileKeepsTheOldVersionAndIsFetchedAgainNextTime) {

@@ -30,6 +30,14 @@ std::string ServiceHost(std::string_view env) {
   return parts ? parts->host : "127.0.0.1";
 }
 
+/// The chat sockets: on the service's own port for LOCAL, where lumiko-local serves them.
+std::string ChatSocket(std::string_view env, std::string_view remotePort, std::string_view path) {
+  if (env != "LOCAL") return fmt::format("ws://{}{}{}", ServiceHost(env), remotePort, path);
+  const auto parts = url::Parse(ServiceOrigin(env));
+  if (!parts) return fmt::format("ws://127.0.0.1{}", path);
+  return fmt::format("ws://{}:{}{}", parts->host, parts->port, path);
+}
+
 std::string PlatformOrigin(std::string_view env) {
   std::string online = Setting("platform_url", kPlatformUrl);
   if (env == "ONLINE") return online;
@@ -57,10 +65,10 @@ const Entry kEntries[] = {
      [](std::string_view env) { return ServiceOrigin(env) + "/api/game"; }},
     {Map::LumikoSocketServer,
      {"RELEASE", "DEV", "LOCAL"},
-     [](std::string_view env) { return "ws://" + ServiceHost(env) + "/chat"; }},
+     [](std::string_view env) { return ChatSocket(env, "", "/chat"); }},
     {Map::LumikoWebSocketServer,
      {"RELEASE", "DEV", "LOCAL"},
-     [](std::string_view env) { return "ws://" + ServiceHost(env) + ":8089/acc"; }},
+     [](std::string_view env) { return ChatSocket(env, ":8089", "/acc"); }},
     {Map::CumuloCloud,
      {"RELEASE", "DEV"},
      [](std::string_view env) {

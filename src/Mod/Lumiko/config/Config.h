@@ -22,9 +22,9 @@ std::string GetEnv();
 enum class Map {
   /// The REST API, ".../api/game": RELEASE, STAGING, DEV, LOCAL.
   LumikoServer,
-  /// The older chat socket, "ws://.../chat": RELEASE, DEV, LOCAL.
+  /// The older chat socket, "ws://.../chat": RELEASE, DEV, LOCAL (on the service's port).
   LumikoSocketServer,
-  /// The chat WebSocket service, "ws://...:8089/acc": RELEASE, DEV, LOCAL.
+  /// The chat WebSocket service, "ws://...:8089/acc": RELEASE, DEV, LOCAL (on the service's port).
   LumikoWebSocketServer,
   /// The object-storage bucket's name: RELEASE, DEV.
   CumuloCloud,

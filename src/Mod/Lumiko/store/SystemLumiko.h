@@ -29,6 +29,9 @@ struct SystemLumiko {
   bool hideMainUI = false;
   /// The course world record; nil when none.
   Value Coursewares;
+  /// The live-lesson room last entered, from the class-room entry answer (`id`, `match_code`,
+  /// ...); nil before the first, and kept after the lesson.
+  Value LiveLessonData;
   std::optional<LoadedHouse> loadedHouse;
 
   /// While the user's own home is loaded or loading.

@@ -12,8 +12,9 @@ std::string AnswerKey(std::string_view className, std::string_view method) {
 }  // namespace
 
 Value NativeBridge::CallJavaStaticMethod(std::string_view className, std::string_view method,
-                                         std::string_view signature) {
-  calls_.push_back({"java", std::string(className), std::string(method), Value(signature)});
+                                         std::string_view signature, Value fields) {
+  calls_.push_back(
+      {"java", std::string(className), std::string(method), Value(signature), std::move(fields)});
   const auto found = answers_.find(AnswerKey(className, method));
   return found == answers_.end() ? Value() : found->second;
 }

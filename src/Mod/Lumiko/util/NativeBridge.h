@@ -24,6 +24,8 @@ class NativeBridge {
     std::string method;
     /// The Java signature, or the Objective-C argument record.
     Value argument;
+    /// The Java method's text parameters, by name as the caller gave them.
+    Value fields;
   };
 
   /// A module that takes the app's messages, one text "key_data" each.
@@ -37,7 +39,7 @@ class NativeBridge {
 
   /// The answer that was set for the method, nil when none was.
   Value CallJavaStaticMethod(std::string_view className, std::string_view method,
-                             std::string_view signature);
+                             std::string_view signature, Value fields = {});
   Value CallObjectiveC(std::string_view className, std::string_view method, Value argument);
 
   /// Loads the bridge of the running platform; on iOS also makes the module the receiver of the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace tovimar::zazovu2 {
 namespace {
@@ -68,7 +69,14 @@ Node::~Node() {
     std::shared_ptr<Node> next = std::move(pending.back());
     pending.pop_back();
     if (next.use_count() == 1) {
-      for (auto& child : next->children_) pending.push_back(std::move(child));
+      for (auto& child : next->children_) {
+        try {
+          pending.push_back(std::move(child));
+        } catch (const std::bad_alloc&) {
+          // With no memory left this one goes at once, and takes its own subtree down.
+          child.reset();
+        }
+      }
       next->children_.clear();
     }
   }

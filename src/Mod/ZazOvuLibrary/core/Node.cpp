@@ -1,6 +1,7 @@
 #include "Mod/ZazOvuLibrary/core/Node.h"
 
 #include <ranges>
+#include <utility>
 
 #include "Mod/ZazOvuLibrary/core/Scene.h"
 #include "Mod/ZazOvuLibrary/utils/Failure.h"
@@ -10,16 +11,19 @@
 namespace tovimar::cad {
 
 Node::~Node() {
-  std::vector<NodePtr> orphans;
-  const auto takeChildren = [&](Node& parent) {
-    while (parent.firstChild_) orphans.push_back(parent.firstChild_->Unlink());
-  };
-  takeChildren(*this);
-  while (!orphans.empty()) {
-    const NodePtr node = std::move(orphans.back());
-    orphans.pop_back();
+  // Neither recursion nor allocation, which fails here when a build has run out of memory: the
+  // children of a child that goes with this node join the end of this node's own list.
+  while (firstChild_) {
+    const NodePtr child = firstChild_->Unlink();
     // One that somebody else holds keeps its subtree.
-    if (node.use_count() == 1) takeChildren(*node);
+    if (child.use_count() > 1 || !child->firstChild_) continue;
+    for (Node* moved = child->firstChild_.get(); moved; moved = moved->nextSibling_.get()) {
+      moved->parent_ = this;
+    }
+    child->firstChild_->prevSibling_ = lastChild_;
+    (lastChild_ ? lastChild_->nextSibling_ : firstChild_) = std::move(child->firstChild_);
+    lastChild_ = std::exchange(child->lastChild_, nullptr);
+    childCount_ += std::exchange(child->childCount_, 0);
   }
 }
 

@@ -17,7 +17,6 @@
 namespace tovimar::cad::CSGService {
 namespace {
 
-constexpr const char* kOutOfMemory = "the model needs more memory than there is";
 constexpr std::string_view kRule = "------------------------------";
 /// Seconds that the script of a build may run; setting "cad_time_limit". A large model may rightly
 /// take a while, longer than a page's script.
@@ -69,13 +68,13 @@ BuildOutput Run(CSGBuildContext& context,
     if (!BuildBudget::Exceeded()) meshes = GetRenderList(*scene);
     log::Info("CSG", "\n\n{}\n{}", finished("render"), kRule);
   } catch (const std::bad_alloc&) {
-    failure = kOutOfMemory;
+    failure = BuildBudget::kOutOfMemory;
   } catch (const ModelError& error) {
     failure = error.what();
   }
   // A script may have caught the error; the build fails all the same.
   if (const char* exceeded = BuildBudget::Exceeded()) {
-    if (!failure) failure = exceeded;
+    if (!failure || BuildBudget::RanOutOfMemory()) failure = exceeded;
     meshes.clear();
   }
 

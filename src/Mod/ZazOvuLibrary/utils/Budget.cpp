@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 #include "Mod/ZazOvuLibrary/utils/Failure.h"
 
@@ -19,6 +20,8 @@ struct Meter {
   BuildBudget::Clock::time_point deadline = BuildBudget::Clock::time_point::max();
   unsigned charges = 0;
   const char* exceeded = nullptr;
+  /// Budgets alive on this thread.
+  int builds = 0;
 };
 
 thread_local Meter meter;
@@ -26,6 +29,13 @@ thread_local Meter meter;
 [[noreturn]] void Fail(const char* reason) {
   meter.exceeded = reason;
   throw ModelError(reason);
+}
+
+/// Also an allocation that fails inside a script call, which the interpreter reports by the
+/// exception's bare name, fails the build with its own message.
+void OnOutOfMemory() {
+  if (meter.builds > 0 && !meter.exceeded) meter.exceeded = BuildBudget::kOutOfMemory;
+  throw std::bad_alloc();
 }
 
 }  // namespace
@@ -41,9 +51,14 @@ BuildBudget::BuildBudget(std::size_t bytes, std::chrono::milliseconds time)
                        ? Clock::time_point::max()
                        : now + time;
   meter.exceeded = nullptr;
+  ++meter.builds;
+  // Outside a build the handler does what operator new does without one.
+  static const std::new_handler kInstalled = std::set_new_handler(OnOutOfMemory);
+  static_cast<void>(kInstalled);
 }
 
 BuildBudget::~BuildBudget() {
+  --meter.builds;
   meter.limit = previousLimit_;
   meter.deadline = previousDeadline_;
   meter.exceeded = previousExceeded_;
@@ -65,5 +80,7 @@ void BuildBudget::Check() {
 }
 
 const char* BuildBudget::Exceeded() { return meter.exceeded; }
+
+bool BuildBudget::RanOutOfMemory() { return meter.exceeded == kOutOfMemory; }
 
 }  // namespace tovimar::cad

@@ -12,6 +12,7 @@ namespace tovimar::cad {
 class BuildBudget {
  public:
   using Clock = std::chrono::steady_clock;
+  static constexpr const char* kOutOfMemory = "the model needs more memory than there is";
 
   /// Limits the builds of this thread until it ends; the count starts from what is alive now.
   BuildBudget(std::size_t bytes, std::chrono::milliseconds time);
@@ -29,6 +30,8 @@ class BuildBudget {
 
   /// Why the build failed, once it did: a script that caught the error still fails.
   static const char* Exceeded();
+  /// Whether that was an allocation that failed, wherever it was made.
+  static bool RanOutOfMemory();
 
  private:
   std::size_t previousLimit_;

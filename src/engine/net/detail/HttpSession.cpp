@@ -66,7 +66,11 @@ std::optional<HttpResponse> HttpSession::CheckHead() {
   // A body without a length is held to the limit as it comes.
   const std::uint64_t announced = parser_.content_length().value_or(bodyLimit_);
   if (announced > bodyLimit_) return HttpResponse::Text(413, "the body is too large");
-  if (head.find(http::field::authorization) != head.end()) return std::nullopt;
+  const auto authorization = head.find(http::field::authorization);
+  if (authorization != head.end() &&
+      (!options.vouches || options.vouches(View(authorization->value())))) {
+    return std::nullopt;
+  }
   if (announced > options.maxAnonymousBytes - rules_->anonymousBytes) {
     return HttpResponse::Text(503, "too many requests are waiting");
   }

@@ -53,6 +53,8 @@ int Main(int argc, char** argv) {
       ->capture_default_str();
   arguments.add_option("--port", options.port, "On 127.0.0.1; 0 takes a free one")
       ->capture_default_str();
+  arguments.add_option("--coding-key", options.codingKey,
+                       "The 16 characters with which clients sign game scores");
   CLI11_PARSE(arguments, argc, argv);
 
   Serve(std::move(options));

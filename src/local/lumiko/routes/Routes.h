@@ -16,9 +16,12 @@ void AddUsers(Router& router);
 void AddWorlds(Router& router);
 void AddLearnLogs(Router& router);
 void AddObjectStorage(Router& router);
+void AddCourses(Router& router);
+void AddGame(Router& router);
 void AddTasks(Router& router);
 
 inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,     AddUsers,
-                                    AddWorlds, AddLearnLogs,  AddObjectStorage, AddTasks};
+                                    AddWorlds, AddLearnLogs,  AddObjectStorage, AddCourses,
+                                    AddGame,   AddTasks};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -149,7 +149,7 @@ Reply ReceiveReward(const Call& call) {
     wallets::Credit(user, reward["props_id"].ToInteger().value_or(0),
                     reward["reward_num"].ToInteger().value_or(0));
   }
-  return Answer(Record{{"user_wallets", wallets::Of(user)}});
+  return Answer(Record{{"user_wallets", users::Profile(user)["user_wallets"]}});
 }
 
 }  // namespace

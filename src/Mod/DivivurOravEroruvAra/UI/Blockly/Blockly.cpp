@@ -7,6 +7,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyBinding.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyEditor.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blocks/Blocks.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Blocks/ModBlocks.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/ElementManager.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Event.h"
@@ -77,7 +78,11 @@ ui::Element* Blockly::Init(const ui::XmlNodePtr& xmlNode, ui::Window* window, ui
 
   const BlockSet& set = GetAttrStringValue("type", "") == "vue" ? VueBlocks() : Blocks();
   for (const auto& definition : set.GetAllBlocks()) DefineBlock(definition);
-  toolbox_.SetCategoryList(set.GetCategoryList());
+  BlockSet added = AskMods(set.GetCategoryList());
+  for (const auto& definition : added.blocks) DefineBlock(definition);
+  std::vector<BlockCategory> categories = set.GetCategoryList();
+  categories.insert(categories.end(), added.categories.begin(), added.categories.end());
+  toolbox_.SetCategoryList(std::move(categories));
   return this;
 }
 

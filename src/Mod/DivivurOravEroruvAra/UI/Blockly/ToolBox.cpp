@@ -68,9 +68,10 @@ void ToolBox::RenderCategory(gui::Painter& painter) const {
                        2 * std::numbers::pi);
     painter.SetPen(kCategoryText);
     painter.SetFont(font);
-    const double width = gui::TextWidth(category.name, font);
+    const std::string& shown = category.text.empty() ? category.name : category.text;
+    const double width = gui::TextWidth(shown, font);
     painter.DrawText({(kCell - width) / 2, y + 32 + kCell / 6.0 + 4 - font.LineBoxHeight() / 3},
-                     category.name);
+                     shown);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/api/Lumiko/Users.h"
 #include "Mod/Lumiko/api/Lumiko/Worlds.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -118,6 +119,7 @@ void LumikoServiceSession::Logout() {
   SessionsData::RemoveSession(LumikoService::GetAccount(),
                               number.empty() ? std::nullopt : std::optional(number));
   Use<Store>().Logout();
+  Use<NewLumikoChatChannel>().Disconnect();
   ResetIndulge();
 }
 

@@ -86,6 +86,8 @@ struct BlockDefinition {
 struct BlockCategory {
   std::string name;
   std::string color;
+  /// What the toolbox shows; the name when empty.
+  std::string text;
   std::vector<std::string> blocktypes;
   int offsetY = 0;
 };

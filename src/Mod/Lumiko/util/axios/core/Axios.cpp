@@ -104,6 +104,9 @@ RequestConfig Axios::Prepare(RequestConfig given) const {
     if (entry.fulfilled) config = entry.fulfilled(std::move(config));
   });
   EchoRequest(config);
+  if (!exchangeTag_.empty()) {
+    log::Info(exchangeTag_, "### request config ### {} {}", *config.method, config.url);
+  }
   return config;
 }
 
@@ -112,6 +115,9 @@ Response Axios::RequestAndWait(RequestConfig given) const {
   const net::HttpResponse answer = net::FetchAndWait(ToHttp(config));
   Response response = ToResponse(answer, std::move(config));
   EchoAnswer(response);
+  if (!exchangeTag_.empty()) {
+    log::Info(exchangeTag_, "### sync request response ### {}", response.status);
+  }
   interceptors_.response.ForEach([&](const auto& entry) {
     if (entry.fulfilled) response = entry.fulfilled(std::move(response));
   });
@@ -122,13 +128,14 @@ Promise Axios::Request(RequestConfig given) const {
   Promise promise([&](const Promise::Resolve& resolve, const Promise::Reject& reject) {
     RequestConfig config = Prepare(std::move(given));
     net::HttpRequest request = ToHttp(config);
-    net::Fetch(std::move(request),
-               [config = std::move(config), resolve, reject](const net::HttpResponse& answer) {
-                 Response response = ToResponse(answer, config);
-                 EchoAnswer(response);
-                 if (response.Succeeded()) return resolve(std::move(response));
-                 reject(Rejection{.response = std::move(response)});
-               });
+    net::Fetch(std::move(request), [config = std::move(config), resolve, reject,
+                                    tag = exchangeTag_](const net::HttpResponse& answer) {
+      Response response = ToResponse(answer, config);
+      EchoAnswer(response);
+      if (!tag.empty()) log::Info(tag, "### async request response ### {}", response.status);
+      if (response.Succeeded()) return resolve(std::move(response));
+      reject(Rejection{.response = std::move(response)});
+    });
   });
   interceptors_.response.ForEach([&](const auto& entry) {
     promise = promise.Next([entry](const Settlement& outcome) -> Settlement {

@@ -27,6 +27,9 @@ class Axios {
   };
 
   const RequestConfig& Defaults() const { return defaults_; }
+  /// Writes each request's method and address and each answer's status at info level under
+  /// this tag; empty writes nothing there. Headers and bodies are never written.
+  void LogExchanges(std::string tag) { exchangeTag_ = std::move(tag); }
   Interceptors& GetInterceptors() { return interceptors_; }
 
   /// The defaults with every member that `config` sets put in place of theirs.
@@ -56,6 +59,7 @@ class Axios {
 
   RequestConfig defaults_;
   Interceptors interceptors_;
+  std::string exchangeTag_;
 };
 
 /// A new instance with those defaults and no interceptors.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// The companion's environments and the education service's addresses in each. The hosts are the
+/// education client's settings (docs/lumiko.md), so both mods always talk to one service.
+namespace tovimar::lumiko_common::config {
+
+inline constexpr std::string_view kEnvNames[] = {"RELEASE", "STAGING", "DEV", "LOCAL"};
+
+/// The parameter `lumikoenv` as given, else "RELEASE".
+std::string DefaultEnv();
+/// The web host of an environment, scheme and host without a path; none for an unknown name.
+std::optional<std::string> LumikoHost(std::string_view env);
+/// The game API of an environment: its host followed by "/api/game".
+std::optional<std::string> LumikoServer(std::string_view env);
+
+std::optional<std::string> DefaultLumikoHost();
+std::optional<std::string> DefaultLumikoServer();
+
+}  // namespace tovimar::lumiko_common::config

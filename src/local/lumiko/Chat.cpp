@@ -1,0 +1,206 @@
+#include "local/lumiko/Chat.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/Json.h"
+#include "engine/runtime/Time.h"
+#include "local/lumiko/Gateway.h"
+#include "local/lumiko/Users.h"
+#include "local/state/Store.h"
+
+namespace tovimar::local::lumiko {
+namespace {
+
+constexpr char kTag[] = "lumiko-local";
+constexpr std::size_t kMaxFrameBytes = 64 * 1024;
+constexpr std::size_t kMaxContentBytes = 1024;
+constexpr std::int64_t kAppId = 101;
+
+std::string Text(const Value& value) { return value.ToText().value_or(""); }
+
+Value ServerFrame(std::string_view channel, Record members = {}) {
+  members.Set("msgChannel", std::string(channel));
+  return Value(std::move(members));
+}
+
+bool IsQuietHour() {
+  const int hour = ToLocalTime(UnixTime()).tm_hour;
+  return hour >= Chat::kQuietFrom || hour < Chat::kQuietUntil;
+}
+
+std::string NicknameOf(std::int64_t userId) {
+  const Value row = Db().Row("SELECT nickname, randomName FROM users WHERE id = ?", {userId});
+  const std::string nickname = Text(row["nickname"]);
+  return nickname.empty() ? Text(row["randomName"]) : nickname;
+}
+
+}  // namespace
+
+void Chat::Accept(const net::HttpExchange& exchange) {
+  const std::uint64_t id = nextId_++;
+  auto socket = exchange.AcceptWebSocket({
+      .onMessage = [this, id](const std::string& text) { OnFrame(id, text); },
+      .onClose = [this, id](const net::WebSocket::Closure&) { members_.erase(id); },
+  });
+  if (!socket) return;
+  members_[id].socket = std::move(socket);
+}
+
+void Chat::OnFrame(std::uint64_t id, const std::string& text) {
+  const auto found = members_.find(id);
+  if (found == members_.end()) return;
+  Member& member = found->second;
+  if (text.size() > kMaxFrameBytes) return member.socket->Close();
+  const auto frame = json::Decode(text);
+  if (!frame || !frame->IsRecord()) return;
+  const std::string cmd = Text((*frame)["cmd"]);
+  const Record data = (*frame)["data"].IsRecord() ? (*frame)["data"].Fields() : Record{};
+  if (Use<Gateway>().GetOptions().recordRequests) {
+    received_.push_back(Record{
+        {"cmd", cmd}, {"data", data}, {"from", member.userId ? Value(*member.userId) : Value()}});
+  }
+
+  if (cmd == "login") return Login(id, member, data);
+  if (!member.userId) return;
+  if (cmd == "heartbeat") {
+    member.socket->Send(json::Encode(ServerFrame("ping", {{"timeNow", UnixTime()}})));
+  } else if (cmd == "world") {
+    member.worldId = Text(data["worldId"]);
+  } else if (cmd == "info") {
+    if (const auto name = data["userNickName"].ToText(); name && !name->empty()) {
+      member.nickname = *name;
+    }
+    member.vip = data["vip"].IsTruthy();
+    member.teamId = Text(data["teamId"]);
+    member.gender = Text(data["genderType"]);
+  } else if (cmd == "block") {
+    const auto friendId = data["friendId"].ToInteger();
+    if (!friendId) return;
+    auto& list = blocked_[*member.userId];
+    data["type"].ToInteger() == 1 ? (void)list.insert(*friendId) : (void)list.erase(*friendId);
+  } else if (cmd.starts_with("send")) {
+    Speak(member, cmd, data);
+  }
+}
+
+void Chat::Login(std::uint64_t id, Member& member, const Record& data) {
+  const Value fields(data);
+  const auto user = users::FindByToken(Text(fields["serviceToken"]));
+  if (!user || Text(fields["userId"]) != std::to_string(*user) ||
+      fields["appId"].ToInteger() != kAppId) {
+    log::Info(kTag, "a chat login was refused");
+    Tip(member, "聊天登录失败，请重新登录");
+    return member.socket->Close();
+  }
+  // A user speaks through one connection: the newest.
+  for (auto& [otherId, other] : members_) {
+    if (otherId != id && other.userId == *user) {
+      other.userId.reset();
+      other.socket->Close();
+    }
+  }
+  member.userId = *user;
+  member.loginOrder = nextLogin_++;
+  member.nickname = Text(fields["userNickName"]);
+  if (member.nickname.empty()) member.nickname = NicknameOf(*user);
+  member.vip = fields["vip"].IsTruthy();
+  member.teamId = Text(fields["teamId"]);
+  member.gender = Text(fields["genderType"]);
+  if (member.gender.empty()) member.gender = "1";
+  member.worldId = Text(fields["worldId"]);
+  member.socket->Send(json::Encode(ServerFrame("ping", {{"timeNow", UnixTime()}})));
+}
+
+void Chat::Tip(Member& member, std::string_view text) {
+  member.socket->Send(json::Encode(ServerFrame("tip", {{"msgContent", std::string(text)}})));
+}
+
+void Chat::Speak(Member& sender, const std::string& cmd, const Record& data) {
+  const Value fields(data);
+  const std::string channel = Text(fields["msgChannel"]);
+  const std::string content = Text(fields["msgContent"]);
+  const std::int64_t from = *sender.userId;
+  if (content.empty()) return;
+  if (content.size() > kMaxContentBytes) return Tip(sender, "消息太长了");
+  if (IsQuietHour()) return Tip(sender, "聊天功能在22:00至次日08:00关闭");
+
+  Record frame{{"userId", std::to_string(from)},
+               {"userNickName", sender.nickname},
+               {"msgType", "txt"},
+               {"msgContent", content},
+               {"vip", sender.vip},
+               {"genderType", sender.gender},
+               {"time", UnixTime()}};
+  if (cmd == "sendbranchmsg" && channel == "branch") {
+    const std::string world = sender.worldId;
+    frame.Set("worldId", world);
+    Deliver(ServerFrame("branch", frame), from,
+            [&](const Member& to) { return !world.empty() && to.worldId == world; });
+  } else if (cmd == "sendglobalmsg" && (channel == "world" || channel == "lantern")) {
+    Deliver(ServerFrame(channel, frame), from, [](const Member&) { return true; });
+  } else if (cmd == "sendteammsg" && channel == "team") {
+    const std::string team = sender.teamId;
+    if (team.empty() || team == "0") return Tip(sender, "你还没有加入家族");
+    frame.Set("teamId", team);
+    Deliver(ServerFrame("team", frame), from, [&](const Member& to) { return to.teamId == team; });
+  } else if (cmd == "sendprivatemsg" && channel == "private") {
+    const auto to = fields["toUserId"].ToInteger();
+    if (!to || *to == from) return;
+    if (IsBlocked(*to, from)) return Tip(sender, "对方已将你拉黑，消息未送达");
+    bool toVip = false;
+    std::string toName;
+    for (const auto& [id, member] : members_) {
+      if (member.userId == *to) {
+        toVip = member.vip;
+        toName = member.nickname;
+      }
+    }
+    if (toName.empty()) toName = NicknameOf(*to);
+    frame.Set("toUserId", std::to_string(*to));
+    frame.Set("toUserNickName", toName);
+    frame.Set("toVip", toVip);
+    Deliver(ServerFrame("private", frame), from,
+            [&](const Member& member) { return member.userId == *to || member.userId == from; });
+  }
+}
+
+bool Chat::IsBlocked(std::int64_t receiver, std::int64_t sender) const {
+  const auto list = blocked_.find(receiver);
+  return list != blocked_.end() && list->second.contains(sender);
+}
+
+void Chat::Deliver(const Value& frame, std::int64_t sender,
+                   const std::function<bool(const Member&)>& to) {
+  const std::string text = json::Encode(frame);
+  for (auto& [id, member] : members_) {
+    if (!member.userId || !to(member)) continue;
+    if (*member.userId != sender && IsBlocked(*member.userId, sender)) continue;
+    member.socket->Send(text);
+  }
+}
+
+std::size_t Chat::Push(std::int64_t userId, const Value& frame) {
+  const std::string text = json::Encode(frame);
+  std::size_t count = 0;
+  for (auto& [id, member] : members_) {
+    if (member.userId != userId) continue;
+    member.socket->Send(text);
+    ++count;
+  }
+  return count;
+}
+
+std::vector<std::int64_t> Chat::LoggedIn() const {
+  std::vector<std::pair<std::uint64_t, std::int64_t>> order;
+  for (const auto& [id, member] : members_) {
+    if (member.userId) order.emplace_back(member.loginOrder, *member.userId);
+  }
+  std::ranges::sort(order);
+  std::vector<std::int64_t> users;
+  users.reserve(order.size());
+  for (const auto& [login, user] : order) users.push_back(user);
+  return users;
+}
+
+void Chat::DropAll() { members_.clear(); }
+
+}  // namespace tovimar::local::lumiko

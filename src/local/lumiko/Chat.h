@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "engine/net/HttpServer.h"
+
+namespace tovimar::local::lumiko {
+
+/// The chat server on "/acc": `Use<Chat>()` in the service's state. Clients send `{cmd, data}`
+/// text frames; the server answers with flat frames that `msgChannel` names. Its rules:
+/// - "login" needs a `serviceToken` that the service issued to the `userId` given; any other
+///   frame waits for a login. A second login of a user ends the first connection.
+/// - each "heartbeat" is answered with a "ping" frame holding the server's clock (`timeNow`).
+/// - chat is closed from 22:00 to 07:59 by the server's clock; a refusal comes back as a "tip".
+/// - "branch" goes to the logged-in users of the sender's world, "world" and "lantern" to every
+///   one, "team" to those of the sender's family; a private message goes to its receiver and back
+///   to its sender. Nothing goes to a user who has blocked the sender ("block").
+class Chat {
+ public:
+  static constexpr std::string_view kPath = "/acc";
+  static constexpr int kQuietFrom = 22;
+  static constexpr int kQuietUntil = 8;
+
+  void Accept(const net::HttpExchange& exchange);
+  /// Sends a frame to every connection of a user; gives how many got it.
+  std::size_t Push(std::int64_t userId, const Value& frame);
+  /// The users logged in, one entry for each connection, in the order of their logins.
+  std::vector<std::int64_t> LoggedIn() const;
+  /// Every frame that a client sent, as it came: {cmd, data, from (the connection's user)}.
+  const List& Received() const { return received_; }
+  void DropAll();
+
+ private:
+  struct Member {
+    std::unique_ptr<net::WebSocket> socket;
+    std::optional<std::int64_t> userId;
+    std::uint64_t loginOrder = 0;
+    std::string nickname;
+    bool vip = false;
+    std::string teamId;
+    std::string gender = "1";
+    std::string worldId;
+  };
+
+  void OnFrame(std::uint64_t id, const std::string& text);
+  void Login(std::uint64_t id, Member& member, const Record& data);
+  void Speak(Member& sender, const std::string& cmd, const Record& data);
+  void Tip(Member& member, std::string_view text);
+  bool IsBlocked(std::int64_t receiver, std::int64_t sender) const;
+  void Deliver(const Value& frame, std::int64_t sender,
+               const std::function<bool(const Member&)>& to);
+
+  std::map<std::uint64_t, Member> members_;
+  std::uint64_t nextId_ = 0;
+  std::uint64_t nextLogin_ = 0;
+  /// Who blocked whom, for as long as the server runs.
+  std::map<std::int64_t, std::set<std::int64_t>> blocked_;
+  List received_;
+};
+
+}  // namespace tovimar::local::lumiko
