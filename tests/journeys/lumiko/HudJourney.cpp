@@ -125,9 +125,13 @@ TEST_P(LumikoHud, AWorldLoadShowsTheHudAndItsButtonsLeadSomewhere) {
 TEST_P(LumikoHud, AGameScoreAdvancesATaskWhoseClaimFillsTheWallet) {
   App& app = EnterCourse();
   lumiko_->ClearRequests();
+  // A world program saves a score; the score of the word game also counts for its weekly plan.
+  app.RunCodeBlock("saveScore(99)");
+  app.Until([&] { return !PostedIds().empty(); });
+  EXPECT_EQ(PostedIds(), (std::vector<std::string>{"20"}));
   host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}, {"courseware_id", 9}}});
-  app.Until([&] { return PostedIds().size() == 2; });
-  EXPECT_EQ(PostedIds(), (std::vector<std::string>{"20", "16"}));
+  app.Until([&] { return PostedIds().size() == 3; });
+  EXPECT_EQ(PostedIds(), (std::vector<std::string>{"20", "20", "16"}));
 
   app.Click("ClickTask");
   app.UntilPage("TaskSystem");
