@@ -74,6 +74,8 @@ class Screen {
   void Touch(TouchEvent::Type type, int id, Point position);
   /// Whether that finger is down.
   bool IsTouching(int id) const { return touches_.contains(id); }
+  /// Some finger is down.
+  bool IsTouchInputting() const { return !touches_.empty(); }
   /// Set while an on-screen control wants a touch on the world to act as the right button.
   void SetTouchButtonSwapped(bool swapped) { touchButtonSwapped_ = swapped; }
   bool IsTouchButtonSwapped() const { return touchButtonSwapped_; }

@@ -11,6 +11,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -118,6 +119,11 @@ std::map<std::string, HudGroup, std::less<>> BuildGroups() {
       act("strategy", "main_icon_raiders_1.png", "攻略", true),
       act("share", "main_icon_hometoshare.png", "分享", true),
       act("map", "main_icon_map01.png", "地图", true)};
+  // The frames that the avatar block draws around the user's picture.
+  groups["lt_avatar"] = {B("main_icon_Avatar_1", "main_icon_avatar_1.png", "", 0, 30, 88, 116),
+                         B("main_icon_Avatar_2", "main_icon_avatar_2.png", "", 0, 30, 88, 116),
+                         B("main_icon_Avatar_3", "main_icon_avatar_3.png", "", 0, 14, 108, 134),
+                         B("main_icon_Avatar_4", "main_icon_avatar_4.png", "", 0, 11, 101, 135)};
   return groups;
 }
 
@@ -150,9 +156,13 @@ bool IsMobile() {
 bool IsTouch() { return IsMobile() || GetEnvironment().Setting("touch").value_or("") == "true"; }
 
 /// The groups take the mouse where they lie: a click-through page window passes its buttons'
-/// clicks on as well, so only the world's clicks in a group's gaps are lost.
+/// clicks on as well, so only the world's clicks in a group's gaps are lost. They lie below every
+/// page (the host's lie at 0) and above the on-screen controls (-10), so that a page opened over
+/// the world is never covered by a group that reopens.
+constexpr int kHudZOrder = -1;
+
 ShowRecord Lt(std::string page, double left, double top, double width, double height,
-              bool clickThrough = false, int zorder = 1) {
+              bool clickThrough = false, int zorder = kHudZOrder) {
   return {.url = std::move(page),
           .alignment = "_lt",
           .left = left,
@@ -268,7 +278,7 @@ void MainUIButtons::Close(Window window) {
   const auto found = windows_.find(window);
   if (found == windows_.end() || !found->second.window) return;
   std::exchange(found->second.window, std::nullopt)->CloseWindow();
-  if (window == Window::avatar) flag = true;
+  if (window == Window::avatar_window) flag = true;
 }
 
 void MainUIButtons::Open(Window window, const ShowRecord& record, const HudGroup* group,
@@ -316,11 +326,12 @@ void MainUIButtons::FillGroup(const std::shared_ptr<host::Page>& page, const Hud
 
 void MainUIButtons::JudgeNil() {
   for (const Window window :
-       {Window::main_open, Window::main_close, Window::avatar, Window::category_open,
-        Window::category_close, Window::category_top, Window::category_right, Window::common,
-        Window::common_left, Window::money, Window::home, Window::homesocial_category_right,
-        Window::homesocial_avatar, Window::homesocial_category_top, Window::homesocial_open,
-        Window::homesocial_close}) {
+       {Window::main_open_window, Window::main_close_window, Window::avatar_window,
+        Window::category_open_window, Window::category_close_window, Window::category_top_window,
+        Window::category_right_window, Window::common_window, Window::common_left_window,
+        Window::money_window, Window::home_window, Window::homesocial_category_right_window,
+        Window::homesocial_avatar_window_ui, Window::homesocial_category_top_window_ui,
+        Window::homesocial_open_window_ui, Window::homesocial_close_window_ui}) {
     Close(window);
   }
   // Nothing late may bring a group back over what comes next.
@@ -385,31 +396,36 @@ void MainUIButtons::show_activity_ui() {
 
 void MainUIButtons::OpenActivityBar() {
   const HudGroup& activity = Group("activity");
-  Open(Window::main_open,
+  Open(Window::main_open_window,
        Lt(Page("MainUIButtons_activity.html"), 230, 205, getWidth(activity, 0), 176), &activity);
 }
 
 void MainUIButtons::UpdateSignIcon(bool canSign) {
   Mutable("activity")[7].bShow = canSign;
   // Only the activity bar; in the reduced HUD the same slot holds the navigation.
-  if (IsOpen(Window::main_open) && mainOpen_.empty()) OpenActivityBar();
+  if (IsOpen(Window::main_open_window) && mainOpen_.empty()) OpenActivityBar();
 }
 
 void MainUIButtons::show_common_ui() {
   const HudGroup& top = Group("top_buttons");
-  Open(Window::common, Lt(Page("MainUIButtons_common.html"), 238, 0, getWidth(top, 0), 133), &top);
+  Open(Window::common_window, Lt(Page("MainUIButtons_common.html"), 238, 0, getWidth(top, 0), 133),
+       &top);
+}
+
+void MainUIButtons::OpenColumn(Window window, std::string_view page, gui::Point at, double width,
+                               std::string_view group) {
+  const HudGroup& column = Group(group);
+  Open(window, Lt(Page(page), at.x, at.y, std::max(width, Reach(column)), getWidth(column, 1)),
+       &column, true);
 }
 
 void MainUIButtons::OpenLeftColumn() {
-  const HudGroup& left = Group("left_buttons");
-  Open(Window::common_left,
-       Lt(Page("MainUIButtons_common_left.html"), 0, 283, std::max(120.0, Reach(left)),
-          getWidth(left, 1)),
-       &left, true);
+  OpenColumn(Window::common_left_window, "MainUIButtons_common_left.html", {0, 283}, 120,
+             "left_buttons");
 }
 
 void MainUIButtons::show_common_left_ui() {
-  Close(Window::common_left);
+  Close(Window::common_left_window);
   HudGroup& left = Mutable("left_buttons");
   left[0].dot = UserInfo()["user_wechat_id"].IsNil();
   left[1].bShow = Use<host::UserRecord>().isVisitor.value_or(false);
@@ -428,15 +444,15 @@ void MainUIButtons::show_common_left_ui() {
                        column[2].bShow = first;
                        column[3].bShow = !first;
                        // A late answer reopens the column only while it is still up.
-                       if (!leftColumnWanted_ || !IsOpen(Window::common_left)) return;
+                       if (!leftColumnWanted_ || !IsOpen(Window::common_left_window)) return;
                        OpenLeftColumn();
                      })});
 }
 
 void MainUIButtons::show_avatar_ui() {
-  Close(Window::avatar);
-  Open(Window::avatar, Lt(Page("MainUIButtons_avatar.html"), 0, 0, 200, 220));
-  const auto page = PageOf(Window::avatar);
+  Close(Window::avatar_window);
+  Open(Window::avatar_window, Lt(Page("MainUIButtons_avatar.html"), 0, 0, 200, 220));
+  const auto page = PageOf(Window::avatar_window);
   if (!page) return;
   const Value& info = UserInfo();
   const auto& user = Use<host::UserRecord>();
@@ -444,18 +460,18 @@ void MainUIButtons::show_avatar_ui() {
   page->SetValue("level",
                  fmt::format("Lv.{}", info["self_level"]["current_level"].ToInteger().value_or(1)));
   page->SetValue("frame", fmt::format("background: url({})",
-                                      atlas::GetIconUrl(kAtlas, "main_icon_avatar_1.png")));
+                                      atlas::GetIconUrl(kAtlas, Group("lt_avatar")[0].sprite)));
   flag = false;
 }
 
 void MainUIButtons::refresh_avatar_ui() {
-  if (IsOpen(Window::avatar)) show_avatar_ui();
+  if (IsOpen(Window::avatar_window)) show_avatar_ui();
 }
 
 void MainUIButtons::show_money_ui() {
   AdaptWindow opened =
       AdaptWindow::QuickWindow(Lt(Page("MainMoney.html"), 1174, 0, 746, 89, false));
-  windows_[Window::money].window = opened;
+  windows_[Window::money_window].window = opened;
   const auto page = opened.GetPage();
   if (!page) return;
   Wire(page);
@@ -469,32 +485,34 @@ void MainUIButtons::show_money_ui() {
 void MainUIButtons::show_home_window_ui() {
   const SystemLumiko& system = Use<SystemLumiko>();
   if (!system.IsMyHome() && !system.IsUserHome()) return;
-  Open(Window::home, Lt(Page("MainUIButtons_home_window.html"), 1608, 400, 134, 134, false));
+  Open(Window::home_window, Lt(Page("MainUIButtons_home_window.html"), 1608, 400, 134, 134, false));
 }
 
 void MainUIButtons::show_category(bool open) {
   is_category_open = open;
   if (open) {
-    Close(Window::category_close);
+    Close(Window::category_close_window);
     showCategoryWindow = true;
     show_category_open_ui();
     show_category_top_ui();
     show_category_right_ui();
     return;
   }
-  Close(Window::category_top);
-  Close(Window::category_right);
-  Close(Window::category_open);
+  Close(Window::category_top_window);
+  Close(Window::category_right_window);
+  Close(Window::category_open_window);
   showCategoryWindow = false;
   show_category_close_ui();
 }
 
 void MainUIButtons::show_category_open_ui() {
-  Open(Window::category_open, Lt(Page("MainUIButtons_category_open.html"), 1807, 153, 80, 80));
+  Open(Window::category_open_window,
+       Lt(Page("MainUIButtons_category_open.html"), 1807, 153, 80, 80));
 }
 
 void MainUIButtons::show_category_close_ui() {
-  Open(Window::category_close, Lt(Page("MainUIButtons_category_close.html"), 1807, 153, 80, 80));
+  Open(Window::category_close_window,
+       Lt(Page("MainUIButtons_category_close.html"), 1807, 153, 80, 80));
 }
 
 void MainUIButtons::show_category_top_ui() {
@@ -502,32 +520,29 @@ void MainUIButtons::show_category_top_ui() {
   top[3].dot = host::ApplyFilters("Mod.Lumiko.Mail.TodoLen").ToInteger().value_or(0) > 0;
   top[4].bShow = !host::ApplyFilters("Mod.Lumiko.Notice.GetNoticeList").Items().empty();
   const double width = getWidth(top, 0);
-  Open(Window::category_top,
+  Open(Window::category_top_window,
        Lt(Page("MainUIButtons_category_top.html"), 1787 - width, 140, width, 110), &top);
 }
 
 void MainUIButtons::show_category_right_ui() {
-  const HudGroup& right = Group("category_right");
-  Open(Window::category_right,
-       Lt(Page("MainUIButtons_category_right.html"), 1790, 267, std::max(100.0, Reach(right)),
-          getWidth(right, 1)),
-       &right, true);
+  OpenColumn(Window::category_right_window, "MainUIButtons_category_right.html", {1790, 267}, 100,
+             "category_right");
 }
 
 void MainUIButtons::show_main_close_ui() {
   isSpMainClose_ = true;
   const bool mobile = IsMobile();
-  Open(Window::main_close, Lt(Page("MainUIButtons_main_close.html"), mobile ? 790 : 828, 0,
-                              mobile ? 340 : 264, main_close_window_height));
+  Open(Window::main_close_window, Lt(Page("MainUIButtons_main_close.html"), mobile ? 790 : 828, 0,
+                                     mobile ? 340 : 264, main_close_window_height));
   if (!isSpMainFlag_) return;
-  Close(Window::main_close);
+  Close(Window::main_close_window);
   show_main_open_ui();
   isSpMainFlag_ = false;
 }
 
 void MainUIButtons::show_main_open_ui() {
   isSpMainClose_ = false;
-  Close(Window::main_open);
+  Close(Window::main_open_window);
   const SystemLumiko& system = Use<SystemLumiko>();
   const bool withoutLine =
       !system.RUZConnected || system.isLiveLesson || system.isLoadingLiveLesson;
@@ -541,7 +556,7 @@ void MainUIButtons::show_main_open_ui() {
                                      : (withoutLine ? Variant{"main_open_pc", 530, 176}
                                                     : Variant{"main_open_pc_plus", 646, 175});
   mainOpen_ = variant.table;
-  Open(Window::main_open,
+  Open(Window::main_open_window,
        Lt(Page("MainUIButtons_main_open.html"), 960 - variant.width / 2, 0, variant.width,
           variant.height),
        &Group(variant.table));
@@ -550,30 +565,30 @@ void MainUIButtons::show_main_open_ui() {
 
 void MainUIButtons::CloseNav() {
   mytimer_ = Timer::After(kFoldAfter, [this] {
-    Close(Window::main_open);
+    Close(Window::main_open_window);
     show_main_close_ui();
   });
 }
 
 void MainUIButtons::show_homesocial_avatar_window() {
-  Close(Window::homesocial_avatar);
+  Close(Window::homesocial_avatar_window_ui);
   const SystemLumiko& system = Use<SystemLumiko>();
   if (!system.IsMyHome() && !system.IsUserHome()) return;
-  Open(Window::homesocial_avatar,
+  Open(Window::homesocial_avatar_window_ui,
        Lt(fmt::format("{}Homesocial_avatar.html", kHomeSocial), 12, 4, 439, 178, false));
 }
 
 void MainUIButtons::show_homesocial_category_top_window() {
-  Close(Window::homesocial_category_top);
+  Close(Window::homesocial_category_top_window_ui);
   const double width = Use<SystemLumiko>().IsUserHome() ? 512 : 384;
-  Open(Window::homesocial_category_top,
+  Open(Window::homesocial_category_top_window_ui,
        Lt(fmt::format("{}Homesocial_category_top.html", kHomeSocial), 465, 40, width, 106, false));
 }
 
 void MainUIButtons::show_homesocial_category_right_window() {
   const HudGroup& bar = Group("homesocail_shortcut_entrance");
   const double width = getWidth(bar, 0);
-  Open(Window::homesocial_category_right,
+  Open(Window::homesocial_category_right_window,
        Lt(fmt::format("{}Homesocial_category_right.html", kHomeSocial), 1913 - width, 20, width,
           162),
        &bar);
@@ -582,8 +597,8 @@ void MainUIButtons::show_homesocial_category_right_window() {
 void MainUIButtons::show_homesocial_open_window(const Value& chosenTag) {
   const SystemLumiko& system = Use<SystemLumiko>();
   if (!system.IsMyHome() && !system.IsUserHome()) return;
-  Close(Window::homesocial_open);
-  Close(Window::homesocial_close);
+  Close(Window::homesocial_open_window_ui);
+  Close(Window::homesocial_close_window_ui);
   ShowRecord record{.url = fmt::format("{}Homesocial_open.html?chosen_tag={}", kHomeSocial,
                                        chosenTag.ToInteger().value_or(1)),
                     .alignment = "_ctl",
@@ -591,24 +606,25 @@ void MainUIButtons::show_homesocial_open_window(const Value& chosenTag) {
                     .top = 14,
                     .width = 1057,
                     .height = 1037,
-                    .zorder = 2,
+                    .zorder = kHudZOrder,
                     .name = "MainUIButtons"};
-  Open(Window::homesocial_open, record);
+  Open(Window::homesocial_open_window_ui, record);
 }
 
 void MainUIButtons::show_homesocial_close_window() {
   const SystemLumiko& system = Use<SystemLumiko>();
   if (!system.IsMyHome() && !system.IsUserHome()) return;
-  Close(Window::homesocial_open);
-  Close(Window::homesocial_close);
-  Open(Window::homesocial_close, {.url = fmt::format("{}Homesocial_close.html", kHomeSocial),
-                                  .alignment = "_ctl",
-                                  .left = 0,
-                                  .top = 30,
-                                  .width = 68,
-                                  .height = 260,
-                                  .zorder = 2,
-                                  .name = "MainUIButtons"});
+  Close(Window::homesocial_open_window_ui);
+  Close(Window::homesocial_close_window_ui);
+  Open(Window::homesocial_close_window_ui,
+       {.url = fmt::format("{}Homesocial_close.html", kHomeSocial),
+        .alignment = "_ctl",
+        .left = 0,
+        .top = 30,
+        .width = 68,
+        .height = 260,
+        .zorder = kHudZOrder,
+        .name = "MainUIButtons"});
 }
 
 void MainUIButtons::show_interact_ui(const InteractTarget& entity) {
@@ -640,7 +656,7 @@ void MainUIButtons::show_interact_ui(const InteractTarget& entity) {
                                                 {"pid", id},
                                                 {"is_open", isOpen.ToText().value_or("0")},
                                                 {"houseId", houseId.ToText().value_or("")}});
-    AdaptWindow window = AdaptWindow::QuickWindow(Lt(address, 0, 0, 1920, 1080, false));
+    AdaptWindow window = AdaptWindow::QuickWindow(Lt(address, 0, 0, 1920, 1080, false, 1));
     const auto page = window.GetPage();
     if (!page) return;
     const std::weak_ptr<host::Page> weak = page;
@@ -682,14 +698,8 @@ void MainUIButtons::ShowAbout(const std::string& name) {
   const auto about = std::ranges::find(kAbout, name, &About::name);
   if (about == kAbout.end()) return;
   if (about_) std::exchange(about_, std::nullopt)->CloseWindow();
-  about_ = AdaptWindow::QuickWindow({.url = Page("MainUIButtons_about.html"),
-                                     .alignment = "_ct",
-                                     .left = -960,
-                                     .top = -540,
-                                     .width = 1920,
-                                     .height = 1080,
-                                     .zorder = 20,
-                                     .name = "MainUIButtonsAbout"});
+  about_ = AdaptWindow::QuickWindow(
+      ShowRecord::FullCanvas(Page("MainUIButtons_about.html"), 20, "MainUIButtonsAbout"));
   const auto page = about_->GetPage();
   if (!page) return;
   page->SetValue("about_title", L(about->title));
@@ -708,7 +718,7 @@ Value MainUIButtons::Table() {
                 {"show_money_ui", op(&MainUIButtons::show_money_ui)},
                 {"close_money_ui", op(&MainUIButtons::close_money_ui)},
                 {"show_common_left_ui", MakeFunction([this] {
-                   if (IsOpen(Window::common_left)) show_common_left_ui();
+                   if (IsOpen(Window::common_left_window)) show_common_left_ui();
                  })},
                 {"show_category_top_ui", MakeFunction([this] {
                    if (showCategoryWindow) show_category_top_ui();

@@ -48,23 +48,24 @@ struct InteractTarget {
 /// it; while neither exists it says "即将开放".
 class MainUIButtons {
  public:
+  /// The windows, by the names of their slots.
   enum class Window {
-    avatar,
-    common,
-    common_left,
-    main_open,
-    main_close,
-    money,
-    category_open,
-    category_close,
-    category_top,
-    category_right,
-    home,
-    homesocial_avatar,
-    homesocial_category_top,
-    homesocial_category_right,
-    homesocial_open,
-    homesocial_close
+    avatar_window,
+    common_window,
+    common_left_window,
+    main_open_window,
+    main_close_window,
+    money_window,
+    category_open_window,
+    category_close_window,
+    category_top_window,
+    category_right_window,
+    home_window,
+    homesocial_avatar_window_ui,
+    homesocial_category_top_window_ui,
+    homesocial_category_right_window,
+    homesocial_open_window_ui,
+    homesocial_close_window_ui
   };
 
   MainUIButtons();
@@ -86,7 +87,7 @@ class MainUIButtons {
   void show_avatar_ui();
   void refresh_avatar_ui();
   void show_money_ui();
-  void close_money_ui() { Close(Window::money); }
+  void close_money_ui() { Close(Window::money_window); }
   void show_home_window_ui();
   void show_category(bool open);
   void show_category_open_ui();
@@ -115,7 +116,7 @@ class MainUIButtons {
   void Click(const std::string& name);
 
   bool IsOpen(Window window) const;
-  bool IsMoneyBarOpen() const { return IsOpen(Window::money); }
+  bool IsMoneyBarOpen() const { return IsOpen(Window::money_window); }
   /// The window's page while it is open.
   std::shared_ptr<host::Page> PageOf(Window window) const;
   const HudGroup& Group(std::string_view name) const;
@@ -147,6 +148,9 @@ class MainUIButtons {
   void Wire(const std::shared_ptr<host::Page>& page);
   void ShowAbout(const std::string& name);
   HudGroup& Mutable(std::string_view name);
+  /// A vertical group, at least `width` wide and as wide as its buttons reach.
+  void OpenColumn(Window window, std::string_view page, gui::Point at, double width,
+                  std::string_view group);
   void OpenLeftColumn();
   void OpenActivityBar();
   void OpenHomeSocial();

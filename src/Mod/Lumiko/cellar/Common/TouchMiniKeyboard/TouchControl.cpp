@@ -91,7 +91,8 @@ bool IsMobilePlatform() {
 }
 
 bool IsTouchPlatform() {
-  return IsMobilePlatform() || GetEnvironment().Setting("touch").value_or("") == "true";
+  return IsMobilePlatform() || GetEnvironment().Setting("touch").value_or("") == "true" ||
+         Use<gui::Screen>().IsTouchInputting();
 }
 
 }  // namespace tovimar::lumiko::touch

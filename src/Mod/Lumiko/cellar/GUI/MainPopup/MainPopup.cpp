@@ -14,17 +14,6 @@ constexpr char kToWhere[] = "Mod.Lumiko.GUI.Popup.ToWhere.ShowPage";
 /// How far the player is lifted: above a block of two that may hold it.
 constexpr int kUnstickLift = 3;
 
-ShowRecord Popup(std::string url, int zorder, std::string name) {
-  return {.url = std::move(url),
-          .alignment = "_ct",
-          .left = -960,
-          .top = -540,
-          .width = kDesignSize.width,
-          .height = kDesignSize.height,
-          .zorder = zorder,
-          .name = std::move(name)};
-}
-
 }  // namespace
 
 void Unstick() {
@@ -39,9 +28,9 @@ void MainPopup::ShowPage(std::string_view pageName, const Value& name, const Val
   tpLocation_ = name.ToText();
   locationId_ = id.ToInteger();
   if (pageName == "TPpopup") {
-    popui_ = AdaptWindow::QuickWindow(Popup(kTPpopupUrl, 31, "TPpopup"));
+    popui_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kTPpopupUrl, 31, "TPpopup"));
   } else if (pageName == "AntiJam") {
-    popui_ = AdaptWindow::QuickWindow(Popup(kAntiJamUrl, 30, "AntiJam"));
+    popui_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kAntiJamUrl, 30, "AntiJam"));
   } else {
     return;
   }

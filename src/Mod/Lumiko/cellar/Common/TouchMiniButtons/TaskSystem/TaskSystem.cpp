@@ -39,17 +39,6 @@ constexpr std::array<JumpRow, 7> kWorldId = {{
     {"山河游学营", 13426, "tour", 32},
 }};
 
-ShowRecord FullCanvas(std::string url, int zorder, std::string name) {
-  return {.url = std::move(url),
-          .alignment = "_ct",
-          .left = -960,
-          .top = -540,
-          .width = kDesignSize.width,
-          .height = kDesignSize.height,
-          .zorder = zorder,
-          .name = std::move(name)};
-}
-
 /// Every tip of the task system is red, success included.
 void Tip(std::string_view text) {
   Use<host::Notices>().Show(
@@ -138,7 +127,8 @@ std::optional<TaskSystem::Kind> ParseTaskKind(std::string_view name) {
 void TaskSystem::StaticInit(Lifetime& owner) {
   owner.Keep(Use<host::Filters>().AddFilter(kFilter, [this](Args arguments) {
     OnEvent(arguments[0]);
-    return Value();
+    // The event goes on unchanged to whoever else counts it.
+    return arguments[0];
   }));
 }
 
@@ -182,19 +172,19 @@ void TaskSystem::OnEvent(const Value& event) {
   }
   if (type == "course") {
     Advance(19, Kind::Goal);
-    const auto category = event["category"].ToInteger();
+    const std::int64_t category = Int(event["category"]);
     // Another category counts here and is not reported, as the service has no plan for it.
     if (category != 1 && category != 2) return;
-    const std::int64_t plan = *category == 2 ? 15 : 14;
+    const std::int64_t plan = category == 2 ? 15 : 14;
     Advance(plan, Kind::Plan);
     return UpdateTaskDetail(Ids({19, plan}));
   }
   if (type == "game") {
     Advance(20, Kind::Goal);
     UpdateTaskDetail(Ids({20}));
-    const auto courseware = event["courseware_id"].ToInteger();
+    const std::int64_t courseware = Int(event["courseware_id"]);
     if (courseware != 9 && courseware != 10) return;
-    const std::int64_t plan = *courseware == 9 ? 16 : 17;
+    const std::int64_t plan = courseware == 9 ? 16 : 17;
     Advance(plan, Kind::Plan);
     return UpdateTaskDetail(Ids({plan}));
   }
@@ -353,7 +343,7 @@ void TaskSystem::ShowPage(const Value& index) {
   ClosePage();
   pageIndex_ = index.ToInteger() == 2 ? 2 : 1;
   pageUi_ = AdaptWindow::QuickWindow(
-      FullCanvas(pageIndex_ == 1 ? kSmallGoalUrl : kBigPlanUrl, 20, "TaskSystem"));
+      ShowRecord::FullCanvas(pageIndex_ == 1 ? kSmallGoalUrl : kBigPlanUrl, 20, "TaskSystem"));
   const auto page = pageUi_->GetPage();
   if (!page) return;
   page->On("close", [this] { ClosePage(); });
@@ -402,7 +392,7 @@ void TaskSystem::ShowPopupPage(const Value& index, const Value& rewardIndex) {
     }
   }
   if (index.ToInteger() != 1) return;
-  popupUi_ = AdaptWindow::QuickWindow(FullCanvas(kRewardUrl, 30, "TaskReward"));
+  popupUi_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kRewardUrl, 30, "TaskReward"));
   const auto page = popupUi_->GetPage();
   if (!page) return;
   page->On("close", [this] { ClosePopupPage(); });
