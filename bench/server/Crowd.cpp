@@ -33,7 +33,7 @@ int Crowd::Add() {
   const int member = static_cast<int>(members_.size());
   Tcp::socket socket(context_);
   socket.connect({asio::ip::address_v4::loopback(), port_});
-  const int thread = member / shape_.perWorld % shape_.threadCount + 1;
+  const int thread = WorldOf(member) % shape_.threadCount + 1;
   members_.push_back({FrameSocket(std::move(socket)), fmt::format("WorkerThread{}", thread)});
   members_.back().socket.Read([this, member](std::string_view frame) { OnFrame(member, frame); });
   return member;
@@ -41,7 +41,13 @@ int Crowd::Add() {
 
 void Crowd::Connect(std::uint16_t port) {
   port_ = port;
-  while (std::ssize(members_) < shape_.players) Add();
+  while (std::ssize(members_) < shape_.players) {
+    const int member = Add();
+    std::string world(kLengthBytes, '\0');
+    boost::endian::store_big_u32(reinterpret_cast<unsigned char*>(world.data()),
+                                 static_cast<std::uint32_t>(WorldOf(member)));
+    members_[member].socket.Send(world);
+  }
   context_.run_for(500ms);  // The relay does not say when it has taken a call.
 }
 
@@ -66,16 +72,17 @@ void Crowd::BeginLogin() {
   const int member = Add();
   Send(member, Record{{"url", "ping"}});
   Send(member, Record{{"id", kLogin},
-                      {"username", fmt::format("player{}", member)},
-                      {"worldId", std::to_string(10000 + member / shape_.perWorld)}});
+                      {"username", fmt::format("player{}", Number(member))},
+                      {"worldId", std::to_string(10000 + WorldOf(member))}});
 }
 
 Crowd::Outcome Crowd::MoveSteadily(std::chrono::seconds duration) {
-  const std::int64_t moves = duration.count() * shape_.players;
+  const std::int64_t perSecond = std::int64_t{shape_.players} * shape_.movesPerSecond;
+  const std::int64_t moves = duration.count() * perSecond;
   outcome_ = {.expected = static_cast<std::size_t>(moves * (shape_.perWorld - 1))};
   const auto start = Clock::now();
   for (std::int64_t move = 0; move < moves; ++move) {
-    const auto due = start + Clock::duration(1s) * move / shape_.players;
+    const auto due = start + Clock::duration(1s) * move / perSecond;
     context_.run_until(due);
     Move(static_cast<int>(move % shape_.players), due);
   }
@@ -101,8 +108,8 @@ Record Crowd::NextFrame(int member) {
   const double x = 19200 + 30 * std::cos(angle);
   const double z = 19200 + 30 * std::sin(angle);
   return {{"id", kEntityInfo},
-          {"entityId", member},
-          {"username", fmt::format("player{}", member)},
+          {"entityId", Number(member)},
+          {"username", fmt::format("player{}", Number(member))},
           {"x", x},
           {"y", 5.0},
           {"z", z},
@@ -139,7 +146,7 @@ Crowd::News Crowd::Understand(std::string_view body) const {
   const Value& packet = msg["id"] == kMultiple ? msg["packets"].At(0) : msg;
   if (packet["result"] == "ok") return {News::Kind::Admitted};
   if (packet["action"] == "SyncPlayerList") return {News::Kind::Listed};
-  if (packet["data"]["debug"]["totalClientCount"] == shape_.players)
+  if (packet["data"]["debug"]["totalClientCount"] == std::max(shape_.players, shape_.allPlayers))
     return {News::Kind::AllCounted};
   if (packet["action"] != "SyncPlayerPosition") return {};
   const Value& frame = packet["playerEntityInfoList"].At(0);

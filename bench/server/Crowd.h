@@ -24,6 +24,11 @@ class Crowd {
     /// The worlds take the worker states in turn.
     int threadCount = 1;
     int framesPerMove = 1;
+    int movesPerSecond = 1;
+    /// When several crowds share the load: the number of this one's first player, a multiple of
+    /// `perWorld`, and how many the server is to count when all are in.
+    int firstPlayer = 0;
+    int allPlayers = 0;
   };
 
   struct Outcome {
@@ -37,11 +42,11 @@ class Crowd {
 
   explicit Crowd(const Shape& shape) : shape_(shape) {}
 
-  /// For a relay, which knows no login.
+  /// For a relay, which knows no login: each first says its world.
   void Connect(std::uint16_t port);
   /// Returns when all are in their worlds and the control server has counted them, or throws.
   void LogIn(std::uint16_t port);
-  /// Each player moves once a second, evenly spread.
+  /// Each player moves `movesPerSecond` times a second, evenly spread.
   Outcome MoveSteadily(std::chrono::seconds duration);
   /// Each player moves again as soon as all others have its last move. Gives deliveries a second.
   double MoveFlatOut(std::chrono::seconds duration);
@@ -62,6 +67,9 @@ class Crowd {
   };
 
   int Add();
+  /// Counted over all crowds.
+  int Number(int member) const { return shape_.firstPlayer + member; }
+  int WorldOf(int member) const { return Number(member) / shape_.perWorld; }
   void BeginLogin();
   void Send(int member, const Value& body);
   void Move(int member, Clock::time_point due);

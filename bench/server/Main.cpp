@@ -2,11 +2,13 @@
 #include <cstdlib>
 #include <exception>
 #include <string_view>
+#include <thread>
 
 #include <fmt/core.h>
 #include <sys/resource.h>
 
 #include "bench/server/Crowd.h"
+#include "bench/server/Crowds.h"
 #include "bench/server/Servers.h"
 #include "bench/support/Report.h"
 
@@ -36,7 +38,7 @@ void OneWorld(int framesPerMove, std::string_view what) {
   const Crowd::Shape shape{.players = 200, .perWorld = 200, .framesPerMove = framesPerMove};
   const Measured bare = [&] {
     Crowd crowd(shape);
-    const auto relay = ServerUnderLoad::BareRelay();
+    const auto relay = ServerUnderLoad::BareRelay(1);
     crowd.Connect(relay.Port());
     return MeasureMoves(crowd, relay);
   }();
@@ -62,18 +64,66 @@ void OneFullWorld() {
   OneWorld(40, ", 40 frames a move");
 }
 
-void FullServer() {
-  constexpr Crowd::Shape kShape{.players = 8000, .perWorld = 20, .threadCount = 4};
-  Crowd crowd(kShape);
-  const auto server = ServerUnderLoad::Multiplayer(kShape.threadCount);
-  AtMost("server: 8,000 in worlds of 20, all logged in",
-         Milliseconds([&] { crowd.LogIn(server.Port()); }) / 1000, 60, "s");
-  Note("server: 8,000 in worlds of 20, CPU for the logins", server.CpuSeconds(), "s");
-  Measured own = MeasureMoves(crowd, server);
-  AtMost("server: 8,000 in worlds of 20, 99% of deliveries", own.outcome.Percentile(0.99), 100,
-         "ms");
-  Note("server: 8,000 in worlds of 20, CPU while they move", own.CpuShare(), "% of a core");
-  AtMost("server: 8,000 in worlds of 20, peak memory", server.PeakMebibytes(), 1024, "MiB");
+/// So many players a process of the load generator drives, which keeps it off the critical path.
+constexpr int kPlayersPerCrowd = 2000;
+
+Measured MeasureMoves(Crowds& crowds, const ServerUnderLoad& server) {
+  const double before = server.CpuSeconds();
+  Crowd::Outcome outcome = crowds.MoveSteadily(kMoveTime);
+  return {std::move(outcome), server.CpuSeconds() - before};
+}
+
+// Against the relay, with as many threads as the server has worker states, in the same run.
+void FullServer(int players, bool hasTargets) {
+  const Crowd::Shape shape{
+      .players = players, .perWorld = 20, .threadCount = 4, .movesPerSecond = 2};
+  const int processes = players / kPlayersPerCrowd;
+  const auto row = [players](std::string_view figure) {
+    return fmt::format("server: {} in worlds of 20 at 2 moves a second, {}",
+                       players == 8000 ? "8,000" : "16,000", figure);
+  };
+  auto [bare, bareJoin] = [&] {
+    Crowds crowds(shape, processes);
+    const auto relay = ServerUnderLoad::BareRelay(shape.threadCount);
+    crowds.Join(relay.Port(), true);
+    const double joining = relay.CpuSeconds();
+    return std::pair{MeasureMoves(crowds, relay), joining};
+  }();
+
+  Crowds crowds(shape, processes);
+  const auto server = ServerUnderLoad::Multiplayer(shape.threadCount);
+  const double loginSeconds = Milliseconds([&] { crowds.Join(server.Port(), false); }) / 1000;
+  const double loginCpu = server.CpuSeconds();
+  Measured own = MeasureMoves(crowds, server);
+
+  const double p99 = own.outcome.Percentile(0.99);
+  const double ratio = own.cpuSeconds / bare.cpuSeconds;
+  if (hasTargets) {
+    AtMost(row("all logged in"), loginSeconds, 60, "s");
+    AtMost(row("deliveries lost"), own.Lost(), 0, "");
+    AtMost(row("99% of deliveries"), p99, 100, "ms");
+    AtMost(row("CPU against the relay"), ratio, 1.3, "times");
+    AtMost(row("peak memory"), server.PeakMebibytes(), 1024, "MiB");
+  } else {
+    Note(row("all logged in"), loginSeconds, "s");
+    Note(row("deliveries lost"), own.Lost(), "");
+    Note(row("99% of deliveries"), p99, "ms");
+    Note(row("CPU against the relay"), ratio, "times");
+    Note(row("peak memory"), server.PeakMebibytes(), "MiB");
+  }
+  Note(row("processes of the load generator"), processes, "");
+  Note(row("CPU for the logins"), loginCpu, "s");
+  Note(row("relay's CPU for the connections"), bareJoin, "s");
+  Note(row("CPU while they move"), own.CpuShare(), "% of a core");
+  Note(row("relay's CPU while they move"), bare.CpuShare(), "% of a core");
+  Note(row("relay's 99% of deliveries"), bare.outcome.Percentile(0.99), "ms");
+  Note(row("relay's deliveries lost"), bare.Lost(), "");
+}
+
+void FullServers() {
+  Note("server: processor cores of this machine", std::thread::hardware_concurrency(), "");
+  FullServer(8000, true);
+  FullServer(16000, false);
 }
 
 void Throughput() {
@@ -102,7 +152,7 @@ int main(int count, char** arguments) try {
   using namespace tovimar::bench;
   AllowAllDescriptors();
   for (const auto& [name, run] :
-       {std::pair{"world", &OneFullWorld}, {"full", &FullServer}, {"throughput", &Throughput}}) {
+       {std::pair{"world", &OneFullWorld}, {"full", &FullServers}, {"throughput", &Throughput}}) {
     if (count < 2 || std::string_view(arguments[1]) == name) run();
   }
 } catch (const std::exception& error) {

@@ -5,13 +5,17 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/RorudodIradUvudod.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
 #include "bench/server/Frames.h"
+#include "bench/server/Relay.h"
 
 namespace tovimar::bench {
 namespace {
@@ -26,35 +30,26 @@ std::uint16_t FreePort() {
 }
 
 constexpr std::string_view kConfig = R"(<RorudodIradUvudod>
-  <Server listenIp="127.0.0.1" threadCount="{0}">
+  <Server listenIp="127.0.0.1" threadCount="{0}" maxConnectionsPerIp="0">
     <ControlServer innerPort="{1}" outerPort="{1}"/>
     <WorkerServer innerPort="{1}" outerPort="{1}"/>
   </Server>
 </RorudodIradUvudod>)";
 
-class Relay {
- public:
-  explicit Relay(std::uint16_t port) : acceptor_(context_, Loopback(port)) { Accept(); }
-  void Run() { context_.run(); }
-
- private:
-  void Accept() {
-    acceptor_.async_accept([this](const ErrorCode& error, Tcp::socket socket) {
-      if (error) return;
-      FrameSocket* sender = &peers_.emplace_back(std::move(socket));
-      sender->Read([this, sender](std::string_view frame) {
-        for (FrameSocket& peer : peers_) {
-          if (&peer != sender) peer.Send(frame);
-        }
-      });
-      Accept();
-    });
+int ListenOn(std::uint16_t port) {
+  const int descriptor = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(descriptor, SOMAXCONN) != 0) {
+    throw std::runtime_error("the relay cannot listen");
   }
-
-  asio::io_context context_{1};
-  Tcp::acceptor acceptor_;
-  std::deque<FrameSocket> peers_;
-};
+  return descriptor;
+}
 
 }  // namespace
 
@@ -74,11 +69,11 @@ ServerUnderLoad ServerUnderLoad::Multiplayer(int threadCount) {
   });
 }
 
-ServerUnderLoad ServerUnderLoad::BareRelay() {
-  return ServerUnderLoad([](std::uint16_t port, const Path&, const auto& onListening) {
-    Relay relay(port);
+ServerUnderLoad ServerUnderLoad::BareRelay(int threadCount) {
+  return ServerUnderLoad([=](std::uint16_t port, const Path&, const auto& onListening) {
+    const int listening = ListenOn(port);
     onListening();
-    relay.Run();
+    RunBareRelay(listening, threadCount);
   });
 }
 

@@ -12,10 +12,11 @@ namespace tovimar::bench {
 /// generator's. It is listening when the constructor returns, and is killed by the destructor.
 class ServerUnderLoad {
  public:
-  /// The multiplayer server, being its own control server, with its default limits and logs.
+  /// The multiplayer server, being its own control server, with its default limits and logs, save
+  /// that it takes any number of connections from loopback.
   static ServerUnderLoad Multiplayer(int threadCount);
-  /// Passes each frame on to all other connections, unread.
-  static ServerUnderLoad BareRelay();
+  /// Passes each frame on, unread, to the other connections of its world (Relay.h).
+  static ServerUnderLoad BareRelay(int threadCount);
 
   ServerUnderLoad(const ServerUnderLoad&) = delete;
   ServerUnderLoad& operator=(const ServerUnderLoad&) = delete;

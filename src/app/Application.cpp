@@ -1,8 +1,10 @@
 #include "app/Application.h"
 
+#include "common/models/blocks/BlockFile.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
+#include "host/entities/EntityBlockModel.h"
 #include "host/ui/MainLogin.h"
 #include "zem_mod/AutoUpdater/Updates.h"
 #include "zem_mod/GoogleAnalytics/ScriptModule.h"
@@ -11,8 +13,26 @@
 #include "zem_mod/TamberlynClient/TamberlynClient.h"
 
 namespace tovimar::app {
+namespace {
+
+Result<std::vector<host::BlockRow>> ReadBlockModel(const fs::Path& path) {
+  auto file = common::BlockFile::Load(path);
+  if (!file) return file.GetError();
+  std::vector<host::BlockRow> rows;
+  rows.reserve(file->rows.size());
+  for (const common::BlockRow& row : file->rows) {
+    rows.push_back({row.pos,
+                    {row.blockId.value_or(common::kColorBlockId), row.blockData.value_or(0)},
+                    row.blockContent});
+  }
+  return rows;
+}
+
+}  // namespace
 
 Application::Application(host::Mods mods) {
+  // The host draws placed block models; their file is the shared model code's.
+  Use<host::BlockModelFiles>().reader = ReadBlockModel;
   Use<host::Host>().StartDesktop(std::move(mods));
   lifetime_.Keep(Use<host::Filters>().AddFilter("show_updater_page", [](Args arguments) {
     autoupdater::UpdaterPage::Show();

@@ -13,6 +13,7 @@
 #include "Mod/STLExporter/STLExporter.h"
 #include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VuvuzuzuRer/main.h"
+#include "Mod/ZAZOVU/main.h"
 #include "Mod/ZazOvu2/Host/main.h"
 #include "Mod/ZemMicroRobot/ZemMicroRobot.h"
 #include "engine/runtime/Environment.h"
@@ -44,8 +45,8 @@ host::Mods DesktopProfile() {
                    stl::STLExporter, lumiko::Lumiko, lumiko_common::LumikoCommon>();
   }
   return InOrder<vudod::VudodUrove, ruz::DivivurOravEroruvAra, explorer::VuvuzuzuRer,
-                 kelvo::KelvoExporter, stl::STLExporter, pyruntime::PyRuntime, zazovu2::ZazOvu2,
-                 microrobot::ZemMicroRobot, ombrinblock::OmbrinMod, emap::EMapMod,
+                 kelvo::KelvoExporter, stl::STLExporter, pyruntime::PyRuntime, zazovu::ZAZOVU,
+                 zazovu2::ZazOvu2, microrobot::ZemMicroRobot, ombrinblock::OmbrinMod, emap::EMapMod,
                  codeblockeditor::CodeBlockEditor, logitow::LogitowMonitorMod,
                  bluetooth::PluginBlueTooth>();
 }

@@ -422,4 +422,14 @@ void LoadPlugin(std::function<void(bool)> callback) {
   Use<ZemOceConnection>().Load({.zemOceDll = PluginFile()}, std::move(callback));
 }
 
+std::string ExportSingleShape(const ShapePtr& shape, const zemoce::Point3& position,
+                              const Rgba& colour) {
+  auto scene = std::make_shared<Scene>("");
+  auto node = scene->AddNode("");
+  node->SetTranslation(position.x, position.y, position.z);
+  node->SetColor(colour);
+  node->SetDrawable(std::make_shared<ShapeModel>(shape));
+  return scene->ToGltfString();
+}
+
 }  // namespace tovimar::zazovu2::SceneHelper

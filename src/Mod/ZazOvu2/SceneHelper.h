@@ -82,6 +82,9 @@ std::optional<std::string> UnionKelvoTemplate(const std::optional<std::string>& 
 std::optional<std::string> LoadKelvoTemplateFromDisc();
 /// False for empty content or a file that cannot be written; makes the folders.
 bool SaveFile(const std::string& fileName, std::string_view content);
+/// The glTF text of a scene of one node at `position` in `colour` that holds the shape.
+std::string ExportSingleShape(const ShapePtr& shape, const zemoce::Point3& position,
+                              const Rgba& colour);
 
 /// Sets the kernel's meshing tolerances when both are given.
 void ApplyMeshing(Meshing meshing);

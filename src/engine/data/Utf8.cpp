@@ -31,6 +31,11 @@ char32_t Next(std::string_view text, std::size_t& offset) {
 
 bool IsValid(std::string_view text) {
   for (std::size_t offset = 0; offset < text.size();) {
+    // Most text that is checked is ASCII: every message's keys, for one.
+    if (static_cast<unsigned char>(text[offset]) < 0x80) {
+      ++offset;
+      continue;
+    }
     const std::size_t start = offset;
     if (Next(text, offset) == kReplacement && offset == start + 1) return false;
   }

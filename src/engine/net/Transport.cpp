@@ -39,6 +39,10 @@ std::optional<std::string> Transport::PeerIp(std::string_view peer) const {
   return link ? link->Ip() : std::nullopt;
 }
 
+void Transport::Admit(std::string_view peer, bool admitted) {
+  if (const auto link = switchboard_->Find(peer)) link->Admit(admitted);
+}
+
 void Transport::Drop(std::string_view peer, std::string_view reason) {
   switchboard_->Drop(peer, reason);
 }

@@ -28,9 +28,19 @@ struct TransportSettings {
   /// Drops a link over which nothing has arrived for `idleTimeoutPeriod`.
   bool idleTimeout = false;
   std::chrono::milliseconds idleTimeoutPeriod = std::chrono::minutes(2);
+  /// Drops a caller that has gone `admissionPeriod` without being admitted (Transport::Admit).
+  bool admission = false;
+  std::chrono::milliseconds admissionPeriod = std::chrono::seconds(10);
+  /// A caller from an address that has this many links open already is refused at once; 0 is no
+  /// limit.
+  std::size_t maxCallersPerAddress = 0;
 
   Compression compression;
   Compression udpCompression{.threshold = 16384};
+
+  /// Threads over which the callers' links are spread, each link staying on one. At least one,
+  /// at most 64; more may be asked for later, but never fewer.
+  std::size_t networkThreads = 1;
 
   /// While this many tasks wait in the main state, links that add to them are not read further.
   /// Nothing is lost: the peers are slowed down.
@@ -98,6 +108,8 @@ class Transport {
   Subscription AddPeer(std::string_view peer, std::string_view host, std::string_view port);
   /// The numeric address at the other end of an open link.
   std::optional<std::string> PeerIp(std::string_view peer) const;
+  /// Exempts a caller from `admissionPeriod`, or with false makes its time begin again.
+  void Admit(std::string_view peer, bool admitted = true);
   /// Closes the link once what was sent has gone out. What the peer sent and no state has handled
   /// yet is discarded.
   void Drop(std::string_view peer, std::string_view reason = {});

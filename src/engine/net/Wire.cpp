@@ -203,6 +203,28 @@ Result<Value> Decode(std::string_view bytes, const MessageLimits& limits, bool m
   return Decode(*inflated, limits, false);
 }
 
+/// Reads only the head of an extension, so that a large plain body costs nothing here.
+std::optional<std::string_view> DeflatedStream(std::string_view bytes) {
+  if (bytes.empty()) return std::nullopt;
+  const auto head = static_cast<unsigned char>(bytes[0]);
+  std::size_t lengthBytes = 0;
+  std::size_t size = 0;
+  if (head >= 0xd4 && head <= 0xd8) {
+    size = std::size_t{1} << (head - 0xd4);  // fixext 1 to 16
+  } else if (head >= 0xc7 && head <= 0xc9) {
+    lengthBytes = std::size_t{1} << (head - 0xc7);  // ext 8, 16 and 32
+  } else {
+    return std::nullopt;
+  }
+  if (bytes.size() < 2 + lengthBytes) return std::nullopt;
+  for (std::size_t i = 1; i <= lengthBytes; ++i) {
+    size = size << 8 | static_cast<unsigned char>(bytes[i]);
+  }
+  const std::size_t start = 2 + lengthBytes;
+  if (bytes[start - 1] != kDeflatedExtension || bytes.size() - start != size) return std::nullopt;
+  return bytes.substr(start);
+}
+
 std::optional<std::string> TakeName(std::string_view& bytes) {
   constexpr MessageLimits kNoContainers{.depth = 0};
   const auto name = Reader(kNoContainers).Take(bytes);
@@ -227,6 +249,19 @@ EncodedBody::EncodedBody(const Value& body, const Compression& compression) {
 
 Result<Value> DecodeBody(std::string_view bytes, const MessageLimits& limits) {
   return Decode(bytes, limits, true);
+}
+
+Result<std::optional<std::string>> InflateBody(std::string_view bytes,
+                                               const MessageLimits& limits) {
+  const auto deflated = DeflatedStream(bytes);
+  if (!deflated) return std::nullopt;
+  auto inflated = compression::Inflate(*deflated, limits.inflatedBytes);
+  if (!inflated) return inflated.GetError();
+  return std::optional(std::move(*inflated));
+}
+
+Result<Value> DecodeInflatedBody(std::string_view bytes, const MessageLimits& limits) {
+  return Decode(bytes, limits, false);
 }
 
 void Envelope::Append(std::string& out, std::string_view state, std::string_view file,

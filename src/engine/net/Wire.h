@@ -42,6 +42,11 @@ class EncodedBody {
 };
 
 Result<Value> DecodeBody(std::string_view bytes, const MessageLimits& limits);
+/// Inflates a compressed body within the limits, so that its size is known before it is decoded.
+/// A body that is not compressed gives nothing.
+Result<std::optional<std::string>> InflateBody(std::string_view bytes, const MessageLimits& limits);
+/// For what InflateBody gave, or a body that it found uncompressed.
+Result<Value> DecodeInflatedBody(std::string_view bytes, const MessageLimits& limits);
 
 /// Says where a body is to go. A file written in digits travels as a public id.
 struct Envelope {

@@ -24,6 +24,8 @@ struct Tint {
   std::array<Vec3, 4> corners;
   Rgb colour = 0;
   float opacity = 0.5;
+
+  bool operator==(const Tint&) const = default;
 };
 
 /// What is behind everything. Things fade into the horizon's colour at the view distance.

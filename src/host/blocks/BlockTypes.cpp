@@ -23,11 +23,14 @@ constexpr std::string_view kBuiltInTypes = R"(<blocks>
 <block id="197" name="Repeater" text="中继器" color="0xC9CCD1" shape="plate"/>
 <block id="211" name="Sign" text="告示牌" color="0xD9B578" shape="post" entity_class="EntitySign"/>
 <block id="219" name="CodeBlock" text="代码方块" color="0x2F6FED" hasAction="true"
-       entity_class="EntityCode" item_class="ItemCodeBlock"/>
+       entity_class="EntityCode" item_class="ItemCodeBlock"
+       data_colors="0x2F6FED 0xE0533D 0x2FA84F 0xF2A516 0x1FA5B8 0xE36BAE 0x7A828F 0x8A6A45 0x8E4FD8"/>
 <block id="228" name="MovieClip" text="电影方块" color="0x3B3F4A" entity_class="EntityMovieClip"/>
 <block id="253" name="Bone" text="骨骼" color="0xF2EBD5" shape="knob" entity_class="EntityBone"/>
 <block id="254" name="BlockModel" text="模型方块" color="0x8E6BD8" shape="knob"
        entity_class="EntityBlockModel"/>
+<block id="22" name="PhysicsModel" text="物理模型" color="0x8E6BD8" shape="knob"
+       item_class="ItemBlockModel"/>
 <block id="266" name="EndMarker" text="结束方块" color="0xF2F2F2" shape="knob"/>
 </blocks>)";
 
@@ -52,6 +55,16 @@ scene::Shape ShapeNamed(std::string_view name) {
   if (name == "plate") return scene::Shape::Plate;
   if (name == "post") return scene::Shape::Post;
   return name == "knob" ? scene::Shape::Knob : scene::Shape::Cube;
+}
+
+/// Numbers separated by blanks, such as "0x2F6FED 0xE0533D".
+std::vector<scene::Rgb> ColoursOf(std::string_view list) {
+  std::vector<scene::Rgb> colours;
+  for (const std::string& word : text::Words(list, " ")) {
+    if (const auto colour = text::ParseInteger(word))
+      colours.push_back(static_cast<scene::Rgb>(*colour));
+  }
+  return colours;
 }
 
 std::optional<int> ReadId(const Value& value) {
@@ -81,12 +94,14 @@ BlockType ReadType(int id, const Record& attr) {
       .entityClass = attr["entity_class"].TextOr(),
       .solid = shape == scene::Shape::Cube,
       .texture = attr["texture"].TextOr(),
+      .icon = attr["icon"].TextOr(),
       .textureSides = flag("threeSideTex")  ? 3
                       : flag("fourSideTex") ? 4
                       : flag("sixSideTex")  ? 6
                                             : 0,
       .look = {ColourOf(attr), shape, flag("grainy")},
       .colorData = flag("color_data") || attr["item_class"].TextOr() == "ItemColorBlock",
+      .dataColours = ColoursOf(attr["data_colors"].TextOr()),
       .toggleBlockId = ReadId(attr["toggle_blockid"]),
       .hasAction = flag("hasAction"),
   };
@@ -95,6 +110,10 @@ BlockType ReadType(int id, const Record& attr) {
 }  // namespace
 
 scene::Rgb BlockType::GetBlockColorByData(int data) const {
+  if (!dataColours.empty()) {
+    const auto index = static_cast<std::size_t>(data >> 8 & 0xFF);
+    return index < dataColours.size() ? dataColours[index] : look.colour;
+  }
   if (!colorData) return look.colour;
   const auto bits = static_cast<scene::Rgb>(data);
   return ((bits & 0xF00) << 8 | (bits & 0xF0) << 4 | (bits & 0xF)) * 0x11;

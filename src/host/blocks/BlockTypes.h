@@ -49,11 +49,15 @@ struct BlockType {
   /// It stops entities and hides the faces next to it.
   bool solid = true;
   std::string texture;
+  /// The item bar's picture; empty for the cube.
+  std::string icon;
   /// How many different faces the texture holds: 3, 4 or 6, or 0 when all are alike.
   int textureSides = 0;
   scene::VoxelLook look;
   /// Its data is a 12-bit colour, 0xRGB.
   bool colorData = false;
+  /// Colours chosen by the high byte of its data, as a code block's; empty for none.
+  std::vector<scene::Rgb> dataColours;
 
   /// The id that stands for this block's other state.
   std::optional<int> toggleBlockId;

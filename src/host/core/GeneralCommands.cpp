@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "engine/data/Url.h"
 #include "host/core/CmdParser.h"
 #include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
+#include "host/core/Shell.h"
 #include "host/online/OnlineStore.h"
 #include "host/ui/MessageBox.h"
+#include "host/ui/ZemPages.h"
 
 namespace tovimar::host {
 namespace {
@@ -33,9 +36,17 @@ Result<> Help(const CommandCall& call) {
   return {};
 }
 
+/// An application page ("zem://…"), a web page (in the system's browser, which refuses what the
+/// person did not ask for), or else an online library.
 Result<> Open(const CommandCall& call) {
   const std::string name = CmdParser(call.text).ParseString().value_or("");
   if (name.empty()) return Error{L("要打开哪个库？")};
+  if (ZemPages::IsZemAddress(name)) return Use<ZemPages>().Open(name);
+  if (const auto parts = url::Parse(name);
+      parts && (parts->scheme == "http" || parts->scheme == "https")) {
+    Use<Shell>().OpenUrl(name);
+    return {};
+  }
   OnlineStore::Open(name);
   return {};
 }
@@ -51,8 +62,8 @@ void RegisterGeneralCommands(Lifetime& owner) {
                                 .desc = L("列出命令，或说明一个命令"),
                                 .handler = Help}));
   owner.Keep(commands.Register({.name = "open",
-                                .quickRef = "/open name",
-                                .desc = L("打开在线库，如 component、question"),
+                                .quickRef = "/open name|address",
+                                .desc = L("打开在线库（如 component、question）、页面或网址"),
                                 .handler = Open}));
 }
 

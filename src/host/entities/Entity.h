@@ -12,6 +12,10 @@
 #include "engine/runtime/Timer.h"
 #include "host/blocks/BlockPos.h"
 
+namespace tovimar::scene {
+struct Mesh;
+}
+
 namespace tovimar::host {
 
 /// Where an entity is and how it is turned. A facing of 0 looks along +x; see scene::Heading.
@@ -72,9 +76,12 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   void SetHeadRotation(double yaw, double pitch);
   BlockPos GetBlockPos() const;
   void SetBlockPos(BlockPos pos) { SetPosition(BottomOf(pos)); }
-  math::Box GetBounds() const;
+  virtual math::Box GetBounds() const;
 
   // Looks.
+  /// What it looks like when it is no avatar, in its own coordinates, which are placed as an
+  /// avatar's; null for an avatar.
+  virtual std::shared_ptr<const scene::Mesh> GetMesh() const { return nullptr; }
   const std::string& GetMainAssetPath() const { return asset_; }
   virtual void SetMainAssetPath(std::string file) { asset_ = std::move(file); }
   const std::string& GetSkin() const { return skin_; }

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/runtime/State.h"
+#include "host/ui/PageManager.h"
+#include "host/view/Manipulators.h"
 #include "host/view/SceneContext.h"
+#include "host/world/Game.h"
 
 namespace tovimar::host {
 namespace {
@@ -13,7 +16,10 @@ class TaskContext : public SceneContext {
   explicit TaskContext(std::weak_ptr<GameTask> task) : task_(std::move(task)) {}
 
   void HandleMouseEvent(gui::MouseEvent& event) override {
-    if (const auto task = task_.lock()) task->HandleMouseEvent(event);
+    const auto task = task_.lock();
+    if (!task) return;
+    if (Use<Manipulators>().HandleMouseEvent(event)) return event.Accept();
+    task->HandleMouseEvent(event);
   }
   void KeyPressEvent(gui::KeyEvent& event) override {
     if (const auto task = task_.lock()) task->KeyPressEvent(event);
@@ -31,6 +37,8 @@ void GameTask::Run() {
 
 void GameTask::SetFinished() {
   if (IsRunning()) OnFinished();
+  DeleteManipulators();
+  CloseToolWindow();
   SceneContextManager& contexts = Use<SceneContextManager>();
   if (contexts.GetCurrentContext() == sceneContext_) contexts.ActivateDefaultContext();
   sceneContext_.reset();
@@ -43,6 +51,26 @@ void GameTask::SetFinished() {
 bool GameTask::IsRunning() const {
   return std::ranges::any_of(Use<TaskManager>().running_,
                              [this](const auto& task) { return task.get() == this; });
+}
+
+std::shared_ptr<Page> GameTask::CreateGetToolWindow(PageParams params) {
+  if (toolWindow_ && toolWindow_->IsOpen()) return toolWindow_;
+  toolWindow_ = Use<Game>().ShowWorldPage(std::move(params));
+  return toolWindow_;
+}
+
+void GameTask::CloseToolWindow() {
+  if (const auto window = std::exchange(toolWindow_, nullptr)) window->CloseWindow();
+}
+
+void GameTask::AddManipulator(std::shared_ptr<ManipContainer> container) {
+  manipulators_.push_back(std::move(container));
+}
+
+void GameTask::DeleteManipulators() {
+  // A container's "beforeDestroyed" may reach back into the task.
+  auto gone = std::exchange(manipulators_, {});
+  gone.clear();
 }
 
 void GameTask::LoadSceneContext() {

@@ -10,6 +10,9 @@
 
 namespace tovimar::host {
 
+class ManipContainer;
+class Page;
+struct PageParams;
 class SceneContext;
 
 /// Something that the person is in the middle of, and that may take over the scene's input
@@ -29,7 +32,19 @@ class GameTask : public std::enable_shared_from_this<GameTask> {
   /// Null unless it is loaded.
   const std::shared_ptr<SceneContext>& GetSceneContext() const { return sceneContext_; }
   virtual void KeyPressEvent(gui::KeyEvent&) {}
+  /// What the manipulators' handles do not take.
   virtual void HandleMouseEvent(gui::MouseEvent&) {}
+
+  /// The task's own small window, shown once; it closes when the task finishes.
+  std::shared_ptr<Page> CreateGetToolWindow(PageParams params);
+  void CloseToolWindow();
+
+  /// Shown, and given the mouse first, until they are deleted or the task finishes.
+  void AddManipulator(std::shared_ptr<ManipContainer> container);
+  void DeleteManipulators();
+  const std::vector<std::shared_ptr<ManipContainer>>& GetManipulators() const {
+    return manipulators_;
+  }
 
  protected:
   /// At the start of SetFinished, also when leaving the world finishes the task.
@@ -37,6 +52,8 @@ class GameTask : public std::enable_shared_from_this<GameTask> {
 
  private:
   std::shared_ptr<SceneContext> sceneContext_;
+  std::shared_ptr<Page> toolWindow_;
+  std::vector<std::shared_ptr<ManipContainer>> manipulators_;
 };
 
 /// A task that the host moves on by itself every `updataDelta` while it runs.

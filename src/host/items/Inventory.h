@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <optional>
 
 #include "host/items/Item.h"
 
@@ -15,8 +17,24 @@ struct Inventory {
 
   ItemStack& RightHand() { return slots[handIndex]; }
 
+  /// Tells the items when another slot or item comes into the hand (OnDeSelect, OnSelect) and
+  /// runs the task of the one in the hand. The host calls it every frame while a world is open.
+  void UpdateHand();
+  /// The task of the item in the hand, or null.
+  const std::shared_ptr<GameTask>& GetHandTask() const { return task_; }
+
   std::array<ItemStack, kSlots> slots;
   std::size_t handIndex = 0;
+
+ private:
+  struct Held {
+    std::size_t slot = 0;
+    int id = 0;
+    bool operator==(const Held&) const = default;
+  };
+
+  std::optional<Held> held_;
+  std::shared_ptr<GameTask> task_;
 };
 
 }  // namespace tovimar::host

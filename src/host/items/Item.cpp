@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/gui/Painter.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/blocks/UndoManager.h"
+#include "host/core/Filters.h"
 #include "host/entities/EntityManager.h"
+#include "host/items/ItemBlockModel.h"
+#include "host/view/Hud.h"
 
 namespace tovimar::host {
 namespace {
@@ -39,6 +43,23 @@ ItemStack Item::PickItemFromPosition(BlockPos pos) const {
   return {id_, Use<BlockEngine>().GetBlockData(pos)};
 }
 
+bool Item::CompareItems(const ItemStack& left, const ItemStack& right) const {
+  return left.id == right.id && left.blockData == right.blockData;
+}
+
+void Item::DrawIcon(gui::Painter& painter, double width, double height,
+                    const ItemStack* stack) const {
+  const BlockType* type = Use<BlockTypes>().Get(id_);
+  if (!type) return;
+  const gui::Rect whole{0, 0, width, height};
+  if (!type->icon.empty()) {
+    // The pen tints a texture.
+    painter.SetPen(gui::kWhite);
+    return painter.DrawTexture(whole.Grown(-4), type->icon);
+  }
+  PaintBlockIcon(painter, whole.Center(), type->GetBlockColorByData(stack ? stack->blockData : 0));
+}
+
 ItemStack ItemCodeBlock::PickItemFromPosition(BlockPos pos) const {
   ItemStack stack = Item::PickItemFromPosition(pos);
   if (const auto entity = Use<BlockEngine>().GetBlockEntity(pos)) {
@@ -54,8 +75,16 @@ Value ItemCodeBlock::EntityDataFor(const ItemStack& stack) const {
   return BlockEntity::NodeWith(stack.data[kCodeField].TextOr(), std::move(attributes));
 }
 
+bool CreateBlock(const CreateBlockTask& task) {
+  Item* item = Use<ItemClient>().GetItem(task.blockId);
+  if (!item || !item->TryCreate(task.itemStack, task.pos)) return false;
+  ApplyFilters("user_event_stat", {"block", fmt::format("create:{}", task.blockId), 1});
+  return true;
+}
+
 ItemClient::ItemClient() {
   RegisterItemClass("ItemCodeBlock", [](int id) { return std::make_unique<ItemCodeBlock>(id); });
+  RegisterItemClass("ItemBlockModel", [](int id) { return std::make_unique<ItemBlockModel>(id); });
 }
 
 void ItemClient::RegisterItemClass(std::string name, Factory make) {

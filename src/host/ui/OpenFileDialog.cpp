@@ -71,6 +71,14 @@ class Browser {
     page_.SetValue("filename", name);
   }
 
+  void Extra() {
+    const std::string name = page_.GetText("filename");
+    if (!options_.extraButton) return;
+    const auto onClick = options_.extraButton->onClick;
+    page_.CloseWindow();
+    if (onClick) onClick(name);
+  }
+
   void Accept() {
     const std::string name = page_.GetText("filename");
     const fs::Path path = (folder_ / name).lexically_normal();
@@ -117,8 +125,12 @@ void ShowPage(Options options, std::function<void(const fs::Path&)> onChosen) {
     types.push_back(Record{{"number", types.size()}, {"label", type.label}});
   }
   const std::string usualTitle = options.isSaveMode ? L("另存为") : L("选择文件");
-  page->SetValues(
-      {{"title", options.title.empty() ? usualTitle : options.title}, {"types", types}});
+  page->SetValues({{"title", options.title.empty() ? usualTitle : options.title},
+                   {"types", types},
+                   {"prompt", options.prompt.empty() ? L("文件名") : options.prompt},
+                   {"filename", options.defaultText},
+                   {"extraText", options.extraButton ? options.extraButton->text : ""}});
+  page->SetVisible("extra", options.extraButton.has_value());
   page->SetDefaultButton("accept");
 
   const auto browser = std::make_shared<Browser>(*page, std::move(options), std::move(onChosen));
@@ -130,6 +142,7 @@ void ShowPage(Options options, std::function<void(const fs::Path&)> onChosen) {
     browser->Filter(FromValue<std::size_t>(arguments[0]).value_or(0));
   });
   page->On("accept", [browser] { browser->Accept(); });
+  page->On("extra", [browser] { browser->Extra(); });
 }
 
 void BrowseWorld(Options options, const std::shared_ptr<Page>& page, std::string field) {

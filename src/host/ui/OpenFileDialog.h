@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,8 @@ struct FileType {
 
 /// Lets the person walk through folders and choose a file. The page has the values `title`,
 /// `folder`, `entries` (rows of `name` and `isFolder`), `types`, `chosenType`, `filename` and
-/// `error`, and the handlers `up`, `pick(name)`, `filter(number)` and `accept`.
+/// `error`, `prompt` and `extraText`, and the handlers `up`, `pick(name)`, `filter(number)`,
+/// `accept` and `extra`.
 namespace OpenFileDialog {
 
 inline constexpr char kPageName[] = "OpenFileDialog";
@@ -31,6 +33,16 @@ struct Options {
   std::vector<FileType> filters;
   /// The file need not exist.
   bool isSaveMode = false;
+  /// Over the name's field, in place of "文件名".
+  std::string prompt;
+  /// What the name's field starts with.
+  std::string defaultText;
+  /// A further button beside 确定, which closes the dialog and gets the name as typed.
+  struct Button {
+    std::string text;
+    std::function<void(const std::string& name)> onClick;
+  };
+  std::optional<Button> extraButton;
 };
 
 /// The types for "model", "bmax", "x", "audio" or "texture"; none for any other name.

@@ -9,6 +9,8 @@
 #include "host/core/GameLogic.h"
 #include "host/core/GameMode.h"
 #include "host/entities/Entity.h"
+#include "host/entities/EntityBlockModel.h"
+#include "host/entities/EntityManager.h"
 #include "host/entities/PlayerController.h"
 #include "host/items/Inventory.h"
 #include "host/view/CameraController.h"
@@ -84,9 +86,8 @@ void EditContext::OnLeftClick(const PickResult& pick, gui::Modifiers modifiers) 
     if (const Item* item = Use<ItemClient>().GetItem(pick.blockId)) {
       Use<Inventory>().RightHand() = item->PickItemFromPosition(pick.pos);
     }
-  } else if (Use<UndoManager>().Apply({{pick.pos}})) {
-    Use<SelectionManager>().DeselectBlock(pick.pos);
-    CountEdit("destroy", pick.blockId);
+  } else {
+    TryDestroyBlock(pick);
   }
 }
 
@@ -99,9 +100,21 @@ void EditContext::OnRightClick(const PickResult& pick, gui::Modifiers modifiers)
 }
 
 bool EditContext::OnCreateSingleBlock(BlockPos pos, int blockId, const PickResult&) {
-  Item* item = Use<ItemClient>().GetItem(blockId);
-  if (!item || !item->TryCreate(ItemStack(Use<Inventory>().RightHand()), pos)) return false;
-  CountEdit("create", blockId);
+  return CreateBlock({.pos = pos,
+                      .entityPlayer = Use<EntityManager>().GetPlayer(),
+                      .itemStack = Use<Inventory>().RightHand(),
+                      .blockId = blockId});
+}
+
+bool EditContext::TryDestroyBlock(const std::optional<PickResult>& pick) {
+  if (!pick) return false;
+  if (const auto model = std::dynamic_pointer_cast<EntityBlockModel>(pick->entity)) {
+    model->Remove();
+    return true;
+  }
+  if (pick->entity || !Use<UndoManager>().Apply({{pick->pos}})) return false;
+  Use<SelectionManager>().DeselectBlock(pick->pos);
+  CountEdit("destroy", pick->blockId);
   return true;
 }
 

@@ -20,6 +20,8 @@ class EditContext : public SceneContext {
   virtual bool HandleGlobalKey(const gui::KeyEvent& event);
   /// Places the item in hand, whose id is `blockId`.
   virtual bool OnCreateSingleBlock(BlockPos pos, int blockId, const PickResult& pick);
+  /// Removes the picked block, as a step that can be undone, or the picked whole model.
+  static bool TryDestroyBlock(const std::optional<PickResult>& pick);
 
  private:
   void OnLeftClick(const PickResult& pick, gui::Modifiers modifiers);

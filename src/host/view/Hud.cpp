@@ -90,7 +90,10 @@ std::vector<Hud::Label> CaptureLabels(const scene::Camera& camera, scene::Viewpo
 Hud::Slot CaptureSlot(const ItemStack& stack) {
   const BlockType* type = Use<BlockTypes>().Get(stack.id);
   if (!type) return {};
-  return {type->GetBlockColorByData(stack.blockData), type->colorData ? "" : type->text};
+  Hud::Slot slot{type->GetBlockColorByData(stack.blockData), type->colorData ? "" : type->text};
+  const Item* item = Use<ItemClient>().GetItem(stack.id);
+  if (item && item->IsOwnerDrawIcon()) slot.ownerDrawn = stack;
+  return slot;
 }
 
 std::string CaptureStatus() {
@@ -166,7 +169,9 @@ double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, do
   return rect.y - 2;
 }
 
-void PaintCube(gui::Painter& painter, Point centre, scene::Rgb colour) {
+}  // namespace
+
+void PaintBlockIcon(gui::Painter& painter, Point centre, scene::Rgb colour) {
   constexpr double kRadius = 17;
   const auto corner = [&](int index) {
     const double angle = index * math::kPi / 3;
@@ -181,6 +186,21 @@ void PaintCube(gui::Painter& painter, Point centre, scene::Rgb colour) {
   }
 }
 
+namespace {
+
+void PaintSlotIcon(gui::Painter& painter, const Rect& slot, const Hud::Slot& shown) {
+  const Item* item = shown.ownerDrawn ? Use<ItemClient>().GetItem(shown.ownerDrawn->id) : nullptr;
+  if (!item) {
+    if (shown.colour) PaintBlockIcon(painter, slot.Center() + Point{1, 1}, *shown.colour);
+    return;
+  }
+  painter.Save();
+  painter.Clip(slot);
+  painter.Translate(slot.Position());
+  item->DrawIcon(painter, slot.width, slot.height, &*shown.ownerDrawn);
+  painter.Restore();
+}
+
 void PaintItemBar(gui::Painter& painter, const Hud& hud) {
   const Rect bar = BarRect(hud);
   PaintPanel(painter, bar, 12);
@@ -189,7 +209,8 @@ void PaintItemBar(gui::Painter& painter, const Hud& hud) {
     const Rect slot = SlotRect(hud, i);
     painter.SetPen(Color::Rgb(0xFFFFFF, i == hud.handIndex ? 70 : 26));
     painter.FillRoundedRect(slot, 8);
-    if (hud.slots[i].colour) PaintCube(painter, slot.Center() + Point{1, 1}, *hud.slots[i].colour);
+    PaintSlotIcon(painter, slot, hud.slots[i]);
+    painter.SetFont({.size = 10});
     painter.SetPen(kMuted);
     painter.DrawText(slot.Position() + Point{4, 1}, std::to_string(i + 1));
   }

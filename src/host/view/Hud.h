@@ -8,12 +8,16 @@
 #include "engine/gui/Geometry.h"
 #include "engine/scene/Camera.h"
 #include "host/entities/Entity.h"
+#include "host/items/Item.h"
 
 namespace tovimar::gui {
 class Painter;
 }
 
 namespace tovimar::host {
+
+/// A block's cube as the item bar shows it, about 34 px wide.
+void PaintBlockIcon(gui::Painter& painter, gui::Point centre, scene::Rgb colour);
 
 /// What is drawn over the world at one moment: names and signs, the item bar and the key help.
 struct Hud {
@@ -30,6 +34,8 @@ struct Hud {
     std::optional<scene::Rgb> colour;
     /// Empty for a plain colour.
     std::string name;
+    /// For an item that paints its own icon.
+    std::optional<ItemStack> ownerDrawn;
 
     bool operator==(const Slot&) const = default;
   };

@@ -46,6 +46,8 @@ class SelectionManager {
   std::size_t GetVersion() const { return version_; }
 
   static std::optional<PickResult> MousePickBlock();
+  /// What is under the pointer now.
+  static std::optional<PickResult> GetPickingResult() { return MousePickBlock(); }
 
  private:
   std::map<int, Group> groups_;

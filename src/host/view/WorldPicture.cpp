@@ -7,6 +7,7 @@
 #include "host/blocks/BlockTypes.h"
 #include "host/entities/EntityManager.h"
 #include "host/items/Inventory.h"
+#include "host/view/Manipulators.h"
 #include "host/view/SelectionManager.h"
 
 namespace tovimar::host {
@@ -42,7 +43,8 @@ Figure FigureOf(const Entity& entity) {
           entity.GetSkin(),
           {SwingOf(entity), pose.rotationHeadYaw, pose.rotationHeadPitch, HeldBy(entity)},
           Matrix4::Scaling(Vec3(entity.GetScaling())) * Matrix4::RotationY(pose.facing) *
-              Matrix4::Translation(pose.position)};
+              Matrix4::Translation(pose.position),
+          entity.GetMesh()};
 }
 
 /// A dark disc on whatever is under a figure.
@@ -82,6 +84,7 @@ Shot WorldPicture::Compose(const scene::Camera& camera, scene::Viewport size) co
       shot.figures.push_back(FigureOf(*entity));
     }
   }
+  shot.handles = Use<Manipulators>().Draw();
   return shot;
 }
 
@@ -89,11 +92,16 @@ void WorldPicture::Render(const Shot& shot, gui::Image& target) {
   scene::Scene scene{.voxels = &surface_, .sky = scene::Sky(), .viewDistance = kViewDistance};
   if (shot.selectionVersion) scene.tints = Highlights(*shot.selectionVersion);
   for (const Figure& figure : shot.figures) {
+    if (figure.mesh) {
+      scene.models.push_back({figure.mesh, figure.placement});
+      continue;
+    }
     scene.models.push_back({std::make_shared<scene::Mesh>(PlayerAssetFile::BuildAvatar(
                                 figure.asset, figure.posture, figure.skin)),
                             figure.placement});
     AddShadow(scene, figure);
   }
+  scene.tints.insert(scene.tints.end(), shot.handles.begin(), shot.handles.end());
   if (shot.hovered) {
     scene.AddTintedBox(*shot.hovered, 0xFFFFFF, 0.22F);
     scene.AddOutline(*shot.hovered, 0.03, 0x111827, 0.75F);

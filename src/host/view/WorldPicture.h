@@ -17,6 +17,8 @@ struct Figure {
   std::string skin;
   PlayerAssetFile::Posture posture;
   math::Matrix4 placement;
+  /// In place of the avatar.
+  std::shared_ptr<const scene::Mesh> mesh;
 
   bool operator==(const Figure&) const = default;
 };
@@ -28,6 +30,8 @@ struct Shot {
   std::vector<Figure> figures;
   /// The block under the pointer.
   std::optional<math::Box> hovered;
+  /// Of the manipulators that are shown.
+  std::vector<scene::Tint> handles;
   /// Absent for a picture without highlights.
   std::optional<std::size_t> selectionVersion;
   std::size_t blocksVersion = 0;

@@ -124,8 +124,15 @@ std::optional<math::Box> WorldView::HoveredBlock(const Hud& hud) const {
 bool WorldView::ClickItemBar(const gui::MouseEvent& event) const {
   if (event.type != gui::MouseEvent::Type::Press || !shown_) return false;
   const auto slot = shown_->hud.SlotAt(event.position);
-  if (slot) Use<Inventory>().handIndex = *slot;
-  return slot.has_value();
+  if (!slot) return false;
+  Inventory& inventory = Use<Inventory>();
+  if (*slot == inventory.handIndex) {
+    if (Item* item = Use<ItemClient>().GetItem(inventory.RightHand().id)) {
+      item->OnClickInHand(inventory.RightHand());
+    }
+  }
+  inventory.handIndex = *slot;
+  return true;
 }
 
 void WorldView::OnMouse(gui::MouseEvent& event) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ScopeExit.h"
+#include "engine/fs/Files.h"
 #include "engine/runtime/Environment.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/UndoManager.h"
@@ -11,15 +12,18 @@
 #include "host/core/GameMode.h"
 #include "host/core/ModManager.h"
 #include "host/core/Translation.h"
+#include "host/entities/EntityBlockModel.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerController.h"
 #include "host/items/GameTask.h"
+#include "host/items/Inventory.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
 #include "host/view/WorldView.h"
 #include "host/world/StoredWorld.h"
 #include "host/world/World.h"
 #include "host/world/WorldCommon.h"
+#include "host/world/WorldPaths.h"
 
 namespace tovimar::host {
 namespace {
@@ -90,6 +94,13 @@ void Game::Load(const fs::Path& path) {
   stay_.Keep(Use<BlockEngine>().changing.Connect(mark));
   stay_.Keep(Use<BlockEngine>().changed.Connect(mark));
   Use<PlayerController>().Spawn(config.position, config.facing);
+  const fs::Path models = fs::Path(Use<WorldCommon>().GetWorldDirectory()) / kBlockModelsFile;
+  if (fs::IsFile(models)) {
+    const auto saved = fs::ReadFile(models);
+    if (saved) BlockModelFiles::LoadPlaced(*saved);
+    if (!saved) log::Warn("World", "{}", saved.Message());
+  }
+  Use<BlockModelFiles>().modified = false;
   stay_.Keep(Use<WorldView>().Open());
   frames_ = Timer::Every(kFrameTime, [this] { FrameMove(); });
   Announce();
@@ -131,6 +142,7 @@ void Game::FrameMove() {
   Use<WorldView>().Steer(seconds);
   Use<PlayerController>().FrameMove();
   Use<EntityManager>().FrameMove(seconds);
+  Use<Inventory>().UpdateHand();
   frameMoved.Emit();
   Use<WorldView>().RedrawIfChanged();
 }

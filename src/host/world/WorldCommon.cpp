@@ -7,6 +7,7 @@
 #include "engine/runtime/State.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/Translation.h"
+#include "host/entities/EntityBlockModel.h"
 #include "host/entities/EntityManager.h"
 #include "host/world/Game.h"
 #include "host/world/RemoteWorld.h"
@@ -85,7 +86,9 @@ Result<> WorldCommon::LoadWorldTag() {
   return merged;
 }
 
-bool WorldCommon::IsModified() const { return world_ && Use<BlockEngine>().IsModified(); }
+bool WorldCommon::IsModified() const {
+  return world_ && (Use<BlockEngine>().IsModified() || Use<BlockModelFiles>().modified);
+}
 
 Result<> WorldCommon::SaveWorld() {
   if (IsReadOnly()) return Error{L("这个世界是只读的")};
@@ -107,11 +110,17 @@ Result<> WorldCommon::SaveWorld() {
   for (auto& [name, content] : *regions) {
     files.emplace(fmt::format("{}/{}", kRegionsFolder, name), std::move(content));
   }
+  const std::string models = BlockModelFiles::SavePlaced();
+  // A world without placed models keeps having no such file.
+  if (models != "{}" || fs::Exists(world.folder / kBlockModelsFile)) {
+    files.emplace(kBlockModelsFile, models);
+  }
   world.info.Set("size", SizeWith(world.folder, files));
   files.emplace(kTagFile, SaveWorldHandler::Serialize(world.info));
 
   if (auto written = WriteWorldFiles(world.folder, files); !written) return written;
   blocks.MarkSaved();
+  Use<BlockModelFiles>().modified = false;
   world.revision = revision;
   return LoadWorldTag();
 }

@@ -17,6 +17,8 @@ inline constexpr std::string_view kTagFile = "tag.xml";
 inline constexpr std::string_view kRevisionFile = "revision.xml";
 inline constexpr std::string_view kPreviewFile = "preview.jpg";
 inline constexpr std::string_view kRegionsFolder = "blockWorld";
+/// The block models placed as a whole (EntityBlockModel), in table notation.
+inline constexpr std::string_view kBlockModelsFile = "blockmodels.txt";
 
 /// The one spelling of a world's path: absolute, normal, and without a final "/".
 fs::Path NormalWorldPath(const fs::Path& path);

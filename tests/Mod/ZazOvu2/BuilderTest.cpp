@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Mod/ZazOvu2/Examples/Primitives.h"
 #include "Mod/ZazOvu2/kernel/Connection.h"
 #include "engine/fs/Files.h"
 #include "tests/Mod/ZazOvu2/KernelTest.h"
@@ -191,6 +192,32 @@ TEST_F(Builder, ImportsAnStlByItsNameAloneWithOrWithoutItsExtension) {
     const auto box = placed[0].shape->BoundingBox();
     EXPECT_NEAR(box[3] - box[0], 2, 1e-3);
   }
+}
+
+TEST_F(Builder, AWedgeWithoutSizesIsARampAsLargeAsTheDefaultCube) {
+  Run(R"(
+    local wedge = ZemOce.ShapeNodeWedge.create()
+    wedge:setValue()
+    getCurNode():addChild(wedge)
+    _wedge(nil, 0, 0, 0, 0, 0, 2, 1, 3, 2, 0)
+  )");
+  EXPECT_THAT(Volumes(), ElementsAre(testing::DoubleNear(500, 1e-6), testing::DoubleNear(3, 1e-6)));
+}
+
+TEST_F(Builder, TheSampleWritesTheDefaultCubeAsItsExportAndItsBrep) {
+  Run("cube(nil, 1)");
+  namespace Primitives = zazovu2::Examples::Primitives;
+  Primitives::cube(data_.Path());
+  const std::string json = ReadFile(data_.Path() / "zemoce_test/cube.json");
+  EXPECT_THAT(json, HasSubstr("\"asset\""));
+  const auto brep =
+      zazovu2::CurrentKernel().ImportBrep(ReadFile(data_.Path() / "zemoce_test/cube.brep"));
+  ASSERT_TRUE(brep);
+  EXPECT_NEAR(brep->Volume(), 1000, 1e-6);
+  // Without a shape or a name nothing is written.
+  Primitives::saveShape(nullptr, std::nullopt, std::nullopt, "none", data_.Path());
+  Primitives::saveShape(brep, std::nullopt, std::nullopt, "", data_.Path());
+  EXPECT_FALSE(std::filesystem::exists(data_.Path() / "zemoce_test/none.json"));
 }
 
 TEST_F(Builder, TheKernelsTableOffersItsShapesEnumerationsAndExports) {

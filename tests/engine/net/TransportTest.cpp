@@ -1,3 +1,5 @@
+#include <deque>
+
 #include "engine/fs/Compression.h"
 #include "engine/net/Transport.h"
 #include "engine/net/UdpPort.h"
@@ -152,6 +154,53 @@ TEST_F(TransportTest, AQuietLinkGetsEmptyFramesAndASilentOneIsDropped) {
 
   transport_.Configure({.idleTimeout = true, .idleTimeoutPeriod = 10ms});
   EXPECT_TRUE(AwaitEnd("~1"));
+}
+
+TEST_F(TransportTest, CallersSpreadOverSeveralThreadsKeepTheirOrderAndTheirAnswers) {
+  transport_.Configure({.networkThreads = 3});
+  std::deque<test::RawSocket> peers;
+  for (int i = 0; i < 7; ++i) peers.emplace_back(port_);
+  constexpr int kEach = 200;
+  for (int n = 0; n < kEach; ++n) {
+    for (test::RawSocket& peer : peers)
+      peer.SendFrame(kToInbox + "\xCD\x00"s + static_cast<char>(n));
+  }
+  ASSERT_TRUE(AwaitMessages(kEach * peers.size()));
+  std::vector<Value> inOrder;
+  for (int n = 0; n < kEach; ++n) inOrder.emplace_back(n);
+  std::map<std::string, std::vector<Value>> byPeer;
+  for (const Message& message : inbox_) byPeer[message.peer].push_back(message.body);
+  ASSERT_EQ(byPeer.size(), peers.size());
+  for (const auto& [peer, bodies] : byPeer) EXPECT_EQ(bodies, inOrder) << peer;
+
+  // An answer leaves on the thread of its link.
+  for (const auto& [peer, bodies] : byPeer) Send(fmt::format("{}:Inbox", peer), peer);
+  EXPECT_TRUE(RunUntil([&] {
+    return std::ranges::all_of(peers, [](test::RawSocket& peer) {
+      return peer.Received().find('~') != std::string::npos;
+    });
+  }));
+}
+
+TEST_F(TransportTest, ACallerIsDroppedUnlessAdmittedAndAnAddressHasItsLimit) {
+  transport_.Configure({.admission = true, .admissionPeriod = 50ms, .maxCallersPerAddress = 3});
+  test::RawSocket admitted(port_), silent(port_);
+  admitted.SendFrame(kToInbox + "");
+  silent.SendFrame(kToInbox + "");
+  ASSERT_TRUE(AwaitMessages(2));
+  for (const Message& message : inbox_) {
+    if (message.body == Value(1)) transport_.Admit(message.peer);
+  }
+  test::RawSocket third(port_), refused(port_);
+  EXPECT_TRUE(RunUntil([&] { return refused.IsClosedByPeer(); }));
+  EXPECT_THAT(log_.Text(), testing::HasSubstr("refusing further connections from 127.0.0.1"));
+  EXPECT_TRUE(RunUntil([&] { return silent.IsClosedByPeer() && third.IsClosedByPeer(); }));
+
+  Send("server:Inbox", 3);  // This side called: it needs no admission.
+  test::RawSocket later(port_);
+  later.SendFrame(kToInbox + "");
+  ASSERT_TRUE(AwaitMessages(4));
+  EXPECT_FALSE(admitted.IsClosedByPeer());
 }
 
 TEST_F(TransportTest, DatagramsNameTheirSenderAndReachABroadcastAddress) {

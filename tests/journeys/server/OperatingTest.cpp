@@ -1,4 +1,6 @@
 #include <csignal>
+#include <deque>
+#include <thread>
 
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/server/ServerTest.h"
@@ -46,6 +48,49 @@ TEST_F(OperatingTest, TheExampleServesAloneAndStopsCleanly) {
   EXPECT_THAT(second.Errors(), AllOf(HasSubstr("cannot listen"), Not(HasSubstr("服务器启动: "))));
 
   const TestPeer stillThere(control_.Text(), "403");
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Wait(), 0) << server.Errors();
+}
+
+// The client knows only docs/protocol.md, so the two cannot drift apart.
+TEST_F(OperatingTest, AClientWrittenFromTheDocumentPlaysItsExampleSession) {
+  ServerProcess server(Example("config.xml"));
+  ASSERT_TRUE(server.WaitUntilLinked()) << server.Errors();
+  ASSERT_TRUE(AwaitServers(1));
+  const Finished client =
+      RunProgram({"python3", (SourceFolder() / "tests/journeys/server/protocol_client.py").string(),
+                  "127.0.0.1", control_.Text()});
+  EXPECT_EQ(client.output, "ok\n") << client.errors;
+  EXPECT_EQ(client.status, 0);
+}
+
+TEST_F(OperatingTest, WhenNoDescriptorIsLeftANewConnectionIsRefusedAtOnceAndLogged) {
+  constexpr int kDescriptors = 128;
+  ServerProcess server(Example("config.xml"), {}, kDescriptors);
+  ASSERT_TRUE(server.WaitUntilLinked()) << server.Errors();
+  // The sanitizers check the type of a closed connection's error the first time with a pipe of
+  // their own, which they could not open later.
+  std::optional<RawSocket> first(std::in_place, control_.Number());
+  first->SendFrame(std::string("\xA2gl\xCD\x01\x93") + "\x81\xA3url\xA4ping");
+  EXPECT_TRUE(AwaitServers(1));
+  first.reset();
+  EXPECT_TRUE(AwaitServers(1));
+
+  std::deque<RawSocket> sockets;
+  for (int i = 0; i < kDescriptors; ++i) sockets.emplace_back(control_.Number());
+  EXPECT_TRUE(server.WaitForText("descriptors are in use")) << server.Errors();
+  RawSocket refused(control_.Number());
+  EXPECT_TRUE(RunUntil([&] { return refused.IsClosedByPeer(); }, 2s));
+
+  // Once the server has seen the others go, it has descriptors again.
+  sockets.clear();
+  const auto isServed = [&] {
+    RawSocket probe(control_.Number());
+    std::this_thread::sleep_for(200ms);
+    return !probe.IsClosedByPeer();
+  };
+  EXPECT_TRUE(RunUntil(isServed));
+  EXPECT_EQ(AskTheWay()["worldId"], Value("7")) << server.Errors();
   server.Signal(SIGTERM);
   EXPECT_EQ(server.Wait(), 0) << server.Errors();
 }

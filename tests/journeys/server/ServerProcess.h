@@ -1,8 +1,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Text.h"
 #include "tests/support/process/Process.h"
@@ -21,18 +23,28 @@ inline std::string ExampleConfig(std::string_view name,
 /// The real program in server mode, in a folder of its own, with its whole log on standard error.
 class ServerProcess : private TempFolder, public Process {
  public:
-  explicit ServerProcess(std::string_view config, std::map<std::string, std::string> variables = {})
-      : Process({Program("tovimar"), "--verbose", "--data", "data", "servermode=true",
-                 "ConfigFile=" + Store(Path(), config)},
+  /// With `descriptors`, the process may have no more files open than that.
+  explicit ServerProcess(std::string_view config, std::map<std::string, std::string> variables = {},
+                         std::optional<int> descriptors = {})
+      : Process(Arguments(Path(), config, descriptors),
                 {.variables = std::move(variables), .folder = Path()}) {}
 
   /// Waits until it has reached the control server.
   [[nodiscard]] bool WaitUntilLinked() { return WaitForText("成功连接控制服务"); }
 
  private:
-  static std::string Store(const std::filesystem::path& folder, std::string_view config) {
+  static std::vector<std::string> Arguments(const std::filesystem::path& folder,
+                                            std::string_view config,
+                                            std::optional<int> descriptors) {
     WriteFile(folder / "server.xml", config);
-    return "server.xml";
+    std::vector<std::string> arguments;
+    if (descriptors) arguments = {"prlimit", fmt::format("--nofile={0}:{0}", *descriptors)};
+    for (const std::string_view argument :
+         {"--verbose", "--data", "data", "servermode=true", "ConfigFile=server.xml"}) {
+      if (arguments.size() == (descriptors ? 2u : 0u)) arguments.push_back(Program("tovimar"));
+      arguments.emplace_back(argument);
+    }
+    return arguments;
   }
 };
 

@@ -215,8 +215,9 @@ TEST_F(PacketLayerTest, TheHallLoginGoesOverTheNetworkAndItsReplyComesBack) {
     (void)RunUntil([&] { return answers.size() == 2; }, 20ms);
     Advance(10ms);
   }
-  ASSERT_EQ(answers.size(), 2);
-  EXPECT_EQ(answers[0], Value(Record{{"seq", 10000}, {"uid", 42}}));
+  // Each reply finds its own request, in whatever order the two arrive.
+  EXPECT_THAT(answers, testing::UnorderedElementsAre(Value(Record{{"seq", 10000}, {"uid", 42}}),
+                                                     Value(Record{{"seq", 10001}, {"uid", 42}})));
   ASSERT_EQ(requests.size(), 2);
   EXPECT_EQ(requests[0], Value(Record{{"openid", "open"},
                                       {"openkey", "key"},

@@ -21,7 +21,9 @@ void NetServerHandler::HandleLocalMsg(const Value& msg) {
 
 bool NetServerHandler::HandleMsg(const Value& msg) {
   const Value answer = Use<Common>().Answer(TakeAction(msg), msg);
-  if (!answer.IsNil()) Send(answer);
+  if (answer.IsNil()) return true;
+  Admit();
+  Send(answer);
   return true;
 }
 

@@ -330,24 +330,20 @@ Value MakeZemOceTable() {
                                   return exportScene(*t, scene.value_or(nullptr));
                                 }),
                                 self));
-  set("exportSingleShape",
-      script::Partial(Wrap([exportScene](std::shared_ptr<script::Table> t, Shape shape,
-                                         Value position, Value color) -> Value {
-                        const ShapePtr solid = ShapeOf(shape);
-                        if (!solid) return {};
-                        auto scene = std::make_shared<Scene>("");
-                        auto node = scene->AddNode("");
-                        const zemoce::Point3 at = Point(position);
-                        node->SetTranslation(at.x, at.y, at.z);
-                        Rgba rgba{1, 0, 0, 1};
-                        for (std::size_t i = 0; i < rgba.size(); ++i) {
-                          rgba[i] = color.At(i).ToNumber().value_or(rgba[i]);
-                        }
-                        node->SetColor(rgba);
-                        node->SetDrawable(std::make_shared<ShapeModel>(solid));
-                        return exportScene(*t, scene);
-                      }),
-                      self));
+  set("exportSingleShape", script::Partial(Wrap([](std::shared_ptr<script::Table> t, Shape shape,
+                                                   Value position, Value color) -> Value {
+                                             const ShapePtr solid = ShapeOf(shape);
+                                             if (!solid) return {};
+                                             Rgba rgba{1, 0, 0, 1};
+                                             for (std::size_t i = 0; i < rgba.size(); ++i) {
+                                               rgba[i] = color.At(i).ToNumber().value_or(rgba[i]);
+                                             }
+                                             std::string text = SceneHelper::ExportSingleShape(
+                                                 solid, Point(position), rgba);
+                                             t->Set("export_scene_value", text);
+                                             return text;
+                                           }),
+                                           self));
   set("exportToKelvo", Wrap([](std::optional<std::shared_ptr<Scene>> scene) -> Value {
         if (!scene || !*scene) return false;
         // The template is read afresh at each call.

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/State.h"
 #include "host/blocks/BlockTypes.h"
+#include "host/entities/EntityManager.h"
 
 namespace tovimar::zazovu2 {
 
@@ -11,8 +12,11 @@ void ItemCADCodeBlock::Register() {
 }
 
 bool ItemCADCodeBlock::TryCreate(const host::ItemStack& stack, host::BlockPos pos) {
-  // Whether the person may build at all is the edit context's question, before any item's.
-  if (!CanPlaceOnSide(pos)) return false;
+  if (stack.count <= 0 || !CanPlaceOnSide(pos)) return false;
+  if (const auto& player = Use<host::EntityManager>().GetPlayer();
+      player && !player->CanPlayerEdit(pos, stack.blockData, stack)) {
+    return false;
+  }
   host::Item* codeBlock = Use<host::ItemClient>().GetItem(host::block_id::kCodeBlock);
   if (!codeBlock) return false;
   // Every other field, such as a `zemCode` that the STL dialog handed over, passes on unchanged.

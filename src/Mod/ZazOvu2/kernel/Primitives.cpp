@@ -87,8 +87,11 @@ const std::map<std::string, Build, std::less<>>& Primitives() {
        }},
       {"ShapeNodeWedge",
        [](Kernel& k, const List& v) {
+         // Without sizes, a ramp of 10 by 10 by 10, as large as the default cube: all zeros would
+         // be no solid at all.
+         constexpr std::array<double, 10> kRamp = {0, 0, 0, 0, 0, 10, 10, 10, 10, 0};
          std::array<double, 10> values{};
-         for (std::size_t i = 0; i < values.size(); ++i) values[i] = Number(v, i);
+         for (std::size_t i = 0; i < values.size(); ++i) values[i] = Number(v, i, kRamp[i]);
          return k.Wedge(values);
        }},
       {"ShapeNodeEllipsoid",

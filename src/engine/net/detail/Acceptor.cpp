@@ -1,12 +1,27 @@
 #include "engine/net/detail/Acceptor.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 
 namespace tovimar::net::detail {
 namespace {
 
-/// Lets descriptors come free instead of spinning when the process has run out of them.
+/// Lets a fault pass instead of spinning.
 constexpr std::chrono::milliseconds kPauseAfterFailure{200};
+/// Refusals are counted in between, so that the log cannot be flooded.
+constexpr std::chrono::seconds kReportInterval{10};
+
+int OpenSpare() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
+
+/// By number: a comparison of categories goes wrong across shared libraries.
+bool IsOutOfDescriptors(const ErrorCode& error) {
+  return error.value() == EMFILE || error.value() == ENFILE;
+}
 
 }  // namespace
 
@@ -29,7 +44,12 @@ Acceptor::Acceptor(Tcp::acceptor socket, Handler handler)
     : socket_(std::move(socket)),
       pause_(socket_.get_executor()),
       handler_(std::move(handler)),
-      port_(socket_.local_endpoint().port()) {}
+      port_(socket_.local_endpoint().port()),
+      spare_(OpenSpare()) {}
+
+Acceptor::~Acceptor() {
+  if (spare_ >= 0) close(spare_);
+}
 
 void Acceptor::Close() {
   ErrorCode ignored;
@@ -45,6 +65,10 @@ void Acceptor::Accept() {
 
 void Acceptor::OnAccepted(const ErrorCode& error, Tcp::socket socket) {
   if (!socket_.is_open()) return;
+  if (IsOutOfDescriptors(error) && spare_ >= 0) {
+    RefuseOne();
+    return Accept();
+  }
   if (error) {
     log::Warn("Network", "cannot accept on port {}: {}", port_, error.message());
     pause_.expires_after(kPauseAfterFailure);
@@ -56,6 +80,20 @@ void Acceptor::OnAccepted(const ErrorCode& error, Tcp::socket socket) {
   socket.set_option(Tcp::no_delay(true), ignored);
   CloseOnExec(socket.native_handle());
   handler_(std::move(socket));
+}
+
+void Acceptor::RefuseOne() {
+  close(spare_);
+  if (const int taken = accept(socket_.native_handle(), nullptr, nullptr); taken >= 0) close(taken);
+  spare_ = OpenSpare();
+  ++refusals_;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastReport_ < kReportInterval) return;
+  lastReport_ = now;
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  log::Warn("Network", "refused {} connections on port {}: all {} descriptors are in use",
+            std::exchange(refusals_, 0), port_, limit.rlim_cur);
 }
 
 }  // namespace tovimar::net::detail

@@ -35,12 +35,13 @@ void AppendFrame(std::string& out, const Address& to, const EncodedBody& body) {
 }  // namespace
 
 Link::Link(LinkOwner& owner, NetworkThread& network, std::string peer, const MessageLimits& limits,
-           std::size_t maxUnsentBytes)
+           std::size_t maxUnsentBytes, std::size_t lane)
     : owner_(owner),
       network_(network),
       peer_(std::move(peer)),
       limits_(limits),
       maxUnsentBytes_(maxUnsentBytes),
+      lane_(lane),
       socket_(network.Context()),
       linger_(network.Context()) {}
 
@@ -49,7 +50,7 @@ std::optional<std::string> Link::Ip() const {
   return ip_.empty() ? std::nullopt : std::optional(ip_);
 }
 
-void Link::Open(Tcp::socket socket, bool tcpKeepAlive) {
+void Link::Open(Tcp::socket socket, bool tcpKeepAlive, bool isCaller) {
   {
     const std::scoped_lock lock(mutex_);
     if (phase_ != Phase::Dialling) return;
@@ -63,6 +64,7 @@ void Link::Open(Tcp::socket socket, bool tcpKeepAlive) {
   socket_.set_option(asio::socket_base::keep_alive(tcpKeepAlive), ignored);
   wasOpen_ = true;
   lastRead_ = lastWrite_ = Clock::now();
+  if (isCaller) Admit(false);
   owner_.OnOpened(*this);
   AwaitBytes();
 }
@@ -212,6 +214,14 @@ void Link::Supervise(const TransportSettings& settings, Clock::time_point now) {
   if (settings.idleTimeout && !paused_ && now - lastRead_ >= settings.idleTimeoutPeriod) {
     return Close("idle for too long");
   }
+  // What waits in a busy state's queue may be the very login.
+  if (const Clock::rep since = unadmittedSince_;
+      settings.admission && since != 0 && lentBytes_ == 0 &&
+      now - Clock::time_point(Clock::duration(since)) >= settings.admissionPeriod) {
+    log::Debug("Transport", "{} was not admitted within {} ms", peer_,
+               settings.admissionPeriod.count());
+    return Close("not admitted in time");
+  }
   if (!settings.keepAlive || now - lastWrite_ < settings.keepAlivePeriod) return;
   {
     const std::scoped_lock lock(mutex_);
@@ -219,6 +229,12 @@ void Link::Supervise(const TransportSettings& settings, Clock::time_point now) {
     queued_.append(kLengthBytes, '\0');
   }
   Flush();
+}
+
+void Link::Admit(bool admitted) {
+  // Zero means admitted, so a clock that reads zero is taken a tick later.
+  unadmittedSince_ =
+      admitted ? 0 : std::max<Clock::rep>(Clock::now().time_since_epoch().count(), 1);
 }
 
 void Link::Drop(std::string_view reason) {

@@ -37,23 +37,27 @@ class Link : public std::enable_shared_from_this<Link> {
  public:
   using Clock = std::chrono::steady_clock;
 
+  /// `lane` tells the owner which of its network threads `network` is.
   Link(LinkOwner& owner, NetworkThread& network, std::string peer, const MessageLimits& limits,
-       std::size_t maxUnsentBytes);
+       std::size_t maxUnsentBytes, std::size_t lane = 0);
 
   // On any thread.
   const std::string& Peer() const { return peer_; }
+  std::size_t Lane() const { return lane_; }
   const MessageLimits& Limits() const { return limits_; }
   std::optional<std::string> Ip() const;
   SendResult Send(const Address& to, const EncodedBody& body);
   SendResult SendAndWait(const Address& to, const EncodedBody& body, Duration timeout);
   /// Takes no more messages, discards those it has brought, and closes after the last write.
   void Drop(std::string_view reason);
+  void Admit(bool admitted);
   bool IsDropped() const { return dropped_; }
   /// A state is done with a frame that was announced by Lend.
   void Repay(std::size_t bytes);
 
   // On the network thread.
-  void Open(Tcp::socket socket, bool tcpKeepAlive);
+  /// A link that this side called is admitted from the start.
+  void Open(Tcp::socket socket, bool tcpKeepAlive, bool isCaller = false);
   void Flush();
   /// A frame has gone to a state. With `holdBack`, no more are read until all are repaid.
   void Lend(std::size_t bytes, bool holdBack);
@@ -82,10 +86,13 @@ class Link : public std::enable_shared_from_this<Link> {
   const std::string peer_;
   const MessageLimits limits_;
   const std::size_t maxUnsentBytes_;
+  const std::size_t lane_;
 
   std::atomic<bool> dropped_ = false;
   std::atomic<std::size_t> lentBytes_ = 0;
   std::atomic<bool> awaitsRepayment_ = false;
+  /// Since when it has awaited admission; zero once it is admitted.
+  std::atomic<Clock::rep> unadmittedSince_ = 0;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -79,6 +79,11 @@ void NetworkThread::Run() {
   }
 }
 
+void NetworkThread::Stop() {
+  Post([this] { context_.stop(); });
+  if (thread_.joinable()) thread_.join();
+}
+
 void NetworkThread::Post(Task task) { asio::post(context_, std::move(task)); }
 
 void NetworkThread::RunAndWait(const Task& task) {

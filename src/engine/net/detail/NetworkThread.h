@@ -31,6 +31,8 @@ class NetworkThread {
   void Post(Task task);
   /// Not to be called on this thread itself.
   void RunAndWait(const Task& task);
+  /// Runs what has been posted, and returns when the thread has ended. Not on this thread.
+  void Stop();
 
  private:
   void Run();

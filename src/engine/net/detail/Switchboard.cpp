@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/ScopeExit.h"
@@ -25,12 +26,13 @@ void Refuse(Link& link, const Error& fault) {
   link.Drop("malformed message");
 }
 
-/// Runs in the addressed state: decoding there spreads the work over the workers, and what waits
-/// in their queues is no larger than what was sent.
+/// Runs in the addressed state: decoding there spreads the work over the workers. A compressed body
+/// has been inflated on the network thread, so that a peer that sends a small one which inflates
+/// beyond the limit stalls no state, and what waits in their queues is what it amounts to.
 void Deliver(Link& link, const MessageHandler& handler, const std::string& bytes) {
   const ScopeExit repay([&] { link.Repay(bytes.size()); });
   if (link.IsDropped()) return;
-  auto body = DecodeBody(bytes, link.Limits());
+  auto body = DecodeInflatedBody(bytes, link.Limits());
   if (!body) return Refuse(link, body.GetError());
   handler({.body = std::move(*body), .peer = link.Peer()});
 }
@@ -38,17 +40,49 @@ void Deliver(Link& link, const MessageHandler& handler, const std::string& bytes
 }  // namespace
 
 Switchboard::Switchboard(Runtime& runtime)
-    : runtime_(runtime),
-      network_(runtime.Shared<NetworkThread>()),
-      supervision_(network_.Context()) {}
+    : runtime_(runtime), network_(runtime.Shared<NetworkThread>()) {
+  lanes_[0] = std::make_unique<Lane>(network_);
+  laneCount_ = 1;
+}
 
+// The lanes' timers go before their threads' contexts, and after the last task that uses them.
+Switchboard::~Switchboard() {
+  for (const auto& thread : ownThreads_) thread->Stop();
+  for (auto& lane : lanes_) lane.reset();
+}
+
+// No call is taken first, so that no lane gets a link after its end.
 void Switchboard::ShutDown() {
   network_.RunAndWait([this] {
     if (acceptor_) acceptor_->Close();
-    supervision_.cancel();
-    FlushRequested();
-    for (const auto& [key, link] : std::exchange(unended_, {})) link->Abandon();
   });
+  for (std::size_t i = 0; i < laneCount_; ++i) {
+    Lane& lane = *lanes_[i];
+    lane.thread.RunAndWait([this, &lane] {
+      lane.supervision.cancel();
+      FlushRequested(lane);
+      for (const auto& [key, link] : std::exchange(lane.unended, {})) link->Abandon();
+    });
+  }
+}
+
+std::span<char> Switchboard::ReadBuffer() {
+  thread_local std::array<char, 64 << 10> buffer{};
+  return buffer;
+}
+
+void Switchboard::AddLanes(std::size_t count) {
+  for (std::size_t i = laneCount_; i < std::min(count, kMostLanes); ++i) {
+    NetworkThread& thread = *ownThreads_.emplace_back(std::make_unique<NetworkThread>(runtime_));
+    lanes_[i] = std::make_unique<Lane>(thread);
+    laneCount_ = i + 1;
+  }
+}
+
+std::size_t Switchboard::ChooseLane() {
+  const std::size_t chosen = nextLane_;
+  nextLane_ = (nextLane_ + 1) % laneCount_;
+  return chosen;
 }
 
 TransportSettings Switchboard::Settings() const {
@@ -59,7 +93,11 @@ TransportSettings Switchboard::Settings() const {
 void Switchboard::Configure(const TransportSettings& settings) {
   const std::scoped_lock lock(mutex_);
   settings_ = settings;
-  network_.Post([this] { Supervise(); });
+  AddLanes(settings.networkThreads);
+  for (std::size_t i = 0; i < laneCount_; ++i) {
+    Lane& lane = *lanes_[i];
+    lane.thread.Post([this, &lane] { Supervise(lane); });
+  }
 }
 
 void Switchboard::AddPublicFile(std::string_view file, int id) {
@@ -135,7 +173,7 @@ std::shared_ptr<Link> Switchboard::FindOrDial(std::string_view peer) {
   link = std::make_shared<Link>(*this, network_, std::string(peer), settings_.fromCalled,
                                 settings_.maxUnsentBytes);
   network_.Post([this, link, to = destination->second, keepAlive = settings_.tcpKeepAlive] {
-    unended_.emplace(link.get(), link);
+    lanes_[0]->unended.emplace(link.get(), link);
     Dial(network_.Context(), to->host, to->port,
          [link, keepAlive](const ErrorCode& error, Tcp::socket socket) {
            error ? link->Close(error.message()) : link->Open(std::move(socket), keepAlive);
@@ -153,46 +191,80 @@ void Switchboard::Drop(std::string_view peer, std::string_view reason) {
 }
 
 void Switchboard::OnAccepted(Tcp::socket socket) {
+  std::string ip = RemoteIp(socket);
   std::unique_lock lock(mutex_);
-  const auto link = std::make_shared<Link>(*this, network_, fmt::format("~{}", ++callers_),
-                                           settings_.fromCallers, settings_.maxUnsentBytes);
+  const std::size_t most = settings_.maxCallersPerAddress;
+  std::size_t& fromThere = callersByIp_[ip];
+  if (most > 0 && fromThere >= most) {
+    // Once each time that the address reaches the limit, so that the log cannot be flooded.
+    const bool isNews = refusedIps_.insert(ip).second;
+    lock.unlock();
+    if (isNews)
+      log::Warn(kTag, "refusing further connections from {}, which has {} open", ip, most);
+    return CloseQuietly(socket);
+  }
+  ++fromThere;
+  const std::size_t laneNo = ChooseLane();
+  Lane& lane = *lanes_[laneNo];
+  const auto link = std::make_shared<Link>(*this, lane.thread, fmt::format("~{}", ++callers_),
+                                           settings_.fromCallers, settings_.maxUnsentBytes, laneNo);
   links_[link->Peer()] = link;
+  callerIps_.emplace(link.get(), std::move(ip));
   const bool keepAlive = settings_.tcpKeepAlive;
   lock.unlock();
-  unended_.emplace(link.get(), link);
-  link->Open(std::move(socket), keepAlive);
+  // The descriptor moves to a socket of the lane's context, touched only on its thread, so that no
+  // operation of one context holds a socket of another.
+  ErrorCode ignored;
+  const auto protocol = socket.local_endpoint(ignored).protocol();
+  const int descriptor = socket.release(ignored);
+  lane.thread.Post([&lane, link, keepAlive, protocol, descriptor] {
+    Tcp::socket moved(lane.thread.Context());
+    ErrorCode error;
+    moved.assign(protocol, descriptor, error);
+    if (error) close(descriptor);
+    if (error || link->IsDropped()) return;  // It has ended already, and the socket closes here.
+    lane.unended.emplace(link.get(), link);
+    link->Open(std::move(moved), keepAlive, true);
+  });
 }
 
 // A broadcast thus wakes the network thread once, not once for each receiver.
 void Switchboard::RequestFlush(std::shared_ptr<Link> link) {
-  std::unique_lock lock(flushMutex_);
-  toFlush_.push_back(std::move(link));
-  if (toFlush_.size() > 1) return;
+  Lane& lane = LaneOf(*link);
+  std::unique_lock lock(lane.flushMutex);
+  lane.toFlush.push_back(std::move(link));
+  if (lane.toFlush.size() > 1) return;
   lock.unlock();
-  network_.Post([this] { FlushRequested(); });
+  lane.thread.Post([this, &lane] { FlushRequested(lane); });
 }
 
-void Switchboard::FlushRequested() {
+void Switchboard::FlushRequested(Lane& lane) {
   std::vector<std::shared_ptr<Link>> links;
   {
-    const std::scoped_lock lock(flushMutex_);
-    links.swap(toFlush_);
+    const std::scoped_lock lock(lane.flushMutex);
+    links.swap(lane.toFlush);
   }
   for (const auto& link : links) link->Flush();
 }
 
-void Switchboard::Supervise() {
+void Switchboard::Supervise(Lane& lane) {
   const TransportSettings settings = Settings();
-  if (!settings.keepAlive && !settings.idleTimeout) return;
+  std::optional<std::chrono::milliseconds> shortest;
+  for (const auto& [enabled, period] : {std::pair{settings.keepAlive, settings.keepAlivePeriod},
+                                        {settings.idleTimeout, settings.idleTimeoutPeriod},
+                                        {settings.admission, settings.admissionPeriod}}) {
+    if (enabled) shortest = std::min(shortest.value_or(period), period);
+  }
+  if (!shortest) return;
   const auto now = Link::Clock::now();
-  for (auto next = unended_.begin(); next != unended_.end();) {
+  for (auto next = lane.unended.begin(); next != lane.unended.end();) {
     const auto link = (next++)->second;  // It may end, and leave the map.
     link->Supervise(settings, now);
   }
-  supervision_.expires_after(std::min(settings.keepAlivePeriod, settings.idleTimeoutPeriod) / 4);
-  supervision_.async_wait([weak = weak_from_this()](const ErrorCode& cancelled) {
+  lane.supervision.expires_after(*shortest / 4);
+  lane.supervision.async_wait([weak = weak_from_this(), &lane](const ErrorCode& cancelled) {
     if (cancelled) return;
-    if (const auto self = weak.lock()) self->Supervise();
+    if (const auto self = weak.lock()) self->Supervise(lane);
   });
 }
 
@@ -221,10 +293,13 @@ void Switchboard::OnFrame(const std::shared_ptr<Link>& link, std::string_view fr
     }
     return;
   }
-  const std::size_t size = envelope->body.size();
+  auto inflated = InflateBody(envelope->body, link->Limits());
+  if (!inflated) return Refuse(*link, inflated.GetError());
+  std::string bytes = *inflated ? std::move(**inflated) : std::string(envelope->body);
+  const std::size_t size = bytes.size();
   link->Lend(size, route->mailbox.Backlog() >= route->queueSize);
-  const bool posted = route->mailbox.Post(
-      [link, handler = std::move(route->handler), bytes = std::string(envelope->body)] {
+  const bool posted =
+      route->mailbox.Post([link, handler = std::move(route->handler), bytes = std::move(bytes)] {
         Deliver(*link, *handler, bytes);
       });
   if (!posted) link->Repay(size);
@@ -235,9 +310,16 @@ void Switchboard::OnOpened(const Link& link) {
 }
 
 void Switchboard::OnEnded(const Link& link, bool wasOpen, std::string_view reason) {
-  const auto held = unended_.extract(&link);
+  const auto held = LaneOf(link).unended.extract(&link);
   {
     const std::scoped_lock lock(mutex_);
+    if (auto ip = callerIps_.extract(&link)) {
+      if (const auto found = callersByIp_.find(ip.mapped());
+          found != callersByIp_.end() && --found->second == 0) {
+        callersByIp_.erase(found);
+        refusedIps_.erase(ip.mapped());
+      }
+    }
     if (const auto found = links_.find(link.Peer()); found != links_.end()) {
       // A newer link has taken over the name, and the news would be read as being about that.
       if (found->second.get() != &link) return;

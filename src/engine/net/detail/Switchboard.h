@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <vector>
 
@@ -19,6 +21,9 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
   using EventHandler = std::function<void(const NetworkEvent&)>;
 
   explicit Switchboard(Runtime& runtime);
+  ~Switchboard();
+  Switchboard(const Switchboard&) = delete;
+  Switchboard& operator=(const Switchboard&) = delete;
   /// Sends what can go at once and closes every socket.
   void ShutDown();
 
@@ -50,21 +55,41 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
     Mailbox mailbox;
     std::size_t queueSize = 0;
   };
+  /// A network thread and what only it touches. The first is the runtime's own, which also
+  /// listens and calls out.
+  struct Lane {
+    explicit Lane(NetworkThread& thread) : thread(thread), supervision(thread.Context()) {}
+
+    NetworkThread& thread;
+    std::mutex flushMutex;
+    std::vector<std::shared_ptr<Link>> toFlush;
+    std::map<const Link*, std::shared_ptr<Link>> unended;  // Dropped links too.
+    asio::steady_timer supervision;
+  };
+  static constexpr std::size_t kMostLanes = 64;
 
   void RequestFlush(std::shared_ptr<Link> link) override;
-  std::span<char> ReadBuffer() override { return readBuffer_; }
+  std::span<char> ReadBuffer() override;
   void OnOpened(const Link& link) override;
   void OnFrame(const std::shared_ptr<Link>& link, std::string_view frame) override;
   void OnEnded(const Link& link, bool wasOpen, std::string_view reason) override;
 
   void OnAccepted(Tcp::socket socket);
-  void FlushRequested();
-  void Supervise();
+  /// Under the lock, for the next connection that is accepted.
+  std::size_t ChooseLane();
+  void AddLanes(std::size_t count);
+  Lane& LaneOf(const Link& link) const { return *lanes_[link.Lane()]; }
+  void FlushRequested(Lane& lane);
+  void Supervise(Lane& lane);
   std::optional<Route> FindRoute(const Envelope& envelope) const;
   void Announce(const NetworkEvent& event) const;
 
   Runtime& runtime_;
   NetworkThread& network_;
+  std::vector<std::unique_ptr<NetworkThread>> ownThreads_;
+  /// A lane is never removed, so the first `laneCount_` may be read without a lock.
+  std::array<std::unique_ptr<Lane>, kMostLanes> lanes_;
+  std::atomic<std::size_t> laneCount_ = 0;
 
   mutable std::shared_mutex mutex_;
   TransportSettings settings_;
@@ -73,15 +98,13 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
   StringMap<std::shared_ptr<Link>> links_;
   std::vector<Listener> listeners_;
   std::shared_ptr<Acceptor> acceptor_;
+  /// Of the open links of callers.
+  StringMap<std::size_t> callersByIp_;
+  std::set<std::string, std::less<>> refusedIps_;
 
-  std::mutex flushMutex_;
-  std::vector<std::shared_ptr<Link>> toFlush_;
-
-  // The network thread's.
-  std::map<const Link*, std::shared_ptr<Link>> unended_;  // Dropped links too.
-  std::array<char, 64 << 10> readBuffer_{};
-  asio::steady_timer supervision_;
+  std::map<const Link*, std::string> callerIps_;
   std::uint64_t callers_ = 0;
+  std::size_t nextLane_ = 0;
 };
 
 }  // namespace tovimar::net::detail

@@ -13,6 +13,7 @@ void AdminHandler::OnReceive(const Value& msg) {
                            ip.value_or(GetNid()));
     return CloseConnection("not an administrator");
   }
+  Admit();
   const auto query = std::ranges::find(queries_, msg[nameField_].TextOr(), &Query::name);
   if (query != queries_.end()) SendMsg(query->name, query->run(msg));
 }

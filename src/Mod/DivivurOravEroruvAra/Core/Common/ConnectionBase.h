@@ -57,6 +57,9 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
   void Connect(std::function<void(bool success)> callback);
   /// Does nothing when it is closed already.
   void CloseConnection(std::string_view reason = {});
+  /// For a peer that called: it has shown what it is for, and is no longer closed for saying
+  /// nothing within the server's login time. With false that time begins again.
+  void Admit(bool admitted = true) { transport_.Admit(GetNid(), admitted); }
 
   void Send(const Value& msg, std::string_view neuronfile = {});
 

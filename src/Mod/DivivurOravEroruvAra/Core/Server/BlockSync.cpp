@@ -30,9 +30,12 @@ void Arbitrate(const PacketGeneral& packet, Player& sender) {
     sender.SetSyncBlockFinish();
   } else if (state == kRequestBlockIndexList || state == kRequestSyncBlock) {
     Player* source = players.GetSyncBlockOldestPlayer();
-    source&& source != &sender ? source->SendPacketToPlayer(packet) : SendState(sender, kFinish);
+    if (!source || source == &sender) return SendState(sender, kFinish);
+    requester->AddSyncBlockSource(source->GetEntityId());
+    source->SendPacketToPlayer(packet);
   } else if (state == kResponseBlockIndexList || state == kResponseSyncBlock) {
-    requester->SendPacketToPlayer(packet);
+    // Anybody else could hand the newcomer forged blocks, and have it turn the real ones away.
+    if (requester->IsSyncBlockSource(sender.GetEntityId())) requester->SendPacketToPlayer(packet);
   }
 }
 

@@ -18,6 +18,10 @@ struct ServerSection {
   std::int64_t threadCount = 0;
   std::int64_t threadMaxClientCount = 0;
   std::int64_t maxClientCount = 0;
+  /// Beyond this many connections from one address, further ones are refused; 0 is no limit.
+  std::int64_t maxConnectionsPerIp = 0;
+  /// A connection that has not logged in, reported or asked for a file by then is closed.
+  std::chrono::milliseconds loginTimeout{};
   std::optional<std::string> listenIp, listenPort;
   bool isControlServer = false;
   bool isWorkerServer = false;

@@ -11,8 +11,6 @@
 namespace tovimar::ruz {
 namespace {
 
-constexpr std::string_view kWorlds = "Worlds";
-
 Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
   WorldRequest request{.worldId = login.worldId.TextOr("nil"),
                        .worldName = WorldNameOrDefault(login.worldName),
@@ -39,9 +37,12 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   packet.unknown.Erase("password");
   const auto request = ReadRequest(packet);
   if (!request) {
-    packet.result = "failed";
-    packet.errmsg = request.Message();
-    return SendPacketToPlayer(packet);
+    // Nothing of the request comes back: echoed, an oversized field would cost the server its
+    // size again for each refusal.
+    PacketPlayerLogin refusal;
+    refusal.result = "failed";
+    refusal.errmsg = request.Message();
+    return SendPacketToPlayer(refusal);
   }
   Use<RUZ>().PlayerLoginLogoutDebug.Format(
       "玩家请求登录 username : {}, worldId: {}, worldName: {}, worldType: {}, worldKey: {}, nid: "
@@ -80,6 +81,7 @@ void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& log
   login.worldKey = world_->GetWorldKey();
   login.areaSize = player_->GetAreaSize();
   SendPacketToPlayer(login);
+  ConnectionBase::Admit();
 }
 
 void NetServerHandler::Register() {
@@ -94,6 +96,7 @@ void NetServerHandler::HandlePlayerLogout(PacketPlayerLogout&) {
   if (!player_) return;
   Use<RUZ>().PlayerLoginLogoutDebug.Format("玩家主动登出: UserName = {}", player_->GetUserName());
   Leave(reasons::kLoggedOut);
+  ConnectionBase::Admit(false);
   worldManager_.Tick();
 }
 
@@ -134,8 +137,7 @@ void NetServerHandler::OnAfterProcessPacket(const host::Packet*, const Value&) {
 // Reports
 
 void NetServerHandler::BroadcastWorldList() const {
-  GetPlayerManager().SendPacketToAllPlayers(PacketGeneral(
-      actions::kBrindleMoor, Record{{"cmd", kWorlds}, {"worlds", GetServersWorlds()}}));
+  GetPlayerManager().SendPacketToAllPlayers(workerServer_.GetWorldListPacket());
 }
 
 void NetServerHandler::ReportPopulation() const {
@@ -203,10 +205,23 @@ bool NetServerHandler::HandleMultiple(PacketMultiple& packet) {
                 [](const auto& entry) { return !dynamic_cast<const PacketBlock*>(entry.get()); });
   if (packet.action == actions::kSyncBlock) {
     GetPlayerManager().SendPacketToSyncBlockPlayers(packet, *player_);
+    ReturnOverridingWrites(packet);
   } else {
     GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
   }
   return true;
+}
+
+// Only a player that gets the others' writes can have been given one that this write overrides.
+void NetServerHandler::ReturnOverridingWrites(const PacketMultiple& packet) {
+  if (!player_->IsSyncBlock()) return;
+  BlockWrites& writes = world_->GetBlockWrites();
+  for (const auto& entry : packet.packets) {
+    const auto& block = static_cast<const PacketBlock&>(*entry);
+    if (block.blockIndex && writes.Write(*block.blockIndex, player_->GetEntityId())) {
+      player_->AddPacketToSendQueue(block);
+    }
+  }
 }
 
 void NetServerHandler::HandleRoomStart(PacketRoomStart& packet) {
@@ -242,7 +257,7 @@ void NetServerHandler::HandleGeneral_Debug(PacketGeneral& packet) {
 }
 
 void NetServerHandler::HandleBrindleMoor(PacketGeneral& packet) {
-  if (packet.data["cmd"] != kWorlds) return;
+  if (packet.data["cmd"] != kWorldsCommand) return;
   packet.data.Set("worlds", GetServersWorlds());
   SendPacketToPlayer(packet);
 }

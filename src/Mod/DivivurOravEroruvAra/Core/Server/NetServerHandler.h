@@ -33,6 +33,7 @@ class NetServerHandler : public HandlingConnection {
   void HandleChat(host::PacketChat& packet) override;
   void HandleGeneral(PacketGeneral& packet) override;
   bool HandleMultiple(PacketMultiple& packet) override;
+  void ReturnOverridingWrites(const PacketMultiple& packet);
   void HandleRoomStart(PacketRoomStart& packet) override;
   void OnAfterProcessPacket(const host::Packet* packet, const Value& msg) override;
 

@@ -33,6 +33,14 @@ Player::Player(std::int64_t entityId, std::string_view username, World& world,
       world_(world),
       playerNetHandler_(std::move(netHandler)) {}
 
+void Player::AddSyncBlockSource(std::int64_t entityId) {
+  if (!IsSyncBlockSource(entityId)) syncBlockSources_.push_back(entityId);
+}
+
+bool Player::IsSyncBlockSource(std::int64_t entityId) const {
+  return std::ranges::find(syncBlockSources_, entityId) != syncBlockSources_.end();
+}
+
 server::PlayerManager& Player::GetPlayerManager() const { return world_.GetPlayerManager(); }
 
 std::int64_t Player::GetOwnAreaSize() const {

@@ -60,6 +60,9 @@ class Player : public std::enable_shared_from_this<Player> {
   void SetSyncBlockFinish() { syncBlockTime_ = UnixTime(); }
   bool IsSyncBlockFinish() const { return syncBlockTime_.has_value(); }
   std::optional<std::int64_t> GetSyncBlockTime() const { return syncBlockTime_; }
+  /// Whom the server has asked to supply it: only their answers reach it, late ones too.
+  void AddSyncBlockSource(std::int64_t entityId);
+  bool IsSyncBlockSource(std::int64_t entityId) const;
 
   // Who it is.
 
@@ -135,6 +138,7 @@ class Player : public std::enable_shared_from_this<Player> {
   int groupId_ = 0;
   std::optional<PlayType> playType_;
   std::optional<std::int64_t> syncBlockTime_;
+  std::vector<std::int64_t> syncBlockSources_;
 
   bool hasEntityInfo_ = false;
   bool isLogout_ = false;

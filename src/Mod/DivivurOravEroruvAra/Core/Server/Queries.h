@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/Player.h"
 #include "engine/core/Value.h"
@@ -15,6 +16,8 @@ std::optional<Value> RunDebugCommand(const Value& request, const Player& player)
 
 /// A row for each world of each available server: clients, limit, key, server id, state, world id
 /// and world name.
+/// The rows of the "BrindleMoor" answer to this command.
+inline constexpr std::string_view kWorldsCommand = "Worlds";
 List GetServersWorlds();
 
 }  // namespace tovimar::ruz

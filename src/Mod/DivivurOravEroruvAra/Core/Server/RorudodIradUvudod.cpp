@@ -50,13 +50,20 @@ void RorudodIradUvudod::Start() {
 void RorudodIradUvudod::Tick() { Use<WorldManager>().Tick(); }
 
 void RorudodIradUvudod::LoadNetworkSettings() {
+  const ServerSection& server = Use<Config>().Server();
   net::Transport::Current().Configure({
       .tcpKeepAlive = true,
       .keepAlive = true,
       .idleTimeout = false,
       .idleTimeoutPeriod = 20min,
+      .admission = server.loginTimeout > 0ms,
+      .admissionPeriod = server.loginTimeout,
+      .maxCallersPerAddress =
+          static_cast<std::size_t>(std::max<std::int64_t>(server.maxConnectionsPerIp, 0)),
       .compression = {.enabled = true, .level = -1, .threshold = 4096},
       .udpCompression = {.enabled = true, .level = -1, .threshold = 16384},
+      // Reading and writing the players' sockets grows with the worlds' threads.
+      .networkThreads = static_cast<std::size_t>(std::max<std::int64_t>(server.threadCount, 1)),
       .mainQueueSize = 500,
   });
 

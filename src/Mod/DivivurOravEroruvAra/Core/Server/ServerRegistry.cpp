@@ -9,6 +9,12 @@ namespace {
 
 constexpr Duration kSweepPeriod = 60s;
 constexpr std::int64_t kClientCountPerRate = 20;
+/// Longer than a client takes from the answer to its login, and the world to report.
+constexpr std::int64_t kPlacementSeconds = 30;
+
+std::string WorldOf(const Value& worldId, std::string_view worldName) {
+  return fmt::format("{}\n{}", worldId.ToString(), worldName);
+}
 
 bool IsAlive(const ServerRecord& server) {
   return UnixTime() - server.lastTick < ServerRegistry::ServerAliveDuration.count();
@@ -137,10 +143,11 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
 }
 
 std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorldIdAndName(
-    const Value& worldId, const std::string& worldName) const {
+    const Value& worldId, const std::string& worldName) {
   std::optional<Selection> best;
   std::int64_t bestRate = -1;
   const ServerRecord* leastLoaded = nullptr;
+  const std::string* leastLoadedNid = nullptr;
   for (const auto& [nid, server] : servers_) {
     if (!IsAlive(server) || server.totalClientCount >= server.maxClientCount) continue;
     for (const auto& [key, world] : server.worlds) {
@@ -152,10 +159,18 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
     if (server.isWorkerServer &&
         (!leastLoaded || server.totalClientCount < leastLoaded->totalClientCount)) {
       leastLoaded = &server;
+      leastLoadedNid = &nid;
     }
   }
-  if (!best && leastLoaded)
+  const std::string world = WorldOf(worldId, worldName);
+  if (best) {
+    placements_.erase(world);
+  } else if (auto placed = Placed(world)) {
+    best = std::move(placed);
+  } else if (leastLoaded) {
     best = Select(*leastLoaded, std::nullopt, leastLoaded->defaultThreadName);
+    placements_[world] = {*leastLoadedNid, *best->threadName, UnixTime()};
+  }
 
   DebugChannel& info = Use<RUZ>().INFO;
   if (best) {
@@ -164,6 +179,21 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
     info({"分配错误，没有可分配的服务节点，请检查服务器状态"});
   }
   return best;
+}
+
+std::optional<ServerRegistry::Selection> ServerRegistry::Placed(const std::string& world) {
+  std::erase_if(placements_, [](const auto& entry) {
+    return UnixTime() - entry.second.since > kPlacementSeconds;
+  });
+  const auto placed = placements_.find(world);
+  if (placed == placements_.end()) return std::nullopt;
+  const auto server = servers_.find(placed->second.server);
+  if (server == servers_.end() || !IsAlive(server->second) ||
+      server->second.totalClientCount >= server->second.maxClientCount) {
+    placements_.erase(placed);
+    return std::nullopt;
+  }
+  return Select(server->second, std::nullopt, placed->second.threadName);
 }
 
 List ServerRegistry::GetAvailableServers() const {

@@ -37,9 +37,11 @@ class ServerRegistry {
   /// Looks at neither the world's load nor its server's.
   std::optional<Selection> SelectWorldServerByWorldKey(
       const std::optional<std::string>& worldKey) const;
-  /// The fullest such world that has room, else the least loaded worker server.
+  /// The fullest such world that has room, else the least loaded worker server. A world that is
+  /// not running is placed once: until it reports, every client that asks for it is sent to the
+  /// same state, which puts them in one copy while it has room.
   std::optional<Selection> SelectWorldServerByWorldIdAndName(const Value& worldId,
-                                                             const std::string& worldName) const;
+                                                             const std::string& worldName);
 
   const std::map<std::string, ServerRecord>& GetServers() const { return servers_; }
   /// The list of the records that are alive; it warns of each other one.
@@ -54,11 +56,20 @@ class ServerRegistry {
     std::string server;
   };
 
+  struct Placement {
+    std::string server;
+    std::string threadName;
+    std::int64_t since;
+  };
+
   void Sweep();
+  std::optional<Selection> Placed(const std::string& world);
 
   const Config& config_ = Use<Config>();
   std::map<std::string, ServerRecord> servers_;
   std::map<std::string, PendingDeletion> deleted_;
+  /// By world id and name, the choices that no report of the world has followed yet.
+  std::map<std::string, Placement> placements_;
   Timer sweep_;
 };
 

@@ -2,7 +2,9 @@
 
 #include "Mod/DivivurOravEroruvAra/Brindlemoor/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/Queries.h"
 
 namespace tovimar::ruz {
 namespace {
@@ -156,6 +158,19 @@ void WorkerServer::SendMsgToWorkerThread(std::string_view action, const Value& d
   for (const auto& [state, thread] : serverInfo_["threads"].Fields()) {
     if (state != Runtime::kMainState) Relay(state, action, data);
   }
+}
+
+void WorkerServer::SetServerList(Value list) {
+  serverList_ = std::move(list);
+  worldListPacket_.reset();
+}
+
+const WrittenPacket& WorkerServer::GetWorldListPacket() {
+  if (!worldListPacket_) {
+    worldListPacket_.emplace(PacketGeneral(
+        actions::kBrindleMoor, Record{{"cmd", kWorldsCommand}, {"worlds", GetServersWorlds()}}));
+  }
+  return *worldListPacket_;
 }
 
 }  // namespace tovimar::ruz

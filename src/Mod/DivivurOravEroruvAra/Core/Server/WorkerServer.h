@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Records.h"
 
@@ -31,7 +33,10 @@ class WorkerServer : public NetHandler {
   const Value& GetServerList() const { return serverList_; }
   const Value& GetServerInfo() const { return serverInfo_; }
   const Value& GetStatisticsInfo() const { return statisticsInfo_; }
-  void SetServerList(Value list) { serverList_ = std::move(list); }
+  void SetServerList(Value list);
+  /// The "BrindleMoor" list of the worlds in the last server list, made and compressed once for
+  /// all the broadcasts until the next one.
+  const WrittenPacket& GetWorldListPacket();
   void SetServerInfo(Value server) { serverInfo_ = std::move(server); }
   void SetStatisticsInfo(Value statistics) { statisticsInfo_ = std::move(statistics); }
 
@@ -59,6 +64,7 @@ class WorkerServer : public NetHandler {
   const AddressSection controlServer_ = config_.ControlServer();
 
   Value serverList_ = Record();
+  std::optional<WrittenPacket> worldListPacket_;
   Value serverInfo_ = Record();
   Value statisticsInfo_ = Record();
   WorldInfos worlds_;

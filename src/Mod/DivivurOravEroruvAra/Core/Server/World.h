@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/BlockManager.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/BlockWrites.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/PlayerManager.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Records.h"
@@ -39,6 +40,7 @@ class World {
   bool IsTamberlynMini() const { return GetWorldType() == "TamberlynMini"; }
 
   Track& GetTrack() { return track_; }
+  BlockWrites& GetBlockWrites() { return blockWrites_; }
   server::PlayerManager& GetPlayerManager() { return playerManager_; }
   server::RoomManager& GetRoomManager() { return roomManager_; }
 
@@ -81,6 +83,7 @@ class World {
   std::int64_t nextEntityId_ = 0;
 
   Track track_;
+  BlockWrites blockWrites_;
   server::PlayerManager playerManager_{*this};
   server::RoomManager roomManager_{playerManager_};
   std::shared_ptr<sqlite::Database> db_;

@@ -82,6 +82,23 @@ TEST_F(RoutingTest, RolesLimitsAndTheTypeOfTheIdCount) {
   EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey("p")), "small p T");
 }
 
+TEST_F(RoutingTest, AWorldThatHasNotReportedYetIsPlacedOnce) {
+  WorldInfo busy = Copy("busy", 90);
+  busy.worldId = "9";
+  Register("A", {});
+  Register("B", {});
+  EXPECT_EQ(Route(), "A new WorkerThread1");
+  // A is now the fuller server, but the world has been placed there.
+  Report("A", busy);
+  EXPECT_EQ(Route(), "A new WorkerThread1");
+  EXPECT_EQ(Route("8"), "B new WorkerThread1");
+
+  Report("A", Copy("a", 1));
+  EXPECT_EQ(Route(), "A a WorkerThread1");
+  Report("A", Copy("a", 0));
+  EXPECT_EQ(Route(), "B new WorkerThread1");
+}
+
 TEST_F(RoutingTest, ASilentServerIsSkippedButStillCounted) {
   Register("A", {Copy("a", 2), Copy("lonely", 1)});
   Advance(299s);

@@ -351,7 +351,13 @@ TEST_F(PlayersTest, BlocksComeFromWhoeverFinishedFirstButNeverFromAStudent) {
 
 TEST_F(PlayersTest, QueuedPacketsLeaveTogetherAndBeforeADirectOne) {
   Start(R"(<Player sendPacketFrequency="1s"/>)");
-  TestPlayer &ann = Join("ann"), &bob = Join("bob", Options({{"isSyncBlock", true}}));
+  TestPlayer& ann = Join("ann", Options({{"isSyncBlock", true}}));
+  ann.SendGeneral("SyncBlock", Record{{"state", "SyncBlock_Finish"}, {"playerId", ann.EntityId()}});
+  TestPlayer& bob = Join("bob", Options({{"isSyncBlock", true}}));
+  // So that an answer of ann's may reach bob.
+  bob.SendGeneral("SyncBlock", Record{{"state", "SyncBlock_RequestBlockIndexList"},
+                                      {"playerId", bob.EntityId()}});
+  ann.AwaitAction("SyncBlock");
   const auto say = [&](std::string_view text) {
     ann.SendPacket(kChat, {{"text", text}});
     ann.Sync();

@@ -1,0 +1,57 @@
+#include "host/items/ItemBlockModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Camera.h"
+#include "host/blocks/UndoManager.h"
+#include "host/entities/EntityBlockModel.h"
+#include "host/entities/EntityManager.h"
+#include "host/world/Files.h"
+
+namespace tovimar::host {
+namespace {
+
+constexpr std::string_view kTag = "ItemBlockModel";
+
+}  // namespace
+
+bool ItemBlockModel::TryCreate(const ItemStack& stack, BlockPos pos) {
+  if (stack.count <= 0 || !CanPlaceOnSide(pos)) return false;
+  const std::string file = stack.GetTooltip();
+  if (file.empty() || !Files::FindFile(file)) return false;
+  const auto model = std::make_shared<EntityBlockModel>(file);
+  model->SetBlockPos(pos);
+  model->Place();
+  return true;
+}
+
+bool ItemBlockModel::CompareItems(const ItemStack& left, const ItemStack& right) const {
+  return Item::CompareItems(left, right) && left.GetTooltip() == right.GetTooltip();
+}
+
+bool ItemBlockModel::UnpackIntoWorld(const ItemStack&, std::string_view filename) const {
+  const auto rows = Use<BlockModelFiles>().Read(filename);
+  if (!rows) {
+    log::Warn(kTag, "{}", rows.Message());
+    return false;
+  }
+  const auto& player = Use<EntityManager>().GetPlayer();
+  if (!player || rows->empty()) return false;
+  BlockPos low = rows->front().pos;
+  for (const BlockRow& row : *rows) {
+    for (int axis = 0; axis < 3; ++axis) low[axis] = std::min(low[axis], row.pos[axis]);
+  }
+  // Two blocks in front of the player, on the ground that the player stands on.
+  const math::Vec3 ahead = scene::Heading(player->GetPose().facing) * 2.0;
+  const BlockPos at = player->GetBlockPos() + BlockPos{static_cast<int>(std::round(ahead.x)), 0,
+                                                       static_cast<int>(std::round(ahead.z))};
+  std::vector<BlockRow> placed;
+  placed.reserve(rows->size());
+  for (const BlockRow& row : *rows)
+    placed.push_back({row.pos - low + at, row.block, row.entityData});
+  return Use<UndoManager>().Apply(placed);
+}
+
+}  // namespace tovimar::host

@@ -1,0 +1,375 @@
+#include <fstream>
+
+#include "Mod/ZAZOVU/CadNames.h"
+#include "Mod/ZAZOVU/EditCadManipContainer.h"
+#include "Mod/ZAZOVU/EditCadTask.h"
+#include "Mod/ZAZOVU/ItemCAD.h"
+#include "Mod/ZAZOVU/main.h"
+#include "engine/fs/Files.h"
+#include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
+#include "engine/scene/Camera.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/blocks/BlockEntity.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/blocks/UndoManager.h"
+#include "host/core/CommandManager.h"
+#include "host/core/Events.h"
+#include "host/core/GameLogic.h"
+#include "host/core/GameMode.h"
+#include "host/entities/EntityBlockModel.h"
+#include "host/entities/EntityManager.h"
+#include "host/items/Inventory.h"
+#include "host/online/WebServer.h"
+#include "host/ui/MessageBox.h"
+#include "host/ui/OpenFileDialog.h"
+#include "host/ui/PageManager.h"
+#include "host/view/CameraController.h"
+#include "host/world/Game.h"
+#include "host/world/WorldCommon.h"
+#include "tests/support/host/HostTest.h"
+
+namespace tovimar::test {
+namespace {
+
+using zazovu::ItemCAD;
+
+TEST(CadNames, ScriptsModelsAndLabels) {
+  EXPECT_EQ(zazovu::BMaxNameOf("a/b/house.cad.zem"), "a/b/house.cad.bmax");
+  EXPECT_EQ(zazovu::BMaxNameOf("house.zem"), std::nullopt);
+  EXPECT_EQ(zazovu::BMaxNameOf("house.cad.z-m"), std::nullopt);
+  EXPECT_EQ(zazovu::ScriptNameOf("a/house.cad.bmax"), "a/house.cad.zem");
+  EXPECT_EQ(zazovu::ScriptNameOf("house.bmax"), std::nullopt);
+
+  const struct {
+    std::string_view entered;
+    std::string_view stored;
+  } chosen[] = {{"house", "house.cad.zem"},
+                {"house.cad.bmax", "house.cad.zem"},
+                {"house.cad.zem", "house.cad.zem"},
+                {"", ""}};
+  for (const auto& each : chosen) EXPECT_EQ(zazovu::ChosenScriptName(each.entered), each.stored);
+
+  const struct {
+    std::string_view script;
+    std::string_view label;
+  } labels[] = {{"a/b/house.cad.zem", "house"},
+                {"verylongname.cad.zem", "verylo"},
+                {"folder/", ""},
+                // Six bytes end inside the third character, which is left out whole.
+                {"a房子模型.cad.zem", "a房"},
+                {"房子模型.cad.zem", "房子"}};
+  for (const auto& each : labels) EXPECT_EQ(zazovu::IconLabel(each.script), each.label);
+}
+
+class CadItemTest : public HostTest {
+ protected:
+  CadItemTest() {
+    StartHost<zazovu::ZAZOVU>();
+    world_ = EnterNewWorld();
+    Use<host::BlockModelFiles>().reader = [](const fs::Path&) {
+      return Result<std::vector<host::BlockRow>>(
+          std::vector<host::BlockRow>{{{0, 0, 0}, {host::block_id::kColorBlock, 0xF00}},
+                                      {{1, 1, 0}, {host::block_id::kColorBlock, 0x0F0}}});
+    };
+    item_ = dynamic_cast<ItemCAD*>(Use<host::ItemClient>().GetItem(ItemCAD::kBlockId));
+  }
+
+  void Write(const std::string& name) { ASSERT_TRUE(fs::WriteFile(world_ / name, "cube(1)")); }
+
+  host::ItemStack StackOf(const std::string& script) {
+    host::ItemStack stack{.id = ItemCAD::kBlockId};
+    stack.SetTooltip(script);
+    return stack;
+  }
+
+  std::vector<std::shared_ptr<host::EntityBlockModel>> Models() {
+    std::vector<std::shared_ptr<host::EntityBlockModel>> models;
+    for (const auto& entity : Use<host::EntityManager>().GetEntities()) {
+      if (auto model = std::dynamic_pointer_cast<host::EntityBlockModel>(entity)) {
+        models.push_back(std::move(model));
+      }
+    }
+    return models;
+  }
+
+  std::filesystem::path world_;
+  ItemCAD* item_ = nullptr;
+  const host::BlockPos pos_{19200, 9, 19200};
+};
+
+TEST_F(CadItemTest, TheBlockIsRegisteredUnderToolWithItsOwnItem) {
+  const host::BlockType* type = Use<host::BlockTypes>().Get(ItemCAD::kBlockId);
+  ASSERT_TRUE(type);
+  EXPECT_EQ(type->name, "ZAZOVU");
+  EXPECT_EQ(type->text, "ZEM CAD");
+  ASSERT_TRUE(item_);
+  EXPECT_TRUE(item_->IsOwnerDrawIcon());
+  for (const auto& category : Use<host::BlockTypes>().GetBuilderList()) {
+    const bool listed = std::ranges::any_of(
+        category.types, [](const host::BlockType* each) { return each->id == ItemCAD::kBlockId; });
+    EXPECT_EQ(listed, category.name == "tool") << category.name;
+  }
+}
+
+TEST_F(CadItemTest, AScriptWithItsModelPlacesThatModelAsAWhole) {
+  Write("a/b/house.cad.zem");
+  Write("a/b/house.cad.bmax");
+  ASSERT_TRUE(item_->TryCreate(StackOf("a/b/house.cad.zem"), pos_));
+  const auto models = Models();
+  ASSERT_EQ(models.size(), 1U);
+  EXPECT_EQ(models[0]->GetModelFile(), "a/b/house.cad.bmax");
+  EXPECT_EQ(models[0]->GetBlockPos(), pos_);
+  // The two blocks stand on the cell's floor, centred on it.
+  EXPECT_NEAR(models[0]->GetBounds().min.y, pos_.y, 1e-9);
+  EXPECT_NEAR(models[0]->GetBounds().Size().x, 2, 1e-9);
+
+  // Picking it gives a stack of its script; another script is another item.
+  const host::ItemStack picked = item_->PickItemFromPosition(pos_);
+  EXPECT_EQ(picked.GetTooltip(), "a/b/house.cad.zem");
+  EXPECT_TRUE(item_->CompareItems(picked, StackOf("a/b/house.cad.zem")));
+  EXPECT_FALSE(item_->CompareItems(picked, StackOf("a/b/shed.cad.zem")));
+  EXPECT_FALSE(
+      item_->TryCreate({.id = ItemCAD::kBlockId, .count = 0}, pos_ + host::BlockPos{2, 0, 0}));
+}
+
+TEST_F(CadItemTest, AScriptWithoutItsModelOffersTheEditorAndPlacesNothing) {
+  Write("house.cad.zem");
+  EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  EXPECT_TRUE(Models().empty());
+  const auto box = host::FindPage(host::MessageBox::kPageName);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->GetText("text"), "还没有保存为BMAX文件，是否现在保存?");
+}
+
+TEST_F(CadItemTest, WithoutAScriptTheDialogStoresWhatIsEntered) {
+  Use<host::GameMode>().SetMode(host::GameMode::kEditor);
+  Use<host::Inventory>().RightHand() = StackOf("");
+  const struct {
+    std::string_view typed;
+    std::string_view stored;
+  } cases[] = {{"house", "house.cad.zem"}, {"shed.cad.bmax", "shed.cad.zem"}};
+  for (const auto& each : cases) {
+    EXPECT_FALSE(item_->TryCreate(Use<host::Inventory>().RightHand(), pos_));
+    const auto dialog = host::FindPage(host::OpenFileDialog::kPageName);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->GetText("prompt"), "请输入ZEM CAD文件名");
+    dialog->SetValue("filename", std::string(each.typed));
+    dialog->Invoke("accept");
+    EXPECT_EQ(Use<host::Inventory>().RightHand().GetTooltip(), each.stored);
+    // A new script opens the editor, where it is written.
+    const auto editor = host::FindPage("ZazovuEditor");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->GetText("src"), each.stored);
+    editor->CloseWindow();
+  }
+  EXPECT_TRUE(Models().empty());
+}
+
+TEST_F(CadItemTest, TheEditorRefusesAScriptOutsideTheWorld) {
+  ASSERT_TRUE(
+      Use<host::CommandManager>().RunTyped("/open zem://zazovu?src=%2Fetc%2Fhouse.cad.zem"));
+  EXPECT_FALSE(host::FindPage("ZazovuEditor"));
+  ASSERT_TRUE(Use<host::CommandManager>().RunTyped("/open zem://zazovu?src=..%2Fx.cad.zem"));
+  EXPECT_FALSE(host::FindPage("ZazovuEditor"));
+  EXPECT_FALSE(Use<host::CommandManager>().RunTyped("/open zem://nosuchpage"));
+}
+
+TEST_F(CadItemTest, TheHandlesFollowTheModelAndTheModelFollowsThem) {
+  Write("house.cad.bmax");
+  auto model = std::make_shared<host::EntityBlockModel>("house.cad.bmax");
+  model->SetBlockPos(pos_);
+  model->Attach();
+  model->SetAttribute("scale", 2);
+
+  int begun = 0;
+  int ended = 0;
+  const Subscription edits = Use<host::Events>().AddEventListener(
+      host::kOnEditEntity,
+      [&](const Value& detail) { ++(detail["isBegin"].IsTruthy() ? begun : ended); });
+  auto container = std::make_shared<zazovu::EditCadManipContainer>();
+  container->Init();
+  container->connectToDependNode(model);
+  ASSERT_EQ(container->Children().size(), 2U);
+  host::Manipulator& scale = *container->Children()[0];
+  host::Manipulator& rotate = *container->Children()[1];
+  EXPECT_EQ(scale.GetValue("scaling"), (List{2.0, 2.0, 2.0}));
+  EXPECT_EQ(container->GetPosition(), model->GetPosition());
+  EXPECT_EQ(begun, 1);
+
+  scale.SetValue("scaling", List{3.0, 3.0, 3.0});
+  EXPECT_DOUBLE_EQ(model->GetScaling(), 3);
+  rotate.SetValue("yaw", 0.5);
+  EXPECT_DOUBLE_EQ(model->GetPose().facing, 0.5);
+  model->SetAttribute("yaw", 1.0);
+  EXPECT_EQ(rotate.GetValue("yaw"), 1.0);
+  model->SetAttribute("position", List{1.5, 2.0, 3.5});
+  EXPECT_EQ(container->GetPosition(), (math::Vec3{1.5, 2, 3.5}));
+
+  // Destroying the handles closes the editing bracket once.
+  container.reset();
+  EXPECT_EQ(ended, 1);
+  model->SetAttribute("scale", 4);
+  EXPECT_EQ(begun, 1);
+}
+
+TEST_F(CadItemTest, TheTaskSelectsOnlyModelsAndBuildsHandlesOncePerModel) {
+  Write("house.cad.bmax");
+  auto task = std::make_shared<zazovu::EditCadTask>(StackOf("house.cad.zem"));
+  task->Run();
+  EXPECT_EQ(zazovu::EditCadTask::GetInstance(), task);
+  EXPECT_TRUE(host::FindPage("EditCadTask"));
+
+  const auto model = std::make_shared<host::EntityBlockModel>("house.cad.bmax");
+  model->Attach();
+  task->handleLeftClickScene(host::PickResult{.pos = pos_, .blockId = 62});
+  EXPECT_FALSE(task->GetSelectedModel());
+  task->handleLeftClickScene(host::PickResult{.entity = model});
+  EXPECT_EQ(task->GetSelectedModel(), model);
+  const auto handles = task->GetManipulators();
+  ASSERT_EQ(handles.size(), 1U);
+  task->handleLeftClickScene(host::PickResult{.entity = model});
+  EXPECT_EQ(task->GetManipulators(), handles);
+  task->handleLeftClickScene(host::PickResult{.pos = pos_, .blockId = 62});
+  EXPECT_EQ(task->GetSelectedModel(), model);
+
+  task->SetFinished();
+  EXPECT_FALSE(zazovu::EditCadTask::GetInstance());
+  EXPECT_TRUE(task->GetManipulators().empty());
+}
+
+TEST_F(CadItemTest, HoldingTheLeftButtonRemovesAModelOnlyWhenTheTaskIsToldTo) {
+  Write("house.cad.bmax");
+  auto task = std::make_shared<zazovu::EditCadTask>(StackOf("house.cad.zem"));
+  task->Run();
+  // A model a few blocks ahead, and the pointer on it.
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.Resize({1280, 720});
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  const auto model = std::make_shared<host::EntityBlockModel>("house.cad.bmax");
+  model->SetPosition(player->GetPosition() + scene::Heading(player->GetPose().facing) * 6.0);
+  model->Place();
+  const auto at =
+      Use<host::CameraController>().GetCamera().Project(model->GetBounds().Center(), {1280, 720});
+  ASSERT_TRUE(at);
+  screen.MoveMouse({at->x, at->y});
+  ASSERT_EQ(zazovu::EditCadTask::PickModelAtMouse(), model);
+
+  const auto hold = [&] {
+    gui::MouseEvent press{.type = gui::MouseEvent::Type::Press, .button = gui::MouseButton::Left};
+    task->HandleMouseEvent(press);
+    Advance(2s);
+    gui::MouseEvent release{.type = gui::MouseEvent::Type::Release,
+                            .button = gui::MouseButton::Left};
+    task->HandleMouseEvent(release);
+  };
+  hold();
+  EXPECT_TRUE(model->IsAttached());
+  task->SetLeftLongHoldToDelete(true);
+  hold();
+  EXPECT_FALSE(model->IsAttached());
+  task->SetFinished();
+}
+
+TEST_F(CadItemTest, ARightClickOnAFacePlacesTheModelInTheCellBeside) {
+  Write("house.cad.zem");
+  Write("house.cad.bmax");
+  auto task = std::make_shared<zazovu::EditCadTask>(StackOf("house.cad.zem"));
+  task->Run();
+  task->handleRightClickScene(
+      host::PickResult{.pos = pos_, .blockId = host::block_id::kGrass, .side = host::Side::Top});
+  const auto models = Models();
+  ASSERT_EQ(models.size(), 1U);
+  EXPECT_EQ(models[0]->GetBlockPos(), (pos_ + host::BlockPos{0, 1, 0}));
+  // A right click on a model opens its own editor and places nothing.
+  task->handleRightClickScene(host::PickResult{.entity = models[0]});
+  EXPECT_TRUE(host::FindPage("EntityBlockModel"));
+  EXPECT_EQ(Models().size(), 1U);
+  task->SetFinished();
+}
+
+TEST_F(CadItemTest, PlacedModelsAreSavedWithTheWorldAndComeBackWithIt) {
+  Write("house.cad.zem");
+  Write("house.cad.bmax");
+  ASSERT_TRUE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  EXPECT_TRUE(Use<host::WorldCommon>().IsModified());
+  Models()[0]->SetAttribute("scale", 2.5);
+  Models()[0]->SetAttribute("yaw", 1.25);
+  ASSERT_TRUE(host::GameLogic::QuickSave());
+  EXPECT_FALSE(Use<host::WorldCommon>().IsModified());
+
+  Use<host::Game>().Start(world_.string());
+  Settle();
+  const auto models = Models();
+  ASSERT_EQ(models.size(), 1U);
+  EXPECT_EQ(models[0]->GetModelFile(), "house.cad.bmax");
+  EXPECT_EQ(models[0]->GetBlockPos(), pos_);
+  EXPECT_DOUBLE_EQ(models[0]->GetScaling(), 2.5);
+  EXPECT_DOUBLE_EQ(models[0]->GetPose().facing, 1.25);
+  EXPECT_FALSE(Use<host::WorldCommon>().IsModified());
+}
+
+TEST_F(CadItemTest, TheSiteSavesAScriptOfTheWorldAsItsBlockModel) {
+  ASSERT_TRUE(Use<host::WebServer>().Start(0));
+  const auto post = [&](const Record& form) {
+    net::HttpRequest request{.method = "POST", .url = *Use<host::WebServer>().SiteUrl() + "zazovu"};
+    request.SetForm(form);
+    std::optional<net::HttpResponse> answer;
+    net::Fetch(request, [&](const net::HttpResponse& response) { answer = response; });
+    EXPECT_TRUE(RunUntil([&] { return answer.has_value(); }));
+    return answer.value_or(net::HttpResponse{});
+  };
+  const auto saved = post({{"action", "saveFile"},
+                           {"src", "shed.cad.zem"},
+                           {"code", "cube({size = {4, 2, 2}})"},
+                           {"blockLength", "4"}});
+  EXPECT_EQ(saved.status, 200) << saved.body;
+  EXPECT_EQ(saved.Data()["message"], "shed.cad.bmax");
+  EXPECT_EQ(ReadFile(world_ / "shed.cad.zem"), "cube({size = {4, 2, 2}})");
+  EXPECT_TRUE(std::filesystem::exists(world_ / "shed.cad.bmax"));
+
+  const auto outside = post({{"action", "saveFile"}, {"src", "../shed.cad.zem"}, {"code", "x"}});
+  EXPECT_EQ(outside.status, 400);
+  EXPECT_FALSE(std::filesystem::exists((world_ / "../shed.cad.zem").lexically_normal()));
+  const auto broken = post({{"action", "saveFile"}, {"src", "bad.cad.zem"}, {"code", "cube("}});
+  EXPECT_EQ(broken.status, 400);
+  EXPECT_FALSE(std::filesystem::exists(world_ / "bad.cad.bmax"));
+}
+
+TEST_F(CadItemTest, OutsideTheEditorModeTheItemPlacesAndAsksNothing) {
+  Write("house.cad.zem");
+  Write("house.cad.bmax");
+  Use<host::GameMode>().SetMode(host::GameMode::kGame);
+  EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  item_->OnClickInHand(StackOf("house.cad.zem"));
+  EXPECT_TRUE(Models().empty());
+  EXPECT_FALSE(host::FindPage(host::OpenFileDialog::kPageName));
+}
+
+TEST_F(CadItemTest, ZAndYUndoAndRedoThroughTheHostsHistory) {
+  auto task = std::make_shared<zazovu::EditCadTask>(StackOf("house.cad.zem"));
+  task->Run();
+  ASSERT_TRUE(Use<host::UndoManager>().Apply({{pos_, {host::block_id::kStone, 0}}}));
+  gui::KeyEvent undo{.key = gui::Key::Z};
+  task->KeyPressEvent(undo);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(pos_), 0);
+  gui::KeyEvent redo{.key = gui::Key::Y};
+  task->KeyPressEvent(redo);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(pos_), host::block_id::kStone);
+  // Other keys reach the scene's own handling: a digit takes another slot of the item bar.
+  gui::KeyEvent digit{.key = gui::Key::Digit3};
+  task->KeyPressEvent(digit);
+  EXPECT_EQ(Use<host::Inventory>().handIndex, 2U);
+  task->SetFinished();
+}
+
+TEST_F(CadItemTest, CodeBlocksAreColouredByTheHighByteOfTheirData) {
+  const host::BlockType* code = Use<host::BlockTypes>().Get(host::block_id::kCodeBlock);
+  ASSERT_TRUE(code);
+  EXPECT_EQ(code->GetBlockColorByData(0), code->look.colour);
+  EXPECT_NE(code->GetBlockColorByData(0x0800), code->look.colour);
+  EXPECT_EQ(code->GetBlockColorByData(0x0834), code->GetBlockColorByData(0x0800));
+}
+
+}  // namespace
+}  // namespace tovimar::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+namespace tovimar::test {
+
+/// Players who log in to one world of a server on loopback and move twice a second each, on a
+/// thread of their own, with real time. They note how long each move takes to reach the others,
+/// so that a test can show that a misbehaving peer does not hold them up.
+class HonestCrowd {
+ public:
+  struct Report {
+    double worstMilliseconds = 0;
+    std::size_t moves = 0;
+    std::size_t deliveries = 0;
+    /// Moves that did not reach all the others.
+    std::size_t lost = 0;
+    /// Players whose connection the server closed.
+    int cut = 0;
+  };
+
+  /// Returns once all are in the world.
+  HonestCrowd(std::uint16_t port, std::string state, int players = 50);
+  HonestCrowd(const HonestCrowd&) = delete;
+  HonestCrowd& operator=(const HonestCrowd&) = delete;
+  ~HonestCrowd();
+
+  /// Stops moving, and gives what they saw since the start, once the last moves have arrived.
+  Report Stop();
+
+ private:
+  void Play(std::uint16_t port, const std::string& state, int players);
+
+  std::thread thread_;
+  std::atomic<bool> isIn_ = false;
+  std::atomic<bool> stop_ = false;
+  Report report_;
+};
+
+/// What the process has allocated and not yet freed.
+std::size_t HeapInUse();
+
+}  // namespace tovimar::test
