@@ -10,6 +10,12 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
+#include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
+#include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
@@ -118,6 +124,19 @@ void Lumiko::Init() {
   CaldraWindow2::Register(lifetime_);
   cosv5::Test::Register(lifetime_);
   LumikoAssetPreloader::Listen(lifetime_);
+  Use<MainUIButtons>().StaticInit(lifetime_);
+  Use<TaskSystem>().StaticInit(lifetime_);
+  TouchMiniKeyboard::Register(lifetime_);
+  Use<FeatKeyboard>().StaticInit(lifetime_);
+  lifetime_.Keep(
+      Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
+        Use<AntiStuckPage>().ShowPage(arguments[0]);
+        return true;
+      }));
+  lifetime_.Keep(
+      Use<host::Filters>().AddFilter("Mod.Lumiko.GUI.MainPopup.ShowPage", [](Args arguments) {
+        Use<MainPopup>().ShowPage(arguments[0].TextOr(), arguments[1], arguments[2]);
+      }));
   LoadAssetManifest();
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);

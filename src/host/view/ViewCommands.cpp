@@ -3,6 +3,7 @@
 
 #include "engine/fs/Paths.h"
 #include "host/code/CodeGlobals.h"
+#include "host/core/Filters.h"
 #include "host/entities/EntityManager.h"
 #include "host/view/CameraController.h"
 #include "host/view/WorldView.h"
@@ -26,9 +27,17 @@ Result<> FirstPerson(CmdParser& parser) {
   return {};
 }
 
+/// The key help, or the entry of the on-screen keyboard, which a mod may give through the filter
+/// "TouchVirtualKeyboardIcon" (an answer with `ShowSingleton`).
 template <bool Shown>
 Result<> ShowTips(CmdParser& parser) {
-  if (parser.Rest() != "tips") return BadArguments();
+  const std::string what(parser.Rest());
+  if (what == "keyboard") {
+    const Value icon = ApplyFilters("TouchVirtualKeyboardIcon");
+    if (const Value& show = icon["ShowSingleton"]; show.IsFunction()) show.Call({Shown});
+    return {};
+  }
+  if (what != "tips") return BadArguments();
   Use<WorldView>().ShowTips(Shown);
   return {};
 }
@@ -96,8 +105,8 @@ void RegisterViewCommands(Lifetime& owner) {
               {"camerayaw", "radians", "设置视角的方向", SetCamera<&CameraController::SetYaw>},
               {"camerapitch", "radians", "设置视角的俯仰", SetCamera<&CameraController::SetPitch>},
               {"cameradist", "blocks", "设置视角的距离", SetCamera<&CameraController::SetDistance>},
-              {"show", "tips", "显示按键提示", ShowTips<true>},
-              {"hide", "tips", "隐藏按键提示", ShowTips<false>},
+              {"show", "tips|keyboard", "显示按键提示或屏幕键盘", ShowTips<true>},
+              {"hide", "tips|keyboard", "隐藏按键提示或屏幕键盘", ShowTips<false>},
               {"panorama", "x,y,z", "把全景图的六个面存入 Screen Shots/", Panorama}});
 }
 

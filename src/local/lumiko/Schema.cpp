@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 8;
+constexpr int kVersion = 9;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -134,13 +134,24 @@ CREATE TABLE classRoomGroups(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
   grp INTEGER NOT NULL, PRIMARY KEY(roomId, userId));
 )";
 
+// The tasks that every user has, with their rewards as JSON; a user's progress is counted per
+// period (the day for `daily` and `finished`, the week for `week`).
+constexpr std::string_view kTaskTables = R"(
+CREATE TABLE tasks(id INTEGER PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL,
+  finishCount INTEGER NOT NULL, finishType INTEGER NOT NULL DEFAULT 1,
+  courseIdType INTEGER NOT NULL DEFAULT 4, redirect INTEGER, rewards TEXT NOT NULL DEFAULT '[]');
+CREATE TABLE taskProgress(userId INTEGER NOT NULL, taskId INTEGER NOT NULL, period TEXT NOT NULL,
+  count INTEGER NOT NULL DEFAULT 0, received INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(userId, taskId, period));
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {kTables,        kUserTables, kLearnLogTables,
                                  kStorageTables, kGameTables, kSocialTables,
-                                 kHomeTables,    kOnlineTables};
+                                 kHomeTables,    kOnlineTables, kTaskTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

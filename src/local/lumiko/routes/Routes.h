@@ -21,9 +21,11 @@ void AddGame(Router& router);
 void AddSocial(Router& router);
 void AddHomes(Router& router);
 void AddOnline(Router& router);
+void AddTasks(Router& router);
 
 inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,     AddUsers,
                                     AddWorlds, AddLearnLogs,  AddObjectStorage, AddCourses,
-                                    AddGame,   AddSocial,     AddHomes,         AddOnline};
+                                    AddGame,   AddSocial,     AddHomes,         AddOnline,
+                                    AddTasks};
 
 }  // namespace tovimar::local::lumiko::routes

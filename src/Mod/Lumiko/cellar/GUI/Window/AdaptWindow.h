@@ -32,6 +32,17 @@ struct ShowRecord {
 
   /// From a script's record: `x` wins over `left` and `y` over `top`; other keys are ignored.
   static ShowRecord FromRecord(const Value& record);
+  /// The whole canvas, centred: a dialog with its own shade.
+  static ShowRecord FullCanvas(std::string url, int zorder, std::string name) {
+    return {.url = std::move(url),
+            .alignment = "_ct",
+            .left = -kDesignSize.width / 2,
+            .top = -kDesignSize.height / 2,
+            .width = kDesignSize.width,
+            .height = kDesignSize.height,
+            .zorder = zorder,
+            .name = std::move(name)};
+  }
 };
 
 /// The factors by which a page is drawn under a parent of that size: each axis shrinks to fit, and
