@@ -149,8 +149,8 @@ CREATE TABLE taskProgress(userId INTEGER NOT NULL, taskId INTEGER NOT NULL, peri
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,        kUserTables, kLearnLogTables,
-                                 kStorageTables, kGameTables, kSocialTables,
+  constexpr std::array kSteps = {kTables,        kUserTables,   kLearnLogTables,
+                                 kStorageTables, kGameTables,   kSocialTables,
                                  kHomeTables,    kOnlineTables, kTaskTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {

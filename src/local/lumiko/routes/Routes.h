@@ -23,9 +23,8 @@ void AddHomes(Router& router);
 void AddOnline(Router& router);
 void AddTasks(Router& router);
 
-inline constexpr std::array kAll = {AddConfig, AddStatistics, AddDownloads,     AddUsers,
-                                    AddWorlds, AddLearnLogs,  AddObjectStorage, AddCourses,
-                                    AddGame,   AddSocial,     AddHomes,         AddOnline,
-                                    AddTasks};
+inline constexpr std::array kAll = {
+    AddConfig,  AddStatistics, AddDownloads, AddUsers, AddWorlds, AddLearnLogs, AddObjectStorage,
+    AddCourses, AddGame,       AddSocial,    AddHomes, AddOnline, AddTasks};
 
 }  // namespace tovimar::local::lumiko::routes
