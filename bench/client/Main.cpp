@@ -10,6 +10,7 @@
 #include "Mod/DivivurOravEroruvAra/App/Client/AppGeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
+#include "bench/support/Peer.h"
 #include "bench/support/Report.h"
 #include "engine/core/ScopeExit.h"
 #include "engine/fs/Files.h"
@@ -36,29 +37,6 @@ host::Mods TheMod() {
   mods.push_back(std::make_unique<ruz::DivivurOravEroruvAra>());
   return mods;
 }
-
-/// What would be a process: a host with the mod, on a clock that moves only when told to.
-class Peer {
- public:
-  Peer(const std::filesystem::path& folder, Environment::Table settings)
-      : runtime_({.dataFolder = folder,
-                  .assetFolder = DefaultAssetFolder(),
-                  .settings = std::move(settings),
-                  .virtualTime = std::chrono::system_clock::now()}) {}
-  ~Peer() {
-    Do([] { Use<host::Host>().Stop(); });
-  }
-
-  template <typename F>
-  std::invoke_result_t<F> Do(F work) {
-    const State::Scope scope(runtime_.Main());
-    return work();
-  }
-  void RunFrames(int count) { runtime_.Advance(host::Game::kFrameTime * count); }
-
- private:
-  Runtime runtime_;
-};
 
 ruz::GeneralGameWorld& World() { return *Use<ruz::AppGeneralGameClient>().GetWorld(); }
 

@@ -18,6 +18,7 @@
 #include "host/view/EditContext.h"
 #include "host/view/Hud.h"
 #include "host/world/Game.h"
+#include "host/world/WorldLoadingPage.h"
 #include "tests/support/host/HostTest.h"
 
 namespace tovimar::host {
@@ -341,6 +342,19 @@ TEST_F(PlayTest, ACodeBlockRunsWhileItsLeverIsOn) {
   Use<Game>().Start(folder_);
   Settle();
   EXPECT_THAT(notices_, ElementsAre("stopped", "started"));
+}
+
+TEST_F(PlayTest, TheLoadingPageStaysFromTheRequestUntilTheWorldIsIn) {
+  Use<Game>().Start(folder_);
+  ASSERT_TRUE(FindPage(kWorldLoadingPageName));
+  EXPECT_EQ(FindPage(kWorldLoadingPageName)->TemplatePath(), "host/WorldLoading.html");
+  Settle();
+  EXPECT_FALSE(FindPage(kWorldLoadingPageName));
+  SetWorldLoadingPageTemplate("host/MessageBox.html");
+  Use<Game>().Start(folder_);
+  EXPECT_EQ(FindPage(kWorldLoadingPageName)->TemplatePath(), "host/MessageBox.html");
+  Use<Game>().Exit();
+  EXPECT_FALSE(FindPage(kWorldLoadingPageName));
 }
 
 TEST_F(PlayTest, CodeBlocksShareOnlyWhatIsMeantToBeShared) {

@@ -10,11 +10,17 @@
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
+#include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
+#include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
@@ -27,12 +33,15 @@
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/filters/HostHooks.h"
+#include "Mod/Lumiko/online/Online.h"
+#include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/script/apps/Statistics/AppStats.h"
 #include "Mod/Lumiko/script/apps/Statistics/StudyStats.h"
 #include "Mod/Lumiko/service/SocketService.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/Device.h"
+#include "Mod/Lumiko/util/cosv5/Test.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
@@ -48,6 +57,7 @@
 #include "host/online/ClientVersion.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/Page.h"
+#include "host/world/WorldLoadingPage.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -61,6 +71,7 @@ constexpr char kLauncherVersion[] = "1.0.1";
 constexpr char kOldLauncherVersion[] = "1.0.0";
 constexpr char kUpdateInfoPath[] = "/static/app_update_info.html";
 constexpr char kDefaultMessageBox[] = "Mod/Lumiko/cellar/GUI/DefaultMessageBox.html";
+constexpr char kWorldLoadingPage[] = "Mod/Lumiko/cellar/World/SwfLoadingBarPage.mc.html";
 
 /// The redistribution folder, with the slashes that file names are appended to.
 std::filesystem::path RedistFolder() {
@@ -126,13 +137,30 @@ void Lumiko::Init() {
   Mail::Init(lifetime_);
   DownloadWorld::Init(lifetime_);
   Use<Notice>().StaticInit(lifetime_);
+  Online::Init(lifetime_);
   Use<host::CodeAPI>().Add("CommonFunc", CommonFunc::Table());
   // On iOS the device's module is the receiver of its messages from the start.
   Device::newInstance();
   CaldraWindow2::Register(lifetime_);
+  cosv5::Test::Register(lifetime_);
+  LumikoAssetPreloader::Listen(lifetime_);
+  Use<MainUIButtons>().StaticInit(lifetime_);
+  Use<TaskSystem>().StaticInit(lifetime_);
+  TouchMiniKeyboard::Register(lifetime_);
+  Use<FeatKeyboard>().StaticInit(lifetime_);
+  lifetime_.Keep(
+      Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
+        Use<AntiStuckPage>().ShowPage(arguments[0]);
+        return true;
+      }));
+  lifetime_.Keep(
+      Use<host::Filters>().AddFilter("Mod.Lumiko.GUI.MainPopup.ShowPage", [](Args arguments) {
+        Use<MainPopup>().ShowPage(arguments[0].TextOr(), arguments[1], arguments[2]);
+      }));
   LoadAssetManifest();
   FetchBasicConfig();
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
+  host::SetWorldLoadingPageTemplate(kWorldLoadingPage, kDesignSize);
   Use<StudyStats>().StaticInit();
   Use<HomeManage>().OnInit();
   Use<LumikoQuickSelectBar>().OnInit();
@@ -153,6 +181,7 @@ void Lumiko::Init() {
     Use<LumikoAssetPreloader>().PreloadAsset();
     return arguments[0];
   }));
+  online::GeneralGameClient::Get().StaticInit();
   if (GetEnvironment().platform == "win32") FetchLauncher();
 }
 

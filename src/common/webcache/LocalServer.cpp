@@ -77,7 +77,8 @@ std::optional<std::string> LocalServer::GetDataDir() {
 
 bool LocalServer::CreateOrOpen(std::string_view securityOrigin, std::string name,
                                std::string requiredCookie) {
-  if (!CanBeOpened()) return false;
+  if (!CanBeOpened("warning: trying CreateOrOpen an initialized localserver instance."))
+    return false;
   identity_ = {OriginOf(securityOrigin), std::move(name), std::move(requiredCookie),
                identity_.type};
   return Succeeded(webDb_->Transaction([this]() -> Result<> {
@@ -89,7 +90,9 @@ bool LocalServer::CreateOrOpen(std::string_view securityOrigin, std::string name
 }
 
 bool LocalServer::Open(RowId serverId) {
-  const auto server = CanBeOpened() ? webDb_->FindServer(serverId) : std::nullopt;
+  const auto server = CanBeOpened("warning: trying opening an initialized localserver instance.")
+                          ? webDb_->FindServer(serverId)
+                          : std::nullopt;
   if (!server) return false;
   if (server->identity.type != identity_.type) {
     return Succeeded(
@@ -110,8 +113,8 @@ bool LocalServer::Succeeded(const Result<>& result) {
   return static_cast<bool>(result);
 }
 
-bool LocalServer::CanBeOpened() {
-  if (IsOpen()) return Succeeded(Fail("warning: the local server {} is open already", GetName()));
+bool LocalServer::CanBeOpened(std::string_view warning) {
+  if (IsOpen()) return Succeeded(Fail("{}", warning));
   return GetDB() != nullptr;
 }
 

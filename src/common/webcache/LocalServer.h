@@ -59,7 +59,8 @@ class LocalServer {
   static bool Succeeded(const Result<>& result);
 
  private:
-  bool CanBeOpened();
+  /// Logs `warning` when the instance is open already.
+  bool CanBeOpened(std::string_view warning);
 
   std::string dbName_;
   ServerIdentity identity_;

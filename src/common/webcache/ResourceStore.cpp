@@ -84,7 +84,9 @@ std::optional<CacheItem> ResourceStore::GetItem(std::string_view url, bool infoO
   if (!entry) return std::nullopt;
   auto payload = GetDB()->FindPayload(entry->payloadId, infoOnly);
   if (!payload) {
-    log::Warn(kLogTag, "warning: the entry of {} has no payload", url);
+    log::Warn(kLogTag,
+              "warning: ResourceStore item {} are expected to have a payload. But it does not.",
+              url);
     return std::nullopt;
   }
   return CacheItem{std::move(*entry), std::move(*payload)};
@@ -134,11 +136,15 @@ bool ResourceStore::DeleteAll() {
 
 bool ResourceStore::Rename(std::string_view origUrl, std::string_view newUrl) {
   return Relocate(origUrl, newUrl,
+                  {.missing = fmt::format(
+                       "warning: trying to rename an orig_url {} that is not captured.", origUrl),
+                   .notFreed = "warning: calling delete new_url failed in Rename.",
+                   .notPlaced = "warning: can not update an url during Rename. "},
                   [&](const CacheEntry& entry) { return GetDB()->SetEntryUrl(entry.id, newUrl); });
 }
 
 bool ResourceStore::Copy(std::string_view srcUrl, std::string_view dstUrl) {
-  return Relocate(srcUrl, dstUrl, [&](CacheEntry entry) -> Result<> {
+  return Relocate(srcUrl, dstUrl, {}, [&](CacheEntry entry) -> Result<> {
     entry.url = dstUrl;
     const auto inserted = GetDB()->InsertEntry(entry);
     return inserted ? Result<>() : inserted.GetError();
@@ -185,20 +191,33 @@ Result<> ResourceStore::ReplaceItem(CacheItem item) {
   item.entry.versionId = versionId_;
   item.entry.payloadId = *payloadId;
   if (!GetDB()->InsertEntry(item.entry)) {
-    return Fail("warning: insert InsertEntry failed. when ResourceStore:PutItem");
+    return Fail("warning: insert xxxxxxxxInsertEntry failed. when ResourceStore:PutItem");
   }
   return {};
 }
 
-bool ResourceStore::Relocate(std::string_view from, std::string_view to,
+bool ResourceStore::Relocate(std::string_view from, std::string_view to, const Warnings& warnings,
                              const std::function<Result<>(CacheEntry)>& place) {
-  return CheckOpen() && Succeeded(GetDB()->Transaction([&]() -> Result<> {
-           auto entry = GetDB()->FindEntry(versionId_, from);
-           if (!entry) return Fail("warning: {} is not stored", from);
-           if (from == to) return {};
-           auto freed = GetDB()->DeleteEntry(versionId_, to);
-           return freed ? place(std::move(*entry)) : freed;
-         }));
+  if (!CheckOpen()) return false;
+  const std::string* warning = nullptr;
+  const Result<> placed = GetDB()->Transaction([&]() -> Result<> {
+    auto entry = GetDB()->FindEntry(versionId_, from);
+    if (!entry) {
+      warning = &warnings.missing;
+      return Fail("warning: {} is not stored", from);
+    }
+    if (from == to) return {};
+    if (auto freed = GetDB()->DeleteEntry(versionId_, to); !freed) {
+      warning = &warnings.notFreed;
+      return freed;
+    }
+    auto moved = place(std::move(*entry));
+    if (!moved) warning = &warnings.notPlaced;
+    return moved;
+  });
+  if (placed || !warning || warning->empty()) return Succeeded(placed);
+  log::Warn(kLogTag, "{}", *warning);
+  return false;
 }
 
 }  // namespace tovimar::common

@@ -57,8 +57,14 @@ class ResourceStore : public LocalServer, public std::enable_shared_from_this<Re
   bool CheckOpen() const;
   bool ServeFresh(const std::string& url, const CachePolicy& policy, const CaptureOptions& options);
   Result<> ReplaceItem(CacheItem item);
+  /// What a relocation logs at each of its ends; nothing more than the failure where empty.
+  struct Warnings {
+    std::string missing;
+    std::string notFreed;
+    std::string notPlaced;
+  };
   /// Frees `to` and lets `place` put the entry of `from` there, in one transaction.
-  bool Relocate(std::string_view from, std::string_view to,
+  bool Relocate(std::string_view from, std::string_view to, const Warnings& warnings,
                 const std::function<Result<>(CacheEntry)>& place);
 
   RowId versionId_ = 0;

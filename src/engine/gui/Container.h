@@ -123,6 +123,8 @@ class Container : public std::enable_shared_from_this<Container> {
   virtual void OnPaint(Painter&) {}
   /// What is not accepted goes on to the parent.
   virtual void OnMouse(MouseEvent&) {}
+  /// What is not accepted goes on to the parent; a down that nobody takes drives the mouse.
+  virtual void OnTouch(TouchEvent&) {}
   /// What is not accepted goes on to the parent, and at last to the scene.
   virtual void OnKey(KeyEvent&) {}
   virtual void OnFocusChanged(bool /*focused*/) {}

@@ -31,6 +31,18 @@ struct MouseEvent : Acceptance {
   Modifiers modifiers;
 };
 
+/// One finger's down, move or lift. A finger belongs to the container of its down until it lifts,
+/// wherever it goes and even when that container is hidden meanwhile.
+struct TouchEvent : Acceptance {
+  enum class Type { Down, Update, Up };
+
+  Type type = Type::Down;
+  /// On the screen.
+  Point position;
+  /// A finger keeps its id from its down to its lift; -1 is the mouse.
+  int id = 0;
+};
+
 struct KeyEvent : Acceptance {
   enum class Type { Press, Release, Text };
 

@@ -145,6 +145,37 @@ void Screen::ReleaseMouse(MouseButton button) {
   UpdateHover();
 }
 
+void Screen::Touch(TouchEvent::Type type, int id, Point position) {
+  using Type = TouchEvent::Type;
+  if (type != Type::Down && !touches_.contains(id)) return;
+  if (type == Type::Down) {
+    if (touches_.contains(id)) Touch(Type::Up, id, position);
+    touches_[id] = {.owner = ContainerAt(position)};
+  }
+  Finger& finger = touches_[id];
+  TouchEvent event;
+  event.type = type;
+  event.position = position;
+  event.id = id;
+  Guard("a touch handler", [&] {
+    for (auto target = finger.owner.lock(); target && !event.accepted; target = ParentOf(*target)) {
+      target->OnTouch(event);
+    }
+  });
+  const bool mouseFree = std::ranges::none_of(
+      touches_, [](const auto& entry) { return entry.second.mouse.has_value(); });
+  if (type == Type::Down && !event.accepted && mouseFree) {
+    const MouseButton button = touchButtonSwapped_ ? MouseButton::Right : MouseButton::Left;
+    finger.mouse = button;
+    MoveMouse(position);
+    PressMouse(button);
+  } else if (finger.mouse) {
+    MoveMouse(position);
+    if (type == Type::Up) ReleaseMouse(*finger.mouse);
+  }
+  if (type == Type::Up) touches_.erase(id);
+}
+
 void Screen::TurnWheel(double steps) {
   MouseEvent event = NewMouseEvent(MouseEvent::Type::Wheel, MouseButton::None);
   event.wheel = steps;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +69,17 @@ class Screen {
   /// Lets go of every key and button, as when the application loses the keyboard.
   void ReleaseAll();
 
+  /// Several fingers at once, each by its id. A finger that no container takes moves the mouse and
+  /// holds its left button (the right one while touch buttons are swapped), one finger at a time.
+  void Touch(TouchEvent::Type type, int id, Point position);
+  /// Whether that finger is down.
+  bool IsTouching(int id) const { return touches_.contains(id); }
+  /// Some finger is down.
+  bool IsTouchInputting() const { return !touches_.empty(); }
+  /// Set while an on-screen control wants a touch on the world to act as the right button.
+  void SetTouchButtonSwapped(bool swapped) { touchButtonSwapped_ = swapped; }
+  bool IsTouchButtonSwapped() const { return touchButtonSwapped_; }
+
   /// Move, press and release.
   void Click(Point position, MouseButton button = MouseButton::Left);
   /// Presses and releases a key with its modifiers.
@@ -123,6 +136,14 @@ class Screen {
   bool pressedScene_ = false;
   Rect caret_;
   std::string composition_;
+
+  struct Finger {
+    std::weak_ptr<Container> owner;
+    /// The button it holds when it drives the mouse.
+    std::optional<MouseButton> mouse;
+  };
+  std::map<int, Finger> touches_;
+  bool touchButtonSwapped_ = false;
 };
 
 }  // namespace tovimar::gui

@@ -11,6 +11,9 @@ namespace tovimar::host {
 
 inline constexpr std::string_view kWorldLoaded = "WorldLoaded";
 inline constexpr std::string_view kWorldUnloaded = "WorldUnloaded";
+/// After the game mode has changed; the second name is the one of the older listeners.
+inline constexpr std::string_view kModeChanged = "ModeChanged";
+inline constexpr std::string_view kGameModeChange = "game_mode_change";
 
 /// The host's named notifications. Unlike a filter's handlers, listeners answer nothing.
 class Events {

@@ -1,7 +1,9 @@
 #include <array>
+#include <cmath>
 
 #include "engine/fs/Paths.h"
 #include "host/code/CodeGlobals.h"
+#include "host/core/Filters.h"
 #include "host/entities/EntityManager.h"
 #include "host/view/CameraController.h"
 #include "host/view/WorldView.h"
@@ -25,9 +27,17 @@ Result<> FirstPerson(CmdParser& parser) {
   return {};
 }
 
+/// The key help, or the entry of the on-screen keyboard, which a mod may give through the filter
+/// "TouchVirtualKeyboardIcon" (an answer with `ShowSingleton`).
 template <bool Shown>
 Result<> ShowTips(CmdParser& parser) {
-  if (parser.Rest() != "tips") return BadArguments();
+  const std::string what(parser.Rest());
+  if (what == "keyboard") {
+    const Value icon = ApplyFilters("TouchVirtualKeyboardIcon");
+    if (const Value& show = icon["ShowSingleton"]; show.IsFunction()) show.Call({Shown});
+    return {};
+  }
+  if (what != "tips") return BadArguments();
   Use<WorldView>().ShowTips(Shown);
   return {};
 }
@@ -36,6 +46,16 @@ Result<> Goto(CmdParser& parser) {
   const auto pos = ParsePos(parser);
   if (!pos || !IsInWorld(*pos)) return BadArguments();
   Use<EntityManager>().GetPlayer()->SetBlockPos(*pos);
+  return {};
+}
+
+/// Turns the player towards a block.
+Result<> LookAt(CmdParser& parser) {
+  const auto pos = ParsePos(parser);
+  const auto& player = Use<EntityManager>().GetPlayer();
+  if (!pos || !player) return BadArguments();
+  const math::Vec3 to = BottomOf(*pos) - player->GetPosition();
+  if (to.x != 0 || to.z != 0) player->SetFacing(std::atan2(-to.z, to.x));
   return {};
 }
 
@@ -78,14 +98,15 @@ Result<> Panorama(CmdParser& parser) {
 void RegisterViewCommands(Lifetime& owner) {
   RegisterInWorld(
       owner, {{"goto", "x y z", "把玩家移到一个位置", Goto},
+              {"lookat", "x y z", "让玩家面向一个位置", LookAt},
               {"speedscale", "factor", "设置行走速度", SpeedScale},
               {"fps", "[true|false]", "切换第一人称视角", FirstPerson},
               {"fov", "radians", "设置视野", SetCamera<&CameraController::SetFieldOfView>},
               {"camerayaw", "radians", "设置视角的方向", SetCamera<&CameraController::SetYaw>},
               {"camerapitch", "radians", "设置视角的俯仰", SetCamera<&CameraController::SetPitch>},
               {"cameradist", "blocks", "设置视角的距离", SetCamera<&CameraController::SetDistance>},
-              {"show", "tips", "显示按键提示", ShowTips<true>},
-              {"hide", "tips", "隐藏按键提示", ShowTips<false>},
+              {"show", "tips|keyboard", "显示按键提示或屏幕键盘", ShowTips<true>},
+              {"hide", "tips|keyboard", "隐藏按键提示或屏幕键盘", ShowTips<false>},
               {"panorama", "x,y,z", "把全景图的六个面存入 Screen Shots/", Panorama}});
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ScopeExit.h"
 #include "engine/fs/Files.h"
+#include "engine/runtime/Environment.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/UndoManager.h"
 #include "host/code/CodeBlocks.h"
@@ -22,19 +23,41 @@
 #include "host/world/StoredWorld.h"
 #include "host/world/World.h"
 #include "host/world/WorldCommon.h"
+#include "host/world/WorldLoadingPage.h"
 #include "host/world/WorldPaths.h"
 
 namespace tovimar::host {
+namespace {
+
+bool IsTouchDevice() {
+  const Environment& environment = GetEnvironment();
+  return environment.platform == "android" || environment.platform == "ios" ||
+         environment.Setting("touch").value_or("") == "true";
+}
+
+/// A mod may take the main-screen buttons and, on a touch screen, the on-screen controls: it
+/// answers the filters with their operations.
+void ShowMainButtons() {
+  const Value buttons = ApplyFilters("MainUIButtons");
+  if (const Value& show = buttons["ShowPage"]; show.IsFunction()) show.Call();
+  if (!IsTouchDevice()) return;
+  const Value controls = ApplyFilters("TouchMiniKeyboard");
+  if (const Value& show = controls["show"]; show.IsFunction()) show.Call({true});
+}
+
+}  // namespace
 
 Game::Game() = default;
 Game::~Game() = default;
 
 void Game::Start(const fs::Path& path) {
   request_.Reset();
+  ShowWorldLoadingPage(path.filename().string());
   Post(request_.Bind([this, path] { Load(path); }));
 }
 
 void Game::Exit() {
+  CloseWorldLoadingPage();
   request_.Reset();
   Leave();
 }
@@ -55,6 +78,7 @@ std::shared_ptr<Page> Game::ShowWorldPage(PageParams params) {
 }
 
 void Game::Load(const fs::Path& path) {
+  const ScopeExit loaded([] { CloseWorldLoadingPage(); });
   auto stored = StoredWorld::Open(path);
   Result<WorldBlocks> blocks = stored ? (*stored)->ReadBlocks() : stored.GetError();
   if (!blocks) {
@@ -92,6 +116,7 @@ void Game::Announce() {
   Use<GameMode>().SetMode(GameMode::kEditor);
   if (!stay.expired()) Use<Events>().DispatchEvent(kWorldLoaded);
   if (!stay.expired()) ApplyFilters("OnWorldLoaded");
+  if (!stay.expired()) ShowMainButtons();
   if (!stay.expired()) Use<ModManager>().Notify(&ModBase::OnWorldLoad);
   if (!stay.expired()) Use<CodeBlocks>().Start();
   if (!stay.expired()) ApplyFilters("OnWorldInitialRegionsLoaded", {true});

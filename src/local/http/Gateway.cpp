@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "local/http/Call.h"
+#include "local/http/Limits.h"
 #include "local/http/LongConnections.h"
 #include "local/routes/Routes.h"
 #include "local/state/Accounts.h"
@@ -13,16 +14,9 @@
 namespace tovimar::local {
 namespace {
 
-/// For the routes that take no files; those that do keep the server's own limit.
-constexpr std::size_t kMaxPlainBody = std::size_t{4} << 20;
-/// What requests without a token hold together while they wait.
-constexpr std::size_t kMaxAnonymousBytes = std::size_t{256} << 20;
-
-std::size_t BodyLimit(std::string_view method, std::string_view rawPath) {
-  const bool takesFiles = (method != "GET" && rawPath.find("/files/") != std::string_view::npos) ||
-                          (method == "POST" && rawPath == "/") ||
-                          rawPath == "/api/file/upload3DFile";
-  return takesFiles ? std::numeric_limits<std::size_t>::max() : kMaxPlainBody;
+bool TakesFiles(std::string_view method, std::string_view rawPath) {
+  return (method != "GET" && rawPath.find("/files/") != std::string_view::npos) ||
+         (method == "POST" && rawPath == "/") || rawPath == "/api/file/upload3DFile";
 }
 
 }  // namespace
@@ -32,15 +26,8 @@ Gateway::Gateway() {
 }
 
 Result<std::uint16_t> Gateway::Listen(std::uint16_t port) {
-  // A header with a token that was never signed here must not buy a request out of that total.
-  auto vouches = [isSigned = tickets::SignatureCheck("user")](std::string_view authorization) {
-    return isSigned(BearerToken(authorization));
-  };
   auto server =
-      net::HttpServer::Start({.port = port,
-                              .bodyLimit = BodyLimit,
-                              .maxAnonymousBytes = kMaxAnonymousBytes,
-                              .vouches = std::move(vouches)},
+      net::HttpServer::Start(BoundedPort(port, TakesFiles, tickets::SignatureCheck("user")),
                              [this](const net::HttpExchange& exchange) { OnRequest(exchange); });
   if (!server) return server.GetError();
   server_ = std::move(*server);
@@ -74,20 +61,8 @@ void Gateway::Finish(const net::HttpExchange& exchange, const std::optional<Faul
 
 std::optional<PasswordChecks::Attempt> Gateway::SignInAttempt(
     const net::IncomingRequest& request) const {
-  if (request.method != "POST" || request.rawPath != fmt::format("{}/users/login", kCoreApi)) {
-    return std::nullopt;
-  }
-  const auto body = json::Decode(request.body);
-  if (!body || !(*body)["password"].IsString()) return std::nullopt;
-  PasswordChecks::Attempt attempt{.account = (*body)["username"].TextOr(),
-                                  .address = request.remoteIp,
-                                  .password = *(*body)["password"].ToText()};
-  try {
-    Db().Atomically([&] { attempt.hashes = accounts::PasswordHashes(attempt.account); });
-  } catch (const std::exception&) {
-    return std::nullopt;  // The route meets the same failure and answers it.
-  }
-  return attempt;
+  return PasswordSignIn(request, fmt::format("{}/users/login", kCoreApi), "username",
+                        accounts::PasswordHashes);
 }
 
 std::shared_ptr<RecordedRequest> Gateway::Remember(const net::IncomingRequest& request) {

@@ -1,8 +1,12 @@
 #include "local/lumiko/Gateway.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/Json.h"
+#include "local/http/Limits.h"
 #include "local/lumiko/Chat.h"
+#include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
+#include "local/state/PasswordChecks.h"
 #include "local/state/Store.h"
 
 namespace tovimar::local::lumiko {
@@ -11,9 +15,27 @@ Gateway::Gateway(ServiceOptions options) : options_(std::move(options)) {
   for (const auto add : routes::kAll) add(router_);
 }
 
+namespace {
+
+/// Only object storage takes files.
+bool TakesFiles(std::string_view method, std::string_view rawPath) {
+  return method == "PUT" && rawPath.starts_with("/cumulo/");
+}
+
+/// A sign-in with a password, whose check goes to the workers before the route runs.
+std::optional<PasswordChecks::Attempt> SignInAttempt(const net::IncomingRequest& request) {
+  return PasswordSignIn(request, fmt::format("{}/users/authorizations", routes::kApi), "mobile",
+                        [](const std::string& mobile) { return users::PasswordHashes(mobile); });
+}
+
+}  // namespace
+
 Result<std::uint16_t> Gateway::Listen() {
-  auto server = net::HttpServer::Start(
-      {.port = options_.port}, [this](const net::HttpExchange& exchange) { OnRequest(exchange); });
+  std::function<bool(std::string_view token)> isSigned;
+  Db().Atomically([&] { isSigned = users::SignatureCheck(); });
+  auto server =
+      net::HttpServer::Start(BoundedPort(options_.port, TakesFiles, std::move(isSigned)),
+                             [this](const net::HttpExchange& exchange) { OnRequest(exchange); });
   if (!server) return server.GetError();
   server_ = std::move(*server);
   return server_->Port();
@@ -33,8 +55,17 @@ void Gateway::OnRequest(const net::HttpExchange& exchange) {
   if (options_.recordRequests) {
     record = requests_.emplace_back(std::make_shared<RecordedRequest>(RecordedRequest{request}));
   }
+  if (auto attempt = SignInAttempt(request)) {
+    return Use<PasswordChecks>().Check(
+        std::move(*attempt), [this, exchange, fault, record] { Finish(exchange, fault, record); });
+  }
+  Finish(exchange, fault, record);
+}
+
+void Gateway::Finish(const net::HttpExchange& exchange, const std::optional<Fault>& fault,
+                     const std::shared_ptr<RecordedRequest>& record) {
   faults_.Respond(
-      exchange, fault, record, [&] { return Answer(request); },
+      exchange, fault, record, [&] { return Answer(exchange.Request()); },
       Refused(Reason::Internal, "服务器错误"));
 }
 

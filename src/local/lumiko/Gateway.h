@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "local/http/Faults.h"
@@ -30,6 +31,8 @@ class Gateway {
 
  private:
   void OnRequest(const net::HttpExchange& exchange);
+  void Finish(const net::HttpExchange& exchange, const std::optional<Fault>& fault,
+              const std::shared_ptr<RecordedRequest>& record);
 
   ServiceOptions options_;
   Router router_{Refused};

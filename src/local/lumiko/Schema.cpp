@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 8;
+constexpr int kVersion = 10;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -122,6 +122,29 @@ CREATE TABLE houseFiles(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT
   size INTEGER NOT NULL, createdAt TEXT NOT NULL);
 )";
 
+// The shop's avatar models, and the live-lesson rooms that a match code opens, with the student
+// groups of each.
+constexpr std::string_view kOnlineTables = R"(
+CREATE TABLE shopItems(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,
+  itemPath TEXT NOT NULL, price INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE classRooms(id INTEGER PRIMARY KEY AUTOINCREMENT, matchCode TEXT NOT NULL UNIQUE,
+  openUserId INTEGER NOT NULL, wevoraProjectId INTEGER NOT NULL,
+  branchType INTEGER NOT NULL DEFAULT 1, mode INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE classRoomGroups(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  grp INTEGER NOT NULL, PRIMARY KEY(roomId, userId));
+)";
+
+// The tasks that every user has, with their rewards as JSON; a user's progress is counted per
+// period (the day for `daily` and `finished`, the week for `week`).
+constexpr std::string_view kTaskTables = R"(
+CREATE TABLE tasks(id INTEGER PRIMARY KEY, kind TEXT NOT NULL, title TEXT NOT NULL,
+  finishCount INTEGER NOT NULL, finishType INTEGER NOT NULL DEFAULT 1,
+  courseIdType INTEGER NOT NULL DEFAULT 4, redirect INTEGER, rewards TEXT NOT NULL DEFAULT '[]');
+CREATE TABLE taskProgress(userId INTEGER NOT NULL, taskId INTEGER NOT NULL, period TEXT NOT NULL,
+  count INTEGER NOT NULL DEFAULT 0, received INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(userId, taskId, period));
+)";
+
 // Each user's mail (its rewards as JSON) and parent, the tickets of the parent-binding QR codes,
 // and the announcements that everyone sees.
 constexpr std::string_view kMailTables = R"(
@@ -142,7 +165,8 @@ CREATE TABLE parentBindings(userId INTEGER PRIMARY KEY, wechatId TEXT NOT NULL,
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables, kStorageTables,
-                                 kGameTables, kSocialTables, kHomeTables,     kMailTables};
+                                 kGameTables, kSocialTables, kHomeTables,     kOnlineTables,
+                                 kTaskTables, kMailTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

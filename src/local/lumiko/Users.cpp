@@ -6,6 +6,7 @@
 #include "engine/data/Secure.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Gateway.h"
+#include "local/state/PasswordChecks.h"
 #include "local/state/Refusal.h"
 #include "local/state/Site.h"
 #include "local/state/Store.h"
@@ -79,7 +80,22 @@ void SetPassword(std::int64_t userId, std::string_view password) {
 
 bool HasPassword(std::int64_t userId, std::string_view password) {
   const Value hash = Db().Cell("SELECT passwordHash FROM users WHERE id = ?", {userId});
-  return hash.IsString() && secure::VerifyPassword(password, hash.TextOr());
+  if (!hash.IsString()) return false;
+  // A sign-in that came over the network was checked on a worker already.
+  if (const auto known = Use<PasswordChecks>().Take(hash.TextOr(), password)) return *known;
+  return secure::VerifyPassword(password, hash.TextOr());
+}
+
+std::vector<std::string> PasswordHashes(std::string_view mobile) {
+  const auto user = FindByMobile(mobile);
+  if (!user) return {};
+  const Value hash = Db().Cell("SELECT passwordHash FROM users WHERE id = ?", {*user});
+  if (!hash.IsString()) return {};
+  return {hash.TextOr()};
+}
+
+std::function<bool(std::string_view token)> SignatureCheck() {
+  return [key = Key()](std::string_view token) { return jwt::Verify(token, key).has_value(); };
 }
 
 std::string IssueToken(std::int64_t userId) {

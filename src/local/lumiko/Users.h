@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Value.h"
 #include "local/http/Call.h"
@@ -26,9 +28,14 @@ std::int64_t Create(const Record& columns);
 void SetPassword(std::int64_t userId, std::string_view password);
 /// False when it has none, too.
 bool HasPassword(std::int64_t userId, std::string_view password);
+/// The stored hash of the user of a phone number, if it has a password; for the checks that run
+/// before the sign-in's route.
+std::vector<std::string> PasswordHashes(std::string_view mobile);
 
 /// A signed ticket carrying `exp`, which the client reads.
 std::string IssueToken(std::int64_t userId);
+/// Whether a token was signed here, for the network thread: it touches no state.
+std::function<bool(std::string_view token)> SignatureCheck();
 /// The user of a token that has not ended.
 std::optional<std::int64_t> FindByToken(std::string_view token);
 /// The user of the request's bearer token; refuses a request without a valid one.

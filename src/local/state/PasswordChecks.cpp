@@ -4,8 +4,10 @@
 #include <thread>
 
 #include "engine/core/Text.h"
+#include "engine/data/Json.h"
 #include "engine/data/Secure.h"
 #include "engine/runtime/Runtime.h"
+#include "local/state/Store.h"
 
 namespace tovimar::local {
 namespace {
@@ -116,6 +118,23 @@ int PasswordChecks::CountOf(const std::string& key) const {
   const auto found = failures_.find(key);
   if (found == failures_.end() || Now() - found->second.last > kMemory) return 0;
   return found->second.count;
+}
+
+std::optional<PasswordChecks::Attempt> PasswordSignIn(
+    const net::IncomingRequest& request, std::string_view path, std::string_view accountField,
+    const std::function<std::vector<std::string>(const std::string& account)>& hashesOf) {
+  if (request.method != "POST" || request.rawPath != path) return std::nullopt;
+  const auto body = json::Decode(request.body);
+  if (!body || !(*body)["password"].IsString()) return std::nullopt;
+  PasswordChecks::Attempt attempt{.account = (*body)[accountField].TextOr(),
+                                  .address = request.remoteIp,
+                                  .password = *(*body)["password"].ToText()};
+  try {
+    Db().Atomically([&] { attempt.hashes = hashesOf(attempt.account); });
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return attempt;
 }
 
 }  // namespace tovimar::local

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/net/HttpServer.h"
 #include "engine/runtime/State.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Timer.h"
@@ -67,5 +69,13 @@ class PasswordChecks {
   std::map<std::string, Failures, std::less<>> failures_;
   std::map<std::string, bool, std::less<>> verdicts_;
 };
+
+/// The attempt of a password sign-in at `path` (a POST whose JSON body names the account under
+/// `accountField` and a `password`), with the hashes that `hashesOf` reads for its account in a
+/// transaction of its own; none for any other request, or when that reading fails, which the
+/// route then meets and answers.
+std::optional<PasswordChecks::Attempt> PasswordSignIn(
+    const net::IncomingRequest& request, std::string_view path, std::string_view accountField,
+    const std::function<std::vector<std::string>(const std::string& account)>& hashesOf);
 
 }  // namespace tovimar::local

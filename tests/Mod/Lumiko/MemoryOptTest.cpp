@@ -7,6 +7,7 @@
 #include "engine/gui/Image.h"
 #include "engine/gui/Textures.h"
 #include "host/core/Events.h"
+#include "host/native/NativeBridge.h"
 #include "host/view/Assets.h"
 #include "host/view/GraphicsSettings.h"
 #include "tests/support/host/HostTest.h"
@@ -102,6 +103,13 @@ TEST_F(Trimming, PreloadingStartsTheWholeListAgain) {
   EXPECT_EQ(preloader.Left(), all);
   ASSERT_TRUE(RunUntil([&] { return preloader.Left() == 0; }));
   for (const std::string& texture : preloader.TextureList()) EXPECT_TRUE(InMemory(texture));
+
+  // A message to the module starts it again.
+  Lifetime listening;
+  LumikoAssetPreloader::Listen(listening);
+  Use<host::Assets>().EnableAsyncAssetLoader(false);
+  Use<host::NativeBridge>().PostToScript(LumikoAssetPreloader::kAddress, "{}");
+  EXPECT_TRUE(RunUntil([&] { return Use<host::Assets>().IsAsyncAssetLoaderEnabled(); }));
 }
 
 }  // namespace

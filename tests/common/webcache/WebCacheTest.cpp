@@ -274,6 +274,8 @@ TEST_F(ResourceStoreTest, EntriesAreRenamedCopiedAndDeletedAndLastAcrossRuns) {
   EXPECT_TRUE(store->Rename("a", "a") && store->Rename("a", "b") && store->Copy("b", "c") &&
               store->Copy("c", "c"));
   EXPECT_FALSE(store->Rename("a", "c"));
+  EXPECT_THAT(log_.Text(),
+              testing::HasSubstr("warning: trying to rename an orig_url a that is not captured."));
   EXPECT_TRUE(store->Delete("b"));
   EXPECT_EQ(store->GetItem("c").value().payload.data, "a");
   EXPECT_EQ(store->GetCapturedFileName("c"), "");
@@ -283,6 +285,11 @@ TEST_F(ResourceStoreTest, EntriesAreRenamedCopiedAndDeletedAndLastAcrossRuns) {
   ResourceStore twin;
   EXPECT_FALSE(twin.IsCaptured("c"));
   EXPECT_TRUE(twin.Clone(*store) && twin.IsCaptured("c") && twin.SetEnabled(false));
+  EXPECT_FALSE(twin.Clone(*store) || twin.CreateOrOpen("http://a.test", "things", ""));
+  EXPECT_THAT(log_.Text(),
+              HasSubstr("warning: trying opening an initialized localserver instance."));
+  EXPECT_THAT(log_.Text(),
+              HasSubstr("warning: trying CreateOrOpen an initialized localserver instance."));
   EXPECT_FALSE(LocalServer::CanServeLocally("c"));
   EXPECT_FALSE(ResourceStore(ServerType::WebServices).Open(store->GetServer()->id));
 
@@ -297,9 +304,19 @@ TEST_F(ResourceStoreTest, AChangeThatFailsHalfwayIsRolledBack) {
     CREATE TRIGGER noUpdate BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, 'full'); END;
     CREATE TRIGGER noInsert BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'full'); END;)"));
   EXPECT_FALSE(store->Rename("a", "b"));
+  EXPECT_THAT(log_.Text(), testing::HasSubstr("warning: can not update an url during Rename. "));
   EXPECT_FALSE(store->Copy("a", "b"));
   EXPECT_FALSE(store->PutItem({.entry = {.url = "b"}}));
+  EXPECT_THAT(
+      log_.Text(),
+      testing::HasSubstr("warning: insert xxxxxxxxInsertEntry failed. when ResourceStore:PutItem"));
   EXPECT_EQ(store->GetItem("b").value().payload.data, "b");
+
+  ASSERT_TRUE(database.RunScript("DELETE FROM payloads"));
+  EXPECT_EQ(store->GetItem("b"), std::nullopt);
+  EXPECT_THAT(
+      log_.Text(),
+      HasSubstr("warning: ResourceStore item b are expected to have a payload. But it does not."));
 }
 
 TEST_F(ResourceStoreTest, MemoryModeLeavesTheDatabaseAlone) {

@@ -8,6 +8,8 @@
 #include "engine/gui/Screen.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "host/world/WorldLoadingPage.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -216,6 +218,19 @@ TEST_P(LumikoDialogs, ThePlatformsMessageBoxesTakeTheEducationLook) {
   app.Click("Yes");
   app.UntilClosed(host::MessageBox::kPageName);
   app.Until([&] { return saved; });
+}
+
+TEST_P(LumikoDialogs, AWorldLoadsBehindTheEducationLoadingPage) {
+  App& app = StartClient();
+  host::ShowWorldLoadingPage("w145");
+  app.Until("正在进入世界…");
+  const auto page = host::FindPage(host::kWorldLoadingPageName);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->TemplatePath(), "Mod/Lumiko/cellar/World/SwfLoadingBarPage.mc.html");
+  Shot(app, "world-loading");
+  // A world that cannot be opened ends the page too.
+  Use<host::Game>().Start(app.data.Path() / "worlds" / "missing");
+  app.UntilClosed(host::kWorldLoadingPageName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoDialogs,

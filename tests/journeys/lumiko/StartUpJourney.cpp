@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/Lumiko/main.h"
+#include "engine/core/Text.h"
+#include "engine/data/Digest.h"
 #include "engine/fs/Files.h"
 #include "host/core/Filters.h"
 #include "host/online/AssetManifest.h"
@@ -70,6 +72,40 @@ TEST_F(LumikoStartUp, ActivatesOnceAndKeepsTheManifestWhenTheServiceIsDown) {
   EXPECT_EQ(fs::ReadFile(ManifestFile(app)).ValueOr(""), manifest.ValueOr("-"));
   EXPECT_NE(Use<host::AssetManifest>().Find("lumiko/image/sky.png"), nullptr);
   EXPECT_TRUE(Use<lumiko::BasicConfig>().table.empty());
+}
+
+TEST_F(LumikoStartUp, OnWindowsTheLauncherIsInstalledOnlyWithTheDigestThatTheSettingsHold) {
+  const std::string launcher = "MZ the launcher";
+  ASSERT_TRUE(fs::WriteFile(lumiko_.Folder() / "launcher" / "1.0.1" / "Launcher.exe", launcher));
+  constexpr char kFetch[] = "GET /worlds/app/launcher/1.0.1/Launcher.exe";
+  Environment::Table settings = lumiko_.Settings();
+  settings["platform"] = "win32";
+  settings["lumiko_launcher_sha256"] = digest::Sha256("something else");
+  App& app = Start(settings);
+  const fs::Path redist = app.data.Path() / "redist";
+  const auto logged = [&](std::string_view line) {
+    app.Until([&] { return log_.Text().find(line) != std::string::npos; });
+  };
+  logged("the launcher that came does not have the expected digest");
+  EXPECT_EQ(Count(kFetch), 1);
+  EXPECT_FALSE(fs::Exists(redist / "Launcher.exe"));
+  EXPECT_FALSE(fs::Exists(redist / "launcher-version.txt"));
+
+  app.environment.settings.erase("lumiko_launcher_sha256");
+  app.Restart();
+  logged("no launcher digest is set");
+  EXPECT_EQ(Count(kFetch), 2);
+  EXPECT_FALSE(fs::Exists(redist / "Launcher.exe"));
+
+  app.environment.settings["lumiko_launcher_sha256"] = text::ToUpper(digest::Sha256(launcher));
+  ASSERT_TRUE(fs::WriteFile(redist / "launcher-version.txt", "1.0.0\n"));
+  app.Restart();
+  app.Until([&] { return fs::ReadFile(redist / "launcher-version.txt").ValueOr("") == "1.0.1"; });
+  EXPECT_EQ(fs::ReadFile(redist / "Launcher.exe").ValueOr(""), launcher);
+
+  // A launcher of the version in use is not fetched again.
+  app.Restart();
+  EXPECT_EQ(Count(kFetch), 3);
 }
 
 TEST_F(LumikoStartUp, OwnsTheHooksThatBothClientsAnswer) {

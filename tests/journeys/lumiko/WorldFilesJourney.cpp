@@ -103,6 +103,32 @@ TEST_F(LumikoWorldFiles, AZipGoesUpSignedAndComesBackTheSame) {
   EXPECT_EQ(served.body, bytes);
 }
 
+TEST_F(LumikoWorldFiles, TheHandRunCheckAsksForOneStagingObjectInBothForms) {
+  App& app = StartSignedIn();
+  const fs::Path picture = app.data.Path() / "temp" / "check.png";
+  ASSERT_TRUE(fs::WriteFile(picture, "not really a picture"));
+  bool put = false;
+  COS::GetSingleton()->PutObject({.FilePath = picture.string(),
+                                  .Key = "check.png",
+                                  .Prefix = "test/2020/",
+                                  .Bucket = "lumiko-stage"},
+                                 [&](const lumiko::cosv5::PutResult&, const CosResponse& response) {
+                                   EXPECT_EQ(response.status, 200);
+                                   put = true;
+                                 });
+  app.Until([&] { return put; });
+  lumiko_->ClearRequests();
+
+  app.Command("/cosv5test check.png");
+  app.Until([&] { return lumiko_->Requests({"HEAD", "/cumulo/"}).size() == 2; });
+  app.Until([&] { return log_.Text().find("prefix in key: 200") != std::string::npos; });
+  EXPECT_THAT(log_.Text(), testing::HasSubstr("prefix apart: 200 /test/2020/check.png"));
+  for (const auto& head : lumiko_->Requests({"HEAD", "/cumulo/"})) {
+    EXPECT_EQ(head.rawPath, "/cumulo/lumiko-stage/ap-guangzhou/test/2020/check.png");
+  }
+  EXPECT_EQ(lumiko_->Requests({"GET", "/cos/token"}).size(), 1u) << "a client of its own";
+}
+
 TEST_F(LumikoWorldFiles, AWorldIsFetchedOnceUnpackedSafelyAndListedAsGitWould) {
   App& app = StartSignedIn();
   zip::Writer world;

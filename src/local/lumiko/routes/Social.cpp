@@ -14,10 +14,10 @@ namespace {
 /// A user who has never used the home area has no row; the answer then holds an empty id.
 Reply HouseOfUser(const Call& call) {
   users::Caller(call);
-  const Value row =
-      Db().Row("SELECT id, isOpen FROM houses WHERE userId = ?", {call.Integer("id")});
-  if (row.IsNil()) return Answer(Record{{"id", ""}, {"is_open", 0}});
-  return Answer(Record{{"id", row["id"]}, {"is_open", row["isOpen"]}});
+  const std::int64_t owner = call.Integer("id");
+  const Value row = Db().Row("SELECT id, isOpen FROM houses WHERE userId = ?", {owner});
+  if (row.IsNil()) return Answer(Record{{"id", ""}, {"user_id", owner}, {"is_open", 0}});
+  return Answer(Record{{"id", row["id"]}, {"user_id", owner}, {"is_open", row["isOpen"]}});
 }
 
 Reply ChatReport(const Call& call) {

@@ -243,6 +243,12 @@ void NetServerHandler::HandleGeneral(PacketGeneral& packet) {
   if (action == actions::kData) return dataHandler_->RecvData(packet.data);
   if (action == actions::kBrindleMoor) return HandleBrindleMoor(packet);
   if (action == actions::kSyncCmd) {
+    // The receivers tell by these who sent it; a peer cannot write them.
+    if (packet.data.IsNil()) packet.data = Record{};
+    if (packet.data.IsRecord()) {
+      packet.data.Set("sender", player_->GetUserName());
+      packet.data.Set("senderEntityId", player_->GetEntityId());
+    }
     return GetPlayerManager().SendPacketToSyncCmdPlayers(packet, *player_);
   }
   // Relayed, this request of the server's would let one client make all the others log in anew.

@@ -26,7 +26,7 @@ void ChooseOperationMode::ShowPage() {
 }
 
 void ChooseOperationMode::Open() {
-  page_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, "ChooseOperationMode", 1001));
+  page_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 1001, "ChooseOperationMode"));
   const auto page = page_.GetPage();
   if (!page) return;
   page->SetValues({{"isShow", isShow}, {"isTpsShow", isTpsShow}});

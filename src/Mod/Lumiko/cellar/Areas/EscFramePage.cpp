@@ -51,7 +51,7 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
     window = {};
     return;
   }
-  window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, "EscFramePage", 28));
+  window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 28, "EscFramePage"));
   const auto page = window.GetPage();
   if (!page) return;
   List rows;
@@ -66,7 +66,7 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
 void LumikoEscFramePage::Choose(const std::string& name) {
   ShowPage();
   if (name == "help") {
-    AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kHelpPage, "Help", 30));
+    AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kHelpPage, 30, "Help"));
   } else if (name == "changeAccount") {
     Use<UserConsole>().Logout();
   } else if (name == "accountSetting") {

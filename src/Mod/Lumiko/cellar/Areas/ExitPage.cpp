@@ -15,7 +15,7 @@ void ExitPage::Init(Lifetime& owner) {
 
 void ExitPage::ShowPage(const Value& dialog) {
   const AdaptWindow window =
-      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, "ExitPage", 1001));
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 1001, "ExitPage"));
   const auto page = window.GetPage();
   if (!page) return;
   const std::weak_ptr<host::Page> weak = page;

@@ -4,6 +4,7 @@
 #include "engine/data/Xml.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/State.h"
+#include "host/native/NativeBridge.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -18,6 +19,11 @@ LumikoAssetPreloader::LumikoAssetPreloader()
         if (left == 0) log::Info(kTag, "all assets are loaded");
       }) {
   init();
+}
+
+void LumikoAssetPreloader::Listen(Lifetime& owner) {
+  owner.Keep(Use<host::NativeBridge>().Listen(
+      kAddress, [](const std::string&) { Use<LumikoAssetPreloader>().PreloadAsset(); }));
 }
 
 void LumikoAssetPreloader::init() {

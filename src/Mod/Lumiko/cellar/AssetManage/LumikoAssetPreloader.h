@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
 #include "host/view/Assets.h"
 
 namespace tovimar::lumiko {
@@ -14,6 +15,11 @@ namespace tovimar::lumiko {
 class LumikoAssetPreloader {
  public:
   static constexpr char kXmlFile[] = "Mod/Lumiko/cellar/AssetManage/LumikoPreloadAssets.xml";
+  /// A message posted to the module's address runs PreloadAsset, whatever it says.
+  static constexpr char kAddress[] = "Mod/Lumiko/cellar/AssetManage/LumikoAssetPreloader";
+
+  /// Takes the module's messages until `owner` ends.
+  static void Listen(Lifetime& owner);
 
   /// Reads the list; a missing or unreadable one leaves both lists empty.
   LumikoAssetPreloader();

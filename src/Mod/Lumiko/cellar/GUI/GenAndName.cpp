@@ -77,7 +77,7 @@ api::Response GenAndName::CreateRole(const std::string& name, std::int64_t gen) 
 void GenAndName::ShowPage() {
   page_.CloseWindow();
   page_ = AdaptWindow::QuickWindow(
-      ShowRecord::FullCanvas(isVisitor ? kVisitorPage : kPage, "GenAndName", 20));
+      ShowRecord::FullCanvas(isVisitor ? kVisitorPage : kPage, 20, "GenAndName"));
   const auto page = page_.GetPage();
   if (!page) return;
   OneTimeInit();

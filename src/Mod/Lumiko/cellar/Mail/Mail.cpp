@@ -150,7 +150,7 @@ void Mail::ShowPage() {
   TableSort(mailList);
   if (!mailList.empty()) defaultValue = mailList.front();
   mailPage.CloseWindow();
-  mailPage = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kMailPage, "Mail", 30));
+  mailPage = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kMailPage, 30, "Mail"));
   const auto page = mailPage.GetPage();
   if (!page) return;
   page->OnRefresh(lifetime_.Bind([this, weak = std::weak_ptr(page)] {
@@ -224,7 +224,7 @@ void Mail::Delete(const Value& id) {
 
 void Mail::ConfirmDeleteAll() {
   ConfirmDeleteAllPage =
-      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kConfirmPage, "MailConfirm", 31));
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kConfirmPage, 31, "MailConfirm"));
   const auto page = ConfirmDeleteAllPage.GetPage();
   if (!page) return;
   const std::weak_ptr<host::Page> weak = page;
@@ -335,7 +335,7 @@ void Mail::ReceiveAll() {
 
 void Mail::ReceivedAward() {
   ReceivedAwardPage =
-      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kRewardPage, "MailReward", 31));
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kRewardPage, 31, "MailReward"));
   if (const auto page = ReceivedAwardPage.GetPage()) {
     page->SetValue("rewardRows", RewardRows(rewardList));
   }

@@ -145,7 +145,7 @@ void MainLogin::OpenLoginPage(int index) {
   if (const auto open = Registered()) open->CloseWindow();
   const bool password = index == 2;
   MainLoginPage = AdaptWindow::QuickWindow(
-      ShowRecord::FullCanvas(password ? kPasswordPage : kCodePage, "MainLogin", 20));
+      ShowRecord::FullCanvas(password ? kPasswordPage : kCodePage, 20, "MainLogin"));
   if (const auto page = MainLoginPage.GetPage()) Wire(page, password ? 2 : 1);
 }
 
@@ -408,7 +408,7 @@ void MainLogin::ShowLoginBackgroundPage() {
 namespace {
 
 void ShowAgreement(const char* url, const char* name, int zorder) {
-  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(url, name, zorder));
+  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(url, zorder, name));
 }
 
 }  // namespace

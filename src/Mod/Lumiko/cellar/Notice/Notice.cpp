@@ -75,7 +75,7 @@ void Notice::ShowPage() {
   if (noticeList.empty()) return;
   MakeBadges();
   page.CloseWindow();
-  page = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, "Notice", 30));
+  page = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 30, "Notice"));
   const auto shown = page.GetPage();
   if (!shown) return;
   const std::weak_ptr<host::Page> weak = shown;

@@ -71,7 +71,7 @@ void UserConsole::ShowPage() {
                      .width = 97,
                      .height = 105,
                      .name = "logout"}};
-  page_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kStartLearning, "StartLearning", 20));
+  page_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kStartLearning, 20, "StartLearning"));
   const auto page = page_.GetPage();
   if (!page) return;
   Use<Store>().Set(keys::kPageStartLearning, Value(page));
@@ -193,11 +193,11 @@ void UserConsole::Logout() {
 }
 
 void UserConsole::ShowBeginnerPage() {
-  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kBeginnerGuide, "BeginnerGuide", 10000));
+  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kBeginnerGuide, 10000, "BeginnerGuide"));
 }
 
 void UserConsole::ShowGuidePage() {
-  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kGuide, "Guide", 10000));
+  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kGuide, 10000, "Guide"));
 }
 
 }  // namespace tovimar::lumiko

@@ -313,6 +313,23 @@ TEST_F(PlayersTest, RelaysFollowTheOptionsOfSenderAndReceiver) {
   }
 }
 
+TEST_F(PlayersTest, ARelayedCommandNamesItsSenderWhateverTheSenderWrote) {
+  Start();
+  const Record commands{{"isSyncCmd", true}};
+  TestPlayer &teacher = Join("teacher", Options(commands)),
+             &pupil = Join("pupil", Options(commands));
+  pupil.SendPacket(kGeneral, {{"action", "SyncCmd"},
+                              {"data", Record{{"cmd", "/liveLesson kickout -userid=1"},
+                                              {"sender", "teacher"},
+                                              {"senderEntityId", 1}}}});
+  pupil.Sync();
+  const List relayed = teacher.Take(kGeneral, "SyncCmd");
+  ASSERT_THAT(relayed, SizeIs(1));
+  EXPECT_EQ(relayed[0]["data"]["sender"], "pupil");
+  EXPECT_NE(relayed[0]["data"]["senderEntityId"], 1);
+  EXPECT_EQ(relayed[0]["data"]["cmd"], "/liveLesson kickout -userid=1");
+}
+
 TEST_F(PlayersTest, AFreedPlaceInAGroupIsFilledFirst) {
   Start();
   const Record inClass = Options({{"isSyncGroup", true}});

@@ -50,7 +50,7 @@ void Statistics(const Value& payload) {
 
 /// The whole canvas, `top` from the centre.
 ShowRecord Canvas(std::string url, double top, int zorder, std::string name) {
-  ShowRecord record = ShowRecord::FullCanvas(std::move(url), std::move(name), zorder);
+  ShowRecord record = ShowRecord::FullCanvas(std::move(url), zorder, std::move(name));
   record.top = top;
   return record;
 }

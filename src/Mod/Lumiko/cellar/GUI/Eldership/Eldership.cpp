@@ -206,7 +206,7 @@ void Eldership::ShowChangePage() {
 
 void EldershipTips::ShowEditNameTips() {
   ui.CloseWindow();
-  ShowRecord record = ShowRecord::FullCanvas(kPage, "EldershipTips", 31);
+  ShowRecord record = ShowRecord::FullCanvas(kPage, 31, "EldershipTips");
   record.top = -510;
   ui = AdaptWindow::QuickWindow(record);
   const auto page = ui.GetPage();

@@ -32,8 +32,8 @@ struct ShowRecord {
 
   /// From a script's record: `x` wins over `left` and `y` over `top`; other keys are ignored.
   static ShowRecord FromRecord(const Value& record);
-  /// The whole canvas, centred ("_ct", -960, -540, 1920 x 1080), as most pages are.
-  static ShowRecord FullCanvas(std::string url, std::string name, int zorder = 1) {
+  /// The whole canvas, centred: a dialog with its own shade.
+  static ShowRecord FullCanvas(std::string url, int zorder, std::string name) {
     return {.url = std::move(url),
             .alignment = "_ct",
             .left = -kDesignSize.width / 2,

@@ -1,0 +1,422 @@
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
+#include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "host/core/Filters.h"
+#include "host/core/Notices.h"
+#include "host/core/Translation.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "TaskSystem";
+constexpr char kFilter[] = "TaskSystemList";
+
+struct JumpRow {
+  std::string_view title;
+  std::int64_t id;
+  std::string_view name;
+  std::int64_t jumpTo;
+};
+
+constexpr std::array<JumpRow, 7> kWorldId = {{
+    {"澜苔大厅-大门(学府入口)", 1, "gate", 1},
+    {"体系区", 15855, "teach", 2},
+    {"专题区", 15857, "topic", 3},
+    {"竞技区", 14312, "compete", 4},
+    {"家园区", 14293, "home", 5},
+    {"单词跑酷营", 12896, "parkour", 31},
+    {"山河游学营", 13426, "tour", 32},
+}};
+
+/// Every tip of the task system is red, success included.
+void Tip(std::string_view text) {
+  Use<host::Notices>().Show(
+      {.id = "CodeGlobals", .text = L(text), .duration = 3s, .color = host::kNoticeRed});
+}
+
+std::int64_t Int(const Value& value) { return value.ToInteger().value_or(0); }
+
+std::int64_t StatusOf(const Value& record) {
+  if (Int(record["finish_count_now"]) < Int(record["finish_count"])) {
+    constexpr std::array<std::int64_t, 4> kNowhere = {0, 3, 7, 8};
+    const std::int64_t kind = Int(record["course_id_type"]);
+    return std::ranges::find(kNowhere, kind) != kNowhere.end() ? TaskSystem::kUnfinished
+                                                               : TaskSystem::kGo;
+  }
+  return Int(record["reward_received"]) == 0 ? TaskSystem::kClaim : TaskSystem::kClaimed;
+}
+
+/// Stable, so that rows of one key keep the service's order from load to load.
+void SortBy(List& list, std::string_view field) {
+  std::ranges::stable_sort(list, {}, [field](const Value& row) { return Int(row[field]); });
+}
+
+std::string Ids(std::initializer_list<std::int64_t> ids) {
+  std::string text;
+  for (const std::int64_t id : ids) text += (text.empty() ? "" : ", ") + std::to_string(id);
+  return text;
+}
+
+std::string ButtonText(std::int64_t status) {
+  switch (status) {
+    case TaskSystem::kClaim:
+      return L("领取");
+    case TaskSystem::kGo:
+      return L("前往");
+    case TaskSystem::kClaimed:
+      return L("已领取");
+    default:
+      return L("未完成");
+  }
+}
+
+std::string RewardText(const Value& rewardJson) {
+  static constexpr std::array<std::string_view, 5> kCurrency = {"", "金币", "点券", "道具",
+                                                                "课程券"};
+  std::string text;
+  for (const Value& reward : TaskSystem::ChangeStrToNum(rewardJson)) {
+    const std::int64_t id = Int(reward["props_id"]);
+    const std::string name = id > 0 && id < static_cast<std::int64_t>(kCurrency.size())
+                                 ? L(kCurrency[static_cast<std::size_t>(id)])
+                                 : L("道具");
+    if (!text.empty()) text += "  ";
+    text += fmt::format("{} x{}", name, Int(reward["reward_num"]));
+  }
+  return text;
+}
+
+/// A row as the page shows it: flat, with the record's id to call back with.
+Record PageRow(const Value& record, std::size_t position) {
+  std::int64_t status = Int(record["status"]);
+  // A row without a world to go to has nothing to offer until it is done.
+  if (status == TaskSystem::kGo && TaskSystem::GetJumpId(record["redirect"])["id"].IsNil()) {
+    status = TaskSystem::kUnfinished;
+  }
+  return {{"id", record["id"]},
+          {"position", static_cast<std::int64_t>(position)},
+          {"title", record["title"].TextOr(fmt::format("任务{}", Int(record["id"])))},
+          {"progress", TaskSystem::GetTaskDeac(record)},
+          {"reward", RewardText(record["reward_json"])},
+          {"status", status},
+          {"button", ButtonText(status)},
+          {"claimable", status == TaskSystem::kClaim},
+          {"movable", status == TaskSystem::kGo},
+          {"done", status == TaskSystem::kClaimed}};
+}
+
+}  // namespace
+
+std::optional<TaskSystem::Kind> ParseTaskKind(std::string_view name) {
+  if (name == "goal") return TaskSystem::Kind::Goal;
+  if (name == "goalReward") return TaskSystem::Kind::GoalReward;
+  if (name == "plan") return TaskSystem::Kind::Plan;
+  return std::nullopt;
+}
+
+void TaskSystem::StaticInit(Lifetime& owner) {
+  owner.Keep(Use<host::Filters>().AddFilter(kFilter, [this](Args arguments) {
+    OnEvent(arguments[0]);
+    // The event goes on unchanged to whoever else counts it.
+    return arguments[0];
+  }));
+}
+
+void TaskSystem::GetTask() {
+  std::weak_ptr<int> alive = alive_;
+  Use<api::BaseRequest>()
+      .Post("/tasks/user-tasks", Record{})
+      .Done(
+          [this, alive](const api::Response& response) {
+            if (alive.expired()) return;
+            const Value& data = response.data["data"];
+            goal_ = HandleTaskData(data["user_tasks_daily_status"]);
+            goalReward_ = HandleTaskData(data["user_tasks_daily_finished_status"]);
+            plan_ = HandleTaskData(data["user_tasks_week_status"]);
+            SortBy(goal_, "status");
+            SortBy(goalReward_, "finish_count");
+            SortBy(plan_, "status");
+            FillPage();
+          },
+          [alive](const api::Rejection&) {
+            if (!alive.expired()) Tip("任务获取失败，请重试");
+          });
+}
+
+void TaskSystem::UpdateTaskDetail(std::string ids) {
+  Use<api::BaseRequest>().Post("/tasks/up-tasks", Record{{"ids", std::move(ids)}}).Done({}, {});
+}
+
+void TaskSystem::OnEvent(const Value& event) {
+  if (!event.IsRecord()) return;
+  const std::string type = event["type"].TextOr();
+  if (type == "login") return UpdateTaskDetail(Ids({1, 13}));
+  if (type == "share") {
+    Advance(7, Kind::Goal);
+    Advance(18, Kind::Plan);
+    return UpdateTaskDetail(Ids({7, 18}));
+  }
+  if (type == "home") {
+    Advance(6, Kind::Goal);
+    return UpdateTaskDetail(Ids({6}));
+  }
+  if (type == "course") {
+    Advance(19, Kind::Goal);
+    const std::int64_t category = Int(event["category"]);
+    // Another category counts here and is not reported, as the service has no plan for it.
+    if (category != 1 && category != 2) return;
+    const std::int64_t plan = category == 2 ? 15 : 14;
+    Advance(plan, Kind::Plan);
+    return UpdateTaskDetail(Ids({19, plan}));
+  }
+  if (type == "game") {
+    Advance(20, Kind::Goal);
+    UpdateTaskDetail(Ids({20}));
+    const std::int64_t courseware = Int(event["courseware_id"]);
+    if (courseware != 9 && courseware != 10) return;
+    const std::int64_t plan = courseware == 9 ? 16 : 17;
+    Advance(plan, Kind::Plan);
+    return UpdateTaskDetail(Ids({plan}));
+  }
+  if (type == "goalReward") {
+    std::string ids;
+    for (Value& record : goalReward_) {
+      record.Set("finish_count_now", Int(record["finish_count_now"]) + 1);
+      ids += fmt::format("{},", Int(record["id"]));
+    }
+    Reprocess(Kind::GoalReward);
+    UpdateTaskDetail(std::move(ids));
+  }
+}
+
+const List& TaskSystem::ListOf(Kind kind) const {
+  switch (kind) {
+    case Kind::Goal:
+      return goal_;
+    case Kind::GoalReward:
+      return goalReward_;
+    case Kind::Plan:
+      return plan_;
+  }
+  return goal_;
+}
+
+List& TaskSystem::ListOf(Kind kind) { return const_cast<List&>(std::as_const(*this).ListOf(kind)); }
+
+std::size_t TaskSystem::FindTaskByID(std::int64_t id, Kind kind) const {
+  const List& list = ListOf(kind);
+  for (std::size_t position = list.size(); position > 0; --position) {
+    if (Int(list[position - 1]["id"]) == id) return position;
+  }
+  return 0;
+}
+
+void TaskSystem::Reprocess(Kind kind) {
+  List& list = ListOf(kind);
+  list = HandleTaskData(list);
+  SortBy(list, kind == Kind::GoalReward ? "finish_count" : "status");
+  FillPage();
+}
+
+void TaskSystem::Advance(std::int64_t id, Kind kind) {
+  const std::size_t position = FindTaskByID(id, kind);
+  if (position == 0) return log::Debug(kTag, "task {} is not in the list", id);
+  Value& record = ListOf(kind)[position - 1];
+  record.Set("finish_count_now", Int(record["finish_count_now"]) + 1);
+  Reprocess(kind);
+}
+
+bool TaskSystem::SetReceived(std::int64_t id, Kind kind, std::int64_t received) {
+  const std::size_t position = FindTaskByID(id, kind);
+  if (position == 0) return false;
+  ListOf(kind)[position - 1].Set("reward_received", received);
+  Reprocess(kind);
+  return true;
+}
+
+List TaskSystem::HandleTaskData(const Value& data) {
+  List records;
+  for (Value record : data.Items()) {
+    record.Set("status", StatusOf(record));
+    record.Set("reward_json", ChangeStrToNum(record["reward_json"]));
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+List TaskSystem::ChangeStrToNum(const Value& data) {
+  if (data.IsList()) return data.Items();
+  std::vector<std::pair<std::optional<std::int64_t>, const Value*>> entries;
+  for (const auto& [key, value] : data.Fields())
+    entries.emplace_back(text::ParseInteger(key), &value);
+  // Numbered keys first, by number; the others keep their order.
+  std::ranges::stable_sort(entries, [](const auto& a, const auto& b) {
+    if (a.first && b.first) return *a.first < *b.first;
+    return a.first.has_value() && !b.first.has_value();
+  });
+  List values;
+  for (const auto& entry : entries) values.push_back(*entry.second);
+  return values;
+}
+
+std::string TaskSystem::GetTaskDeac(const Value& data) {
+  const std::int64_t target = Int(data["finish_count"]);
+  const std::int64_t shown = std::min(Int(data["finish_count_now"]), target);
+  return fmt::format("({}/{}){}", shown, target, Int(data["finish_type"]) == 2 ? "分钟" : "次");
+}
+
+Value TaskSystem::GetJumpId(const Value& redirect) {
+  const auto wanted = redirect.ToInteger();
+  for (const JumpRow& row : kWorldId) {
+    if (wanted != row.jumpTo) continue;
+    return Record{{"title", row.title}, {"id", row.id}, {"name", row.name}, {"jumpTo", row.jumpTo}};
+  }
+  return Record{};
+}
+
+void TaskSystem::GetReward(std::int64_t taskId, const Value& rewardJson, Kind kind) {
+  std::weak_ptr<int> alive = alive_;
+  const Value rewards = ChangeStrToNum(rewardJson);
+  const auto failed = [this, alive, taskId, kind] {
+    if (alive.expired()) return;
+    Tip("领取失败");
+    // The row action marks the record before it asks; the mark goes again with the refusal.
+    SetReceived(taskId, kind, 0);
+  };
+  Use<api::BaseRequest>()
+      .Post("/tasks-reward-receive/store", Record{{"task_id", taskId}})
+      .Done(
+          [this, alive, taskId, rewards, kind, failed](const api::Response& response) {
+            if (alive.expired()) return;
+            if (response.status != 200) return failed();
+            OnClaimed(taskId, rewards, kind);
+          },
+          [failed](const api::Rejection&) { failed(); });
+}
+
+void TaskSystem::OnClaimed(std::int64_t taskId, const Value& rewardJson, Kind kind) {
+  Tip("领取成功");
+  ClosePopupPage();
+  SetReceived(taskId, kind, 1);
+  if (kind == Kind::Goal) host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
+  FillPage();
+  MainUIButtons& hud = Use<MainUIButtons>();
+  for (const Value& reward : rewardJson.Items()) {
+    RefreshMoney(reward["props_id"], reward["reward_num"]);
+    if (hud.IsMoneyBarOpen()) {
+      hud.close_money_ui();
+      hud.show_money_ui();
+    }
+  }
+}
+
+void TaskSystem::HandleClickEvent(const Value& data, Kind kind) {
+  const std::int64_t status = Int(data["status"]);
+  if (status == kClaim) {
+    const std::int64_t id = Int(data["id"]);
+    SetReceived(id, kind, 1);
+    return GetReward(id, data["reward_json"], kind);
+  }
+  if (status != kGo) return;
+  const Value row = GetJumpId(data["redirect"]);
+  if (row["id"].IsNil()) return;
+  Use<MainPopup>().ShowToWhere(row["title"].TextOr(), Int(row["id"]));
+}
+
+void TaskSystem::RefreshMoney(const Value& id, const Value& num) {
+  const auto currency = id.ToInteger();
+  if (!currency) return;
+  RewardWallet::Add(*currency, num.ToInteger().value_or(0));
+}
+
+void TaskSystem::ShowPage(const Value& index) {
+  ClosePage();
+  pageIndex_ = index.ToInteger() == 2 ? 2 : 1;
+  pageUi_ = AdaptWindow::QuickWindow(
+      ShowRecord::FullCanvas(pageIndex_ == 1 ? kSmallGoalUrl : kBigPlanUrl, 20, "TaskSystem"));
+  const auto page = pageUi_->GetPage();
+  if (!page) return;
+  page->On("close", [this] { ClosePage(); });
+  page->On("show_goal", [this] { ShowPage(1); });
+  page->On("show_plan", [this] { ShowPage(2); });
+  page->On("act", [this](Args arguments) {
+    const auto kind = ParseTaskKind(arguments[1].TextOr());
+    if (!kind) return;
+    const std::size_t position = FindTaskByID(Int(arguments[0]), *kind);
+    if (position == 0) return;
+    // A copy: the action may re-sort the list that the row lies in.
+    const Value record = ListOf(*kind)[position - 1];
+    HandleClickEvent(record, *kind);
+  });
+  page->On("show_reward", [this](Args arguments) { ShowPopupPage(1, arguments[0]); });
+  FillPage();
+}
+
+void TaskSystem::ClosePage() {
+  if (pageUi_) std::exchange(pageUi_, std::nullopt)->CloseWindow();
+}
+
+void TaskSystem::FillPage() const {
+  const auto page = pageUi_ ? pageUi_->GetPage() : nullptr;
+  if (!page) return;
+  const auto rows = [](const List& list) {
+    List shown;
+    for (std::size_t i = 0; i < list.size(); ++i) shown.emplace_back(PageRow(list[i], i + 1));
+    return shown;
+  };
+  page->SetValue("taskRows", rows(pageIndex_ == 1 ? goal_ : plan_));
+  page->SetValue("rewardRows", rows(goalReward_));
+  page->SetValue("kind", pageIndex_ == 1 ? "goal" : "plan");
+  page->SetValue("goalTab", pageIndex_ == 1);
+  page->SetValue("planTab", pageIndex_ == 2);
+}
+
+void TaskSystem::ShowPopupPage(const Value& index, const Value& rewardIndex) {
+  ClosePopupPage();
+  if (const auto position = rewardIndex.ToInteger()) {
+    if (*position >= 1 && static_cast<std::size_t>(*position) <= goalReward_.size()) {
+      nowReward_ = goalReward_[static_cast<std::size_t>(*position) - 1];
+      nowReward_.Set("reward_json", ChangeStrToNum(nowReward_["reward_json"]));
+      // Claimable exactly when the record says so.
+      acquireFlag_ = Int(nowReward_["status"]) == kClaim ? 1 : 0;
+    }
+  }
+  if (index.ToInteger() != 1) return;
+  popupUi_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kRewardUrl, 30, "TaskReward"));
+  const auto page = popupUi_->GetPage();
+  if (!page) return;
+  page->On("close", [this] { ClosePopupPage(); });
+  page->On("claim", [this] {
+    if (acquireFlag_ != 1) return;
+    const std::int64_t id = Int(nowReward_["id"]);
+    SetReceived(id, Kind::GoalReward, 1);
+    GetReward(id, nowReward_["reward_json"], Kind::GoalReward);
+  });
+  FillPopup();
+}
+
+void TaskSystem::ClosePopupPage() {
+  if (popupUi_) std::exchange(popupUi_, std::nullopt)->CloseWindow();
+}
+
+void TaskSystem::FillPopup() const {
+  const auto page = popupUi_ ? popupUi_->GetPage() : nullptr;
+  if (!page) return;
+  page->SetValue("title", nowReward_["title"].TextOr(L("目标奖励")));
+  page->SetValue("progress", nowReward_.IsNil() ? "" : GetTaskDeac(nowReward_));
+  page->SetValue("reward", RewardText(nowReward_["reward_json"]));
+  page->SetValue("acquire_flag", acquireFlag_);
+  page->SetValue("claimed", Int(nowReward_["status"]) == kClaimed);
+}
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::lumiko {
+
+/// The signed-in user's three task lists, their progress events and reward claims:
+/// `Use<TaskSystem>()`. The lists hold the service's records as they came (unknown fields kept),
+/// each with the `status` that the client works out. The list page and the reward pop-up are the
+/// only windows; opening either closes the one before.
+class TaskSystem {
+ public:
+  /// Which list: the daily small goals, the goal rewards, the weekly plans.
+  enum class Kind { Goal = 1, GoalReward = 2, Plan = 3 };
+  /// Worked out by the client: claimable, unfinished with a world to go to, unfinished, claimed.
+  enum Status : std::int64_t { kClaim = 1, kGo = 2, kUnfinished = 3, kClaimed = 4 };
+
+  static constexpr char kSmallGoalUrl[] =
+      "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/SmallGoal.html";
+  static constexpr char kBigPlanUrl[] =
+      "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/BigPlan.html";
+  static constexpr char kRewardUrl[] =
+      "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/Popup/Reward.html";
+
+  /// Registers the filter "TaskSystemList" for as long as `owner` lives.
+  void StaticInit(Lifetime& owner);
+
+  /// Replaces the three lists with the service's; a failure keeps them and says so.
+  void GetTask();
+  /// Tells the service which tasks advanced; nothing is shown, whatever comes back.
+  static void UpdateTaskDetail(std::string ids);
+  /// One progress event ("login", "share", "home", "course", "game", "goalReward").
+  void OnEvent(const Value& event);
+
+  /// 1-based position of the last record with that id in a list; 0 for none.
+  std::size_t FindTaskByID(std::int64_t id, Kind kind) const;
+  /// The records with `status` worked out and `reward_json` made a sequence.
+  static List HandleTaskData(const Value& data);
+  /// The values of a list, or of a record with numbered keys in the order of their numbers ("10"
+  /// after "9"; other keys after them, in their order).
+  static List ChangeStrToNum(const Value& data);
+  /// `finish_count_now` capped at `finish_count`, with "分钟" for minutes and "次" for times.
+  static std::string GetTaskDeac(const Value& data);
+  /// The jump row whose `jumpTo` is `redirect`, or an empty record.
+  static Value GetJumpId(const Value& redirect);
+
+  /// Claims a finished task; `kind` says in which list to mark it.
+  void GetReward(std::int64_t taskId, const Value& rewardJson, Kind kind);
+  /// The action of a row's button: claim, go, or nothing.
+  void HandleClickEvent(const Value& data, Kind kind);
+  /// Adds one claimed amount to the cached wallet.
+  static void RefreshMoney(const Value& id, const Value& num);
+
+  /// 1 the small goals (with the goal rewards), 2 the weekly plans; text is taken too.
+  void ShowPage(const Value& index);
+  void ClosePage();
+  /// The reward details of `goalReward[rewardIndex]`, 1-based.
+  void ShowPopupPage(const Value& index, const Value& rewardIndex);
+  void ClosePopupPage();
+
+  const List& Goal() const { return goal_; }
+  const List& GoalReward() const { return goalReward_; }
+  const List& Plan() const { return plan_; }
+  const Value& NowReward() const { return nowReward_; }
+  int AcquireFlag() const { return acquireFlag_; }
+  int PageIndex() const { return pageIndex_; }
+
+ private:
+  const List& ListOf(Kind kind) const;
+  List& ListOf(Kind kind);
+  /// Adds one to the progress of the record with that id, and works the list out again.
+  void Advance(std::int64_t id, Kind kind);
+  /// Sets the claimed mark of the record with that id; false when none has it.
+  bool SetReceived(std::int64_t id, Kind kind, std::int64_t received);
+  void Reprocess(Kind kind);
+  void OnClaimed(std::int64_t taskId, const Value& rewardJson, Kind kind);
+  void FillPage() const;
+  void FillPopup() const;
+
+  List goal_;
+  List goalReward_;
+  List plan_;
+  std::optional<AdaptWindow> pageUi_;
+  int pageIndex_ = 1;
+  std::optional<AdaptWindow> popupUi_;
+  Value nowReward_;
+  int acquireFlag_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>();
+};
+
+/// The kind named in a page's call: "goal", "goalReward" or "plan".
+std::optional<TaskSystem::Kind> ParseTaskKind(std::string_view name);
+
+}  // namespace tovimar::lumiko

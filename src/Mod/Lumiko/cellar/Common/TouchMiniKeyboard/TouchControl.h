@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/gui/Container.h"
+#include "engine/gui/Events.h"
+#include "engine/gui/Key.h"
+
+// What the on-screen controls share: buttons drawn on the design canvas and scaled by the screen
+// width, a native container per control that takes touches (and mouse events as the finger -1),
+// and keys that go down and up along the host's real input road.
+
+namespace tovimar::lumiko::touch {
+
+/// v design pixels in screen pixels along the width, unrounded.
+double AdapterWidth(double v);
+/// v design pixels in screen pixels along the height, unrounded.
+double AdapterHeight(double v);
+
+inline constexpr char kNormal[] = "#ffffff";
+inline constexpr char kPressed[] = "#888888";
+
+/// One on-screen button; its rectangle is in screen pixels relative to its container.
+struct ButtonItem {
+  std::string name;
+  std::string background;
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+  std::vector<gui::Key> keys;
+  bool isPressed = false;
+  bool isDragged = false;
+  /// Where the picture is drawn, when it has moved away from the hit rectangle.
+  double drawLeft = 0;
+  double drawTop = 0;
+  bool visible = true;
+  std::string tint = kNormal;
+
+  double right() const { return left + width; }
+  double bottom() const { return top + height; }
+  /// Edges included.
+  bool Contains(gui::Point point) const {
+    return point.x >= left && point.x <= right() && point.y >= top && point.y <= bottom();
+  }
+};
+
+/// The native container of a control: it draws its picture and its buttons and hands every touch
+/// and mouse event on as a touch.
+class ControlContainer : public gui::Container {
+ public:
+  using Handler = std::function<void(const gui::TouchEvent&)>;
+
+  ControlContainer(std::string name, Handler handler)
+      : Container(std::move(name)), handler_(std::move(handler)) {}
+
+  std::string background;
+  std::vector<ButtonItem>* items = nullptr;
+
+  /// Laid over the container's own picture.
+  void SetTint(std::string tint) {
+    tint_ = std::move(tint);
+    Invalidate();
+  }
+
+  /// Finds the control's container under the screen's root by name, or makes it there.
+  static std::shared_ptr<ControlContainer> Get(std::string_view name, const Handler& handler,
+                                               int zorder);
+
+ protected:
+  void OnPaint(gui::Painter& painter) override;
+  void OnMouse(gui::MouseEvent& event) override;
+  void OnTouch(gui::TouchEvent& event) override;
+
+ private:
+  Handler handler_;
+  std::string tint_ = kNormal;
+};
+
+/// Presses or releases a key as a keyboard would.
+void EmitKey(gui::Key key, bool down);
+/// The touch-button-swapped flag of the mouse facility.
+void SetTouchButtonSwapped(bool swapped);
+/// The first button whose rectangle holds the point, in layout order.
+ButtonItem* HitTest(std::vector<ButtonItem>& items, gui::Point local);
+/// Runs a host command through the command manager.
+void RunCommand(std::string_view line);
+/// A phone or a tablet, or a desktop that says it takes touches (`touch=true`).
+bool IsTouchPlatform();
+bool IsMobilePlatform();
+
+}  // namespace tovimar::lumiko::touch

@@ -1,0 +1,419 @@
+#include "Mod/Lumiko/online/Online.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <numbers>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/CommandText.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/online/ServerLines.h"
+#include "Mod/Lumiko/online/client/GeneralGameClient.h"
+#include "Mod/Lumiko/online/client/NetClientHandler.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Text.h"
+#include "engine/runtime/Timer.h"
+#include "host/core/CmdParser.h"
+#include "host/core/CommandManager.h"
+#include "host/core/Events.h"
+#include "host/core/GameLogic.h"
+#include "host/online/UserRecord.h"
+
+namespace tovimar::lumiko::Online {
+namespace {
+
+constexpr auto kTipTime = 3s;
+constexpr auto kEntranceCheck = 500ms;
+constexpr char kGreen[] = "0 255 0";
+
+struct Running {
+  std::list<Timer> entranceChecks;
+  /// What must wait until the packet that asked for it has been handled.
+  std::vector<Timer> deferred;
+  Lifetime lifetime;
+};
+
+ruz::RUZ& Ruz() { return Use<ruz::RUZ>(); }
+
+/// The host's tip line; the text is shown as it is, so a name cannot become an option.
+void Tip(std::string text, std::string_view colour = host::kNoticeWhite) {
+  host::GameLogic::AddBBS(
+      {.id = "tip", .text = std::move(text), .duration = kTipTime, .color = std::string(colour)});
+}
+
+Value OwnId() {
+  const auto& id = Use<host::UserRecord>().id;
+  return id ? Value(*id) : Value();
+}
+
+bool IsOwn(const Value& userid) { return LiveLessonBasic::SameUser(userid, OwnId()); }
+
+bool IsSingleNumber(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct SubCommand {
+  std::string name;
+  Record options;
+};
+
+SubCommand ReadSubCommand(std::string_view text) {
+  host::CmdParser parser(text);
+  const std::string name = parser.ParseString().value_or("");
+  return {name, ruz::ParseOptions(parser.Rest()).options};
+}
+
+void Defer(std::function<void()> task) {
+  auto& deferred = Use<Running>().deferred;
+  std::erase_if(deferred, [](const Timer& timer) { return !timer.IsActive(); });
+  deferred.push_back(Timer::After(0ms, std::move(task)));
+}
+
+void StartConnect(const std::string& text) {
+  SystemLumiko& runtime = Use<SystemLumiko>();
+  runtime.isLiveLesson = std::exchange(runtime.isLoadingLiveLesson, false);
+  runtime.isRUZConnecting = true;
+  host::GameLogic::RunCommand("/ruz connect -app=Lumiko " + text);
+}
+
+std::optional<CommonFunc::Room> RoomOfClient() {
+  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
+  if (!world) return std::nullopt;
+  ruz::PlayerManager& players = world->GetPlayerManager();
+  CommonFunc::Room room;
+  if (const auto& own = players.GetMainPlayer()) {
+    room.own =
+        CommonFunc::RoomPlayer{.playerInfo = &own->GetPlayerInfo(), .position = own->GetPosition()};
+  }
+  for (const auto& [name, other] : players.GetPlayers()) {
+    if (!other->GetPlayerInfo().Contains("userinfo")) continue;
+    room.others.push_back(
+        {.playerInfo = &other->GetPlayerInfo(), .position = other->GetPosition()});
+  }
+  return room;
+}
+
+// The tag game.
+
+std::string_view Escalation(std::int64_t count) {
+  if (count >= 13) return "已经主宰比赛了";
+  if (count >= 9) return "已经无人能挡了";
+  if (count >= 4) return "已经接近暴走了";
+  return {};
+}
+
+// The live lesson.
+
+/// The entrance check of one "entrance" event: true when it got through.
+bool EntrancePass(const Value& userid) {
+  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
+  if (!world) return false;
+  ruz::PlayerManager& players = world->GetPlayerManager();
+  const auto& own = players.GetMainPlayer();
+  if (!own || !own->GetPlayerInfo().Contains("userinfo")) return false;
+
+  host::GameLogic::RunCommand("/brindlemoor worlds");
+  const std::string code = LiveLessonBasic::GetWorldInfo()["match_code"].ToString();
+  bool occupied = false;
+  for (const Value& line : Use<online::ServerLines>().worlds.Items()) {
+    if (line.At(6).ToString() == code && line.At(0).ToInteger().value_or(0) > 0) occupied = true;
+  }
+  const auto& students = LiveLessonBasic::GetPlayers();
+  if (!players.GetPlayers().empty() && students.empty() && occupied) return false;
+
+  if (const auto entity = LiveLessonBasic::GetStudentEntityIdByUserId(userid)) {
+    LiveLessonBasic::SetHeadOnDisplay(*entity, 0, userid);
+  }
+  LiveLessonBasic::GetLiveLessonData();
+  LiveLessonBasic::LoadCacheData(IsOwn(userid));
+  return true;
+}
+
+void StartEntranceCheck(const Value& userid) {
+  Running& running = Use<Running>();
+  auto& checks = running.entranceChecks;
+  std::erase_if(checks, [](const Timer& timer) { return !timer.IsActive(); });
+  auto passes = std::make_shared<int>(0);
+  auto& slot = checks.emplace_back();
+  const auto check = [userid, passes, &slot] {
+    if (EntrancePass(userid) || ++*passes >= kEntrancePasses) slot.Stop();
+  };
+  slot = Timer::Every(0ms, kEntranceCheck, check);
+}
+
+void Entrance(const Record& options) {
+  const bool teacher = options["isteacher"] == true || options["isteacher"] == "true";
+  const std::string name = options["username"].TextOr();
+  const auto type = options["type"].ToInteger();
+  std::string text;
+  if (type == 1) {
+    text = teacher ? host::L("老师 {} 进来了", name) : host::L("学生 {} 进来了", name);
+    if (teacher) LiveLessonVideo::SwitchCamera(1);
+  } else if (type == 2) {
+    text = teacher ? host::L("老师 {} 离开了", name) : host::L("学生 {} 离开了", name);
+  }
+  if (!name.empty() && !text.empty()) Tip(text, kGreen);
+  StartEntranceCheck(options["userid"]);
+}
+
+/// "position" as three whole numbers.
+std::optional<std::array<std::int64_t, 3>> Coordinates(std::string_view text) {
+  const auto parts = text::Split(text, ",");
+  if (parts.size() != 3) return std::nullopt;
+  std::array<std::int64_t, 3> xyz{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto value = text::ParseInteger(parts[i]);
+    if (!value || *value < 0) return std::nullopt;
+    xyz[i] = *value;
+  }
+  return xyz;
+}
+
+void Call(const Record& options) {
+  const auto centre = Coordinates(options["position"].TextOr());
+  if (!centre) return;
+  const double r = options["r"].ToNumber().value_or(0);
+  const auto place = LiveLessonBasic::GetStudentIndexByUserId(OwnId());
+  if (!place) return;
+  double i = static_cast<double>(*place);
+  double n = static_cast<double>(LiveLessonBasic::GetStudents().size());
+  const double total = n > 7 ? 360 : 180;
+  if (static_cast<std::int64_t>(n) % 2 == 0) {
+    i += 0.5;
+  } else {
+    n -= 1;
+  }
+  const double degrees = n == 0 ? 0 : 90 - (i - 1) * (total / n);
+  const double a = degrees * std::numbers::pi / 180;
+  const auto [x, y, z] = *centre;
+  const auto x1 = static_cast<std::int64_t>(std::floor(static_cast<double>(x) + r * std::cos(a)));
+  const auto z1 = static_cast<std::int64_t>(std::floor(static_cast<double>(z) + r * std::sin(a)));
+  host::GameLogic::RunCommand(fmt::format("/goto {},{},{}", x1, y, z1));
+  host::GameLogic::RunCommand(fmt::format("/lookat {},{},{}", x, y, z));
+}
+
+/// The teacher's events, which no student may send.
+bool IsTeachersEvent(std::string_view name) {
+  constexpr std::string_view kTeachers[] = {"kickout", "forceplaymode", "forcevoice", "classover",
+                                            "changemode"};
+  return std::ranges::find(kTeachers, name) != std::end(kTeachers);
+}
+
+int Number(const Value& value) { return static_cast<int>(value.ToInteger().value_or(0)); }
+
+}  // namespace
+
+bool IsFromTeacher() {
+  const online::RelayedSender* relay = online::NetClientHandler::CurrentRelay();
+  if (!relay) return true;
+  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
+  if (!world || !relay->entityId) return false;
+  const auto sender = world->GetPlayerManager().GetPlayerByEntityId(*relay->entityId);
+  if (!sender || (relay->username && sender->GetUserName() != *relay->username)) return false;
+  const Record user = ruz::UserInfo::Read(sender->GetPlayerInfo()["userinfo"]);
+  return LiveLessonBasic::IsTeacher(user["id"]);
+}
+
+std::size_t RunningEntranceChecks() {
+  const auto& checks = Use<Running>().entranceChecks;
+  return static_cast<std::size_t>(
+      std::ranges::count_if(checks, [](const Timer& timer) { return timer.IsActive(); }));
+}
+
+void Init(Lifetime& owner) {
+  Ruz().RegisterClientClass("Lumiko", online::GeneralGameClient::Shared());
+  CommonFunc::SetRoomSource(RoomOfClient);
+  RegisterCommand(owner);
+  // A check waits for the world in which it began.
+  owner.Keep(Use<host::Events>().AddEventListener(host::kWorldUnloaded, [](const Value&) {
+    for (Timer& check : Use<Running>().entranceChecks) check.Stop();
+  }));
+}
+
+void RegisterCommand(Lifetime& owner) {
+  host::CommandManager& commands = Use<host::CommandManager>();
+  const auto add = [&](std::string name, std::string quickRef, std::string desc,
+                       void (*handler)(std::string_view)) {
+    owner.Keep(commands.Register({.name = std::move(name),
+                                  .quickRef = std::move(quickRef),
+                                  .desc = std::move(desc),
+                                  .handler = [handler](const host::CommandCall& call) {
+                                    handler(call.text);
+                                    return Result<>{};
+                                  }}));
+  };
+  add("connectLumiko", "/connectLumiko [worldId] [parallelWorldName]",
+      host::L("进入联机澜苔乡\n"
+              "worldId 为世界ID(未指定或为0则联机当前世界或默认世界)\n"
+              "parallelWorldName 平行世界名, 可选. 指定世界的副本世界\n"
+              "示例:\n"
+              "connectLumiko       联机当前世界或默认世界\n"
+              "connectLumiko 145   联机世界145\n"
+              "connectLumiko 145 parallel   联机世界145的平行世界parallel"),
+      ConnectLumiko);
+  add("brindlemoor", "/brindlemoor subcmd",
+      host::L("worldInfo 获取澜苔乡当前所有世界分线数据\n"
+              "\t/brindlemoor worldInfo\n"
+              "worldKey 获取澜苔乡当前世界信息\n"
+              "\t/brindlemoor worldKey"),
+      Brindlemoor);
+  add("autoroom", "/autoroom subcmd", "", AutoRoom);
+  add("liveLesson", "/liveLesson subcmd", "", LiveLesson);
+  add("liveLessonEntrance", "/liveLessonEntrance [matchCode] [limit]",
+      host::L("matchCode 匹配码,6位数字,不存在或错误的匹配码将进入指定的试听课世界\n"
+              "limit 最大人数限制,包含老师得最大人数 普通用户身份不能超过这个上限,员工身份无视"),
+      LiveLessonEntrance);
+}
+
+void ConnectLumiko(std::string_view given) {
+  std::string text(given);
+  if (text == "1" || text == "50001") text = "-isSyncCmd " + text;
+  if (ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld()) world->Logout();
+  if (!IsSingleNumber(text)) return StartConnect(text);
+  api::Send({.url = "/worlds/wevora/" + text},
+            Use<Running>().lifetime.Bind([text](const api::Response& answer) {
+              if (!answer.Succeeded()) {
+                host::GameLogic::AddBBS({.id = "CodeGlobals",
+                                         .text = answer.data["message"].TextOr(),
+                                         .duration = 3s,
+                                         .color = "#FF0000"});
+                return;
+              }
+              StartConnect(text);
+            }));
+}
+
+void Brindlemoor(std::string_view text) {
+  Ruz().INFO.Format("brindlemoor {}", text);
+  ruz::NetClientHandler* handler = online::GeneralGameClient::Get().GetWorldNetHandler();
+  if (!handler) return;
+  const std::string sub = host::CmdParser(text).ParseString().value_or("");
+  constexpr std::pair<std::string_view, std::string_view> kRequests[] = {
+      {"worldInfo", "WorldInfo"}, {"worldKey", "WorldKey"}, {"worlds", "Worlds"}};
+  for (const auto& [name, cmd] : kRequests) {
+    if (sub == name) {
+      handler->AddToSendQueue(ruz::PacketGeneral("BrindleMoor", Record{{"cmd", std::string(cmd)}}));
+    }
+  }
+}
+
+void AutoRoom(std::string_view text) {
+  Ruz().INFO.Format("autoroom {}", ruz::MaskPasswordOption(text));
+  const auto [sub, options] = ReadSubCommand(text);
+  if (sub != "catch" && sub != "catched") return;
+  // The sender fills it from its players' counters; anything else is no catch of ours.
+  const auto catches = options["catchnum"].ToInteger();
+  if (!catches) return;
+  const std::int64_t count = *catches + 1;
+  const std::string username = options["username"].TextOr();
+  const std::string target = options["targetusername"].TextOr();
+  std::string caught, catcher;
+  if (sub == "catched") {
+    if (IsOwn(options["userid"])) {
+      CommonFunc::AddCatchedNum();
+    } else if (IsOwn(options["targetuserid"])) {
+      CommonFunc::AddCatchNum();
+    }
+    caught = username;
+    catcher = target;
+  } else {
+    if (IsOwn(options["userid"])) {
+      CommonFunc::AddCatchNum();
+    } else if (IsOwn(options["targetuserid"])) {
+      CommonFunc::SetRoomPlayerType(CommonFunc::kCaught);
+      CommonFunc::AddCatchedNum();
+    }
+    caught = target;
+    catcher = username;
+  }
+  Tip(caught + host::L("被抓了"));
+  if (const std::string_view more = Escalation(count); !more.empty()) {
+    Tip(catcher + host::L(more));
+  }
+}
+
+void LiveLesson(std::string_view text) {
+  Ruz().INFO.Format("liveLesson {}", text);
+  const auto [sub, options] = ReadSubCommand(text);
+  if (IsTeachersEvent(sub) && !IsFromTeacher()) {
+    Ruz().INFO.Format("liveLesson {} was not sent by the teacher", sub);
+    return;
+  }
+  const Value& userid = options["userid"];
+  if (sub == "redflower") {
+    if (options["type"].ToString() == "1") {
+      Tip(host::L("{}收到老师奖励的小红花，表现太棒了！", options["username"].TextOr()), kGreen);
+    }
+  } else if (sub == "entrance") {
+    Entrance(options);
+  } else if (sub == "behavior") {
+    const auto type = options["type"].ToInteger();
+    const auto entity = options["entityid"].ToInteger();
+    if (!type || *type < 0 || *type > 3 || !entity) return;
+    LiveLessonBasic::SetHeadOnDisplay(*entity, static_cast<int>(*type), userid);
+  } else if (sub == "toteacher") {
+    ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
+    const auto& own = world ? world->GetPlayerManager().GetMainPlayer() : nullptr;
+    if (!own || !LiveLessonBasic::GetIdentity() || !userid.ToInteger()) return;
+    const host::BlockPos pos = own->GetBlockPos();
+    host::GameLogic::RunCommand(
+        fmt::format("/ruz cmd liveLesson movestudent -userid={} -position={},{},{}",
+                    *userid.ToInteger(), pos.x, pos.y, pos.z));
+  } else if (sub == "movestudent") {
+    const std::string position = options["position"].TextOr();
+    if (IsOwn(userid) && LiveLessonBasic::IsPosition(position)) {
+      host::GameLogic::RunCommand("/goto " + position);
+    }
+  } else if (sub == "movegroup") {
+    const std::string position = options["position"].TextOr();
+    const auto group = options["group"].ToInteger();
+    if (group && LiveLessonBasic::IsPosition(position) &&
+        LiveLessonBasic::GetStudentGroupByUserId(OwnId()) == group) {
+      host::GameLogic::RunCommand("/goto " + position);
+    }
+  } else if (sub == "call") {
+    Call(options);
+  } else if (sub == "kickout") {
+    if (IsOwn(userid)) Defer([] { LiveLessonBasic::KickOut(); });
+  } else if (sub == "forceplaymode") {
+    LiveLessonBasic::ForcePlaymode(userid, Number(options["type"]), Number(options["mode"]));
+  } else if (sub == "refresh") {
+    LiveLessonBasic::GetPlayers();
+  } else if (sub == "data") {
+    LiveLessonBasic::GetLiveLessonData();
+  } else if (sub == "settlement") {
+    LiveLessonSettlement::StudentSettlement();
+  } else if (sub == "classover") {
+    LiveLessonSettlement::ClassOverTimer();
+  } else if (sub == "voice") {
+    LiveLessonVideo::ChangeVoice(Number(options["type"]));
+  } else if (sub == "voiceself") {
+    LiveLessonVideo::ChangeVoiceSelf(Number(options["type"]), userid);
+  } else if (sub == "forcevoice") {
+    LiveLessonVideo::ForceVoice(Number(options["type"]), userid);
+  } else if (sub == "camera") {
+    LiveLessonVideo::SwitchCamera(Number(options["type"]));
+  } else if (sub == "changemode") {
+    const std::string mode = options["mode"].TextOr();
+    if (mode == "game" || mode == "edit") LiveLessonBasic::ChangeMode(mode);
+  }
+}
+
+void LiveLessonEntrance(std::string_view text) {
+  const auto words = text::Words(text);
+  const std::string code = words.empty() ? "" : words[0];
+  const Value limit = words.size() > 1 ? Value(words[1]) : Value();
+  lumiko::LiveLessonEntrance::EnterRoomAudition(code, limit);
+}
+
+}  // namespace tovimar::lumiko::Online

@@ -1,0 +1,84 @@
+#include "Mod/Lumiko/online/client/NetClientHandler.h"
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/CommandText.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
+#include "Mod/Lumiko/online/ServerLines.h"
+#include "engine/core/ScopeExit.h"
+#include "host/core/GameLogic.h"
+#include "host/core/LocalData.h"
+
+namespace tovimar::lumiko::online {
+namespace {
+
+/// The relayed lines that are running; the innermost last.
+struct Relays {
+  std::vector<RelayedSender> running;
+};
+
+}  // namespace
+
+const RelayedSender* NetClientHandler::CurrentRelay() {
+  const auto& running = Use<Relays>().running;
+  return running.empty() ? nullptr : &running.back();
+}
+
+void NetClientHandler::Init() {
+  ruz::NetClientHandler::Init();
+  Use<ruz::RUZ>().INFO({"Lumiko NetClientHandler:Init"});
+}
+
+void NetClientHandler::Login() {
+  ruz::RUZ& ruz = Use<ruz::RUZ>();
+  ruz.INFO({"====================== Lumiko login ==================="});
+  ruz.INFO({ruz::MaskPassword(ruz::GeneralGameClient::GetOptions())});
+  ruz::PacketPlayerLogin packet = MakeLoginPacket();
+  if (!packet.options) packet.options = Record{};
+  packet.options->Set("isSyncGroup",
+                      ruz::GeneralGameClient::GetOptions()["isSyncGroup"].IsTruthy());
+  AddToSendQueue(packet);
+}
+
+void NetClientHandler::HandleGeneral(ruz::PacketGeneral& packet) {
+  if (packet.action == "BrindleMoor") return HandleBrindleMoor(packet.data);
+  if (packet.action != ruz::actions::kSyncCmd) return ruz::NetClientHandler::HandleGeneral(packet);
+  auto& running = Use<Relays>().running;
+  running.push_back({.entityId = packet.data["senderEntityId"].ToInteger(),
+                     .username = packet.data["sender"].ToText()});
+  const auto done = ScopeExit([&running] { running.pop_back(); });
+  ruz::NetClientHandler::HandleGeneral(packet);
+}
+
+void NetClientHandler::HandleBrindleMoor(const Value& data) const {
+  ServerLines& lines = Use<ServerLines>();
+  const std::string cmd = data["cmd"].TextOr();
+  if (cmd == "WorldInfo") {
+    lines.worldInfo = data["servers"];
+    lines.currWorld = data["current_world"];
+    lines.currServer = data["current_server"];
+  } else if (cmd == "WorldKey") {
+    lines.currWorld = data["data"];
+  } else if (cmd == "Worlds") {
+    lines.worlds = data["worlds"];
+  }
+}
+
+void NetClientHandler::HandlePlayerLogin(ruz::PacketPlayerLogin& packet) {
+  ruz::NetClientHandler::HandlePlayerLogin(packet);
+  Use<host::LocalData>().SaveLocalData("BranchWorldKey",
+                                       packet.worldKey ? Value(*packet.worldKey) : Value());
+  host::GameLogic::RunCommand("/brindlemoor worlds");
+}
+
+void NetClientHandler::Offline() {
+  GetPlayerManager().ClearPlayers();
+  const auto& player = GetPlayer();
+  if (!player) return;
+  player->SetHeadOnDisplay({OfflineNameLine()});
+}
+
+}  // namespace tovimar::lumiko::online

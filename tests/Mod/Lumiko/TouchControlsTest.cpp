@@ -1,0 +1,104 @@
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
+#include "engine/gui/Screen.h"
+#include "tests/support/RuntimeTest.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+using gui::Key;
+using Type = gui::TouchEvent::Type;
+
+class TouchControlsTest : public test::RuntimeTest {
+ protected:
+  void SetScreen(gui::Size size) {
+    Restart();
+    Use<gui::Screen>().Resize(size);
+  }
+
+  static bool Down(Key key) { return Use<gui::Screen>().IsKeyDown(key); }
+};
+
+TEST_F(TouchControlsTest, ThePadPressesTheFirstArmOnASharedEdgeAndFollowsTheFinger) {
+  SetScreen({1920, 1080});
+  auto& pad = Use<DirectionKeyboard>();
+  pad.show(true);
+  const gui::Rect place = pad.getContainer()->ScreenRect();
+  EXPECT_EQ(place, (gui::Rect{290, 660, 300, 300}));
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.Touch(Type::Down, 1, {place.x + 100, place.y + 100});
+  EXPECT_TRUE(Down(Key::W));
+  EXPECT_FALSE(Down(Key::A));
+  // Over the centre the walk stops; on the lower arm it goes the other way.
+  screen.Touch(Type::Update, 1, {place.x + 150, place.y + 150});
+  EXPECT_FALSE(Down(Key::W));
+  screen.Touch(Type::Update, 1, {place.x + 150, place.y + 250});
+  EXPECT_TRUE(Down(Key::S));
+  // Off the pad the key stays down until the finger lifts.
+  screen.Touch(Type::Update, 1, {900, 100});
+  EXPECT_TRUE(Down(Key::S));
+  screen.Touch(Type::Up, 1, {900, 100});
+  EXPECT_FALSE(Down(Key::S));
+  // A touch that begins in a corner presses what it slides onto.
+  screen.Touch(Type::Down, 2, {place.x + 10, place.y + 10});
+  EXPECT_FALSE(Down(Key::W));
+  screen.Touch(Type::Update, 2, {place.x + 10, place.y + 150});
+  EXPECT_TRUE(Down(Key::A));
+  screen.Touch(Type::Up, 2, {place.x + 10, place.y + 150});
+}
+
+TEST_F(TouchControlsTest, ThePadIsScaledByTheScreenWidth) {
+  SetScreen({2560, 1440});
+  const gui::Rect place = Use<DirectionKeyboard>().getContainer()->ScreenRect();
+  EXPECT_NEAR(place.x, 386.67, 0.01);
+  EXPECT_NEAR(place.y, 880, 0.01);
+  EXPECT_NEAR(place.width, 400, 0.01);
+}
+
+TEST_F(TouchControlsTest, TheJoystickHoldsTheKeysOfItsSector) {
+  SetScreen({1920, 1080});
+  auto& rocker = Use<DirectionRocker>();
+  rocker.show(true);
+  const gui::Point centre = rocker.origin();
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.Touch(Type::Down, 1, centre);
+  for (const Key key : {Key::W, Key::A, Key::S, Key::D}) EXPECT_FALSE(Down(key));
+  struct Case {
+    double dx;
+    double dy;
+    std::vector<Key> held;
+  };
+  const std::vector<Case> cases = {
+      {0, -100, {Key::W}},        {70, -70, {Key::W, Key::D}},  {100, 0, {Key::D}},
+      {70, 70, {Key::S, Key::D}}, {0, 100, {Key::S}},           {-70, 70, {Key::S, Key::A}},
+      {-100, 0, {Key::A}},        {-70, -70, {Key::A, Key::W}}, {-400, 0, {Key::A}}};
+  for (const Case& c : cases) {
+    screen.Touch(Type::Update, 1, {centre.x + c.dx, centre.y + c.dy});
+    for (const Key key : {Key::W, Key::A, Key::S, Key::D}) {
+      const bool wanted = std::ranges::find(c.held, key) != c.held.end();
+      EXPECT_EQ(Down(key), wanted) << c.dx << ", " << c.dy << ": " << gui::KeyName(key);
+    }
+  }
+  screen.Touch(Type::Up, 1, centre);
+  for (const Key key : {Key::W, Key::A, Key::S, Key::D}) EXPECT_FALSE(Down(key));
+}
+
+TEST_F(TouchControlsTest, ATouchThatBeginsBesideTheKnobMovesNothing) {
+  SetScreen({2560, 1440});
+  auto& rocker = Use<DirectionRocker>();
+  rocker.show(true);
+  EXPECT_NEAR(rocker.outterRadius(), 296, 0.01);
+  EXPECT_NEAR(rocker.Knob().width, 178.67, 0.01);
+  const gui::Point centre = rocker.origin();
+  EXPECT_NEAR(centre.x, 528, 0.01);
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.Touch(Type::Down, 1, {centre.x - 190, centre.y});
+  screen.Touch(Type::Update, 1, centre);
+  screen.Touch(Type::Update, 1, {centre.x + 100, centre.y});
+  EXPECT_FALSE(Down(Key::D));
+  EXPECT_FALSE(rocker.isMovable());
+  screen.Touch(Type::Up, 1, centre);
+}
+
+}  // namespace
+}  // namespace tovimar::lumiko

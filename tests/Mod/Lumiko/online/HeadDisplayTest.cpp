@@ -1,0 +1,114 @@
+#include "Mod/DivivurOravEroruvAra/Core/Client/PlayerInfo.h"
+#include "Mod/Lumiko/online/client/EntityHeadDisplay.h"
+#include "Mod/Lumiko/online/client/EntityPlayerHelper.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "host/online/UserRecord.h"
+#include "tests/support/RuntimeTest.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+namespace display = EntityHeadDisplay;
+using Kind = display::Element::Kind;
+
+class HeadDisplayTest : public test::RuntimeTest {};
+
+Record Player(Record user, std::string_view state = "online") {
+  return {{"state", std::string(state)}, {"username", "login"}, {"userinfo", std::move(user)}};
+}
+
+std::vector<Kind> Kinds(const display::Display& shown) {
+  std::vector<Kind> kinds;
+  for (const auto& element : shown.elements) kinds.push_back(element.kind);
+  return kinds;
+}
+
+const Record kFull{{"username", "小红"},
+                   {"title_name", "学霸"},
+                   {"is_vip", true},
+                   {"schoolName", "一中"},
+                   {"schoolLevel", 3}};
+
+TEST_F(HeadDisplayTest, StacksItsElementsAndTheirHeights) {
+  const auto full = display::Build(Player(kFull), false, 0, false);
+  EXPECT_EQ(full.height, 149);
+  EXPECT_THAT(Kinds(full), testing::ElementsAre(Kind::Title, Kind::Vip, Kind::Name, Kind::School));
+  EXPECT_EQ(full.colour, "#2bf1ff");
+  EXPECT_EQ(full.elements.back().text, "<一中>");
+  EXPECT_EQ(display::Build(Player(kFull), false, 1, true).height, 189);
+  // Outside a lesson a behaviour draws nothing.
+  EXPECT_EQ(display::Build(Player(kFull), false, 2, false).height, 149);
+  EXPECT_EQ(display::Build(Player({{"username", "乙"}}), false, 0, false).height, 58);
+  // Ids without a behaviour draw no icon.
+  EXPECT_EQ(display::Build(Player(kFull), false, 7, true).height, 149);
+
+  Record bare = kFull;
+  bare.Set("title_name", "");
+  bare.Set("is_vip", false);
+  bare.Set("schoolLevel", 5);
+  const auto plain = display::Build(Player(bare, "offline"), false, 0, false);
+  EXPECT_THAT(Kinds(plain), testing::ElementsAre(Kind::Name, Kind::School));
+  EXPECT_EQ(plain.colour, "#ffffff");
+  EXPECT_TRUE(plain.shadowed);
+}
+
+TEST_F(HeadDisplayTest, TheMainPlayerTakesTheSignedInSchoolLevelAndATeacherItsTag) {
+  Use<host::UserRecord>().schoolLevel = 1;
+  EXPECT_EQ(display::Build(Player(kFull), true, 0, false).colour, "#ffba00");
+  Record teacher = kFull;
+  teacher.Set("is_employee", true);
+  const auto shown = display::Build(Player(teacher), false, 0, true);
+  EXPECT_EQ(shown.elements.at(2).tag, "老师");
+  EXPECT_EQ(display::Build(Player(kFull), false, 0, true).elements.at(2).tag, "学生");
+}
+
+TEST_F(HeadDisplayTest, CutsANameWiderThanItsPlace) {
+  EXPECT_EQ(display::CutName("小明"), "小明");
+  EXPECT_EQ(display::CutName(Value(5)), "");
+  EXPECT_EQ(display::CutName("一二三四五六七八九十一二"), "一二三四五六七八...");
+}
+
+/// A player entity for the display alone.
+struct Figure : host::EntityPlayer, ruz::PlayerInfoHolder {
+  Figure() : EntityPlayer("figure") {}
+};
+
+TEST_F(HeadDisplayTest, ABehaviourShowsForThreeSeconds) {
+  Use<SystemLumiko>().isLiveLesson = true;
+  const auto figure = std::make_shared<Figure>();
+  figure->Attach();
+  figure->SetPlayerInfo(Player(kFull));
+  display::ShowDisplay(figure, false, display::kHandUp);
+  EXPECT_EQ(figure->GetHeadOnLines().front().text, "举手");
+  Advance(2900ms);
+  EXPECT_EQ(figure->GetHeadOnLines().front().text, "举手");
+  Advance(200ms);
+  EXPECT_EQ(figure->GetHeadOnLines().front().text, "学霸");
+}
+
+TEST_F(HeadDisplayTest, PlayerInfoMergesFieldByFieldAndRedrawsOnlyOnAChange) {
+  Record stored = Player(kFull);
+  online::MergePlayerInfo(stored, {{"userinfo", Record{{"title_name", "新星"}}}});
+  EXPECT_EQ(stored["userinfo"]["title_name"], "新星");
+  EXPECT_EQ(stored["userinfo"]["schoolName"], "一中");
+
+  const auto figure = std::make_shared<Figure>();
+  int stores = 0;
+  online::EntityPlayerHelper helper(*figure, *figure, false, [&](const Record& info) {
+    ++stores;
+    online::MergePlayerInfo(figure->GetPlayerInfo(), info);
+  });
+  helper.SetPlayerInfo(Player(kFull));
+  EXPECT_TRUE(helper.IsShown());
+  figure->SetHeadOnDisplay({});
+  helper.SetPlayerInfo(Player(kFull));
+  EXPECT_TRUE(figure->GetHeadOnLines().empty());
+  Record renamed = kFull;
+  renamed.Set("schoolName", "二中");
+  helper.SetPlayerInfo(Player(renamed));
+  EXPECT_EQ(figure->GetHeadOnLines().back().text, "<二中>");
+  EXPECT_EQ(stores, 3);
+}
+
+}  // namespace
+}  // namespace tovimar::lumiko

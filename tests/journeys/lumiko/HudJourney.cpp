@@ -1,0 +1,235 @@
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/entities/EntityManager.h"
+#include "host/entities/EntityPlayer.h"
+#include "host/ui/PageManager.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// The console that loads the tasks after a sign-in is not here yet, so the journey signs in and
+// loads them as it does, then enters a course world by its id.
+
+namespace tovimar::test {
+namespace {
+
+using lumiko::MainUIButtons;
+using lumiko::TaskSystem;
+using testing::Contains;
+
+constexpr char kMobile[] = "13900000146";
+constexpr char kPassword[] = "hud-146";
+
+struct Profile {
+  const char* name;
+  double width;
+  double height;
+  bool touch;
+};
+
+std::string ProfileName(const testing::TestParamInfo<Profile>& info) { return info.param.name; }
+
+class LumikoHud : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& EnterCourse() {
+    Environment::Table settings = lumiko_.Settings();
+    if (GetParam().touch) {
+      settings["platform"] = "android";
+      settings["touch"] = "true";
+    }
+    App& app = Start(settings);
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    lumiko_.SignUp(kMobile, kPassword);
+    auto& session = Use<lumiko::LumikoServiceSession>();
+    std::optional<common::Reply> reply;
+    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
+    app.Until([&] { return reply.has_value(); });
+    EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
+    Use<TaskSystem>().GetTask();
+    app.Until([] { return !Use<TaskSystem>().Goal().empty(); });
+
+    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "hud146"});
+    zip::Writer archive;
+    EXPECT_TRUE(archive.AddTree(fs::Resolve(folder), "hud146/"));
+    EXPECT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
+    EXPECT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "hud146.zip"));
+    lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (146, '课程', ?)",
+                 {lumiko_.Url("/assets/hud146.zip")});
+    app.Command("/loadworld 146");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
+    return app;
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().name));
+  }
+
+  std::vector<std::string> PostedIds() {
+    std::vector<std::string> ids;
+    for (const auto& request : lumiko_->Requests({.method = "POST", .target = "/up-tasks"})) {
+      ids.push_back(request.Json()["ids"].TextOr());
+    }
+    return ids;
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoHud, AWorldLoadShowsTheHudAndItsButtonsLeadSomewhere) {
+  App& app = EnterCourse();
+  auto& hud = Use<MainUIButtons>();
+  for (const auto window :
+       {MainUIButtons::Window::avatar_window, MainUIButtons::Window::common_window,
+        MainUIButtons::Window::common_left_window, MainUIButtons::Window::main_open_window,
+        MainUIButtons::Window::category_top_window, MainUIButtons::Window::category_right_window}) {
+    EXPECT_TRUE(hud.IsOpen(window));
+  }
+  app.Until("任务");
+  Shot(app, "hud");
+
+  // Features of later parts say so; the entries that no part describes say what they are for.
+  app.Click("ClickEmail");
+  EXPECT_THAT(app.notices, Contains("即将开放"));
+  app.Click("audition");
+  app.Until("免费体验一节编程启蒙课");
+  Shot(app, "hud-about");
+  app.Click("about_close");
+
+  app.Click("close_category");
+  EXPECT_FALSE(hud.IsOpen(MainUIButtons::Window::category_top_window));
+  EXPECT_TRUE(hud.IsOpen(MainUIButtons::Window::category_close_window));
+  Shot(app, "hud-folded");
+  app.Click("open_category");
+  EXPECT_TRUE(hud.IsOpen(MainUIButtons::Window::category_right_window));
+
+  // The anti-jam pop-up lifts the player out of the blocks.
+  const double before = Use<host::EntityManager>().GetPlayer()->GetPosition().y;
+  app.Click("ClickAntiJamming");
+  app.Until("角色被方块卡住");
+  Shot(app, "hud-antijam");
+  app.Click("antijam_confirm");
+  EXPECT_GT(Use<host::EntityManager>().GetPlayer()->GetPosition().y, before + 2.5);
+}
+
+TEST_P(LumikoHud, AGameScoreAdvancesATaskWhoseClaimFillsTheWallet) {
+  App& app = EnterCourse();
+  lumiko_->ClearRequests();
+  // A world program saves a score; the score of the word game also counts for its weekly plan.
+  // (A phone's editor swaps the mouse buttons that place and open a code block, so there the
+  // program's event is applied as it would be.)
+  if (GetParam().touch) {
+    host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
+  } else {
+    app.RunCodeBlock("saveScore(99)");
+  }
+  app.Until([&] { return !PostedIds().empty(); });
+  EXPECT_EQ(PostedIds(), (std::vector<std::string>{"20"}));
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}, {"courseware_id", 9}}});
+  app.Until([&] { return PostedIds().size() == 3; });
+  EXPECT_EQ(PostedIds(), (std::vector<std::string>{"20", "20", "16"}));
+
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("完成一局游戏");
+  Shot(app, "tasks");
+  app.Click("task_20");
+  app.Until([&] { return app.Shows("已领取"); });
+  EXPECT_THAT(app.notices, Contains("领取成功"));
+  // Claiming a small goal advances every goal reward.
+  EXPECT_EQ(Use<TaskSystem>().GoalReward()[0]["finish_count_now"], Value(1));
+  const Value wallet = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"];
+  EXPECT_EQ(wallet.At(0)["amount"], Value(20));
+  app.Until([] {
+    const auto page = Use<MainUIButtons>().PageOf(MainUIButtons::Window::money_window);
+    return page && page->GetValue("coins") == Value(20);
+  });
+  Shot(app, "tasks-claimed");
+
+  app.Click("goal_reward_1");
+  app.UntilPage("TaskReward");
+  EXPECT_EQ(Use<TaskSystem>().AcquireFlag(), 0);
+  app.Click("reward_close");
+
+  // A second small goal makes the first goal reward claimable from its pop-up.
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "home"}}});
+  app.Click("task_6");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 2; });
+  app.Click("goal_reward_1");
+  app.UntilPage("TaskReward");
+  EXPECT_EQ(Use<TaskSystem>().AcquireFlag(), 1);
+  Shot(app, "tasks-reward");
+  app.Click("reward_claim");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 3; });
+  app.UntilClosed("TaskReward");
+  const Value after = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"];
+  EXPECT_EQ(after, Value(List{Record{{"currency_id", 1}, {"amount", 60}},
+                              Record{{"currency_id", 2}, {"amount", 1}}}));
+  app.Click("tab_plan");
+  app.Until("玩单词跑酷30分钟");
+  Shot(app, "tasks-plan");
+}
+
+TEST_P(LumikoHud, AClaimThatFailsStaysClaimable) {
+  App& app = EnterCourse();
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  lumiko_->AddFault({.on = {"POST", "/tasks-reward-receive/store"}, .status = 500});
+  app.Click("task_20");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) > 0; });
+  const auto& goal = Use<TaskSystem>().Goal();
+  const auto task = std::ranges::find(goal, Value(20), [](const Value& row) { return row["id"]; });
+  ASSERT_NE(task, goal.end());
+  EXPECT_EQ((*task)["reward_received"], Value(0));
+  EXPECT_EQ((*task)["status"], Value(static_cast<std::int64_t>(TaskSystem::kClaim)));
+
+  lumiko_->ClearFaults();
+  app.Click("task_20");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) > 0; });
+}
+
+TEST_P(LumikoHud, ClickingAnotherPlayerOpensItsPageWithTheNameAsItIs) {
+  App& app = EnterCourse();
+  auto& hud = Use<MainUIButtons>();
+  const math::Vec3 here = Use<host::EntityManager>().GetPlayer()->GetPosition();
+  hud.show_interact_ui({.position = here + math::Vec3{10, 0, 0},
+                        .userName = "a&pid=9",
+                        .playerInfo = Record{{"userinfo", Record{{"id", 77}}}}});
+  app.Until("a&pid=9");
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/house/user/77"));
+  Shot(app, "interact");
+  app.Click("interact_close");
+
+  hud.show_interact_ui({.position = here + math::Vec3{0, 0, 10.5},
+                        .userName = "far",
+                        .playerInfo = Record{{"userinfo", Record{{"id", 78}}}}});
+  EXPECT_THAT(app.notices, Contains("距离玩家过远，走近点再尝试。"));
+  // A peer's id that is not a number never reaches an address.
+  lumiko_->ClearRequests();
+  hud.show_interact_ui({.position = here,
+                        .userName = "x",
+                        .playerInfo = Record{{"userinfo", Record{{"id", "1/../../users/me"}}}}});
+  app.Advance(100ms);
+  EXPECT_TRUE(lumiko_.RequestLines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoHud,
+                         testing::Values(Profile{"desktop_1920x1080", 1920, 1080, false},
+                                         Profile{"desktop_1024x768", 1024, 768, false},
+                                         Profile{"touch_1920x1080", 1920, 1080, true},
+                                         Profile{"touch_1024x768", 1024, 768, true}),
+                         ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test

@@ -1,0 +1,115 @@
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "host/entities/EntityManager.h"
+#include "tests/journeys/lumiko/OnlineJourney.h"
+
+// The classroom's pages are not here yet, so the teacher's and the pupils' tools are their lines.
+
+namespace tovimar::test {
+namespace {
+
+using testing::Contains;
+using testing::Not;
+
+using LumikoLiveLesson = LumikoOnlineJourney;
+
+constexpr int kRoomWorld = 2;
+
+std::int64_t OwnId() { return *Use<host::UserRecord>().id; }
+host::BlockPos OwnBlock() { return Use<host::EntityManager>().GetPlayer()->GetBlockPos(); }
+
+TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupilCannot) {
+  StartServer();
+  App& teacher = StartPerson();
+  PublishWorld(teacher, 1);
+  PublishWorld(teacher, kRoomWorld);
+  SignIn(teacher, {.mobile = "13900000010", .nickname = "王老师", .title = "园丁"});
+  const std::int64_t teacherId = OwnId();
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES ('123456', ?, ?)",
+      {teacherId, kRoomWorld});
+
+  std::vector<App*> pupils;
+  const char* names[] = {"小一", "小二", "小三"};
+  for (int i = 0; i < 3; ++i) {
+    App& pupil = StartPerson();
+    SignIn(pupil, {.mobile = "1390000002" + std::to_string(i),
+                   .nickname = names[i],
+                   .school = "星光小学",
+                   .schoolLevel = 1});
+    pupils.push_back(&pupil);
+  }
+  for (App* app : players_) app->Command("/liveLessonEntrance 123456");
+  for (App* app : players_) {
+    PlayUntil(*app, [] { return IsIn() && Players().GetPlayers().size() == 3; });
+    EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["worldName"], "123456");
+    EXPECT_TRUE(lumiko::LiveLessonBasic::IsInLiveLesson());
+  }
+
+  // The teacher comes in: every pupil is told, and their students' lists have three names.
+  teacher.Activate();
+  teacher.Command(fmt::format(
+      "/ruz cmd liveLesson entrance -type=1 -username=王老师 -isteacher=true -userid={}",
+      teacherId));
+  for (App* pupil : pupils) {
+    PlayUntil(*pupil, [&] {
+      return std::ranges::count(pupil->notices, "老师 王老师 进来了") == 1 &&
+             lumiko::LiveLessonBasic::GetStudents().size() == 3;
+    });
+  }
+
+  // "call" gathers the three around the teacher, on a half circle of radius 5.
+  teacher.Activate();
+  Use<host::EntityManager>().GetPlayer()->SetBlockPos({19200, 5, 19200});
+  teacher.Command("/ruz cmd liveLesson call -position=19200,5,19200 -r=5");
+  const std::set<std::pair<int, int>> circle{{19200, 19205}, {19205, 19200}, {19200, 19195}};
+  std::set<std::pair<int, int>> places;
+  for (App* pupil : pupils) {
+    PlayUntil(*pupil, [&] { return circle.contains({OwnBlock().x, OwnBlock().z}); });
+    places.insert({OwnBlock().x, OwnBlock().z});
+  }
+  EXPECT_EQ(places, circle);
+
+  // The first pupil raises a hand; the teacher sees it over the pupil's head for 3000 ms.
+  App& first = *pupils[0];
+  first.Activate();
+  const std::int64_t firstId = OwnId();
+  const std::int64_t firstEntity = Players().GetMainPlayer()->GetEntityId();
+  first.Command(
+      fmt::format("/ruz cmd liveLesson behavior -type=1 -username=小一 -userid={} "
+                  "-entityid={}",
+                  firstId, firstEntity));
+  teacher.Activate();
+  const auto hand = [&] {
+    const auto figure = Players().GetPlayerByEntityId(firstEntity);
+    return figure && figure->GetHeadOnLines().front().text == "举手";
+  };
+  PlayUntil(teacher, hand);
+  Use<host::EntityManager>().GetPlayer()->SetBlockPos({19193, 5, 19200});
+  teacher.Advance(200ms);
+  teacher.Shot("lumiko-live-lesson-hand");
+  teacher.Advance(3s);
+  PlayUntil(teacher, [&] { return !hand(); });
+
+  // A pupil's kick-out is ignored everywhere; the teacher's sends the first pupil to world 1.
+  App& second = *pupils[1];
+  second.Activate();
+  second.Command(fmt::format("/ruz cmd liveLesson kickout -userid={}", firstId));
+  second.Command(
+      fmt::format("/ruz cmd liveLesson forceplaymode -userid={} -type=1 -mode=0", firstId));
+  for (int frame = 0; frame < 60; ++frame) {
+    for (App* app : players_) app->Advance(host::Game::kFrameTime);
+  }
+  first.Activate();
+  EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["worldName"], "123456");
+  EXPECT_THAT(first.notices, Not(Contains("你已被禁用编辑模式")));
+
+  teacher.Activate();
+  teacher.Command(fmt::format("/ruz cmd liveLesson kickout -userid={}", firstId));
+  PlayUntil(first, [] { return IsIn() && ruz::GeneralGameClient::GetOptions()["worldId"] == "1"; });
+  EXPECT_FALSE(lumiko::LiveLessonBasic::IsInLiveLesson());
+  PlayUntil(teacher, [] { return Players().GetPlayers().size() == 2; });
+}
+
+}  // namespace
+}  // namespace tovimar::test

@@ -1,0 +1,82 @@
+#include "tests/journeys/lumiko/OnlineJourney.h"
+
+#include "Mod/Lumiko/online/ServerLines.h"
+#include "Mod/Lumiko/online/client/EntityOtherPlayer.h"
+#include "Mod/Lumiko/pet/LumikoPet.h"
+#include "host/entities/EntityManager.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::Contains;
+using testing::Field;
+
+using LumikoOnline = LumikoOnlineJourney;
+
+std::vector<std::string> Texts(const host::Entity& entity) {
+  std::vector<std::string> texts;
+  for (const host::HeadOnLine& line : entity.GetHeadOnLines()) texts.push_back(line.text);
+  return texts;
+}
+
+TEST_F(LumikoOnline, TwoPupilsMeetInTheHallWithTitlesSchoolsAndPets) {
+  StartServer();
+  App& ann = StartPerson();
+  PublishWorld(ann, 1);
+  SignIn(ann, {.mobile = "13900000001",
+               .nickname = "安安",
+               .title = "小博士",
+               .school = "星光小学",
+               .schoolLevel = 2,
+               .petId = 310023});
+  App& bo = StartPerson();
+  SignIn(bo, {.mobile = "13900000002",
+              .nickname = "波波",
+              .title = "探险家",
+              .school = "明月小学",
+              .schoolLevel = 4,
+              .petId = 310012});
+
+  ann.Command("/connectLumiko 1");
+  bo.Command("/connectLumiko 1");
+  PlayUntil(ann, [] { return Other("波波") && Other("波波")->GetPet(); });
+  PlayUntil(bo, [] { return Other("安安") && Other("安安")->GetPet(); });
+
+  // Each sees the other's name, title and school over the head, and the pet beside.
+  bo.Activate();
+  const auto ann_there = Other("安安");
+  EXPECT_THAT(Texts(*ann_there), testing::ElementsAre("小博士", "安安", "<星光小学>"));
+  const auto& pet = ann_there->GetPet();
+  EXPECT_EQ(pet->GetMainAssetPath(), "character/v5/02animals/Deer/Deer.x");
+  EXPECT_EQ(pet->GetEntityId(), ann_there->GetEntityId());
+  EXPECT_THAT(Texts(*Players().GetMainPlayer()),
+              testing::ElementsAre("探险家", "波波", "<明月小学>"));
+  EXPECT_TRUE(Use<lumiko::LumikoPet::MainPet>().pet);
+  EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["areaSize"], 128);
+  EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["isSyncCmd"], true);
+
+  // Face each other to take the picture.
+  host::EntityPlayer& me = *Use<host::EntityManager>().GetPlayer();
+  me.SetPosition(ann_there->GetPosition() + math::Vec3{4, 0, 0});
+  me.SetFacing(3.14159);
+  PlayUntil(bo, [&] { return pet->GetOwnerDistance() <= 36; });
+  bo.Advance(2s);
+  bo.Shot("lumiko-online-hall");
+
+  ann.Activate();
+  const auto bo_there = Other("波波");
+  EXPECT_THAT(Texts(*bo_there), testing::ElementsAre("探险家", "波波", "<明月小学>"));
+  EXPECT_EQ(bo_there->GetPet()->GetMainAssetPath(), "character/CC/03animals/frog/frog.x");
+  // The world list that the login asked for; the server knows its worlds once they have reported.
+  const auto& worlds = Use<lumiko::online::ServerLines>().worlds;
+  for (int second = 0; second < 60 && worlds.Items().empty(); ++second) {
+    ann.Command("/brindlemoor worlds");
+    PlayFrames(30);
+    ann.Activate();
+  }
+  EXPECT_FALSE(worlds.Items().empty());
+  ann.Shot("lumiko-online-hall-other");
+}
+
+}  // namespace
+}  // namespace tovimar::test

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <list>
+#include <stdexcept>
+#include <string>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
+#include "Mod/Lumiko/online/client/EntityOtherPlayer.h"
+#include "Mod/Lumiko/online/client/GeneralGameClient.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
+#include "host/core/LocalData.h"
+#include "host/online/UserRecord.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "tests/journeys/server/ServerProcess.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+#include "tests/support/net/RawSocket.h"
+
+namespace tovimar::test {
+
+/// Education clients that meet on the real multiplayer server in the main hall, world 1, which
+/// the education service hands out as a course archive.
+class LumikoOnlineJourney : public Journey {
+ protected:
+  struct Person {
+    std::string mobile, nickname, title, school;
+    std::int64_t schoolLevel = 0;
+    std::int64_t petId = 0;
+  };
+
+  void StartServer() {
+    server_.emplace(ExampleConfig("config.xml", {{"9000", port_.Text()}}));
+    if (!server_->WaitUntilLinked()) throw std::runtime_error(server_->Errors());
+  }
+
+  /// World `id` as an archive on the service.
+  void PublishWorld(App& app, int id) {
+    app.Activate();
+    const std::string name = "hall" + std::to_string(id);
+    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = name});
+    zip::Writer archive;
+    ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), name + "/"));
+    ASSERT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
+    ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / (name + ".zip")));
+    lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (?, '大厅', ?)",
+                 {id, lumiko_.Url("/assets/" + name + ".zip")});
+  }
+
+  App& StartPerson() {
+    Environment::Table settings = lumiko_.Settings();
+    settings["lumiko_online_server"] = "127.0.0.1:" + port_.Text();
+    settings["lumiko_course_server"] = "127.0.0.1:" + port_.Text();
+    settings["lumiko_room_server"] = "127.0.0.1:" + port_.Text();
+    App& app = Start(settings);
+    players_.push_back(&app);
+    return app;
+  }
+
+  /// Signs in as the sign-in page does, and gives the user the title, school and pet that the
+  /// personal centre and the family part would.
+  void SignIn(App& app, const Person& person) {
+    lumiko_.SignUp(person.mobile, "secret-" + person.mobile);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                 {person.nickname, person.mobile});
+    app.Activate();
+    auto& session = Use<lumiko::LumikoServiceSession>();
+    std::optional<common::Reply> reply;
+    session.LoginWithPwd(person.mobile, "secret-" + person.mobile,
+                         [&](const common::Reply& r) { reply = r; });
+    app.Until([&] { return reply.has_value(); });
+    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+    host::UserRecord& user = Use<host::UserRecord>();
+    user.schoolName = person.school;
+    user.schoolLevel = person.schoolLevel;
+    Value info = *user.info;
+    info.Set("title", Record{{"title_name", person.title}});
+    *user.info = info;
+    Use<host::LocalData>().SaveLocalData("PetId", person.petId);
+    lumiko::online::GeneralGameClient::Get().AddShopAssetsWhiteList();
+  }
+
+  /// Runs every application frame by frame until `done` holds in `app`.
+  void PlayUntil(App& app, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + 90s;
+    do {
+      if (std::chrono::steady_clock::now() > end) throw std::runtime_error("it never happened");
+      for (App* player : players_) player->Advance(host::Game::kFrameTime);
+      app.Activate();
+    } while (!Runtime::Current().RunUntil(done, 10ms));
+  }
+
+  void PlayFrames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      for (App* player : players_) player->Advance(host::Game::kFrameTime);
+    }
+  }
+
+  static ruz::GeneralGameWorld* World() {
+    return lumiko::online::GeneralGameClient::Get().GetWorld();
+  }
+  static ruz::PlayerManager& Players() {
+    if (!World()) throw std::runtime_error("not in a shared world");
+    return World()->GetPlayerManager();
+  }
+  static bool IsIn() { return World() && Players().GetMainPlayer() != nullptr; }
+  /// The other player of that nickname, once its information has come.
+  static std::shared_ptr<lumiko::online::EntityOtherPlayer> Other(std::string_view nickname) {
+    if (!World()) return nullptr;
+    for (const auto& [name, player] : Players().GetPlayers()) {
+      if (ruz::UserInfo::Read(player->GetPlayerInfo()["userinfo"])["username"] == nickname)
+        return std::dynamic_pointer_cast<lumiko::online::EntityOtherPlayer>(player);
+    }
+    return nullptr;
+  }
+
+  LumikoLocal lumiko_;
+  const ReservedPort port_;
+  std::optional<ServerProcess> server_;
+  std::list<App*> players_;
+};
+
+}  // namespace tovimar::test
