@@ -247,7 +247,10 @@ TEST_F(RendererTest, EveryTemplateOpensOnAnEmptyModel) {
   ASSERT_FALSE(paths.empty());
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    const auto page = host::ShowPage({.url = path});
+    host::PageParams params{.url = path};
+    // The education client lays its pages out on its design canvas.
+    if (path.starts_with("Mod/Lumiko/")) params.designSize = gui::Size{1920, 1080};
+    const auto page = host::ShowPage(std::move(params));
     const auto source = PageTemplate::Load(*page);
     ASSERT_TRUE(source) << source.Message();
     // That its own controller gives the handler is checked wherever a journey opens the page.

@@ -4,6 +4,8 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
+#include "Mod/Lumiko/cellar/Areas/ExitPage.h"
 #include "Mod/Lumiko/cellar/AssetManage/LumikoAssetPreloader.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
@@ -12,13 +14,21 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
+#include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
+#include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
+#include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/cellar/Mail/Mail.h"
+#include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
+#include "Mod/Lumiko/cellar/Notice/Notice.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
+#include "Mod/Lumiko/cellar/UserConsole/Main.h"
+#include "Mod/Lumiko/cellar/World/DownloadWorld.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
@@ -117,6 +127,16 @@ void Lumiko::Init() {
   atlas::RegisterScriptModules(lifetime_);
   HostHooks::Init(lifetime_);
   CourseWorld::Init(lifetime_);
+  MainLogin::Init(lifetime_);
+  UserConsole::Init(lifetime_);
+  GenAndName::Init(lifetime_);
+  AccountUp::Init(lifetime_);
+  LumikoEscFramePage::Init(lifetime_);
+  ExitPage::Init(lifetime_);
+  Eldership::Init(lifetime_);
+  Mail::Init(lifetime_);
+  DownloadWorld::Init(lifetime_);
+  Use<Notice>().StaticInit(lifetime_);
   Online::Init(lifetime_);
   Use<host::CodeAPI>().Add("CommonFunc", CommonFunc::Table());
   // On iOS the device's module is the receiver of its messages from the start.
@@ -154,10 +174,10 @@ void Lumiko::Init() {
   // The first trim of a run only arms the trimmer, so that every later world load is trimmed.
   Use<MemoryOpt>().StaticInit();
   Use<MemoryOpt>().Clear();
-  // The textures of the game load while the sign-in background is up; the page stays the host's
-  // to choose.
   lifetime_.Keep(Use<host::Filters>().AddFilter("CaldraWindow.CustomStyle", DrawWindowFrame));
+  // The textures of the game load while the sign-in background is up.
   lifetime_.Keep(Use<host::Filters>().AddFilter("ShowLoginBackgroundPage", [](Args arguments) {
+    Use<MainLogin>().ShowLoginBackgroundPage();
     Use<LumikoAssetPreloader>().PreloadAsset();
     return arguments[0];
   }));
@@ -169,8 +189,7 @@ void Lumiko::OnInitDesktop() { log::Info(kTag, "Lumiko:OnInitDesktop"); }
 
 void Lumiko::OnWorldLoad() {
   // The after-sign-in console, and the background page that it keeps.
-  const Value console = Use<Store>().Get(keys::kPageStartLearning);
-  if (const auto page = console.AsObject<host::Page>()) page->CloseWindow();
+  Use<UserConsole>().ClosePage();
 }
 
 void Lumiko::LoadAssetManifest() {

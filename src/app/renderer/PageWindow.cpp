@@ -178,7 +178,9 @@ void PageWindow::OpenSubPage(std::string_view slot) {
 }
 
 void PageWindow::OnRender(gui::Painter& painter) {
-  if (Floats(page_->Params())) PaintShadow(painter, GetSize());
+  // A page on a scaled design canvas is a layer of the screen, which draws its own cards.
+  const host::PageParams& params = page_->Params();
+  if (Floats(params) && !params.scaling) PaintShadow(painter, GetSize());
   Vue::OnRender(painter);
 }
 

@@ -28,4 +28,16 @@ Result<QrCode> QrCode::Encode(std::string_view text) {
   return code;
 }
 
+Image QrCode::ToImage(int module) const {
+  const int margin = 4 * module;
+  const int side = side_ * module;
+  Image image(side + 2 * margin, side + 2 * margin, kWhite);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      if (IsDark(x / module, y / module)) image.Set(margin + x, margin + y, kBlack);
+    }
+  }
+  return image;
+}
+
 }  // namespace tovimar::gui

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/gui/Image.h"
 
 namespace tovimar::gui {
 
@@ -16,6 +17,8 @@ class QrCode {
   /// Modules along one side.
   int Side() const { return side_; }
   bool IsDark(int column, int row) const { return dark_.at(row * side_ + column); }
+  /// Black on white, `module` pixels to a module, with the four-module margin that readers need.
+  Image ToImage(int module = 6) const;
 
  private:
   int side_ = 0;

@@ -14,10 +14,12 @@ void DownloadWorld::ShowPage(std::string_view text) {
   const auto page = host::ShowPage(std::move(params));
   cancel_ = nullptr;
   page->SetValues({{"text", text}, {"progress", L("正在连接…")}});
-  page->On("cancel", [this] {
-    if (const auto cancel = std::exchange(cancel_, nullptr)) cancel();
-    Close();
-  });
+  page->On("cancel", [this] { Cancel(); });
+}
+
+void DownloadWorld::Cancel() {
+  if (const auto cancel = std::exchange(cancel_, nullptr)) cancel();
+  Close();
 }
 
 void DownloadWorld::Close() { ClosePage(kPageName); }

@@ -15,6 +15,8 @@ class DownloadWorld {
 
   void ShowPage(std::string_view text);
   void Close();
+  /// What the page's `cancel` does; a mod's page of the same name calls it too.
+  void Cancel();
   /// The line under the title, where the progress is.
   void UpdateProgressText2(std::string_view text);
 

@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 9;
+constexpr int kVersion = 10;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -145,13 +145,28 @@ CREATE TABLE taskProgress(userId INTEGER NOT NULL, taskId INTEGER NOT NULL, peri
   PRIMARY KEY(userId, taskId, period));
 )";
 
+// Each user's mail (its rewards as JSON) and parent, the tickets of the parent-binding QR codes,
+// and the announcements that everyone sees.
+constexpr std::string_view kMailTables = R"(
+CREATE TABLE mails(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  title TEXT NOT NULL, content TEXT NOT NULL DEFAULT '', sendTime TEXT NOT NULL,
+  status INTEGER NOT NULL DEFAULT 0, annexStatus INTEGER NOT NULL DEFAULT 2,
+  annexes TEXT NOT NULL DEFAULT '[]');
+CREATE TABLE announcements(id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL,
+  content TEXT NOT NULL DEFAULT '', flag INTEGER NOT NULL DEFAULT 0, publishTime TEXT NOT NULL);
+CREATE TABLE bindTickets(ticket TEXT PRIMARY KEY, userId INTEGER NOT NULL, kind TEXT NOT NULL,
+  sceneId TEXT, createdAt INTEGER NOT NULL);
+CREATE TABLE parentBindings(userId INTEGER PRIMARY KEY, wechatId TEXT NOT NULL,
+  nickname TEXT NOT NULL, boundAt INTEGER NOT NULL);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,        kUserTables,   kLearnLogTables,
-                                 kStorageTables, kGameTables,   kSocialTables,
-                                 kHomeTables,    kOnlineTables, kTaskTables};
+  constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables, kStorageTables,
+                                 kGameTables, kSocialTables, kHomeTables,     kOnlineTables,
+                                 kTaskTables, kMailTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

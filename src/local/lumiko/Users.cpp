@@ -138,6 +138,7 @@ Record Profile(std::int64_t userId) {
           {"random_name", Column(row, "randomName")},
           {"visitor_id", Column(row, "visitorId")},
           {"has_password", !row["passwordHash"].IsNil()},
+          {"password_setted", !row["passwordHash"].IsNil()},
           {"school", Value()},
           {"gender", row["gender"]},
           {"is_employee", row["isEmployee"]},

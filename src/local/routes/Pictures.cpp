@@ -33,19 +33,6 @@ gui::Image DrawCaptcha(const std::string& digits) {
   return image;
 }
 
-gui::Image DrawQrCode(const gui::QrCode& code) {
-  constexpr int kModule = 6;
-  constexpr int kMargin = 4 * kModule;
-  const int side = code.Side() * kModule;
-  gui::Image image(side + 2 * kMargin, side + 2 * kMargin, gui::kWhite);
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      if (code.IsDark(x / kModule, y / kModule)) image.Set(kMargin + x, kMargin + y, gui::kBlack);
-    }
-  }
-  return image;
-}
-
 Reply Captcha(const Call& call) {
   const auto digits = codes::PictureText(call.Text("key"));
   Require(digits.has_value(), Reason::NotFound, "验证码已失效");
@@ -56,7 +43,7 @@ Reply Captcha(const Call& call) {
 Reply ShareCode(const Call& call) {
   const Project project = Project::WithId(call.Integer("id"));
   const std::string page = Here().Url(fmt::format("/pbl/project/{}/", project.id));
-  return Png(DrawQrCode(OrThrow(gui::QrCode::Encode(page))));
+  return Png(OrThrow(gui::QrCode::Encode(page)).ToImage());
 }
 
 Reply ShareCodeAddress(const Call& call) {

@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
@@ -47,9 +48,13 @@ constexpr char kFramePage[] = R"(<template class="lk-page middle lk-shade">
 
 class LumikoDialogs : public Journey, public testing::WithParamInterface<Screen> {
  protected:
+  /// The dialogs of later pieces, over the start without its sign-in page.
   App& StartClient() {
     App& app = Start(lumiko_.Settings());
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    app.UntilPage("MainLogin");
+    Use<lumiko::MainLogin>().Close();
+    app.UntilClosed("MainLogin");
     return app;
   }
 

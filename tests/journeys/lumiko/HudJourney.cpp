@@ -100,6 +100,10 @@ TEST_P(LumikoHud, AWorldLoadShowsTheHudAndItsButtonsLeadSomewhere) {
 
   // Features of later parts say so; the entries that no part describes say what they are for.
   app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Click("mail_close");
+  app.UntilClosed("Mail");
+  app.Click("ClickPet");
   EXPECT_THAT(app.notices, Contains("即将开放"));
   app.Click("audition");
   app.Until("免费体验一节编程启蒙课");

@@ -2,6 +2,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -51,6 +52,9 @@ class LumikoSharedMod : public Journey {
     session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
     app.Until([&] { return reply.has_value(); });
     EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
+    // Signed in as the sign-in page does, which then goes.
+    app.UntilPage("MainLogin");
+    Use<lumiko::MainLogin>().Close();
     return app;
   }
 

@@ -200,7 +200,7 @@ Value LoadWorldCommand(Args arguments) {
     runtime.RUZConnected = false;
   }
   if (projectId) {
-    CourseWorld::HandleWorldId(*projectId);
+    CourseWorld::HandleWorldId(projectId);
     return {};
   }
   if (IsPhone()) {

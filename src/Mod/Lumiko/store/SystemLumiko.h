@@ -33,6 +33,9 @@ struct SystemLumiko {
   /// ...); nil before the first, and kept after the lesson.
   Value LiveLessonData;
   std::optional<LoadedHouse> loadedHouse;
+  /// The scene of the last click-statistics event of track type 3, for the next parent-binding QR
+  /// code; nil when none.
+  Value WechatSceneId;
 
   /// While the user's own home is loaded or loading.
   bool IsMyHome() const { return isHome || isLoadingHome; }

@@ -22,9 +22,14 @@ void AddSocial(Router& router);
 void AddHomes(Router& router);
 void AddOnline(Router& router);
 void AddTasks(Router& router);
+void AddMails(Router& router);
+void AddAnnouncements(Router& router);
+void AddProfile(Router& router);
+void AddEldership(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,  AddStatistics, AddDownloads, AddUsers, AddWorlds, AddLearnLogs, AddObjectStorage,
-    AddCourses, AddGame,       AddSocial,    AddHomes, AddOnline, AddTasks};
+    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,   AddLearnLogs,
+    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,    AddOnline,
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership};
 
 }  // namespace tovimar::local::lumiko::routes

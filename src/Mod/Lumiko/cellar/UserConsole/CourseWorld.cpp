@@ -1,12 +1,16 @@
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 
 #include "Mod/Lumiko/api/Lumiko/Worlds.h"
+#include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
 #include "host/core/Notices.h"
+#include "host/core/Translation.h"
 #include "host/world/InternetLoadWorld.h"
 #include "host/world/WorldCommon.h"
 
@@ -46,25 +50,35 @@ void OnWorldLoaded() {
   }
 }
 
+void Notice(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
+
 }  // namespace
 
-void HandleWorldId(std::int64_t projectId) {
-  LumikoWorldsApi::GetByWevoraProjectId(
-      projectId,
-      [](const LumikoBaseApi::Reply& reply) {
+bool HandleWorldId(std::optional<std::int64_t> projectId) {
+  if (!projectId) return false;
+  if (*projectId == kMyHomeWorld) {
+    Use<HomeManage>().GetHomeWorld();
+    return true;
+  }
+  const auto refused = [](const LumikoBaseApi::Reply& reply) {
+    Notice(reply.status == 401 ? L("请先登录") : L("获取世界失败"));
+  };
+  return LumikoWorldsApi::GetByWevoraProjectId(
+      *projectId,
+      [refused](const LumikoBaseApi::Reply& reply) {
         const Value& course = reply.data["data"];
-        const std::string address = course["world"].TextOr();
+        const auto address = course["world"].ToText();
+        // The world that stays must keep reporting under its own course.
+        if (!address || address->empty()) return refused(reply);
         SystemLumiko& runtime = Use<SystemLumiko>();
         runtime.Coursewares = course;
-        if (auto entered = host::InternetLoadWorld::GotoUrl(address); !entered) {
+        if (auto entered = host::InternetLoadWorld::GotoUrl(*address); !entered) {
           runtime.Coursewares = Value();
-          Use<host::Notices>().Show({.text = entered.Message(), .color = host::kNoticeRed});
+          log::Warn(kTag, "the course world could not be entered: {}", entered.Message());
+          Use<MsgBox>().Dialog(L("无效的世界文件"), {}, {});
         }
       },
-      [](const LumikoBaseApi::Reply& reply) {
-        Use<host::Notices>().Show(
-            {.text = reply.data["message"].TextOr("世界不存在"), .color = host::kNoticeRed});
-      });
+      refused);
 }
 
 void Init(Lifetime& owner) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Lifetime.h"
 
@@ -8,8 +9,12 @@
 /// the course record (`config`).
 namespace tovimar::lumiko::CourseWorld {
 
-/// Fetches the course of that world and loads its archive with the download page.
-void HandleWorldId(std::int64_t projectId);
+/// The id of the user's own home world, which is entered without asking the service.
+inline constexpr std::int64_t kMyHomeWorld = 14293;
+
+/// Fetches the course of that world and loads its archive with the download page. False, asking
+/// nothing, without an id.
+bool HandleWorldId(std::optional<std::int64_t> projectId);
 
 void Init(Lifetime& owner);
 

@@ -1,0 +1,129 @@
+#include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
+
+#include "Mod/Lumiko/api/Lumiko/Users.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr std::size_t kMinPassword = 6;
+constexpr std::size_t kMaxPassword = 20;
+
+void Refuse(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
+
+ShowRecord Small(const char* url, int zorder, const char* name) {
+  return {.url = url,
+          .alignment = "_ct",
+          .left = -308,
+          .top = -230,
+          .width = 616,
+          .height = 460,
+          .zorder = zorder,
+          .name = name};
+}
+
+/// `password_setted` is true only as true, 1 or a text other than "0" and "false".
+bool PasswordSet(const Value& flag) {
+  if (const auto number = flag.ToInteger(); number && flag.IsNumber()) return *number != 0;
+  if (flag.IsString()) return flag.TextOr() != "0" && flag.TextOr() != "false";
+  return flag == Value(true);
+}
+
+}  // namespace
+
+std::string AccountSettingPage::MaskMobile(const std::optional<std::string>& mobile) {
+  constexpr std::size_t kLength = 11;
+  if (!mobile || mobile->empty()) return L("未绑定");
+  if (mobile->size() != kLength) return *mobile;
+  return mobile->substr(0, 3) + "****" + mobile->substr(7, 4);
+}
+
+void AccountSettingPage::ShowPage(bool /*bShow*/) {
+  page_.CloseWindow();
+  page_ = AdaptWindow::QuickWindow(Small(kPage, -1, "AccountSettingPage"));
+  OnInit();
+}
+
+void AccountSettingPage::OnInit() {
+  const auto page = page_.GetPage();
+  if (!page) return;
+  userInfo = Use<Store>().Get(keys::kUserInfo);
+  page->SetValues({{"user_no", userInfo["no"].TextOr()},
+                   {"nickname", userInfo["nickname"].TextOr()},
+                   {"mobile", MaskMobile(userInfo["mobile"].ToText())},
+                   {"setpassword", PasswordSet(userInfo["password_setted"]) ? L("点击修改密码")
+                                                                            : L("点击设置密码")}});
+  page->On("set_password", [] { Use<PasswordSettingPage>().ShowPage(); });
+}
+
+void PasswordSettingPage::ShowPage(bool /*bShow*/) {
+  page_.CloseWindow();
+  page_ = AdaptWindow::QuickWindow(Small(kPage, 32, "PasswordSettingPage"));
+  OnInit();
+  if (const auto page = page_.GetPage()) {
+    page->On("update_password", [this] { UpdatePassword(); });
+    page->SetDefaultButton("update_password");
+  }
+}
+
+void PasswordSettingPage::OnInit() {
+  const auto page = page_.GetPage();
+  if (!page) return;
+  inited_ = true;
+  const Value info = Use<Store>().Get(keys::kUserInfo);
+  hasPassword = PasswordSet(info["password_setted"]);
+  no = info["no"].TextOr();
+  mobileComplete = info["mobile"].ToText();
+  mobile = AccountSettingPage::MaskMobile(mobileComplete);
+  if (hasPassword && !mode) mode = 2;
+  page->SetValues({{"password_old", ""},
+                   {"verify_code", ""},
+                   {"password", ""},
+                   {"password_confirm", ""},
+                   {"has_password", hasPassword},
+                   {"by_code", hasPassword && mode == 1},
+                   {"by_old", hasPassword && mode == 2},
+                   {"mobile", mobile}});
+}
+
+bool PasswordSettingPage::UpdatePassword() {
+  const auto page = page_.GetPage();
+  if (!inited_ || !page) return false;
+  const std::string old = page->GetText("password_old");
+  const std::string code = page->GetText("verify_code");
+  const std::string password = page->GetText("password");
+  const std::string confirm = page->GetText("password_confirm");
+  if (hasPassword && mode == 1 && code.empty()) return Refuse(L("请输入验证码")), false;
+  if (hasPassword && mode == 2) {
+    if (old.empty()) return Refuse(L("请输入旧密码")), false;
+    if (old == password || old == confirm) return Refuse(L("新密码和旧密码一致，请重试")), false;
+  }
+  if (password.empty()) return Refuse(L("请输入新密码")), false;
+  if (confirm.empty()) return Refuse(L("请再次输入新密码")), false;
+  if (password.size() < kMinPassword || password.size() > kMaxPassword) {
+    return Refuse(L("密码必须是6~20位")), false;
+  }
+  if (password != confirm) return Refuse(L("两次新密码输入不一致")), false;
+
+  Record body{{"password", password}, {"password_confirm", confirm}};
+  if (hasPassword && mode == 1) {
+    body.Set("verify_code", code);
+    body.Set("mobile_token", mobile_token.value_or(""));
+  } else if (hasPassword && mode == 2) {
+    body.Set("password_old", old);
+  }
+  const std::string token = Use<LumikoServiceSession>().GetCurrentUserToken();
+  const std::weak_ptr<host::Page> weak = page;
+  return LumikoUsersApi::UpdatePassword(token, std::move(body), [weak](const common::Reply& reply) {
+    if (reply.status != 200) return Refuse(reply.data["message"].TextOr(L("设置失败")));
+    host::GameLogic::AddBBS(L("设置成功"), 3s, host::kNoticeGreen);
+    Use<Store>().SetUserinfo(std::nullopt, reply.data["data"]);
+    if (const auto open = weak.lock()) open->CloseWindow();
+  });
+}
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,85 @@
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
+
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
+#include "Mod/Lumiko/cellar/Areas/ChooseOperationMode.h"
+#include "Mod/Lumiko/cellar/UserConsole/Main.h"
+#include "engine/runtime/Environment.h"
+#include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
+#include "host/ui/Desktop.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr std::int64_t kHall = 1;
+
+bool IsPhone() {
+  const std::string& platform = GetEnvironment().platform;
+  return platform == "android" || platform == "ios";
+}
+
+}  // namespace
+
+LumikoEscFramePage::LumikoEscFramePage()
+    : btns{{"帮助", "help"},
+           {"切换账号", "changeAccount"},
+           {"系统设置", "systemSetting"},
+           {"账号设置", "accountSetting"},
+           {"返回大厅", "exitWorld"},
+           {"切换分线", "changeBranch"},
+           {"切换操作方式", "changeMethod", IsPhone()},
+           {"退出《澜苔乡》", "logout"}} {}
+
+void LumikoEscFramePage::Init(Lifetime& owner) {
+  owner.Keep(Use<host::Filters>().AddFilter("LumikoEscFramePage.ShowPage", [](Args arguments) {
+    Use<LumikoEscFramePage>().ShowPage(arguments[0].IsTruthy());
+    return true;
+  }));
+}
+
+std::string LumikoEscFramePage::GetIcon(int type, std::string_view index) {
+  if (type == 1) return atlas::GetIconUrl("common1", index);
+  if (type == 2) return atlas::GetIconUrl("escFrame", index);
+  return {};
+}
+
+void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
+  if (window.GetPage()) {
+    window.CloseWindow();
+    window = {};
+    return;
+  }
+  window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 28, "EscFramePage"));
+  const auto page = window.GetPage();
+  if (!page) return;
+  List rows;
+  for (const Button& button : btns) {
+    if (button.bShow) rows.emplace_back(Record{{"name", button.name}, {"text", L(button.text)}});
+  }
+  page->SetValue("escRows", std::move(rows));
+  page->On("choose", [this](Args arguments) { Choose(arguments[0].TextOr()); });
+  page->On("close_menu", [this] { ShowPage(); });
+}
+
+void LumikoEscFramePage::Choose(const std::string& name) {
+  ShowPage();
+  if (name == "help") {
+    AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kHelpPage, 30, "Help"));
+  } else if (name == "changeAccount") {
+    Use<UserConsole>().Logout();
+  } else if (name == "accountSetting") {
+    Use<AccountSettingPage>().ShowPage();
+  } else if (name == "exitWorld") {
+    UserConsole::Connect(kHall);
+  } else if (name == "changeMethod") {
+    Use<ChooseOperationMode>().ShowPage();
+  } else if (name == "logout") {
+    Use<host::Desktop>().OnClickExit();
+  } else {
+    host::GameLogic::AddBBS(L("即将开放"), 3s, host::kNoticeYellow);
+  }
+}
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,293 @@
+#include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
+
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/Lumiko/config/Config.h"
+#include "Mod/Lumiko/database/SessionsData.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/data/Utf8.h"
+#include "host/code/CodeGlobals.h"
+#include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
+#include "host/core/LocalData.h"
+#include "host/core/Translation.h"
+#include "host/online/UserRecord.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kHud[] = "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main";
+constexpr std::size_t kMobileLength = 11;
+
+struct Scene {
+  int scene;
+  int trackScene;
+  int open;
+  int cancel;
+  int confirm;
+};
+constexpr Scene kScenes[] = {
+    {1, 1, 29, 31, 30}, {2, 4, 38, 40, 39}, {3, 3, 32, 34, 33}, {4, 10, 35, 37, 36}};
+
+const Scene* FindScene(int scene) {
+  const auto found = std::ranges::find(kScenes, scene, &Scene::scene);
+  return found == std::end(kScenes) ? nullptr : &*found;
+}
+
+void Tip(std::string text, std::chrono::milliseconds duration = 3s,
+         std::string_view color = host::kNoticeRed) {
+  host::GameLogic::AddBBS(std::move(text), duration, std::string(color));
+}
+
+void Statistics(const Value& payload) {
+  if (payload.IsNil() || !Use<host::Filters>().HasFilter("ClickStatistics")) return;
+  host::ApplyFilters("ClickStatistics", {payload});
+}
+
+/// The whole canvas, `top` from the centre.
+ShowRecord Canvas(std::string url, double top, int zorder, std::string name) {
+  ShowRecord record = ShowRecord::FullCanvas(std::move(url), zorder, std::move(name));
+  record.top = top;
+  return record;
+}
+
+}  // namespace
+
+void AccountUp::Init(Lifetime& owner) {
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(filters.AddFilter("Mod.Lumiko.AccountUp.ShowPage", [](Args arguments) {
+    Use<AccountUp>().ShowPage(static_cast<int>(arguments[0].ToInteger().value_or(0)));
+  }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.HUD.ClickUpBtn", [] { Use<AccountUp>().ShowPage(1); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.AccountUpTips.ShowPage",
+                               [] { Use<AccountUpTips>().ShowPage(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.VisitorLimit.CheckStatus", [](Args arguments) {
+    return Use<VisitorLimit>().CheckStatus(arguments[0]);
+  }));
+  owner.Keep(Use<host::CodeGlobals>().RegisterModule(VisitorLimit::kModulePath, [] {
+    // Called as VisitorLimit:CheckStatus{...} or VisitorLimit.CheckStatus{...}.
+    return Value(Record{{"CheckStatus", MakeFunction([](Args arguments) {
+                           const Value& record = arguments[0].IsRecord() || arguments.size() < 2
+                                                     ? arguments[0]
+                                                     : arguments[1];
+                           return Use<VisitorLimit>().CheckStatus(record);
+                         })}});
+  }));
+}
+
+Value AccountUp::GetStaticsData(int flag) const {
+  const Scene* scene = FindScene(track_scene);
+  if (!scene || flag < 1 || flag > 3) return {};
+  const int type = flag == 1 ? scene->open : flag == 2 ? scene->cancel : scene->confirm;
+  return Record{{"type", type}};
+}
+
+std::optional<std::string> AccountUp::GetIconPath(int type, std::string_view index) {
+  if (type == 1) return atlas::GetIconUrl("common1", index);
+  if (type == 2) return atlas::GetIconUrl("escFrame", index);
+  return std::nullopt;
+}
+
+void AccountUp::ShowPage(int scene) {
+  track_scene = scene;
+  Statistics(GetStaticsData(1));
+  if (!backdrop_.IsVisible()) {
+    ShowRecord record = Canvas(kBackdrop, 0, 31, "EmptyPage");
+    record.alignment = "_lt";
+    backdrop_ = AdaptWindow::QuickWindow(record);
+  }
+  if (ui.GetPage()) {
+    ui.CloseWindow();
+    mobileToken.reset();
+  }
+  mobileToken.reset();
+  ui = AdaptWindow::QuickWindow(Canvas(kPage, -540, 32, "AccountUp"));
+  const auto page = ui.GetPage();
+  if (!page) return;
+  page->SetValues(
+      {{"account", ""},
+       {"verify_code", ""},
+       {"code_button", isClickedGetPhoneCaptcha ? L("重新发送{}s", count_) : L("获取验证码")}});
+  page->On("get_code", [this] { GetMobileCode(); });
+  page->On("upgrade", [this] { OnSureBtnCLicked(); });
+  page->On("cancel_upgrade", [this] { OnCancelBtnClicked(); });
+  page->SetDefaultButton("upgrade");
+}
+
+bool AccountUp::GetMobileCode() {
+  const auto page = ui.GetPage();
+  if (!page) return true;
+  const std::string mobile = page->GetText("account");
+  if (mobile.empty()) {
+    Tip(L("手机号码不能为空"));
+    return false;
+  }
+  if (utf8::Length(mobile) != kMobileLength) {
+    Tip(L("手机号码位数不对"));
+    return false;
+  }
+  if (isClickedGetPhoneCaptcha) return true;
+  isClickedGetPhoneCaptcha = true;
+  count_ = kCountdown;
+  countdown_ = Timer::Every(1s, lifetime_.Bind([this] { Tick(); }));
+  Use<LumikoServiceSession>().getMobileCode(
+      mobile, lifetime_.Bind([this](const common::Reply& reply) {
+        if (reply.status != 200) {
+          return Tip(reply.data["message"].ToText().value_or(L("获取验证码失败")));
+        }
+        Use<MsgBox>().Close();
+        const Value& data = reply.data["data"];
+        // Outside the release the service may say the code, for the people who test it.
+        if (config::DefaultEnv() != "RELEASE" && data["code"].ToText()) {
+          Tip(L("验证码是：") + data["code"].TextOr(), 7s);
+        } else {
+          Tip(L("验证码获取成功"));
+        }
+        mobileToken = data["mobile_token"].ToText();
+      }));
+  return true;
+}
+
+void AccountUp::Tick() {
+  const std::string text = L("重新发送{}s", count_);
+  const auto page = ui.GetPage();
+  if (count_ == 0) {
+    isClickedGetPhoneCaptcha = false;
+    countdown_ = {};
+    if (page) page->SetValue("code_button", L("获取验证码"));
+    return;
+  }
+  if (page) page->SetValue("code_button", text);
+  --count_;
+}
+
+void AccountUp::OnSureBtnCLicked() {
+  Statistics(GetStaticsData(3));
+  const auto page = ui.GetPage();
+  if (!mobileToken) return Tip(L("请先获取验证码"));
+  if (!page) return;
+  const std::string mobile = page->GetText("account");
+  Record body{{"mobile", mobile},
+              {"verify_code", page->GetText("verify_code")},
+              {"mobile_token", *mobileToken}};
+  if (const Scene* scene = FindScene(track_scene)) body.Set("track_scene", scene->trackScene);
+  const SystemLumiko& runtime = Use<SystemLumiko>();
+  if (runtime.IsMyHome()) {
+    body.Set("wevora_id", 0);
+  } else if (!runtime.Coursewares.IsNil()) {
+    body.Set("wevora_id", runtime.Coursewares["wevora_project_id"]);
+  }
+  api::Send({.method = "PATCH", .url = "/users/mobile", .data = std::move(body)},
+            lifetime_.Bind([this, mobile](const api::Response& answer) {
+              if (answer.status == 200 && answer.data["code"] == Value(200))
+                return Upgraded(mobile);
+              if (const auto message = answer.data["message"].ToText()) {
+                host::GameLogic::AddBBS(
+                    {.id = "CodeGlobals", .text = *message, .duration = 3s, .color = "0 255 0"});
+              }
+            }));
+}
+
+void AccountUp::Upgraded(const std::string& mobile) {
+  host::LocalData& data = Use<host::LocalData>();
+  Value identity = data.LoadLocalData("UUIDData", Record{});
+  if (identity.IsRecord()) {
+    Record kept = *identity.AsRecord();
+    for (const char* field : {"tovimarDir", "softwareUUID", "machineID"}) kept.Erase(field);
+    data.SaveLocalData("UUIDData", kept);
+  }
+  database::SessionsData::ChangeVisitorToUser(mobile);
+  host::UserRecord& user = Use<host::UserRecord>();
+  user.isVisitor.reset();
+  user.randomName.reset();
+  user.mobile = mobile;
+  if (user.info) user.info->Set("mobile", mobile);
+  // The store's copy is what the settings and the wallets read.
+  Store& store = Use<Store>();
+  store.Set(keys::kUserMobile, mobile);
+  store.Set("user/isvisitor", false);
+  store.Set(keys::kUserRandomName, Value());
+  Value info = store.Get(keys::kUserInfo);
+  if (info.IsRecord()) {
+    info.Set("mobile", mobile);
+    store.Set(keys::kUserInfo, info);
+  }
+  ui.CloseWindow();
+  if (Use<host::Filters>().HasFilter(kHud)) {
+    const Value hud = host::ApplyFilters(kHud);
+    if (hud["ShowPage"].IsFunction()) hud["ShowPage"].Call();
+  }
+  CloseBackdrop();
+  Tip(L("账号升级成功"));
+}
+
+void AccountUp::CloseBackdrop() {
+  backdrop_.CloseWindow();
+  backdrop_ = {};
+}
+
+void AccountUp::OnCancelBtnClicked() {
+  Statistics(GetStaticsData(2));
+  CloseBackdrop();
+  ui.CloseWindow();
+}
+
+void AccountUpTips::Open(const char* url, double top) {
+  ui.CloseWindow();
+  ui = AdaptWindow::QuickWindow(Canvas(url, top, 31, "AccountUpTips"));
+  const auto page = ui.GetPage();
+  if (!page) return;
+  page->SetValues({{"tips_title", title}, {"tips_desc", desc}});
+  page->On("tips_upgrade", [this] { OnSureBtnClicked(); });
+  page->On("tips_later", [this] { OnCancelBtnClicked(); });
+}
+
+void AccountUpTips::ShowPage() { Open(kPage, -540); }
+
+void AccountUpTips::ShowEditNameTips() { Open(kEditNamePage, -510); }
+
+void AccountUpTips::OnSureBtnClicked() {
+  ui.CloseWindow();
+  Use<AccountUp>().ShowPage(2);
+}
+
+void AccountUpTips::OnCancelBtnClicked() { ui.CloseWindow(); }
+
+bool VisitorLimit::CheckStatus(const Value& record) {
+  if (!Use<host::UserRecord>().isVisitor.value_or(false)) return false;
+  PageTitle = record["title"].ToText().value_or(L("提示"));
+  PageContent = record["content"].ToText().value_or(
+      L("你现在是游客账号，暂不支持该操作，是否立即升级账号？"));
+  source = record["source"];
+  ShowVisitorLimitPage();
+  if (const auto page = ui.GetPage()) {
+    page->SetValues({{"limit_title", PageTitle}, {"limit_content", PageContent}});
+  }
+  return true;
+}
+
+void VisitorLimit::ShowVisitorLimitPage() {
+  if (PageShowed) return;
+  PageShowed = true;
+  ui = AdaptWindow::QuickWindow(Canvas(kPage, -480, 31, "VisitorLimit"));
+  const auto page = ui.GetPage();
+  if (!page) return;
+  page->closed.Connect([this] { destroy(); }).Detach();
+  page->On("limit_upgrade", [this] {
+    ui.CloseWindow();
+    Use<AccountUp>().ShowPage(3);
+  });
+}
+
+void VisitorLimit::destroy() {
+  PageTitle.clear();
+  PageContent.clear();
+  source = {};
+  PageShowed = false;
+}
+
+}  // namespace tovimar::lumiko

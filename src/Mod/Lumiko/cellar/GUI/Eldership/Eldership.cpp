@@ -1,0 +1,226 @@
+#include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/data/Url.h"
+#include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
+#include "host/online/UserRecord.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "Eldership";
+constexpr char kHud[] = "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main";
+constexpr char kUnbound[] = "未绑定微信";
+
+void Toast(std::string text, std::string_view color = "255 0 0") {
+  host::GameLogic::AddBBS(
+      {.id = "CodeGlobals", .text = std::move(text), .duration = 3s, .color = std::string(color)});
+}
+
+void NetworkToast(const Value& answer) {
+  Toast(answer["message"].ToText().value_or(L("网络开小差了，重试一下吧")));
+}
+
+/// The HUD's left column, reopened while it is open so that the parent button's dot follows.
+void RefreshHudLeft() {
+  if (!Use<host::Filters>().HasFilter(kHud)) return;
+  const Value hud = host::ApplyFilters(kHud);
+  if (hud["show_common_left_ui"].IsFunction()) hud["show_common_left_ui"].Call();
+}
+
+void SetWechatId(const Value& id) {
+  if (const auto& info = Use<host::UserRecord>().info) info->Set("user_wechat_id", id);
+}
+
+/// The ticket must be one of the pieces of the address between its "=" signs.
+bool CarriesTicket(std::string_view address, std::string_view ticket) {
+  for (const std::string& piece : text::Split(address, "=")) {
+    if (piece == ticket) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Eldership::Eldership()
+    : iconData{{kIconPng, gui::Rect{40, 44, 107, 129}},  {kIconPng, gui::Rect{175, 47, 84, 86}},
+               {kIconPng, gui::Rect{304, 46, 113, 71}},  {kIconPng, gui::Rect{470, 29, 122, 123}},
+               {kIconPng, gui::Rect{647, 45, 67, 85}},   {kIconPng, gui::Rect{775, 44, 75, 89}},
+               {kIconPng, gui::Rect{908, 46, 73, 81}},   {kIconPng, gui::Rect{470, 29, 122, 123}},
+               {kIconPng, gui::Rect{368, 278, 245, 86}}, {kIconPng, gui::Rect{694, 278, 245, 86}}} {
+  UserInfoPage& info = Use<UserInfoPage>();
+  info.is_bind = 0;
+  info.eldership = L(kUnbound);
+}
+
+void Eldership::Init(Lifetime& owner) {
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(
+      filters.AddFilter("Mod.Lumiko.HUD.ClickEldership", [] { Use<Eldership>().ShowPage(); }));
+  // Callers set the texts first.
+  owner.Keep(filters.AddFilter("Mod.Lumiko.EldershipTips.ShowEditNameTips", [](Args arguments) {
+    EldershipTips& tips = Use<EldershipTips>();
+    tips.title = arguments[0].TextOr(tips.title);
+    tips.desc = arguments[1].TextOr(tips.desc);
+    tips.ShowEditNameTips();
+  }));
+}
+
+std::string Eldership::GetEldershipIconHTMLStr(const Value& id) const {
+  const auto index = id.ToInteger();
+  if (!index || *index < 1 || *index > static_cast<std::int64_t>(iconData.size())) return {};
+  const Icon& icon = iconData[static_cast<std::size_t>(*index - 1)];
+  if (!icon.rect) return icon.url;
+  return fmt::format("{}#{} {} {} {}", icon.url, icon.rect->x, icon.rect->y, icon.rect->width,
+                     icon.rect->height);
+}
+
+void Eldership::GetBindStatus() {
+  api::Send({.url = "/users/bind-status"}, lifetime_.Bind([this](const api::Response& answer) {
+    if (answer.status != 200) {
+      if (answer.data["code"] == Value(400)) return NetworkToast(answer.data);
+      return log::Warn(kTag, "the binding status could not be read: {}", answer.status);
+    }
+    const Value& data = answer.data["data"];
+    UserInfoPage& info = Use<UserInfoPage>();
+    if (data["bind_status"].IsTruthy() && data["bind_status"] != Value(0)) {
+      info.is_bind = 1;
+      info.eldership = data["user_wechat"]["wechat_nickname"].TextOr();
+      SetWechatId(data["user_wechat"]["id"]);
+      RefreshHudLeft();
+    } else {
+      info.is_bind = 0;
+      info.eldership = L(kUnbound);
+      SetWechatId({});
+    }
+    info.wechat_bind_reward = data["wechat_bind_reward"];
+    Fill();
+  }));
+}
+
+void Eldership::FetchQr(const std::string& path, bool withScene, bool intoSlot) {
+  SystemLumiko& runtime = Use<SystemLumiko>();
+  std::string address = path;
+  if (withScene && !runtime.WechatSceneId.IsNil()) {
+    address = url::WithQuery(path, {{"scene_id", runtime.WechatSceneId}});
+  }
+  api::Send({.url = address},
+            lifetime_.Bind([this, withScene, intoSlot](const api::Response& answer) {
+              if (answer.status != 200) return NetworkToast(answer.data);
+              const std::string qr = answer.data["data"]["qr_code_url"].TextOr();
+              const std::string ticket = answer.data["data"]["ticket"].TextOr();
+              if (ticket.empty() || !CarriesTicket(qr, ticket)) return NetworkToast(Value());
+              if (withScene) Use<SystemLumiko>().WechatSceneId = Value();
+              if (intoSlot) {
+                iconData[kQrSlot - 1] = {qr, std::nullopt};
+              } else {
+                ChangeQR = qr;
+              }
+              Fill();
+            }));
+}
+
+void Eldership::GetQR() { FetchQr("/users/bind-qr-code", true, true); }
+
+void Eldership::GetChangeQR() { FetchQr("/users/replace-bind-qr-code", false, false); }
+
+void Eldership::Unbind() {
+  api::Send({.method = "PUT", .url = "/users/unbind"},
+            lifetime_.Bind([this](const api::Response& answer) {
+              if (answer.status != 200) return NetworkToast(answer.data);
+              SetWechatId({});
+              Toast(L("解绑成功"), "0 255 0");
+              // The skins that need a bound parent are not the player's any more.
+              if (Use<host::Filters>().HasFilter("Mod.Lumiko.SkinPageV1.FallBackToAvailable")) {
+                host::ApplyFilters("Mod.Lumiko.SkinPageV1.FallBackToAvailable");
+              }
+              RefreshHudLeft();
+              Fill();
+            }));
+}
+
+AdaptWindow Eldership::Open(const char* url, int order, const char* name, gui::Rect rect) {
+  ui = AdaptWindow::QuickWindow({.url = url,
+                                 .alignment = "_ct",
+                                 .left = rect.x,
+                                 .top = rect.y,
+                                 .width = rect.width,
+                                 .height = rect.height,
+                                 .zorder = order,
+                                 .name = name});
+  const auto page = ui.GetPage();
+  if (!page) return ui;
+  page->On("bind", [this] { ShowBindPage(); });
+  page->On("unbind", [this] { ShowUnbindPage(); });
+  page->On("confirm_unbind", [this] {
+    ui.CloseWindow();
+    Unbind();
+  });
+  page->On("refresh_status", [this] { GetBindStatus(); });
+  page->On("award", [this] { ShowAwardPage(); });
+  page->On("change", [this] { ShowChangePage(); });
+  Fill();
+  return ui;
+}
+
+void Eldership::Fill() const {
+  const auto page = ui.GetPage();
+  if (!page) return;
+  const UserInfoPage& info = Use<UserInfoPage>();
+  page->SetValues({{"is_bind", info.is_bind == 1},
+                   {"eldership", info.eldership},
+                   {"reward", info.wechat_bind_reward.TextOr()},
+                   {"qr", GetEldershipIconHTMLStr(kQrSlot)},
+                   {"change_qr", ChangeQR},
+                   {"has_qr", !iconData[kQrSlot - 1].rect.has_value()}});
+}
+
+void Eldership::ShowPage(std::optional<int> order) {
+  if (order) zorder = order;
+  if (Use<host::Filters>().HasFilter("ClickStatistics")) {
+    host::ApplyFilters("ClickStatistics",
+                       {Record{{"track_id", 195}, {"track_scene", 1}, {"track_type", 0}}});
+  }
+  Open(kPage, zorder.value_or(30), "Eldership");
+  GetBindStatus();
+}
+
+void Eldership::ShowBindPage() {
+  Open(kBindPage, 31, "EldershipBind");
+  GetQR();
+}
+
+void Eldership::ShowUnbindPage() { Open(kUnbindPage, 31, "EldershipUnbind"); }
+
+void Eldership::ShowAwardPage() { Open(kAwardPage, 31, "EldershipAward", {-308, -230, 616, 460}); }
+
+void Eldership::ShowChangePage() {
+  Open(kChangePage, 31, "EldershipChange");
+  GetChangeQR();
+}
+
+void EldershipTips::ShowEditNameTips() {
+  ui.CloseWindow();
+  ShowRecord record = ShowRecord::FullCanvas(kPage, 31, "EldershipTips");
+  record.top = -510;
+  ui = AdaptWindow::QuickWindow(record);
+  const auto page = ui.GetPage();
+  if (!page) return;
+  page->SetValues({{"tips_title", title}, {"tips_desc", desc}});
+  page->On("tips_bind", [this] { OnSureBtnClicked(); });
+  page->On("tips_later", [this] { OnCancelBtnClicked(); });
+}
+
+void EldershipTips::OnSureBtnClicked() {
+  ui.CloseWindow();
+  Use<Eldership>().ShowPage(31);
+}
+
+void EldershipTips::OnCancelBtnClicked() { ui.CloseWindow(); }
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::lumiko {
+
+/// What the parent page and the user's profile show of the binding: `Use<UserInfoPage>()`.
+struct UserInfoPage {
+  /// 1 bound, 0 not.
+  int is_bind = 0;
+  /// The parent's WeChat nickname, or "未绑定微信".
+  std::string eldership = "未绑定微信";
+  Value wechat_bind_reward;
+};
+
+/// A parent's WeChat bound to the child's account through a QR code that the parent scans:
+/// `Use<Eldership>()`. The client learns of a binding only when it asks for the status.
+class Eldership {
+ public:
+  static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Eldership/Eldership.html";
+  static constexpr char kBindPage[] = "Mod/Lumiko/cellar/GUI/Eldership/EldershipBind.html";
+  static constexpr char kUnbindPage[] = "Mod/Lumiko/cellar/GUI/Eldership/EldershipUnbind.html";
+  static constexpr char kAwardPage[] = "Mod/Lumiko/cellar/GUI/Eldership/EldershipAward.html";
+  static constexpr char kChangePage[] = "Mod/Lumiko/cellar/GUI/Eldership/EldershipChange.html";
+  static constexpr char kIconPng[] = "lumiko/image/textures/eldership/eldership.png";
+  static constexpr int kQrSlot = 8;
+
+  struct Icon {
+    std::string url;
+    std::optional<gui::Rect> rect;
+  };
+
+  Eldership();
+  /// The HUD's parent button opens the page, for as long as `owner` lives.
+  static void Init(Lifetime& owner);
+
+  /// "url#left top width height", or the url alone; "" for an unknown id.
+  std::string GetEldershipIconHTMLStr(const Value& id) const;
+  void GetBindStatus();
+  void GetQR();
+  void GetChangeQR();
+  void Unbind();
+  void Polling() {}
+  void ShowPage(std::optional<int> zorder = {});
+  void ShowBindPage();
+  void ShowUnbindPage();
+  /// What binding gives, as the service describes it.
+  void ShowAwardPage();
+  /// The code with which another parent takes the place of the bound one.
+  void ShowChangePage();
+
+  std::vector<Icon> iconData;
+  std::string ChangeQR;
+  std::optional<int> zorder;
+  AdaptWindow ui;
+
+ private:
+  void FetchQr(const std::string& path, bool withScene, bool intoSlot);
+  void Fill() const;
+  AdaptWindow Open(const char* url, int order, const char* name, gui::Rect rect = kCanvas);
+
+  static constexpr gui::Rect kCanvas{-960, -540, 1920, 1080};
+
+  Lifetime lifetime_;
+};
+
+/// The prompt that sends a child to the parent page, with the caller's texts:
+/// `Use<EldershipTips>()`.
+class EldershipTips {
+ public:
+  static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Eldership/EditNameEldershipTips.html";
+
+  void ShowEditNameTips();
+  void OnSureBtnClicked();
+  void OnCancelBtnClicked();
+
+  AdaptWindow ui;
+  std::string title;
+  std::string desc;
+};
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,435 @@
+#include "Mod/Lumiko/cellar/Mail/Mail.h"
+
+#include <regex>
+
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/data/Utf8.h"
+#include "engine/runtime/Time.h"
+#include "host/core/Filters.h"
+#include "host/core/Translation.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "Mail";
+/// The HUD's table of operations, which answers under its module's path.
+constexpr char kHud[] = "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main";
+constexpr std::size_t kTitleLength = 6;
+
+struct Parsed {
+  std::string year, month, day, hour, minute, second;
+};
+
+std::optional<Parsed> ParseTime(std::string_view time) {
+  static const std::regex kTime(R"(^\s*(\d+)-(\d+)-(\d+)\s*(\d+):(\d+):(\d+)\s*$)");
+  std::cmatch match;
+  if (!std::regex_match(time.begin(), time.end(), match, kTime)) return std::nullopt;
+  return Parsed{match[1], match[2], match[3], match[4], match[5], match[6]};
+}
+
+/// Calls the HUD's operation of that name, when the HUD is there.
+Value Hud(std::string_view operation) {
+  if (!Use<host::Filters>().HasFilter(kHud)) return {};
+  const Value table = host::ApplyFilters(kHud);
+  const Value& call = table[operation];
+  return call.IsFunction() ? call.Call() : Value();
+}
+
+bool Succeeded(int status) { return status >= 200 && status < 300; }
+
+Value MailRow(const MailRecord& mail, const Value& selected) {
+  return Record{{"id", mail.user_mail_id},
+                {"title", Mail::HandleTitle(mail.title)},
+                {"date", Mail::GetDate(mail.send_time)},
+                {"isNew", mail.status == MailRecord::kUnread},
+                {"hasGift", !mail.annexes.empty()},
+                {"selected", mail.user_mail_id == selected}};
+}
+
+/// The wallet's currencies by id; other props go by their number.
+std::string PropName(const Value& annex) {
+  if (const auto name = annex["item_name"].ToText()) return *name;
+  static constexpr std::pair<std::int64_t, std::string_view> kCurrencies[] = {
+      {1, "金币"}, {2, "点券"}, {4, "课程券"}};
+  const auto id = annex["prop_id"].ToInteger();
+  for (const auto& [currency, name] : kCurrencies) {
+    if (id == currency) return L(name);
+  }
+  return L("道具{}", annex["prop_id"].TextOr());
+}
+
+List RewardRows(const List& annexes) {
+  List rows;
+  for (const Value& annex : annexes) {
+    rows.emplace_back(Record{{"thumbnail", annex["prop_icon_url"].TextOr()},
+                             {"name", PropName(annex)},
+                             {"count", fmt::format("x{}", annex["prop_num"].TextOr())}});
+  }
+  return rows;
+}
+
+}  // namespace
+
+void Mail::Init(Lifetime& owner) {
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(filters.AddFilter("Mod.Lumiko.HUD.ClickEmail", [] { Use<Mail>().ShowPage(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.Mail.TodoLen", [] { return Use<Mail>().todoLen; }));
+}
+
+void Mail::StaticInit() {
+  log::Info(kTag, "Mail StaticInit");
+  GetMailList();
+}
+
+void Mail::GetMailList() {
+  const api::Response answer = api::SendAndWait({.url = "/mails"});
+  mailList.clear();
+  if (Succeeded(answer.status)) {
+    for (const Value& row : answer.data["data"].Items()) {
+      if (auto mail = FromValue<MailRecord>(row)) mailList.push_back(std::move(*mail));
+    }
+  }
+  GetTodoCount();
+}
+
+void Mail::GetTodoCount() {
+  todoLen = std::ranges::count_if(mailList, &MailRecord::NeedsUser);
+  tips = L("当前有{}封待处理的邮件", todoLen);
+}
+
+void Mail::Clear() {
+  mailList.clear();
+  defaultValue.reset();
+  rewardList.clear();
+  GetTodoCount();
+  mailPage.CloseWindow();
+}
+
+MailRecord* Mail::Find(const Value& id) {
+  const auto found = std::ranges::find(mailList, id, &MailRecord::user_mail_id);
+  return found == mailList.end() ? nullptr : &*found;
+}
+
+void Mail::SelectFirst() {
+  defaultValue = mailList.empty() ? std::nullopt : std::optional(mailList.front());
+}
+
+void Mail::AfterChange() {
+  GetTodoCount();
+  RefreshCategoryPage();
+  RefreshPage();
+}
+
+void Mail::MakeBadges() {
+  if (!Status.empty()) return;
+  const auto badge = [](std::string_view title, std::string_view sprite, int width, int height) {
+    return Record{{"title", L(std::string(title))},
+                  {"background", atlas::GetIconUrl("mail", sprite)},
+                  {"width", width},
+                  {"height", height}};
+  };
+  Status = {Record{}, badge("已读", "mail_tab_read.png", 82, 53),
+            badge("新", "mail_tab_new.png", 82, 53), badge("道具", "mail_icon_gift.png", 50, 46)};
+}
+
+const Record& Mail::GetStatus(std::int64_t status) const {
+  static const Record kEmpty;
+  if (Status.size() < 3) return kEmpty;
+  if (status == MailRecord::kUnread) return Status[2];
+  if (status == MailRecord::kRead) return Status[1];
+  return Status[0];
+}
+
+void Mail::ShowPage() {
+  ShowMailPage = true;
+  MakeBadges();
+  TableSort(mailList);
+  if (!mailList.empty()) defaultValue = mailList.front();
+  mailPage.CloseWindow();
+  mailPage = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kMailPage, 30, "Mail"));
+  const auto page = mailPage.GetPage();
+  if (!page) return;
+  page->OnRefresh(lifetime_.Bind([this, weak = std::weak_ptr(page)] {
+    if (const auto open = weak.lock()) Fill(*open);
+  }));
+  page->On("select", [this](Args arguments) {
+    HandleStatus(arguments[0]);
+    RefreshPage();
+  });
+  page->On("delete_one", [this] {
+    if (defaultValue) Delete(defaultValue->user_mail_id);
+  });
+  page->On("receive_one", [this] {
+    if (defaultValue) ClickReceive(defaultValue->user_mail_id);
+  });
+  page->On("delete_all", [this] { ConfirmDeleteAll(); });
+  page->On("receive_all", [this] { ReceiveAll(); });
+  Fill(*page);
+}
+
+void Mail::Fill(host::Page& page) const {
+  const Value selected = defaultValue ? defaultValue->user_mail_id : Value();
+  List rows;
+  for (const MailRecord& mail : mailList) rows.push_back(MailRow(mail, selected));
+  const bool shown = defaultValue.has_value();
+  page.SetValues({{"mailRows", std::move(rows)},
+                  {"tips", tips},
+                  {"empty", mailList.empty()},
+                  {"shown", shown},
+                  {"mail_title", shown ? defaultValue->title : ""},
+                  {"mail_content", shown ? defaultValue->content : ""},
+                  {"mail_date", shown ? GetDate(defaultValue->send_time) : ""},
+                  {"annexRows", shown ? RewardRows(defaultValue->annexes) : List()},
+                  {"can_claim", shown && defaultValue->annex_status == MailRecord::kUnclaimed},
+                  {"claimed", shown && defaultValue->annex_status == MailRecord::kClaimed}});
+}
+
+void Mail::RefreshPage() const {
+  if (!ShowMailPage) return;
+  if (const auto page = mailPage.GetPage()) Fill(*page);
+}
+
+void Mail::RefreshCategoryPage() const { Hud("show_category_top_ui"); }
+
+std::optional<MailRecord> Mail::HandleStatus(const Value& id) {
+  for (MailRecord& mail : mailList) {
+    if (mail.user_mail_id == id) mail.status = MailRecord::kRead;
+  }
+  GetTodoCount();
+  RefreshCategoryPage();
+  api::Send(
+      {.method = "POST", .url = fmt::format("/mails/read/{}", id.TextOr()), .data = Record{}});
+  const MailRecord* mail = Find(id);
+  defaultValue = mail ? std::optional(*mail) : std::optional(MailRecord{});
+  return mail ? std::optional(*mail) : std::nullopt;
+}
+
+void Mail::Delete(const Value& id) {
+  if (!deleteFlag || id.IsNil()) return;
+  const MailRecord* mail = Find(id);
+  // An unread mail stays in the list, so the service must keep it too.
+  const bool removed = mail && mail->status == MailRecord::kRead;
+  if (removed) std::erase_if(mailList, [&](const MailRecord& m) { return m.user_mail_id == id; });
+  SelectFirst();
+  AfterChange();
+  if (!removed) return;
+  deleteFlag = false;
+  api::Send({.method = "DELETE", .url = fmt::format("/mails/delete/{}", id.TextOr())},
+            lifetime_.Bind([this](const api::Response&) { deleteFlag = true; }));
+}
+
+void Mail::ConfirmDeleteAll() {
+  ConfirmDeleteAllPage =
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kConfirmPage, 31, "MailConfirm"));
+  const auto page = ConfirmDeleteAllPage.GetPage();
+  if (!page) return;
+  const std::weak_ptr<host::Page> weak = page;
+  page->On("confirm_delete_all", [this, weak] {
+    if (const auto open = weak.lock()) open->CloseWindow();
+    DeleteAll();
+  });
+}
+
+void Mail::DeleteAll() {
+  std::erase_if(mailList, [](const MailRecord& mail) {
+    return mail.status == MailRecord::kRead && (mail.annex_status == MailRecord::kClaimed ||
+                                                mail.annex_status == MailRecord::kNoReward);
+  });
+  SelectFirst();
+  AfterChange();
+  api::Send({.method = "DELETE", .url = "/mails/delete-all"});
+}
+
+void Mail::Restore(const std::vector<Marks>& marks) {
+  for (const Marks& mark : marks) {
+    for (MailRecord& mail : mailList) {
+      if (mail.user_mail_id != mark.id) continue;
+      mail.status = mark.status;
+      mail.annex_status = mark.annex_status;
+    }
+    if (defaultValue && defaultValue->user_mail_id == mark.id) {
+      defaultValue->status = mark.status;
+      defaultValue->annex_status = mark.annex_status;
+    }
+  }
+  AfterChange();
+}
+
+void Mail::ClickReceive(const Value& id) {
+  const MailRecord* found = Find(id);
+  if (!found) return;
+  const MailRecord mail = *found;
+  rewardList = mail.annexes;
+  const std::vector<Marks> before = {{mail.user_mail_id, mail.status, mail.annex_status}};
+  for (MailRecord& each : mailList) {
+    if (each.user_mail_id != id) continue;
+    each.status = MailRecord::kRead;
+    each.annex_status = MailRecord::kClaimed;
+  }
+  if (defaultValue && defaultValue->user_mail_id == id) defaultValue = *Find(id);
+  api::Send(
+      {.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
+      lifetime_.Bind([this, before, annexes = mail.annexes](const api::Response& answer) {
+        // A refused claim must not show as received.
+        if (!Succeeded(answer.status)) return Restore(before);
+        AfterChange();
+        ReceivedAward();
+        RefreshMoneyPage(annexes);
+      }));
+}
+
+List Mail::MergeRewards(const std::vector<const MailRecord*>& mails) {
+  List merged;
+  for (const MailRecord* mail : mails) {
+    for (const Value& annex : mail->annexes) {
+      const auto row = std::ranges::find_if(
+          merged, [&](const Value& each) { return each["prop_id"] == annex["prop_id"]; });
+      if (row != merged.end()) {
+        row->Set("prop_num", (*row)["prop_num"].ToInteger().value_or(0) +
+                                 annex["prop_num"].ToInteger().value_or(0));
+        continue;
+      }
+      Record added{{"prop_id", annex["prop_id"]},
+                   {"prop_num", annex["prop_num"]},
+                   {"prop_icon_url", annex["prop_icon_url"]},
+                   {"prop_category_id", annex["prop_category_id"]}};
+      if (annex["prop_category_id"] == Value("skin")) {
+        added.Set("item_path", annex["item_path"]);
+        added.Set("item_name", annex["item_name"]);
+      }
+      merged.emplace_back(std::move(added));
+    }
+  }
+  return merged;
+}
+
+void Mail::ReceiveAll() {
+  std::vector<const MailRecord*> claimable;
+  std::vector<Marks> before;
+  for (MailRecord& mail : mailList) {
+    if (mail.annexes.empty() || mail.annex_status != MailRecord::kUnclaimed) continue;
+    claimable.push_back(&mail);
+    before.push_back({mail.user_mail_id, mail.status, mail.annex_status});
+  }
+  List merged = MergeRewards(claimable);
+  for (const Marks& mark : before) {
+    MailRecord* mail = Find(mark.id);
+    mail->annex_status = MailRecord::kClaimed;
+    mail->status = MailRecord::kRead;
+    if (defaultValue && defaultValue->user_mail_id == mark.id) defaultValue = *mail;
+  }
+  api::Send({.method = "POST", .url = "/mails/receive-all", .data = Record{}},
+            lifetime_.Bind([this, before, merged](const api::Response& answer) {
+              if (!Succeeded(answer.status)) return Restore(before);
+              if (merged.empty()) return;
+              rewardList = merged;
+              AfterChange();
+              ReceivedAward();
+              RefreshMoneyPage(merged);
+            }));
+}
+
+void Mail::ReceivedAward() {
+  ReceivedAwardPage =
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kRewardPage, 31, "MailReward"));
+  if (const auto page = ReceivedAwardPage.GetPage()) {
+    page->SetValue("rewardRows", RewardRows(rewardList));
+  }
+}
+
+void Mail::RefreshMoneyPage(const List& rewards) const {
+  for (const Value& reward : rewards) {
+    RefreshMoney(reward["prop_id"], reward["prop_num"]);
+    if (Hud("money_window_open").IsTruthy()) {
+      Hud("close_money_ui");
+      Hud("show_money_ui");
+    }
+  }
+}
+
+void Mail::RefreshMoney(const Value& id, const Value& num) {
+  const auto currency = id.ToInteger();
+  if (!currency) return;
+  RewardWallet::Add(*currency, num.ToInteger().value_or(0));
+}
+
+std::string Mail::HandleTitle(std::string_view title) {
+  if (utf8::Length(title) <= kTitleLength) return std::string(title);
+  return fmt::format("{}...", utf8::Sub(title, 0, kTitleLength));
+}
+
+std::string Mail::GetDate(std::string_view time) {
+  const auto parsed = ParseTime(time);
+  if (!parsed) return {};
+  return fmt::format("{}年{}月{}日 {}时{}分{}秒", parsed->year, parsed->month, parsed->day,
+                     parsed->hour, parsed->minute, parsed->second);
+}
+
+std::optional<std::int64_t> Mail::TranslateTime(std::string_view time) {
+  const auto parsed = ParseTime(time);
+  if (!parsed) return std::nullopt;
+  const auto number = [](const std::string& digits) {
+    return static_cast<int>(text::ParseInteger(digits).value_or(0));
+  };
+  std::tm local{};
+  local.tm_year = number(parsed->year) - 1900;
+  local.tm_mon = number(parsed->month) - 1;
+  local.tm_mday = number(parsed->day);
+  local.tm_hour = number(parsed->hour);
+  local.tm_min = number(parsed->minute);
+  local.tm_sec = number(parsed->second);
+  local.tm_isdst = -1;
+  return FromLocalTime(local);
+}
+
+void Mail::TableSort(std::vector<MailRecord>& list) {
+  if (list.size() < 2) return;
+  struct Key {
+    std::int64_t status;
+    bool unclaimedFirst;
+    /// None sorts after every time.
+    std::optional<std::int64_t> time;
+  };
+  std::vector<std::pair<Key, std::size_t>> keys;
+  keys.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const MailRecord& mail = list[i];
+    keys.push_back(
+        {{mail.status, mail.annex_status != MailRecord::kUnclaimed, TranslateTime(mail.send_time)},
+         i});
+  }
+  // Read mails split by their reward; unread ones are one group whatever their reward.
+  const auto before = [](const Key& a, const Key& b) {
+    if (a.status != b.status) return a.status < b.status;
+    if (a.status != MailRecord::kUnread && a.unclaimedFirst != b.unclaimedFirst) {
+      return !a.unclaimedFirst;
+    }
+    if (a.time.has_value() != b.time.has_value()) return a.time.has_value();
+    return a.time.value_or(0) > b.time.value_or(0);
+  };
+  std::ranges::stable_sort(keys,
+                           [&](const auto& a, const auto& b) { return before(a.first, b.first); });
+  std::vector<MailRecord> sorted;
+  sorted.reserve(list.size());
+  for (const auto& [key, index] : keys) sorted.push_back(std::move(list[index]));
+  list = std::move(sorted);
+}
+
+void Mail::OnMsg(const Value& msg) {
+  const Value& data = msg["data"];
+  if (!data.IsRecord() || data["action"] != Value("new_mail")) return;
+  auto mail = FromValue<MailRecord>(data["data"]);
+  if (!mail) return;
+  mailList.insert(mailList.begin(), std::move(*mail));
+  if (mailList.size() == 1) defaultValue = mailList.front();
+  ++todoLen;
+  tips = L("当前有{}封待处理的邮件", todoLen);
+  RefreshCategoryPage();
+  RefreshPage();
+}
+
+}  // namespace tovimar::lumiko

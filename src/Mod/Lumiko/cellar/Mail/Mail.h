@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::lumiko {
+
+/// One mail of the service's list. The page shows more of it than is named here, so the rest is
+/// kept too.
+struct MailRecord {
+  enum : std::int64_t { kUnread = 0, kRead = 1 };
+  enum : std::int64_t { kUnclaimed = 0, kClaimed = 1, kNoReward = 2 };
+
+  Value user_mail_id;
+  std::int64_t status = kUnread;
+  std::int64_t annex_status = kNoReward;
+  std::string send_time;
+  std::string title;
+  std::string content;
+  List annexes;
+  Record unknown;
+
+  bool NeedsUser() const { return status == kUnread || annex_status == kUnclaimed; }
+
+  static void Fields(auto& self, auto&& field) {
+    field("user_mail_id", self.user_mail_id);
+    field("status", self.status);
+    field("annex_status", self.annex_status);
+    field("send_time", self.send_time);
+    field("title", self.title);
+    field("content", self.content);
+    field("annexes", self.annexes);
+    field(kUnknownFields, self.unknown);
+  }
+};
+
+/// The user's mail box, fetched once after the sign-in and kept in memory: `Use<Mail>()`. Reads,
+/// deletes and claims change the list first and tell the service afterwards; a claim that the
+/// service refuses is undone.
+class Mail {
+ public:
+  static constexpr char kMailPage[] = "Mod/Lumiko/cellar/Mail/Mail.html";
+  static constexpr char kConfirmPage[] = "Mod/Lumiko/cellar/Mail/Popup/Confirm.html";
+  static constexpr char kRewardPage[] = "Mod/Lumiko/cellar/Mail/Popup/Reward.html";
+
+  /// The mail page opens from the HUD under its button's name, for as long as `owner` lives.
+  static void Init(Lifetime& owner);
+
+  void StaticInit();
+  /// Blocks until the service answers; no other answer or timer runs meanwhile.
+  void GetMailList();
+  void GetTodoCount();
+  void ShowPage();
+  void RefreshPage() const;
+  void RefreshCategoryPage() const;
+  /// Forgets the list, as at a sign-out.
+  void Clear();
+
+  std::optional<MailRecord> HandleStatus(const Value& id);
+  void Delete(const Value& id);
+  void DeleteAll();
+  void ClickReceive(const Value& id);
+  void ReceiveAll();
+  void ConfirmDeleteAll();
+  void ReceivedAward();
+  void RefreshMoneyPage(const List& rewards) const;
+  static void RefreshMoney(const Value& id, const Value& num);
+
+  /// The row badge of a status: [2] new for 0, [1] read for 1, else [0].
+  const Record& GetStatus(std::int64_t status) const;
+  /// At most six characters, then "...".
+  static std::string HandleTitle(std::string_view title);
+  /// "2021年03月05日 08时07分09秒"; "" for a time of another form.
+  static std::string GetDate(std::string_view time);
+  /// Seconds since the epoch in local time; none for a time of another form.
+  static std::optional<std::int64_t> TranslateTime(std::string_view time);
+  /// Unread first, then read with an unclaimed reward, then the rest; each newest first. A mail
+  /// whose time cannot be read comes last in its group.
+  static void TableSort(std::vector<MailRecord>& list);
+  /// The rewards of several mails, one row for each prop, in the order they first appear.
+  static List MergeRewards(const std::vector<const MailRecord*>& mails);
+
+  /// A push message: "new_mail" puts its mail at the head of the list.
+  void OnMsg(const Value& msg);
+
+  std::vector<MailRecord> mailList;
+  std::int64_t todoLen = 0;
+  std::string tips;
+  std::optional<MailRecord> defaultValue;
+  List rewardList;
+  bool deleteFlag = true;
+  bool ShowMailPage = false;
+  std::vector<Record> Status;
+
+  AdaptWindow mailPage;
+  AdaptWindow ConfirmDeleteAllPage;
+  AdaptWindow ReceivedAwardPage;
+
+ private:
+  struct Marks {
+    Value id;
+    std::int64_t status;
+    std::int64_t annex_status;
+  };
+
+  MailRecord* Find(const Value& id);
+  void AfterChange();
+  void SelectFirst();
+  void Fill(host::Page& page) const;
+  void Restore(const std::vector<Marks>& marks);
+  void MakeBadges();
+
+  Lifetime lifetime_;
+};
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,153 @@
+#include "Mod/Lumiko/cellar/Notice/Notice.h"
+
+#include <cmath>
+#include <regex>
+
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Text.h"
+#include "engine/data/Utf8.h"
+#include "engine/runtime/Time.h"
+#include "host/core/Events.h"
+#include "host/core/Filters.h"
+#include "host/core/Translation.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr std::size_t kTitleLength = 6;
+constexpr double kNewDays = 7;
+constexpr double kSecondsPerDay = 86'400;
+constexpr auto kShowDelay = 2000ms;
+
+std::optional<std::int64_t> ReadTime(std::string_view time) {
+  static const std::regex kTime(R"((\d+)-(\d+)-(\d+)\s*(\d+):(\d+):(\d+))");
+  std::cmatch match;
+  if (!std::regex_search(time.begin(), time.end(), match, kTime)) return std::nullopt;
+  const auto number = [&](int index) {
+    return static_cast<int>(text::ParseInteger(match[index].str()).value_or(0));
+  };
+  std::tm local{};
+  local.tm_year = number(1) - 1900;
+  local.tm_mon = number(2) - 1;
+  local.tm_mday = number(3);
+  local.tm_hour = number(4);
+  local.tm_min = number(5);
+  local.tm_sec = number(6);
+  local.tm_isdst = -1;
+  return FromLocalTime(local);
+}
+
+}  // namespace
+
+void Notice::StaticInit(Lifetime& owner) {
+  showPageFlag = true;
+  if (std::exchange(connected_, true)) return;
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(Use<host::Events>().AddEventListener(host::kWorldLoaded,
+                                                  [this](const Value&) { OnWorldLoaded(); }));
+  owner.Keep(
+      filters.AddFilter("Mod.Lumiko.Notice.GetNoticeList", [this] { return GetNoticeList(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.HUD.ClickNotice", [this] { ShowPage(); }));
+}
+
+void Notice::OnWorldLoaded() {
+  const Value& course = Use<SystemLumiko>().Coursewares;
+  if (course["wevora_project_id"].ToInteger() != kMainHall || !showPageFlag) return;
+  if (GetNoticeList().empty()) return;
+  noticeTimer = Timer::After(kShowDelay, lifetime_.Bind([this] {
+    ShowPage();
+    showPageFlag = false;
+  }));
+}
+
+const List& Notice::GetNoticeList() {
+  const std::int64_t now = UnixTime();
+  if (now - updateTime < kRefreshSeconds) return noticeList;
+  updateTime = now;
+  const api::Response answer = api::SendAndWait({.url = "/game-announcements"});
+  if (answer.status == 200) noticeList = answer.data["data"].Items();
+  return noticeList;
+}
+
+void Notice::ShowPage() {
+  if (noticeList.empty()) return;
+  MakeBadges();
+  page.CloseWindow();
+  page = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 30, "Notice"));
+  const auto shown = page.GetPage();
+  if (!shown) return;
+  const std::weak_ptr<host::Page> weak = shown;
+  shown->On("open_notice", [this, weak](Args arguments) {
+    if (const auto open = weak.lock()) Fill(*open, arguments[0]);
+  });
+  Fill(*shown, noticeList.front()["id"]);
+}
+
+void Notice::Fill(host::Page& shown, const Value& selected) {
+  List rows;
+  for (const Value& notice : noticeList) {
+    const std::string time = notice["publish_time"].TextOr();
+    const Record& badge = GetStatus(notice["flag"].ToInteger().value_or(0), time);
+    rows.emplace_back(Record{{"id", notice["id"]},
+                             {"title", HandleTitle(notice["title"].TextOr())},
+                             {"badge", Value(badge)["title"]},
+                             {"selected", notice["id"] == selected}});
+  }
+  const Value article = GetArticleByID(selected);
+  shown.SetValues({{"noticeRows", std::move(rows)},
+                   {"article_title", article["title"].TextOr()},
+                   {"article_time", article["publish_time"].TextOr()},
+                   {"lineRows", HandleNotice(article["content"].TextOr())}});
+}
+
+void Notice::MakeBadges() {
+  if (!Status.empty()) return;
+  const auto badge = [](std::string_view title, std::string_view sprite, int width, int height,
+                        int left, int top) {
+    return Record{
+        {"title", L(std::string(title))},
+        {"style", fmt::format("position:relative;width:{}px;height:{}px;left:{}px;top:{}"
+                              "px;background:url({});",
+                              width, height, left, top, atlas::GetIconUrl("notice", sprite))}};
+  };
+  Status = {Record{{"style", ""}},
+            badge("火热", "login_headline_btn_fireheat.png", 49, 69, 13, -195),
+            badge("限时", "login_headline_btn_time.png", 78, 56, 10, -180),
+            badge("新", "login_headline_btn_new.png", 76, 58, 10, -180)};
+}
+
+bool Notice::IsNew(std::string_view noticeTime) {
+  const auto time = ReadTime(noticeTime);
+  if (!time) return false;
+  return std::abs(static_cast<double>(UnixTime() - *time)) / kSecondsPerDay <= kNewDays;
+}
+
+const Record& Notice::GetStatus(std::int64_t flag, std::string_view time) {
+  MakeBadges();
+  if (flag == 1 || flag == 2) return Status[static_cast<std::size_t>(flag)];
+  return IsNew(time) ? Status[3] : Status[0];
+}
+
+List Notice::HandleNotice(std::string_view text) {
+  content = text::Split(text, "\n");
+  List lines;
+  for (const std::string& line : content) lines.emplace_back(Record{{"pContent", line}});
+  return lines;
+}
+
+Value Notice::GetArticleByID(const Value& id) const {
+  Value found = Record{};
+  for (const Value& notice : noticeList) {
+    if (notice["id"] == id) found = notice;
+  }
+  return found;
+}
+
+std::string Notice::HandleTitle(std::string_view title) {
+  if (utf8::Length(title) <= kTitleLength) return std::string(title);
+  return fmt::format("{}...", utf8::Sub(title, 0, kTitleLength));
+}
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,203 @@
+#include "Mod/Lumiko/cellar/UserConsole/Main.h"
+
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/Mail/Mail.h"
+#include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
+#include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/config/Config.h"
+#include "Mod/Lumiko/main.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/runtime/Environment.h"
+#include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
+#include "host/core/LocalData.h"
+#include "host/core/Translation.h"
+#include "host/entities/PlayerController.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/CommandLine.h"
+#include "host/ui/MainLogin.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "UserConsole";
+constexpr char kAreasKey[] = "Schoolyard.areaskey";
+constexpr auto kGuideDelay = 2000ms;
+
+void Notice(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
+
+/// What another part of the client does under that name; nothing while that part is absent.
+Value Ask(std::string_view operation, Args arguments = {}) {
+  if (!Use<host::Filters>().HasFilter(operation)) {
+    log::Debug(kTag, "{} is not loaded", operation);
+    return {};
+  }
+  return host::ApplyFilters(operation, arguments);
+}
+
+std::string Basic(std::string_view name) {
+  return Value(Use<BasicConfig>().table)[name].ToText().value_or("");
+}
+
+Value Basics(std::string_view name) { return Value(Use<BasicConfig>().table)[name]; }
+
+bool IsIos() {
+  return GetEnvironment().platform == "ios" || GetEnvironment().Setting("mock_ios", "") == "true";
+}
+
+const Value& AvatarAsset() {
+  static const Value kNone;
+  const auto& info = Use<host::UserRecord>().info;
+  return info ? (*info)["ext_data"]["player_info"]["asset"] : kNone;
+}
+
+}  // namespace
+
+void UserConsole::Init(Lifetime& owner) {
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(
+      filters.AddFilter("Mod.Lumiko.UserConsole.ShowPage", [] { Use<UserConsole>().ShowPage(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.UserConsole.ClosePage",
+                               [] { Use<UserConsole>().ClosePage(); }));
+}
+
+void UserConsole::ShowPage() {
+  category_right = {{.url = atlas::GetIconUrl("newlogin", "login_btn_cut.png"),
+                     .width = 97,
+                     .height = 105,
+                     .name = "logout"}};
+  page_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kStartLearning, 20, "StartLearning"));
+  const auto page = page_.GetPage();
+  if (!page) return;
+  Use<Store>().Set(keys::kPageStartLearning, Value(page));
+  const std::weak_ptr<host::Page> weak = page;
+  page->WhileOpen().Keep(page->closed.Connect([weak] {
+    Store* store = FindModule<Store>();
+    if (store && store->Get(keys::kPageStartLearning).AsObject<host::Page>() == weak.lock()) {
+      store->Remove(keys::kPageStartLearning);
+    }
+  }));
+  const auto& user = Use<host::UserRecord>();
+  List buttons;
+  for (const Button& button : category_right) {
+    buttons.emplace_back(
+        Record{{"name", button.name}, {"url", button.url}, {"bShow", button.bShow}});
+  }
+  page->SetValues({{"nickname", user.nickName.value_or("")}, {"rightButtons", buttons}});
+  page->On("course_entry", [this] { CourseEntry(); });
+  page->On("logout", [this] { Logout(); });
+  page->SetDefaultButton("start_learning");
+}
+
+void UserConsole::ClosePage() {
+  if (const auto page = Use<Store>().Get(keys::kPageStartLearning).AsObject<host::Page>()) {
+    page->CloseWindow();
+  }
+  if (const auto background = Use<MainLogin>().LoginBGPage.lock()) background->CloseWindow();
+}
+
+bool UserConsole::Connect(const Value& worldId, bool sync) {
+  const std::optional<std::string> text = worldId.ToText();
+  const auto id = text ? text::ParseInteger(*text) : std::nullopt;
+  if (!id || *id <= 0 || std::to_string(*id) != *text) {
+    log::Warn(kTag, "the entry world id is not a whole number");
+    Notice(L("获取入口世界失败"));
+    return false;
+  }
+  const bool synced = sync && std::ranges::find(kSyncedWorlds, *id) != std::end(kSyncedWorlds);
+  const std::string command =
+      fmt::format("/ruz connect -app=Lumiko {}{}", synced ? "-isSyncCmd " : "", *id);
+  log::Info(kTag, "entering world {}: {}", *id, command);
+  host::CommandLine::Run(command);
+  return true;
+}
+
+void UserConsole::EnterWorld() {
+  struct Review {
+    std::string_view market;
+    std::string_view status;
+    std::string_view world;
+  };
+  static constexpr Review kReviews[] = {
+      {"huawei", "huawei_approval_status", "huawei_entry_world_id"},
+      {"flyme", "flyme_approval_status", "flyme_entry_world_id"},
+      {"sogou", "sogou_approval_status", "sogou_entry_world_id"},
+  };
+  const std::string market = config::AppMarket();
+  for (const Review& review : kReviews) {
+    if (market == review.market && Basic(review.status) == "on") {
+      const auto id = Basics(review.world).ToText();
+      CourseWorld::HandleWorldId(id ? text::ParseInteger(*id) : std::nullopt);
+      return;
+    }
+  }
+  if (IsIos()) {
+    if (Basic("ios_approval_status") == "on") {
+      Connect(Basics("ios_approval_entry_world_id"), false);
+    } else {
+      Connect(Basics("ios_entry_world_id"));
+    }
+    return;
+  }
+  Use<LumikoServiceSession>().CourseEntryWorld([](const common::Reply& reply) {
+    if (reply.status == 401) return Notice(L("请先登录"));
+    if (reply.status != 200) return Notice(L("获取入口世界失败"));
+    Connect(reply.data["data"]["wevora_project_id"]);
+  });
+  if (BeginnerGuideFlag) {
+    guideTimer = Timer::After(kGuideDelay, lifetime_.Bind([this] {
+      const std::string key = Use<Store>().Get(keys::kUserId).TextOr() + "beginnerGuideState";
+      Use<host::LocalData>().SaveLocalData(key, true);
+      ShowGuidePage();
+    }));
+  }
+}
+
+void UserConsole::CourseEntry() {
+  EnterWorld();
+  StartServices();
+}
+
+void UserConsole::StartServices() {
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "login"}}});
+  Ask("Mod.Lumiko.TaskSystem.GetTask");
+  const Value areas = Use<host::LocalData>().LoadLocalData(kAreasKey, false);
+  if (areas.IsTruthy()) Ask("Mod.Lumiko.Schoolyard.SetAreasTreeData", {areas});
+  Use<Mail>().StaticInit();
+  Ask("Mod.Lumiko.Online.Client.GeneralGameClient.AddShopAssetsWhiteList");
+  const Value& asset = AvatarAsset();
+  if (asset.IsString()) host::PlayerController::SetMainPlayerAssetName(asset.ToText());
+  Use<NewLumikoChatChannel>().ConnectAfterSignIn();
+  Ask("Mod.Lumiko.Guild.GetMyGuildInfo");
+  Ask("Mod.Lumiko.NewFriendView.Create");
+  Ask("Mod.Lumiko.NewFriendController.RequestFriendList");
+  Ask("Mod.Lumiko.NewFriendController.RequestBlackList");
+  if (asset.IsString()) Ask("Mod.Lumiko.UserInfo.RestoreAvatar", {asset});
+}
+
+void UserConsole::Logout() {
+  Use<LumikoServiceSession>().Logout();
+  // The next user must not chat, or see the mail and tasks, as this one.
+  Use<NewLumikoChatChannel>().Disconnect();
+  Ask("Mod.Lumiko.TaskSystem.Clear");
+  Use<Mail>().Clear();
+  if (const auto page = Use<Store>().Get(keys::kPageStartLearning).AsObject<host::Page>()) {
+    page->CloseWindow();
+  }
+  Use<host::MainLogin>().NextStep({.isLoginModeSelected = false});
+}
+
+void UserConsole::ShowBeginnerPage() {
+  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kBeginnerGuide, 10000, "BeginnerGuide"));
+}
+
+void UserConsole::ShowGuidePage() {
+  AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kGuide, 10000, "Guide"));
+}
+
+}  // namespace tovimar::lumiko

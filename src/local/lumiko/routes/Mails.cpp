@@ -1,0 +1,86 @@
+#include "engine/data/Json.h"
+#include "local/lumiko/Answers.h"
+#include "local/lumiko/Users.h"
+#include "local/lumiko/routes/Routes.h"
+#include "local/state/Store.h"
+
+// A user's mail: read, deleted, and with its rewards (`annexes`, JSON) claimed one by one or all
+// at once. `status` 0 unread, 1 read; `annexStatus` 0 to claim, 1 claimed, 2 no reward.
+
+namespace tovimar::local::lumiko::routes {
+namespace {
+
+Record MailRecord(const Value& row) {
+  return {{"user_mail_id", row["id"]},
+          {"title", row["title"]},
+          {"content", row["content"]},
+          {"send_time", row["sendTime"]},
+          {"status", row["status"]},
+          {"annex_status", row["annexStatus"]},
+          {"annexes", json::Decode(row["annexes"].TextOr("[]")).ValueOr(List())}};
+}
+
+/// The caller's mail of the path's id, which must exist.
+std::int64_t OwnMail(const Call& call, std::int64_t user) {
+  const std::int64_t id = call.Integer("id");
+  const Value row = Db().Row("SELECT id FROM mails WHERE id = ? AND userId = ?", {id, user});
+  Require(!row.IsNil(), Reason::NotFound, "邮件不存在");
+  return id;
+}
+
+Reply List(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  tovimar::List mails;
+  for (const Value& row : Db().Rows("SELECT * FROM mails WHERE userId = ? ORDER BY id", {user})) {
+    mails.emplace_back(MailRecord(row));
+  }
+  return Answer(std::move(mails));
+}
+
+Reply Read(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  Db().Run("UPDATE mails SET status = 1 WHERE id = ?", {OwnMail(call, user)});
+  return Answer();
+}
+
+Reply Delete(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  Db().Run("DELETE FROM mails WHERE id = ?", {OwnMail(call, user)});
+  return Answer();
+}
+
+/// Keeps what is unread or still has a reward to claim.
+Reply DeleteAll(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  Db().Run("DELETE FROM mails WHERE userId = ? AND status = 1 AND annexStatus IN (1, 2)", {user});
+  return Answer();
+}
+
+Reply Receive(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::int64_t id = OwnMail(call, user);
+  const Value row = Db().Row("SELECT annexStatus FROM mails WHERE id = ?", {id});
+  Require(row["annexStatus"].ToInteger() == 0, Reason::NotAllowed, "奖励已领取");
+  Db().Run("UPDATE mails SET status = 1, annexStatus = 1 WHERE id = ?", {id});
+  return Answer();
+}
+
+Reply ReceiveAll(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  Db().Run("UPDATE mails SET status = 1, annexStatus = 1 WHERE userId = ? AND annexStatus = 0",
+           {user});
+  return Answer();
+}
+
+}  // namespace
+
+void AddMails(Router& router) {
+  router.Add(kApi, {{"GET", "/mails", List},
+                    {"POST", "/mails/read/{id}", Read},
+                    {"DELETE", "/mails/delete/{id}", Delete},
+                    {"DELETE", "/mails/delete-all", DeleteAll},
+                    {"POST", "/mails/receive/{id}", Receive},
+                    {"POST", "/mails/receive-all", ReceiveAll}});
+}
+
+}  // namespace tovimar::local::lumiko::routes

@@ -1,0 +1,100 @@
+#include "Mod/Lumiko/cellar/GUI/GenAndName.h"
+#include "Mod/Lumiko/cellar/Mail/Mail.h"
+#include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
+#include "Mod/Lumiko/cellar/UserConsole/Main.h"
+#include "Mod/Lumiko/service/LumikoService.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "host/core/Filters.h"
+#include "host/online/UserRecord.h"
+#include "tests/support/lumiko/LumikoTest.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+using test::WaitUntil;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr char kMobile[] = "13800000401";
+constexpr char kPassword[] = "secret-401";
+
+class UserConsoleTest : public test::LumikoTest {
+ protected:
+  void SignIn() {
+    SignUp(kMobile, kPassword);
+    const common::Reply reply = test::Await<common::Reply>([](auto done) {
+      Use<LumikoServiceSession>().LoginWithPwd(std::string(kMobile), std::string(kPassword), done);
+    });
+    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+  }
+};
+
+TEST_F(UserConsoleTest, OnlyAWholeNumberBecomesAConnectCommand) {
+  struct Case {
+    Value id;
+    bool sync;
+    std::string command;
+  };
+  const Case cases[] = {
+      {1, true, "/ruz connect -app=Lumiko -isSyncCmd 1"},
+      {"50001", true, "/ruz connect -app=Lumiko -isSyncCmd 50001"},
+      {50002, true, "/ruz connect -app=Lumiko 50002"},
+      {1, false, "/ruz connect -app=Lumiko 1"},
+  };
+  for (const Case& each : cases) {
+    EXPECT_TRUE(UserConsole::Connect(each.id, each.sync));
+    EXPECT_THAT(log_.Text(), HasSubstr(each.command));
+  }
+  for (const Value& bad : {Value("7 -editable"), Value("-1"), Value(), Value("0x10"), Value(2.5)}) {
+    notices_.clear();
+    EXPECT_FALSE(UserConsole::Connect(bad)) << bad.ToString();
+    EXPECT_THAT(notices_, Contains("获取入口世界失败"));
+  }
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("-editable")));
+}
+
+TEST_F(UserConsoleTest, AWorldAnswerWithoutAnAddressKeepsTheCourseThatIsOpen) {
+  SignIn();
+  lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (321, '空', '')");
+  Use<SystemLumiko>().Coursewares = Record{{"id", 7}, {"wevora_project_id", 145}};
+  ASSERT_TRUE(CourseWorld::HandleWorldId(321));
+  WaitUntil([&] { return !notices_.empty(); });
+  EXPECT_THAT(notices_, Contains("获取世界失败"));
+  EXPECT_EQ(Use<SystemLumiko>().Coursewares["wevora_project_id"], Value(145));
+  EXPECT_FALSE(CourseWorld::HandleWorldId(std::nullopt));
+}
+
+TEST_F(UserConsoleTest, SigningOutClosesTheChatAndForgetsTheMail) {
+  SignIn();
+  int closed = 0;
+  const Subscription chat =
+      Use<host::Filters>().AddFilter("Mod.Lumiko.NewLumikoChatChannel.Close", [&] { ++closed; });
+  Use<Mail>().mailList.push_back({.user_mail_id = 1, .status = MailRecord::kUnread});
+  Use<Mail>().GetTodoCount();
+  Use<UserConsole>().Logout();
+  EXPECT_TRUE(Use<Mail>().mailList.empty());
+  EXPECT_EQ(Use<Mail>().todoLen, 0);
+  EXPECT_FALSE(LumikoService::IsSignedIn());
+}
+
+TEST_F(UserConsoleTest, ARefusedRoleLeavesTheUserAsItWas) {
+  SignIn();
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .status = 500});
+  EXPECT_NE(GenAndName::CreateRole("小明", GenAndName::kGirl).status, 200);
+  const auto& info = Use<host::UserRecord>().info;
+  ASSERT_TRUE(info);
+  EXPECT_NE((*info)["nickname"], Value("小明"));
+  EXPECT_FALSE(GenAndName::CheckNickName());
+
+  lumiko_->ClearFaults();
+  EXPECT_EQ(GenAndName::CreateRole("小明", GenAndName::kGirl).status, 200);
+  EXPECT_EQ((*info)["nickname"], Value("小明"));
+  EXPECT_EQ((*info)["gender"], Value(2));
+  EXPECT_TRUE(GenAndName::CheckNickName());
+  EXPECT_EQ(lumiko_->Sql("SELECT nickname FROM users")[0]["nickname"], Value("小明"));
+}
+
+}  // namespace
+}  // namespace tovimar::lumiko

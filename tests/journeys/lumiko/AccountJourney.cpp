@@ -1,0 +1,116 @@
+#include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
+#include "Mod/Lumiko/service/LumikoService.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
+#include "host/core/LocalData.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr char kMobile[] = "13900000101";
+
+class LumikoAccount : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  void Announce() {
+    lumiko_->Sql(
+        "INSERT INTO announcements(title, content, flag, publishTime) VALUES "
+        "('寒假活动开始啦，快来参加吧', '第一行\n第二行', 1, '2026-12-28 10:00:00')");
+  }
+
+  /// After the notices of the last steps have gone, unless it is in a world: there the room
+  /// server, which the journey does not run, soon says that it cannot be reached.
+  void Shot(App& app, std::string_view name) {
+    if (!Use<host::Game>().IsStarted()) app.Advance(4s);
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  /// The room server, which the journey does not run, says in a world that it cannot be reached.
+  static void DismissRoomServerBox(App& app) {
+    if (app.Shows("无法链接到这个服务器")) app.Click("OK");
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
+  App& app = Start(lumiko_.Settings());
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishHall(lumiko_);
+  Announce();
+  app.UntilPage("MainLogin");
+  Shot(app, "login-code");
+
+  // Nothing is sent before the fields and the agreement are there.
+  app.Click("login_code");
+  app.Until("请输入手机号码");
+  app.Type("account", kMobile);
+  app.Click("login_code");
+  app.Until("请先获取验证码");
+  app.Click("get_code");
+  app.Until("验证码获取成功");
+  app.Type("verify_code", lumiko_.LastCode(kMobile));
+  app.Click("login_code");
+  app.Until("还请仔细阅读并同意");
+  app.Click("agree");
+  lumiko_->ClearRequests();
+  app.Click("login_code");
+
+  app.UntilPage("GenAndName");
+  Shot(app, "role");
+  app.Click("girl");
+  app.Click("random_name");
+  app.Click("create_role");
+  app.UntilPage("StartLearning");
+  EXPECT_FALSE(Use<host::UserRecord>().nickName.value_or("").empty());
+  Shot(app, "start-learning");
+
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  EXPECT_THAT(log_.Text(), HasSubstr("/ruz connect -app=Lumiko -isSyncCmd 1"));
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/worlds/course-entry"));
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/mails"));
+  EXPECT_EQ(Use<lumiko::SystemLumiko>().Coursewares["wevora_project_id"], Value(1));
+  EXPECT_FALSE(host::FindPage("StartLearning"));
+  EXPECT_FALSE(host::FindPage("LoginBGPage"));
+
+  // The announcement comes two seconds after the hall, once.
+  EXPECT_FALSE(host::FindPage("Notice"));
+  app.Advance(2s);
+  app.UntilPage("Notice");
+  Shot(app, "notice");
+  DismissRoomServerBox(app);
+  app.Click("notice_close");
+  app.Command("/loadworld 1");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  app.Advance(3s);
+  DismissRoomServerBox(app);
+  EXPECT_FALSE(host::FindPage("Notice"));
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/game-announcements"));
+
+  // A restart signs in by the kept token, which no log holds.
+  const std::string token = lumiko::LumikoService::GetToken();
+  ASSERT_FALSE(token.empty());
+  lumiko_->ClearRequests();
+  app.Restart();
+  app.UntilPage("StartLearning");
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/users/me-with-token"));
+  EXPECT_THAT(log_.Text(), Not(HasSubstr(token)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoAccount, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test

@@ -1,0 +1,126 @@
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/Mail/Mail.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/ui/PageManager.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+namespace tovimar::test {
+namespace {
+
+constexpr char kMobile[] = "13900000303";
+constexpr char kPassword[] = "mail-303";
+constexpr char kCoins[] = R"([{"prop_id": 1, "prop_num": 50, "prop_icon_url": "coin.png"}])";
+constexpr char kStar[] = R"([{"prop_id": 3, "prop_num": 2, "prop_icon_url": "star.png"}])";
+
+class LumikoMail : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  /// A user who has a role already.
+  void SignUp() {
+    ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
+  }
+
+  void Send(std::string_view title, int status, int annexStatus, std::string_view annexes,
+            std::string_view time) {
+    lumiko_->Sql(
+        "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+        "VALUES ((SELECT id FROM users), ?, '谢谢你这周认真上课，这是给你的奖励。', ?, ?, ?, ?)",
+        {std::string(title), std::string(time), status, annexStatus, std::string(annexes)});
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  static std::int64_t Wallet(std::int64_t currency) {
+    for (const Value& row :
+         Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"].Items()) {
+      if (row["currency_id"] == Value(currency)) return row["amount"].ToInteger().value_or(0);
+    }
+    return 0;
+  }
+
+  /// Through the password page and StartLearning into the hall.
+  void EnterHall(App& app) {
+    app.UntilPage("MainLogin");
+    app.Click("password_page");
+    app.UntilPage("MainLogin");
+    app.Type("account", kMobile);
+    app.Type("password", kPassword);
+    app.Click("agree");
+    app.Advance(4s);
+    Shot(app, "login-password");
+    app.Click("login_password");
+    app.UntilPage("StartLearning");
+    app.Click("start_learning");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
+  App& app = Start(lumiko_.Settings());
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  SignUp();
+  PublishHall(lumiko_);
+  Send("本周学习奖励", 0, 0, kCoins, "2026-12-28 09:00:00");
+  Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
+  Send("星星奖励", 1, 0, kStar, "2026-12-27 12:00:00");
+  Send("寒假安排", 1, 2, "[]", "2026-12-28 15:00:00");
+  Send("新年快乐", 0, 2, "[]", "2026-12-26 08:00:00");
+  EnterHall(app);
+
+  // The HUD's mail button carries a dot while something waits for the user.
+  EXPECT_EQ(host::ApplyFilters("Mod.Lumiko.Mail.TodoLen"), Value(4));
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickEmail");
+  app.UntilPage("Mail");
+  if (app.Shows("无法链接到这个服务器")) app.Click("OK");
+  app.Until("当前有4封待处理的邮件");
+  Shot(app, "mail");
+
+  lumiko_.GoDown();
+  app.Click("receive_all");
+  auto& mail = Use<lumiko::Mail>();
+  app.Until([&] {
+    return std::ranges::count(mail.mailList, lumiko::MailRecord::kUnclaimed,
+                              &lumiko::MailRecord::annex_status) == 3;
+  });
+  EXPECT_FALSE(host::FindPage("MailReward"));
+  lumiko_->ClearFaults();
+
+  app.Click("receive_all");
+  app.UntilPage("MailReward");
+  app.Until("x100");
+  Shot(app, "mail-reward");
+  EXPECT_EQ(Wallet(1), 100);
+  // A currency that the wallet does not hold yet is added to it.
+  EXPECT_EQ(Wallet(3), 2);
+  app.Click("close_mail_reward");
+  app.Until("当前有1封待处理的邮件");
+
+  app.Click("delete_all");
+  app.UntilPage("MailConfirm");
+  Shot(app, "mail-confirm");
+  app.Click("confirm_delete_all");
+  app.Until([&] { return mail.mailList.size() == 1; });
+  EXPECT_EQ(mail.mailList[0].title, "新年快乐");
+  app.Until([&] { return lumiko_->Sql("SELECT * FROM mails").size() == 1; });
+  Shot(app, "mail-after-delete");
+  app.Click("mail_close");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoMail, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test

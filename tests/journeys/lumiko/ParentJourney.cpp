@@ -1,0 +1,116 @@
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
+#include "engine/core/Text.h"
+#include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
+#include "host/core/Filters.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+#include "tests/support/process/Process.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr char kMobile[] = "13900000404";
+constexpr char kPassword[] = "parent-404";
+
+class LumikoParent : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  void Shot(App& app, std::string_view name) {
+    app.Advance(4s);
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  /// What a phone's camera would read from the screen.
+  std::string ReadQrCode(App& app) {
+    const std::string picture = (folder_.Path() / "screen.png").string();
+    EXPECT_TRUE(app.GetDriver().Shot(picture));
+    return RunProgram({"zbarimg", "-q", "--raw", "--nodbus", picture}).output;
+  }
+
+  static bool Bound() {
+    const auto& info = Use<host::UserRecord>().info;
+    return info && !(*info)["user_wechat_id"].IsNil();
+  }
+
+  LumikoLocal lumiko_;
+  TempFolder folder_;
+};
+
+TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
+  App& app = Start(lumiko_.Settings());
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小绑定'");
+  app.UntilPage("MainLogin");
+  app.Click("password_page");
+  app.UntilPage("MainLogin");
+  app.Type("account", kMobile);
+  app.Type("password", kPassword);
+  app.Click("agree");
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+
+  // The HUD's parent button, which carries a dot while no parent is bound.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickEldership");
+  app.UntilPage("Eldership");
+  app.Until("我的家长：未绑定微信");
+  Shot(app, "eldership");
+  app.Click("bind");
+  app.UntilPage("EldershipBind");
+  app.Until([] { return !Use<lumiko::Eldership>().iconData[7].rect.has_value(); });
+  // The picture comes from the service's address.
+  std::string scanned;
+  app.Until([&] { return !(scanned = ReadQrCode(app)).empty(); });
+  ASSERT_THAT(scanned, StartsWith(lumiko_.Url("/wechat/scan?ticket=")));
+  Shot(app, "eldership-bind");
+  EXPECT_FALSE(Bound());
+
+  // The parent's phone opens what the code says.
+  const net::HttpResponse phone = net::FetchAndWait(
+      {.url = std::string(text::Trim(scanned)) + "&nickname=" + "%E5%A6%88%E5%A6%88"});
+  ASSERT_EQ(phone.status, 200);
+  app.Click("scanned");
+  app.Until(Bound);
+  app.Click("bind_close");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickEldership");
+  app.Until("我的家长：妈妈");
+  Shot(app, "eldership-bound");
+  app.Click("award");
+  app.UntilPage("EldershipAward");
+  app.Until("绑定家长微信可获得 100 金币");
+  Shot(app, "eldership-award");
+  app.Click("award_close");
+  // Another parent takes over with a code of its own.
+  app.Click("change");
+  app.UntilPage("EldershipChange");
+  std::string replacing;
+  app.Until([&] { return !(replacing = ReadQrCode(app)).empty(); });
+  EXPECT_THAT(replacing, StartsWith(lumiko_.Url("/wechat/scan?ticket=")));
+  EXPECT_NE(replacing, scanned);
+  Shot(app, "eldership-change");
+  app.Click("change_close");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickEldership");
+  app.Until("我的家长：妈妈");
+
+  app.Click("unbind");
+  app.UntilPage("EldershipUnbind");
+  Shot(app, "eldership-unbind");
+  app.Click("confirm_unbind");
+  app.Until("解绑成功");
+  EXPECT_FALSE(Bound());
+  EXPECT_TRUE(lumiko_->Sql("SELECT * FROM parentBindings").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoParent, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test

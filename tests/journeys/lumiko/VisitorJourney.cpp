@@ -1,0 +1,121 @@
+#include <fmt/format.h>
+
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/core/LocalData.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+namespace tovimar::test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr char kMobile[] = "13900000202";
+constexpr char kPassword[] = "visitor-202";
+
+class LumikoVisitor : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  /// After the notices of the last steps have gone.
+  void Shot(App& app, std::string_view name) {
+    app.Advance(4s);
+    if (app.Shows("无法链接到这个服务器")) app.Click("OK");
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  static std::string SessionsFile(App& app) {
+    return fs::ReadFile(app.data.Path() / "local_data" / "sessions.json").ValueOr("");
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
+  App& app = Start(lumiko_.Settings());
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishHall(lumiko_);
+  app.UntilPage("MainLogin");
+  app.Click("agree");
+  app.Click("login_visitor");
+  app.UntilPage("GenAndName");
+  EXPECT_EQ(host::FindPage("GenAndName")->Params().url,
+            "Mod/Lumiko/cellar/GUI/GenAndNameQuickLogin.html");
+  Shot(app, "role-visitor");
+  app.Click("create_role");
+  app.UntilPage("StartLearning");
+  EXPECT_TRUE(Use<host::UserRecord>().isVisitor.value_or(false));
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+
+  // The HUD's upgrade button.
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickUpBtn");
+  app.UntilPage("AccountUp");
+  app.Click("upgrade");
+  app.Until("请先获取验证码");
+  app.Type("account", "1390000020");
+  app.Click("GetMobileCodeBtn");
+  app.Until("手机号码位数不对");
+  app.Type("account", kMobile);
+  app.Click("GetMobileCodeBtn");
+  app.Until("验证码获取成功");
+  app.Until("重新发送59s");
+  app.Type("verify_code", lumiko_.LastCode(kMobile));
+  Shot(app, "account-up");
+  app.Click("upgrade");
+  app.Until("账号升级成功");
+  app.UntilClosed("AccountUp");
+  EXPECT_FALSE(Use<host::UserRecord>().isVisitor.value_or(false));
+  const Value identity = Use<host::LocalData>().LoadLocalData("UUIDData");
+  EXPECT_TRUE(identity["machineID"].IsNil());
+  EXPECT_TRUE(identity["softwareUUID"].IsNil());
+  EXPECT_THAT(SessionsFile(app), HasSubstr(kMobile));
+
+  // A password, through the menu's account settings.
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  Shot(app, "esc-menu");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Until("139****0202");
+  app.Until("点击设置密码");
+  Shot(app, "account-setting");
+  app.Click("setpassword");
+  app.UntilPage("PasswordSettingPage");
+  app.Type("password", "12345");
+  app.Type("password_confirm", "12345");
+  app.Click("update_password");
+  app.Until("密码必须是6~20位");
+  app.Type("password", kPassword);
+  app.Type("password_confirm", kPassword);
+  Shot(app, "password-setting");
+  app.Click("update_password");
+  app.Until("设置成功");
+  app.UntilClosed("PasswordSettingPage");
+  app.Click("account_close");
+
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("changeAccount");
+  app.UntilPage("MainLogin");
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
+  app.Click("password_page");
+  app.UntilPage("MainLogin");
+  app.Type("account", kMobile);
+  app.Type("password", kPassword);
+  if (!host::FindPage("MainLogin")->IsChecked("agree")) app.Click("agree");
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  EXPECT_EQ(Use<host::UserRecord>().mobile, kMobile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoVisitor, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test
