@@ -1,5 +1,8 @@
 #include "Mod/ZazOvuLibrary/csg/CSG.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Mod/ZazOvuLibrary/csg/CSGBSPNode.h"
 #include "common/models/Stl.h"
 #include "engine/core/Log.h"
@@ -25,16 +28,33 @@ common::Mesh Triangulate(const CSG& solid) {
   return mesh;
 }
 
-std::pair<CSGBSPNode, CSGBSPNode> BuildTrees(std::string_view tag, CSG first, CSG second) {
-  const std::size_t firstCount = first.GetVertexCnt();
-  const std::size_t secondCount = second.GetVertexCnt();
-  log::Info(tag, "==============");
-  log::Info(tag, "vertex length of self:{},csg:{}", firstCount, secondCount);
-  log::Info(tag, "vertex length of aa:{},bb:{}", firstCount, secondCount);
-  CSGBSPNode a(std::move(first).GetPolygons());
-  CSGBSPNode b(std::move(second).GetPolygons());
-  log::Info(tag, "vertex length of a:{},b:{}", a.GetVertexCnt(), b.GetVertexCnt());
-  return {std::move(a), std::move(b)};
+enum class Operation { Union, Subtract, Intersect };
+
+/// How far apart polygons must lie so that a boolean cannot change one by the other: the
+/// thickness of a plane.
+constexpr double kApart = 2 * kEpsilon;
+
+math::Box BoundsOf(const Polygons& polygons) {
+  math::Box bounds;
+  for (const CSGPolygon& polygon : polygons) bounds.Extend(polygon.Bounds());
+  return bounds;
+}
+
+math::Box Widened(const math::Box& box) { return {box.min - kApart, box.max + kApart}; }
+
+/// The polygons of an operand that may meet the other, and those that cannot.
+struct Operand {
+  Polygons near;
+  Polygons apart;
+};
+
+Operand Parted(Polygons polygons, const math::Box& other) {
+  const math::Box region = Widened(other);
+  Operand operand;
+  for (CSGPolygon& polygon : polygons) {
+    (polygon.Meets(region) ? operand.near : operand.apart).push_back(std::move(polygon));
+  }
+  return operand;
 }
 
 void UniteInto(CSGBSPNode& a, CSGBSPNode b) {
@@ -45,6 +65,85 @@ void UniteInto(CSGBSPNode& a, CSGBSPNode b) {
   b.ClipTo(a);
   b.Invert();
   a.Build(std::move(b).AllPolygons());
+}
+
+/// The steps of each operation on the two trees. An empty tree cannot be inverted into all of
+/// space, so subtracting from one and intersecting with one are settled apart.
+Polygons Combined(Operation operation, CSGBSPNode a, CSGBSPNode b) {
+  switch (operation) {
+    case Operation::Union:
+      UniteInto(a, std::move(b));
+      break;
+    case Operation::Subtract:
+      if (a.IsEmpty()) return {};
+      a.Invert();
+      UniteInto(a, std::move(b));
+      a.Invert();
+      break;
+    case Operation::Intersect:
+      if (a.IsEmpty() || b.IsEmpty()) return {};
+      a.Invert();
+      b.ClipTo(a);
+      b.Invert();
+      a.ClipTo(b);
+      b.ClipTo(a);
+      a.Build(std::move(b).AllPolygons());
+      a.Invert();
+      break;
+  }
+  return std::move(a).AllPolygons();
+}
+
+/// Polygons of one operand that lie apart from the other pass by the trees. A tree then holds
+/// only part of its solid, which is enough where it still tells inside from outside wherever the
+/// other's polygons go; where it cannot, both trees are built again from everything.
+///
+/// Fragments of one polygon that all come out are that polygon again, and neighbouring
+/// fragments of one polygon that form a convex polygon become one.
+CSG Combine(Operation operation, std::string_view tag, CSG first, CSG second) {
+  const std::size_t firstCount = first.GetVertexCnt();
+  const std::size_t secondCount = second.GetVertexCnt();
+  log::Info(tag, "==============");
+  log::Info(tag, "vertex length of self:{},csg:{}", firstCount, secondCount);
+  log::Info(tag, "vertex length of aa:{},bb:{}", firstCount, secondCount);
+
+  Operand left{std::move(first).GetPolygons(), {}};
+  Operand right{std::move(second).GetPolygons(), {}};
+  if (!left.near.empty() && !right.near.empty()) {
+    const math::Box leftBounds = BoundsOf(left.near);
+    left = Parted(std::move(left.near), BoundsOf(right.near));
+    right = Parted(std::move(right.near), leftBounds);
+  }
+
+  FragmentLedger ledger;
+  ledger.Enter(left.near);
+  ledger.Enter(right.near);
+  // The other's polygons in play all lie within these.
+  const math::Box leftNear = BoundsOf(left.near);
+  const math::Box rightNear = BoundsOf(right.near);
+  CSGBSPNode a(std::move(left.near), &ledger);
+  CSGBSPNode b(std::move(right.near), &ledger);
+  const auto covers = [](const CSGBSPNode& tree, const Operand& own, const math::Box& others) {
+    return own.apart.empty() || others.IsEmpty() || tree.Covers(Widened(others));
+  };
+  if (!covers(a, left, rightNear) || !covers(b, right, leftNear)) {
+    for (auto [tree, operand] : {std::pair(&a, &left), std::pair(&b, &right)}) {
+      Polygons all = std::move(*tree).AllPolygons();
+      ledger.Enter(operand->apart);
+      std::ranges::move(operand->apart, std::back_inserter(all));
+      operand->apart.clear();
+      *tree = CSGBSPNode(std::move(all), &ledger);
+    }
+  }
+  log::Info(tag, "vertex length of a:{},b:{}", a.GetVertexCnt(), b.GetVertexCnt());
+
+  Polygons combined = ledger.Rejoined(Combined(operation, std::move(a), std::move(b)));
+  MergeNeighbours(combined);
+  // What lies apart from the other operand is outside it.
+  Polygons result = operation == Operation::Intersect ? Polygons{} : std::move(left.apart);
+  std::ranges::move(combined, std::back_inserter(result));
+  if (operation == Operation::Union) std::ranges::move(right.apart, std::back_inserter(result));
+  return CSG::FromPolygons(std::move(result));
 }
 
 }  // namespace
@@ -99,33 +198,15 @@ Result<> CSG::SaveAsSTL(const std::filesystem::path& file) const {
 }
 
 CSG Union(CSG first, CSG second) {
-  auto [a, b] = BuildTrees("CSG:union", std::move(first), std::move(second));
-  UniteInto(a, std::move(b));
-  return CSG::FromPolygons(std::move(a).AllPolygons());
+  return Combine(Operation::Union, "CSG:union", std::move(first), std::move(second));
 }
 
-// An empty tree cannot be inverted into all of space, so the next two settle that case themselves.
-
 CSG Subtract(CSG first, CSG second) {
-  auto [a, b] = BuildTrees("CSG:subtract", std::move(first), std::move(second));
-  if (a.IsEmpty()) return {};
-  a.Invert();
-  UniteInto(a, std::move(b));
-  a.Invert();
-  return CSG::FromPolygons(std::move(a).AllPolygons());
+  return Combine(Operation::Subtract, "CSG:subtract", std::move(first), std::move(second));
 }
 
 CSG Intersect(CSG first, CSG second) {
-  auto [a, b] = BuildTrees("CSG:intersect", std::move(first), std::move(second));
-  if (a.IsEmpty() || b.IsEmpty()) return {};
-  a.Invert();
-  b.ClipTo(a);
-  b.Invert();
-  a.ClipTo(b);
-  b.ClipTo(a);
-  a.Build(std::move(b).AllPolygons());
-  a.Invert();
-  return CSG::FromPolygons(std::move(a).AllPolygons());
+  return Combine(Operation::Intersect, "CSG:intersect", std::move(first), std::move(second));
 }
 
 CSG Inverse(CSG solid) {

@@ -1,0 +1,149 @@
+#include "Mod/ZazOvuLibrary/csg/Fragments.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace tovimar::cad {
+namespace {
+
+/// Corners closer than this are one: far below the thickness of a plane, far above rounding.
+constexpr double kSamePoint = 1e-9;
+/// The sine of a turn that counts as none.
+constexpr double kStraight = 1e-9;
+
+bool Same(const Vec3& a, const Vec3& b) { return math::Near(a, b, kSamePoint); }
+
+/// How far the outline turns at `at` towards the left, seen from the front of `normal`, as the
+/// sine of the angle.
+double Turn(const Vec3& before, const Vec3& at, const Vec3& after, const Vec3& normal) {
+  const Vec3 in = at - before;
+  const Vec3 out = after - at;
+  const double lengths = glm::length(in) * glm::length(out);
+  return lengths == 0 ? 0 : glm::dot(glm::cross(in, out), normal) / lengths;
+}
+
+/// The outline of two polygons that share the edge from corner `i` to the next of `first`, and
+/// from corner `j` to the next of `second` the other way. Empty when it is not convex.
+std::vector<CSGVertex> Joined(const CSGPolygon& first, std::size_t i, const CSGPolygon& second,
+                              std::size_t j) {
+  const auto& a = first.Vertices();
+  const auto& b = second.Vertices();
+  std::vector<CSGVertex> outline;
+  outline.reserve(a.size() + b.size() - 2);
+  // Round the first from the far end of the shared edge back to its start, then round the second
+  // between the two ends.
+  for (std::size_t k = 1; k <= a.size(); ++k) outline.push_back(a[(i + k) % a.size()]);
+  for (std::size_t k = 2; k < b.size(); ++k) outline.push_back(b[(j + k) % b.size()]);
+
+  const Vec3& normal = first.GetPlane().normal;
+  const auto at = [&](std::size_t k) -> const Vec3& {
+    return outline[(k + outline.size()) % outline.size()].pos;
+  };
+  for (std::size_t k = 0; k < outline.size(); ++k) {
+    if (Turn(at(k - 1), at(k), at(k + 1), normal) < -kStraight) return {};
+  }
+  // The two ends of the shared edge, now its start last of the first's corners and its far end
+  // first of all, are left out where the outline runs straight on through them.
+  for (const std::size_t end : {a.size() - 1, std::size_t{0}}) {
+    if (outline.size() > 3 && Turn(at(end - 1), at(end), at(end + 1), normal) < kStraight &&
+        glm::dot(at(end) - at(end - 1), at(end + 1) - at(end)) > 0) {
+      outline.erase(outline.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+  }
+  return outline;
+}
+
+/// Joins `second` into `first` where they share an edge and the whole is convex.
+bool Join(CSGPolygon& first, const CSGPolygon& second) {
+  if (first.GetPlane() != second.GetPlane() || first.GetColor() != second.GetColor()) return false;
+  const math::Box bounds = first.Bounds();
+  if (!math::Box{bounds.min - kSamePoint, bounds.max + kSamePoint}.Intersects(second.Bounds())) {
+    return false;
+  }
+  const auto& a = first.Vertices();
+  const auto& b = second.Vertices();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const Vec3& start = a[i].pos;
+    const Vec3& end = a[(i + 1) % a.size()].pos;
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      if (!Same(b[j].pos, end) || !Same(b[(j + 1) % b.size()].pos, start)) continue;
+      std::vector<CSGVertex> outline = Joined(first, i, second, j);
+      if (outline.empty()) return false;
+      first = first.Reshaped(std::move(outline));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void FragmentLedger::Enter(Polygons& polygons) {
+  for (CSGPolygon& polygon : polygons) {
+    polygon.SetSlot(static_cast<std::uint32_t>(pieces_.size()));
+    pieces_.push_back(1);
+  }
+  originals_.resize(pieces_.size());
+}
+
+void FragmentLedger::Splitting(const CSGPolygon& whole) {
+  const std::uint32_t slot = whole.Slot();
+  if (pieces_[slot]++ == 1) originals_[slot] = whole;
+}
+
+Polygons FragmentLedger::Rejoined(Polygons polygons) {
+  std::vector<std::uint32_t> came(pieces_.size());
+  for (const CSGPolygon& polygon : polygons) ++came[polygon.Slot()];
+  Polygons rejoined;
+  rejoined.reserve(polygons.size());
+  for (CSGPolygon& polygon : polygons) {
+    const std::uint32_t slot = polygon.Slot();
+    if (pieces_[slot] == 1 || came[slot] != pieces_[slot]) {
+      rejoined.push_back(std::move(polygon));
+    } else if (std::optional<CSGPolygon>& original = originals_[slot]) {
+      // It was cut while its tree stood inverted, or it went into one inverted.
+      if (original->GetPlane() != polygon.GetPlane()) original->Flip();
+      rejoined.push_back(*std::move(original));
+      original.reset();
+    }
+  }
+  return rejoined;
+}
+
+void MergeNeighbours(Polygons& polygons) {
+  // Polygons of one origin, each group in list order.
+  std::vector<std::uint32_t> order(polygons.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::ranges::stable_sort(order, {}, [&](std::uint32_t i) { return polygons[i].Origin(); });
+
+  std::vector<bool> gone(polygons.size());
+  for (std::size_t begin = 0; begin < order.size();) {
+    std::size_t end = begin + 1;
+    while (end < order.size() && polygons[order[end]].Origin() == polygons[order[begin]].Origin()) {
+      ++end;
+    }
+    // Each join can make another possible, so the group is gone through again after one.
+    for (bool more = true; more;) {
+      more = false;
+      for (std::size_t i = begin; i < end; ++i) {
+        if (gone[order[i]]) continue;
+        for (std::size_t j = i + 1; j < end; ++j) {
+          if (gone[order[j]] || !Join(polygons[order[i]], polygons[order[j]])) continue;
+          gone[order[j]] = true;
+          more = true;
+        }
+      }
+    }
+    begin = end;
+  }
+
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < polygons.size(); ++i) {
+    if (gone[i]) continue;
+    if (kept != i) polygons[kept] = std::move(polygons[i]);
+    ++kept;
+  }
+  polygons.erase(polygons.begin() + static_cast<std::ptrdiff_t>(kept), polygons.end());
+}
+
+}  // namespace tovimar::cad
