@@ -46,14 +46,34 @@ math::Box Widened(const math::Box& box) { return {box.min - kApart, box.max + kA
 struct Operand {
   Polygons near;
   Polygons apart;
+  /// Of all its polygons.
+  math::Box bounds;
 };
 
+/// Those near keep their order, which decides the trees; the holes that they leave are filled
+/// from the end, so that only as many polygons are moved as are near.
 Operand Parted(Polygons polygons, const math::Box& other) {
   const math::Box region = Widened(other);
   Operand operand;
-  for (CSGPolygon& polygon : polygons) {
-    (polygon.Meets(region) ? operand.near : operand.apart).push_back(std::move(polygon));
+  std::vector<std::size_t> near;
+  for (std::size_t i = 0; i < polygons.size(); ++i) {
+    operand.bounds.Extend(polygons[i].Bounds());
+    if (polygons[i].Meets(region)) near.push_back(i);
   }
+  operand.near.reserve(near.size());
+  for (const std::size_t i : near) operand.near.push_back(std::move(polygons[i]));
+  const std::size_t kept = polygons.size() - near.size();
+  std::size_t from = polygons.size();
+  auto skipped = near.rbegin();
+  for (const std::size_t hole : near) {
+    if (hole >= kept) break;
+    // The last polygon that is not near.
+    --from;
+    for (; skipped != near.rend() && *skipped == from; ++skipped) --from;
+    polygons[hole] = std::move(polygons[from]);
+  }
+  polygons.resize(kept);
+  operand.apart = std::move(polygons);
   return operand;
 }
 
@@ -107,12 +127,11 @@ CSG Combine(Operation operation, std::string_view tag, CSG first, CSG second) {
   log::Info(tag, "vertex length of self:{},csg:{}", firstCount, secondCount);
   log::Info(tag, "vertex length of aa:{},bb:{}", firstCount, secondCount);
 
-  Operand left{std::move(first).GetPolygons(), {}};
-  Operand right{std::move(second).GetPolygons(), {}};
+  Operand left{std::move(first).GetPolygons()};
+  Operand right{std::move(second).GetPolygons()};
   if (!left.near.empty() && !right.near.empty()) {
-    const math::Box leftBounds = BoundsOf(left.near);
     left = Parted(std::move(left.near), BoundsOf(right.near));
-    right = Parted(std::move(right.near), leftBounds);
+    right = Parted(std::move(right.near), left.bounds);
   }
 
   FragmentLedger ledger;
