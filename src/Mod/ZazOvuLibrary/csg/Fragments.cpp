@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace tovimar::cad {
 namespace {
@@ -103,8 +104,7 @@ Polygons FragmentLedger::Rejoined(Polygons polygons) {
     } else if (std::optional<CSGPolygon>& original = originals_[slot]) {
       // It was cut while its tree stood inverted, or it went into one inverted.
       if (original->GetPlane() != polygon.GetPlane()) original->Flip();
-      rejoined.push_back(*std::move(original));
-      original.reset();
+      rejoined.push_back(*std::exchange(original, std::nullopt));
     }
   }
   return rejoined;
