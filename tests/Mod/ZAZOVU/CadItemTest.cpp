@@ -25,6 +25,7 @@
 #include "host/ui/OpenFileDialog.h"
 #include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
+#include "host/view/EditContext.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/support/host/HostTest.h"
@@ -360,6 +361,43 @@ TEST_F(CadItemTest, ZAndYUndoAndRedoThroughTheHostsHistory) {
   gui::KeyEvent digit{.key = gui::Key::Digit3};
   task->KeyPressEvent(digit);
   EXPECT_EQ(Use<host::Inventory>().handIndex, 2U);
+  task->SetFinished();
+}
+
+TEST_F(CadItemTest, PlacingAndRemovingAWholeModelAreUndoneInTurnWithTheBlocks) {
+  Write("house.cad.zem");
+  Write("house.cad.bmax");
+  auto task = std::make_shared<zazovu::EditCadTask>(StackOf("house.cad.zem"));
+  task->Run();
+  const auto press = [&](gui::Key key) {
+    gui::KeyEvent event{.key = key};
+    task->KeyPressEvent(event);
+  };
+  ASSERT_TRUE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  const host::BlockPos stone = pos_ + host::BlockPos{3, 0, 0};
+  ASSERT_TRUE(Use<host::UndoManager>().Apply({{stone, {host::block_id::kStone, 0}}}));
+  const auto placed = Models();
+  ASSERT_EQ(placed.size(), 1U);
+
+  press(gui::Key::Z);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(stone), 0);
+  EXPECT_EQ(Models().size(), 1U);
+  press(gui::Key::Z);
+  EXPECT_TRUE(Models().empty());
+  press(gui::Key::Y);
+  ASSERT_EQ(Models().size(), 1U);
+  EXPECT_EQ(Models()[0], placed[0]);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(stone), 0);
+
+  // A model that is removed comes back with its scale.
+  placed[0]->SetAttribute(host::EntityBlockModel::kScale, 2);
+  ASSERT_TRUE(host::EditContext::TryDestroyBlock(host::PickResult{.entity = placed[0]}));
+  EXPECT_TRUE(Models().empty());
+  press(gui::Key::Z);
+  ASSERT_EQ(Models().size(), 1U);
+  EXPECT_EQ(Models()[0]->GetAttribute(host::EntityBlockModel::kScale).ToNumber(), 2);
+  press(gui::Key::Y);
+  EXPECT_TRUE(Models().empty());
   task->SetFinished();
 }
 
