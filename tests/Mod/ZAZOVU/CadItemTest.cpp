@@ -312,9 +312,10 @@ TEST_F(CadItemTest, PlacedModelsAreSavedWithTheWorldAndComeBackWithIt) {
 
 TEST_F(CadItemTest, TheSiteSavesAScriptOfTheWorldAsItsBlockModel) {
   ASSERT_TRUE(Use<host::WebServer>().Start(0));
-  const auto post = [&](const Record& form) {
+  const auto post = [&](const Record& form, std::string_view origin = "") {
     net::HttpRequest request{.method = "POST", .url = *Use<host::WebServer>().SiteUrl() + "zazovu"};
     request.SetForm(form);
+    if (!origin.empty()) request.headers["Origin"] = std::string(origin);
     std::optional<net::HttpResponse> answer;
     net::Fetch(request, [&](const net::HttpResponse& response) { answer = response; });
     EXPECT_TRUE(RunUntil([&] { return answer.has_value(); }));
@@ -335,6 +336,17 @@ TEST_F(CadItemTest, TheSiteSavesAScriptOfTheWorldAsItsBlockModel) {
   const auto broken = post({{"action", "saveFile"}, {"src", "bad.cad.zem"}, {"code", "cube("}});
   EXPECT_EQ(broken.status, 400);
   EXPECT_FALSE(std::filesystem::exists(world_ / "bad.cad.bmax"));
+
+  // A form of another site that the person's browser shows reaches this machine too.
+  const auto forged =
+      post({{"action", "saveFile"}, {"src", "shed.cad.zem"}, {"code", "x"}}, "http://example.com");
+  EXPECT_EQ(forged.status, 403);
+  EXPECT_EQ(ReadFile(world_ / "shed.cad.zem"), "cube({size = {4, 2, 2}})");
+  const std::string own = *Use<host::WebServer>().SiteUrl();
+  const auto fromOwnPage =
+      post({{"action", "saveFile"}, {"src", "shed.cad.zem"}, {"code", "cube(1)"}},
+           own.substr(0, own.size() - 1));
+  EXPECT_EQ(fromOwnPage.status, 200) << fromOwnPage.body;
 }
 
 TEST_F(CadItemTest, OutsideTheEditorModeTheItemPlacesAndAsksNothing) {
