@@ -120,6 +120,27 @@ TEST_F(Builder, AKernelFailureLeavesTheShapeAndIsLogged) {
   EXPECT_THAT(log_.Text(), HasSubstr("mirror failed"));
 }
 
+TEST_F(Builder, AGroupWhoseFoldFailsKeepsItsShapesAndSaysWhy) {
+  Run(R"(
+    pushNode("union", "odd", nil, true)
+    box(nil, 2, 2, 2)
+    box("xor", 1, 1, 1)
+    popNode()
+    pushNode("union", "empty", nil, true)
+    box(nil, 2, 2, 2)
+    line("difference", 0, 0, 0, 0, 0, 0)
+    popNode()
+  )");
+  EXPECT_EQ(run_->GetNode("odd")->GetChildCount(), 2);
+  EXPECT_EQ(run_->GetNode("empty")->GetChildCount(), 2);
+  // The line that the kernel could not make holds no shape.
+  EXPECT_THAT(Volumes(), ElementsAre(testing::DoubleNear(8, 1e-9), testing::DoubleNear(1, 1e-9),
+                                     testing::DoubleNear(8, 1e-9)));
+  EXPECT_THAT(log_.Text(), HasSubstr("unsupported op: xor"));
+  EXPECT_THAT(log_.Text(), HasSubstr("the result of boolean is null"));
+  EXPECT_THAT(log_.Text(), HasSubstr("the model is nil"));
+}
+
 TEST_F(Builder, AFailedTopologyOperationPlacesAndReturnsNothing) {
   Run(R"(
     local cube = cube(nil, 2)
