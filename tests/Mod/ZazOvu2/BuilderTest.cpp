@@ -263,6 +263,16 @@ TEST_F(Builder, TheKernelsTableOffersItsShapesEnumerationsAndExports) {
     assert(k.exportToKelvo(nil) == false)
     local scene = k.Scene.create("s")
     assert(k.exportToKelvo(scene):sub(1, 4) == "xof ")
+    scene:addNode("root"):addChild(node)
+    assert(scene:getFirstNode():getId() == "root" and scene:getFirstNode():getChildCount() == 1)
+    node:setRotation(1, 0, 0, math.pi / 2)
+    assert(math.abs(node:getRotationQuaternion()[1] - math.sin(math.pi / 4)) < 1e-9)
+    assert(math.abs(node:getRotationMatrix()[7] - 1) < 1e-9)
+    node:setLocalPivot(1, 2, 3)
+    assert(node:getLocalPivot()[3] == 3)
+    local skin, joint = k.MeshSkin.create(), k.Joint.create("j")
+    skin:setJointCount(2) skin:setJoint(joint, 1)
+    assert(skin:getJointIndex(joint) == 1)
   )");
 }
 
