@@ -211,6 +211,41 @@ TEST_F(ChatEditRules, TheMiniLineMeasuresBytesAfterTheFilter) {
   EXPECT_EQ(edit.GetText(), "");
 }
 
+class ChatPlacement : public test::RuntimeTest {};
+
+TEST_F(ChatPlacement, PhonesPlaceTheMiniWindowHigherWithATallerEditLine) {
+  struct Case {
+    const char* platform;
+    gui::Rect log;
+    gui::Rect edit;
+  };
+  const std::vector<Case> cases = {
+      {"win32", {2, -285, 700, 250}, {2, -35, 700, 30}},
+      {"android", {2, -335, 700, 285}, {2, -50, 700, 50}},
+  };
+  for (const Case& c : cases) {
+    environment_.platform = c.platform;
+    Restart();
+    auto& mini = Use<NewChatWindow>();
+    mini.InitSystem();
+    mini.ShowAllPage();
+    mini.ShowEditPage(false);
+    Settle();
+    const auto rectOf = [](const char* name) {
+      const auto page = host::FindPage(name);
+      return page ? page->Params().rect : gui::Rect{};
+    };
+    const gui::Rect log = rectOf(NewChatWindow::kPageName);
+    const gui::Rect edit = rectOf(NewChatEdit::kPageName);
+    EXPECT_EQ(std::tie(log.x, log.y, log.width, log.height),
+              std::tie(c.log.x, c.log.y, c.log.width, c.log.height))
+        << c.platform;
+    EXPECT_EQ(std::tie(edit.x, edit.y, edit.width, edit.height),
+              std::tie(c.edit.x, c.edit.y, c.edit.width, c.edit.height))
+        << c.platform;
+  }
+}
+
 TEST_F(ChatEditRules, TheLogKeepsTheNewest101Lines) {
   auto& window = Use<newchat::NewChatWindowV2>();
   window.ShowChatLogPage();
