@@ -11,6 +11,8 @@
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "host/core/CommandManager.h"
+#include "host/ui/CommandHelpPage.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/RuntimeTest.h"
@@ -23,6 +25,7 @@ using chatview::BroadcastStrip;
 using chatview::FilterURL;
 using chatview::InsertStringAt;
 using chatview::WeightedLength;
+using testing::ElementsAre;
 
 Value Message(std::string userId, std::string text, Record more = {}) {
   Record data{
@@ -244,6 +247,41 @@ TEST_F(ChatPlacement, PhonesPlaceTheMiniWindowHigherWithATallerEditLine) {
               std::tie(c.edit.x, c.edit.y, c.edit.width, c.edit.height))
         << c.platform;
   }
+}
+
+TEST_F(ChatEditRules, ATypedCommandShowsTheUsageOfThoseItMayName) {
+  auto& commands = Use<host::CommandManager>();
+  Lifetime kept;
+  for (const char* name : {"gotoworld", "goto", "give"}) {
+    kept.Keep(commands.Register({.name = name, .quickRef = fmt::format("/{} x", name)}));
+  }
+  const auto shown = [] {
+    std::vector<std::string> lines;
+    const auto page = host::FindPage(host::CommandHelpPage::kPageName);
+    if (!page) return lines;
+    for (const Value& row : page->GetValue("commands").Items())
+      lines.push_back(row["text"].TextOr());
+    return lines;
+  };
+  auto& edit = Use<NewChatEdit>();
+  edit.ShowPage();
+  const auto type = [&](const std::string& text) {
+    edit.SetEditorText(text);
+    edit.OnKeyUp();
+    Settle();
+  };
+  type("/go");
+  EXPECT_THAT(shown(), ElementsAre("/goto x", "/gotoworld x"));
+  type("/goto 1,2,3");
+  EXPECT_THAT(shown(), ElementsAre("/goto x"));
+  type("/");
+  EXPECT_EQ(shown().size(), host::CommandHelpPage::RowCount());
+  type("go");
+  EXPECT_EQ(host::FindPage(host::CommandHelpPage::kPageName), nullptr);
+  type("/gi");
+  EXPECT_THAT(shown(), ElementsAre("/give x"));
+  edit.OnClickSend();
+  EXPECT_EQ(host::FindPage(host::CommandHelpPage::kPageName), nullptr);
 }
 
 TEST_F(ChatEditRules, TheLogKeepsTheNewest101Lines) {
