@@ -95,25 +95,27 @@ struct PlainTree {
     });
   }
 
-  Polygons All() {
+  Polygons AllPolygons() && {
     Polygons all;
     Visit([&](PlainTree& node) { all.insert(all.end(), node.own.begin(), node.own.end()); });
     return all;
   }
 };
 
-Polygons PlainSubtract(const CSG& first, const CSG& second) {
-  PlainTree a(first.GetPolygons());
-  PlainTree b(second.GetPolygons());
+/// The steps of a difference, on either kind of tree.
+template <typename Tree>
+Polygons SubtractOn(const CSG& first, const CSG& second) {
+  Tree a(first.GetPolygons());
+  Tree b(second.GetPolygons());
   a.Invert();
   a.ClipTo(b);
   b.ClipTo(a);
   b.Invert();
   b.ClipTo(a);
   b.Invert();
-  a.Build(b.All());
+  a.Build(std::move(b).AllPolygons());
   a.Invert();
-  return a.All();
+  return std::move(a).AllPolygons();
 }
 
 TEST_F(Solids, SplittingKeepsThePlaneTheColourAndVerticesOnTheCut) {
@@ -129,26 +131,12 @@ TEST_F(Solids, SplittingKeepsThePlaneTheColourAndVerticesOnTheCut) {
   EXPECT_EQ(CSGPolygon::FromPoints({{0, 1e-5, 0}, {1, -1e-5, 0}, {0, 0, 1}}).SideOf({}), kCoplanar);
 }
 
-/// The steps of a difference on the trees alone.
-Polygons TreeSubtract(const CSG& first, const CSG& second) {
-  CSGBSPNode a(first.GetPolygons());
-  CSGBSPNode b(second.GetPolygons());
-  a.Invert();
-  a.ClipTo(b);
-  b.ClipTo(a);
-  b.Invert();
-  b.ClipTo(a);
-  b.Invert();
-  a.Build(std::move(b).AllPolygons());
-  a.Invert();
-  return std::move(a).AllPolygons();
-}
-
 enum class Operation { Union, Subtract, Intersect };
 
 /// A boolean on two trees made of everything, with the steps and none of the shortcuts.
 CSG OnTrees(Operation operation, const CSG& first, const CSG& second) {
-  if (operation == Operation::Subtract) return CSG::FromPolygons(TreeSubtract(first, second));
+  if (operation == Operation::Subtract)
+    return CSG::FromPolygons(SubtractOn<CSGBSPNode>(first, second));
   CSGBSPNode a(first.GetPolygons());
   CSGBSPNode b(second.GetPolygons());
   if (operation == Operation::Union) {
@@ -186,7 +174,8 @@ TEST_F(Solids, TheTreeGivesExactlyThePolygonsOfThePlainAlgorithmInItsOrder) {
   for (int round = 0; round < 12; ++round) {
     const CSG a = Union(RandomSolid(random), RandomSolid(random));
     const CSG b = RandomSolid(random);
-    EXPECT_TRUE(std::ranges::equal(TreeSubtract(a, b), PlainSubtract(a, b), {}, Corners, Corners))
+    EXPECT_TRUE(std::ranges::equal(SubtractOn<CSGBSPNode>(a, b), SubtractOn<PlainTree>(a, b), {},
+                                   Corners, Corners))
         << round;
   }
 }
