@@ -237,6 +237,24 @@ TEST_F(Solids, FoldsGiveTheSolidsOfThePlainTreesInFewerPolygonsAndAreWrittenClos
   }
 }
 
+TEST_F(Solids, VolumesAreThoseOfThePlainTreesWhereOperandsPartlyMeet) {
+  Random random(12345);
+  for (int round = 0; round < 300; ++round) {
+    const Vec3 shift{random.Real() * 3 - 1.5, random.Real() * 3 - 1.5, random.Real() * 3 - 1.5};
+    CSG a = RandomSolid(random);
+    if (round % 3 == 0)
+      a = Union(a, Sphere({.center = shift / 2.0, .radius = 0.7, .resolution = 12}));
+    CSG b = RandomSolid(random);
+    b.Transform(Matrix4::Compose(Vec3(round % 5 == 0 ? 0.3 : 1), Quaternion{}, shift));
+    for (const Operation operation :
+         {Operation::Union, Operation::Subtract, Operation::Intersect}) {
+      const double plain = Volume(OnTrees(operation, a, b));
+      EXPECT_NEAR(Volume(Apply(operation, a, b)), plain, 1e-6 * std::max(1.0, std::abs(plain)))
+          << round << " " << static_cast<int>(operation);
+    }
+  }
+}
+
 TEST_F(Solids, PolygonsApartFromTheOtherOperandPassUnchanged) {
   const CSG a = *Cube();
   const CSG b = *Cube({.center = Vec3(10)});
