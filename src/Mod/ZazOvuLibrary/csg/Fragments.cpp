@@ -1,7 +1,10 @@
 #include "Mod/ZazOvuLibrary/csg/Fragments.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 namespace tovimar::cad {
@@ -13,6 +16,30 @@ constexpr double kSamePoint = 1e-9;
 constexpr double kStraight = 1e-9;
 
 bool Same(const Vec3& a, const Vec3& b) { return math::Near(a, b, kSamePoint); }
+
+/// The ends of an edge, whichever way it runs, as one number, so that edges that may be one meet;
+/// `Join` decides. Ends that round to other steps of this size miss each other, and stay apart.
+std::uint64_t EdgeKey(const Vec3& a, const Vec3& b) {
+  constexpr double kStep = 1e-7;
+  const auto steps = [](const Vec3& point) {
+    std::array<std::int64_t, 3> rounded{};
+    for (int axis = 0; axis < 3; ++axis) {
+      const double step = std::round(point[axis] / kStep);
+      rounded[static_cast<std::size_t>(axis)] =
+          std::isfinite(step) ? static_cast<std::int64_t>(std::clamp(step, -9e18, 9e18)) : 0;
+    }
+    return rounded;
+  };
+  const std::array<std::int64_t, 3> from = steps(a);
+  const std::array<std::int64_t, 3> to = steps(b);
+  const auto& low = std::min(from, to);
+  const auto& high = std::max(from, to);
+  std::uint64_t key = 0;
+  for (const std::int64_t coordinate : {low[0], low[1], low[2], high[0], high[1], high[2]}) {
+    key = (key ^ static_cast<std::uint64_t>(coordinate)) * 0x100000001B3ULL + 0x9E3779B97F4A7C15ULL;
+  }
+  return key;
+}
 
 /// How far the outline turns at `at` towards the left, seen from the front of `normal`, as the
 /// sine of the angle.
@@ -117,20 +144,48 @@ void MergeNeighbours(Polygons& polygons) {
   std::ranges::stable_sort(order, {}, [&](std::uint32_t i) { return polygons[i].Origin(); });
 
   std::vector<bool> gone(polygons.size());
+  // The polygons of a group by their edges, so that each finds its neighbours at once.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> byEdge;
+  const auto enter = [&](std::uint32_t index) {
+    const auto& vertices = polygons[index].Vertices();
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+      byEdge[EdgeKey(vertices[k].pos, vertices[(k + 1) % vertices.size()].pos)].push_back(index);
+    }
+  };
   for (std::size_t begin = 0; begin < order.size();) {
     std::size_t end = begin + 1;
     while (end < order.size() && polygons[order[end]].Origin() == polygons[order[begin]].Origin()) {
       ++end;
     }
-    // Each join can make another possible, so the group is gone through again after one.
-    for (bool more = true; more;) {
-      more = false;
-      for (std::size_t i = begin; i < end; ++i) {
-        if (gone[order[i]]) continue;
-        for (std::size_t j = i + 1; j < end; ++j) {
-          if (gone[order[j]] || !Join(polygons[order[i]], polygons[order[j]])) continue;
-          gone[order[j]] = true;
-          more = true;
+    if (end - begin > 1) {
+      byEdge.clear();
+      for (std::size_t i = begin; i < end; ++i) enter(order[i]);
+      // As a pass over each later polygon would: the next one tried is the first after the last
+      // one tried that shares an edge. Each join can make another possible, so the passes go on
+      // until one joins nothing.
+      for (bool more = true; more;) {
+        more = false;
+        for (std::size_t i = begin; i < end; ++i) {
+          const std::uint32_t polygon = order[i];
+          if (gone[polygon]) continue;
+          for (std::uint32_t after = polygon;;) {
+            std::optional<std::uint32_t> next;
+            const auto& vertices = polygons[polygon].Vertices();
+            for (std::size_t k = 0; k < vertices.size(); ++k) {
+              const auto found =
+                  byEdge.find(EdgeKey(vertices[k].pos, vertices[(k + 1) % vertices.size()].pos));
+              if (found == byEdge.end()) continue;
+              for (const std::uint32_t other : found->second) {
+                if (other > after && !gone[other] && (!next || other < *next)) next = other;
+              }
+            }
+            if (!next) break;
+            after = *next;
+            if (!Join(polygons[polygon], polygons[after])) continue;
+            gone[after] = true;
+            enter(polygon);
+            more = true;
+          }
         }
       }
     }
