@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <optional>
 
 #include "Mod/ZazOvuLibrary/csg/CSGBSPNode.h"
 #include "common/models/Stl.h"
@@ -77,6 +79,40 @@ Operand Parted(Polygons polygons, const math::Box& other) {
   return operand;
 }
 
+/// Whether `point` lies inside the solid that `polygons` bound: the faces that a ray from it
+/// crosses, each counted by the way that it faces, add up to one inside and to none outside.
+/// Nothing where the ray comes too near an edge or runs along a face to tell.
+std::optional<bool> Encloses(const Polygons& polygons, const Vec3& point) {
+  // Along no axis and no diagonal, so that it seldom meets an edge.
+  const Vec3 direction = glm::normalize(Vec3{0.5435, 0.7124, 0.4447});
+  int crossings = 0;
+  for (const CSGPolygon& polygon : polygons) {
+    const Plane& plane = polygon.GetPlane();
+    const double across = glm::dot(plane.normal, direction);
+    const double distance = plane.SignedDistance(point);
+    if (std::abs(across) < 1e-6) {
+      if (std::abs(distance) < kEpsilon) return std::nullopt;
+      continue;
+    }
+    const double along = -distance / across;
+    if (along <= 0) continue;
+    const Vec3 hit = point + direction * along;
+    // How far inside the outline the ray meets the plane, by the nearest edge.
+    double inside = std::numeric_limits<double>::infinity();
+    const auto& vertices = polygon.Vertices();
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+      const Vec3& from = vertices[k].pos;
+      const Vec3 edge = vertices[(k + 1) % vertices.size()].pos - from;
+      const double length = glm::length(edge);
+      if (length == 0) continue;
+      inside = std::min(inside, glm::dot(glm::cross(edge, hit - from), plane.normal) / length);
+    }
+    if (std::abs(inside) <= kEpsilon) return std::nullopt;
+    if (inside > 0) crossings += across > 0 ? 1 : -1;
+  }
+  return crossings > 0;
+}
+
 void UniteInto(CSGBSPNode& a, CSGBSPNode b) {
   a.ClipTo(b);
   b.ClipTo(a);
@@ -143,7 +179,11 @@ CSG Combine(Operation operation, std::string_view tag, CSG first, CSG second) {
   CSGBSPNode a(std::move(left.near), &ledger);
   CSGBSPNode b(std::move(right.near), &ledger);
   const auto covers = [](const CSGBSPNode& tree, const Operand& own, const math::Box& others) {
-    return own.apart.empty() || others.IsEmpty() || tree.Covers(Widened(others));
+    if (own.apart.empty() || others.IsEmpty()) return true;
+    if (!tree.IsEmpty()) return tree.Covers(Widened(others));
+    // No polygon of this operand comes near the other's, so those lie all inside it or all
+    // outside, where an empty tree leaves them.
+    return Encloses(own.apart, others.Center()) == false;
   };
   if (!covers(a, left, rightNear) || !covers(b, right, leftNear)) {
     for (auto [tree, operand] : {std::pair(&a, &left), std::pair(&b, &right)}) {
