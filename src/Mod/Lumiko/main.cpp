@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
@@ -149,6 +150,7 @@ void Lumiko::Init() {
   Use<TaskSystem>().StaticInit(lifetime_);
   TouchMiniKeyboard::Register(lifetime_);
   Use<FeatKeyboard>().StaticInit(lifetime_);
+  Use<EditKeyboard>().StaticInit(lifetime_);
   TouchVirtualKeyboardIcon::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
