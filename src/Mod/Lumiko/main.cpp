@@ -172,6 +172,15 @@ void Lumiko::Init() {
   // The chat windows hear of messages from here on, shown or not.
   Use<NewChatWindow>().InitSystem();
   Use<newchat::NewChatWindowV2>().InitSystem();
+  // The full window as the on-screen chat button and the common functions reach it.
+  auto& filters = Use<host::Filters>();
+  lifetime_.Keep(filters.AddFilter("NewChatWindow.ShowAllPage", [](Args arguments) {
+    Use<newchat::NewChatWindowV2>().ShowAllPage(arguments[0].IsTruthy());
+  }));
+  lifetime_.Keep(filters.AddFilter("NewChatWindow.HideAll",
+                                   [] { Use<newchat::NewChatWindowV2>().HideAll(); }));
+  lifetime_.Keep(filters.AddFilter("NewChatWindow.isshow",
+                                   [] { return Use<newchat::NewChatWindowV2>().isshow; }));
   AppStats::Init();
   // Answers the network's questions only once something starts it.
   Use<SocketService>();

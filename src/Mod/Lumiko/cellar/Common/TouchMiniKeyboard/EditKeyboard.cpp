@@ -235,6 +235,9 @@ void EditKeyboard::OnGameModeChanged() {
 void EditKeyboard::OnWorldLoaded() {
   isNewWorld = true;
   isCtrlPressed = isCtrlShiftPressed = false;
+  // A world that loads in edit mode changes no mode: the panels that stay up start afresh now,
+  // rather than at their first touch, which would otherwise only reset them.
+  if (IsShown(kFuncContainer)) show();
 }
 
 void EditKeyboard::show(std::optional<bool> visible) {

@@ -58,7 +58,11 @@ void ControlContainer::OnPaint(gui::Painter& painter) {
     const gui::Rect rect{item.drawLeft + item.inset, item.drawTop + item.inset,
                          item.width - 2 * item.inset, item.height - 2 * item.inset};
     PaintTint(painter, item.tint, opacity_);
-    if (!item.background.empty()) painter.DrawTexture(rect, item.background);
+    if (!item.background.empty()) {
+      painter.DrawTexture(rect, item.background);
+    } else if (item.solid) {
+      painter.FillRoundedRect(rect, std::min(rect.width, rect.height) / 8);
+    }
     if (!item.text.empty()) PaintText(painter, item, rect, opacity_);
   }
 }

@@ -48,6 +48,8 @@ struct ButtonItem {
   gui::Font font;
   /// The picture is drawn this far inside the rectangle on every side.
   double inset = 0;
+  /// Without a picture, the tint itself fills the button, as a plain white texture tinted would.
+  bool solid = false;
 
   double right() const { return left + width; }
   double bottom() const { return top + height; }

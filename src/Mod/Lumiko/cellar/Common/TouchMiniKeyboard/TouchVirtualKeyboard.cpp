@@ -214,7 +214,8 @@ void TouchVirtualKeyboard::CreateWindow() {
                            .tint = ColorsOf(key).normal,
                            .text = GetItemDisplayText(key),
                            .font = {.size = static_cast<int>(std::max(8.0, button_height / 4))},
-                           .inset = key_margin});
+                           .inset = key_margin,
+                           .solid = true});
     }
   }
   container->items = buttons_.get();
