@@ -15,6 +15,8 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchFuncKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchMiniKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
@@ -152,6 +154,8 @@ void Lumiko::Init() {
   Use<FeatKeyboard>().StaticInit(lifetime_);
   Use<EditKeyboard>().StaticInit(lifetime_);
   TouchVirtualKeyboardIcon::Register(lifetime_);
+  TouchFuncKeyboard::Register(lifetime_);
+  LegacyDirectionPad::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);
