@@ -23,14 +23,20 @@ class MainSceneUIButtons {
     /// 0 private chat, 1 system notices, 2 world, 3 nearby.
     int channel;
     std::string_view title;
+    /// The key of its dialog window, and the window's page.
+    std::string_view param;
     std::string_view page;
   };
 
   static constexpr std::array<Channel, 4> Channels{{
-      {"system", 1, 1, "系统", "Mod/Lumiko/cellar/Common/TouchMiniButtons/dialog/system.html"},
-      {"world", 2, 2, "世界", "Mod/Lumiko/cellar/Common/TouchMiniButtons/dialog/world.html"},
-      {"local", 3, 3, "本地", "Mod/Lumiko/cellar/Common/TouchMiniButtons/dialog/local.html"},
-      {"friend", 4, 0, "好友", "Mod/Lumiko/cellar/Common/TouchMiniButtons/dialog/friend.html"},
+      {"system", 1, 1, "系统", "system_page",
+       "Mod/Lumiko/cellar/Common/TouchMiniButtons/dialog/system.html"},
+      {"world", 2, 2, "世界", "world_page",
+       "Mod/Lumiko/cellar/Common/TouchMiniButtons/dialog/world.html"},
+      {"local", 3, 3, "本地", "local_page",
+       "Mod/Lumiko/cellar/Common/TouchMiniButtons/dialog/local.html"},
+      {"friend", 4, 0, "好友", "friend_page",
+       "Mod/Lumiko/cellar/Common/TouchMiniButtons/dialog/friend.html"},
   }};
   static constexpr char kFoldedPage[] =
       "Mod/Lumiko/cellar/Common/TouchMiniButtons/MainUIButtons_dialog_close.html";

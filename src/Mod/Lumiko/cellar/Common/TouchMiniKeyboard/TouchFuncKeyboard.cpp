@@ -77,7 +77,7 @@ TouchFuncKeyboard::TouchFuncKeyboard() {
                  .top = 16,
                  .width = 166,
                  .height = 41};
-  Build();
+  initUIComponent();
 }
 
 void TouchFuncKeyboard::Register(Lifetime& owner) {
@@ -112,7 +112,7 @@ gui::Rect TouchFuncKeyboard::Scaled(const touch::ButtonItem& item) const {
           AdapterWidth(item.height)};
 }
 
-void TouchFuncKeyboard::Build() {
+void TouchFuncKeyboard::initUIComponent() {
   const auto container = getContainer();
   container->SetVisible(false);
   refreshUIComponent();

@@ -47,6 +47,8 @@ class TouchFuncKeyboard {
   /// The given key, else the one pressed last.
   void clearButtonState(FuncKey* button = nullptr);
   void refreshUIComponent();
+  /// Builds the container hidden, with every button at the current scale.
+  void initUIComponent();
 
   FuncKey* Find(const std::string& name);
   const std::optional<std::string>& currClickedBtn() const { return currClickedBtn_; }
@@ -54,7 +56,6 @@ class TouchFuncKeyboard {
   bool bshowDesc = false;
 
  private:
-  void Build();
   gui::Rect Scaled(const touch::ButtonItem& item) const;
 
   std::map<std::string, FuncKey> keylayout_;

@@ -16,35 +16,39 @@ using gui::Key;
 
 constexpr char kSessionField[] = "keydownBtn";
 constexpr char kCameraField[] = "cameraPosY";
-constexpr char kTextures[] = "lumiko/image/textures/keyboard/";
 constexpr int kZOrder = -10;
 constexpr double kLiftPerTick = 0.02;
 
 LegacyDirectionPad::Item Arm(const char* name, const char* texture, double left, double top,
                              double size, Key key) {
   LegacyDirectionPad::Item arm;
-  arm.item = {.name = name,
-              .background = std::string(kTextures) + texture,
-              .left = left,
-              .top = top,
-              .width = size,
-              .height = size};
+  arm.item = {
+      .name = name, .background = texture, .left = left, .top = top, .width = size, .height = size};
   if (key != Key::Unknown) arm.item.keys = {key};
   return arm;
 }
 
+std::vector<LegacyDirectionPad::Item> DefaultKeyLayout() {
+  std::vector<LegacyDirectionPad::Item> layout;
+  layout.reserve(5);
+  layout.push_back(Arm("up", "lumiko/image/textures/keyboard/up_btn.png", 100, 0, 100, Key::W));
+  layout.push_back(
+      Arm("down", "lumiko/image/textures/keyboard/down_btn.png", 100, 200, 100, Key::S));
+  layout.push_back(Arm("left", "lumiko/image/textures/keyboard/left_btn.png", 0, 100, 100, Key::A));
+  // As the pad always had it: the right arm flies.
+  layout.push_back(
+      Arm("right", "lumiko/image/textures/keyboard/right_btn.png", 200, 100, 100, Key::F));
+  layout.push_back(
+      Arm("center", "lumiko/image/textures/keyboard/center_btn.png", 105, 105, 90, Key::Unknown));
+  return layout;
+}
+
 }  // namespace
 
-LegacyDirectionPad::LegacyDirectionPad() : screen_(Use<gui::Screen>().GetSize()) {
+LegacyDirectionPad::LegacyDirectionPad()
+    : screen_(Use<gui::Screen>().GetSize()), keylayout_(DefaultKeyLayout()) {
   widthRatio_ = screen_.width / 1920;
   heightRatio_ = screen_.height / 1080;
-  keylayout_.reserve(5);
-  keylayout_.push_back(Arm("up", "up_btn.png", 100, 0, 100, Key::W));
-  keylayout_.push_back(Arm("down", "down_btn.png", 100, 200, 100, Key::S));
-  keylayout_.push_back(Arm("left", "left_btn.png", 0, 100, 100, Key::A));
-  // As the pad always had it: the right arm flies.
-  keylayout_.push_back(Arm("right", "right_btn.png", 200, 100, 100, Key::F));
-  keylayout_.push_back(Arm("center", "center_btn.png", 105, 105, 90, Key::Unknown));
   create();
 }
 
