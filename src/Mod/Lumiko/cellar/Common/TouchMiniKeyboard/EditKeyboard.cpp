@@ -319,8 +319,11 @@ void EditKeyboard::getExtraWindow(bool visible) {
   container->SetVisible(true);
   for (std::size_t position = 0; position < list.size(); ++position) {
     const Btn& record = *list[position];
-    const double column = static_cast<double>(position % extraBtnPerLine);
-    const double row = static_cast<double>(position / extraBtnPerLine);
+    const std::size_t perLine = extraBtnPerLine;
+    const auto column = static_cast<double>(position % perLine);
+    // Whole rows: the cell's row number.
+    const std::size_t rowIndex = position / perLine;
+    const auto row = static_cast<double>(rowIndex);
     const double left = AdapterWidth(kCell * column + (kCell - record.size) / 2);
     const double top2 = AdapterWidth(kCell * row + (kCell - record.size) / 2);
     buttons.push_back({.name = record.name,
