@@ -9,6 +9,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -20,22 +21,10 @@ namespace {
 
 using lumiko::MainSceneUIButtons;
 
-struct Profile {
-  const char* name;
-  bool touch;
-  double width;
-  double height;
-};
-
 class LumikoChatDialog : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& EnterWorld() {
-    Environment::Table settings = lumiko_.Settings();
-    if (GetParam().touch) {
-      settings["platform"] = "android";
-      settings["touch"] = "true";
-    }
-    App& app = Start(settings);
+    App& app = Start(ClientSettings(lumiko_, GetParam().touch));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     Use<host::PlayerController>().canJumpInAir = false;
     const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "dialogs"});

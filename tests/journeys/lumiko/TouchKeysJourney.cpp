@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchFuncKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
@@ -10,6 +11,7 @@
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockEngine.h"
+#include "host/core/Filters.h"
 #include "host/core/GameMode.h"
 #include "host/entities/PlayerController.h"
 #include "host/ui/Page.h"
@@ -17,6 +19,7 @@
 #include "host/view/SelectionManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -31,30 +34,21 @@ using lumiko::EditKeyboard;
 using lumiko::TouchVirtualKeyboardIcon;
 using Type = gui::TouchEvent::Type;
 
-struct Size {
-  const char* name;
-  double width;
-  double height;
-};
-
-class LumikoTouchKeys : public Journey, public testing::WithParamInterface<Size> {
+class LumikoTouchKeys : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& EnterWorld(const std::string& name) {
-    Environment::Table settings = lumiko_.Settings();
-    settings["platform"] = "android";
-    settings["touch"] = "true";
-    App& app = Start(settings);
+    App& app = Start(ClientSettings(lumiko_, true));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     Use<host::PlayerController>().canJumpInAir = false;
     Load(app, name);
     return app;
   }
 
-  static void Load(App& app, const std::string& name) {
+  static void Load(App& app, const std::string& name, bool touch = true) {
     const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = name});
     Use<host::Game>().Start(folder);
     app.Until([] { return Use<host::Game>().IsStarted(); });
-    app.Until([] { return Use<lumiko::FeatKeyboard>().IsShown("jumpFeatBtn"); });
+    if (touch) app.Until([] { return Use<lumiko::FeatKeyboard>().IsShown("jumpFeatBtn"); });
   }
 
   static gui::Point Middle(const gui::Rect& rect) {
@@ -191,8 +185,44 @@ TEST_P(LumikoTouchKeys, InEditModeThePanelsDeleteTheBlocksSelectedUnderAHeldCtrl
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LumikoTouchKeys,
-                         testing::Values(Size{"1920x1080", 1920, 1080},
-                                         Size{"1024x768", 1024, 768}),
+                         testing::Values(Profile{"1920x1080", true, 1920, 1080},
+                                         Profile{"1024x768", true, 1024, 768}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// The function key panel, which the host or a world program puts up through its filter, in both
+/// profiles.
+class LumikoFunctionKeys : public LumikoTouchKeys {};
+
+TEST_P(LumikoFunctionKeys, ThePanelHoldsCtrlAndItsQuestionMarkExplainsTheKeys) {
+  Environment::Table settings = ClientSettings(lumiko_, GetParam().touch);
+  App& app = Start(settings);
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  Use<host::PlayerController>().canJumpInAir = false;
+  Load(app, "keys", GetParam().touch);
+  const Value panel = host::ApplyFilters("Mod.Lumiko.Common.TouchMiniKeyboard.TouchFuncKeyboard");
+  panel["show"].Call({true});
+  gui::Screen& screen = Use<gui::Screen>();
+  const gui::Point ctrl = ButtonOf(lumiko::TouchFuncKeyboard::kName, "Ctrl");
+  screen.Touch(Type::Down, 1, ctrl);
+  screen.Touch(Type::Up, 1, ctrl);
+  EXPECT_TRUE(screen.IsKeyDown(gui::Key::LeftControl));
+  app.Shot(fmt::format("lumiko-funckeys-{}", GetParam().name));
+  const gui::Point question = ButtonOf(lumiko::TouchFuncKeyboard::kName, "questionBtn");
+  screen.Touch(Type::Down, 1, question);
+  screen.Touch(Type::Up, 1, question);
+  app.UntilPage("FuncKeyboardDesc");
+  app.Shot(fmt::format("lumiko-funckeys-help-{}", GetParam().name));
+  app.Click("desc_close");
+  app.UntilClosed("FuncKeyboardDesc");
+  panel["show"].Call({false});
+  EXPECT_FALSE(screen.IsKeyDown(gui::Key::LeftControl));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoFunctionKeys,
+                         testing::Values(Profile{"desktop_1920x1080", false, 1920, 1080},
+                                         Profile{"desktop_1024x768", false, 1024, 768},
+                                         Profile{"touch_1920x1080", true, 1920, 1080},
+                                         Profile{"touch_1024x768", true, 1024, 768}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
