@@ -13,6 +13,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/core/Filters.h"
 #include "host/core/GameMode.h"
+#include "host/entities/EntityManager.h"
 #include "host/entities/PlayerController.h"
 #include "host/ui/Page.h"
 #include "host/ui/PageManager.h"
@@ -214,6 +215,16 @@ TEST_P(LumikoFunctionKeys, ThePanelHoldsCtrlAndItsQuestionMarkExplainsTheKeys) {
   app.Shot(fmt::format("lumiko-funckeys-help-{}", GetParam().name));
   app.Click("desc_close");
   app.UntilClosed("FuncKeyboardDesc");
+
+  // DEL removes the selected block at the touch, before the finger lifts.
+  host::BlockPos ground = Use<host::EntityManager>().GetPlayer()->GetBlockPos();
+  ground.y -= 1;
+  ASSERT_NE(Use<host::BlockEngine>().GetBlockId(ground), 0);
+  Use<host::SelectionManager>().SelectBlock(ground);
+  const gui::Point del = ButtonOf(lumiko::TouchFuncKeyboard::kName, "DEL");
+  screen.Touch(Type::Down, 1, del);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(ground), 0);
+  screen.Touch(Type::Up, 1, del);
   panel["show"].Call({false});
   EXPECT_FALSE(screen.IsKeyDown(gui::Key::LeftControl));
 }
