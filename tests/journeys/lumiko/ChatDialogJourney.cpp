@@ -85,12 +85,7 @@ TEST_P(LumikoChatDialog, TheFoldedButtonOpensTheDialogsOfTheHud) {
   app.UntilPage(MainSceneUIButtons::kFoldedName);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, LumikoChatDialog,
-                         testing::Values(Profile{"desktop_1920x1080", false, 1920, 1080},
-                                         Profile{"desktop_1024x768", false, 1024, 768},
-                                         Profile{"touch_1920x1080", true, 1920, 1080},
-                                         Profile{"touch_1024x768", true, 1024, 768}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoChatDialog, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test
