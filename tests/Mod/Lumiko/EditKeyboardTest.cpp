@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "host/core/GameMode.h"
@@ -131,11 +132,18 @@ TEST_F(EditKeyboardTest, TheExtraPanelPutsTheMoreButtonAtTheEndOfTheTopRow) {
   EXPECT_EQ(Keys().ExtraButtons(),
             (std::vector<std::string>{"XBtn", "smallKeyboardBtn", "showExtraBtn"}));
   // The small keyboard shows with its button, and its hiding clears the flag.
-  Tap(At(EditKeyboard::kExtraContainer, "smallKeyboardBtn"));
+  const gui::Point small = At(EditKeyboard::kExtraContainer, "smallKeyboardBtn");
+  Tap(small);
   EXPECT_TRUE(Keys().GetKeyBoard().IsVisible());
   EXPECT_TRUE(Keys().isKbShow);
   Keys().GetKeyBoard().Show(false);
   EXPECT_FALSE(Keys().isKbShow);
+  // The icon's keyboard is the same window: closing it there leaves this flag, so the next tap
+  // only hides.
+  Tap(small);
+  TouchVirtualKeyboardIcon::GetSingleton().ShowKeyboard(false);
+  EXPECT_FALSE(Keys().GetKeyBoard().IsVisible());
+  EXPECT_TRUE(Keys().isKbShow);
 }
 
 }  // namespace
