@@ -160,11 +160,13 @@ CREATE TABLE parentBindings(userId INTEGER PRIMARY KEY, wechatId TEXT NOT NULL,
   nickname TEXT NOT NULL, boundAt INTEGER NOT NULL);
 )";
 
-// The live-lesson rooms as teachers make them, who came into each and who is in it now, their
-// saved switches, stays and results, the preset broadcasts and the trial live courses.
+// The live-lesson rooms as teachers make them (the saved switches unset until the teacher sets
+// them), who came into each and who is in it now, their saved switches, stays and results, the
+// preset broadcasts and the trial live courses.
 constexpr std::string_view kClassRoomTables = R"(
 ALTER TABLE classRooms ADD COLUMN roomName TEXT NOT NULL DEFAULT '';
-ALTER TABLE classRooms ADD COLUMN voice INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE classRooms ADD COLUMN savedVoice INTEGER;
+ALTER TABLE classRooms ADD COLUMN savedMode INTEGER;
 ALTER TABLE classRooms ADD COLUMN classTime TEXT;
 ALTER TABLE classRooms ADD COLUMN personLimit INTEGER;
 ALTER TABLE classRooms ADD COLUMN isBinding INTEGER NOT NULL DEFAULT 0;

@@ -155,10 +155,12 @@ Reply Info(const Call& call) {
                               {"voice_self", row["voiceSelf"]},
                               {"mode_self", row["modeSelf"]}});
   }
-  // The service gives the room-wide switches as texts.
-  return Answer(Record{{"mode", room["mode"].ToString()},
-                       {"voice", room["voice"].ToString()},
-                       {"student", students}});
+  // The service gives the room-wide switches as texts, empty while never saved.
+  const auto saved = [&](std::string_view column) {
+    return room[column].IsNil() ? std::string() : room[column].ToString();
+  };
+  return Answer(
+      Record{{"mode", saved("savedMode")}, {"voice", saved("savedVoice")}, {"student", students}});
 }
 
 Reply SaveMode(const Call& call) {
@@ -168,8 +170,8 @@ Reply SaveMode(const Call& call) {
   const std::int64_t type = call.Integer("type");
   const std::int64_t status = Status(call);
   Require(type == 1 || type == 2, Reason::BadArguments, "类型有误");
-  Db().Run(type == 1 ? "UPDATE classRooms SET voice = ? WHERE id = ?"
-                     : "UPDATE classRooms SET mode = ? WHERE id = ?",
+  Db().Run(type == 1 ? "UPDATE classRooms SET savedVoice = ? WHERE id = ?"
+                     : "UPDATE classRooms SET savedMode = ? WHERE id = ?",
            {status, room["id"]});
   return Answer();
 }

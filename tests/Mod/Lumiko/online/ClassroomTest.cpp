@@ -166,6 +166,10 @@ TEST_F(ClassroomTest, CommandsCarryNamesAsOneOptionAndSendNothingWithoutWhatThey
   Advance(5s);
   basic::QuickOperation(4);
   EXPECT_THAT(ran_.back(), HasSubstr("behavior -type=3"));
+
+  // What the receivers run: the tip line takes its colour and time, and shows the rest.
+  host::GameLogic::RunCommand("/tip -color #ff0000 -duration 3000 小 明 举手");
+  EXPECT_EQ(notices_.back(), "小 明 举手");
 }
 
 TEST_F(ClassroomTest, TheSavedRoomStateAppliesTheModeThenTheLockAndOpensTheOwnMicrophone) {

@@ -39,9 +39,13 @@ struct PageSpec {
   int zorder;
 };
 
+/// The pages that stand on the GUI root elsewhere share the page windows here; they go just above
+/// the HUD's windows (-1), which would cover them otherwise.
+constexpr int kOnRoot = 0;
+
 constexpr PageSpec kPages[] = {
-    {"left", "LiveLessonBasicLeft.html", "_lt", 0, 150, 210, 563, -10},
-    {"right", "LiveLessonBasicRight.html", "_lt", 1565, 292, 355, 785, -10},
+    {"left", "LiveLessonBasicLeft.html", "_lt", 0, 150, 210, 563, kOnRoot},
+    {"right", "LiveLessonBasicRight.html", "_lt", 1565, 292, 355, 785, kOnRoot},
     {"right_closed", "LiveLessonBasicRight.html", "_lt", 1886, 292, 34, 785, 5},
     {"bottom", "LiveLessonBasicBottom.html", "_lt", 182, 977, 416, 81, 5},
     {"broadcast", "LiveLessonBasicBroadCast.html", "_lt", 210, 220, 340, 468, 6},
@@ -50,7 +54,7 @@ constexpr PageSpec kPages[] = {
     {"tipboard", "LiveLessonBasicTipBoard.html", "_ct", -960, -540, 1920, 1080, 9},
     {"groupwindow", "LiveLessonBasicGroupWindow.html", "_ct", -960, -540, 1920, 1080, 8},
     {"right_btns", "LiveLessonBasicRightBtns.html", "_lt", 1495, 520, 74, 151, 8},
-    {"video", "LiveLessonVideo.html", "_lt", 1565, 0, 355, 270, -10},
+    {"video", "LiveLessonVideo.html", "_lt", 1565, 0, 355, 270, kOnRoot},
     {"operation", "LiveLessonBasicOperation.html", "_ct", -960, -540, 1920, 1080, 9},
 };
 
@@ -160,7 +164,7 @@ void FillTipBoard(host::Page& page) {
                   {"match_code", room["match_code"].ToString()},
                   {"room_name", room["room_name"].TextOr()},
                   {"student_count", static_cast<std::int64_t>(GetStudents().size())},
-                  {"class_over", LiveLessonSettlement::IsClassOver()}});
+                  {"is_class_over", LiveLessonSettlement::IsClassOver()}});
 }
 
 void FillGroupWindow(host::Page& page) {
@@ -558,15 +562,14 @@ void ShowSubPage(std::string_view pageName) {
   if (pageName == "group") {
     CloseBoard("roominfo");
     CloseBoard("confirm");
+    // The group page and the grouping board share one place: whichever is open closes.
+    const bool boardOpen = Window("tipboard").IsVisible() && room.tipBoardFlag == "grouping";
+    if (Window("group").IsVisible() || boardOpen) {
+      Use<host::EditBoxStyle>().SetPlaceholderColour(kGreyPlaceholder);
+      return Close(boardOpen ? "tipboard" : "group");
+    }
     const std::string_view key = GroupToggleKey();
     if (key == "tipboard") Use<host::EditBoxStyle>().SetPlaceholderColour(kWhitePlaceholder);
-    const bool open = key == "group"
-                          ? Window("group").IsVisible()
-                          : Window("tipboard").IsVisible() && room.tipBoardFlag == "grouping";
-    if (open) {
-      Use<host::EditBoxStyle>().SetPlaceholderColour(kGreyPlaceholder);
-      return Close(key);
-    }
     room.tipBoardFlag = "grouping";
     Open(key);
     return;

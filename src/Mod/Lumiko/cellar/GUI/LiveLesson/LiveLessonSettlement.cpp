@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Lifetime.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Timer.h"
 #include "host/core/Filters.h"
