@@ -94,6 +94,7 @@ class LumikoClassroom : public LumikoOnlineJourney {
   }
 
   void Shots(App& app, const std::string& name) {
+    Use<gui::Screen>().Resize({1920, 1080});
     app.Shot(name + "-1920x1080");
     Use<gui::Screen>().Resize({1024, 768});
     app.Shot(name + "-1024x768");
@@ -226,6 +227,7 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   teacher.app->UntilPage("LiveLesson_award");
   teacher.app->Click("flower_add_1");
   teacher.app->Click("flower_add_1");
+  teacher.app->Until("小红花 × 2");
   Shots(*teacher.app, "lumiko-classroom-award");
   teacher.app->Click("award_close");
   const std::string firstName = basic::GetStudents().at(0).name;

@@ -272,6 +272,7 @@ void GetLiveLessonData() {
                 if (Student* student = FindStudent(row["user_id"])) student->group = row["group"];
               }
               if (!rows.empty()) Room().ifGroupedFlag = true;
+              RefreshPage("right");
               if (Window("group").IsVisible()) {
                 Window("group").CloseWindow();
                 ShowSubPage("group");

@@ -173,12 +173,14 @@ void GetVideoInfo() {
                           Self().state.videoInfo = std::move(info);
                           ShowVideo();
                           if (LiveLessonBasic::GetIdentity() && !IsPhone()) {
+                            const Environment& environment = GetEnvironment();
+                            const std::string fallback =
+                                environment.Setting("lumiko_url", "http://127.0.0.1:8290") +
+                                "/live";
                             const std::string host =
-                                GetEnvironment().Setting("lumikoenv", "RELEASE") == "RELEASE"
-                                    ? GetEnvironment().Setting("lumiko_live_web_url",
-                                                               "http://127.0.0.1:8290/live")
-                                    : GetEnvironment().Setting("lumiko_dev_live_web_url",
-                                                               "http://127.0.0.1:8290/live");
+                                environment.Setting("lumikoenv", "RELEASE") == "RELEASE"
+                                    ? environment.Setting("lumiko_live_web_url", fallback)
+                                    : environment.Setting("lumiko_dev_live_web_url", fallback);
                             CommonFunc::OpenUrl(host + "/?room_id=" + room.ToString(), true);
                           }
                         }));
