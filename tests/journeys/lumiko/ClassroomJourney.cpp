@@ -60,8 +60,15 @@ class LumikoClassroom : public LumikoOnlineJourney {
     App& app = teacher.app->Activate();
     app.Click("audition");
     app.UntilPage("LiveLessonAudition");
+    Shots(app, "lumiko-classroom-audition");
+    app.Click("show_advertising");
+    app.UntilPage("LiveLessonAdvertising");
+    Shots(app, "lumiko-classroom-advertising");
+    app.Click("advertising_close");
+    app.UntilClosed("LiveLessonAdvertising");
     app.Click("show_entrance");
     app.UntilPage("LiveLessonEntrance");
+    Shots(app, "lumiko-classroom-entrance");
     app.Click("show_establish");
     app.UntilPage("LiveLessonEstablish");
     app.Type("wev_ora_id", std::to_string(kRoomWorld));

@@ -120,7 +120,7 @@ TEST_F(ClassroomTest, TheRosterKeepsEachStudentsStateByUserIdAndNeverListsTheTea
   // Going offline keeps a student's values; leaving the world loses them.
   players_ = {Player(20, 2, "乙", false, "offline"), Player(30, 3, "丙")};
   basic::GetStudents();
-  const basic::Student& second = *basic::FindStudent(2);
+  const basic::LiveLessonStudent& second = *basic::FindStudent(2);
   EXPECT_EQ(second.state, "offline");
   EXPECT_TRUE(basic::IsNumberZero(second.voice));
   EXPECT_TRUE(second.voiceSelf.IsNil());

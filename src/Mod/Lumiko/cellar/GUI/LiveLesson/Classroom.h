@@ -14,7 +14,7 @@ namespace tovimar::lumiko::LiveLessonBasic {
 
 /// The controller's state for the run: `Use<Classroom>()`.
 struct Classroom {
-  std::vector<Student> students;
+  std::vector<LiveLessonStudent> students;
   /// Whether a list exists in this room.
   bool built = false;
   PlayerSource source;

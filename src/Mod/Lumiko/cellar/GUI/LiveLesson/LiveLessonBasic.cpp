@@ -62,12 +62,12 @@ bool IsNumberZero(const Value& value) { return value.IsNumber() && value.AsNumbe
 void SetPlayerSource(PlayerSource source) { Room().source = std::move(source); }
 
 const BehaviourRow* Behaviour(int id) {
-  static const std::vector<BehaviourRow> kTable = {
+  static const std::vector<BehaviourRow> behaviorTable = {
       {"举手", atlas::GetIconUrl("liveLesson", "live_lesson_studentsection_handsup.png")},
       {"举牌√", atlas::GetIconUrl("liveLesson", "live_lesson_studentsection_r.png")},
       {"举牌X", atlas::GetIconUrl("liveLesson", "live_lesson_studentsection_x.png")}};
-  if (id < 1 || id > static_cast<int>(kTable.size())) return nullptr;
-  return &kTable[id - 1];
+  if (id < 1 || id > static_cast<int>(behaviorTable.size())) return nullptr;
+  return &behaviorTable[id - 1];
 }
 
 bool SameUser(const Value& a, const Value& b) {
@@ -105,13 +105,14 @@ bool IsTeacher(const Value& userId) { return SameUser(GetWorldInfo()["open_user_
 
 bool IsGroupClass() { return GetWorldInfo()["branch_type"].ToInteger() == 2; }
 
-const std::vector<Student>& GetPlayers() {
+const std::vector<LiveLessonStudent>& GetPlayers() {
   Classroom& room = Room();
-  std::unordered_map<std::string, const Student*> before;
+  std::unordered_map<std::string, const LiveLessonStudent*> before;
   before.reserve(room.students.size());
-  for (const Student& student : room.students) before.emplace(student.userid.ToString(), &student);
+  for (const LiveLessonStudent& student : room.students)
+    before.emplace(student.userid.ToString(), &student);
 
-  std::vector<Student> rebuilt;
+  std::vector<LiveLessonStudent> rebuilt;
   const std::vector<PlayerView> players = room.source ? room.source() : PlayersOfTheClient();
   rebuilt.reserve(players.size());
   for (const PlayerView& player : players) {
@@ -120,12 +121,12 @@ const std::vector<Student>& GetPlayers() {
     const Record user = ruz::UserInfo::Read(info);
     // The teacher's client marks his player as staff; a room record names him in any case.
     if (user["is_employee"].IsTruthy() || IsTeacher(user["id"])) continue;
-    Student student{.name = user["nickname"].TextOr(user["username"].TextOr()),
-                    .userid = user["id"],
-                    .entityId = player.entityId,
-                    .state = player.playerInfo["state"].TextOr()};
+    LiveLessonStudent student{.name = user["nickname"].TextOr(user["username"].TextOr()),
+                              .userid = user["id"],
+                              .entityId = player.entityId,
+                              .state = player.playerInfo["state"].TextOr()};
     if (const auto found = before.find(student.userid.ToString()); found != before.end()) {
-      const Student& kept = *found->second;
+      const LiveLessonStudent& kept = *found->second;
       student.group = Kept(kept.group);
       student.redflower = Kept(kept.redflower);
       student.voice = Kept(kept.voice);
@@ -135,13 +136,13 @@ const std::vector<Student>& GetPlayers() {
     }
     rebuilt.push_back(std::move(student));
   }
-  std::ranges::stable_sort(rebuilt, {}, &Student::entityId);
+  std::ranges::stable_sort(rebuilt, {}, &LiveLessonStudent::entityId);
   room.students = std::move(rebuilt);
   room.built = true;
   return room.students;
 }
 
-const std::vector<Student>& GetStudents() {
+const std::vector<LiveLessonStudent>& GetStudents() {
   if (Room().built) GetPlayers();
   return Room().students;
 }
@@ -153,27 +154,29 @@ void DropStudents() {
   Room().built = false;
 }
 
-Student* FindStudent(const Value& userid) {
+LiveLessonStudent* FindStudent(const Value& userid) {
   auto& students = Room().students;
   const auto found = std::ranges::find_if(
-      students, [&](const Student& student) { return SameUser(student.userid, userid); });
+      students, [&](const LiveLessonStudent& student) { return SameUser(student.userid, userid); });
   return found == students.end() ? nullptr : &*found;
 }
 
-Student* StudentAt(std::int64_t index) {
+std::vector<LiveLessonStudent>& Students() { return Room().students; }
+
+LiveLessonStudent* StudentAt(std::int64_t index) {
   auto& students = Room().students;
   if (index < 1 || index > static_cast<std::int64_t>(students.size())) return nullptr;
   return &students[static_cast<std::size_t>(index - 1)];
 }
 
 void ForEachListed(const std::vector<Value>& userids,
-                   const std::function<void(Student&, std::size_t)>& apply) {
+                   const std::function<void(LiveLessonStudent&, std::size_t)>& apply) {
   GetStudents();
   auto& students = Room().students;
-  std::unordered_map<std::string, Student*> byId;
+  std::unordered_map<std::string, LiveLessonStudent*> byId;
   byId.reserve(students.size());
   // The first listed student of an id answers for it.
-  for (Student& student : students) byId.emplace(student.userid.ToString(), &student);
+  for (LiveLessonStudent& student : students) byId.emplace(student.userid.ToString(), &student);
   for (std::size_t i = 0; i < userids.size(); ++i) {
     if (userids[i].IsNil()) continue;
     if (const auto found = byId.find(userids[i].ToString()); found != byId.end())
@@ -205,14 +208,14 @@ std::optional<std::int64_t> GetStudentGroupByUserId(const Value& userid) {
 
 std::map<std::string, std::int64_t> GetRedFlowers() {
   std::map<std::string, std::int64_t> flowers;
-  for (const Student& student : GetStudents())
+  for (const LiveLessonStudent& student : GetStudents())
     flowers[student.userid.ToString()] = student.redflower.ToInteger().value_or(0);
   return flowers;
 }
 
 std::vector<Group> GetGroups() {
   std::vector<Group> groups;
-  for (const Student& student : GetStudents()) {
+  for (const LiveLessonStudent& student : GetStudents()) {
     if (student.group.IsNil()) continue;
     auto found = std::ranges::find_if(groups, [&](const Group& group) {
       return group.group.ToString() == student.group.ToString();
@@ -232,9 +235,9 @@ std::vector<Group> GetGroups() {
   return groups;
 }
 
-std::vector<Student> GetOtherStudents() {
-  std::vector<Student> others;
-  for (const Student& student : GetStudents()) {
+std::vector<LiveLessonStudent> GetOtherStudents() {
+  std::vector<LiveLessonStudent> others;
+  for (const LiveLessonStudent& student : GetStudents()) {
     if (student.group.IsNil()) others.push_back(student);
   }
   return others;
@@ -269,7 +272,8 @@ void GetLiveLessonData() {
               // Looked up in the list of this moment, which a relayed command may have rebuilt.
               GetStudents();
               for (const Value& row : rows) {
-                if (Student* student = FindStudent(row["user_id"])) student->group = row["group"];
+                if (LiveLessonStudent* student = FindStudent(row["user_id"]))
+                  student->group = row["group"];
               }
               if (!rows.empty()) Room().ifGroupedFlag = true;
               RefreshPage("right");

@@ -21,7 +21,7 @@ namespace tovimar::lumiko::LiveLessonBasic {
 
 /// One player of the room who is not its teacher. Every field but the first four is a value as the
 /// classroom keeps it: absent, a number, or a flag, since several writers use several shapes.
-struct Student {
+struct LiveLessonStudent {
   std::string name;
   Value userid;
   std::int64_t entityId = 0;
@@ -88,9 +88,9 @@ bool IsTeacher(const Value& userId);
 bool IsGroupClass();
 
 /// Rebuilds the student list from the shared world, keeping each student's states.
-const std::vector<Student>& GetPlayers();
+const std::vector<LiveLessonStudent>& GetPlayers();
 /// The rebuilt list; empty, and nothing built, before the first GetPlayers of a room.
-const std::vector<Student>& GetStudents();
+const std::vector<LiveLessonStudent>& GetStudents();
 /// Whether a list exists.
 bool HasStudents();
 /// Drops the list, when the room is left.
@@ -101,22 +101,24 @@ std::optional<std::int64_t> GetStudentEntityIdByUserId(const Value& userid);
 std::optional<std::int64_t> GetStudentGroupByUserId(const Value& userid);
 /// The student of the list as it stands, without a rebuild; null when not listed. Valid until the
 /// next lookup.
-Student* FindStudent(const Value& userid);
+LiveLessonStudent* FindStudent(const Value& userid);
+/// The list as it stands, for writing; valid until the next lookup.
+std::vector<LiveLessonStudent>& Students();
 /// The student at that 1-based position of the list as it stands.
-Student* StudentAt(std::int64_t index);
+LiveLessonStudent* StudentAt(std::int64_t index);
 /// Rebuilds once, then calls `apply` for every listed student of those ids, looked up by a table:
 /// what a report about many students does in one pass.
 void ForEachListed(const std::vector<Value>& userids,
-                   const std::function<void(Student&, std::size_t)>& apply);
+                   const std::function<void(LiveLessonStudent&, std::size_t)>& apply);
 /// User id (as text) to red flowers, 0 where absent.
 std::map<std::string, std::int64_t> GetRedFlowers();
 struct Group {
   Value group;
-  std::vector<Student> students;
+  std::vector<LiveLessonStudent> students;
 };
 /// Grouped students by group, in list order within each; the groups in ascending order of value.
 std::vector<Group> GetGroups();
-std::vector<Student> GetOtherStudents();
+std::vector<LiveLessonStudent> GetOtherStudents();
 /// The groups 1, 2, 3 ... up to the first number that has none.
 std::int64_t CountNumberedGroups();
 /// The groups of the students, unless the room is a large class.
@@ -138,6 +140,8 @@ bool RunRUZCommand(std::string_view commandName, const Value& params = {});
 void QuickOperation(int index);
 /// Only for a listed student: that user's own display and everybody's copy of that player.
 void SetHeadOnDisplay(std::int64_t entityid, int type, const Value& userid);
+void SetHeadOnDisplaySelf(const Value& userid, int type);
+void SetHeadOnDisplayBehaviorOthers(std::int64_t entityid, int type);
 void ForcePlaymode(const Value& userid, int type, int mode);
 Value GetGameModeState(const Value& index);
 void ChangeMode(std::string_view mode);

@@ -73,7 +73,7 @@ bool ToTeacher() {
 bool RedFlower(const Value& params) {
   const auto index = params["index"].ToInteger();
   GetStudents();
-  Student* student = index ? StudentAt(*index) : nullptr;
+  LiveLessonStudent* student = index ? StudentAt(*index) : nullptr;
   if (!student) return false;
   const std::int64_t num = params["num"].ToInteger().value_or(1);
   const std::string type = Number(params["type"]);
@@ -85,7 +85,7 @@ bool RedFlower(const Value& params) {
   Relay(line);
   // The relay may have rebuilt the list: the count is found again by user id.
   GetStudents();
-  if (Student* counted = FindStudent(userid))
+  if (LiveLessonStudent* counted = FindStudent(userid))
     counted->redflower = type == "1" ? before + num : before - num;
   RefreshPage("award", 200ms);
   return true;
@@ -183,20 +183,28 @@ void QuickOperation(int index) {
 
 void SetHeadOnDisplay(std::int64_t entityid, int type, const Value& userid) {
   if (!GetStudentIndexByUserId(userid)) return;
+  // The actor's own client draws his own player, every other client the actor's figure.
+  SetHeadOnDisplaySelf(userid, type);
+  SetHeadOnDisplayBehaviorOthers(entityid, type);
+}
+
+void SetHeadOnDisplaySelf(const Value& userid, int type) {
+  if (!SameUser(userid, OwnId())) return;
   ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
   if (!world) return;
-  ruz::PlayerManager& players = world->GetPlayerManager();
-  // The actor's own client draws his own player, every other client the actor's figure.
-  if (SameUser(userid, OwnId())) {
-    if (const auto& own = players.GetMainPlayer()) EntityHeadDisplay::ShowDisplay(own, true, type);
-  }
-  if (const auto other = players.GetPlayerByEntityId(entityid)) {
+  if (const auto& own = world->GetPlayerManager().GetMainPlayer())
+    EntityHeadDisplay::ShowDisplay(own, true, type);
+}
+
+void SetHeadOnDisplayBehaviorOthers(std::int64_t entityid, int type) {
+  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
+  if (!world) return;
+  if (const auto other = world->GetPlayerManager().GetPlayerByEntityId(entityid))
     EntityHeadDisplay::ShowDisplay(other, false, type);
-  }
 }
 
 void ForcePlaymode(const Value& userid, int type, int mode) {
-  for (Student& student : Room().students) {
+  for (LiveLessonStudent& student : Room().students) {
     if (SameUser(student.userid, userid)) student.mode = type;
   }
   if (SameUser(userid, OwnId())) {
@@ -214,7 +222,7 @@ void ForcePlaymode(const Value& userid, int type, int mode) {
 Value GetGameModeState(const Value& index) {
   const auto position = index.ToInteger();
   GetStudents();
-  const Student* student = position ? StudentAt(*position) : nullptr;
+  const LiveLessonStudent* student = position ? StudentAt(*position) : nullptr;
   return student ? student->mode : Value();
 }
 

@@ -265,6 +265,7 @@ std::optional<AdaptWindow> ShowEntrancePage() {
     });
     page->On("entrance_close", [] { EntrancePageSpecialClose(); });
     page->On("show_audition", [] { ShowAuditionPage(); });
+    page->On("show_advertising", [] { ShowAdvertisingPage(1); });
     page->On("show_establish", [] {
       EntrancePageSpecialClose();
       ShowEstablishPage();
@@ -424,6 +425,7 @@ std::optional<AdaptWindow> ShowAuditionPage() {
       EnterRoomAudition(row.is_binding, row.match_code.ToString(), row.limit, row.open_time);
     });
     page->On("audition_close", [] { AuditionPageSpecialClose(); });
+    page->On("show_advertising", [] { ShowAdvertisingPage(2); });
     page->On("show_entrance", [] {
       AuditionPageSpecialClose();
       ShowEntrancePage();

@@ -80,7 +80,7 @@ std::shared_ptr<host::Page> OpenPage(std::string_view key) {
 
 // What each page shows.
 
-Record StudentRow(const Student& student, std::size_t index) {
+Record StudentRow(const LiveLessonStudent& student, std::size_t index) {
   return {{"index", static_cast<std::int64_t>(index + 1)},
           {"userid", student.userid.ToString()},
           {"name", student.name},
@@ -146,14 +146,14 @@ void FillGroup(host::Page& page) {
   List groups;
   for (const Group& group : GetGroups()) {
     std::string names;
-    for (const Student& student : group.students)
+    for (const LiveLessonStudent& student : group.students)
       names += (names.empty() ? "" : "、") + student.name;
     groups.push_back(Record{{"title", host::L("第{}组", group.group.ToString())},
                             {"names", names},
                             {"count", static_cast<std::int64_t>(group.students.size())}});
   }
   List others;
-  for (const Student& student : GetOtherStudents())
+  for (const LiveLessonStudent& student : GetOtherStudents())
     others.push_back(Record{{"userid", student.userid.ToString()}, {"name", student.name}});
   page.SetValues({{"groupRows", groups}, {"otherRows", others}});
 }
@@ -225,7 +225,7 @@ void BindHandlers(std::string_view key, host::Page& page) {
       RunRUZCommand("camera", Record{{"type", LiveLessonVideo::IsCameraOn() ? 0 : 1}});
     });
     page.On("my_mic", [] {
-      const Student* own = FindStudent(OwnId());
+      const LiveLessonStudent* own = FindStudent(OwnId());
       const bool on = own && own->voiceSelf == true;
       RunRUZCommand("changeVoiceSelf", Record{{"type", on ? 0 : 1}});
       SaveCacheData("student", 2, on ? 0 : 1);
@@ -234,7 +234,7 @@ void BindHandlers(std::string_view key, host::Page& page) {
     page.On("mute", [](Args arguments) {
       const Value userid = Argument(arguments);
       GetStudents();
-      const Student* student = FindStudent(userid);
+      const LiveLessonStudent* student = FindStudent(userid);
       if (!student) return;
       const int type = IsNumberZero(student->voice) ? 1 : 0;
       RunRUZCommand("forceVoice", Record{{"type", type}, {"userid", userid}});
@@ -243,7 +243,7 @@ void BindHandlers(std::string_view key, host::Page& page) {
     page.On("lock", [](Args arguments) {
       const Value userid = Argument(arguments);
       GetStudents();
-      const Student* student = FindStudent(userid);
+      const LiveLessonStudent* student = FindStudent(userid);
       if (!student) return;
       const int type = student->mode.ToInteger() == 1 ? 0 : 1;
       RunRUZCommand("forceplaymode", Record{{"type", type}, {"userid", userid}});
@@ -310,7 +310,7 @@ void BindHandlers(std::string_view key, host::Page& page) {
             [](Args arguments) { AddStudentToGroup(Argument(arguments), Room().groupwindowUser); });
   } else if (key == "right_btns") {
     page.On("my_mic", [] {
-      const Student* own = FindStudent(OwnId());
+      const LiveLessonStudent* own = FindStudent(OwnId());
       const bool on = own && own->voiceSelf == true;
       RunRUZCommand("changeVoiceSelf", Record{{"type", on ? 0 : 1}});
       SaveCacheData("student", 2, on ? 0 : 1);
@@ -589,7 +589,7 @@ void ShowSubPage(std::string_view pageName) {
 void Grouping(const Value& num) {
   Classroom& room = Room();
   std::string players;
-  for (const Student& student : GetStudents()) players += student.userid.ToString() + ",";
+  for (const LiveLessonStudent& student : GetStudents()) players += student.userid.ToString() + ",";
   api::Send(
       {.method = "POST",
        .url = "/class-room/group",
@@ -604,7 +604,7 @@ void Grouping(const Value& num) {
         for (const auto& [group, ids] : answer.data["data"].Fields()) {
           const auto number = text::ParseInteger(group);
           for (const Value& id : ids.Items()) {
-            if (Student* student = FindStudent(id))
+            if (LiveLessonStudent* student = FindStudent(id))
               student->group = number ? Value(*number) : Value(group);
           }
         }
@@ -623,7 +623,7 @@ void AddStudentToGroup(const Value& group, const Value& userid) {
       Room().lifetime.Bind([group, userid](const api::Response& answer) {
         if (!answer.Succeeded()) return ShowFailure(answer);
         GetStudents();
-        Student* student = FindStudent(userid);
+        LiveLessonStudent* student = FindStudent(userid);
         if (!student) return;
         student->group = group;
         if (Window("groupwindow").IsVisible()) Close("groupwindow");

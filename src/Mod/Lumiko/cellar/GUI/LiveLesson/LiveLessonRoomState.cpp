@@ -48,10 +48,10 @@ void ApplyRoomState(const Value& info, bool ifSelf) {
   for (const Value& row : rows) ids.push_back(row["user_id"]);
   const Value own = OwnId();
   bool lockedSelf = false;
-  ForEachListed(ids, [&](Student& student, std::size_t i) {
+  ForEachListed(ids, [&](LiveLessonStudent& student, std::size_t i) {
     const Value& row = rows[i];
     const auto teacherVoice = row["voice"].ToInteger();
-    if (teacherVoice == 0 || teacherVoice == 1) student.voice = *teacherVoice;
+    if (teacherVoice && (*teacherVoice == 0 || *teacherVoice == 1)) student.voice = *teacherVoice;
     const auto self = row["voice_self"].ToInteger();
     if (self == 1) student.voiceSelf = true;
     if (self == 0) student.voiceSelf = false;
@@ -65,7 +65,7 @@ void ApplyRoomState(const Value& info, bool ifSelf) {
   if (lockedSelf) host::GameLogic::RunCommand("/mode game");
 
   if (ifSelf) {
-    const Student* me = FindStudent(own);
+    const LiveLessonStudent* me = FindStudent(own);
     if (me && LiveLessonVideo::VoiceAllFlag() && !IsNumberZero(me->voice) &&
         me->voiceSelf == true) {
       LiveLessonVideo::ChangeMuteAudio(0);

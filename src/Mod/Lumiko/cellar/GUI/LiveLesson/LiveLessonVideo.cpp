@@ -55,7 +55,7 @@ void Toast(std::string text, std::string_view colour, std::chrono::milliseconds 
 }
 
 /// Every call hands the plug-in the same reply record.
-Value Callbacks() {
+Value AgoraCallback() {
   Record callbacks;
   for (const char* name :
        {"onPermissionFail", "onJoinChannelSuccess", "onFirstRemoteVideoDecoded", "onUserOffline",
@@ -69,7 +69,7 @@ Value Callbacks() {
 
 void Native(std::string_view operation, Record options = {}) {
   if (!IsPhone() || !Use<host::Filters>().HasFilter(kAgora)) return;
-  host::ApplyFilters(kAgora, {std::string(operation), Value(std::move(options)), Callbacks()});
+  host::ApplyFilters(kAgora, {std::string(operation), Value(std::move(options)), AgoraCallback()});
 }
 
 void Refresh(std::string_view key) { LiveLessonBasic::RefreshPage(key, 200ms); }
@@ -85,7 +85,7 @@ std::string ScreenX(double v, bool horizontal) {
   return std::to_string(static_cast<std::int64_t>(std::floor(scaled)));
 }
 
-bool AllThreeAllow(const LiveLessonBasic::Student& student) {
+bool AllThreeAllow(const LiveLessonBasic::LiveLessonStudent& student) {
   return Self().state.voiceAllFlag && !LiveLessonBasic::IsNumberZero(student.voice) &&
          student.voiceSelf == true;
 }
@@ -94,7 +94,7 @@ bool AllThreeAllow(const LiveLessonBasic::Student& student) {
 template <typename F>
 bool WithOwnStudent(F apply) {
   LiveLessonBasic::GetStudents();
-  LiveLessonBasic::Student* own = LiveLessonBasic::FindStudent(OwnId());
+  LiveLessonBasic::LiveLessonStudent* own = LiveLessonBasic::FindStudent(OwnId());
   if (!own) return false;
   apply(*own);
   return true;
@@ -102,7 +102,8 @@ bool WithOwnStudent(F apply) {
 
 void OnJoined() {
   bool allowed = false;
-  WithOwnStudent([&](const LiveLessonBasic::Student& own) { allowed = AllThreeAllow(own); });
+  WithOwnStudent(
+      [&](const LiveLessonBasic::LiveLessonStudent& own) { allowed = AllThreeAllow(own); });
   ChangeMuteAudio(allowed ? 0 : 1);
   SwitchCamera(0, true);
 }
@@ -119,6 +120,10 @@ void OnRemoteVideoState(const Value& report) {
     SwitchVideo(1);
   }
   Refresh("video");
+}
+
+void UpdateApp() {
+  Toast(host::L("当前app版本不支持老师直播视频，请下载最新1.0.20以及更高版本"), "255 0 0", 10s);
 }
 
 /// The first three runs of digits with one other character between each two.
@@ -247,7 +252,7 @@ void OpenSpeakerphone() { Native("adjustSignalVolume", {{"volume", "100"}}); }
 Value GetVoiceState(const Value& index) {
   const auto position = index.ToInteger();
   LiveLessonBasic::GetStudents();
-  const LiveLessonBasic::Student* student =
+  const LiveLessonBasic::LiveLessonStudent* student =
       position ? LiveLessonBasic::StudentAt(*position) : nullptr;
   if (!student) return {};
   return Record{{"teacher", !LiveLessonBasic::IsNumberZero(student->voice)},
@@ -261,7 +266,8 @@ void ChangeVoice(int type) {
     state.voiceAllFlag = true;
     Toast(host::L("已改为全员语音模式"), "0 255 0");
     bool ownOn = false;
-    WithOwnStudent([&](const LiveLessonBasic::Student& own) { ownOn = own.voiceSelf == true; });
+    WithOwnStudent(
+        [&](const LiveLessonBasic::LiveLessonStudent& own) { ownOn = own.voiceSelf == true; });
     if (ownOn) ChangeMuteAudio(0);
   } else {
     state.voiceAllFlag = false;
@@ -269,17 +275,13 @@ void ChangeVoice(int type) {
     ChangeMuteAudio(1);
   }
   LiveLessonBasic::GetStudents();
-  std::vector<Value> everybody;
-  for (const auto& student : LiveLessonBasic::GetStudents()) everybody.push_back(student.userid);
-  LiveLessonBasic::ForEachListed(everybody, [&](LiveLessonBasic::Student& student, std::size_t) {
-    student.voice = state.voiceAllFlag;
-  });
+  for (auto& student : LiveLessonBasic::Students()) student.voice = state.voiceAllFlag;
   RefreshLists();
 }
 
 void ChangeVoiceSelf(int type, const Value& userid) {
   LiveLessonBasic::GetStudents();
-  LiveLessonBasic::Student* student = LiveLessonBasic::FindStudent(userid);
+  LiveLessonBasic::LiveLessonStudent* student = LiveLessonBasic::FindStudent(userid);
   if (IsOwn(userid)) {
     if (type == 1) {
       Toast(host::L("已开启语音模式"), "0 255 0");
@@ -303,7 +305,8 @@ void ForceVoice(int type, const Value& userid) {
     if (type == 1) {
       Toast(host::L("已取消禁言"), "0 255 0");
       bool ownOn = false;
-      WithOwnStudent([&](const LiveLessonBasic::Student& own) { ownOn = own.voiceSelf == true; });
+      WithOwnStudent(
+          [&](const LiveLessonBasic::LiveLessonStudent& own) { ownOn = own.voiceSelf == true; });
       if (ownOn) ChangeMuteAudio(0);
     } else {
       Toast(host::L("你已被禁言"), "255 0 0");
@@ -311,7 +314,7 @@ void ForceVoice(int type, const Value& userid) {
     }
   }
   LiveLessonBasic::GetStudents();
-  if (LiveLessonBasic::Student* student = LiveLessonBasic::FindStudent(userid)) {
+  if (LiveLessonBasic::LiveLessonStudent* student = LiveLessonBasic::FindStudent(userid)) {
     student->voice = type;
   }
   RefreshLists();
@@ -339,10 +342,8 @@ void SwitchCamera(int type, bool selfOnly) {
 
 void ChangeSpeakState(const Value& userid) {
   LiveLessonBasic::GetStudents();
-  for (const auto& student : LiveLessonBasic::GetStudents()) {
-    if (LiveLessonBasic::Student* kept = LiveLessonBasic::FindStudent(student.userid))
-      kept->speak = LiveLessonBasic::SameUser(student.userid, userid);
-  }
+  for (auto& student : LiveLessonBasic::Students())
+    student.speak = LiveLessonBasic::SameUser(student.userid, userid);
   Refresh("right");
 }
 
@@ -360,12 +361,10 @@ void Speak(std::string_view uids) {
     if (id == "0") return;
     ids.push_back(std::move(id));
   }
-  std::vector<Value> everybody;
-  for (const auto& student : LiveLessonBasic::GetStudents()) everybody.push_back(student.userid);
   std::ranges::sort(ids);
-  LiveLessonBasic::ForEachListed(everybody, [&](LiveLessonBasic::Student& student, std::size_t) {
+  LiveLessonBasic::GetStudents();
+  for (auto& student : LiveLessonBasic::Students())
     student.speak = std::ranges::binary_search(ids, student.userid.ToString());
-  });
   Refresh("right");
 }
 
@@ -375,9 +374,7 @@ bool JudgeVersion() {
   if (!version) return false;
   const bool older = std::lexicographical_compare(
       version->begin(), version->end(), std::begin(kLeastVersion), std::end(kLeastVersion));
-  if (older) {
-    Toast(host::L("当前app版本不支持老师直播视频，请下载最新1.0.20以及更高版本"), "255 0 0", 10s);
-  }
+  if (older) UpdateApp();
   return older;
 }
 
