@@ -139,6 +139,13 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
   EXPECT_FALSE(basic::Window("bottom").IsVisible());
   EXPECT_TRUE(basic::Window("left").IsVisible());
   Shots(*second.app, "lumiko-classroom-student");
+  // The list folds to a tab at the right edge and opens again.
+  second.app->Click("switch");
+  second.app->UntilPage("LiveLesson_right_closed");
+  EXPECT_FALSE(basic::Window("right").IsVisible());
+  Shots(*second.app, "lumiko-classroom-folded");
+  second.app->Click("switch");
+  second.app->UntilPage("LiveLesson_right");
 
   // A raised hand shows over the pupil's head on the teacher's screen for 3000 ms.
   first.app->Activate();
