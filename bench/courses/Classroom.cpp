@@ -11,6 +11,7 @@
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "bench/courses/Figures.h"
+#include "bench/support/ClassroomPeers.h"
 #include "bench/support/Peer.h"
 #include "bench/support/Report.h"
 #include "engine/fs/Files.h"
@@ -62,49 +63,13 @@ void MeasureRoster(int size) {
   basic::SetPlayerSource({});
 }
 
-constexpr Duration kPatience = 180s;
+constexpr std::chrono::seconds kPatience{180};
 constexpr int kClients = 30;
 constexpr char kMatchCode[] = "654321";
 
 struct Commands {
   Lifetime lifetime;
 };
-
-host::Mods Multiplayer() {
-  host::Mods mods;
-  mods.push_back(std::make_unique<ruz::DivivurOravEroruvAra>());
-  return mods;
-}
-
-void RunUntil(const std::vector<Peer*>& peers, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + kPatience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) throw std::runtime_error("no answer came");
-    for (Peer* peer : peers) peer->RunFrames(1);
-  }
-}
-
-Value Post(const std::string& url, const Record& body) {
-  net::HttpRequest request{.method = "POST", .url = url};
-  request.SetJson(body);
-  const net::HttpResponse answer = net::FetchAndWait(std::move(request));
-  if (answer.status != 200) throw std::runtime_error(url + ": " + answer.body);
-  return answer.Data()["data"];
-}
-
-std::pair<std::int64_t, std::string> SignUp(local::lumiko::Service& service,
-                                            const std::string& mobile) {
-  const std::string api = service.Url("/api/game");
-  const Value sent = Post(api + "/users/mobile-code", Record{{"mobile", mobile}});
-  std::string code;
-  for (const auto& message : service.Outbox()) {
-    if (message.to == mobile) code = message.code;
-  }
-  const Value user = Post(
-      api + "/users/login",
-      Record{{"mobile", mobile}, {"verify_code", code}, {"mobile_token", sent["mobile_token"]}});
-  return {user["id"].ToInteger().value_or(0), user["token"].TextOr()};
-}
 
 }  // namespace
 
@@ -188,7 +153,7 @@ void MeasureRoomEntrances(const std::filesystem::path& folder) {
     }
     return true;
   };
-  const double met = Milliseconds([&] { RunUntil(everyone, allMet); });
+  const double met = Milliseconds([&] { RunUntil(everyone, allMet, kPatience); });
   Note("courses: 30 clients meet in one room", met, "ms");
 
   (*service)->ClearRequests();
@@ -213,7 +178,7 @@ void MeasureRoomEntrances(const std::filesystem::path& folder) {
         basic::RunRUZCommand("entrance", Record{{"type", 1}});
       });
     }
-    RunUntil(everyone, settled);
+    RunUntil(everyone, settled, kPatience);
   });
   Note("courses: 30 entrances in a room of 30, until every request is served", took, "ms");
   const std::size_t served = classroomRequests();

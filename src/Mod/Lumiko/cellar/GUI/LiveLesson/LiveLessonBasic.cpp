@@ -45,11 +45,16 @@ void Toast(std::string text, std::string_view colour) {
   host::GameLogic::AddBBS({.text = std::move(text), .duration = 3s, .color = std::string(colour)});
 }
 
-void ShowFailure(const api::Response& answer) {
-  host::GameLogic::AddBBS({.id = "CodeGlobals",
-                           .text = answer.data["message"].TextOr(),
-                           .duration = 3s,
-                           .color = "#FF0000"});
+void FailureToast(std::string message) {
+  host::GameLogic::AddBBS(
+      {.id = "CodeGlobals", .text = std::move(message), .duration = 3s, .color = "#FF0000"});
+}
+
+void ShowFailure(const api::Response& answer) { FailureToast(answer.data["message"].TextOr()); }
+
+bool IsEmployee() {
+  const auto& info = Use<host::UserRecord>().info;
+  return info && (*info)["is_employee"].ToString() == "1";
 }
 
 Value OwnId() {

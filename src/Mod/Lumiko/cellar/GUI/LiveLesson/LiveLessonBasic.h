@@ -77,6 +77,11 @@ inline constexpr std::chrono::milliseconds kFirstRuzDelay{500};
 
 // The room and its roster.
 
+/// Staff (`is_employee` 1 in the user's record), who alone make rooms.
+bool IsEmployee();
+/// The service's failure as the classroom shows it: "CodeGlobals", 3000 ms, red.
+void FailureToast(std::string message);
+
 /// While a live-lesson room world is loaded, and after it until the next world has loaded.
 bool IsInLiveLesson();
 /// The room last entered (`id`, `match_code`, ...), kept after the lesson; an empty record before.

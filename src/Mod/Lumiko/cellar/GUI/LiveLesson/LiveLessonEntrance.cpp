@@ -47,18 +47,11 @@ struct State {
 
 State& Self() { return Use<State>(); }
 
-void RedToast(std::string text) {
-  host::GameLogic::AddBBS(
-      {.id = "CodeGlobals", .text = std::move(text), .duration = 3s, .color = "#FF0000"});
-}
+using LiveLessonBasic::FailureToast;
+using LiveLessonBasic::IsEmployee;
 
 void PlainToast(std::string text) {
   host::GameLogic::AddBBS({.text = std::move(text), .duration = 3s, .color = "255 0 0"});
-}
-
-bool IsEmployee() {
-  const auto& info = Use<host::UserRecord>().info;
-  return info && (*info)["is_employee"].ToString() == "1";
 }
 
 bool AllDigits(std::string_view text) {
@@ -184,16 +177,18 @@ void GetMatchCode(const Record& form) {
   if (state.creating) return;
   const std::string world = form["wev_ora_id"].TextOr();
   const std::string name = form["room_name"].TextOr();
-  if (world.empty()) return RedToast(host::L("请输入课件ID"));
+  if (world.empty()) return FailureToast(host::L("请输入课件ID"));
   if (utf8::Length(world) > kCoursewareIDLimit)
-    return RedToast(host::L("课件ID不超过") + std::to_string(kCoursewareIDLimit) + host::L("个字"));
-  if (!AllDigits(world)) return RedToast(host::L("课件ID格式有误"));
-  if (name.empty()) return RedToast(host::L("请输入房间名称"));
+    return FailureToast(host::L("课件ID不超过") + std::to_string(kCoursewareIDLimit) +
+                        host::L("个字"));
+  if (!AllDigits(world)) return FailureToast(host::L("课件ID格式有误"));
+  if (name.empty()) return FailureToast(host::L("请输入房间名称"));
   if (utf8::Length(name) > kRoomNameLimit)
-    return RedToast(host::L("房间名称不超过") + std::to_string(kRoomNameLimit) + host::L("个字"));
-  if (!IsEmployee()) return RedToast(host::L("只有老师才能创建房间"));
+    return FailureToast(host::L("房间名称不超过") + std::to_string(kRoomNameLimit) +
+                        host::L("个字"));
+  if (!IsEmployee()) return FailureToast(host::L("只有老师才能创建房间"));
   if (state.cooldown)
-    return RedToast(std::to_string(*state.cooldown) + host::L("秒后才能重新生成匹配码"));
+    return FailureToast(std::to_string(*state.cooldown) + host::L("秒后才能重新生成匹配码"));
 
   state.cooldown = kCodeLimit;
   state.creating = true;
@@ -204,7 +199,7 @@ void GetMatchCode(const Record& form) {
               if (!answer.Succeeded()) {
                 done.cooldown.reset();
                 done.cooldownTimer.Stop();
-                return RedToast(answer.data["message"].TextOr());
+                return FailureToast(answer.data["message"].TextOr());
               }
               if (const auto page = done.establishPage.GetPage())
                 page->SetValue("matchcode", answer.data["data"]["match_code"].ToString());
@@ -438,7 +433,7 @@ std::optional<AdaptWindow> ShowAuditionPage() {
 
 void GetAuditionList() {
   api::Send({.url = "/class-room/free-list"}, Self().lifetime.Bind([](const api::Response& answer) {
-    if (!answer.Succeeded()) return RedToast(answer.data["message"].TextOr());
+    if (!answer.Succeeded()) return FailureToast(answer.data["message"].TextOr());
     const std::tm now = ToLocalTime(UnixTime());
     Self().auditionList = AuditionRows(answer.data["data"], now.tm_hour, now.tm_min);
     Self().auditionPage.Refresh(200ms);
@@ -463,7 +458,7 @@ void EnterRoomAudition(const Value& isBinding, std::string_view matchCode, const
       {.url = "/online/get-worlds-peo-num"},
       Self().lifetime.Bind([code = std::string(matchCode), most,
                             isBinding](const api::Response& answer) {
-        if (!answer.Succeeded()) return RedToast(answer.data["message"].TextOr());
+        if (!answer.Succeeded()) return FailureToast(answer.data["message"].TextOr());
         for (const auto& [key, players] : answer.data["data"].Fields()) {
           const auto fields = text::Split(key, "_");
           if (fields.size() > 4 && fields[4] == code && players.ToInteger().value_or(0) >= most) {

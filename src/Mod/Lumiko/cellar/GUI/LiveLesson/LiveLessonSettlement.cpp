@@ -45,17 +45,10 @@ struct State {
 
 State& Self() { return Use<State>(); }
 
-void RedToast(std::string text) {
-  host::GameLogic::AddBBS(
-      {.id = "CodeGlobals", .text = std::move(text), .duration = 3s, .color = "#FF0000"});
-}
+using LiveLessonBasic::FailureToast;
+using LiveLessonBasic::IsEmployee;
 
-void Failed(const api::Response& answer) { RedToast(answer.data["message"].TextOr()); }
-
-bool IsEmployee() {
-  const auto& info = Use<host::UserRecord>().info;
-  return info && (*info)["is_employee"].ToString() == "1";
-}
+void Failed(const api::Response& answer) { FailureToast(answer.data["message"].TextOr()); }
 
 Value RoomId() { return LiveLessonBasic::GetWorldInfo()["id"]; }
 
@@ -278,7 +271,8 @@ void ShareLogic(std::string_view url) {
   State& state = Self();
   if (state.shareBusy) return;
   const std::string& platform = GetEnvironment().platform;
-  if (platform != "android" && platform != "ios") return RedToast(host::L("使用手机app才能分享"));
+  if (platform != "android" && platform != "ios")
+    return FailureToast(host::L("使用手机app才能分享"));
   if (!Use<host::Filters>().HasFilter(kShare)) return;
   state.shareBusy = true;
   const Value done = MakeFunction([] { Self().shareBusy = false; });
