@@ -365,6 +365,44 @@ TEST_F(ClassroomTest, TrialClassesFromTheQuarterHourAndOnlyWithATimeOfDay) {
   EXPECT_EQ(LiveLessonEntrance::AuditionRows(rooms, 9, 16).size(), 1u);
 }
 
+TEST_F(ClassroomTest, ATrialClassIsEnteredTenMinutesEarlyWithAPlaceAndABoundParent) {
+  SignInAs("13900000108", "小明");
+  const std::int64_t room = MakeRoom(kTeacher, "222333");
+  std::vector<Value> prompts;
+  lifetime_.Keep(
+      Use<host::Filters>().AddFilter("Mod.Lumiko.EldershipTips.ShowEditNameTips",
+                                     [&](Args arguments) { prompts.push_back(arguments[0]); }));
+  const auto enter = [&](Value binding, Value limit, Value opens) {
+    notices_.clear();
+    ran_.clear();
+    LiveLessonEntrance::EnterRoomAudition(binding, "222333", limit, opens);
+  };
+
+  enter(0, 20, UnixTime() + 601);
+  EXPECT_EQ(notices_.back(), "此课程只能提前10分钟进入，请稍后再试。");
+  for (std::int64_t other = 1; other <= 3; ++other)
+    lumiko_->Sql("INSERT INTO classRoomPresence(roomId, userId) VALUES (?, ?)",
+                 {room, 900 + other});
+  enter(0, 3, UnixTime() + 600);
+  ASSERT_TRUE(RunUntil([&] { return !notices_.empty(); }));
+  EXPECT_EQ(notices_.back(), "此课程人数已满,请选择其他课程。");
+  enter(1, 20, Value());
+  ASSERT_TRUE(RunUntil([&] { return !prompts.empty(); }));
+  EXPECT_EQ(prompts.back(), "绑定提醒");
+  EXPECT_THAT(ran_, IsEmpty());
+
+  Use<host::UserRecord>().info->Set("user_wechat_id", "wx-1");
+  enter(1, 20, Value());
+  ASSERT_TRUE(RunUntil([&] { return !ran_.empty(); }));
+  EXPECT_THAT(ran_.back(), testing::EndsWith(" 2 222333"));
+  // Staff go in at once, whatever the room says.
+  Use<host::UserRecord>().info->Set("is_employee", 1);
+  Use<SystemLumiko>().isLoadingLiveLesson = false;
+  enter(0, 3, UnixTime() + 7200);
+  ASSERT_TRUE(RunUntil([&] { return ran_.size() == 1; }));
+  EXPECT_TRUE(Use<SystemLumiko>().isLoadingLiveLesson);
+}
+
 TEST_F(ClassroomTest, GradesAndPercentTexts) {
   struct Case {
     Record record;
