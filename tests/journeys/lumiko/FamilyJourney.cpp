@@ -93,6 +93,7 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   bo.Type("search_content", "星星");
   bo.Click("group_search");
   bo.Until("星星家族");
+  bo.Advance(200ms);
   Shot(bo, "family-join");
   const Value family = lumiko_->Sql("SELECT id FROM schools")[0]["id"];
   bo.Click(fmt::format("join_{}", family.TextOr()));

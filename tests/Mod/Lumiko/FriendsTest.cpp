@@ -1,0 +1,177 @@
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendController.h"
+#include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "engine/runtime/Time.h"
+#include "host/online/UserRecord.h"
+#include "tests/support/RuntimeTest.h"
+#include "tests/support/lumiko/LumikoTest.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+using test::WaitUntil;
+
+Record Contact(std::int64_t id, std::int64_t friendId, Value online, std::string lastLogin) {
+  return {{"id", id},
+          {"friend_id", friendId},
+          {"user_id", friendId},
+          {"nickname", fmt::format("同学{}", friendId)},
+          {"is_online", std::move(online)},
+          {"last_login_at", std::move(lastLogin)}};
+}
+
+std::vector<std::int64_t> FriendIds(const std::vector<FriendRow>& rows) {
+  std::vector<std::int64_t> ids;
+  for (const FriendRow& row : rows) ids.push_back(row.friend_id);
+  return ids;
+}
+
+class FriendModel : public test::RuntimeTest {
+ protected:
+  NewFriendModel& model = Use<NewFriendModel>();
+};
+
+TEST_F(FriendModel, ListsKeepTheFirstRowsOfTheOrderOnlineFirstThenTheLatestLogin) {
+  List records;
+  for (int i = 1; i <= 205; ++i) {
+    records.emplace_back(
+        Contact(i, 1000 + i, i % 2 == 0, fmt::format("2026-12-{:02} 10:00:00", 1 + i % 28)));
+  }
+  ASSERT_TRUE(model.UpadteFriendList(Record{{"user_friends_limit", 300}, {"data", records}}));
+  const auto& friends = model.GetFriendList();
+  ASSERT_EQ(friends.size(), 200u);
+  EXPECT_EQ(model.MaxFriendNum, 300);
+  EXPECT_TRUE(std::ranges::is_sorted(friends, [](const FriendRow& a, const FriendRow& b) {
+    if (a.is_online != b.is_online) return a.is_online;
+    return a.last_time > b.last_time;
+  }));
+  EXPECT_TRUE(friends.front().is_online);
+  ASSERT_TRUE(model.UpdateApplyList(records));
+  EXPECT_EQ(model.GetApplyList().size(), 150u);
+  // A payload of another shape changes nothing and is reported.
+  EXPECT_FALSE(model.UpadteFriendList(List{}));
+  EXPECT_EQ(model.GetFriendList().size(), 200u);
+}
+
+TEST_F(FriendModel, TheFilterReadsTheAnswersOwnFlag) {
+  const List records = {Contact(1, 11, true, "2026-01-01 00:00:00"),
+                        Contact(2, 12, false, "2026-01-02 00:00:00"),
+                        Contact(3, 13, Value(), "2026-01-03 00:00:00")};
+  const Record payload{{"data", records}};
+  // Online first; with every friend shown, the one without a flag sorts among the offline ones.
+  for (const auto& [filter, expected] : {std::pair{-1, std::vector<std::int64_t>{11, 13, 12}},
+                                         std::pair{0, std::vector<std::int64_t>{12}},
+                                         std::pair{1, std::vector<std::int64_t>{11}}}) {
+    model.SetFriendListShowState(filter);
+    ASSERT_TRUE(model.UpadteFriendList(payload));
+    EXPECT_EQ(FriendIds(model.GetFriendList()), expected) << filter;
+  }
+}
+
+TEST_F(FriendModel, MembershipAndAddingCompareTheOtherUserNotTheRowKey) {
+  ASSERT_TRUE(model.UpadteBlackList(List{Contact(123, 7, false, "")}));
+  EXPECT_TRUE(model.HasBlack(7));
+  // 123 keys a contact row, not a user: an unrelated user 123 is not blocked.
+  EXPECT_FALSE(model.HasBlack(123));
+  EXPECT_FALSE(model.HasBlack("7"));
+  EXPECT_FALSE(model.HasFriend(7));
+
+  ASSERT_TRUE(model.UpadteFriendList(Record{{"data", List{Contact(5, 50, true, "")}}}));
+  // An accepted application whose id happens to be a contact row's id is still a new friend.
+  model.AddFriend(FriendRow::From(Contact(5, 60, true, "2026-02-02 08:00:00"), FriendRow::Source::Apply));
+  model.AddFriend(FriendRow::From(Contact(9, 50, true, ""), FriendRow::Source::Apply));
+  EXPECT_EQ(FriendIds(model.GetFriendList()), (std::vector<std::int64_t>{50, 60}));
+  // Appended as offline, unsorted, with its login time.
+  EXPECT_FALSE(model.GetFriendList().back().is_online);
+  EXPECT_EQ(model.GetFriendList().back().last_time, "2026-02-02 08:00:00");
+}
+
+TEST_F(FriendModel, OfflineTimesRoundUpAtEachStep) {
+  const auto ago = [](std::int64_t seconds) {
+    return NewFriendModel::GetOfflineTimeStr(
+        "上次登录 " + FormatTime("%Y-%m-%d %H:%M:%S", ToLocalTime(UnixTime() - seconds)));
+  };
+  for (const auto& [seconds, text] : std::initializer_list<std::pair<std::int64_t, const char*>>{
+           {0, "0分钟前"},
+           {30, "1分钟前"},
+           {59 * 60, "59分钟前"},
+           {59 * 60 + 1, "1小时前"},
+           {3600 + 1, "2小时前"},
+           {23 * 3600, "23小时前"},
+           {23 * 3600 + 1, "1天前"},
+           {7 * 86400, "7天前"},
+           {7 * 86400 + 1, "很久很久前"}}) {
+    EXPECT_EQ(ago(seconds), text) << seconds;
+  }
+  EXPECT_EQ(NewFriendModel::GetOfflineTimeStr("never"), "");
+}
+
+/// The controller against the service, with the model that it fills.
+class FriendRequests : public test::LumikoTest {
+ protected:
+  void SetUp() override {
+    LumikoTest::SetUp();
+    SignUp("13800002201", "friends-1");
+    SignUp("13800002202", "friends-2");
+    SignIn("13800002201", "friends-1");
+  }
+
+  static void SignIn(const std::string& mobile, const std::string& password) {
+    const common::Reply reply = test::Await<common::Reply>([&](auto done) {
+      Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done);
+    });
+    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+  }
+
+  static std::optional<bool> Ask(const std::function<void(NewFriendController::Callback)>& call) {
+    std::optional<bool> answer;
+    int calls = 0;
+    call([&](bool ok) {
+      answer = ok;
+      ++calls;
+    });
+    WaitUntil([&] { return answer.has_value(); });
+    EXPECT_EQ(calls, 1);
+    return answer;
+  }
+
+  NewFriendController& controller = Use<NewFriendController>();
+};
+
+TEST_F(FriendRequests, RefusalsWithoutAMessageAndLostAnswersCallBackFalse) {
+  FriendRow other;
+  other.id = 2;
+  other.nickname = "小蓝";
+  for (const local::Fault::Kind kind : {local::Fault::Kind::Status, local::Fault::Kind::Drop}) {
+    lumiko_->AddFault({.on = {"POST", "/contacts"}, .kind = kind, .status = 400, .body = "{}"});
+    EXPECT_EQ(Ask([&](auto cb) { controller.RequestAddFriend(other, cb); }), false);
+    lumiko_->ClearFaults();
+  }
+  lumiko_->AddFault({.on = {"DELETE", "/contacts/delete/"}, .status = 400, .body = "{}"});
+  EXPECT_EQ(Ask([&](auto cb) { controller.RequestDeleteFriend(other, cb); }), false);
+  lumiko_->ClearFaults();
+
+  // A success status whose code is a refusal is no success.
+  lumiko_->AddFault({.on = {"GET", "/contacts"},
+                     .status = 200,
+                     .body = R"({"code": 500, "message": "忙", "data": {"data": []}})"});
+  EXPECT_EQ(Ask([&](auto cb) { controller.RequestFriendList(cb); }), false);
+  lumiko_->ClearFaults();
+
+  EXPECT_EQ(Ask([&](auto cb) { controller.RequestAddFriend(other, cb); }), true);
+  EXPECT_EQ(Ask([&](auto cb) { controller.RequestSearchFriend("", cb); }), false);
+}
+
+TEST_F(FriendRequests, AnotherUsersSignInStartsWithEmptyLists) {
+  lumiko_->Sql("INSERT INTO contactBlocks(userId, blockedId, createdAt) VALUES (1, 2, 'now')");
+  EXPECT_EQ(Ask([&](auto cb) { controller.RequestBlackList(cb); }), true);
+  EXPECT_TRUE(Use<NewFriendModel>().HasBlack(2));
+  SignIn("13800002202", "friends-2");
+  EXPECT_FALSE(Use<NewFriendModel>().HasBlack(2));
+  EXPECT_TRUE(Use<NewFriendModel>().GetBlackList().empty());
+}
+
+}  // namespace
+}  // namespace tovimar::lumiko
