@@ -61,9 +61,9 @@ TEST_F(FriendModel, TheFilterReadsTheAnswersOwnFlag) {
                         Contact(3, 13, Value(), "2026-01-03 00:00:00")};
   const Record payload{{"data", records}};
   // Online first; with every friend shown, the one without a flag sorts among the offline ones.
-  for (const auto& [filter, expected] : {std::pair{-1, std::vector<std::int64_t>{11, 13, 12}},
-                                         std::pair{0, std::vector<std::int64_t>{12}},
-                                         std::pair{1, std::vector<std::int64_t>{11}}}) {
+  for (const auto& [filter, expected] :
+       {std::pair{-1, std::vector<std::int64_t>{11, 13, 12}},
+        std::pair{0, std::vector<std::int64_t>{12}}, std::pair{1, std::vector<std::int64_t>{11}}}) {
     model.SetFriendListShowState(filter);
     ASSERT_TRUE(model.UpadteFriendList(payload));
     EXPECT_EQ(FriendIds(model.GetFriendList()), expected) << filter;
@@ -80,7 +80,8 @@ TEST_F(FriendModel, MembershipAndAddingCompareTheOtherUserNotTheRowKey) {
 
   ASSERT_TRUE(model.UpadteFriendList(Record{{"data", List{Contact(5, 50, true, "")}}}));
   // An accepted application whose id happens to be a contact row's id is still a new friend.
-  model.AddFriend(FriendRow::From(Contact(5, 60, true, "2026-02-02 08:00:00"), FriendRow::Source::Apply));
+  model.AddFriend(
+      FriendRow::From(Contact(5, 60, true, "2026-02-02 08:00:00"), FriendRow::Source::Apply));
   model.AddFriend(FriendRow::From(Contact(9, 50, true, ""), FriendRow::Source::Apply));
   EXPECT_EQ(FriendIds(model.GetFriendList()), (std::vector<std::int64_t>{50, 60}));
   // Appended as offline, unsorted, with its login time.
@@ -93,16 +94,16 @@ TEST_F(FriendModel, OfflineTimesRoundUpAtEachStep) {
     return NewFriendModel::GetOfflineTimeStr(
         "上次登录 " + FormatTime("%Y-%m-%d %H:%M:%S", ToLocalTime(UnixTime() - seconds)));
   };
-  for (const auto& [seconds, text] : std::initializer_list<std::pair<std::int64_t, const char*>>{
-           {0, "0分钟前"},
-           {30, "1分钟前"},
-           {59 * 60, "59分钟前"},
-           {59 * 60 + 1, "1小时前"},
-           {3600 + 1, "2小时前"},
-           {23 * 3600, "23小时前"},
-           {23 * 3600 + 1, "1天前"},
-           {7 * 86400, "7天前"},
-           {7 * 86400 + 1, "很久很久前"}}) {
+  for (const auto& [seconds, text] :
+       std::initializer_list<std::pair<std::int64_t, const char*>>{{0, "0分钟前"},
+                                                                   {30, "1分钟前"},
+                                                                   {59 * 60, "59分钟前"},
+                                                                   {59 * 60 + 1, "1小时前"},
+                                                                   {3600 + 1, "2小时前"},
+                                                                   {23 * 3600, "23小时前"},
+                                                                   {23 * 3600 + 1, "1天前"},
+                                                                   {7 * 86400, "7天前"},
+                                                                   {7 * 86400 + 1, "很久很久前"}}) {
     EXPECT_EQ(ago(seconds), text) << seconds;
   }
   EXPECT_EQ(NewFriendModel::GetOfflineTimeStr("never"), "");
@@ -119,9 +120,8 @@ class FriendRequests : public test::LumikoTest {
   }
 
   static void SignIn(const std::string& mobile, const std::string& password) {
-    const common::Reply reply = test::Await<common::Reply>([&](auto done) {
-      Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done);
-    });
+    const common::Reply reply = test::Await<common::Reply>(
+        [&](auto done) { Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done); });
     ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
   }
 

@@ -20,24 +20,28 @@ std::string Ago(std::int64_t seconds) {
 class SchoolGroupText : public test::RuntimeTest {};
 
 TEST_F(SchoolGroupText, ActivityIsCutDownToTenthsOfTenThousands) {
-  for (const auto& [value, text] : std::initializer_list<std::pair<std::int64_t, const char*>>{
-           {9999, "9999"}, {10000, "1w+"}, {12000, "1.2w+"}, {12345, "1.2w+"}, {99999, "9.9w+"},
-           {123456, "12.3w+"}}) {
+  for (const auto& [value, text] :
+       std::initializer_list<std::pair<std::int64_t, const char*>>{{9999, "9999"},
+                                                                   {10000, "1w+"},
+                                                                   {12000, "1.2w+"},
+                                                                   {12345, "1.2w+"},
+                                                                   {99999, "9.9w+"},
+                                                                   {123456, "12.3w+"}}) {
     EXPECT_EQ(SchoolGroup::DigitalProcessing(value), text) << value;
   }
 }
 
 TEST_F(SchoolGroupText, OfflineTimesRoundDown) {
   constexpr std::int64_t kDay = 86400;
-  for (const auto& [seconds, text] : std::initializer_list<std::pair<std::int64_t, const char*>>{
-           {59, "离线"},
-           {5 * 60, "5分钟前"},
-           {23 * 3600, "23小时前"},
-           {30 * kDay, "30天前"},
-           {31 * kDay, "1月前"},
-           {364 * kDay, "12月前"},
-           {365 * kDay, "1年前"},
-           {800 * kDay, "2年前"}}) {
+  for (const auto& [seconds, text] :
+       std::initializer_list<std::pair<std::int64_t, const char*>>{{59, "离线"},
+                                                                   {5 * 60, "5分钟前"},
+                                                                   {23 * 3600, "23小时前"},
+                                                                   {30 * kDay, "30天前"},
+                                                                   {31 * kDay, "1月前"},
+                                                                   {364 * kDay, "12月前"},
+                                                                   {365 * kDay, "1年前"},
+                                                                   {800 * kDay, "2年前"}}) {
     EXPECT_EQ(SchoolGroup::OfflineText(Ago(seconds), "离线", "离线"), text) << seconds;
   }
   EXPECT_EQ(SchoolGroup::OfflineText(Value(), "离线", "离线"), "离线");
@@ -47,7 +51,8 @@ TEST_F(SchoolGroupText, OfflineTimesRoundDown) {
 }
 
 Record Member(std::int64_t id, Value online, std::string login, Value level = {}) {
-  Record user{{"is_online", std::move(online)}, {"last_login_at", login}, {"last_offline_at", login}};
+  Record user{
+      {"is_online", std::move(online)}, {"last_login_at", login}, {"last_offline_at", login}};
   if (!level.IsNil()) user.Set("self_level", Record{{"current_level", level}});
   return {{"id", id}, {"user_id", 100 + id}, {"user", std::move(user)}};
 }
@@ -61,9 +66,11 @@ std::vector<std::int64_t> Ids(const List& rows) {
 TEST_F(SchoolGroupText, FamilyMembersAreOrderedAcrossPagesSchoolMembersPutTheUserFirst) {
   Use<host::UserRecord>().id = 104;
   Guild& guild = Use<Guild>();
-  guild.SortMembers(List{Member(1, false, "2026-12-01 10:00:00"), Member(2, true, "2026-11-01 10:00:00", 0)});
+  guild.SortMembers(
+      List{Member(1, false, "2026-12-01 10:00:00"), Member(2, true, "2026-11-01 10:00:00", 0)});
   guild.SortMembers(List{Member(3, Value(), "2026-12-05 10:00:00", 3),
-                         Member(4, false, "2026-12-02 10:00:00"), Member(5, true, "2026-12-03 10:00:00")});
+                         Member(4, false, "2026-12-02 10:00:00"),
+                         Member(5, true, "2026-12-03 10:00:00")});
   // Online, then without a flag, then offline; each the latest first; the own row by its flag.
   EXPECT_EQ(Ids(guild.members_table), (std::vector<std::int64_t>{5, 2, 3, 4, 1}));
   EXPECT_EQ(guild.members_table[1]["level"], Value("等级:1"));
@@ -83,12 +90,13 @@ TEST_F(SchoolGroupText, FamilyMembersAreOrderedAcrossPagesSchoolMembersPutTheUse
 TEST_F(SchoolGroupText, NamesOfCodesAreAllThreeOrNone) {
   Schoolyard& school = Use<Schoolyard>();
   EXPECT_FALSE(school.GetNameByCode(440000, 440100, 440106));
-  school.AreasTreeData = List{Record{
-      {"code", 440000},
-      {"name", "广东省"},
-      {"children", List{Record{{"code", 440100},
-                               {"name", "广州市"},
-                               {"children", List{Record{{"code", 440106}, {"name", "天河区"}}}}}}}}};
+  school.AreasTreeData = List{
+      Record{{"code", 440000},
+             {"name", "广东省"},
+             {"children",
+              List{Record{{"code", 440100},
+                          {"name", "广州市"},
+                          {"children", List{Record{{"code", 440106}, {"name", "天河区"}}}}}}}}};
   const auto names = school.GetNameByCode(440000, 440100, 440106);
   ASSERT_TRUE(names);
   EXPECT_EQ((*names)[2], "天河区");
@@ -106,9 +114,8 @@ class SchoolGroupRequests : public test::LumikoTest {
   }
 
   static void SignIn(const std::string& mobile, const std::string& password) {
-    const common::Reply reply = test::Await<common::Reply>([&](auto done) {
-      Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done);
-    });
+    const common::Reply reply = test::Await<common::Reply>(
+        [&](auto done) { Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done); });
     ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
   }
 

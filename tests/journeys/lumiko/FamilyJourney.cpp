@@ -2,11 +2,15 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/core/LocalData.h"
 #include "host/entities/EntityManager.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 
@@ -133,6 +137,94 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoFamily, kLumikoScreens, ScreenName);
+
+/// One pupil and the school pages, without a shared world.
+class LumikoSchoolyard : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
+  App& app = Start(lumiko_.Settings());
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002221", "school-22");
+  lumiko_->Sql("UPDATE users SET nickname = '小明'");
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
+      "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now'), "
+      "('西城第一中学', 2, 110000, 110100, 110102, 2, 'now')");
+  app.Activate();
+  std::optional<common::Reply> reply;
+  Use<lumiko::LumikoServiceSession>().LoginWithPwd(
+      "13900002221", "school-22", [&](const common::Reply& answer) { reply = answer; });
+  app.Until([&] { return reply.has_value(); });
+  ASSERT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
+  // Signed in: the sign-in pages go, as they do on the way to the hall.
+  for (const char* page : {"MainLogin", "LoginBGPage"}) {
+    if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+  }
+  const auto shot = [&](std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  };
+
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("你还没有加入学校，快去找找吧！");
+  app.Click("show_join");
+  app.UntilPage("JoinSchoolyard");
+  // The tree is fetched when a chooser needs it, and kept on the machine.
+  app.Click("pick_province");
+  app.UntilPage("SelectLocation");
+  app.Until("广东省");
+  shot("school-select");
+  app.Click("choose_1");
+  app.Until("北京市");
+  app.Click("pick_city");
+  app.Click("choose_1");
+  app.Click("pick_area");
+  app.Until("东城区");
+  app.Click("choose_1");
+  app.Until("东城区");
+  app.Click("group_search");
+  app.Until("东城实验小学");
+  EXPECT_FALSE(app.Shows("西城第一中学"));
+  app.Advance(200ms);
+  shot("school-join");
+  app.Click("join_1");
+  app.Until("恭喜您！成功加入东城实验小学！");
+  app.Until("北京市北京市东城区");
+  EXPECT_EQ(Use<host::UserRecord>().schoolName, "东城实验小学");
+  EXPECT_TRUE(Use<host::LocalData>().LoadLocalData("Schoolyard.areaskey").IsList());
+  shot("school-home");
+
+  // Another school is submitted with every field; the service answers it later.
+  app.Click("exit_group");
+  app.Click("box_confirm");
+  app.Until("你已退出东城实验小学！");
+  app.Click("group_close");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Click("show_register");
+  app.UntilPage("SchoolyardRegister");
+  app.Click("register_submit");
+  app.Until("省份不能为空");
+  for (const char* pick :
+       {"register_province", "register_city", "register_area", "register_school"}) {
+    app.Click(pick);
+    app.UntilPage("SelectLocation");
+    app.Click("choose_1");
+    app.UntilClosed("SelectLocation");
+  }
+  app.Type("register_name", "朝阳新星小学");
+  shot("school-register");
+  app.Click("register_submit");
+  app.Until("学校信息提交成功，我们会尽快回复您！");
+  EXPECT_EQ(lumiko_->Sql(
+                "SELECT districtCode FROM schools WHERE name = '朝阳新星小学'")[0]["districtCode"],
+            Value(110101));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoSchoolyard, kLumikoScreens, ScreenName);
 
 }  // namespace
 }  // namespace tovimar::test

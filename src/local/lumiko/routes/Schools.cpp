@@ -9,9 +9,10 @@
 #include "local/state/Site.h"
 #include "local/state/Store.h"
 
-// Families, which the service calls schools: a user is in one at most. A registration makes the
-// family at once, with its maker as creator, for 500 vouchers; only the creator removes members
-// and the creator cannot leave. Lists are paged, with a `pages` record beside `data`. The area
+// Families, which the service calls schools: a user is in one at most. A registration without a
+// category makes a family at once, with its maker as creator, for 500 vouchers; one with a
+// category is a school, listed at once for anybody to join. Only the creator removes members and
+// the creator cannot leave. Lists are paged, with a `pages` record beside `data`. The area
 // tree is the table `areas`.
 
 namespace tovimar::local::lumiko::routes {
@@ -216,6 +217,19 @@ Reply Exists(const Value& school, bool asSchool) {
                                  {"data", Value()}});
 }
 
+/// A school that the school pages submit: it is listed at once, costs nothing, and its
+/// submitter joins it like anybody else.
+Reply SubmitSchool(const Call& call, std::int64_t user, const std::string& name) {
+  const std::int64_t school = Db().Insert(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, "
+      "createdAt) VALUES (?, ?, ?, ?, ?, 1, ?)",
+      {name, call.Integer("category"), call.Integer("province_code"), call.Integer("city_code"),
+       call.Integer("district_code"), Now()});
+  Db().Insert("INSERT INTO schoolRegistrations(userId, schoolId, createdAt) VALUES (?, ?, ?)",
+              {user, school, Now()});
+  return Answer(Record{{"school", Record{{"id", school}, {"name", name}}}});
+}
+
 Reply Register(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const std::string name = call.Text("name");
@@ -225,6 +239,7 @@ Reply Register(const Call& call) {
   const std::int64_t category = code("category");
   const Value existing = Db().Row("SELECT id, name FROM schools WHERE name = ?", {name});
   if (!existing.IsNil()) return Exists(existing, category != 0);
+  if (category != 0) return SubmitSchool(call, user, name);
   Require(SchoolOf(user).IsNil(), Reason::Taken, "你已经加入了家族，不能再创建");
   const double vouchers =
       Db().Cell("SELECT amount FROM wallets WHERE userId = ? AND currencyId = ?", {user, kVoucher})

@@ -754,7 +754,12 @@ void SchoolGroup::Bind(const std::shared_ptr<host::Page>& page) {
     params.Set("current_page", search_result_pages["current_page"].ToInteger().value_or(0) + 1);
     GetSearchSchoolResult(params, join_ui);
   });
-  page->On("select", [this](Args arguments) { ShowSelectPage(arguments[0].TextOr()); });
+  // A page above the usual place of the chooser names the place that it needs.
+  page->On("select", [this](Args arguments) {
+    const auto zorder = arguments[1].ToInteger();
+    ShowSelectPage(arguments[0].TextOr(),
+                   zorder ? std::optional<int>(static_cast<int>(*zorder)) : std::nullopt);
+  });
   page->On("choose", [this](Args arguments) {
     const auto position = arguments[0].ToInteger().value_or(0);
     if (position < 1 || static_cast<std::size_t>(position) > select_page_show_table.size()) return;
