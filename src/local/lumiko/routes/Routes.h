@@ -28,11 +28,12 @@ void AddProfile(Router& router);
 void AddEldership(Router& router);
 void AddContacts(Router& router);
 void AddSchools(Router& router);
+void AddTogether(Router& router);
 
 inline constexpr std::array kAll = {AddConfig,    AddStatistics, AddDownloads,     AddUsers,
                                     AddWorlds,    AddLearnLogs,  AddObjectStorage, AddCourses,
                                     AddGame,      AddSocial,     AddHomes,         AddOnline,
                                     AddTasks,     AddMails,      AddAnnouncements, AddProfile,
-                                    AddEldership, AddContacts,   AddSchools};
+                                    AddEldership, AddContacts,   AddSchools,       AddTogether};
 
 }  // namespace tovimar::local::lumiko::routes
