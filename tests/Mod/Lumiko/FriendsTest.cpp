@@ -1,8 +1,10 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/GUI/Friend/FriendUI.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendController.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "engine/data/Json.h"
 #include "engine/runtime/Time.h"
 #include "host/online/UserRecord.h"
 #include "tests/support/RuntimeTest.h"
@@ -171,6 +173,54 @@ TEST_F(FriendRequests, AnotherUsersSignInStartsWithEmptyLists) {
   SignIn("13800002202", "friends-2");
   EXPECT_FALSE(Use<NewFriendModel>().HasBlack(2));
   EXPECT_TRUE(Use<NewFriendModel>().GetBlackList().empty());
+}
+
+TEST(OlderFriends, RowsReadTheNestedUserAndNeverShowAWholeNumber) {
+  const Record user{{"id", 9}, {"mobile", "13912345678"}, {"no", "100009"}};
+  EXPECT_EQ(FriendUI::SearchRow(user)["nickname"], Value("1391234"));
+  const Value contact = Record{{"id", 3}, {"is_online", true}, {"friend", user}};
+  const Record row = FriendUI::ContactRow(contact, "friend");
+  EXPECT_EQ(row["nickname"], Value("1391234"));
+  EXPECT_EQ(row["friend_id"], Value(9));
+  EXPECT_EQ(row["no"], Value("100009"));
+  EXPECT_EQ(row["is_online"], Value(true));
+
+  List rows = {Record{{"nickname", "a"}, {"is_online", true}},
+               Record{{"nickname", "c"}, {"is_online", false}},
+               Record{{"nickname", "b"}, {"is_online", true}}};
+  FriendUI::Order(rows);
+  EXPECT_EQ(rows[0]["nickname"], Value("b"));
+  EXPECT_EQ(rows[1]["nickname"], Value("a"));
+  EXPECT_EQ(rows[2]["nickname"], Value("c"));
+}
+
+TEST_F(FriendRequests, OlderBlocksTakeTheCodeAndApplicationsStopAtTwenty) {
+  FriendUI& friends = Use<FriendUI>();
+  lumiko_->AddFault({.on = {"GET", "/contacts/block/"},
+                     .status = 200,
+                     .body = R"({"code": 500, "message": "不能拉黑", "data": null})"});
+  EXPECT_FALSE(friends.block(2));
+  lumiko_->ClearFaults();
+  EXPECT_TRUE(friends.block(2));
+  EXPECT_TRUE(friends.unblock(2));
+
+  List applications;
+  for (int i = 1; i <= 26; ++i) {
+    applications.emplace_back(Record{{"id", i},
+                                     {"status", i == 3 ? 1 : 0},
+                                     {"user", Record{{"id", 100 + i}, {"nickname", "同学"}}}});
+  }
+  lumiko_->AddFault({.on = {"GET", "/contacts/new-friends"},
+                     .status = 200,
+                     .body = json::Encode(Record{{"code", 200}, {"data", applications}})});
+  bool called = false;
+  friends.GetApply([&] { called = true; });
+  WaitUntil([&] { return called; });
+  const List& apply = friends.vars["apply"].Items();
+  ASSERT_EQ(apply.size(), FriendUI::kMaxApplications);
+  // The one answered already is skipped, but counts for the positions.
+  EXPECT_EQ(apply[2]["id"], Value(4));
+  EXPECT_EQ(apply[2]["index"], Value(4));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -172,6 +173,58 @@ TEST_P(LumikoFriends, TwoPupilsMakeFriendsAndOneBlocksTheOther) {
   EXPECT_EQ(BlockFrames(a.id)[1]["data"]["type"], Value(0));
   appA.Click("friend_close");
   appA.UntilClosed("NewFriendView");
+}
+
+TEST_P(LumikoFriends, TheOlderFriendPagesFindAcceptAndBlock) {
+  Pupil a = SignedIn("13900002203", "小红");
+  Pupil b = SignedIn("13900002204", "");
+  // Without a nickname a user is shown by the first seven digits of the number, never all.
+  lumiko_->Sql("UPDATE users SET nickname = NULL WHERE id = ?", {b.id});
+  App& appA = *a.app;
+  App& appB = *b.app;
+
+  appA.Activate();
+  appA.Command("/open zem://friends?page=1");
+  appA.UntilPage("FriendUIMyFriend");
+  appA.Until("还没有好友");
+  appA.Click("friendui_search");
+  appA.UntilPage("FriendUISearch");
+  EXPECT_TRUE(host::FindPage("FeedbackBackdrop"));
+  Shot(appA, "friendui-search");
+  appA.Type("friend_ui_keyword", b.no);
+  appA.Click("friendui_do_search");
+  appA.UntilPage("FriendUIAdd");
+  appA.Until("1390000");
+  EXPECT_FALSE(appA.Shows("13900002204"));
+  Shot(appA, "friendui-add");
+  appA.Click("friendui_add");
+  appA.Until("已向1390000发送了好友申请");
+
+  appB.Activate();
+  appB.Command("/open zem://friends?page=1");
+  appB.UntilPage("FriendUIMyFriend");
+  appB.Click("friendui_apply");
+  appB.UntilPage("FriendUIApply");
+  appB.Until("小红");
+  Shot(appB, "friendui-apply");
+  const Value application = lumiko_->Sql("SELECT id FROM friendApplications")[0]["id"];
+  appB.Click(fmt::format("friendui_accept_{}", application.TextOr()));
+  appB.Until("暂时没有好友申请");
+  appB.Click("friendui_apply_close");
+  appB.Until("小红");
+
+  appA.Activate();
+  appA.Click("friendui_tab_1");
+  appA.Until("1390000");
+  Shot(appA, "friendui-friends");
+  appA.Click(fmt::format("friendui_block_{}", b.id));
+  appA.Until("还没有好友");
+  appA.Click("friendui_tab_3");
+  appA.UntilPage("FriendUIBlackList");
+  appA.Until("1390000");
+  Shot(appA, "friendui-black-list");
+  appA.Click(fmt::format("friendui_unblock_{}", b.id));
+  appA.Until("黑名单是空的");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoFriends, kLumikoScreens, ScreenName);
