@@ -90,7 +90,7 @@ struct SchoolGroup::Pages {
 
 const SchoolGroup::Pages& SchoolGroup::Files() const {
   static const Pages kFamily{
-      .atlas = "guild",
+      .atlas = "guild",  // guildImageData
       .main = "Mod/Lumiko/cellar/GUI/Guild/Guild.html",
       .join = "Mod/Lumiko/cellar/GUI/Guild/Popup/JoinGuild.html",
       .select = "Mod/Lumiko/cellar/GUI/Guild/Popup/SelectLocation.html",
@@ -100,7 +100,7 @@ const SchoolGroup::Pages& SchoolGroup::Files() const {
       .registerPlace = ShowRecord::FullCanvas("", 24, "GuildRegister"),
       .word = "家族"};
   static const Pages kSchool{
-      .atlas = "schoolyard",
+      .atlas = "schoolyard",  // schoolyardImageData
       .main = "Mod/Lumiko/cellar/GUI/Schoolyard/Schoolyard.html",
       .join = "Mod/Lumiko/cellar/GUI/Schoolyard/Popup/JoinSchoolyard.html",
       .select = "Mod/Lumiko/cellar/GUI/Schoolyard/Popup/SelectLocation.html",
@@ -271,12 +271,12 @@ void SchoolGroup::GetSearchSchoolResult(const Value& params, std::optional<Adapt
   FollowUser();
   std::string path = "/schools?per_page=50";
   for (const auto& [field, name] :
-       {std::pair{"search_province", "province_code"}, std::pair{"search_city", "city_code"},
-        std::pair{"search_area", "district_code"}, std::pair{"search_school", "category"},
-        std::pair{"search_name", "keyword"}}) {
+       {std::pair{"search_province", "&province_code="}, std::pair{"search_city", "&city_code="},
+        std::pair{"search_area", "&district_code="}, std::pair{"search_school", "&category="},
+        std::pair{"search_name", "&keyword="}}) {
     const Value& value = params[field];
     if (value.IsNil()) continue;
-    path += fmt::format("&{}={}", name, url::Encode(value.TextOr()));
+    path += name + url::Encode(value.TextOr());
   }
   const Value& current = params["current_page"];
   path += "&page=" + (current.IsNil() ? std::string("1") : url::Encode(current.TextOr()));
@@ -286,7 +286,8 @@ void SchoolGroup::GetSearchSchoolResult(const Value& params, std::optional<Adapt
         get_search_result = false;
         const Value& rows = body["data"];
         if (rows.Items().empty()) {
-          Red(host::L("未搜索到该{}，请输入更精确的搜索内容，或手动筛选！", Files().word));
+          Red(IsFamily() ? host::L("未搜索到该家族，请输入更精确的搜索内容，或手动筛选！")
+                         : host::L("未搜索到该学校，请输入更精确的搜索内容，或手动筛选！"));
           search_result.clear();
           search_result_pages = {};
           return RefreshNow(page);

@@ -157,6 +157,13 @@ class SchoolGroup {
 class Guild : public SchoolGroup {
  public:
   Guild() : SchoolGroup(Kind::Family) {}
+  void GetMyGuildInfo(std::optional<AdaptWindow> page = std::nullopt) {
+    GetMyInfo(std::move(page));
+  }
+  void JoinGuild(const Value& id, const std::string& name) { Join(id, name); }
+  /// The name is not read: the family left is the one held.
+  void ExitGuild(const Value& /*name*/ = {}) { Exit(); }
+  void RegisterGuild(const Value& params) { Register(params); }
   /// Its operations under their names, and the chat's family id, for as long as `owner` lives.
   static void Init(Lifetime& owner);
 };
@@ -166,6 +173,12 @@ class Schoolyard : public SchoolGroup {
  public:
   static constexpr char kAreasKey[] = "Schoolyard.areaskey";
   Schoolyard() : SchoolGroup(Kind::School) {}
+  void GetMySchoolyardInfo(std::optional<AdaptWindow> page = std::nullopt) {
+    GetMyInfo(std::move(page));
+  }
+  void JoinSchoolyard(const Value& id, const std::string& name) { Join(id, name); }
+  void ExitSchoolyard(const Value& /*name*/ = {}) { Exit(); }
+  void RegisterSchoolyard(const Value& params) { Register(params); }
 };
 
 }  // namespace tovimar::lumiko

@@ -87,6 +87,10 @@ void NewFriendView::Init(Lifetime& owner) {
 void NewFriendView::Create() {
   if (IsInited) return;
   Model().Create();
+  DefaultUIPos = {
+      {"FriendPage", ShowRecord::FullCanvas(kFriendPage, 30, "NewFriendView")},
+      {"AddFriendPage", ShowRecord::FullCanvas(kAddFriendPage, 31, "NewFriendAddView")},
+      {"FriendPopPage", ShowRecord::FullCanvas(kFriendPopPage, 31, "NewFriendPopView")}};
   IsInited = true;
 }
 
@@ -99,7 +103,8 @@ void NewFriendView::ShowWindowPage(bool needRefresh) {
   const std::int64_t tab = Model().selected_menu;
   Model().clearCache(tab);
   if (!popui || !popui->IsVisible()) {
-    popui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kFriendPage, 30, "NewFriendView"));
+    Create();
+    popui = AdaptWindow::QuickWindow(DefaultUIPos.at("FriendPage"));
     if (const auto page = popui->GetPage()) {
       OnInit(page);
       page->On("close", [this] { CloseWindowPage(); });
@@ -233,8 +238,8 @@ void NewFriendView::DeleteBlack(const FriendRow& row) {
 
 void NewFriendView::ShowAddFriendPage() {
   if (addFriendPage) std::exchange(addFriendPage, std::nullopt)->CloseWindow();
-  addFriendPage =
-      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kAddFriendPage, 31, "NewFriendAddView"));
+  Create();
+  addFriendPage = AdaptWindow::QuickWindow(DefaultUIPos.at("AddFriendPage"));
   const auto page = addFriendPage->GetPage();
   if (!page) return;
   page->On("close", [this] { CloseAddFriendPage(); });
@@ -281,8 +286,8 @@ void NewFriendView::CloseAddFriendPage() {
 void NewFriendView::ShowFriendMenuPage(const FriendRow& row) {
   CloseFriendMenuPage();
   friendMenuData = row;
-  friendMenuPage =
-      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kFriendPopPage, 31, "NewFriendPopView"));
+  Create();
+  friendMenuPage = AdaptWindow::QuickWindow(DefaultUIPos.at("FriendPopPage"));
   const auto page = friendMenuPage->GetPage();
   if (!page) return;
   page->On("close", [this] { CloseFriendMenuPage(); });

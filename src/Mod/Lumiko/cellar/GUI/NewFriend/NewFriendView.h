@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ class NewFriendView {
   void PopUpDeleteFriendTip(const FriendRow& row);
   void PopUpDeleteBlackTip(const FriendRow& row);
 
+  /// The three windows' settings, by "FriendPage", "AddFriendPage" and "FriendPopPage"; `Create`
+  /// fills them.
+  std::map<std::string, ShowRecord, std::less<>> DefaultUIPos;
   bool IsInited = false;
   bool isLoading = false;
   std::optional<FriendRow> friendMenuData;

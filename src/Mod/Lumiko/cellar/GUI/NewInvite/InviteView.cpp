@@ -104,6 +104,7 @@ void InviteView::Init() {
   if (isInited) return;
   Controller().Init();
   Use<InviteModel>().Init();
+  defaultUIPos = {{"MainPage", ShowRecord::FullCanvas(kMainPage, 31, "Invite")}};
   isInited = true;
 }
 
@@ -113,7 +114,7 @@ void InviteView::ShowPage() {
   if (!isInited) return;
   if (ui && ui->IsVisible()) return RefreshPage();
   GetInviteStatus();
-  ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kMainPage, 31, "Invite"));
+  ui = AdaptWindow::QuickWindow(defaultUIPos.at("MainPage"));
   const auto page = ui->GetPage();
   if (!page) return;
   OnPageInit(page);
@@ -270,6 +271,7 @@ void InviteView::UpdateIsCanSign() {
 
 void InviteShopView::Init() {
   if (isInited) return;
+  defaultUIPos = {{"MainPage", ShowRecord::FullCanvas(kShopPage, 32, "InviteShop")}};
   isInited = true;
 }
 
@@ -278,7 +280,7 @@ void InviteShopView::ShowPage() {
   if (ui && ui->IsVisible()) return RefreshPage();
   GetShopList();
   GetInviteStatus();
-  ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kShopPage, 32, "InviteShop"));
+  ui = AdaptWindow::QuickWindow(defaultUIPos.at("MainPage"));
   const auto page = ui->GetPage();
   if (!page) return;
   pageCtrl = page;
@@ -377,6 +379,9 @@ void InviteShopView::BuyGoods(const Value& id) {
 
 void InviteShareView::Init() {
   if (isInited) return;
+  ShowRecord share = ShowRecord::FullCanvas(kSharePage, 1, "InviteShare");
+  share.rootParent = true;
+  defaultUIPos = {{"MainPage", share}};
   isInited = true;
 }
 
@@ -400,7 +405,7 @@ void InviteShareView::ShowPage() {
 
 void InviteShareView::Open() {
   if (ui && ui->IsVisible()) return RefreshPage();
-  ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kSharePage, 1, "InviteShare"));
+  ui = AdaptWindow::QuickWindow(defaultUIPos.at("MainPage"));
   const auto page = ui->GetPage();
   if (!page) return;
   pageCtrl = page;

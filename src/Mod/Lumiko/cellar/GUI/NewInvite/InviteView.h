@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ class InviteView {
   bool isInited = false;
   bool isLoading = false;
   std::optional<AdaptWindow> ui;
+  /// The page's window settings, under "MainPage"; `Init` sets them.
+  std::map<std::string, ShowRecord, std::less<>> defaultUIPos;
 
  private:
   void OnPageInit(const std::shared_ptr<host::Page>& page);
@@ -62,6 +65,8 @@ class InviteShopView {
   bool isInited = false;
   bool isLoading = false;
   std::optional<AdaptWindow> ui;
+  /// The page's window settings, under "MainPage"; `Init` sets them.
+  std::map<std::string, ShowRecord, std::less<>> defaultUIPos;
   std::weak_ptr<host::Page> pageCtrl;
 
  private:
@@ -87,6 +92,8 @@ class InviteShareView {
   bool isInited = false;
   bool isLoading = false;
   std::optional<AdaptWindow> ui;
+  /// The page's window settings, under "MainPage"; `Init` sets them.
+  std::map<std::string, ShowRecord, std::less<>> defaultUIPos;
   std::weak_ptr<host::Page> pageCtrl;
 
  private:

@@ -54,8 +54,7 @@ void SignInNewInvite::ShowInviteepage() {
   FollowUser();
   RequestSignData();
   if (windowMain) std::exchange(windowMain, std::nullopt)->CloseWindow();
-  windowMain = AdaptWindow::QuickWindow(
-      {.url = kPage, .alignment = "_fi", .zorder = 31, .name = "SignInNewInvitee"});
+  windowMain = AdaptWindow::QuickWindow(invitee);
   const auto page = windowMain->GetPage();
   if (!page) return;
   pageCtrl_ = page;

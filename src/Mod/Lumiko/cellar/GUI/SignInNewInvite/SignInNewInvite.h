@@ -42,6 +42,9 @@ class SignInNewInvite {
   /// Meant to tell a verified invitation apart; it says nothing, which reads as false.
   void IsNewInvite() {}
 
+  /// The page's window: the whole screen.
+  const ShowRecord invitee{
+      .url = kPage, .alignment = "_fi", .zorder = 31, .name = "SignInNewInvitee"};
   std::optional<Log> DataModel;
   std::optional<AdaptWindow> windowMain;
 
