@@ -462,8 +462,8 @@ AdaptWindow SchoolGroup::ShowJoinPage() {
   Open(joinBack_ui, kBacking, 21, "JoinBacking");
   const ShowRecord place{
       .alignment = "_ct", .left = -656, .top = -416, .width = 1312, .height = 832};
-  const AdaptWindow window = Open(join_ui, std::string(Files().join), 22,
-                                  IsFamily() ? "JoinGuild" : "JoinSchoolyard", &place);
+  AdaptWindow window = Open(join_ui, std::string(Files().join), 22,
+                            IsFamily() ? "JoinGuild" : "JoinSchoolyard", &place);
   if (const auto page = window.GetPage()) page->On("close", [this] { JoinPageSpecialClose(); });
   if (!IsFamily() && AreasTreeData.IsNil()) GetAreasTree();
   return window;
