@@ -13,6 +13,7 @@
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 
 // A family over the real service and multiplayer server: one pupil registers it and pays, the
 // other finds and joins it; each sees the other's family line over the head, and they chat in the
@@ -147,22 +148,11 @@ class LumikoSchoolyard : public Journey, public testing::WithParamInterface<Scre
 TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   App& app = Start(lumiko_.Settings());
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  lumiko_.SignUp("13900002221", "school-22");
-  lumiko_->Sql("UPDATE users SET nickname = '小明'");
   lumiko_->Sql(
       "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
       "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now'), "
       "('西城第一中学', 2, 110000, 110100, 110102, 2, 'now')");
-  app.Activate();
-  std::optional<common::Reply> reply;
-  Use<lumiko::LumikoServiceSession>().LoginWithPwd(
-      "13900002221", "school-22", [&](const common::Reply& answer) { reply = answer; });
-  app.Until([&] { return reply.has_value(); });
-  ASSERT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
-  // Signed in: the sign-in pages go, as they do on the way to the hall.
-  for (const char* page : {"MainLogin", "LoginBGPage"}) {
-    if (const auto shown = host::FindPage(page)) shown->CloseWindow();
-  }
+  SignInBySession(app, lumiko_, "13900002221", "school-22", "小明");
   const auto shot = [&](std::string_view name) {
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   };

@@ -10,6 +10,7 @@
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -34,14 +35,7 @@ class LumikoFriends : public Journey, public testing::WithParamInterface<Screen>
   Pupil SignedIn(const std::string& mobile, const std::string& nickname) {
     App& app = Start(lumiko_.Settings());
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
-    app.Activate();
-    std::optional<common::Reply> reply;
-    Use<lumiko::LumikoServiceSession>().LoginWithPwd(
-        mobile, kPassword, [&](const common::Reply& answer) { reply = answer; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
+    SignInBySession(app, lumiko_, mobile, kPassword, nickname);
     ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall");
     Use<NewLumikoChatChannel>().ConnectAfterSignIn();
     const std::int64_t id = *Use<host::UserRecord>().id;

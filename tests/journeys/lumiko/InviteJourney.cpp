@@ -9,6 +9,7 @@
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -28,17 +29,7 @@ class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> 
     if (phone) settings["platform"] = "android";
     App& app = Start(settings);
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    lumiko_.SignUp(mobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
-    app.Activate();
-    std::optional<common::Reply> reply;
-    Use<lumiko::LumikoServiceSession>().LoginWithPwd(
-        mobile, kPassword, [&](const common::Reply& answer) { reply = answer; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
-    for (const char* page : {"MainLogin", "LoginBGPage"}) {
-      if (const auto shown = host::FindPage(page)) shown->CloseWindow();
-    }
+    SignInBySession(app, lumiko_, mobile, kPassword, nickname);
     return app;
   }
 

@@ -108,7 +108,23 @@ void InviteView::Init() {
   isInited = true;
 }
 
-void InviteView::OnPageInit(const std::shared_ptr<host::Page>& page) { pageCtrl_ = page; }
+void InvitePage::ClosePage() {
+  if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
+}
+
+void InvitePage::RefreshPage() const { Refresh(pageCtrl); }
+
+void InvitePage::LoadingPage() {
+  isLoading = true;
+  RefreshPage();
+}
+
+void InvitePage::EndLoadingPage() {
+  isLoading = false;
+  RefreshPage();
+}
+
+void InviteView::OnPageInit(const std::shared_ptr<host::Page>& page) { pageCtrl = page; }
 
 void InviteView::ShowPage() {
   if (!isInited) return;
@@ -145,20 +161,8 @@ void InviteView::ShowPage() {
 
 void InviteView::ClosePage() {
   if (!isInited) return;
-  if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
+  InvitePage::ClosePage();
   CommonFunc::GetServerMoney();
-}
-
-void InviteView::RefreshPage() const { Refresh(pageCtrl_); }
-
-void InviteView::LoadingPage() {
-  isLoading = true;
-  RefreshPage();
-}
-
-void InviteView::EndLoadingPage() {
-  isLoading = false;
-  RefreshPage();
 }
 
 void InviteView::ShowShopPage() {
@@ -303,22 +307,6 @@ void InviteShopView::ShowPage() {
   });
 }
 
-void InviteShopView::ClosePage() {
-  if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
-}
-
-void InviteShopView::RefreshPage() const { Refresh(pageCtrl); }
-
-void InviteShopView::LoadingPage() {
-  isLoading = true;
-  RefreshPage();
-}
-
-void InviteShopView::EndLoadingPage() {
-  isLoading = false;
-  RefreshPage();
-}
-
 void InviteShopView::GetShopList() {
   if (!isInited) return;
   std::weak_ptr<int> alive = alive_;
@@ -417,22 +405,6 @@ void InviteShareView::Open() {
     if (!shown) return;
     shown->SetValue("poster", Model().sharePosterUrl.value_or(""));
   });
-}
-
-void InviteShareView::ClosePage() {
-  if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
-}
-
-void InviteShareView::RefreshPage() const { Refresh(pageCtrl); }
-
-void InviteShareView::LoadingPage() {
-  isLoading = true;
-  RefreshPage();
-}
-
-void InviteShareView::EndLoadingPage() {
-  isLoading = false;
-  RefreshPage();
 }
 
 void InviteShareView::OnShareClick() {

@@ -11,9 +11,30 @@
 
 namespace tovimar::lumiko {
 
+/// What the three invite pages share: the open window, the page control that its page file
+/// gave (kept after the page closes), the window settings and the busy flag.
+class InvitePage {
+ public:
+  void ClosePage();
+  /// Rebuilds the page at once, when a page control has been given.
+  void RefreshPage() const;
+  void LoadingPage();
+  void EndLoadingPage();
+
+  bool isInited = false;
+  bool isLoading = false;
+  std::optional<AdaptWindow> ui;
+  /// The page's window settings, under "MainPage"; `Init` sets them.
+  std::map<std::string, ShowRecord, std::less<>> defaultUIPos;
+  std::weak_ptr<host::Page> pageCtrl;
+
+ protected:
+  std::shared_ptr<int> alive_ = std::make_shared<int>();
+};
+
 /// The invite-a-friend page: `Use<InviteView>()`, with the code, the inviter, the chests and the
 /// balance of InviteModel. Every operation waits for `Init`, which callers make first.
-class InviteView {
+class InviteView : public InvitePage {
  public:
   static constexpr char kMainPage[] = "Mod/Lumiko/cellar/GUI/NewInvite/Invite.html";
 
@@ -22,10 +43,8 @@ class InviteView {
 
   void Init();
   void ShowPage();
+  /// Also re-reads the wallet, whether the page was open or not.
   void ClosePage();
-  void RefreshPage() const;
-  void LoadingPage();
-  void EndLoadingPage();
   void ShowShopPage();
   void ShowInviteSharePage();
   void CopyInviteCode();
@@ -35,70 +54,36 @@ class InviteView {
   void GetInviteStatus();
   void UpdateIsCanSign();
 
-  bool isInited = false;
-  bool isLoading = false;
-  std::optional<AdaptWindow> ui;
-  /// The page's window settings, under "MainPage"; `Init` sets them.
-  std::map<std::string, ShowRecord, std::less<>> defaultUIPos;
-
  private:
   void OnPageInit(const std::shared_ptr<host::Page>& page);
-  std::weak_ptr<host::Page> pageCtrl_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 /// The shop where friendship coins buy goods: `Use<InviteShopView>()`.
-class InviteShopView {
+class InviteShopView : public InvitePage {
  public:
   static constexpr char kShopPage[] = "Mod/Lumiko/cellar/GUI/NewInvite/InviteShop.html";
 
   void Init();
   void ShowPage();
-  void ClosePage();
-  void RefreshPage() const;
-  void LoadingPage();
-  void EndLoadingPage();
   void GetShopList();
   void GetInviteStatus();
   void BuyGoods(const Value& id);
-
-  bool isInited = false;
-  bool isLoading = false;
-  std::optional<AdaptWindow> ui;
-  /// The page's window settings, under "MainPage"; `Init` sets them.
-  std::map<std::string, ShowRecord, std::less<>> defaultUIPos;
-  std::weak_ptr<host::Page> pageCtrl;
-
- private:
-  std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 /// The poster that a phone shares to invite friends: `Use<InviteShareView>()`.
-class InviteShareView {
+class InviteShareView : public InvitePage {
  public:
   static constexpr char kSharePage[] = "Mod/Lumiko/cellar/GUI/NewInvite/InviteShare.html";
 
   void Init();
   /// Asks for the poster first, and opens once it has come.
   void ShowPage();
-  void ClosePage();
-  void RefreshPage() const;
-  void LoadingPage();
-  void EndLoadingPage();
   void OnCloseClick() { ClosePage(); }
   void OnShareClick();
   void GetShareReward();
 
-  bool isInited = false;
-  bool isLoading = false;
-  std::optional<AdaptWindow> ui;
-  /// The page's window settings, under "MainPage"; `Init` sets them.
-  std::map<std::string, ShowRecord, std::less<>> defaultUIPos;
-  std::weak_ptr<host::Page> pageCtrl;
-
  private:
   void Open();
-  std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 /// Whether this client is a phone or a tablet, where sharing goes through the app.
