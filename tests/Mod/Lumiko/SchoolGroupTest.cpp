@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Input.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/runtime/Time.h"
@@ -158,6 +159,17 @@ TEST_F(SchoolGroupRequests, TheNextUserDoesNotInheritTheFamily) {
   WaitUntil([&] { return guild.id == 0; });
   EXPECT_EQ(guild.schoolyard_name, "");
   EXPECT_EQ(Use<host::UserRecord>().schoolName, "");
+}
+
+TEST_F(SchoolGroupRequests, EditBoxesTakeTheRegistrationsHintColourWhileItIsOpen) {
+  const gui::Color before = ruz::ui::Input::GetPlaceholderColor();
+  Schoolyard& school = Use<Schoolyard>();
+  school.ShowRegisterPage();
+  EXPECT_EQ(ruz::ui::Input::GetPlaceholderColor(), *gui::Color::Parse("#a35229"));
+  school.search_content = "东城";
+  school.CloseRegisterPage();
+  EXPECT_EQ(ruz::ui::Input::GetPlaceholderColor(), before);
+  EXPECT_EQ(school.search_content, "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Input.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr char kTag[] = "SchoolGroup";
 constexpr char kBacking[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html";
 constexpr char kDefaultAvatar[] = "/img/default_avatar/0714/20180714163534.png";
+constexpr char kRegisterPlaceholder[] = "#a35229";
 
 void Toast(std::string_view text, const char* color) {
   Use<host::Notices>().Show(
@@ -551,6 +553,9 @@ void SchoolGroup::ShowPopupBox(BoxMsg data) {
 
 void SchoolGroup::ShowRegisterPage() {
   FollowUser();
+  // Every edit box drawn while the registration is open has the registration's hint colour.
+  if (!placeholderBefore_) placeholderBefore_ = ruz::ui::Input::GetPlaceholderColor();
+  ruz::ui::Input::SetPlaceholderColor(*gui::Color::Parse(kRegisterPlaceholder));
   if (!IsFamily()) Open(registerBack_ui, kBacking, 23, "RegisterBacking");
   const Pages& files = Files();
   const AdaptWindow window = Open(register_ui, std::string(files.registration), 24,
@@ -560,6 +565,8 @@ void SchoolGroup::ShowRegisterPage() {
 }
 
 void SchoolGroup::CloseRegisterPage() {
+  if (placeholderBefore_)
+    ruz::ui::Input::SetPlaceholderColor(*std::exchange(placeholderBefore_, {}));
   if (register_ui) std::exchange(register_ui, std::nullopt)->CloseWindow();
   if (registerBack_ui) std::exchange(registerBack_ui, std::nullopt)->CloseWindow();
   search_content.clear();

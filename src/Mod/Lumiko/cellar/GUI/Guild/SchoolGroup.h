@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
+#include "engine/gui/Color.h"
 
 namespace tovimar::lumiko {
 
@@ -141,6 +142,8 @@ class SchoolGroup {
   bool joining_ = false;
   bool registering_ = false;
   std::optional<std::int64_t> owner_;
+  /// The hint colour of edit boxes before the registration set its own.
+  std::optional<gui::Color> placeholderBefore_;
   std::optional<AdaptWindow> main_ui;
   std::optional<AdaptWindow> join_ui;
   std::optional<AdaptWindow> joinBack_ui;
