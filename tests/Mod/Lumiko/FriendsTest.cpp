@@ -3,9 +3,11 @@
 #include "Mod/Lumiko/cellar/GUI/Friend/FriendUI.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendController.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
+#include "Mod/Lumiko/cellar/GUI/SignInNewInvite/SignInNewInvite.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/data/Json.h"
 #include "engine/runtime/Time.h"
+#include "host/core/Notices.h"
 #include "host/online/UserRecord.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
@@ -221,6 +223,35 @@ TEST_F(FriendRequests, OlderBlocksTakeTheCodeAndApplicationsStopAtTwenty) {
   // The one answered already is skipped, but counts for the positions.
   EXPECT_EQ(apply[2]["id"], Value(4));
   EXPECT_EQ(apply[2]["index"], Value(4));
+}
+
+TEST_F(FriendRequests, ANewcomersSignInThatTheCodeRefusesChangesNothing) {
+  SignInNewInvite& signIn = Use<SignInNewInvite>();
+  lumiko_->Sql("INSERT INTO inviteBindings(userId, inviterId, boundAt) VALUES (1, 2, 'now')");
+  signIn.RequestSignData();
+  WaitUntil([&] { return signIn.GetSignList().has_value(); });
+  ASSERT_EQ(signIn.GetSignList()->size(), 7u);
+  EXPECT_EQ((*signIn.GetSignList())[0]["state"], Value(std::int64_t{SignInNewInvite::Signin}));
+
+  lumiko_->AddFault(
+      {.on = {"GET", "/together/sign"},
+       .status = 200,
+       .body = R"({"code": 409, "message": "今天已经签到过了", "data": {"day_num": "1"}})"});
+  signIn.SignInInvite();
+  // The refusal is shown, and nothing is signed.
+  WaitUntil([] {
+    return std::ranges::any_of(Use<host::Notices>().Shown(), [](const host::Notice& notice) {
+      return notice.text == "今天已经签到过了";
+    });
+  });
+  EXPECT_EQ(signIn.DataModel->sign_count, 0);
+  EXPECT_EQ((*signIn.GetSignList())[0]["state"], Value(std::int64_t{SignInNewInvite::Signin}));
+  lumiko_->ClearFaults();
+
+  signIn.SignInInvite();
+  WaitUntil([&] { return signIn.DataModel->sign_count == 1; });
+  EXPECT_EQ((*signIn.GetSignList())[0]["state"], Value(std::int64_t{SignInNewInvite::Signed}));
+  EXPECT_EQ((*signIn.GetSignList())[1]["state"], Value(std::int64_t{SignInNewInvite::NotSign}));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void RedMessage(const api::Response& response) {
       {.id = "CodeGlobals", .text = text, .duration = 3s, .color = host::kNoticeRed});
 }
 
-/// Status 200 counts, whatever the code; another success status changes nothing.
+/// Status 200 counts unless a `code` in it refuses; another success status changes nothing.
 void Request(const std::weak_ptr<int>& alive, std::string url,
              std::function<void(const Value& data)> onAnswer) {
   Use<api::BaseRequest>()
@@ -33,6 +33,10 @@ void Request(const std::weak_ptr<int>& alive, std::string url,
       .Done(
           [alive, onAnswer](const api::Response& response) {
             if (alive.expired()) return;
+            const Value& code = response.data["code"];
+            if (response.status == 200 && !code.IsNil() && code.ToInteger() != 200) {
+              return RedMessage(response);
+            }
             if (response.status == 200) return onAnswer(response.data["data"]);
             log::Info(kTag, "{} answered {}", response.config.url, response.status);
           },

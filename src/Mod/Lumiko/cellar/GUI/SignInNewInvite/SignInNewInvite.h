@@ -12,7 +12,8 @@ namespace tovimar::lumiko {
 
 /// The seven days on which an invited newcomer signs in, one present a day:
 /// `Use<SignInNewInvite>()`. The log is kept from its first answer on and updated in place by a
-/// sign-in; it is forgotten when the signed-in user changes.
+/// sign-in; it is forgotten when the signed-in user changes. An answer of status 200 whose `code`
+/// refuses is a failure.
 class SignInNewInvite {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/SignInNewInvite/SignInNewInvitee.html";
