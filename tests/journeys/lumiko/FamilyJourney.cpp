@@ -72,9 +72,13 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   PlayUntil(ann, [] { return Other("波波") != nullptr; });
   PlayUntil(bo, [] { return Other("安安") != nullptr; });
 
+  // The HUD's friend button, and from the friend window the family.
   ann.Activate();
-  host::ApplyFilters("Mod.Lumiko.Guild.ShowPage");
+  ann.Click("ClickFriend");
+  ann.UntilPage("NewFriendView");
+  ann.Click("show_guild");
   ann.UntilPage("Guild");
+  EXPECT_FALSE(host::FindPage("NewFriendView"));
   ann.Until("你还没有加入家族，快去找找吧！");
   Shot(ann, "family-none");
   ann.Click("show_register");
@@ -91,7 +95,9 @@ TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
   PlayUntil(bo, [] { return Texts(*Other("安安")).back() == "<星星家族·首领>"; });
 
   bo.Activate();
-  host::ApplyFilters("Mod.Lumiko.Guild.ShowPage");
+  bo.Click("ClickFriend");
+  bo.UntilPage("NewFriendView");
+  bo.Click("show_guild");
   bo.UntilPage("Guild");
   bo.Click("show_join");
   bo.UntilPage("JoinGuild");

@@ -115,7 +115,11 @@ void NewFriendView::ShowWindowPage(bool needRefresh) {
         ShowWindowPage(false);
       });
       page->On("show_add", [this] { ShowAddFriendPage(); });
-      page->On("show_guild", [] { Open(kGuildShow); });
+      // The family page lies below this window, which gives way to it.
+      page->On("show_guild", [this] {
+        CloseWindowPage();
+        Open(kGuildShow);
+      });
       page->On("show_invite", [] { Open(kInviteShow); });
       page->On("friend_menu", [this](Args arguments) {
         if (const auto row = RowOf(arguments[0], 1)) ShowFriendMenuPage(*row);
