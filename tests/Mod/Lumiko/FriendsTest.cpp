@@ -1,8 +1,10 @@
 #include <fmt/format.h>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
 #include "Mod/Lumiko/cellar/GUI/Friend/FriendUI.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendController.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
+#include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendView.h"
 #include "Mod/Lumiko/cellar/GUI/SignInNewInvite/SignInNewInvite.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/data/Json.h"
@@ -91,6 +93,19 @@ TEST_F(FriendModel, MembershipAndAddingCompareTheOtherUserNotTheRowKey) {
   // Appended as offline, unsorted, with its login time.
   EXPECT_FALSE(model.GetFriendList().back().is_online);
   EXPECT_EQ(model.GetFriendList().back().last_time, "2026-02-02 08:00:00");
+}
+
+TEST_F(FriendModel, TheFirstCreateRestylesEveryScrollBarOnce) {
+  NewFriendView& view = Use<NewFriendView>();
+  view.Create();
+  const auto track = [] { return ruz::ui::ScrollBar::GetDefaultSkin().scrollbar["background"]; };
+  EXPECT_EQ(track(), Value("Texture/Caldra/Creator/Mobile/blocks_UI_32bits.png;11 36 7 32"));
+  EXPECT_EQ(ruz::ui::ScrollBar::GetDefaultSkin().thumb["background"],
+            Value("Texture/Caldra/Creator/Mobile/blocks_UI_32bits.png;2 36 7 32"));
+  ruz::ui::ScrollBar::SetDefaultSkin({});
+  view.Create();
+  EXPECT_TRUE(track().IsNil());
+  EXPECT_EQ(view.DefaultUIPos.at("FriendPage").zorder, 30);
 }
 
 TEST_F(FriendModel, OfflineTimesRoundUpAtEachStep) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendController.h"
 #include "host/core/Filters.h"
@@ -51,6 +52,21 @@ void Open(std::string_view operation) {
   if (Use<host::Filters>().HasFilter(operation)) host::ApplyFilters(operation);
 }
 
+/// Host image paths with their rectangles after a semicolon, as the style framework takes them.
+constexpr std::string_view kScrollTrack =
+    "Texture/Caldra/Creator/Mobile/blocks_UI_32bits.png;11 36 7 32";
+constexpr std::string_view kScrollThumb =
+    "Texture/Caldra/Creator/Mobile/blocks_UI_32bits.png;2 36 7 32";
+
+/// Every scroll bar made from now on, on any page, takes the friend pages' track and thumb, in
+/// all its states; the bars have no arrow buttons to empty.
+void RestyleScrollBars() {
+  ruz::ui::ScrollBarStyle skin;
+  skin.scrollbar.AddStyleItem("background", kScrollTrack);
+  skin.thumb.AddStyleItem("background", kScrollThumb);
+  ruz::ui::ScrollBar::SetDefaultSkin(std::move(skin));
+}
+
 }  // namespace
 
 void NewFriendView::Init(Lifetime& owner) {
@@ -87,6 +103,7 @@ void NewFriendView::Init(Lifetime& owner) {
 void NewFriendView::Create() {
   if (IsInited) return;
   Model().Create();
+  RestyleScrollBars();
   DefaultUIPos = {
       {"FriendPage", ShowRecord::FullCanvas(kFriendPage, 30, "NewFriendView")},
       {"AddFriendPage", ShowRecord::FullCanvas(kAddFriendPage, 31, "NewFriendAddView")},
