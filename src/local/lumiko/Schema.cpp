@@ -194,6 +194,7 @@ CREATE TABLE trialCourses(id INTEGER PRIMARY KEY AUTOINCREMENT, startAt TEXT, en
   qqUrl TEXT, wechatImage TEXT, people INTEGER, updatedAt TEXT);
 INSERT INTO classRoomBroadcasts(content) VALUES ('请大家安静，认真听讲'), ('请回到自己的座位'),
   ('同学们做得很好，继续加油！');
+)";
 
 // Friends (a row for each side), friend applications (`status` 0 waiting, 1 accepted, 2 refused),
 // one-sided blocks; the families that the service calls schools, with their members and what
