@@ -16,6 +16,8 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
+#include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
@@ -25,6 +27,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
+#include "Mod/Lumiko/cellar/PreventIndulge/PreventIndulge.h"
 #include "Mod/Lumiko/cellar/Notice/Notice.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
@@ -144,10 +147,13 @@ void Lumiko::Init() {
   CaldraWindow2::Register(lifetime_);
   cosv5::Test::Register(lifetime_);
   LumikoAssetPreloader::Listen(lifetime_);
-  Use<MainUIButtons>().StaticInit(lifetime_);
+  PreventIndulge::Init();
   Use<TaskSystem>().StaticInit(lifetime_);
+  Use<MainUIButtons>().StaticInit(lifetime_);
+  Use<ClickStatistics>().StaticInit(lifetime_);
   TouchMiniKeyboard::Register(lifetime_);
   Use<FeatKeyboard>().StaticInit(lifetime_);
+  Use<UserPopUpManager>().StaticInit();
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);
