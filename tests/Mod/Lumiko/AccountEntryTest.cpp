@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
@@ -8,6 +9,7 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/data/Json.h"
+#include "host/code/CodeBlock.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/core/Notices.h"
@@ -260,6 +262,51 @@ TEST_F(AccountEntryTest, TheCodeBlockPushGoesOncePerUserAfterItWasTaken) {
   Use<host::UserRecord>().info = std::make_shared<Value>(Record{{"id", 999}});
   statistics.UpdateOpenCodeBlockEvent();
   EXPECT_TRUE(RunUntil([&] { return pushes() == 3; })) << "another user gets a push of their own";
+}
+
+TEST_F(AccountEntryTest, AWorldProgramReportsClicksAndTaskProgressWithTables) {
+  Lifetime owner;
+  Use<ClickStatistics>().StaticInit(owner);
+  Use<TaskSystem>().StaticInit(owner);
+  std::vector<std::string> events;
+  owner.Keep(Use<host::Filters>().AddFilter("TaskSystemList", [&](Args arguments) {
+    events.push_back(arguments[0]["type"].TextOr());
+    return arguments[0];
+  }));
+  EnterNewWorld();
+  const auto block = std::make_shared<host::CodeBlock>();
+  block->Run(R"(
+    ClickStatistics({type = 41})
+    TaskSystemList({type = "game", id = 3})
+    TaskSystemList("not a table"))",
+             "program");
+  Settle();
+  EXPECT_THAT(events, ElementsAre("game"));
+  ASSERT_TRUE(RunUntil([&] { return Tracks().size() == 1; }));
+  EXPECT_EQ(Tracks()[0]["track_id"], Value(31));
+  block->Stop();
+}
+
+TEST_F(AccountEntryTest, SigningOutEmptiesTheTaskListsAndDropsALateAnswer) {
+  SignIn();
+  Lifetime owner;
+  auto& tasks = Use<TaskSystem>();
+  tasks.StaticInit(owner);
+  lumiko_->AddFault({.on = {"POST", "/tasks/user-tasks"}, .kind = local::Fault::Kind::Hold});
+  host::ApplyFilters("Mod.Lumiko.TaskSystem.GetTask");
+  ASSERT_TRUE(RunUntil([&] { return !lumiko_->Requests({.target = "/tasks/user-tasks"}).empty(); }));
+  host::ApplyFilters("Mod.Lumiko.TaskSystem.Clear");
+  lumiko_->ReleaseHeld();
+  ASSERT_TRUE(RunUntil(
+      [&] { return lumiko_->Requests({.target = "/tasks/user-tasks"}).back().status != 0; }));
+  Settle();
+  EXPECT_TRUE(tasks.Goal().empty());
+  EXPECT_TRUE(tasks.Plan().empty());
+
+  host::ApplyFilters("Mod.Lumiko.TaskSystem.GetTask");
+  ASSERT_TRUE(RunUntil([&] { return !tasks.Goal().empty(); }));
+  host::ApplyFilters("Mod.Lumiko.TaskSystem.Clear");
+  EXPECT_TRUE(tasks.Goal().empty());
 }
 
 }  // namespace
