@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
+#include "Mod/Lumiko/cellar/Areas/HostPageRecords.h"
 #include "Mod/Lumiko/cellar/Areas/ExitPage.h"
 #include "Mod/Lumiko/cellar/AssetManage/LumikoAssetPreloader.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
@@ -135,6 +136,7 @@ void Lumiko::Init() {
   GenAndName::Init(lifetime_);
   AccountUp::Init(lifetime_);
   LumikoEscFramePage::Init(lifetime_);
+  RegisterHostPageRecords(lifetime_);
   ExitPage::Init(lifetime_);
   Eldership::Init(lifetime_);
   Mail::Init(lifetime_);

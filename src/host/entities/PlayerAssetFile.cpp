@@ -95,6 +95,12 @@ void AddHead(scene::Mesh& mesh, const Avatar& avatar, const PlayerAssetFile::Pos
 
 }  // namespace
 
+std::vector<std::string_view> PlayerAssetFile::GetAvatarNames() {
+  std::vector<std::string_view> names;
+  for (const Avatar& avatar : kAvatars) names.push_back(avatar.name);
+  return names;
+}
+
 std::optional<std::string> PlayerAssetFile::GetValidAssetByString(std::string_view nameOrFile) {
   const auto found = std::ranges::find(kAvatars, nameOrFile, &Avatar::name);
   if (found != kAvatars.end()) return FileOf(*found);

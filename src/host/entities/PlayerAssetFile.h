@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Mesh.h"
 
@@ -12,6 +13,9 @@ namespace tovimar::host {
 namespace PlayerAssetFile {
 
 inline constexpr std::string_view kDefaultFile = "character/CC/02human/paperman/boy01.x";
+
+/// The names of the ready-made avatars, in the order in which a person is offered them.
+std::vector<std::string_view> GetAvatarNames();
 
 /// The model file for an avatar's name ("girl01", "default"); a model file's name is its own
 /// answer.

@@ -50,7 +50,18 @@ TEST_P(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   PublishHall(lumiko_);
   Announce();
+
+  // A fresh profile asks for the age first: under 14, then the guardian agreed.
+  app.UntilPage("AlertWindow");
+  app.Until("青少年守护");
+  Shot(app, "age-question");
+  app.Click("cancel");
+  app.Until("征求监护人意见");
+  Shot(app, "age-guardian");
+  EXPECT_FALSE(host::FindPage("MainLogin"));
+  app.Click("confirm");
   app.UntilPage("MainLogin");
+  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("isMinorsProtection"), Value(true));
   Shot(app, "login-code");
 
   // Nothing is sent before the fields and the agreement are there.

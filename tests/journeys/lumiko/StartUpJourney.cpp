@@ -6,6 +6,7 @@
 #include "host/core/Filters.h"
 #include "host/online/AssetManifest.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -23,7 +24,7 @@ constexpr char kStartUp[] = "POST /api/game/statistics/start-up";
 class LumikoStartUp : public Journey {
  protected:
   App& StartClient() {
-    App& app = Start(lumiko_.Settings());
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     app.Until([&] { return Count(kStartUp) > startUps_; });
     startUps_ = Count(kStartUp);
     return app;
@@ -81,7 +82,7 @@ TEST_F(LumikoStartUp, OnWindowsTheLauncherIsInstalledOnlyWithTheDigestThatTheSet
   Environment::Table settings = lumiko_.Settings();
   settings["platform"] = "win32";
   settings["lumiko_launcher_sha256"] = digest::Sha256("something else");
-  App& app = Start(settings);
+  App& app = PassAgeQuestion(Start(settings));
   const fs::Path redist = app.data.Path() / "redist";
   const auto logged = [&](std::string_view line) {
     app.Until([&] { return log_.Text().find(line) != std::string::npos; });
