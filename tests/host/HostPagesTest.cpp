@@ -84,5 +84,14 @@ TEST_F(HostPagesTest, InFirstPersonTheMouseLooksAroundUnlessTheTouchScreenSaysNo
   EXPECT_EQ(camera.GetYaw(), still);
 }
 
+TEST_F(HostPagesTest, AModsAvatarListTakesThePlaceOfTheHostsOwn) {
+  EXPECT_FALSE(PlayerAssetFile::Init("Mod/none/PlayerAssetFile.xml"));
+  EXPECT_EQ(PlayerAssetFile::GetAvatarNames().front(), "boy01") << "the host's stay";
+  ASSERT_TRUE(PlayerAssetFile::Init("Mod/Lumiko/config/Caldra/creator/PlayerAssetFile.xml"));
+  EXPECT_EQ(PlayerAssetFile::GetValidAssetByString("LX"), "lumiko/model/LX.x");
+  EXPECT_EQ(PlayerAssetFile::GetValidAssetByString("boy01"), std::nullopt);
+  EXPECT_EQ(PlayerAssetFile::GetValidAssetByString("a/b.x"), "a/b.x");
+}
+
 }  // namespace
 }  // namespace tovimar::host

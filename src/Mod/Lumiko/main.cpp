@@ -15,6 +15,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
@@ -57,10 +58,14 @@
 #include "host/code/CodeAPI.h"
 #include "host/core/Filters.h"
 #include "host/core/Shell.h"
+#include "host/entities/CustomCharItems.h"
+#include "host/entities/PlayerAssetFile.h"
 #include "host/online/AssetManifest.h"
 #include "host/online/ClientVersion.h"
+#include "host/ui/ButtonLook.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/Page.h"
+#include "host/view/CameraController.h"
 #include "host/world/WorldLoadingPage.h"
 
 namespace tovimar::lumiko {
@@ -76,6 +81,9 @@ constexpr char kOldLauncherVersion[] = "1.0.0";
 constexpr char kUpdateInfoPath[] = "/static/app_update_info.html";
 constexpr char kDefaultMessageBox[] = "Mod/Lumiko/cellar/GUI/DefaultMessageBox.html";
 constexpr char kWorldLoadingPage[] = "Mod/Lumiko/cellar/World/SwfLoadingBarPage.mc.html";
+constexpr char kPlayerAssetList[] = "Mod/Lumiko/config/Caldra/creator/PlayerAssetFile.xml";
+constexpr char kDefaultAvatarModel[] = "character/CC/02human/actor/actor.x";
+constexpr char kButtonBackground[] = "#ffffff";
 
 /// The redistribution folder, with the slashes that file names are appended to.
 std::filesystem::path RedistFolder() {
@@ -167,6 +175,12 @@ void Lumiko::Init() {
       }));
   LoadAssetManifest();
   FetchBasicConfig();
+  // A finger does not hover, so on a touch screen the first person's camera turns by dragging.
+  if (touch::IsTouchPlatform()) Use<host::CameraController>().isAlwaysRotateCameraWhenFPS = false;
+  if (auto listed = host::PlayerAssetFile::Init(kPlayerAssetList); !listed) {
+    log::Error(kTag, "the client's avatars could not be read: {}", listed.Message());
+  }
+  host::CustomCharItems::SetDefaultModel(kDefaultAvatarModel);
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   host::SetWorldLoadingPageTemplate(kWorldLoadingPage, kDesignSize);
   Use<StudyStats>().StaticInit();
@@ -182,6 +196,7 @@ void Lumiko::Init() {
   // The first trim of a run only arms the trimmer, so that every later world load is trimmed.
   Use<MemoryOpt>().StaticInit();
   Use<MemoryOpt>().Clear();
+  Use<host::ButtonLook>().SetDefaultBackground(kButtonBackground, kButtonBackground);
   lifetime_.Keep(Use<host::Filters>().AddFilter("CaldraWindow.CustomStyle", DrawWindowFrame));
   // The textures of the game load while the sign-in background is up.
   lifetime_.Keep(Use<host::Filters>().AddFilter("ShowLoginBackgroundPage", [](Args arguments) {

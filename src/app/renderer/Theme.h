@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/ElementClass.h"
+#include "engine/core/Lifetime.h"
 #include "engine/core/Text.h"
 
 namespace tovimar::ruz::ui {
@@ -13,7 +14,8 @@ class StyleSheet;
 namespace tovimar::app {
 
 /// The style sheet and the tags that all pages share: `Use<Theme>()`. A mod adds tags of its own
-/// to the UI framework, where pages find them too.
+/// to the UI framework, where pages find them too, and gives buttons their background through
+/// host::ButtonLook.
 class Theme {
  public:
   Theme();
@@ -23,7 +25,12 @@ class Theme {
   ruz::ui::ElementClassPtr FindTag(std::string_view name) const;
 
  private:
+  /// The theme's sheet under the buttons' background, when one is given.
+  void FollowButtonLook();
+
+  std::shared_ptr<ruz::ui::StyleSheet> theme_;
   std::shared_ptr<ruz::ui::StyleSheet> styleSheet_;
+  Lifetime lifetime_;
   StringMap<ruz::ui::ElementClassPtr> tags_;
 };
 

@@ -6,6 +6,10 @@
 #include "host/core/Filters.h"
 #include "host/online/AssetManifest.h"
 #include "host/ui/PageManager.h"
+#include "host/entities/CustomCharItems.h"
+#include "host/entities/PlayerAssetFile.h"
+#include "host/ui/ButtonLook.h"
+#include "host/view/CameraController.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -73,6 +77,21 @@ TEST_F(LumikoStartUp, ActivatesOnceAndKeepsTheManifestWhenTheServiceIsDown) {
   EXPECT_EQ(fs::ReadFile(ManifestFile(app)).ValueOr(""), manifest.ValueOr("-"));
   EXPECT_NE(Use<host::AssetManifest>().Find("lumiko/image/sky.png"), nullptr);
   EXPECT_TRUE(Use<lumiko::BasicConfig>().table.empty());
+}
+
+TEST_F(LumikoStartUp, SetsUpTheCameraTheAvatarsAndTheButtonsOfTheHost) {
+  StartClient();
+  EXPECT_TRUE(Use<host::CameraController>().isAlwaysRotateCameraWhenFPS) << "a desktop's mouse";
+  EXPECT_EQ(host::PlayerAssetFile::GetValidAssetByString("LX"), "lumiko/model/LX.x");
+  EXPECT_EQ(host::PlayerAssetFile::GetAvatarNames().front(), "HLS_AN");
+  EXPECT_EQ(host::CustomCharItems::GetDefaultModel(), "character/CC/02human/actor/actor.x");
+  EXPECT_EQ(Use<host::ButtonLook>().Normal(), "#ffffff");
+  EXPECT_EQ(Use<host::ButtonLook>().Highlighted(), "#ffffff");
+
+  Environment::Table touch = lumiko_.Settings();
+  touch["platform"] = "android";
+  PassAgeQuestion(Start(touch));
+  EXPECT_FALSE(Use<host::CameraController>().isAlwaysRotateCameraWhenFPS);
 }
 
 TEST_F(LumikoStartUp, OnWindowsTheLauncherIsInstalledOnlyWithTheDigestThatTheSettingsHold) {
