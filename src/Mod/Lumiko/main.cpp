@@ -33,6 +33,7 @@
 #include "Mod/Lumiko/cellar/Notice/Notice.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
+#include "Mod/Lumiko/cellar/UserConsole/WorldList.h"
 #include "Mod/Lumiko/cellar/World/DownloadWorld.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
@@ -141,6 +142,7 @@ void Lumiko::Init() {
   CourseWorld::Init(lifetime_);
   MainLogin::Init(lifetime_);
   UserConsole::Init(lifetime_);
+  WorldList::Init(lifetime_);
   GenAndName::Init(lifetime_);
   AccountUp::Init(lifetime_);
   LumikoEscFramePage::Init(lifetime_);
