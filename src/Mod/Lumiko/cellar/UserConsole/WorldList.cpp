@@ -59,6 +59,11 @@ bool CheckWorld(const WorldInstance& world) {
   return whole;
 }
 
+/// A row that was listed without a comparison, as while signed out, is local when it has no project.
+bool IsJustLocal(const WorldInstance& world) {
+  return world.status ? world.status == WorldStatus::JustLocal : world.wvProjectId == 0;
+}
+
 std::int64_t MemberCount(const WorldInstance& world) {
   return std::max(world.memberCount, world.project.memberCount.value_or(0));
 }
@@ -159,7 +164,7 @@ std::optional<std::size_t> WorldList::GetWorldIndexByFoldername(std::string_view
 bool WorldList::SelectVersion(std::size_t index) {
   const auto world = GetSelectWorld(index);
   if (!world) return false;
-  if (world->status == WorldStatus::JustLocal) {
+  if (IsJustLocal(*world)) {
     host::ShowMessageBox({.text = L("此世界仅在本地，无需切换版本")});
     return false;
   }
@@ -218,7 +223,7 @@ bool WorldList::EnterWorld(std::size_t index) {
   if (!world || !GetSelectWorld(index)) return false;
   if (world->status != WorldStatus::JustRemote && !CheckWorld(*world)) return false;
   // A world that was never online has no project, and needs no sign-in.
-  const bool needsSignIn = world->status != WorldStatus::JustLocal || world->wvProjectId != 0;
+  const bool needsSignIn = !IsJustLocal(*world) || world->wvProjectId != 0;
   if (vudod::WevoraService::IsSignedIn() || !needsSignIn) {
     EnterSignedIn(*world);
     return true;
@@ -246,7 +251,7 @@ void WorldList::EnterSignedIn(const WorldInstance& world) {
   OnSwitchWorld(*row);
   const auto current = Platform().Get(vudod::keys::kCurrentWorld);
   if (!current) return;
-  if (current->status == WorldStatus::JustLocal) return Enter(*current);
+  if (IsJustLocal(*current)) return Enter(*current);
   Platform().Set(kExplorerMode, "mine");
   if (current->status == WorldStatus::JustRemote) return DownloadAndEnter(*current);
   EnterCompared(*current);
