@@ -47,7 +47,8 @@ TEST_F(RendererTest, ValuesFlowBothWaysAndDataIsNeverMarkup) {
 
 TEST_F(RendererTest, ButtonsTakeTheBackgroundThatTheHostGivesThem) {
   Use<host::ButtonLook>().SetDefaultBackground("#ff0000", "#00ff00");
-  Show(R"(<button name="go">go</button><button name="own" style="background-color: #0000ff">own</button>)");
+  Show(R"(<button name="go">go</button><button name="own" style="background-color: #0000ff">own</button>
+          <button name="main" class="primary">main</button>)");
   const auto colourIn = [&](std::string_view name) {
     driver_.Pause();
     const gui::Rect rect = driver_.Find(name).value().rect;
@@ -56,6 +57,7 @@ TEST_F(RendererTest, ButtonsTakeTheBackgroundThatTheHostGivesThem) {
   };
   EXPECT_EQ(colourIn("go"), gui::Color::Rgb(0xff0000));
   EXPECT_EQ(colourIn("own"), gui::Color::Rgb(0x0000ff)) << "a page's own colour holds";
+  EXPECT_NE(colourIn("main"), gui::Color::Rgb(0xff0000)) << "and so does a class's";
 }
 
 TEST_F(RendererTest, TheControllerOverridesWhatIsShownAndEnabled) {

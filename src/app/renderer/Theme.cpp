@@ -1,8 +1,9 @@
 #include "app/renderer/Theme.h"
 
+#include <regex>
+
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Component.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Style/StyleManager.h"
-#include "Mod/DivivurOravEroruvAra/UI/Window/Style/StyleSheet.h"
 #include "app/renderer/PageControls.h"
 #include "app/renderer/PageFrame.h"
 #include "app/renderer/Picture.h"
@@ -28,28 +29,24 @@ Theme::Theme()
 
   const auto css = fs::ReadResource("theme/theme.css");
   if (!css) log::Error("Page", "the theme is missing: {}", css.Message());
-  theme_ = ruz::ui::StyleManager::GetStyleSheetByString(css.ValueOr(""));
+  css_ = css.ValueOr("");
   FollowButtonLook();
   lifetime_.Keep(Use<host::ButtonLook>().changed.Connect([this] { FollowButtonLook(); }));
 }
 
 void Theme::FollowButtonLook() {
   const host::ButtonLook& look = Use<host::ButtonLook>();
-  if (look.Normal().empty() && look.Highlighted().empty()) {
-    styleSheet_ = theme_;
-    return;
-  }
-  std::string rules;
-  if (!look.Normal().empty()) {
-    rules += fmt::format("button {{ background-color: {}; }}\n", look.Normal());
-  }
-  if (!look.Highlighted().empty()) {
-    rules += fmt::format("button:hover {{ background-color: {}; }}\n", look.Highlighted());
-  }
-  auto sheet = std::make_shared<ruz::ui::StyleSheet>();
-  sheet->LoadByString(rules);
-  sheet->SetInheritStyleSheet(theme_);
-  styleSheet_ = std::move(sheet);
+  // The theme's own rules of the plain button take the colours, so that classes still win.
+  std::string css = css_;
+  const auto recolour = [&css](const std::string& selector, const std::string& colour) {
+    static const std::regex kColour("#[0-9a-fA-F]{3,8}");
+    if (!std::regex_match(colour, kColour)) return;
+    const std::regex rule("(^|\\n)(" + selector + " \\{[^}]*background-color: )[^;]*;");
+    css = std::regex_replace(css, rule, "$1$2" + colour + ";");
+  };
+  recolour("button", look.Normal());
+  recolour("button:hover", look.Highlighted());
+  styleSheet_ = ruz::ui::StyleManager::GetStyleSheetByString(css);
 }
 
 ruz::ui::ElementClassPtr Theme::FindTag(std::string_view name) const {

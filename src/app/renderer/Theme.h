@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/ElementClass.h"
@@ -25,10 +26,10 @@ class Theme {
   ruz::ui::ElementClassPtr FindTag(std::string_view name) const;
 
  private:
-  /// The theme's sheet under the buttons' background, when one is given.
+  /// Builds the sheet from the theme's text with the buttons' background, when one is given.
   void FollowButtonLook();
 
-  std::shared_ptr<ruz::ui::StyleSheet> theme_;
+  std::string css_;
   std::shared_ptr<ruz::ui::StyleSheet> styleSheet_;
   Lifetime lifetime_;
   StringMap<ruz::ui::ElementClassPtr> tags_;
