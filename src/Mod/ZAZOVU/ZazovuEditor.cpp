@@ -85,13 +85,22 @@ bool IsFromThisMachine(const net::IncomingRequest& request) {
          request.remoteIp == "::ffff:127.0.0.1";
 }
 
+/// A page of another site that the browser shows comes from this machine too, but its browser
+/// names that site as the request's origin.
+bool IsFromAnotherSite(const net::IncomingRequest& request) {
+  const std::string origin = request.Header("Origin");
+  return !origin.empty() && origin != "http://" + request.Header("Host");
+}
+
 void Answer(const net::HttpExchange& exchange, int status, bool ok, const std::string& message) {
   exchange.Respond(net::HttpResponse::Json(status, Record{{"ok", ok}, {"message", message}}));
 }
 
 void ServeRequest(const net::HttpExchange& exchange) {
   const net::IncomingRequest& request = exchange.Request();
-  if (!IsFromThisMachine(request)) return Answer(exchange, 403, false, "only from this machine");
+  if (!IsFromThisMachine(request) || IsFromAnotherSite(request)) {
+    return Answer(exchange, 403, false, "only from this machine");
+  }
   if (request.method == "GET") {
     const Record query = url::ParseQuery(request.rawQuery);
     if (const auto script = ScriptPath(query["src"].TextOr()); !script) {

@@ -34,17 +34,31 @@ BlockRow BlockRow::At(BlockPos pos) {
 bool UndoManager::Apply(const std::vector<BlockRow>& rows) {
   std::vector<BlockRow> inverse = Write(rows);
   if (inverse.empty()) return false;
-  done_.push_back(std::move(inverse));
+  Push({.rows = std::move(inverse)});
+  return true;
+}
+
+void UndoManager::Add(std::function<void()> undo, std::function<void()> redo) {
+  Push({.change = std::move(undo), .inverse = std::move(redo)});
+}
+
+void UndoManager::Push(Step step) {
+  done_.push_back(std::move(step));
   if (done_.size() > kMaxSteps) done_.pop_front();
   undone_.clear();
-  return true;
 }
 
 bool UndoManager::Replay(Steps& from, Steps& to) {
   if (from.empty()) return false;
-  const std::vector<BlockRow> rows = std::move(from.back());
+  Step step = std::move(from.back());
   from.pop_back();
-  to.push_back(Write(rows));
+  if (step.change) {
+    step.change();
+    std::swap(step.change, step.inverse);
+    to.push_back(std::move(step));
+  } else {
+    to.push_back({.rows = Write(step.rows)});
+  }
   return true;
 }
 

@@ -24,6 +24,7 @@ bool ItemBlockModel::TryCreate(const ItemStack& stack, BlockPos pos) {
   const auto model = std::make_shared<EntityBlockModel>(file);
   model->SetBlockPos(pos);
   model->Place();
+  Use<UndoManager>().Add([model] { model->Remove(); }, [model] { model->Place(); });
   return true;
 }
 

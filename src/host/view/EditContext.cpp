@@ -110,6 +110,7 @@ bool EditContext::TryDestroyBlock(const std::optional<PickResult>& pick) {
   if (!pick) return false;
   if (const auto model = std::dynamic_pointer_cast<EntityBlockModel>(pick->entity)) {
     model->Remove();
+    Use<UndoManager>().Add([model] { model->Place(); }, [model] { model->Remove(); });
     return true;
   }
   if (pick->entity || !Use<UndoManager>().Apply({{pick->pos}})) return false;

@@ -25,6 +25,7 @@
 #include "host/ui/OpenFileDialog.h"
 #include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
+#include "host/view/EditContext.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/support/host/HostTest.h"
@@ -311,9 +312,10 @@ TEST_F(CadItemTest, PlacedModelsAreSavedWithTheWorldAndComeBackWithIt) {
 
 TEST_F(CadItemTest, TheSiteSavesAScriptOfTheWorldAsItsBlockModel) {
   ASSERT_TRUE(Use<host::WebServer>().Start(0));
-  const auto post = [&](const Record& form) {
+  const auto post = [&](const Record& form, std::string_view origin = "") {
     net::HttpRequest request{.method = "POST", .url = *Use<host::WebServer>().SiteUrl() + "zazovu"};
     request.SetForm(form);
+    if (!origin.empty()) request.headers["Origin"] = std::string(origin);
     std::optional<net::HttpResponse> answer;
     net::Fetch(request, [&](const net::HttpResponse& response) { answer = response; });
     EXPECT_TRUE(RunUntil([&] { return answer.has_value(); }));
@@ -334,6 +336,17 @@ TEST_F(CadItemTest, TheSiteSavesAScriptOfTheWorldAsItsBlockModel) {
   const auto broken = post({{"action", "saveFile"}, {"src", "bad.cad.zem"}, {"code", "cube("}});
   EXPECT_EQ(broken.status, 400);
   EXPECT_FALSE(std::filesystem::exists(world_ / "bad.cad.bmax"));
+
+  // A form of another site that the person's browser shows reaches this machine too.
+  const auto forged =
+      post({{"action", "saveFile"}, {"src", "shed.cad.zem"}, {"code", "x"}}, "http://example.com");
+  EXPECT_EQ(forged.status, 403);
+  EXPECT_EQ(ReadFile(world_ / "shed.cad.zem"), "cube({size = {4, 2, 2}})");
+  const std::string own = *Use<host::WebServer>().SiteUrl();
+  const auto fromOwnPage =
+      post({{"action", "saveFile"}, {"src", "shed.cad.zem"}, {"code", "cube(1)"}},
+           own.substr(0, own.size() - 1));
+  EXPECT_EQ(fromOwnPage.status, 200) << fromOwnPage.body;
 }
 
 TEST_F(CadItemTest, OutsideTheEditorModeTheItemPlacesAndAsksNothing) {
@@ -360,6 +373,43 @@ TEST_F(CadItemTest, ZAndYUndoAndRedoThroughTheHostsHistory) {
   gui::KeyEvent digit{.key = gui::Key::Digit3};
   task->KeyPressEvent(digit);
   EXPECT_EQ(Use<host::Inventory>().handIndex, 2U);
+  task->SetFinished();
+}
+
+TEST_F(CadItemTest, PlacingAndRemovingAWholeModelAreUndoneInTurnWithTheBlocks) {
+  Write("house.cad.zem");
+  Write("house.cad.bmax");
+  auto task = std::make_shared<zazovu::EditCadTask>(StackOf("house.cad.zem"));
+  task->Run();
+  const auto press = [&](gui::Key key) {
+    gui::KeyEvent event{.key = key};
+    task->KeyPressEvent(event);
+  };
+  ASSERT_TRUE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  const host::BlockPos stone = pos_ + host::BlockPos{3, 0, 0};
+  ASSERT_TRUE(Use<host::UndoManager>().Apply({{stone, {host::block_id::kStone, 0}}}));
+  const auto placed = Models();
+  ASSERT_EQ(placed.size(), 1U);
+
+  press(gui::Key::Z);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(stone), 0);
+  EXPECT_EQ(Models().size(), 1U);
+  press(gui::Key::Z);
+  EXPECT_TRUE(Models().empty());
+  press(gui::Key::Y);
+  ASSERT_EQ(Models().size(), 1U);
+  EXPECT_EQ(Models()[0], placed[0]);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(stone), 0);
+
+  // A model that is removed comes back with its scale.
+  placed[0]->SetAttribute(host::EntityBlockModel::kScale, 2);
+  ASSERT_TRUE(host::EditContext::TryDestroyBlock(host::PickResult{.entity = placed[0]}));
+  EXPECT_TRUE(Models().empty());
+  press(gui::Key::Z);
+  ASSERT_EQ(Models().size(), 1U);
+  EXPECT_EQ(Models()[0]->GetAttribute(host::EntityBlockModel::kScale).ToNumber(), 2);
+  press(gui::Key::Y);
+  EXPECT_TRUE(Models().empty());
   task->SetFinished();
 }
 

@@ -120,6 +120,27 @@ TEST_F(Builder, AKernelFailureLeavesTheShapeAndIsLogged) {
   EXPECT_THAT(log_.Text(), HasSubstr("mirror failed"));
 }
 
+TEST_F(Builder, AGroupWhoseFoldFailsKeepsItsShapesAndSaysWhy) {
+  Run(R"(
+    pushNode("union", "odd", nil, true)
+    box(nil, 2, 2, 2)
+    box("xor", 1, 1, 1)
+    popNode()
+    pushNode("union", "empty", nil, true)
+    box(nil, 2, 2, 2)
+    line("difference", 0, 0, 0, 0, 0, 0)
+    popNode()
+  )");
+  EXPECT_EQ(run_->GetNode("odd")->GetChildCount(), 2);
+  EXPECT_EQ(run_->GetNode("empty")->GetChildCount(), 2);
+  // The line that the kernel could not make holds no shape.
+  EXPECT_THAT(Volumes(), ElementsAre(testing::DoubleNear(8, 1e-9), testing::DoubleNear(1, 1e-9),
+                                     testing::DoubleNear(8, 1e-9)));
+  EXPECT_THAT(log_.Text(), HasSubstr("unsupported op: xor"));
+  EXPECT_THAT(log_.Text(), HasSubstr("the result of boolean is null"));
+  EXPECT_THAT(log_.Text(), HasSubstr("the model is nil"));
+}
+
 TEST_F(Builder, AFailedTopologyOperationPlacesAndReturnsNothing) {
   Run(R"(
     local cube = cube(nil, 2)
@@ -242,6 +263,16 @@ TEST_F(Builder, TheKernelsTableOffersItsShapesEnumerationsAndExports) {
     assert(k.exportToKelvo(nil) == false)
     local scene = k.Scene.create("s")
     assert(k.exportToKelvo(scene):sub(1, 4) == "xof ")
+    scene:addNode("root"):addChild(node)
+    assert(scene:getFirstNode():getId() == "root" and scene:getFirstNode():getChildCount() == 1)
+    node:setRotation(1, 0, 0, math.pi / 2)
+    assert(math.abs(node:getRotationQuaternion()[1] - math.sin(math.pi / 4)) < 1e-9)
+    assert(math.abs(node:getRotationMatrix()[7] - 1) < 1e-9)
+    node:setLocalPivot(1, 2, 3)
+    assert(node:getLocalPivot()[3] == 3)
+    local skin, joint = k.MeshSkin.create(), k.Joint.create("j")
+    skin:setJointCount(2) skin:setJoint(joint, 1)
+    assert(skin:getJointIndex(joint) == 1)
   )");
 }
 

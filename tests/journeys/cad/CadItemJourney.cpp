@@ -154,6 +154,13 @@ TEST_F(CadItemJourney, AHouseIsWrittenSavedAsBlocksPlacedAndScaledWithItsHandles
   app_.Click("save");
   app_.UntilClosed("EntityBlockModel");
   EXPECT_DOUBLE_EQ(model->GetScaling(), 1);
+
+  // Z takes the placing back, and Y makes it again.
+  app_.Key("z");
+  app_.Until([] { return PlacedModels().empty(); });
+  app_.Key("y");
+  app_.Until([] { return !PlacedModels().empty(); });
+  EXPECT_EQ(PlacedModels().front(), model);
 }
 
 }  // namespace

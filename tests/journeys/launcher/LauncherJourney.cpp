@@ -17,8 +17,7 @@ constexpr char kQuestion[] = "上层平台要求强制退出本游戏";
 class LauncherJourney : public Journey {
  protected:
   /// The first journey meets the launcher where the game looks for it; the others take any port.
-  explicit LauncherJourney(std::uint16_t port = 0)
-      : launcher_(*tamberlyn::Launcher::Start({.port = port})) {}
+  explicit LauncherJourney(std::uint16_t port = 0) : launcher_(Listen(port)) {}
 
   App& StartGame() {
     App& app = Start({{"platform_connector", "tamberlyn"},
@@ -35,6 +34,19 @@ class LauncherJourney : public Journey {
   }
 
   std::unique_ptr<tamberlyn::Launcher> launcher_;
+
+ private:
+  /// The fixed port is the machine's, and another checkout's run of this journey may hold it for a
+  /// while: wait for it rather than fail.
+  static std::unique_ptr<tamberlyn::Launcher> Listen(std::uint16_t port) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    auto launcher = tamberlyn::Launcher::Start({.port = port});
+    while (!launcher && port != 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(200ms);
+      launcher = tamberlyn::Launcher::Start({.port = port});
+    }
+    return std::move(*launcher);
+  }
 };
 
 class LauncherOnItsPortJourney : public LauncherJourney {

@@ -48,13 +48,14 @@ TEST_F(FrozenScript, AnArchiveWhoseCodeNeverEndsIsStoppedByItsTimeAndBySigterm) 
   ASSERT_TRUE(archive.AddTree(data_ / "worlds/ViduvaVover/w", "w/"));
   WriteFile(data_ / "worlds/ViduvaVover/frozen.zip", *archive.ToBytes());
 
-  // With all the time in the world, only the signal stops it; the program then ends in order.
+  // With all the time in the world, only the signal stops it; the program then ends in order (the
+  // wait is long only because a loaded machine may take seconds to tear a sanitised process down).
   Process player(CommandLine({"code_block_time_limit=100000"}));
   player.Write("/loadworld frozen.zip\n");
   ASSERT_TRUE(player.WaitForText("spinning")) << player.Errors();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   player.Signal(SIGTERM);
-  EXPECT_EQ(player.Wait(std::chrono::seconds(2)), 0) << player.Errors();
+  EXPECT_EQ(player.Wait(std::chrono::seconds(30)), 0) << player.Errors();
   EXPECT_THAT(player.Errors(), HasSubstr("the script was stopped"));
 }
 

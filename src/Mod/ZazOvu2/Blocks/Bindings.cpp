@@ -409,6 +409,35 @@ CadClasses::CadClasses() {
       .Method("setTranslation",
               [](Node& n, double x, double y, double z) { n.SetTranslation(x, y, z); })
       .Method("setScale", [](Node& n, double x, double y, double z) { n.SetScale(x, y, z); })
+      // Axis and angle in radians; quaternions as {x, y, z, w}.
+      .Method("setRotation",
+              [](Node& n, double x, double y, double z, double angle) {
+                n.SetRotation({x, y, z}, angle);
+              })
+      .Method("setRotationQuaternion",
+              [](Node& n, Value q) {
+                n.SetRotationQuaternion(
+                    {q.At(0).ToNumber().value_or(0), q.At(1).ToNumber().value_or(0),
+                     q.At(2).ToNumber().value_or(0), q.At(3).ToNumber().value_or(1)});
+              })
+      .Method("getRotationQuaternion",
+              [](Node& n) {
+                const math::Quaternion q = n.GetRotationQuaternion();
+                return Value(List{q.x, q.y, q.z, q.w});
+              })
+      .Method("getRotationMatrix", [](Node& n) { return MatrixValue(n.GetRotationMatrix()); })
+      .Method("setRotationMatrix", [](Node& n, Value m) { n.SetRotationMatrix(MatrixOf(m)); })
+      .Method("setLocalPivot",
+              [](Node& n, double x, double y, double z) {
+                n.SetLocalPivot({x, y, z});
+              })
+      .Method("getLocalPivot",
+              [](Node& n) {
+                const math::Vec3 p = n.GetLocalPivot();
+                return Value(List{p.x, p.y, p.z});
+              })
+      .Method("setLocalPivotMatrix", [](Node& n, Value m) { n.SetLocalPivotMatrix(MatrixOf(m)); })
+      .Method("getLocalPivotMatrix", [](Node& n) { return MatrixValue(n.GetLocalPivotMatrix()); })
       .Method("getLocalMatrix", [](Node& n) { return MatrixValue(n.GetLocalMatrix()); })
       .Method("getWorldMatrix", [](Node& n) { return MatrixValue(n.GetWorldMatrix()); })
       .Method("setMatrix", [](Node& n, Value m) { n.SetMatrix(MatrixOf(m)); })
@@ -476,7 +505,8 @@ CadClasses::CadClasses() {
       .Method("setJointCount", &MeshSkin::SetJointCount)
       .Method("getJointCount", &MeshSkin::GetJointCount)
       .Method("setJoint", [](MeshSkin& s, std::shared_ptr<Joint> j, int i) { s.SetJoint(j, i); })
-      .Method("getJoint", &MeshSkin::GetJoint);
+      .Method("getJoint", &MeshSkin::GetJoint)
+      .Method("getJointIndex", &MeshSkin::GetJointIndex);
   script::Class<ShapeModel>("ShapeModel")
       .Method("getShape",
               [](ShapeModel& m) -> std::shared_ptr<ShapeHandle> {
@@ -489,6 +519,8 @@ CadClasses::CadClasses() {
       .Method("setSkin",
               [](ShapeModel& m, std::shared_ptr<MeshSkin> skin) { m.SetSkin(std::move(skin)); });
   script::Class<Scene>("Scene")
+      .Method("addNode",
+              [](Scene& s, std::optional<std::string> id) { return s.AddNode(id.value_or("")); })
       .Method("getFirstNode", &Scene::GetFirstNode)
       .Method("getId", &Scene::GetId)
       .Method("toStl_String", &Scene::ToStlString)
