@@ -47,7 +47,8 @@ TEST_F(RendererTest, ValuesFlowBothWaysAndDataIsNeverMarkup) {
 
 TEST_F(RendererTest, ButtonsTakeTheBackgroundThatTheHostGivesThem) {
   Use<host::ButtonLook>().SetDefaultBackground("#ff0000", "#00ff00");
-  Show(R"(<button name="go">go</button><button name="own" style="background-color: #0000ff">own</button>
+  Show(
+      R"(<button name="go">go</button><button name="own" style="background-color: #0000ff">own</button>
           <button name="main" class="primary">main</button>)");
   const auto colourIn = [&](std::string_view name) {
     driver_.Pause();

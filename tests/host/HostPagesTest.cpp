@@ -21,9 +21,9 @@ TEST_F(HostPagesTest, TheInventoryPutsASlotInTheHandAndTheChestSwapsWithIt) {
   const auto inventory = FindPage(InventoryPage::kPageName);
   ASSERT_TRUE(inventory);
   EXPECT_EQ(inventory->TemplatePath(), "host/InventoryPage.html");
-  inventory->Invoke("select", {3});
+  inventory->Invoke("pick_slot", {3});
   EXPECT_EQ(Use<Inventory>().handIndex, 2u);
-  inventory->Invoke("select", {10});
+  inventory->Invoke("pick_slot", {10});
   EXPECT_EQ(Use<Inventory>().handIndex, 2u) << "no such slot";
 
   const ItemStack held = Use<Inventory>().RightHand();
@@ -50,10 +50,13 @@ TEST_F(HostPagesTest, TheSkinPageDressesThePlayer) {
 }
 
 TEST_F(HostPagesTest, AWindowRecordReplacesOnlyWhatItNames) {
-  const PageParams params = ParamsOfWindowRecord(
-      Record{{"url", "x.html"}, {"align", "_ctt"}, {"y", 20}, {"width", 640},
-             {"click_through", true}, {"bToggleShowHide", true}},
-      PageParams::Centered("host/y.html", "Y", 100, 50));
+  const PageParams params = ParamsOfWindowRecord(Record{{"url", "x.html"},
+                                                        {"align", "_ctt"},
+                                                        {"y", 20},
+                                                        {"width", 640},
+                                                        {"click_through", true},
+                                                        {"bToggleShowHide", true}},
+                                                 PageParams::Centered("host/y.html", "Y", 100, 50));
   EXPECT_EQ(params.url, "x.html");
   EXPECT_EQ(params.name, "Y");
   EXPECT_EQ(params.align, gui::Anchor::CenterTop);

@@ -1,13 +1,12 @@
 #include "host/entities/CustomCharItems.h"
 
-#include "engine/runtime/State.h"
-
 #include <algorithm>
 #include <iterator>
 
 #include <fmt/core.h>
 
 #include "engine/core/Text.h"
+#include "engine/runtime/State.h"
 #include "host/entities/PlayerAssetFile.h"
 
 namespace tovimar::host {
@@ -49,7 +48,9 @@ struct DefaultModel {
 
 const std::string& CustomCharItems::GetDefaultModel() { return Use<DefaultModel>().file; }
 
-void CustomCharItems::SetDefaultModel(std::string file) { Use<DefaultModel>().file = std::move(file); }
+void CustomCharItems::SetDefaultModel(std::string file) {
+  Use<DefaultModel>().file = std::move(file);
+}
 
 std::vector<Item> CustomCharItems::GetUsedItemsBySkin(std::string_view skin) {
   std::vector<Item> used;

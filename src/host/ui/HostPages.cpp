@@ -3,9 +3,9 @@
 #include "engine/runtime/State.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/core/Filters.h"
+#include "host/core/Translation.h"
 #include "host/entities/PlayerAssetFile.h"
 #include "host/entities/PlayerController.h"
-#include "host/core/Translation.h"
 #include "host/items/Inventory.h"
 #include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
@@ -151,7 +151,7 @@ void InventoryPage::ShowPage() {
     const Inventory& inventory = Use<Inventory>();
     open->SetValue("slots", StackRows(inventory.slots, inventory.handIndex));
   });
-  page->On("select", [weak](Args arguments) {
+  page->On("pick_slot", [weak](Args arguments) {
     const auto row = RowOf(arguments[0], Inventory::kSlots);
     if (!row) return;
     Use<Inventory>().handIndex = *row;
@@ -162,8 +162,7 @@ void InventoryPage::ShowPage() {
 }
 
 void SkinPage::ShowPage() {
-  const auto page =
-      ShowHostPage("SkinPage", Defaults("host/SkinPage.html", kPageName, 480, 380));
+  const auto page = ShowHostPage("SkinPage", Defaults("host/SkinPage.html", kPageName, 480, 380));
   if (!page) return;
   const std::vector<std::string_view> names = PlayerAssetFile::GetAvatarNames();
   const std::weak_ptr<Page> weak = page;

@@ -175,7 +175,7 @@ Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables, kStorageTables,
                                  kGameTables, kSocialTables, kHomeTables,     kOnlineTables,
-                                 kTaskTables, kMailTables,    kTrackTables};
+                                 kTaskTables, kMailTables,   kTrackTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -1,8 +1,8 @@
+#include "engine/runtime/Time.h"
 #include "local/routes/Routes.h"
 #include "local/state/Projects.h"
 #include "local/state/Site.h"
 #include "local/state/Store.h"
-#include "engine/runtime/Time.h"
 
 namespace tovimar::local::routes {
 namespace {

@@ -88,8 +88,7 @@ TEST_F(AccountEntryTest, TheAgeStepsShowTheirOwnButtons) {
   Use<UserPopUpManager>().PopUpMinorsProtectionFirst({});
   EXPECT_EQ(Use<AlertWindow>().GetData().type, AlertWindow::Layout::Type2);
   EXPECT_EQ(Use<AlertWindow>().GetConfirmBtnInfo().width, 345);
-  EXPECT_NE(Use<AlertWindow>().GetConfirmBtnInfo().url,
-            Use<AlertWindow>().GetCancelBtnInfo().url);
+  EXPECT_NE(Use<AlertWindow>().GetConfirmBtnInfo().url, Use<AlertWindow>().GetCancelBtnInfo().url);
   Press("cancel");
   Press("cancel");
   EXPECT_THAT(Use<AlertWindow>().GetCancelBtnInfo().url, testing::HasSubstr("common3"));
@@ -133,9 +132,8 @@ TEST_F(AccountEntryTest, UnregisteringSignsOutOnlyOnAPlainSuccess) {
     manager.PopUpUnRegister();
     EXPECT_EQ(Title(), "温馨提示");
     Press("confirm");
-    ASSERT_TRUE(RunUntil([&] {
-      return !lumiko_->Requests({.method = "POST", .target = "/users/logout"}).empty();
-    }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return !lumiko_->Requests({.method = "POST", .target = "/users/logout"}).empty(); }));
     Settle();
     ASSERT_TRUE(RunUntil([&] {
       return lumiko_->Requests({.method = "POST", .target = "/users/logout"}).back().status != 0;
@@ -166,9 +164,8 @@ TEST_F(AccountEntryTest, ThePlayTimeRemindersAreRedNoticesOnce) {
   PreventIndulge::Init();
   std::vector<host::Notice> shown;
   Lifetime listening;
-  listening.Keep(Use<host::Notices>().added.Connect([&](const host::Notice& notice) {
-    shown.push_back(notice);
-  }));
+  listening.Keep(Use<host::Notices>().added.Connect(
+      [&](const host::Notice& notice) { shown.push_back(notice); }));
   Advance(2399s);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "您已连续使用了40分钟，建议您休息下眼睛，眺望远方会有助于放松。");
@@ -214,8 +211,8 @@ TEST_F(AccountEntryTest, ReportsCarryTheWorldTheUserIsIn) {
   runtime.Coursewares = Record{{"wevora_project_id", 77}};
   host::ApplyFilters("ClickStatistics", {Record{{"type", 41}, {"track_id", 5}}});
   host::ApplyFilters("ClickStatistics", {Record{{"type", 96}}});
-  host::ApplyFilters("ClickStatistics", {Record{{"track_id", 197}, {"track_scene", 24},
-                                                {"track_type", 3}}});
+  host::ApplyFilters("ClickStatistics",
+                     {Record{{"track_id", 197}, {"track_scene", 24}, {"track_type", 3}}});
   runtime.isHome = true;
   host::ApplyFilters("ClickStatistics", {Record{{"type", 1}}});
   runtime.isHome = false;
@@ -252,9 +249,9 @@ TEST_F(AccountEntryTest, TheCodeBlockPushGoesOncePerUserAfterItWasTaken) {
   ASSERT_TRUE(RunUntil([&] { return pushes() == 2; })) << "a failed push is tried again";
   ASSERT_TRUE(RunUntil([&] {
     return Use<host::LocalData>()
-               .LoadLocalData(ClickStatistics::kCodeBlockRecord +
-                              (*Use<host::UserRecord>().info)["id"].ToText().value_or(""))
-               .IsTruthy();
+        .LoadLocalData(ClickStatistics::kCodeBlockRecord +
+                       (*Use<host::UserRecord>().info)["id"].ToText().value_or(""))
+        .IsTruthy();
   }));
   statistics.UpdateOpenCodeBlockEvent();
   Settle();
@@ -294,7 +291,8 @@ TEST_F(AccountEntryTest, SigningOutEmptiesTheTaskListsAndDropsALateAnswer) {
   tasks.StaticInit(owner);
   lumiko_->AddFault({.on = {"POST", "/tasks/user-tasks"}, .kind = local::Fault::Kind::Hold});
   host::ApplyFilters("Mod.Lumiko.TaskSystem.GetTask");
-  ASSERT_TRUE(RunUntil([&] { return !lumiko_->Requests({.target = "/tasks/user-tasks"}).empty(); }));
+  ASSERT_TRUE(
+      RunUntil([&] { return !lumiko_->Requests({.target = "/tasks/user-tasks"}).empty(); }));
   host::ApplyFilters("Mod.Lumiko.TaskSystem.Clear");
   lumiko_->ReleaseHeld();
   ASSERT_TRUE(RunUntil(

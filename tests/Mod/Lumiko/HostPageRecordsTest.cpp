@@ -30,18 +30,42 @@ TEST_F(HostPageRecordsTest, EachPageHasItsOwnWindow) {
     std::vector<double> rect;
   };
   const std::vector<Row> rows = {
-      {LumikoInventoryPage::PageParams(), "Mod/Lumiko/cellar/Areas/InventoryPage.html", false,
-       true, "_ct", {-433, -192, 866, 384}},
-      {LumikoSkinPage::PageParams(), "Mod/Lumiko/cellar/Areas/SkinPage.html", true, false, "_ct",
+      {LumikoInventoryPage::PageParams(),
+       "Mod/Lumiko/cellar/Areas/InventoryPage.html",
+       false,
+       true,
+       "_ct",
+       {-433, -192, 866, 384}},
+      {LumikoSkinPage::PageParams(),
+       "Mod/Lumiko/cellar/Areas/SkinPage.html",
+       true,
+       false,
+       "_ct",
        {-250, -200, 500, 400}},
-      {LumikoSystemSettingsPage::PageParams(), "Mod/Lumiko/cellar/Areas/SystemSettingsPage.html",
-       true, true, "_ct", {-240, -268, 490, 536}},
-      {LumikoChestPage::PageParams(), "Mod/Lumiko/cellar/GUI/ChestPage.html", true, false, "_ct",
+      {LumikoSystemSettingsPage::PageParams(),
+       "Mod/Lumiko/cellar/Areas/SystemSettingsPage.html",
+       true,
+       true,
+       "_ct",
+       {-240, -268, 490, 536}},
+      {LumikoChestPage::PageParams(),
+       "Mod/Lumiko/cellar/GUI/ChestPage.html",
+       true,
+       false,
+       "_ct",
        {-256, -256, 512, 512}},
-      {LumikoEnterTextDialog::PageParams(), "Mod/Lumiko/cellar/GUI/EnterTextDialog.html", true,
-       false, "_ctt", {0, 20, 640, 280}},
-      {LumikoMovieText::PageParams(), "Mod/Lumiko/cellar/GUI/Movie/MovieText.html", true, false,
-       "_fi", {0, 0, 0, 0}},
+      {LumikoEnterTextDialog::PageParams(),
+       "Mod/Lumiko/cellar/GUI/EnterTextDialog.html",
+       true,
+       false,
+       "_ctt",
+       {0, 20, 640, 280}},
+      {LumikoMovieText::PageParams(),
+       "Mod/Lumiko/cellar/GUI/Movie/MovieText.html",
+       true,
+       false,
+       "_fi",
+       {0, 0, 0, 0}},
   };
   for (const Row& row : rows) {
     const Value record = row.record;
@@ -66,8 +90,8 @@ TEST_F(HostPageRecordsTest, TheTextEntryIgnoresTheHostsPlacement) {
   EXPECT_EQ(json::Encode(placed), json::Encode(LumikoEnterTextDialog::PageParams()));
 
   std::optional<std::string> typed;
-  host::EnterTextDialog::ShowPage("你叫什么？", [&](auto text) { typed = text; },
-                                  Record{{"align", "_lt"}, {"x", 5}});
+  host::EnterTextDialog::ShowPage(
+      "你叫什么？", [&](auto text) { typed = text; }, Record{{"align", "_lt"}, {"x", 5}});
   const auto page = host::FindPage(host::EnterTextDialog::kPageName);
   ASSERT_TRUE(page);
   EXPECT_EQ(page->TemplatePath(), "Mod/Lumiko/cellar/GUI/EnterTextDialog.html");

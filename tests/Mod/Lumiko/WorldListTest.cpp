@@ -30,7 +30,9 @@ class WorldListTest : public VudodTest {
     }
     return 0;
   }
-  static std::shared_ptr<host::Page> Dialog() { return host::FindPage(host::MessageBox::kPageName); }
+  static std::shared_ptr<host::Page> Dialog() {
+    return host::FindPage(host::MessageBox::kPageName);
+  }
   static bool WaitBoxOpen() {
     for (const auto& page : Use<host::PageManager>().Pages()) {
       if (page->IsOpen() && page->Name() == vudod::MsgBox::kPageName) return true;

@@ -54,6 +54,7 @@ TEST_P(LumikoWorldList, TheConsoleEntersAWorldThatAnotherUserHoldsReadOnly) {
   app.UntilPage(lumiko::WorldList::kPageName);
   app.Until("本地版本与远程数据源一致");
   Shot(app, "world-list");
+  app.Click("world_1");
   app.Click("enter_world");
   app.Until("世界被占用");
   EXPECT_TRUE(app.Shows("bobby正在以独占模式编辑世界house"));

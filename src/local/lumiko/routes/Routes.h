@@ -29,8 +29,8 @@ void AddEldership(Router& router);
 void AddTracking(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,   AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,    AddOnline,
+    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
+    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
     AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddTracking};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -47,11 +47,12 @@ Record PageParams();
 namespace LumikoEnterTextDialog {
 /// The host's own placement is not used.
 Record PageParams(const Value& showParams = {});
-}
+}  // namespace LumikoEnterTextDialog
 
 namespace LumikoSystemSettingsPage {
 inline constexpr char kSwitchOn[] = "lumiko/image/textures/modal/setting_32bits.png#964 595 268 46";
-inline constexpr char kSwitchOff[] = "lumiko/image/textures/modal/setting_32bits.png#964 476 268 46";
+inline constexpr char kSwitchOff[] =
+    "lumiko/image/textures/modal/setting_32bits.png#964 476 268 46";
 Record PageParams();
 /// Gives the switch `name` of the host's settings page the on or the off picture.
 void CheckBoxBackground(const Value& page, const Value& name, bool bChecked);

@@ -59,7 +59,8 @@ bool CheckWorld(const WorldInstance& world) {
   return whole;
 }
 
-/// A row that was listed without a comparison, as while signed out, is local when it has no project.
+/// A row that was listed without a comparison, as while signed out, is local when it has no
+/// project.
 bool IsJustLocal(const WorldInstance& world) {
   return world.status ? world.status == WorldStatus::JustLocal : world.wvProjectId == 0;
 }
@@ -79,13 +80,13 @@ std::shared_ptr<host::Page> FindConsole() { return host::FindPage(WorldList::kPa
 }  // namespace
 
 void WorldList::Init(Lifetime& owner) {
-  owner.Keep(Use<host::CommandManager>().Register(
-      {.name = "worldlist",
-       .desc = L("打开世界列表"),
-       .handler = [](const host::CommandCall&) -> Result<> {
-         Use<WorldList>().ShowPage();
-         return {};
-       }}));
+  owner.Keep(
+      Use<host::CommandManager>().Register({.name = "worldlist",
+                                            .desc = L("打开世界列表"),
+                                            .handler = [](const host::CommandCall&) -> Result<> {
+                                              Use<WorldList>().ShowPage();
+                                              return {};
+                                            }}));
 }
 
 void WorldList::ShowPage() {
@@ -94,7 +95,7 @@ void WorldList::ShowPage() {
   const auto page = window_.GetPage();
   if (!page) return;
   page->On("refresh", [this] { RefreshCurrentServerList(); });
-  page->On("select", [this](Args arguments) {
+  page->On("pick_world", [this](Args arguments) {
     if (const auto index = IndexOf(arguments[0])) OnSwitchWorld(*index);
   });
   page->On("enter", [this] { EnterWorld(worldIndex); });
@@ -116,8 +117,8 @@ void WorldList::FillPage() const {
   for (std::size_t at = 0; worlds && at < worlds->size(); ++at) {
     const WorldInstance& world = (*worlds)[at];
     Record row = vudod::DescribeRow(world, at + 1);
-    row.Set("status_text", FormatStatus(world.status ? Value(static_cast<int>(*world.status))
-                                                     : Value()));
+    row.Set("status_text",
+            FormatStatus(world.status ? Value(static_cast<int>(*world.status)) : Value()));
     row.Set("mode", GetCurWorldInfo("mode", Value(static_cast<std::int64_t>(at + 1))));
     row.Set("selected", at + 1 == worldIndex);
     rows.emplace_back(std::move(row));
@@ -239,8 +240,7 @@ bool WorldList::EnterWorld(std::size_t index) {
 void WorldList::EnterSignedIn(const WorldInstance& world) {
   if (!vudod::WevoraService::IsSignedIn()) {
     if (world.shared) {
-      return OfferReadOnly(world,
-                           L("此世界为多人世界，请登陆后再打开世界，或者以只读模式打开世界"),
+      return OfferReadOnly(world, L("此世界为多人世界，请登陆后再打开世界，或者以只读模式打开世界"),
                            L("多人世界"));
     }
     if (const auto row = vudod::FindRowAgain(world)) OnSwitchWorld(*row);
@@ -267,8 +267,7 @@ void WorldList::DownloadAndEnter(const WorldInstance& world) {
               using Kind = vudod::SyncReport::Kind;
               if (report.kind == Kind::NewWorld) {
                 Use<UserConsole>().ClosePage();
-                host::GameLogic::AddBBS(L("服务器未找到世界数据，请新建"), 3s,
-                                        host::kNoticeYellow);
+                host::GameLogic::AddBBS(L("服务器未找到世界数据，请新建"), 3s, host::kNoticeYellow);
                 vudod::CreateWorld::CreateNewWorld(world.foldername);
                 closeBox();
               } else if (report.kind == Kind::Finished) {
@@ -289,17 +288,16 @@ void WorldList::EnterCompared(const WorldInstance& world) {
           return Enter(world);
         }
         using Choice = vudod::ShareTypeWorld::VersionChoice;
-        vudod::ShareTypeWorld::CompareVersion(
-            status, lifetime_.Bind([this, world](Choice choice) {
-              if (choice == Choice::ReadOnly) return Enter(world);
-              if (choice == Choice::Normal) return LockAndEnter(world);
-              if (!vudod::SyncMain::BackupWorld()) return;
-              vudod::SyncMain::SyncToLocalSingle(lifetime_.Bind(
-                  [this, world, closeBox = ShowWaitBox()](vudod::SyncMain::SyncEnd end) {
-                    closeBox();
-                    if (end == vudod::SyncMain::SyncEnd::Success) LockAndEnter(world);
-                  }));
-            }));
+        vudod::ShareTypeWorld::CompareVersion(status, lifetime_.Bind([this, world](Choice choice) {
+          if (choice == Choice::ReadOnly) return Enter(world);
+          if (choice == Choice::Normal) return LockAndEnter(world);
+          if (!vudod::SyncMain::BackupWorld()) return;
+          vudod::SyncMain::SyncToLocalSingle(
+              lifetime_.Bind([this, world, closeBox = ShowWaitBox()](vudod::SyncMain::SyncEnd end) {
+                closeBox();
+                if (end == vudod::SyncMain::SyncEnd::Success) LockAndEnter(world);
+              }));
+        }));
       }));
 }
 
@@ -326,9 +324,9 @@ void WorldList::CheckLock(const WorldInstance& world, Callback<> closeBox) {
               UnixTime() - vudod::Utils::DatetimeToTimestamp(lock->lastLockTime);
           if (lock->password == password || age > kOwnLockSeconds) return TakeLock(world, closeBox);
           closeBox();
-          return OfferReadOnly(
-              world, L("此账号已在其他地方占用此世界，请退出后再或者以只读模式打开世界"),
-              L("世界被占用"));
+          return OfferReadOnly(world,
+                               L("此账号已在其他地方占用此世界，请退出后再或者以只读模式打开世界"),
+                               L("世界被占用"));
         }
         // The box goes here too, or it would stand over the question until its time-out.
         closeBox();
@@ -353,8 +351,7 @@ void WorldList::TakeLock(const WorldInstance& world, Callback<> closeBox) {
       }));
 }
 
-void WorldList::OfferReadOnly(const WorldInstance& world, std::string content,
-                              std::string title) {
+void WorldList::OfferReadOnly(const WorldInstance& world, std::string content, std::string title) {
   Use<vudod::MsgBox>().Dialog(
       {.dialogName = "LumikoWorldListReadOnly",
        .content = std::move(content),
@@ -415,9 +412,8 @@ bool WorldList::OpenProject(const Value& index) {
   const auto row = index.IsNumber() ? IndexOf(index) : std::nullopt;
   const auto world = row ? GetSelectWorld(*row) : std::nullopt;
   if (!world) return false;
-  return Use<host::Shell>().OpenUrl(fmt::format("{}/pbl/project/{}/",
-                                                vudod::WevoraService::GetWevoraUrl(),
-                                                world->wvProjectId));
+  return Use<host::Shell>().OpenUrl(
+      fmt::format("{}/pbl/project/{}/", vudod::WevoraService::GetWevoraUrl(), world->wvProjectId));
 }
 
 }  // namespace tovimar::lumiko

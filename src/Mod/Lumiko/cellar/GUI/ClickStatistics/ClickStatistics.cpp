@@ -34,9 +34,17 @@ std::array<Row, ClickStatistics::kRows> MakeClickInfo() {
     for (const std::int64_t id : {28, 29, 30}) rows[next++] = {id, scene, 0};
   }
   // The poster share of each source: shown, shared; then chosen and shared for each platform.
-  static constexpr std::array<std::pair<std::int64_t, std::int64_t>, 11> kPoster = {
-      {{31, 0}, {31, 1}, {32, 0}, {33, 0}, {33, 1}, {34, 0}, {34, 1}, {35, 0}, {35, 1}, {36, 0},
-       {36, 1}}};
+  static constexpr std::array<std::pair<std::int64_t, std::int64_t>, 11> kPoster = {{{31, 0},
+                                                                                     {31, 1},
+                                                                                     {32, 0},
+                                                                                     {33, 0},
+                                                                                     {33, 1},
+                                                                                     {34, 0},
+                                                                                     {34, 1},
+                                                                                     {35, 0},
+                                                                                     {35, 1},
+                                                                                     {36, 0},
+                                                                                     {36, 1}}};
   for (const std::int64_t scene : {5, 6, 7, 9, 11}) {
     for (const auto& [id, type] : kPoster) rows[next++] = {id, scene, type};
   }
@@ -45,8 +53,8 @@ std::array<Row, ClickStatistics::kRows> MakeClickInfo() {
 
 Value Global(Args arguments) {
   // Called as ClickStatistics{...} or ClickStatistics:Report{...}.
-  const Value& payload = arguments[0].IsRecord() || arguments.size() < 2 ? arguments[0]
-                                                                         : arguments[1];
+  const Value& payload =
+      arguments[0].IsRecord() || arguments.size() < 2 ? arguments[0] : arguments[1];
   if (payload.IsRecord()) host::ApplyFilters(ClickStatistics::kFilter, {payload});
   return {};
 }
@@ -94,8 +102,9 @@ void ClickStatistics::Report(const Value& payload) {
 }
 
 void ClickStatistics::UpdateClickStatistics(const Record& data) {
-  Use<api::BaseRequest>().Post("/users/track", Value(data)).Done([](const api::Response&) {},
-                                                                 [](const api::Rejection&) {});
+  Use<api::BaseRequest>()
+      .Post("/users/track", Value(data))
+      .Done([](const api::Response&) {}, [](const api::Rejection&) {});
 }
 
 void ClickStatistics::UpdateOpenCodeBlockEvent() {
@@ -107,9 +116,8 @@ void ClickStatistics::UpdateOpenCodeBlockEvent() {
   if (Use<host::LocalData>().LoadLocalData(name, false) == Value(true)) return;
   Use<api::BaseRequest>()
       .Get("/wechat_push/code_block")
-      .Done(lifetime_.Bind([name](const api::Response&) {
-              Use<host::LocalData>().SaveLocalData(name, true);
-            }),
+      .Done(lifetime_.Bind(
+                [name](const api::Response&) { Use<host::LocalData>().SaveLocalData(name, true); }),
             [](const api::Rejection&) {});
 }
 

@@ -29,9 +29,8 @@ AlertButton StepButton(const char* sprite) {
 
 /// A plain alert whose OK runs the caller's step, when there is one.
 void Confirm(std::string title, std::string content, UserPopUpManager::Callback callback) {
-  Use<AlertWindow>().CreateWindow({.title = std::move(title),
-                                   .content = std::move(content),
-                                   .confirm = std::move(callback)});
+  Use<AlertWindow>().CreateWindow(
+      {.title = std::move(title), .content = std::move(content), .confirm = std::move(callback)});
 }
 
 /// Agreement at any of the three steps is remembered for the machine, for every account.
@@ -149,19 +148,18 @@ void UserPopUpManager::PopUpUnRegister() {
 void UserPopUpManager::Unregister() {
   Use<api::BaseRequest>()
       .Post("/users/logout", Record{})
-      .Done(
-          lifetime_.Bind([](const api::Response& response) {
-            // Another accepting status leaves everything as it is.
-            if (response.status != 200) return;
-            Use<LumikoServiceSession>().Logout();
-            ExitGame();
-          }),
-          lifetime_.Bind([](const api::Rejection&) {
-            host::GameLogic::AddBBS({.id = "CodeGlobals",
-                                     .text = L("账号注销失败，请重试"),
-                                     .duration = 3s,
-                                     .color = host::kNoticeRed});
-          }));
+      .Done(lifetime_.Bind([](const api::Response& response) {
+        // Another accepting status leaves everything as it is.
+        if (response.status != 200) return;
+        Use<LumikoServiceSession>().Logout();
+        ExitGame();
+      }),
+            lifetime_.Bind([](const api::Rejection&) {
+              host::GameLogic::AddBBS({.id = "CodeGlobals",
+                                       .text = L("账号注销失败，请重试"),
+                                       .duration = 3s,
+                                       .color = host::kNoticeRed});
+            }));
 }
 
 void UserPopUpManager::PopUpCreateGuild(const std::string& name, Callback callback) {
@@ -184,8 +182,8 @@ void UserPopUpManager::PopUpRenameFirst(const std::string& name, Callback callba
 }
 
 void UserPopUpManager::PopUpRenameOther(const std::string& name, Callback callback) {
-  Confirm(L("是否将昵称命名为") + name + "？", L("每次更改都需要花费5000澜苔币，请慎重为自己命名。"),
-          std::move(callback));
+  Confirm(L("是否将昵称命名为") + name + "？",
+          L("每次更改都需要花费5000澜苔币，请慎重为自己命名。"), std::move(callback));
 }
 
 void UserPopUpManager::PopUpRegisterTip() { Use<AccountUpTips>().OnSureBtnClicked(); }
