@@ -65,8 +65,8 @@ constexpr std::array kSwitches = {
            [](bool on) { Use<CameraController>().isAlwaysRotateCameraWhenFPS = on; }},
 };
 
-/// The switch's row. A mod that draws the switch itself answers false, and may leave its picture
-/// in the page's value "<name>_background", which the row carries as `background`.
+/// The switch's row. A mod that draws the switch itself answers false, and may give it a picture
+/// with Page::SetUIBackground, which the row carries as `background`.
 Value DrawSwitch(const std::shared_ptr<Page>& page, const Switch& entry) {
   const bool on = entry.get();
   const Value answer =

@@ -16,6 +16,7 @@
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/lumiko/LumikoTest.h"
+#include "tests/support/vudod/Shortcuts.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -132,13 +133,13 @@ TEST_F(AccountEntryTest, UnregisteringSignsOutOnlyOnAPlainSuccess) {
     manager.PopUpUnRegister();
     EXPECT_EQ(Title(), "温馨提示");
     Press("confirm");
-    ASSERT_TRUE(RunUntil(
-        [&] { return !lumiko_->Requests({.method = "POST", .target = "/users/logout"}).empty(); }));
-    Settle();
     ASSERT_TRUE(RunUntil([&] {
-      return lumiko_->Requests({.method = "POST", .target = "/users/logout"}).back().status != 0;
+      const auto sent = lumiko_->Requests({.method = "POST", .target = "/users/logout"});
+      return !sent.empty() && sent.back().status != 0;
     }));
-    Advance(100ms);
+    // Until the answer has reached the client too.
+    test::WaitForNetwork();
+    Settle();
     lumiko_->ClearRequests();
   };
 

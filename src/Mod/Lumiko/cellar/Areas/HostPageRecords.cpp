@@ -110,7 +110,7 @@ void LumikoSystemSettingsPage::CheckBoxBackground(const Value& page, const Value
   const auto open = page.AsObject<host::Page>();
   const std::string* control = name.AsString();
   if (!open || !control) return;
-  open->SetValue(*control + "_background", bChecked ? kSwitchOn : kSwitchOff);
+  open->SetUIBackground(*control, bChecked ? kSwitchOn : kSwitchOff);
 }
 
 Record LumikoMovieText::PageParams() {
