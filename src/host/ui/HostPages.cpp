@@ -43,6 +43,22 @@ std::optional<std::size_t> RowOf(const Value& argument, std::size_t size) {
   return static_cast<std::size_t>(*index - 1);
 }
 
+/// Fills the page now, and again after `act` has run for a press of `handler` on a row, counted
+/// from 1, of `count`.
+void OnRowPress(const std::shared_ptr<Page>& page, std::function<void(Page&)> fill,
+                std::string_view handler, std::size_t count, std::function<void(std::size_t)> act) {
+  const std::weak_ptr<Page> weak = page;
+  page->OnRefresh([weak, fill] {
+    if (const auto open = weak.lock()) fill(*open);
+  });
+  page->On(handler, [weak, count, act = std::move(act)](Args arguments) {
+    const auto row = RowOf(arguments[0], count);
+    if (!row) return;
+    act(*row);
+    if (const auto open = weak.lock()) open->Refresh(0ms);
+  });
+}
+
 struct Switch {
   std::string_view name;
   std::string_view text;
@@ -144,19 +160,13 @@ void InventoryPage::ShowPage() {
   defaults.ifOpen = IfOpen::Toggle;
   const auto page = ShowHostPage("InventoryPage", std::move(defaults));
   if (!page) return;
-  const std::weak_ptr<Page> weak = page;
-  page->OnRefresh([weak] {
-    const auto open = weak.lock();
-    if (!open) return;
-    const Inventory& inventory = Use<Inventory>();
-    open->SetValue("slots", StackRows(inventory.slots, inventory.handIndex));
-  });
-  page->On("pick_slot", [weak](Args arguments) {
-    const auto row = RowOf(arguments[0], Inventory::kSlots);
-    if (!row) return;
-    Use<Inventory>().handIndex = *row;
-    if (const auto open = weak.lock()) open->Refresh(0ms);
-  });
+  OnRowPress(
+      page,
+      [](Page& open) {
+        const Inventory& inventory = Use<Inventory>();
+        open.SetValue("slots", StackRows(inventory.slots, inventory.handIndex));
+      },
+      "pick_slot", Inventory::kSlots, [](std::size_t row) { Use<Inventory>().handIndex = row; });
   page->On("skins", [] { SkinPage::ShowPage(); });
   page->On("chest", [] { ChestPage::ShowPage(); });
 }
@@ -165,26 +175,24 @@ void SkinPage::ShowPage() {
   const auto page = ShowHostPage("SkinPage", Defaults("host/SkinPage.html", kPageName, 480, 380));
   if (!page) return;
   const std::vector<std::string_view> names = PlayerAssetFile::GetAvatarNames();
-  const std::weak_ptr<Page> weak = page;
-  page->OnRefresh([weak, names] {
-    const auto open = weak.lock();
-    if (!open) return;
-    const std::string current = PlayerController::GetMainAssetPath();
-    List rows;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      const auto file = PlayerAssetFile::GetValidAssetByString(names[i]);
-      rows.emplace_back(Record{{"index", static_cast<std::int64_t>(i + 1)},
-                               {"text", std::string(names[i])},
-                               {"selected", file == current}});
-    }
-    open->SetValue("skins", std::move(rows));
-  });
-  page->On("choose", [weak, names](Args arguments) {
-    const auto row = RowOf(arguments[0], names.size());
-    if (!row) return;
-    PlayerController::SetMainPlayerAssetName(PlayerAssetFile::GetValidAssetByString(names[*row]));
-    if (const auto open = weak.lock()) open->Refresh(0ms);
-  });
+  OnRowPress(
+      page,
+      [names](Page& open) {
+        const std::string current = PlayerController::GetMainAssetPath();
+        List rows;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          const auto file = PlayerAssetFile::GetValidAssetByString(names[i]);
+          rows.emplace_back(Record{{"index", static_cast<std::int64_t>(i + 1)},
+                                   {"text", std::string(names[i])},
+                                   {"selected", file == current}});
+        }
+        open.SetValue("skins", std::move(rows));
+      },
+      "choose", names.size(),
+      [names](std::size_t row) {
+        PlayerController::SetMainPlayerAssetName(
+            PlayerAssetFile::GetValidAssetByString(names[row]));
+      });
 }
 
 void ChestPage::ShowPage() {
@@ -192,21 +200,18 @@ void ChestPage::ShowPage() {
   defaults.ifOpen = IfOpen::Replace;
   const auto page = ShowHostPage("ChestPage", std::move(defaults));
   if (!page) return;
-  const std::weak_ptr<Page> weak = page;
-  page->OnRefresh([weak] {
-    const auto open = weak.lock();
-    if (!open) return;
-    const Inventory& inventory = Use<Inventory>();
-    open->SetValue("chest", StackRows(inventory.chest, std::nullopt));
-    open->SetValue("hand", StackName(inventory.slots[inventory.handIndex]));
-  });
-  page->On("take", [weak](Args arguments) {
-    const auto row = RowOf(arguments[0], Inventory::kChestSlots);
-    if (!row) return;
-    Inventory& inventory = Use<Inventory>();
-    std::swap(inventory.chest[*row], inventory.RightHand());
-    if (const auto open = weak.lock()) open->Refresh(0ms);
-  });
+  OnRowPress(
+      page,
+      [](Page& open) {
+        const Inventory& inventory = Use<Inventory>();
+        open.SetValue("chest", StackRows(inventory.chest, std::nullopt));
+        open.SetValue("hand", StackName(inventory.slots[inventory.handIndex]));
+      },
+      "take", Inventory::kChestSlots,
+      [](std::size_t row) {
+        Inventory& inventory = Use<Inventory>();
+        std::swap(inventory.chest[row], inventory.RightHand());
+      });
 }
 
 void EnterTextDialog::ShowPage(const std::string& question,
