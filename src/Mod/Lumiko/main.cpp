@@ -24,9 +24,14 @@
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
+#include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
+#include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
+#include "Mod/Lumiko/cellar/GUI/SignInActivity/SignInActivity.h"
+#include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/Notice/Notice.h"
@@ -156,6 +161,11 @@ void Lumiko::Init() {
   TouchVirtualKeyboardIcon::Register(lifetime_);
   TouchFuncKeyboard::Register(lifetime_);
   LegacyDirectionPad::Register(lifetime_);
+  Tips::Register(lifetime_);
+  ShareApp::Register(lifetime_);
+  SignInActivity::Register(lifetime_);
+  SignInPage::Register(lifetime_);
+  InviteCode::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);

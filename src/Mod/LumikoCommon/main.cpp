@@ -2,8 +2,10 @@
 
 #include "Mod/LumikoCommon/code/blockly/BlocklyManager.h"
 #include "Mod/LumikoCommon/code/command/CommandManager.h"
+#include "Mod/LumikoCommon/config/Config.h"
 #include "Mod/LumikoCommon/mock/MockLogin.h"
 #include "Mod/LumikoCommon/script/Tasks/OnlineStore/OnlineStore.h"
+#include "Mod/LumikoCommon/util/Share.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
@@ -35,6 +37,13 @@ void LumikoCommon::Init() {
     if (!LumikoOnlineStore::IsOwn(name)) return arguments[0];
     return Value(LumikoOnlineStore::getPageParamUrl(name));
   }));
+  // The education client's pages share through the bridge and build links on the web host.
+  lifetime_.Keep(filters.AddFilter("Mod.LumikoCommon.Share.fire", [](Args arguments) {
+    Use<Share>().fire(arguments[0].TextOr(), arguments[1], arguments[2]);
+    return Value();
+  }));
+  lifetime_.Keep(filters.AddFilter("Mod.LumikoCommon.Config.defaultLumikoHost",
+                                   [] { return Value(config::DefaultLumikoHost().value_or("")); }));
 }
 
 Value LumikoCommon::DesktopMenu(const Value& menu) {

@@ -450,6 +450,8 @@ void MainUIButtons::show_common_left_ui() {
                        if (!leftColumnWanted_ || !IsOpen(Window::common_left_window)) return;
                        OpenLeftColumn();
                      })});
+  // After a sign-in the festival's days are loaded again.
+  if (refresh) host::ApplyFilters("SignInActivity.GetItems", {true});
 }
 
 void MainUIButtons::show_avatar_ui() {
