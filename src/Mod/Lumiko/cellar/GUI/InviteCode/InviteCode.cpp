@@ -401,7 +401,7 @@ void InviteCode::Fill(host::Page& page) const {
   page.SetValue("banded", ifBanded);
   page.SetValue("band_name", bandName.empty() ? "" : fmt::format("已绑定好友：{}", bandName));
   const Amounts bind = AmountsOf(bandRewards);
-  page.SetValue("band_reward", fmt::format("澜苔币x{}  澜苔券x{}", bind.coins, bind.vouchers));
+  page.SetValue("band_reward", fmt::format("澜苔币x{} 澜苔券x{}", bind.coins, bind.vouchers));
   page.SetValue("band_status", ifBandAwardReceived ? host::L("已领取")
                                : ifBanded          ? host::L("领取")
                                                    : host::L("未绑定"));

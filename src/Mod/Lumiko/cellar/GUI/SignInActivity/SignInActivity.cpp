@@ -188,7 +188,11 @@ void SignInActivity::Showpage(std::optional<std::string> pageName) {
   page->On("sign_day", [this] { SignInDay(); });
   page->On("sign_new_year", [this] { SignIn(); });
   page->On("show_tip", [this] { ShowTipPage(); });
-  page->On("open_month", [] { host::ApplyFilters("Mod.Lumiko.GUI.SignInPage.ShowPage", {true}); });
+  page->On("open_month", [this] {
+    // The month's calendar lies lower than this page.
+    if (windowMain_) std::exchange(windowMain_, std::nullopt)->CloseWindow();
+    host::ApplyFilters("Mod.Lumiko.GUI.SignInPage.ShowPage", {true});
+  });
   page->On("close_signin", [this] {
     if (windowMain_) std::exchange(windowMain_, std::nullopt)->CloseWindow();
   });
