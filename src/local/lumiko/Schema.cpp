@@ -164,7 +164,8 @@ CREATE TABLE parentBindings(userId INTEGER PRIMARY KEY, wechatId TEXT NOT NULL,
 // with each user's count in the cycle and the day last signed; the festival calendar's seven days
 // and the days each user signed; the monthly calendar's signed dates and claimed full-attendance
 // months; the invitation-code campaign (its dates, each user's code, who bound whose code, the
-// reward rows as JSON and what each user claimed); and the posters by place.
+// reward rows as JSON and what each user claimed); the posters by place; the festival's contest
+// entries, the live trial lessons and the sign-ups of outside course campaigns.
 constexpr std::string_view kActivityTables = R"(
 CREATE TABLE circleCalendar(id INTEGER PRIMARY KEY, type INTEGER NOT NULL,
   startDate TEXT NOT NULL, endDate TEXT NOT NULL);
@@ -190,6 +191,14 @@ CREATE TABLE activityRewards(id INTEGER PRIMARY KEY, activityId INTEGER NOT NULL
 CREATE TABLE activityClaims(userId INTEGER NOT NULL, rewardId INTEGER NOT NULL,
   PRIMARY KEY(userId, rewardId));
 CREATE TABLE posters(type INTEGER PRIMARY KEY, imgUrl TEXT);
+CREATE TABLE festivalEntries(userId INTEGER PRIMARY KEY, username TEXT NOT NULL,
+  mobile TEXT NOT NULL, grade INTEGER, districtCode INTEGER NOT NULL DEFAULT 0,
+  workName TEXT NOT NULL, declaration TEXT NOT NULL, description TEXT NOT NULL);
+CREATE TABLE liveCourses(id INTEGER PRIMARY KEY AUTOINCREMENT, startAt TEXT NOT NULL,
+  endAt TEXT NOT NULL, qqUrl TEXT NOT NULL, wechatImage TEXT NOT NULL, people INTEGER NOT NULL,
+  updatedAt TEXT NOT NULL);
+CREATE TABLE campaignSignUps(userId INTEGER NOT NULL, campaign TEXT NOT NULL,
+  PRIMARY KEY(userId, campaign));
 INSERT INTO circleCalendar VALUES (1, 2, '2026-12-01', '2027-01-31');
 INSERT INTO circleRewards VALUES
   (1, '{"1":{"type":1,"prop_id":1,"prop_count":50,"prop_name":"澜苔币","prop_icon_url":"/assets/props/coin.png"}}'),
@@ -211,6 +220,9 @@ INSERT INTO activityRewards VALUES
   (1, 2, '1', 0, '{"1":{"prop_count":200},"2":{"prop_count":10},"3":{"prop_count":0}}'),
   (2, 2, '2', 1, '{"1":{"prop_count":300},"2":{"prop_count":0},"3":{"prop_count":0}}'),
   (3, 2, '2', 3, '{"1":{"prop_count":500},"2":{"prop_count":20},"3":{"prop_count":1}}');
+INSERT INTO liveCourses(startAt, endAt, qqUrl, wechatImage, people, updatedAt) VALUES
+  ('2026-12-30 19:00:00', '2026-12-30 20:00:00', 'https://qm.qq.com/q/lumiko-trial', '/assets/live/wechat.png', 28, '2026-12-28 10:00:00'),
+  ('2027-01-02 10:00:00', '2027-01-02 11:00:00', 'https://qm.qq.com/q/lumiko-trial2', '/assets/live/wechat.png', 12, '2026-12-28 10:00:00');
 INSERT INTO posters VALUES (1, '/assets/posters/main.jpg'), (2, NULL);
 )";
 

@@ -105,8 +105,8 @@ TEST_P(LumikoHud, AWorldLoadShowsTheHudAndItsButtonsLeadSomewhere) {
   app.UntilClosed("Mail");
   app.Click("ClickPet");
   EXPECT_THAT(app.notices, Contains("即将开放"));
-  app.Click("audition");
-  app.Until("免费体验一节编程启蒙课");
+  app.Click("goldenfall");
+  app.Until("完成任务收集落叶");
   Shot(app, "hud-about");
   app.Click("about_close");
 

@@ -422,6 +422,75 @@ Reply Poster(const Call& call) {
   return Answer(std::move(poster));
 }
 
+// The festival's contest entry, one a user, and the campaign pages.
+
+constexpr std::string_view kGrades[] = {"一年级", "二年级", "三年级", "四年级", "五年级", "六年级"};
+
+Reply Dictionary(const Call& call) {
+  Require(call.Text("type_str") == "retainedUserGrades", Reason::NotFound, "字典不存在");
+  List grades;
+  for (std::size_t i = 0; i < std::size(kGrades); ++i) {
+    grades.emplace_back(Record{{"id", static_cast<std::int64_t>(i + 1)}, {"name", kGrades[i]}});
+  }
+  return Answer(Record{{"retainedUserGrades", std::move(grades)}});
+}
+
+Reply RetainedLog(const Call& call) {
+  const Value row =
+      Db().Row("SELECT * FROM festivalEntries WHERE userId = ?", {users::Caller(call)});
+  if (row.IsNil()) return Answer(Record{});
+  return Answer(Record{{"username", row["username"]},
+                       {"mobile", row["mobile"]},
+                       {"grade", row["grade"]},
+                       {"district_code", row["districtCode"]},
+                       {"work_name", row["workName"]},
+                       {"declaration", row["declaration"]},
+                       {"description", row["description"]}});
+}
+
+Reply SaveRetainedLog(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::string mobile = call.Text("mobile");
+  Require(!call.Text("username").empty() && !call.Text("work_name").empty(), Reason::BadArguments,
+          "您还有信息尚未填写！");
+  Require(mobile.size() == 11 && std::all_of(mobile.begin(), mobile.end(), ::isdigit),
+          Reason::BadArguments, "请输入正确手机号");
+  Db().Run(
+      "INSERT INTO festivalEntries VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(userId) DO UPDATE "
+      "SET "
+      "username = excluded.username, mobile = excluded.mobile, grade = excluded.grade, "
+      "districtCode = excluded.districtCode, workName = excluded.workName, "
+      "declaration = excluded.declaration, description = excluded.description",
+      {user, call.Text("username"), mobile, call["grade"].ToInteger(),
+       call.Integer("district_code"), call.Text("work_name"), call.Text("declaration"),
+       call.Text("description")});
+  return Answer(tovimar::List{});
+}
+
+Reply LiveCourses(const Call& call) {
+  users::Caller(call);
+  List courses;
+  for (const Value& row : Db().Rows("SELECT * FROM liveCourses ORDER BY startAt")) {
+    courses.emplace_back(
+        Record{{"start_at", row["startAt"]},
+               {"end_at", row["endAt"]},
+               {"qq", Record{{"url", row["qqUrl"]}}},
+               {"wechat", Record{{"image", Address(call, row["wechatImage"].TextOr())}}},
+               {"people", row["people"]},
+               {"updated_at", row["updatedAt"]}});
+  }
+  return Answer(Record{{"courses", std::move(courses)}});
+}
+
+Reply CampaignSignUp(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  Require(!Db().Has("SELECT 1 FROM campaignSignUps WHERE userId = ? AND campaign = 'xiaoe0923'",
+                    {user}),
+          Reason::Taken, "您已经报名过了");
+  Db().Run("INSERT INTO campaignSignUps VALUES (?, 'xiaoe0923')", {user});
+  return Answer();
+}
+
 }  // namespace
 
 void AddActivities(Router& router) {
@@ -441,7 +510,12 @@ void AddActivities(Router& router) {
                     {"GET", "/invite-reward/list", RewardList},
                     {"GET", "/invite-reward/bind", RewardBind},
                     {"POST", "/invite-reward/store", RewardStore},
-                    {"GET", "/posters/show", Poster}});
+                    {"GET", "/posters/show", Poster},
+                    {"GET", "/dictionaries/dynamic", Dictionary},
+                    {"GET", "/new-year-retained-logs", RetainedLog},
+                    {"POST", "/new-year-retained-logs", SaveRetainedLog},
+                    {"GET", "/trial-live/courses", LiveCourses},
+                    {"POST", "/external-courses/xiaoe0923", CampaignSignUp}});
 }
 
 }  // namespace tovimar::local::lumiko::routes

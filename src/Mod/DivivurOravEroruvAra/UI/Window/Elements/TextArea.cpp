@@ -6,6 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
 #include "engine/data/Utf8.h"
 #include "engine/gui/Painter.h"
+#include "engine/runtime/State.h"
 
 namespace tovimar::ruz::ui {
 namespace {
@@ -17,7 +18,14 @@ const BaseStyle& TextAreaStyle() {
   return style;
 }
 
+struct TextAreaDefaults {
+  gui::Color curLine = TextArea::kCurLineBackground;
+};
+
 }  // namespace
+
+gui::Color TextArea::GetCurLineBackground() { return Use<TextAreaDefaults>().curLine; }
+void TextArea::SetCurLineBackground(gui::Color color) { Use<TextAreaDefaults>().curLine = color; }
 
 TextArea::TextArea() : TextEditor("TextArea", &TextAreaStyle()) {}
 
@@ -160,6 +168,10 @@ void TextArea::RenderContent(gui::Painter& painter) {
   painter.Translate(-scroll);
   painter.SetFont(GetFont());
 
+  if (IsFocus() && !IsReadOnly()) {
+    painter.SetPen(GetCurLineBackground());
+    painter.FillRect(RowOf(GetCursorLine()));
+  }
   const auto first = static_cast<std::size_t>(scroll.y / std::max(1.0, GetLineHeight())) + 1;
   const double bottom = GetContentGeometry().Bottom() + scroll.y;
   for (std::size_t line = first; line <= lines_.size(); ++line) {
