@@ -1,6 +1,8 @@
 #include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
+#include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/cellar/GUI/SignInActivity/SignInActivity.h"
+#include "Mod/Lumiko/cellar/GUI/SpringFestival/SpringFestival.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -8,6 +10,7 @@
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
 namespace tovimar::lumiko {
@@ -244,6 +247,134 @@ TEST_F(ActivitiesTest, OneTipAtATimeEachForItsOwnThreeSeconds) {
   EXPECT_TRUE(tips.IsOpen());
   Advance(600ms);
   EXPECT_FALSE(tips.IsOpen());
+}
+
+}  // namespace
+}  // namespace tovimar::lumiko
+
+namespace tovimar::lumiko {
+namespace {
+
+/// The festival's clock, from February 2021 on, in local time.
+class FestivalDays : public test::RuntimeTest {
+ protected:
+  static std::int64_t At(int day, int hour) {
+    std::tm local{};
+    local.tm_year = 2021 - 1900;
+    local.tm_mon = 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    return FromLocalTime(local);
+  }
+};
+
+TEST_F(FestivalDays, CoursesOpenDayByDayAndTheBillboardsStopAtTheLastDay) {
+  struct Case {
+    std::int64_t at;
+    int day;
+  };
+  const Case cases[] = {{At(3, 23), 0},   {At(4, 0), 0},   {At(4, 0) + 1, 1}, {At(10, 8), 7},
+                        {At(16, 23), 13}, {At(17, 0), 14}, {At(28, 0), 14}};
+  for (const Case& each : cases) EXPECT_EQ(Course::EventDay(each.at), each.day) << each.at;
+
+  // On day 7 eight courses are open.
+  Course course;
+  std::size_t open = 0;
+  for (const Course::Entry& entry : course.CourseList) open += entry.date <= 7 ? 1 : 0;
+  EXPECT_EQ(open, 8u);
+  EXPECT_EQ(course.CourseList.size(), 18u);
+}
+
+TEST_F(FestivalDays, BeforeTheStartTheBillboardsAreThoseOfTheFirstDay) {
+  environment_.virtualTime = std::chrono::system_clock::from_time_t(At(1, 12));
+  Restart();
+  const auto [title, content, world] = Course().GetBillboard(2);
+  EXPECT_EQ(title, "lumiko/image/textures/courses/0204/sf1b1.png");
+  EXPECT_EQ(content, "lumiko/image/textures/courses/0204/sf1b.png");
+  EXPECT_GT(world, 0);
+}
+
+TEST_F(FestivalDays, TheFormChecksInOrderAndCountsCharactersNotBytes) {
+  const SpringFestival::Entry good{.name = "李小明",
+                                   .tel = "13912345678",
+                                   .title = "一二三四五六七八九十",
+                                   .declaration = "一二三四五六七八九十一二三四五六七八九十",
+                                   .originality = "",
+                                   .district_code = 440106};
+  EXPECT_EQ(SpringFestival::Check(good), std::nullopt);
+  struct Case {
+    std::function<void(SpringFestival::Entry&)> change;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {[](auto& e) { e.name.clear(); }, "您还有信息尚未填写！"},
+      {[](auto& e) { e.district_code = Value(); }, "您还有信息尚未填写！"},
+      {[](auto& e) { e.tel = "12912345678"; }, "请输入正确手机号"},
+      {[](auto& e) { e.tel = "19912345678"; }, "请输入正确手机号"},
+      {[](auto& e) { e.tel = "1391234567"; }, "请输入正确手机号"},
+      {[](auto& e) { e.tel = "139123456789"; }, "请输入正确手机号"},
+      {[](auto& e) { e.tel = "1391234 678"; }, "请输入正确手机号"},
+      {[](auto& e) { e.title += "一"; }, "作品名称字数不能超过10个字"},
+      {[](auto& e) { e.declaration += "一"; }, "参赛宣言字数不能超过20个字"},
+      {[](auto& e) { e.originality = std::string(101, 'a'); }, "创意字数不能超过100个字"},
+  };
+  for (const Case& each : cases) {
+    SpringFestival::Entry entry = good;
+    each.change(entry);
+    EXPECT_EQ(SpringFestival::Check(entry), each.refusal) << each.refusal;
+  }
+}
+
+TEST_F(FestivalDays, AResearchersIconIdAsNumberOrTextGivesItsRectangle) {
+  const std::string expected = "lumiko/image/textures/researchers/researchersV1.png#67 293 175 175";
+  EXPECT_EQ(Researchers::GetResearchersIconHTMLStr(5), expected);
+  EXPECT_EQ(Researchers::GetResearchersIconHTMLStr("5"), expected);
+  EXPECT_EQ(Researchers::GetResearchersIconHTMLStr(8), "");
+}
+
+}  // namespace
+}  // namespace tovimar::lumiko
+
+namespace tovimar::lumiko {
+namespace {
+
+TEST_F(ActivitiesTest,
+       ASecondShareBeforeThePosterCameAsksNothingAndAPosterWithoutPictureSharesItsDefault) {
+  SignIn("13800002208");
+  ShareApp& share = Use<ShareApp>();
+  share.fire(2);
+  share.fire(2);
+  WaitUntil([&] { return !share.poster_url.empty(); });
+  Settle();
+  EXPECT_EQ(Sent("GET", "/posters/show"), 1u);
+  EXPECT_THAT(share.poster_url, testing::EndsWith("/assets/posters/default.jpg"));
+}
+
+TEST_F(ActivitiesTest, TheAdvertisingBoardClosesAfterAnActionOnlyWhenItsCloseIsAbsentOrTrue) {
+  const Value show = Researchers::Table()["ShowAdvertisingBoard"];
+  struct Case {
+    Value close;
+    bool staysOpen;
+  };
+  const Case cases[] = {{Value(), false}, {true, false}, {false, true}, {1, true}};
+  for (const Case& each : cases) {
+    int runs = 0;
+    Record button{{"pic_path", "b.png"}, {"func", MakeFunction([&] { ++runs; })}};
+    if (!each.close.IsNil()) button.Set("close", each.close);
+    show.Call({Record{{"content_pic", "a.png"}, {"btn1", button}}});
+    ASSERT_TRUE(host::FindPage("AdvertisingBoard"));
+    host::FindPage("AdvertisingBoard")->Invoke("advertising_btn1");
+    Settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(host::FindPage("AdvertisingBoard") != nullptr, each.staysOpen)
+        << each.close.ToString();
+    if (const auto page = host::FindPage("AdvertisingBoard")) page->CloseWindow();
+    Settle();
+  }
+  // A second button without an action opens nothing.
+  show.Call({Record{{"btn1", Record{{"func", MakeFunction([] {})}}}, {"btn2", Record{}}}});
+  Settle();
+  EXPECT_FALSE(host::FindPage("AdvertisingBoard"));
 }
 
 }  // namespace
