@@ -58,6 +58,19 @@ constexpr RewardRow kRewardInfo[] = {{"invite_popup_icon6.png", "invite_popup_ic
                                      {"invite_popup_icon3.png", "invite_popup_icon3", "课程券"},
                                      {"invite_popup_icon4.png", "invite_popup_icon4", "宠物"}};
 
+/// What the second and third tiers give beyond the currencies.
+struct DetailRow {
+  std::string_view atlas;
+  std::string_view sprite;
+  std::string_view name;
+  std::string_view info;
+  int num;
+};
+constexpr std::optional<DetailRow> rewardInfoDetail[] = {
+    std::nullopt,
+    DetailRow{"mainFrame", "main_icon_coin_4.png", "invite_popup_icon2", "课程券", 20},
+    DetailRow{"invite", "invite_popup_icon1.png", "invite_popup_icon5", "宠物", 1}};
+
 std::string StatusText(std::int64_t status) {
   switch (status) {
     case 2:
@@ -407,16 +420,20 @@ void InviteCode::Fill(host::Page& page) const {
                                                    : host::L("未绑定"));
   page.SetValue("band_claimable", ifBanded && !ifBandAwardReceived);
   List tiers;
+  std::size_t position = 0;
   for (const Value& tier : inviteRewards) {
+    const auto& detail = rewardInfoDetail[std::min(++position, std::size(rewardInfoDetail) - 1)];
     const Amounts amounts = AmountsOf(tier["reward_json"]);
     const std::int64_t status = tier["reward_status"].ToInteger().value_or(1);
-    tiers.emplace_back(
-        Record{{"id", tier["id"]},
-               {"need", fmt::format("邀请{}位好友", tier["invite_count"].ToInteger().value_or(0))},
-               {"reward", fmt::format("澜苔币x{} 澜苔券x{} 课程券x{}", amounts.coins,
-                                      amounts.vouchers, amounts.courseVouchers)},
-               {"status", StatusText(status)},
-               {"claimable", status == 3}});
+    tiers.emplace_back(Record{
+        {"id", tier["id"]},
+        {"need", fmt::format("邀请{}位好友", tier["invite_count"].ToInteger().value_or(0))},
+        {"reward", fmt::format("澜苔币x{} 澜苔券x{} 课程券x{}", amounts.coins, amounts.vouchers,
+                               amounts.courseVouchers)},
+        {"status", StatusText(status)},
+        {"detail", detail ? fmt::format("另赠{}x{}", host::L(detail->info), detail->num) : ""},
+        {"detail_icon", detail ? atlas::GetIconUrl(detail->atlas, detail->sprite) : ""},
+        {"claimable", status == 3}});
   }
   page.SetValue("tierRows", std::move(tiers));
   List rewards;

@@ -332,9 +332,13 @@ void Researchers::SetFeatBtnVisible(const Value& letters, bool visible) {
       Red(host::L("参数错误，table内的值请使用字符串"));
       continue;
     }
+    static constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
+        {"j", "jFeatBtnUIControl"}, {"k", "kFeatBtnUIControl"}};
     const std::string text = letter.TextOr();
-    if (text != "j" && text != "k") continue;
-    if (const auto control = Use<gui::Screen>().Root().Find(text + "FeatBtnUIControl")) {
+    const auto key =
+        std::ranges::find(kKeys, text, &std::pair<std::string_view, std::string_view>::first);
+    if (key == std::end(kKeys)) continue;
+    if (const auto control = Use<gui::Screen>().Root().Find(key->second)) {
       control->SetVisible(visible);
     }
   }

@@ -255,7 +255,12 @@ void SignInActivity::ShowTipPage() {
 std::string SignInActivity::GetIcon(std::string_view imageName) const {
   if (imageName.starts_with("comm_")) return atlas::GetIconUrl("common1", imageName);
   if (imageName.starts_with("login_")) return atlas::GetIconUrl("newlogin", imageName);
-  // Both calendars draw from the festival atlas.
+  // Both calendars draw from the festival atlas; the tip page has none of its own.
+  static constexpr std::pair<std::string_view, std::string_view> imageParams[] = {
+      {kNewYearPage, "newyear"}, {kDayPage, "newyear"}};
+  for (const auto& [page, area] : imageParams) {
+    if (page == curPageName_) return atlas::GetIconUrl(area, imageName);
+  }
   return atlas::GetIconUrl("newyear", imageName);
 }
 

@@ -29,7 +29,14 @@ constexpr int kPageZOrder = 30;
 constexpr int kPopupZOrder = 31;
 constexpr int kBackdropZOrder = 21;
 constexpr auto kRedrawAfter = std::chrono::milliseconds(10);
-constexpr gui::Color kNoCurLine = gui::Color::Rgb(0xe5ebf1, 0x00);
+/// No highlight of the current line while the form is open.
+constexpr char kNoCurLine[] = "#e5ebf100";
+constexpr char kDefaultCurLine[] = "#e5ebf1e0";
+
+void SetCurLine(std::string_view color) {
+  ruz::ui::TextArea::SetCurLineBackground(
+      gui::Color::Parse(color).value_or(ruz::ui::TextArea::kCurLineBackground));
+}
 
 /// 2021-02-04 00:00:00 in local time.
 std::int64_t Start() {
@@ -227,7 +234,7 @@ void SpringFestival::ShowPage(const Value& temp, std::function<void(const Value&
   if (!temp.IsNil()) temp_data = temp;
   if (successCallback) _successCallback = std::move(successCallback);
   if (page) savePage = page;
-  ruz::ui::TextArea::SetCurLineBackground(kNoCurLine);
+  SetCurLine(kNoCurLine);
   GetGrades();
   GetLogs();
   SpringFestivalPage = AdaptWindow::QuickWindow({.url = kFormUrl,
@@ -265,7 +272,7 @@ void SpringFestival::Fill(host::Page& page) const {
 void SpringFestival::ClosePage() {
   Close(EmptyBG);
   Close(SpringFestivalPage);
-  ruz::ui::TextArea::SetCurLineBackground(ruz::ui::TextArea::kCurLineBackground);
+  SetCurLine(kDefaultCurLine);
 }
 
 void SpringFestival::ShowChooseGradePage() {
@@ -401,13 +408,9 @@ void SpringFestival::GetLogs() {
             originality = data["description"].TextOr();
             const std::int64_t code = district_code.ToInteger().value_or(0);
             if (code != 0) {
-              const std::int64_t province = code / 10000 * 10000;
-              const std::int64_t city = code / 100 * 100;
-              const Value* p = FindCode(select_page_table_province, province);
-              const Value* c = p ? FindCode((*p)["children"], city) : nullptr;
-              const Value* d = c ? FindCode((*c)["children"], code) : nullptr;
-              if (d)
-                address = (*p)["name"].TextOr() + (*c)["name"].TextOr() + (*d)["name"].TextOr();
+              if (const auto names = GetNameByCode(code / 10000 * 10000, code / 100 * 100, code)) {
+                address = (*names)[0] + (*names)[1] + (*names)[2];
+              }
             }
             // What was just loaded is drawn as it is: reading the page back would put its empty
             // fields over it.
@@ -416,6 +419,23 @@ void SpringFestival::GetLogs() {
           [alive](const api::Rejection&) {
             if (!alive.expired()) Red("留资数据获取失败，请重试");
           });
+}
+
+std::optional<std::array<std::string, 3>> SpringFestival::GetNameByCode(
+    std::int64_t province, std::int64_t city, std::int64_t district) const {
+  // The schoolyard's tree when it is there, else the one this form holds.
+  constexpr char kSchoolyard[] = "Mod.Lumiko.Schoolyard.GetNameByCode";
+  if (Use<host::Filters>().HasFilter(kSchoolyard)) {
+    const Value names = host::ApplyFilters(kSchoolyard, {province, city, district});
+    if (names.Items().size() == 3) {
+      return std::array{names.At(0).TextOr(), names.At(1).TextOr(), names.At(2).TextOr()};
+    }
+  }
+  const Value* p = FindCode(select_page_table_province, province);
+  const Value* c = p ? FindCode((*p)["children"], city) : nullptr;
+  const Value* d = c ? FindCode((*c)["children"], district) : nullptr;
+  if (!d) return std::nullopt;
+  return std::array{(*p)["name"].TextOr(), (*c)["name"].TextOr(), (*d)["name"].TextOr()};
 }
 
 void SpringFestival::GetGrades() {

@@ -88,6 +88,9 @@ class SpringFestival {
   void GetLogs();
   void GetGrades();
   std::optional<std::string> GetGradesByCode(const Value& code) const;
+  /// The province, city and district names of the three codes, when the area tree has them all.
+  std::optional<std::array<std::string, 3>> GetNameByCode(std::int64_t province, std::int64_t city,
+                                                          std::int64_t district) const;
   void GetSelectLocation(std::string_view name, const std::shared_ptr<host::Page>& page = {});
   void GetPageCtrl(const std::shared_ptr<host::Page>& page) { page_ = page; }
   /// Keeps what was typed, then draws the page again from the fields.
