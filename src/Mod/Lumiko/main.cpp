@@ -24,6 +24,7 @@
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
@@ -187,6 +188,7 @@ void Lumiko::Init() {
   Use<StudyStats>().StaticInit();
   Use<HomeManage>().OnInit();
   Use<LumikoQuickSelectBar>().OnInit();
+  LiveLessonBasic::OnInit(lifetime_);
   Use<NewLumikoChatChannel>().StaticInit();
   // The chat windows hear of messages from here on, shown or not.
   Use<NewChatWindow>().InitSystem();

@@ -5,6 +5,7 @@
 #include "Mod/LumikoCommon/config/Config.h"
 #include "Mod/LumikoCommon/mock/MockLogin.h"
 #include "Mod/LumikoCommon/script/Tasks/OnlineStore/OnlineStore.h"
+#include "Mod/LumikoCommon/util/Agora.h"
 #include "Mod/LumikoCommon/util/Share.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
@@ -37,10 +38,12 @@ void LumikoCommon::Init() {
     if (!LumikoOnlineStore::IsOwn(name)) return arguments[0];
     return Value(LumikoOnlineStore::getPageParamUrl(name));
   }));
-  // The education client's pages share through the bridge and build links on the web host.
+  // The education client reaches the two bridges under these names, and the web host here.
+  lifetime_.Keep(filters.AddFilter("Mod.LumikoCommon.Agora.videoChat", [](Args arguments) {
+    Use<Agora>().videoChat(arguments[0].TextOr(), arguments[1], arguments[2]);
+  }));
   lifetime_.Keep(filters.AddFilter("Mod.LumikoCommon.Share.fire", [](Args arguments) {
     Use<Share>().fire(arguments[0].TextOr(), arguments[1], arguments[2]);
-    return Value();
   }));
   lifetime_.Keep(filters.AddFilter("Mod.LumikoCommon.Config.defaultLumikoHost",
                                    [] { return Value(config::DefaultLumikoHost().value_or("")); }));

@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 11;
+constexpr int kVersion = 12;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -160,12 +160,48 @@ CREATE TABLE parentBindings(userId INTEGER PRIMARY KEY, wechatId TEXT NOT NULL,
   nickname TEXT NOT NULL, boundAt INTEGER NOT NULL);
 )";
 
+// The live-lesson rooms as teachers make them (the saved switches unset until the teacher sets
+// them), who came into each and who is in it now, their saved switches, stays and results, the
+// preset broadcasts and the trial live courses.
+constexpr std::string_view kClassRoomTables = R"(
+ALTER TABLE classRooms ADD COLUMN roomName TEXT NOT NULL DEFAULT '';
+ALTER TABLE classRooms ADD COLUMN savedVoice INTEGER;
+ALTER TABLE classRooms ADD COLUMN savedMode INTEGER;
+ALTER TABLE classRooms ADD COLUMN classTime TEXT;
+ALTER TABLE classRooms ADD COLUMN personLimit INTEGER;
+ALTER TABLE classRooms ADD COLUMN isBinding INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE classRooms ADD COLUMN isShow INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE classRooms ADD COLUMN isOver INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE classRooms ADD COLUMN classFinished INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE classRooms ADD COLUMN videoOpened INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE classRooms ADD COLUMN form TEXT NOT NULL DEFAULT '{}';
+ALTER TABLE classRooms ADD COLUMN createdAt TEXT;
+CREATE TABLE classRoomPresence(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  PRIMARY KEY(roomId, userId));
+CREATE TABLE classRoomVisitors(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  PRIMARY KEY(roomId, userId));
+CREATE TABLE classRoomStatus(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  voice INTEGER, voiceSelf INTEGER, modeSelf INTEGER, PRIMARY KEY(roomId, userId));
+CREATE TABLE classRoomLogs(id INTEGER PRIMARY KEY AUTOINCREMENT, roomId INTEGER NOT NULL,
+  userId INTEGER NOT NULL, entryAt TEXT NOT NULL, leaveAt TEXT NOT NULL);
+CREATE TABLE classRoomDurations(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  seconds INTEGER NOT NULL, PRIMARY KEY(roomId, userId));
+CREATE TABLE classRoomResults(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  rewardCount INTEGER NOT NULL, grade TEXT NOT NULL, personAverage REAL,
+  PRIMARY KEY(roomId, userId));
+CREATE TABLE classRoomBroadcasts(id INTEGER PRIMARY KEY AUTOINCREMENT, content TEXT NOT NULL);
+CREATE TABLE trialCourses(id INTEGER PRIMARY KEY AUTOINCREMENT, startAt TEXT, endAt TEXT,
+  qqUrl TEXT, wechatImage TEXT, people INTEGER, updatedAt TEXT);
+INSERT INTO classRoomBroadcasts(content) VALUES ('请大家安静，认真听讲'), ('请回到自己的座位'),
+  ('同学们做得很好，继续加油！');
+)";
+
 // The activities: the circle calendar (one row, its kind and dates; each day's reward as JSON)
 // with each user's count in the cycle and the day last signed; the festival calendar's seven days
 // and the days each user signed; the monthly calendar's signed dates and claimed full-attendance
 // months; the invitation-code campaign (its dates, each user's code, who bound whose code, the
 // reward rows as JSON and what each user claimed); the posters by place; the festival's contest
-// entries, the live trial lessons and the sign-ups of outside course campaigns.
+// entries and the sign-ups of outside course campaigns.
 constexpr std::string_view kActivityTables = R"(
 CREATE TABLE circleCalendar(id INTEGER PRIMARY KEY, type INTEGER NOT NULL,
   startDate TEXT NOT NULL, endDate TEXT NOT NULL);
@@ -194,9 +230,6 @@ CREATE TABLE posters(type INTEGER PRIMARY KEY, imgUrl TEXT);
 CREATE TABLE festivalEntries(userId INTEGER PRIMARY KEY, username TEXT NOT NULL,
   mobile TEXT NOT NULL, grade INTEGER, districtCode INTEGER NOT NULL DEFAULT 0,
   workName TEXT NOT NULL, declaration TEXT NOT NULL, description TEXT NOT NULL);
-CREATE TABLE liveCourses(id INTEGER PRIMARY KEY AUTOINCREMENT, startAt TEXT NOT NULL,
-  endAt TEXT NOT NULL, qqUrl TEXT NOT NULL, wechatImage TEXT NOT NULL, people INTEGER NOT NULL,
-  updatedAt TEXT NOT NULL);
 CREATE TABLE campaignSignUps(userId INTEGER NOT NULL, campaign TEXT NOT NULL,
   PRIMARY KEY(userId, campaign));
 INSERT INTO circleCalendar VALUES (1, 2, '2026-12-01', '2027-01-31');
@@ -220,9 +253,6 @@ INSERT INTO activityRewards VALUES
   (1, 2, '1', 0, '{"1":{"prop_count":200},"2":{"prop_count":10},"3":{"prop_count":0}}'),
   (2, 2, '2', 1, '{"1":{"prop_count":300},"2":{"prop_count":0},"3":{"prop_count":0}}'),
   (3, 2, '2', 3, '{"1":{"prop_count":500},"2":{"prop_count":20},"3":{"prop_count":1}}');
-INSERT INTO liveCourses(startAt, endAt, qqUrl, wechatImage, people, updatedAt) VALUES
-  ('2026-12-30 19:00:00', '2026-12-30 20:00:00', 'https://qm.qq.com/q/lumiko-trial', '/assets/live/wechat.png', 28, '2026-12-28 10:00:00'),
-  ('2027-01-02 10:00:00', '2027-01-02 11:00:00', 'https://qm.qq.com/q/lumiko-trial2', '/assets/live/wechat.png', 12, '2026-12-28 10:00:00');
 INSERT INTO posters VALUES (1, '/assets/posters/main.jpg'), (2, NULL);
 )";
 
@@ -232,7 +262,7 @@ Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables, kStorageTables,
                                  kGameTables, kSocialTables, kHomeTables,     kOnlineTables,
-                                 kTaskTables, kMailTables,   kActivityTables};
+                                 kTaskTables, kMailTables,   kClassRoomTables, kActivityTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -150,6 +150,10 @@ TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   lumiko_.SignUp("13900002221", kPassword);
   lumiko_->Sql("UPDATE users SET nickname = '小程序'");
+  lumiko_->Sql(
+      "INSERT INTO trialCourses(startAt, endAt, qqUrl, wechatImage, people, updatedAt) VALUES "
+      "('2026-12-30 19:00:00', '2026-12-30 20:00:00', 'https://qm.qq.com/q/trial', '', 28, "
+      "'2026-12-28 10:00:00')");
   PublishHall(lumiko_);
   EnterHall(app, "13900002221");
   Dismiss(app);

@@ -467,21 +467,6 @@ Reply SaveRetainedLog(const Call& call) {
   return Answer(tovimar::List{});
 }
 
-Reply LiveCourses(const Call& call) {
-  users::Caller(call);
-  List courses;
-  for (const Value& row : Db().Rows("SELECT * FROM liveCourses ORDER BY startAt")) {
-    courses.emplace_back(
-        Record{{"start_at", row["startAt"]},
-               {"end_at", row["endAt"]},
-               {"qq", Record{{"url", row["qqUrl"]}}},
-               {"wechat", Record{{"image", Address(call, row["wechatImage"].TextOr())}}},
-               {"people", row["people"]},
-               {"updated_at", row["updatedAt"]}});
-  }
-  return Answer(Record{{"courses", std::move(courses)}});
-}
-
 Reply CampaignSignUp(const Call& call) {
   const std::int64_t user = users::Caller(call);
   Require(!Db().Has("SELECT 1 FROM campaignSignUps WHERE userId = ? AND campaign = 'xiaoe0923'",
@@ -514,7 +499,6 @@ void AddActivities(Router& router) {
                     {"GET", "/dictionaries/dynamic", Dictionary},
                     {"GET", "/new-year-retained-logs", RetainedLog},
                     {"POST", "/new-year-retained-logs", SaveRetainedLog},
-                    {"GET", "/trial-live/courses", LiveCourses},
                     {"POST", "/external-courses/xiaoe0923", CampaignSignUp}});
 }
 

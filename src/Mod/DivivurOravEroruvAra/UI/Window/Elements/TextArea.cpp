@@ -7,6 +7,7 @@
 #include "engine/data/Utf8.h"
 #include "engine/gui/Painter.h"
 #include "engine/runtime/State.h"
+#include "host/ui/EditBoxStyle.h"
 
 namespace tovimar::ruz::ui {
 namespace {
@@ -18,14 +19,7 @@ const BaseStyle& TextAreaStyle() {
   return style;
 }
 
-struct TextAreaDefaults {
-  gui::Color curLine = TextArea::kCurLineBackground;
-};
-
 }  // namespace
-
-gui::Color TextArea::GetCurLineBackground() { return Use<TextAreaDefaults>().curLine; }
-void TextArea::SetCurLineBackground(gui::Color color) { Use<TextAreaDefaults>().curLine = color; }
 
 TextArea::TextArea() : TextEditor("TextArea", &TextAreaStyle()) {}
 
@@ -169,7 +163,7 @@ void TextArea::RenderContent(gui::Painter& painter) {
   painter.SetFont(GetFont());
 
   if (IsFocus() && !IsReadOnly()) {
-    painter.SetPen(GetCurLineBackground());
+    painter.SetPen(Use<host::EditBoxStyle>().currentLine);
     painter.FillRect(RowOf(GetCursorLine()));
   }
   const auto first = static_cast<std::size_t>(scroll.y / std::max(1.0, GetLineHeight())) + 1;

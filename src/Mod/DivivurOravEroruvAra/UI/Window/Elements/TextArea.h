@@ -11,13 +11,6 @@ namespace tovimar::ruz::ui {
 /// Text of several lines, wrapped at the width of the box, which scrolls up and down.
 class TextArea final : public TextEditor {
  public:
-  /// The background of the line that holds the cursor while the box has the focus, in every
-  /// text area drawn from now on in this state; a page that wants another sets it while it is
-  /// open and puts this one back.
-  static constexpr gui::Color kCurLineBackground = gui::Color::Rgb(0xe5ebf1, 0xe0);
-  static gui::Color GetCurLineBackground();
-  static void SetCurLineBackground(gui::Color color);
-
   TextArea();
 
   Element* Init(const XmlNodePtr& xmlNode, Window* window, Element* parent) override;

@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Input.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
@@ -21,6 +20,7 @@
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
+#include "host/ui/EditBoxStyle.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -29,8 +29,8 @@ constexpr char kTag[] = "Researchers";
 constexpr int kBoardZOrder = 30;
 constexpr char kPages[] = "Mod/Lumiko/cellar/GUI/Researchers/";
 constexpr char kBackdropUrl[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html";
-constexpr gui::Color kLiveHint = gui::Color::Rgb(0xa35229);
-constexpr gui::Color kDefaultHint = gui::Color::Rgb(0x888888);
+constexpr char kLiveHint[] = "#a35229";
+constexpr char kDefaultHint[] = "#888888";
 
 struct Rect {
   int left, top, width, height;
@@ -124,8 +124,6 @@ void Researchers::Register(Lifetime& owner) {
   owner.Keep(filters.AddFilter("Mod.Lumiko.Researchers.ShowPage", [](Args arguments) {
     Use<Researchers>().ShowPage(arguments[0], arguments[1]);
   }));
-  owner.Keep(filters.AddFilter("Mod.Lumiko.HUD.audition",
-                               [] { Use<Researchers>().OperationActivityLive(); }));
   owner.Keep(Use<host::Events>().AddEventListener(host::kWorldUnloaded, [](const Value&) {
     Use<Researchers>().ForgetPrograms();
     Use<CustomizationPopup>().ForgetPrograms();
@@ -216,6 +214,10 @@ void Researchers::ShowPage(const Value& id, const Value& url) {
     close();
   });
   page->On("board_qq", [this] { CommonFunc::OpenUrl(QQGroup); });
+  page->On("board_learn", [this, close] {
+    close();
+    OperationActivityLive();
+  });
 }
 
 void Researchers::ShowAdvertisingBoard(AdvertisingBoard board) {
@@ -249,7 +251,7 @@ void Researchers::Click(int button) {
 }
 
 void Researchers::OperationActivityLive() {
-  ruz::ui::Input::SetPlaceholderColor(kLiveHint);
+  Use<host::EditBoxStyle>().SetPlaceholderColour(kLiveHint);
   if (!LABG || !LABG->IsVisible()) {
     LABG = AdaptWindow::QuickWindow({.url = kBackdropUrl,
                                      .alignment = "_lt",
@@ -320,7 +322,7 @@ void Researchers::OperationActivityLive() {
 void Researchers::CloseOperationActivityLivePage() {
   Close(LABG);
   Close(LAui);
-  ruz::ui::Input::SetPlaceholderColor(kDefaultHint);
+  Use<host::EditBoxStyle>().SetPlaceholderColour(kDefaultHint);
 }
 
 void Researchers::SetFeatBtnVisible(const Value& letters, bool visible) {

@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
@@ -17,6 +16,7 @@
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/EditBoxStyle.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -33,10 +33,7 @@ constexpr auto kRedrawAfter = std::chrono::milliseconds(10);
 constexpr char kNoCurLine[] = "#e5ebf100";
 constexpr char kDefaultCurLine[] = "#e5ebf1e0";
 
-void SetCurLine(std::string_view color) {
-  ruz::ui::TextArea::SetCurLineBackground(
-      gui::Color::Parse(color).value_or(ruz::ui::TextArea::kCurLineBackground));
-}
+void SetCurLine(std::string_view color) { Use<host::EditBoxStyle>().SetCurrentLineColour(color); }
 
 /// 2021-02-04 00:00:00 in local time.
 std::int64_t Start() {
