@@ -260,8 +260,8 @@ INSERT INTO posters VALUES (1, '/assets/posters/main.jpg'), (2, NULL);
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables, kStorageTables,
-                                 kGameTables, kSocialTables, kHomeTables,     kOnlineTables,
+  constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables,  kStorageTables,
+                                 kGameTables, kSocialTables, kHomeTables,      kOnlineTables,
                                  kTaskTables, kMailTables,   kClassRoomTables, kActivityTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {

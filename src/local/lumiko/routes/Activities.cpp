@@ -140,7 +140,7 @@ Reply NewYearSign(const Call& call) {
 
 /// A month text "yyyy-MM"; anything else is refused, since it becomes part of a date.
 std::string Month(const Call& call) {
-  const std::string month = call.Text("month");
+  std::string month = call.Text("month");
   const bool shaped = month.size() == 7 && month[4] == '-' &&
                       std::all_of(month.begin(), month.end(),
                                   [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
@@ -273,8 +273,8 @@ std::string CodeOf(std::int64_t activity, std::int64_t user) {
   const Value code = Db().Cell("SELECT code FROM activityCodes WHERE activityId = ? AND userId = ?",
                                {activity, user});
   if (!code.IsNil()) return code.TextOr();
-  const std::string made = fmt::format(
-      "{}{}", activity, Db().Cell("SELECT no FROM users WHERE id = ?", {user}).TextOr());
+  std::string made = fmt::format("{}{}", activity,
+                                 Db().Cell("SELECT no FROM users WHERE id = ?", {user}).TextOr());
   Db().Run("INSERT INTO activityCodes(activityId, userId, code) VALUES (?, ?, ?)",
            {activity, user, made});
   return made;

@@ -29,10 +29,10 @@ void AddEldership(Router& router);
 void AddClassRooms(Router& router);
 void AddActivities(Router& router);
 
-inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddClassRooms,
-    AddActivities};
+inline constexpr std::array kAll = {AddConfig,    AddStatistics, AddDownloads,     AddUsers,
+                                    AddWorlds,    AddLearnLogs,  AddObjectStorage, AddCourses,
+                                    AddGame,      AddSocial,     AddHomes,         AddOnline,
+                                    AddTasks,     AddMails,      AddAnnouncements, AddProfile,
+                                    AddEldership, AddClassRooms, AddActivities};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -91,7 +91,7 @@ void Call(const Value& callbacks, std::string_view name) {
 }
 
 std::shared_ptr<host::Page> PageOf(const Value& value) {
-  if (const auto page = value.AsObject<host::Page>()) return page;
+  if (auto page = value.AsObject<host::Page>()) return page;
   return {};
 }
 
