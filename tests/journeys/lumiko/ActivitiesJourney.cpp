@@ -30,24 +30,6 @@ class LumikoActivities : public Journey, public testing::WithParamInterface<Scre
     return 0;
   }
 
-  void EnterHall(App& app, const char* mobile) {
-    app.UntilPage("MainLogin");
-    app.Click("password_page");
-    app.UntilPage("MainLogin");
-    app.Type("account", mobile);
-    app.Type("password", kPassword);
-    app.Click("agree");
-    app.Click("login_password");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
-  }
-
-  /// The multiplayer server of the hall is not there; its notice may come at any time.
-  static void Dismiss(App& app) {
-    if (app.Shows("无法链接到这个服务器")) app.Click("确定");
-  }
-
   LumikoLocal lumiko_;
 };
 
@@ -59,7 +41,7 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   lumiko_->Sql("UPDATE users SET nickname = '小邀请' WHERE mobile = '13900002210'");
   lumiko_->Sql("UPDATE users SET nickname = '小新' WHERE mobile = '13900002211'");
   PublishHall(lumiko_);
-  EnterHall(app, "13900002210");
+  EnterHallWithPassword(app, "13900002210", kPassword);
 
   // The HUD's check-in button appears once the calendar has come.
   app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
@@ -101,7 +83,7 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   app.Click("close_signin");
 
   // The invitation code, taken by a second account.
-  Dismiss(app);
+  DismissServerNotice(app);
   app.Click("ClickNewInviteCode");
   app.UntilPage("InviteCode");
   app.Until("邀请有礼");
@@ -117,8 +99,8 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
 
   App& friendApp = Start(lumiko_.Settings());
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  EnterHall(friendApp, "13900002211");
-  Dismiss(friendApp);
+  EnterHallWithPassword(friendApp, "13900002211", kPassword);
+  DismissServerNotice(friendApp);
   friendApp.Click("ClickNewInviteCode");
   friendApp.UntilPage("InviteCode");
   friendApp.Until("未绑定");
@@ -134,7 +116,7 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   Shot(friendApp, "invite-claimed");
 
   // The inviter sees the friend, and the first tier to claim.
-  Dismiss(app);
+  DismissServerNotice(app);
   app.Click("ClickNewInviteCode");
   app.UntilPage("InviteCode");
   app.Until("1. 小新");

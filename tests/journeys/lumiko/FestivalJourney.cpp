@@ -52,23 +52,6 @@ class LumikoFestival : public Journey, public testing::WithParamInterface<Screen
     app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
   }
 
-  static void Dismiss(App& app) {
-    if (app.Shows("无法链接到这个服务器")) app.Click("确定");
-  }
-
-  void EnterHall(App& app, const char* mobile) {
-    app.UntilPage("MainLogin");
-    app.Click("password_page");
-    app.UntilPage("MainLogin");
-    app.Type("account", mobile);
-    app.Type("password", kPassword);
-    app.Click("agree");
-    app.Click("login_password");
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
-  }
-
   LumikoLocal lumiko_;
 };
 
@@ -155,8 +138,8 @@ TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
       "('2026-12-30 19:00:00', '2026-12-30 20:00:00', 'https://qm.qq.com/q/trial', '', 28, "
       "'2026-12-28 10:00:00')");
   PublishHall(lumiko_);
-  EnterHall(app, "13900002221");
-  Dismiss(app);
+  EnterHallWithPassword(app, "13900002221", kPassword);
+  DismissServerNotice(app);
 
   app.RunCodeBlock(
       R"(Researchers.ShowAdvertisingBoard({content_pic = "lumiko/image/textures/researchers/noticeV1.png", btn1 = {pic_path = "", func = function() Researchers.SetFeatBtnVisible({"j"}) end}, btn2 = {pic_path = "", func = function() Researchers.SetFeatBtnVisible(5) end, close = false}}))");
