@@ -21,7 +21,9 @@
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
+#include "Mod/Lumiko/cellar/GUI/Friend/FriendUI.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
+#include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
@@ -29,6 +31,8 @@
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendView.h"
+#include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 #include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
@@ -164,6 +168,10 @@ void Lumiko::Init() {
   TouchVirtualKeyboardIcon::Register(lifetime_);
   TouchFuncKeyboard::Register(lifetime_);
   LegacyDirectionPad::Register(lifetime_);
+  NewFriendView::Init(lifetime_);
+  Guild::Init(lifetime_);
+  InviteView::Register(lifetime_);
+  FriendUI::Register(lifetime_);
   Tips::Register(lifetime_);
   ShareApp::Register(lifetime_);
   SignInActivity::Register(lifetime_);
