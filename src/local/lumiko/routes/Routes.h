@@ -31,11 +31,12 @@ void AddContacts(Router& router);
 void AddSchools(Router& router);
 void AddTogether(Router& router);
 void AddTracking(Router& router);
+void AddActivities(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddClassRooms,
-    AddContacts,      AddSchools,    AddTogether,      AddTracking};
+    AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,    AddLearnLogs,
+    AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,     AddOnline,
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership, AddClassRooms,
+    AddContacts,      AddSchools,    AddTogether,      AddTracking, AddActivities};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -6,6 +6,8 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
 #include "engine/data/Utf8.h"
 #include "engine/gui/Painter.h"
+#include "engine/runtime/State.h"
+#include "host/ui/EditBoxStyle.h"
 
 namespace tovimar::ruz::ui {
 namespace {
@@ -160,6 +162,10 @@ void TextArea::RenderContent(gui::Painter& painter) {
   painter.Translate(-scroll);
   painter.SetFont(GetFont());
 
+  if (IsFocus() && !IsReadOnly()) {
+    painter.SetPen(Use<host::EditBoxStyle>().currentLine);
+    painter.FillRect(RowOf(GetCursorLine()));
+  }
   const auto first = static_cast<std::size_t>(scroll.y / std::max(1.0, GetLineHeight())) + 1;
   const double bottom = GetContentGeometry().Bottom() + scroll.y;
   for (std::size_t line = first; line <= lines_.size(); ++line) {
