@@ -54,26 +54,37 @@ HomeSocialIcon Icon(std::string name, std::string sprite, double left, bool show
           .show_counts = counts};
 }
 
+/// What an icon says under its picture.
+std::string Caption(const HomeSocialIcon& icon) {
+  std::string word;
+  if (icon.name == "visitor") word = "访客";
+  if (icon.name == "attention") word = icon.is_attention ? "已关注" : "关注";
+  if (icon.name == "like") word = icon.is_like ? "已赞" : "点赞";
+  if (icon.name == "present") word = "礼物";
+  if (icon.name == "inform") word = "举报";
+  return icon.show_counts ? fmt::format("{} {}", word, icon.counts) : word;
+}
+
 Record IconRow(const HomeSocialIcon& icon, double x) {
   return {{"name", icon.name},
-          {"counts", icon.show_counts ? Value(fmt::format("{}", icon.counts)) : Value("")},
+          {"counts", icon.counts},
           {"dot", false},
-          {"label", icon.show_counts ? Value(fmt::format("{}", icon.counts)) : Value("")},
+          {"label", Caption(icon)},
           {"style", fmt::format("position: absolute; left: {}px; top: {}px; width: {}px; height: "
                                 "{}px; background: url({})",
                                 x, icon.top, icon.width, icon.height,
                                 atlas::GetIconUrl(kAtlas, icon.sprite))}};
 }
 
-/// The shown icons side by side, each after its own gap.
+/// The shown icons side by side, one to each slot of the bar's width.
 List IconRows(const std::vector<HomeSocialIcon>& icons) {
+  constexpr double kSlot = 128;
   List rows;
   double at = 0;
   for (const HomeSocialIcon& icon : icons) {
     if (!icon.bShow) continue;
-    at += icon.left;
-    rows.emplace_back(IconRow(icon, at));
-    at += icon.width;
+    rows.emplace_back(IconRow(icon, at + (kSlot - icon.width) / 2));
+    at += kSlot;
   }
   return rows;
 }
@@ -626,10 +637,6 @@ void HomeSocial::OpenSaveDialog(const char* file) {
   page->SetValue("save_join", false);
   page->SetValue("save_picture", shot ? MyHomeShotcutPath : home_cover_url);
   page->On("save_close", [this] { CloseSaveHomePage(); });
-  page->On("save_join", [weak = std::weak_ptr(page)] {
-    if (const auto shown = weak.lock())
-      Use<HomeManage>().isJoin = shown->GetValue("save_join").IsTruthy();
-  });
   page->On("save_confirm", [this, shot, weak = std::weak_ptr(page)] {
     const auto shown = weak.lock();
     if (!shown) return;
