@@ -73,13 +73,13 @@ const std::vector<StyleRow>& Styles() {
         Sprite("close button", "absolute", 1240, 40, 64, 64, "comm_btn_close.png", "common1"),
         Sprite("switch-line button", "absolute", 820, 900, 300, 90, "common_btn_green01.png",
                "common1"),
-        Sprite("legend full", "absolute", 700, 170, 52, 52, "branch_icon_r.png"),
-        Text("legend full word", "absolute", 760, 170, 100, 52, kLegend, "40px"),
-        Sprite("legend busy", "absolute", 880, 170, 52, 52, "branch_icon_y.png"),
-        Text("legend busy word", "absolute", 940, 170, 100, 52, kLegend, "40px"),
-        Sprite("legend smooth", "absolute", 1060, 170, 52, 52, "branch_icon_g.png"),
-        Text("legend smooth word", "absolute", 1120, 170, 100, 52, kLegend, "40px"),
-        Text("title", "absolute", 824, 60, 300, 80, kLegend, "65px"),
+        Sprite("legend full", "absolute", 700, 196, 52, 52, "branch_icon_r.png"),
+        Text("legend full word", "absolute", 762, 196, 110, 52, kLegend, "40px"),
+        Sprite("legend busy", "absolute", 890, 196, 52, 52, "branch_icon_y.png"),
+        Text("legend busy word", "absolute", 952, 196, 110, 52, kLegend, "40px"),
+        Sprite("legend smooth", "absolute", 1080, 196, 52, 52, "branch_icon_g.png"),
+        Text("legend smooth word", "absolute", 1142, 196, 110, 52, kLegend, "40px"),
+        Text("title", "absolute", 774, 50, 400, 80, kLegend, "65px"),
         StyleRow{"scroll area", Box("relative", 60, 256, 565, 670)},
         Sprite("row", "relative", 0, 0, 565, 110, "branch_boot_g.png"),
         Sprite("row selected", "relative", 0, 0, 565, 110, "branch_boot_w.png"),
@@ -95,7 +95,7 @@ const std::vector<StyleRow>& Styles() {
         Sprite("current marker", "relative", 440, 5, 100, 64, "branch_currentline_fireballoon.png"),
         Sprite("second marker", "relative", 480, 30, 80, 64, "branch_arrow_pen.png"),
         Text("waiting", "absolute", 700, 500, 560, 60, kBody, "40px"),
-        Text("current world", "absolute", 700, 120, 560, 50, kBody, "40px")};
+        Text("current world", "absolute", 680, 134, 580, 50, kBody, "40px")};
     rows[25].properties.push_back({"text-align", "right"});
     return rows;
   }();
