@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/Page/Branch/Modal.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
@@ -77,17 +78,26 @@ std::vector<Line> BranchLines(const Value& worlds, std::optional<std::int64_t> p
   std::vector<Line> lines;
   if (!projectId) return lines;
   std::int64_t counter = kFirstTitle;
+  std::vector<double> players;
   for (const Value& tuple : worlds.Items()) {
-    const std::string key = tuple.At(2).ToText().value_or("");
-    const std::vector<std::string> pieces = split(key, '_');
-    const auto piece = [&](std::size_t n) { return n <= pieces.size() ? pieces[n - 1] : ""; };
-    const auto worldId = text::ParseNumber(piece(4));
-    if (!worldId || *worldId != static_cast<double>(*projectId)) continue;
-    std::string thread = Digits(piece(3));
+    const std::string* text = tuple.At(2).AsString();
+    const std::string_view key = text ? std::string_view(*text) : std::string_view();
+    // The pieces of the key that matter, without copying them: split's rule, dropping empties.
+    std::array<std::string_view, 6> pieces{};
+    std::size_t count = 0;
+    for (std::size_t start = 0; start <= key.size() && count < pieces.size();) {
+      const std::size_t end = std::min(key.find('_', start), key.size());
+      if (end > start) pieces[count++] = key.substr(start, end - start);
+      start = end + 1;
+    }
+    const auto worldId = text::ParseInteger(pieces[3]);
+    if (!worldId || *worldId != *projectId) continue;
+    std::string thread = Digits(pieces[2]);
     if (thread.empty()) thread = "0";
     const Value& name = tuple.At(6);
     const std::string namePart = isEmpty(name) ? "0" : name.ToText().value_or("0");
-    const std::string copy = isEmpty(Value(piece(6))) ? "0" : piece(6);
+    const std::string_view copy =
+        pieces[5].empty() || pieces[5] == "nil" ? std::string_view("0") : pieces[5];
     Line line{.clientCount = tuple.At(0),
               .maxClientCount = tuple.At(1),
               .worldKey = tuple.At(2),
@@ -96,16 +106,22 @@ std::vector<Line> BranchLines(const Value& worlds, std::optional<std::int64_t> p
               .worldId = tuple.At(5),
               .worldName = name,
               .title = fmt::format("{}{}{}{}", counter++, thread, namePart, copy)};
-    const double players = tuple.At(0).ToNumber().value_or(0);
+    const double online = tuple.At(0).ToNumber().value_or(0);
     const double limit = tuple.At(1).ToNumber().value_or(0);
-    line.status = players >= limit * 0.8 ? 1 : players >= limit * 0.5 ? 2 : 3;
+    line.status = online >= limit * 0.8 ? 1 : online >= limit * 0.5 ? 2 : 3;
     line.isCurrent = currentKey && key == *currentKey;
     lines.push_back(std::move(line));
+    players.push_back(online);
   }
-  std::ranges::stable_sort(lines, std::ranges::greater{}, [](const Line& line) {
-    return line.clientCount.ToNumber().value_or(0);
-  });
-  return lines;
+  // Sorted through an index, so that each count is read once.
+  std::vector<std::size_t> order(lines.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::stable_sort(order, std::ranges::greater{},
+                           [&](std::size_t i) { return players[i]; });
+  std::vector<Line> sorted;
+  sorted.reserve(lines.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(lines[i]));
+  return sorted;
 }
 
 void Modal::StaticInit(Lifetime& owner) {
