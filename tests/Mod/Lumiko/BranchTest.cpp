@@ -154,6 +154,11 @@ TEST_F(BranchTest, OlderChooserBuildsLinesFromTheWorldInfoAndMovesToAFreeOne) {
   EXPECT_EQ(commands,
             (std::vector<std::string>{"-manual=1 -no=2 -host=10.0.0.1 -port=9000 145 7"}));
 
+  // An address from the servers that would carry an option into the command runs nothing.
+  (*choose.branchStateTable)[0].ip = "10.0.0.1 -worldFile=/tmp/x";
+  choose.changeBranch();
+  EXPECT_EQ(commands.size(), 1U);
+
   choose.ClearBranchData();
   EXPECT_FALSE(choose.branchStateTable.has_value());
   EXPECT_TRUE(lines.worldInfo.IsNil());

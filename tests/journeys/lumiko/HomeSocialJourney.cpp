@@ -233,6 +233,30 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
   EXPECT_TRUE(app.Shows("未搜索到结果，请重新输入"));
   EXPECT_EQ(Use<lumiko::HomeRank>().condition, 2);
   Shots(app, "lumiko-home-rank-search");
+
+  // A private home's row keeps the page open; an open home's row leads into it.
+  auto& rank = Use<lumiko::HomeRank>();
+  lumiko_->Sql("UPDATE houses SET isOpen = 0");
+  app.Advance(3500ms);
+  app.Type("search", "阿满");
+  app.Click("rank_search");
+  app.Until([&] { return rank.HomeRankList.size() == 1; });
+  app.Advance(50ms);
+  const std::string row = fmt::format("rank_enter_{}", *house);
+  app.Click(row);
+  app.Until("该用户家园未公开，无法进入");
+  EXPECT_TRUE(host::FindPage("HomeRank"));
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+  app.Advance(3500ms);
+  app.Click("rank_search");
+  app.Until([&] { return rank.HomeRankList.size() == 1 && rank.HomeRankList[0]["is_open"] == 1; });
+  app.Advance(50ms);
+  lumiko_->ClearRequests();
+  app.Click(row);
+  app.UntilClosed("HomeRank");
+  app.Until([] { return !Use<lumiko::SystemLumiko>().isLoadingHome; });
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/house-info/my"))
+      << "the own house id leads into the own home";
 }
 
 TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeedsAReward) {
