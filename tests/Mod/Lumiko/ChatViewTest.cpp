@@ -11,6 +11,8 @@
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "host/core/CommandManager.h"
+#include "host/ui/CommandHelpPage.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/RuntimeTest.h"
@@ -23,6 +25,7 @@ using chatview::BroadcastStrip;
 using chatview::FilterURL;
 using chatview::InsertStringAt;
 using chatview::WeightedLength;
+using testing::ElementsAre;
 
 Value Message(std::string userId, std::string text, Record more = {}) {
   Record data{
@@ -209,6 +212,76 @@ TEST_F(ChatEditRules, TheMiniLineMeasuresBytesAfterTheFilter) {
   edit.SetEditorText(text.substr(3));
   edit.OnClickSend();
   EXPECT_EQ(edit.GetText(), "");
+}
+
+class ChatPlacement : public test::RuntimeTest {};
+
+TEST_F(ChatPlacement, PhonesPlaceTheMiniWindowHigherWithATallerEditLine) {
+  struct Case {
+    const char* platform;
+    gui::Rect log;
+    gui::Rect edit;
+  };
+  const std::vector<Case> cases = {
+      {"win32", {2, -285, 700, 250}, {2, -35, 700, 30}},
+      {"android", {2, -335, 700, 285}, {2, -50, 700, 50}},
+  };
+  for (const Case& c : cases) {
+    environment_.platform = c.platform;
+    Restart();
+    auto& mini = Use<NewChatWindow>();
+    mini.InitSystem();
+    mini.ShowAllPage();
+    mini.ShowEditPage(false);
+    Settle();
+    const auto rectOf = [](const char* name) {
+      const auto page = host::FindPage(name);
+      return page ? page->Params().rect : gui::Rect{};
+    };
+    const gui::Rect log = rectOf(NewChatWindow::kPageName);
+    const gui::Rect edit = rectOf(NewChatEdit::kPageName);
+    EXPECT_EQ(std::tie(log.x, log.y, log.width, log.height),
+              std::tie(c.log.x, c.log.y, c.log.width, c.log.height))
+        << c.platform;
+    EXPECT_EQ(std::tie(edit.x, edit.y, edit.width, edit.height),
+              std::tie(c.edit.x, c.edit.y, c.edit.width, c.edit.height))
+        << c.platform;
+  }
+}
+
+TEST_F(ChatEditRules, ATypedCommandShowsTheUsageOfThoseItMayName) {
+  auto& commands = Use<host::CommandManager>();
+  Lifetime kept;
+  for (const char* name : {"gotoworld", "goto", "give"}) {
+    kept.Keep(commands.Register({.name = name, .quickRef = fmt::format("/{} x", name)}));
+  }
+  const auto shown = [] {
+    std::vector<std::string> lines;
+    const auto page = host::FindPage(host::CommandHelpPage::kPageName);
+    if (!page) return lines;
+    for (const Value& row : page->GetValue("commands").Items())
+      lines.push_back(row["text"].TextOr());
+    return lines;
+  };
+  auto& edit = Use<NewChatEdit>();
+  edit.ShowPage();
+  const auto type = [&](const std::string& text) {
+    edit.SetEditorText(text);
+    edit.OnKeyUp();
+    Settle();
+  };
+  type("/go");
+  EXPECT_THAT(shown(), ElementsAre("/goto x", "/gotoworld x"));
+  type("/goto 1,2,3");
+  EXPECT_THAT(shown(), ElementsAre("/goto x"));
+  type("/");
+  EXPECT_EQ(shown().size(), host::CommandHelpPage::RowCount());
+  type("go");
+  EXPECT_EQ(host::FindPage(host::CommandHelpPage::kPageName), nullptr);
+  type("/gi");
+  EXPECT_THAT(shown(), ElementsAre("/give x"));
+  edit.OnClickSend();
+  EXPECT_EQ(host::FindPage(host::CommandHelpPage::kPageName), nullptr);
 }
 
 TEST_F(ChatEditRules, TheLogKeepsTheNewest101Lines) {

@@ -122,6 +122,34 @@ TEST_F(WebSocketClientTest, AWrongAnswerOrACloseFrameClosesAndReconnects) {
   EXPECT_THAT(log_.Text(), testing::HasSubstr("正在重新连接..."));
 }
 
+TEST_F(WebSocketClientTest, APingTheConnectionRefusesClosesAndReconnects) {
+  const auto client = MakeClient(peer_.Port());
+  client->Connect();
+  ASSERT_TRUE(AcceptPeer());
+  ASSERT_TRUE(Await(1));
+  ASSERT_TRUE(AwaitFrames(1));
+
+  // The peer reads nothing more. A frame larger than the kernel takes stays unsent at the head
+  // of the queue; smaller and smaller frames then fill what the stream takes, until not even a
+  // one-byte frame fits, and a ping (ten bytes) cannot fit either.
+  ASSERT_EQ(client->SendPacket(std::string(std::size_t{15} << 20, 'x'), Opcode::Binary), 0);
+  for (std::size_t size = std::size_t{1} << 20; size > 0; size /= 2) {
+    while (client->SendPacket(std::string(size, 'x'), Opcode::Binary) == 0) {
+    }
+  }
+  Advance(8s);
+  ASSERT_TRUE(Await(2));
+  EXPECT_THAT(events_, ElementsAre("open", "close"));
+  EXPECT_FALSE(client->IsConnected());
+
+  // The close handling asks for a new attempt, which opens on a fresh connection.
+  peer_.Drop();
+  Advance(10s);
+  ASSERT_TRUE(AcceptPeer());
+  ASSERT_TRUE(Await(3));
+  EXPECT_EQ(events_.back(), "open");
+}
+
 TEST_F(WebSocketClientTest, AnUnreachableServerGetsElevenFurtherAttempts) {
   const test::ReservedPort closed;
   const auto client = MakeClient(closed.Number());

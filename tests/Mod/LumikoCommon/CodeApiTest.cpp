@@ -87,6 +87,8 @@ TEST_F(CodeApiTest, LearnRecordsSettleAtTheEndOfACourse) {
   Run(R"(local r = getLearnRecords() tip(r.category .. " " .. r.world_position))");
   EXPECT_THAT(notices_, ElementsAre("课件不存在 课件不存在"));
   Run(R"(tip(tostring(setLearnRecords(1, 3, 5))))");
+  Run(R"(tip(tostring(setLearnRecords("2", 1, 5)) .. tostring(setLearnRecords(1, "5", 5))))");
+  EXPECT_THAT(notices_, ElementsAre("truetrue"));
   EXPECT_TRUE(settled_.empty());
   Run(R"(setLearnRecords(2, 1, 5) setLearnRecords(1, 5, 5)
     local r = getLearnRecords()

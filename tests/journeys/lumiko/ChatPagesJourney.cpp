@@ -152,6 +152,11 @@ TEST_P(LumikoChatPages, ABannedWordIsStarredInTheMiniLogAndTheSendRulesHold) {
   EXPECT_EQ(Typed(a), "再说一遍");
   EXPECT_EQ(sent(), sentBefore) << "nothing went out";
   Shot(a, "full-closed");
+
+  // A command typed into the line shows the usage of the commands it may name.
+  a.Type(NewChatEditV2::kInput, "/connectL");
+  a.Until("/connectLumiko [worldId] [parallelWorldName]");
+  Shot(a, "full-command-help");
 }
 
 TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {

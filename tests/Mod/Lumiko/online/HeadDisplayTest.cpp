@@ -1,5 +1,7 @@
+#include "Mod/DivivurOravEroruvAra/Core/Client/AssetsWhiteList.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerInfo.h"
 #include "Mod/Lumiko/online/client/EntityHeadDisplay.h"
+#include "Mod/Lumiko/online/client/EntityOtherPlayer.h"
 #include "Mod/Lumiko/online/client/EntityPlayerHelper.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "host/online/UserRecord.h"
@@ -108,6 +110,24 @@ TEST_F(HeadDisplayTest, PlayerInfoMergesFieldByFieldAndRedrawsOnlyOnAChange) {
   helper.SetPlayerInfo(Player(renamed));
   EXPECT_EQ(figure->GetHeadOnLines().back().text, "<二中>");
   EXPECT_EQ(stores, 3);
+}
+
+TEST_F(HeadDisplayTest, AnotherPlayerShowsAnAllowedModelAndSizeAndSaysSoInItsFields) {
+  using Other = online::EntityOtherPlayer;
+  const auto other = std::make_shared<Other>();
+  host::DataWatcher& watched = other->GetDataWatcher();
+  const std::vector<std::pair<double, double>> sizes = {{0.5, 1}, {4, 3}, {2.5, 2.5}};
+  for (const auto& [synced, shown] : sizes) {
+    watched.SetField(Other::kDataFieldScale, synced);
+    other->UpdateEntityActionState();
+    EXPECT_DOUBLE_EQ(other->GetScaling(), shown) << synced;
+    EXPECT_EQ(watched.GetField(Other::kDataFieldScale), Value(shown)) << synced;
+  }
+  watched.SetField(Other::kDataMainAsset, "someone/elses/model.x");
+  other->UpdateEntityActionState();
+  EXPECT_EQ(other->GetMainAssetPath(), ruz::AssetsWhiteList::GetDefaultFilename());
+  EXPECT_EQ(watched.GetField(Other::kDataMainAsset),
+            Value(ruz::AssetsWhiteList::GetDefaultFilename()));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
+#include "host/ui/CommandHelpPage.h"
+#include "host/ui/Page.h"
 
 namespace tovimar::lumiko::chatview {
 namespace {
@@ -23,6 +25,11 @@ constexpr auto kScrollPeriod = 20ms;
 constexpr auto kRest = 1000ms;
 constexpr double kScrollStep = 3;
 constexpr double kRestBelow = 80;
+/// The commands' help: its rows, and where it stands from the input line.
+constexpr double kHelpRowHeight = 30;
+constexpr double kHelpPadding = 12;
+constexpr double kHelpOffsetX = -5;
+constexpr double kHelpOffsetY = 9;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -201,6 +208,7 @@ void ChatEditBox::ShowPage(bool force, const std::function<void(host::Page&)>& b
 }
 
 void ChatEditBox::Hide() {
+  host::CommandHelpPage::Close();
   if (const auto page = GetPage()) page->SetVisible("chat_edit_box", false);
   is_shown = false;
 }
@@ -219,6 +227,7 @@ void ChatEditBox::SetText(const std::string& text) {
 }
 
 void ChatEditBox::SetEditorText(const std::string& text) {
+  host::CommandHelpPage::Close();
   if (const auto page = GetPage()) page->SetValue(placement_.input, text);
 }
 
@@ -279,6 +288,21 @@ void ChatEditBox::OnKeyUp() {
   if (text.size() > NewLumikoChatChannel::kMaxChatBytes)
     SetEditorText(std::string(NewLumikoChatChannel::CutChatText(text)));
   AutoSetInputMethod(text);
+  // The commands' help opens just above the line, a little to its left.
+  host::CommandHelpPage::HandlerKeyUp(text, [this](std::size_t rows) {
+    const ShowRecord& line = placement_.window;
+    const double height = static_cast<double>(rows) * kHelpRowHeight + kHelpPadding;
+    return AdaptWindow::QuickWindow({.url = host::CommandHelpPage::kUrl,
+                                     .alignment = line.alignment,
+                                     .left = line.left + kHelpOffsetX,
+                                     .top = line.top - height - kHelpOffsetY,
+                                     .width = line.width,
+                                     .height = height,
+                                     .zorder = line.zorder + 1,
+                                     .click_through = true,
+                                     .name = host::CommandHelpPage::kPageName})
+        .GetPage();
+  });
 }
 
 void ChatEditBox::HandleEscKey(const std::function<void()>& leave) {
@@ -297,6 +321,7 @@ void ChatEditBox::SetFocus() {
 }
 
 void ChatEditBox::LostFocus() {
+  host::CommandHelpPage::Close();
   if (const auto page = GetPage(); page && page->RequestedFocus() == placement_.input)
     page->Focus("");
 }

@@ -161,6 +161,10 @@ class ChatEditBox {
   bool isIMEEnabled = true;
   bool IsDisableIMEInCommandMode = false;
 
+ protected:
+  /// Where the next window of the box opens; an open one stays where it is.
+  void PlaceWindow(const ShowRecord& window) { placement_.window = window; }
+
  private:
   void AutoSetInputMethod(std::string_view text);
 

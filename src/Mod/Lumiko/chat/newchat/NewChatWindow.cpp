@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/chat/newchat/LumikoBadWord.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "engine/core/Log.h"
+#include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "host/ui/MessageBox.h"
 
@@ -15,24 +16,6 @@ using namespace std::chrono_literals;
 
 constexpr char kTag[] = "NewChatWindow";
 constexpr int kPrivateChannel = 3;
-
-// The parent sits at 2, -285 (700 x 280); the log and the edit line lie at its bottom.
-const ShowRecord kLogWindow{.url = NewChatWindow::kUrl,
-                            .alignment = "_lb",
-                            .left = 2,
-                            .top = -285,
-                            .width = 700,
-                            .height = 250,
-                            .zorder = 20,
-                            .name = NewChatWindow::kPageName};
-const ShowRecord kRestoreWindow{.url = NewChatWindow::kRestoreUrl,
-                                .alignment = "_lb",
-                                .left = 2,
-                                .top = -179,
-                                .width = 84,
-                                .height = 84,
-                                .zorder = 20,
-                                .name = NewChatWindow::kRestoreName};
 
 NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
 
@@ -51,8 +34,47 @@ NewChatWindow::NewChatWindow() : log_("logRows", [](const Value& record) { retur
 }
 
 void NewChatWindow::InitSystem() {
+  const std::string& platform = GetEnvironment().platform;
+  DefaultUIPos = platform == "android" || platform == "ios" ? kMobileChatUIPos : kDesktopChatUIPos;
   IsInited = true;
   minimized = false;
+}
+
+ShowRecord NewChatWindow::LogPlacement() const {
+  const ChatPlace& parent = DefaultUIPos.ParentWnd;
+  return {.url = kUrl,
+          .alignment = "_lb",
+          .left = parent.left,
+          .top = parent.top,
+          .width = parent.width,
+          .height = parent.height + DefaultUIPos.EditWnd.top,
+          .zorder = 20,
+          .name = kPageName};
+}
+
+ShowRecord NewChatWindow::EditPlacement() const {
+  const ChatPlace& parent = DefaultUIPos.ParentWnd;
+  const ChatPlace& edit = DefaultUIPos.EditWnd;
+  return {.url = NewChatEdit::kUrl,
+          .alignment = "_lb",
+          .left = parent.left,
+          .top = parent.top + parent.height + edit.top,
+          .width = edit.width,
+          .height = edit.height,
+          .zorder = 20,
+          .name = NewChatEdit::kPageName};
+}
+
+ShowRecord NewChatWindow::RestorePlacement() const {
+  const ChatPlace& button = DefaultUIPos.RestoreBtn;
+  return {.url = kRestoreUrl,
+          .alignment = "_lb",
+          .left = button.left,
+          .top = button.top,
+          .width = button.width,
+          .height = button.height,
+          .zorder = 20,
+          .name = kRestoreName};
 }
 
 void NewChatWindow::ShowAllPage() {
@@ -66,7 +88,7 @@ void NewChatWindow::Show() {
   if (isshow) return;
   if (!minimized) return ShowAllPage();
   if (!restore_ || !restore_->GetPage()) {
-    restore_ = AdaptWindow::QuickWindow(kRestoreWindow);
+    restore_ = AdaptWindow::QuickWindow(RestorePlacement());
     if (const auto page = restore_->GetPage()) page->On("restore", [this] { OnClickWndRestore(); });
   }
 }
@@ -87,7 +109,7 @@ void NewChatWindow::HideChatLog() {
 void NewChatWindow::ShowChatLogPage(bool force) {
   if (force) CloseIfOpen(window_);
   if (!GetPage()) {
-    window_ = AdaptWindow::QuickWindow(kLogWindow);
+    window_ = AdaptWindow::QuickWindow(LogPlacement());
     const auto page = GetPage();
     if (!page) return;
     page->On("switchChannel",
@@ -188,17 +210,10 @@ Value NewChatWindow::Row(const Value& record) {
 // NewChatEdit
 
 NewChatEdit::NewChatEdit()
-    : ChatEditBox({.window = {.url = kUrl,
-                              .alignment = "_lb",
-                              .left = 2,
-                              .top = -35,
-                              .width = 700,
-                              .height = 30,
-                              .zorder = 20,
-                              .name = kPageName},
-                   .input = kInput}) {}
+    : ChatEditBox({.window = Use<NewChatWindow>().EditPlacement(), .input = kInput}) {}
 
 void NewChatEdit::ShowPage(bool force) {
+  PlaceWindow(Use<NewChatWindow>().EditPlacement());
   ChatEditBox::ShowPage(force, [this](host::Page& page) {
     page.On("send", [this] { OnClickSend("send"); });
     page.On("cancel", [this] { OnClickSend("cancel"); });

@@ -10,6 +10,32 @@
 
 namespace tovimar::lumiko {
 
+/// A part's place, from the left-bottom corner of what holds it: a negative top lies above the
+/// bottom edge.
+struct ChatPlace {
+  double left = 0;
+  double top = 0;
+  double width = 0;
+  double height = 0;
+};
+
+/// The mini window's placements. The parent and the restore button sit on the screen; the edit
+/// line sits in the parent, and the log page fills the parent above it.
+struct ChatUIPos {
+  /// Drawn as a labelled button, larger than the 21 x 24 picture it stands for.
+  ChatPlace RestoreBtn;
+  ChatPlace EditWnd;
+  ChatPlace ParentWnd;
+};
+
+inline constexpr ChatUIPos kDesktopChatUIPos{.RestoreBtn = {2, -179, 84, 84},
+                                             .EditWnd = {2, -30, 700, 30},
+                                             .ParentWnd = {2, -285, 700, 280}};
+/// Phones get a taller edit line, for fingers.
+inline constexpr ChatUIPos kMobileChatUIPos{.RestoreBtn = {2, -179, 84, 84},
+                                            .EditWnd = {2, -45, 700, 50},
+                                            .ParentWnd = {2, -335, 700, 330}};
+
 /// The small chat log in the bottom-left corner that stands for the full window while that is
 /// closed: `Use<NewChatWindow>()`. One line for each message of the tab's channel, the nearby,
 /// private and family tabs, the broadcast strip, and a restore button when minimised.
@@ -22,6 +48,7 @@ class NewChatWindow {
 
   NewChatWindow();
 
+  /// Takes the phones' placements on a phone.
   void InitSystem();
   void ShowAllPage();
   void Show();
@@ -52,6 +79,12 @@ class NewChatWindow {
   const chatview::ChatLog& Log() const { return log_; }
   chatview::BroadcastStrip& Strip() { return strip_; }
 
+  /// On the screen: the log page, the edit line and the restore button.
+  ShowRecord LogPlacement() const;
+  ShowRecord EditPlacement() const;
+  ShowRecord RestorePlacement() const;
+
+  ChatUIPos DefaultUIPos = kDesktopChatUIPos;
   bool IsInited = false;
   bool minimized = false;
   bool isshow = false;

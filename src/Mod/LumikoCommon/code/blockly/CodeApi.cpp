@@ -100,7 +100,9 @@ bool SetLearnRecords(const Value& category, const Value& currentNode, const Valu
   const Response answer = ApiService::setLearnRecords(CoursewareId(), category, currentNode,
                                                       totalNode, live ? RoomId() : Value());
   if (!Accepted(answer)) return false;
-  const bool ended = category.ToNumber() == kEndCategory || currentNode == totalNode;
+  // As the program passed them: the text "2" is no category 2, nor is "5" the number 5.
+  const bool ended =
+      (category.IsNumber() && category.ToNumber() == kEndCategory) || currentNode == totalNode;
   if (ended && !live) {
     host::ApplyFilters("lumikoTaskSettlement", {answer.config.form, true});
   }
