@@ -26,6 +26,12 @@ struct HomeSocialIcon {
   bool is_like = false;
 };
 
+/// The home's name and points, as the avatar bar shows them.
+struct HomeSocialAvatar {
+  std::string name;
+  std::int64_t user_houses_point = 0;
+};
+
 /// The social layer of home worlds: `Use<HomeSocial>()`. It holds what the HUD's home bars show
 /// (the home's name, points and counters, whether the user follows or liked it), records visits,
 /// follows and likes, reports a home, tells the service when the owner leaves his home and shows
@@ -86,11 +92,7 @@ class HomeSocial {
   Value homesocial_info;
   Value my_homesocial_info;
   std::vector<HomeSocialIcon> homesocial_zoon;
-  struct Avatar {
-    std::string name;
-    std::int64_t user_houses_point = 0;
-  };
-  std::optional<Avatar> avatar_table;
+  std::optional<HomeSocialAvatar> avatar_table;
   std::vector<HomeSocialIcon> welcomeback_table;
   std::int64_t leave_duration = 0;
   bool had_increased = false;
