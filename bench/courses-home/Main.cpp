@@ -2,7 +2,6 @@
 #include <filesystem>
 #include <limits>
 #include <random>
-#include <regex>
 
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/cosv5/COS.h"
+#include "bench/support/LumikoService.h"
 #include "bench/support/Report.h"
 #include "engine/core/ScopeExit.h"
 #include "engine/fs/Files.h"
@@ -57,29 +57,6 @@ void MakeHome(const fs::Path& home) {
   }
 }
 
-Value Call(const std::string& url, const Record& body) {
-  net::HttpRequest request{.method = "POST", .url = url};
-  request.SetJson(body);
-  return net::FetchAndWait(std::move(request)).Data()["data"];
-}
-
-/// Signs in with the SMS code that the service prints.
-std::string SignUp(test::Process& service, std::uint16_t port) {
-  const std::string api = fmt::format("http://127.0.0.1:{}/api/game", port);
-  constexpr char kMobile[] = "13900000009";
-  const Value sent = Call(api + "/users/mobile-code", Record{{"mobile", kMobile}});
-  static const std::regex kCode(R"(验证码是(\d+))");
-  std::smatch code;
-  Require(service.WaitForText("验证码是"), "the code is printed");
-  const std::string printed = service.Output();
-  Require(std::regex_search(printed, code, kCode), "the code was printed");
-  const Value user = Call(api + "/users/login", Record{{"mobile", kMobile},
-                                                       {"verify_code", code[1].str()},
-                                                       {"mobile_token", sent["mobile_token"]}});
-  Require(!user["token"].TextOr().empty(), "signed in");
-  return user["token"].TextOr();
-}
-
 /// Puts the archive into object storage and fetches it back from the CDN address into `back`.
 void Transfer(std::uint16_t port, const fs::Path& archive, const fs::Path& back) {
   int status = -1;
@@ -99,10 +76,8 @@ void Transfer(std::uint16_t port, const fs::Path& archive, const fs::Path& back)
 }
 
 void MeasureHome(std::uint16_t port) {
-  test::Process service({test::Program("lumiko-local"), "--data", fs::Resolve("lumiko").string(),
-                         "--port", std::to_string(port)});
-  Require(service.WaitForText("lumiko-local serves"), "start lumiko-local");
-  Use<lumiko::Store>().SetToken(SignUp(service, port));
+  LumikoService service(fs::Resolve("lumiko"), port);
+  Use<lumiko::Store>().SetToken(service.SignUp("13900000009"));
   Require(lumiko::cosv5::COS::GetSingleton() != nullptr, "credentials");
 
   const fs::Path home = fs::Resolve("homes/home");

@@ -12,6 +12,7 @@
 #include "host/core/LocalData.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/Homes.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -26,36 +27,13 @@ using testing::Not;
 
 constexpr char kMobileA[] = "13900000301";
 constexpr char kMobileB[] = "13900000302";
-constexpr char kPassword[] = "home-301";
 
-class LumikoHomeSocial : public Journey {
+class LumikoHomeSocial : public LumikoHome {
  protected:
-  void SignIn(App& app, const char* mobile) {
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(mobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
-  }
-
-  static void EnterOwnHome(App& app) {
-    ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
-    app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
-  }
-
-  void Shots(App& app, const std::string& name) {
-    app.Shot(name + "-1920x1080");
-    Use<gui::Screen>().Resize({1024, 768});
-    app.Shot(name + "-1024x768");
-    Use<gui::Screen>().Resize({1920, 1080});
-  }
-
   int Requests(std::string_view line) {
     const auto lines = lumiko_.RequestLines();
     return static_cast<int>(std::ranges::count(lines, line));
   }
-
-  LumikoLocal lumiko_;
 };
 
 TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNews) {

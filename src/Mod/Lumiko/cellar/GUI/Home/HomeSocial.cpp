@@ -105,25 +105,25 @@ Value CompleteListEntry(Value entry) {
 }
 
 std::vector<HomeSocialIcon> WelcomeBackEntries(const Value& answer, bool* increased) {
-  struct Spec {
+  struct Kind {
     const char* name;
     const char* sprite;
     double width, height;
     const char* count;
   };
-  constexpr Spec kEntries[] = {
+  constexpr Kind kKinds[] = {
       {"visitor", "home_social_bth_visitor.png", 58, 53, "visit_count"},
       {"attention", "home_social_bth_attention.png", 58, 54, "concern_count"},
       {"like", "home_social_btht_like.png", 51, 54, "like_count"},
       {"present", "home_social_bth_gift.png", 56, 54, nullptr}};
   std::vector<HomeSocialIcon> entries;
   *increased = false;
-  for (const Spec& spec : kEntries) {
-    HomeSocialIcon entry{.name = spec.name,
-                         .sprite = spec.sprite,
-                         .width = spec.width,
-                         .height = spec.height,
-                         .counts = spec.count ? answer[spec.count].ToInteger().value_or(0) : 0};
+  for (const Kind& kind : kKinds) {
+    HomeSocialIcon entry{.name = kind.name,
+                         .sprite = kind.sprite,
+                         .width = kind.width,
+                         .height = kind.height,
+                         .counts = kind.count ? answer[kind.count].ToInteger().value_or(0) : 0};
     if (entry.counts > 0) {
       entry.bShow = entry.show_counts = true;
       entry.left = kShownLeft;
