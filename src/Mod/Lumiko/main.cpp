@@ -179,6 +179,7 @@ void Lumiko::Init() {
   Use<LumikoQuickSelectBar>().OnInit();
   Use<branch::Modal>().StaticInit(lifetime_);
   Use<branch::Branch>().StaticInit(lifetime_);
+  Use<branch::ChooseBranch>().Share(lifetime_);
   Use<HomeSocial>().StaticInit(lifetime_);
   Use<HomeRewards>().StaticInit();
   lifetime_.Keep(Use<host::Filters>().AddFilter("Mod.Lumiko.HUD.recommend", [] {

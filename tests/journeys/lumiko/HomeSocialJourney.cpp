@@ -1,3 +1,4 @@
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/EduMall/EduMall.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
@@ -162,12 +163,15 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
   social.ShowInformPage();
   app.UntilPage("Homesocial_inform");
   EXPECT_TRUE(host::FindPage("EditNameEmptyPage"));
+  EXPECT_EQ(ruz::ui::TextArea::GetDefaultCurrentLineColor(), gui::Color::Rgb(0xe5ebf1, 0))
+      << "no line highlight while the dialog is open";
   app.Type("inform_text", "太好看了，不是举报");
   Shots(app, "lumiko-home-report");
   app.Click("inform_send");
   app.Until("举报成功，我们会尽快处理");
   app.Click("inform_close");
   app.UntilClosed("EditNameEmptyPage");
+  EXPECT_EQ(ruz::ui::TextArea::GetDefaultCurrentLineColor(), gui::Color::Rgb(0xe5ebf1, 0xe0));
   app.Advance(2500ms);
 
   // The owner comes back: one visitor, one follower, one like.

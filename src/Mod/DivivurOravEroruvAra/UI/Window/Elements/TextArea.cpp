@@ -153,12 +153,30 @@ gui::Rect TextArea::RowOf(std::size_t line) const {
   return {box.x, box.y + static_cast<double>(line - 1) * height, box.width, height};
 }
 
+namespace {
+
+struct CurrentLineColor {
+  gui::Color color = gui::Color::Rgb(0xe5ebf1, 0xe0);
+};
+
+}  // namespace
+
+void TextArea::SetDefaultCurrentLineColor(gui::Color color) {
+  Use<CurrentLineColor>().color = color;
+}
+
+gui::Color TextArea::GetDefaultCurrentLineColor() { return Use<CurrentLineColor>().color; }
+
 void TextArea::RenderContent(gui::Painter& painter) {
   const gui::Point scroll = GetScrollPos();
   const auto saved = painter.Saved();
   if (GetLayout().IsOverflow()) painter.Clip(GetContentGeometry());
   painter.Translate(-scroll);
   painter.SetFont(GetFont());
+  if (IsFocus()) {
+    painter.SetPen(GetDefaultCurrentLineColor());
+    painter.FillRect(RowOf(GetCursorLine()));
+  }
 
   const auto first = static_cast<std::size_t>(scroll.y / std::max(1.0, GetLineHeight())) + 1;
   const double bottom = GetContentGeometry().Bottom() + scroll.y;

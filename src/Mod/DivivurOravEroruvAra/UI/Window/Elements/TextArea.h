@@ -34,6 +34,11 @@ class TextArea final : public TextEditor {
   void RenderContent(gui::Painter& painter) override;
   std::optional<gui::Control> DescribeControl() const override;
 
+  /// The background of the cursor's line in every text area while it has the focus, for all
+  /// windows at once: "#e5ebf1e0" until it is set.
+  static void SetDefaultCurrentLineColor(gui::Color color);
+  static gui::Color GetDefaultCurrentLineColor();
+
  private:
   /// Its characters, without the line feed that may follow them.
   struct Line {

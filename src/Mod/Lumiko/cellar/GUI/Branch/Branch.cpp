@@ -24,6 +24,7 @@ constexpr char kTag[] = "ChooseBranch";
 /// That course runs on a server group of its own.
 constexpr std::int64_t kOwnClusterProject = 25161;
 constexpr std::size_t kHeaderLength = 9;
+constexpr auto kWaitStep = 500ms;
 
 struct Property {
   const char* name;
@@ -64,7 +65,7 @@ StyleRow Text(const char* desc, const char* position, int left, int top, int wid
 }
 
 /// Rows 1 to 26 of the older line pages.
-const std::vector<StyleRow>& Styles() {
+const std::vector<StyleRow>& HTMLStyles() {
   static const std::vector<StyleRow> kRows = [] {
     constexpr char kLegend[] = "#9e6c5e";
     constexpr char kBody[] = "#813010";
@@ -129,7 +130,7 @@ bool IsPlainWord(std::string_view text) {
 }  // namespace
 
 std::string GetHTMLStyle(int index) {
-  const auto& rows = Styles();
+  const auto& rows = HTMLStyles();
   if (index < 1 || index > static_cast<int>(rows.size())) return "";
   std::string style;
   for (const Property& property : rows[static_cast<std::size_t>(index - 1)].properties) {
@@ -177,6 +178,15 @@ void ChooseBranch::StaticInit(Lifetime& owner) {
   if (std::exchange(listening_, true)) return;
   owner.Keep(Use<host::Events>().AddEventListener(host::kWorldUnloaded,
                                                   [this](const Value&) { OnWorldUnloaded(); }));
+}
+
+void ChooseBranch::Share(Lifetime& owner) {
+  owner.Keep(ruz::ui::ShareGlobal(kGlobalPath, [this] {
+    return Value(Record{{"ShowPage", MakeFunction([this](Args arguments) {
+                           const Value& shown = arguments.size() > 1 ? arguments[1] : arguments[0];
+                           ShowPage(shown.IsNil() ? std::nullopt : std::optional(shown.IsTruthy()));
+                         })}});
+  }));
 }
 
 void ChooseBranch::ClearBranchData() {
@@ -303,8 +313,11 @@ std::string ChooseBranch::getCurrWorldName() {
 
 void ChooseBranch::ShowPage(std::optional<bool> bShow) {
   ClearBranchData();
+  waiting_.Stop();
   if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
   if (bShow == false) return;
+  // Server ids resolve only against the server list.
+  if (!serverData) GetServerData();
   ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 20, "ChooseBranch"));
   if (const auto page = ui->GetPage()) {
     page->On("branch_choose", [this](Args arguments) {
@@ -316,6 +329,12 @@ void ChooseBranch::ShowPage(std::optional<bool> bShow) {
   }
   FillPage();
   host::GameLogic::RunCommand("/brindlemoor worldInfo");
+  waiting_ = Timer::Every(kWaitStep, [this] {
+    if (!ui || !ui->IsVisible()) return waiting_.Stop();
+    if (Use<online::ServerLines>().worldInfo.IsNil()) return;
+    waiting_.Stop();
+    DealBranchStateData();
+  });
 }
 
 void ChooseBranch::FillPage() {
@@ -328,7 +347,7 @@ void ChooseBranch::FillPage() {
         Record{{"name", fmt::format("branch_{}_{}", state.branchId, state.serverId.value_or(0))},
                {"label", getBranchName(state.branchId, state.serverId)},
                {"server", state.serverId ? GetServerName(*state.serverId) : "未知服务器"},
-               {"style", GetHTMLStyle(chosen ? 13 : 12)},
+               {"style", GetHTMLStyleStr(chosen ? 13 : 12)},
                {"tag", GetBranchStateIconHTML(state.branchId, state.ip, state.port)},
                {"current", currBranchData && state.branchId == currBranchData->branchId &&
                                state.serverId == currBranchData->serverId}});

@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
+#include "engine/runtime/Timer.h"
 
 namespace tovimar::lumiko::branch {
 
@@ -51,7 +52,11 @@ class ChooseBranch {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Branch/ChooseBranch.html";
 
+  static constexpr char kGlobalPath[] = "Mod.Lumiko.GUI.ChooseBranch";
+
   void StaticInit(Lifetime& owner);
+  /// Offers the chooser to pages under its global path.
+  void Share(Lifetime& owner);
   void OnWorldUnloaded() { ClearBranchData(); }
   void ClearBranchData();
   void GetServerData();
@@ -66,6 +71,8 @@ class ChooseBranch {
   static std::string getCurrWorldName();
 
   void ShowPage(std::optional<bool> bShow = std::nullopt);
+  /// The chooser's own name for the style text of a row.
+  static std::string GetHTMLStyleStr(int index) { return GetHTMLStyle(index); }
   std::string GetBranchStateIconHTML(std::int64_t branchId, std::string_view ip,
                                      std::string_view port) const;
   void changeCurrBranch(std::string_view name);
@@ -88,6 +95,8 @@ class ChooseBranch {
 
   bool listening_ = false;
   std::optional<AdaptWindow> ui;
+  /// While the page is open: works the line data in once it has come.
+  Timer waiting_;
 };
 
 }  // namespace tovimar::lumiko::branch

@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
@@ -23,6 +24,13 @@ constexpr char kAtlas[] = "homeSocial";
 constexpr char kBackdrop[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html";
 constexpr double kShownLeft = 79;
 constexpr int kTrackScene = 10;
+/// The current line of a text field: no highlight while a dialog with one is open, else the usual.
+constexpr char kNoLineHighlight[] = "#e5ebf100";
+constexpr char kLineHighlight[] = "#e5ebf1e0";
+
+void SetLineHighlight(std::string_view color) {
+  ruz::ui::TextArea::SetDefaultCurrentLineColor(*gui::Color::Parse(color));
+}
 
 using PagePtr = std::shared_ptr<host::Page>;
 
@@ -556,8 +564,9 @@ void HomeSocial::ShowMyHomeSocial() {
 }
 
 void HomeSocial::OpenBackdrop() {
-  CloseKept(backdrop_);
-  backdrop_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kBackdrop, 2, "EditNameEmptyPage"));
+  SetLineHighlight(kNoLineHighlight);
+  CloseKept(EmptyBG);
+  EmptyBG = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kBackdrop, 2, "EditNameEmptyPage"));
 }
 
 void HomeSocial::ShowInformPage() {
@@ -580,7 +589,8 @@ void HomeSocial::ShowInformPage() {
 }
 
 void HomeSocial::CloseInformPage() {
-  CloseKept(backdrop_);
+  SetLineHighlight(kLineHighlight);
+  CloseKept(EmptyBG);
   CloseKept(inform_);
 }
 
@@ -664,7 +674,8 @@ void HomeSocial::OpenSaveDialog(const char* file) {
 }
 
 void HomeSocial::CloseSaveHomePage() {
-  CloseKept(backdrop_);
+  SetLineHighlight(kLineHighlight);
+  CloseKept(EmptyBG);
   CloseKept(save_);
 }
 

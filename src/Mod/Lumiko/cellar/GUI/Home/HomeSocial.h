@@ -125,7 +125,7 @@ class HomeSocial {
   Busy busy_;
   Timer tipTimer_;
   bool had_static_init_ = false;
-  std::optional<AdaptWindow> tip_, payVisit_, welcomeBack_, myHome_, backdrop_, inform_, present_,
+  std::optional<AdaptWindow> tip_, payVisit_, welcomeBack_, myHome_, EmptyBG, inform_, present_,
       share_, save_, help_;
 };
 
