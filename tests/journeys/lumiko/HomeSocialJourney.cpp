@@ -102,6 +102,8 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
   Shots(app, "lumiko-home-save-dialog");
   app.Click("save_confirm");
   app.Until("家园世界上传成功");
+  const Value cover = homes.GetLastShotId();
+  ASSERT_FALSE(cover.IsNil());
   EXPECT_FALSE(Use<host::GameMode>().IsEditor());
   app.UntilClosed("HomeRewardsMain");
   EXPECT_FALSE(rewards.IsCounting()) << "game mode stops the count";
@@ -178,6 +180,12 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
   Use<host::Game>().Exit();
   EXPECT_EQ(Requests("POST /api/game/house-leave/leave"), 1)
       << "leaving another's home says nothing";
+  // Nor may he give his own home the owner's cover.
+  EnterOwnHome(app);
+  Value borrowed = Record{{"lastshotcut", true}, {"cover_file_id", cover}};
+  Use<lumiko::HomeManage>().SaveHome(&borrowed);
+  app.Until("更新家园区版本失败");
+  Use<host::Game>().Exit();
   Use<lumiko::LumikoServiceSession>().Logout();
   SignIn(app, kMobileA);
   EnterOwnHome(app);

@@ -123,6 +123,11 @@ Reply RegisterWorld(const Call& call) {
   const std::int64_t house = OwnHouse(user);
   const std::int64_t file = RegisterFile(call, user, "world");
   const Value cover = call.Has("cover_file_id") ? Value(call.Integer("cover_file_id")) : Value();
+  // A cover is one of the caller's own pictures.
+  Require(cover.IsNil() || Db().Has("SELECT 1 FROM houseFiles WHERE id = ? AND userId = ? AND "
+                                    "kind = 'cover'",
+                                    {cover, user}),
+          Reason::BadArguments, "封面不存在");
   Db().Run(
       "UPDATE houses SET fileId = ?, description = ?, isOpen = ?, "
       "coverFileId = COALESCE(?, coverFileId), activityId = ? WHERE id = ?",

@@ -225,6 +225,11 @@ void HomeSocial::GetOthersHomesocialInfo(std::int64_t user_house_id) {
 }
 
 void HomeSocial::GetMyHomesocialInfo() {
+  // The cover of the home shown before, perhaps another account's, is not this one's.
+  my_homesocial_info = Value();
+  had_home_cover = false;
+  home_cover_url.clear();
+  home_cover_id = Value();
   HomeSocialZoonInit();
   ShowShortcuts(true);
   api::Send({.url = "/house-info/my"}, [this](const api::Response& response) {
