@@ -29,6 +29,7 @@
 #include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/cellar/GUI/HomeRank/HomeRank.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
@@ -186,6 +187,7 @@ void Lumiko::Init() {
     Use<HomeRank>().ShowPage();
     return true;
   }));
+  LiveLessonBasic::OnInit(lifetime_);
   Use<NewLumikoChatChannel>().StaticInit();
   // The chat windows hear of messages from here on, shown or not.
   Use<NewChatWindow>().InitSystem();

@@ -26,11 +26,13 @@ void AddMails(Router& router);
 void AddAnnouncements(Router& router);
 void AddProfile(Router& router);
 void AddEldership(Router& router);
+void AddClassRooms(Router& router);
 void AddHomeSocial(Router& router);
 
-inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddHomeSocial};
+inline constexpr std::array kAll = {AddConfig,    AddStatistics, AddDownloads,     AddUsers,
+                                    AddWorlds,    AddLearnLogs,  AddObjectStorage, AddCourses,
+                                    AddGame,      AddSocial,     AddHomes,         AddOnline,
+                                    AddTasks,     AddMails,      AddAnnouncements, AddProfile,
+                                    AddEldership, AddClassRooms, AddHomeSocial};
 
 }  // namespace tovimar::local::lumiko::routes
