@@ -13,6 +13,7 @@
 #include "host/core/LocalData.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Homes.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -38,7 +39,7 @@ class LumikoHomeSocial : public LumikoHome {
 };
 
 TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNews) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({1920, 1080});
   lumiko_.SignUp(kMobileA, kPassword);
   lumiko_.SignUp(kMobileB, kPassword);
@@ -250,7 +251,7 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
 }
 
 TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeedsAReward) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
   SignIn(app, kMobileA);
   EnterOwnHome(app);

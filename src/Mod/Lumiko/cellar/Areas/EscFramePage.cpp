@@ -10,6 +10,7 @@
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
 #include "host/ui/Desktop.h"
+#include "host/ui/HostPages.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -76,6 +77,8 @@ void LumikoEscFramePage::Choose(const std::string& name) {
     UserConsole::Connect(kHall);
   } else if (name == "changeBranch") {
     Use<branch::Modal>().Toggle();
+  } else if (name == "systemSetting") {
+    host::SystemSettingsPage::ShowPage();
   } else if (name == "changeMethod") {
     Use<ChooseOperationMode>().ShowPage();
   } else if (name == "logout") {
