@@ -2,12 +2,12 @@
 #include <filesystem>
 #include <limits>
 #include <random>
-#include <regex>
 
 #include "Mod/Lumiko/service/LocalService.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/cosv5/COS.h"
 #include "bench/lumiko/Figures.h"
+#include "bench/support/LumikoService.h"
 #include "bench/support/Report.h"
 #include "common/webcache/StoreFactory.h"
 #include "engine/core/ScopeExit.h"
@@ -103,38 +103,8 @@ void MeasureWorldFiles() {
   AtMost("the same against unzip", unpack / unzip, 1.5, "times");
 }
 
-namespace {
-
-Value Call(const std::string& url, const Record& body, const std::string& token = {}) {
-  net::HttpRequest request{.method = "POST", .url = url};
-  request.SetJson(body);
-  if (!token.empty()) request.headers["Authorization"] = "Bearer " + token;
-  return net::FetchAndWait(std::move(request)).Data()["data"];
-}
-
-/// Signs in with the SMS code that the service prints.
-std::string SignUp(test::Process& service, std::uint16_t port) {
-  const std::string api = fmt::format("http://127.0.0.1:{}/api/game", port);
-  constexpr char kMobile[] = "13900000001";
-  const Value sent = Call(api + "/users/mobile-code", Record{{"mobile", kMobile}});
-  static const std::regex kCode(R"(验证码是(\d+))");
-  std::smatch code;
-  Require(service.WaitForText("验证码是"), "the code is printed");
-  const std::string printed = service.Output();
-  Require(std::regex_search(printed, code, kCode), "the code was printed");
-  const Value user = Call(api + "/users/login", Record{{"mobile", kMobile},
-                                                       {"verify_code", code[1].str()},
-                                                       {"mobile_token", sent["mobile_token"]}});
-  Require(!user["token"].TextOr().empty(), "signed in");
-  return user["token"].TextOr();
-}
-
-}  // namespace
-
 void MeasureUpload(std::uint16_t port) {
-  test::Process service({test::Program("lumiko-local"), "--data", fs::Resolve("lumiko").string(),
-                         "--port", std::to_string(port)});
-  Require(service.WaitForText("lumiko-local serves"), "start lumiko-local");
+  LumikoService service(fs::Resolve("lumiko"), port);
 
   const fs::Path file = fs::Resolve("upload.zip");
   std::string content(kUploadBytes, '\0');
@@ -144,7 +114,7 @@ void MeasureUpload(std::uint16_t port) {
   content = {};
   content.shrink_to_fit();
 
-  Use<lumiko::Store>().SetToken(SignUp(service, port));
+  Use<lumiko::Store>().SetToken(service.SignUp("13900000001"));
   auto* cos = lumiko::cosv5::COS::GetSingleton();
   Require(cos != nullptr, "credentials");
   const std::size_t before = ResidentBytes();

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/Page/Branch/Modal.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Areas/ExitPage.h"
@@ -22,6 +23,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
+#include "Mod/Lumiko/cellar/GUI/Branch/Branch.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
@@ -29,7 +31,10 @@
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeRewards.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
+#include "Mod/Lumiko/cellar/GUI/HomeRank/HomeRank.h"
 #include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
@@ -220,6 +225,15 @@ void Lumiko::Init() {
   Use<StudyStats>().StaticInit();
   Use<HomeManage>().OnInit();
   Use<LumikoQuickSelectBar>().OnInit();
+  Use<branch::Modal>().StaticInit(lifetime_);
+  Use<branch::Branch>().StaticInit(lifetime_);
+  Use<branch::ChooseBranch>().Share(lifetime_);
+  Use<HomeSocial>().StaticInit(lifetime_);
+  Use<HomeRewards>().StaticInit();
+  lifetime_.Keep(Use<host::Filters>().AddFilter("Mod.Lumiko.HUD.recommend", [] {
+    Use<HomeRank>().ShowPage();
+    return true;
+  }));
   LiveLessonBasic::OnInit(lifetime_);
   Use<NewLumikoChatChannel>().StaticInit();
   // The chat windows hear of messages from here on, shown or not.

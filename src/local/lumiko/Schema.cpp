@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 14;
+constexpr int kVersion = 15;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -324,14 +324,39 @@ INSERT INTO activityRewards VALUES
 INSERT INTO posters VALUES (1, '/assets/posters/main.jpg'), (2, NULL);
 )";
 
+// What users do in each other's homes: the editing-reward levels and who claimed them, visits,
+// follows, likes and reports, each user's last departure from his own home, and the name of a
+// house.
+constexpr std::string_view kHomeSocialTables = R"(
+ALTER TABLE houses ADD COLUMN name TEXT;
+CREATE TABLE houseRewards(id INTEGER PRIMARY KEY, level INTEGER NOT NULL, seconds INTEGER NOT NULL,
+  propId INTEGER NOT NULL, propNum INTEGER NOT NULL);
+CREATE TABLE houseRewardClaims(userId INTEGER NOT NULL, rewardId INTEGER NOT NULL,
+  createdAt TEXT NOT NULL, PRIMARY KEY(userId, rewardId));
+CREATE TABLE houseVisits(id INTEGER PRIMARY KEY AUTOINCREMENT, houseId INTEGER NOT NULL,
+  userId INTEGER NOT NULL, at INTEGER NOT NULL);
+CREATE TABLE houseFollows(houseId INTEGER NOT NULL, userId INTEGER NOT NULL, at INTEGER NOT NULL,
+  PRIMARY KEY(houseId, userId));
+CREATE TABLE houseLikes(houseId INTEGER NOT NULL, userId INTEGER NOT NULL, at INTEGER NOT NULL,
+  PRIMARY KEY(houseId, userId));
+CREATE TABLE houseReports(id INTEGER PRIMARY KEY AUTOINCREMENT, houseId INTEGER NOT NULL,
+  userId INTEGER NOT NULL, contents TEXT NOT NULL, createdAt TEXT NOT NULL);
+CREATE TABLE houseLeaves(userId INTEGER PRIMARY KEY, at INTEGER NOT NULL);
+CREATE TABLE onlineServers(id INTEGER PRIMARY KEY, host TEXT NOT NULL, port INTEGER NOT NULL,
+  type INTEGER NOT NULL, name TEXT NOT NULL, status INTEGER NOT NULL DEFAULT 1,
+  cluster INTEGER NOT NULL DEFAULT 1);
+INSERT INTO houseRewards VALUES (1, 1, 60, 1, 10), (2, 2, 300, 2, 2), (3, 3, 900, 1, 50),
+  (4, 4, 1800, 4, 1);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,      kUserTables,    kLearnLogTables,  kStorageTables,
-                                 kGameTables,  kSocialTables,  kHomeTables,      kOnlineTables,
-                                 kTaskTables,  kMailTables,    kClassRoomTables, kFriendTables,
-                                 kTrackTables, kActivityTables};
+  constexpr std::array kSteps = {kTables,      kUserTables,     kLearnLogTables,  kStorageTables,
+                                 kGameTables,  kSocialTables,   kHomeTables,      kOnlineTables,
+                                 kTaskTables,  kMailTables,     kClassRoomTables, kFriendTables,
+                                 kTrackTables, kActivityTables, kHomeSocialTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -14,6 +14,7 @@
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Homes.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -29,37 +30,6 @@ using testing::HasSubstr;
 
 constexpr char kMobileA[] = "13900000201";
 constexpr char kMobileB[] = "13900000202";
-constexpr char kPassword[] = "home-201";
-
-class LumikoHome : public Journey {
- protected:
-  void SignIn(App& app, const char* mobile) {
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(mobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
-  }
-
-  static std::string UserId() {
-    return Use<lumiko::Store>().Get(lumiko::keys::kUserId).ToText().value_or("");
-  }
-
-  /// Enters the own home and waits until it is there.
-  static void EnterOwnHome(App& app) {
-    ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
-    app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
-  }
-
-  void Shots(App& app, const std::string& name) {
-    app.Shot(name + "-1920x1080");
-    Use<gui::Screen>().Resize({1024, 768});
-    app.Shot(name + "-1024x768");
-    Use<gui::Screen>().Resize({1920, 1080});
-  }
-
-  LumikoLocal lumiko_;
-};
 
 TEST_F(LumikoHome, EntersTheOwnHomeAgainAfterARestartAndVisitsAnothersInPlayMode) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));

@@ -43,25 +43,56 @@ std::int64_t OwnHouse(std::int64_t user) {
                      {user, IsoTime(UnixTime())});
 }
 
-Record HouseRecord(const Call& call, const Value& house) {
+/// The social part of a house's record, and what the viewer did there.
+Record HouseSocial(std::int64_t house, std::int64_t viewer) {
+  const auto count = [house](std::string_view table) {
+    return Db().Cell(fmt::format("SELECT COUNT(*) FROM {} WHERE houseId = ?", table), {house});
+  };
+  const auto mine = [house, viewer](std::string_view table) {
+    return Db().Has(fmt::format("SELECT 1 FROM {} WHERE houseId = ? AND userId = ?", table),
+                    {house, viewer})
+               ? 1
+               : 0;
+  };
+  const Value likes = count("houseLikes");
+  return {{"social", Record{{"user_houses_visit", count("houseVisits")},
+                            {"user_houses_concern", count("houseFollows")},
+                            {"user_houses_like", likes},
+                            {"user_houses_point", likes.AsInteger().value_or(0) * 10}}},
+          {"is_concern", mine("houseFollows")},
+          {"is_like", mine("houseLikes")}};
+}
+
+Record HouseRecord(const Call& call, const Value& house, std::int64_t viewer) {
   const auto file = [&](std::string_view column) {
     return FileRecord(call, Db().Row("SELECT * FROM houseFiles WHERE id = ?", {house[column]}));
   };
-  return {{"id", house["id"]},
-          {"user_id", house["userId"]},
-          {"description", house["description"]},
-          {"is_open", house["isOpen"]},
-          {"file", file("fileId")},
-          {"cover_file", file("coverFileId")},
-          {"default_house",
-           Record{{"id", 1},
-                  {"name", kDefaultHouseFolder},
-                  {"upload_file", Record{{"file_url", BaseUrl(call) + kDefaultHousePath}}}}}};
+  const std::int64_t id = *house["id"].AsInteger();
+  std::string name = house["name"].TextOr();
+  if (name.empty()) {
+    name =
+        Db().Cell("SELECT nickname FROM users WHERE id = ?", {house["userId"]}).TextOr() + "的家园";
+  }
+  Record record{{"id", id},
+                {"user_id", house["userId"]},
+                {"name", name},
+                {"status", 1},
+                {"description", house["description"]},
+                {"is_open", house["isOpen"]},
+                {"file", file("fileId")},
+                {"cover_file", file("coverFileId")},
+                {"default_house",
+                 Record{{"id", 1},
+                        {"name", kDefaultHouseFolder},
+                        {"upload_file", Record{{"file_url", BaseUrl(call) + kDefaultHousePath}}}}}};
+  record.Merge(HouseSocial(id, viewer));
+  return record;
 }
 
 Reply MyHouse(const Call& call) {
-  const std::int64_t house = OwnHouse(users::Caller(call));
-  return Answer(HouseRecord(call, Db().Row("SELECT * FROM houses WHERE id = ?", {house})));
+  const std::int64_t user = users::Caller(call);
+  const std::int64_t house = OwnHouse(user);
+  return Answer(HouseRecord(call, Db().Row("SELECT * FROM houses WHERE id = ?", {house}), user));
 }
 
 Reply OtherHouse(const Call& call) {
@@ -71,7 +102,7 @@ Reply OtherHouse(const Call& call) {
   Require(!house.IsNil(), Reason::NotFound, "该用户没有家园");
   Require(house["isOpen"].AsInteger() == 1 || house["userId"].AsInteger() == viewer,
           Reason::NotAllowed, "该家园暂未开放");
-  return Answer(HouseRecord(call, house));
+  return Answer(HouseRecord(call, house, viewer));
 }
 
 /// A file that the caller put into object storage, as a record of this service.
@@ -92,12 +123,17 @@ Reply RegisterWorld(const Call& call) {
   const std::int64_t house = OwnHouse(user);
   const std::int64_t file = RegisterFile(call, user, "world");
   const Value cover = call.Has("cover_file_id") ? Value(call.Integer("cover_file_id")) : Value();
+  // A cover is one of the caller's own pictures.
+  Require(cover.IsNil() || Db().Has("SELECT 1 FROM houseFiles WHERE id = ? AND userId = ? AND "
+                                    "kind = 'cover'",
+                                    {cover, user}),
+          Reason::BadArguments, "封面不存在");
   Db().Run(
       "UPDATE houses SET fileId = ?, description = ?, isOpen = ?, "
       "coverFileId = COALESCE(?, coverFileId), activityId = ? WHERE id = ?",
       {file, call.Text("description"), call.Integer("is_open") == 1 ? 1 : 0, cover,
        call.Has("activity_id") ? Value(call.Integer("activity_id")) : Value(), house});
-  return Answer(HouseRecord(call, Db().Row("SELECT * FROM houses WHERE id = ?", {house})));
+  return Answer(HouseRecord(call, Db().Row("SELECT * FROM houses WHERE id = ?", {house}), user));
 }
 
 Reply RegisterCover(const Call& call) {

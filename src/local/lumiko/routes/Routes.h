@@ -32,11 +32,12 @@ void AddSchools(Router& router);
 void AddTogether(Router& router);
 void AddTracking(Router& router);
 void AddActivities(Router& router);
+void AddHomeSocial(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,    AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,     AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership, AddClassRooms,
-    AddContacts,      AddSchools,    AddTogether,      AddTracking, AddActivities};
+    AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,     AddLearnLogs,
+    AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,      AddOnline,
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership,  AddClassRooms,
+    AddContacts,      AddSchools,    AddTogether,      AddTracking, AddActivities, AddHomeSocial};
 
 }  // namespace tovimar::local::lumiko::routes

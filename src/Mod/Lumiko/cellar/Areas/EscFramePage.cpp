@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/Page/Branch/Modal.h"
 #include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
 #include "Mod/Lumiko/cellar/Areas/ChooseOperationMode.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
@@ -74,6 +75,8 @@ void LumikoEscFramePage::Choose(const std::string& name) {
     Use<AccountSettingPage>().ShowPage();
   } else if (name == "exitWorld") {
     UserConsole::Connect(kHall);
+  } else if (name == "changeBranch") {
+    Use<branch::Modal>().Toggle();
   } else if (name == "systemSetting") {
     host::SystemSettingsPage::ShowPage();
   } else if (name == "changeMethod") {

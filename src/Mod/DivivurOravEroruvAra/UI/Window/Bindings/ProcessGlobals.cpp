@@ -2,6 +2,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/Printable.h"
+#include "engine/core/Signal.h"
 #include "engine/script/Binding.h"
 #include "host/core/Translation.h"
 
@@ -72,7 +73,32 @@ class ScriptChannels {
   std::unordered_map<const DebugChannel*, Value> channels_;
 };
 
+struct SharedGlobal {
+  std::string path;
+  std::function<Value()> make;
+};
+
+/// The tables of ShareGlobal, in the order offered.
+struct SharedGlobals {
+  HandlerList<SharedGlobal> entries;
+};
+
+/// Puts `value` at the dotted `path` inside `root`, making the records on the way.
+void PlaceAt(Record& root, std::string_view path, Value value) {
+  const std::size_t dot = path.find('.');
+  if (dot == std::string_view::npos) return root.Set(path, std::move(value));
+  const std::string_view head = path.substr(0, dot);
+  Value inner = root[head].IsRecord() ? root[head] : Value(Record{});
+  Record fields = inner.Fields();
+  PlaceAt(fields, path.substr(dot + 1), std::move(value));
+  root.Set(head, std::move(fields));
+}
+
 }  // namespace
+
+Subscription ShareGlobal(std::string path, std::function<Value()> make) {
+  return Use<SharedGlobals>().entries.Add({std::move(path), std::move(make)});
+}
 
 Value ChannelForScript(DebugChannel& channel) { return Use<ScriptChannels>().Of(channel); }
 
@@ -94,6 +120,10 @@ std::shared_ptr<script::Table> NewProcessGlobals() {
                   {"Env", flags.Env},
                   {"RUZ", std::move(common)},
                   {"L", Wrap([](std::string_view text) { return L(text); })}});
+  Record shared;
+  Use<SharedGlobals>().entries.ForEach(
+      [&shared](const SharedGlobal& entry) { PlaceAt(shared, entry.path, entry.make()); });
+  for (const auto& [name, value] : shared) globals->Merge({{name, value}});
   return globals;
 }
 

@@ -161,7 +161,6 @@ void TextArea::RenderContent(gui::Painter& painter) {
   if (GetLayout().IsOverflow()) painter.Clip(GetContentGeometry());
   painter.Translate(-scroll);
   painter.SetFont(GetFont());
-
   if (IsFocus() && !IsReadOnly()) {
     painter.SetPen(Use<host::EditBoxStyle>().currentLine);
     painter.FillRect(RowOf(GetCursorLine()));

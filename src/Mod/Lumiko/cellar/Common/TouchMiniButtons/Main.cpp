@@ -135,14 +135,11 @@ struct About {
   std::string_view text;
 };
 
-constexpr std::array<About, 9> kAbout = {{
-    {"recommend", "作品展示", "这里展示同学们搭建的优秀作品，看看大家的创意吧。"},
+constexpr std::array<About, 6> kAbout = {{
     {"strategy", "家园攻略", "一步步教你装扮家园、摆放家具、邀请好友来参观。"},
     {"planttree", "植树活动", "在家园里种下小树，每天浇水，看它慢慢长大。"},
     {"goldenfall", "金秋活动", "秋天的限时活动：完成任务收集落叶，兑换秋季装扮。"},
     {"ClickActivity2", "冬令营", "寒假冬令营：每天一个小挑战，坚持打卡领奖励。"},
-    {"help", "家园帮助", "家园是你自己的世界：可以建造、装扮，也可以邀请好友来玩。"},
-    {"share", "分享家园", "把你的家园分享给好友，让大家来参观点赞。"},
     {"map", "家园地图", "查看家园里的各个区域，快速前往想去的地方。"},
     {"帮助", "帮助", "遇到问题时，可以在设置里找到客服与常见问题。"},
 }};
@@ -264,6 +261,12 @@ const HudGroup& MainUIButtons::Group(std::string_view name) const {
 
 HudGroup& MainUIButtons::Mutable(std::string_view name) { return groups_.find(name)->second; }
 
+void MainUIButtons::SetButtonShown(std::string_view group, std::string_view name, bool shown) {
+  for (HudButton& button : Mutable(group)) {
+    if (button.name == name) button.bShow = shown;
+  }
+}
+
 bool MainUIButtons::IsOpen(Window window) const {
   const auto found = windows_.find(window);
   return found != windows_.end() && found->second.window && found->second.window->IsVisible();
@@ -384,6 +387,7 @@ void MainUIButtons::OpenHomeSocial() {
   show_homesocial_category_right_window();
   show_homesocial_category_top_window();
   show_homesocial_close_window();
+  host::ApplyFilters("Mod.Lumiko.HomeSocial.RefreshHud");
 }
 
 void MainUIButtons::show_activity_ui() {
@@ -612,6 +616,7 @@ void MainUIButtons::show_homesocial_open_window(const Value& chosenTag) {
                     .zorder = kHudZOrder,
                     .name = "MainUIButtons"};
   Open(Window::homesocial_open_window_ui, record);
+  host::ApplyFilters("Mod.Lumiko.HomeSocial.RefreshHud");
 }
 
 void MainUIButtons::show_homesocial_close_window() {

@@ -115,6 +115,8 @@ class MainUIButtons {
   void SetAction(const std::string& name, std::function<void()> action);
   void Click(const std::string& name);
 
+  /// Shows or hides the buttons of that name in a group; the group's window shows it when it opens.
+  void SetButtonShown(std::string_view group, std::string_view name, bool shown);
   bool IsOpen(Window window) const;
   bool IsMoneyBarOpen() const { return IsOpen(Window::money_window); }
   /// The window's page while it is open.

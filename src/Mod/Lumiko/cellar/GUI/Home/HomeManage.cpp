@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeRewards.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/service/FileDownloader/FileDownloader.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -278,6 +279,7 @@ void HomeManage::OnWorldLoaded() {
 }
 
 void HomeManage::OnWorldUnloaded() {
+  Use<HomeRewards>().CloseMainPage();
   SystemLumiko& lumiko = Use<SystemLumiko>();
   if (lumiko.isLoadingHome || lumiko.isLoadingUserHome) {
     lumiko.Coursewares = Value();
@@ -296,6 +298,12 @@ void HomeManage::OnGameModeChanged(std::string_view mode) {
   // The own home's bar takes the place of the host's while its owner builds; it hides itself.
   auto& bar = Use<LumikoQuickSelectBar>();
   if (lumiko.isHome && mode == host::GameMode::kEditor && !bar.IsOpen()) bar.ShowPage(true);
+  // Building in the own home counts toward its rewards; nothing else does.
+  if (lumiko.isHome && mode == host::GameMode::kEditor) {
+    Use<HomeRewards>().GetRewardInfo();
+  } else if (mode != host::GameMode::kEditor) {
+    Use<HomeRewards>().CloseMainPage();
+  }
 }
 
 void HomeManage::ChangeGameMode() {

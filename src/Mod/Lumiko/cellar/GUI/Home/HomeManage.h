@@ -71,6 +71,8 @@ class HomeManage {
   static std::string HomeShotPath(std::int64_t houseId);
   /// The loaded world's folder path without a final "/", and the archive beside it.
   static std::string WorldPath();
+  /// Packs the folder under its own name, six levels of folders deep, replacing `zipPath`.
+  static bool MakeNewZipPackage(const std::string& worldPath, const std::string& zipPath);
 
   /// The festival task progress as the service gives it.
   Value hasFinished = "1";
@@ -88,9 +90,6 @@ class HomeManage {
   void OnOwnHomeDownloaded(const std::string& localPath);
   /// Tells the user and forgets the archive.
   void RefuseArchive(const std::string& path, std::string_view why);
-
-  /// Packs the folder under its own name, six levels of folders deep.
-  static bool MakeNewZipPackage(const std::string& worldPath, const std::string& zipPath);
 
   std::optional<std::int64_t> currHouseId_;
   std::string lastHomeShotPath_;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/runtime/Timer.h"
+
+namespace tovimar::lumiko {
+
+/// One level of the rewards for editing the own home, as the service lists it.
+struct HomeReward {
+  std::int64_t id = 0;
+  std::int64_t level = 0;
+  /// 0 not claimed yet, 1 claimed.
+  std::int64_t receive_status = 0;
+  /// Seconds of editing that the level needs, counted from the last claim.
+  std::int64_t time_long = 0;
+};
+
+/// The rewards for building in the own home: `Use<HomeRewards>()`. While the own home is in edit
+/// mode a panel at the top right counts editing seconds toward the lowest unclaimed level; the
+/// seconds are kept in local data, so they carry over stays and runs until a claim.
+class HomeRewards {
+ public:
+  static constexpr char kOnlineTimeKey[] = "HomeModeGameOnlineTime";
+  static constexpr char kMainPage[] = "Mod/Lumiko/cellar/GUI/Home/HomeRewards/HomeRewardsMain.html";
+  static constexpr char kTipPage[] = "Mod/Lumiko/cellar/GUI/Home/HomeRewards/HomeRewardTip.html";
+
+  /// Once; later calls do nothing.
+  void StaticInit();
+  /// Fetches the levels, then opens the panel and counts. While a fetch is under way it only
+  /// takes back a close asked for meanwhile.
+  void GetRewardInfo();
+  /// Closes the tip, the timer and the panel at once; during a fetch the answer opens nothing.
+  void CloseMainPage();
+  void ShowMainPage();
+  void StartOnlineTimer();
+  void EndOnlineTimer();
+
+  /// The unclaimed level of the lowest number; null when none is left.
+  const HomeReward* CurrentReward() const;
+  std::int64_t CurrentRewardLevel() const;
+  std::int64_t CurrentRewardId() const;
+  /// The icon of the current level in the home-social atlas; empty outside levels 1 to 4.
+  std::string CurrentRewardPng() const;
+  /// 1 claimable, 0 still counting, -1 no reward left.
+  int CanGetCurrentReward() const;
+  /// The time still to go as "hh:mm:ss"; "00:00:00" when reached or without a reward.
+  std::string GetTimeString() const;
+  /// Claims the current reward; without one it sends nothing.
+  void GetReward();
+  void ShowItemGetPage(std::int64_t prop_id, std::int64_t prop_num);
+  void ShowTipPage();
+  void CloseTipPage();
+
+  bool IsCounting() const { return tick_timer.IsActive(); }
+  bool IsPanelOpen() const { return main_page_ui && main_page_ui->IsVisible(); }
+
+  std::map<std::int64_t, HomeReward> RewardList;
+  std::int64_t OnlineTime = 0;
+  bool is_getting_rewards_info = false;
+  bool is_getting_close = false;
+  bool had_static_init = false;
+
+ private:
+  void OnList(const Value& data);
+  void Tick();
+  void RefreshPanel();
+  void FillPanel(host::Page& page) const;
+
+  Timer tick_timer;
+  std::optional<AdaptWindow> main_page_ui;
+  std::optional<AdaptWindow> tip_page_ui;
+};
+
+}  // namespace tovimar::lumiko

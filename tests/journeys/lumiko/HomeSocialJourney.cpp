@@ -1,0 +1,300 @@
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/EduMall/EduMall.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeRewards.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
+#include "Mod/Lumiko/cellar/GUI/HomeRank/HomeRank.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/gui/Screen.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/core/GameMode.h"
+#include "host/core/LocalData.h"
+#include "host/ui/EditBoxStyle.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Homes.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// Living in homes: the owner builds, claims a reward and saves; a visitor finds the home, may
+// only play in it, follows and likes it; the owner comes back to the news.
+
+namespace tovimar::test {
+namespace {
+
+using testing::Contains;
+using testing::Not;
+
+constexpr char kMobileA[] = "13900000301";
+constexpr char kMobileB[] = "13900000302";
+
+class LumikoHomeSocial : public LumikoHome {
+ protected:
+  int Requests(std::string_view line) {
+    const auto lines = lumiko_.RequestLines();
+    return static_cast<int>(std::ranges::count(lines, line));
+  }
+};
+
+TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNews) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '阿满' WHERE mobile = ?", {kMobileA});
+  lumiko_->Sql("UPDATE houseRewards SET seconds = 3 WHERE level = 1");
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  auto& homes = Use<lumiko::HomeManage>();
+  const auto house = homes.getCurrHouseId();
+  ASSERT_TRUE(house.has_value());
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  EXPECT_EQ(Requests("GET /api/game/house-leave/entry"), 1);
+  EXPECT_EQ(Requests("POST /api/game/house-visit/visit"), 0) << "no visit of one's own home";
+  EXPECT_FALSE(host::FindPage("Homesocial_welcome_back")) << "never left, nothing to tell";
+  Shots(app, "lumiko-home-social-bars");
+  Use<lumiko::HomeSocial>().ShowMyHomeSocial();
+  app.UntilPage("My_homesocial_info");
+  Shots(app, "lumiko-home-my-info");
+  app.Click("my_home_close");
+  Use<lumiko::MainUIButtons>().show_homesocial_open_window(1);
+  app.UntilPage("MainUIButtons");
+  app.Advance(100ms);
+  Shots(app, "lumiko-home-social-panel");
+  app.Click("close_homesocial");
+
+  // Edit mode counts toward the first reward, which is claimed once its time has passed.
+  homes.ChangeGameMode();
+  app.UntilPage("HomeRewardsMain");
+  auto& rewards = Use<lumiko::HomeRewards>();
+  const std::int64_t before = rewards.OnlineTime;
+  app.Advance(3500ms);
+  EXPECT_GE(rewards.OnlineTime, before + 3);
+  EXPECT_EQ(Use<host::LocalData>().LoadLocalData(lumiko::HomeRewards::kOnlineTimeKey),
+            Value(rewards.OnlineTime));
+  app.Until([&] { return rewards.CanGetCurrentReward() == 1; });
+  app.Advance(300ms);
+  EXPECT_EQ(host::FindPage("HomeRewardsMain")->GetValue("reward_time"), Value("00:00:00"));
+  Shots(app, "lumiko-home-reward-panel");
+  app.Click("home_reward_tip");
+  app.UntilPage("HomeRewardTip");
+  Shots(app, "lumiko-home-reward-tip");
+  app.Click("home_reward_tip_close");
+  app.Click("home_reward_claim");
+  app.UntilPage("EduMallPresent");
+  EXPECT_THAT(app.notices, Contains("领取成功"));
+  EXPECT_TRUE(app.Shows("澜苔币"));
+  EXPECT_TRUE(app.Shows("x10"));
+  EXPECT_EQ(rewards.CurrentRewardLevel(), 2);
+  Shots(app, "lumiko-home-reward-received");
+  app.Click("close_present");
+  app.UntilClosed("EduMallPresent");
+
+  // A block, then the save dialog: public, and uploaded.
+  const host::BlockPos block{4, 5, 4};
+  app.Command(fmt::format("/setblock {} {} {} 56", block.x, block.y, block.z));
+  Use<lumiko::HomeSocial>().ShowSaveHomePage();
+  app.UntilPage("Homesocial_save");
+  EXPECT_EQ(host::FindPage("Homesocial_save")->GetValue("had_take_a_shotcut"), Value("true"));
+  app.Type("save_description", "我的小屋");
+  app.Click("save_open");
+  Shots(app, "lumiko-home-save-dialog");
+  app.Click("save_confirm");
+  app.Until("家园世界上传成功");
+  const Value cover = homes.GetLastShotId();
+  ASSERT_FALSE(cover.IsNil());
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+  app.UntilClosed("HomeRewardsMain");
+  EXPECT_FALSE(rewards.IsCounting()) << "game mode stops the count";
+
+  // The owner leaves his home, and the service hears of it.
+  Use<host::Game>().Exit();
+  app.Until([&] { return Requests("POST /api/game/house-leave/leave") == 1; });
+  Use<lumiko::LumikoServiceSession>().Logout();
+
+  // The visitor enters by the command, finds the block and stays in play mode.
+  SignIn(app, kMobileB);
+  app.Command(fmt::format("/loadBrindleHouse {}", *house));
+  app.Until([] { return Use<lumiko::SystemLumiko>().isUserHome; });
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+  app.Command("/mode edit");
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+  auto& social = Use<lumiko::HomeSocial>();
+  app.Until([&] { return !social.homesocial_info.IsNil(); });
+  EXPECT_EQ(Requests("POST /api/game/house-visit/visit"), 1);
+  EXPECT_EQ(social.avatar_table->name, "阿满的家园");
+  app.Until([&] { return host::FindPage("MainUIButtons") && app.Shows("关注"); });
+  Shots(app, "lumiko-home-visitor-bars");
+
+  app.Click("attention");
+  app.Until([&] { return social.homesocial_zoon[1].is_attention; });
+  EXPECT_EQ(social.homesocial_zoon[1].counts, 1);
+  EXPECT_EQ(social.homesocial_zoon[1].sprite, "home_social_bth_attention03.png");
+  app.UntilPage("Homesocial_tool_tip");
+  EXPECT_TRUE(app.Shows("关注成功"));
+  Shots(app, "lumiko-home-followed");
+  app.Advance(2500ms);
+  EXPECT_FALSE(host::FindPage("Homesocial_tool_tip")) << "the tip closes after two seconds";
+  app.Click("like");
+  app.Until([&] { return social.homesocial_zoon[2].is_like; });
+  EXPECT_EQ(social.homesocial_zoon[2].counts, 1);
+  EXPECT_TRUE(app.Shows("点赞成功"));
+  app.Advance(2500ms);
+
+  // The homes he follows, and a random visit, which can only be this open home.
+  Use<lumiko::MainUIButtons>().show_homesocial_open_window(1);
+  app.Until([&] { return !social.ResultList.empty(); });
+  app.Advance(100ms);
+  EXPECT_TRUE(app.Shows("阿满的家园"));
+  Shots(app, "lumiko-home-follows");
+  app.Click("homesocial_random");
+  app.UntilPage("Homesocial_pay_visit");
+  EXPECT_TRUE(app.Shows("是否离开家园，随机前往其他玩家的家园？"));
+  EXPECT_EQ(host::FindPage("Homesocial_pay_visit")->GetValue("user_house_id"),
+            Value(fmt::format("{}", *house)));
+  Shots(app, "lumiko-home-pay-visit");
+  app.Click("pay_visit_cancel");
+  app.Click("close_homesocial");
+  social.ShowSendPresentPage();
+  app.UntilPage("Homesocial_present");
+  Shots(app, "lumiko-home-present");
+  app.Click("present_close");
+
+  // The report dialog, over its backdrop.
+  social.ShowInformPage();
+  app.UntilPage("Homesocial_inform");
+  EXPECT_TRUE(host::FindPage("EditNameEmptyPage"));
+  EXPECT_EQ(Use<host::EditBoxStyle>().currentLine, gui::Color::Rgb(0xe5ebf1, 0))
+      << "no line highlight while the dialog is open";
+  app.Type("inform_text", "太好看了，不是举报");
+  Shots(app, "lumiko-home-report");
+  app.Click("inform_send");
+  app.Until("举报成功，我们会尽快处理");
+  app.Click("inform_close");
+  app.UntilClosed("EditNameEmptyPage");
+  EXPECT_EQ(Use<host::EditBoxStyle>().currentLine, gui::Color::Rgb(0xe5ebf1, 0xe0));
+  app.Advance(2500ms);
+
+  // The owner comes back: one visitor, one follower, one like.
+  Use<host::Game>().Exit();
+  EXPECT_EQ(Requests("POST /api/game/house-leave/leave"), 1)
+      << "leaving another's home says nothing";
+  // Nor may he give his own home the owner's cover.
+  EnterOwnHome(app);
+  Value borrowed = Record{{"lastshotcut", true}, {"cover_file_id", cover}};
+  Use<lumiko::HomeManage>().SaveHome(&borrowed);
+  app.Until("更新家园区版本失败");
+  Use<host::Game>().Exit();
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  app.UntilPage("Homesocial_welcome_back");
+  const auto welcome = host::FindPage("Homesocial_welcome_back");
+  const Value rows = welcome->GetValue("welcomeRows");
+  ASSERT_EQ(rows.Items().size(), 3U);
+  for (const Value& row : rows.Items()) EXPECT_EQ(row["counts"], Value(1)) << row["name"].TextOr();
+  Shots(app, "lumiko-home-welcome-back");
+  app.Click("welcome_back_ok");
+  app.UntilClosed("Homesocial_welcome_back");
+
+  // Help, and sharing, which only a phone can do.
+  app.Click("help");
+  app.UntilPage("Homesocial_help");
+  Shots(app, "lumiko-home-help");
+  app.Click("help_close");
+  app.Click("share");
+  app.UntilPage("Homesocial_share");
+  Shots(app, "lumiko-home-share");
+  app.Click("share_go");
+  EXPECT_THAT(app.notices, Contains("分享仅支持移动端"));
+  app.Click("share_close");
+
+  // The ranking lists the open home, and a row leads into it.
+  Use<lumiko::HomeRank>().ShowPage();
+  app.UntilPage("HomeRank");
+  app.Until([] { return !Use<lumiko::HomeRank>().HomeRankList.empty(); });
+  app.Advance(50ms);
+  EXPECT_TRUE(app.Shows("阿满的家园"));
+  Shots(app, "lumiko-home-rank");
+  app.Type("search", "没有这个");
+  app.Click("rank_search");
+  app.UntilPage("Tips");
+  EXPECT_TRUE(app.Shows("未搜索到结果，请重新输入"));
+  EXPECT_EQ(Use<lumiko::HomeRank>().condition, 2);
+  Shots(app, "lumiko-home-rank-search");
+
+  // A private home's row keeps the page open; an open home's row leads into it.
+  auto& rank = Use<lumiko::HomeRank>();
+  lumiko_->Sql("UPDATE houses SET isOpen = 0");
+  app.Advance(3500ms);
+  app.Type("search", "阿满");
+  app.Click("rank_search");
+  app.Until([&] { return rank.HomeRankList.size() == 1; });
+  app.Advance(50ms);
+  const std::string row = fmt::format("rank_enter_{}", *house);
+  app.Click(row);
+  app.Until("该用户家园未公开，无法进入");
+  EXPECT_TRUE(host::FindPage("HomeRank"));
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+  app.Advance(3500ms);
+  app.Click("rank_search");
+  app.Until([&] { return rank.HomeRankList.size() == 1 && rank.HomeRankList[0]["is_open"] == 1; });
+  app.Advance(50ms);
+  lumiko_->ClearRequests();
+  app.Click(row);
+  app.UntilClosed("HomeRank");
+  app.Until([] { return !Use<lumiko::SystemLumiko>().isLoadingHome; });
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/house-info/my"))
+      << "the own house id leads into the own home";
+}
+
+TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeedsAReward) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  auto& homes = Use<lumiko::HomeManage>();
+  auto& rewards = Use<lumiko::HomeRewards>();
+
+  // Straight back to game mode while the levels are on the way: no panel, no count.
+  lumiko_->AddFault({.on = {"GET", "/house-hang/list"}, .kind = local::Fault::Kind::Hold});
+  homes.ChangeGameMode();
+  homes.ChangeGameMode();
+  lumiko_->ReleaseHeld();
+  app.Until([&] { return !rewards.is_getting_rewards_info; });
+  app.Advance(1500ms);
+  EXPECT_FALSE(rewards.IsPanelOpen());
+  EXPECT_EQ(rewards.OnlineTime, 0);
+
+  // A panel that counts closes at once when game mode comes during a new fetch.
+  homes.ChangeGameMode();
+  app.UntilPage("HomeRewardsMain");
+  lumiko_->AddFault({.on = {"GET", "/house-hang/list"}, .kind = local::Fault::Kind::Hold});
+  rewards.GetRewardInfo();
+  homes.ChangeGameMode();
+  EXPECT_FALSE(rewards.IsPanelOpen());
+  EXPECT_FALSE(rewards.IsCounting());
+  const std::int64_t counted = rewards.OnlineTime;
+  app.Advance(1500ms);
+  EXPECT_EQ(rewards.OnlineTime, counted);
+  // Back in edit mode before the answer: the answer opens the panel after all.
+  homes.ChangeGameMode();
+  lumiko_->ReleaseHeld();
+  app.UntilPage("HomeRewardsMain");
+  EXPECT_TRUE(rewards.IsCounting());
+
+  // With every level claimed a claim sends nothing.
+  lumiko_->Sql("INSERT INTO houseRewardClaims SELECT u.id, r.id, '' FROM users u, houseRewards r");
+  rewards.GetRewardInfo();
+  app.Until([&] { return rewards.CanGetCurrentReward() == -1; });
+  lumiko_->ClearRequests();
+  rewards.GetReward();
+  app.Advance(500ms);
+  EXPECT_THAT(lumiko_.RequestLines(), Not(Contains("POST /api/game/house-hang/receive-present")));
+}
+
+}  // namespace
+}  // namespace tovimar::test

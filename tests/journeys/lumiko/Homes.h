@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/gui/Screen.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// What the journeys of the homes share: signing in by password, entering the own home and the
+// pictures at both screen sizes.
+
+namespace tovimar::test {
+
+inline constexpr char kPassword[] = "home-201";
+
+/// Users of the education service who keep homes.
+class LumikoHome : public Journey {
+ protected:
+  void SignIn(App& app, const char* mobile) {
+    auto& session = Use<lumiko::LumikoServiceSession>();
+    std::optional<common::Reply> reply;
+    session.LoginWithPwd(mobile, kPassword, [&](const common::Reply& r) { reply = r; });
+    app.Until([&] { return reply.has_value(); });
+    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+  }
+
+  static std::string UserId() {
+    return Use<lumiko::Store>().Get(lumiko::keys::kUserId).ToText().value_or("");
+  }
+
+  /// Enters the own home and waits until it is there.
+  static void EnterOwnHome(App& app) {
+    ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+    app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+  }
+
+  void Shots(App& app, const std::string& name) {
+    app.Shot(name + "-1920x1080");
+    Use<gui::Screen>().Resize({1024, 768});
+    app.Shot(name + "-1024x768");
+    Use<gui::Screen>().Resize({1920, 1080});
+  }
+
+  LumikoLocal lumiko_;
+};
+
+}  // namespace tovimar::test
