@@ -16,6 +16,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
+#include "Mod/Lumiko/cellar/GUI/CourseLoadTips/CourseLoadTips.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
@@ -23,6 +24,9 @@
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/FastEntrence.h"
+#include "Mod/Lumiko/cellar/GUI/SmallMap/SmallMap.h"
+#include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/Notice/Notice.h"
@@ -182,6 +186,10 @@ void Lumiko::Init() {
     return arguments[0];
   }));
   online::GeneralGameClient::Get().StaticInit();
+  Use<CourseLoadTips>().StaticInit(lifetime_);
+  Use<TaskSettlement>().StaticInit(lifetime_);
+  Use<SmallMap>().StaticInit(lifetime_);
+  Use<FastEntrence>().StaticInit(lifetime_);
   if (GetEnvironment().platform == "win32") FetchLauncher();
 }
 

@@ -3,12 +3,13 @@
 #include <array>
 #include <string>
 
+#include "local/lumiko/CatalogueStep.h"
 #include "local/state/Schema.h"
 
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 10;
+constexpr int kVersion = 11;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -166,7 +167,7 @@ Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables, kStorageTables,
                                  kGameTables, kSocialTables, kHomeTables,     kOnlineTables,
-                                 kTaskTables, kMailTables};
+                                 kTaskTables, kMailTables,   kCatalogueTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -26,10 +26,11 @@ void AddMails(Router& router);
 void AddAnnouncements(Router& router);
 void AddProfile(Router& router);
 void AddEldership(Router& router);
+void AddCatalogue(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,   AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,    AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership};
+    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
+    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddCatalogue};
 
 }  // namespace tovimar::local::lumiko::routes
