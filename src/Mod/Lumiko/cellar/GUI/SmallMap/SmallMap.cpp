@@ -2,10 +2,12 @@
 
 #include <array>
 
+#include "Mod/Lumiko/cellar/GUI/FastEntrence/SystemEntrence.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/FastEntrence.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/Popup/ToWhere.h"
+#include "Mod/Lumiko/cellar/GUI/Subject.h"
 #include "host/core/Filters.h"
 
 namespace tovimar::lumiko {
@@ -70,6 +72,8 @@ void SmallMap::ShowPage() {
   shown->On("home_world", [this] { ShowHomeWorldPage(); });
   shown->On("fast_entrance", [](Args arguments) { Use<FastEntrence>().ShowPage(arguments[0]); });
   shown->On("choose_grade", [] { Use<FastEntrence>().ShowPopupPage(1); });
+  shown->On("subject_levels", [] { Use<SubjectPage>().ShowPage(); });
+  shown->On("older_entrance", [] { Use<MainEntrencePage>().ShowPage(true); });
   shown->On("close", [this] { ClosePage(); });
 }
 
