@@ -143,6 +143,79 @@ TEST_P(LumikoCourses, FromTheMapToACourseItsAwardsTheTotalsAndTheResume) {
   });
 }
 
+TEST_P(LumikoCourses, TheMapsOtherRoadsLeadToTopicsGradesLevelsVideosAndTheOlderPages) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+
+  app.Click("entrance_grade");
+  app.UntilPage("ChooseGrade");
+  app.Click("stage_2");
+  Shot(app, "grade-chooser");
+  app.Click("grade_4_1");
+  app.UntilPage("TeachCourse");
+  EXPECT_FALSE(host::FindPage("ChooseGrade"));
+  app.Until("四年级(上)");
+  Shot(app, "grade-courses");
+  app.Click("course_close");
+
+  app.Click("entrance_topic");
+  app.UntilPage("TopicEntrence");
+  Shot(app, "topic-entrance");
+  app.Click("topic_subject_10");
+  app.UntilPage("TopicCourse");
+  app.Until("让方块动起来");
+  Shot(app, "topics");
+  app.Click("class_1");
+  app.Until([] {
+    const auto page = host::FindPage("TopicCourse");
+    return page && page->GetValue("package_name") == Value("代码方块入门");
+  });
+  EXPECT_FALSE(app.Shows("循环的力量")) << "closed";
+  Shot(app, "topic-package");
+  app.Click("topic_close");
+  app.Click("topic_entrance_close");
+
+  app.Click("entrance_levels");
+  app.UntilPage("Subject");
+  EXPECT_TRUE(app.Shows("编程"));
+  Shot(app, "levels");
+  app.Click("subject_close");
+
+  app.Click("entrance_older");
+  app.UntilPage("MainEntrence");
+  app.Click("main_entrance_system");
+  app.UntilPage("SystemEntrence");
+  app.Click("school_primary");
+  app.UntilPage("SystemEntranceChoose");
+  Shot(app, "older-grades");
+  app.Click("older_grade_2_1");
+  app.UntilPage("SystemLevel");
+  app.Until("一年级(上)·巧算速算");
+  Shot(app, "older-courses");
+  app.Click("level_close");
+  app.Click("choose_close");
+  app.Click("system_entrance_close");
+  app.Click("main_entrance_topic");
+  app.UntilPage("TopicEntrence");
+  app.Until("拙政园");
+  Shot(app, "older-topics");
+}
+
+TEST_P(LumikoCourses, TheVideoTabListsTheLessonsOfTheStudyDays) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Click("tab_video");
+  app.UntilPage("VideoCourse");
+  Shot(app, "videos");
+  app.Click("lesson_2");
+  app.Until("每天仅可解锁一节新课程哦，请第二天再来吧");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoCourses, kLumikoScreens, ScreenName);
 
 }  // namespace

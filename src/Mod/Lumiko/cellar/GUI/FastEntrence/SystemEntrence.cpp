@@ -147,8 +147,8 @@ void SystemEntranceChoosePage::Fill(host::Page& shown) const {
                              {"open", record.open == 1}});
   }
   shown.SetValues({{"gradeRows", std::move(rows)},
-                   {"page", static_cast<std::int64_t>(index) + 1},
-                   {"pages", static_cast<std::int64_t>(pages.size())}});
+                   {"shown_page", static_cast<std::int64_t>(index) + 1},
+                   {"page_count", static_cast<std::int64_t>(pages.size())}});
 }
 
 SystemLevelPage::SystemLevelPage() : subjects(catalogue::Tabs(kTabs)) {}
@@ -252,8 +252,8 @@ void SystemLevelPage::Fill(host::Page& shown) {
                              semester_id == 2 ? "(下)" : "(上)")},
        {"tabRows", std::move(tabs)},
        {"courseRows", std::move(rows)},
-       {"page", page},
-       {"pages", pages}});
+       {"shown_page", page},
+       {"page_count", pages}});
 }
 
 }  // namespace tovimar::lumiko
