@@ -12,8 +12,12 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchFuncKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchMiniKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
 #include "Mod/Lumiko/cellar/GUI/CourseLoadTips/CourseLoadTips.h"
@@ -152,6 +156,10 @@ void Lumiko::Init() {
   Use<TaskSystem>().StaticInit(lifetime_);
   TouchMiniKeyboard::Register(lifetime_);
   Use<FeatKeyboard>().StaticInit(lifetime_);
+  Use<EditKeyboard>().StaticInit(lifetime_);
+  TouchVirtualKeyboardIcon::Register(lifetime_);
+  TouchFuncKeyboard::Register(lifetime_);
+  LegacyDirectionPad::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);
@@ -172,6 +180,15 @@ void Lumiko::Init() {
   // The chat windows hear of messages from here on, shown or not.
   Use<NewChatWindow>().InitSystem();
   Use<newchat::NewChatWindowV2>().InitSystem();
+  // The full window as the on-screen chat button and the common functions reach it.
+  auto& filters = Use<host::Filters>();
+  lifetime_.Keep(filters.AddFilter("NewChatWindow.ShowAllPage", [](Args arguments) {
+    Use<newchat::NewChatWindowV2>().ShowAllPage(arguments[0].IsTruthy());
+  }));
+  lifetime_.Keep(filters.AddFilter("NewChatWindow.HideAll",
+                                   [] { Use<newchat::NewChatWindowV2>().HideAll(); }));
+  lifetime_.Keep(filters.AddFilter("NewChatWindow.isshow",
+                                   [] { return Use<newchat::NewChatWindowV2>().isshow; }));
   AppStats::Init();
   // Answers the network's questions only once something starts it.
   Use<SocketService>();

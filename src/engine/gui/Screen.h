@@ -66,6 +66,10 @@ class Screen {
   void CommitText(std::string text);
   /// What an input method is still composing; it is drawn at the caret.
   void SetComposition(std::string text);
+  /// The operating system's input method takes typing only while this holds, as when an on-screen
+  /// keyboard stands in for it.
+  void SetInputMethodEnabled(bool enabled) { inputMethodEnabled_ = enabled; }
+  bool IsInputMethodEnabled() const { return inputMethodEnabled_; }
   /// Lets go of every key and button, as when the application loses the keyboard.
   void ReleaseAll();
 
@@ -136,6 +140,7 @@ class Screen {
   bool pressedScene_ = false;
   Rect caret_;
   std::string composition_;
+  bool inputMethodEnabled_ = true;
 
   struct Finger {
     std::weak_ptr<Container> owner;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ScopeExit.h"
 
 namespace tovimar::detail {
 namespace {
@@ -23,13 +24,41 @@ bool RunGuarded(const Task* task) {
   return true;
 }
 
+/// What the work that this thread runs now has left for its end; null outside such work.
+thread_local std::vector<Task>* endOfTurn = nullptr;
+
+void RunEndOfTurn() {
+  if (!endOfTurn) return;
+  while (!endOfTurn->empty()) {
+    for (const Task& task : std::exchange(*endOfTurn, {})) RunGuarded(&task);
+  }
+}
+
 }  // namespace
+
+bool AtEndOfTurn(Task task) {
+  if (!endOfTurn) return false;
+  endOfTurn->push_back(std::move(task));
+  return true;
+}
 
 bool Loop::Post(Task task) {
   const std::scoped_lock lock(mutex_);
   if (closed_) return false;
   tasks_.push_back(std::move(task));
   if (tasks_.size() == 1) {
+    workArrived_.notify_one();
+    if (wake_) wake_();
+  }
+  return true;
+}
+
+bool Loop::PostAll(std::vector<Task> tasks) {
+  const std::scoped_lock lock(mutex_);
+  if (closed_) return false;
+  const bool wasIdle = tasks_.empty();
+  for (Task& task : tasks) tasks_.push_back(std::move(task));
+  if (wasIdle && !tasks_.empty()) {
     workArrived_.notify_one();
     if (wake_) wake_();
   }
@@ -128,12 +157,21 @@ bool Loop::RunPending() {
     }
   }
 
+  // Work that runs while other work waits for it, as a blocking call does, ends that turn first.
+  RunEndOfTurn();
+  std::vector<Task> atEnd;
   std::uint64_t ran = 0;
-  for (; waiting > 0; --waiting) {
-    const Task task = TakeTask();
-    ran += RunGuarded(&task);
+  {
+    const ScopeExit restore([enclosing = std::exchange(endOfTurn, &atEnd)] {
+      RunEndOfTurn();
+      endOfTurn = enclosing;
+    });
+    for (; waiting > 0; --waiting) {
+      const Task task = TakeTask();
+      ran += RunGuarded(&task);
+    }
+    for (const TimerId id : due) ran += RunGuarded(TakeTimer(id).get());
   }
-  for (const TimerId id : due) ran += RunGuarded(TakeTimer(id).get());
 
   const std::scoped_lock lock(mutex_);
   completed_ += ran;
@@ -143,6 +181,7 @@ bool Loop::RunPending() {
 }
 
 void Loop::Wait(Duration limit) {
+  RunEndOfTurn();
   limit = std::min({limit, kLongestDelay, TimeUntilWork().value_or(limit)});
   std::unique_lock lock(mutex_);
   workArrived_.wait_for(lock, limit, [this] { return interrupted_ || HasWork(); });

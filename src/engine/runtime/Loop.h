@@ -7,10 +7,14 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "engine/runtime/State.h"
 
 namespace tovimar::detail {
+
+/// See tovimar::AtEndOfTurn.
+bool AtEndOfTurn(Task task);
 
 /// The queue and timers behind a State, shared with its mailboxes and timer handles. Thread-safe.
 /// No task is run or destroyed under its lock, because either may come back to it.
@@ -23,6 +27,7 @@ class Loop {
       : now_(std::move(now)), virtualClock_(virtualClock) {}
 
   bool Post(Task task);
+  bool PostAll(std::vector<Task> tasks);
   std::size_t Backlog() const;
   void SetWaker(Task wake);
 

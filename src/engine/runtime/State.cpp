@@ -13,6 +13,9 @@ thread_local State* currentState = nullptr;
 }  // namespace
 
 bool Mailbox::Post(Task task) const { return loop_ && loop_->Post(std::move(task)); }
+bool Mailbox::PostAll(std::vector<Task> tasks) const {
+  return loop_ && loop_->PostAll(std::move(tasks));
+}
 std::size_t Mailbox::Backlog() const { return loop_ ? loop_->Backlog() : 0; }
 
 State::Scope::Scope(State& state) : previous_(std::exchange(currentState, &state)) {}
@@ -49,6 +52,8 @@ void State::End() {
 }
 
 void Post(Task task) { State::Current().GetMailbox().Post(std::move(task)); }
+
+bool AtEndOfTurn(Task task) { return detail::AtEndOfTurn(std::move(task)); }
 
 void DestroyLater(std::shared_ptr<const void> object) {
   Post([object = std::move(object)] {});

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/runtime/ModuleSet.h"
 
@@ -29,8 +30,11 @@ class Mailbox {
   Mailbox() = default;
   /// False, and the task is dropped, when the state has ended. The queue is unbounded.
   bool Post(Task task) const;
+  /// The same for several, in order, with one wake-up.
+  bool PostAll(std::vector<Task> tasks) const;
   /// The number of tasks that wait, so that a producer can hold back.
   std::size_t Backlog() const;
+  bool operator==(const Mailbox&) const = default;
 
  private:
   friend class State;
@@ -113,6 +117,11 @@ T& Provide(std::type_identity_t<std::shared_ptr<T>> module) {
 
 /// Runs a task in the current state after the present work has returned.
 void Post(Task task);
+
+/// Runs `task` on this thread once the tasks and timers that it runs now have returned, before it
+/// waits or runs others, so that work can be gathered over a turn. False, and the task is dropped,
+/// outside such work, where the caller does it at once.
+bool AtEndOfTurn(Task task);
 
 /// Keeps an object alive until the present work has returned, for one that may be on the stack.
 void DestroyLater(std::shared_ptr<const void> object);

@@ -27,19 +27,11 @@ void CountEdit(std::string_view action, int blockId) {
   ApplyFilters("user_event_stat", {"block", fmt::format("{}:{}", action, blockId), 1});
 }
 
-bool DeleteSelection() {
-  SelectionManager& selection = Use<SelectionManager>();
-  std::vector<BlockRow> rows = selection.GetSelectedBlocks();
-  for (BlockRow& row : rows) row = {row.pos};
-  selection.DeselectAllBlock();
-  return Use<UndoManager>().Apply(rows);
-}
-
 bool HandleBuildingKey(const gui::KeyEvent& event) {
   if (event.ToShortcut() == gui::Shortcut::Undo) return Use<UndoManager>().Undo();
   if (event.ToShortcut() == gui::Shortcut::Redo) return Use<UndoManager>().Redo();
   if (event.modifiers != gui::Modifiers()) return false;
-  if (event.key == Key::Delete) return DeleteSelection();
+  if (event.key == Key::Delete) return SelectBlocks::DeleteSelection();
   if (event.key == Key::E) BuilderPage::Toggle();
   return event.key == Key::E;
 }
@@ -59,6 +51,14 @@ bool UseBlock(BlockPos pos) {
 }
 
 }  // namespace
+
+bool SelectBlocks::DeleteSelection() {
+  SelectionManager& selection = Use<SelectionManager>();
+  std::vector<BlockRow> rows = selection.GetSelectedBlocks();
+  for (BlockRow& row : rows) row = {row.pos};
+  selection.DeselectAllBlock();
+  return Use<UndoManager>().Apply(rows);
+}
 
 void EditContext::HandleMouseEvent(gui::MouseEvent& event) {
   if (event.type == gui::MouseEvent::Type::Press) pressed_ = event.button;

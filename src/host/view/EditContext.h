@@ -5,6 +5,12 @@
 
 namespace tovimar::host {
 
+/// The selected blocks as on-screen controls reach them.
+struct SelectBlocks {
+  /// Removes them as one step that can be undone.
+  static bool DeleteSelection();
+};
+
 /// The usual controls. A click acts when its button is released, and only if its press came here
 /// too. The left button removes a block (with Ctrl it selects, with Alt it takes one like it); the
 /// right button uses the block, or places one beside it. Building needs the editor mode.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/MainSceneUIButtons.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
 #include "host/ui/PageManager.h"
@@ -132,6 +133,23 @@ TEST(CaldraWindow2, PlacesItsPlateAndCloseButtonByItsWidth) {
   // The children start below the title, whatever top padding the style gives.
   EXPECT_EQ(narrow.contentOrigin, (gui::Point{20, 115}));
   EXPECT_EQ(LayOutWindow2({.styleBackground = "b.png", .background = "a.png"}).background, "a.png");
+}
+
+TEST_F(Dialogs, AChatDialogOpensByItsTabAndKeepsTheFriendItWasGiven) {
+  auto& dialogs = Use<MainSceneUIButtons>();
+  const auto window = dialogs.show_dialog_ui(true, "4", 123);
+  ASSERT_TRUE(window && window->GetPage());
+  EXPECT_EQ(window->GetPage()->Params().url,
+            "Mod/Lumiko/cellar/Common/TouchMiniButtons/dialog/friend.html");
+  EXPECT_EQ(dialogs.FriendId, 123);
+  EXPECT_EQ(dialogs.ScrollToEnd, "true");
+  // A number that names no tab opens nothing; the friend stays.
+  EXPECT_FALSE(dialogs.show_dialog_ui(true, "7"));
+  EXPECT_EQ(dialogs.FriendId, 123);
+  // Unshown, it is the folded button in the bottom-left corner.
+  const auto folded = dialogs.show_dialog_ui(false);
+  ASSERT_TRUE(folded && folded->GetPage());
+  EXPECT_EQ(folded->GetPage()->Params().url, MainSceneUIButtons::kFoldedPage);
 }
 
 }  // namespace

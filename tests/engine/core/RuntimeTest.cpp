@@ -101,6 +101,25 @@ TEST_F(RuntimeTest, AMailboxOutlivesItsState) {
   EXPECT_FALSE(mailbox.Post([] { FAIL(); }));
 }
 
+TEST_F(RuntimeTest, WorkLeftForTheEndOfATurnRunsAfterItsTasksAndBeforeAnyWait) {
+  std::string order;
+  EXPECT_FALSE(AtEndOfTurn([&] { order += "never"; }));
+  Post([&] {
+    EXPECT_TRUE(AtEndOfTurn([&] { order += 'E'; }));
+    order += 'a';
+  });
+  Post([&] {
+    order += 'b';
+    // A task that waits for other work, as a blocking call does, ends the turn first.
+    Post([&] { order += 'c'; });
+    EXPECT_TRUE(AtEndOfTurn([&] { order += 'F'; }));
+    EXPECT_TRUE(RunUntil([&] { return order.find('c') != std::string::npos; }));
+    EXPECT_TRUE(AtEndOfTurn([&] { order += 'G'; }));
+  });
+  Settle();
+  EXPECT_EQ(order, "abEFcG");
+}
+
 TEST_F(RuntimeTest, TimeZoneAndChanceComeFromTheEnvironment) {
   EXPECT_EQ(FormatTime("%F %R", ToLocalTime(UnixTime())), "2024-03-15 10:00");
   EXPECT_EQ(FromLocalTime(ToLocalTime(UnixTime())), UnixTime());

@@ -156,6 +156,26 @@ TEST_F(TransportTest, AQuietLinkGetsEmptyFramesAndASilentOneIsDropped) {
   EXPECT_TRUE(AwaitEnd("~1"));
 }
 
+// What a task sends leaves when its turn ends, or once it is much; a synchronous send cannot wait.
+TEST_F(TransportTest, ATurnsSendsLeaveInOrderAndASynchronousSendAmongThemDoesNotStall) {
+  transport_.Configure({.compression = {.enabled = false}, .maxUnsentBytes = 4096});
+  ASSERT_EQ(Send("server:Inbox", -1), SendResult::Taken);
+  std::vector<SendResult> results;
+  const auto send = [&](int i, std::size_t size) {
+    results.push_back(
+        transport_.Send(Address::Parse("server:Inbox"), List{i, std::string(size, 'x')}));
+  };
+  Post([&] {
+    send(0, 5000);
+    results.push_back(
+        transport_.SendAndWait(Address::Parse("server:Inbox"), transport_.Encode(List{1}), 5s));
+    for (int i = 2; i < 17; ++i) send(i, 200);
+  });
+  ASSERT_TRUE(AwaitMessages(18));
+  EXPECT_THAT(results, testing::Each(SendResult::Taken));
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(inbox_[i + 1].body.At(0), Value(i));
+}
+
 TEST_F(TransportTest, CallersSpreadOverSeveralThreadsKeepTheirOrderAndTheirAnswers) {
   transport_.Configure({.networkThreads = 3});
   std::deque<test::RawSocket> peers;

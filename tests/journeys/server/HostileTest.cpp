@@ -160,6 +160,24 @@ TEST_F(HostileTest, AHugeMessageDoesNotFloodTheLog) {
   EXPECT_THAT(log_.Text(), testing::HasSubstr("a small one"));
 }
 
+// Any player may switch on the log of every packet that its state receives.
+TEST_F(HostileTest, APlayerWhoSwitchesOnThePacketLogCannotFloodIt) {
+  TestPlayer mallory(port_, kState);
+  mallory.Join("mallory");
+  const auto toggle = [&] {
+    mallory.SendGeneral("Debug", Record{{"cmd", "debug"}, {"debug", "NetDebug"}});
+  };
+  toggle();
+  mallory.Sync();
+  const std::size_t before = log_.Text().size();
+  mallory.SendPacket(kChat, {{"text", std::string(1 << 20, 'x')}});
+  mallory.SendPacket(kChat, {{"text", "a small one"}});
+  mallory.Sync();
+  toggle();
+  EXPECT_LT(log_.Text().size() - before, 50'000u);
+  EXPECT_THAT(log_.Text().substr(before), testing::HasSubstr("a small one"));
+}
+
 TEST_F(HostileTest, ClientsThatNeverReadAreDroppedInTheMiddleOfABroadcast) {
   auto settings = net::Transport::Current().Settings();
   settings.maxUnsentBytes = 1 << 20;

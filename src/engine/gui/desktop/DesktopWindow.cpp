@@ -149,7 +149,7 @@ struct DesktopWindow::Platform final : Clipboard::Backend {
   /// The input method is on only while someone takes text, or it would swallow the scene's keys.
   void UpdateInputMethod() {
     const auto focused = screen.Focused();
-    const bool wanted = focused && focused->AcceptsText();
+    const bool wanted = screen.IsInputMethodEnabled() && focused && focused->AcceptsText();
     if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
       wanted ? SDL_StartTextInput() : SDL_StopTextInput();
     }

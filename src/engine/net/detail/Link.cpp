@@ -32,7 +32,31 @@ void AppendFrame(std::string& out, const Address& to, const EncodedBody& body) {
   }
 }
 
+/// What this thread's present turn has sent to, in order, so that each link is written once for all
+/// that the turn gave it and each network thread is woken once for all of its links.
+thread_local std::vector<std::shared_ptr<Link>> unflushed;
+/// Beyond this a link is written without waiting for the turn's end.
+constexpr std::size_t kMostGathered = 64 << 10;
+
 }  // namespace
+
+void Link::FlushWhatTheTurnSent() {
+  for (const auto& link : std::exchange(unflushed, {})) link->Hurry();
+}
+
+bool Link::GatherUntilTurnEnd() {
+  if (unflushed.empty() && !AtEndOfTurn(&FlushWhatTheTurnSent)) return false;
+  unflushed.push_back(shared_from_this());
+  return true;
+}
+
+void Link::Hurry() {
+  {
+    const std::scoped_lock lock(mutex_);
+    if (!std::exchange(awaitsTurnEnd_, false)) return;
+  }
+  owner_.RequestFlush(shared_from_this());
+}
 
 Link::Link(LinkOwner& owner, NetworkThread& network, std::string peer, const MessageLimits& limits,
            std::size_t maxUnsentBytes, std::size_t lane)
@@ -83,13 +107,21 @@ SendResult Link::Send(const Address& to, const EncodedBody& body) {
     const std::scoped_lock lock(mutex_);
     if (const SendResult result = Readiness(); result != SendResult::Taken) return result;
     AppendFrame(queued_, to, body);
-    if (std::exchange(flushing_, true)) return SendResult::Taken;
+    if (!std::exchange(flushing_, true)) {
+      awaitsTurnEnd_ = GatherUntilTurnEnd();
+      if (awaitsTurnEnd_) return SendResult::Taken;
+    } else if (!awaitsTurnEnd_ || queued_.size() < std::min(kMostGathered, maxUnsentBytes_ / 4)) {
+      return SendResult::Taken;
+    }
+    awaitsTurnEnd_ = false;
   }
   owner_.RequestFlush(shared_from_this());
   return SendResult::Taken;
 }
 
 SendResult Link::SendAndWait(const Address& to, const EncodedBody& body, Duration timeout) {
+  // Room comes only from what has gone out.
+  Hurry();
   {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, timeout, [this] {
@@ -134,19 +166,25 @@ void Link::Write() {
 
 // Receiving
 
+// A read that is under way asks the event loop for nothing more, where a wait for readability
+// would register the socket anew each time.
 void Link::AwaitBytes() {
-  socket_.async_wait(Tcp::socket::wait_read, [self = shared_from_this()](const ErrorCode& error) {
-    error ? self->Close(error.message()) : self->Receive();
-  });
+  socket_.async_read_some(asio::buffer(first_),
+                          [self = shared_from_this()](const ErrorCode& error, std::size_t size) {
+                            error ? self->Close(error.message()) : self->Receive(size);
+                          });
 }
 
-void Link::Receive() {
+void Link::Receive(std::size_t firstBytes) {
   if (!socket_.is_open()) return;
   const std::span<char> buffer = owner_.ReadBuffer();
-  ErrorCode error;
-  const std::size_t size = socket_.read_some(asio::buffer(buffer.data(), buffer.size()), error);
-  if (error == asio::error::would_block) return AwaitBytes();
-  if (error) return Close(error.message());
+  std::copy_n(first_.begin(), firstBytes, buffer.begin());
+  std::size_t size = firstBytes;
+  if (firstBytes == first_.size()) {
+    ErrorCode error;
+    size += socket_.read_some(asio::buffer(buffer.data() + size, buffer.size() - size), error);
+    if (error && error != asio::error::would_block) return Close(error.message());
+  }
   if (dropped_) return AwaitBytes();
   lastRead_ = Clock::now();
 

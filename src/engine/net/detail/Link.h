@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -32,7 +33,8 @@ class LinkOwner {
 };
 
 /// One TCP connection of the transport: its framing, and the flow control in both directions.
-/// An idle link holds no buffers, since a server has thousands.
+/// An idle link holds no buffers but a small one for the start of what comes next, since a server
+/// has thousands.
 class Link : public std::enable_shared_from_this<Link> {
  public:
   using Clock = std::chrono::steady_clock;
@@ -72,8 +74,13 @@ class Link : public std::enable_shared_from_this<Link> {
   enum class Phase { Dialling, Open, Leaving, Closed };
 
   SendResult Readiness() const;
+  /// Under the lock: whether the flush is left for the end of the present turn of a state.
+  bool GatherUntilTurnEnd();
+  /// Asks the owner now for a flush that waits for the end of a turn, on whichever thread.
+  void Hurry();
+  static void FlushWhatTheTurnSent();
   void AwaitBytes();
-  void Receive();
+  void Receive(std::size_t firstBytes);
   std::string_view TakeFrames(std::string_view bytes);
   void Write();
   void Leave();
@@ -102,11 +109,14 @@ class Link : public std::enable_shared_from_this<Link> {
   std::string queued_;
   std::size_t inFlightBytes_ = 0;
   bool flushing_ = false;
+  bool awaitsTurnEnd_ = false;
 
   // The network thread's.
   Tcp::socket socket_;
   asio::steady_timer linger_;
   std::string partial_;
+  /// Most messages fit; what does not is read on into the owner's buffer.
+  std::array<char, 1024> first_{};
   std::string writing_;
   std::size_t written_ = 0;
   Clock::time_point lastRead_;

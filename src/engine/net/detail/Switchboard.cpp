@@ -298,11 +298,34 @@ void Switchboard::OnFrame(const std::shared_ptr<Link>& link, std::string_view fr
   std::string bytes = *inflated ? std::move(**inflated) : std::string(envelope->body);
   const std::size_t size = bytes.size();
   link->Lend(size, route->mailbox.Backlog() >= route->queueSize);
-  const bool posted =
-      route->mailbox.Post([link, handler = std::move(route->handler), bytes = std::move(bytes)] {
-        Deliver(*link, *handler, bytes);
-      });
-  if (!posted) link->Repay(size);
+  Lane& lane = LaneOf(*link);
+  lane.deliveries.push_back(
+      {.mailbox = std::move(route->mailbox),
+       .task = [link, handler = std::move(route->handler),
+                bytes = std::move(bytes)] { Deliver(*link, *handler, bytes); },
+       .link = link,
+       .size = size});
+  if (lane.deliveries.size() > 1) return;
+  // What is posted now runs after the rest of what this round of the thread has read.
+  lane.thread.Post([weak = weak_from_this(), &lane] {
+    if (const auto self = weak.lock()) self->DeliverGathered(lane);
+  });
+}
+
+// A state that gets many frames at once is woken once for them.
+void Switchboard::DeliverGathered(Lane& lane) {
+  std::vector<Delivery> deliveries = std::exchange(lane.deliveries, {});
+  for (auto first = deliveries.begin(); first != deliveries.end();) {
+    std::vector<Task> tasks;
+    auto last = first;
+    for (; last != deliveries.end() && last->mailbox == first->mailbox; ++last) {
+      tasks.push_back(std::move(last->task));
+    }
+    if (!first->mailbox.PostAll(std::move(tasks))) {
+      for (auto refused = first; refused != last; ++refused) refused->link->Repay(refused->size);
+    }
+    first = last;
+  }
 }
 
 void Switchboard::OnOpened(const Link& link) {

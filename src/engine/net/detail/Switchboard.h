@@ -55,6 +55,12 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
     Mailbox mailbox;
     std::size_t queueSize = 0;
   };
+  struct Delivery {
+    Mailbox mailbox;
+    Task task;
+    std::shared_ptr<Link> link;
+    std::size_t size = 0;
+  };
   /// A network thread and what only it touches. The first is the runtime's own, which also
   /// listens and calls out.
   struct Lane {
@@ -65,6 +71,8 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
     std::vector<std::shared_ptr<Link>> toFlush;
     std::map<const Link*, std::shared_ptr<Link>> unended;  // Dropped links too.
     asio::steady_timer supervision;
+    /// Frames read in this round of the thread, which go to their states together.
+    std::vector<Delivery> deliveries;
   };
   static constexpr std::size_t kMostLanes = 64;
 
@@ -80,6 +88,7 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
   void AddLanes(std::size_t count);
   Lane& LaneOf(const Link& link) const { return *lanes_[link.Lane()]; }
   void FlushRequested(Lane& lane);
+  void DeliverGathered(Lane& lane);
   void Supervise(Lane& lane);
   std::optional<Route> FindRoute(const Envelope& envelope) const;
   void Announce(const NetworkEvent& event) const;

@@ -46,7 +46,7 @@ void Trace(DebugChannel& channel, std::string_view verb, const Value& msg) {
   if (!channel.IsEnabled()) return;
   channel({fmt::format("---------------------{} packet: {}--------------------", verb,
                        msg["id"].TextOr("nil")),
-           WithoutPasswords(msg)});
+           ForLog(msg)});
 }
 
 }  // namespace

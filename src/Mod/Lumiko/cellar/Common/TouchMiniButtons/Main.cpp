@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/MainSceneUIButtons.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
@@ -227,6 +228,8 @@ void MainUIButtons::StaticInit(Lifetime& owner) {
   owner.Keep(
       events.AddEventListener(host::kWorldUnloaded, [this](const Value&) { OnWorldUnloaded(); }));
   owner.Keep(events.AddEventListener("ModeChanged", [this](const Value&) { OnModeChanged(); }));
+  // The chat dialogs come with the HUD.
+  Use<MainSceneUIButtons>().StaticInit(owner);
   auto& filters = Use<host::Filters>();
   owner.Keep(filters.AddFilter("Mod/Lumiko/cellar/Common/TouchMiniButtons/Main",
                                [this] { return Table(); }));
@@ -730,7 +733,11 @@ Value MainUIButtons::Table() {
                 {"SetInteract",
                  MakeFunction([this](Args arguments) { SetInteract(arguments[0].IsTruthy()); })},
                 {"CanInteract", MakeFunction([this] { return CanInteract(); })},
-                {"money_window_open", MakeFunction([this] { return IsMoneyBarOpen(); })}};
+                {"money_window_open", MakeFunction([this] { return IsMoneyBarOpen(); })},
+                {"show_dialog_ui", MakeFunction([](Args arguments) {
+                   Use<MainSceneUIButtons>().show_dialog_ui(arguments[0].IsTruthy(), arguments[1],
+                                                            arguments[2]);
+                 })}};
 }
 
 }  // namespace tovimar::lumiko

@@ -1,5 +1,9 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Text.h"
 #include "engine/gui/Color.h"
 #include "engine/gui/Painter.h"
 #include "engine/gui/Screen.h"
@@ -11,8 +15,22 @@ namespace tovimar::lumiko::touch {
 namespace {
 
 /// The painter multiplies a picture by its pen's colour.
-void PaintTint(gui::Painter& painter, std::string_view tint) {
-  painter.SetPen(gui::Color::Parse(tint).value_or(gui::kWhite));
+void PaintTint(gui::Painter& painter, std::string_view tint, double opacity) {
+  gui::Color color = gui::Color::Parse(tint).value_or(gui::kWhite);
+  color.a = static_cast<std::uint8_t>(std::floor(color.a * opacity));
+  painter.SetPen(color);
+}
+
+void PaintText(gui::Painter& painter, const ButtonItem& item, const gui::Rect& rect,
+               double opacity) {
+  const std::vector<std::string> lines = text::Split(item.text, "\n");
+  const double line = rect.height / static_cast<double>(lines.size());
+  PaintTint(painter, item.textColor, opacity);
+  painter.SetFont(item.font);
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    painter.DrawCenteredText({rect.x, rect.y + line * static_cast<double>(index), rect.width, line},
+                             lines[index]);
+  }
 }
 
 }  // namespace
@@ -31,15 +49,28 @@ std::shared_ptr<ControlContainer> ControlContainer::Get(std::string_view name,
 
 void ControlContainer::OnPaint(gui::Painter& painter) {
   const gui::Rect whole = gui::Rect::At({}, LocalSize());
-  PaintTint(painter, tint_);
+  PaintTint(painter, tint_, opacity_);
+  if (solid) painter.FillRect(whole);
   if (!background.empty()) painter.DrawTexture(whole, background);
   if (!items) return;
   for (const ButtonItem& item : *items) {
     if (!item.visible) continue;
-    const gui::Rect rect{item.drawLeft, item.drawTop, item.width, item.height};
-    PaintTint(painter, item.tint);
-    if (!item.background.empty()) painter.DrawTexture(rect, item.background);
+    const gui::Rect rect{item.drawLeft + item.inset, item.drawTop + item.inset,
+                         item.width - 2 * item.inset, item.height - 2 * item.inset};
+    PaintTint(painter, item.tint, opacity_);
+    if (!item.background.empty()) {
+      painter.DrawTexture(rect, item.background);
+    } else if (item.solid) {
+      painter.FillRoundedRect(rect, std::min(rect.width, rect.height) / 8);
+    }
+    if (!item.text.empty()) PaintText(painter, item, rect, opacity_);
   }
+}
+
+ButtonItem* ControlContainer::FindItem(std::string_view name) {
+  if (!items) return nullptr;
+  const auto found = std::ranges::find(*items, name, &ButtonItem::name);
+  return found == items->end() ? nullptr : &*found;
 }
 
 void ControlContainer::OnMouse(gui::MouseEvent& event) {
@@ -73,6 +104,19 @@ void EmitKey(gui::Key key, bool down) {
   if (down) return screen.PressKey(key);
   screen.ReleaseKey(key);
 }
+
+void EmitText(std::string text) { Use<gui::Screen>().CommitText(std::move(text)); }
+
+std::optional<gui::Rect> FocusedInput() {
+  const auto focused = Use<gui::Screen>().Focused();
+  if (!focused || !focused->AcceptsText()) return std::nullopt;
+  for (const gui::Control& control : focused->ListControls()) {
+    if (control.focused && control.kind == gui::Control::Kind::Field) return control.rect;
+  }
+  return std::nullopt;
+}
+
+void SetInputMethodEnabled(bool enabled) { Use<gui::Screen>().SetInputMethodEnabled(enabled); }
 
 void SetTouchButtonSwapped(bool swapped) { Use<gui::Screen>().SetTouchButtonSwapped(swapped); }
 

@@ -9,6 +9,7 @@
 
 #include "engine/gui/Container.h"
 #include "engine/gui/Events.h"
+#include "engine/gui/Font.h"
 #include "engine/gui/Key.h"
 
 // What the on-screen controls share: buttons drawn on the design canvas and scaled by the screen
@@ -41,6 +42,14 @@ struct ButtonItem {
   double drawTop = 0;
   bool visible = true;
   std::string tint = kNormal;
+  /// Drawn over the picture, centred; a line break starts a second line.
+  std::string text;
+  std::string textColor = "#000000";
+  gui::Font font;
+  /// The picture is drawn this far inside the rectangle on every side.
+  double inset = 0;
+  /// Without a picture, the tint itself fills the button, as a plain white texture tinted would.
+  bool solid = false;
 
   double right() const { return left + width; }
   double bottom() const { return top + height; }
@@ -60,13 +69,26 @@ class ControlContainer : public gui::Container {
       : Container(std::move(name)), handler_(std::move(handler)) {}
 
   std::string background;
+  /// The background is the tint itself, as a plain white texture tinted would be.
+  bool solid = false;
   std::vector<ButtonItem>* items = nullptr;
+  /// Keeps what `items` points into alive, for controls that are not state singletons.
+  std::shared_ptr<void> itemsOwner;
 
   /// Laid over the container's own picture.
   void SetTint(std::string tint) {
     tint_ = std::move(tint);
     Invalidate();
   }
+
+  /// A colour mask of white with this opacity, over the container and its buttons.
+  void SetOpacity(double opacity) {
+    opacity_ = opacity;
+    Invalidate();
+  }
+  double Opacity() const { return opacity_; }
+  /// The shown button of that name.
+  ButtonItem* FindItem(std::string_view name);
 
   /// Finds the control's container under the screen's root by name, or makes it there.
   static std::shared_ptr<ControlContainer> Get(std::string_view name, const Handler& handler,
@@ -80,10 +102,17 @@ class ControlContainer : public gui::Container {
  private:
   Handler handler_;
   std::string tint_ = kNormal;
+  double opacity_ = 1;
 };
 
 /// Presses or releases a key as a keyboard would.
 void EmitKey(gui::Key key, bool down);
+/// Delivers text to whatever has the keyboard, as an input method would.
+void EmitText(std::string text);
+/// Where the text field that has the keyboard lies on the screen; none while no field has it.
+std::optional<gui::Rect> FocusedInput();
+/// The operating system's input method; the on-screen keyboard switches it off while it shows.
+void SetInputMethodEnabled(bool enabled);
 /// The touch-button-swapped flag of the mouse facility.
 void SetTouchButtonSwapped(bool swapped);
 /// The first button whose rectangle holds the point, in layout order.

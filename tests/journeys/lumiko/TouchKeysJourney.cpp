@@ -1,0 +1,235 @@
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchFuncKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/gui/Screen.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/core/Filters.h"
+#include "host/core/GameMode.h"
+#include "host/entities/EntityManager.h"
+#include "host/entities/PlayerController.h"
+#include "host/ui/Page.h"
+#include "host/ui/PageManager.h"
+#include "host/view/SelectionManager.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// A phone's keys: the full keyboard that the icon opens over a text field, and the panels that
+// stand in for the desktop's keys in edit mode. This machine plays the phone with
+// `platform=android touch=true`.
+
+namespace tovimar::test {
+namespace {
+
+using lumiko::EditKeyboard;
+using lumiko::TouchVirtualKeyboardIcon;
+using Type = gui::TouchEvent::Type;
+
+class LumikoTouchKeys : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& EnterWorld(const std::string& name) {
+    App& app = Start(ClientSettings(lumiko_, true));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    Use<host::PlayerController>().canJumpInAir = false;
+    Load(app, name);
+    return app;
+  }
+
+  static void Load(App& app, const std::string& name, bool touch = true) {
+    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = name});
+    Use<host::Game>().Start(folder);
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    if (touch) app.Until([] { return Use<lumiko::FeatKeyboard>().IsShown("jumpFeatBtn"); });
+  }
+
+  static gui::Point Middle(const gui::Rect& rect) {
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+  }
+  static gui::Point KeyAt(lumiko::TouchVirtualKeyboard& keyboard, std::string_view name) {
+    const auto* key = keyboard.Find(name);
+    return {keyboard.left + (key->left + key->right) / 2,
+            keyboard.top + (key->top + key->bottom) / 2};
+  }
+  static gui::Point ButtonOf(std::string_view container, std::string_view button) {
+    const auto native = std::dynamic_pointer_cast<lumiko::touch::ControlContainer>(
+        Use<gui::Screen>().Root().Find(container));
+    const gui::Rect place = native->ScreenRect();
+    const lumiko::touch::ButtonItem* item = native ? native->FindItem(button) : nullptr;
+    if (!item) {
+      ADD_FAILURE() << button << " is not in " << container;
+      return {};
+    }
+    return {place.x + item->left + item->width / 2, place.y + item->top + item->height / 2};
+  }
+
+  void Shot(App& app, std::string_view what) {
+    app.Shot(fmt::format("lumiko-{}-touch_{}", what, GetParam().name));
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoTouchKeys, TheIconsKeyboardTypesIntoTheFocusedFieldAndEscHidesIt) {
+  App& app = EnterWorld("keys");
+  gui::Screen& screen = Use<gui::Screen>();
+  app.Until([] { return TouchVirtualKeyboardIcon::IsSingletonVisible(); });
+
+  // The chat button opens the full chat window and closes it again into the mini one, whose
+  // edit line takes the keyboard.
+  const gui::Rect chat = Use<lumiko::FeatKeyboard>().getUIControl("newchatBtn")->ScreenRect();
+  for (int tap = 0; tap < 2; ++tap) {
+    screen.Touch(Type::Down, 1, Middle(chat));
+    screen.Touch(Type::Up, 1, Middle(chat));
+  }
+  EXPECT_FALSE(Use<lumiko::newchat::NewChatWindowV2>().isshow);
+  app.Click("mini_say");
+  app.Click(lumiko::NewChatEdit::kInput);
+
+  const gui::Rect icon = TouchVirtualKeyboardIcon::GetSingleton().GetUIControl()->ScreenRect();
+  screen.Touch(Type::Down, 2, Middle(icon));
+  screen.Touch(Type::Up, 2, Middle(icon));
+  auto& keyboard = TouchVirtualKeyboardIcon::GetSingleton().GetKeyBoard();
+  ASSERT_TRUE(keyboard.IsVisible());
+  EXPECT_TRUE(keyboard.IsFocusedMode());
+  EXPECT_FALSE(screen.IsInputMethodEnabled());
+
+  // One finger drags from Shift to S, then A is tapped.
+  screen.Touch(Type::Down, 3, KeyAt(keyboard, "Shift"));
+  screen.Touch(Type::Up, 3, KeyAt(keyboard, "S"));
+  screen.Touch(Type::Down, 3, KeyAt(keyboard, "A"));
+  screen.Touch(Type::Up, 3, KeyAt(keyboard, "A"));
+  const auto edit = host::FindPage(lumiko::NewChatEdit::kPageName);
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->GetText(lumiko::NewChatEdit::kInput), "Sa");
+  app.Advance(400ms);
+  Shot(app, "keyboard");
+
+  screen.Touch(Type::Down, 3, KeyAt(keyboard, "Esc"));
+  screen.Touch(Type::Up, 3, KeyAt(keyboard, "Esc"));
+  EXPECT_FALSE(keyboard.IsVisible());
+  EXPECT_TRUE(screen.IsInputMethodEnabled());
+  // The field took the Esc, so no menu opened.
+  EXPECT_FALSE(host::FindPage("EscFramePage"));
+  EXPECT_TRUE(TouchVirtualKeyboardIcon::IsSingletonVisible());
+
+  // A pupil in a course of category 8 gets no icon.
+  Use<lumiko::SystemLumiko>().Coursewares = Record{{"category", 8}};
+  Load(app, "course-8");
+  app.Advance(500ms);
+  EXPECT_FALSE(TouchVirtualKeyboardIcon::IsSingletonVisible());
+}
+
+TEST_P(LumikoTouchKeys, InEditModeThePanelsDeleteTheBlocksSelectedUnderAHeldCtrl) {
+  App& app = EnterWorld("edit-a");
+  auto& hud = Use<lumiko::MainUIButtons>();
+  EXPECT_TRUE(hud.IsOpen(lumiko::MainUIButtons::Window::common_window));
+  app.Command("/mode game");
+  EXPECT_FALSE(Use<EditKeyboard>().IsShown(EditKeyboard::kFuncContainer));
+  app.Command("/mode edit");
+  ASSERT_TRUE(Use<EditKeyboard>().IsShown(EditKeyboard::kFuncContainer));
+  // The next world keeps edit mode, and its HUD stays away.
+  Load(app, "edit-b");
+  EXPECT_FALSE(hud.IsOpen(lumiko::MainUIButtons::Window::common_window));
+  EXPECT_TRUE(Use<EditKeyboard>().IsShown(EditKeyboard::kFuncContainer));
+
+  gui::Screen& screen = Use<gui::Screen>();
+  // A point of the screen that shows the ground.
+  std::optional<host::PickResult> picked;
+  gui::Point ground;
+  for (double y = 0.55; y < 0.95 && !picked; y += 0.05) {
+    ground = {screen.GetSize().width * 0.45, screen.GetSize().height * y};
+    screen.MoveMouse(ground);
+    picked = host::SelectionManager::MousePickBlock();
+  }
+  ASSERT_TRUE(picked);
+  ASSERT_NE(Use<host::BlockEngine>().GetBlockId(picked->pos), 0);
+
+  const gui::Point more = ButtonOf(EditKeyboard::kFuncContainer, "showBtn");
+  screen.Touch(Type::Down, 1, more);
+  screen.Touch(Type::Up, 1, more);
+  const gui::Point ctrl = ButtonOf(EditKeyboard::kFuncContainer, "Ctrl");
+  screen.Touch(Type::Down, 1, ctrl);
+  screen.Touch(Type::Down, 2, ground);
+  screen.Touch(Type::Up, 2, ground);
+  EXPECT_EQ(Use<host::SelectionManager>().CountSelected(), 1);
+  Shot(app, "edit-panels");
+  screen.Touch(Type::Up, 1, ctrl);
+
+  const gui::Point del = ButtonOf("Delcontainer", "Delbutton");
+  screen.Touch(Type::Down, 1, del);
+  screen.Touch(Type::Up, 1, del);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(picked->pos), 0);
+  EXPECT_EQ(Use<host::SelectionManager>().CountSelected(), 0);
+  EXPECT_FALSE(Use<EditKeyboard>().IsShown("Delcontainer"));
+
+  // The help button opens the page that says what the keys do.
+  const gui::Point level = ButtonOf("setFuncConditionBtncontainer", "setFuncConditionBtnbutton");
+  screen.Touch(Type::Down, 1, level);
+  screen.Touch(Type::Up, 1, level);
+  const gui::Point help = ButtonOf(EditKeyboard::kFuncContainer, "descBtn");
+  screen.Touch(Type::Down, 1, help);
+  screen.Touch(Type::Up, 1, help);
+  app.UntilPage("FuncKeyboardDesc");
+  Shot(app, "edit-help");
+  app.Click("desc_close");
+  app.UntilClosed("FuncKeyboardDesc");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LumikoTouchKeys,
+                         testing::Values(Profile{"1920x1080", true, 1920, 1080},
+                                         Profile{"1024x768", true, 1024, 768}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// The function key panel, which the host or a world program puts up through its filter, in both
+/// profiles.
+class LumikoFunctionKeys : public LumikoTouchKeys {};
+
+TEST_P(LumikoFunctionKeys, ThePanelHoldsCtrlAndItsQuestionMarkExplainsTheKeys) {
+  Environment::Table settings = ClientSettings(lumiko_, GetParam().touch);
+  App& app = Start(settings);
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  Use<host::PlayerController>().canJumpInAir = false;
+  Load(app, "keys", GetParam().touch);
+  const Value panel = host::ApplyFilters("Mod.Lumiko.Common.TouchMiniKeyboard.TouchFuncKeyboard");
+  panel["show"].Call({true});
+  gui::Screen& screen = Use<gui::Screen>();
+  const gui::Point ctrl = ButtonOf(lumiko::TouchFuncKeyboard::kName, "Ctrl");
+  screen.Touch(Type::Down, 1, ctrl);
+  screen.Touch(Type::Up, 1, ctrl);
+  EXPECT_TRUE(screen.IsKeyDown(gui::Key::LeftControl));
+  app.Shot(fmt::format("lumiko-funckeys-{}", GetParam().name));
+  const gui::Point question = ButtonOf(lumiko::TouchFuncKeyboard::kName, "questionBtn");
+  screen.Touch(Type::Down, 1, question);
+  screen.Touch(Type::Up, 1, question);
+  app.UntilPage("FuncKeyboardDesc");
+  app.Shot(fmt::format("lumiko-funckeys-help-{}", GetParam().name));
+  app.Click("desc_close");
+  app.UntilClosed("FuncKeyboardDesc");
+
+  // DEL removes the selected block at the touch, before the finger lifts.
+  host::BlockPos ground = Use<host::EntityManager>().GetPlayer()->GetBlockPos();
+  ground.y -= 1;
+  ASSERT_NE(Use<host::BlockEngine>().GetBlockId(ground), 0);
+  Use<host::SelectionManager>().SelectBlock(ground);
+  const gui::Point del = ButtonOf(lumiko::TouchFuncKeyboard::kName, "DEL");
+  screen.Touch(Type::Down, 1, del);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(ground), 0);
+  screen.Touch(Type::Up, 1, del);
+  panel["show"].Call({false});
+  EXPECT_FALSE(screen.IsKeyDown(gui::Key::LeftControl));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoFunctionKeys, kEveryProfile, ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test
