@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/CourseLoadTips/CourseLoadTips.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -16,6 +18,8 @@ namespace tovimar::lumiko {
 namespace {
 
 constexpr char kTag[] = "CourseLoadTips";
+/// The worlds whose learn records are looked up.
+constexpr std::array<std::int64_t, 2> kCourseCategories = {1, 2};
 
 }  // namespace
 
@@ -27,9 +31,9 @@ void CourseLoadTips::StaticInit(Lifetime& owner) {
 
 void CourseLoadTips::OnWorldLoaded() {
   const Value& course = Use<SystemLumiko>().Coursewares;
-  const auto category = course["category"].ToInteger();
+  const std::int64_t category = course["category"].ToInteger().value_or(0);
   log::Info(kTag, "category {}", course["category"].ToString());
-  if (category != 1 && category != 2) return;
+  if (std::ranges::find(kCourseCategories, category) == kCourseCategories.end()) return;
   TaskSettlement& settlement = Use<TaskSettlement>();
   settlement.allAward.reset();
   settlement.allProps.reset();

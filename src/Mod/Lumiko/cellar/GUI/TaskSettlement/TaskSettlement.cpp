@@ -238,7 +238,7 @@ void TaskSettlement::AddUpAaward() {
   AddProps(true);
 }
 
-std::string TaskSettlement::Format(const Line& line) {
+std::string TaskSettlement::infoFormat(const Line& line) {
   const auto whole = static_cast<std::int64_t>(line.num);
   switch (line.type) {
     case LineType::totalExp:
@@ -256,8 +256,9 @@ std::string TaskSettlement::Format(const Line& line) {
 
 void TaskSettlement::ShowInfo() {
   if (infoIndex >= onceAward.size()) return;
-  const Line line = onceAward[infoIndex];
-  host::GameLogic::AddBBS({.id = kTag, .text = Format(line), .duration = 1000ms, .color = kGold});
+  curInfo = onceAward[infoIndex];
+  host::GameLogic::AddBBS(
+      {.id = kTag, .text = infoFormat(*curInfo), .duration = 1000ms, .color = kGold});
   if (++infoIndex >= onceAward.size()) {
     timer = {};
     onceAward.clear();

@@ -59,7 +59,7 @@ class TaskSettlement {
   void AddUpAaward();
   void ShowInfo();
   /// The line's text as the toast shows it.
-  static std::string Format(const Line& line);
+  static std::string infoFormat(const Line& line);
   /// The icon of a subject's name; "" for one outside the table.
   static std::string SubjectUrl(std::string_view name);
 
@@ -69,6 +69,8 @@ class TaskSettlement {
   bool ifEnd = false;
   std::vector<Line> onceAward;
   std::size_t infoIndex = 0;
+  /// The line being shown.
+  std::optional<Line> curInfo;
   Timer timer;
 
  private:

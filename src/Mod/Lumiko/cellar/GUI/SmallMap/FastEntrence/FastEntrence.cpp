@@ -32,12 +32,12 @@ struct PageEntry {
   int zorder;
   std::string_view name;
 };
-constexpr std::array<PageEntry, 3> kParams = {
+constexpr std::array<PageEntry, 3> params = {
     {{"FastEntrence/TeachCourses/TeachMain.html", 20, "TeachMain"},
      {"FastEntrence/CompeteEntrence.html", 20, "CompeteEntrence"},
      {"FastEntrence/TopicEntrence.html", 21, "TopicEntrence"}}};
-constexpr PageEntry kPopup{"Popup/ChooseGrade.html", 30, "ChooseGrade"};
-constexpr PageEntry kCourse{"FastEntrence/TeachCourse.html", 20, "TeachCourse"};
+constexpr PageEntry popupParams{"Popup/ChooseGrade.html", 30, "ChooseGrade"};
+constexpr PageEntry CourseParams{"FastEntrence/TeachCourse.html", 20, "TeachCourse"};
 
 AdaptWindow Open(const PageEntry& entry) {
   return AdaptWindow::QuickWindow(
@@ -88,8 +88,10 @@ void FastEntrence::GetGradeInfo() {
     Grade(static_cast<int>(grade - 1), static_cast<int>(semester)).count =
         entry["count"].ToInteger().value_or(0);
   }
+  const std::array<std::vector<GradeRecord*>*, 4> stages = {&GradePrimary[0], &GradePrimary[1],
+                                                            &GradeMiddle, &GradeHigh};
   for (int stage = 0; stage < 4; ++stage) {
-    std::vector<GradeRecord*>& list = stages_[stage];
+    std::vector<GradeRecord*>& list = *stages[stage];
     list.clear();
     for (int year = stage * 3 + 1; year <= stage * 3 + 3; ++year) {
       list.push_back(&Grade(year, 1));
@@ -114,9 +116,9 @@ void FastEntrence::GetSubjects(const GradeRecord& gradeInfo, std::int64_t subjec
 
 void FastEntrence::ShowPage(const Value& index) {
   const auto number = Index(index);
-  if (!number || *number < 1 || *number > static_cast<std::int64_t>(kParams.size())) return;
+  if (!number || *number < 1 || *number > static_cast<std::int64_t>(params.size())) return;
   page.CloseWindow();
-  page = Open(kParams[*number - 1]);
+  page = Open(params[*number - 1]);
   const auto shown = page.GetPage();
   if (!shown) return;
   shown->On("close", [this] { ClosePage(); });
@@ -144,7 +146,7 @@ void FastEntrence::ShowPage(const Value& index) {
 void FastEntrence::ShowCoursePage(const Value& index) {
   if (Index(index) != 1) return;
   coursePage.CloseWindow();
-  coursePage = Open(kCourse);
+  coursePage = Open(CourseParams);
   courseOpened_ = true;
   const auto shown = coursePage.GetPage();
   if (!shown) return;
@@ -171,7 +173,7 @@ void FastEntrence::ShowPopupPage(const Value& index, const Value& pageIndex) {
   if (Index(index) != 1) return;
   popupPage.CloseWindow();
   nowGradeIndex = std::clamp<std::int64_t>(Index(pageIndex).value_or(1), 1, 4);
-  popupPage = Open(kPopup);
+  popupPage = Open(popupParams);
   const auto shown = popupPage.GetPage();
   if (!shown) return;
   GetGradeInfo();

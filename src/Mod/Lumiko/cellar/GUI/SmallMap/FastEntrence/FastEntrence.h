@@ -46,11 +46,17 @@ class FastEntrence {
   GradeRecord& Grade(int year, int semester) { return GradeDetails[year - 1][semester - 1]; }
   /// The stage lists: 1 and 2 the primary years 1-3 and 4-6, 3 the middle, 4 the high school;
   /// empty until the first load. They point into GradeDetails.
-  const std::vector<GradeRecord*>& Stage(int index) const { return stages_.at(index - 1); }
+  const std::vector<GradeRecord*>& Stage(int index) const {
+    if (index <= 2) return GradePrimary.at(index - 1);
+    return index == 3 ? GradeMiddle : GradeHigh;
+  }
   /// The tab's courses, tab 0-6.
   const List& Courses(int tab) const { return course_.at(tab); }
 
   std::array<std::array<GradeRecord, 2>, kYears> GradeDetails;
+  std::array<std::vector<GradeRecord*>, 2> GradePrimary;
+  std::vector<GradeRecord*> GradeMiddle;
+  std::vector<GradeRecord*> GradeHigh;
   std::int64_t nowGradeIndex = 1;
   /// The record chosen last; none at start.
   const GradeRecord* nowGrade = nullptr;
@@ -63,7 +69,6 @@ class FastEntrence {
   void FillCourses(host::Page& shown);
   void Choose(const Value& year, const Value& semester);
 
-  std::array<std::vector<GradeRecord*>, 4> stages_;
   std::array<List, kTabs> course_;
   std::int64_t shownTab_ = 2;
   bool courseOpened_ = false;
