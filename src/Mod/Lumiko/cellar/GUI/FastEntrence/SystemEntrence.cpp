@@ -148,7 +148,8 @@ void SystemEntranceChoosePage::Fill(host::Page& shown) const {
   }
   shown.SetValues({{"gradeRows", std::move(rows)},
                    {"shown_page", static_cast<std::int64_t>(index) + 1},
-                   {"page_count", static_cast<std::int64_t>(pages.size())}});
+                   {"page_count", static_cast<std::int64_t>(pages.size())},
+                   {"several_pages", pages.size() > 1}});
 }
 
 SystemLevelPage::SystemLevelPage() : subjects(catalogue::Tabs(kTabs)) {}

@@ -44,11 +44,20 @@ std::string Percent(double fraction) {
       "{}%", static_cast<std::int64_t>(std::floor(std::clamp(fraction, 0.0, 1.0) * 100 + 0.5)));
 }
 
+std::string Bar(double fraction) { return "width: " + Percent(fraction); }
+
+/// The levels gained, or the progress within the level.
+std::string Gain(double levelsUp, double fraction) {
+  if (levelsUp > 0) return host::L("升级 +{}", static_cast<std::int64_t>(levelsUp));
+  return Percent(fraction);
+}
+
 }  // namespace
 
 void TaskSettlement::StaticInit(Lifetime& owner) {
   owner.Keep(Use<host::Filters>().AddFilter("TaskSettlement.ShowPage", [this](Args arguments) {
     ShowPage(arguments[0], arguments[1].IsTruthy());
+    return arguments[0];
   }));
 }
 
@@ -105,6 +114,10 @@ void TaskSettlement::Show() {
          {"subject_level_up", totals.exp.subjectLvUp},
          {"subject_percent", Percent(totals.exp.subjectPer)},
          {"has_subject", !totals.subjectName.empty()},
+         {"total_bar", Bar(totals.exp.totalPer)},
+         {"subject_bar", Bar(totals.exp.subjectPer)},
+         {"total_gain", Gain(totals.exp.totalLvUp, totals.exp.totalPer)},
+         {"subject_gain", Gain(totals.exp.subjectLvUp, totals.exp.subjectPer)},
          {"propRows", std::move(props)}});
   }
   allAward.reset();
