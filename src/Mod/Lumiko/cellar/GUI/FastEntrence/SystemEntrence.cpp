@@ -241,10 +241,8 @@ void SystemLevelPage::Fill(host::Page& shown) {
   }
   List rows;
   for (const Value& item : courses) {
-    rows.emplace_back(Record{{"cover", item["cover"]},
-                             {"name", item["course"]["name"]},
-                             {"id", item["course"]["id"]},
-                             {"wevora_project_id", item["course"]["wevora_project_id"]}});
+    rows.emplace_back(catalogue::Tile(item["course"]["id"], item["course"]["name"], item["cover"],
+                                      item["course"]["wevora_project_id"]));
   }
   const std::int64_t pages =
       std::max<std::int64_t>(1, (total_courses + maxItemPerPage - 1) / maxItemPerPage);

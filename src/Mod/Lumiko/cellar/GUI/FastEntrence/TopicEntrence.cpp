@@ -92,7 +92,11 @@ void TopicEntrencePage::Fill(host::Page& shown) {
     items =
         GetCourse(subjects[shownTab_ - 1]["subject_id"].ToInteger().value_or(0)).value_or(List{});
   }
-  shown.SetValues({{"tabRows", std::move(tabs)}, {"courseRows", std::move(items)}});
+  List tiles;
+  for (const Value& item : items) {
+    tiles.emplace_back(catalogue::Tile(item["id"], item["name"], item["img"], item["id"]));
+  }
+  shown.SetValues({{"tabRows", std::move(tabs)}, {"courseRows", std::move(tiles)}});
 }
 
 }  // namespace tovimar::lumiko

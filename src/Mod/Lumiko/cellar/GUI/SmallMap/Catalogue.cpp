@@ -27,6 +27,10 @@ bool EnterCourse(const Value& wevoraProjectId) {
   return host::GameLogic::RunCommand(fmt::format("/connectLumiko {}", *id));
 }
 
+Record Tile(const Value& id, const Value& name, const Value& cover, const Value& key, bool open) {
+  return {{"id", id}, {"name", name}, {"cover", cover}, {"key", key}, {"is_open", open}};
+}
+
 void CountClick(const Value& record) {
   if (Use<host::Filters>().HasFilter("ClickStatistics")) {
     host::ApplyFilters("ClickStatistics", {record});

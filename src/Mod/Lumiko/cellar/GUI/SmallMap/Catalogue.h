@@ -14,6 +14,9 @@ void ShowFailure(const Value& answer);
 /// Closes the small map and enters a course world by its project id through "/connectLumiko";
 /// nothing for a value that is not a whole number above 0.
 bool EnterCourse(const Value& wevoraProjectId);
+/// A row of the course tiles: `key` is what the tile's button passes on.
+Record Tile(const Value& id, const Value& name, const Value& cover, const Value& key,
+            bool open = true);
 /// Applies "ClickStatistics" when the click statistics are there.
 void CountClick(const Value& record);
 

@@ -234,11 +234,9 @@ void FastEntrence::FillCourses(host::Page& shown) {
   }
   List courses;
   for (const Value& course : course_[shownTab_]) {
-    courses.emplace_back(Record{{"id", course["id"]},
-                                {"name", course["name"]},
-                                {"wevora_project_id", course["wevora_project_id"]},
-                                {"cover", course["cover_file"]["file_url"]},
-                                {"is_open", course["is_open"].IsTruthy()}});
+    courses.emplace_back(
+        catalogue::Tile(course["id"], course["name"], course["cover_file"]["file_url"],
+                        course["wevora_project_id"], course["is_open"].IsTruthy()));
   }
   shown.SetValues({{"title", nowGrade ? nowGrade->name : std::string()},
                    {"tabRows", std::move(tabs)},

@@ -51,6 +51,15 @@ std::vector<TopicCourse::Package> ReadPackages(const Value& data) {
   return packages;
 }
 
+List Tiles(const List& courses) {
+  List tiles;
+  for (const Value& course : courses) {
+    tiles.emplace_back(
+        catalogue::Tile(course["id"], course["name"], course["img"], course["wevora_project_id"]));
+  }
+  return tiles;
+}
+
 }  // namespace
 
 void TopicCourse::ShowPage(const Value& index) {
@@ -88,7 +97,10 @@ void TopicCourse::ShowPage(const Value& index) {
   });
   page->On("enter_course", [this](Args arguments) {
     const Value id = arguments[0];
-    const Value name = arguments[1];
+    Value name;
+    for (const Value& course : GetCourse(Value(), 0)) {
+      if (course["wevora_project_id"] == id) name = course["name"];
+    }
     ShowMsgBox(host::L("进入课程"), host::L("是否进入《{}》？", name.TextOr()), [this, id] {
       if (!catalogue::EnterCourse(id)) return;
       msgBoxPage.CloseWindow();
@@ -199,7 +211,7 @@ void TopicCourse::Fill(host::Page& page) {
     package = GetPackageInfo(courses.front()["package_id"]);
   page.SetValues({{"subjectRows", std::move(tabs)},
                   {"classRows", std::move(classifications)},
-                  {"courseRows", courses},
+                  {"courseRows", Tiles(courses)},
                   {"package_name", package["name"]},
                   {"package_text", package["description"]},
                   {"panel", GetIconUrl("buy_class_bot.png")},

@@ -277,7 +277,10 @@ void TeachCourses::FillCourseware(host::Page& page) {
   List courses;
   if (courseware_last_click_index >= 1 &&
       courseware_last_click_index <= static_cast<std::int64_t>(subjects.size())) {
-    courses = subjects[courseware_last_click_index - 1]["course"].Items();
+    for (const Value& course : subjects[courseware_last_click_index - 1]["course"].Items()) {
+      courses.emplace_back(
+          catalogue::Tile(course["id"], course["name"], course["file_url"], course["id"]));
+    }
   }
   page.SetValues({{"title", grade_matrix[grade] + semester_matrix[semester]},
                   {"tabRows", std::move(tabs)},
