@@ -22,12 +22,17 @@
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
 #include "Mod/Lumiko/cellar/GUI/CourseLoadTips/CourseLoadTips.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
+#include "Mod/Lumiko/cellar/GUI/Friend/FriendUI.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
+#include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendView.h"
+#include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/FastEntrence.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/SmallMap.h"
 #include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
@@ -160,6 +165,10 @@ void Lumiko::Init() {
   TouchVirtualKeyboardIcon::Register(lifetime_);
   TouchFuncKeyboard::Register(lifetime_);
   LegacyDirectionPad::Register(lifetime_);
+  NewFriendView::Init(lifetime_);
+  Guild::Init(lifetime_);
+  InviteView::Register(lifetime_);
+  FriendUI::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);
@@ -176,6 +185,7 @@ void Lumiko::Init() {
   Use<StudyStats>().StaticInit();
   Use<HomeManage>().OnInit();
   Use<LumikoQuickSelectBar>().OnInit();
+  LiveLessonBasic::OnInit(lifetime_);
   Use<NewLumikoChatChannel>().StaticInit();
   // The chat windows hear of messages from here on, shown or not.
   Use<NewChatWindow>().InitSystem();

@@ -1,13 +1,12 @@
 #include "local/lumiko/Answers.h"
-#include "local/lumiko/Levels.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Site.h"
 #include "local/state/Store.h"
 
 // The course catalogue of the campus: how many courses each grade and semester has, the system
-// packages of a grade, semester and subject, the topic packages of a subject, and the user's
-// levels. A closed course (`isOpen` 0) is listed with `is_open` false and not counted.
+// packages of a grade, semester and subject, and the topic packages of a subject. A closed course
+// (`isOpen` 0) is listed with `is_open` false and not counted.
 
 namespace tovimar::local::lumiko::routes {
 namespace {
@@ -86,16 +85,13 @@ Reply TopicPackages(const Call& call) {
   return Answer(Packages("kind = 'topic' AND subject = ?", {call.Integer("subject")}));
 }
 
-Reply UserLevels(const Call& call) { return Answer(levels::Of(users::Caller(call))); }
-
 }  // namespace
 
 void AddCatalogue(Router& router) {
   router.Add(kApi, {{"GET", "/coursewares/by-grade", CountsByGrade},
                     {"GET", "/coursewares/entrance/system", SystemPackages},
                     {"GET", "/courses/entrance/system", SystemCourses},
-                    {"GET", "/coursewares/entrance/topic", TopicPackages},
-                    {"GET", "/users/levels", UserLevels}});
+                    {"GET", "/coursewares/entrance/topic", TopicPackages}});
 }
 
 }  // namespace tovimar::local::lumiko::routes

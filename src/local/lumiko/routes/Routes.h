@@ -26,11 +26,16 @@ void AddMails(Router& router);
 void AddAnnouncements(Router& router);
 void AddProfile(Router& router);
 void AddEldership(Router& router);
+void AddClassRooms(Router& router);
+void AddContacts(Router& router);
+void AddSchools(Router& router);
+void AddTogether(Router& router);
 void AddCatalogue(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddCatalogue};
+    AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,    AddLearnLogs,
+    AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,     AddOnline,
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership, AddClassRooms,
+    AddContacts,      AddSchools,    AddTogether,      AddCatalogue};
 
 }  // namespace tovimar::local::lumiko::routes

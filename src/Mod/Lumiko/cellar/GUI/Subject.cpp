@@ -29,6 +29,17 @@ constexpr std::array<Subject, 6> kSubjects = {{{"chinese", "国学", "156 44 79 
                                                {"humanity", "人文", "144 180 83 76", 12},
                                                {"programming", "编程", "31 175 89 86", 10}}};
 
+/// A list of level records, or a record that holds them among other fields: the service's one
+/// answer serves this page and the invitation's level check.
+List LevelRecords(const Value& data) {
+  if (data.IsList()) return data.Items();
+  List records;
+  for (const auto& [name, field] : data.Fields()) {
+    if (!field["level_type"].IsNil()) records.push_back(field);
+  }
+  return records;
+}
+
 }  // namespace
 
 void SubjectPage::ShowPage() { GetLevels(); }
@@ -66,7 +77,7 @@ void SubjectPage::GetLevels() {
   Use<api::BaseRequest>()
       .Get("/users/levels")
       .Done(lifetime_.Bind([this](const api::Response& answer) {
-        for (const Value& level : answer.data["data"].Items()) {
+        for (const Value& level : LevelRecords(answer.data["data"])) {
           const auto found = Find(level["level_type"]);
           if (!found) continue;
           Record subject = subject_list[*found].Fields();

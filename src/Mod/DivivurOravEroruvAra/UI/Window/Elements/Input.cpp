@@ -5,6 +5,8 @@
 
 #include "engine/data/Utf8.h"
 #include "engine/gui/Painter.h"
+#include "engine/runtime/State.h"
+#include "host/ui/EditBoxStyle.h"
 
 namespace tovimar::ruz::ui {
 namespace {
@@ -111,7 +113,7 @@ void Input::RenderContent(gui::Painter& painter) {
 
   const bool prompts = buffer.Length() == 0 && !IsFocus();
   painter.SetFont(GetFont());
-  painter.SetPen(prompts ? kPlaceholderColor : GetColor());
+  painter.SetPen(prompts ? Use<host::EditBoxStyle>().placeholder : GetColor());
   painter.DrawText({box.x - scrollX_, TextTop(box)},
                    prompts ? GetAttrStringValue("placeholder", "") : GetText());
   if (!IsReadOnly()) RenderCursor(painter, span(OffsetOf(buffer.Cursor()), kCursorWidth), {});
