@@ -30,12 +30,13 @@ void AddClassRooms(Router& router);
 void AddContacts(Router& router);
 void AddSchools(Router& router);
 void AddTogether(Router& router);
+void AddTracking(Router& router);
 void AddCatalogue(Router& router);
 
 inline constexpr std::array kAll = {
     AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,    AddLearnLogs,
     AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,     AddOnline,
     AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership, AddClassRooms,
-    AddContacts,      AddSchools,    AddTogether,      AddCatalogue};
+    AddContacts,      AddSchools,    AddTogether,      AddTracking, AddCatalogue};
 
 }  // namespace tovimar::local::lumiko::routes
