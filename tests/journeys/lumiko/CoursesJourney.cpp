@@ -12,6 +12,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/app/Journey.h"
 
@@ -32,7 +33,7 @@ constexpr std::int64_t kCourseware = 12;
 class LumikoCourses : public Journey, public testing::WithParamInterface<Screen> {
  protected:
   App& SignedInAtTheHall() {
-    App& app = Start(lumiko_.Settings());
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
     auto& session = Use<lumiko::LumikoServiceSession>();
