@@ -26,6 +26,7 @@
 #include "Mod/Lumiko/cellar/GUI/Branch/Branch.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
+#include "Mod/Lumiko/cellar/GUI/CourseLoadTips/CourseLoadTips.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/Friend/FriendUI.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
@@ -46,7 +47,10 @@
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
 #include "Mod/Lumiko/cellar/GUI/SignInActivity/SignInActivity.h"
+#include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/FastEntrence.h"
+#include "Mod/Lumiko/cellar/GUI/SmallMap/SmallMap.h"
 #include "Mod/Lumiko/cellar/GUI/SpringFestival/SpringFestival.h"
+#include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
@@ -263,6 +267,10 @@ void Lumiko::Init() {
     return arguments[0];
   }));
   online::GeneralGameClient::Get().StaticInit();
+  Use<CourseLoadTips>().StaticInit(lifetime_);
+  Use<TaskSettlement>().StaticInit(lifetime_);
+  Use<SmallMap>().StaticInit(lifetime_);
+  Use<FastEntrence>().StaticInit(lifetime_);
   if (GetEnvironment().platform == "win32") FetchLauncher();
 }
 

@@ -14,6 +14,11 @@ using BlockPosHash = scene::CellHash;
 using scene::Side;
 
 inline constexpr double kBlockSize = 1;
+/// The block engine's regions: blocks along x and z, and their width in world units.
+inline constexpr int kRegionSize = 512;
+inline constexpr double kRegionWidth = kRegionSize * kBlockSize;
+/// Where block row 0 begins on the world's y axis.
+inline constexpr double kOffsetY = 0;
 /// x and z are below the width, y is below the height, and none is negative.
 inline constexpr int kWorldWidth = 30000;
 inline constexpr int kWorldHeight = 256;

@@ -57,20 +57,23 @@ std::optional<Record> Match(const std::vector<std::string>& form,
 void Router::Add(std::string_view prefix, std::initializer_list<Route> routes) {
   for (const Route& route : routes) {
     entries_.push_back({std::string(route.method),
-                        Segments(fmt::format("{}{}", prefix, route.path)), route.handler});
+                        Segments(fmt::format("{}{}", prefix, route.path)), route.handler,
+                        route.path.find('{') == std::string_view::npos});
   }
 }
 
 Reply Router::Answer(const net::IncomingRequest& request) const {
   const std::vector<std::string> segments = Segments(request.rawPath);
-  for (const Entry& entry : entries_) {
-    if (entry.method != request.method) continue;
-    const auto arguments = Match(entry.segments, segments);
-    if (!arguments) continue;
-    try {
-      return entry.handler(Call(request, *arguments));
-    } catch (const Refusal& refusal) {
-      return failure_(refusal.GetReason(), refusal.what());
+  for (const bool fixed : {true, false}) {
+    for (const Entry& entry : entries_) {
+      if (entry.fixed != fixed || entry.method != request.method) continue;
+      const auto arguments = Match(entry.segments, segments);
+      if (!arguments) continue;
+      try {
+        return entry.handler(Call(request, *arguments));
+      } catch (const Refusal& refusal) {
+        return failure_(refusal.GetReason(), refusal.what());
+      }
     }
   }
   return failure_(Reason::NotFound, "接口不存在");

@@ -9,7 +9,8 @@
 
 namespace tovimar::local {
 
-/// Finds the first route that fits a request's raw path, so "%2F" stays inside its segment.
+/// Finds the first route that fits a request's raw path, so "%2F" stays inside its segment. A
+/// route without arguments comes before every route with some, whichever was added first.
 class Router {
  public:
   using Handler = Reply (*)(const Call&);
@@ -38,6 +39,7 @@ class Router {
     std::string method;
     std::vector<std::string> segments;
     Handler handler;
+    bool fixed = false;
   };
 
   std::vector<Entry> entries_;

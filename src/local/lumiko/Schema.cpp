@@ -3,12 +3,13 @@
 #include <array>
 #include <string>
 
+#include "local/lumiko/CatalogueStep.h"
 #include "local/state/Schema.h"
 
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 15;
+constexpr int kVersion = 16;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -353,10 +354,11 @@ INSERT INTO houseRewards VALUES (1, 1, 60, 1, 10), (2, 2, 300, 2, 2), (3, 3, 900
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,      kUserTables,     kLearnLogTables,  kStorageTables,
-                                 kGameTables,  kSocialTables,   kHomeTables,      kOnlineTables,
-                                 kTaskTables,  kMailTables,     kClassRoomTables, kFriendTables,
-                                 kTrackTables, kActivityTables, kHomeSocialTables};
+  constexpr std::array kSteps = {
+      kTables,      kUserTables,     kLearnLogTables,   kStorageTables,
+      kGameTables,  kSocialTables,   kHomeTables,       kOnlineTables,
+      kTaskTables,  kMailTables,     kClassRoomTables,  kFriendTables,
+      kTrackTables, kActivityTables, kHomeSocialTables, kCatalogueTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -86,6 +86,7 @@ Reply LastLearnRecord(const Call& call) {
       {user, call.Integer("id")});
   Require(!row.IsNil(), Reason::NotFound, "没有学习记录");
   Record record{{"category", row["category"]},
+                {"room_id", row["roomId"].IsNil() ? Value(0) : row["roomId"]},
                 {"current_node", row["currentNode"]},
                 {"total_node", row["totalNode"]}};
   if (!row["position"].IsNil()) record.Set("world_position", Decoded(row["position"]));

@@ -6,6 +6,7 @@
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Gateway.h"
+#include "local/lumiko/Levels.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Site.h"
@@ -103,18 +104,19 @@ Reply AwardUser(const Call& call) {
   }
   Db().Insert("INSERT INTO userAwards(userId, coursewareId, sort, createdAt) VALUES (?, ?, ?, ?)",
               {user, call.Integer("courseware_id"), call.Integer("sort"), Now()});
-  const Record level{{"current_exp", rule["totalExp"]},
-                     {"next_exp", 100},
-                     {"level_up", false},
-                     {"current_level", 1}};
+  const std::int64_t totalExp = rule["totalExp"].ToInteger().value_or(0);
+  const std::int64_t subjectExp = rule["subjectExp"].ToInteger().value_or(0);
+  const Record total = levels::Add(user, levels::kTotal, totalExp);
+  const auto subject = levels::TypeOfSubject(rule["subjectName"].TextOr());
+  const Record subjectLevel = subject ? levels::Add(user, *subject, subjectExp) : Record{};
   return Answer(Record{{"total_exp", rule["totalExp"]},
                        {"subject_exp", rule["subjectExp"]},
                        {"total_exp_name", "总经验"},
                        {"subject_exp_name", rule["subjectName"].TextOr() + "经验"},
                        {"subject_name", rule["subjectName"]},
                        {"props", props},
-                       {"total_level_info", level},
-                       {"subject_level_info", level}});
+                       {"total_level_info", total},
+                       {"subject_level_info", subjectLevel}});
 }
 
 Reply PickProp(const Call& call) {

@@ -33,11 +33,13 @@ void AddTogether(Router& router);
 void AddTracking(Router& router);
 void AddActivities(Router& router);
 void AddHomeSocial(Router& router);
+void AddCatalogue(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,     AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,      AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership,  AddClassRooms,
-    AddContacts,      AddSchools,    AddTogether,      AddTracking, AddActivities, AddHomeSocial};
+    AddConfig,    AddStatistics,    AddDownloads,  AddUsers,      AddWorlds,
+    AddLearnLogs, AddObjectStorage, AddCourses,    AddGame,       AddSocial,
+    AddHomes,     AddOnline,        AddTasks,      AddMails,      AddAnnouncements,
+    AddProfile,   AddEldership,     AddClassRooms, AddContacts,   AddSchools,
+    AddTogether,  AddTracking,      AddActivities, AddHomeSocial, AddCatalogue};
 
 }  // namespace tovimar::local::lumiko::routes

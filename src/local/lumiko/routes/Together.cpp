@@ -1,6 +1,7 @@
 #include "engine/data/Secure.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
+#include "local/lumiko/Levels.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/Wallets.h"
 #include "local/lumiko/routes/Routes.h"
@@ -164,7 +165,10 @@ Reply ShareReward(const Call& call) {
 Reply Levels(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const Value level = Db().Cell("SELECT level FROM users WHERE id = ?", {user});
-  return Answer(Record{{"self_level", Record{{"current_level", level}}}});
+  Record answer{{"self_level", Record{{"current_level", level}}}};
+  // Beside it, the levels that awards raise, under their level type.
+  for (const Value& earned : levels::Of(user)) answer.Set(earned["level_type"].ToString(), earned);
+  return Answer(answer);
 }
 
 Reply SignLog(const Call& call) {

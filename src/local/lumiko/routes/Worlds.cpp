@@ -13,6 +13,7 @@ Record World(const Value& row) {
   return {{"id", row["id"]},
           {"wevora_project_id", row["wevoraProjectId"]},
           {"name", row["name"]},
+          {"category", row["category"]},
           {"world", row["world"]}};
 }
 

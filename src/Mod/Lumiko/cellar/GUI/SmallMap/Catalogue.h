@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Value.h"
+
+// What the campus's catalogue pages share: the service's failure toast, the course entry, the
+// tab records and the click statistics.
+namespace tovimar::lumiko::catalogue {
+
+/// The service's `message` of a failed answer, red, for 3000 ms, on the line "CodeGlobals".
+void ShowFailure(const Value& answer);
+/// Closes the small map and enters a course world by its project id through "/connectLumiko";
+/// nothing for a value that is not a whole number above 0.
+bool EnterCourse(const Value& wevoraProjectId);
+/// A row of the course tiles: `key` is what the tile's button passes on.
+Record Tile(const Value& id, const Value& name, const Value& cover, const Value& key,
+            bool open = true);
+/// Applies "ClickStatistics" when the click statistics are there.
+void CountClick(const Value& record);
+
+struct SubjectTab {
+  std::string_view name;
+  std::string_view title;
+  std::int64_t subject_id;
+  bool show;
+};
+
+/// The tab records as the pages read them: `name`, `title`, `index` (from 1), `subject_id`,
+/// `show`, and an empty `course` list.
+List Tabs(std::span<const SubjectTab> tabs);
+
+}  // namespace tovimar::lumiko::catalogue

@@ -1,0 +1,133 @@
+#include "Mod/Lumiko/cellar/GUI/Subject.h"
+
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "engine/core/Log.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "SubjectPage";
+constexpr char kTexture[] = "lumiko/image/textures/subjects/subjects.png";
+
+struct Subject {
+  std::string_view name;
+  std::string_view chname;
+  std::string_view rectangle;
+  std::int64_t subject_id;
+};
+constexpr std::array<Subject, 6> kSubjects = {{{"chinese", "国学", "156 44 79 93", 1},
+                                               {"math", "数学", "376 44 82 97", 2},
+                                               {"english", "语言", "251 51 85 78", 3},
+                                               {"science", "科学", "829 52 96 81", 13},
+                                               {"humanity", "人文", "144 180 83 76", 12},
+                                               {"programming", "编程", "31 175 89 86", 10}}};
+
+/// A list of level records, or a record that holds them among other fields: the service's one
+/// answer serves this page and the invitation's level check.
+List LevelRecords(const Value& data) {
+  if (data.IsList()) return data.Items();
+  List records;
+  for (const auto& [name, field] : data.Fields()) {
+    if (!field["level_type"].IsNil()) records.push_back(field);
+  }
+  return records;
+}
+
+}  // namespace
+
+void SubjectPage::ShowPage() { GetLevels(); }
+
+void SubjectPage::OnInitSubject() {
+  subject_list.clear();
+  for (std::size_t i = 0; i < kSubjects.size(); ++i) {
+    const Subject& subject = kSubjects[i];
+    subject_list.emplace_back(Record{{"index", static_cast<std::int64_t>(i) + 1},
+                                     {"name", std::string(subject.name)},
+                                     {"chname", std::string(subject.chname)},
+                                     {"icon", fmt::format("{}#{}", kTexture, subject.rectangle)},
+                                     {"subject_id", subject.subject_id},
+                                     {"level", host::L("1级")},
+                                     {"percent", 0},
+                                     {"current_exp", 0},
+                                     {"next_exp", 30},
+                                     {"progress", 0},
+                                     {"total_exp", 0}});
+  }
+}
+
+std::optional<std::size_t> SubjectPage::Find(const Value& levelType) const {
+  for (std::size_t i = 0; i < subject_list.size(); ++i) {
+    if (subject_list[i]["subject_id"].ToInteger() == levelType.ToInteger() &&
+        levelType.ToInteger()) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+void SubjectPage::GetLevels() {
+  OnInitSubject();
+  Use<api::BaseRequest>()
+      .Get("/users/levels")
+      .Done(lifetime_.Bind([this](const api::Response& answer) {
+        for (const Value& level : LevelRecords(answer.data["data"])) {
+          const auto found = Find(level["level_type"]);
+          if (!found) continue;
+          Record subject = subject_list[*found].Fields();
+          const double current = level["current_exp"].ToNumber().value_or(0);
+          const double next = level["next_exp"].ToNumber().value_or(0);
+          subject.Set("level", host::L("{}级", level["current_level"].ToString()));
+          subject.Set("percent", current / next);
+          subject.Set("current_exp", level["current_exp"]);
+          subject.Set("next_exp", level["next_exp"]);
+          subject_list[*found] = std::move(subject);
+        }
+        InitWindow();
+      }),
+            lifetime_.Bind([this](const api::Rejection& failure) {
+              log::Warn(kTag, "the levels could not be fetched: {}", failure.response.status);
+              const std::string message = failure.response.data["message"].TextOr();
+              host::GameLogic::AddBBS(
+                  {.id = "CodeGlobals",
+                   .text = message.empty() ? host::L("获取学科等级详情失败") : message,
+                   .duration = 3s,
+                   .color = "#00FF00"});
+              InitWindow();
+            }));
+}
+
+void SubjectPage::InitWindow() {
+  const AdaptWindow window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 21, "Subject"));
+  OnInit(window);
+}
+
+void SubjectPage::OnInit(const AdaptWindow& window) {
+  is_inited = true;
+  page = window;
+  const auto shown = window.GetPage();
+  if (!shown) return;
+  List rows;
+  for (const Value& subject : subject_list) {
+    Record row = subject.Fields();
+    const double fraction = subject["percent"].ToNumber().value_or(0);
+    // A level without a next step shows as full.
+    const double shownFraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 1.0;
+    row.Set("bar", fmt::format("width: {}px", static_cast<int>(shownFraction * 400)));
+    row.Set("exp_text", fmt::format("{}/{}", subject["current_exp"].ToString(),
+                                    subject["next_exp"].ToString()));
+    rows.emplace_back(std::move(row));
+  }
+  shown->SetValue("subjectRows", std::move(rows));
+  shown->On("click_block", [this](Args arguments) { OnClickBlock(arguments[0]); });
+}
+
+void SubjectPage::OnClickBlock(const Value&) {}
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,223 @@
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
+#include "host/blocks/BlockEngine.h"
+#include "host/blocks/BlockEntity.h"
+#include "host/blocks/BlockTypes.h"
+#include "host/entities/EntityManager.h"
+#include "host/entities/EntityPlayer.h"
+#include "host/ui/PageManager.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/support/app/Journey.h"
+
+// A pupil walks from the campus map to a course of the catalogue, earns two awards there and
+// sees the totals when the course ends; entering the course again offers the place he left.
+
+namespace tovimar::test {
+namespace {
+
+constexpr char kMobile[] = "13900000121";
+constexpr char kPassword[] = "courses-121";
+/// The first course of the first year's first semester in the catalogue's "思维" tab.
+constexpr std::int64_t kCourse = 1001;
+constexpr std::int64_t kCourseWorld = 21001;
+/// The courseware whose award points the service knows.
+constexpr std::int64_t kCourseware = 12;
+
+class LumikoCourses : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  App& SignedInAtTheHall() {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    lumiko_.SignUp(kMobile, kPassword);
+    auto& session = Use<lumiko::LumikoServiceSession>();
+    std::optional<common::Reply> reply;
+    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
+    app.Until([&] { return reply.has_value(); });
+    EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
+    PublishHall(lumiko_);
+    PublishCourse();
+    app.Command("/loadworld 1");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
+    return app;
+  }
+
+  void PublishCourse() {
+    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "course1001"});
+    zip::Writer archive;
+    ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), "course1001/"));
+    ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "course1001.zip"));
+    lumiko_->Sql(
+        "INSERT INTO worlds(id, wevoraProjectId, name, world, category) VALUES (?, ?, ?, ?, 1)",
+        {kCourseware, kCourseWorld, "认识方块", lumiko_.Url("/assets/course1001.zip")});
+    lumiko_->Sql(
+        "INSERT INTO awardRules VALUES (12, 2, 15, 5, '思维', "
+        "'[{\"prop_id\":1,\"prop_num\":10,\"prop_name\":\"金币\",\"prop_icon_url\":\"\"}]')");
+  }
+
+  static void Run(App& app, const std::string& code) {
+    app.Activate();
+    const host::BlockPos player = Use<host::EntityManager>().GetPlayer()->GetBlockPos();
+    const host::BlockPos at{player.x + 3, player.y, player.z + 3};
+    Use<host::BlockEngine>().SetBlock(at, {host::block_id::kCodeBlock}, 0,
+                                      host::BlockEntity::NodeWith(code));
+    app.Command(fmt::format("/activate {} {} {}", at.x, at.y, at.z));
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-courses-{}-{}", name, GetParam().size));
+  }
+
+  static bool InCourse() {
+    return Use<host::Game>().IsStarted() &&
+           Use<lumiko::SystemLumiko>().Coursewares["wevora_project_id"] == Value(kCourseWorld);
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoCourses, FromTheMapToACourseItsAwardsTheTotalsAndTheResume) {
+  App& app = SignedInAtTheHall();
+
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  Shot(app, "map");
+  app.Click("area_compete");
+  app.UntilPage("ToWhere");
+  EXPECT_TRUE(app.Shows("是否前往【竞技区】？"));
+  Shot(app, "teleport");
+  app.Click("to_where_cancel");
+
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Until([] {
+    const auto page = host::FindPage("TeachMain");
+    return page && page->GetValue("cardRows").At(0)["count"] == Value(3);
+  });
+  Shot(app, "grade-map");
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Click("tab_math");
+  app.Until("一年级(上)·巧算速算");
+  Shot(app, "courseware");
+  app.Click(fmt::format("course_{}", kCourse));
+  app.Until(InCourse);
+  EXPECT_FALSE(host::FindPage("SmallMap")) << "the map goes with the world it lay over";
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("CourseLoadTips")) << "no learn record yet";
+
+  app.Command("/goto 20 5 20");
+  Run(app, R"(
+    awardUser(1)
+    awardUser(2)
+    setLearnRecords(2, 5, 5))");
+  // The second award follows at once and takes the place of the first one's lines.
+  app.Until("您获得了15澜苔经验");
+  Shot(app, "award");
+  EXPECT_FALSE(host::FindPage("TaskSettlement"));
+  app.UntilPage("TaskSettlement");
+  const auto totals = host::FindPage("TaskSettlement");
+  EXPECT_EQ(totals->GetValue("total_exp"), Value(25));
+  EXPECT_EQ(totals->GetValue("subject_name"), Value("搭建"));
+  app.Until("金币");
+  Shot(app, "totals");
+  app.Click("settlement_close");
+
+  // Entering again offers the place of the last learn record.
+  app.Command("/loadworld 1");
+  app.Until([] { return !InCourse() && Use<host::Game>().IsStarted(); });
+  app.Command(fmt::format("/connectLumiko {}", kCourseWorld));
+  app.Until(InCourse);
+  app.UntilPage("CourseLoadTips");
+  Shot(app, "resume");
+  app.Click("resume_continue");
+  app.Until([] {
+    const host::BlockPos at = Use<host::EntityManager>().GetPlayer()->GetBlockPos();
+    return at.x == 20 && at.z == 20;
+  });
+}
+
+TEST_P(LumikoCourses, TheMapsOtherRoadsLeadToTopicsGradesLevelsVideosAndTheOlderPages) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+
+  app.Click("entrance_grade");
+  app.UntilPage("ChooseGrade");
+  app.Click("stage_2");
+  Shot(app, "grade-chooser");
+  app.Click("grade_4_1");
+  app.UntilPage("TeachCourse");
+  EXPECT_FALSE(host::FindPage("ChooseGrade"));
+  app.Until("四年级(上)");
+  Shot(app, "grade-courses");
+  app.Click("course_close");
+
+  app.Click("entrance_topic");
+  app.UntilPage("TopicEntrence");
+  Shot(app, "topic-entrance");
+  app.Click("topic_subject_10");
+  app.UntilPage("TopicCourse");
+  app.Until("让方块动起来");
+  Shot(app, "topics");
+  app.Click("class_1");
+  app.Until([] {
+    const auto page = host::FindPage("TopicCourse");
+    return page && page->GetValue("package_name") == Value("代码方块入门");
+  });
+  EXPECT_FALSE(app.Shows("循环的力量")) << "closed";
+  Shot(app, "topic-package");
+  app.Click("topic_close");
+  app.Click("topic_entrance_close");
+
+  app.Click("entrance_levels");
+  app.UntilPage("Subject");
+  EXPECT_TRUE(app.Shows("编程"));
+  Shot(app, "levels");
+  app.Click("subject_close");
+
+  app.Click("entrance_older");
+  app.UntilPage("MainEntrence");
+  app.Click("main_entrance_system");
+  app.UntilPage("SystemEntrence");
+  app.Click("school_primary");
+  app.UntilPage("SystemEntranceChoose");
+  Shot(app, "older-grades");
+  app.Click("older_grade_2_1");
+  app.UntilPage("SystemLevel");
+  app.Until("一年级(上)·巧算速算");
+  Shot(app, "older-courses");
+  app.Click("level_close");
+  app.Click("choose_close");
+  app.Click("system_entrance_close");
+  app.Click("main_entrance_topic");
+  app.UntilPage("TopicEntrence");
+  app.Until("拙政园");
+  Shot(app, "older-topics");
+}
+
+TEST_P(LumikoCourses, TheVideoTabListsTheLessonsOfTheStudyDays) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Click("tab_video");
+  app.UntilPage("VideoCourse");
+  Shot(app, "videos");
+  app.Click("lesson_2");
+  app.Until("每天仅可解锁一节新课程哦，请第二天再来吧");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoCourses, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test
