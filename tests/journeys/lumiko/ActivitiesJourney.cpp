@@ -7,6 +7,7 @@
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -34,7 +35,7 @@ class LumikoActivities : public Journey, public testing::WithParamInterface<Scre
 };
 
 TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   ASSERT_FALSE(lumiko_.SignUp("13900002210", kPassword).empty());
   ASSERT_FALSE(lumiko_.SignUp("13900002211", kPassword).empty());
@@ -97,7 +98,7 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   app.Click("qrcode_close");
   app.Click("invite_close");
 
-  App& friendApp = Start(lumiko_.Settings());
+  App& friendApp = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   EnterHallWithPassword(friendApp, "13900002211", kPassword);
   DismissServerNotice(friendApp);

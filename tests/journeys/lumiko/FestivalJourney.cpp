@@ -9,6 +9,7 @@
 #include "host/core/LocalData.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -56,7 +57,7 @@ class LumikoFestival : public Journey, public testing::WithParamInterface<Screen
 };
 
 TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackAfterARestart) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   lumiko_.SignUp("13900002220", kPassword);
   SignIn(app, "13900002220");
@@ -129,7 +130,7 @@ TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackA
 TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   Environment::Table settings = lumiko_.Settings();
   settings["touch"] = "true";
-  App& app = Start(settings);
+  App& app = PassAgeQuestion(Start(settings));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   lumiko_.SignUp("13900002221", kPassword);
   lumiko_->Sql("UPDATE users SET nickname = '小程序'");
