@@ -26,10 +26,14 @@ void AddMails(Router& router);
 void AddAnnouncements(Router& router);
 void AddProfile(Router& router);
 void AddEldership(Router& router);
+void AddContacts(Router& router);
+void AddSchools(Router& router);
+void AddTogether(Router& router);
 
-inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,   AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,    AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership};
+inline constexpr std::array kAll = {AddConfig,    AddStatistics, AddDownloads,     AddUsers,
+                                    AddWorlds,    AddLearnLogs,  AddObjectStorage, AddCourses,
+                                    AddGame,      AddSocial,     AddHomes,         AddOnline,
+                                    AddTasks,     AddMails,      AddAnnouncements, AddProfile,
+                                    AddEldership, AddContacts,   AddSchools,       AddTogether};
 
 }  // namespace tovimar::local::lumiko::routes
