@@ -21,6 +21,7 @@
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
+#include "Mod/Lumiko/cellar/GUI/Feedback/FeedbackPage.h"
 #include "Mod/Lumiko/cellar/GUI/Friend/FriendUI.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
@@ -31,6 +32,9 @@
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendView.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
+#include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
+#include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
+#include "Mod/Lumiko/cellar/GUI/rank/RankPage.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/Notice/Notice.h"
@@ -164,6 +168,10 @@ void Lumiko::Init() {
   Guild::Init(lifetime_);
   InviteView::Register(lifetime_);
   FriendUI::Register(lifetime_);
+  NewRankView::Register(lifetime_);
+  RankPage::Register(lifetime_);
+  OnlineHallView::Register(lifetime_);
+  FeedbackPage::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);

@@ -29,11 +29,14 @@ void AddEldership(Router& router);
 void AddContacts(Router& router);
 void AddSchools(Router& router);
 void AddTogether(Router& router);
+void AddRanks(Router& router);
+void AddHall(Router& router);
+void AddFeedback(Router& router);
 
-inline constexpr std::array kAll = {AddConfig,    AddStatistics, AddDownloads,     AddUsers,
-                                    AddWorlds,    AddLearnLogs,  AddObjectStorage, AddCourses,
-                                    AddGame,      AddSocial,     AddHomes,         AddOnline,
-                                    AddTasks,     AddMails,      AddAnnouncements, AddProfile,
-                                    AddEldership, AddContacts,   AddSchools,       AddTogether};
+inline constexpr std::array kAll = {
+    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
+    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddContacts,
+    AddSchools,       AddTogether,   AddRanks,         AddHall,    AddFeedback};
 
 }  // namespace tovimar::local::lumiko::routes
