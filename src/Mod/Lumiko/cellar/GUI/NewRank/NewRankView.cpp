@@ -105,8 +105,15 @@ void NewRankView::OnInit(const std::shared_ptr<host::Page>& page) {
   page->On("rank_tab", [this](Args arguments) { OnTabClick(arguments[0]); });
   page->On("rank_parent", [this](Args arguments) { onParentMenuClick(arguments[0]); });
   page->On("rank_child", [this](Args arguments) { onChildMenuClick(arguments[0]); });
-  page->On("open_old_rank", [] { host::ApplyFilters("Mod.Lumiko.RankPage.ShowPage", {1, true}); });
-  page->On("open_hall", [] { host::ApplyFilters("OnlineHallView.ShowPage"); });
+  // Both stand where the leaderboard does, which gives way to them.
+  page->On("open_old_rank", [this] {
+    CloseWindowPage();
+    host::ApplyFilters("Mod.Lumiko.RankPage.ShowPage", {1, true});
+  });
+  page->On("open_hall", [this] {
+    CloseWindowPage();
+    host::ApplyFilters("OnlineHallView.ShowPage");
+  });
   page->OnRefresh([this, weak] {
     if (const auto shown = weak.lock()) Fill(*shown);
   });

@@ -274,6 +274,7 @@ void RankPage::Fill(host::Page& page) const {
                   {"show_navig", !bForceHide},
                   {"show_activity", ShowActivityNavig == 1},
                   {"world_range", choice_.range == 1},
+                  {"has_range", shown_ != "schoolyard"},
                   {"my_rank", own["rank"].TextOr()},
                   {"my_name", own["name"].TextOr()},
                   {"my_score", own["score"].TextOr()}});
