@@ -13,6 +13,7 @@
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "bench/support/ClassroomPeers.h"
 #include "bench/support/Peer.h"
 #include "bench/support/Report.h"
 #include "engine/fs/Files.h"
@@ -71,7 +72,7 @@ void MeasurePlayersWithPets() {
   AtMost("chatroom: a frame of 200 players with pets", SteadyMilliseconds(frame), 2, "ms");
 }
 
-constexpr Duration kPatience = 60s;
+constexpr std::chrono::seconds kPatience{60};
 constexpr int kEntrances = 50;
 constexpr int kClients = 4;
 constexpr char kMatchCode[] = "123456";
@@ -80,43 +81,6 @@ constexpr char kMatchCode[] = "123456";
 struct Commands {
   Lifetime lifetime;
 };
-
-host::Mods Multiplayer() {
-  host::Mods mods;
-  mods.push_back(std::make_unique<ruz::DivivurOravEroruvAra>());
-  return mods;
-}
-
-void RunUntil(const std::vector<Peer*>& peers, const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + kPatience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) throw std::runtime_error("no answer came");
-    for (Peer* peer : peers) peer->RunFrames(1);
-  }
-}
-
-Value Post(const std::string& url, const Record& body) {
-  net::HttpRequest request{.method = "POST", .url = url};
-  request.SetJson(body);
-  const net::HttpResponse answer = net::FetchAndWait(std::move(request));
-  if (answer.status != 200) throw std::runtime_error(url + ": " + answer.body);
-  return answer.Data()["data"];
-}
-
-/// A new user of the service, signed in by a text message: its id and token.
-std::pair<std::int64_t, std::string> SignUp(local::lumiko::Service& service,
-                                            const std::string& mobile) {
-  const std::string api = service.Url("/api/game");
-  const Value sent = Post(api + "/users/mobile-code", Record{{"mobile", mobile}});
-  std::string code;
-  for (const auto& message : service.Outbox()) {
-    if (message.to == mobile) code = message.code;
-  }
-  const Value user = Post(
-      api + "/users/login",
-      Record{{"mobile", mobile}, {"verify_code", code}, {"mobile_token", sent["mobile_token"]}});
-  return {user["id"].ToInteger().value_or(0), user["token"].TextOr()};
-}
 
 void MeasureEntrances(const std::filesystem::path& folder) {
   auto service =
@@ -181,7 +145,7 @@ void MeasureEntrances(const std::filesystem::path& folder) {
     }
     return true;
   };
-  RunUntil(everyone, allMet);
+  RunUntil(everyone, allMet, kPatience);
 
   (*service)->ClearRequests();
   const std::size_t expected = 2 * kEntrances * kClients;
@@ -207,7 +171,7 @@ void MeasureEntrances(const std::filesystem::path& folder) {
             100 + i));
       }
     });
-    RunUntil(everyone, checksDone);
+    RunUntil(everyone, checksDone, kPatience);
   });
   Note("chatroom: 50 entrances in a room of 4, until every request is served", took, "ms");
   const std::size_t served = classroomRequests();

@@ -4,6 +4,8 @@
 #include "Mod/LumikoCommon/code/command/CommandManager.h"
 #include "Mod/LumikoCommon/mock/MockLogin.h"
 #include "Mod/LumikoCommon/script/Tasks/OnlineStore/OnlineStore.h"
+#include "Mod/LumikoCommon/util/Agora.h"
+#include "Mod/LumikoCommon/util/Share.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
@@ -34,6 +36,13 @@ void LumikoCommon::Init() {
     const std::string name = arguments[1].TextOr();
     if (!LumikoOnlineStore::IsOwn(name)) return arguments[0];
     return Value(LumikoOnlineStore::getPageParamUrl(name));
+  }));
+  // The education client reaches the two bridges under these names.
+  lifetime_.Keep(filters.AddFilter("Mod.LumikoCommon.Agora.videoChat", [](Args arguments) {
+    Use<Agora>().videoChat(arguments[0].TextOr(), arguments[1], arguments[2]);
+  }));
+  lifetime_.Keep(filters.AddFilter("Mod.LumikoCommon.Share.fire", [](Args arguments) {
+    Use<Share>().fire(arguments[0].TextOr(), arguments[1], arguments[2]);
   }));
 }
 

@@ -14,10 +14,22 @@
 namespace tovimar::host {
 namespace {
 
+/// "-color" and "-duration" (ms) take a value; any other option is the line's id.
 Result<> Tip(const CommandCall& call) {
   CmdParser parser(call.text);
-  const std::string id = parser.ParseOption().value_or("");
-  GameLogic::AddBBS({.id = id, .text = parser.Rest(), .duration = 5s});
+  Notice notice{.duration = 5s};
+  while (const auto option = parser.ParseOption()) {
+    if (*option == "color") {
+      notice.color = parser.ParseString().value_or(notice.color);
+    } else if (*option == "duration") {
+      if (const auto ms = parser.ParseInt(); ms && *ms > 0)
+        notice.duration = std::chrono::milliseconds(*ms);
+    } else {
+      notice.id = *option;
+    }
+  }
+  notice.text = parser.Rest();
+  GameLogic::AddBBS(std::move(notice));
   return {};
 }
 
@@ -55,8 +67,10 @@ Result<> Open(const CommandCall& call) {
 
 void RegisterGeneralCommands(Lifetime& owner) {
   CommandManager& commands = Use<CommandManager>();
-  owner.Keep(commands.Register(
-      {.name = "tip", .quickRef = "/tip [-id] text", .desc = L("显示一行提示"), .handler = Tip}));
+  owner.Keep(commands.Register({.name = "tip",
+                                .quickRef = "/tip [-id] [-color c] [-duration ms] text",
+                                .desc = L("显示一行提示"),
+                                .handler = Tip}));
   owner.Keep(commands.Register({.name = "help",
                                 .quickRef = "/help [name]",
                                 .desc = L("列出命令，或说明一个命令"),

@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 12;
+constexpr int kVersion = 13;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -160,6 +160,42 @@ CREATE TABLE parentBindings(userId INTEGER PRIMARY KEY, wechatId TEXT NOT NULL,
   nickname TEXT NOT NULL, boundAt INTEGER NOT NULL);
 )";
 
+// The live-lesson rooms as teachers make them (the saved switches unset until the teacher sets
+// them), who came into each and who is in it now, their saved switches, stays and results, the
+// preset broadcasts and the trial live courses.
+constexpr std::string_view kClassRoomTables = R"(
+ALTER TABLE classRooms ADD COLUMN roomName TEXT NOT NULL DEFAULT '';
+ALTER TABLE classRooms ADD COLUMN savedVoice INTEGER;
+ALTER TABLE classRooms ADD COLUMN savedMode INTEGER;
+ALTER TABLE classRooms ADD COLUMN classTime TEXT;
+ALTER TABLE classRooms ADD COLUMN personLimit INTEGER;
+ALTER TABLE classRooms ADD COLUMN isBinding INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE classRooms ADD COLUMN isShow INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE classRooms ADD COLUMN isOver INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE classRooms ADD COLUMN classFinished INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE classRooms ADD COLUMN videoOpened INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE classRooms ADD COLUMN form TEXT NOT NULL DEFAULT '{}';
+ALTER TABLE classRooms ADD COLUMN createdAt TEXT;
+CREATE TABLE classRoomPresence(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  PRIMARY KEY(roomId, userId));
+CREATE TABLE classRoomVisitors(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  PRIMARY KEY(roomId, userId));
+CREATE TABLE classRoomStatus(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  voice INTEGER, voiceSelf INTEGER, modeSelf INTEGER, PRIMARY KEY(roomId, userId));
+CREATE TABLE classRoomLogs(id INTEGER PRIMARY KEY AUTOINCREMENT, roomId INTEGER NOT NULL,
+  userId INTEGER NOT NULL, entryAt TEXT NOT NULL, leaveAt TEXT NOT NULL);
+CREATE TABLE classRoomDurations(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  seconds INTEGER NOT NULL, PRIMARY KEY(roomId, userId));
+CREATE TABLE classRoomResults(roomId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  rewardCount INTEGER NOT NULL, grade TEXT NOT NULL, personAverage REAL,
+  PRIMARY KEY(roomId, userId));
+CREATE TABLE classRoomBroadcasts(id INTEGER PRIMARY KEY AUTOINCREMENT, content TEXT NOT NULL);
+CREATE TABLE trialCourses(id INTEGER PRIMARY KEY AUTOINCREMENT, startAt TEXT, endAt TEXT,
+  qqUrl TEXT, wechatImage TEXT, people INTEGER, updatedAt TEXT);
+INSERT INTO classRoomBroadcasts(content) VALUES ('请大家安静，认真听讲'), ('请回到自己的座位'),
+  ('同学们做得很好，继续加油！');
+)";
+
 // Friends (a row for each side), friend applications (`status` 0 waiting, 1 accepted, 2 refused),
 // one-sided blocks; the families that the service calls schools, with their members and what
 // happened in them, and the area tree of provinces, cities and districts (a code's parent is the
@@ -238,9 +274,10 @@ CREATE TABLE feedbacks(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT 
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables, kStorageTables,
-                                 kGameTables, kSocialTables, kHomeTables,     kOnlineTables,
-                                 kTaskTables, kMailTables,   kFriendTables,   kRankTables};
+  constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables,  kStorageTables,
+                                 kGameTables, kSocialTables, kHomeTables,      kOnlineTables,
+                                 kTaskTables, kMailTables,   kClassRoomTables, kFriendTables,
+                                 kRankTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

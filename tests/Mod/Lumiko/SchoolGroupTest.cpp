@@ -1,10 +1,10 @@
 #include <fmt/format.h>
 
-#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Input.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/runtime/Time.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
@@ -162,13 +162,13 @@ TEST_F(SchoolGroupRequests, TheNextUserDoesNotInheritTheFamily) {
 }
 
 TEST_F(SchoolGroupRequests, EditBoxesTakeTheRegistrationsHintColourWhileItIsOpen) {
-  const gui::Color before = ruz::ui::Input::GetPlaceholderColor();
+  const gui::Color before = Use<host::EditBoxStyle>().placeholder;
   Schoolyard& school = Use<Schoolyard>();
   school.ShowRegisterPage();
-  EXPECT_EQ(ruz::ui::Input::GetPlaceholderColor(), *gui::Color::Parse("#a35229"));
+  EXPECT_EQ(Use<host::EditBoxStyle>().placeholder, *gui::Color::Parse("#a35229"));
   school.search_content = "东城";
   school.CloseRegisterPage();
-  EXPECT_EQ(ruz::ui::Input::GetPlaceholderColor(), before);
+  EXPECT_EQ(Use<host::EditBoxStyle>().placeholder, before);
   EXPECT_EQ(school.search_content, "");
 }
 

@@ -105,10 +105,14 @@ TEST_P(LumikoHud, AWorldLoadShowsTheHudAndItsButtonsLeadSomewhere) {
   app.UntilClosed("Mail");
   app.Click("ClickPet");
   EXPECT_THAT(app.notices, Contains("即将开放"));
-  app.Click("audition");
-  app.Until("免费体验一节编程启蒙课");
+  app.Click("goldenfall");
+  app.Until("秋天的限时活动");
   Shot(app, "hud-about");
   app.Click("about_close");
+  app.Click("audition");
+  app.UntilPage("LiveLessonAudition");
+  app.Click("audition_close");
+  app.UntilClosed("LiveLessonAudition");
 
   app.Click("close_category");
   EXPECT_FALSE(hud.IsOpen(MainUIButtons::Window::category_top_window));

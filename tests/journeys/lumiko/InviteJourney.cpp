@@ -49,8 +49,11 @@ class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> 
 };
 
 TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys) {
+  // From the friend window, which the HUD's friend button opens.
   App& red = SignedIn("13900002231", "小红", false);
-  host::ApplyFilters("InviteView.ShowPage");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
+  red.UntilPage("NewFriendView");
+  red.Click("show_invite");
   red.UntilPage("Invite");
   red.Until([] { return Use<lumiko::InviteModel>().myInviteCode.has_value(); });
   const std::string code = *Use<lumiko::InviteModel>().myInviteCode;

@@ -106,8 +106,11 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
 
   teacher.Activate();
   teacher.Command(fmt::format("/ruz cmd liveLesson kickout -userid={}", firstId));
-  PlayUntil(first, [] { return IsIn() && ruz::GeneralGameClient::GetOptions()["worldId"] == "1"; });
-  EXPECT_FALSE(lumiko::LiveLessonBasic::IsInLiveLesson());
+  // Out of the lesson once the hall has loaded.
+  PlayUntil(first, [] {
+    return IsIn() && ruz::GeneralGameClient::GetOptions()["worldId"] == "1" &&
+           !lumiko::LiveLessonBasic::IsInLiveLesson();
+  });
   PlayUntil(teacher, [] { return Players().GetPlayers().size() == 2; });
 }
 

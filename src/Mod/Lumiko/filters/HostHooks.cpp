@@ -310,9 +310,9 @@ std::vector<Hook> Hooks() {
       Row("file_downloader_show_label", [] { return false; }),
       Row("CodeBlockUIUrl", [] { return kCodeBlockPage; }),
       Row("CodeBlockEditorOpened",
-          [] {
+          [](Args arguments) {
             Ask("Mod.Lumiko.GUI.ClickStatistics.UpdateOpenCodeBlockEvent");
-            Ask("LiveLessonVideo.OnCodeBlockOpen");
+            Ask("LiveLessonVideo.OnCodeBlockOpen", arguments);
           }),
       Row("CustomCodeBlockClicked", CustomCodeBlockClicked),
       Row("HandleGlobalKeyByRETURN", [] { return !(IsEmployee() || IsEditor()); }),

@@ -80,9 +80,7 @@ void Defer(std::function<void()> task) {
 }
 
 void StartConnect(const std::string& text) {
-  SystemLumiko& runtime = Use<SystemLumiko>();
-  runtime.isLiveLesson = std::exchange(runtime.isLoadingLiveLesson, false);
-  runtime.isRUZConnecting = true;
+  Use<SystemLumiko>().isRUZConnecting = true;
   host::GameLogic::RunCommand("/ruz connect -app=Lumiko " + text);
 }
 
@@ -388,7 +386,8 @@ void LiveLesson(std::string_view text) {
   } else if (sub == "forceplaymode") {
     LiveLessonBasic::ForcePlaymode(userid, Number(options["type"]), Number(options["mode"]));
   } else if (sub == "refresh") {
-    LiveLessonBasic::GetPlayers();
+    for (const std::string_view page : {"right", "video", "right_btns"})
+      LiveLessonBasic::RefreshPage(page);
   } else if (sub == "data") {
     LiveLessonBasic::GetLiveLessonData();
   } else if (sub == "settlement") {
@@ -413,7 +412,7 @@ void LiveLessonEntrance(std::string_view text) {
   const auto words = text::Words(text);
   const std::string code = words.empty() ? "" : words[0];
   const Value limit = words.size() > 1 ? Value(words[1]) : Value();
-  lumiko::LiveLessonEntrance::EnterRoomAudition(code, limit);
+  lumiko::LiveLessonEntrance::EnterRoomAudition(Value(), code, limit, Value());
 }
 
 }  // namespace tovimar::lumiko::Online

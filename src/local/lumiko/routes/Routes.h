@@ -26,6 +26,7 @@ void AddMails(Router& router);
 void AddAnnouncements(Router& router);
 void AddProfile(Router& router);
 void AddEldership(Router& router);
+void AddClassRooms(Router& router);
 void AddContacts(Router& router);
 void AddSchools(Router& router);
 void AddTogether(Router& router);
@@ -36,7 +37,7 @@ void AddFeedback(Router& router);
 inline constexpr std::array kAll = {
     AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
     AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddContacts,
-    AddSchools,       AddTogether,   AddRanks,         AddHall,    AddFeedback};
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddClassRooms,
+    AddContacts,      AddSchools,    AddTogether,      AddRanks,   AddHall,      AddFeedback};
 
 }  // namespace tovimar::local::lumiko::routes

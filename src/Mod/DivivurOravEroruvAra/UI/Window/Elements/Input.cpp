@@ -6,6 +6,7 @@
 #include "engine/data/Utf8.h"
 #include "engine/gui/Painter.h"
 #include "engine/runtime/State.h"
+#include "host/ui/EditBoxStyle.h"
 
 namespace tovimar::ruz::ui {
 namespace {
@@ -19,14 +20,7 @@ const BaseStyle& InputStyle() {
   return style;
 }
 
-struct InputDefaults {
-  gui::Color placeholder = Input::kPlaceholderColor;
-};
-
 }  // namespace
-
-gui::Color Input::GetPlaceholderColor() { return Use<InputDefaults>().placeholder; }
-void Input::SetPlaceholderColor(gui::Color color) { Use<InputDefaults>().placeholder = color; }
 
 Input::Input() : TextEditor("Input", &InputStyle()) {}
 
@@ -119,7 +113,7 @@ void Input::RenderContent(gui::Painter& painter) {
 
   const bool prompts = buffer.Length() == 0 && !IsFocus();
   painter.SetFont(GetFont());
-  painter.SetPen(prompts ? GetPlaceholderColor() : GetColor());
+  painter.SetPen(prompts ? Use<host::EditBoxStyle>().placeholder : GetColor());
   painter.DrawText({box.x - scrollX_, TextTop(box)},
                    prompts ? GetAttrStringValue("placeholder", "") : GetText());
   if (!IsReadOnly()) RenderCursor(painter, span(OffsetOf(buffer.Cursor()), kCursorWidth), {});

@@ -10,10 +10,6 @@ namespace tovimar::ruz::ui {
 class Input final : public TextEditor {
  public:
   static constexpr gui::Color kPlaceholderColor = gui::Color::Rgb(0xa8a8a8);
-  /// The hint colour of every empty input drawn from now on in this state, on every page; a page
-  /// that wants its own sets it while it is open and puts the earlier one back.
-  static gui::Color GetPlaceholderColor();
-  static void SetPlaceholderColor(gui::Color color);
 
   Input();
 

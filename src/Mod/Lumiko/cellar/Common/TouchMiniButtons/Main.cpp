@@ -135,10 +135,9 @@ struct About {
   std::string_view text;
 };
 
-constexpr std::array<About, 11> kAbout = {{
+constexpr std::array<About, 10> kAbout = {{
     {"recommend", "作品展示", "这里展示同学们搭建的优秀作品，看看大家的创意吧。"},
     {"strategy", "家园攻略", "一步步教你装扮家园、摆放家具、邀请好友来参观。"},
-    {"audition", "试听课", "免费体验一节编程启蒙课，和老师一起搭建第一个作品。"},
     {"planttree", "植树活动", "在家园里种下小树，每天浇水，看它慢慢长大。"},
     {"goldenfall", "金秋活动", "秋天的限时活动：完成任务收集落叶，兑换秋季装扮。"},
     {"ClickActivity1", "活动入口", "当前正在进行的活动都在这里。"},

@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Input.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
@@ -23,6 +22,7 @@
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/EditBoxStyle.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -554,8 +554,9 @@ void SchoolGroup::ShowPopupBox(BoxMsg data) {
 void SchoolGroup::ShowRegisterPage() {
   FollowUser();
   // Every edit box drawn while the registration is open has the registration's hint colour.
-  if (!placeholderBefore_) placeholderBefore_ = ruz::ui::Input::GetPlaceholderColor();
-  ruz::ui::Input::SetPlaceholderColor(*gui::Color::Parse(kRegisterPlaceholder));
+  host::EditBoxStyle& editBoxes = Use<host::EditBoxStyle>();
+  if (!placeholderBefore_) placeholderBefore_ = editBoxes.placeholder;
+  editBoxes.SetPlaceholderColour(kRegisterPlaceholder);
   if (!IsFamily()) Open(registerBack_ui, kBacking, 23, "RegisterBacking");
   const Pages& files = Files();
   const AdaptWindow window = Open(register_ui, std::string(files.registration), 24,
@@ -566,7 +567,7 @@ void SchoolGroup::ShowRegisterPage() {
 
 void SchoolGroup::CloseRegisterPage() {
   if (placeholderBefore_)
-    ruz::ui::Input::SetPlaceholderColor(*std::exchange(placeholderBefore_, {}));
+    Use<host::EditBoxStyle>().placeholder = *std::exchange(placeholderBefore_, {});
   if (register_ui) std::exchange(register_ui, std::nullopt)->CloseWindow();
   if (registerBack_ui) std::exchange(registerBack_ui, std::nullopt)->CloseWindow();
   search_content.clear();

@@ -1,37 +1,60 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/PlayerInfo.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
-#include "Mod/Lumiko/online/client/EntityHeadDisplay.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
-#include "engine/core/Lifetime.h"
 #include "engine/core/Log.h"
 #include "engine/data/Pattern.h"
-#include "engine/runtime/Time.h"
+#include "engine/gui/Clipboard.h"
 #include "host/core/GameLogic.h"
-#include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko::LiveLessonBasic {
 namespace {
 
-constexpr char kKickOutKey[] = "liveLessonKickOut";
+constexpr char kTag[] = "LiveLesson";
 
-/// What the classroom keeps between calls: `Use<Classroom>()`.
-struct Classroom {
-  std::vector<Student> students;
-  bool everyoneMaySpeak = true;
-  Lifetime lifetime;
-};
+std::vector<PlayerView> PlayersOfTheClient() {
+  std::vector<PlayerView> views;
+  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
+  if (!world) return views;
+  ruz::PlayerManager& players = world->GetPlayerManager();
+  if (const auto& own = players.GetMainPlayer())
+    views.push_back({.entityId = own->GetEntityId(), .playerInfo = own->GetPlayerInfo()});
+  for (const auto& [name, other] : players.GetPlayers())
+    views.push_back({.entityId = other->GetEntityId(), .playerInfo = other->GetPlayerInfo()});
+  return views;
+}
+
+/// A kept value that comes back: present and not false.
+Value Kept(const Value& value) { return value.IsBool() && !*value.AsBool() ? Value() : value; }
+
+}  // namespace
+
+Classroom& Room() { return Use<Classroom>(); }
 
 void Toast(std::string text, std::string_view colour) {
+  host::GameLogic::AddBBS({.text = std::move(text), .duration = 3s, .color = std::string(colour)});
+}
+
+void FailureToast(std::string message) {
   host::GameLogic::AddBBS(
-      {.id = "CodeGlobals", .text = host::L(text), .duration = 3s, .color = std::string(colour)});
+      {.id = "CodeGlobals", .text = std::move(message), .duration = 3s, .color = "#FF0000"});
+}
+
+void ShowFailure(const api::Response& answer) { FailureToast(answer.data["message"].TextOr()); }
+
+bool IsEmployee() {
+  const auto& info = Use<host::UserRecord>().info;
+  return info && (*info)["is_employee"].ToString() == "1";
 }
 
 Value OwnId() {
@@ -39,24 +62,17 @@ Value OwnId() {
   return id ? Value(*id) : Value();
 }
 
-Record UserOf(const ruz::PlayerInfoHolder& holder) {
-  return ruz::UserInfo::Read(holder.GetPlayerInfo()["userinfo"]);
-}
+bool IsNumberZero(const Value& value) { return value.IsNumber() && value.AsNumber() == 0.0; }
 
-void ShowFailure(const api::Response& answer) {
-  const std::string message = answer.data["message"].TextOr();
-  if (!message.empty()) Toast(message, host::kNoticeRed);
-}
-
-}  // namespace
+void SetPlayerSource(PlayerSource source) { Room().source = std::move(source); }
 
 const BehaviourRow* Behaviour(int id) {
-  static const std::vector<BehaviourRow> kTable = {
+  static const std::vector<BehaviourRow> behaviorTable = {
       {"举手", atlas::GetIconUrl("liveLesson", "live_lesson_studentsection_handsup.png")},
       {"举牌√", atlas::GetIconUrl("liveLesson", "live_lesson_studentsection_r.png")},
       {"举牌X", atlas::GetIconUrl("liveLesson", "live_lesson_studentsection_x.png")}};
-  if (id < 1 || id > static_cast<int>(kTable.size())) return nullptr;
-  return &kTable[id - 1];
+  if (id < 1 || id > static_cast<int>(behaviorTable.size())) return nullptr;
+  return &behaviorTable[id - 1];
 }
 
 bool SameUser(const Value& a, const Value& b) {
@@ -67,6 +83,18 @@ bool SameUser(const Value& a, const Value& b) {
 bool IsPosition(std::string_view text) {
   static const Pattern kPosition("^~?%-?%d+%.?%d*,%s*~?%-?%d+%.?%d*,%s*~?%-?%d+%.?%d*$");
   return kPosition.FoundIn(text);
+}
+
+std::string OptionText(std::string_view text) {
+  std::string safe;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+      safe += "\u00a0";
+    } else {
+      safe += c;
+    }
+  }
+  return safe;
 }
 
 bool IsInLiveLesson() { return Use<SystemLumiko>().isLiveLesson; }
@@ -80,53 +108,91 @@ bool GetIdentity() { return IsTeacher(OwnId()); }
 
 bool IsTeacher(const Value& userId) { return SameUser(GetWorldInfo()["open_user_id"], userId); }
 
-const std::vector<Student>& GetPlayers() {
-  std::vector<Student> rebuilt;
-  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
-  const auto add = [&](const host::EntityPlayer& entity, const ruz::PlayerInfoHolder& holder) {
-    const Record user = UserOf(holder);
-    if (user["is_employee"].IsTruthy() || IsTeacher(user["id"])) return;
-    Student student{.name = user["username"].TextOr(entity.GetUserName()),
-                    .userId = user["id"],
-                    .entityId = entity.GetEntityId(),
-                    .state = holder.GetPlayerInfo()["state"]};
-    if (const Student* before = FindStudent(student.userId)) {
-      student.behavior = before->behavior;
-      student.group = before->group;
-      student.voice = before->voice;
-      student.ownVoice = before->ownVoice;
-      student.editBarred = before->editBarred;
+bool IsGroupClass() { return GetWorldInfo()["branch_type"].ToInteger() == 2; }
+
+const std::vector<LiveLessonStudent>& GetPlayers() {
+  Classroom& room = Room();
+  std::unordered_map<std::string, const LiveLessonStudent*> before;
+  before.reserve(room.students.size());
+  for (const LiveLessonStudent& student : room.students)
+    before.emplace(student.userid.ToString(), &student);
+
+  std::vector<LiveLessonStudent> rebuilt;
+  const std::vector<PlayerView> players = room.source ? room.source() : PlayersOfTheClient();
+  rebuilt.reserve(players.size());
+  for (const PlayerView& player : players) {
+    const Value& info = player.playerInfo["userinfo"];
+    if (info.IsNil()) continue;
+    const Record user = ruz::UserInfo::Read(info);
+    // The teacher's client marks his player as staff; a room record names him in any case.
+    if (user["is_employee"].IsTruthy() || IsTeacher(user["id"])) continue;
+    LiveLessonStudent student{.name = user["nickname"].TextOr(user["username"].TextOr()),
+                              .userid = user["id"],
+                              .entityId = player.entityId,
+                              .state = player.playerInfo["state"].TextOr()};
+    if (const auto found = before.find(student.userid.ToString()); found != before.end()) {
+      const LiveLessonStudent& kept = *found->second;
+      student.group = Kept(kept.group);
+      student.redflower = Kept(kept.redflower);
+      student.voice = Kept(kept.voice);
+      student.voiceSelf = Kept(kept.voiceSelf);
+      student.speak = Kept(kept.speak);
+      student.mode = Kept(kept.mode);
     }
     rebuilt.push_back(std::move(student));
-  };
-  if (world) {
-    ruz::PlayerManager& players = world->GetPlayerManager();
-    if (const auto& own = players.GetMainPlayer()) add(*own, *own);
-    for (const auto& [name, other] : players.GetPlayers()) {
-      if (other->GetPlayerInfo().Contains("userinfo")) add(*other, *other);
-    }
   }
-  std::ranges::sort(rebuilt, {}, &Student::entityId);
-  Use<Classroom>().students = std::move(rebuilt);
-  return Use<Classroom>().students;
+  std::ranges::stable_sort(rebuilt, {}, &LiveLessonStudent::entityId);
+  room.students = std::move(rebuilt);
+  room.built = true;
+  return room.students;
 }
 
-const std::vector<Student>& GetStudents() {
-  if (!Use<Classroom>().students.empty()) GetPlayers();
-  return Use<Classroom>().students;
+const std::vector<LiveLessonStudent>& GetStudents() {
+  if (Room().built) GetPlayers();
+  return Room().students;
 }
 
-Student* FindStudent(const Value& userid) {
-  const auto found = std::ranges::find_if(Use<Classroom>().students, [&](const Student& student) {
-    return SameUser(student.userId, userid);
-  });
-  return found == Use<Classroom>().students.end() ? nullptr : &*found;
+bool HasStudents() { return Room().built; }
+
+void DropStudents() {
+  Room().students.clear();
+  Room().built = false;
+}
+
+LiveLessonStudent* FindStudent(const Value& userid) {
+  auto& students = Room().students;
+  const auto found = std::ranges::find_if(
+      students, [&](const LiveLessonStudent& student) { return SameUser(student.userid, userid); });
+  return found == students.end() ? nullptr : &*found;
+}
+
+std::vector<LiveLessonStudent>& Students() { return Room().students; }
+
+LiveLessonStudent* StudentAt(std::int64_t index) {
+  auto& students = Room().students;
+  if (index < 1 || index > static_cast<std::int64_t>(students.size())) return nullptr;
+  return &students[static_cast<std::size_t>(index - 1)];
+}
+
+void ForEachListed(const std::vector<Value>& userids,
+                   const std::function<void(LiveLessonStudent&, std::size_t)>& apply) {
+  GetStudents();
+  auto& students = Room().students;
+  std::unordered_map<std::string, LiveLessonStudent*> byId;
+  byId.reserve(students.size());
+  // The first listed student of an id answers for it.
+  for (LiveLessonStudent& student : students) byId.emplace(student.userid.ToString(), &student);
+  for (std::size_t i = 0; i < userids.size(); ++i) {
+    if (userids[i].IsNil()) continue;
+    if (const auto found = byId.find(userids[i].ToString()); found != byId.end())
+      apply(*found->second, i);
+  }
 }
 
 std::optional<std::int64_t> GetStudentIndexByUserId(const Value& userid) {
-  for (std::size_t i = 0; i < Use<Classroom>().students.size(); ++i) {
-    if (SameUser(Use<Classroom>().students[i].userId, userid))
-      return static_cast<std::int64_t>(i + 1);
+  const auto& students = GetStudents();
+  for (std::size_t i = 0; i < students.size(); ++i) {
+    if (SameUser(students[i].userid, userid)) return static_cast<std::int64_t>(i + 1);
   }
   return std::nullopt;
 }
@@ -134,112 +200,125 @@ std::optional<std::int64_t> GetStudentIndexByUserId(const Value& userid) {
 std::optional<std::int64_t> GetStudentEntityIdByUserId(const Value& userid) {
   const auto index = GetStudentIndexByUserId(userid);
   if (!index) return std::nullopt;
-  return Use<Classroom>().students[*index - 1].entityId;
+  return StudentAt(*index)->entityId;
 }
 
 std::optional<std::int64_t> GetStudentGroupByUserId(const Value& userid) {
   const auto index = GetStudentIndexByUserId(userid);
   if (!index) return std::nullopt;
-  return Use<Classroom>().students[*index - 1].group;
+  const Value& group = StudentAt(*index)->group;
+  if (!group.IsNumber()) return std::nullopt;
+  return group.ToInteger();
 }
 
-void SetHeadOnDisplay(std::int64_t entityid, int type, const Value& userid) {
-  Student* student = FindStudent(userid);
-  if (!student) return;
-  student->behavior = type;
-  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
-  if (!world) return;
-  ruz::PlayerManager& players = world->GetPlayerManager();
-  if (SameUser(userid, OwnId())) {
-    if (const auto& own = players.GetMainPlayer()) EntityHeadDisplay::ShowDisplay(own, true, type);
-  }
-  if (const auto other = players.GetPlayerByEntityId(entityid)) {
-    EntityHeadDisplay::ShowDisplay(other, false, type);
-  }
+std::map<std::string, std::int64_t> GetRedFlowers() {
+  std::map<std::string, std::int64_t> flowers;
+  for (const LiveLessonStudent& student : GetStudents())
+    flowers[student.userid.ToString()] = student.redflower.ToInteger().value_or(0);
+  return flowers;
 }
+
+std::vector<Group> GetGroups() {
+  std::vector<Group> groups;
+  for (const LiveLessonStudent& student : GetStudents()) {
+    if (student.group.IsNil()) continue;
+    auto found = std::ranges::find_if(groups, [&](const Group& group) {
+      return group.group.ToString() == student.group.ToString();
+    });
+    if (found == groups.end()) {
+      groups.push_back({.group = student.group});
+      found = std::prev(groups.end());
+    }
+    found->students.push_back(student);
+  }
+  std::ranges::sort(groups, [](const Group& a, const Group& b) {
+    const auto x = a.group.ToNumber();
+    const auto y = b.group.ToNumber();
+    if (x && y) return *x < *y;
+    return a.group.ToString() < b.group.ToString();
+  });
+  return groups;
+}
+
+std::vector<LiveLessonStudent> GetOtherStudents() {
+  std::vector<LiveLessonStudent> others;
+  for (const LiveLessonStudent& student : GetStudents()) {
+    if (student.group.IsNil()) others.push_back(student);
+  }
+  return others;
+}
+
+std::int64_t CountNumberedGroups() {
+  const std::vector<Group> groups = GetGroups();
+  std::int64_t count = 0;
+  while (std::ranges::any_of(groups, [&](const Group& group) {
+    return group.group.ToNumber() == static_cast<double>(count + 1);
+  })) {
+    ++count;
+  }
+  return count;
+}
+
+bool IfGroupedFlag() { return Room().ifGroupedFlag; }
+void SetGroupedFlag(bool grouped) { Room().ifGroupedFlag = grouped; }
 
 void GetLiveLessonData() {
-  if (GetWorldInfo()["branch_type"].ToInteger() == 2) return;
-  api::Send({.url = "/class-room/get-group", .query = Record{{"room_id", GetWorldInfo()["id"]}}},
-            Use<Classroom>().lifetime.Bind([](const api::Response& answer) {
-              if (!answer.Succeeded()) return ShowFailure(answer);
-              for (const Value& row : answer.data["data"].Items()) {
-                if (Student* student = FindStudent(row["user_id"])) {
-                  student->group = row["group"].ToInteger();
-                }
-              }
-            }));
-}
-
-void LoadCacheData(bool ifSelf) {
-  api::Send({.url = "/class-room/get-info", .query = Record{{"room_id", GetWorldInfo()["id"]}}},
-            Use<Classroom>().lifetime.Bind([ifSelf](const api::Response& answer) {
-              if (!answer.Succeeded()) return ShowFailure(answer);
-              const Value& info = answer.data["data"];
-              const std::string mode = info["mode"].ToString();
-              if (mode == "1") host::GameLogic::RunCommand("/mode edit");
-              if (mode == "0") host::GameLogic::RunCommand("/mode game");
-              if (!info["voice"].IsNil())
-                Use<Classroom>().everyoneMaySpeak = info["voice"].ToInteger() != 0;
-              for (const Value& row : info["students"].Items()) {
-                Student* student = FindStudent(row["user_id"]);
-                if (!student) continue;
-                student->voice =
-                    static_cast<int>(row["voice"].ToInteger().value_or(student->voice));
-                student->ownVoice =
-                    static_cast<int>(row["own_voice"].ToInteger().value_or(student->ownVoice));
-                student->editBarred = row["edit_bar"].ToInteger() == 1;
-                if (student->editBarred && SameUser(student->userId, OwnId())) {
-                  host::GameLogic::RunCommand("/mode game");
-                }
-              }
-              if (ifSelf && Use<Classroom>().everyoneMaySpeak)
-                log::Info("LiveLesson", "the microphone is open");
-              GetPlayers();
-            }));
-}
-
-void KickOut() {
-  const std::string key = OwnId().ToString() + kKickOutKey;
-  host::LocalData& data = Use<host::LocalData>();
-  Record barred = data.LoadLocalData(key, Record{}).Fields();
-  barred.Set(GetWorldInfo()["match_code"].ToString(), UnixTime());
-  data.SaveLocalData(key, std::move(barred));
-  host::GameLogic::RunCommand("/connectLumiko 1");
-}
-
-void ForcePlaymode(const Value& userid, int type, int mode) {
-  if (Student* student = FindStudent(userid)) student->editBarred = type == 1;
-  if (SameUser(userid, OwnId())) {
-    if (type == 1) {
-      Toast("你已被禁用编辑模式", host::kNoticeRed);
-      host::GameLogic::RunCommand("/mode game");
-    } else if (type == 0) {
-      Toast("已取消禁用编辑模式", host::kNoticeGreen);
-      if (mode == 1) host::GameLogic::RunCommand("/mode edit");
-    }
+  if (IsGroupClass()) {
+    log::Info(kTag, "a large class has no group list");
+    return;
   }
-  GetPlayers();
+  api::Send({.url = "/class-room/get-group", .query = Record{{"room_id", GetWorldInfo()["id"]}}},
+            Room().lifetime.Bind([](const api::Response& answer) {
+              if (!answer.Succeeded()) return ShowFailure(answer);
+              const List& rows = answer.data["data"].Items();
+              std::vector<Value> ids;
+              ids.reserve(rows.size());
+              for (const Value& row : rows) ids.push_back(row["user_id"]);
+              // Looked up in the list of this moment, which a relayed command may have rebuilt.
+              GetStudents();
+              for (const Value& row : rows) {
+                if (LiveLessonStudent* student = FindStudent(row["user_id"]))
+                  student->group = row["group"];
+              }
+              if (!rows.empty()) Room().ifGroupedFlag = true;
+              RefreshPage("right");
+              if (Window("group").IsVisible()) {
+                Window("group").CloseWindow();
+                ShowSubPage("group");
+              }
+            }));
 }
 
-void ChangeMode(std::string_view mode) {
-  if (const Student* own = FindStudent(OwnId()); own && own->editBarred) return;
-  host::GameLogic::RunCommand(fmt::format("/mode {}", mode));
-  Toast(mode == "game" ? "已切换为播放模式" : "已切换为编辑模式", host::kNoticeWhite);
+void GetTeacherName() {
+  const Value teacher = GetWorldInfo()["open_user_id"];
+  if (teacher.IsNil()) return;
+  api::Send({.url = "/users/profile/" + teacher.ToString()},
+            Room().lifetime.Bind([](const api::Response& answer) {
+              if (!answer.Succeeded()) return ShowFailure(answer);
+              Room().teacherName = answer.data["data"]["nickname"].TextOr();
+              RefreshPage("video", 200ms);
+            }));
 }
 
-bool RunRUZCommand(std::string_view commandName, const Value& params) {
-  if (commandName != "movegroup") return false;
-  const std::string position = params["position"].TextOr();
-  // Both become options of a command line that every client of the room runs.
-  if (!IsPosition(position)) return false;
-  const Value& group = params["group"];
-  const auto number = group.ToInteger();
-  if (!group.IsNil() && !number) return false;
-  // Without a group of its own the caller's group moves, which the room's student list knows.
-  std::string line = "/ruz cmd liveLesson movegroup";
-  if (number) line += fmt::format(" -group={}", *number);
-  return host::GameLogic::RunCommand(line + " -position=" + position);
+const std::string& TeacherName() { return Room().teacherName; }
+
+void CopyMatchCode() {
+  host::GameLogic::AddBBS(
+      {.id = "CodeGlobals", .text = host::L("匹配码复制成功"), .duration = 3s, .color = "#00FF00"});
+  Use<gui::Clipboard>().SetText(GetWorldInfo()["match_code"].ToString());
+}
+
+const std::map<std::string, std::string>& GetBroadcastTips() {
+  Classroom& room = Room();
+  if (!std::exchange(room.broadcastAsked, true)) {
+    api::Send({.url = "/class-room/broads"}, room.lifetime.Bind([](const api::Response& answer) {
+      if (!answer.Succeeded()) return ShowFailure(answer);
+      for (const Value& row : answer.data["data"].Items())
+        Room().broadcastTips[row["id"].ToString()] = row["content"].TextOr();
+      RefreshPage("broadcast", 200ms);
+    }));
+  }
+  return room.broadcastTips;
 }
 
 }  // namespace tovimar::lumiko::LiveLessonBasic

@@ -1,20 +1,68 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Value.h"
 
-// Entering a live-lesson room by its six-digit match code.
+// The way into a live-lesson room: the teacher's establish page that makes a room and its
+// six-digit match code, the student's entrance page that enters by that code, the trial classes
+// of the day, and two advertising pages.
 namespace tovimar::lumiko::LiveLessonEntrance {
 
+inline constexpr std::size_t kMatchCodeLimit = 6;
+inline constexpr std::size_t kRoomNameLimit = 30;
+inline constexpr std::size_t kCoursewareIDLimit = 8;
+inline constexpr std::int64_t kCodeLimit = 10;
 /// The world of the trial class, where an unknown code leads.
 inline constexpr int kTrialWorld = 52011;
 /// How long a kicked-out user is kept out of that room.
 inline constexpr std::int64_t kKickOutSeconds = 300;
+/// How early a trial class may be entered.
+inline constexpr std::int64_t kEarlyEntry = 600;
 
-/// Staff, and every call without a limit, enter at once; others only while the room has space.
-void EnterRoomAudition(std::string_view matchCode, const Value& limit);
+/// A row of the trial-class list page.
+struct AuditionRow {
+  std::string room_name;
+  Value match_code;
+  std::string class_time;
+  /// 1 with places left, 2 when full.
+  int action = 1;
+  Value limit;
+  Value is_binding;
+  Value id;
+  std::int64_t open_time = 0;
+};
+
+std::string GetIconPath(std::string_view name);
+/// The establish form's values: `wev_ora_id`, `room_name` and whatever else the page has.
+void GetMatchCode(const Record& form);
 /// One entry at a time.
 void EnterRoom(std::string_view code);
+std::optional<AdaptWindow> ShowEntrancePage();
+void EntrancePageSpecialClose();
+AdaptWindow ShowEstablishPage();
+void EstablishPageSpecialClose();
+std::optional<AdaptWindow> ShowAdvertisingPage(int index);
+void AuditionPageSpecialClose();
+/// The seconds before another match code may be asked for; none when no cooldown runs.
+std::optional<std::int64_t> Cooldown();
+/// The trial live courses of the entrance page, once their answer came.
+const Value& LivingCourses();
+
+// Trial classes.
+
+std::optional<AdaptWindow> ShowAuditionPage();
+void GetAuditionList();
+const std::vector<AuditionRow>& AuditionList();
+/// `isBinding` 1 asks for a bound parent; `limit` nil for none; `openTime` nil for no early rule.
+void EnterRoomAudition(const Value& isBinding, std::string_view matchCode, const Value& limit,
+                       const Value& openTime);
+AdaptWindow ShowActionPopup();
+/// The rows that a free-list answer gives at that local hour and minute.
+std::vector<AuditionRow> AuditionRows(const Value& rooms, int hour, int minute);
 
 }  // namespace tovimar::lumiko::LiveLessonEntrance

@@ -1,56 +1,354 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 
+#include <cmath>
+
+#include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Lifetime.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Environment.h"
 #include "engine/runtime/Timer.h"
+#include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko::LiveLessonSettlement {
 namespace {
 
-constexpr auto kClosing = 300s;
+constexpr char kFolder[] = "Mod/Lumiko/cellar/GUI/LiveLesson/";
+constexpr char kNoRank[] = "——";
+constexpr char kUnknown[] = "未知";
+/// The companion mod's bridge to the phone's share sheet.
+constexpr char kShare[] = "Mod.LumikoCommon.Share.fire";
+constexpr std::string_view kGrades[] = {"SSS", "SS", "S", "A", "B"};
 
 struct State {
-  bool requesting = false;
+  std::optional<std::int64_t> secondsLeft;
   Timer closing;
+  bool teacherBusy = false;
+  bool commitBusy = false;
+  bool studentBusy = false;
+  bool shareBusy = false;
+  std::vector<ResultRow> results;
+  Value studentResult = Record{};
+  std::string shareUrl;
+  AdaptWindow teacherPage;
+  AdaptWindow studentPage;
+  AdaptWindow rateBackdrop;
+  AdaptWindow ratePage;
+  Value rateUser;
   Lifetime lifetime;
 };
 
-bool IsEmployee() {
-  const auto& info = Use<host::UserRecord>().info;
-  return info && (*info)["is_employee"].ToString() == "1";
+State& Self() { return Use<State>(); }
+
+using LiveLessonBasic::FailureToast;
+using LiveLessonBasic::IsEmployee;
+
+void Failed(const api::Response& answer) { FailureToast(answer.data["message"].TextOr()); }
+
+Value RoomId() { return LiveLessonBasic::GetWorldInfo()["id"]; }
+
+std::int64_t Int(const Value& value) { return value.ToInteger().value_or(0); }
+
+AdaptWindow OpenAt(std::string_view file, double left, double top, double width, double height,
+                   int zorder, std::string name) {
+  return AdaptWindow::QuickWindow({.url = std::string(kFolder) + std::string(file),
+                                   .alignment = "_lt",
+                                   .left = left,
+                                   .top = top,
+                                   .width = width,
+                                   .height = height,
+                                   .zorder = zorder,
+                                   .name = std::move(name)});
+}
+
+Record RowRecord(const ResultRow& row) {
+  return {{"userid", row.user_id.ToString()},   {"nickname", row.nickname},
+          {"rate_of_learn", row.rate_of_learn}, {"accuracy", row.accuracy},
+          {"rank", row.rank.ToString()},        {"group_rank", row.group_rank.ToString()},
+          {"reward_num", row.reward_num},       {"rate", row.rate}};
+}
+
+void FillTeacher(host::Page& page) {
+  List rows;
+  for (const ResultRow& row : Self().results) rows.push_back(RowRecord(row));
+  page.SetValues({{"resultRows", rows},
+                  {"class_finished", LiveLessonBasic::GetWorldInfo()["class_finished"] == true},
+                  {"empty", rows.empty()}});
+}
+
+void FillStudent(host::Page& page) {
+  const Value& result = Self().studentResult;
+  page.SetValues({{"course_name", result["course_name"]},
+                  {"description", result["description"]},
+                  {"gradeRows", result["grade"]},
+                  {"poster", Self().shareUrl}});
 }
 
 }  // namespace
 
-void StudentSettlement() {
-  State& state = Use<State>();
-  if (IsEmployee() || state.requesting) return;
-  state.requesting = true;
+std::string PercentText(std::int64_t part, std::int64_t whole) {
+  if (whole == 0) return "100%";
+  return std::to_string(part * 100 / whole) + "%";
+}
+
+std::string CalculateGrade(const Value& record, std::int64_t groups) {
+  const std::int64_t current = Int(record["current_node"]);
+  const std::int64_t total = Int(record["total_node"]);
+  // A total of 0 with some progress counts as complete.
+  const bool progressed = current != 0 && (total == 0 || current * 10 >= total * 8);
+  const std::int64_t answers = Int(record["answer_count"]);
+  const bool accurate = answers == 0 || Int(record["right_count"]) * 10 > answers * 6;
+  const bool ranked = groups == 0 || Int(record["group_rank"]) * 2 <= groups;
+  const bool rewarded = Int(record["reward_num"]) >= 2;
+  if (!progressed) return "B";
+  const int met = (accurate ? 1 : 0) + (ranked ? 1 : 0) + (rewarded ? 1 : 0);
+  return std::string(kGrades[3 - met]);
+}
+
+std::string GetIconPath(std::string_view name) { return atlas::GetIconUrl("liveLesson", name); }
+
+void ClassOverTimer() {
+  State& state = Self();
+  if (state.secondsLeft && *state.secondsLeft != 0) return;
+  state.secondsLeft = kExitTime;
+  host::GameLogic::AddBBS(
+      {.id = "CodeGlobals",
+       .text = host::L("下课了，教室将于{:.0f}分钟后关闭", static_cast<double>(kExitTime) / 60),
+       .duration = 5s,
+       .color = "#FF0000"});
+  state.closing = Timer::Every(0ms, 1s, [] {
+    State& running = Self();
+    if (running.secondsLeft.value_or(0) == 0) {
+      running.secondsLeft.reset();
+      running.closing.Stop();
+      host::GameLogic::RunCommand("/connectLumiko 1");
+      return;
+    }
+    *running.secondsLeft -= 1;
+  });
+}
+
+bool IsClassOver() { return Self().closing.IsActive(); }
+std::int64_t SecondsLeft() { return Self().secondsLeft.value_or(0); }
+
+void LeaveLiveLesson() {
+  State& state = Self();
+  state.secondsLeft.reset();
+  state.closing.Stop();
   const Value room = LiveLessonBasic::GetWorldInfo();
-  api::Send({.url = "/class-room/student-settlement", .query = Record{{"room_id", room["id"]}}},
-            state.lifetime.Bind([&state](const api::Response& answer) {
-              state.requesting = false;
-              if (!answer.Succeeded()) return;
-              host::GameLogic::AddBBS({.id = "CodeGlobals",
-                                       .text = host::L("本节课已结算"),
-                                       .duration = 3s,
-                                       .color = host::kNoticeGreen});
+  const auto& id = Use<host::UserRecord>().id;
+  if (IsEmployee() && id && LiveLessonBasic::SameUser(room["open_user_id"], Value(*id))) {
+    api::Send(
+        {.method = "POST", .url = "/class-room/logout", .data = Record{{"room_id", room["id"]}}});
+  }
+}
+
+void ClassDismissed() {
+  if (LiveLessonBasic::GetWorldInfo()["class_finished"] == true) return;
+  api::Send(
+      {.method = "POST", .url = "/class-room/click-over", .data = Record{{"room_id", RoomId()}}},
+      Self().lifetime.Bind([](const api::Response& answer) {
+        if (!answer.Succeeded()) return;
+        Value& room = Use<SystemLumiko>().LiveLessonData;
+        if (room.IsRecord()) room.Set("class_finished", true);
+        if (Self().teacherPage.IsVisible()) Self().teacherPage.Refresh();
+      }));
+}
+
+void TeacherSettlement() {
+  State& state = Self();
+  if (state.teacherBusy) return;
+  state.results.clear();
+  state.teacherBusy = true;
+  api::Send({.url = "/class-room/class-over", .query = Record{{"room_id", RoomId()}}},
+            state.lifetime.Bind([](const api::Response& answer) {
+              State& done = Self();
+              done.teacherBusy = false;
+              if (!answer.Succeeded()) return Failed(answer);
+              const auto flowers = LiveLessonBasic::GetRedFlowers();
+              const std::int64_t groups = LiveLessonBasic::CountNumberedGroups();
+              for (Value record : answer.data["data"].Items()) {
+                const auto found = flowers.find(record["user_id"].ToString());
+                const std::int64_t reward = found == flowers.end() ? 0 : found->second;
+                record.Set("reward_num", reward);
+                const std::int64_t current = Int(record["current_node"]);
+                const std::int64_t total = Int(record["total_node"]);
+                const std::int64_t right = Int(record["right_count"]);
+                const std::int64_t rankTotal = Int(record["rank_total"]);
+                ResultRow row{.user_id = record["user_id"],
+                              .nickname = record["nickname"].TextOr(host::L(kUnknown)),
+                              .rate_of_learn = total == 0     ? "100%"
+                                               : current == 0 ? "0%"
+                                                              : PercentText(current, total),
+                              .accuracy = PercentText(right, Int(record["answer_count"])),
+                              .rank = right == 0 || rankTotal == 0
+                                          ? Value(kNoRank)
+                                          : Value(std::round(static_cast<double>(rankTotal) /
+                                                             static_cast<double>(right) * 100) /
+                                                  100),
+                              .group_rank = record["group_rank"].IsNil() ? Value(kNoRank)
+                                                                         : record["group_rank"],
+                              .reward_num = reward,
+                              .rate = CalculateGrade(record, groups)};
+                done.results.push_back(std::move(row));
+              }
+              ShowTeacherSettlementPage();
             }));
 }
 
-void ClassOverTimer() {
-  State& state = Use<State>();
-  if (state.closing.IsActive()) return;
-  host::GameLogic::AddBBS({.id = "CodeGlobals",
-                           .text = host::L("下课了，教室将于{:.0f}分钟后关闭", 5.0),
-                           .duration = 5s,
-                           .color = host::kNoticeRed});
-  state.closing = Timer::After(kClosing, [] { host::GameLogic::RunCommand("/connectLumiko 1"); });
+void CommitSettlementResult() {
+  State& state = Self();
+  if (state.commitBusy) return;
+  Record data;
+  for (const ResultRow& row : state.results) {
+    data.Set(row.user_id.ToString(),
+             Record{{"user_id", row.user_id},
+                    {"reward_count", row.reward_num},
+                    {"comment_score_final", row.rate},
+                    {"person_average", row.rank == kNoRank ? Value(false) : row.rank}});
+  }
+  state.commitBusy = true;
+  api::Send({.method = "POST",
+             .url = "/class-room/save-class",
+             .data = Record{{"room_id", RoomId()}, {"data", std::move(data)}}},
+            state.lifetime.Bind([](const api::Response& answer) {
+              Self().commitBusy = false;
+              if (!answer.Succeeded()) return Failed(answer);
+              host::GameLogic::AddBBS({.id = "CodeGlobals",
+                                       .text = host::L("课程结算成功"),
+                                       .duration = 3s,
+                                       .color = "#00FF00"});
+              host::GameLogic::RunCommand("/ruz cmd liveLesson settlement");
+            }));
 }
 
-bool IsClassOver() { return Use<State>().closing.IsActive(); }
+void StudentSettlement() {
+  State& state = Self();
+  if (IsEmployee() || state.studentBusy) return;
+  state.studentBusy = true;
+  api::Send(
+      {.url = "/class-room/student-settlement", .query = Record{{"room_id", RoomId()}}},
+      state.lifetime.Bind([](const api::Response& answer) {
+        State& done = Self();
+        done.studentBusy = false;
+        if (!answer.Succeeded()) return Failed(answer);
+        const Value& data = answer.data["data"];
+        const std::int64_t total = Int(data["total_node"]);
+        const std::string progress =
+            total == 0 ? "100%" : PercentText(Int(data["current_node"]), total);
+        const std::string accuracy =
+            PercentText(Int(data["right_count"]), Int(data["answer_count"]));
+        done.shareUrl = data["poster_url"].TextOr();
+        const Value& course = data["class_room"]["courseware"];
+        const auto row = [](std::string content, std::string_view colour, std::string_view title,
+                            std::string_view sprite) {
+          return Record{{"content", std::move(content)},
+                        {"color", std::string(colour)},
+                        {"title", host::L(title)},
+                        {"pic", GetIconPath(sprite)}};
+        };
+        done.studentResult = Record{
+            {"course_name", course["name"].TextOr(host::L(kUnknown))},
+            {"description", course["description"].TextOr(host::L(kUnknown))},
+            {"grade", List{row(progress, "#2766cf", "学习进度", "live_lesson_mygrade_01.png"),
+                           row(accuracy, "#6167e9", "首次正确率", "live_lesson_mygrade_02.png"),
+                           row(data["group_rank"].IsNil() ? kNoRank : data["group_rank"].ToString(),
+                               "#9766e0", "小组排名", "live_lesson_mygrade_03.png"),
+                           row(data["reward_num"].ToString(), "#d568f9", "奖励次数",
+                               "live_lesson_mygrade_04.png"),
+                           row(data["comment_score_final"].TextOr(), "#f178e7", "综合评级",
+                               "live_lesson_mygrade_05.png")}}};
+        ShowStudentSettlementPage();
+      }));
+}
+
+void ShareLogic(std::string_view url) {
+  State& state = Self();
+  if (state.shareBusy) return;
+  const std::string& platform = GetEnvironment().platform;
+  if (platform != "android" && platform != "ios")
+    return FailureToast(host::L("使用手机app才能分享"));
+  if (!Use<host::Filters>().HasFilter(kShare)) return;
+  state.shareBusy = true;
+  const Value done = MakeFunction([] { Self().shareBusy = false; });
+  host::ApplyFilters(
+      kShare,
+      {"image", Record{{"image", std::string(url)}, {"title", host::L("课程结算")}},
+       Record{{"onStart", done}, {"onResult", done}, {"onError", done}, {"onCancel", done}}});
+}
+
+void ShowTeacherSettlementPage() {
+  State& state = Self();
+  state.teacherPage.CloseWindow();
+  state.teacherPage = OpenAt("Settlement/LiveLessonTeacherSettlement.html", 0, 0, 1920, 1080, 30,
+                             "LiveLessonTeacherSettlement");
+  const auto page = state.teacherPage.GetPage();
+  if (!page) return;
+  page->OnRefresh(state.lifetime.Bind([weak = std::weak_ptr(page)] {
+    if (const auto open = weak.lock()) FillTeacher(*open);
+  }));
+  page->On("commit", [] { CommitSettlementResult(); });
+  page->On("dismiss", [] { ClassDismissed(); });
+  page->On("change_rate", [](Args arguments) { ShowChangeRate(arguments[0]); });
+  FillTeacher(*page);
+}
+
+void ShowStudentSettlementPage() {
+  State& state = Self();
+  state.studentPage.CloseWindow();
+  state.studentPage = OpenAt("Settlement/LiveLessonStudentSettlement.html", 0, 0, 1920, 1080, 30,
+                             "LiveLessonStudentSettlement");
+  const auto page = state.studentPage.GetPage();
+  if (!page) return;
+  page->On("share", [] { ShareLogic(Self().shareUrl); });
+  FillStudent(*page);
+}
+
+void ShowChangeRate(const Value& userid) {
+  State& state = Self();
+  ChangeGradePageSpecialClose();
+  state.rateUser = userid;
+  state.rateBackdrop =
+      OpenAt("LiveLessonEmptyPage.html", 0, 0, 1920, 1080, 31, "LiveLessonChangeRateBackdrop");
+  state.ratePage = OpenAt("Settlement/LiveLessonChangeRate.html", 600, 334, 723, 412, 32,
+                          "LiveLessonChangeRate");
+  const auto page = state.ratePage.GetPage();
+  if (!page) return;
+  std::string name;
+  for (const ResultRow& row : state.results) {
+    if (LiveLessonBasic::SameUser(row.user_id, userid)) name = row.nickname;
+  }
+  List grades;
+  for (const std::string_view grade : kGrades)
+    grades.push_back(Record{{"grade", std::string(grade)}});
+  page->SetValues({{"nickname", name}, {"gradeRows", grades}});
+  page->On("choose_rate", [](Args arguments) {
+    State& current = Self();
+    for (ResultRow& row : current.results) {
+      if (LiveLessonBasic::SameUser(row.user_id, current.rateUser))
+        row.rate = arguments[0].TextOr(row.rate);
+    }
+    ChangeGradePageSpecialClose();
+    if (current.teacherPage.IsVisible()) current.teacherPage.Refresh();
+  });
+  page->On("close_rate", [] { ChangeGradePageSpecialClose(); });
+}
+
+void ChangeGradePageSpecialClose() {
+  State& state = Self();
+  state.ratePage.CloseWindow();
+  state.rateBackdrop.CloseWindow();
+  state.ratePage = {};
+  state.rateBackdrop = {};
+}
+
+const std::vector<ResultRow>& Results() { return Self().results; }
+const Value& StudentResult() { return Self().studentResult; }
+const std::string& ShareUrl() { return Self().shareUrl; }
 
 }  // namespace tovimar::lumiko::LiveLessonSettlement

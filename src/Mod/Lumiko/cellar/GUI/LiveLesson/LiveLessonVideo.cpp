@@ -1,60 +1,420 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
 
+#include <cmath>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Log.h"
+#include "engine/data/Json.h"
+#include "engine/gui/Screen.h"
+#include "engine/runtime/Environment.h"
+#include "engine/runtime/Timer.h"
+#include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
+#include "host/online/ClientVersion.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/Page.h"
 
 namespace tovimar::lumiko::LiveLessonVideo {
 namespace {
 
-struct Switches {
-  bool camera = false;
+constexpr char kTag[] = "LiveLessonVideo";
+/// The companion mod's bridge to the phone's video-chat plug-in.
+constexpr char kAgora[] = "Mod.LumikoCommon.Agora.videoChat";
+constexpr auto kRestorePoll = 1000ms;
+
+struct Video {
+  State state;
   bool unmuted = false;
+  bool cameraOn = false;
+  Timer videoCloseTimer;
+  /// Ends at every leave, so that a late answer of the room just left joins nothing.
+  Lifetime session;
 };
 
-void Toast(std::string_view text) {
-  host::GameLogic::AddBBS({.id = "CodeGlobals", .text = host::L(text), .duration = 3s});
+Video& Self() { return Use<Video>(); }
+
+bool IsAndroid() { return GetEnvironment().platform == "android"; }
+bool IsIos() { return GetEnvironment().platform == "ios"; }
+bool IsPhone() { return IsAndroid() || IsIos(); }
+
+Value OwnId() {
+  const auto& info = Use<host::UserRecord>().info;
+  if (info && !(*info)["id"].IsNil()) return (*info)["id"];
+  const auto& id = Use<host::UserRecord>().id;
+  return id ? Value(*id) : Value();
 }
 
-bool IsOwn(const Value& userid) {
-  const auto& id = Use<host::UserRecord>().id;
-  return id && LiveLessonBasic::SameUser(Value(*id), userid);
+bool IsOwn(const Value& userid) { return LiveLessonBasic::SameUser(OwnId(), userid); }
+
+void Toast(std::string text, std::string_view colour, std::chrono::milliseconds duration = 3s) {
+  host::GameLogic::AddBBS(
+      {.text = std::move(text), .duration = duration, .color = std::string(colour)});
+}
+
+/// Every call hands the plug-in the same reply record.
+Value AgoraCallback() {
+  Record callbacks;
+  for (const char* name :
+       {"onPermissionFail", "onJoinChannelSuccess", "onFirstRemoteVideoDecoded", "onUserOffline",
+        "onActiveSpeaker", "onAudioVolumeIndication", "onRemoteVideoStateChanged"}) {
+    callbacks.Set(name, MakeFunction([reply = std::string(name)](Args arguments) {
+                    OnReply(reply, arguments[0].TextOr());
+                  }));
+  }
+  return callbacks;
+}
+
+void Native(std::string_view operation, Record options = {}) {
+  if (!IsPhone() || !Use<host::Filters>().HasFilter(kAgora)) return;
+  host::ApplyFilters(kAgora, {std::string(operation), Value(std::move(options)), AgoraCallback()});
+}
+
+void Refresh(std::string_view key) { LiveLessonBasic::RefreshPage(key, 200ms); }
+
+void RefreshLists() {
+  Refresh("right");
+  Refresh("right_btns");
+}
+
+std::string ScreenX(double v, bool horizontal) {
+  const gui::Size screen = Use<gui::Screen>().GetSize();
+  const double scaled = horizontal ? v * screen.width / 1920 : v * screen.height / 1080;
+  return std::to_string(static_cast<std::int64_t>(std::floor(scaled)));
+}
+
+bool AllThreeAllow(const LiveLessonBasic::LiveLessonStudent& student) {
+  return Self().state.voiceAllFlag && !LiveLessonBasic::IsNumberZero(student.voice) &&
+         student.voiceSelf == true;
+}
+
+/// Runs `apply` on the own record of the rebuilt list; false when the user is not listed.
+template <typename F>
+bool WithOwnStudent(F apply) {
+  LiveLessonBasic::GetStudents();
+  LiveLessonBasic::LiveLessonStudent* own = LiveLessonBasic::FindStudent(OwnId());
+  if (!own) return false;
+  apply(*own);
+  return true;
+}
+
+void OnJoined() {
+  bool allowed = false;
+  WithOwnStudent(
+      [&](const LiveLessonBasic::LiveLessonStudent& own) { allowed = AllThreeAllow(own); });
+  ChangeMuteAudio(allowed ? 0 : 1);
+  SwitchCamera(0, true);
+}
+
+void OnRemoteVideoState(const Value& report) {
+  const Value& teacher = Self().state.videoInfo["open_user_id"];
+  if (!LiveLessonBasic::SameUser(report["uid"], teacher)) return;
+  const auto reason = report["reason"].ToInteger();
+  if (reason == 5) {
+    Self().state.bg = std::string(kCameraOff);
+    SwitchVideo(0);
+  } else if (reason == 6) {
+    Self().state.bg.reset();
+    SwitchVideo(1);
+  }
+  Refresh("video");
+}
+
+void UpdateApp() {
+  Toast(host::L("当前app版本不支持老师直播视频，请下载最新1.0.20以及更高版本"), "255 0 0", 10s);
+}
+
+/// The first three runs of digits with one other character between each two.
+std::optional<std::array<int, 3>> VersionOf(std::string_view text) {
+  std::array<int, 3> parts{};
+  std::size_t at = 0;
+  for (std::size_t part = 0; part < 3; ++part) {
+    if (part > 0) {
+      if (at + 1 >= text.size()) return std::nullopt;
+      ++at;
+    }
+    const std::size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    if (at == start || at - start > 6) return std::nullopt;
+    parts[part] = std::stoi(std::string(text.substr(start, at - start)));
+  }
+  return parts;
 }
 
 }  // namespace
 
-void SwitchCamera(int type) { Use<Switches>().camera = type == 1; }
+const State& GetState() { return Self().state; }
 
-bool IsCameraOn() { return Use<Switches>().camera; }
+void Init() {
+  State& state = Self().state;
+  state.voiceAllFlag = false;
+  state.teacherVoiceSelf = false;
+  state.videoStatus = false;
+  state.videoOpenFlag = false;
+  state.bg = std::string(kWaiting);
+}
 
-bool IsUnmuted() { return Use<Switches>().unmuted; }
+void GetVideoInfo() {
+  const Value room = LiveLessonBasic::GetWorldInfo()["id"];
+  if (room.IsNil()) return;
+  Video& video = Self();
+  const auto failed = [](const api::Response& answer) {
+    host::GameLogic::AddBBS({.id = "CodeGlobals",
+                             .text = answer.data["message"].TextOr(),
+                             .duration = 3s,
+                             .color = "#FF0000"});
+  };
+  api::Send({.method = "POST", .url = "/class-room/open-video", .data = Record{{"room_id", room}}},
+            video.session.Bind([room, failed](const api::Response& opened) {
+              if (!opened.Succeeded()) return failed(opened);
+              api::Send({.url = "/class-room/video-info", .query = Record{{"room_id", room}}},
+                        Self().session.Bind([room, failed](const api::Response& answer) {
+                          if (!answer.Succeeded()) return failed(answer);
+                          Value info = answer.data["data"].IsRecord() ? answer.data["data"]
+                                                                      : Value(Record{});
+                          info.Set("uid", OwnId());
+                          Self().state.videoInfo = std::move(info);
+                          ShowVideo();
+                          if (LiveLessonBasic::GetIdentity() && !IsPhone()) {
+                            const Environment& environment = GetEnvironment();
+                            const std::string fallback =
+                                environment.Setting("lumiko_url", "http://127.0.0.1:8290") +
+                                "/live";
+                            const std::string host =
+                                environment.Setting("lumikoenv", "RELEASE") == "RELEASE"
+                                    ? environment.Setting("lumiko_live_web_url", fallback)
+                                    : environment.Setting("lumiko_dev_live_web_url", fallback);
+                            CommonFunc::OpenUrl(host + "/?room_id=" + room.ToString(), true);
+                          }
+                        }));
+            }));
+}
+
+void ShowVideo(double x, double y, double w, double h, bool keepFlag) {
+  JudgeVersion();
+  State& state = Self().state;
+  if (!keepFlag) state.videoOpenFlag = true;
+  Refresh("video");
+  const std::string sx = ScreenX(x, true), sy = ScreenX(y, false);
+  const std::string sw = ScreenX(w, true), sh = ScreenX(h, false);
+  if (IsAndroid()) {
+    // The app takes these in the order of its parameters.
+    Native("videoWindowCoordinates", {{"y", sx}, {"x", sy}, {"height", sw}, {"width", sh}});
+  } else {
+    Native("videoWindowCoordinates", {{"x", sx}, {"y", sy}, {"width", sw}, {"height", sh}});
+  }
+  const Value& info = state.videoInfo;
+  if (!IsPhone() || !info.IsRecord()) return;
+  Native("initializeAgoraEngine", {{"appID", info["appid"].ToString()}});
+  const std::string token = info["token"].ToString();
+  const std::string uid = info["uid"].ToString();
+  Native("joinVideoChat", {{"channel", info["channel"].ToString()},
+                           {"teacherUid", info["open_user_id"].ToString()},
+                           {"token", IsAndroid() ? uid : token},
+                           {"uid", IsAndroid() ? token : uid}});
+}
+
+void SwitchVideo(int state) {
+  if (!IsPhone()) return;
+  if (state == 1) {
+    Native("destroyAgoraEngine");
+    ShowVideo();
+  } else if (state == 0) {
+    Native("hideEasyFloat");
+  }
+}
+
+void OnLeave() {
+  Video& video = Self();
+  // A poll or an answer of the room just left must not join its channel again.
+  video.videoCloseTimer.Stop();
+  video.session.Reset();
+  Init();
+  Native("hideEasyFloat");
+  Native("leaveVideoChat");
+  Native("destroyAgoraEngine");
+}
+
+void ChangeMuteAudio(int state) {
+  if (state == 1) {
+    Self().unmuted = false;
+    Native("openMuteAudio");
+  } else if (state == 0) {
+    Self().unmuted = true;
+    Native("cancelMuteAudio");
+  }
+}
+
+void OpenSpeakerphone() { Native("adjustSignalVolume", {{"volume", "100"}}); }
+
+Value GetVoiceState(const Value& index) {
+  const auto position = index.ToInteger();
+  LiveLessonBasic::GetStudents();
+  const LiveLessonBasic::LiveLessonStudent* student =
+      position ? LiveLessonBasic::StudentAt(*position) : nullptr;
+  if (!student) return {};
+  return Record{{"teacher", !LiveLessonBasic::IsNumberZero(student->voice)},
+                {"self", student->voiceSelf},
+                {"speak", student->speak}};
+}
 
 void ChangeVoice(int type) {
-  Toast(type == 1 ? "已改为全员语音模式" : "已改为全员禁言模式");
-  for (const LiveLessonBasic::Student& student : LiveLessonBasic::GetStudents()) {
-    if (LiveLessonBasic::Student* kept = LiveLessonBasic::FindStudent(student.userId))
-      kept->voice = type;
+  State& state = Self().state;
+  if (type == 1) {
+    state.voiceAllFlag = true;
+    Toast(host::L("已改为全员语音模式"), "0 255 0");
+    bool ownOn = false;
+    WithOwnStudent(
+        [&](const LiveLessonBasic::LiveLessonStudent& own) { ownOn = own.voiceSelf == true; });
+    if (ownOn) ChangeMuteAudio(0);
+  } else {
+    state.voiceAllFlag = false;
+    Toast(host::L("已改为全员禁言模式"), "0 255 0");
+    ChangeMuteAudio(1);
   }
-  const auto& id = Use<host::UserRecord>().id;
-  const LiveLessonBasic::Student* own = id ? LiveLessonBasic::FindStudent(Value(*id)) : nullptr;
-  Use<Switches>().unmuted = type == 1 && own && own->ownVoice == 1;
+  LiveLessonBasic::GetStudents();
+  for (auto& student : LiveLessonBasic::Students()) student.voice = state.voiceAllFlag;
+  RefreshLists();
 }
 
 void ChangeVoiceSelf(int type, const Value& userid) {
-  LiveLessonBasic::Student* student = LiveLessonBasic::FindStudent(userid);
-  if (student) student->ownVoice = type;
-  if (!IsOwn(userid)) return;
-  Toast(type == 1 ? "已开启语音模式" : "已改为禁言模式");
-  // A student whom the teacher muted stays muted whatever his own switch says.
-  Use<Switches>().unmuted = type == 1 && (!student || student->voice == 1);
+  LiveLessonBasic::GetStudents();
+  LiveLessonBasic::LiveLessonStudent* student = LiveLessonBasic::FindStudent(userid);
+  if (IsOwn(userid)) {
+    if (type == 1) {
+      Toast(host::L("已开启语音模式"), "0 255 0");
+      // The student's own switch opens no microphone that the teacher closed.
+      if (!student || !LiveLessonBasic::IsNumberZero(student->voice)) ChangeMuteAudio(0);
+    } else {
+      Toast(host::L("已改为禁言模式"), "0 255 0");
+      ChangeMuteAudio(1);
+    }
+  }
+  if (student) {
+    if (type == 1 && student->voice.IsNil()) student->voice = true;
+    student->voiceSelf = type == 1;
+    student->speak = false;
+  }
+  RefreshLists();
 }
 
 void ForceVoice(int type, const Value& userid) {
-  LiveLessonBasic::Student* student = LiveLessonBasic::FindStudent(userid);
-  if (student) student->voice = type;
-  if (!IsOwn(userid)) return;
-  Toast(type == 1 ? "已取消禁言" : "你已被禁言");
-  Use<Switches>().unmuted = type == 1 && (!student || student->ownVoice == 1);
+  if (IsOwn(userid)) {
+    if (type == 1) {
+      Toast(host::L("已取消禁言"), "0 255 0");
+      bool ownOn = false;
+      WithOwnStudent(
+          [&](const LiveLessonBasic::LiveLessonStudent& own) { ownOn = own.voiceSelf == true; });
+      if (ownOn) ChangeMuteAudio(0);
+    } else {
+      Toast(host::L("你已被禁言"), "255 0 0");
+      ChangeMuteAudio(1);
+    }
+  }
+  LiveLessonBasic::GetStudents();
+  if (LiveLessonBasic::LiveLessonStudent* student = LiveLessonBasic::FindStudent(userid)) {
+    student->voice = type;
+  }
+  RefreshLists();
 }
+
+void SwitchCamera(int type, bool selfOnly) {
+  const bool own = LiveLessonBasic::GetIdentity() || selfOnly;
+  State& state = Self().state;
+  if (type == 1) {
+    if (own) {
+      Self().cameraOn = true;
+      Native("enableVideoChat");
+    }
+    state.bg.reset();
+  } else if (type == 0) {
+    if (own) {
+      Self().cameraOn = false;
+      Native("disableVideoChat");
+    }
+    state.bg = std::string(kCameraOff);
+  }
+  Refresh("video");
+  Refresh("right_btns");
+}
+
+void ChangeSpeakState(const Value& userid) {
+  LiveLessonBasic::GetStudents();
+  for (auto& student : LiveLessonBasic::Students())
+    student.speak = LiveLessonBasic::SameUser(student.userid, userid);
+  Refresh("right");
+}
+
+void Speak(std::string_view uids) {
+  std::vector<std::string> ids;
+  for (std::size_t at = 0; at < uids.size();) {
+    if (uids[at] < '0' || uids[at] > '9') {
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    while (at < uids.size() && uids[at] >= '0' && uids[at] <= '9') ++at;
+    std::string id(uids.substr(start, at - start));
+    id.erase(0, std::min(id.find_first_not_of('0'), id.size() - 1));
+    if (id == "0") return;
+    ids.push_back(std::move(id));
+  }
+  std::ranges::sort(ids);
+  LiveLessonBasic::GetStudents();
+  for (auto& student : LiveLessonBasic::Students())
+    student.speak = std::ranges::binary_search(ids, student.userid.ToString());
+  Refresh("right");
+}
+
+bool JudgeVersion() {
+  if (!IsAndroid()) return false;
+  const auto version = VersionOf(host::ClientVersion());
+  if (!version) return false;
+  const bool older = std::lexicographical_compare(
+      version->begin(), version->end(), std::begin(kLeastVersion), std::end(kLeastVersion));
+  if (older) UpdateApp();
+  return older;
+}
+
+void OnCodeBlockOpen(const Value& editor) {
+  State& state = Self().state;
+  if (!LiveLessonBasic::IsInLiveLesson() || !state.videoOpenFlag) return;
+  state.videoOpenFlag = false;
+  Refresh("video");
+  Native("destroyAgoraEngine");
+  ShowVideo(0, 0, 1, 1, true);
+  std::weak_ptr<host::Page> page = editor.AsObject<host::Page>();
+  Self().videoCloseTimer = Timer::Every(0ms, kRestorePoll, [page] {
+    const auto open = page.lock();
+    if (open && open->IsOpen()) return;
+    Self().state.videoOpenFlag = true;
+    Refresh("video");
+    Native("destroyAgoraEngine");
+    ShowVideo();
+    Self().videoCloseTimer.Stop();
+  });
+}
+
+void OnReply(std::string_view name, std::string_view payload) {
+  log::Info(kTag, "reply {}", name);
+  if (name == "onPermissionFail") {
+    Toast(host::L("获取相机和麦克风权限失败"), "255 0 0", 15s);
+  } else if (name == "onJoinChannelSuccess") {
+    OnJoined();
+  } else if (name == "onAudioVolumeIndication" || name == "onRemoteVideoStateChanged") {
+    const auto report = json::Decode(payload);
+    if (!report || !report->IsRecord()) return;
+    if (name == "onRemoteVideoStateChanged") return OnRemoteVideoState(*report);
+    const Value& ids = (*report)["uidArray"];
+    Speak(ids.IsString() ? *ids.AsString() : json::Encode(ids));
+  }
+}
+
+bool VoiceAllFlag() { return Self().state.voiceAllFlag; }
+void SetVoiceAllFlag(bool on) { Self().state.voiceAllFlag = on; }
+bool IsUnmuted() { return Self().unmuted; }
+bool IsCameraOn() { return Self().cameraOn; }
 
 }  // namespace tovimar::lumiko::LiveLessonVideo

@@ -194,83 +194,63 @@ void InviteView::SummitInviteCode(const std::string& code) {
   if (!CommonFunc::isAndorid() && !CommonFunc::isIOSApproval()) {
     return Toast(host::L("你不符绑定条件哦，请仔细阅读规则后进行绑定"), host::kNoticeRed);
   }
-  std::weak_ptr<int> alive = alive_;
-  Controller().ReqSummitInviteCode(
-      code,
-      [this, alive](const Value&) {
-        if (alive.expired()) return;
-        Green(host::L("绑定好友成功"));
-        GetInviteStatus();
-        UpdateIsCanSign();
-      },
-      [this, alive](const Value& message) {
-        if (alive.expired()) return;
-        Red(message, "请求绑定好友数据错误");
-        RefreshPage();
-      });
+  Controller().ReqSummitInviteCode(code, Bound([this](const Value&) {
+                                     Green(host::L("绑定好友成功"));
+                                     GetInviteStatus();
+                                     UpdateIsCanSign();
+                                   }),
+                                   Bound([this](const Value& message) {
+                                     Red(message, "请求绑定好友数据错误");
+                                     RefreshPage();
+                                   }));
 }
 
 void InviteView::SummitShare() {
   if (!isInited) return;
-  std::weak_ptr<int> alive = alive_;
-  Controller().ReqSummitShare(
-      [this, alive](const Value&) {
-        if (!alive.expired()) GetInviteStatus();
-      },
-      [](const Value&) {});
+  Controller().ReqSummitShare(Bound([this](const Value&) { GetInviteStatus(); }),
+                              [](const Value&) {});
 }
 
 void InviteView::OpenChest() {
   if (!isInited) return;
-  std::weak_ptr<int> alive = alive_;
   Controller().ReqOpenChest(
-      [this, alive](const Value& body) {
-        if (alive.expired()) return;
+      Bound([this](const Value& body) {
         Green(host::L("成功开启宝箱"));
         const Value& data = body["data"];
         Use<CommonReward>().ShowPage(List{data["point"], data["prop"]}, kPropFields);
         CommonFunc::GetServerMoney();
         GetInviteStatus();
-      },
-      [this, alive](const Value& message) {
-        if (alive.expired()) return;
+      }),
+      Bound([this](const Value& message) {
         Red(message, "请求开启宝箱数据错误");
         if (!ui || !ui->IsVisible()) ShowPage();
         GetInviteStatus();
-      });
+      }));
 }
 
 void InviteView::GetInviteStatus() {
   if (!isInited) return;
-  std::weak_ptr<int> alive = alive_;
-  Controller().ReqGetInviteStatus(
-      [this, alive](const Value& data) {
-        if (alive.expired()) return;
-        TakeStatus(data);
-        Model().isCanSign = data["can_sign"];
-        RefreshPage();
-      },
-      [this, alive](const Value&) {
-        if (alive.expired()) return;
-        Toast(host::L("请求结伴同行数据错误"), host::kNoticeRed);
-        RefreshPage();
-      });
+  Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
+                                    TakeStatus(data);
+                                    Model().isCanSign = data["can_sign"];
+                                    RefreshPage();
+                                  }),
+                                  Bound([this](const Value&) {
+                                    Toast(host::L("请求结伴同行数据错误"), host::kNoticeRed);
+                                    RefreshPage();
+                                  }));
 }
 
 void InviteView::UpdateIsCanSign() {
   if (!isInited) return;
-  std::weak_ptr<int> alive = alive_;
-  Controller().ReqGetInviteStatus(
-      [alive](const Value& data) {
-        if (alive.expired()) return;
-        Model().isCanSign = data["can_sign"];
-        CommonFunc::UpdateSignIcon(data["can_sign"].ToInteger() == 1);
-      },
-      [this, alive](const Value&) {
-        if (alive.expired()) return;
-        Toast(host::L("请求结伴同行签到数据错误"), host::kNoticeRed);
-        RefreshPage();
-      });
+  Controller().ReqGetInviteStatus(Bound([](const Value& data) {
+                                    Model().isCanSign = data["can_sign"];
+                                    CommonFunc::UpdateSignIcon(data["can_sign"].ToInteger() == 1);
+                                  }),
+                                  Bound([this](const Value&) {
+                                    Toast(host::L("请求结伴同行签到数据错误"), host::kNoticeRed);
+                                    RefreshPage();
+                                  }));
 }
 
 void InviteShopView::Init() {
@@ -309,43 +289,32 @@ void InviteShopView::ShowPage() {
 
 void InviteShopView::GetShopList() {
   if (!isInited) return;
-  std::weak_ptr<int> alive = alive_;
-  Controller().ReqGetShopList(
-      [this, alive](const Value& list) {
-        if (alive.expired()) return;
-        Model().goodList = list.Items();
-        RefreshPage();
-      },
-      [this, alive](const Value& message) {
-        if (alive.expired()) return;
-        Red(message, "请求结伴同行商店数据错误");
-        RefreshPage();
-      });
+  Controller().ReqGetShopList(Bound([this](const Value& list) {
+                                Model().goodList = list.Items();
+                                RefreshPage();
+                              }),
+                              Bound([this](const Value& message) {
+                                Red(message, "请求结伴同行商店数据错误");
+                                RefreshPage();
+                              }));
 }
 
 void InviteShopView::GetInviteStatus() {
   if (!isInited) return;
-  std::weak_ptr<int> alive = alive_;
-  Controller().ReqGetInviteStatus(
-      [this, alive](const Value& data) {
-        if (alive.expired()) return;
-        TakeStatus(data);
-        RefreshPage();
-      },
-      [this, alive](const Value&) {
-        if (alive.expired()) return;
-        Toast(host::L("请求结伴同行商店数据错误"), host::kNoticeRed);
-        RefreshPage();
-      });
+  Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
+                                    TakeStatus(data);
+                                    RefreshPage();
+                                  }),
+                                  Bound([this](const Value&) {
+                                    Toast(host::L("请求结伴同行商店数据错误"), host::kNoticeRed);
+                                    RefreshPage();
+                                  }));
 }
 
 void InviteShopView::BuyGoods(const Value& id) {
   if (!isInited) return;
-  std::weak_ptr<int> alive = alive_;
   Controller().ReqBuyGoods(
-      id,
-      [this, alive](const Value& body) {
-        if (alive.expired()) return;
+      id, Bound([this](const Value& body) {
         Green(body["message"].TextOr());
         const Value& data = body["data"];
         Model().friendshipCoin = data["amount"].IsNil() ? Value("---") : data["amount"];
@@ -356,13 +325,12 @@ void InviteShopView::BuyGoods(const Value& id) {
                                                  {"count", data["pre_num"]}}});
         CommonFunc::GetServerMoney();
         GetShopList();
-      },
-      [this, alive](const Value& message) {
-        if (alive.expired()) return;
+      }),
+      Bound([this](const Value& message) {
         Red(message, "请求澜苔星兑换错误");
         GetShopList();
         GetInviteStatus();
-      });
+      }));
 }
 
 void InviteShareView::Init() {
@@ -375,20 +343,17 @@ void InviteShareView::Init() {
 
 void InviteShareView::ShowPage() {
   if (!isInited) return;
-  std::weak_ptr<int> alive = alive_;
-  Controller().ReqgGetSharePoster(
-      [this, alive](const Value& body) {
-        if (alive.expired()) return;
-        Model().sharePosterUrl = body["data"]["img_url"].ToText();
-        Open();
-      },
-      [alive](const Value& message) {
-        if (alive.expired()) return;
-        if (const auto text = message.ToText(); text && !text->empty()) {
-          Toast(*text, host::kNoticeRed);
-        }
-        Toast(host::L("请求分享时出错"), host::kNoticeRed);
-      });
+  Controller().ReqgGetSharePoster(Bound([this](const Value& body) {
+                                    Model().sharePosterUrl = body["data"]["img_url"].ToText();
+                                    Open();
+                                  }),
+                                  Bound([](const Value& message) {
+                                    if (const auto text = message.ToText();
+                                        text && !text->empty()) {
+                                      Toast(*text, host::kNoticeRed);
+                                    }
+                                    Toast(host::L("请求分享时出错"), host::kNoticeRed);
+                                  }));
 }
 
 void InviteShareView::Open() {
@@ -422,22 +387,18 @@ void InviteShareView::OnShareClick() {
 
 void InviteShareView::GetShareReward() {
   Statistic(32, 32, 1);
-  std::weak_ptr<int> alive = alive_;
-  Controller().ReqGetShareReward(
-      [alive](const Value& body) {
-        if (alive.expired()) return;
-        Green(host::L("分享成功"));
-        const Value& data = body["data"];
-        if (data["title"].IsNil()) return;
-        Use<CommonReward>().ShowPage(List{data}, kPropFields);
-        CommonFunc::GetServerMoney();
-        Use<InviteView>().GetInviteStatus();
-      },
-      [alive](const Value& message) {
-        if (alive.expired()) return;
-        Red(message, "请求分享数据错误");
-        Use<InviteView>().GetInviteStatus();
-      });
+  Controller().ReqGetShareReward(Bound([](const Value& body) {
+                                   Green(host::L("分享成功"));
+                                   const Value& data = body["data"];
+                                   if (data["title"].IsNil()) return;
+                                   Use<CommonReward>().ShowPage(List{data}, kPropFields);
+                                   CommonFunc::GetServerMoney();
+                                   Use<InviteView>().GetInviteStatus();
+                                 }),
+                                 Bound([](const Value& message) {
+                                   Red(message, "请求分享数据错误");
+                                   Use<InviteView>().GetInviteStatus();
+                                 }));
 }
 
 }  // namespace tovimar::lumiko

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,13 @@ class InvitePage {
   std::weak_ptr<host::Page> pageCtrl;
 
  protected:
+  /// `handler`, dropped when an answer comes after this page's controller has gone.
+  std::function<void(const Value&)> Bound(std::function<void(const Value&)> handler) const {
+    return [alive = std::weak_ptr(alive_), handler = std::move(handler)](const Value& value) {
+      if (!alive.expired()) handler(value);
+    };
+  }
+
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

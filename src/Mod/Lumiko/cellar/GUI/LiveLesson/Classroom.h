@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "engine/core/Lifetime.h"
+#include "engine/runtime/Timer.h"
+
+// What the classroom controller's files share; no other module includes it.
+namespace tovimar::lumiko::LiveLessonBasic {
+
+/// The controller's state for the run: `Use<Classroom>()`.
+struct Classroom {
+  std::vector<LiveLessonStudent> students;
+  /// Whether a list exists in this room.
+  bool built = false;
+  PlayerSource source;
+  bool ifGroupedFlag = false;
+  std::string teacherName;
+  std::map<std::string, std::string> broadcastTips;
+  bool broadcastAsked = false;
+
+  /// Seconds of the last quick behaviour.
+  std::optional<std::int64_t> recordTime;
+
+  // The life cycle.
+  std::chrono::milliseconds ruzDelay = kFirstRuzDelay;
+  Timer wait;
+  int tries = 0;
+  std::optional<std::int64_t> startTime;
+  std::string entryAt;
+  std::string leaveAt;
+
+  // The overlay: one window per key of the page table.
+  std::map<std::string, AdaptWindow, std::less<>> windows;
+  bool windowOpenFlag = false;
+  int windowRightWidth = 355;
+  std::string tipBoardFlag;
+  /// The student whom the group window puts into a group.
+  Value groupwindowUser;
+  bool initialised = false;
+
+  Lifetime lifetime;
+};
+
+Classroom& Room();
+Value OwnId();
+/// A toast of the classroom: no id, 3000 ms, a colour of three decimals.
+void Toast(std::string text, std::string_view colour);
+/// The service's failure: its message, "CodeGlobals", 3000 ms, red.
+void ShowFailure(const api::Response& answer);
+
+}  // namespace tovimar::lumiko::LiveLessonBasic

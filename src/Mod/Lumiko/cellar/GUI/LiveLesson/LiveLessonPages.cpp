@@ -1,0 +1,635 @@
+#include <algorithm>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/online/client/GeneralGameClient.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/Environment.h"
+#include "engine/runtime/Time.h"
+#include "host/core/Events.h"
+#include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
+#include "host/core/GameMode.h"
+#include "host/ui/EditBoxStyle.h"
+#include "host/world/WorldCommon.h"
+
+// The room's life cycle (in a room from the world-loaded event after an entrance, out at the
+// world's unload) and the classroom overlay around the 3D view with its smaller pages.
+
+namespace tovimar::lumiko::LiveLessonBasic {
+namespace {
+
+constexpr char kTag[] = "LiveLesson";
+constexpr char kFolder[] = "Mod/Lumiko/cellar/GUI/LiveLesson/Basic/";
+constexpr char kWhitePlaceholder[] = "#ffffff";
+constexpr char kGreyPlaceholder[] = "#888888";
+
+struct PageSpec {
+  std::string_view key;
+  std::string_view file;
+  std::string_view alignment;
+  double left, top, width, height;
+  int zorder;
+};
+
+/// The pages that stand on the GUI root elsewhere share the page windows here; they go just above
+/// the HUD's windows (-1), which would cover them otherwise.
+constexpr int kOnRoot = 0;
+
+constexpr PageSpec kPages[] = {
+    {"left", "LiveLessonBasicLeft.html", "_lt", 0, 150, 210, 563, kOnRoot},
+    {"right", "LiveLessonBasicRight.html", "_lt", 1565, 292, 355, 785, kOnRoot},
+    {"right_closed", "LiveLessonBasicRight.html", "_lt", 1886, 292, 34, 785, 5},
+    {"bottom", "LiveLessonBasicBottom.html", "_lt", 182, 977, 416, 81, 5},
+    {"broadcast", "LiveLessonBasicBroadCast.html", "_lt", 210, 220, 340, 468, 6},
+    {"award", "LiveLessonBasicAward.html", "_lt", 214, 236, 645, 538, 6},
+    {"group", "LiveLessonBasicGroup.html", "_ct", -550, -425, 1100, 850, 7},
+    {"tipboard", "LiveLessonBasicTipBoard.html", "_ct", -960, -540, 1920, 1080, 9},
+    {"groupwindow", "LiveLessonBasicGroupWindow.html", "_ct", -960, -540, 1920, 1080, 8},
+    {"right_btns", "LiveLessonBasicRightBtns.html", "_lt", 1495, 520, 74, 151, 8},
+    {"video", "LiveLessonVideo.html", "_lt", 1565, 0, 355, 270, kOnRoot},
+    {"operation", "LiveLessonBasicOperation.html", "_ct", -960, -540, 1920, 1080, 9},
+};
+
+constexpr std::string_view kTeachTools[] = {"快速广播", "集合学生", "变大", "奖励", "房间信息"};
+constexpr std::string_view kStudentTools[] = {"举手", "瞬移到老师身边", "举牌√", "举牌×"};
+
+/// The window that the group toggle shows: the group page once the room has groups, else the
+/// grouping board.
+std::string_view GroupToggleKey() { return Room().ifGroupedFlag ? "group" : "tipboard"; }
+
+bool IsTouchPlatform() {
+  const std::string& platform = GetEnvironment().platform;
+  return platform == "android" || platform == "ios";
+}
+
+std::string LocalNow() { return FormatTime("%Y-%m-%d %H:%M:%S", ToLocalTime(UnixTime())); }
+
+/// The page whose window is in a key's slot, when open.
+std::shared_ptr<host::Page> OpenPage(std::string_view key) {
+  const AdaptWindow window = Window(key);
+  return window.IsVisible() ? window.GetPage() : nullptr;
+}
+
+// What each page shows.
+
+Record StudentRow(const LiveLessonStudent& student, std::size_t index) {
+  return {{"index", static_cast<std::int64_t>(index + 1)},
+          {"userid", student.userid.ToString()},
+          {"name", student.name},
+          {"offline", student.state == "offline"},
+          {"muted", IsNumberZero(student.voice)},
+          {"mic_on", student.voiceSelf == true},
+          {"speaking", student.speak == true},
+          {"locked", student.mode.ToInteger() == 1},
+          {"group_text",
+           student.group.IsNil() ? host::L("未分组") : host::L("第{}组", student.group.ToString())},
+          {"flowers", student.redflower.ToInteger().value_or(0)}};
+}
+
+List StudentRows() {
+  List rows;
+  const auto& students = GetStudents();
+  for (std::size_t i = 0; i < students.size(); ++i) rows.push_back(StudentRow(students[i], i));
+  return rows;
+}
+
+void FillLeft(host::Page& page) {
+  const bool teacher = GetIdentity();
+  List tools;
+  for (std::size_t i = 0; i < std::size(kStudentTools); ++i) {
+    tools.push_back(Record{{"index", static_cast<std::int64_t>(i + 1)},
+                           {"label", host::L(kStudentTools[i])},
+                           {"bShow", true}});
+  }
+  page.SetValues({{"is_teacher", teacher},
+                  {"studentTools", tools},
+                  {"match_code", GetWorldInfo()["match_code"].ToString()},
+                  {"edit_mode", Use<host::GameMode>().IsEditor()},
+                  {"voice_all", LiveLessonVideo::VoiceAllFlag()},
+                  {"camera_on", LiveLessonVideo::IsCameraOn()}});
+}
+
+void FillRight(host::Page& page) {
+  page.SetValues({{"expanded", Room().windowOpenFlag},
+                  {"list_width", Room().windowRightWidth},
+                  {"is_teacher", GetIdentity()},
+                  {"studentRows", StudentRows()},
+                  {"student_count", static_cast<std::int64_t>(GetStudents().size())}});
+}
+
+void FillBottom(host::Page& page) {
+  List tools;
+  for (std::size_t i = 0; i < std::size(kTeachTools); ++i) {
+    tools.push_back(Record{{"index", static_cast<std::int64_t>(i + 1)},
+                           {"label", host::L(kTeachTools[i])},
+                           {"bShow", true}});
+  }
+  page.SetValue("teachTools", tools);
+}
+
+void FillBroadcast(host::Page& page) {
+  List rows;
+  for (const auto& [id, text] : GetBroadcastTips())
+    rows.push_back(Record{{"id", id}, {"text", text}});
+  page.SetValue("tipRows", rows);
+}
+
+void FillGroup(host::Page& page) {
+  List groups;
+  for (const Group& group : GetGroups()) {
+    std::string names;
+    for (const LiveLessonStudent& student : group.students)
+      names += (names.empty() ? "" : "、") + student.name;
+    groups.push_back(Record{{"title", host::L("第{}组", group.group.ToString())},
+                            {"names", names},
+                            {"count", static_cast<std::int64_t>(group.students.size())}});
+  }
+  List others;
+  for (const LiveLessonStudent& student : GetOtherStudents())
+    others.push_back(Record{{"userid", student.userid.ToString()}, {"name", student.name}});
+  page.SetValues({{"groupRows", groups}, {"otherRows", others}});
+}
+
+void FillTipBoard(host::Page& page) {
+  const Value room = GetWorldInfo();
+  page.SetValues({{"board", Room().tipBoardFlag},
+                  {"match_code", room["match_code"].ToString()},
+                  {"room_name", room["room_name"].TextOr()},
+                  {"student_count", static_cast<std::int64_t>(GetStudents().size())},
+                  {"is_class_over", LiveLessonSettlement::IsClassOver()}});
+}
+
+void FillGroupWindow(host::Page& page) {
+  List choices;
+  const std::int64_t groups = std::max<std::int64_t>(CountNumberedGroups(), 1);
+  for (std::int64_t group = 1; group <= groups; ++group)
+    choices.push_back(Record{{"group", group}, {"label", host::L("第{}组", group)}});
+  page.SetValue("choiceRows", choices);
+}
+
+void FillVideo(host::Page& page) {
+  const LiveLessonVideo::State& state = LiveLessonVideo::GetState();
+  page.SetValues({{"teacher_name", Room().teacherName},
+                  {"bg", state.bg ? Value(GetIconPath(*state.bg)) : Value()},
+                  {"video_open", state.videoOpenFlag}});
+}
+
+void FillRightBtns(host::Page& page) {
+  page.SetValues({{"mic_on", LiveLessonVideo::IsUnmuted()},
+                  {"camera_on", LiveLessonVideo::IsCameraOn()},
+                  {"is_teacher", GetIdentity()}});
+}
+
+void Fill(std::string_view key, host::Page& page) {
+  if (key == "left") return FillLeft(page);
+  if (key == "right" || key == "right_closed") return FillRight(page);
+  if (key == "bottom") return FillBottom(page);
+  if (key == "broadcast") return FillBroadcast(page);
+  if (key == "award") return FillRight(page);
+  if (key == "group") return FillGroup(page);
+  if (key == "tipboard") return FillTipBoard(page);
+  if (key == "groupwindow") return FillGroupWindow(page);
+  if (key == "video") return FillVideo(page);
+  if (key == "right_btns") return FillRightBtns(page);
+}
+
+/// A handler that reads its row's value from the template.
+Value Argument(Args arguments) { return arguments.empty() ? Value() : arguments[0]; }
+
+void BindHandlers(std::string_view key, host::Page& page) {
+  page.On("switch", [] { Switch(); });
+  page.On("sub_page", [](Args arguments) { ShowSubPage(Argument(arguments).TextOr()); });
+  if (key == "left") {
+    page.On("student_tool", [](Args arguments) {
+      const auto index = Argument(arguments).ToInteger().value_or(0);
+      if (index == 2) {
+        RunRUZCommand("toteacher");
+      } else {
+        QuickOperation(static_cast<int>(index));
+      }
+    });
+    page.On("copy_code", [] { CopyMatchCode(); });
+    page.On("change_mode", [] { RunRUZCommand("changeMode"); });
+    page.On("change_voice", [] {
+      RunRUZCommand("changeVoice", Record{{"type", LiveLessonVideo::VoiceAllFlag() ? 0 : 1}});
+    });
+    page.On("camera", [] {
+      RunRUZCommand("camera", Record{{"type", LiveLessonVideo::IsCameraOn() ? 0 : 1}});
+    });
+    page.On("my_mic", [] {
+      const LiveLessonStudent* own = FindStudent(OwnId());
+      const bool on = own && own->voiceSelf == true;
+      RunRUZCommand("changeVoiceSelf", Record{{"type", on ? 0 : 1}});
+      SaveCacheData("student", 2, on ? 0 : 1);
+    });
+  } else if (key == "right" || key == "right_closed") {
+    page.On("mute", [](Args arguments) {
+      const Value userid = Argument(arguments);
+      GetStudents();
+      const LiveLessonStudent* student = FindStudent(userid);
+      if (!student) return;
+      const int type = IsNumberZero(student->voice) ? 1 : 0;
+      RunRUZCommand("forceVoice", Record{{"type", type}, {"userid", userid}});
+      SaveCacheData("student", 1, type, userid);
+    });
+    page.On("lock", [](Args arguments) {
+      const Value userid = Argument(arguments);
+      GetStudents();
+      const LiveLessonStudent* student = FindStudent(userid);
+      if (!student) return;
+      const int type = student->mode.ToInteger() == 1 ? 0 : 1;
+      RunRUZCommand("forceplaymode", Record{{"type", type}, {"userid", userid}});
+      SaveCacheData("student", 3, type, userid);
+    });
+    page.On("kick", [](Args arguments) {
+      RunRUZCommand("kickout", Record{{"userid", Argument(arguments)}});
+    });
+  } else if (key == "bottom") {
+    page.On("teach_tool", [](Args arguments) {
+      switch (Argument(arguments).ToInteger().value_or(0)) {
+        case 1:
+          return ShowSubPage("broadcast");
+        case 2:
+          RunRUZCommand("call");
+          return;
+        case 3:
+          return ShowSubPage("operation");
+        case 4:
+          return ShowSubPage("award");
+        case 5:
+          return ShowSubPage("roominfo");
+        default:
+          return;
+      }
+    });
+  } else if (key == "broadcast") {
+    page.On("send_preset", [](Args arguments) {
+      const auto& tips = GetBroadcastTips();
+      if (const auto found = tips.find(Argument(arguments).ToString()); found != tips.end())
+        RunRUZCommand("broadcast", Record{{"text", found->second}});
+    });
+    page.On("send_text", [&page] {
+      if (RunRUZCommand("broadcast", Record{{"text", page.GetText("broadcast_text")}}))
+        page.SetValue("broadcast_text", "");
+    });
+  } else if (key == "award") {
+    page.On("flower_add", [](Args arguments) {
+      RunRUZCommand("redflower", Record{{"type", 1}, {"num", 1}, {"index", Argument(arguments)}});
+    });
+    page.On("flower_take", [](Args arguments) {
+      RunRUZCommand("redflower", Record{{"type", 2}, {"num", 1}, {"index", Argument(arguments)}});
+    });
+  } else if (key == "group") {
+    page.On("choose_student", [](Args arguments) {
+      Room().groupwindowUser = Argument(arguments);
+      if (!Window("groupwindow").IsVisible()) ShowSubPage("groupwindow");
+    });
+  } else if (key == "tipboard") {
+    page.On("grouping", [&page] { Grouping(page.GetValue("group_num")); });
+    page.On("copy_code", [] { CopyMatchCode(); });
+    page.On("settlement", [] {
+      ShowSubPage("roominfo");
+      LiveLessonSettlement::TeacherSettlement();
+    });
+    page.On("class_over", [] { ShowSubPage("confirm"); });
+    page.On("confirm_yes", [] {
+      ShowSubPage("confirm");
+      LiveLessonSettlement::ClassDismissed();
+      host::GameLogic::RunCommand("/ruz cmd liveLesson classover");
+    });
+  } else if (key == "groupwindow") {
+    page.On("choose_group",
+            [](Args arguments) { AddStudentToGroup(Argument(arguments), Room().groupwindowUser); });
+  } else if (key == "right_btns") {
+    page.On("my_mic", [] {
+      const LiveLessonStudent* own = FindStudent(OwnId());
+      const bool on = own && own->voiceSelf == true;
+      RunRUZCommand("changeVoiceSelf", Record{{"type", on ? 0 : 1}});
+      SaveCacheData("student", 2, on ? 0 : 1);
+    });
+    page.On("camera", [] {
+      RunRUZCommand("camera", Record{{"type", LiveLessonVideo::IsCameraOn() ? 0 : 1}});
+    });
+  }
+}
+
+AdaptWindow Open(std::string_view key, std::optional<double> left = std::nullopt) {
+  const auto spec = std::ranges::find(kPages, key, &PageSpec::key);
+  if (spec == std::end(kPages)) return {};
+  Classroom& room = Room();
+  room.windows[std::string(key)].CloseWindow();
+  AdaptWindow window =
+      AdaptWindow::QuickWindow({.url = std::string(kFolder) + std::string(spec->file),
+                                .alignment = std::string(spec->alignment),
+                                .left = left.value_or(spec->left),
+                                .top = spec->top,
+                                .width = spec->width,
+                                .height = spec->height,
+                                .zorder = spec->zorder,
+                                .name = "LiveLesson_" + std::string(key)});
+  room.windows[std::string(key)] = window;
+  const auto page = window.GetPage();
+  if (!page) return window;
+  const std::string name(key);
+  page->OnRefresh(room.lifetime.Bind([name, weak = std::weak_ptr(page)] {
+    if (const auto open = weak.lock()) Fill(name, *open);
+  }));
+  BindHandlers(key, *page);
+  Fill(key, *page);
+  return window;
+}
+
+void Close(std::string_view key) {
+  Classroom& room = Room();
+  if (const auto found = room.windows.find(key); found != room.windows.end()) {
+    found->second.CloseWindow();
+    room.windows.erase(found);
+  }
+}
+
+void Toggle(std::string_view key) {
+  if (Window(key).IsVisible()) return Close(key);
+  Open(key);
+}
+
+/// The tip board's own toggle: the same board shows three things.
+void ToggleBoard(std::string_view flag) {
+  Classroom& room = Room();
+  if (Window("tipboard").IsVisible() && room.tipBoardFlag == flag) return Close("tipboard");
+  room.tipBoardFlag = flag;
+  Open("tipboard");
+}
+
+void CloseBoard(std::string_view flag) {
+  if (Window("tipboard").IsVisible() && Room().tipBoardFlag == flag) Close("tipboard");
+}
+
+// The life cycle.
+
+bool HasMainPlayer() {
+  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
+  return world && world->GetPlayerManager().GetMainPlayer() != nullptr;
+}
+
+void WaitTick();
+
+void ArmWait(std::chrono::milliseconds first) {
+  Classroom& room = Room();
+  room.wait = Timer::Every(first, room.ruzDelay, [] { WaitTick(); });
+}
+
+void WaitTick() {
+  Classroom& room = Room();
+  if (HasMainPlayer()) {
+    room.wait.Stop();
+    RunRUZCommand("entrance", Record{{"type", 1}});
+    GetTeacherName();
+    LiveLessonVideo::GetVideoInfo();
+    return;
+  }
+  ++room.tries;
+  const std::chrono::milliseconds before = room.ruzDelay;
+  if (room.tries == 10) room.ruzDelay = 1000ms;
+  if (room.tries == 30) room.ruzDelay = 3000ms;
+  if (room.tries == 50) room.ruzDelay = 5000ms;
+  if (room.ruzDelay != before) ArmWait(room.ruzDelay);
+}
+
+void StartWait() {
+  Classroom& room = Room();
+  // A wait left from an earlier room would announce the user in this one as well.
+  room.wait.Stop();
+  room.tries = 0;
+  room.ruzDelay = kFirstRuzDelay;
+  ArmWait(0ms);
+}
+
+/// The world's own tag names its project; a course archive does not, and then the course record
+/// that the course entry keeps for the world it loads does.
+bool IsTheRoomsWorld() {
+  const Value wanted = GetWorldInfo()["wev_ora_id"];
+  if (wanted.IsNil()) return false;
+  if (const auto loaded = Use<host::WorldCommon>().GetProjectId())
+    return std::to_string(*loaded) == wanted.ToString();
+  return Use<SystemLumiko>().Coursewares["wevora_project_id"].ToString() == wanted.ToString();
+}
+
+}  // namespace
+
+AdaptWindow Window(std::string_view key) {
+  const auto& windows = Room().windows;
+  const auto found = windows.find(key);
+  return found == windows.end() ? AdaptWindow() : found->second;
+}
+
+void RefreshPage(std::string_view key, Duration delay) {
+  if (key == "right" && !Window("right").IsVisible()) return Window("right_closed").Refresh(delay);
+  if (const auto page = OpenPage(key)) page->Refresh(delay);
+}
+
+std::string GetIconPath(std::string_view name) { return atlas::GetIconUrl("liveLesson", name); }
+
+void OnInit(Lifetime& owner) {
+  Classroom& room = Room();
+  if (std::exchange(room.initialised, true)) return;
+  host::Events& events = Use<host::Events>();
+  owner.Keep(events.AddEventListener(host::kWorldLoaded, [](const Value&) { OnWorldLoaded(); }));
+  owner.Keep(
+      events.AddEventListener(host::kWorldUnloaded, [](const Value&) { OnWorldUnloaded(); }));
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(filters.AddFilter("LiveLessonBasic.ShowPage", [] { ShowPage(); }));
+  owner.Keep(filters.AddFilter("LiveLessonBasic.CloseAllWindows", [] { CloseAllWindows(); }));
+  owner.Keep(filters.AddFilter("LiveLessonVideo.OnCodeBlockOpen", [](Args arguments) {
+    LiveLessonVideo::OnCodeBlockOpen(Argument(arguments));
+  }));
+  // The HUD's trial-class button is the live page's opener.
+  owner.Keep(filters.AddFilter("Mod.Lumiko.HUD.audition", [] {
+    Use<host::EditBoxStyle>().SetPlaceholderColour("#d4d4d4");
+    LiveLessonEntrance::ShowAuditionPage();
+  }));
+  LiveLessonVideo::Init();
+  log::Info(kTag, "OnInit");
+}
+
+void OnWorldLoaded() {
+  SystemLumiko& system = Use<SystemLumiko>();
+  // A failed join must not make whatever world loads next the room.
+  if (system.isLoadingLiveLesson && IsTheRoomsWorld()) {
+    system.isLiveLesson = true;
+    StartWait();
+    Classroom& room = Room();
+    room.startTime = UnixTime();
+    room.entryAt = LocalNow();
+    room.leaveAt.clear();
+  } else {
+    system.isLiveLesson = false;
+  }
+  system.isLoadingLiveLesson = false;
+}
+
+void OnWorldUnloaded() {
+  Classroom& room = Room();
+  room.wait.Stop();
+  if (!IsInLiveLesson()) return;
+  const Value roomId = GetWorldInfo()["id"];
+  room.leaveAt = LocalNow();
+  if (!room.entryAt.empty()) {
+    api::Send(
+        {.method = "POST",
+         .url = "/class-room/log",
+         .data =
+             Record{{"room_id", roomId}, {"entry_at", room.entryAt}, {"leave_at", room.leaveAt}}},
+        room.lifetime.Bind([](const api::Response& answer) {
+          if (!answer.Succeeded()) return log::Warn(kTag, "Create LiveLesson Log Error!");
+          Room().entryAt.clear();
+          Room().leaveAt.clear();
+        }));
+  }
+  room.ifGroupedFlag = false;
+  DropStudents();
+  LiveLessonVideo::OnLeave();
+  room.teacherName.clear();
+  LiveLessonSettlement::LeaveLiveLesson();
+  RunRUZCommand("entrance", Record{{"type", 2}});
+  if (room.startTime) {
+    api::Send({.method = "POST",
+               .url = "/class-room/save-duration",
+               .data = Record{{"duration", UnixTime() - *room.startTime}, {"room_id", roomId}}},
+              room.lifetime.Bind([](const api::Response& answer) {
+                if (!answer.Succeeded()) ShowFailure(answer);
+              }));
+    room.startTime.reset();
+  }
+}
+
+bool IsWaitingForPlayer() { return Room().wait.IsActive(); }
+std::chrono::milliseconds RuzDelay() { return Room().ruzDelay; }
+
+void ShowPage() {
+  Classroom& room = Room();
+  room.windowOpenFlag = true;
+  room.windowRightWidth = 355;
+  const auto openIfClosed = [](std::string_view key, std::optional<double> left = std::nullopt) {
+    if (!Window(key).IsVisible()) Open(key, left);
+  };
+  openIfClosed("left");
+  if (!Window("right_closed").IsVisible()) openIfClosed("right");
+  if (GetIdentity()) openIfClosed("bottom");
+  if (IsTouchPlatform()) openIfClosed("right_btns", 1495);
+  openIfClosed("video");
+}
+
+void CloseAllWindows() {
+  for (const std::string_view key :
+       {"left", "right", "right_closed", "bottom", "broadcast", "award", "group", "tipboard",
+        "groupwindow", "right_btns", "video"}) {
+    Close(key);
+  }
+}
+
+void Switch() {
+  Classroom& room = Room();
+  Close("right");
+  Close("right_closed");
+  Close("right_btns");
+  if (room.windowOpenFlag) {
+    room.windowOpenFlag = false;
+    room.windowRightWidth = 34;
+    Open("right_closed");
+    if (IsTouchPlatform()) Open("right_btns", 1800);
+  } else {
+    room.windowOpenFlag = true;
+    room.windowRightWidth = 355;
+    Open("right");
+    if (IsTouchPlatform()) Open("right_btns", 1495);
+  }
+}
+
+void ShowSubPage(std::string_view pageName) {
+  Classroom& room = Room();
+  if (pageName == "broadcast" || pageName == "award" || pageName == "groupwindow" ||
+      pageName == "operation") {
+    return Toggle(pageName);
+  }
+  if (pageName == "group") {
+    CloseBoard("roominfo");
+    CloseBoard("confirm");
+    // The group page and the grouping board share one place: whichever is open closes.
+    const bool boardOpen = Window("tipboard").IsVisible() && room.tipBoardFlag == "grouping";
+    if (Window("group").IsVisible() || boardOpen) {
+      Use<host::EditBoxStyle>().SetPlaceholderColour(kGreyPlaceholder);
+      return Close(boardOpen ? "tipboard" : "group");
+    }
+    const std::string_view key = GroupToggleKey();
+    if (key == "tipboard") Use<host::EditBoxStyle>().SetPlaceholderColour(kWhitePlaceholder);
+    room.tipBoardFlag = "grouping";
+    Open(key);
+    return;
+  }
+  if (pageName == "roominfo") {
+    if (Window("group").IsVisible()) Close("group");
+    CloseBoard("grouping");
+    CloseBoard("confirm");
+    return ToggleBoard("roominfo");
+  }
+  if (pageName == "confirm") {
+    CloseBoard("roominfo");
+    return ToggleBoard("confirm");
+  }
+}
+
+void Grouping(const Value& num) {
+  Classroom& room = Room();
+  std::string players;
+  for (const LiveLessonStudent& student : GetStudents()) players += student.userid.ToString() + ",";
+  api::Send(
+      {.method = "POST",
+       .url = "/class-room/group",
+       .data =
+           Record{{"players", players}, {"group", num}, {"class_room_id", GetWorldInfo()["id"]}}},
+      room.lifetime.Bind([](const api::Response& answer) {
+        if (!answer.Succeeded()) {
+          Room().ifGroupedFlag = false;
+          return ShowFailure(answer);
+        }
+        GetStudents();
+        for (const auto& [group, ids] : answer.data["data"].Fields()) {
+          const auto number = text::ParseInteger(group);
+          for (const Value& id : ids.Items()) {
+            if (LiveLessonStudent* student = FindStudent(id))
+              student->group = number ? Value(*number) : Value(group);
+          }
+        }
+        Room().ifGroupedFlag = true;
+        RunRUZCommand("data");
+        ShowSubPage("group");
+      }));
+}
+
+void AddStudentToGroup(const Value& group, const Value& userid) {
+  api::Send(
+      {.method = "POST",
+       .url = "/class-room/supplement",
+       .data =
+           Record{{"user_id", userid}, {"group", group}, {"class_room_id", GetWorldInfo()["id"]}}},
+      Room().lifetime.Bind([group, userid](const api::Response& answer) {
+        if (!answer.Succeeded()) return ShowFailure(answer);
+        GetStudents();
+        LiveLessonStudent* student = FindStudent(userid);
+        if (!student) return;
+        student->group = group;
+        if (Window("groupwindow").IsVisible()) Close("groupwindow");
+        RunRUZCommand("data");
+        RefreshPage("group", 200ms);
+      }));
+}
+
+}  // namespace tovimar::lumiko::LiveLessonBasic

@@ -1,0 +1,391 @@
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "Mod/Lumiko/util/NativeBridge.h"
+#include "engine/gui/Screen.h"
+#include "host/core/GameMode.h"
+#include "host/entities/EntityManager.h"
+#include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/OnlineJourney.h"
+
+// A teacher and students in a live lesson on the real multiplayer server, each in a client
+// process of its own, clicking the classroom's pages.
+
+namespace tovimar::test {
+namespace {
+
+using testing::Contains;
+using testing::Not;
+namespace basic = lumiko::LiveLessonBasic;
+
+constexpr int kRoomWorld = 2;
+
+class LumikoClassroom : public LumikoOnlineJourney {
+ protected:
+  struct Member {
+    App* app;
+    std::string nickname;
+    std::int64_t id = 0;
+  };
+
+  Member Join(const Person& person, bool teacher, Environment::Table extra = {}) {
+    Environment::Table settings = lumiko_.Settings();
+    settings["lumiko_online_server"] = "127.0.0.1:" + port_.Text();
+    settings["lumiko_course_server"] = "127.0.0.1:" + port_.Text();
+    settings["lumiko_room_server"] = "127.0.0.1:" + port_.Text();
+    for (auto& [key, value] : extra) settings[key] = value;
+    App& app = Start(settings);
+    players_.push_back(&app);
+    if (!published_) {
+      PublishWorld(app, 1);
+      PublishWorld(app, kRoomWorld);
+      published_ = true;
+    }
+    SignIn(app, person);
+    const std::int64_t id = *Use<host::UserRecord>().id;
+    if (teacher) {
+      lumiko_->Sql("UPDATE users SET isEmployee = 1 WHERE id = ?", {id});
+      Value info = *Use<host::UserRecord>().info;
+      info.Set("is_employee", 1);
+      *Use<host::UserRecord>().info = info;
+    }
+    // Into the hall first, where the HUD is.
+    app.Command("/connectLumiko 1");
+    PlayUntil(app, [] { return IsIn() && host::FindPage("MainUIButtons") != nullptr; });
+    return {&app, person.nickname, id};
+  }
+
+  /// The teacher makes a room on the establish page and goes in; the code it got.
+  std::string OpenRoom(Member& teacher) {
+    App& app = teacher.app->Activate();
+    app.Click("audition");
+    app.UntilPage("LiveLessonAudition");
+    Shots(app, "lumiko-classroom-audition");
+    app.Click("show_advertising");
+    app.UntilPage("LiveLessonAdvertising");
+    Shots(app, "lumiko-classroom-advertising");
+    app.Click("advertising_close");
+    app.UntilClosed("LiveLessonAdvertising");
+    app.Click("show_entrance");
+    app.UntilPage("LiveLessonEntrance");
+    Shots(app, "lumiko-classroom-entrance");
+    app.Click("show_establish");
+    app.UntilPage("LiveLessonEstablish");
+    app.Type("wev_ora_id", std::to_string(kRoomWorld));
+    app.Type("room_name", "三年级二班");
+    app.Click("get_match_code");
+    app.Until([] {
+      const auto page = host::FindPage("LiveLessonEstablish");
+      return page && page->GetText("matchcode").size() == 6;
+    });
+    const std::string code = host::FindPage("LiveLessonEstablish")->GetText("matchcode");
+    Shots(app, "lumiko-classroom-establish");
+    app.Click("enter_own_room");
+    PlayUntil(app, [] { return InRoom(); });
+    return code;
+  }
+
+  void TypeCode(Member& student, const std::string& code) {
+    App& app = student.app->Activate();
+    app.Click("audition");
+    app.UntilPage("LiveLessonAudition");
+    app.Click("show_entrance");
+    app.UntilPage("LiveLessonEntrance");
+    app.Type("match_code", code);
+    app.Click("enter_room");
+  }
+
+  static bool InRoom() {
+    return IsIn() && basic::IsInLiveLesson() && !basic::IsWaitingForPlayer() &&
+           basic::Window("right").IsVisible();
+  }
+
+  void Shots(App& app, const std::string& name) {
+    Use<gui::Screen>().Resize({1920, 1080});
+    app.Shot(name + "-1920x1080");
+    Use<gui::Screen>().Resize({1024, 768});
+    app.Shot(name + "-1024x768");
+    Use<gui::Screen>().Resize({1920, 1080});
+  }
+
+  static bool Mode(std::string_view mode) { return Use<host::GameMode>().GetMode() == mode; }
+
+  bool published_ = false;
+};
+
+TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOverTheSavedMode) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000210", .nickname = "王老师"}, true);
+  Member first = Join({.mobile = "13900000211", .nickname = "小 一", .school = "星光小学"}, false);
+  Member second = Join({.mobile = "13900000212", .nickname = "小二", .school = "星光小学"}, false);
+  const std::string code = OpenRoom(teacher);
+
+  TypeCode(first, code);
+  PlayUntil(*first.app, [] { return InRoom(); });
+  TypeCode(second, code);
+  PlayUntil(*second.app, [] { return InRoom(); });
+  for (Member* member : {&teacher, &first, &second}) {
+    PlayUntil(*member->app, [&] {
+      return std::ranges::count(member->app->notices, "学生 小二 进来了") == 1 &&
+             basic::GetStudents().size() == 2;
+    });
+  }
+  // The blank in the first pupil's name reaches everybody whole.
+  teacher.app->Activate();
+  EXPECT_THAT(teacher.app->notices, Contains("学生 小\u00a0一 进来了"));
+  EXPECT_TRUE(basic::Window("bottom").IsVisible());
+  Shots(*teacher.app, "lumiko-classroom-teacher");
+  second.app->Activate();
+  EXPECT_FALSE(basic::Window("bottom").IsVisible());
+  EXPECT_TRUE(basic::Window("left").IsVisible());
+  Shots(*second.app, "lumiko-classroom-student");
+  // The list folds to a tab at the right edge and opens again.
+  second.app->Click("switch");
+  second.app->UntilPage("LiveLesson_right_closed");
+  EXPECT_FALSE(basic::Window("right").IsVisible());
+  Shots(*second.app, "lumiko-classroom-folded");
+  second.app->Click("switch");
+  second.app->UntilPage("LiveLesson_right");
+
+  // A raised hand shows over the pupil's head on the teacher's screen for 3000 ms.
+  first.app->Activate();
+  const std::int64_t firstEntity = Players().GetMainPlayer()->GetEntityId();
+  first.app->Click("student_tool_1");
+  teacher.app->Activate();
+  const auto hand = [&] {
+    const auto figure = Players().GetPlayerByEntityId(firstEntity);
+    return figure && !figure->GetHeadOnLines().empty() &&
+           figure->GetHeadOnLines().front().text == "举手";
+  };
+  PlayUntil(*teacher.app, hand);
+  EXPECT_THAT(teacher.app->notices, Contains("小 一 举手"));
+  teacher.app->Advance(3100ms);
+  PlayUntil(*teacher.app, [&] { return !hand(); });
+
+  // "集合学生" puts the two on a half circle of radius 5 around the teacher.
+  teacher.app->Activate();
+  Use<host::EntityManager>().GetPlayer()->SetBlockPos({19200, 5, 19200});
+  teacher.app->Click("teach_tool_2");
+  const std::set<std::pair<int, int>> circle{{19203, 19203}, {19203, 19196}};
+  for (Member* pupil : {&first, &second}) {
+    PlayUntil(*pupil->app, [&] {
+      const host::BlockPos at = Use<host::EntityManager>().GetPlayer()->GetBlockPos();
+      return circle.contains({at.x, at.z});
+    });
+  }
+
+  // The teacher locks the first pupil in play mode, then switches the room twice: to play and
+  // back to edit. The locked pupil stays in play mode.
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("lock_{}", first.id));
+  PlayUntil(*first.app, [] { return Mode("game"); });
+  EXPECT_THAT(first.app->notices, Contains("你已被禁用编辑模式"));
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*second.app, [] { return Mode("game"); });
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  PlayUntil(*second.app, [] { return Mode("editor"); });
+  PlayFrames(30);
+  first.app->Activate();
+  EXPECT_TRUE(Mode("game"));
+
+  // A late third pupil takes over the saved edit mode, and his entrance brings the second back
+  // to it; the lock stays on the first.
+  Member third = Join({.mobile = "13900000213", .nickname = "小三"}, false);
+  second.app->Activate();
+  second.app->Command("/mode game");
+  TypeCode(third, code);
+  PlayUntil(*third.app, [] { return InRoom() && Mode("editor"); });
+  PlayUntil(*second.app, [] { return Mode("editor"); });
+  PlayFrames(60);
+  first.app->Activate();
+  EXPECT_TRUE(Mode("game"));
+  teacher.app->Activate();
+  PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 3; });
+  Shots(*teacher.app, "lumiko-classroom-three");
+}
+
+TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000220", .nickname = "李老师"}, true);
+  Member first = Join({.mobile = "13900000221", .nickname = "小甲"}, false);
+  Member second = Join({.mobile = "13900000222", .nickname = "小乙"}, false);
+  Member third = Join({.mobile = "13900000223", .nickname = "小丙"}, false);
+  const std::string code = OpenRoom(teacher);
+  for (Member* pupil : {&first, &second, &third}) {
+    TypeCode(*pupil, code);
+    PlayUntil(*pupil->app, [] { return InRoom(); });
+  }
+  PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 3; });
+
+  // Two groups, which every client loads from the service.
+  teacher.app->Click("group_toggle");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  Shots(*teacher.app, "lumiko-classroom-grouping");
+  teacher.app->Type("group_num", "2");
+  teacher.app->Click("grouping_confirm");
+  for (Member* pupil : {&first, &second, &third}) {
+    PlayUntil(*pupil->app, [] {
+      return basic::GetStudentGroupByUserId(*Use<host::UserRecord>().id).has_value();
+    });
+  }
+  teacher.app->Activate();
+  teacher.app->Click("group_toggle");
+  teacher.app->UntilPage("LiveLesson_group");
+  Shots(*teacher.app, "lumiko-classroom-groups");
+  teacher.app->Click("group_close");
+
+  // Two red flowers for the first pupil; everybody reads why.
+  teacher.app->Click("teach_tool_4");
+  teacher.app->UntilPage("LiveLesson_award");
+  teacher.app->Click("flower_add_1");
+  teacher.app->Click("flower_add_1");
+  teacher.app->Until("小红花 × 2");
+  Shots(*teacher.app, "lumiko-classroom-award");
+  teacher.app->Click("award_close");
+  const std::string firstName = basic::GetStudents().at(0).name;
+  PlayUntil(*second.app, [&] {
+    return std::ranges::count(second.app->notices,
+                              firstName + "收到老师奖励的小红花，表现太棒了！") == 2;
+  });
+
+  // The kicked pupil goes to the hall and may not come back for 300 s.
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("kick_{}", third.id));
+  PlayUntil(*third.app, [] {
+    return IsIn() && !basic::IsInLiveLesson() &&
+           ruz::GeneralGameClient::GetOptions()["worldId"] == "1";
+  });
+  TypeCode(third, code);
+  PlayUntil(*third.app, [&] {
+    return std::ranges::any_of(third.app->notices, [](const std::string& notice) {
+      return notice.starts_with("你已被踢出房间，请") && notice.ends_with("秒后再试。");
+    });
+  });
+
+  // The settlement: each pupil gets his own page.
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  Shots(*teacher.app, "lumiko-classroom-roominfo");
+  teacher.app->Click("roominfo_settlement");
+  teacher.app->UntilPage("LiveLessonTeacherSettlement");
+  teacher.app->Until("小乙");
+  Shots(*teacher.app, "lumiko-classroom-results");
+  teacher.app->Click(fmt::format("change_rate_{}", first.id));
+  teacher.app->UntilPage("LiveLessonChangeRate");
+  Shots(*teacher.app, "lumiko-classroom-change-rate");
+  teacher.app->Click("rate_SSS");
+  teacher.app->Click("commit");
+  teacher.app->Until("课程结算成功");
+  for (Member* pupil : {&first, &second}) {
+    PlayUntil(*pupil->app, [] { return host::FindPage("LiveLessonStudentSettlement") != nullptr; });
+  }
+  first.app->Activate();
+  first.app->Until("SSS");
+  Shots(*first.app, "lumiko-classroom-my-result");
+  teacher.app->Activate();
+  EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
+  teacher.app->Click("settlement_close");
+
+  // Class over: everybody is in the hall five minutes later, and the service has the stays.
+  teacher.app->Click("teach_tool_5");
+  teacher.app->Click("roominfo_class_over");
+  Shots(*teacher.app, "lumiko-classroom-confirm");
+  teacher.app->Click("confirm_yes");
+  for (Member* member : {&teacher, &first, &second}) {
+    PlayUntil(*member->app, [&] {
+      return std::ranges::count(member->app->notices, "下课了，教室将于5分钟后关闭") == 1;
+    });
+  }
+  for (Member* member : {&teacher, &first, &second}) member->app->Advance(290s);
+  PlayFrames(30);
+  first.app->Activate();
+  EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["worldId"], "2");
+  for (Member* member : {&teacher, &first, &second}) member->app->Advance(15s);
+  for (Member* member : {&teacher, &first, &second}) {
+    PlayUntil(*member->app, [] {
+      return IsIn() && !basic::IsInLiveLesson() &&
+             ruz::GeneralGameClient::GetOptions()["worldId"] == "1";
+    });
+  }
+  const auto stays = [&](std::int64_t id) {
+    return lumiko_->Sql("SELECT * FROM classRoomLogs WHERE userId = ?", {id}).size() == 1 &&
+           lumiko_->Sql("SELECT * FROM classRoomDurations WHERE userId = ? AND seconds >= 300",
+                        {id})
+                   .size() == 1;
+  };
+  teacher.app->Until([&] { return stays(first.id) && stays(second.id) && stays(teacher.id); });
+}
+
+TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesForGood) {
+  StartServer();
+  Member teacher =
+      Join({.mobile = "13900000230", .nickname = "赵老师"}, true, {{"platform", "android"}});
+  Member pupil =
+      Join({.mobile = "13900000231", .nickname = "小丁"}, false, {{"platform", "android"}});
+  const std::string code = OpenRoom(teacher);
+  TypeCode(pupil, code);
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  const auto calls = [] {
+    std::vector<std::string> names;
+    for (const auto& call : Use<lumiko::NativeBridge>().Calls()) {
+      if (call.className == "plugin.agora.AgoraVideo") names.push_back(call.method);
+    }
+    return names;
+  };
+  const auto has = [&](std::string_view method) { return std::ranges::count(calls(), method); };
+  PlayUntil(*pupil.app, [&] { return has("joinVideoChat") == 1; });
+  const auto joined = calls();
+  const auto at = [&](std::string_view method) {
+    return std::ranges::find(joined, method) - joined.begin();
+  };
+  EXPECT_LT(at("videoWindowCoordinates"), at("initializeAgoraEngine"));
+  EXPECT_LT(at("initializeAgoraEngine"), at("joinVideoChat"));
+  EXPECT_TRUE(basic::Window("right_btns").IsVisible());
+  Shots(*pupil.app, "lumiko-classroom-android");
+
+  // The app says the pupil joined; the teacher mutes him.
+  Use<lumiko::NativeBridge>().Deliver("plugin.agora.AgoraVideo", "onJoinChannelSuccess_");
+  const auto before = has("openMuteAudio");
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("mute_{}", pupil.id));
+  PlayUntil(*pupil.app, [&] { return has("openMuteAudio") > before; });
+  EXPECT_THAT(pupil.app->notices, Contains("你已被禁言"));
+
+  // The code editor shrinks the teacher's video to one pixel and brings it back when it closes.
+  teacher.app->Activate();
+  const auto teacherJoins = has("joinVideoChat");
+  teacher.app->Command("/take CodeBlock");
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.MoveMouse({800, 450});
+  // A phone's buttons change places in the editor.
+  screen.Click({800, 450}, gui::MouseButton::Left);
+  screen.Click({800, 450}, gui::MouseButton::Left);
+  teacher.app->UntilPage("BlockEditor");
+  PlayUntil(*teacher.app, [&] { return has("joinVideoChat") == teacherJoins + 1; });
+  EXPECT_FALSE(lumiko::LiveLessonVideo::GetState().videoOpenFlag);
+  host::FindPage("BlockEditor")->CloseWindow();
+  teacher.app->Advance(1s);
+  PlayUntil(*teacher.app, [&] { return has("joinVideoChat") == teacherJoins + 2; });
+  EXPECT_TRUE(lumiko::LiveLessonVideo::GetState().videoOpenFlag);
+
+  // Leaving: hide, leave, destroy, and nothing afterwards.
+  pupil.app->Activate();
+  pupil.app->Command("/connectLumiko 1");
+  PlayUntil(*pupil.app, [] { return IsIn() && !basic::IsInLiveLesson(); });
+  auto all = calls();
+  const auto leave = std::ranges::find(all, "leaveVideoChat");
+  ASSERT_NE(leave, all.end());
+  EXPECT_EQ(*(leave - 1), "hideEasyFloat");
+  EXPECT_EQ(*(leave + 1), "destroyAgoraEngine");
+  const std::size_t count = all.size();
+  pupil.app->Advance(5s);
+  PlayFrames(60);
+  pupil.app->Activate();
+  EXPECT_EQ(calls().size(), count);
+}
+
+}  // namespace
+}  // namespace tovimar::test
