@@ -48,7 +48,7 @@ std::string DigitalProcessing(const Value& number) {
 }
 
 std::string FormatScope(std::string_view formatter, const Value& value) {
-  const std::string text = value.TextOr();
+  std::string text = value.TextOr();
   const std::size_t mark = formatter.find('%');
   const std::size_t end = mark == std::string_view::npos ? mark : formatter.find('s', mark);
   if (end == std::string_view::npos) return text;
