@@ -79,7 +79,12 @@ double MeasureRankPage() {
   view.ShowWindowPage();
   Runtime::Current().Settle();
   std::array<double, 9> runs{};
+  int round = 0;
   for (double& run : runs) {
+    // New values each time, as a new answer brings them, so that every row is drawn again.
+    ++round;
+    for (lumiko::RankRow& row : model.pageTableData)
+      row.scopeValue = row.scopeValue.ToInteger().value_or(0) + round;
     run = bench::Milliseconds([&] {
       view.RefreshPage();
       Runtime::Current().Settle();
