@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 13;
+constexpr int kVersion = 14;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -255,6 +255,15 @@ INSERT INTO areas VALUES (110000, '北京市', NULL), (110100, '北京市', 1100
   (330102, '上城区', 330100), (330106, '西湖区', 330100);
 )";
 
+// The user actions that the client reports, each user's code-block push, and the accounts that
+// were unregistered (their rows stay, so that their numbers are never given again).
+constexpr std::string_view kTrackTables = R"(
+CREATE TABLE tracks(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER, trackId INTEGER,
+  trackScene INTEGER, trackType INTEGER, wevoraId INTEGER, createdAt TEXT NOT NULL);
+CREATE TABLE codeBlockPushes(userId INTEGER NOT NULL, createdAt TEXT NOT NULL);
+ALTER TABLE users ADD COLUMN unregisteredAt TEXT;
+)";
+
 // The leaderboards' own data: the time-limited score activities, the wins of the short games,
 // the worlds that users shared in the online hall and the feedback that users sent.
 constexpr std::string_view kRankTables = R"(
@@ -274,10 +283,10 @@ CREATE TABLE feedbacks(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT 
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables,  kStorageTables,
-                                 kGameTables, kSocialTables, kHomeTables,      kOnlineTables,
-                                 kTaskTables, kMailTables,   kClassRoomTables, kFriendTables,
-                                 kRankTables};
+  constexpr std::array kSteps = {kTables,      kUserTables,   kLearnLogTables,  kStorageTables,
+                                 kGameTables,  kSocialTables, kHomeTables,      kOnlineTables,
+                                 kTaskTables,  kMailTables,   kClassRoomTables, kFriendTables,
+                                 kTrackTables, kRankTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

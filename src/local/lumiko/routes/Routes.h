@@ -30,14 +30,16 @@ void AddClassRooms(Router& router);
 void AddContacts(Router& router);
 void AddSchools(Router& router);
 void AddTogether(Router& router);
+void AddTracking(Router& router);
 void AddRanks(Router& router);
 void AddHall(Router& router);
 void AddFeedback(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddClassRooms,
-    AddContacts,      AddSchools,    AddTogether,      AddRanks,   AddHall,      AddFeedback};
+    AddConfig,    AddStatistics,    AddDownloads,  AddUsers,    AddWorlds,
+    AddLearnLogs, AddObjectStorage, AddCourses,    AddGame,     AddSocial,
+    AddHomes,     AddOnline,        AddTasks,      AddMails,    AddAnnouncements,
+    AddProfile,   AddEldership,     AddClassRooms, AddContacts, AddSchools,
+    AddTogether,  AddTracking,      AddRanks,      AddHall,     AddFeedback};
 
 }  // namespace tovimar::local::lumiko::routes
