@@ -6,6 +6,7 @@
 #include "engine/data/Json.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
@@ -20,7 +21,7 @@ namespace {
 class LumikoRanks : public Journey, public testing::WithParamInterface<Screen> {
  protected:
   App& SignedIn(const std::string& mobile, const std::string& nickname) {
-    App& app = Start(lumiko_.Settings());
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     SignInBySession(app, lumiko_, mobile, "ranks-22", nickname);
     return app;
