@@ -31,6 +31,7 @@
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
+#include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/MemoryOpt/MemoryOpt.h"
@@ -39,6 +40,12 @@
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
 #include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
+#include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
+#include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
+#include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
+#include "Mod/Lumiko/cellar/GUI/SignInActivity/SignInActivity.h"
+#include "Mod/Lumiko/cellar/GUI/SpringFestival/SpringFestival.h"
+#include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/cellar/GUI/rank/RankPage.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
@@ -191,6 +198,14 @@ void Lumiko::Init() {
   OnlineHallView::Register(lifetime_);
   FeedbackPage::Register(lifetime_);
   Use<UserPopUpManager>().StaticInit();
+  Tips::Register(lifetime_);
+  ShareApp::Register(lifetime_);
+  SignInActivity::Register(lifetime_);
+  SignInPage::Register(lifetime_);
+  InviteCode::Register(lifetime_);
+  SpringFestival::Register(lifetime_);
+  Researchers::Register(lifetime_);
+  Researchers::AddCodeGlobals();
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);

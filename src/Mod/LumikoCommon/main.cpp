@@ -2,6 +2,7 @@
 
 #include "Mod/LumikoCommon/code/blockly/BlocklyManager.h"
 #include "Mod/LumikoCommon/code/command/CommandManager.h"
+#include "Mod/LumikoCommon/config/Config.h"
 #include "Mod/LumikoCommon/mock/MockLogin.h"
 #include "Mod/LumikoCommon/script/Tasks/OnlineStore/OnlineStore.h"
 #include "Mod/LumikoCommon/util/Agora.h"
@@ -37,13 +38,15 @@ void LumikoCommon::Init() {
     if (!LumikoOnlineStore::IsOwn(name)) return arguments[0];
     return Value(LumikoOnlineStore::getPageParamUrl(name));
   }));
-  // The education client reaches the two bridges under these names.
+  // The education client reaches the two bridges under these names, and the web host here.
   lifetime_.Keep(filters.AddFilter("Mod.LumikoCommon.Agora.videoChat", [](Args arguments) {
     Use<Agora>().videoChat(arguments[0].TextOr(), arguments[1], arguments[2]);
   }));
   lifetime_.Keep(filters.AddFilter("Mod.LumikoCommon.Share.fire", [](Args arguments) {
     Use<Share>().fire(arguments[0].TextOr(), arguments[1], arguments[2]);
   }));
+  lifetime_.Keep(filters.AddFilter("Mod.LumikoCommon.Config.defaultLumikoHost",
+                                   [] { return Value(config::DefaultLumikoHost().value_or("")); }));
 }
 
 Value LumikoCommon::DesktopMenu(const Value& menu) {

@@ -12,11 +12,18 @@ namespace tovimar::host {
 struct EditBoxStyle {
   static constexpr gui::Color kDefaultPlaceholder = gui::Color::Rgb(0xa8a8a8);
 
+  /// Behind the line of a text area that holds the cursor, while the area has the focus.
+  static constexpr gui::Color kDefaultCurrentLine = gui::Color::Rgb(0xe5ebf1, 0xe0);
+
   gui::Color placeholder = kDefaultPlaceholder;
+  gui::Color currentLine = kDefaultCurrentLine;
 
   /// A colour as a style writes it ("#ffffff"); an unreadable one leaves the colour as it was.
   void SetPlaceholderColour(std::string_view colour) {
     if (const auto parsed = gui::Color::Parse(colour)) placeholder = *parsed;
+  }
+  void SetCurrentLineColour(std::string_view colour) {
+    if (const auto parsed = gui::Color::Parse(colour)) currentLine = *parsed;
   }
 };
 

@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 14;
+constexpr int kVersion = 15;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -264,6 +264,66 @@ CREATE TABLE codeBlockPushes(userId INTEGER NOT NULL, createdAt TEXT NOT NULL);
 ALTER TABLE users ADD COLUMN unregisteredAt TEXT;
 )";
 
+// The activities: the circle calendar (one row, its kind and dates; each day's reward as JSON)
+// with each user's count in the cycle and the day last signed; the festival calendar's seven days
+// and the days each user signed; the monthly calendar's signed dates and claimed full-attendance
+// months; the invitation-code campaign (its dates, each user's code, who bound whose code, the
+// reward rows as JSON and what each user claimed); the posters by place; the festival's contest
+// entries and the sign-ups of outside course campaigns.
+constexpr std::string_view kActivityTables = R"(
+CREATE TABLE circleCalendar(id INTEGER PRIMARY KEY, type INTEGER NOT NULL,
+  startDate TEXT NOT NULL, endDate TEXT NOT NULL);
+CREATE TABLE circleRewards(day INTEGER PRIMARY KEY, reward TEXT NOT NULL);
+CREATE TABLE circleSigns(userId INTEGER PRIMARY KEY, signCount INTEGER NOT NULL,
+  lastSignDay TEXT NOT NULL);
+CREATE TABLE newYearRewards(day INTEGER PRIMARY KEY, propId INTEGER NOT NULL,
+  propNum INTEGER NOT NULL, propName TEXT NOT NULL, propIcon TEXT NOT NULL, itemPath TEXT);
+CREATE TABLE newYearSigns(userId INTEGER NOT NULL, day INTEGER NOT NULL, signedOn TEXT NOT NULL,
+  PRIMARY KEY(userId, day));
+CREATE TABLE monthlySigns(userId INTEGER NOT NULL, signDate TEXT NOT NULL,
+  PRIMARY KEY(userId, signDate));
+CREATE TABLE monthlyAwards(userId INTEGER NOT NULL, month TEXT NOT NULL,
+  PRIMARY KEY(userId, month));
+CREATE TABLE inviteActivities(id INTEGER PRIMARY KEY, startTime TEXT NOT NULL,
+  endTime TEXT NOT NULL);
+CREATE TABLE activityCodes(activityId INTEGER NOT NULL, userId INTEGER NOT NULL,
+  code TEXT NOT NULL UNIQUE, PRIMARY KEY(activityId, userId));
+CREATE TABLE activityBinds(id INTEGER PRIMARY KEY AUTOINCREMENT, activityId INTEGER NOT NULL,
+  userId INTEGER NOT NULL, inviterId INTEGER NOT NULL, UNIQUE(activityId, userId));
+CREATE TABLE activityRewards(id INTEGER PRIMARY KEY, activityId INTEGER NOT NULL,
+  type TEXT NOT NULL, inviteCount INTEGER NOT NULL, rewardJson TEXT NOT NULL);
+CREATE TABLE activityClaims(userId INTEGER NOT NULL, rewardId INTEGER NOT NULL,
+  PRIMARY KEY(userId, rewardId));
+CREATE TABLE posters(type INTEGER PRIMARY KEY, imgUrl TEXT);
+CREATE TABLE festivalEntries(userId INTEGER PRIMARY KEY, username TEXT NOT NULL,
+  mobile TEXT NOT NULL, grade INTEGER, districtCode INTEGER NOT NULL DEFAULT 0,
+  workName TEXT NOT NULL, declaration TEXT NOT NULL, description TEXT NOT NULL);
+CREATE TABLE campaignSignUps(userId INTEGER NOT NULL, campaign TEXT NOT NULL,
+  PRIMARY KEY(userId, campaign));
+INSERT INTO circleCalendar VALUES (1, 2, '2026-12-01', '2027-01-31');
+INSERT INTO circleRewards VALUES
+  (1, '{"1":{"type":1,"prop_id":1,"prop_count":50,"prop_name":"澜苔币","prop_icon_url":"/assets/props/coin.png"}}'),
+  (2, '{"1":{"type":1,"prop_id":2,"prop_count":5,"prop_name":"澜苔券","prop_icon_url":"/assets/props/voucher.png"}}'),
+  (3, '{"1":{"type":1,"prop_id":1,"prop_count":80,"prop_name":"澜苔币","prop_icon_url":"/assets/props/coin.png"}}'),
+  (4, '{"1":{"type":1,"prop_id":1,"prop_count":100,"prop_name":"澜苔币","prop_icon_url":"/assets/props/coin.png"}}'),
+  (5, '{"1":{"type":1,"prop_id":2,"prop_count":10,"prop_name":"澜苔券","prop_icon_url":"/assets/props/voucher.png"}}'),
+  (6, '{"1":{"type":1,"prop_id":4,"prop_count":1,"prop_name":"课程券","prop_icon_url":"/assets/props/course.png"}}'),
+  (7, '{"1":{"type":2,"prop_id":5,"prop_count":1,"prop_name":"小小探险家","item_name":"小小探险家","item_path":"character/v3/Avatar/explorer.x"}}');
+INSERT INTO newYearRewards VALUES (1, 1, 66, '澜苔币', '/assets/props/coin.png', NULL),
+  (2, 2, 6, '澜苔券', '/assets/props/voucher.png', NULL),
+  (3, 1, 88, '澜苔币', '/assets/props/coin.png', NULL),
+  (4, 2, 8, '澜苔券', '/assets/props/voucher.png', NULL),
+  (5, 1, 120, '澜苔币', '/assets/props/coin.png', NULL),
+  (6, 4, 1, '课程券', '/assets/props/course.png', NULL),
+  (7, 6, 1, '新春福娃', '/assets/props/skin.png', 'character/v3/Avatar/newyear.x');
+INSERT INTO inviteActivities VALUES (2, '2021.01.01', '2030.12.31');
+INSERT INTO activityRewards VALUES
+  (1, 2, '1', 0, '{"1":{"prop_count":200},"2":{"prop_count":10},"3":{"prop_count":0}}'),
+  (2, 2, '2', 1, '{"1":{"prop_count":300},"2":{"prop_count":0},"3":{"prop_count":0}}'),
+  (3, 2, '2', 3, '{"1":{"prop_count":500},"2":{"prop_count":20},"3":{"prop_count":1}}');
+INSERT INTO posters VALUES (1, '/assets/posters/main.jpg'), (2, NULL);
+)";
+
 // The leaderboards' own data: the time-limited score activities, the wins of the short games,
 // the worlds that users shared in the online hall and the feedback that users sent.
 constexpr std::string_view kRankTables = R"(
@@ -283,10 +343,10 @@ CREATE TABLE feedbacks(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT 
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,      kUserTables,   kLearnLogTables,  kStorageTables,
-                                 kGameTables,  kSocialTables, kHomeTables,      kOnlineTables,
-                                 kTaskTables,  kMailTables,   kClassRoomTables, kFriendTables,
-                                 kTrackTables, kRankTables};
+  constexpr std::array kSteps = {kTables,      kUserTables,     kLearnLogTables,  kStorageTables,
+                                 kGameTables,  kSocialTables,   kHomeTables,      kOnlineTables,
+                                 kTaskTables,  kMailTables,     kClassRoomTables, kFriendTables,
+                                 kTrackTables, kActivityTables, kRankTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

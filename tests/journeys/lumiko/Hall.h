@@ -5,6 +5,8 @@
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
 // What the journeys of the sign-in and the account share: the main hall and the two screens.
@@ -35,6 +37,25 @@ inline void PublishHall(LumikoLocal& lumiko) {
   lumiko->Sql(
       "INSERT INTO worlds(wevoraProjectId, name, world, courseEntry) VALUES (1, '大厅', ?, 1)",
       {lumiko.Url("/assets/hall.zip")});
+}
+
+/// Through the password page and StartLearning into the hall, as a user who has a role.
+inline void EnterHallWithPassword(App& app, std::string_view mobile, std::string_view password) {
+  app.UntilPage("MainLogin");
+  app.Click("password_page");
+  app.UntilPage("MainLogin");
+  app.Type("account", mobile);
+  app.Type("password", password);
+  app.Click("agree");
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+}
+
+/// The hall's multiplayer server is not there; its notice may come at any time.
+inline void DismissServerNotice(App& app) {
+  if (app.Shows("无法链接到这个服务器")) app.Click("确定");
 }
 
 }  // namespace tovimar::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <source_location>
 #include <stdexcept>
 
 #include "Mod/DivivurOravEroruvAra/App/Client/AppGeneralGameClient.h"
@@ -42,10 +43,13 @@ class MultiplayerJourney : public OnlineJourney {
   }
 
   /// Runs every application frame by frame until `done` holds in `app`.
-  void PlayUntil(App& app, const std::function<bool()>& done) {
+  void PlayUntil(App& app, const std::function<bool()>& done,
+                 std::source_location at = std::source_location::current()) {
     const auto end = std::chrono::steady_clock::now() + 60s;
     do {
-      if (std::chrono::steady_clock::now() > end) throw std::runtime_error("it never happened");
+      if (std::chrono::steady_clock::now() > end)
+        throw std::runtime_error(
+            fmt::format("it never happened ({}:{})", at.file_name(), at.line()));
       for (App* player : players_) player->Advance(host::Game::kFrameTime);
       app.Activate();
     } while (!Runtime::Current().RunUntil(done, 10ms));

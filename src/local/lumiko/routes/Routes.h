@@ -31,15 +31,16 @@ void AddContacts(Router& router);
 void AddSchools(Router& router);
 void AddTogether(Router& router);
 void AddTracking(Router& router);
+void AddActivities(Router& router);
 void AddRanks(Router& router);
 void AddHall(Router& router);
 void AddFeedback(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,    AddStatistics,    AddDownloads,  AddUsers,    AddWorlds,
-    AddLearnLogs, AddObjectStorage, AddCourses,    AddGame,     AddSocial,
-    AddHomes,     AddOnline,        AddTasks,      AddMails,    AddAnnouncements,
-    AddProfile,   AddEldership,     AddClassRooms, AddContacts, AddSchools,
-    AddTogether,  AddTracking,      AddRanks,      AddHall,     AddFeedback};
+    AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,     AddLearnLogs,
+    AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,      AddOnline,
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership,  AddClassRooms,
+    AddContacts,      AddSchools,    AddTogether,      AddTracking, AddActivities, AddRanks,
+    AddHall,          AddFeedback};
 
 }  // namespace tovimar::local::lumiko::routes

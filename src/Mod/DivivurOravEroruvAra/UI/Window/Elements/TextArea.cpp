@@ -7,6 +7,7 @@
 #include "engine/data/Utf8.h"
 #include "engine/gui/Painter.h"
 #include "engine/runtime/State.h"
+#include "host/ui/EditBoxStyle.h"
 
 namespace tovimar::ruz::ui {
 namespace {
@@ -18,18 +19,7 @@ const BaseStyle& TextAreaStyle() {
   return style;
 }
 
-struct TextAreaDefaults {
-  gui::Color curLineBackground = *gui::Color::Parse(TextArea::kCurLineBackgroundColor);
-};
-
 }  // namespace
-
-gui::Color TextArea::GetCurLineBackgroundColor() {
-  return Use<TextAreaDefaults>().curLineBackground;
-}
-void TextArea::SetCurLineBackgroundColor(gui::Color color) {
-  Use<TextAreaDefaults>().curLineBackground = color;
-}
 
 TextArea::TextArea() : TextEditor("TextArea", &TextAreaStyle()) {}
 
@@ -172,13 +162,10 @@ void TextArea::RenderContent(gui::Painter& painter) {
   painter.Translate(-scroll);
   painter.SetFont(GetFont());
 
-  const std::size_t line = GetCursorLine();
-  const gui::Rect row = RowOf(line);
   if (IsFocus() && !IsReadOnly()) {
-    painter.SetPen(GetCurLineBackgroundColor());
-    painter.FillRect({row.x, row.y, GetContentGeometry().width, row.height});
+    painter.SetPen(Use<host::EditBoxStyle>().currentLine);
+    painter.FillRect(RowOf(GetCursorLine()));
   }
-
   const auto first = static_cast<std::size_t>(scroll.y / std::max(1.0, GetLineHeight())) + 1;
   const double bottom = GetContentGeometry().Bottom() + scroll.y;
   for (std::size_t line = first; line <= lines_.size(); ++line) {
@@ -186,6 +173,8 @@ void TextArea::RenderContent(gui::Painter& painter) {
     RenderLine(painter, line);
   }
 
+  const std::size_t line = GetCursorLine();
+  const gui::Rect row = RowOf(line);
   RenderCursor(painter, {row.x + OffsetOf(line, GetBuffer().Cursor()), row.y, 1, row.height},
                scroll);
 }

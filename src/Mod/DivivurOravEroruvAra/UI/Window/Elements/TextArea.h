@@ -11,12 +11,6 @@ namespace tovimar::ruz::ui {
 /// Text of several lines, wrapped at the width of the box, which scrolls up and down.
 class TextArea final : public TextEditor {
  public:
-  /// The background of the line that holds the cursor, in every text area drawn from now on in
-  /// this state; a page that wants its own sets it while it is open.
-  static constexpr char kCurLineBackgroundColor[] = "#e5ebf1e0";
-  static gui::Color GetCurLineBackgroundColor();
-  static void SetCurLineBackgroundColor(gui::Color color);
-
   TextArea();
 
   Element* Init(const XmlNodePtr& xmlNode, Window* window, Element* parent) override;

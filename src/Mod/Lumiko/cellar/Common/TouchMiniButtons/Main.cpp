@@ -106,7 +106,7 @@ std::map<std::string, HudGroup, std::less<>> BuildGroups() {
     return B(std::move(name), std::move(sprite), std::move(label), 15, 0, 127, 128, shown);
   };
   groups["activity"] = {
-      B("ClickActivity1", "main_icon_entrance.png", "活动", 0, 0, 127, 128, false),
+      B("ClickActivity1", "main_icon_entrance.png", "活动", 0, 0, 127, 128, true),
       B("ClickActivity2", "main_icon_winter_camp.png", "冬令营", 18, 8, 120, 120, false),
       act("recommend", "main_samplereelsshowreel.png", "作品", false),
       act("strategy", "main_icon_raiders_1.png", "攻略", false),
@@ -135,12 +135,11 @@ struct About {
   std::string_view text;
 };
 
-constexpr std::array<About, 10> kAbout = {{
+constexpr std::array<About, 9> kAbout = {{
     {"recommend", "作品展示", "这里展示同学们搭建的优秀作品，看看大家的创意吧。"},
     {"strategy", "家园攻略", "一步步教你装扮家园、摆放家具、邀请好友来参观。"},
     {"planttree", "植树活动", "在家园里种下小树，每天浇水，看它慢慢长大。"},
     {"goldenfall", "金秋活动", "秋天的限时活动：完成任务收集落叶，兑换秋季装扮。"},
-    {"ClickActivity1", "活动入口", "当前正在进行的活动都在这里。"},
     {"ClickActivity2", "冬令营", "寒假冬令营：每天一个小挑战，坚持打卡领奖励。"},
     {"help", "家园帮助", "家园是你自己的世界：可以建造、装扮，也可以邀请好友来玩。"},
     {"share", "分享家园", "把你的家园分享给好友，让大家来参观点赞。"},
@@ -449,6 +448,8 @@ void MainUIButtons::show_common_left_ui() {
                        if (!leftColumnWanted_ || !IsOpen(Window::common_left_window)) return;
                        OpenLeftColumn();
                      })});
+  // After a sign-in the festival's days are loaded again.
+  if (refresh) host::ApplyFilters("SignInActivity.GetItems", {true});
 }
 
 void MainUIButtons::show_avatar_ui() {

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/Device.h"
@@ -12,6 +11,7 @@
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/online/ClientVersion.h"
+#include "host/ui/EditBoxStyle.h"
 #include "host/ui/Page.h"
 
 namespace tovimar::lumiko {
@@ -41,7 +41,7 @@ void FeedbackPage::Register(Lifetime& owner) {
 }
 
 void FeedbackPage::ShowPage() {
-  ruz::ui::TextArea::SetCurLineBackgroundColor(*gui::Color::Parse(kNoLineColor));
+  Use<host::EditBoxStyle>().SetCurrentLineColour(kNoLineColor);
   Use<Feedback>().OpenBackdrop(kBackdropZorder);
   if (ui && ui->IsVisible()) return;
   ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, kPageZorder, "SubmitFeedback"));
@@ -66,8 +66,7 @@ void FeedbackPage::ShowPage() {
 void FeedbackPage::ClosePage() {
   if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
   Use<Feedback>().CloseBackdrop();
-  ruz::ui::TextArea::SetCurLineBackgroundColor(
-      *gui::Color::Parse(ruz::ui::TextArea::kCurLineBackgroundColor));
+  Use<host::EditBoxStyle>().currentLine = host::EditBoxStyle::kDefaultCurrentLine;
 }
 
 bool FeedbackPage::submit(const Value& params) {

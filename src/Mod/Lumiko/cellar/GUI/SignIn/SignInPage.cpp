@@ -1,0 +1,190 @@
+#include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
+#include "engine/runtime/Time.h"
+#include "host/core/Filters.h"
+#include "host/core/Translation.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr int kCalendarZOrder = 21;
+constexpr int kPopupZOrder = 30;
+
+/// The payload of a blocking request whose answer's `code` is 200.
+std::optional<Value> Payload(const api::Response& response) {
+  if (response.data["code"].ToInteger() != 200) return std::nullopt;
+  return response.data["data"];
+}
+
+api::Response Ask(std::string method, std::string url, Value data = {}) {
+  return api::SendAndWait(
+      {.method = std::move(method), .url = std::move(url), .data = std::move(data)});
+}
+
+/// The day of a "yyyy-MM-dd" text: the number from the ninth character on.
+std::int64_t DayOf(const Value& date) {
+  const std::string text = date.TextOr();
+  if (text.size() < 9) return 0;
+  return Value(text.substr(8)).ToInteger().value_or(0);
+}
+
+std::string Message(const api::Response& response) { return response.data["message"].TextOr(); }
+
+}  // namespace
+
+void SignInPage::Register(Lifetime& owner) {
+  auto& filters = Use<host::Filters>();
+  owner.Keep(filters.AddFilter("Mod.Lumiko.GUI.SignInPage.ShowPage", [](Args arguments) {
+    Use<SignInPage>().ShowPage(arguments[0].IsNil() || arguments[0].IsTruthy());
+  }));
+}
+
+void SignInPage::initData() {
+  for (std::size_t i = 0; i < kCells; ++i)
+    signin_data[i] = {.date = static_cast<std::int64_t>(i + 1)};
+  total_award = {};
+}
+
+std::optional<std::int64_t> SignInPage::GetSupplementCard() {
+  const auto data = Payload(Ask("GET", "/user-props/re-sign-card"));
+  if (!data) return std::nullopt;
+  return (*data)["re_sign_card_num"].ToInteger().value_or(0);
+}
+
+void SignInPage::GetSigninData(const std::string& monthText) {
+  const api::Response response = Ask("GET", "/sign-in?month=" + monthText);
+  initData();
+  const auto data = Payload(response);
+  if (!data) return;
+  signin_total_day = (*data)["sign_count"].ToInteger().value_or(0);
+  full_attendance = (*data)["full_attendance"].IsTruthy();
+  gain_total_award = (*data)["full_attendance_award"].IsTruthy();
+  for (const Value& entry : (*data)["lists"].Items()) {
+    const std::int64_t date = DayOf(entry["sign_date"]);
+    if (date >= 1 && date <= static_cast<std::int64_t>(kCells)) {
+      signin_data[static_cast<std::size_t>(date - 1)].state = 1;
+    }
+  }
+}
+
+void SignInPage::GetDayAward(const std::string& monthText) {
+  const auto data = Payload(Ask("GET", "/sign-in/daily-rewards?month=" + monthText));
+  if (!data) return;
+  for (const Value& entry : (*data)["daily_awards"].Items()) {
+    const std::int64_t date = DayOf(entry["sign_date"]);
+    if (date < 1 || date > static_cast<std::int64_t>(kCells)) continue;
+    Cell& cell = signin_data[static_cast<std::size_t>(date - 1)];
+    cell.prop_id = entry["prop_id"].ToInteger().value_or(0);
+    cell.prop_num = entry["prop_num"];
+    cell.prop_icon_url = entry["props"].At(0)["prop_icon_url"].TextOr();
+  }
+  const Value& full = (*data)["full_attendance_awards"].At(0);
+  if (full.IsNil()) return;
+  total_award = {.prop_id = full["prop_id"].ToInteger().value_or(0),
+                 .prop_num = full["prop_num"],
+                 .prop_icon_url = full["prop"]["prop_icon_url"].TextOr()};
+}
+
+std::optional<std::string> SignInPage::SetSignin() {
+  const api::Response response = Ask("POST", "/sign-in", Record{});
+  const auto code = response.data["code"].ToInteger();
+  if (code == 200) return host::L("签到成功");
+  if (code == 400) return Message(response);
+  return std::nullopt;
+}
+
+std::string SignInPage::retroactive(const std::string& date) {
+  const api::Response response = Ask("POST", "/sign-in/retroactive", Record{{"sign_date", date}});
+  if (response.data["code"].ToInteger() == 200) return host::L("补签成功");
+  return Message(response);
+}
+
+std::string SignInPage::SetAward() {
+  // The service claims the reward on a GET.
+  const api::Response response = Ask("GET", "/user-props/full-attendance-award");
+  if (response.data["code"].ToInteger() == 200) return host::L("领取成功");
+  return Message(response);
+}
+
+void SignInPage::ShowPage(bool bShow) {
+  if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
+  bForceHide = !bShow;
+  const std::tm now = ToLocalTime(UnixTime());
+  year = fmt::format("{:04}", now.tm_year + 1900);
+  month = fmt::format("{:02}", now.tm_mon + 1);
+  day = fmt::format("{:02}", now.tm_mday);
+  supplement_card = GetSupplementCard();
+  GetSigninData(MonthText());
+  GetDayAward(MonthText());
+  ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kUrl, kCalendarZOrder, "SignInPage"));
+  const auto page = ui->GetPage();
+  if (!page) return;
+  page->On("sign_today", [this] { Act(SetSignin()); });
+  page->On("resign", [this](Args arguments) {
+    const std::int64_t date = arguments[0].ToInteger().value_or(0);
+    if (supplement_card.value_or(0) <= 0) return Act(host::L("补签卡不足"));
+    Act(retroactive(fmt::format("{}-{:02}", MonthText(), date)));
+  });
+  page->On("claim_award", [this] { Act(SetAward()); });
+  page->On("show_reward", [this](Args arguments) { ShowPopup(arguments[0]); });
+  page->On("close_signin", [this] {
+    if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
+  });
+  page->OnRefresh([this, weak = std::weak_ptr(page)] {
+    if (const auto shown = weak.lock()) Fill(*shown);
+  });
+}
+
+void SignInPage::Act(const std::optional<std::string>& text) {
+  if (text) Use<Tips>().ShowPage(*text);
+}
+
+void SignInPage::Fill(host::Page& page) const {
+  const std::int64_t today = Value(day).ToInteger().value_or(0);
+  List cells;
+  for (const Cell& cell : signin_data) {
+    const bool past = cell.date < today;
+    cells.emplace_back(Record{{"date", cell.date},
+                              {"label", fmt::format("{}日", cell.date)},
+                              {"signed", cell.state == 1},
+                              {"today", cell.date == today && cell.state == 0},
+                              {"resign", past && cell.state == 0},
+                              {"icon", cell.prop_icon_url},
+                              {"count", fmt::format("x{}", cell.prop_num.ToText().value_or("0"))}});
+  }
+  page.SetValue("cellRows", std::move(cells));
+  page.SetValue("title_text", fmt::format("{}年{}月签到", year, month));
+  page.SetValue("total_text", fmt::format("本月已签到{}天", signin_total_day));
+  page.SetValue("card_text", fmt::format("补签卡：{}",
+                                         supplement_card ? std::to_string(*supplement_card) : "-"));
+  page.SetValue("award_icon", total_award.prop_icon_url);
+  page.SetValue("award_count", fmt::format("x{}", total_award.prop_num.ToText().value_or("0")));
+  page.SetValue("award_text", gain_total_award  ? host::L("已领取")
+                              : full_attendance ? host::L("领取满勤奖")
+                                                : host::L("满勤奖励"));
+  page.SetValue("award_ready", full_attendance && !gain_total_award);
+}
+
+void SignInPage::ShowPopup(const Value& index, bool bShow) {
+  if (popup) std::exchange(popup, std::nullopt)->CloseWindow();
+  bForceHide = !bShow;
+  ClickIndex = index.ToInteger().value_or(0);
+  popup =
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kRewardUrl, kPopupZOrder, "SignInReward"));
+  const auto page = popup->GetPage();
+  if (!page) return;
+  page->On("close_reward", [this] {
+    if (popup) std::exchange(popup, std::nullopt)->CloseWindow();
+  });
+  const bool inGrid = ClickIndex >= 1 && ClickIndex <= static_cast<std::int64_t>(kCells);
+  const Cell cell = inGrid ? signin_data[static_cast<std::size_t>(ClickIndex - 1)] : Cell{};
+  page->SetValue("reward_title", fmt::format("{}日签到奖励", ClickIndex));
+  page->SetValue("reward_icon", cell.prop_icon_url);
+  page->SetValue("reward_count", fmt::format("x{}", cell.prop_num.ToText().value_or("0")));
+}
+
+}  // namespace tovimar::lumiko

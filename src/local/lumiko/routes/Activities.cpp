@@ -1,0 +1,505 @@
+#include <fmt/format.h>
+
+#include "engine/data/Json.h"
+#include "engine/runtime/Time.h"
+#include "local/lumiko/Answers.h"
+#include "local/lumiko/Users.h"
+#include "local/lumiko/Wallets.h"
+#include "local/lumiko/routes/Routes.h"
+#include "local/state/Refusal.h"
+#include "local/state/Store.h"
+
+// The activity calendars and the invitation-code campaign. Days are the service's local days. The
+// circle calendar repeats: once every day of a cycle is signed, the next day starts it again. A
+// monthly re-sign spends one card (prop 7). The campaign's reward maps name coins "1", vouchers
+// "2" and course vouchers "3", which are currency 4.
+
+namespace tovimar::local::lumiko::routes {
+namespace {
+
+constexpr std::int64_t kReSignCard = 7;
+constexpr std::int64_t kFullAttendanceProp = 2;
+constexpr std::int64_t kFullAttendanceNum = 50;
+
+std::string Day(std::int64_t unixTime) { return FormatTime("%Y-%m-%d", ToLocalTime(unixTime)); }
+std::string Today() { return Day(UnixTime()); }
+std::string Yesterday() { return Day(UnixTime() - 86400); }
+
+/// The absolute address of one of this service's files, as the client can fetch it.
+std::string Address(const Call& call, std::string_view path) {
+  const std::string host = call.Request().Header("Host");
+  return host.empty() ? std::string(path) : fmt::format("http://{}{}", host, path);
+}
+
+// The circle calendar.
+
+struct CircleState {
+  std::int64_t signCount = 0;
+  bool todaySigned = false;
+};
+
+std::int64_t CircleDays() {
+  return Db().Cell("SELECT COUNT(*) FROM circleRewards").AsInteger().value_or(0);
+}
+
+/// A cycle that was finished on an earlier day starts again; so does one left for more than a day.
+CircleState Circle(std::int64_t user) {
+  const Value row = Db().Row("SELECT * FROM circleSigns WHERE userId = ?", {user});
+  if (row.IsNil()) return {};
+  const std::string last = row["lastSignDay"].TextOr();
+  const std::int64_t count = row["signCount"].ToInteger().value_or(0);
+  if (last == Today()) return {.signCount = count, .todaySigned = true};
+  if (count >= CircleDays() || last != Yesterday()) return {};
+  return {.signCount = count};
+}
+
+Reply CircleList(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const Value calendar = Db().Row("SELECT * FROM circleCalendar WHERE id = 1");
+  Record rewards;
+  for (const Value& row : Db().Rows("SELECT * FROM circleRewards ORDER BY day")) {
+    rewards.Set(row["day"].TextOr(), json::Decode(row["reward"].TextOr("{}")).ValueOr(Record{}));
+  }
+  const CircleState state = Circle(user);
+  return Answer(Record{{"start_date", calendar["startDate"]},
+                       {"end_date", calendar["endDate"]},
+                       {"type", calendar["type"]},
+                       {"sign_count", state.signCount},
+                       {"today_signed", state.todaySigned},
+                       {"total_count", CircleDays()},
+                       {"rewards", std::move(rewards)}});
+}
+
+Reply CircleSign(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const CircleState state = Circle(user);
+  Require(!state.todaySigned, Reason::Taken, "今天已经签到过了");
+  const std::int64_t day = state.signCount + 1;
+  const Value reward =
+      json::Decode(Db().Cell("SELECT reward FROM circleRewards WHERE day = ?", {day}).TextOr("{}"))
+          .ValueOr(Record{})["1"];
+  if (reward["type"].ToInteger().value_or(1) != 2) {
+    wallets::Credit(user, reward["prop_id"].ToInteger().value_or(0),
+                    reward["prop_count"].ToInteger().value_or(0));
+  }
+  Db().Run(
+      "INSERT INTO circleSigns(userId, signCount, lastSignDay) VALUES (?, ?, ?) "
+      "ON CONFLICT(userId) DO UPDATE SET signCount = excluded.signCount, "
+      "lastSignDay = excluded.lastSignDay",
+      {user, day, Today()});
+  return Answer(Record{{"sign_count", day}});
+}
+
+// The festival calendar: a day a day, seven in all.
+
+List NewYearDays(const Call& call) {
+  List days;
+  for (const Value& row : Db().Rows("SELECT * FROM newYearRewards ORDER BY day")) {
+    const std::string icon = Address(call, row["propIcon"].TextOr());
+    days.emplace_back(
+        Record{{"day", row["day"]},
+               {"prop_id", row["propId"]},
+               {"prop_num", row["propNum"]},
+               {"item_path", row["itemPath"]},
+               {"props", List{Record{{"prop_icon_url", icon}, {"prop_name", row["propName"]}}}},
+               {"prop", Record{{"prop_name", row["propName"]}, {"prop_icon_url", icon}}}});
+  }
+  return days;
+}
+
+Reply NewYearList(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const Value count = Db().Cell("SELECT COUNT(*) FROM newYearSigns WHERE userId = ?", {user});
+  const bool today =
+      Db().Has("SELECT 1 FROM newYearSigns WHERE userId = ? AND signedOn = ?", {user, Today()});
+  return Answer(
+      Record{{"sign_count", count}, {"today_signed", today}, {"days", NewYearDays(call)}});
+}
+
+Reply NewYearSign(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  Require(
+      !Db().Has("SELECT 1 FROM newYearSigns WHERE userId = ? AND signedOn = ?", {user, Today()}),
+      Reason::Taken, "今天已经签到过了");
+  const std::int64_t day = Db().Cell("SELECT COUNT(*) FROM newYearSigns WHERE userId = ?", {user})
+                               .AsInteger()
+                               .value_or(0) +
+                           1;
+  const Value reward = Db().Row("SELECT * FROM newYearRewards WHERE day = ?", {day});
+  Require(!reward.IsNil(), Reason::Taken, "活动签到已全部完成");
+  if (reward["itemPath"].IsNil()) {
+    wallets::Credit(user, reward["propId"].ToInteger().value_or(0),
+                    reward["propNum"].ToInteger().value_or(0));
+  }
+  Db().Run("INSERT INTO newYearSigns(userId, day, signedOn) VALUES (?, ?, ?)",
+           {user, day, Today()});
+  return Answer(Record{{"sign_count", day}});
+}
+
+// The monthly calendar.
+
+/// A month text "yyyy-MM"; anything else is refused, since it becomes part of a date.
+std::string Month(const Call& call) {
+  std::string month = call.Text("month");
+  const bool shaped = month.size() == 7 && month[4] == '-' &&
+                      std::all_of(month.begin(), month.end(),
+                                  [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+  Require(shaped, Reason::BadArguments, "月份格式错误");
+  return month;
+}
+
+int DaysIn(std::string_view month) {
+  std::tm first{};
+  first.tm_year = std::stoi(std::string(month.substr(0, 4))) - 1900;
+  first.tm_mon = std::stoi(std::string(month.substr(5, 2)));
+  first.tm_mday = 0;
+  return ToUtc(FromUtc(first)).tm_mday;
+}
+
+std::int64_t SignedIn(std::int64_t user, std::string_view month) {
+  return Db()
+      .Cell("SELECT COUNT(*) FROM monthlySigns WHERE userId = ? AND signDate LIKE ?",
+            {user, fmt::format("{}-%", month)})
+      .AsInteger()
+      .value_or(0);
+}
+
+Reply MonthSigns(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::string month = Month(call);
+  List lists;
+  for (const Value& row :
+       Db().Rows("SELECT signDate FROM monthlySigns WHERE userId = ? AND signDate LIKE ? "
+                 "ORDER BY signDate",
+                 {user, fmt::format("{}-%", month)})) {
+    lists.emplace_back(Record{{"sign_date", row["signDate"]}});
+  }
+  const std::int64_t count = SignedIn(user, month);
+  return Answer(Record{
+      {"lists", std::move(lists)},
+      {"sign_count", count},
+      {"full_attendance", count >= DaysIn(month)},
+      {"full_attendance_award",
+       Db().Has("SELECT 1 FROM monthlyAwards WHERE userId = ? AND month = ?", {user, month})}});
+}
+
+/// Coins each day, more on every third; a voucher on every seventh.
+Record DailyAward(const Call& call, std::string_view month, int day) {
+  const bool voucher = day % 7 == 0;
+  const std::string icon =
+      Address(call, voucher ? "/assets/props/voucher.png" : "/assets/props/coin.png");
+  return {{"sign_date", fmt::format("{}-{:02}", month, day)},
+          {"prop_id", voucher ? 2 : 1},
+          {"prop_num", voucher ? 5 : (day % 3 == 0 ? 30 : 10)},
+          {"props", List{Record{{"prop_icon_url", icon}}}}};
+}
+
+Reply DailyRewards(const Call& call) {
+  users::Caller(call);
+  const std::string month = Month(call);
+  List awards;
+  for (int day = 1; day <= DaysIn(month); ++day) awards.emplace_back(DailyAward(call, month, day));
+  return Answer(Record{
+      {"daily_awards", std::move(awards)},
+      {"full_attendance_awards",
+       List{Record{
+           {"prop_id", kFullAttendanceProp},
+           {"prop_num", kFullAttendanceNum},
+           {"prop", Record{{"prop_icon_url", Address(call, "/assets/props/voucher.png")}}}}}}});
+}
+
+void SignOn(const Call& call, std::int64_t user, const std::string& date) {
+  Require(!Db().Has("SELECT 1 FROM monthlySigns WHERE userId = ? AND signDate = ?", {user, date}),
+          Reason::BadArguments, "这一天已经签到过了");
+  Db().Run("INSERT INTO monthlySigns(userId, signDate) VALUES (?, ?)", {user, date});
+  const Record award = DailyAward(call, date.substr(0, 7), std::stoi(date.substr(8)));
+  wallets::Credit(user, Value(award["prop_id"]).ToInteger().value_or(0),
+                  Value(award["prop_num"]).ToInteger().value_or(0));
+}
+
+Reply MonthSign(const Call& call) {
+  SignOn(call, users::Caller(call), Today());
+  return Answer();
+}
+
+/// Only a past day of the current month, with a card in hand.
+Reply Retroactive(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::string date = call.Text("sign_date");
+  const std::string today = Today();
+  const bool past = date.size() == 10 && date.substr(0, 8) == today.substr(0, 8) && date < today;
+  Require(past, Reason::BadArguments, "只能补签本月之前的日子");
+  const std::int64_t cards =
+      Db().Cell("SELECT num FROM userProps WHERE userId = ? AND propId = ?", {user, kReSignCard})
+          .AsInteger()
+          .value_or(0);
+  Require(cards > 0, Reason::BadArguments, "补签卡不足");
+  SignOn(call, user, date);
+  Db().Run("UPDATE userProps SET num = num - 1 WHERE userId = ? AND propId = ?",
+           {user, kReSignCard});
+  return Answer();
+}
+
+Reply ReSignCards(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  return Answer(Record{
+      {"re_sign_card_num",
+       Db().Cell("SELECT num FROM userProps WHERE userId = ? AND propId = ?", {user, kReSignCard})
+           .AsInteger()
+           .value_or(0)}});
+}
+
+Reply FullAttendanceAward(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::string month = Today().substr(0, 7);
+  Require(SignedIn(user, month) >= DaysIn(month), Reason::BadArguments, "本月还没有满勤哦");
+  Require(!Db().Has("SELECT 1 FROM monthlyAwards WHERE userId = ? AND month = ?", {user, month}),
+          Reason::Taken, "满勤奖励已经领取过了");
+  Db().Run("INSERT INTO monthlyAwards(userId, month) VALUES (?, ?)", {user, month});
+  wallets::Credit(user, kFullAttendanceProp, kFullAttendanceNum);
+  return Answer();
+}
+
+// The invitation-code campaign.
+
+std::int64_t Activity(const Call& call) {
+  const std::int64_t id = call.Integer("activity_id");
+  Require(Db().Has("SELECT 1 FROM inviteActivities WHERE id = ?", {id}), Reason::NotFound,
+          "活动不存在");
+  return id;
+}
+
+std::string CodeOf(std::int64_t activity, std::int64_t user) {
+  const Value code = Db().Cell("SELECT code FROM activityCodes WHERE activityId = ? AND userId = ?",
+                               {activity, user});
+  if (!code.IsNil()) return code.TextOr();
+  std::string made = fmt::format("{}{}", activity,
+                                 Db().Cell("SELECT no FROM users WHERE id = ?", {user}).TextOr());
+  Db().Run("INSERT INTO activityCodes(activityId, userId, code) VALUES (?, ?, ?)",
+           {activity, user, made});
+  return made;
+}
+
+Reply InviteShow(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::int64_t activity = Activity(call);
+  const Value row = Db().Row("SELECT * FROM inviteActivities WHERE id = ?", {activity});
+  return Answer(Record{{"invite_code", CodeOf(activity, user)},
+                       {"start_time", row["startTime"]},
+                       {"end_time", row["endTime"]}});
+}
+
+/// The campaign's start as the service's local time.
+std::int64_t StartOf(std::int64_t activity) {
+  std::string text =
+      Db().Cell("SELECT startTime FROM inviteActivities WHERE id = ?", {activity}).TextOr();
+  std::replace(text.begin(), text.end(), '.', '-');
+  std::tm start{};
+  if (std::sscanf(text.c_str(), "%d-%d-%d", &start.tm_year, &start.tm_mon, &start.tm_mday) != 3)
+    return 0;
+  start.tm_year -= 1900;
+  start.tm_mon -= 1;
+  return FromLocalTime(start);
+}
+
+std::int64_t CreatedAt(std::int64_t user) {
+  const std::string text = Db().Cell("SELECT createdAt FROM users WHERE id = ?", {user}).TextOr();
+  std::tm created{};
+  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &created.tm_year, &created.tm_mon,
+                  &created.tm_mday, &created.tm_hour, &created.tm_min, &created.tm_sec) != 6)
+    return 0;
+  created.tm_year -= 1900;
+  created.tm_mon -= 1;
+  return FromUtc(created);
+}
+
+Reply InviteBind(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::int64_t activity = Activity(call);
+  const Value inviter =
+      Db().Cell("SELECT userId FROM activityCodes WHERE activityId = ? AND code = ?",
+                {activity, call.Text("invite_code")});
+  Require(!inviter.IsNil(), Reason::NotFound, "邀请码不存在");
+  Require(inviter.ToInteger() != user, Reason::BadArguments, "不能绑定自己的邀请码");
+  Require(CreatedAt(user) >= StartOf(activity), Reason::BadArguments,
+          "您的注册时间早于活动开始时间，无法参与活动");
+  Require(!Db().Has("SELECT 1 FROM activityBinds WHERE activityId = ? AND userId = ?",
+                    {activity, user}),
+          Reason::Taken, "您已经绑定过邀请码了");
+  Db().Run("INSERT INTO activityBinds(activityId, userId, inviterId) VALUES (?, ?, ?)",
+           {activity, user, inviter});
+  return Answer();
+}
+
+Reply InviteList(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  List rows;
+  for (const Value& row :
+       Db().Rows("SELECT b.id, COALESCE(u.nickname, u.randomName) AS name FROM activityBinds b "
+                 "JOIN users u ON u.id = b.userId WHERE b.activityId = ? AND b.inviterId = ?",
+                 {Activity(call), user})) {
+    rows.emplace_back(Record{{"id", row["id"]}, {"u_nickname", row["name"]}});
+  }
+  return Answer(std::move(rows));
+}
+
+bool Claimed(std::int64_t user, const Value& reward) {
+  return Db().Has("SELECT 1 FROM activityClaims WHERE userId = ? AND rewardId = ?",
+                  {user, reward["id"]});
+}
+
+/// 1 not reached, 2 claimed, 3 to claim.
+int RewardStatus(std::int64_t user, std::int64_t activity, const Value& reward) {
+  if (Claimed(user, reward)) return 2;
+  if (reward["type"].TextOr() == "1") {
+    return Db().Has("SELECT 1 FROM activityBinds WHERE activityId = ? AND userId = ?",
+                    {activity, user})
+               ? 3
+               : 1;
+  }
+  const std::int64_t invited =
+      Db().Cell("SELECT COUNT(*) FROM activityBinds WHERE activityId = ? AND inviterId = ?",
+                {activity, user})
+          .AsInteger()
+          .value_or(0);
+  return invited >= reward["inviteCount"].ToInteger().value_or(0) ? 3 : 1;
+}
+
+Reply RewardList(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::int64_t activity = Activity(call);
+  List rows;
+  for (const Value& row : Db().Rows(
+           "SELECT * FROM activityRewards WHERE activityId = ? ORDER BY id DESC", {activity})) {
+    rows.emplace_back(Record{{"id", row["id"]},
+                             {"type", row["type"]},
+                             {"invite_count", row["inviteCount"]},
+                             {"reward_json", row["rewardJson"]},
+                             {"reward_status", RewardStatus(user, activity, row)}});
+  }
+  return Answer(std::move(rows));
+}
+
+Reply RewardBind(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::int64_t activity = Activity(call);
+  const Value reward =
+      Db().Row("SELECT * FROM activityRewards WHERE activityId = ? AND type = '1' ORDER BY id DESC",
+               {activity});
+  const Value inviter = Db().Cell(
+      "SELECT COALESCE(u.nickname, u.randomName) FROM activityBinds b JOIN users u "
+      "ON u.id = b.inviterId WHERE b.activityId = ? AND b.userId = ?",
+      {activity, user});
+  return Answer(Record{{"status", reward.IsNil() ? 1 : RewardStatus(user, activity, reward)},
+                       {"inviter_nick_name", inviter.TextOr()},
+                       {"reward_json", reward["rewardJson"].TextOr("{}")}});
+}
+
+Reply RewardStore(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::int64_t activity = Activity(call);
+  const Value reward = Db().Row("SELECT * FROM activityRewards WHERE id = ? AND activityId = ?",
+                                {call.Integer("reward_id"), activity});
+  Require(!reward.IsNil(), Reason::NotFound, "奖励不存在");
+  const int status = RewardStatus(user, activity, reward);
+  Require(status != 2, Reason::Taken, "奖励已经领取过了");
+  Require(status == 3, Reason::BadArguments, "还没有达到领取条件");
+  Db().Run("INSERT INTO activityClaims(userId, rewardId) VALUES (?, ?)", {user, reward["id"]});
+  const Value map = json::Decode(reward["rewardJson"].TextOr("{}")).ValueOr(Record{});
+  for (const auto& [key, currency] : {std::pair{"1", 1}, std::pair{"2", 2}, std::pair{"3", 4}}) {
+    const std::int64_t amount = map[key]["prop_count"].ToInteger().value_or(0);
+    if (amount > 0) wallets::Credit(user, currency, amount);
+  }
+  return Answer();
+}
+
+Reply Poster(const Call& call) {
+  const Value row = Db().Row("SELECT imgUrl FROM posters WHERE type = ?", {call.Integer("type")});
+  Record poster{{"default_url", Address(call, "/assets/posters/default.jpg")}};
+  if (!row.IsNil() && !row["imgUrl"].IsNil()) {
+    poster.Set("img_url", Address(call, row["imgUrl"].TextOr()));
+  }
+  return Answer(std::move(poster));
+}
+
+// The festival's contest entry, one a user, and the campaign pages.
+
+constexpr std::string_view kGrades[] = {"一年级", "二年级", "三年级", "四年级", "五年级", "六年级"};
+
+Reply Dictionary(const Call& call) {
+  Require(call.Text("type_str") == "retainedUserGrades", Reason::NotFound, "字典不存在");
+  List grades;
+  for (std::size_t i = 0; i < std::size(kGrades); ++i) {
+    grades.emplace_back(Record{{"id", static_cast<std::int64_t>(i + 1)}, {"name", kGrades[i]}});
+  }
+  return Answer(Record{{"retainedUserGrades", std::move(grades)}});
+}
+
+Reply RetainedLog(const Call& call) {
+  const Value row =
+      Db().Row("SELECT * FROM festivalEntries WHERE userId = ?", {users::Caller(call)});
+  if (row.IsNil()) return Answer(Record{});
+  return Answer(Record{{"username", row["username"]},
+                       {"mobile", row["mobile"]},
+                       {"grade", row["grade"]},
+                       {"district_code", row["districtCode"]},
+                       {"work_name", row["workName"]},
+                       {"declaration", row["declaration"]},
+                       {"description", row["description"]}});
+}
+
+Reply SaveRetainedLog(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const std::string mobile = call.Text("mobile");
+  Require(!call.Text("username").empty() && !call.Text("work_name").empty(), Reason::BadArguments,
+          "您还有信息尚未填写！");
+  Require(mobile.size() == 11 && std::all_of(mobile.begin(), mobile.end(), ::isdigit),
+          Reason::BadArguments, "请输入正确手机号");
+  Db().Run(
+      "INSERT INTO festivalEntries VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(userId) DO UPDATE "
+      "SET "
+      "username = excluded.username, mobile = excluded.mobile, grade = excluded.grade, "
+      "districtCode = excluded.districtCode, workName = excluded.workName, "
+      "declaration = excluded.declaration, description = excluded.description",
+      {user, call.Text("username"), mobile, call["grade"].ToInteger(),
+       call.Integer("district_code"), call.Text("work_name"), call.Text("declaration"),
+       call.Text("description")});
+  return Answer(tovimar::List{});
+}
+
+Reply CampaignSignUp(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  Require(!Db().Has("SELECT 1 FROM campaignSignUps WHERE userId = ? AND campaign = 'xiaoe0923'",
+                    {user}),
+          Reason::Taken, "您已经报名过了");
+  Db().Run("INSERT INTO campaignSignUps VALUES (?, 'xiaoe0923')", {user});
+  return Answer();
+}
+
+}  // namespace
+
+void AddActivities(Router& router) {
+  router.Add(kApi, {{"GET", "/circle-sign/list", CircleList},
+                    {"POST", "/circle-sign/sign", CircleSign},
+                    {"GET", "/new-year-activities/sign-in", NewYearList},
+                    {"POST", "/new-year-activities/sign-in", NewYearSign},
+                    {"GET", "/sign-in", MonthSigns},
+                    {"POST", "/sign-in", MonthSign},
+                    {"GET", "/sign-in/daily-rewards", DailyRewards},
+                    {"POST", "/sign-in/retroactive", Retroactive},
+                    {"GET", "/user-props/re-sign-card", ReSignCards},
+                    {"GET", "/user-props/full-attendance-award", FullAttendanceAward},
+                    {"GET", "/invite/show", InviteShow},
+                    {"POST", "/invite/bind", InviteBind},
+                    {"GET", "/invite/list", InviteList},
+                    {"GET", "/invite-reward/list", RewardList},
+                    {"GET", "/invite-reward/bind", RewardBind},
+                    {"POST", "/invite-reward/store", RewardStore},
+                    {"GET", "/posters/show", Poster},
+                    {"GET", "/dictionaries/dynamic", Dictionary},
+                    {"GET", "/new-year-retained-logs", RetainedLog},
+                    {"POST", "/new-year-retained-logs", SaveRetainedLog},
+                    {"POST", "/external-courses/xiaoe0923", CampaignSignUp}});
+}
+
+}  // namespace tovimar::local::lumiko::routes

@@ -1,0 +1,181 @@
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/SpringFestival/SpringFestival.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/core/LocalData.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// The festival's entry form in the own home, kept by the service across a restart, and the
+// boards that a world program opens with its own actions.
+
+namespace tovimar::test {
+namespace {
+
+using testing::Contains;
+
+constexpr char kPassword[] = "festival-22c";
+
+/// A province, a city and two districts, as the schoolyard keeps the tree.
+Value AreaTree() {
+  const auto area = [](std::int64_t code, std::string name, List children = {}) {
+    return Value(
+        Record{{"code", code}, {"name", std::move(name)}, {"children", std::move(children)}});
+  };
+  return List{area(440000, "广东省",
+                   {area(440100, "广州市", {area(440103, "荔湾区"), area(440106, "天河区")})})};
+}
+
+class LumikoFestival : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  void SignIn(App& app, const char* mobile) {
+    auto& session = Use<lumiko::LumikoServiceSession>();
+    std::optional<common::Reply> reply;
+    session.LoginWithPwd(mobile, kPassword, [&](const common::Reply& r) { reply = r; });
+    app.Until([&] { return reply.has_value(); });
+    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+  }
+
+  static void EnterOwnHome(App& app) {
+    ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+    app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackAfterARestart) {
+  App& app = Start(lumiko_.Settings());
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002220", kPassword);
+  SignIn(app, "13900002220");
+  Use<host::LocalData>().SaveLocalData("Schoolyard.areaskey", AreaTree());
+  EnterOwnHome(app);
+
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickActivity1");
+  app.UntilPage("SpringFestivalCourse");
+  app.Until("新春作品展");
+  Shot(app, "festival-course");
+  app.Click("course_signup");
+  app.UntilPage("SpringFestival");
+  Shot(app, "festival-form");
+
+  app.Type("name", "李小明");
+  app.Type("tel", "1290000000");
+  app.Type("title", "春节的家");
+  app.Type("declaration", "我要得第一");
+  app.Type("originality", "用灯笼和烟花装饰家园");
+  app.Click("festival_grade");
+  app.UntilPage("ChooseGrade");
+  Shot(app, "festival-grade");
+  app.Click("grade_3");
+  app.Until("三年级");
+  app.Click("festival_address");
+  app.UntilPage("ChooseAdress");
+  app.Click("province_440000");
+  app.Click("city_440100");
+  Shot(app, "festival-address");
+  app.Click("area_440106");
+  app.Until("广东省广州市天河区");
+  // What was typed before the choosers is still there.
+  app.Until("用灯笼和烟花装饰家园");
+
+  app.Click("festival_submit");
+  app.UntilPage("Tips");
+  app.Until("请输入正确手机号");
+  Shot(app, "festival-tip");
+  EXPECT_TRUE(lumiko_->Sql("SELECT * FROM festivalEntries").empty());
+
+  app.Type("tel", "13912345678");
+  app.Click("festival_submit");
+  app.UntilPage("SpringFestivalSuccess");
+  Shot(app, "festival-success");
+  app.Until([&] { return !lumiko_->Sql("SELECT * FROM festivalEntries").empty(); });
+  app.Until([&] { return !lumiko_->Requests({"POST", "/house/mime2"}).empty(); });
+  app.Click("success_close");
+  app.Click("festival_close");
+
+  app.Restart();
+  SignIn(app, "13900002220");
+  host::ApplyFilters("Mod.Lumiko.celler.GUI.SpringFestival.ShowPage");
+  app.UntilPage("SpringFestival");
+  app.Until("广东省广州市天河区");
+  app.Until("用灯笼和烟花装饰家园");
+  app.Until("三年级");
+  auto& form = Use<lumiko::SpringFestival>();
+  EXPECT_EQ(form.tel, "13912345678");
+  Shot(app, "festival-reopened");
+  // The saved idea text goes out again with the next submission, not the page's empty field.
+  app.Click("festival_submit");
+  app.UntilPage("SpringFestivalSuccess");
+  app.Until([&] {
+    const auto rows = lumiko_->Sql("SELECT description FROM festivalEntries");
+    return !rows.empty() && rows[0]["description"] == Value("用灯笼和烟花装饰家园") &&
+           lumiko_->Requests({"POST", "/new-year-retained-logs"}).size() == 2;
+  });
+}
+
+TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
+  Environment::Table settings = lumiko_.Settings();
+  settings["touch"] = "true";
+  App& app = Start(settings);
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002221", kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小程序'");
+  lumiko_->Sql(
+      "INSERT INTO trialCourses(startAt, endAt, qqUrl, wechatImage, people, updatedAt) VALUES "
+      "('2026-12-30 19:00:00', '2026-12-30 20:00:00', 'https://qm.qq.com/q/trial', '', 28, "
+      "'2026-12-28 10:00:00')");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002221", kPassword);
+  DismissServerNotice(app);
+
+  app.RunCodeBlock(
+      R"(Researchers.ShowAdvertisingBoard({content_pic = "lumiko/image/textures/researchers/noticeV1.png", btn1 = {pic_path = "", func = function() Researchers.SetFeatBtnVisible({"j"}) end}, btn2 = {pic_path = "", func = function() Researchers.SetFeatBtnVisible(5) end, close = false}}))");
+  app.UntilPage("AdvertisingBoard");
+  Shot(app, "researchers-board");
+  app.Click("advertising_btn2");
+  app.Until("Researchers:SetFeatBtnVisible()--参数错误，请传入table");
+  EXPECT_TRUE(host::FindPage("AdvertisingBoard")) << "close = false keeps the board";
+  app.Click("advertising_btn1");
+  app.UntilClosed("AdvertisingBoard");
+  app.Until([] {
+    const auto j = Use<gui::Screen>().Root().Find("jFeatBtnUIControl");
+    return j && j->IsVisible();
+  });
+
+  app.RunCodeBlock(
+      R"(CustomizationPopup.ShowPage({{title = "去上课", pic_path = "", func = function() Researchers.OperationActivityLive() end}, {title = 7}}))");
+  app.UntilPage("CustomizationPopup");
+  Shot(app, "researchers-popup");
+  app.Click("entry_2");
+  app.Until("无效的function");
+  app.Click("entry_1");
+  app.UntilPage("LiveActivity");
+  app.Until("28人已报名");
+  Shot(app, "researchers-live");
+  app.Click("live_close");
+  app.UntilClosed("LiveActivity");
+
+  // The popup that a program opened goes with its world, and its actions are never called after.
+  ASSERT_TRUE(host::FindPage("CustomizationPopup"));
+  EnterOwnHome(app);
+  app.UntilClosed("CustomizationPopup");
+  EXPECT_FALSE(host::FindPage("LiveActivity"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoFestival, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test
