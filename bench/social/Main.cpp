@@ -8,6 +8,8 @@
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendView.h"
+#include "Mod/Lumiko/cellar/GUI/NewRank/NewRankModel.h"
+#include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
 #include "app/renderer/PageRenderer.h"
 #include "bench/support/Report.h"
 #include "engine/core/ScopeExit.h"
@@ -16,8 +18,9 @@
 #include "host/Host.h"
 #include "host/online/UserRecord.h"
 
-// The social pages: the friend window rebuilt with a full list of 200 friends, drawn, and the
-// family's member list re-sorted as each page of 15 members comes, up to 1,000 members.
+// The social pages: the friend window rebuilt with a full list of 200 friends, drawn, the
+// leaderboard rebuilt with 100 rows, drawn, and the family's member list re-sorted as each page
+// of 15 members comes, up to 1,000 members.
 
 namespace {
 
@@ -27,6 +30,7 @@ constexpr double kFrameMs = 1000.0 / 60;
 constexpr int kFriends = 200;
 constexpr int kMembers = 1000;
 constexpr int kPage = 15;
+constexpr int kRankRows = 100;
 
 Record Friend(int i) {
   return {{"id", i},
@@ -54,6 +58,40 @@ double MeasureFriendPage() {
       Use<gui::Screen>().Frame();
     });
   }
+  std::ranges::sort(runs);
+  return runs[runs.size() / 2];
+}
+
+/// The leaderboard answered from its cache, so that no request goes out.
+double MeasureRankPage() {
+  auto& model = Use<lumiko::NewRankModel>();
+  auto& view = Use<lumiko::NewRankView>();
+  view.Create();
+  lumiko::RankAnswer answer;
+  for (int i = 1; i <= kRankRows; ++i) {
+    answer.pageTableData.push_back({.index = std::to_string(i),
+                                    .ranking = std::to_string(i),
+                                    .name = fmt::format("同学{}", i),
+                                    .scopeValue = 10000 - i});
+  }
+  answer.selfRankingData = lumiko::SelfRank{"未上榜", "我", 12, true};
+  model.CacheData(1, "1", "1", answer);
+  view.ShowWindowPage();
+  Runtime::Current().Settle();
+  std::array<double, 9> runs{};
+  int round = 0;
+  for (double& run : runs) {
+    // New values each time, as a new answer brings them, so that every row is drawn again.
+    ++round;
+    for (lumiko::RankRow& row : model.pageTableData)
+      row.scopeValue = row.scopeValue.ToInteger().value_or(0) + round;
+    run = bench::Milliseconds([&] {
+      view.RefreshPage();
+      Runtime::Current().Settle();
+      Use<gui::Screen>().Frame();
+    });
+  }
+  view.CloseWindowPage();
   std::ranges::sort(runs);
   return runs[runs.size() / 2];
 }
@@ -97,6 +135,8 @@ int main() {
   runtime.Settle();
 
   bench::AtMost(fmt::format("friend window: {} rows rebuilt, drawn", kFriends), MeasureFriendPage(),
+                kFrameMs, "ms");
+  bench::AtMost(fmt::format("leaderboard: {} rows rebuilt, drawn", kRankRows), MeasureRankPage(),
                 kFrameMs, "ms");
   bench::AtMost(fmt::format("family members: the slowest re-sort of a page, up to {}", kMembers),
                 MeasureMemberSort(), 2, "ms");

@@ -28,6 +28,7 @@
 #include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
 #include "Mod/Lumiko/cellar/GUI/CourseLoadTips/CourseLoadTips.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
+#include "Mod/Lumiko/cellar/GUI/Feedback/FeedbackPage.h"
 #include "Mod/Lumiko/cellar/GUI/Friend/FriendUI.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
@@ -43,6 +44,8 @@
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendView.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
+#include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
+#include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
 #include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
@@ -52,6 +55,7 @@
 #include "Mod/Lumiko/cellar/GUI/SpringFestival/SpringFestival.h"
 #include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
+#include "Mod/Lumiko/cellar/GUI/rank/RankPage.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/Notice/Notice.h"
@@ -198,6 +202,10 @@ void Lumiko::Init() {
   Guild::Init(lifetime_);
   InviteView::Register(lifetime_);
   FriendUI::Register(lifetime_);
+  NewRankView::Register(lifetime_);
+  RankPage::Register(lifetime_);
+  OnlineHallView::Register(lifetime_);
+  FeedbackPage::Register(lifetime_);
   Use<UserPopUpManager>().StaticInit();
   Tips::Register(lifetime_);
   ShareApp::Register(lifetime_);

@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 16;
+constexpr int kVersion = 17;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -350,15 +350,30 @@ INSERT INTO houseRewards VALUES (1, 1, 60, 1, 10), (2, 2, 300, 2, 2), (3, 3, 900
   (4, 4, 1800, 4, 1);
 )";
 
+// The leaderboards' own data: the time-limited score activities, the wins of the short games,
+// the worlds that users shared in the online hall and the feedback that users sent.
+constexpr std::string_view kRankTables = R"(
+CREATE TABLE limitedTimeRanks(id INTEGER PRIMARY KEY AUTOINCREMENT, activityName TEXT NOT NULL,
+  gameId TEXT NOT NULL, startAt TEXT NOT NULL, endAt TEXT NOT NULL);
+CREATE TABLE temporaryRanks(userId INTEGER NOT NULL, gameType INTEGER NOT NULL,
+  winCount INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(userId, gameType));
+CREATE TABLE ugcWorlds(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  name TEXT NOT NULL, description TEXT NOT NULL DEFAULT '', category INTEGER NOT NULL DEFAULT 1,
+  fileUrl TEXT NOT NULL, coverUrl TEXT NOT NULL DEFAULT '', visits INTEGER NOT NULL DEFAULT 0,
+  createdAt TEXT NOT NULL);
+CREATE TABLE feedbacks(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  content TEXT NOT NULL, record TEXT NOT NULL, createdAt TEXT NOT NULL);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {
-      kTables,      kUserTables,     kLearnLogTables,   kStorageTables,
-      kGameTables,  kSocialTables,   kHomeTables,       kOnlineTables,
-      kTaskTables,  kMailTables,     kClassRoomTables,  kFriendTables,
-      kTrackTables, kActivityTables, kHomeSocialTables, kCatalogueTables};
+  constexpr std::array kSteps = {kTables,      kUserTables,     kLearnLogTables,   kStorageTables,
+                                 kGameTables,  kSocialTables,   kHomeTables,       kOnlineTables,
+                                 kTaskTables,  kMailTables,     kClassRoomTables,  kFriendTables,
+                                 kTrackTables, kActivityTables, kHomeSocialTables, kCatalogueTables,
+                                 kRankTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

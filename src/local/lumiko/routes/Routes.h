@@ -34,12 +34,15 @@ void AddTracking(Router& router);
 void AddActivities(Router& router);
 void AddHomeSocial(Router& router);
 void AddCatalogue(Router& router);
+void AddRanks(Router& router);
+void AddHall(Router& router);
+void AddFeedback(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,    AddStatistics,    AddDownloads,  AddUsers,      AddWorlds,
-    AddLearnLogs, AddObjectStorage, AddCourses,    AddGame,       AddSocial,
-    AddHomes,     AddOnline,        AddTasks,      AddMails,      AddAnnouncements,
-    AddProfile,   AddEldership,     AddClassRooms, AddContacts,   AddSchools,
-    AddTogether,  AddTracking,      AddActivities, AddHomeSocial, AddCatalogue};
+    AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,     AddLearnLogs,
+    AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,      AddOnline,
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership,  AddClassRooms,
+    AddContacts,      AddSchools,    AddTogether,      AddTracking, AddActivities, AddHomeSocial,
+    AddCatalogue,     AddRanks,      AddHall,          AddFeedback};
 
 }  // namespace tovimar::local::lumiko::routes

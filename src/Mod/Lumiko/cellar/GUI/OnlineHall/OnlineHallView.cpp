@@ -1,0 +1,172 @@
+#include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "engine/core/Log.h"
+#include "host/core/Filters.h"
+#include "host/core/Notices.h"
+#include "host/core/Translation.h"
+#include "host/ui/Page.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "OnlineHallView";
+constexpr int kZorder = 30;
+
+}  // namespace
+
+void OnlineHallView::Register(Lifetime& owner) {
+  owner.Keep(Use<host::Filters>().AddFilter("OnlineHallView.ShowPage", [] {
+    OnlineHallView& hall = Use<OnlineHallView>();
+    hall.OnInit();
+    hall.ShowPage();
+  }));
+}
+
+void OnlineHallView::PageInit(const std::shared_ptr<host::Page>& page) {
+  page_ = page;
+  const std::weak_ptr<host::Page> weak = page;
+  page->On("hall_close", [this] { ClosePage(); });
+  page->On("join", [this](Args arguments) {
+    if (const auto index = arguments[0].ToInteger(); index && *index > 0)
+      JoinRoom(static_cast<std::size_t>(*index));
+  });
+  page->On("more", [this] { NextPage(); });
+  page->On("search", [this, weak] {
+    if (const auto shown = weak.lock()) Search(shown->GetText("hall_keyword"));
+  });
+  page->OnRefresh([this, weak] {
+    if (const auto shown = weak.lock()) Fill(*shown);
+  });
+  Fill(*page);
+}
+
+void OnlineHallView::Fill(host::Page& page) const {
+  List rows;
+  for (std::size_t i = 0; i < room_list.size(); ++i) {
+    const Value& room = room_list[i];
+    rows.emplace_back(Record{{"position", static_cast<std::int64_t>(i + 1)},
+                             {"name", room["name"].TextOr()},
+                             {"author", room["user"]["nickname"].TextOr()},
+                             {"visits", room["visits"].TextOr("0")},
+                             {"cover", room["cover_url"].TextOr()},
+                             {"has_cover", !room["cover_url"].TextOr().empty()}});
+  }
+  const auto current = pagination["current_page"].ToInteger().value_or(1);
+  const auto last = pagination["last_page"].ToInteger().value_or(1);
+  page.SetValues({{"roomRows", rows},
+                  {"no_rooms", rows.empty() && !requestLock},
+                  {"listing", requestLock},
+                  {"has_more", !requestLock && current < last},
+                  {"room_total", pagination["total"].TextOr(std::to_string(rows.size()))}});
+}
+
+void OnlineHallView::OnInit() {
+  curr_tab = "0";
+  room_list.clear();
+  search_params = {};
+  pagination = Record();
+  GetRoomList(search_params, true);
+}
+
+void OnlineHallView::SwitchTab(const std::string& name) {
+  curr_tab = name;
+  search_params = {};
+  if (name != "0") search_params.Set("category", Value(name).ToNumber().value_or(0));
+  GetRoomList(search_params, true);
+}
+
+void OnlineHallView::Search(const std::string& keyword) {
+  search_params = {};
+  if (curr_tab != "0") search_params.Set("category", Value(curr_tab).ToNumber().value_or(0));
+  if (!keyword.empty()) search_params.Set("keyword", keyword);
+  GetRoomList(search_params, true);
+}
+
+void OnlineHallView::NextPage() {
+  Record params = search_params;
+  params.Set("page", pagination["current_page"].ToInteger().value_or(1) + 1);
+  GetRoomList(params, false);
+}
+
+void OnlineHallView::GetRoomList(const Record& params, bool clear) {
+  if (clear) room_list.clear();
+  if (requestLock) {
+    if (clear) waiting_ = params;
+    if (const auto page = page_.lock()) page->Refresh(0ms);
+    return;
+  }
+  requestLock = true;
+  const auto refresh = [this] {
+    if (const auto page = page_.lock()) page->Refresh(0ms);
+  };
+  std::weak_ptr<int> alive = alive_;
+  const auto settle = [this, alive, refresh](const Value* body) {
+    if (alive.expired()) return;
+    requestLock = false;
+    if (waiting_) {
+      const Record next = *std::exchange(waiting_, std::nullopt);
+      return GetRoomList(next, true);
+    }
+    if (body && (*body)["data"].IsList()) {
+      pagination = (*body)["pages"];
+      for (const Value& room : (*body)["data"].Items()) room_list.push_back(room);
+    } else {
+      log::Warn(kTag, "the room list did not come");
+    }
+    refresh();
+  };
+  Use<api::BaseRequest>()
+      .Get("/new-ugc/list", params)
+      .Done([settle](const api::Response& response) { settle(&response.data); },
+            [settle](const api::Rejection&) { settle(nullptr); });
+  refresh();
+}
+
+void OnlineHallView::JoinRoom(std::size_t index) {
+  if (index < 1 || index > room_list.size()) return;
+  const Value room = room_list[index - 1];
+  RoomDetail(room["id"], [this, room] {
+    CommonFunc::LoadWorldWithRemoteUrl(room["id"], room["upload_file"]["file_url"].TextOr(), "");
+    ClosePage();
+  });
+}
+
+void OnlineHallView::RoomDetail(const Value& ugc_id, std::function<void()> cb) {
+  const auto refuse = [] {
+    Use<host::Notices>().Show({.id = "CodeGlobals",
+                               .text = host::L("进入房间失败"),
+                               .duration = 3s,
+                               .color = host::kNoticeRed});
+  };
+  std::weak_ptr<int> alive = alive_;
+  Use<api::BaseRequest>()
+      .Get("/new-ugc/show", Record{{"ugc_id", ugc_id}})
+      .Done(
+          [alive, cb, refuse](const api::Response& response) {
+            if (alive.expired()) return;
+            if (response.data["code"].ToInteger() != 200) return refuse();
+            if (cb) cb();
+          },
+          [alive, refuse](const api::Rejection&) {
+            if (alive.expired()) return;
+            log::Warn(kTag, "error: /new-ugc/show");
+            refuse();
+          });
+}
+
+void OnlineHallView::ShowPage() {
+  if (popui && popui->IsVisible()) {
+    if (const auto page = page_.lock()) page->Refresh(0ms);
+    return;
+  }
+  popui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, kZorder, "OnlineHallView"));
+  if (const auto page = popui->GetPage()) PageInit(page);
+}
+
+void OnlineHallView::ClosePage() {
+  if (popui) std::exchange(popui, std::nullopt)->CloseWindow();
+}
+
+}  // namespace tovimar::lumiko

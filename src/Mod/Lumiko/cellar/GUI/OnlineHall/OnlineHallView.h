@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::lumiko {
+
+/// The online hall, where users find worlds that others made and join one as a room:
+/// `Use<OnlineHallView>()`. One list request runs at a time.
+class OnlineHallView {
+ public:
+  static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.html";
+
+  /// "OnlineHallView.ShowPage" (`OnInit`, then `ShowPage`), while `owner` lives.
+  static void Register(Lifetime& owner);
+
+  void PageInit(const std::shared_ptr<host::Page>& page);
+  void OnInit();
+  void SwitchTab(const std::string& name);
+  /// `clear` starts a new list; otherwise the answer's rooms go behind those listed.
+  void GetRoomList(const Record& params, bool clear);
+  /// The room at `index` of the list, from 1.
+  void JoinRoom(std::size_t index);
+  void RoomDetail(const Value& ugc_id, std::function<void()> cb);
+  void ShowPage();
+  void ClosePage();
+
+  /// The category tabs; none, so every category shows under "0".
+  List tabs;
+  std::string curr_tab = "0";
+  Record search_params;
+  List room_list;
+  Value pagination;
+  bool requestLock = false;
+  std::optional<AdaptWindow> popui;
+
+ private:
+  void Fill(host::Page& page) const;
+  void Search(const std::string& keyword);
+  void NextPage();
+  std::weak_ptr<host::Page> page_;
+  /// A new list asked for while another request ran: sent when that one is answered, whose
+  /// rooms then belong to an earlier query and are dropped.
+  std::optional<Record> waiting_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>();
+};
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,153 @@
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
+#include "engine/data/Json.h"
+#include "engine/gui/Screen.h"
+#include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// Two pupils who learned and played differently see each other on the leaderboards, each with
+// the own row marked; the older rank pages and the feedback page, which the service keeps.
+
+namespace tovimar::test {
+namespace {
+
+class LumikoRanks : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  App& SignedIn(const std::string& mobile, const std::string& nickname) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    SignInBySession(app, lumiko_, mobile, "ranks-22", nickname);
+    return app;
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  static std::string Id(LumikoLocal& lumiko, const std::string& mobile) {
+    return lumiko->Sql("SELECT id FROM users WHERE mobile = ?", {mobile})[0]["id"].TextOr();
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoRanks, TwoPupilsSeeEachOtherRankedSwitchTabsAndSendFeedback) {
+  App& blueApp = SignedIn("13900002282", "小蓝");
+  App& redApp = SignedIn("13900002281", "小红");
+  const std::string red = Id(lumiko_, "13900002281");
+  const std::string blue = Id(lumiko_, "13900002282");
+  // Red learned more programming; blue ran further in the word parkour.
+  lumiko_->Sql(
+      "INSERT INTO exps(userId, gameId, exp, expType, createdAt) VALUES "
+      "(?, 'c1', 730, 10, 'now'), (?, 'c2', 240, 10, 'now')",
+      {red, blue});
+  lumiko_->Sql(
+      "INSERT INTO gameScores(userId, gameId, score, timestamp, createdAt) VALUES "
+      "(?, 'parkour', 1200, 0, 'now'), (?, 'parkour', 3400, 0, 'now')",
+      {red, blue});
+  lumiko_->Sql(
+      "INSERT INTO schools(name, weeklyActivity, totalActivity, createdAt) VALUES "
+      "('星光家族', 12345, 98765, 'now')");
+  lumiko_->Sql("INSERT INTO schoolMembers(schoolId, userId, joinedAt) VALUES (1, ?, 'now')", {red});
+  // The HUD's leaderboard button opens the first competition.
+  Use<lumiko::MainUIButtons>().Click("ClickNewRank");
+  redApp.UntilPage("NewRankView");
+  redApp.Until("单词跑酷营");
+  redApp.Until("3400");
+  EXPECT_EQ(host::FindPage("NewRankView")->GetText("self_ranking"), "2");
+  EXPECT_EQ(host::FindPage("NewRankView")->GetText("self_name"), "小红");
+  // Among friends, before they are friends, only red is listed.
+  redApp.Click("tab_2");
+  redApp.Until([&] { return host::FindPage("NewRankView")->GetText("self_ranking") == "1"; });
+  EXPECT_FALSE(redApp.Shows("小蓝"));
+  redApp.Click("parent_2");
+  redApp.Until("星光家族");
+  redApp.Until("1.2w+");
+  redApp.Click("child_2");
+  redApp.Until("9.8w+");
+  EXPECT_EQ(host::FindPage("NewRankView")->GetText("self_value"), "9.8w+");
+  Shot(redApp, "rank-family");
+  redApp.Click("rank_close");
+  redApp.UntilClosed("NewRankView");
+
+  // Opened at the programming ranking; the second time straight from the cache.
+  lumiko::CommonFunc::OpenRankPage(3, 6);
+  redApp.UntilPage("NewRankView");
+  redApp.Until("8级");
+  EXPECT_EQ(host::FindPage("NewRankView")->GetText("self_ranking"), "1");
+  Shot(redApp, "rank-subject");
+  redApp.Click("rank_close");
+  redApp.UntilClosed("NewRankView");
+  lumiko_->ClearRequests();
+  lumiko::CommonFunc::OpenRankPage(3, 6);
+  redApp.UntilPage("NewRankView");
+  redApp.Until("3级");
+  EXPECT_FALSE(Use<lumiko::NewRankView>().isLoading);
+  for (const auto& line : lumiko_.RequestLines())
+    EXPECT_EQ(line.find("/user-exps/ranks"), std::string::npos);
+
+  // The older pages: subjects first, then the games' own ranking and the quiz of the day.
+  redApp.Click("open_old_rank");
+  redApp.UntilClosed("NewRankView");
+  redApp.UntilPage("RankPage");
+  redApp.Until("学科排行");
+  redApp.Click("choose_10");
+  redApp.Until("8级");
+  Shot(redApp, "rank-older");
+  redApp.Click("show_rank_2");
+  redApp.Until("游戏排行");
+  redApp.Until("3400");
+  redApp.Click("show_stand_to_end");
+  redApp.UntilPage("StandToEnd");
+  redApp.Until("今天还没有人闯关，快去挑战吧");
+  Shot(redApp, "rank-stand-to-end");
+  redApp.Click("ste_close");
+  redApp.Click("rank_close");
+
+  // Blue sees red ahead in programming, and himself marked.
+  blueApp.Activate();
+  lumiko::CommonFunc::OpenRankPage(3, 6);
+  blueApp.UntilPage("NewRankView");
+  blueApp.Until("小红");
+  blueApp.Until([&] { return host::FindPage("NewRankView")->GetText("self_ranking") == "2"; });
+  EXPECT_EQ(host::FindPage("NewRankView")->GetText("self_name"), "小蓝");
+  EXPECT_EQ(host::FindPage("NewRankView")->GetText("self_value"), " 3级");
+  // The online hall, from the leaderboard; nobody has shared a world yet.
+  blueApp.Click("open_hall");
+  blueApp.UntilPage("OnlineHallView");
+  blueApp.Until("还没有同学分享世界");
+  blueApp.Click("hall_close");
+  blueApp.UntilClosed("OnlineHallView");
+
+  // Feedback, through the HUD's button.
+  Use<lumiko::MainUIButtons>().Click("ClickFeedback");
+  blueApp.UntilPage("SubmitFeedback");
+  blueApp.Click("feedback_send");
+  blueApp.Until("请输入反馈内容");
+  blueApp.Type("feedback_content", "排行榜很好看，希望多一些游戏");
+  blueApp.Until("14/100");
+  Shot(blueApp, "feedback");
+  blueApp.Click("feedback_send");
+  blueApp.Until("提交成功，感谢您的反馈");
+  const List kept = lumiko_->Sql("SELECT userId, content, record FROM feedbacks");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0]["userId"].TextOr(), blue);
+  EXPECT_EQ(kept[0]["content"], Value("排行榜很好看，希望多一些游戏"));
+  EXPECT_EQ(json::Decode(kept[0]["record"].TextOr()).ValueOr(Value())["back_device"],
+            Value("Device: Board: Model: Manufacturer:"));
+  blueApp.Click("feedback_close");
+  blueApp.UntilClosed("SubmitFeedback");
+  blueApp.UntilClosed("FeedbackBackdrop");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoRanks, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test
