@@ -209,18 +209,24 @@ TEST_F(AccountEntryTest, ReportsCarryTheWorldTheUserIsIn) {
   Lifetime owner;
   Use<ClickStatistics>().StaticInit(owner);
   auto& runtime = Use<SystemLumiko>();
+  // Each report is a request of its own, and requests may overtake each other: one at a time.
+  const auto report = [&](Value record) {
+    const std::size_t before = Tracks().size();
+    host::ApplyFilters("ClickStatistics", {std::move(record)});
+    ASSERT_TRUE(RunUntil([&] { return Tracks().size() == before + 1; }));
+  };
   runtime.Coursewares = Record{{"wevora_project_id", 77}};
-  host::ApplyFilters("ClickStatistics", {Record{{"type", 41}, {"track_id", 5}}});
-  host::ApplyFilters("ClickStatistics", {Record{{"type", 96}}});
-  host::ApplyFilters("ClickStatistics",
-                     {Record{{"track_id", 197}, {"track_scene", 24}, {"track_type", 3}}});
+  report(Record{{"type", 41}, {"track_id", 5}});
+  report(Record{{"type", 96}});
+  report(Record{{"track_id", 197}, {"track_scene", 24}, {"track_type", 3}});
   runtime.isHome = true;
-  host::ApplyFilters("ClickStatistics", {Record{{"type", 1}}});
+  report(Record{{"type", 1}});
   runtime.isHome = false;
   runtime.Coursewares = {};
-  host::ApplyFilters("ClickStatistics", {Record{{"type", 2}}});
+  report(Record{{"type", 2}});
   host::ApplyFilters("ClickStatistics", {Value()});
-  ASSERT_TRUE(RunUntil([&] { return Tracks().size() == 5; }));
+  RunFrames(5);
+  ASSERT_EQ(Tracks().size(), 5U);
   const auto tracks = Tracks();
   EXPECT_EQ(json::Encode(tracks[0]),
             R"({"track_id":31,"track_scene":5,"track_type":0,"wevora_id":77})");
