@@ -129,6 +129,27 @@ TEST_F(RendererTest, TagsThatAModAddsWorkInPages) {
   EXPECT_EQ(driver_.Text(), "***\nf\n**\n");
 }
 
+TEST_F(RendererTest, AnInputsInlineColourWinsOverItsClassAndFollowsItsBinding) {
+  const auto page = host::ShowPage({.markup = R"html(<template>
+      <input name="bound" class="blue" v-bind:style="'color: ' .. (tint or '#ffffff')"/>
+      <input name="literal" class="blue" style="color: #00ff00"/><input name="plain" class="blue"/>
+      </template><style>.blue { color: #0000ff } .red { color: #ff0000 }</style>)html"});
+  driver_.Pause();
+  const auto colour = [&](std::string_view name) {
+    return renderer_.Windows().front()->GetElementsByName(name).front()->GetColor();
+  };
+  EXPECT_EQ(colour("bound"), gui::kWhite);
+  EXPECT_EQ(colour("literal"), gui::Color::Rgb(0x00ff00));
+  EXPECT_EQ(colour("plain"), gui::Color::Rgb(0x0000ff));
+
+  page->SetValue("tint", "#ff9600");
+  driver_.Pause();
+  EXPECT_EQ(colour("bound"), gui::Color::Rgb(0xff9600));
+  renderer_.Windows().front()->GetElementsByName("plain").front()->SetAttrValue("class", "red");
+  driver_.Pause();
+  EXPECT_EQ(colour("plain"), gui::Color::Rgb(0xff0000));
+}
+
 TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {
   Show(R"(<button name="below" onclick="close">below</button>)");
   driver_.Pause();

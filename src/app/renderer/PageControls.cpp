@@ -78,4 +78,9 @@ void PageCheck::RenderContent(gui::Painter& painter) {
   painter.DrawLine(corner, {box.x + 12.5, box.y + 4.5});
 }
 
+void PageInput::OnAttrValueChange(std::string_view name, const Value& value, const Value& old) {
+  if (name == "style" || name == "class") return Element::OnAttrValueChange(name, value, old);
+  Input::OnAttrValueChange(name, value, old);
+}
+
 }  // namespace tovimar::app
