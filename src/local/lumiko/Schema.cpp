@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 11;
+constexpr int kVersion = 13;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -196,13 +196,82 @@ INSERT INTO classRoomBroadcasts(content) VALUES ('请大家安静，认真听讲
   ('同学们做得很好，继续加油！');
 )";
 
+// Friends (a row for each side), friend applications (`status` 0 waiting, 1 accepted, 2 refused),
+// one-sided blocks; the families that the service calls schools, with their members and what
+// happened in them, and the area tree of provinces, cities and districts (a code's parent is the
+// code with its last two, or four, digits zero). The invite-a-friend programme: each user's code,
+// who bound whose, the friendship coins and chests opened, the shop's goods, and the seven days'
+// presents of an invited newcomer with the days signed.
+constexpr std::string_view kFriendTables = R"(
+CREATE TABLE contacts(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  friendId INTEGER NOT NULL, remark TEXT NOT NULL DEFAULT '', createdAt TEXT NOT NULL,
+  UNIQUE(userId, friendId));
+CREATE TABLE friendApplications(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  toUserId INTEGER NOT NULL, status INTEGER NOT NULL DEFAULT 0, remark TEXT NOT NULL DEFAULT '',
+  createdAt TEXT NOT NULL);
+CREATE TABLE contactBlocks(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  blockedId INTEGER NOT NULL, createdAt TEXT NOT NULL, UNIQUE(userId, blockedId));
+CREATE TABLE schools(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,
+  creatorId INTEGER, category INTEGER NOT NULL DEFAULT 0, provinceCode INTEGER NOT NULL DEFAULT 0,
+  cityCode INTEGER NOT NULL DEFAULT 0, districtCode INTEGER NOT NULL DEFAULT 0,
+  level INTEGER, weeklyActivity INTEGER NOT NULL DEFAULT 0, totalActivity INTEGER NOT NULL DEFAULT 0,
+  weekRank INTEGER NOT NULL DEFAULT 0, totalRank INTEGER NOT NULL DEFAULT 0,
+  levelProgress INTEGER NOT NULL DEFAULT 0, weekColourLevel INTEGER,
+  memberLimit INTEGER NOT NULL DEFAULT 50, createdAt TEXT NOT NULL);
+CREATE TABLE schoolMembers(id INTEGER PRIMARY KEY AUTOINCREMENT, schoolId INTEGER NOT NULL,
+  userId INTEGER NOT NULL UNIQUE, joinedAt TEXT NOT NULL);
+CREATE TABLE schoolDynamics(id INTEGER PRIMARY KEY AUTOINCREMENT, schoolId INTEGER NOT NULL,
+  userId INTEGER NOT NULL, actionText TEXT NOT NULL, happenedAt TEXT NOT NULL);
+CREATE TABLE schoolRegistrations(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT NULL,
+  schoolId INTEGER NOT NULL, createdAt TEXT NOT NULL);
+CREATE TABLE areas(code INTEGER PRIMARY KEY, name TEXT NOT NULL, parentCode INTEGER);
+CREATE TABLE inviteCodes(userId INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE);
+CREATE TABLE inviteBindings(userId INTEGER PRIMARY KEY, inviterId INTEGER NOT NULL,
+  boundAt TEXT NOT NULL);
+CREATE TABLE inviteAccounts(userId INTEGER PRIMARY KEY, money INTEGER NOT NULL DEFAULT 0,
+  boxesOpened INTEGER NOT NULL DEFAULT 0, lastShareDay TEXT);
+CREATE TABLE inviteGoods(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL,
+  price INTEGER NOT NULL, propId INTEGER NOT NULL, propNum INTEGER NOT NULL, icon TEXT NOT NULL);
+CREATE TABLE invitePresents(day INTEGER PRIMARY KEY, propId INTEGER NOT NULL,
+  preNum INTEGER NOT NULL, name TEXT NOT NULL, icon TEXT NOT NULL, itemPath TEXT);
+CREATE TABLE inviteSigns(userId INTEGER NOT NULL, day INTEGER NOT NULL, signedOn TEXT NOT NULL,
+  PRIMARY KEY(userId, day));
+INSERT INTO inviteGoods(name, price, propId, propNum, icon) VALUES
+  ('金币礼包', 10, 1, 100, '/assets/props/coin.png'),
+  ('点券礼包', 30, 2, 20, '/assets/props/voucher.png'),
+  ('课程券', 50, 4, 1, '/assets/props/course.png');
+INSERT INTO invitePresents VALUES (1, 1, 50, '金币', '/assets/props/coin.png', NULL),
+  (2, 2, 10, '点券', '/assets/props/voucher.png', NULL),
+  (3, 1, 80, '金币', '/assets/props/coin.png', NULL),
+  (4, 1, 50, '金币', '/assets/props/coin.png', NULL),
+  (5, 2, 20, '点券', '/assets/props/voucher.png', NULL),
+  (6, 4, 1, '课程券', '/assets/props/course.png', NULL),
+  (7, 5, 1, '小小探险家', '/assets/props/skin.png', 'character/v3/Avatar/explorer.x');
+INSERT INTO areas VALUES (110000, '北京市', NULL), (110100, '北京市', 110000),
+  (110101, '东城区', 110100), (110102, '西城区', 110100), (110105, '朝阳区', 110100),
+  (440000, '广东省', NULL), (440100, '广州市', 440000), (440103, '荔湾区', 440100),
+  (440106, '天河区', 440100), (440300, '深圳市', 440000), (440304, '福田区', 440300),
+  (440305, '南山区', 440300), (330000, '浙江省', NULL), (330100, '杭州市', 330000),
+  (330102, '上城区', 330100), (330106, '西湖区', 330100);
+)";
+
+// The user actions that the client reports, each user's code-block push, and the accounts that
+// were unregistered (their rows stay, so that their numbers are never given again).
+constexpr std::string_view kTrackTables = R"(
+CREATE TABLE tracks(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER, trackId INTEGER,
+  trackScene INTEGER, trackType INTEGER, wevoraId INTEGER, createdAt TEXT NOT NULL);
+CREATE TABLE codeBlockPushes(userId INTEGER NOT NULL, createdAt TEXT NOT NULL);
+ALTER TABLE users ADD COLUMN unregisteredAt TEXT;
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables, kStorageTables,
-                                 kGameTables, kSocialTables, kHomeTables,     kOnlineTables,
-                                 kTaskTables, kMailTables,   kClassRoomTables};
+  constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables,  kStorageTables,
+                                 kGameTables, kSocialTables, kHomeTables,      kOnlineTables,
+                                 kTaskTables, kMailTables,   kClassRoomTables, kFriendTables,
+                                 kTrackTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -15,6 +15,7 @@
 #include "host/view/WorldView.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -48,7 +49,7 @@ class LumikoHud : public Journey, public testing::WithParamInterface<Profile> {
       settings["platform"] = "android";
       settings["touch"] = "true";
     }
-    App& app = Start(settings);
+    App& app = PassAgeQuestion(Start(settings));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
     auto& session = Use<lumiko::LumikoServiceSession>();

@@ -27,10 +27,15 @@ void AddAnnouncements(Router& router);
 void AddProfile(Router& router);
 void AddEldership(Router& router);
 void AddClassRooms(Router& router);
+void AddContacts(Router& router);
+void AddSchools(Router& router);
+void AddTogether(Router& router);
+void AddTracking(Router& router);
 
 inline constexpr std::array kAll = {
     AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
     AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddClassRooms};
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddClassRooms,
+    AddContacts,      AddSchools,    AddTogether,      AddTracking};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -26,14 +26,13 @@ ShowRecord Small(const char* url, int zorder, const char* name) {
           .name = name};
 }
 
-/// `password_setted` is true only as true, 1 or a text other than "0" and "false".
-bool PasswordSet(const Value& flag) {
+}  // namespace
+
+bool AccountSettingPage::PasswordSet(const Value& flag) {
   if (const auto number = flag.ToInteger(); number && flag.IsNumber()) return *number != 0;
   if (flag.IsString()) return flag.TextOr() != "0" && flag.TextOr() != "false";
   return flag == Value(true);
 }
-
-}  // namespace
 
 std::string AccountSettingPage::MaskMobile(const std::optional<std::string>& mobile) {
   constexpr std::size_t kLength = 11;
@@ -75,7 +74,7 @@ void PasswordSettingPage::OnInit() {
   if (!page) return;
   inited_ = true;
   const Value info = Use<Store>().Get(keys::kUserInfo);
-  hasPassword = PasswordSet(info["password_setted"]);
+  hasPassword = AccountSettingPage::PasswordSet(info["password_setted"]);
   no = info["no"].TextOr();
   mobileComplete = info["mobile"].ToText();
   mobile = AccountSettingPage::MaskMobile(mobileComplete);

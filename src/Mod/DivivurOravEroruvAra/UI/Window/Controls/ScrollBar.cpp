@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Channels.h"
+#include "engine/runtime/State.h"
 
 namespace tovimar::ruz::ui {
 namespace {
@@ -18,9 +19,16 @@ const BaseStyle& BarBaseStyle() {
 
 bool IsNegative(gui::Size size) { return size.width < 0 || size.height < 0; }
 
+struct DefaultSkin {
+  ScrollBarStyle skin;
+};
+
 }  // namespace
 
 ScrollBar::ScrollBar() : Element("ScrollBar", &BarBaseStyle()) {}
+
+void ScrollBar::SetDefaultSkin(ScrollBarStyle skin) { Use<DefaultSkin>().skin = std::move(skin); }
+const ScrollBarStyle& ScrollBar::GetDefaultSkin() { return Use<DefaultSkin>().skin; }
 
 Element* ScrollBar::Init(const XmlNodePtr& xmlNode, Window* window, Element* parent) {
   InitElement(xmlNode, window, parent);
@@ -33,6 +41,7 @@ Element* ScrollBar::Init(const XmlNodePtr& xmlNode, Window* window, Element* par
 
 void ScrollBar::ApplyElementStyle() {
   Element::ApplyElementStyle();
+  GetStyle().AddNormalStyle(GetDefaultSkin().scrollbar);
   if (Element* owner = GetParentElement()) {
     GetStyle().AddNormalStyle(owner->GetScrollBarStyle().scrollbar);
   }

@@ -17,6 +17,11 @@ class ScrollBar final : public Element {
 
   ScrollBar();
 
+  /// How every scroll bar and its thumb look in this state from now on, under their owner's own
+  /// style: the platform's default skin, which a client may restyle once for all its pages.
+  static void SetDefaultSkin(ScrollBarStyle skin);
+  static const ScrollBarStyle& GetDefaultSkin();
+
   Element* Init(const XmlNodePtr& xmlNode, Window* window, Element* parent) override;
 
   bool IsHorizontal() const { return axis_.horizontal; }

@@ -30,6 +30,7 @@ ScrollBar* ScrollBarThumb::GetScrollBar() const {
 
 void ScrollBarThumb::ApplyElementStyle() {
   Element::ApplyElementStyle();
+  GetStyle().AddNormalStyle(ScrollBar::GetDefaultSkin().thumb);
   const Element* bar = GetParentElement();
   if (Element* owner = bar ? bar->GetParentElement() : nullptr) {
     GetStyle().AddNormalStyle(owner->GetScrollBarStyle().thumb);

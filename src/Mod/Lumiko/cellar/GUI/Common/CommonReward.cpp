@@ -10,6 +10,7 @@ const ShowRecord kMainPage{.url = CommonReward::kUrl,
                            .width = kDesignSize.width,
                            .height = kDesignSize.height,
                            .zorder = 1,
+                           .rootParent = true,
                            .name = CommonReward::kPageName};
 
 const Value& Field(const Value& item, const std::optional<std::string>& given,

@@ -11,7 +11,9 @@
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/runtime/State.h"
+#include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Notices.h"
 
@@ -340,6 +342,16 @@ void NewChatWindowV2::OnClickName(const std::string& data, const std::string& wo
       data, [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
   const std::string id(data.begin(), digits);
   if (id.empty() || id == OwnId()) return;
+  // The friend service answers whether the user has blocked this one.
+  constexpr char kHasBlack[] = "Mod.Lumiko.NewFriend.NewFriendModel.HasBlack";
+  if (Use<host::Filters>().HasFilter(kHasBlack) &&
+      host::ApplyFilters(kHasBlack, {text::ParseInteger(id).value_or(0)}).IsTruthy()) {
+    Use<host::Notices>().Show({.id = "CodeGlobals",
+                               .text = host::L("该用户已被您拉黑"),
+                               .duration = 3s,
+                               .color = host::kNoticeRed});
+    return;
+  }
   std::string nickname(digits, data.end());
   if (nickname.starts_with(':')) nickname.erase(0, 1);
   Chat().touser = ChatTarget{.id = id, .nickname = nickname, .words = words, .gender = gender};
@@ -349,6 +361,7 @@ void NewChatWindowV2::OnClickName(const std::string& data, const std::string& wo
 void NewChatWindowV2::OnClickMenu(const std::string& name) {
   if (name == "house") return GetHouseInfo();
   if (name == "tipoff") return UpToServer();
+  if (name == "friend" || name == "black") return AskFriends(name);
   if (name == "private") {
     auto& chat = Chat();
     if (!chat.touser) return;
@@ -357,6 +370,19 @@ void NewChatWindowV2::OnClickMenu(const std::string& name) {
     return OnSwitchChannelDisplay(kPrivateChannel);
   }
   log::Info(kTag, "{}", name);
+}
+
+void NewChatWindowV2::AskFriends(const std::string& name) {
+  const auto& target = Chat().touser;
+  if (!target) return;
+  const Value id = text::ParseInteger(target->id).value_or(0);
+  ClosePopView();
+  if (name == "friend") {
+    host::ApplyFilters("Mod.Lumiko.NewFriend.NewFriendController.RequestAddFriend",
+                       {id, target->nickname});
+  } else {
+    host::ApplyFilters("Mod.Lumiko.NewFriend.NewFriendController.RequestAddBlackByUserid", {id});
+  }
 }
 
 void NewChatWindowV2::GetHouseInfo() {

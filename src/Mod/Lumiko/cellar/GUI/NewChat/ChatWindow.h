@@ -74,6 +74,8 @@ class NewChatWindowV2 {
   /// The name menu's entries.
   void OnClickMenu(const std::string& name);
   void GetHouseInfo();
+  /// "friend" applies to the clicked user, "black" blocks them, through the friend service.
+  void AskFriends(const std::string& name);
   void UpToServer();
 
   /// Draws the log's lines into the page, when it is open.

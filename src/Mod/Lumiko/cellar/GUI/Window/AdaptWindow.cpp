@@ -42,6 +42,9 @@ gui::Size DesignScale(gui::Size parent) {
   return {widthScale, heightScale};
 }
 
+/// How far the root UI object's pages stand above the scene viewport's.
+constexpr int kRootLayer = 10000;
+
 AdaptWindow AdaptWindow::QuickWindow(const ShowRecord& record) {
   const std::string alignment = record.alignment.value_or("_lt");
   const auto anchor = gui::ParseAnchor(alignment);
@@ -52,7 +55,7 @@ AdaptWindow AdaptWindow::QuickWindow(const ShowRecord& record) {
       .name = record.name,
       .align = anchor.value_or(gui::Anchor::LeftTop),
       .rect = {record.left, record.top, record.width, record.height},
-      .zOrder = record.zorder,
+      .zOrder = record.zorder + (record.rootParent ? kRootLayer : 0),
       .allowDrag = record.allowDrag,
       .clickThrough = record.click_through,
       .ifOpen = host::IfOpen::OpenBeside,

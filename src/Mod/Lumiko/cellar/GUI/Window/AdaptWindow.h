@@ -27,6 +27,9 @@ struct ShowRecord {
   int zorder = 1;
   bool allowDrag = false;
   bool click_through = false;
+  /// Under the root UI object rather than the scene viewport's: above every viewport page,
+  /// whatever their z-order.
+  bool rootParent = false;
   /// Only for finding the page from the console; opening a page again opens a second window.
   std::string name;
 

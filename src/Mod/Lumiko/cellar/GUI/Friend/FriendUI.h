@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::lumiko {
+
+/// The older friends module: `Use<FriendUI>()`. It shares only the service's endpoints with the
+/// newer friend pages: it reads the nested user records of the answers, orders friends by
+/// nickname, keeps at most 20 waiting applications, blocks with blocking requests and fetches
+/// the friend list again after a change. Its results are in `vars`, a record that the page files
+/// read by name; it is emptied when the signed-in user changes.
+class FriendUI {
+ public:
+  static constexpr std::size_t kMaxApplications = 20;
+
+  /// The legacy chat's questions and the page addresses, for as long as `owner` lives.
+  static void Register(Lifetime& owner);
+
+  void Search(const std::string& keyword);
+  /// Blocks until the service answers.
+  void Add_Friend(const Value& fid);
+  void GetApply(std::function<void()> callback = {});
+  void HandleApply(const Value& aid, std::int64_t kind, std::function<void()> callback = {});
+  void GetFriend(std::function<void()> callback = {});
+  /// Each blocks; true only for status 200 without a refusing `code`.
+  bool block(const Value& lid);
+  bool unblock(const Value& lid);
+  /// Blocks until the service answers.
+  void GetBlackList();
+  void DeleteFriend(const Value& lid);
+  /// 1 my friends, 2 recent players, 3 the black list; text is taken too.
+  void ShowPage(const Value& index);
+  /// 1 search (over the shared backdrop), 2 add, 3 applications, 4 delete, 5 report.
+  void ShowPopup(const Value& index);
+
+  /// A row of a contact (`nested` "friend") or of an application ("user"), or the search row.
+  static Record ContactRow(const Value& record, std::string_view nested);
+  static Record SearchRow(const Value& user);
+  /// Online first, then nicknames in descending order.
+  static void Order(List& rows);
+
+  Record vars;
+  std::optional<AdaptWindow> ui;
+  std::optional<AdaptWindow> popui;
+  Value pi;
+
+ private:
+  void FollowUser();
+  void Fill(host::Page& page) const;
+  void Bind(const std::shared_ptr<host::Page>& page);
+  void RefreshLater() const;
+  void ClosePopup();
+
+  std::optional<std::int64_t> owner_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>();
+};
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,901 @@
+#include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+#include <regex>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/config/Config.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/data/Url.h"
+#include "engine/data/Utf8.h"
+#include "engine/runtime/Time.h"
+#include "host/core/Filters.h"
+#include "host/core/LocalData.h"
+#include "host/core/Notices.h"
+#include "host/core/Translation.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/EditBoxStyle.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "SchoolGroup";
+constexpr char kBacking[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html";
+constexpr char kDefaultAvatar[] = "/img/default_avatar/0714/20180714163534.png";
+constexpr char kRegisterPlaceholder[] = "#a35229";
+
+void Toast(std::string_view text, const char* color) {
+  Use<host::Notices>().Show(
+      {.id = "CodeGlobals", .text = std::string(text), .duration = 3s, .color = color});
+}
+void Green(std::string_view text) { Toast(text, host::kNoticeGreen); }
+void Red(std::string_view text) { Toast(text, host::kNoticeRed); }
+
+bool Succeeded(const api::Response& response) {
+  return response.status == 200 && response.data["code"].ToInteger() == 200;
+}
+
+/// Answered asynchronously; `onAnswer` gets a success's body, `onFailure` any other outcome's
+/// body (nil when no answer came). Both are dropped when their owner has gone.
+void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
+         std::function<void(const Value& body)> onAnswer,
+         std::function<void(const Value& body)> onFailure = {}) {
+  const std::string url = config.url;
+  const auto judge = [alive, url, onAnswer, onFailure](const api::Response& response) {
+    if (alive.expired()) return;
+    if (Succeeded(response)) return onAnswer(response.data);
+    log::Warn(kTag, "{} failed: {}", url, response.status);
+    if (onFailure) onFailure(response.data);
+  };
+  Use<api::BaseRequest>().Request(std::move(config)).Done(judge, [judge](const api::Rejection& r) {
+    judge(r.response);
+  });
+}
+
+void RefreshNow(const std::optional<AdaptWindow>& page) {
+  if (page) page->Refresh(0ms);
+}
+
+std::optional<std::int64_t> Number(const Value& value) { return value.AsInteger(); }
+
+/// The school record of a lookup: none when absent or null; for the school face also when empty.
+bool HasSchool(const Value& school, bool emptyMeansNone) {
+  if (school.IsNil()) return false;
+  if (!emptyMeansNone) return true;
+  if (school.IsRecord()) return !school.Fields().empty();
+  return !(school.IsList() && school.Items().empty());
+}
+
+Value Rank(const Value& rank) { return rank.ToInteger() == 0 ? Value(host::L("未上榜")) : rank; }
+
+}  // namespace
+
+struct SchoolGroup::Pages {
+  std::string_view atlas;
+  std::string_view main;
+  std::string_view join;
+  std::string_view select;
+  std::string_view member;
+  std::string_view registration;
+  std::string_view box;
+  ShowRecord registerPlace;
+  std::string_view word;
+};
+
+const SchoolGroup::Pages& SchoolGroup::Files() const {
+  static const Pages kFamily{
+      .atlas = "guild",  // guildImageData
+      .main = "Mod/Lumiko/cellar/GUI/Guild/Guild.html",
+      .join = "Mod/Lumiko/cellar/GUI/Guild/Popup/JoinGuild.html",
+      .select = "Mod/Lumiko/cellar/GUI/Guild/Popup/SelectLocation.html",
+      .member = "Mod/Lumiko/cellar/GUI/Guild/Popup/GuildMemberPopView.html",
+      .registration = "Mod/Lumiko/cellar/GUI/Guild/Popup/GuildRegisterPage.html",
+      .box = "Mod/Lumiko/cellar/GUI/Guild/Popup/GuildPopupBox.html",
+      .registerPlace = ShowRecord::FullCanvas("", 24, "GuildRegister"),
+      .word = "家族"};
+  static const Pages kSchool{
+      .atlas = "schoolyard",  // schoolyardImageData
+      .main = "Mod/Lumiko/cellar/GUI/Schoolyard/Schoolyard.html",
+      .join = "Mod/Lumiko/cellar/GUI/Schoolyard/Popup/JoinSchoolyard.html",
+      .select = "Mod/Lumiko/cellar/GUI/Schoolyard/Popup/SelectLocation.html",
+      .member = "",
+      .registration = "Mod/Lumiko/cellar/GUI/Schoolyard/Popup/SchoolyardRegisterPage.html",
+      .box = "Mod/Lumiko/cellar/GUI/Schoolyard/Popup/SchoolyardPopupBox.html",
+      .registerPlace = {.alignment = "_ct",
+                        .left = -585,
+                        .top = -374,
+                        .width = 1171,
+                        .height = 748,
+                        .zorder = 24,
+                        .name = "SchoolyardRegister"},
+      .word = "学校"};
+  return IsFamily() ? kFamily : kSchool;
+}
+
+void SchoolGroup::FollowUser() {
+  const auto user = Use<host::UserRecord>().id;
+  if (user == owner_) return;
+  owner_ = user;
+  ResetGroup();
+  id.reset();
+  week_colour_level.reset();
+  had_registration = false;
+  membersLoading_ = trendsLoading_ = joining_ = registering_ = false;
+  ClearData();
+  search_content.clear();
+}
+
+void SchoolGroup::ResetGroup() {
+  joined_schoolyard = false;
+  is_creator = false;
+  member_limit = 0;
+  schoolyard_name.clear();
+  schoolyard_address.clear();
+  number_of_people = {};
+  schoolyard_level.clear();
+  schoolyard_vitality.clear();
+  schoolyard_total_vitality.clear();
+  week_rank = {};
+  total_rank = {};
+  school_level_progress = {};
+  members_table.clear();
+  members_pages = {};
+  trends_table.clear();
+  trends_table_pages = {};
+}
+
+std::string SchoolGroup::GetImagePath(std::string_view index) const {
+  return atlas::GetIconUrl(Files().atlas, index);
+}
+
+void SchoolGroup::ClearData() {
+  search_result.clear();
+  search_result_pages = {};
+  selected_province = {};
+  selected_city = {};
+  selected_area = {};
+  selected_school = {};
+}
+
+void SchoolGroup::GetAreasTree() {
+  if (IsFamily()) return;
+  Ask(alive_, {.url = "/areas"}, [this](const Value& body) {
+    AreasTreeData = body["data"];
+    Use<host::LocalData>().SaveLocalData(Schoolyard::kAreasKey, AreasTreeData);
+  });
+}
+
+std::string SchoolGroup::DigitalProcessing(const Value& vitality) {
+  const double value = vitality.ToNumber().value_or(0);
+  if (value < 10000) return Value(static_cast<std::int64_t>(value)).ToString();
+  // Tenths of ten thousands, cut down, in integers.
+  const auto tenths = static_cast<std::int64_t>(value) / 1000;
+  if (tenths % 10 == 0) return fmt::format("{}w+", tenths / 10);
+  return fmt::format("{}.{}w+", tenths / 10, tenths % 10);
+}
+
+std::optional<std::array<std::string, 3>> SchoolGroup::GetNameByCode(
+    const Value& province_code, const Value& city_code, const Value& district_code) const {
+  const auto province = Number(province_code);
+  const auto city = Number(city_code);
+  const auto district = Number(district_code);
+  if (!province || !city || !district) return std::nullopt;
+  const auto find = [](const Value& list, std::int64_t code) -> const Value* {
+    for (const Value& entry : list.Items()) {
+      if (entry["code"].AsInteger() == code) return &entry;
+    }
+    return nullptr;
+  };
+  const Value* p = find(AreasTreeData, *province);
+  const Value* c = p ? find((*p)["children"], *city) : nullptr;
+  const Value* d = c ? find((*c)["children"], *district) : nullptr;
+  if (!d) return std::nullopt;
+  return std::array{(*p)["name"].TextOr(), (*c)["name"].TextOr(), (*d)["name"].TextOr()};
+}
+
+void SchoolGroup::GetMyInfo(std::optional<AdaptWindow> page) {
+  FollowUser();
+  Ask(alive_, {.url = "/schools/mime"},
+      [this, page](const Value& body) { TakeSchool(body["data"], page); });
+}
+
+void SchoolGroup::TakeSchool(const Value& payload, const std::optional<AdaptWindow>& page) {
+  const Value& registration = payload["school_registration"];
+  if (registration.IsNil()) {
+    had_registration = false;
+  } else if (registration != Value(false)) {
+    had_registration = true;
+  }
+  const Value& school = payload["school"];
+  if (!HasSchool(school, !IsFamily())) {
+    joined_schoolyard = false;
+    if (!IsFamily()) return;
+    is_creator = false;
+    schoolyard_name.clear();
+    member_limit = 0;
+    id = 0;
+    return UpdateUserGuild("");
+  }
+  if (IsFamily()) {
+    is_creator = payload["is_creator"].IsTruthy() && payload["is_creator"] != Value(0);
+    member_limit = payload["member_limit"].ToInteger().value_or(0);
+  }
+  joined_schoolyard = true;
+  schoolyard_avatar = config::AssetServer() + kDefaultAvatar;
+  if (IsFamily()) id = school["id"].ToInteger().value_or(0);
+  schoolyard_name = school["name"].TextOr();
+  schoolyard_address = IsFamily() ? "" : school["district"]["full_name"].TextOr(host::L("未知"));
+  number_of_people = school["members_count"];
+  schoolyard_level = school["level"].IsNil() ? "？？？" : school["level"].TextOr();
+  schoolyard_vitality = DigitalProcessing(school["weekly_activity"]);
+  schoolyard_total_vitality = DigitalProcessing(school["total_activity"]);
+  week_rank = Rank(school["week_rank"]);
+  total_rank = Rank(school["total_rank"]);
+  school_level_progress = school["level_progress"];
+  if (IsFamily()) {
+    week_colour_level = school["week_colour_level"].ToInteger().value_or(0);
+    UpdateUserGuild(schoolyard_name + (is_creator ? "·首领" : "·成员"));
+  }
+  RefreshNow(page);
+}
+
+bool SchoolGroup::PublishName(const std::string& name, std::optional<std::int64_t> level) {
+  auto room = CommonFunc::CurrentRoom();
+  if (!room || !room->own || !room->own->playerInfo) return false;
+  const Value& held = (*room->own->playerInfo)["userinfo"];
+  Record userinfo = held.IsRecord() ? held.Fields() : Record{};
+  const bool changed =
+      userinfo["schoolName"] != Value(name) || (level && userinfo["schoolLevel"] != Value(*level));
+  if (!changed) return true;
+  userinfo.Set("schoolName", name);
+  if (level) userinfo.Set("schoolLevel", *level);
+  host::ApplyFilters("ruz", {Record{{"action", "UpdateUserInfo"}, {"userinfo", userinfo}}});
+  return true;
+}
+
+void SchoolGroup::UpdateUserGuild(const std::string& name) {
+  host::UserRecord& user = Use<host::UserRecord>();
+  user.schoolName = name;
+  user.schoolLevel = week_colour_level.value_or(0);
+  if (!PublishName(name, user.schoolLevel)) return;
+  Use<NewLumikoChatChannel>().UpdateInfo();
+}
+
+void SchoolGroup::GetSearchSchoolResult(const Value& params, std::optional<AdaptWindow> page) {
+  FollowUser();
+  std::string path = "/schools?per_page=50";
+  for (const auto& [field, name] :
+       {std::pair{"search_province", "&province_code="}, std::pair{"search_city", "&city_code="},
+        std::pair{"search_area", "&district_code="}, std::pair{"search_school", "&category="},
+        std::pair{"search_name", "&keyword="}}) {
+    const Value& value = params[field];
+    if (value.IsNil()) continue;
+    path += name + url::Encode(value.TextOr());
+  }
+  const Value& current = params["current_page"];
+  path += "&page=" + (current.IsNil() ? std::string("1") : url::Encode(current.TextOr()));
+  Ask(
+      alive_, {.url = std::move(path)},
+      [this, page](const Value& body) {
+        get_search_result = false;
+        const Value& rows = body["data"];
+        if (rows.Items().empty()) {
+          Red(IsFamily() ? host::L("未搜索到该家族，请输入更精确的搜索内容，或手动筛选！")
+                         : host::L("未搜索到该学校，请输入更精确的搜索内容，或手动筛选！"));
+          search_result.clear();
+          search_result_pages = {};
+          return RefreshNow(page);
+        }
+        for (Value row : rows.Items()) {
+          row.Set("contents_num",
+                  static_cast<std::int64_t>(utf8::Length(row["full_name"].TextOr())));
+          search_result.push_back(std::move(row));
+        }
+        search_result_pages = body["pages"];
+        RefreshNow(page);
+      },
+      [this](const Value&) { get_search_result = false; });
+}
+
+void SchoolGroup::GetSelectLocation(std::string_view name) {
+  if (name.empty()) return;
+  last_select_kind = name;
+  const auto childrenOf = [](const List& list, const Record& chosen) {
+    const Value& code = chosen["code"];
+    if (code.IsNil()) return List{};
+    for (const Value& entry : list) {
+      if (entry["code"] == code) return entry["children"].Items();
+    }
+    return List{};
+  };
+  if (name == "school") {
+    select_page_show_table = {Record{{"category", 1}, {"name", host::L("小学")}},
+                              Record{{"category", 2}, {"name", host::L("中学")}}};
+  } else if (name == "province") {
+    select_page_table_province = AreasTreeData.Items();
+    select_page_show_table = select_page_table_province;
+  } else if (name == "city") {
+    select_page_table_city = childrenOf(select_page_table_province, selected_province);
+    select_page_show_table = select_page_table_city;
+  } else if (name == "area") {
+    select_page_table_area = childrenOf(select_page_table_city, selected_city);
+    select_page_show_table = select_page_table_area;
+  } else {
+    select_page_show_table.clear();
+  }
+}
+
+std::string SchoolGroup::OfflineText(const Value& time, std::string_view none,
+                                     std::string_view recent) {
+  static const std::regex kTime(R"((\d+)-(\d+)-(\d+)\s+(\d+):(\d+):(\d+))");
+  const std::string text = time.TextOr();
+  std::smatch match;
+  if (text.empty() || !std::regex_search(text, match, kTime)) return std::string(none);
+  std::tm local{};
+  local.tm_year = static_cast<int>(text::ParseInteger(match[1].str()).value_or(0)) - 1900;
+  local.tm_mon = static_cast<int>(text::ParseInteger(match[2].str()).value_or(1)) - 1;
+  local.tm_mday = static_cast<int>(text::ParseInteger(match[3].str()).value_or(1));
+  local.tm_hour = static_cast<int>(text::ParseInteger(match[4].str()).value_or(0));
+  local.tm_min = static_cast<int>(text::ParseInteger(match[5].str()).value_or(0));
+  local.tm_sec = static_cast<int>(text::ParseInteger(match[6].str()).value_or(0));
+  local.tm_isdst = -1;
+  // Whole units, cut down: these times round down where the friend list's round up.
+  const std::int64_t seconds = std::max<std::int64_t>(0, UnixTime() - FromLocalTime(local));
+  const std::int64_t days = seconds / 86400;
+  const std::int64_t hours = seconds / 3600;
+  const std::int64_t minutes = seconds / 60;
+  if (days >= 365) return host::L("{}年前", days / 365);
+  if (days >= 31) return host::L("{}月前", days / 30);
+  if (days >= 1) return host::L("{}天前", days);
+  if (hours >= 1) return host::L("{}小时前", hours);
+  if (minutes >= 1) return host::L("{}分钟前", minutes);
+  return std::string(recent);
+}
+
+void SchoolGroup::SortMembers(const Value& data) {
+  const auto own = Use<host::UserRecord>().id;
+  for (Value row : data.Items()) {
+    const Value& user = row["user"];
+    const auto level = user["self_level"]["current_level"].ToInteger().value_or(0);
+    const bool online = user["is_online"] == Value(true);
+    const bool mine = own && row["user_id"].ToInteger() == own;
+    if (IsFamily()) {
+      row.Set("level", fmt::format("等级:{}", std::max<std::int64_t>(level, 1)));
+      row.Set("online_statu",
+              online ? host::L("在线")
+                     : OfflineText(user["last_login_at"], host::L("离线"), host::L("离线")));
+    } else {
+      row.Set("level", fmt::format("Lv.{}", level));
+      row.Set("online_statu",
+              online ? host::L("在线")
+                     : OfflineText(user["last_offline_at"], host::L("离线"), host::L("离线")));
+    }
+    row.Set("is_myself", mine);
+    if (mine) row.Set("online_statu", host::L("在线"));
+    if (mine && !IsFamily()) {
+      members_table.insert(members_table.begin(), std::move(row));
+    } else {
+      members_table.push_back(std::move(row));
+    }
+  }
+  if (!IsFamily()) return;
+  const auto group = [](const Value& row) {
+    const Value& online = row["user"]["is_online"];
+    return online == Value(true) ? 0 : online.IsNil() ? 1 : 2;
+  };
+  std::ranges::stable_sort(members_table, [&group](const Value& a, const Value& b) {
+    if (group(a) != group(b)) return group(a) < group(b);
+    return a["user"]["last_login_at"].TextOr() > b["user"]["last_login_at"].TextOr();
+  });
+}
+
+void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindow> page) {
+  FollowUser();
+  if (membersLoading_) return;
+  membersLoading_ = true;
+  const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
+  Ask(
+      alive_, {.url = "/schools/members?per_page=15&page=" + url::Encode(number)},
+      [this, page](const Value& body) {
+        members_pages = body["pages"];
+        SortMembers(body["data"]);
+        RefreshNow(page);
+        membersLoading_ = false;
+      },
+      [this](const Value&) { membersLoading_ = false; });
+}
+
+void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow> page) {
+  FollowUser();
+  if (trendsLoading_) return;
+  trendsLoading_ = true;
+  const std::string number = current_page.IsNil() ? "1" : current_page.TextOr("1");
+  Ask(
+      alive_, {.url = "/schools/dynamics?page=" + url::Encode(number)},
+      [this, page](const Value& body) {
+        trends_table_pages = body["pages"];
+        for (Value row : body["data"].Items()) {
+          const Value& behavior = row["behavior"];
+          row.Set("happened_at", OfflineText(behavior["happened_at"], "", host::L("1分钟前")));
+          row.Set("action_text", behavior["action_text"]);
+          row.Set("nickname", row["user"]["nickname"]);
+          trends_table.push_back(std::move(row));
+        }
+        RefreshNow(page);
+        trendsLoading_ = false;
+      },
+      [this](const Value&) { trendsLoading_ = false; });
+}
+
+AdaptWindow SchoolGroup::Open(std::optional<AdaptWindow>& slot, std::string url, int zorder,
+                              std::string name, const ShowRecord* place) {
+  if (slot) std::exchange(slot, std::nullopt)->CloseWindow();
+  ShowRecord record = place ? *place : ShowRecord::FullCanvas({}, zorder, {});
+  record.url = std::move(url);
+  record.zorder = zorder;
+  record.name = std::move(name);
+  slot = AdaptWindow::QuickWindow(record);
+  if (const auto page = slot->GetPage()) Bind(page);
+  return *slot;
+}
+
+void SchoolGroup::ShowPage() {
+  FollowUser();
+  tabs_select_index = 1;
+  const AdaptWindow window =
+      Open(main_ui, std::string(Files().main), 19, IsFamily() ? "Guild" : "Schoolyard");
+  if (const auto page = window.GetPage())
+    page->On("close", [this] {
+      if (main_ui) std::exchange(main_ui, std::nullopt)->CloseWindow();
+    });
+  GetMyInfo(main_ui);
+}
+
+AdaptWindow SchoolGroup::ShowJoinPage() {
+  FollowUser();
+  Open(joinBack_ui, kBacking, 21, "JoinBacking");
+  const ShowRecord place{
+      .alignment = "_ct", .left = -656, .top = -416, .width = 1312, .height = 832};
+  AdaptWindow window = Open(join_ui, std::string(Files().join), 22,
+                            IsFamily() ? "JoinGuild" : "JoinSchoolyard", &place);
+  if (const auto page = window.GetPage()) page->On("close", [this] { JoinPageSpecialClose(); });
+  if (!IsFamily() && AreasTreeData.IsNil()) GetAreasTree();
+  return window;
+}
+
+void SchoolGroup::JoinPageSpecialClose() {
+  if (join_ui) std::exchange(join_ui, std::nullopt)->CloseWindow();
+  if (joinBack_ui) std::exchange(joinBack_ui, std::nullopt)->CloseWindow();
+  search_content.clear();
+}
+
+void SchoolGroup::Join(const Value& schoolId, const std::string& name) {
+  FollowUser();
+  if (joining_) return;
+  joining_ = true;
+  Ask(
+      alive_,
+      {.method = "POST",
+       .url = "/schools/join",
+       .data = Record{{"school_id", schoolId.ToInteger().value_or(0)}}},
+      [this, name](const Value&) {
+        joining_ = false;
+        JoinPageSpecialClose();
+        ClearData();
+        GetMyInfo(main_ui);
+        Green(host::L("恭喜您！成功加入{}！", name));
+        if (IsFamily()) return;
+        Use<host::UserRecord>().schoolName = name;
+        PublishName(name, std::nullopt);
+      },
+      [this](const Value& body) {
+        joining_ = false;
+        if (!IsFamily()) return;
+        if (const auto message = body["message"].ToText()) Green(*message);
+      });
+}
+
+void SchoolGroup::Exit() {
+  FollowUser();
+  if (IsFamily() && is_creator) return Green(host::L("创建者不能退出"));
+  Ask(alive_, {.method = "DELETE", .url = "/schools/exit"}, [this](const Value&) {
+    Green(host::L("你已退出{}！", schoolyard_name));
+    members_table.clear();
+    trends_table.clear();
+    joined_schoolyard = false;
+    if (!IsFamily()) {
+      Use<host::UserRecord>().schoolName.reset();
+      PublishName("", std::nullopt);
+      return;
+    }
+    id = 0;
+    member_limit = 0;
+    UpdateUserGuild("");
+    is_creator = false;
+    schoolyard_name.clear();
+  });
+}
+
+void SchoolGroup::ShowSelectPage(std::string_view name, std::optional<int> zorder) {
+  GetSelectLocation(name);
+  Open(select_ui, std::string(Files().select), zorder.value_or(23), "SelectLocation");
+  if (!IsFamily() && AreasTreeData.IsNil() && name == "province") GetAreasTree();
+}
+
+void SchoolGroup::ShowPopupBox(BoxMsg data) {
+  if (data.title.empty()) data.title = host::L("提示");
+  if (data.content.empty()) data.content = host::L("请选择是否继续");
+  box_msg = std::move(data);
+  const AdaptWindow window = Open(box_ui, std::string(Files().box), 25, "GroupPopupBox");
+  const auto page = window.GetPage();
+  if (!page) return;
+  const auto close = [this] {
+    if (box_ui) std::exchange(box_ui, std::nullopt)->CloseWindow();
+    // A box that is answered no ends the registration that asked it.
+    registering_ = false;
+  };
+  page->On("close", close);
+  page->On("box_cancel", close);
+  page->On("box_confirm", [this, close] {
+    const auto func = box_msg.func;
+    close();
+    if (func) func();
+  });
+}
+
+void SchoolGroup::ShowRegisterPage() {
+  FollowUser();
+  // Every edit box drawn while the registration is open has the registration's hint colour.
+  host::EditBoxStyle& editBoxes = Use<host::EditBoxStyle>();
+  if (!placeholderBefore_) placeholderBefore_ = editBoxes.placeholder;
+  editBoxes.SetPlaceholderColour(kRegisterPlaceholder);
+  if (!IsFamily()) Open(registerBack_ui, kBacking, 23, "RegisterBacking");
+  const Pages& files = Files();
+  const AdaptWindow window = Open(register_ui, std::string(files.registration), 24,
+                                  files.registerPlace.name, &files.registerPlace);
+  if (const auto page = window.GetPage()) page->On("close", [this] { CloseRegisterPage(); });
+  if (!IsFamily() && AreasTreeData.IsNil()) GetAreasTree();
+}
+
+void SchoolGroup::CloseRegisterPage() {
+  if (placeholderBefore_)
+    Use<host::EditBoxStyle>().placeholder = *std::exchange(placeholderBefore_, {});
+  if (register_ui) std::exchange(register_ui, std::nullopt)->CloseWindow();
+  if (registerBack_ui) std::exchange(registerBack_ui, std::nullopt)->CloseWindow();
+  search_content.clear();
+}
+
+void SchoolGroup::Register(const Value& params) {
+  FollowUser();
+  const auto given = [&params](std::string_view field) {
+    const Value& value = params[field];
+    return !value.IsNil() && !value.TextOr().empty();
+  };
+  if (IsFamily()) {
+    if (!given("register_name")) return Red(host::L("家族名称不能为空"));
+  } else {
+    for (const auto& [field, text] :
+         {std::pair{"search_province", "省份不能为空"}, std::pair{"search_city", "城市不能为空"},
+          std::pair{"search_area", "地区不能为空"}, std::pair{"search_school", "学校类型不能为空"},
+          std::pair{"register_name", "学校名称不能为空"}}) {
+      if (!given(field)) return Red(host::L(text));
+    }
+  }
+  if (had_registration || registering_) return;
+  registering_ = true;
+  const auto code = [&params](std::string_view field) {
+    return params[field].ToInteger().value_or(0);
+  };
+  Ask(
+      alive_,
+      {.method = "POST",
+       .url = "/schools/registration",
+       .data = Record{{"province_code", code("search_province")},
+                      {"city_code", code("search_city")},
+                      {"district_code", code("search_area")},
+                      {"category", code("search_school")},
+                      {"name", params["register_name"].TextOr()}}},
+      [this](const Value& body) { OnRegistered(body["data"]); },
+      [this](const Value& body) { OnRegisterRefused(body); });
+}
+
+void SchoolGroup::OnRegistered(const Value& payload) {
+  CloseRegisterPage();
+  ClearData();
+  if (!IsFamily()) {
+    if (join_ui) join_ui->Refresh(0ms);
+    Green(host::L("学校信息提交成功，我们会尽快回复您！"));
+    registering_ = false;
+    had_registration = true;
+    return;
+  }
+  JoinPageSpecialClose();
+  Green(host::L("家族创建成功！"));
+  registering_ = false;
+  had_registration = true;
+  GetMyInfo(main_ui);
+  CommonFunc::RefreshLocalMoney(
+      List{Record{{"amount", -payload["prop_num"].ToInteger().value_or(0)},
+                  {"currency_id", payload["prop_id"]}}},
+      {}, true);
+}
+
+void SchoolGroup::OnRegisterRefused(const Value& body) {
+  const std::string exists = IsFamily() ? "家族已存在" : "学校已存在";
+  const Value& school = body["school"];
+  if (body["message"] == Value(exists) && school.IsRecord()) {
+    const Value schoolId = school["id"];
+    const std::string name = school["name"].TextOr();
+    return ShowPopupBox({.title = host::L(IsFamily() ? "加入家族" : "加入学校"),
+                         .content = IsFamily()
+                                        ? host::L("你提交的家族已存在，是否加入家族：{}", name)
+                                        : host::L("你提交的学校已存在，是否加入学校：{}", name),
+                         .page = main_ui,
+                         .func = [this, schoolId, name] {
+                           registering_ = false;
+                           CloseRegisterPage();
+                           Join(schoolId, name);
+                         }});
+  }
+  registering_ = false;
+  if (const auto message = body["message"].ToText()) Red(*message);
+}
+
+void SchoolGroup::ShowMemberPopPage(const Value& memberInfo, std::optional<AdaptWindow> page) {
+  if (!IsFamily()) return;
+  select_member = memberInfo;
+  memberPage_ = std::move(page);
+  Open(member_ui, std::string(Files().member), 23, "GuildMemberPop");
+  if (const auto shown = member_ui->GetPage()) shown->On("close", [this] { CloseMemberPopPage(); });
+}
+
+void SchoolGroup::CloseMemberPopPage() {
+  if (member_ui) std::exchange(member_ui, std::nullopt)->CloseWindow();
+}
+
+void SchoolGroup::KickOut(const Value& params) {
+  if (!IsFamily()) return;
+  Ask(alive_,
+      {.method = "POST",
+       .url = "/schools/kick-out",
+       .data = Record{{"school_member_id", params["id"]}}},
+      [this](const Value&) {
+        Green(host::L("踢出成员成功！"));
+        members_table.clear();
+        GetMembers(1, memberPage_);
+      });
+}
+
+namespace {
+
+/// A member row as the pages draw it.
+Record MemberRow(const Value& row) {
+  return {{"id", row["id"]},
+          {"user_id", row["user_id"]},
+          {"nickname", row["user"]["nickname"].TextOr(row["user_id"].TextOr())},
+          {"level", row["level"]},
+          {"online_statu", row["online_statu"]},
+          {"online", row["online_statu"] == Value(host::L("在线"))},
+          {"is_myself", row["is_myself"].IsTruthy()},
+          {"is_leader", row["is_creator"].IsTruthy()}};
+}
+
+List Numbered(const List& rows) {
+  List numbered;
+  std::int64_t position = 0;
+  for (Value row : rows) {
+    row.Set("position", ++position);
+    numbered.push_back(std::move(row));
+  }
+  return numbered;
+}
+
+bool HasMore(const Value& pages) {
+  return pages["current_page"].ToInteger().value_or(0) < pages["last_page"].ToInteger().value_or(0);
+}
+
+}  // namespace
+
+Record SchoolGroup::SearchParams(const host::Page& page) const {
+  Record params;
+  const auto code = [&params](std::string_view field, const Record& chosen, std::string_view key) {
+    if (!chosen[key].IsNil()) params.Set(field, chosen[key]);
+  };
+  code("search_province", selected_province, "code");
+  code("search_city", selected_city, "code");
+  code("search_area", selected_area, "code");
+  code("search_school", selected_school, "category");
+  const std::string typed = page.GetText("search_content");
+  if (!typed.empty()) params.Set("search_name", typed);
+  return params;
+}
+
+void SchoolGroup::Bind(const std::shared_ptr<host::Page>& page) {
+  const std::weak_ptr<host::Page> weak = page;
+  page->On("tab", [this](Args arguments) {
+    tabs_select_index = arguments[0].ToInteger().value_or(1);
+    if (tabs_select_index == 2) {
+      members_table.clear();
+      GetMembers(1, main_ui);
+    } else if (tabs_select_index == 3) {
+      trends_table.clear();
+      GetTrends(1, main_ui);
+    }
+    RefreshNow(main_ui);
+  });
+  page->On("more_members", [this] {
+    if (HasMore(members_pages)) {
+      GetMembers(members_pages["current_page"].ToInteger().value_or(0) + 1, main_ui);
+    }
+  });
+  page->On("more_trends", [this] {
+    if (HasMore(trends_table_pages)) {
+      GetTrends(trends_table_pages["current_page"].ToInteger().value_or(0) + 1, main_ui);
+    }
+  });
+  page->On("show_join", [this] { ShowJoinPage(); });
+  page->On("show_register", [this] { ShowRegisterPage(); });
+  page->On("exit_group", [this] {
+    ShowPopupBox({.title = host::L("退出{}", Files().word),
+                  .content = host::L("确定要退出{}吗？", schoolyard_name),
+                  .page = main_ui,
+                  .func = [this] { Exit(); }});
+  });
+  page->On("search", [this, weak] {
+    const auto shown = weak.lock();
+    if (!shown) return;
+    search_result.clear();
+    search_result_pages = {};
+    GetSearchSchoolResult(SearchParams(*shown), join_ui);
+  });
+  page->On("more_results", [this, weak] {
+    const auto shown = weak.lock();
+    if (!shown || !HasMore(search_result_pages)) return;
+    Record params = SearchParams(*shown);
+    params.Set("current_page", search_result_pages["current_page"].ToInteger().value_or(0) + 1);
+    GetSearchSchoolResult(params, join_ui);
+  });
+  // A page above the usual place of the chooser names the place that it needs.
+  page->On("select", [this](Args arguments) {
+    const auto zorder = arguments[1].ToInteger();
+    ShowSelectPage(arguments[0].TextOr(),
+                   zorder ? std::optional<int>(static_cast<int>(*zorder)) : std::nullopt);
+  });
+  page->On("choose", [this](Args arguments) {
+    const auto position = arguments[0].ToInteger().value_or(0);
+    if (position < 1 || static_cast<std::size_t>(position) > select_page_show_table.size()) return;
+    const Value& row = select_page_show_table[static_cast<std::size_t>(position) - 1];
+    if (last_select_kind == "school") selected_school = row.Fields();
+    if (last_select_kind == "province") {
+      selected_province = row.Fields();
+      selected_city = {};
+      selected_area = {};
+    }
+    if (last_select_kind == "city") {
+      selected_city = row.Fields();
+      selected_area = {};
+    }
+    if (last_select_kind == "area") selected_area = row.Fields();
+    if (select_ui) std::exchange(select_ui, std::nullopt)->CloseWindow();
+    RefreshNow(join_ui);
+    RefreshNow(register_ui);
+  });
+  page->On("close_select", [this] {
+    if (select_ui) std::exchange(select_ui, std::nullopt)->CloseWindow();
+  });
+  page->On("join", [this](Args arguments) { Join(arguments[0], arguments[1].TextOr()); });
+  page->On("register", [this, weak] {
+    const auto shown = weak.lock();
+    if (!shown) return;
+    Record params = SearchParams(*shown);
+    params.Erase("search_name");
+    const std::string name = shown->GetText("register_name");
+    if (!name.empty()) params.Set("register_name", name);
+    Register(params);
+  });
+  page->On("open_member", [this](Args arguments) {
+    for (const Value& row : members_table) {
+      if (row["id"] == arguments[0]) return ShowMemberPopPage(row, main_ui);
+    }
+  });
+  page->On("kick", [this] {
+    const Value member = select_member;
+    CloseMemberPopPage();
+    KickOut(member);
+  });
+  page->OnRefresh([this, weak] {
+    if (const auto shown = weak.lock()) Fill(*shown);
+  });
+}
+
+void SchoolGroup::Fill(host::Page& page) const {
+  List tabs;
+  for (std::size_t i = 0; i < std::size(kTabs); ++i) {
+    const auto index = static_cast<std::int64_t>(i + 1);
+    tabs.emplace_back(Record{
+        {"index", index}, {"name", host::L(kTabs[i])}, {"selected", index == tabs_select_index}});
+  }
+  List members;
+  for (const Value& row : members_table) members.emplace_back(MemberRow(row));
+  List trends;
+  for (const Value& row : trends_table) {
+    trends.emplace_back(Record{{"nickname", row["nickname"].TextOr()},
+                               {"action_text", row["action_text"].TextOr()},
+                               {"happened_at", row["happened_at"].TextOr()}});
+  }
+  List results;
+  for (const Value& row : search_result) {
+    results.emplace_back(Record{{"id", row["id"]},
+                                {"full_name", row["full_name"].TextOr(row["name"].TextOr())},
+                                {"members_count", row["members_count"].TextOr("0")},
+                                {"address", row["district"]["full_name"].TextOr()}});
+  }
+  const auto chosen = [](const Record& record) { return record["name"].TextOr(); };
+  page.SetValues(
+      {{"word", host::L(std::string(Files().word))},
+       {"groupTabs", std::move(tabs)},
+       {"home_tab", tabs_select_index == 1},
+       {"members_tab", tabs_select_index == 2},
+       {"trends_tab", tabs_select_index == 3},
+       {"joined", joined_schoolyard},
+       {"creator", is_creator},
+       {"family", IsFamily()},
+       {"group_name", schoolyard_name},
+       {"group_address", schoolyard_address},
+       {"group_people", number_of_people.TextOr("0")},
+       {"group_limit", member_limit},
+       {"group_level", schoolyard_level},
+       {"group_vitality", schoolyard_vitality},
+       {"group_total_vitality", schoolyard_total_vitality},
+       {"group_week_rank", week_rank.TextOr()},
+       {"group_total_rank", total_rank.TextOr()},
+       {"group_progress", school_level_progress.TextOr("0")},
+       {"registered", had_registration},
+       {"memberRows", std::move(members)},
+       {"more_members_shown", HasMore(members_pages)},
+       {"trendRows", std::move(trends)},
+       {"more_trends_shown", HasMore(trends_table_pages)},
+       {"resultRows", std::move(results)},
+       {"more_results_shown", HasMore(search_result_pages)},
+       {"no_results", search_result.empty()},
+       {"selectRows", Numbered(select_page_show_table)},
+       {"select_kind", last_select_kind},
+       {"chosen_province", chosen(selected_province)},
+       {"chosen_city", chosen(selected_city)},
+       {"chosen_area", chosen(selected_area)},
+       {"chosen_school", chosen(selected_school)},
+       {"box_title", box_msg.title},
+       {"box_content", box_msg.content},
+       {"member", select_member.IsNil() ? Value(Record{}) : Value(MemberRow(select_member))}});
+}
+
+void Guild::Init(Lifetime& owner) {
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(
+      filters.AddFilter("Mod.Lumiko.Guild.GetMyGuildInfo", [] { Use<Guild>().GetMyInfo(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.Guild.ShowPage", [] { Use<Guild>().ShowPage(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.GUI.Guild.id", [] {
+    Guild& guild = Use<Guild>();
+    guild.FollowUser();
+    return guild.id ? Value(*guild.id) : Value();
+  }));
+  owner.Keep(
+      filters.AddFilter("Mod.Lumiko.HUD.ClickSchoolyard", [] { Use<Schoolyard>().ShowPage(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.Schoolyard.SetAreasTreeData", [](Args arguments) {
+    Use<Schoolyard>().AreasTreeData = arguments[0];
+  }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.Schoolyard.GetNameByCode", [](Args arguments) {
+    const auto names = Use<Schoolyard>().GetNameByCode(arguments[0], arguments[1], arguments[2]);
+    return names ? Value(List{(*names)[0], (*names)[1], (*names)[2]}) : Value();
+  }));
+}
+
+}  // namespace tovimar::lumiko

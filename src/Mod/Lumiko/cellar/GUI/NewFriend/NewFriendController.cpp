@@ -1,0 +1,247 @@
+#include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendController.h"
+
+#include <optional>
+#include <string_view>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "engine/core/Log.h"
+#include "host/core/Notices.h"
+#include "host/core/Translation.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "NewFriendController";
+
+/// What an operation shows when it does not succeed. A refusal is an answer that is not a success;
+/// a failure is no answer, a status outside 200 to 299, or an answer that could not be taken in.
+/// With `…Message` the service's message comes first and the text is the fallback.
+struct Toasts {
+  std::optional<std::string_view> refused;
+  bool refusedMessage = false;
+  std::optional<std::string_view> failed;
+  bool failedMessage = false;
+};
+
+constexpr Toasts kFriendList{.refused = "请求好友数据错误，请重新打开界面",
+                             .failed = "请求好友数据异常，请重新打开界面"};
+constexpr Toasts kBlackList{.refused = "请求黑名单数据错误，请重新打开界面",
+                            .failed = "请求黑名单数据异常，请重新打开界面"};
+constexpr Toasts kApplyList{.failed = "请求申请列表数据异常，请重新打开界面"};
+constexpr Toasts kSearch{.refused = "查询好友数据出错，请稍后再试",
+                         .refusedMessage = true,
+                         .failed = "查询好友数据数据异常，请稍后再试",
+                         .failedMessage = true};
+constexpr Toasts kAddFriend{.refusedMessage = true, .failedMessage = true};
+constexpr Toasts kHandleApply{.refused = "处理申请列表数据出错，请稍后再试",
+                              .refusedMessage = true,
+                              .failed = "处理申请列表数据异常，请稍后再试",
+                              .failedMessage = true};
+constexpr Toasts kHandleAllApply{.refused = "批量处理申请列表数据出错，请稍后再试",
+                                 .refusedMessage = true,
+                                 .failed = "批量处理申请列表数据异常，请稍后再试",
+                                 .failedMessage = true};
+constexpr Toasts kDeleteFriend{.refusedMessage = true};
+constexpr Toasts kAddBlack{.failed = "请求加入黑名单异常，请重新再试"};
+constexpr Toasts kDeleteBlack{.failed = "请求解除黑名单异常，请重新再试"};
+
+/// Every toast of the friend service is green.
+void Toast(std::string_view text) {
+  Use<host::Notices>().Show({.id = "CodeGlobals",
+                             .text = std::string(text),
+                             .duration = 3s,
+                             .color = host::kNoticeGreen});
+}
+
+bool Succeeded(const api::Response& response) {
+  return response.status == 200 && response.data["code"].ToInteger() == 200;
+}
+
+void ShowFailure(const Toasts& toasts, const api::Response& response, bool refused) {
+  const auto fixed = refused ? toasts.refused : toasts.failed;
+  const bool withMessage = refused ? toasts.refusedMessage : toasts.failedMessage;
+  const auto message = response.data["message"].ToText();
+  if (withMessage && message && !message->empty()) return Toast(*message);
+  if (fixed) Toast(host::L(*fixed));
+}
+
+/// Takes a success in; false when it could not, which is then a failure.
+using Take = std::function<bool(const Value& payload)>;
+
+/// The one road of every operation: the answer is judged, taken in, shown and called back once.
+void Finish(const api::Response& response, bool answered, const Toasts& toasts, const Take& take,
+            const NewFriendController::Callback& cb) {
+  const auto callBack = [&cb](bool ok) {
+    if (cb) cb(ok);
+  };
+  if (answered && Succeeded(response)) {
+    if (!take || take(response.data["data"])) return callBack(true);
+    log::Warn(kTag, "an answer of {} could not be read", response.config.url);
+    ShowFailure(toasts, response, false);
+    return callBack(false);
+  }
+  log::Warn(kTag, "{} failed: {}", response.config.url, response.status);
+  ShowFailure(toasts, response, answered);
+  callBack(false);
+}
+
+/// Answered asynchronously; dropped when the controller has gone.
+void Exchange(const std::weak_ptr<int>& alive, api::RequestConfig config, const Toasts& toasts,
+              Take take, NewFriendController::Callback cb) {
+  Use<api::BaseRequest>()
+      .Request(std::move(config))
+      .Done(
+          [alive, &toasts, take, cb](const api::Response& response) {
+            if (!alive.expired()) Finish(response, true, toasts, take, cb);
+          },
+          [alive, &toasts, take, cb](const api::Rejection& rejection) {
+            if (!alive.expired()) Finish(rejection.response, false, toasts, take, cb);
+          });
+}
+
+api::RequestConfig Get(std::string url, std::optional<Record> query = {}) {
+  return {.method = "GET", .url = std::move(url), .query = std::move(query)};
+}
+
+api::RequestConfig WithBody(std::string method, std::string url, Value body) {
+  return {.method = std::move(method), .url = std::move(url), .data = std::move(body)};
+}
+
+NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
+
+}  // namespace
+
+void NewFriendController::RequestFriendList(Callback cb) {
+  Exchange(
+      alive_, Get("/contacts"), kFriendList,
+      [](const Value& payload) { return Use<NewFriendModel>().UpadteFriendList(payload); },
+      std::move(cb));
+}
+
+void NewFriendController::RequestBlackList(Callback cb) {
+  Exchange(
+      alive_, Get("/contacts/blocks"), kBlackList,
+      [](const Value& payload) { return Use<NewFriendModel>().UpadteBlackList(payload); },
+      std::move(cb));
+}
+
+void NewFriendController::RequestGetApplyList(Callback cb) {
+  Exchange(
+      alive_, Get("/contacts/new-friends"), kApplyList,
+      [](const Value& payload) { return Use<NewFriendModel>().UpdateApplyList(payload); },
+      std::move(cb));
+}
+
+void NewFriendController::RequestSearchFriend(const std::string& keyword, Callback cb) {
+  if (keyword.empty()) {
+    Toast(host::L("请输入澜苔号或澜苔ID"));
+    if (cb) cb(false);
+    return;
+  }
+  Exchange(
+      alive_, Get("/users/search", Record{{"keyword", keyword}}), kSearch,
+      [](const Value& payload) {
+        if (!payload.IsRecord()) return false;
+        Use<NewFriendModel>().SetSearchFriend(payload);
+        return true;
+      },
+      std::move(cb));
+}
+
+void NewFriendController::RequestAddFriend(const FriendRow& row, Callback cb) {
+  const api::Response response =
+      api::SendAndWait(WithBody("POST", "/contacts", Record{{"friend_id", row.id}}));
+  const bool answered = response.Succeeded();
+  const std::string nickname = row.nickname;
+  Finish(
+      response, answered, kAddFriend,
+      [nickname](const Value&) {
+        Toast(host::L("已向{}发送了好友申请", nickname));
+        return true;
+      },
+      cb);
+}
+
+void NewFriendController::RequestHandleApply(std::int64_t type, std::int64_t id, Callback cb) {
+  Exchange(
+      alive_,
+      WithBody("PUT", "/contacts/new-friends/" + std::to_string(id), Record{{"status", type}}),
+      kHandleApply,
+      [type, id](const Value&) {
+        NewFriendModel& model = Use<NewFriendModel>();
+        const auto row = model.DeleteApply(id);
+        if (!row) return true;
+        if (type == NewFriendModel::AGREE) model.AddFriend(*row);
+        if (type == NewFriendModel::BLACK) model.AddBlack(*row);
+        return true;
+      },
+      std::move(cb));
+}
+
+void NewFriendController::RequestHandleAllApply(std::int64_t type, Callback cb) {
+  Exchange(
+      alive_, WithBody("POST", "/contacts/new-friends-arr/", Record{{"status", type}}),
+      kHandleAllApply,
+      [](const Value&) {
+        Toast(host::L("请求处理成功"));
+        Use<NewFriendModel>().clearCache(2);
+        return true;
+      },
+      std::move(cb));
+}
+
+void NewFriendController::RequestDeleteFriend(const FriendRow& row, Callback cb) {
+  Exchange(
+      alive_, {.method = "DELETE", .url = "/contacts/delete/" + std::to_string(row.id)},
+      kDeleteFriend,
+      [row](const Value&) {
+        Toast(host::L("删除了{}", row.nickname));
+        Use<NewFriendModel>().DeleteFriend(row.id);
+        Chat().RemovePrivate(row.friend_id);
+        return true;
+      },
+      std::move(cb));
+}
+
+void NewFriendController::RequestAddBlack(const FriendRow& row, Callback cb) {
+  Exchange(
+      alive_, Get("/contacts/block/" + std::to_string(row.friend_id)), kAddBlack,
+      [row](const Value&) {
+        Use<NewFriendModel>().DeleteFriend(row.id);
+        Chat().UpdateFriendInfo(row.friend_id, 1);
+        Chat().RemovePrivate(row.friend_id);
+        return true;
+      },
+      std::move(cb));
+}
+
+void NewFriendController::RequestDeleteBlack(const FriendRow& row, Callback cb) {
+  Exchange(
+      alive_, Get("/contacts/unblock/" + std::to_string(row.friend_id)), kDeleteBlack,
+      [row](const Value&) {
+        Use<NewFriendModel>().DeleteBlack(row.id);
+        Chat().UpdateFriendInfo(row.friend_id, 0);
+        return true;
+      },
+      std::move(cb));
+}
+
+void NewFriendController::RequestAddBlackByUserid(std::int64_t userId, Callback cb) {
+  std::weak_ptr<int> alive = alive_;
+  Exchange(
+      alive_, WithBody("PUT", "/contacts/block/" + std::to_string(userId), Record{}), kHandleApply,
+      [userId](const Value&) {
+        Toast(host::L("拉黑请求处理成功"));
+        Use<NewFriendModel>().DeleteFriendByUser(userId);
+        Chat().UpdateFriendInfo(userId, 1);
+        Chat().RemovePrivate(userId);
+        return true;
+      },
+      [this, alive, cb](bool ok) {
+        if (cb) cb(ok);
+        if (ok && !alive.expired()) RequestBlackList();
+      });
+}
+
+}  // namespace tovimar::lumiko

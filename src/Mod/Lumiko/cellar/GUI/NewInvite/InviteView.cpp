@@ -1,0 +1,404 @@
+#include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
+
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
+#include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
+#include "Mod/Lumiko/cellar/GUI/SignInNewInvite/SignInNewInvite.h"
+#include "engine/gui/Clipboard.h"
+#include "engine/runtime/Environment.h"
+#include "host/core/Filters.h"
+#include "host/core/Notices.h"
+#include "host/core/Translation.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+/// The poster-sharing module's operations, answered once that module is there.
+constexpr char kShowPcPage[] = "Mod.Lumiko.ShareApp.ShowPCPage";
+constexpr char kShareLogic[] = "Mod.Lumiko.ShareApp.ShareLogic";
+constexpr char kSharing[] = "Mod.Lumiko.ShareApp.bShare";
+constexpr int kPcNoticeZorder = 40;
+
+void Toast(std::string_view text, const char* color) {
+  Use<host::Notices>().Show(
+      {.id = "CodeGlobals", .text = std::string(text), .duration = 3s, .color = color});
+}
+void Green(std::string_view text) { Toast(text, host::kNoticeGreen); }
+/// The service's message first, the fixed text when there is none.
+void Red(const Value& message, std::string_view fallback) {
+  const auto text = message.ToText();
+  Toast(text && !text->empty() ? *text : host::L(fallback), host::kNoticeRed);
+}
+
+Value Ask(std::string_view operation, Args arguments = {}) {
+  if (!Use<host::Filters>().HasFilter(operation)) return {};
+  return host::ApplyFilters(operation, arguments);
+}
+
+void Statistic(std::int64_t id, std::int64_t scene, std::int64_t type) {
+  host::ApplyFilters("ClickStatistics",
+                     {Record{{"track_id", id}, {"track_scene", scene}, {"track_type", type}}});
+}
+
+InviteModel& Model() {
+  InviteModel& model = Use<InviteModel>();
+  model.FollowUser();
+  return model;
+}
+InviteController& Controller() { return Use<InviteController>(); }
+
+std::optional<std::string> Text(const Value& value) { return value.ToText(); }
+
+/// The status fields that the main page and the shop share.
+void TakeStatus(const Value& data) {
+  InviteModel& model = Model();
+  model.beInvitedName = Text(data["friend_nickname"]);
+  model.isTodayShared = data["is_share"].ToInteger() == 1;
+  model.invitedCount = data["invite_total"];
+  model.chestCount = data["box_total"];
+  model.myInviteCode = Text(data["invite_code"]);
+  model.friendshipCoin = data["money"];
+}
+
+const RewardFields kPropFields{.thumbnailField = "prop_icon",
+                               .nameField = "title",
+                               .categoryField = "prop_category_id",
+                               .countField = "pre_num"};
+
+void Refresh(const std::weak_ptr<host::Page>& page) {
+  if (const auto shown = page.lock()) shown->Refresh(0ms);
+}
+
+}  // namespace
+
+bool IsMobileClient() {
+  const std::string& platform = GetEnvironment().platform;
+  return platform == "android" || platform == "ios";
+}
+
+void InviteView::Register(Lifetime& owner) {
+  host::Filters& filters = Use<host::Filters>();
+  const auto add = [&](std::string name, std::function<void(InviteView&)> call) {
+    owner.Keep(filters.AddFilter(name, [call] { call(Use<InviteView>()); }));
+  };
+  add("Mod.Lumiko.NewInvite.InviteView.Init", [](InviteView& view) { view.Init(); });
+  add("Mod.Lumiko.NewInvite.InviteView.UpdateIsCanSign",
+      [](InviteView& view) { view.UpdateIsCanSign(); });
+  // The common helpers open, close and open a chest under these names, after an Init.
+  add("InviteView.ShowPage", [](InviteView& view) {
+    view.Init();
+    view.ShowPage();
+  });
+  add("InviteView.ClosePage", [](InviteView& view) {
+    view.Init();
+    view.ClosePage();
+  });
+  add("InviteView.OpenChest", [](InviteView& view) { view.OpenChest(); });
+  owner.Keep(filters.AddFilter("SignInNewInvite.ShowInviteepage",
+                               [] { Use<SignInNewInvite>().ShowInviteepage(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.HUD.invitesignin",
+                               [] { Use<SignInNewInvite>().ShowInviteepage(); }));
+}
+
+void InviteView::Init() {
+  if (isInited) return;
+  Controller().Init();
+  Use<InviteModel>().Init();
+  defaultUIPos = {{"MainPage", ShowRecord::FullCanvas(kMainPage, 31, "Invite")}};
+  isInited = true;
+}
+
+void InvitePage::ClosePage() {
+  if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
+}
+
+void InvitePage::RefreshPage() const { Refresh(pageCtrl); }
+
+void InvitePage::LoadingPage() {
+  isLoading = true;
+  RefreshPage();
+}
+
+void InvitePage::EndLoadingPage() {
+  isLoading = false;
+  RefreshPage();
+}
+
+void InviteView::OnPageInit(const std::shared_ptr<host::Page>& page) { pageCtrl = page; }
+
+void InviteView::ShowPage() {
+  if (!isInited) return;
+  if (ui && ui->IsVisible()) return RefreshPage();
+  GetInviteStatus();
+  ui = AdaptWindow::QuickWindow(defaultUIPos.at("MainPage"));
+  const auto page = ui->GetPage();
+  if (!page) return;
+  OnPageInit(page);
+  page->On("close", [this] { ClosePage(); });
+  page->On("copy_code", [this] { CopyInviteCode(); });
+  page->On("bind_code", [this, weak = std::weak_ptr(page)] {
+    if (const auto shown = weak.lock()) SummitInviteCode(shown->GetText("friend_code"));
+  });
+  page->On("open_chest", [this] { OpenChest(); });
+  page->On("show_shop", [this] { ShowShopPage(); });
+  page->On("show_share", [this] { ShowInviteSharePage(); });
+  page->OnRefresh([this, weak = std::weak_ptr(page)] {
+    const auto shown = weak.lock();
+    if (!shown) return;
+    const InviteModel& model = Model();
+    shown->SetValues({{"inviter", model.beInvitedName.value_or("")},
+                      {"bound", model.beInvitedName.has_value()},
+                      {"invited_count", model.invitedCount.TextOr("0")},
+                      {"chest_count", model.chestCount.TextOr("0")},
+                      {"has_chest", model.chestCount.ToInteger().value_or(0) > 0},
+                      {"my_code", model.myInviteCode.value_or("------")},
+                      {"coins", model.friendshipCoin.TextOr("0")},
+                      {"shared_today", model.isTodayShared.value_or(false)},
+                      {"can_sign", model.isCanSign.ToInteger() == 1},
+                      {"loading", isLoading}});
+  });
+}
+
+void InviteView::ClosePage() {
+  if (!isInited) return;
+  InvitePage::ClosePage();
+  CommonFunc::GetServerMoney();
+}
+
+void InviteView::ShowShopPage() {
+  if (!isInited) return;
+  InviteShopView& shop = Use<InviteShopView>();
+  shop.Init();
+  shop.ShowPage();
+}
+
+void InviteView::ShowInviteSharePage() {
+  if (!isInited) return;
+  if (!IsMobileClient()) {
+    Ask(kShowPcPage, {kPcNoticeZorder});
+    return;
+  }
+  InviteShareView& share = Use<InviteShareView>();
+  share.Init();
+  share.ShowPage();
+}
+
+void InviteView::CopyInviteCode() {
+  if (!isInited) return;
+  Green(host::L("邀请码复制成功"));
+  Use<gui::Clipboard>().SetText(Model().myInviteCode.value_or(""));
+}
+
+void InviteView::SummitInviteCode(const std::string& code) {
+  if (!isInited) return;
+  if (!CommonFunc::isAndorid() && !CommonFunc::isIOSApproval()) {
+    return Toast(host::L("你不符绑定条件哦，请仔细阅读规则后进行绑定"), host::kNoticeRed);
+  }
+  Controller().ReqSummitInviteCode(code, Bound([this](const Value&) {
+                                     Green(host::L("绑定好友成功"));
+                                     GetInviteStatus();
+                                     UpdateIsCanSign();
+                                   }),
+                                   Bound([this](const Value& message) {
+                                     Red(message, "请求绑定好友数据错误");
+                                     RefreshPage();
+                                   }));
+}
+
+void InviteView::SummitShare() {
+  if (!isInited) return;
+  Controller().ReqSummitShare(Bound([this](const Value&) { GetInviteStatus(); }),
+                              [](const Value&) {});
+}
+
+void InviteView::OpenChest() {
+  if (!isInited) return;
+  Controller().ReqOpenChest(
+      Bound([this](const Value& body) {
+        Green(host::L("成功开启宝箱"));
+        const Value& data = body["data"];
+        Use<CommonReward>().ShowPage(List{data["point"], data["prop"]}, kPropFields);
+        CommonFunc::GetServerMoney();
+        GetInviteStatus();
+      }),
+      Bound([this](const Value& message) {
+        Red(message, "请求开启宝箱数据错误");
+        if (!ui || !ui->IsVisible()) ShowPage();
+        GetInviteStatus();
+      }));
+}
+
+void InviteView::GetInviteStatus() {
+  if (!isInited) return;
+  Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
+                                    TakeStatus(data);
+                                    Model().isCanSign = data["can_sign"];
+                                    RefreshPage();
+                                  }),
+                                  Bound([this](const Value&) {
+                                    Toast(host::L("请求结伴同行数据错误"), host::kNoticeRed);
+                                    RefreshPage();
+                                  }));
+}
+
+void InviteView::UpdateIsCanSign() {
+  if (!isInited) return;
+  Controller().ReqGetInviteStatus(Bound([](const Value& data) {
+                                    Model().isCanSign = data["can_sign"];
+                                    CommonFunc::UpdateSignIcon(data["can_sign"].ToInteger() == 1);
+                                  }),
+                                  Bound([this](const Value&) {
+                                    Toast(host::L("请求结伴同行签到数据错误"), host::kNoticeRed);
+                                    RefreshPage();
+                                  }));
+}
+
+void InviteShopView::Init() {
+  if (isInited) return;
+  defaultUIPos = {{"MainPage", ShowRecord::FullCanvas(kShopPage, 32, "InviteShop")}};
+  isInited = true;
+}
+
+void InviteShopView::ShowPage() {
+  if (!isInited) return;
+  if (ui && ui->IsVisible()) return RefreshPage();
+  GetShopList();
+  GetInviteStatus();
+  ui = AdaptWindow::QuickWindow(defaultUIPos.at("MainPage"));
+  const auto page = ui->GetPage();
+  if (!page) return;
+  pageCtrl = page;
+  page->On("close", [this] { ClosePage(); });
+  page->On("buy", [this](Args arguments) { BuyGoods(arguments[0]); });
+  page->OnRefresh([weak = std::weak_ptr(page)] {
+    const auto shown = weak.lock();
+    if (!shown) return;
+    const InviteModel& model = Model();
+    List goods;
+    for (const Value& row : model.goodList) {
+      goods.emplace_back(Record{{"id", row["id"]},
+                                {"name", row["goods_name"].TextOr(row["name"].TextOr())},
+                                {"price", row["price"].TextOr("0")},
+                                {"count", row["pre_num"].TextOr("1")},
+                                {"icon", row["prop_icon_url"].TextOr()}});
+    }
+    shown->SetValues(
+        {{"goodsRows", std::move(goods)}, {"coins", model.friendshipCoin.TextOr("0")}});
+  });
+}
+
+void InviteShopView::GetShopList() {
+  if (!isInited) return;
+  Controller().ReqGetShopList(Bound([this](const Value& list) {
+                                Model().goodList = list.Items();
+                                RefreshPage();
+                              }),
+                              Bound([this](const Value& message) {
+                                Red(message, "请求结伴同行商店数据错误");
+                                RefreshPage();
+                              }));
+}
+
+void InviteShopView::GetInviteStatus() {
+  if (!isInited) return;
+  Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
+                                    TakeStatus(data);
+                                    RefreshPage();
+                                  }),
+                                  Bound([this](const Value&) {
+                                    Toast(host::L("请求结伴同行商店数据错误"), host::kNoticeRed);
+                                    RefreshPage();
+                                  }));
+}
+
+void InviteShopView::BuyGoods(const Value& id) {
+  if (!isInited) return;
+  Controller().ReqBuyGoods(
+      id, Bound([this](const Value& body) {
+        Green(body["message"].TextOr());
+        const Value& data = body["data"];
+        Model().friendshipCoin = data["amount"].IsNil() ? Value("---") : data["amount"];
+        const Value& prop = data["prop"];
+        Use<CommonReward>().ShowPage(List{Record{{"thumbnail", prop["prop_icon_url"]},
+                                                 {"name", prop["prop_name"]},
+                                                 {"category", prop["prop_category_id"]},
+                                                 {"count", data["pre_num"]}}});
+        CommonFunc::GetServerMoney();
+        GetShopList();
+      }),
+      Bound([this](const Value& message) {
+        Red(message, "请求澜苔星兑换错误");
+        GetShopList();
+        GetInviteStatus();
+      }));
+}
+
+void InviteShareView::Init() {
+  if (isInited) return;
+  ShowRecord share = ShowRecord::FullCanvas(kSharePage, 1, "InviteShare");
+  share.rootParent = true;
+  defaultUIPos = {{"MainPage", share}};
+  isInited = true;
+}
+
+void InviteShareView::ShowPage() {
+  if (!isInited) return;
+  Controller().ReqgGetSharePoster(Bound([this](const Value& body) {
+                                    Model().sharePosterUrl = body["data"]["img_url"].ToText();
+                                    Open();
+                                  }),
+                                  Bound([](const Value& message) {
+                                    if (const auto text = message.ToText();
+                                        text && !text->empty()) {
+                                      Toast(*text, host::kNoticeRed);
+                                    }
+                                    Toast(host::L("请求分享时出错"), host::kNoticeRed);
+                                  }));
+}
+
+void InviteShareView::Open() {
+  if (ui && ui->IsVisible()) return RefreshPage();
+  ui = AdaptWindow::QuickWindow(defaultUIPos.at("MainPage"));
+  const auto page = ui->GetPage();
+  if (!page) return;
+  pageCtrl = page;
+  Statistic(31, 32, 0);
+  page->On("close", [this] { OnCloseClick(); });
+  page->On("share", [this] { OnShareClick(); });
+  page->OnRefresh([weak = std::weak_ptr(page)] {
+    const auto shown = weak.lock();
+    if (!shown) return;
+    shown->SetValue("poster", Model().sharePosterUrl.value_or(""));
+  });
+}
+
+void InviteShareView::OnShareClick() {
+  Statistic(319, 32, 0);
+  if (!IsMobileClient()) {
+    Ask(kShowPcPage, {kPcNoticeZorder});
+    return;
+  }
+  if (Ask(kSharing).IsTruthy()) return;
+  std::weak_ptr<int> alive = alive_;
+  Ask(kShareLogic, {Model().sharePosterUrl.value_or(""), "inviteShare", MakeFunction([this, alive] {
+                      if (!alive.expired()) GetShareReward();
+                    })});
+}
+
+void InviteShareView::GetShareReward() {
+  Statistic(32, 32, 1);
+  Controller().ReqGetShareReward(Bound([](const Value& body) {
+                                   Green(host::L("分享成功"));
+                                   const Value& data = body["data"];
+                                   if (data["title"].IsNil()) return;
+                                   Use<CommonReward>().ShowPage(List{data}, kPropFields);
+                                   CommonFunc::GetServerMoney();
+                                   Use<InviteView>().GetInviteStatus();
+                                 }),
+                                 Bound([](const Value& message) {
+                                   Red(message, "请求分享数据错误");
+                                   Use<InviteView>().GetInviteStatus();
+                                 }));
+}
+
+}  // namespace tovimar::lumiko

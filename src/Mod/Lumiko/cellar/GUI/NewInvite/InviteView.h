@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::lumiko {
+
+/// What the three invite pages share: the open window, the page control that its page file
+/// gave (kept after the page closes), the window settings and the busy flag.
+class InvitePage {
+ public:
+  void ClosePage();
+  /// Rebuilds the page at once, when a page control has been given.
+  void RefreshPage() const;
+  void LoadingPage();
+  void EndLoadingPage();
+
+  bool isInited = false;
+  bool isLoading = false;
+  std::optional<AdaptWindow> ui;
+  /// The page's window settings, under "MainPage"; `Init` sets them.
+  std::map<std::string, ShowRecord, std::less<>> defaultUIPos;
+  std::weak_ptr<host::Page> pageCtrl;
+
+ protected:
+  /// `handler`, dropped when an answer comes after this page's controller has gone.
+  std::function<void(const Value&)> Bound(std::function<void(const Value&)> handler) const {
+    return [alive = std::weak_ptr(alive_), handler = std::move(handler)](const Value& value) {
+      if (!alive.expired()) handler(value);
+    };
+  }
+
+  std::shared_ptr<int> alive_ = std::make_shared<int>();
+};
+
+/// The invite-a-friend page: `Use<InviteView>()`, with the code, the inviter, the chests and the
+/// balance of InviteModel. Every operation waits for `Init`, which callers make first.
+class InviteView : public InvitePage {
+ public:
+  static constexpr char kMainPage[] = "Mod/Lumiko/cellar/GUI/NewInvite/Invite.html";
+
+  /// Its operations under their names, and the HUD's newcomer sign-in entry, while `owner` lives.
+  static void Register(Lifetime& owner);
+
+  void Init();
+  void ShowPage();
+  /// Also re-reads the wallet, whether the page was open or not.
+  void ClosePage();
+  void ShowShopPage();
+  void ShowInviteSharePage();
+  void CopyInviteCode();
+  void SummitInviteCode(const std::string& code);
+  void SummitShare();
+  void OpenChest();
+  void GetInviteStatus();
+  void UpdateIsCanSign();
+
+ private:
+  void OnPageInit(const std::shared_ptr<host::Page>& page);
+};
+
+/// The shop where friendship coins buy goods: `Use<InviteShopView>()`.
+class InviteShopView : public InvitePage {
+ public:
+  static constexpr char kShopPage[] = "Mod/Lumiko/cellar/GUI/NewInvite/InviteShop.html";
+
+  void Init();
+  void ShowPage();
+  void GetShopList();
+  void GetInviteStatus();
+  void BuyGoods(const Value& id);
+};
+
+/// The poster that a phone shares to invite friends: `Use<InviteShareView>()`.
+class InviteShareView : public InvitePage {
+ public:
+  static constexpr char kSharePage[] = "Mod/Lumiko/cellar/GUI/NewInvite/InviteShare.html";
+
+  void Init();
+  /// Asks for the poster first, and opens once it has come.
+  void ShowPage();
+  void OnCloseClick() { ClosePage(); }
+  void OnShareClick();
+  void GetShareReward();
+
+ private:
+  void Open();
+};
+
+/// Whether this client is a phone or a tablet, where sharing goes through the app.
+bool IsMobileClient();
+
+}  // namespace tovimar::lumiko

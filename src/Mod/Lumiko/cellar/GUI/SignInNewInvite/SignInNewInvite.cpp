@@ -1,0 +1,169 @@
+#include "Mod/Lumiko/cellar/GUI/SignInNewInvite/SignInNewInvite.h"
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
+#include "engine/core/Log.h"
+#include "host/core/Filters.h"
+#include "host/core/Notices.h"
+#include "host/core/Translation.h"
+#include "host/online/UserRecord.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "SignInNewInvite";
+/// The skin's share popup, answered once that part is there.
+constexpr char kShareSkin[] = "Mod.Lumiko.ShareSkin.ShowPage";
+constexpr std::int64_t kSkinObtained = 2;
+constexpr std::int64_t kLastCurrency = 4;
+
+/// The service's refusals arrive as failures with its message.
+void RedMessage(const api::Response& response) {
+  const std::string text = response.data["message"].TextOr(host::L("网络开小差了，重试一下吧"));
+  Use<host::Notices>().Show(
+      {.id = "CodeGlobals", .text = text, .duration = 3s, .color = host::kNoticeRed});
+}
+
+/// Status 200 counts unless a `code` in it refuses; another success status changes nothing.
+void Request(const std::weak_ptr<int>& alive, std::string url,
+             std::function<void(const Value& data)> onAnswer) {
+  Use<api::BaseRequest>()
+      .Get(std::move(url))
+      .Done(
+          [alive, onAnswer](const api::Response& response) {
+            if (alive.expired()) return;
+            const Value& code = response.data["code"];
+            if (response.status == 200 && !code.IsNil() && code.ToInteger() != 200) {
+              return RedMessage(response);
+            }
+            if (response.status == 200) return onAnswer(response.data["data"]);
+            log::Info(kTag, "{} answered {}", response.config.url, response.status);
+          },
+          [alive](const api::Rejection& rejection) {
+            if (!alive.expired()) RedMessage(rejection.response);
+          });
+}
+
+}  // namespace
+
+void SignInNewInvite::FollowUser() {
+  const auto user = Use<host::UserRecord>().id;
+  if (user == owner_) return;
+  owner_ = user;
+  DataModel.reset();
+}
+
+void SignInNewInvite::ShowInviteepage() {
+  FollowUser();
+  RequestSignData();
+  if (windowMain) std::exchange(windowMain, std::nullopt)->CloseWindow();
+  windowMain = AdaptWindow::QuickWindow(invitee);
+  const auto page = windowMain->GetPage();
+  if (!page) return;
+  pageCtrl_ = page;
+  page->On("close", [this] {
+    if (windowMain) std::exchange(windowMain, std::nullopt)->CloseWindow();
+  });
+  page->On("sign_today", [this] { SignInInvite(); });
+  page->OnRefresh([this, weak = std::weak_ptr(page)] {
+    if (const auto shown = weak.lock()) Fill(*shown);
+  });
+}
+
+void SignInNewInvite::Fill(host::Page& page) {
+  List days;
+  bool signable = false;
+  for (const Value& day : GetSignList().value_or(List{})) {
+    const std::int64_t state = day["state"].ToInteger().value_or(NotSign);
+    signable = signable || state == Signin;
+    Record row = day.Fields();
+    row.Set("signed", state == Signed);
+    row.Set("today", state == Signin);
+    row.Set("title", host::L("第{}天", day["index"].ToInteger().value_or(0)));
+    days.emplace_back(std::move(row));
+  }
+  page.SetValues({{"dayRows", std::move(days)},
+                  {"signable", signable},
+                  {"loaded", DataModel.has_value()},
+                  {"signed_count", DataModel ? DataModel->sign_count : 0}});
+}
+
+void SignInNewInvite::RequestSignData() {
+  FollowUser();
+  Request(alive_, "/together/sign/log", [this](const Value& data) {
+    DataModel = Log{.sign_count = data["days"].ToInteger().value_or(0),
+                    .rewards = data["lists"].Items(),
+                    .today_signed = data["is_sign"].ToInteger().value_or(0)};
+    UpdateSignList();
+    if (const auto page = pageCtrl_.lock()) page->Refresh(0ms);
+  });
+}
+
+void SignInNewInvite::UpdateSignList() {
+  if (!DataModel) return;
+  Log& log = *DataModel;
+  log.signlist.clear();
+  for (std::int64_t i = 1; i <= kDays; ++i) {
+    std::int64_t state = NotSign;
+    if (i <= log.sign_count) {
+      state = Signed;
+    } else if (log.today_signed != 1 && i == log.sign_count + 1) {
+      state = Signin;
+    }
+    // A shorter list of presents leaves the later days without one.
+    const Value present = static_cast<std::size_t>(i) <= log.rewards.size()
+                              ? log.rewards[static_cast<std::size_t>(i) - 1]
+                              : Value(Record{});
+    log.signlist.emplace_back(Record{{"index", i},
+                                     {"state", state},
+                                     {"prop_id", present["prop_id"]},
+                                     {"prop_count", present["pre_num"]},
+                                     {"prop_icon_url", present["prop_icon_url"]},
+                                     {"prop_name", present["prop"]["prop_name"]},
+                                     {"item_path", present["prop"]["item_path"]}});
+  }
+}
+
+std::optional<List> SignInNewInvite::GetSignList() {
+  FollowUser();
+  if (!DataModel) return std::nullopt;
+  return DataModel->signlist;
+}
+
+void SignInNewInvite::SignInInvite() {
+  FollowUser();
+  Request(alive_, "/together/sign", [this](const Value& data) {
+    if (!DataModel) return;
+    const auto day = data["day_num"].ToInteger();
+    if (day) ShowPresentsDay(*day);
+    DataModel->today_signed = 1;
+    DataModel->sign_count += 1;
+    UpdateSignList();
+    if (const auto page = pageCtrl_.lock()) page->Refresh(0ms);
+  });
+}
+
+void SignInNewInvite::ShowPresentsDay(std::int64_t day) {
+  if (!DataModel || day < 1 || static_cast<std::size_t>(day) > DataModel->signlist.size()) return;
+  const Value present = DataModel->signlist[static_cast<std::size_t>(day) - 1];
+  const std::int64_t id = present["prop_id"].ToInteger().value_or(0);
+  if (id <= kLastCurrency) {
+    CommonFunc::RefreshLocalMoney(
+        List{Record{{"amount", present["prop_count"]}, {"currency_id", id}}}, {}, true);
+    Use<CommonReward>().ShowPage(List{Record{{"thumbnail", present["prop_icon_url"]},
+                                             {"name", present["prop_name"]},
+                                             {"category", 1},
+                                             {"count", present["prop_count"]}}});
+    return;
+  }
+  if (!Use<host::Filters>().HasFilter(kShareSkin)) {
+    return log::Info(kTag, "no skin popup to show {} in", present["prop_name"].TextOr());
+  }
+  host::ApplyFilters(
+      kShareSkin,
+      {List{Record{{"item_path", present["item_path"]}, {"item_name", present["prop_name"]}}},
+       kSkinObtained});
+}
+
+}  // namespace tovimar::lumiko

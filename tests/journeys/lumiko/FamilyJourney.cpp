@@ -1,0 +1,227 @@
+#include <fmt/format.h>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/core/LocalData.h"
+#include "host/entities/EntityManager.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+
+// A family over the real service and multiplayer server: one pupil registers it and pays, the
+// other finds and joins it; each sees the other's family line over the head, and they chat in the
+// family channel; the creator cannot leave, and removes the other.
+
+namespace tovimar::test {
+namespace {
+
+using lumiko::NewLumikoChatChannel;
+
+class LumikoFamily : public LumikoOnlineJourney, public testing::WithParamInterface<Screen> {
+ protected:
+  App& Pupil(const Person& person) {
+    App& app = StartPerson();
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (players_.size() == 1) PublishWorld(app, 1);
+    SignIn(app, person);
+    lumiko_->Sql(
+        "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 2, 600 FROM users "
+        "WHERE mobile = ?",
+        {person.mobile});
+    // The wallet as the sign-in would have brought it.
+    Value info = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo);
+    info.Set("user_wallets", List{Record{{"currency_id", 2}, {"amount", 600}}});
+    Use<lumiko::Store>().Set(lumiko::keys::kUserInfo, info);
+    ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
+    Use<NewLumikoChatChannel>().ConnectAfterSignIn();
+    return app;
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  static std::vector<std::string> Texts(const host::Entity& entity) {
+    std::vector<std::string> texts;
+    for (const host::HeadOnLine& line : entity.GetHeadOnLines()) texts.push_back(line.text);
+    return texts;
+  }
+
+  static std::int64_t Vouchers() {
+    for (const Value& row :
+         Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"].Items()) {
+      if (row["currency_id"] == Value(2)) return row["amount"].ToInteger().value_or(0);
+    }
+    return 0;
+  }
+};
+
+TEST_P(LumikoFamily, APupilRegistersAFamilyTheOtherJoinsAndIsRemoved) {
+  StartServer();
+  App& ann = Pupil({.mobile = "13900002211", .nickname = "安安"});
+  App& bo = Pupil({.mobile = "13900002212", .nickname = "波波"});
+  ann.Command("/connectLumiko 1");
+  bo.Command("/connectLumiko 1");
+  PlayUntil(ann, [] { return Other("波波") != nullptr; });
+  PlayUntil(bo, [] { return Other("安安") != nullptr; });
+
+  // The HUD's friend button, and from the friend window the family.
+  ann.Activate();
+  ann.Click("ClickFriend");
+  ann.UntilPage("NewFriendView");
+  ann.Click("show_guild");
+  ann.UntilPage("Guild");
+  EXPECT_FALSE(host::FindPage("NewFriendView"));
+  ann.Until("你还没有加入家族，快去找找吧！");
+  Shot(ann, "family-none");
+  ann.Click("show_register");
+  ann.UntilPage("GuildRegister");
+  ann.Click("register_submit");
+  ann.Until("家族名称不能为空");
+  ann.Type("register_name", "星星家族");
+  Shot(ann, "family-register");
+  ann.Click("register_submit");
+  ann.Until("家族创建成功！");
+  ann.Until("星星家族");
+  EXPECT_EQ(Vouchers(), 100);
+  Shot(ann, "family-home");
+  PlayUntil(bo, [] { return Texts(*Other("安安")).back() == "<星星家族·首领>"; });
+
+  bo.Activate();
+  bo.Click("ClickFriend");
+  bo.UntilPage("NewFriendView");
+  bo.Click("show_guild");
+  bo.UntilPage("Guild");
+  bo.Click("show_join");
+  bo.UntilPage("JoinGuild");
+  bo.Type("search_content", "星星");
+  bo.Click("group_search");
+  bo.Until("星星家族");
+  bo.Advance(200ms);
+  Shot(bo, "family-join");
+  const Value family = lumiko_->Sql("SELECT id FROM schools")[0]["id"];
+  bo.Click(fmt::format("join_{}", family.TextOr()));
+  bo.Until("恭喜您！成功加入星星家族！");
+  bo.Until("星星家族");
+  PlayUntil(ann, [] { return Texts(*Other("波波")).back() == "<星星家族·成员>"; });
+  bo.Activate();
+  EXPECT_EQ(Texts(*Players().GetMainPlayer()).back(), "<星星家族·成员>");
+
+  // The family channel carries the family's id as the team.
+  PlayUntil(bo, [&] {
+    return std::ranges::count_if(lumiko_->ChatFrames(), [&](const Value& frame) {
+             return frame["cmd"] == Value("info") && frame["data"]["teamId"] == family.ToString();
+           }) == 2;
+  });
+  EXPECT_TRUE(Use<NewLumikoChatChannel>().SendGuildByMsg(Value("家族的朋友们好")));
+  ann.Activate();
+  PlayUntil(ann, [] { return !Use<NewLumikoChatChannel>().GetChannelChatData(4).empty(); });
+
+  ann.Activate();
+  ann.Click("exit_group");
+  ann.UntilPage("GroupPopupBox");
+  ann.Click("box_confirm");
+  ann.Until("创建者不能退出");
+  ann.Click("group_tab_2");
+  ann.Until("波波");
+  Shot(ann, "family-members");
+  ann.Click(fmt::format("member_menu_{}", *Use<host::UserRecord>().id + 1));
+  ann.UntilPage("GuildMemberPop");
+  Shot(ann, "family-member");
+  ann.Click("member_kick");
+  ann.Until("踢出成员成功！");
+  ann.Until([&] { return lumiko_->Sql("SELECT * FROM schoolMembers").size() == 1; });
+  ann.Click("group_tab_3");
+  ann.Until("被移出了家族");
+  Shot(ann, "family-trends");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoFamily, kLumikoScreens, ScreenName);
+
+/// One pupil and the school pages, without a shared world.
+class LumikoSchoolyard : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
+      "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now'), "
+      "('西城第一中学', 2, 110000, 110100, 110102, 2, 'now')");
+  SignInBySession(app, lumiko_, "13900002221", "school-22", "小明");
+  const auto shot = [&](std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  };
+
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("你还没有加入学校，快去找找吧！");
+  app.Click("show_join");
+  app.UntilPage("JoinSchoolyard");
+  // The tree is fetched when a chooser needs it, and kept on the machine.
+  app.Click("pick_province");
+  app.UntilPage("SelectLocation");
+  app.Until("广东省");
+  shot("school-select");
+  app.Click("choose_1");
+  app.Until("北京市");
+  app.Click("pick_city");
+  app.Click("choose_1");
+  app.Click("pick_area");
+  app.Until("东城区");
+  app.Click("choose_1");
+  app.Until("东城区");
+  app.Click("group_search");
+  app.Until("东城实验小学");
+  EXPECT_FALSE(app.Shows("西城第一中学"));
+  app.Advance(200ms);
+  shot("school-join");
+  app.Click("join_1");
+  app.Until("恭喜您！成功加入东城实验小学！");
+  app.Until("北京市北京市东城区");
+  EXPECT_EQ(Use<host::UserRecord>().schoolName, "东城实验小学");
+  EXPECT_TRUE(Use<host::LocalData>().LoadLocalData("Schoolyard.areaskey").IsList());
+  shot("school-home");
+
+  // Another school is submitted with every field; the service answers it later.
+  app.Click("exit_group");
+  app.Click("box_confirm");
+  app.Until("你已退出东城实验小学！");
+  app.Click("group_close");
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Click("show_register");
+  app.UntilPage("SchoolyardRegister");
+  app.Click("register_submit");
+  app.Until("省份不能为空");
+  for (const char* pick :
+       {"register_province", "register_city", "register_area", "register_school"}) {
+    app.Click(pick);
+    app.UntilPage("SelectLocation");
+    app.Click("choose_1");
+    app.UntilClosed("SelectLocation");
+  }
+  app.Type("register_name", "朝阳新星小学");
+  shot("school-register");
+  app.Click("register_submit");
+  app.Until("学校信息提交成功，我们会尽快回复您！");
+  EXPECT_EQ(lumiko_->Sql(
+                "SELECT districtCode FROM schools WHERE name = '朝阳新星小学'")[0]["districtCode"],
+            Value(110101));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoSchoolyard, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test

@@ -1,0 +1,228 @@
+#include <fmt/format.h>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// Two pupils over the one service: one finds the other and applies, the other accepts, both list
+// each other; then a friend is deleted, made again and blocked, and unblocked.
+
+namespace tovimar::test {
+namespace {
+
+using lumiko::NewLumikoChatChannel;
+
+constexpr char kPassword[] = "friends-22";
+
+class LumikoFriends : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  struct Pupil {
+    App* app;
+    std::int64_t id;
+    std::string no;
+  };
+
+  Pupil SignedIn(const std::string& mobile, const std::string& nickname) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    SignInBySession(app, lumiko_, mobile, kPassword, nickname);
+    ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall");
+    Use<NewLumikoChatChannel>().ConnectAfterSignIn();
+    const std::int64_t id = *Use<host::UserRecord>().id;
+    app.Until([&] { return std::ranges::count(lumiko_->ChatUsers(), id) > 0; });
+    const Value no = lumiko_->Sql("SELECT no FROM users WHERE id = ?", {id})[0]["no"];
+    return {&app, id, no.TextOr()};
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  static void OpenFriends(App& app) {
+    app.Activate();
+    host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
+    app.UntilPage("NewFriendView");
+  }
+
+  std::vector<Value> BlockFrames(std::int64_t from) {
+    std::vector<Value> frames;
+    for (const Value& frame : lumiko_->ChatFrames()) {
+      if (frame["cmd"] == Value("block") && frame["from"] == Value(from)) frames.push_back(frame);
+    }
+    return frames;
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoFriends, TwoPupilsMakeFriendsAndOneBlocksTheOther) {
+  Pupil a = SignedIn("13900002201", "小红");
+  Pupil b = SignedIn("13900002202", "小蓝");
+  App& appA = *a.app;
+  App& appB = *b.app;
+
+  OpenFriends(appA);
+  appA.Until("还没有好友，快去添加吧");
+  Shot(appA, "friends-empty");
+  appA.Click("show_add");
+  appA.UntilPage("NewFriendAddView");
+  appA.Click("search_friend");
+  appA.Until("请输入澜苔号或澜苔ID");
+  appA.Type("friend_keyword", b.no);
+  appA.Click("search_friend");
+  appA.Until("小蓝");
+  Shot(appA, "friends-search");
+  appA.Click("apply_friend");
+  appA.Until("已向小蓝发送了好友申请");
+  // The search result goes once the application has been sent.
+  appA.Until([] { return !Use<lumiko::NewFriendModel>().searched_data; });
+  appA.Click("add_close");
+  appA.UntilClosed("NewFriendAddView");
+
+  OpenFriends(appB);
+  appB.Click("friend_tab_request");
+  appB.Until("小红");
+  Shot(appB, "friends-requests");
+  appB.Click(fmt::format("accept_{}", a.id));
+  appB.Until("暂时没有好友申请");
+  appB.Click("friend_tab_my_friend");
+  appB.Until("小红");
+  appB.Until("在线");
+  Shot(appB, "friends-list");
+
+  appA.Activate();
+  appA.Click("friend_tab_my_friend");
+  appA.Until("小蓝");
+  appA.Until("好友：1/200");
+
+  // Deleting asks first; the friend goes from both lists.
+  appA.Click(fmt::format("friend_menu_{}", b.id));
+  appA.UntilPage("NewFriendPopView");
+  Shot(appA, "friends-menu");
+  appA.Click("menu_delete");
+  appA.Until("是否从好友中删除小蓝？");
+  appA.Click("confirm");
+  appA.Until("删除了小蓝");
+  appA.Until("还没有好友，快去添加吧");
+  EXPECT_TRUE(lumiko_->Sql("SELECT * FROM contacts").empty());
+
+  // Friends again, by accepting all; then B writes privately and A blocks B.
+  appA.Click("show_add");
+  appA.Type("friend_keyword", b.no);
+  appA.Click("search_friend");
+  appA.Until("小蓝");
+  appA.Click("apply_friend");
+  appA.Until("已向小蓝发送了好友申请");
+  appA.Click("add_close");
+  appB.Activate();
+  appB.Click("friend_tab_request");
+  appB.Until("全部同意");
+  appB.Click("accept_all");
+  appB.Until("请求处理成功");
+  auto& chatB = Use<NewLumikoChatChannel>();
+  chatB.touser = lumiko::ChatTarget{.id = std::to_string(a.id), .nickname = "小红"};
+  EXPECT_TRUE(chatB.SendPrivateMsg(Value("周末一起搭房子吗？")));
+
+  appA.Activate();
+  auto& chatA = Use<NewLumikoChatChannel>();
+  appA.Until([&] {
+    return std::ranges::count(chatA.private_user_list, std::to_string(b.id),
+                              &lumiko::PrivatePeer::userId) == 1;
+  });
+  appA.Click("friend_tab_request");
+  appA.Click("friend_tab_my_friend");
+  appA.Until("小蓝");
+  appA.Click(fmt::format("friend_menu_{}", b.id));
+  appA.Click("menu_black");
+  appA.Until([&] { return BlockFrames(a.id).size() == 1; });
+  EXPECT_EQ(BlockFrames(a.id)[0]["data"]["friendId"], Value(std::to_string(b.id)));
+  EXPECT_EQ(BlockFrames(a.id)[0]["data"]["type"], Value(1));
+  EXPECT_EQ(std::ranges::count(chatA.private_user_list, std::to_string(b.id),
+                               &lumiko::PrivatePeer::userId),
+            0);
+  appA.Until("还没有好友，快去添加吧");
+  appA.Click("friend_tab_black_list");
+  appA.Until("小蓝");
+  Shot(appA, "friends-black-list");
+
+  // The chat shows no name menu for a blocked user.
+  Use<lumiko::newchat::NewChatWindowV2>().OnClickName(fmt::format("{}:小蓝", b.id), "你好", "1");
+  appA.Until("该用户已被您拉黑");
+
+  appA.Click(fmt::format("unblock_{}", b.id));
+  appA.Until("是否从黑名单中删除小蓝？");
+  appA.Click("confirm");
+  appA.Until("黑名单是空的");
+  appA.Until([&] { return BlockFrames(a.id).size() == 2; });
+  EXPECT_EQ(BlockFrames(a.id)[1]["data"]["type"], Value(0));
+  appA.Click("friend_close");
+  appA.UntilClosed("NewFriendView");
+}
+
+TEST_P(LumikoFriends, TheOlderFriendPagesFindAcceptAndBlock) {
+  Pupil a = SignedIn("13900002203", "小红");
+  Pupil b = SignedIn("13900002204", "");
+  // Without a nickname a user is shown by the first seven digits of the number, never all.
+  lumiko_->Sql("UPDATE users SET nickname = NULL WHERE id = ?", {b.id});
+  App& appA = *a.app;
+  App& appB = *b.app;
+
+  appA.Activate();
+  appA.Command("/open zem://friends?page=1");
+  appA.UntilPage("FriendUIMyFriend");
+  appA.Until("还没有好友");
+  appA.Click("friendui_search");
+  appA.UntilPage("FriendUISearch");
+  EXPECT_TRUE(host::FindPage("FeedbackBackdrop"));
+  Shot(appA, "friendui-search");
+  appA.Type("friend_ui_keyword", b.no);
+  appA.Click("friendui_do_search");
+  appA.UntilPage("FriendUIAdd");
+  appA.Until("1390000");
+  EXPECT_FALSE(appA.Shows("13900002204"));
+  Shot(appA, "friendui-add");
+  appA.Click("friendui_add");
+  appA.Until("已向1390000发送了好友申请");
+
+  appB.Activate();
+  appB.Command("/open zem://friends?page=1");
+  appB.UntilPage("FriendUIMyFriend");
+  appB.Click("friendui_apply");
+  appB.UntilPage("FriendUIApply");
+  appB.Until("小红");
+  Shot(appB, "friendui-apply");
+  const Value application = lumiko_->Sql("SELECT id FROM friendApplications")[0]["id"];
+  appB.Click(fmt::format("friendui_accept_{}", application.TextOr()));
+  appB.Until("暂时没有好友申请");
+  appB.Click("friendui_apply_close");
+  appB.Until("小红");
+
+  appA.Activate();
+  appA.Click("friendui_tab_1");
+  appA.Until("1390000");
+  Shot(appA, "friendui-friends");
+  appA.Click(fmt::format("friendui_block_{}", b.id));
+  appA.Until("还没有好友");
+  appA.Click("friendui_tab_3");
+  appA.UntilPage("FriendUIBlackList");
+  appA.Until("1390000");
+  Shot(appA, "friendui-black-list");
+  appA.Click(fmt::format("friendui_unblock_{}", b.id));
+  appA.Until("黑名单是空的");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoFriends, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test

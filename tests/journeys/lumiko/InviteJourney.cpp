@@ -1,0 +1,123 @@
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "engine/gui/Clipboard.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// The invite-a-friend programme between two pupils: the newcomer binds the inviter's code on a
+// phone and signs in on the first of the seven days; the inviter opens the chest that this earned
+// and spends the friendship coins in the shop.
+
+namespace tovimar::test {
+namespace {
+
+constexpr char kPassword[] = "invite-22";
+
+class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  App& SignedIn(const std::string& mobile, const std::string& nickname, bool phone) {
+    Environment::Table settings = lumiko_.Settings();
+    if (phone) settings["platform"] = "android";
+    App& app = PassAgeQuestion(Start(settings));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    SignInBySession(app, lumiko_, mobile, kPassword, nickname);
+    return app;
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  static std::int64_t Wallet(std::int64_t currency) {
+    for (const Value& row :
+         Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"].Items()) {
+      if (row["currency_id"] == Value(currency)) return row["amount"].ToInteger().value_or(0);
+    }
+    return 0;
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys) {
+  // From the friend window, which the HUD's friend button opens.
+  App& red = SignedIn("13900002231", "小红", false);
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
+  red.UntilPage("NewFriendView");
+  red.Click("show_invite");
+  red.UntilPage("Invite");
+  red.Until([] { return Use<lumiko::InviteModel>().myInviteCode.has_value(); });
+  const std::string code = *Use<lumiko::InviteModel>().myInviteCode;
+  red.Until(code);
+  red.Click("copy_code");
+  red.Until("邀请码复制成功");
+  EXPECT_EQ(Use<gui::Clipboard>().GetText(), code);
+  // Only phones may be invited.
+  red.Type("friend_code", "123456");
+  red.Click("bind_code");
+  red.Until("你不符绑定条件哦，请仔细阅读规则后进行绑定");
+  Shot(red, "invite");
+
+  App& blue = SignedIn("13900002232", "小蓝", true);
+  host::ApplyFilters("InviteView.ShowPage");
+  blue.UntilPage("Invite");
+  blue.Type("friend_code", code);
+  blue.Click("bind_code");
+  blue.Until("绑定好友成功");
+  blue.Until("小红");
+  blue.Until("新人签到已开启，去活动栏签到吧");
+  Shot(blue, "invite-bound");
+  EXPECT_EQ(Use<lumiko::InviteModel>().isCanSign, Value(1));
+  blue.Click("invite_close");
+
+  host::ApplyFilters("Mod.Lumiko.HUD.invitesignin");
+  blue.UntilPage("SignInNewInvitee");
+  blue.Until("第7天");
+  Shot(blue, "invite-sign");
+  blue.Click("sign_today");
+  blue.UntilPage("CommonReward");
+  blue.Until("×50");
+  EXPECT_EQ(Wallet(1), 50);
+  Shot(blue, "invite-sign-reward");
+  blue.Click("close_reward");
+  blue.Until("已签到");
+  blue.Until("明天再来");
+
+  red.Activate();
+  red.Click("invite_close");
+  host::ApplyFilters("InviteView.ShowPage");
+  red.Until([] { return Use<lumiko::InviteModel>().chestCount == Value(1); });
+  red.Click("open_chest");
+  red.Until("成功开启宝箱");
+  red.UntilPage("CommonReward");
+  red.Until("友情币");
+  red.Click("close_reward");
+  red.Click("show_shop");
+  red.UntilPage("InviteShop");
+  red.Until("金币礼包");
+  red.Until("我的友情币：10");
+  Shot(red, "invite-shop");
+  red.Click("buy_2");
+  red.Until("友情币不足");
+  red.Click("buy_1");
+  red.Until("兑换成功");
+  red.Until("我的友情币：0");
+  red.UntilPage("CommonReward");
+  red.Click("close_reward");
+  red.Until([] { return Wallet(1) == 150; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoInvite, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "host/ui/PageManager.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// What the journeys of the social pages share: a pupil signed in as the password page does it.
+
+namespace tovimar::test {
+
+/// Makes the account with that nickname and signs `app` in through the session; then the sign-in
+/// pages go, as they do on the way to the hall.
+inline void SignInBySession(App& app, LumikoLocal& lumiko, const std::string& mobile,
+                            const std::string& password, const std::string& nickname) {
+  lumiko.SignUp(mobile, password);
+  lumiko->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+  app.Activate();
+  std::optional<common::Reply> reply;
+  Use<lumiko::LumikoServiceSession>().LoginWithPwd(
+      mobile, password, [&](const common::Reply& answer) { reply = answer; });
+  app.Until([&] { return reply.has_value(); });
+  EXPECT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
+  for (const char* page : {"MainLogin", "LoginBGPage"}) {
+    if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+  }
+}
+
+}  // namespace tovimar::test
