@@ -219,7 +219,9 @@ TEST_F(RendererTest, PagesSpreadOverTheScreenWhereTheirScaledCanvasFallsShort) {
     Show("<p>page</p>", {.align = c.align,
                          .rect = c.rect,
                          .designSize = gui::Size{1920, 1080},
-                         .scaling = [](gui::Size) { return gui::Size{0.5, 0.5}; }});
+                         .scaling = [](gui::Size) {
+                           return gui::Size{0.5, 0.5};
+                         }});
     driver_.Pause();
     EXPECT_EQ(renderer_.Windows().back()->GetNativeWindow()->Bounds(), c.expected);
     Use<host::PageManager>().CloseAll();
@@ -232,7 +234,9 @@ TEST_F(RendererTest, PagesSpreadOverTheScreenWhereTheirScaledCanvasFallsShort) {
        {.align = gui::Anchor::Center,
         .rect = {-960, -540, 1920, 1080},
         .designSize = gui::Size{1920, 1080},
-        .scaling = [](gui::Size) { return gui::Size{0.5, 0.5}; }});
+        .scaling = [](gui::Size) {
+          return gui::Size{0.5, 0.5};
+        }});
   driver_.Pause();
   ASSERT_TRUE(driver_.Find("b")) << driver_.Text();
   EXPECT_EQ(driver_.Find("b").value().rect, (gui::Rect{462, 359, 100, 50}));

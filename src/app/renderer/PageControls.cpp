@@ -79,7 +79,8 @@ void PageCheck::RenderContent(gui::Painter& painter) {
 }
 
 void PageInput::OnAttrValueChange(std::string_view name, const Value& value, const Value& old) {
-  if (name == "style" || name == "class") return Element::OnAttrValueChange(name, value, old);
+  if (name == "style") return OnAttrStyleValueChange(value);
+  if (name == "class") return OnAttrClassValueChange(value, old);
   Input::OnAttrValueChange(name, value, old);
 }
 

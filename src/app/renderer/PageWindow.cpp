@@ -36,9 +36,9 @@ struct Span {
   double length;
 };
 
-/// Where the canvas, shrunk by the other axis's factor, falls short of a screen that is smaller than
-/// the canvas, a page as long as the canvas takes the whole screen, and another keeps its share of
-/// the room before and after it, so that a bar at the canvas's edge stays at the screen's.
+/// Where the canvas, shrunk by the other axis's factor, falls short of a screen that is smaller
+/// than the canvas, a page as long as the canvas takes the whole screen, and another keeps its
+/// share of the room before and after it, so that a bar at the canvas's edge stays at the screen's.
 Span SpreadOverScreen(Span onCanvas, double canvas, double screen, double scale, Span placed) {
   const double spare = screen - canvas * scale;
   if (screen >= canvas || spare < 1) return placed;
@@ -52,11 +52,11 @@ Span SpreadOverScreen(Span onCanvas, double canvas, double screen, double scale,
 /// its design canvas falls short.
 gui::Rect PlaceScaled(const host::PageParams& params, gui::Size screen, gui::Size scale) {
   const gui::Rect& rect = params.rect;
-  const gui::Rect placed = gui::Resolve(
-      params.align,
-      {RoundHalfUp(rect.x * scale.width), RoundHalfUp(rect.y * scale.height),
-       RoundHalfUp(rect.width * scale.width), RoundHalfUp(rect.height * scale.height)},
-      screen);
+  const gui::Rect placed =
+      gui::Resolve(params.align,
+                   {RoundHalfUp(rect.x * scale.width), RoundHalfUp(rect.y * scale.height),
+                    RoundHalfUp(rect.width * scale.width), RoundHalfUp(rect.height * scale.height)},
+                   screen);
   if (!params.designSize) return placed;
   const gui::Size canvas = *params.designSize;
   const gui::Rect onCanvas = gui::Resolve(params.align, rect, canvas);
@@ -64,8 +64,7 @@ gui::Rect PlaceScaled(const host::PageParams& params, gui::Size screen, gui::Siz
                                   scale.width, {placed.x, placed.width});
   const Span y = SpreadOverScreen({onCanvas.y, onCanvas.height}, canvas.height, screen.height,
                                   scale.height, {placed.y, placed.height});
-  return {RoundHalfUp(x.start), RoundHalfUp(y.start), RoundHalfUp(x.length),
-          RoundHalfUp(y.length)};
+  return {RoundHalfUp(x.start), RoundHalfUp(y.start), RoundHalfUp(x.length), RoundHalfUp(y.length)};
 }
 
 void PaintShadow(gui::Painter& painter, gui::Size size) {

@@ -72,10 +72,10 @@ std::vector<std::pair<double, double>> FreeSpans(const gui::Container& board) {
   constexpr double kEndless = std::numeric_limits<double>::infinity();
   const auto front = FrontWindow(board);
   if (!front) return {{kTop, kEndless}};
-  return {{kTop, front->y - kGap},
-          {std::max(kTop, front->Bottom() + kGap),
-           board.LocalSize().height - ItemBarReach() - kGap},
-          {std::max(kTop, front->y + kTitleHeight), kEndless}};
+  return {
+      {kTop, front->y - kGap},
+      {std::max(kTop, front->Bottom() + kGap), board.LocalSize().height - ItemBarReach() - kGap},
+      {std::max(kTop, front->y + kTitleHeight), kEndless}};
 }
 
 }  // namespace
