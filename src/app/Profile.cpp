@@ -19,6 +19,7 @@
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
+#include "host/view/WorldView.h"
 
 namespace tovimar::app {
 namespace {
@@ -41,6 +42,9 @@ host::Mods DesktopProfile() {
     for (const std::string_view hook : lumiko::Lumiko::kSharedHooks) {
       Use<host::Filters>().Reserve(hook, "Lumiko");
     }
+    // Its HUD covers the lower left, where the host's key help would lie, and it has a help of its
+    // own; F1 and "/show tips" still bring the key help.
+    Use<host::WorldView>().ShowTips(false);
     return InOrder<vudod::VudodUrove, ruz::DivivurOravEroruvAra, kelvo::KelvoExporter,
                    stl::STLExporter, lumiko::Lumiko, lumiko_common::LumikoCommon>();
   }

@@ -146,6 +146,27 @@ TEST_F(RendererTest, TagsThatAModAddsWorkInPages) {
   EXPECT_EQ(driver_.Text(), "***\nf\n**\n");
 }
 
+TEST_F(RendererTest, AnInputsInlineColourWinsOverItsClassAndFollowsItsBinding) {
+  const auto page = host::ShowPage({.markup = R"html(<template>
+      <input name="bound" class="blue" v-bind:style="'color: ' .. (tint or '#ffffff')"/>
+      <input name="literal" class="blue" style="color: #00ff00"/><input name="plain" class="blue"/>
+      </template><style>.blue { color: #0000ff } .red { color: #ff0000 }</style>)html"});
+  driver_.Pause();
+  const auto colour = [&](std::string_view name) {
+    return renderer_.Windows().front()->GetElementsByName(name).front()->GetColor();
+  };
+  EXPECT_EQ(colour("bound"), gui::kWhite);
+  EXPECT_EQ(colour("literal"), gui::Color::Rgb(0x00ff00));
+  EXPECT_EQ(colour("plain"), gui::Color::Rgb(0x0000ff));
+
+  page->SetValue("tint", "#ff9600");
+  driver_.Pause();
+  EXPECT_EQ(colour("bound"), gui::Color::Rgb(0xff9600));
+  renderer_.Windows().front()->GetElementsByName("plain").front()->SetAttrValue("class", "red");
+  driver_.Pause();
+  EXPECT_EQ(colour("plain"), gui::Color::Rgb(0xff0000));
+}
+
 TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {
   Show(R"(<button name="below" onclick="close">below</button>)");
   driver_.Pause();
@@ -176,6 +197,49 @@ TEST_F(RendererTest, ADesignSizeScalesThePageAndItsSubPage) {
   ASSERT_TRUE(driver_.Click("inner"));
   EXPECT_FALSE(inner->IsOpen());
   EXPECT_TRUE(page->IsOpen());
+}
+
+TEST_F(RendererTest, PagesSpreadOverTheScreenWhereTheirScaledCanvasFallsShort) {
+  // The canvas, halved, is 960 x 540 on a screen of 1024 x 768.
+  Use<gui::Screen>().Resize({1024, 768});
+  const struct {
+    gui::Anchor align;
+    gui::Rect rect;
+    gui::Rect expected;
+  } cases[] = {
+      {gui::Anchor::LeftTop, {0, 0, 1920, 1080}, {0, 0, 1024, 768}},
+      {gui::Anchor::Center, {-960, -540, 1920, 1080}, {0, 0, 1024, 768}},
+      {gui::Anchor::LeftTop, {0, 0, 200, 100}, {0, 0, 100, 50}},
+      {gui::Anchor::LeftTop, {200, 880, 1520, 200}, {132, 668, 760, 100}},
+      {gui::Anchor::Center, {-100, -50, 200, 100}, {462, 359, 100, 50}},
+      {gui::Anchor::LeftBottom, {0, -100, 200, 100}, {0, 718, 100, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.rect));
+    Show("<p>page</p>", {.align = c.align,
+                         .rect = c.rect,
+                         .designSize = gui::Size{1920, 1080},
+                         .scaling = [](gui::Size) {
+                           return gui::Size{0.5, 0.5};
+                         }});
+    driver_.Pause();
+    EXPECT_EQ(renderer_.Windows().back()->GetNativeWindow()->Bounds(), c.expected);
+    Use<host::PageManager>().CloseAll();
+    driver_.Pause();
+  }
+
+  // A page that grows lays out in the larger size.
+  Show(R"(<div class="middle" style="width: 100%; height: 100%"><button name="b"
+          style="width: 200px; height: 100px">b</button></div>)",
+       {.align = gui::Anchor::Center,
+        .rect = {-960, -540, 1920, 1080},
+        .designSize = gui::Size{1920, 1080},
+        .scaling = [](gui::Size) {
+          return gui::Size{0.5, 0.5};
+        }});
+  driver_.Pause();
+  ASSERT_TRUE(driver_.Find("b")) << driver_.Text();
+  EXPECT_EQ(driver_.Find("b").value().rect, (gui::Rect{462, 359, 100, 50}));
 }
 
 TEST_F(RendererTest, AFaultyTemplateIsReportedAndLeavesNoWindowBehind) {

@@ -10,6 +10,7 @@
 #include "host/core/Shell.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
+#include "host/view/Hud.h"
 #include "tests/support/host/HostTest.h"
 
 namespace tovimar::host {
@@ -195,14 +196,16 @@ TEST_F(HostTest, NoticesStackOutsideTheTitleOfTheWindowInFront) {
   root.Add<gui::Panel>("page")->Place({0, 0, 1280, 720});
   root.Add<gui::Panel>("dialog")->Place({340, 130, 600, 400});
   root.Add<gui::Panel>("aside")->Place({1000, 60, 200, 200});
-  for (const gui::Rect dialogAt : {gui::Rect{340, 130, 600, 400}, gui::Rect{340, 20, 600, 680}}) {
+  // The last leaves room below only where the item bar is.
+  for (const gui::Rect dialogAt : {gui::Rect{340, 130, 600, 400}, gui::Rect{340, 20, 600, 680},
+                                   gui::Rect{340, 80, 600, 560}}) {
     root.Find("dialog")->Place(dialogAt);
     const auto shown = cards();
     ASSERT_EQ(shown.size(), 5u);
     for (std::size_t i = 0; i < shown.size(); ++i) {
       EXPECT_TRUE(shown[i].Intersection({dialogAt.x, dialogAt.y, dialogAt.width, 56}).IsEmpty())
           << i;
-      EXPECT_LE(shown[i].Bottom(), 720) << i;
+      EXPECT_LE(shown[i].Bottom(), 720 - ItemBarReach()) << i;
       if (i > 0) {
         EXPECT_TRUE(shown[i].Intersection(shown[i - 1]).IsEmpty()) << i;
       }

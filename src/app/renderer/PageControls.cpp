@@ -78,4 +78,10 @@ void PageCheck::RenderContent(gui::Painter& painter) {
   painter.DrawLine(corner, {box.x + 12.5, box.y + 4.5});
 }
 
+void PageInput::OnAttrValueChange(std::string_view name, const Value& value, const Value& old) {
+  if (name == "style") return OnAttrStyleValueChange(value);
+  if (name == "class") return OnAttrClassValueChange(value, old);
+  Input::OnAttrValueChange(name, value, old);
+}
+
 }  // namespace tovimar::app

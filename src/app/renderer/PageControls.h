@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Input.h"
 
 // The tags that only pages have. Their looks are in assets/theme/theme.css.
 
@@ -51,6 +52,13 @@ class PageCheck : public Pressable {
  private:
   bool IsChecked() const { return GetAttrBoolValue("value"); }
   void OnPress() override { OnChange(!IsChecked()); }
+};
+
+/// `<input>`, which unlike the framework's own box restyles itself when `style` or `class`
+/// change, so that a page can bind its colours.
+class PageInput : public ruz::ui::Input {
+ protected:
+  void OnAttrValueChange(std::string_view name, const Value& value, const Value& old) override;
 };
 
 /// `<subpage name="slot">`: the place over which the window of that sub-page lies.

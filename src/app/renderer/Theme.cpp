@@ -20,6 +20,7 @@ Theme::Theme()
     : tags_{{"button", ElementClass::Of<PageButton>()},
             {"check", ElementClass::Of<PageCheck>()},
             {"frame", ElementClass::Of<PageFrame>()},
+            {"input", ElementClass::Of<PageInput>()},
             {"picture", ElementClass::Of<Picture>()},
             {"subpage", ElementClass::Of<SubPageSlot>()}} {
   for (const char* tag : {"field", "list", "pager", "progress"}) {

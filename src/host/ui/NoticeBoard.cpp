@@ -8,6 +8,7 @@
 #include "engine/core/Text.h"
 #include "engine/gui/Painter.h"
 #include "host/core/Notices.h"
+#include "host/view/Hud.h"
 
 namespace tovimar::host {
 namespace {
@@ -65,15 +66,16 @@ std::optional<gui::Rect> FrontWindow(const gui::Container& board) {
   return std::nullopt;
 }
 
-/// Where the cards go, from the top, in this order: above the window in front, below it, and at
-/// last over its body, under its title.
+/// Where the cards go, from the top, in this order: above the window in front, below it but clear
+/// of the item bar, and at last over its body, under its title.
 std::vector<std::pair<double, double>> FreeSpans(const gui::Container& board) {
   constexpr double kEndless = std::numeric_limits<double>::infinity();
   const auto front = FrontWindow(board);
   if (!front) return {{kTop, kEndless}};
-  return {{kTop, front->y - kGap},
-          {std::max(kTop, front->Bottom() + kGap), board.LocalSize().height - kGap},
-          {std::max(kTop, front->y + kTitleHeight), kEndless}};
+  return {
+      {kTop, front->y - kGap},
+      {std::max(kTop, front->Bottom() + kGap), board.LocalSize().height - ItemBarReach() - kGap},
+      {std::max(kTop, front->y + kTitleHeight), kEndless}};
 }
 
 }  // namespace

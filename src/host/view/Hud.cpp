@@ -31,6 +31,9 @@ const gui::Font kBadgeFont{.size = 11, .bold = true};
 constexpr double kMargin = 14;
 constexpr double kSlotSize = 46;
 constexpr double kSlotGap = 6;
+/// The name of what is in hand stands this far above the item bar.
+constexpr double kNameAboveBar = 6;
+constexpr int kHandFontSize = 12;
 // In blocks.
 constexpr double kNameRange = 48;
 constexpr double kSignRange = 20;
@@ -143,6 +146,10 @@ Color PanelUnder(Color text) {
   return luminance < kDarkest ? Color::Rgb(0xFFFFFF, 235) : kPanel;
 }
 
+double TagHeight(int fontSize) {
+  return std::ceil(gui::Font{.size = fontSize, .bold = true}.LineBoxHeight()) + 3;
+}
+
 /// One line on a small panel that ends at `bottom`; gives the panel's top.
 double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, double bottom) {
   constexpr double kWidest = 360;
@@ -151,7 +158,7 @@ double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, do
   const std::string_view badge = gui::FitText(line.badge, kBadgeFont, kWidest / 3);
   const double badgeWidth = badge.empty() ? 0 : std::ceil(gui::TextWidth(badge, kBadgeFont)) + 10;
   const double width = std::ceil(gui::TextWidth(shown, font)) + 14;
-  const double height = std::ceil(font.LineBoxHeight()) + 3;
+  const double height = TagHeight(line.fontSize);
   const Rect rect{std::round(centre - (width - badgeWidth) / 2), bottom - height, width, height};
   // An empty row only keeps its place.
   if (shown.empty() && badge.empty()) return rect.y - 2;
@@ -170,6 +177,10 @@ double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, do
 }
 
 }  // namespace
+
+double ItemBarReach() {
+  return kMargin + kSlotSize + 2 * kSlotGap + kNameAboveBar + TagHeight(kHandFontSize);
+}
 
 void PaintBlockIcon(gui::Painter& painter, Point centre, scene::Rgb colour) {
   constexpr double kRadius = 17;
@@ -217,7 +228,7 @@ void PaintItemBar(gui::Painter& painter, const Hud& hud) {
   painter.SetPen(gui::kWhite, 2);
   painter.StrokeRoundedRect(SlotRect(hud, hud.handIndex).Grown(1), 9);
   if (const std::string& name = hud.slots[hud.handIndex].name; !name.empty()) {
-    PaintTag(painter, {name, gui::kWhite, 12}, bar.Center().x, bar.y - 6);
+    PaintTag(painter, {name, gui::kWhite, kHandFontSize}, bar.Center().x, bar.y - kNameAboveBar);
   }
 }
 

@@ -19,6 +19,9 @@ namespace tovimar::host {
 /// A block's cube as the item bar shows it, about 34 px wide.
 void PaintBlockIcon(gui::Painter& painter, gui::Point centre, scene::Rgb colour);
 
+/// How far up from the bottom of the screen the item bar and the name of what is in hand reach.
+double ItemBarReach();
+
 /// What is drawn over the world at one moment: names and signs, the item bar and the key help.
 struct Hud {
   struct Label {

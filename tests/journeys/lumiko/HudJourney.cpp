@@ -12,6 +12,7 @@
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
 #include "host/ui/PageManager.h"
+#include "host/view/WorldView.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
@@ -97,6 +98,8 @@ TEST_P(LumikoHud, AWorldLoadShowsTheHudAndItsButtonsLeadSomewhere) {
     EXPECT_TRUE(hud.IsOpen(window));
   }
   app.Until("任务");
+  // The HUD's lower left is where the host's key help would lie; the client has a help of its own.
+  EXPECT_FALSE(Use<host::WorldView>().AreTipsShown());
   Shot(app, "hud");
 
   // Features of later parts say so; the entries that no part describes say what they are for.

@@ -7,7 +7,7 @@
 namespace tovimar::ruz::ui {
 
 /// One line of text, which scrolls sideways. Its `type` may be "number" or "password".
-class Input final : public TextEditor {
+class Input : public TextEditor {
  public:
   static constexpr gui::Color kPlaceholderColor = gui::Color::Rgb(0xa8a8a8);
 
