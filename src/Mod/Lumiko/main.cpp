@@ -32,6 +32,8 @@
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendView.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
+#include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/Notice/Notice.h"
@@ -165,6 +167,8 @@ void Lumiko::Init() {
   Guild::Init(lifetime_);
   InviteView::Register(lifetime_);
   FriendUI::Register(lifetime_);
+  PropsInfo::Register(lifetime_);
+  Title::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);

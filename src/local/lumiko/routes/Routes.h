@@ -30,11 +30,12 @@ void AddClassRooms(Router& router);
 void AddContacts(Router& router);
 void AddSchools(Router& router);
 void AddTogether(Router& router);
+void AddTitles(Router& router);
 
 inline constexpr std::array kAll = {
     AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
     AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
     AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddClassRooms,
-    AddContacts,      AddSchools,    AddTogether};
+    AddContacts,      AddSchools,    AddTogether,      AddTitles};
 
 }  // namespace tovimar::local::lumiko::routes
