@@ -98,8 +98,8 @@ TEST_F(Titles, WearingMakesTheUserRecordsTitleAndClearingRemovesItEverywhere) {
             Value(2));
 
   Change(0);
-  ASSERT_TRUE(userinfo_.IsRecord());
-  EXPECT_FALSE(userinfo_.Fields().Contains("title_name"));
+  // An empty name, which replaces the old one wherever the information is merged.
+  EXPECT_EQ(userinfo_["title_name"], Value(""));
   EXPECT_TRUE(UserTitle().IsRecord());
   EXPECT_TRUE(Title::GetCurTitleName().IsNil());
   EXPECT_TRUE(lumiko_->Sql("SELECT 1 FROM userTitles WHERE isCurrent = 1").empty());
