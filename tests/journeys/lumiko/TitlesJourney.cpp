@@ -110,8 +110,15 @@ TEST_P(LumikoTitles, APupilWearsATitleTheOtherSeesItAndTheBackpackAndPasswordPag
   ann.UntilPage("PasswordSettingPage");
   ann.UntilClosed("SettingTips");
   EXPECT_EQ(Use<lumiko::PasswordSettingPage>().mode, 1);
+  ann.Click("get_code");
+  ann.Until("验证码已发送至139****2311");
+  ann.Type("verify_code", lumiko_.LastCode("13900002311"));
+  ann.Type("password", "new-secret-1");
+  ann.Type("password_confirm", "new-secret-1");
   Shot(ann, "password-by-code");
-  ann.Click("password_close");
+  ann.Click("update_password");
+  ann.Until("设置成功");
+  ann.UntilClosed("PasswordSettingPage");
   ann.UntilClosed("PasswordSettingPage");
   ann.Click("setpassword");
   ann.UntilPage("SettingTips");

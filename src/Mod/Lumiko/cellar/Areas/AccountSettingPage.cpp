@@ -104,6 +104,7 @@ void PasswordSettingPage::ShowPage(bool /*bShow*/) {
   OnInit();
   if (const auto page = page_.GetPage()) {
     page->On("update_password", [this] { UpdatePassword(); });
+    page->On("get_code", [this] { GetCode(); });
     page->SetDefaultButton("update_password");
   }
 }
@@ -126,6 +127,17 @@ void PasswordSettingPage::OnInit() {
                    {"by_code", hasPassword && mode == 1},
                    {"by_old", hasPassword && mode == 2},
                    {"mobile", mobile}});
+}
+
+void PasswordSettingPage::GetCode() {
+  const std::weak_ptr<host::Page> weak = page_.GetPage();
+  Use<LumikoServiceSession>().getMobileCode(
+      mobileComplete, [this, weak](const common::Reply& reply) {
+        if (reply.status != 200) return Refuse(reply.data["message"].TextOr(L("获取验证码失败")));
+        if (weak.expired()) return;
+        mobile_token = reply.data["data"]["mobile_token"].ToText();
+        host::GameLogic::AddBBS(L("验证码已发送至{}", mobile), 3s, host::kNoticeGreen);
+      });
 }
 
 bool PasswordSettingPage::UpdatePassword() {
