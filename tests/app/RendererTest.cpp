@@ -4,6 +4,7 @@
 #include "app/renderer/PageWindow.h"
 #include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
+#include "host/ui/ButtonLook.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/app/PageChecks.h"
 #include "tests/support/host/HostTest.h"
@@ -42,6 +43,22 @@ TEST_F(RendererTest, ValuesFlowBothWaysAndDataIsNeverMarkup) {
   ASSERT_TRUE(driver_.Key("enter"));
   EXPECT_EQ(Value(sent), Value(List{"小明", true}));
   EXPECT_THAT(driver_.Text(), HasSubstr("[小明]"));
+}
+
+TEST_F(RendererTest, ButtonsTakeTheBackgroundThatTheHostGivesThem) {
+  Use<host::ButtonLook>().SetDefaultBackground("#ff0000", "#00ff00");
+  Show(
+      R"(<button name="go">go</button><button name="own" style="background-color: #0000ff">own</button>
+          <button name="main" class="primary">main</button>)");
+  const auto colourIn = [&](std::string_view name) {
+    driver_.Pause();
+    const gui::Rect rect = driver_.Find(name).value().rect;
+    return Use<gui::Screen>().Frame().At(static_cast<int>(rect.x) + 4,
+                                         static_cast<int>(rect.y + rect.height / 2));
+  };
+  EXPECT_EQ(colourIn("go"), gui::Color::Rgb(0xff0000));
+  EXPECT_EQ(colourIn("own"), gui::Color::Rgb(0x0000ff)) << "a page's own colour holds";
+  EXPECT_NE(colourIn("main"), gui::Color::Rgb(0xff0000)) << "and so does a class's";
 }
 
 TEST_F(RendererTest, TheControllerOverridesWhatIsShownAndEnabled) {

@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Areas/ExitPage.h"
+#include "Mod/Lumiko/cellar/Areas/HostPageRecords.h"
 #include "Mod/Lumiko/cellar/AssetManage/LumikoAssetPreloader.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow.h"
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
@@ -15,11 +16,14 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchFuncKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchMiniKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/AntiStuck.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
+#include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/Friend/FriendUI.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
@@ -37,8 +41,10 @@
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/Notice/Notice.h"
+#include "Mod/Lumiko/cellar/PreventIndulge/PreventIndulge.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
+#include "Mod/Lumiko/cellar/UserConsole/WorldList.h"
 #include "Mod/Lumiko/cellar/World/DownloadWorld.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
@@ -64,10 +70,14 @@
 #include "host/code/CodeAPI.h"
 #include "host/core/Filters.h"
 #include "host/core/Shell.h"
+#include "host/entities/CustomCharItems.h"
+#include "host/entities/PlayerAssetFile.h"
 #include "host/online/AssetManifest.h"
 #include "host/online/ClientVersion.h"
+#include "host/ui/ButtonLook.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/Page.h"
+#include "host/view/CameraController.h"
 #include "host/world/WorldLoadingPage.h"
 
 namespace tovimar::lumiko {
@@ -83,6 +93,9 @@ constexpr char kOldLauncherVersion[] = "1.0.0";
 constexpr char kUpdateInfoPath[] = "/static/app_update_info.html";
 constexpr char kDefaultMessageBox[] = "Mod/Lumiko/cellar/GUI/DefaultMessageBox.html";
 constexpr char kWorldLoadingPage[] = "Mod/Lumiko/cellar/World/SwfLoadingBarPage.mc.html";
+constexpr char kPlayerAssetList[] = "Mod/Lumiko/config/Caldra/creator/PlayerAssetFile.xml";
+constexpr char kDefaultAvatarModel[] = "character/CC/02human/actor/actor.x";
+constexpr char kButtonBackground[] = "#ffffff";
 
 /// The redistribution folder, with the slashes that file names are appended to.
 std::filesystem::path RedistFolder() {
@@ -140,9 +153,11 @@ void Lumiko::Init() {
   CourseWorld::Init(lifetime_);
   MainLogin::Init(lifetime_);
   UserConsole::Init(lifetime_);
+  WorldList::Init(lifetime_);
   GenAndName::Init(lifetime_);
   AccountUp::Init(lifetime_);
   LumikoEscFramePage::Init(lifetime_);
+  RegisterHostPageRecords(lifetime_);
   ExitPage::Init(lifetime_);
   Eldership::Init(lifetime_);
   Mail::Init(lifetime_);
@@ -155,8 +170,10 @@ void Lumiko::Init() {
   CaldraWindow2::Register(lifetime_);
   cosv5::Test::Register(lifetime_);
   LumikoAssetPreloader::Listen(lifetime_);
-  Use<MainUIButtons>().StaticInit(lifetime_);
+  PreventIndulge::Init();
   Use<TaskSystem>().StaticInit(lifetime_);
+  Use<MainUIButtons>().StaticInit(lifetime_);
+  Use<ClickStatistics>().StaticInit(lifetime_);
   TouchMiniKeyboard::Register(lifetime_);
   Use<FeatKeyboard>().StaticInit(lifetime_);
   Use<EditKeyboard>().StaticInit(lifetime_);
@@ -167,6 +184,7 @@ void Lumiko::Init() {
   Guild::Init(lifetime_);
   InviteView::Register(lifetime_);
   FriendUI::Register(lifetime_);
+  Use<UserPopUpManager>().StaticInit();
   PropsInfo::Register(lifetime_);
   Title::Register(lifetime_);
   lifetime_.Keep(
@@ -180,6 +198,12 @@ void Lumiko::Init() {
       }));
   LoadAssetManifest();
   FetchBasicConfig();
+  // A finger does not hover, so on a touch screen the first person's camera turns by dragging.
+  if (touch::IsTouchPlatform()) Use<host::CameraController>().isAlwaysRotateCameraWhenFPS = false;
+  if (auto listed = host::PlayerAssetFile::Init(kPlayerAssetList); !listed) {
+    log::Error(kTag, "the client's avatars could not be read: {}", listed.Message());
+  }
+  host::CustomCharItems::SetDefaultModel(kDefaultAvatarModel);
   host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
   host::SetWorldLoadingPageTemplate(kWorldLoadingPage, kDesignSize);
   Use<StudyStats>().StaticInit();
@@ -205,6 +229,7 @@ void Lumiko::Init() {
   // The first trim of a run only arms the trimmer, so that every later world load is trimmed.
   Use<MemoryOpt>().StaticInit();
   Use<MemoryOpt>().Clear();
+  Use<host::ButtonLook>().SetDefaultBackground(kButtonBackground, kButtonBackground);
   lifetime_.Keep(Use<host::Filters>().AddFilter("CaldraWindow.CustomStyle", DrawWindowFrame));
   // The textures of the game load while the sign-in background is up.
   lifetime_.Keep(Use<host::Filters>().AddFilter("ShowLoginBackgroundPage", [](Args arguments) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/ElementClass.h"
+#include "engine/core/Lifetime.h"
 #include "engine/core/Text.h"
 
 namespace tovimar::ruz::ui {
@@ -13,7 +15,8 @@ class StyleSheet;
 namespace tovimar::app {
 
 /// The style sheet and the tags that all pages share: `Use<Theme>()`. A mod adds tags of its own
-/// to the UI framework, where pages find them too.
+/// to the UI framework, where pages find them too, and gives buttons their background through
+/// host::ButtonLook.
 class Theme {
  public:
   Theme();
@@ -23,7 +26,12 @@ class Theme {
   ruz::ui::ElementClassPtr FindTag(std::string_view name) const;
 
  private:
+  /// Builds the sheet from the theme's text with the buttons' background, when one is given.
+  void FollowButtonLook();
+
+  std::string css_;
   std::shared_ptr<ruz::ui::StyleSheet> styleSheet_;
+  Lifetime lifetime_;
   StringMap<ruz::ui::ElementClassPtr> tags_;
 };
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <unordered_set>
+#include <numeric>
 
 namespace tovimar::common {
 namespace {
@@ -26,13 +26,9 @@ std::uint64_t CellKey(std::int64_t x, std::int64_t y, std::int64_t z) {
          static_cast<std::uint64_t>(z) * 0x165667B19E3779F9ULL;
 }
 
-std::uint64_t EdgeKey(std::uint32_t from, std::uint32_t to) {
-  return static_cast<std::uint64_t>(from) << 32 | to;
-}
-
 struct Cell {
   std::int64_t x, y, z;
-  bool operator==(const Cell&) const = default;
+  auto operator<=>(const Cell&) const = default;
 };
 struct CellHash {
   std::size_t operator()(const Cell& cell) const {
@@ -51,35 +47,42 @@ class Grid {
 
   /// The corners that lie within the edge from `from` to `to`, not at its ends, by their distance
   /// from `from`.
-  std::vector<std::pair<double, std::uint32_t>> Within(std::uint32_t from, std::uint32_t to) const {
+  std::vector<std::pair<double, std::uint32_t>> Within(std::uint32_t from, std::uint32_t to) {
     const Vec3& a = positions_[from];
     const Vec3 along = positions_[to] - a;
     const double length = glm::length(along);
     std::vector<std::pair<double, std::uint32_t>> found;
     if (length <= kTolerance) return found;
-    std::unordered_set<std::uint32_t> seen;
-    const auto steps = static_cast<std::int64_t>(std::ceil(length / size_));
-    std::unordered_set<Cell, CellHash> visited;
-    for (std::int64_t step = 0; step <= steps; ++step) {
-      const Cell centre =
-          CellOf(a + along * (static_cast<double>(step) / static_cast<double>(steps)));
-      for (std::int64_t dx = -1; dx <= 1; ++dx) {
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-          for (std::int64_t dz = -1; dz <= 1; ++dz) {
-            const Cell cell{centre.x + dx, centre.y + dy, centre.z + dz};
-            if (!visited.insert(cell).second) continue;
-            const auto entry = cells_.find(cell);
-            if (entry == cells_.end()) continue;
-            for (const std::uint32_t index : entry->second) {
-              if (index == from || index == to || !seen.insert(index).second) continue;
-              const Vec3 offset = positions_[index] - a;
-              const double t = glm::dot(offset, along) / length;
-              if (t <= kTolerance || t >= length - kTolerance) continue;
-              if (glm::length(offset - along * (t / length)) > kTolerance) continue;
-              found.emplace_back(t / length, index);
-            }
-          }
+    // The cells that the edge's pieces of half a cell, widened by the tolerance, reach into. Each
+    // corner is in one cell, so none is found twice.
+    near_.clear();
+    const auto pieces = static_cast<std::int64_t>(std::ceil(2 * length / size_));
+    const auto at = [&](std::int64_t piece) {
+      return a + along * (static_cast<double>(piece) / static_cast<double>(pieces));
+    };
+    for (std::int64_t piece = 0; piece < pieces; ++piece) {
+      const Vec3 start = at(piece);
+      const Vec3 end = at(piece + 1);
+      const Cell low = CellOf(glm::min(start, end) - kTolerance);
+      const Cell high = CellOf(glm::max(start, end) + kTolerance);
+      for (std::int64_t x = low.x; x <= high.x; ++x) {
+        for (std::int64_t y = low.y; y <= high.y; ++y) {
+          for (std::int64_t z = low.z; z <= high.z; ++z) near_.push_back({x, y, z});
         }
+      }
+    }
+    std::sort(near_.begin(), near_.end());
+    near_.erase(std::unique(near_.begin(), near_.end()), near_.end());
+    for (const Cell& cell : near_) {
+      const auto entry = cells_.find(cell);
+      if (entry == cells_.end()) continue;
+      for (const std::uint32_t index : entry->second) {
+        if (index == from || index == to) continue;
+        const Vec3 offset = positions_[index] - a;
+        const double t = glm::dot(offset, along) / length;
+        if (t <= kTolerance || t >= length - kTolerance) continue;
+        if (glm::length(offset - along * (t / length)) > kTolerance) continue;
+        found.emplace_back(t / length, index);
       }
     }
     std::ranges::sort(found);
@@ -99,6 +102,8 @@ class Grid {
   double size_;
   const std::vector<Vec3>& positions_;
   std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> cells_;
+  /// Kept from one search to the next.
+  std::vector<Cell> near_;
 };
 
 }  // namespace
@@ -179,18 +184,27 @@ void Welder::Add(const Triangle& triangle) {
 std::vector<Triangle> Welder::Close() && {
   indices_.clear();
   near_.clear();
-  std::unordered_set<std::uint64_t> edges;
-  edges.reserve(triangles_.size() * 3);
+  // The corners that each corner's edges run to, side by side: a corner has few.
+  std::vector<std::uint32_t> first(positions_.size() + 1);
   for (const Corners& corners : triangles_) {
-    for (int i = 0; i < 3; ++i) edges.insert(EdgeKey(corners[i], corners[(i + 1) % 3]));
+    for (const std::uint32_t corner : corners) ++first[corner + 1];
+  }
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::vector<std::uint32_t> ends(first.back());
+  {
+    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+    for (const Corners& corners : triangles_) {
+      for (int i = 0; i < 3; ++i) ends[next[corners[i]]++] = corners[(i + 1) % 3];
+    }
   }
   const auto open = [&](std::uint32_t from, std::uint32_t to) {
-    return !edges.contains(EdgeKey(to, from));
+    return std::find(ends.begin() + first[to], ends.begin() + first[to + 1], from) ==
+           ends.begin() + first[to + 1];
   };
 
   double openLength = 0;
   std::size_t openCount = 0;
-  std::vector<std::uint32_t> ends;
+  std::vector<std::uint32_t> openEnds;
   for (const Corners& corners : triangles_) {
     for (int i = 0; i < 3; ++i) {
       const std::uint32_t from = corners[i];
@@ -198,8 +212,8 @@ std::vector<Triangle> Welder::Close() && {
       if (!open(from, to)) continue;
       openLength += glm::length(positions_[to] - positions_[from]);
       ++openCount;
-      ends.push_back(from);
-      ends.push_back(to);
+      openEnds.push_back(from);
+      openEnds.push_back(to);
     }
   }
 
@@ -208,34 +222,47 @@ std::vector<Triangle> Welder::Close() && {
     closed = std::move(triangles_);
   } else {
     // Not the ranges form, which the fuzzers' compiler cannot build.
-    std::sort(ends.begin(), ends.end());
-    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+    std::sort(openEnds.begin(), openEnds.end());
+    openEnds.erase(std::unique(openEnds.begin(), openEnds.end()), openEnds.end());
     Grid grid(std::max(openLength / static_cast<double>(openCount), 4 * kTolerance), positions_);
-    for (const std::uint32_t end : ends) grid.Insert(end);
+    for (const std::uint32_t end : openEnds) grid.Insert(end);
 
     closed.reserve(triangles_.size() + openCount);
-    // A triangle is cut at the first corner on one of its open edges, and both halves are looked
-    // at again: neither half has an edge without area.
-    std::vector<Corners> pending;
+    // A triangle is cut at every corner on one of its open edges, into a fan from the corner
+    // across, and the pieces are looked at again for the two other edges, where they have them.
+    struct Piece {
+      Corners corners;
+      /// Bit i: edge i may be open and have a corner on it.
+      unsigned edges;
+    };
+    std::vector<Piece> pending;
     for (const Corners& whole : triangles_) {
-      pending.push_back(whole);
+      pending.push_back({whole, 0b111});
       while (!pending.empty()) {
-        const Corners corners = pending.back();
+        const Piece piece = pending.back();
         pending.pop_back();
         bool cut = false;
         for (int i = 0; i < 3 && !cut; ++i) {
-          const std::uint32_t from = corners[i];
-          const std::uint32_t to = corners[(i + 1) % 3];
-          const std::uint32_t apex = corners[(i + 2) % 3];
+          if ((piece.edges & (1U << i)) == 0) continue;
+          const std::uint32_t from = piece.corners[i];
+          const std::uint32_t to = piece.corners[(i + 1) % 3];
+          const std::uint32_t apex = piece.corners[(i + 2) % 3];
           if (!open(from, to)) continue;
           const auto within = grid.Within(from, to);
           if (within.empty()) continue;
-          const std::uint32_t middle = within[within.size() / 2].second;
-          pending.push_back({from, middle, apex});
-          pending.push_back({middle, to, apex});
+          const bool after = (piece.edges & (1U << (i + 1) % 3)) != 0;
+          const bool before = (piece.edges & (1U << (i + 2) % 3)) != 0;
+          std::uint32_t start = from;
+          for (std::size_t k = 0; k <= within.size(); ++k) {
+            const std::uint32_t end = k < within.size() ? within[k].second : to;
+            pending.push_back(
+                {{start, end, apex},
+                 (end == to && after ? 0b010U : 0U) | (start == from && before ? 0b100U : 0U)});
+            start = end;
+          }
           cut = true;
         }
-        if (!cut) closed.push_back(corners);
+        if (!cut) closed.push_back(piece.corners);
       }
     }
   }

@@ -16,6 +16,7 @@
 #include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
 #include "host/entities/EntityManager.h"
+#include "host/ui/HostPages.h"
 #include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
 #include "host/world/Files.h"
@@ -51,17 +52,10 @@ void Say(const Value& text, std::optional<double> seconds) {
 Result<script::Yield> Ask(const Value& question) {
   auto answer = Use<CodeTasks>().Await();
   if (!answer) return answer.GetError();
-  const auto page = ShowPage(PageParams::Centered("host/AskDialog.html", "CodeBlockAsk", 460, 230));
-  page->SetValues({{"question", question.IsNil() ? "" : question.ToString()}, {"answer", ""}});
-  page->Focus("answer");
-  page->SetDefaultButton("ok");
-  const auto typed = std::make_shared<std::string>();
-  page->On("ok", [typed, &page = *page] {
-    *typed = page.GetText("answer");
-    page.CloseWindow();
-  });
-  page->WhileOpen().Keep(page->closed.Connect(
-      [typed, resume = std::move(*answer)] { Post([=] { resume({*typed}); }); }));
+  EnterTextDialog::ShowPage(question.IsNil() ? "" : question.ToString(),
+                            [resume = std::move(*answer)](std::optional<std::string> typed) {
+                              Post([resume, typed = typed.value_or("")] { resume({typed}); });
+                            });
   return script::Yield{};
 }
 

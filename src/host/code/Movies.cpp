@@ -6,7 +6,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
-#include "host/core/GameLogic.h"
+#include "host/ui/HostPages.h"
 
 namespace tovimar::host {
 namespace {
@@ -31,10 +31,11 @@ Duration Movies::Play(const std::string& channel, std::chrono::milliseconds from
 
   Stop(channel);
   for (auto at = from; at < to; at += kTimePerLine - at % kTimePerLine) {
-    const Notice subtitle{
-        .id = "movie", .text = lines[at / kTimePerLine], .duration = kTimePerLine};
     found->second.subtitles.push_back(
-        Timer::After(at - from, [subtitle] { GameLogic::AddBBS(subtitle); }));
+        Timer::After(at - from, [line = lines[at / kTimePerLine]] { MovieText::SetText(line); }));
+  }
+  if (to > from) {
+    found->second.subtitles.push_back(Timer::After(to - from, [] { MovieText::SetText(""); }));
   }
   return to - from;
 }
@@ -46,6 +47,7 @@ void Movies::PlayBlock(BlockPos pos) {
 
 void Movies::Stop(const std::string& channel) {
   if (const auto found = channels_.find(channel); found != channels_.end()) {
+    if (!found->second.subtitles.empty()) MovieText::SetText("");
     found->second.subtitles.clear();
   }
 }

@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "engine/core/Text.h"
+#include "engine/runtime/State.h"
 #include "host/entities/PlayerAssetFile.h"
 
 namespace tovimar::host {
@@ -37,6 +38,20 @@ bool CustomCharItems::CheckAvatarExist(std::string_view skin) {
   return PlayerAssetFile::GetValidAssetByString(skin).has_value();
 }
 
+namespace {
+
+struct DefaultModel {
+  std::string file{CustomCharItems::defaultModelFile};
+};
+
+}  // namespace
+
+const std::string& CustomCharItems::GetDefaultModel() { return Use<DefaultModel>().file; }
+
+void CustomCharItems::SetDefaultModel(std::string file) {
+  Use<DefaultModel>().file = std::move(file);
+}
+
 std::vector<Item> CustomCharItems::GetUsedItemsBySkin(std::string_view skin) {
   std::vector<Item> used;
   for (const std::string& id : text::Words(skin, ";")) {
@@ -51,7 +66,7 @@ std::vector<Item> CustomCharItems::GetUsedItemsBySkin(std::string_view skin) {
 std::vector<Item> CustomCharItems::GetModelItems(std::string_view asset,
                                                  std::string_view category) {
   std::vector<Item> items;
-  if (asset != defaultModelFile) return items;
+  if (asset != GetDefaultModel()) return items;
   std::ranges::copy_if(kItems, std::back_inserter(items),
                        [category](const Item& item) { return item.category == category; });
   return items;

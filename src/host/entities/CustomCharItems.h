@@ -31,6 +31,10 @@ namespace CustomCharItems {
 
 inline constexpr std::string_view defaultModelFile = "character/CC/02human/CustomGeoset/actor.x";
 
+/// The model that wears the items: defaultModelFile unless a mod gives another.
+const std::string& GetDefaultModel();
+void SetDefaultModel(std::string file);
+
 struct Item {
   std::string_view id;
   std::string_view category;
@@ -54,7 +58,7 @@ std::string AddItemToSkin(std::string_view skin, std::string_view id);
 namespace PlayerSkins {
 
 inline bool CheckModelHasSkin(std::string_view file) {
-  return file == CustomCharItems::defaultModelFile;
+  return file == CustomCharItems::GetDefaultModel();
 }
 
 }  // namespace PlayerSkins

@@ -4,7 +4,10 @@
 #include <array>
 #include <numeric>
 
+#include "engine/data/Xml.h"
+#include "engine/fs/Files.h"
 #include "engine/math/Matrix.h"
+#include "engine/runtime/State.h"
 #include "host/entities/CustomCharItems.h"
 
 namespace tovimar::host {
@@ -37,6 +40,15 @@ constexpr Rgb kSkin = 0xF5CBA0;
 constexpr Rgb kShoes = 0x2A2A30;
 constexpr Rgb kEyes = 0x22252E;
 constexpr Rgb kMouth = 0xC9705E;
+
+/// The avatars of a mod's list, which stand in for kAvatars when there are any.
+struct ListedAvatar {
+  std::string name;
+  std::string file;
+};
+struct AvatarList {
+  std::vector<ListedAvatar> avatars;
+};
 
 std::string FileOf(const Avatar& avatar) {
   return fmt::format("character/CC/02human/paperman/{}.x", avatar.name);
@@ -95,9 +107,40 @@ void AddHead(scene::Mesh& mesh, const Avatar& avatar, const PlayerAssetFile::Pos
 
 }  // namespace
 
+Result<> PlayerAssetFile::Init(std::string_view listResource) {
+  const auto text = fs::ReadResource(listResource);
+  if (!text) return text.GetError();
+  const auto root = xml::Parse(*text);
+  if (!root) return root.GetError();
+  std::vector<ListedAvatar> listed;
+  for (const xml::Node* asset : xml::Select(*root, "//asset")) {
+    const std::string name = asset->attr["name"].TextOr();
+    const std::string file = asset->attr["filename"].TextOr();
+    if (!name.empty() && !file.empty()) listed.push_back({name, file});
+  }
+  if (listed.empty()) return Fail("{} lists no avatar", listResource);
+  Use<AvatarList>().avatars = std::move(listed);
+  return {};
+}
+
+std::vector<std::string_view> PlayerAssetFile::GetAvatarNames() {
+  std::vector<std::string_view> names;
+  if (const auto& listed = Use<AvatarList>().avatars; !listed.empty()) {
+    for (const ListedAvatar& avatar : listed) names.emplace_back(avatar.name);
+    return names;
+  }
+  for (const Avatar& avatar : kAvatars) names.push_back(avatar.name);
+  return names;
+}
+
 std::optional<std::string> PlayerAssetFile::GetValidAssetByString(std::string_view nameOrFile) {
-  const auto found = std::ranges::find(kAvatars, nameOrFile, &Avatar::name);
-  if (found != kAvatars.end()) return FileOf(*found);
+  if (const auto& listed = Use<AvatarList>().avatars; !listed.empty()) {
+    const auto found = std::ranges::find(listed, nameOrFile, &ListedAvatar::name);
+    if (found != listed.end()) return found->file;
+  } else if (const auto found = std::ranges::find(kAvatars, nameOrFile, &Avatar::name);
+             found != kAvatars.end()) {
+    return FileOf(*found);
+  }
   for (const std::string_view ending : {".x", ".fbx", ".bmax"}) {
     if (nameOrFile.ends_with(ending)) return std::string(nameOrFile);
   }

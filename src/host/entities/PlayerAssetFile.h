@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/scene/Mesh.h"
 
 namespace tovimar::host {
@@ -12,6 +14,14 @@ namespace tovimar::host {
 namespace PlayerAssetFile {
 
 inline constexpr std::string_view kDefaultFile = "character/CC/02human/paperman/boy01.x";
+
+/// Offers the avatars of a list resource in place of the host's own: `<asset name="..."
+/// filename="..."/>` elements in document order. The host's stay when it cannot be read or lists
+/// none.
+Result<> Init(std::string_view listResource);
+
+/// The names of the ready-made avatars, in the order in which a person is offered them.
+std::vector<std::string_view> GetAvatarNames();
 
 /// The model file for an avatar's name ("girl01", "default"); a model file's name is its own
 /// answer.

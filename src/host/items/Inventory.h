@@ -12,6 +12,7 @@ namespace tovimar::host {
 /// The bar of items that the person chooses from: `Use<Inventory>()`. It starts with colours.
 struct Inventory {
   static constexpr std::size_t kSlots = 9;
+  static constexpr std::size_t kChestSlots = 27;
 
   Inventory();
 
@@ -24,6 +25,8 @@ struct Inventory {
   const std::shared_ptr<GameTask>& GetHandTask() const { return task_; }
 
   std::array<ItemStack, kSlots> slots;
+  /// Stacks kept aside, empty at the start.
+  std::array<ItemStack, kChestSlots> chest{};
   std::size_t handIndex = 0;
 
  private:

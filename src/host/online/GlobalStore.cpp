@@ -26,7 +26,9 @@ std::vector<ItemTemplate> MakeTemplates() {
                    .gsId = kFirstModel + order,
                    .bagId = kModelsBag.id,
                    .name = name,
-                   .modelUrl = *PlayerAssetFile::GetValidAssetByString(file),
+                   // The host's own avatars, even while a mod's list stands in for them.
+                   .modelUrl = PlayerAssetFile::GetValidAssetByString(file).value_or(
+                       fmt::format("character/CC/02human/paperman/{}.x", file)),
                    .extra = {.modelOrder = order + 1, .free = true}});
     ++order;
   };
@@ -37,7 +39,7 @@ std::vector<ItemTemplate> MakeTemplates() {
   addModel("小绿", "boy03");
   addModel("小青", "girl03");
   addModel("小红", "boy04");
-  addModel("自定义", CustomCharItems::defaultModelFile);
+  addModel("自定义", CustomCharItems::GetDefaultModel());
   return all;
 }
 

@@ -6,7 +6,9 @@
 #include "host/core/ModManager.h"
 #include "host/ui/CommandLine.h"
 #include "host/ui/DesktopMenu.h"
+#include "host/ui/HostPages.h"
 #include "host/ui/PageManager.h"
+#include "host/world/Game.h"
 
 namespace tovimar::host {
 namespace {
@@ -49,6 +51,8 @@ void HandleKeyBinding(gui::KeyEvent& event) {
     OnEscape();
   } else if (chord == gui::KeyChord{gui::Key::S, {.control = true}}) {
     CommandLine::Run("/save");
+  } else if (chord == gui::KeyChord{gui::Key::E} && Use<Game>().IsStarted()) {
+    InventoryPage::ShowPage();
   } else {
     return;
   }

@@ -78,6 +78,11 @@ class Page : public Object, public std::enable_shared_from_this<Page> {
   std::optional<bool> GetVisible(std::string_view control) const;
   void SetEnabled(std::string_view control, bool enabled);
   std::optional<bool> GetEnabled(std::string_view control) const;
+  /// Gives a control a picture (an image string) as its background: the template shows the value
+  /// "<control>_background".
+  void SetUIBackground(std::string_view control, std::string image) {
+    SetValue(std::string(control) + "_background", std::move(image));
+  }
   void Focus(std::string_view control);
   /// The control that last was asked to take the keyboard; empty for none.
   const std::string& RequestedFocus() const { return focus_; }

@@ -32,6 +32,9 @@ class CameraController {
 
   /// Dragging with the right button turns it.
   bool mouseRightButtonEnabled = true;
+  /// In first person the camera follows every move of the mouse, as a desktop's mouse look; a
+  /// touch screen, whose finger does not hover, turns it by dragging only.
+  bool isAlwaysRotateCameraWhenFPS = true;
   /// Keeps the keys from walking and turning.
   bool keyboardBlocked = false;
   /// How far the camera may stand behind the player, whatever its distance; a small one puts a

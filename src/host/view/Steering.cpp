@@ -51,7 +51,11 @@ bool Steering::Drag(const gui::MouseEvent& event) {
         event.button == gui::MouseButton::Middle || Use<CameraController>().mouseRightButtonEnabled;
     if (allowed && IsEnabled()) drag_ = {event.button, event.position};
   }
-  if (!drag_) return false;
+  if (!drag_) {
+    Look(event);
+    return false;
+  }
+  hover_.reset();
   if (event.type == Type::Release && event.button == drag_->button) {
     return std::exchange(drag_, std::nullopt)->turning;
   }
@@ -62,6 +66,20 @@ bool Steering::Drag(const gui::MouseEvent& event) {
   drag_ = {drag_->button, event.position, true};
   Turn(moved.x * kRadiansPerPixel, moved.y * kRadiansPerPixel);
   return true;
+}
+
+void Steering::Look(const gui::MouseEvent& event) {
+  const CameraController& camera = Use<CameraController>();
+  if (event.type != gui::MouseEvent::Type::Move || camera.GetMode() != CameraMode::FirstPerson ||
+      !camera.isAlwaysRotateCameraWhenFPS || !IsEnabled()) {
+    hover_.reset();
+    return;
+  }
+  if (hover_) {
+    const gui::Point moved = event.position - *hover_;
+    Turn(moved.x * kRadiansPerPixel, moved.y * kRadiansPerPixel);
+  }
+  hover_ = event.position;
 }
 
 void Steering::Zoom(double wheelSteps) {

@@ -26,7 +26,12 @@ class Steering {
     bool turning = false;
   };
 
+  /// The first person's mouse look.
+  void Look(const gui::MouseEvent& event);
+
   std::optional<MouseDrag> drag_;
+  /// Where the mouse was last seen moving without a drag, for the first person's mouse look.
+  std::optional<gui::Point> hover_;
   std::set<gui::Key> keys_;
 };
 

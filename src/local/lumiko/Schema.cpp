@@ -8,7 +8,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 13;
+constexpr int kVersion = 14;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -255,6 +255,15 @@ INSERT INTO areas VALUES (110000, '北京市', NULL), (110100, '北京市', 1100
   (330102, '上城区', 330100), (330106, '西湖区', 330100);
 )";
 
+// The user actions that the client reports, each user's code-block push, and the accounts that
+// were unregistered (their rows stay, so that their numbers are never given again).
+constexpr std::string_view kTrackTables = R"(
+CREATE TABLE tracks(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER, trackId INTEGER,
+  trackScene INTEGER, trackType INTEGER, wevoraId INTEGER, createdAt TEXT NOT NULL);
+CREATE TABLE codeBlockPushes(userId INTEGER NOT NULL, createdAt TEXT NOT NULL);
+ALTER TABLE users ADD COLUMN unregisteredAt TEXT;
+)";
+
 // The titles that the service grants, which of them each user has and wears (one at most), and
 // what the props of the backpack are called.
 constexpr std::string_view kTitleTables = R"(
@@ -276,10 +285,10 @@ INSERT INTO propKinds VALUES (1, '金币', '/assets/props/coin.png', '可以在�
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,     kUserTables,   kLearnLogTables,  kStorageTables,
-                                 kGameTables, kSocialTables, kHomeTables,      kOnlineTables,
-                                 kTaskTables, kMailTables,   kClassRoomTables, kFriendTables,
-                                 kTitleTables};
+  constexpr std::array kSteps = {kTables,      kUserTables,   kLearnLogTables,  kStorageTables,
+                                 kGameTables,  kSocialTables, kHomeTables,      kOnlineTables,
+                                 kTaskTables,  kMailTables,   kClassRoomTables, kFriendTables,
+                                 kTrackTables, kTitleTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

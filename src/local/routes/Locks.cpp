@@ -1,3 +1,4 @@
+#include "engine/runtime/Time.h"
 #include "local/routes/Routes.h"
 #include "local/state/Projects.h"
 #include "local/state/Site.h"
@@ -39,6 +40,11 @@ Reply Read(const Call& call) {
   return Ok(lock);
 }
 
+/// As the clients read it: year-month-day hours:minutes:seconds, local time.
+std::string LockTime(std::int64_t seconds) {
+  return FormatTime("%Y-%m-%d %H:%M:%S", ToLocalTime(seconds));
+}
+
 /// A heartbeat sends neither server nor password, and the lock keeps its own.
 Reply Take(const Call& call) {
   const User user = call.Caller();
@@ -50,7 +56,7 @@ Reply Take(const Call& call) {
         lastLockTime = excluded.lastLockTime, expiresAt = excluded.expiresAt)",
            {project.id, user.id, call.Text("mode"), call["revision"].ToInteger(),
             call["server"].ToText(), call.Has("password") ? call["password"] : Value(),
-            Here().Timestamp(), Here().Seconds() + kLife.count()});
+            LockTime(Here().Seconds()), Here().Seconds() + kLife.count()});
   return Ok(FindLock(project));
 }
 

@@ -1,3 +1,4 @@
+#include "Mod/ZazOvuLibrary/csg/CSGBSPNode.h"
 #include "Mod/ZazOvuLibrary/csg/CSGFactory.h"
 #include "Mod/ZazOvuLibrary/utils/Failure.h"
 #include "engine/runtime/Random.h"
@@ -94,25 +95,27 @@ struct PlainTree {
     });
   }
 
-  Polygons All() {
+  Polygons AllPolygons() && {
     Polygons all;
     Visit([&](PlainTree& node) { all.insert(all.end(), node.own.begin(), node.own.end()); });
     return all;
   }
 };
 
-Polygons PlainSubtract(const CSG& first, const CSG& second) {
-  PlainTree a(first.GetPolygons());
-  PlainTree b(second.GetPolygons());
+/// The steps of a difference, on either kind of tree.
+template <typename Tree>
+Polygons SubtractOn(const CSG& first, const CSG& second) {
+  Tree a(first.GetPolygons());
+  Tree b(second.GetPolygons());
   a.Invert();
   a.ClipTo(b);
   b.ClipTo(a);
   b.Invert();
   b.ClipTo(a);
   b.Invert();
-  a.Build(b.All());
+  a.Build(std::move(b).AllPolygons());
   a.Invert();
-  return a.All();
+  return std::move(a).AllPolygons();
 }
 
 TEST_F(Solids, SplittingKeepsThePlaneTheColourAndVerticesOnTheCut) {
@@ -128,13 +131,52 @@ TEST_F(Solids, SplittingKeepsThePlaneTheColourAndVerticesOnTheCut) {
   EXPECT_EQ(CSGPolygon::FromPoints({{0, 1e-5, 0}, {1, -1e-5, 0}, {0, 0, 1}}).SideOf({}), kCoplanar);
 }
 
-TEST_F(Solids, ABooleanGivesExactlyThePolygonsOfThePlainAlgorithmInItsOrder) {
+enum class Operation { Union, Subtract, Intersect };
+
+/// A boolean on two trees made of everything, with the steps and none of the shortcuts.
+CSG OnTrees(Operation operation, const CSG& first, const CSG& second) {
+  if (operation == Operation::Subtract)
+    return CSG::FromPolygons(SubtractOn<CSGBSPNode>(first, second));
+  CSGBSPNode a(first.GetPolygons());
+  CSGBSPNode b(second.GetPolygons());
+  if (operation == Operation::Union) {
+    a.ClipTo(b);
+    b.ClipTo(a);
+    b.Invert();
+    b.ClipTo(a);
+    b.Invert();
+  } else {
+    a.Invert();
+    b.ClipTo(a);
+    b.Invert();
+    a.ClipTo(b);
+    b.ClipTo(a);
+  }
+  a.Build(std::move(b).AllPolygons());
+  if (operation == Operation::Intersect) a.Invert();
+  return CSG::FromPolygons(std::move(a).AllPolygons());
+}
+
+CSG Apply(Operation operation, CSG first, CSG second) {
+  switch (operation) {
+    case Operation::Union:
+      return Union(std::move(first), std::move(second));
+    case Operation::Subtract:
+      return Subtract(std::move(first), std::move(second));
+    case Operation::Intersect:
+      return Intersect(std::move(first), std::move(second));
+  }
+  return {};
+}
+
+TEST_F(Solids, TheTreeGivesExactlyThePolygonsOfThePlainAlgorithmInItsOrder) {
   Random random(7);
   for (int round = 0; round < 12; ++round) {
     const CSG a = Union(RandomSolid(random), RandomSolid(random));
     const CSG b = RandomSolid(random);
-    const Polygons difference = Subtract(a, b).GetPolygons();
-    EXPECT_TRUE(std::ranges::equal(difference, PlainSubtract(a, b), {}, Corners, Corners)) << round;
+    EXPECT_TRUE(std::ranges::equal(SubtractOn<CSGBSPNode>(a, b), SubtractOn<PlainTree>(a, b), {},
+                                   Corners, Corners))
+        << round;
   }
 }
 
@@ -147,6 +189,140 @@ TEST_F(Solids, VolumesAddUpForRandomPairs) {
     EXPECT_NEAR(Volume(Union(a, b)) + common, Volume(a) + Volume(b), 1e-4) << round;
     EXPECT_NEAR(Volume(Subtract(a, b)) + common, Volume(a), 1e-4) << round;
   }
+}
+
+TEST_F(Solids, FoldsGiveTheSolidsOfThePlainTreesInFewerPolygonsAndAreWrittenClosed) {
+  const auto hole = [](int i, int j) {
+    return *Cylinder({.from = {2.5 + 5 * i, -1, 2.5 + 5 * j},
+                      .to = {2.5 + 5 * i, 3, 2.5 + 5 * j},
+                      .radius = 1.5,
+                      .resolution = 32});
+  };
+  std::vector<CSG> holes;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) holes.push_back(hole(i, j));
+  }
+  std::vector<CSG> spheres;
+  for (int i = 0; i < 10; ++i) spheres.push_back(Sphere({.center = {1.5 * i, 0, 0}}));
+  std::vector<CSG> balls;
+  for (int i = 0; i < 4; ++i) {
+    balls.push_back(
+        Sphere({.center = Vec3(i & 1, i >> 1, 0) * 0.4, .radius = 3.5, .resolution = 16}));
+  }
+  const struct {
+    Operation operation;
+    CSG first;
+    std::vector<CSG> others;
+    /// What is left of each face of a convex solid is one convex polygon.
+    bool fewer = true;
+  } cases[] = {
+      {Operation::Subtract, *Cube({.corner1 = Vec3{}, .corner2 = Vec3{30, 2, 30}}), holes},
+      {Operation::Union, spheres[0], {spheres.begin() + 1, spheres.end()}},
+      {Operation::Intersect, *Cube({.radius = Vec3(3)}), balls, false},
+  };
+  for (const auto& [operation, first, others, fewer] : cases) {
+    CSG plain = first;
+    CSG ours = first;
+    for (const CSG& other : others) {
+      plain = OnTrees(operation, plain, other);
+      ours = Apply(operation, std::move(ours), other);
+    }
+    const auto row = static_cast<int>(operation);
+    EXPECT_NEAR(Volume(ours), Volume(plain), 1e-9 * Volume(plain)) << row;
+    const math::Box bounds = Bounds(plain);
+    EXPECT_THAT(Bounds(ours), Spans(bounds.min, bounds.max)) << row;
+    EXPECT_LE(ours.GetPolygonCount() + (fewer ? 1 : 0), plain.GetPolygonCount()) << row;
+    ASSERT_TRUE(ours.SaveAsSTL(data_ / "fold.stl"));
+    EXPECT_EQ(test::OpenAndBackwardEdges(data_ / "fold.stl"), std::make_pair(0, 0)) << row;
+  }
+}
+
+TEST_F(Solids, VolumesAreThoseOfThePlainTreesWhereOperandsPartlyMeet) {
+  Random random(12345);
+  for (int round = 0; round < 300; ++round) {
+    const Vec3 shift{random.Real() * 3 - 1.5, random.Real() * 3 - 1.5, random.Real() * 3 - 1.5};
+    CSG a = RandomSolid(random);
+    if (round % 3 == 0)
+      a = Union(a, Sphere({.center = shift / 2.0, .radius = 0.7, .resolution = 12}));
+    CSG b = RandomSolid(random);
+    b.Transform(Matrix4::Compose(Vec3(round % 5 == 0 ? 0.3 : 1), Quaternion{}, shift));
+    for (const Operation operation :
+         {Operation::Union, Operation::Subtract, Operation::Intersect}) {
+      const double plain = Volume(OnTrees(operation, a, b));
+      EXPECT_NEAR(Volume(Apply(operation, a, b)), plain, 1e-6 * std::max(1.0, std::abs(plain)))
+          << round << " " << static_cast<int>(operation);
+    }
+  }
+}
+
+TEST_F(Solids, PolygonsApartFromTheOtherOperandPassUnchanged) {
+  const CSG a = *Cube();
+  const CSG b = *Cube({.center = Vec3(10)});
+  const CSG both = Union(a, b);
+  ASSERT_EQ(both.GetPolygonCount(), 12u);
+  for (std::size_t i = 0; i < 12; ++i) {
+    const CSGPolygon& given = (i < 6 ? a : b).GetPolygons()[i % 6];
+    EXPECT_EQ(Corners(both.GetPolygons()[i]), Corners(given)) << i;
+    EXPECT_EQ(both.GetPolygons()[i].Origin(), given.Origin()) << i;
+  }
+  EXPECT_EQ(Subtract(a, b).GetPolygonCount(), 6u);
+  EXPECT_EQ(Intersect(a, b).GetPolygonCount(), 0u);
+}
+
+TEST_F(Solids, ASolidInsideAnotherIsCutThoughNoFaceOfTheOtherIsNearIt) {
+  const CSG big = *Cube({.radius = Vec3(10)});
+  const CSG ball = Sphere({.resolution = 8});
+  const double ballVolume = Volume(ball);
+  const CSG both = Union(big, ball);
+  EXPECT_EQ(both.GetPolygonCount(), 6u);
+  EXPECT_NEAR(Volume(both), 8000, 1e-9);
+  EXPECT_NEAR(Volume(Subtract(big, ball)), 8000 - ballVolume, 1e-9);
+  EXPECT_NEAR(Volume(Intersect(big, ball)), ballVolume, 1e-9);
+  EXPECT_EQ(Subtract(ball, big).GetPolygonCount(), 0u);
+}
+
+TEST_F(Solids, FragmentsOfOnePolygonAreJoinedWhereTheyFormAConvexOne) {
+  CSGPolygon square = CSGPolygon::FromPoints({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+  square.SetColor({1, 0, 0});
+  const auto [left, right] = square.Split({.normal = {1, 0, 0}, .w = 1});
+  const auto [leftLow, leftHigh] = left.Split({.normal = {0, 1, 0}, .w = 1});
+  CSGPolygon blue = right;
+  blue.SetColor({0, 0, 1});
+  CSGPolygon other = CSGPolygon::FromPoints({{2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}});
+  const struct {
+    Polygons polygons;
+    std::size_t joined;
+  } cases[] = {
+      {{right, leftLow, leftHigh}, 1},
+      // The first two would not be convex, but the third makes them so.
+      {{leftHigh, right, leftLow}, 1},
+      {{leftLow, right}, 2},
+      {{blue, left}, 2},
+      {{right, other}, 2},
+  };
+  for (const auto& [polygons, joined] : cases) {
+    Polygons merged = polygons;
+    MergeNeighbours(merged);
+    ASSERT_EQ(merged.size(), joined) << polygons.size();
+    if (joined == 1) {
+      EXPECT_THAT(Corners(merged[0]), testing::UnorderedElementsAreArray(Corners(square)));
+      EXPECT_EQ(merged[0].GetPlane(), square.GetPlane());
+      EXPECT_EQ(merged[0].GetColor(), square.GetColor());
+    }
+  }
+
+  // Cut apart by a tree and all kept, it is the polygon it was, facing the way it faces now.
+  FragmentLedger ledger;
+  Polygons given{CSGPolygon::FromPoints({{1, 0, -1}, {1, 0, 1}, {1, 1, 0}}), square};
+  ledger.Enter(given);
+  CSGBSPNode tree(given, &ledger);
+  tree.Invert();
+  const Polygons rejoined = ledger.Rejoined(std::move(tree).AllPolygons());
+  ASSERT_EQ(rejoined.size(), 2u);
+  CSGPolygon flipped = square;
+  flipped.Flip();
+  EXPECT_EQ(Corners(rejoined[1]), Corners(flipped));
+  EXPECT_EQ(rejoined[1].GetPlane(), flipped.GetPlane());
 }
 
 TEST_F(Solids, AnEmptyOperandIsNothingRatherThanEverything) {

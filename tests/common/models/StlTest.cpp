@@ -36,28 +36,34 @@ TEST(Stl, NumbersAreRoundedAsPrintfRoundsThem) {
   EXPECT_THAT(ToStlText(nearZero), testing::Not(testing::HasSubstr("-0.000000")));
 }
 
-/// A unit cube whose back face is cut at the middle of its top edge, which the top face is not,
-/// with a corner at -0 and a triangle without area on that edge.
+/// A unit cube whose back face is cut at two points of its top edge and whose right face at the
+/// middle of its top edge, where one triangle of the top face is not cut; with a corner at -0 and
+/// a triangle without area on an edge.
 std::vector<Triangle> CubeWithASeam() {
   using math::Vec3;
   const Vec3 corner[8] = {{0, 0, -0.0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                           {0, 0, 1},    {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  const Vec3 middle{0.5, 1, 1};
+  const Vec3 back[2] = {{1.0 / 3, 1, 1}, {2.0 / 3, 1, 1}};
+  const Vec3 right{1, 0.5, 1};
   std::vector<Triangle> triangles = {{corner[0], corner[2], corner[1]},
                                      {corner[0], corner[3], corner[2]},
-                                     {corner[4], corner[5], corner[6]},
-                                     {corner[4], corner[6], corner[7]},
+                                     // The top face, z = 1.
+                                     {corner[5], corner[6], corner[7]},
+                                     {corner[5], corner[7], corner[4]},
                                      {corner[0], corner[1], corner[5]},
                                      {corner[0], corner[5], corner[4]},
-                                     {corner[1], corner[2], corner[6]},
-                                     {corner[1], corner[6], corner[5]},
+                                     // The right face, x = 1.
+                                     {corner[1], corner[2], right},
+                                     {corner[2], corner[6], right},
+                                     {corner[1], right, corner[5]},
                                      {corner[0], corner[4], corner[7]},
                                      {corner[0], corner[7], corner[3]},
-                                     // The back face, y = 1, is cut at the middle of its top edge.
-                                     {corner[3], corner[7], middle},
-                                     {corner[3], middle, corner[2]},
-                                     {middle, corner[6], corner[2]},
-                                     {corner[7], middle, corner[6]}};
+                                     // The back face, y = 1.
+                                     {corner[3], corner[7], back[0]},
+                                     {corner[3], back[0], back[1]},
+                                     {corner[3], back[1], corner[2]},
+                                     {back[1], corner[6], corner[2]},
+                                     {corner[7], back[0], back[1]}};
   return triangles;
 }
 

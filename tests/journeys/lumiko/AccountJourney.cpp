@@ -1,4 +1,5 @@
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/fs/Files.h"
@@ -50,7 +51,18 @@ TEST_P(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   PublishHall(lumiko_);
   Announce();
+
+  // A fresh profile asks for the age first: under 14, then the guardian agreed.
+  app.UntilPage("AlertWindow");
+  app.Until("青少年守护");
+  Shot(app, "age-question");
+  app.Click("cancel");
+  app.Until("征求监护人意见");
+  Shot(app, "age-guardian");
+  EXPECT_FALSE(host::FindPage("MainLogin"));
+  app.Click("confirm");
   app.UntilPage("MainLogin");
+  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("isMinorsProtection"), Value(true));
   Shot(app, "login-code");
 
   // Nothing is sent before the fields and the agreement are there.
@@ -82,6 +94,10 @@ TEST_P(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
   EXPECT_THAT(log_.Text(), HasSubstr("/ruz connect -app=Lumiko -isSyncCmd 1"));
   EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/worlds/course-entry"));
   EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/mails"));
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("POST /api/game/tasks/user-tasks"));
+  // The console connects the chat to the service's chat server, and lets the shop's avatars in.
+  app.Until([] { return Use<lumiko::NewLumikoChatChannel>().IsConnected(); });
+  EXPECT_THAT(lumiko_.RequestLines(), Contains("GET /api/game/shop/item-list"));
   EXPECT_EQ(Use<lumiko::SystemLumiko>().Coursewares["wevora_project_id"], Value(1));
   EXPECT_FALSE(host::FindPage("StartLearning"));
   EXPECT_FALSE(host::FindPage("LoginBGPage"));

@@ -9,6 +9,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -24,7 +25,7 @@ using lumiko::MainSceneUIButtons;
 class LumikoChatDialog : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& EnterWorld() {
-    App& app = Start(ClientSettings(lumiko_, GetParam().touch));
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     Use<host::PlayerController>().canJumpInAir = false;
     const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "dialogs"});

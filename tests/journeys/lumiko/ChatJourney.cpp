@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -30,7 +31,7 @@ class LumikoChat : public Journey {
   /// Signs in as the sign-in page does and connects the chat as the after-login console does, in
   /// the multiplayer world that the course's connect has given.
   App& SignedIn(const std::string& mobile, bool connectChat = true) {
-    App& app = Start(lumiko_.Settings());
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     lumiko_.SignUp(mobile, kPassword);
     app.Activate();
     std::optional<common::Reply> reply;

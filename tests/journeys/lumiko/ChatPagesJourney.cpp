@@ -13,6 +13,7 @@
 #include "host/core/CommandManager.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -60,7 +61,7 @@ class LumikoChatPages : public Journey, public testing::WithParamInterface<Scree
 
   /// Signs in at level 3 and connects the chat as the after-login console does.
   App& SignedIn(const std::string& mobile, const std::string& nickname) {
-    App& app = Start(lumiko_.Settings());
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(mobile, kPassword);
     lumiko_->Sql("UPDATE users SET level = 3, nickname = ? WHERE mobile = ?", {nickname, mobile});

@@ -6,6 +6,7 @@
 #include "host/core/GameMode.h"
 #include "host/entities/EntityManager.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 
 // A teacher and students in a live lesson on the real multiplayer server, each in a client
@@ -34,7 +35,7 @@ class LumikoClassroom : public LumikoOnlineJourney {
     settings["lumiko_course_server"] = "127.0.0.1:" + port_.Text();
     settings["lumiko_room_server"] = "127.0.0.1:" + port_.Text();
     for (auto& [key, value] : extra) settings[key] = value;
-    App& app = Start(settings);
+    App& app = PassAgeQuestion(Start(settings));
     players_.push_back(&app);
     if (!published_) {
       PublishWorld(app, 1);

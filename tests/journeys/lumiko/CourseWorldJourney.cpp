@@ -13,6 +13,7 @@
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -58,7 +59,7 @@ class LumikoCourseWorld : public Journey {
 TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   Environment::Table settings = lumiko_.Settings();
   settings["lumikoenv"] = "RELEASE";
-  App& app = Start(settings);
+  App& app = PassAgeQuestion(Start(settings));
   lumiko_.SignUp(kMobile, kPassword);
   SignIn(app);
   PublishCourse();

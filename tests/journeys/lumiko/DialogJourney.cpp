@@ -10,6 +10,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "host/world/WorldLoadingPage.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -50,7 +51,7 @@ class LumikoDialogs : public Journey, public testing::WithParamInterface<Screen>
  protected:
   /// The dialogs of later pieces, over the start without its sign-in page.
   App& StartClient() {
-    App& app = Start(lumiko_.Settings());
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     app.UntilPage("MainLogin");
     Use<lumiko::MainLogin>().Close();

@@ -11,6 +11,7 @@
 #include "host/entities/EntityManager.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/SignedIn.h"
@@ -152,7 +153,7 @@ class LumikoSchoolyard : public Journey, public testing::WithParamInterface<Scre
 };
 
 TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   lumiko_->Sql(
       "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "

@@ -9,6 +9,7 @@
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
@@ -33,7 +34,7 @@ class LumikoFriends : public Journey, public testing::WithParamInterface<Screen>
   };
 
   Pupil SignedIn(const std::string& mobile, const std::string& nickname) {
-    App& app = Start(lumiko_.Settings());
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     SignInBySession(app, lumiko_, mobile, kPassword, nickname);
     ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall");

@@ -13,6 +13,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -61,7 +62,7 @@ class LumikoHome : public Journey {
 };
 
 TEST_F(LumikoHome, EntersTheOwnHomeAgainAfterARestartAndVisitsAnothersInPlayMode) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({1920, 1080});
   lumiko_.SignUp(kMobileA, kPassword);
   lumiko_.SignUp(kMobileB, kPassword);
@@ -146,7 +147,7 @@ TEST_F(LumikoHome, EntersTheOwnHomeAgainAfterARestartAndVisitsAnothersInPlayMode
 }
 
 TEST_F(LumikoHome, SavedHomeIsUploadedAndEnteredOnAnotherMachineAndByAVisitor) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({1920, 1080});
   lumiko_.SignUp(kMobileA, kPassword);
   lumiko_.SignUp(kMobileB, kPassword);
@@ -199,7 +200,7 @@ TEST_F(LumikoHome, SavedHomeIsUploadedAndEnteredOnAnotherMachineAndByAVisitor) {
   Shots(app, "lumiko-home-saved");
 
   // On another machine, the owner's home is the uploaded one.
-  App& other = Start(lumiko_.Settings());
+  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
   SignIn(other, kMobileA);
   EnterOwnHome(other);
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
@@ -233,7 +234,7 @@ TEST(LumikoQuickSelectBar, SpritesAndStylesOfTheBar) {
 }
 
 TEST_F(LumikoHome, CommandIgnoresWhatIsNoHouseId) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
   SignIn(app, kMobileA);
   lumiko_->ClearRequests();
@@ -256,7 +257,7 @@ std::string Archive(const std::string& first) {
 }
 
 TEST_F(LumikoHome, UnpackingTakesOnlyTheTopFolderAndRefusesArchivesThatLeaveTheHome) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);
   SignIn(app, kMobileA);
   auto& homes = Use<lumiko::HomeManage>();

@@ -14,6 +14,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -47,7 +48,7 @@ class LumikoHud : public Journey, public testing::WithParamInterface<Profile> {
       settings["platform"] = "android";
       settings["touch"] = "true";
     }
-    App& app = Start(settings);
+    App& app = PassAgeQuestion(Start(settings));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
     auto& session = Use<lumiko::LumikoServiceSession>();

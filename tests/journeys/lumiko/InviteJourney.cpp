@@ -8,6 +8,7 @@
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
@@ -27,7 +28,7 @@ class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> 
   App& SignedIn(const std::string& mobile, const std::string& nickname, bool phone) {
     Environment::Table settings = lumiko_.Settings();
     if (phone) settings["platform"] = "android";
-    App& app = Start(settings);
+    App& app = PassAgeQuestion(Start(settings));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     SignInBySession(app, lumiko_, mobile, kPassword, nickname);
     return app;

@@ -17,6 +17,7 @@
 #include "host/online/UserRecord.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -57,7 +58,7 @@ class LumikoOnlineJourney : public Journey {
     settings["lumiko_online_server"] = "127.0.0.1:" + port_.Text();
     settings["lumiko_course_server"] = "127.0.0.1:" + port_.Text();
     settings["lumiko_room_server"] = "127.0.0.1:" + port_.Text();
-    App& app = Start(settings);
+    App& app = PassAgeQuestion(Start(settings));
     players_.push_back(&app);
     return app;
   }

@@ -7,6 +7,7 @@
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/app/Journey.h"
@@ -46,7 +47,7 @@ class LumikoParent : public Journey, public testing::WithParamInterface<Screen> 
 };
 
 TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
   lumiko_->Sql("UPDATE users SET nickname = '小绑定'");

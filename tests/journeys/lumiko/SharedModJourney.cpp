@@ -20,6 +20,7 @@
 #include "host/online/UserRecord.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -45,7 +46,7 @@ class LumikoSharedMod : public Journey {
   App& StartSignedIn(Environment::Table settings = {}) {
     Environment::Table all = lumiko_.Settings();
     for (auto& [name, value] : settings) all[name] = value;
-    App& app = Start(all);
+    App& app = PassAgeQuestion(Start(all));
     lumiko_.SignUp(kMobile, kPassword);
     auto& session = Use<lumiko::LumikoServiceSession>();
     std::optional<common::Reply> reply;
@@ -116,7 +117,7 @@ class LumikoSharedMod : public Journey {
 };
 
 TEST_F(LumikoSharedMod, SignsInFromTheCommandLineAndKeepsTheSecretsOutOfTheLog) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobile, kPassword);
   app.environment.settings["lumikouser"] = kMobile;
   app.environment.settings["lumikopasswd"] = kPassword;

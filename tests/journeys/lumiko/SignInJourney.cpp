@@ -2,6 +2,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/fs/Files.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -55,7 +56,7 @@ class LumikoSignIn : public Journey {
 };
 
 TEST_F(LumikoSignIn, SignsInRemembersTheTokenSealedAndForgetsItOnLogout) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobile, kPassword);
 
   EXPECT_FALSE(SignIn(app, "not-the-password"));

@@ -4,8 +4,13 @@
 #include "engine/data/Digest.h"
 #include "engine/fs/Files.h"
 #include "host/core/Filters.h"
+#include "host/entities/CustomCharItems.h"
+#include "host/entities/PlayerAssetFile.h"
 #include "host/online/AssetManifest.h"
+#include "host/ui/ButtonLook.h"
 #include "host/ui/PageManager.h"
+#include "host/view/CameraController.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -23,7 +28,7 @@ constexpr char kStartUp[] = "POST /api/game/statistics/start-up";
 class LumikoStartUp : public Journey {
  protected:
   App& StartClient() {
-    App& app = Start(lumiko_.Settings());
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     app.Until([&] { return Count(kStartUp) > startUps_; });
     startUps_ = Count(kStartUp);
     return app;
@@ -74,6 +79,21 @@ TEST_F(LumikoStartUp, ActivatesOnceAndKeepsTheManifestWhenTheServiceIsDown) {
   EXPECT_TRUE(Use<lumiko::BasicConfig>().table.empty());
 }
 
+TEST_F(LumikoStartUp, SetsUpTheCameraTheAvatarsAndTheButtonsOfTheHost) {
+  StartClient();
+  EXPECT_TRUE(Use<host::CameraController>().isAlwaysRotateCameraWhenFPS) << "a desktop's mouse";
+  EXPECT_EQ(host::PlayerAssetFile::GetValidAssetByString("LX"), "lumiko/model/LX.x");
+  EXPECT_EQ(host::PlayerAssetFile::GetAvatarNames().front(), "HLS_AN");
+  EXPECT_EQ(host::CustomCharItems::GetDefaultModel(), "character/CC/02human/actor/actor.x");
+  EXPECT_EQ(Use<host::ButtonLook>().Normal(), "#ffffff");
+  EXPECT_EQ(Use<host::ButtonLook>().Highlighted(), "#ffffff");
+
+  Environment::Table touch = lumiko_.Settings();
+  touch["platform"] = "android";
+  PassAgeQuestion(Start(touch));
+  EXPECT_FALSE(Use<host::CameraController>().isAlwaysRotateCameraWhenFPS);
+}
+
 TEST_F(LumikoStartUp, OnWindowsTheLauncherIsInstalledOnlyWithTheDigestThatTheSettingsHold) {
   const std::string launcher = "MZ the launcher";
   ASSERT_TRUE(fs::WriteFile(lumiko_.Folder() / "launcher" / "1.0.1" / "Launcher.exe", launcher));
@@ -81,7 +101,7 @@ TEST_F(LumikoStartUp, OnWindowsTheLauncherIsInstalledOnlyWithTheDigestThatTheSet
   Environment::Table settings = lumiko_.Settings();
   settings["platform"] = "win32";
   settings["lumiko_launcher_sha256"] = digest::Sha256("something else");
-  App& app = Start(settings);
+  App& app = PassAgeQuestion(Start(settings));
   const fs::Path redist = app.data.Path() / "redist";
   const auto logged = [&](std::string_view line) {
     app.Until([&] { return log_.Text().find(line) != std::string::npos; });

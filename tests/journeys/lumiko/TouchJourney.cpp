@@ -8,6 +8,7 @@
 #include "host/entities/PlayerController.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -26,7 +27,7 @@ class LumikoTouch : public Journey {
     Environment::Table settings = lumiko_.Settings();
     settings["platform"] = "android";
     settings["touch"] = "true";
-    App& app = Start(settings);
+    App& app = PassAgeQuestion(Start(settings));
     Use<gui::Screen>().Resize({width, height});
     // A world without flying has the jump button.
     Use<host::PlayerController>().canJumpInAir = false;

@@ -20,6 +20,7 @@
 #include "host/view/SelectionManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -38,7 +39,7 @@ using Type = gui::TouchEvent::Type;
 class LumikoTouchKeys : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& EnterWorld(const std::string& name) {
-    App& app = Start(ClientSettings(lumiko_, true));
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, true)));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     Use<host::PlayerController>().canJumpInAir = false;
     Load(app, name);
@@ -196,7 +197,7 @@ class LumikoFunctionKeys : public LumikoTouchKeys {};
 
 TEST_P(LumikoFunctionKeys, ThePanelHoldsCtrlAndItsQuestionMarkExplainsTheKeys) {
   Environment::Table settings = ClientSettings(lumiko_, GetParam().touch);
-  App& app = Start(settings);
+  App& app = PassAgeQuestion(Start(settings));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   Use<host::PlayerController>().canJumpInAir = false;
   Load(app, "keys", GetParam().touch);

@@ -9,6 +9,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -38,7 +39,7 @@ class LumikoVisitor : public Journey, public testing::WithParamInterface<Screen>
 };
 
 TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
-  App& app = Start(lumiko_.Settings());
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   PublishHall(lumiko_);
   app.UntilPage("MainLogin");

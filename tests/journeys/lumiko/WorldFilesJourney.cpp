@@ -10,6 +10,7 @@
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/net/HttpClient.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -34,7 +35,7 @@ std::string GitHashObject(const fs::Path& file) {
 class LumikoWorldFiles : public Journey {
  protected:
   App& StartSignedIn() {
-    App& app = Start(lumiko_.Settings());
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     token_ = lumiko_.SignUp("13900000005", "pass-word-5");
     Use<lumiko::Store>().SetToken(token_);
     return app;

@@ -69,7 +69,7 @@ TEST_F(CodeBlockJourney, APythonBlockFromTheBuilderAsksAndPrintsInTheWorld) {
   app_.Shot("python-editor");
   app_.Click("run");
 
-  app_.UntilPage("CodeBlockAsk");
+  app_.UntilPage("EnterTextDialog.ShowPage");
   app_.Until("your name?");
   app_.Type("answer", "ann");
   app_.Shot("python-ask");

@@ -59,6 +59,7 @@ void CSGBSPNode::SendDown(Index polygon, const CSGBSPNode& tree, Arrive arrive) 
 
 CSGBSPNode::Index CSGBSPNode::SplitPolygon(Index polygon, const Plane& plane) {
   CSGPolygon& whole = polygons_[polygon];
+  if (ledger_) ledger_->Splitting(whole);
   if (inverted_) whole.Flip();
   auto [front, back] = whole.Split(plane);
   if (inverted_) {
@@ -185,6 +186,39 @@ Polygons CSGBSPNode::AllPolygons() && {
     for (CSGPolygon& polygon : all) polygon.Flip();
   }
   return all;
+}
+
+bool CSGBSPNode::Covers(const math::Box& region) const {
+  if (IsEmpty()) return false;
+  std::vector<bool> witnessed(nodes_.size());
+  for (const Placement& placement : placements_) {
+    const CSGPolygon& polygon = polygons_[placement.polygon];
+    if (!witnessed[placement.node] &&
+        glm::dot(PlaneOf(placement.polygon).normal, nodes_[placement.node].plane.normal) > 0 &&
+        polygon.Meets(region)) {
+      witnessed[placement.node] = true;
+    }
+  }
+  const Vec3 center = region.Center();
+  const Vec3 halfSize = region.Size() / 2.0;
+  std::vector<Index> waiting{0};
+  while (!waiting.empty()) {
+    const Index index = waiting.back();
+    waiting.pop_back();
+    const Node& node = nodes_[index];
+    const double distance = node.plane.SignedDistance(center);
+    const double reach = glm::dot(glm::abs(node.plane.normal), halfSize) + kEpsilon;
+    for (const auto& [reached, child] : {std::pair(distance + reach >= 0, node.front),
+                                         std::pair(distance - reach <= 0, node.back)}) {
+      if (!reached) continue;
+      if (child != kNone) {
+        waiting.push_back(child);
+      } else if (!witnessed[index]) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 std::size_t CSGBSPNode::GetVertexCnt() const {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Mod/ZazOvuLibrary/csg/CSGPolygon.h"
+#include "Mod/ZazOvuLibrary/csg/Fragments.h"
 
 namespace tovimar::cad {
 
@@ -15,7 +16,9 @@ namespace tovimar::cad {
 /// their indices.
 class CSGBSPNode {
  public:
-  explicit CSGBSPNode(Polygons polygons = {}) { Build(std::move(polygons)); }
+  explicit CSGBSPNode(Polygons polygons = {}, FragmentLedger* ledger = nullptr) : ledger_(ledger) {
+    Build(std::move(polygons));
+  }
 
   /// Inserts polygons, splitting them where they span a plane. Those without area are dropped.
   void Build(Polygons polygons);
@@ -28,6 +31,10 @@ class CSGBSPNode {
   Polygons AllPolygons() &&;
 
   bool IsEmpty() const { return nodes_.empty(); }
+  /// Whether this tree tells inside from outside everywhere in `region` by polygons that lie in
+  /// it, so that polygons elsewhere could be left out of it. At each place where a polygon in the
+  /// region could end, the node before holds one, facing its way, that meets the region.
+  bool Covers(const math::Box& region) const;
   /// Of the polygons that the root itself holds.
   std::size_t GetVertexCnt() const;
 
@@ -68,6 +75,7 @@ class CSGBSPNode {
   /// The placements of one node are in the order of its polygons.
   std::vector<Placement> placements_;
   bool inverted_ = false;
+  FragmentLedger* ledger_ = nullptr;
 };
 
 }  // namespace tovimar::cad

@@ -1,6 +1,7 @@
 #include "Mod/ZazOvuLibrary/csg/CSGPolygon.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/math/Box.h"
 
@@ -12,9 +13,15 @@ unsigned SideAt(double signedDistance) {
          (signedDistance < -kEpsilon ? kBack : kCoplanar);
 }
 
+std::uint32_t NewOrigin() {
+  static std::atomic<std::uint32_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
-CSGPolygon::CSGPolygon(std::vector<CSGVertex> vertices) : vertices_(std::move(vertices)) {
+CSGPolygon::CSGPolygon(std::vector<CSGVertex> vertices)
+    : vertices_(std::move(vertices)), origin_(NewOrigin()) {
   for (std::size_t i = 2; i < vertices_.size() && !HasPlane(); ++i) {
     plane_ = Plane::FromPoints(vertices_[0].pos, vertices_[i - 1].pos, vertices_[i].pos);
   }
@@ -22,7 +29,11 @@ CSGPolygon::CSGPolygon(std::vector<CSGVertex> vertices) : vertices_(std::move(ve
 }
 
 CSGPolygon::CSGPolygon(std::vector<CSGVertex> vertices, const CSGPolygon& whole)
-    : vertices_(std::move(vertices)), plane_(whole.plane_), color_(whole.color_) {
+    : vertices_(std::move(vertices)),
+      plane_(whole.plane_),
+      color_(whole.color_),
+      origin_(whole.origin_),
+      slot_(whole.slot_) {
   Measure();
 }
 
@@ -52,6 +63,40 @@ void CSGPolygon::Transform(const Matrix4& matrix) {
   plane_ = plane_.Transformed(matrix);
   if (matrix.IsMirroring()) std::reverse(vertices_.begin(), vertices_.end());
   Measure();
+}
+
+bool CSGPolygon::Meets(const math::Box& box) const {
+  const math::Box bounds = Bounds();
+  if (!bounds.Intersects(box)) return false;
+  if (box.Contains(bounds.min) && box.Contains(bounds.max)) return true;
+  const double reach = glm::dot(glm::abs(plane_.normal), box.Size() / 2.0);
+  if (std::abs(plane_.SignedDistance(box.Center())) > reach) return false;
+
+  // What is left of the outline after cutting away what lies beyond each face of the box.
+  std::vector<Vec3> outline;
+  outline.reserve(vertices_.size() + 6);
+  for (const CSGVertex& vertex : vertices_) outline.push_back(vertex.pos);
+  std::vector<Vec3> kept;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const double sign : {1.0, -1.0}) {
+      const double limit = sign > 0 ? box.max[axis] : -box.min[axis];
+      const auto beyond = [&](const Vec3& point) { return sign * point[axis] - limit; };
+      kept.clear();
+      for (std::size_t i = 0; i < outline.size(); ++i) {
+        const Vec3& point = outline[i];
+        const Vec3& next = outline[(i + 1) % outline.size()];
+        const double here = beyond(point);
+        const double there = beyond(next);
+        if (here <= 0) kept.push_back(point);
+        if ((here < 0 && there > 0) || (here > 0 && there < 0)) {
+          kept.push_back(math::Lerp(point, next, here / (here - there)));
+        }
+      }
+      if (kept.empty()) return false;
+      std::swap(outline, kept);
+    }
+  }
+  return true;
 }
 
 Side CSGPolygon::SideOfVertices(const Plane& plane) const {

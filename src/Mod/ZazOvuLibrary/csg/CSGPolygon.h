@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "Mod/ZazOvuLibrary/csg/CSGVertex.h"
 #include "Mod/ZazOvuLibrary/utils/Budget.h"
+#include "engine/math/Box.h"
 
 namespace tovimar::cad {
 
@@ -29,6 +31,19 @@ class CSGPolygon {
   bool HasPlane() const { return plane_.normal != Vec3{}; }
   const std::optional<Rgb>& GetColor() const { return color_; }
   void SetColor(const Rgb& color) { color_ = color; }
+  math::Box Bounds() const { return math::Box::Around(center_, halfSize_); }
+  /// Whether some point of the polygon lies in the box, faces included.
+  bool Meets(const math::Box& box) const;
+
+  /// Copies and fragments share the origin of the polygon they come from.
+  std::uint32_t Origin() const { return origin_; }
+  /// A boolean's own number for the polygon, which its fragments share.
+  std::uint32_t Slot() const { return slot_; }
+  void SetSlot(std::uint32_t slot) { slot_ = slot; }
+  /// Another outline in the same plane, with the same colour and origin.
+  CSGPolygon Reshaped(std::vector<CSGVertex> vertices) const {
+    return CSGPolygon(std::move(vertices), *this);
+  }
 
   /// Turns it to face the other way.
   void Flip();
@@ -85,6 +100,8 @@ class CSGPolygon {
   std::vector<CSGVertex> vertices_;
   Plane plane_{.normal = {}};
   std::optional<Rgb> color_;
+  std::uint32_t origin_ = 0;
+  std::uint32_t slot_ = 0;
   Held held_;
 };
 

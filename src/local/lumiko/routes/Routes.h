@@ -30,12 +30,13 @@ void AddClassRooms(Router& router);
 void AddContacts(Router& router);
 void AddSchools(Router& router);
 void AddTogether(Router& router);
+void AddTracking(Router& router);
 void AddTitles(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,   AddWorlds,    AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,  AddHomes,     AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile, AddEldership, AddClassRooms,
-    AddContacts,      AddSchools,    AddTogether,      AddTitles};
+    AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,    AddLearnLogs,
+    AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,     AddOnline,
+    AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership, AddClassRooms,
+    AddContacts,      AddSchools,    AddTogether,      AddTracking, AddTitles};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -5,6 +5,7 @@
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/HostPages.h"
 #include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
 #include "host/view/SceneContext.h"
@@ -149,10 +150,18 @@ TEST_F(TutorialTest, TheCampWarnsHoldsItsCeremonyAndSeatsThePunctual) {
   RunCamp(kCampStart, "day = 25, hour = 10, min = 27, sec = 50");
   Advance(131s);
   EXPECT_TRUE(Use<host::CameraController>().keyboardBlocked);
-  Advance(6s);
+  // The movie's lines come in the host's movie text window.
+  std::vector<std::string> subtitles;
+  for (int second = 0; second < 6; ++second) {
+    const auto window = host::FindPage(host::MovieText::kPageName);
+    const std::string line = window ? window->GetText("text") : "";
+    if (!line.empty() && (subtitles.empty() || subtitles.back() != line)) subtitles.push_back(line);
+    Advance(1s);
+  }
   EXPECT_FALSE(Use<host::CameraController>().keyboardBlocked);
-  EXPECT_THAT(notices_, ElementsAre("冬令营开营典礼将在两分钟后开始，请尽快前往大礼堂",
-                                    "♪ school_0", "欢迎", "开始"));
+  EXPECT_THAT(notices_,
+              ElementsAre("冬令营开营典礼将在两分钟后开始，请尽快前往大礼堂", "♪ school_0"));
+  EXPECT_THAT(subtitles, ElementsAre("欢迎", "开始"));
 
   Me().SetBlockPos({19250, 5, 19250});
   Advance(1s);

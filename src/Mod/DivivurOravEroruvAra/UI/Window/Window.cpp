@@ -5,6 +5,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Channels.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/ControlList.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/G.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/HoverWalk.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/LayoutBatch.h"
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
@@ -86,6 +87,16 @@ class Window::Native final : public gui::Container {
       log::Error("ui", "{}: a handler failed: {}", SourceName(window_->params_), error.what());
       return true;
     }
+  }
+
+  /// A click-through window still takes what lands on its content; only its own background, and
+  /// that of its template, lets a click through.
+  bool HitTest(gui::Point local) const override {
+    if (Container::HitTest(local)) return true;
+    const gui::Point screen = ScreenRect().Position();
+    const ElementPtr hovered = HoverWalk::Run(*window_, {screen.x + local.x, screen.y + local.y});
+    return hovered && hovered.get() != window_.get() &&
+           hovered->GetParentElement() != window_.get();
   }
 
   void Describe(std::vector<gui::Control>& controls) const override {

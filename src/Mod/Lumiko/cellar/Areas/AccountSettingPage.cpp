@@ -31,13 +31,6 @@ ShowRecord Small(const char* url, int zorder, const char* name) {
           .name = name};
 }
 
-/// `password_setted` is true only as true, 1 or a text other than "0" and "false".
-bool PasswordSet(const Value& flag) {
-  if (const auto number = flag.ToInteger(); number && flag.IsNumber()) return *number != 0;
-  if (flag.IsString()) return flag.TextOr() != "0" && flag.TextOr() != "false";
-  return flag == Value(true);
-}
-
 Record TipButton(std::string text, std::function<void()> action) {
   return {{"text", L(text)}, {"func", MakeFunction(std::move(action))}};
 }
@@ -63,13 +56,20 @@ void PasswordReminder(const Value& info) {
                                          Use<AccountUp>().ShowPage(1);
                                        })});
   }
-  if (!PasswordSet(info["password_setted"])) return Use<PasswordSettingPage>().ShowPage();
+  if (!AccountSettingPage::PasswordSet(info["password_setted"]))
+    return Use<PasswordSettingPage>().ShowPage();
   Use<SettingTips>().ShowPage(
       L("修改密码"), L("请选择修改密码的方式"),
       List{TipButton("短信验证码修改", password(1)), TipButton("旧密码修改", password(2))});
 }
 
 }  // namespace
+
+bool AccountSettingPage::PasswordSet(const Value& flag) {
+  if (const auto number = flag.ToInteger(); number && flag.IsNumber()) return *number != 0;
+  if (flag.IsString()) return flag.TextOr() != "0" && flag.TextOr() != "false";
+  return flag == Value(true);
+}
 
 std::string AccountSettingPage::MaskMobile(const std::optional<std::string>& mobile) {
   constexpr std::size_t kLength = 11;
@@ -114,7 +114,7 @@ void PasswordSettingPage::OnInit() {
   if (!page) return;
   inited_ = true;
   const Value info = Use<Store>().Get(keys::kUserInfo);
-  hasPassword = PasswordSet(info["password_setted"]);
+  hasPassword = AccountSettingPage::PasswordSet(info["password_setted"]);
   no = info["no"].TextOr();
   mobileComplete = info["mobile"].ToText();
   mobile = AccountSettingPage::MaskMobile(mobileComplete);

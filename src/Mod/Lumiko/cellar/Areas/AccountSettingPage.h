@@ -18,6 +18,8 @@ class AccountSettingPage {
   void OnInit();
   /// "未绑定" without a number; an eleven-character one as "139****0001"; others as they are.
   static std::string MaskMobile(const std::optional<std::string>& mobile);
+  /// `password_setted` is true only as true, 1 or a text other than "0" and "false".
+  static bool PasswordSet(const Value& flag);
 
   Value userInfo;
 

@@ -9,6 +9,7 @@
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
 #include "host/ui/Desktop.h"
+#include "host/ui/HostPages.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -73,6 +74,8 @@ void LumikoEscFramePage::Choose(const std::string& name) {
     Use<AccountSettingPage>().ShowPage();
   } else if (name == "exitWorld") {
     UserConsole::Connect(kHall);
+  } else if (name == "systemSetting") {
+    host::SystemSettingsPage::ShowPage();
   } else if (name == "changeMethod") {
     Use<ChooseOperationMode>().ShowPage();
   } else if (name == "logout") {

@@ -7,6 +7,7 @@
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/main.h"
+#include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -169,7 +170,7 @@ void UserConsole::StartServices() {
   const Value areas = Use<host::LocalData>().LoadLocalData(kAreasKey, false);
   if (areas.IsTruthy()) Ask("Mod.Lumiko.Schoolyard.SetAreasTreeData", {areas});
   Use<Mail>().StaticInit();
-  Ask("Mod.Lumiko.Online.Client.GeneralGameClient.AddShopAssetsWhiteList");
+  online::GeneralGameClient::Get().AddShopAssetsWhiteList();
   const Value& asset = AvatarAsset();
   if (asset.IsString()) host::PlayerController::SetMainPlayerAssetName(asset.ToText());
   Use<NewLumikoChatChannel>().ConnectAfterSignIn();

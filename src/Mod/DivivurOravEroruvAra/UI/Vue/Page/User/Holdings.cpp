@@ -103,7 +103,7 @@ List GetAvatarCategories() {
 List GetAvatarIcons(std::string_view asset, std::string_view skin) {
   List icons(host::CustomSkinPage::category_ds.size(),
              Record{{"id", ""}, {"name", ""}, {"icon", ""}});
-  if (asset != CustomCharItems::defaultModelFile || CustomCharItems::CheckAvatarExist(skin)) {
+  if (asset != CustomCharItems::GetDefaultModel() || CustomCharItems::CheckAvatarExist(skin)) {
     return icons;
   }
   for (const CustomCharItems::Item& item : CustomCharItems::GetUsedItemsBySkin(skin)) {

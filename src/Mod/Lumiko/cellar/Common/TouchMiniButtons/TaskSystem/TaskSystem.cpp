@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "host/code/CodeAPI.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
@@ -125,11 +126,32 @@ std::optional<TaskSystem::Kind> ParseTaskKind(std::string_view name) {
 }
 
 void TaskSystem::StaticInit(Lifetime& owner) {
-  owner.Keep(Use<host::Filters>().AddFilter(kFilter, [this](Args arguments) {
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(filters.AddFilter(kFilter, [this](Args arguments) {
     OnEvent(arguments[0]);
     // The event goes on unchanged to whoever else counts it.
     return arguments[0];
   }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.TaskSystem.GetTask", [this] { GetTask(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.TaskSystem.Clear", [this] { Clear(); }));
+  // Called as TaskSystemList{type = "game"}; a world program's table goes in as a copy.
+  Use<host::CodeAPI>().Add(kFilter, MakeFunction([](Args arguments) {
+                             const Value& event = arguments[0].IsRecord() || arguments.size() < 2
+                                                      ? arguments[0]
+                                                      : arguments[1];
+                             if (event.IsRecord()) host::ApplyFilters(kFilter, {event});
+                           }));
+}
+
+void TaskSystem::Clear() {
+  alive_ = std::make_shared<int>();
+  goal_.clear();
+  goalReward_.clear();
+  plan_.clear();
+  nowReward_ = {};
+  acquireFlag_ = 0;
+  ClosePopupPage();
+  ClosePage();
 }
 
 void TaskSystem::GetTask() {

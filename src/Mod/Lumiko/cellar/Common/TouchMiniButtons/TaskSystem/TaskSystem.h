@@ -30,11 +30,16 @@ class TaskSystem {
   static constexpr char kRewardUrl[] =
       "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/Popup/Reward.html";
 
-  /// Registers the filter "TaskSystemList" for as long as `owner` lives.
+  /// Registers the filter "TaskSystemList", the operations "Mod.Lumiko.TaskSystem.GetTask" and
+  /// "Mod.Lumiko.TaskSystem.Clear", and the code-block global "TaskSystemList" (a function of one
+  /// event table) for as long as `owner` lives.
   void StaticInit(Lifetime& owner);
 
   /// Replaces the three lists with the service's; a failure keeps them and says so.
   void GetTask();
+  /// At a sign-out: empties the lists and closes both windows; answers still on their way are
+  /// dropped, so that the next user never sees this one's tasks.
+  void Clear();
   /// Tells the service which tasks advanced; nothing is shown, whatever comes back.
   static void UpdateTaskDetail(std::string ids);
   /// One progress event ("login", "share", "home", "course", "game", "goalReward").

@@ -1,0 +1,154 @@
+#include "Mod/Lumiko/cellar/Areas/HostPageRecords.h"
+
+#include "engine/runtime/State.h"
+#include "host/core/Filters.h"
+#include "host/ui/HostPages.h"
+#include "host/ui/PageManager.h"
+
+namespace tovimar::lumiko {
+
+Record HostPageRecord::ToRecord() const {
+  Record record{{"url", url},
+                {"name", name},
+                {"isShowTitleBar", false},
+                {"directPosition", true},
+                {"style", host::kContainerStyle},
+                {"DestroyOnClose", DestroyOnClose},
+                {"allowDrag", allowDrag},
+                {"click_through", click_through},
+                {"align", align},
+                {"x", x},
+                {"y", y},
+                {"width", width},
+                {"height", height}};
+  if (bToggleShowHide) record.Set("bToggleShowHide", *bToggleShowHide);
+  if (bShow) record.Set("bShow", *bShow);
+  if (enable_esc_key) record.Set("enable_esc_key", *enable_esc_key);
+  if (zorder) record.Set("zorder", *zorder);
+  if (app_key) record.Set("app_key", host::kAppKey);
+  if (isTopLevel) record.Set("isTopLevel", *isTopLevel);
+  return record;
+}
+
+Record LumikoInventoryPage::PageParams() {
+  return HostPageRecord{.url = "Mod/Lumiko/cellar/Areas/InventoryPage.html",
+                        .name = "InventoryPage.ShowPage",
+                        .DestroyOnClose = false,
+                        .bToggleShowHide = true,
+                        .allowDrag = true,
+                        .enable_esc_key = true,
+                        .click_through = true,
+                        .zorder = -3,
+                        .x = -433,
+                        .y = -192,
+                        .width = 866,
+                        .height = 384}
+      .ToRecord();
+}
+
+Record LumikoSkinPage::PageParams() {
+  return HostPageRecord{.url = "Mod/Lumiko/cellar/Areas/SkinPage.html",
+                        .name = "SkinPage.ShowPage",
+                        .allowDrag = true,
+                        .enable_esc_key = true,
+                        .zorder = -1,
+                        .x = -250,
+                        .y = -200,
+                        .width = 500,
+                        .height = 400}
+      .ToRecord();
+}
+
+Record LumikoSystemSettingsPage::PageParams() {
+  // 490 wide at -240: five pixels right of the centre.
+  return HostPageRecord{.url = "Mod/Lumiko/cellar/Areas/SystemSettingsPage.html",
+                        .name = "SystemSettingsPage.ShowPage",
+                        .bToggleShowHide = true,
+                        .enable_esc_key = true,
+                        .click_through = true,
+                        .zorder = -1,
+                        .x = -240,
+                        .y = -268,
+                        .width = 490,
+                        .height = 536}
+      .ToRecord();
+}
+
+Record LumikoChestPage::PageParams() {
+  return HostPageRecord{.url = "Mod/Lumiko/cellar/GUI/ChestPage.html",
+                        .name = "ChestPage.ShowPage",
+                        .bToggleShowHide = false,
+                        .bShow = true,
+                        .enable_esc_key = true,
+                        .zorder = -1,
+                        .x = -256,
+                        .y = -256,
+                        .width = 512,
+                        .height = 512}
+      .ToRecord();
+}
+
+Record LumikoEnterTextDialog::PageParams(const Value& /*showParams*/) {
+  return HostPageRecord{.url = "Mod/Lumiko/cellar/GUI/EnterTextDialog.html",
+                        .name = "EnterTextDialog.ShowPage",
+                        .bToggleShowHide = false,
+                        .bShow = true,
+                        .allowDrag = true,
+                        .enable_esc_key = true,
+                        .app_key = false,
+                        .isTopLevel = true,
+                        .align = "_ctt",
+                        .x = 0,
+                        .y = 20,
+                        .width = 640,
+                        .height = 280}
+      .ToRecord();
+}
+
+void LumikoSystemSettingsPage::CheckBoxBackground(const Value& page, const Value& name,
+                                                  bool bChecked) {
+  const auto open = page.AsObject<host::Page>();
+  const std::string* control = name.AsString();
+  if (!open || !control) return;
+  open->SetUIBackground(*control, bChecked ? kSwitchOn : kSwitchOff);
+}
+
+Record LumikoMovieText::PageParams() {
+  return HostPageRecord{.url = "Mod/Lumiko/cellar/GUI/Movie/MovieText.html",
+                        .name = "MovieText.ShowPage",
+                        .zorder = 100,
+                        .align = "_fi"}
+      .ToRecord();
+}
+
+void LumikoMovieText::ShowPage() {
+  const Value record = PageParams();
+  const auto page = host::ShowPage(host::ParamsOfWindowRecord(record, {}));
+  if (!page) return;
+  page->WhileOpen().Keep(page->closed.Connect([] { host::MovieText::OnClose(); }));
+}
+
+void RegisterHostPageRecords(Lifetime& owner) {
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(filters.AddFilter("LumikoInventoryPage.PageParams",
+                               [] { return LumikoInventoryPage::PageParams(); }));
+  owner.Keep(
+      filters.AddFilter("LumikoSkinPage.PageParams", [] { return LumikoSkinPage::PageParams(); }));
+  owner.Keep(filters.AddFilter("LumikoSystemSettingsPage.PageParams",
+                               [] { return LumikoSystemSettingsPage::PageParams(); }));
+  owner.Keep(filters.AddFilter("LumikoChestPage.PageParams",
+                               [] { return LumikoChestPage::PageParams(); }));
+  owner.Keep(filters.AddFilter("LumikoEnterTextDialog.PageParams", [](Args arguments) {
+    return LumikoEnterTextDialog::PageParams(arguments[0]);
+  }));
+  owner.Keep(filters.AddFilter("LumikoSystemSettingsPage.CheckBoxBackground", [](Args arguments) {
+    LumikoSystemSettingsPage::CheckBoxBackground(arguments[0], arguments[1],
+                                                 arguments[2].IsTruthy());
+  }));
+  owner.Keep(filters.AddFilter(host::MovieText::kPageName, [] {
+    LumikoMovieText::ShowPage();
+    return true;
+  }));
+}
+
+}  // namespace tovimar::lumiko

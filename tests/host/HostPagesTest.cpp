@@ -1,0 +1,100 @@
+#include "host/blocks/BlockTypes.h"
+#include "host/entities/PlayerAssetFile.h"
+#include "host/entities/PlayerController.h"
+#include "host/items/Inventory.h"
+#include "host/ui/HostPages.h"
+#include "host/ui/PageManager.h"
+#include "host/view/CameraController.h"
+#include "host/view/Steering.h"
+#include "tests/support/host/HostTest.h"
+
+namespace tovimar::host {
+namespace {
+
+class HostPagesTest : public test::HostTest {
+ protected:
+  void SetUp() override { StartHost<>(); }
+};
+
+TEST_F(HostPagesTest, TheInventoryPutsASlotInTheHandAndTheChestSwapsWithIt) {
+  InventoryPage::ShowPage();
+  const auto inventory = FindPage(InventoryPage::kPageName);
+  ASSERT_TRUE(inventory);
+  EXPECT_EQ(inventory->TemplatePath(), "host/InventoryPage.html");
+  inventory->Invoke("pick_slot", {3});
+  EXPECT_EQ(Use<Inventory>().handIndex, 2u);
+  inventory->Invoke("pick_slot", {10});
+  EXPECT_EQ(Use<Inventory>().handIndex, 2u) << "no such slot";
+
+  const ItemStack held = Use<Inventory>().RightHand();
+  inventory->Invoke("chest");
+  const auto chest = FindPage(ChestPage::kPageName);
+  ASSERT_TRUE(chest);
+  chest->Invoke("take", {1});
+  EXPECT_EQ(Use<Inventory>().chest[0], held);
+  EXPECT_EQ(Use<Inventory>().RightHand().id, 0);
+  chest->Invoke("take", {1});
+  EXPECT_EQ(Use<Inventory>().RightHand(), held);
+
+  InventoryPage::ShowPage();
+  EXPECT_FALSE(FindPage(InventoryPage::kPageName)) << "a second opening closes it";
+}
+
+TEST_F(HostPagesTest, TheSkinPageDressesThePlayer) {
+  SkinPage::ShowPage();
+  const auto page = FindPage(SkinPage::kPageName);
+  ASSERT_TRUE(page);
+  page->Invoke("choose", {2});
+  EXPECT_EQ(PlayerController::GetMainPlayerAssetName(),
+            PlayerAssetFile::GetValidAssetByString(PlayerAssetFile::GetAvatarNames()[1]));
+}
+
+TEST_F(HostPagesTest, AWindowRecordReplacesOnlyWhatItNames) {
+  const PageParams params = ParamsOfWindowRecord(Record{{"url", "x.html"},
+                                                        {"align", "_ctt"},
+                                                        {"y", 20},
+                                                        {"width", 640},
+                                                        {"click_through", true},
+                                                        {"bToggleShowHide", true}},
+                                                 PageParams::Centered("host/y.html", "Y", 100, 50));
+  EXPECT_EQ(params.url, "x.html");
+  EXPECT_EQ(params.name, "Y");
+  EXPECT_EQ(params.align, gui::Anchor::CenterTop);
+  EXPECT_EQ(params.rect.y, 20);
+  EXPECT_EQ(params.rect.width, 640);
+  EXPECT_EQ(params.rect.height, 50);
+  EXPECT_TRUE(params.clickThrough);
+  EXPECT_EQ(params.ifOpen, IfOpen::Toggle);
+}
+
+TEST_F(HostPagesTest, InFirstPersonTheMouseLooksAroundUnlessTheTouchScreenSaysNo) {
+  EnterNewWorld();
+  auto& camera = Use<CameraController>();
+  camera.SetMode(CameraMode::FirstPerson);
+  Steering steering;
+  const auto move = [&](double x) {
+    steering.Drag({.type = gui::MouseEvent::Type::Move, .position = {x, 100}});
+  };
+  const double yaw = camera.GetYaw();
+  move(100);
+  move(160);
+  EXPECT_NE(camera.GetYaw(), yaw);
+
+  camera.isAlwaysRotateCameraWhenFPS = false;
+  const double still = camera.GetYaw();
+  move(100);
+  move(40);
+  EXPECT_EQ(camera.GetYaw(), still);
+}
+
+TEST_F(HostPagesTest, AModsAvatarListTakesThePlaceOfTheHostsOwn) {
+  EXPECT_FALSE(PlayerAssetFile::Init("Mod/none/PlayerAssetFile.xml"));
+  EXPECT_EQ(PlayerAssetFile::GetAvatarNames().front(), "boy01") << "the host's stay";
+  ASSERT_TRUE(PlayerAssetFile::Init("Mod/Lumiko/config/Caldra/creator/PlayerAssetFile.xml"));
+  EXPECT_EQ(PlayerAssetFile::GetValidAssetByString("LX"), "lumiko/model/LX.x");
+  EXPECT_EQ(PlayerAssetFile::GetValidAssetByString("boy01"), std::nullopt);
+  EXPECT_EQ(PlayerAssetFile::GetValidAssetByString("a/b.x"), "a/b.x");
+}
+
+}  // namespace
+}  // namespace tovimar::host

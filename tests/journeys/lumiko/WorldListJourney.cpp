@@ -1,0 +1,72 @@
+#include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
+#include "Mod/Lumiko/cellar/UserConsole/WorldList.h"
+#include "Mod/VudodUrove/store/Keys.h"
+#include "Mod/VudodUrove/store/Store.h"
+#include "engine/gui/Screen.h"
+#include "engine/runtime/Time.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "host/world/WorldCommon.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/local/LocalPlatform.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+#include "tests/support/vudod/Shortcuts.h"
+#include "tests/support/vudod/Syncing.h"
+
+namespace tovimar::test {
+namespace {
+
+class LumikoWorldList : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  LumikoLocal lumiko_;
+  LocalPlatform platform_;
+  Account alice_ = platform_.AddUser("alice");
+  Account bob_ = platform_.AddUser("bobby");
+};
+
+TEST_P(LumikoWorldList, TheConsoleEntersAWorldThatAnotherUserHoldsReadOnly) {
+  Environment::Table settings = lumiko_.Settings();
+  settings["platform_url"] = platform_.Url();
+  App& app = PassAgeQuestion(Start(settings));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.UntilPage("MainLogin");
+  Use<lumiko::MainLogin>().Close();
+  app.UntilClosed("MainLogin");
+
+  // Alice's world on the platform, which bob edits.
+  SignIn(alice_);
+  CreateWorld("house");
+  SelectWorld("house");
+  ASSERT_EQ(Upload().end, "finished");
+  const auto project = Use<vudod::Store>().GetOr(vudod::keys::kCurrentWorld).wvProjectId;
+  platform_.AddMember(project, bob_);
+  platform_->Sql("INSERT INTO locks VALUES(?, ?, 'exclusive', 1, NULL, 'bob-run', ?, ?)",
+                 {project, bob_.id, FormatTime("%Y-%m-%d %H:%M:%S", ToLocalTime(UnixTime())),
+                  UnixTime() + 3600});
+
+  app.Command("/worldlist");
+  app.UntilPage(lumiko::WorldList::kPageName);
+  app.Until("本地版本与远程数据源一致");
+  Shot(app, "world-list");
+  app.Click("world_1");
+  app.Click("enter_world");
+  app.Until("世界被占用");
+  EXPECT_TRUE(app.Shows("bobby正在以独占模式编辑世界house"));
+  Shot(app, "world-list-occupied");
+  app.Click("只读模式打开");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  EXPECT_TRUE(Use<host::WorldCommon>().IsReadOnly());
+  EXPECT_FALSE(host::FindPage(lumiko::WorldList::kPageName));
+  EXPECT_EQ(platform_->Sql("SELECT userId FROM locks")[0]["userId"], Value(bob_.id));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoWorldList, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test
