@@ -31,12 +31,6 @@ class LumikoTitles : public LumikoOnlineJourney, public testing::WithParamInterf
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
-  static std::vector<std::string> Texts(const host::Entity& entity) {
-    std::vector<std::string> texts;
-    for (const host::HeadOnLine& line : entity.GetHeadOnLines()) texts.push_back(line.text);
-    return texts;
-  }
-
   static bool Shows(const host::Entity& entity, std::string_view text) {
     return std::ranges::count(Texts(entity), text) > 0;
   }
