@@ -46,6 +46,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
 #include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
+#include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
 #include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
@@ -55,6 +56,7 @@
 #include "Mod/Lumiko/cellar/GUI/SpringFestival/SpringFestival.h"
 #include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/GUI/rank/RankPage.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
@@ -215,6 +217,8 @@ void Lumiko::Init() {
   SpringFestival::Register(lifetime_);
   Researchers::Register(lifetime_);
   Researchers::AddCodeGlobals();
+  PropsInfo::Register(lifetime_);
+  Title::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);

@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 17;
+constexpr int kVersion = 18;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -365,6 +365,23 @@ CREATE TABLE feedbacks(id INTEGER PRIMARY KEY AUTOINCREMENT, userId INTEGER NOT 
   content TEXT NOT NULL, record TEXT NOT NULL, createdAt TEXT NOT NULL);
 )";
 
+// The titles that the service grants, which of them each user has and wears (one at most), and
+// what the props of the backpack are called.
+constexpr std::string_view kTitleTables = R"(
+CREATE TABLE titles(id INTEGER PRIMARY KEY, name TEXT NOT NULL, description TEXT);
+CREATE TABLE userTitles(userId INTEGER NOT NULL, titleId INTEGER NOT NULL,
+  isCurrent INTEGER NOT NULL DEFAULT 0, createdAt TEXT NOT NULL, PRIMARY KEY(userId, titleId));
+CREATE TABLE propKinds(id INTEGER PRIMARY KEY, name TEXT NOT NULL, icon TEXT NOT NULL,
+  description TEXT);
+INSERT INTO titles VALUES (1, '小小建筑师', '搭出第一座房子'), (2, '编程新星', '完成第一节编程课'),
+  (3, '学习达人', '连续学习七天');
+INSERT INTO propKinds VALUES (1, '金币', '/assets/props/coin.png', '可以在商城购买物品'),
+  (2, '点券', '/assets/props/voucher.png', '可以兑换礼物'),
+  (3, '补签卡', '/assets/props/card.png', '补签漏掉的一天'),
+  (4, '课程券', '/assets/props/course.png', '兑换一节课程'),
+  (5, '皮肤', '/assets/props/skin.png', '换上新装扮');
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
@@ -373,7 +390,7 @@ Result<> PrepareSchema(sqlite::Database& database) {
                                  kGameTables,  kSocialTables,   kHomeTables,       kOnlineTables,
                                  kTaskTables,  kMailTables,     kClassRoomTables,  kFriendTables,
                                  kTrackTables, kActivityTables, kHomeSocialTables, kCatalogueTables,
-                                 kRankTables};
+                                 kRankTables,  kTitleTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -128,6 +128,15 @@ Value UserHouse(std::int64_t userId) {
   return house.IsNil() ? Value() : Value(Record{{"user_house_id", house}});
 }
 
+/// The title the user wears, or nil for none.
+Value CurrentTitle(std::int64_t userId) {
+  const Value row = Db().Row(
+      "SELECT t.id, t.name FROM userTitles u JOIN titles t ON t.id = u.titleId "
+      "WHERE u.userId = ? AND u.isCurrent = 1",
+      {userId});
+  return row.IsNil() ? Value() : Value(Record{{"id", row["id"]}, {"title_name", row["name"]}});
+}
+
 Record Profile(std::int64_t userId) {
   const Value row = Db().Row("SELECT * FROM users WHERE id = ?", {userId});
   Require(!row.IsNil(), Reason::NotFound, "用户不存在");
@@ -145,6 +154,7 @@ Record Profile(std::int64_t userId) {
           {"user_wallets", Wallets(userId)},
           {"self_level", Record{{"current_level", row["level"]}}},
           {"user_house", UserHouse(userId)},
+          {"title", CurrentTitle(userId)},
           {"created_at", row["createdAt"]}};
 }
 

@@ -49,12 +49,6 @@ class LumikoFamily : public LumikoOnlineJourney, public testing::WithParamInterf
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
-  static std::vector<std::string> Texts(const host::Entity& entity) {
-    std::vector<std::string> texts;
-    for (const host::HeadOnLine& line : entity.GetHeadOnLines()) texts.push_back(line.text);
-    return texts;
-  }
-
   static std::int64_t Vouchers() {
     for (const Value& row :
          Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"].Items()) {

@@ -13,12 +13,6 @@ using testing::Field;
 
 using LumikoOnline = LumikoOnlineJourney;
 
-std::vector<std::string> Texts(const host::Entity& entity) {
-  std::vector<std::string> texts;
-  for (const host::HeadOnLine& line : entity.GetHeadOnLines()) texts.push_back(line.text);
-  return texts;
-}
-
 TEST_F(LumikoOnline, TwoPupilsMeetInTheHallWithTitlesSchoolsAndPets) {
   StartServer();
   App& ann = StartPerson();

@@ -6,6 +6,7 @@
 #include <source_location>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
@@ -114,6 +115,12 @@ class LumikoOnlineJourney : public Journey {
     return World()->GetPlayerManager();
   }
   static bool IsIn() { return World() && Players().GetMainPlayer() != nullptr; }
+  /// The lines over an entity's head, top first.
+  static std::vector<std::string> Texts(const host::Entity& entity) {
+    std::vector<std::string> texts;
+    for (const host::HeadOnLine& line : entity.GetHeadOnLines()) texts.push_back(line.text);
+    return texts;
+  }
   /// The other player of that nickname, once its information has come.
   static std::shared_ptr<lumiko::online::EntityOtherPlayer> Other(std::string_view nickname) {
     if (!World()) return nullptr;

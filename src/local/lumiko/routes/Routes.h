@@ -37,12 +37,13 @@ void AddCatalogue(Router& router);
 void AddRanks(Router& router);
 void AddHall(Router& router);
 void AddFeedback(Router& router);
+void AddTitles(Router& router);
 
 inline constexpr std::array kAll = {
     AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,     AddLearnLogs,
     AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,      AddOnline,
     AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership,  AddClassRooms,
     AddContacts,      AddSchools,    AddTogether,      AddTracking, AddActivities, AddHomeSocial,
-    AddCatalogue,     AddRanks,      AddHall,          AddFeedback};
+    AddCatalogue,     AddRanks,      AddHall,          AddFeedback, AddTitles};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -1,11 +1,16 @@
 #include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
 
 #include "Mod/Lumiko/api/Lumiko/Users.h"
+#include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
+#include "Mod/Lumiko/cellar/GUI/Password/SettingTips.h"
+#include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
+#include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -24,6 +29,38 @@ ShowRecord Small(const char* url, int zorder, const char* name) {
           .height = 460,
           .zorder = zorder,
           .name = name};
+}
+
+Record TipButton(std::string text, std::function<void()> action) {
+  return {{"text", L(text)}, {"func", MakeFunction(std::move(action))}};
+}
+
+/// The way to a password: a visitor upgrades the account first; an account without a password
+/// goes straight to setting one; one with a password chooses how to prove it.
+void PasswordReminder(const Value& info) {
+  const auto closeTips = [] {
+    if (const auto& tips = Use<SettingTips>().UI) tips->CloseWindow();
+  };
+  const auto password = [closeTips](int mode) {
+    return [closeTips, mode] {
+      closeTips();
+      Use<PasswordSettingPage>().mode = mode;
+      Use<PasswordSettingPage>().ShowPage();
+    };
+  };
+  if (Use<host::UserRecord>().isVisitor.value_or(false)) {
+    return Use<SettingTips>().ShowPage(L("设置密码"),
+                                       L("游客账号需要先绑定手机号，升级后就可以设置密码了。"),
+                                       List{TipButton("去升级", [closeTips] {
+                                         closeTips();
+                                         Use<AccountUp>().ShowPage(1);
+                                       })});
+  }
+  if (!AccountSettingPage::PasswordSet(info["password_setted"]))
+    return Use<PasswordSettingPage>().ShowPage();
+  Use<SettingTips>().ShowPage(
+      L("修改密码"), L("请选择修改密码的方式"),
+      List{TipButton("短信验证码修改", password(1)), TipButton("旧密码修改", password(2))});
 }
 
 }  // namespace
@@ -56,7 +93,9 @@ void AccountSettingPage::OnInit() {
                    {"mobile", MaskMobile(userInfo["mobile"].ToText())},
                    {"setpassword", PasswordSet(userInfo["password_setted"]) ? L("点击修改密码")
                                                                             : L("点击设置密码")}});
-  page->On("set_password", [] { Use<PasswordSettingPage>().ShowPage(); });
+  page->On("set_password", [this] { PasswordReminder(userInfo); });
+  page->On("show_titles", [] { Title::ShowPage(); });
+  page->On("show_props", [] { Use<PropsInfo>().ShowBackpack(); });
 }
 
 void PasswordSettingPage::ShowPage(bool /*bShow*/) {
@@ -65,6 +104,7 @@ void PasswordSettingPage::ShowPage(bool /*bShow*/) {
   OnInit();
   if (const auto page = page_.GetPage()) {
     page->On("update_password", [this] { UpdatePassword(); });
+    page->On("get_code", [this] { GetCode(); });
     page->SetDefaultButton("update_password");
   }
 }
@@ -87,6 +127,17 @@ void PasswordSettingPage::OnInit() {
                    {"by_code", hasPassword && mode == 1},
                    {"by_old", hasPassword && mode == 2},
                    {"mobile", mobile}});
+}
+
+void PasswordSettingPage::GetCode() {
+  const std::weak_ptr<host::Page> weak = page_.GetPage();
+  Use<LumikoServiceSession>().getMobileCode(
+      mobileComplete, [this, weak](const common::Reply& reply) {
+        if (reply.status != 200) return Refuse(reply.data["message"].TextOr(L("获取验证码失败")));
+        if (weak.expired()) return;
+        mobile_token = reply.data["data"]["mobile_token"].ToText();
+        host::GameLogic::AddBBS(L("验证码已发送至{}", mobile), 3s, host::kNoticeGreen);
+      });
 }
 
 bool PasswordSettingPage::UpdatePassword() {

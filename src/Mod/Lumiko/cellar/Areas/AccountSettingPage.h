@@ -37,6 +37,8 @@ class PasswordSettingPage {
   void OnInit();
   /// False when it refuses before sending.
   bool UpdatePassword();
+  /// Sends an SMS code to the account's own number, for mode 1.
+  void GetCode();
 
   std::optional<int> mode;
   std::optional<std::string> mobile_token;

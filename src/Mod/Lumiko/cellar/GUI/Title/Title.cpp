@@ -1,10 +1,89 @@
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "engine/runtime/State.h"
+#include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko::Title {
+namespace {
+
+constexpr auto kRefreshDelay = 200ms;
+
+Record NoTitle() { return {{"id", 0}, {"title_name", host::L("不展示称号")}}; }
+
+struct State {
+  List table{NoTitle()};
+  std::optional<AdaptWindow> window;
+};
+
+State& Held() { return Use<State>(); }
+
+/// A 2xx whose `code`, when it has one, is 200 too: a refusal may come with a success status.
+bool Succeeded(const api::Response& response) {
+  const Value& code = response.data["code"];
+  return response.status >= 200 && response.status < 300 &&
+         (code.IsNil() || code.ToInteger() == 200);
+}
+
+void Refuse(const api::Response& response) {
+  host::GameLogic::AddBBS(response.data["message"].TextOr(), 3s, "#FF0000");
+}
+
+void RefreshPage() {
+  if (Held().window) Held().window->Refresh(kRefreshDelay);
+}
+
+/// The page draws the entries with the worn one marked.
+void Fill() {
+  const auto page = Window() ? Window()->GetPage() : nullptr;
+  if (!page) return;
+  const Value worn = GetCurTitleName();
+  List rows;
+  for (const Value& entry : Held().table) {
+    Record row = entry.Fields();
+    const bool none = entry["id"].ToInteger() == 0;
+    row.Set("worn", none ? worn.IsNil() || worn.TextOr().empty()
+                         : !worn.IsNil() && entry["title_name"] == worn);
+    rows.emplace_back(std::move(row));
+  }
+  page->SetValue("titleRows", std::move(rows));
+  page->SetValue("worn_title", worn.IsNil() ? host::L("未佩戴称号") : worn.TextOr());
+}
+
+/// The user record's `title`, made when the service sent none.
+void WriteUserTitle(const Value& name) {
+  const std::shared_ptr<Value>& info = Use<host::UserRecord>().info;
+  if (!info || !info->IsRecord()) return;
+  Record record = info->Fields();
+  Record title = record["title"].IsRecord() ? record["title"].Fields() : Record{};
+  if (name.IsNil()) {
+    title.Erase("title_name");
+  } else {
+    title.Set("title_name", name);
+  }
+  record.Set("title", std::move(title));
+  *info = std::move(record);
+}
+
+/// The player's user information with the new name, offered to everything that shows it. Every
+/// player merges what it is sent field by field, so no title goes as an empty name, which draws
+/// no plate, where a field left out would keep the old one on the other players' screens.
+void PublishTitle(const Value& name) {
+  Record userinfo;
+  if (const auto room = CommonFunc::CurrentRoom(); room && room->own && room->own->playerInfo) {
+    const Value& held = (*room->own->playerInfo)["userinfo"];
+    if (held.IsRecord()) userinfo = held.Fields();
+  }
+  userinfo.Set("title_name", name.IsNil() ? Value("") : name);
+  host::ApplyFilters("ruz", {Record{{"action", "UpdateUserInfo"}, {"userinfo", userinfo}}});
+}
+
+}  // namespace
 
 Value GetCurTitleName() {
   const auto& info = Use<host::UserRecord>().info;
@@ -16,5 +95,77 @@ Value GetCurTitleName() {
 std::string GetTitleBG() { return atlas::GetIconUrl("common1", "common_title_bot.png"); }
 
 std::string GetVipBG() { return atlas::GetIconUrl("newcommon", "comm_vipicon_32bits.png"); }
+
+const List& table() { return Held().table; }
+
+void GetTtilesTitle() {
+  Use<api::BaseRequest>()
+      .Get("/users/titles")
+      .Done(
+          [](const api::Response& response) {
+            if (!Succeeded(response)) return Refuse(response);
+            List table{NoTitle()};
+            const Value& records = response.data["data"]["data"];
+            if (records.IsList()) {
+              for (const Value& record : records.Items()) table.push_back(record);
+            }
+            Held().table = std::move(table);
+            Fill();
+            RefreshPage();
+          },
+          [](const api::Rejection& rejection) { Refuse(rejection.response); });
+}
+
+void ChangeTitle(std::int64_t id) {
+  Use<api::BaseRequest>()
+      .Post("/users/titles/exchange", Record{{"title_id", id}})
+      .Done(
+          [id](const api::Response& response) {
+            if (!Succeeded(response)) return Refuse(response);
+            Value name;
+            if (id != 0) {
+              for (const Value& entry : Held().table) {
+                if (entry["id"].ToInteger() == id) {
+                  name = entry["title_name"];
+                  break;
+                }
+              }
+            }
+            PublishTitle(name);
+            WriteUserTitle(name);
+            Fill();
+            RefreshPage();
+          },
+          [](const api::Rejection& rejection) { Refuse(rejection.response); });
+}
+
+void ShowPage() {
+  ClosePage();
+  Held().window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 32, "TitlePage"));
+  if (const auto page = Held().window->GetPage()) {
+    page->On("close", [] { ClosePage(); });
+    page->On("wear", [](Args arguments) {
+      if (const auto id = arguments[0].ToInteger()) ChangeTitle(*id);
+    });
+  }
+  Fill();
+  GetTtilesTitle();
+}
+
+void ClosePage() {
+  if (Held().window) std::exchange(Held().window, std::nullopt)->CloseWindow();
+}
+
+std::optional<AdaptWindow> Window() {
+  if (Held().window && !Held().window->IsVisible()) Held().window.reset();
+  return Held().window;
+}
+
+void Register(Lifetime& owner) {
+  host::Filters& filters = Use<host::Filters>();
+  owner.Keep(filters.AddFilter("Mod.Lumiko.Title.ShowPage", [] { ShowPage(); }));
+  owner.Keep(
+      filters.AddFilter("Mod.Lumiko.Title.GetCurTitleName", [] { return GetCurTitleName(); }));
+}
 
 }  // namespace tovimar::lumiko::Title

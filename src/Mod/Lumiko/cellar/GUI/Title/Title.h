@@ -1,16 +1,39 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
 
-// The user's titles, as far as the head display needs them; the titles page is not here yet.
+// The user's titles: the list that the title page shows, the worn one, and the plate that the
+// head display draws it on.
 namespace tovimar::lumiko::Title {
+
+inline constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/PersonalData/title.html";
 
 /// `title_name` of the signed-in user's current title, or nil.
 Value GetCurTitleName();
 /// The image strings of the head display's title plate and membership badge.
 std::string GetTitleBG();
 std::string GetVipBG();
+
+/// What the title page shows: the entry of id 0, "不展示称号", then the last list answer's records.
+const List& table();
+/// Fetches the user's titles into `table`, then refreshes the title page.
+void GetTtilesTitle();
+/// Wears the title `id`; 0 wears none. The user record, the player's user information and the
+/// title page follow only when the service takes it.
+void ChangeTitle(std::int64_t id);
+
+/// The title page, full screen; it fetches the list as it opens.
+void ShowPage();
+void ClosePage();
+/// The page's window while it is open.
+std::optional<AdaptWindow> Window();
+/// The title page's operations by name, for as long as `owner` lives.
+void Register(Lifetime& owner);
 
 }  // namespace tovimar::lumiko::Title

@@ -1,0 +1,130 @@
+#include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+/// The answer's message whatever its code; nothing when no answer came.
+std::optional<std::string> MessageOf(std::string method, std::string url, Record body) {
+  const api::Response response =
+      api::SendAndWait({.method = std::move(method), .url = std::move(url), .data = body});
+  if (response.status == 0) return std::nullopt;
+  return response.data["message"].ToText();
+}
+
+/// What the page shows of a prop as it was given: its name, count and picture.
+Record PageRow(const Value& prop, std::int64_t index) {
+  Record row = prop.IsRecord() ? prop.Fields() : Record{};
+  row.Set("index", index);
+  row.Set("shown_name", prop["prop_name"].TextOr(prop["name"].TextOr(host::L("道具"))));
+  row.Set("shown_num", "x" + prop["num"].ToText().value_or("0"));
+  const std::string name = row["shown_name"].TextOr();
+  std::size_t first = name.empty() ? 0 : 1;
+  while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) ++first;
+  row.Set("initial", name.substr(0, first));
+  return row;
+}
+
+void Say(const std::optional<std::string>& message) {
+  if (message && !message->empty()) host::GameLogic::AddBBS(*message, 3s, host::kNoticeGreen);
+}
+
+}  // namespace
+
+std::optional<std::string> PropsInfo::GetProp(const Value& prop_id, const Value& prop_num) {
+  return MessageOf("POST", "/user-props/pick", {{"prop_id", prop_id}, {"prop_num", prop_num}});
+}
+
+std::optional<std::string> PropsInfo::UseProp(const Value& user_prop_id, const Value& user_num) {
+  return MessageOf("PUT", "/user-props/use",
+                   {{"user_prop_id", user_prop_id}, {"user_num", user_num}});
+}
+
+std::optional<std::string> PropsInfo::DropProp(const Value& user_prop_id, const Value& drop_num) {
+  return MessageOf("PUT", "/user-props/drop",
+                   {{"user_prop_id", user_prop_id}, {"drop_num", drop_num}});
+}
+
+void PropsInfo::ShowPage(const Value& props_, const Value& /*bShow*/) {
+  props = props_;
+  const AdaptWindow window = AdaptWindow::QuickWindow({.url = kPage,
+                                                       .alignment = "_ct",
+                                                       .left = -960,
+                                                       .top = -540,
+                                                       .width = 1920,
+                                                       .height = 1080,
+                                                       .zorder = 30,
+                                                       .allowDrag = false,
+                                                       .click_through = false,
+                                                       .name = "PropsInfo"});
+  const auto page = window.GetPage();
+  if (!page) return;
+  List rows;
+  if (props.IsList()) {
+    std::int64_t index = 0;
+    for (const Value& prop : props.Items()) rows.emplace_back(PageRow(prop, ++index));
+  }
+  page->SetValue("propRows", std::move(rows));
+  // The page acts on the list it was opened with, which a later page does not change.
+  const Value shown = props;
+  const auto entry = [shown](const Value& index) {
+    const auto at = index.ToInteger().value_or(0);
+    if (!shown.IsList() || at < 1 || static_cast<std::size_t>(at) > shown.Items().size()) {
+      return Value();
+    }
+    return shown.Items()[static_cast<std::size_t>(at) - 1]["user_prop_id"];
+  };
+  page->On("use", [this, entry](Args arguments) {
+    if (const Value id = entry(arguments[0]); !id.IsNil()) Say(UseProp(id, 1));
+  });
+  page->On("drop", [this, entry](Args arguments) {
+    if (const Value id = entry(arguments[0]); !id.IsNil()) Say(DropProp(id, 1));
+  });
+  const std::weak_ptr<host::Page> weak = page;
+  page->On("close", [weak] {
+    if (const auto open = weak.lock()) open->CloseWindow();
+  });
+}
+
+void PropsInfo::ShowBackpack() {
+  Use<api::BaseRequest>()
+      .Get("/user-props/backpack")
+      .Done(
+          [this](const api::Response& response) {
+            const Value& list = response.data["data"]["data"];
+            ShowPage(list.IsList() ? list : Value(List{}));
+          },
+          [](const api::Rejection& rejection) {
+            host::GameLogic::AddBBS(
+                rejection.response.data["message"].TextOr(host::L("获取道具失败")), 3s,
+                host::kNoticeRed);
+          });
+}
+
+void PropsInfo::Register(Lifetime& owner) {
+  host::Filters& filters = Use<host::Filters>();
+  const auto text = [](const std::optional<std::string>& message) {
+    return message ? Value(*message) : Value();
+  };
+  owner.Keep(filters.AddFilter("Mod.Lumiko.PropsInfo.GetProp", [text](Args arguments) {
+    return text(Use<PropsInfo>().GetProp(arguments[0], arguments[1]));
+  }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.PropsInfo.UseProp", [text](Args arguments) {
+    return text(Use<PropsInfo>().UseProp(arguments[0], arguments[1]));
+  }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.PropsInfo.DropProp", [text](Args arguments) {
+    return text(Use<PropsInfo>().DropProp(arguments[0], arguments[1]));
+  }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.PropsInfo.ShowPage", [](Args arguments) {
+    Use<PropsInfo>().ShowPage(arguments[0], arguments[1]);
+  }));
+  owner.Keep(
+      filters.AddFilter("Mod.Lumiko.PropsInfo.props", [] { return Use<PropsInfo>().props; }));
+}
+
+}  // namespace tovimar::lumiko
