@@ -199,49 +199,6 @@ TEST_F(RendererTest, ADesignSizeScalesThePageAndItsSubPage) {
   EXPECT_TRUE(page->IsOpen());
 }
 
-TEST_F(RendererTest, PagesSpreadOverTheScreenWhereTheirScaledCanvasFallsShort) {
-  // The canvas, halved, is 960 x 540 on a screen of 1024 x 768.
-  Use<gui::Screen>().Resize({1024, 768});
-  const struct {
-    gui::Anchor align;
-    gui::Rect rect;
-    gui::Rect expected;
-  } cases[] = {
-      {gui::Anchor::LeftTop, {0, 0, 1920, 1080}, {0, 0, 1024, 768}},
-      {gui::Anchor::Center, {-960, -540, 1920, 1080}, {0, 0, 1024, 768}},
-      {gui::Anchor::LeftTop, {0, 0, 200, 100}, {0, 0, 100, 50}},
-      {gui::Anchor::LeftTop, {200, 880, 1520, 200}, {132, 668, 760, 100}},
-      {gui::Anchor::Center, {-100, -50, 200, 100}, {462, 359, 100, 50}},
-      {gui::Anchor::LeftBottom, {0, -100, 200, 100}, {0, 718, 100, 50}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.rect));
-    Show("<p>page</p>", {.align = c.align,
-                         .rect = c.rect,
-                         .designSize = gui::Size{1920, 1080},
-                         .scaling = [](gui::Size) {
-                           return gui::Size{0.5, 0.5};
-                         }});
-    driver_.Pause();
-    EXPECT_EQ(renderer_.Windows().back()->GetNativeWindow()->Bounds(), c.expected);
-    Use<host::PageManager>().CloseAll();
-    driver_.Pause();
-  }
-
-  // A page that grows lays out in the larger size.
-  Show(R"(<div class="middle" style="width: 100%; height: 100%"><button name="b"
-          style="width: 200px; height: 100px">b</button></div>)",
-       {.align = gui::Anchor::Center,
-        .rect = {-960, -540, 1920, 1080},
-        .designSize = gui::Size{1920, 1080},
-        .scaling = [](gui::Size) {
-          return gui::Size{0.5, 0.5};
-        }});
-  driver_.Pause();
-  ASSERT_TRUE(driver_.Find("b")) << driver_.Text();
-  EXPECT_EQ(driver_.Find("b").value().rect, (gui::Rect{462, 359, 100, 50}));
-}
-
 TEST_F(RendererTest, AFaultyTemplateIsReportedAndLeavesNoWindowBehind) {
   pageErrors_.Allow();
   const auto missing = host::ShowPage({.url = "missing.html", .isTopLevel = true});

@@ -30,43 +30,6 @@ double ScaleOn(gui::Size screen, const host::PageParams& params) {
 /// The nearest whole number, halves going up, for negative values too.
 double RoundHalfUp(double value) { return std::floor(value + 0.5); }
 
-/// One axis of a page on its design canvas: where it starts and how long it is.
-struct Span {
-  double start;
-  double length;
-};
-
-/// Where the canvas, shrunk by the other axis's factor, falls short of a screen that is smaller
-/// than the canvas, a page as long as the canvas takes the whole screen, and another keeps its
-/// share of the room before and after it, so that a bar at the canvas's edge stays at the screen's.
-Span SpreadOverScreen(Span onCanvas, double canvas, double screen, double scale, Span placed) {
-  const double spare = screen - canvas * scale;
-  if (screen >= canvas || spare < 1) return placed;
-  const double room = canvas - onCanvas.length;
-  if (room <= 0) return {0, screen};
-  return {onCanvas.start * scale + spare * std::clamp(onCanvas.start / room, 0.0, 1.0),
-          placed.length};
-}
-
-/// The window's rectangle on the screen: the page's own, read against the screen, then spread where
-/// its design canvas falls short.
-gui::Rect PlaceScaled(const host::PageParams& params, gui::Size screen, gui::Size scale) {
-  const gui::Rect& rect = params.rect;
-  const gui::Rect placed =
-      gui::Resolve(params.align,
-                   {RoundHalfUp(rect.x * scale.width), RoundHalfUp(rect.y * scale.height),
-                    RoundHalfUp(rect.width * scale.width), RoundHalfUp(rect.height * scale.height)},
-                   screen);
-  if (!params.designSize) return placed;
-  const gui::Size canvas = *params.designSize;
-  const gui::Rect onCanvas = gui::Resolve(params.align, rect, canvas);
-  const Span x = SpreadOverScreen({onCanvas.x, onCanvas.width}, canvas.width, screen.width,
-                                  scale.width, {placed.x, placed.width});
-  const Span y = SpreadOverScreen({onCanvas.y, onCanvas.height}, canvas.height, screen.height,
-                                  scale.height, {placed.y, placed.height});
-  return {RoundHalfUp(x.start), RoundHalfUp(y.start), RoundHalfUp(x.length), RoundHalfUp(y.length)};
-}
-
 void PaintShadow(gui::Painter& painter, gui::Size size) {
   constexpr int kLayers = 6;
   constexpr double kLayerWidth = 3;
@@ -174,7 +137,9 @@ gui::Size PageWindow::InitWindowPosition(gui::Container& native) {
   if (params.scaling) {
     const gui::Size scale = params.scaling(screen);
     native.SetScale(scale.width, scale.height);
-    native.Place(PlaceScaled(params, screen, scale));
+    native.Place(params.align,
+                 {RoundHalfUp(rect.x * scale.width), RoundHalfUp(rect.y * scale.height),
+                  RoundHalfUp(rect.width * scale.width), RoundHalfUp(rect.height * scale.height)});
     const gui::Size logical = native.LocalSize();
     return {RoundHalfUp(logical.width), RoundHalfUp(logical.height)};
   }

@@ -43,9 +43,7 @@ struct PageParams {
   std::optional<gui::Size> designSize;
   /// In place of designSize's fit: the horizontal (`width`) and vertical (`height`) factors by
   /// which the page is drawn on a screen of the given size. Its rectangle is scaled by them and
-  /// rounded, and it lays out in the rest of that rectangle's size. Where designSize, so scaled,
-  /// falls short of a smaller screen, a page as long as it takes the screen's whole length, and
-  /// any other keeps its share of the room before and after it.
+  /// rounded, and it lays out in the rest of that rectangle's size.
   std::function<gui::Size(gui::Size screen)> scaling;
 
   /// A draggable window of that size in the middle of the screen.
