@@ -31,7 +31,7 @@ constexpr char kFolder[] = "Mod/Lumiko/cellar/GUI/LiveLesson/Basic/";
 constexpr char kWhitePlaceholder[] = "#ffffff";
 constexpr char kGreyPlaceholder[] = "#888888";
 
-struct PageSpec {
+struct PageLayout {
   std::string_view key;
   std::string_view file;
   std::string_view alignment;
@@ -43,7 +43,7 @@ struct PageSpec {
 /// the HUD's windows (-1), which would cover them otherwise.
 constexpr int kOnRoot = 0;
 
-constexpr PageSpec kPages[] = {
+constexpr PageLayout kPages[] = {
     {"left", "LiveLessonBasicLeft.html", "_lt", 0, 150, 210, 563, kOnRoot},
     {"right", "LiveLessonBasicRight.html", "_lt", 1565, 292, 355, 785, kOnRoot},
     {"right_closed", "LiveLessonBasicRight.html", "_lt", 1886, 292, 34, 785, 5},
@@ -322,18 +322,18 @@ void BindHandlers(std::string_view key, host::Page& page) {
 }
 
 AdaptWindow Open(std::string_view key, std::optional<double> left = std::nullopt) {
-  const auto spec = std::ranges::find(kPages, key, &PageSpec::key);
-  if (spec == std::end(kPages)) return {};
+  const auto layout = std::ranges::find(kPages, key, &PageLayout::key);
+  if (layout == std::end(kPages)) return {};
   Classroom& room = Room();
   room.windows[std::string(key)].CloseWindow();
   AdaptWindow window =
-      AdaptWindow::QuickWindow({.url = std::string(kFolder) + std::string(spec->file),
-                                .alignment = std::string(spec->alignment),
-                                .left = left.value_or(spec->left),
-                                .top = spec->top,
-                                .width = spec->width,
-                                .height = spec->height,
-                                .zorder = spec->zorder,
+      AdaptWindow::QuickWindow({.url = std::string(kFolder) + std::string(layout->file),
+                                .alignment = std::string(layout->alignment),
+                                .left = left.value_or(layout->left),
+                                .top = layout->top,
+                                .width = layout->width,
+                                .height = layout->height,
+                                .zorder = layout->zorder,
                                 .name = "LiveLesson_" + std::string(key)});
   room.windows[std::string(key)] = window;
   const auto page = window.GetPage();
