@@ -113,38 +113,11 @@ void MeasureEntrances(const std::filesystem::path& folder) {
             "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES (?, ?, 7)",
             {kMatchCode, id});
       }
-      Use<host::Host>().StartDesktop(Multiplayer());
-      lumiko::Online::Init(Use<Commands>().lifetime);
-      host::UserRecord& user = Use<host::UserRecord>();
-      user.id = id;
-      user.username = fmt::format("学生{}", i);
-      user.lumikoToken = token;
-      lumiko::SystemLumiko& runtime = Use<lumiko::SystemLumiko>();
-      runtime.LiveLessonData =
-          Record{{"id", 1}, {"match_code", kMatchCode}, {"open_user_id", teacherId}};
-      runtime.isLiveLesson = true;
-      const std::string path = *host::CreateNewWorld::CreateWorld({.worldname = "room"});
-      host::GameLogic::RunCommand(
-          fmt::format("/ruz connect -app=Lumiko -isSyncCmd -ip=127.0.0.1 -port={} "
-                      "-username=pupil{} -worldFile={} 7 {}",
-                      port, i, path, kMatchCode));
+      EnterRoom(Use<Commands>().lifetime, id, token, i,
+                Record{{"id", 1}, {"match_code", kMatchCode}, {"open_user_id", teacherId}}, port);
     });
   }
-  const auto allMet = [&] {
-    for (auto& client : clients) {
-      const bool met = client->Do([] {
-        ruz::GeneralGameWorld* world = lumiko::online::GeneralGameClient::Get().GetWorld();
-        if (!world || !world->GetPlayerManager().GetMainPlayer()) return false;
-        int seen = 0;
-        for (const auto& [name, other] : world->GetPlayerManager().GetPlayers()) {
-          if (other->GetPlayerInfo().Contains("userinfo")) ++seen;
-        }
-        return seen == kClients - 1;
-      });
-      if (!met) return false;
-    }
-    return true;
-  };
+  const auto allMet = [&] { return EveryoneMet(clients); };
   RunUntil(everyone, allMet, kPatience);
 
   (*service)->ClearRequests();
