@@ -252,6 +252,10 @@ TEST_F(CatalogueTest, TheResumePromptFitsTheRoomAndClearsTheTotalsOfCourses) {
     EXPECT_FALSE(Use<TaskSettlement>().allAward);
     ASSERT_TRUE(RunUntil([&] { return !lumiko_->Requests().empty(); }));
     Settle();
+    // The prompt opens a few frames after the answer, later on a loaded machine.
+    if (opens) {
+      EXPECT_TRUE(RunUntil([] { return host::FindPage("CourseLoadTips") != nullptr; }));
+    }
     RunFrames(3);
     EXPECT_EQ(host::FindPage("CourseLoadTips") != nullptr, opens) << "room " << room;
   }
