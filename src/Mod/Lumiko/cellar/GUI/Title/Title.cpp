@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
@@ -133,6 +134,7 @@ void ChangeTitle(std::int64_t id) {
             }
             PublishTitle(name);
             WriteUserTitle(name);
+            Use<InfoPage>().TitleChanged(name);
             Fill();
             RefreshPage();
           },
