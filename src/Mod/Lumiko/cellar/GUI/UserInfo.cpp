@@ -244,8 +244,8 @@ void UserInfoPage::Fill(host::Page& page) const {
   const auto& level = profile.self_level;
   const double next = level.next_exp.ToNumber().value_or(0);
   const double current = level.current_exp.ToNumber().value_or(0);
-  // A level without a next threshold shows its bar full rather than dividing by nothing.
-  const double filled = next > 0 ? std::clamp(current / next, 0.0, 1.0) : 1.0;
+  // A level without a next threshold shows an empty bar rather than dividing by nothing.
+  const double filled = next > 0 ? std::clamp(current / next, 0.0, 1.0) : 0.0;
   List subjects;
   for (const InfoPage::Subject& subject : Use<InfoPage>().subject_list) {
     const double part = std::clamp(subject.percent, 0.0, 1.0);

@@ -24,6 +24,8 @@ void RefreshCentre() {
 ShowRecord Popup(const char* url, const char* name) {
   ShowRecord record = ShowRecord::FullCanvas(url, 31, name);
   record.click_through = false;
+  // Over the personal centre, which stands under the root UI object.
+  record.rootParent = true;
   return record;
 }
 

@@ -77,7 +77,7 @@ void EditNamePage::ShowPage() {
   page->On("confirm", [this, weak = std::weak_ptr<host::Page>(page)] {
     if (const auto open = weak.lock()) ChangeNickname(open->GetValue("new_nickname"));
   });
-  page->SetDefaultButton("confirm");
+  page->SetDefaultButton("editname_ok");
   page->Focus("new_nickname");
   const std::weak_ptr<host::Page> weak = page;
   page->OnRefresh([this, weak] {
@@ -86,7 +86,7 @@ void EditNamePage::ShowPage() {
     open->SetValues({{"error_text", ErrorContent},
                      {"current_name", CurrentName()},
                      {"rename_cost",
-                      isRename ? host::L("本次改名需要5000澜苔币") : host::L("第一次命名免费")}});
+                      isRename ? host::L("本次改名需要5000澜苔币") : host::L("首次改名免费")}});
   });
 }
 

@@ -7,6 +7,7 @@
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/GameLogic.h"
@@ -99,7 +100,8 @@ void SkinPageV1::ShowPage(std::function<void(const Value& result)> onClose) {
                                     .name = kWindowName,
                                     .align = gui::Anchor::Center,
                                     .rect = {-415, -240, 830, 480},
-                                    .zOrder = 9,
+                                    // A window of its own, above the pages of the scene.
+                                    .zOrder = 9 + kRootLayer,
                                     .enableEscKey = true,
                                     .designSize = gui::Size{1920, 1080}});
   if (!page) return;

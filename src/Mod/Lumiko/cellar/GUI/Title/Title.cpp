@@ -143,7 +143,10 @@ void ChangeTitle(std::int64_t id) {
 
 void ShowPage() {
   ClosePage();
-  Held().window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 32, "TitlePage"));
+  // Under the root UI object, so that it stands over the personal centre that opens it.
+  ShowRecord record = ShowRecord::FullCanvas(kPage, 32, "TitlePage");
+  record.rootParent = true;
+  Held().window = AdaptWindow::QuickWindow(record);
   if (const auto page = Held().window->GetPage()) {
     page->On("close", [] { ClosePage(); });
     page->On("wear", [](Args arguments) {
