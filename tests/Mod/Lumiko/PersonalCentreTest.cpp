@@ -172,7 +172,7 @@ TEST_F(Centre, TheDressUpTabCountsOnceAndAsksTheSkinsAgain) {
   int reloads = 0;
   List counted;
   const Subscription skins =
-      Use<host::Filters>().AddFilter("Mod.Lumiko.Skin.Reload", [&] { ++reloads; });
+      Use<host::Filters>().AddFilter("Mod.Lumiko.Skin.ChooseTab", [&] { ++reloads; });
   const Subscription clicks = Use<host::Filters>().AddFilter(
       "ClickStatistics", [&](Args arguments) { counted.push_back(arguments[0]); });
   Open();
@@ -402,6 +402,8 @@ TEST_F(Chooser, OkWearsTheChosenFigure) {
   ASSERT_TRUE(page);
   page->Invoke("choose", {"2"});
   EXPECT_EQ(chooser.cur_filename, "character/CC/02human/paperman/boy02.x");
+  EXPECT_EQ(page->GetValue("AssetPreview_assetfile"), Value(chooser.cur_filename));
+  Advance(ModelPreview::kRetry);
   EXPECT_GT(page->GetValue("PolyCount").ToInteger().value_or(0), 0);
   page->Invoke("ok");
   const std::string worn = "character/CC/02human/paperman/boy02.x";

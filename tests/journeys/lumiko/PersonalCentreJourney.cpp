@@ -18,7 +18,8 @@
 namespace tovimar::test {
 namespace {
 
-class LumikoPersonalCentre : public LumikoOnlineJourney, public testing::WithParamInterface<Screen> {
+class LumikoPersonalCentre : public LumikoOnlineJourney,
+                             public testing::WithParamInterface<Screen> {
  protected:
   App& Pupil(const Person& person) {
     App& app = StartPerson();
@@ -56,8 +57,13 @@ class LumikoPersonalCentre : public LumikoOnlineJourney, public testing::WithPar
     app.UntilClosed("EditName");
   }
 
-  static bool Shows(const host::Entity& entity, std::string_view text) {
-    return std::ranges::count(Texts(entity), text) > 0;
+  /// Whether the other player of that name has it over the head, in the line with the role.
+  static bool HeadShows(std::string_view name) {
+    const auto other = Other(name);
+    if (!other) return false;
+    return std::ranges::any_of(Texts(*other), [&](const std::string& line) {
+      return line.find(name) != std::string::npos;
+    });
   }
 };
 
@@ -90,8 +96,9 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
   Shot(ann, "centre-use-prop");
   ann.Click("confirm_use");
   ann.UntilPage("BackpackFinish");
-  ann.Until([&] { return lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"] ==
-                         Value(3); });
+  ann.Until([&] {
+    return lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"] == Value(3);
+  });
   ann.Click("finish_ok");
   ann.UntilClosed("BackpackFinish");
   ann.Until("x3");
@@ -101,9 +108,8 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
   ann.UntilPage("UserSetting");
   Shot(ann, "centre-settings");
   Rename(ann, "安安一", "第一次命名免费，之后每次都需要花费澜苔币", "rename-first");
-  PlayUntil(bo, [] { return Other("安安一") != nullptr; });
+  PlayUntil(bo, [] { return HeadShows("安安一"); });
   bo.Activate();
-  EXPECT_TRUE(Shows(*Other("安安一"), "安安一"));
   Shot(bo, "rename-seen");
   ann.Activate();
   ann.Until("昵称：安安一");
@@ -111,7 +117,7 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
   EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE userId = ? AND currencyId = 1",
                          {annId})[0]["amount"],
             Value(1000));
-  PlayUntil(bo, [] { return Other("安安二") != nullptr; });
+  PlayUntil(bo, [] { return HeadShows("安安二"); });
   ann.Activate();
   ann.Until([] { return host::FindPage("UserInfo")->GetValue("user_name") == Value("安安二"); });
 
@@ -149,12 +155,15 @@ TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   app.UntilPage("UserSetting");
   app.Click("change_avatar");
   app.UntilPage("SkinPageV1.ShowPage");
+  app.Until("新年红");
   app.Click("skin_3");
   app.Click("ok");
   app.Until("您现在是游客账号，暂不能使用该皮肤，是否现在升级账号?");
   Shot(app, "avatar-visitor");
   EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(), before);
   EXPECT_TRUE(host::FindPage("SkinPageV1.ShowPage"));
+  app.Click("tips_later");
+  app.UntilClosed("AccountUpTips");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoPersonalCentre, kLumikoScreens, ScreenName);

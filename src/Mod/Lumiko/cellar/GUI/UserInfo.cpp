@@ -16,6 +16,7 @@
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
+#include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/ZemPages.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 constexpr char kTag[] = "UserInfoPage";
 constexpr std::int64_t kDressUp = 2;
+constexpr char kSkinPage[] = "Mod/Lumiko/cellar/GUI/PersonalData/Skin.html";
 
 /// The user id as a path segment: "" for the signed-in user, nothing for what is no whole number.
 std::optional<std::string> IdSegment(const Value& id) {
@@ -116,8 +118,14 @@ void UserInfoPage::ChooseTab(const Value& index) {
   if (*at == kDressUp) {
     host::ApplyFilters("ClickStatistics",
                        {Record{{"track_id", 109}, {"track_scene", 8}, {"track_type", 0}}});
-    // The skins page clears its busy mark and its search, and asks for the whole list again.
-    host::ApplyFilters("Mod.Lumiko.Skin.Reload");
+    // The skins page, in the tab's slot, clears its busy mark and its search, takes the slot's
+    // page as its own and asks for the whole list again.
+    constexpr char kChooseTab[] = "Mod.Lumiko.Skin.ChooseTab";
+    const auto page = MainUI ? MainUI->GetPage() : nullptr;
+    if (Use<host::Filters>().HasFilter(kChooseTab)) {
+      const auto skins = page ? page->ShowSubPage("dressup", kSkinPage) : nullptr;
+      host::ApplyFilters(kChooseTab, {skins ? Value(skins) : Value()});
+    }
   }
   if (MainUI && MainUI->IsVisible()) MainUI->Refresh(10ms);
 }
@@ -298,6 +306,7 @@ void UserInfoPage::Fill(host::Page& page) const {
                   {"brindlecoin", profile.money.brindlecoin},
                   {"brindleCoupon", profile.money.brindleCoupon},
                   {"mainasset", mainasset},
+                  {"skins_shown", !page.GetSubPageSlots().empty()},
                   {"subjectRows", std::move(subjects)},
                   {"categoryRows", std::move(categories)},
                   {"itemRows", std::move(items)},

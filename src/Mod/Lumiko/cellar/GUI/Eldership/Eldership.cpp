@@ -209,6 +209,7 @@ void EldershipTips::ShowEditNameTips() {
   ui.CloseWindow();
   ShowRecord record = ShowRecord::FullCanvas(kPage, 31, "EldershipTips");
   record.top = -510;
+  record.rootParent = true;
   ui = AdaptWindow::QuickWindow(record);
   const auto page = ui.GetPage();
   if (!page) return;

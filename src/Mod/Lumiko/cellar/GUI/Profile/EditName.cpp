@@ -83,10 +83,10 @@ void EditNamePage::ShowPage() {
   page->OnRefresh([this, weak] {
     const auto open = weak.lock();
     if (!open) return;
-    open->SetValues({{"error_text", ErrorContent},
-                     {"current_name", CurrentName()},
-                     {"rename_cost",
-                      isRename ? host::L("本次改名需要5000澜苔币") : host::L("首次改名免费")}});
+    open->SetValues(
+        {{"error_text", ErrorContent},
+         {"current_name", CurrentName()},
+         {"rename_cost", isRename ? host::L("本次改名需要5000澜苔币") : host::L("首次改名免费")}});
   });
 }
 

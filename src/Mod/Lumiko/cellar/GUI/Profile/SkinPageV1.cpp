@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
+#include "host/core/AppCommands.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
 #include "host/entities/EntityManager.h"
@@ -17,7 +18,7 @@
 #include "host/entities/PlayerAssetFile.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
-#include "host/ui/PageManager.h"
+#include "host/ui/HostPages.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -27,8 +28,6 @@ constexpr char kFolder[] = "character/CC/02human/paperman/";
 /// From these positions on, an entry needs an account that is no visitor's, and a parent's WeChat.
 constexpr std::size_t kVisitorFrom = 2;
 constexpr std::size_t kParentFrom = 5;
-constexpr int kAnimTries = 5;
-constexpr auto kAnimRetry = 500ms;
 
 struct Figure {
   const char* name;
@@ -96,17 +95,31 @@ bool SkinPageV1::IsOpen() const {
 }
 
 void SkinPageV1::ShowPage(std::function<void(const Value& result)> onClose) {
-  const auto page = host::ShowPage({.url = kPage,
-                                    .name = kWindowName,
-                                    .align = gui::Anchor::Center,
-                                    .rect = {-415, -240, 830, 480},
-                                    // A window of its own, above the pages of the scene.
-                                    .zOrder = 9 + kRootLayer,
-                                    .enableEscKey = true,
-                                    .designSize = gui::Size{1920, 1080}});
+  Record settings{{"url", kPage},
+                  {"name", kWindowName},
+                  {"isShowTitleBar", false},
+                  {"DestroyOnClose", true},
+                  {"style", host::kContainerStyle},
+                  {"allowDrag", false},
+                  {"enable_esc_key", true},
+                  {"click_through", false},
+                  // A window of its own: over the personal centre and its settings that open
+                  // it, under the prompts that it opens.
+                  {"zorder", kRootLayer + 30},
+                  {"app_key", host::kAppKey},
+                  {"directPosition", true},
+                  {"align", "_ct"},
+                  {"x", -415},
+                  {"y", -240},
+                  {"width", 830},
+                  {"height", 480}};
+  if (const Result<> opened = host::RunAppCommand(host::kWindowFrameCommand, settings); !opened) {
+    return log::Warn(kTag, "the chooser could not open: {}", opened.Message());
+  }
+  const auto page = settings["_page"].AsObject<host::Page>();
   if (!page) return;
   page_ = page;
-  page->SetValues({{"PolyCount", 0}, {"preview_name", ""}, {"AssetPreview", ""}});
+  page->SetValues({{"PolyCount", 0}, {"preview_name", ""}});
   OnInit();
   page->On("choose", [this](Args arguments) {
     const std::vector<Entry>& files = GetAllFiles();
@@ -175,24 +188,14 @@ void SkinPageV1::Fill() const {
 void SkinPageV1::UpdateModel(const std::string& name) {
   const auto page = page_.lock();
   if (!page) return;
-  const auto file = host::PlayerAssetFile::GetValidAssetByString(name);
+  // The preview shows it and waits for its polygon count.
+  const auto file = preview_.LoadAsset(page, name);
   if (!file) return log::Info(kTag, "no model for {}; nothing to preview", name);
-  page->SetValue("AssetPreview", *file);
   page->SetValue("preview_name", DisplayName(*file));
-  RefreshAnims(*file, 0);
 }
 
 void SkinPageV1::RefreshAnims(const std::string& filepath, int tryCount) {
-  const auto page = page_.lock();
-  if (!page || !page->IsOpen()) return;
-  const auto file = host::PlayerAssetFile::GetValidAssetByString(filepath);
-  if (file) {
-    const std::size_t polygons = host::PlayerAssetFile::BuildAvatar(*file).triangles.size();
-    if (polygons > 0) return page->SetValue("PolyCount", static_cast<std::int64_t>(polygons));
-  }
-  if (tryCount + 1 >= kAnimTries) return;
-  animTimer_ = Timer::After(kAnimRetry,
-                            [this, filepath, tryCount] { RefreshAnims(filepath, tryCount + 1); });
+  preview_.RefreshAnims(page_.lock(), filepath, ModelPreview::kTries - tryCount);
 }
 
 void SkinPageV1::VisitorLimit() {
@@ -254,8 +257,10 @@ void SkinPageV1::OnOK(bool notip) {
   }
   timer.Stop();
   if (const auto page = page_.lock(); page && page->IsOpen()) page->CloseWindow();
-  if (const auto& window = Use<UserInfoPage>().MainUI; window && window->IsVisible())
-    window->Refresh(0ms);
+  const UserInfoPage& centre = Use<UserInfoPage>();
+  for (const auto& window : {centre.MainUI, centre.ShowSettingPopupUI}) {
+    if (window && window->IsVisible()) window->Refresh(0ms);
+  }
 }
 
 std::string SkinPageV1::DisplayName(std::string_view file) {

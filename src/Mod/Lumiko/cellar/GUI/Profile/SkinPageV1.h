@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/cellar/GUI/PersonalData/ModelPreview.h"
 #include "engine/core/Value.h"
 #include "engine/runtime/Timer.h"
 #include "host/ui/Page.h"
@@ -44,6 +45,7 @@ class SkinPageV1 {
   static std::shared_ptr<host::EntityPlayer> GetEntity();
   void SetText(const Value& filename);
   void UpdateModel(const std::string& name);
+  /// Looks for the polygon count from the `tryCount`-th time on.
   void RefreshAnims(const std::string& filepath, int tryCount);
   void VisitorLimit();
   void StartTimer();
@@ -67,7 +69,7 @@ class SkinPageV1 {
   void Fill() const;
 
   std::weak_ptr<host::Page> page_;
-  Timer animTimer_;
+  ModelPreview preview_{"AssetPreview"};
 };
 
 }  // namespace tovimar::lumiko
