@@ -96,12 +96,22 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
   Shot(ann, "centre-use-prop");
   ann.Click("confirm_use");
   ann.UntilPage("BackpackFinish");
+  ann.Until("已使用【补签卡】");
+  Shot(ann, "centre-prop-used");
   ann.Until([&] {
     return lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"] == Value(3);
   });
   ann.Click("finish_ok");
   ann.UntilClosed("BackpackFinish");
   ann.Until("x3");
+
+  // The title page opens over the centre.
+  ann.Click("change_title");
+  ann.UntilPage("TitlePage");
+  ann.Until("我的称号");
+  Shot(ann, "centre-titles");
+  ann.Click("title_close");
+  ann.UntilClosed("TitlePage");
 
   // Two renames: the first is free, the second costs 5000 coins.
   ann.Click("setting");
@@ -164,6 +174,21 @@ TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   EXPECT_TRUE(host::FindPage("SkinPageV1.ShowPage"));
   app.Click("tips_later");
   app.UntilClosed("AccountUpTips");
+
+  app.Click("skin_close");
+  app.UntilClosed("SkinPageV1.ShowPage");
+  app.Click("setting_close");
+  app.UntilClosed("UserSetting");
+  app.Click("userinfo_close");
+  app.UntilClosed("UserInfo");
+
+  // The share message, which nothing in the client opens.
+  app.Command("/open zem://editshare");
+  app.UntilPage("EditShare");
+  app.Until("小鸟伏特加整这高");
+  Shot(app, "edit-share");
+  app.Click("editshare_close");
+  app.UntilClosed("EditShare");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoPersonalCentre, kLumikoScreens, ScreenName);

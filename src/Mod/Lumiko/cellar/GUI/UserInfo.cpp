@@ -65,11 +65,11 @@ void Toast(const api::Response& response, const char* fallback) {
 
 }  // namespace
 
-std::vector<std::string> split(std::string_view text, char delimiter) {
+std::vector<std::string> split(std::string_view text, char split_char) {
   std::vector<std::string> pieces;
   std::size_t start = 0;
-  for (std::size_t at = text.find(delimiter); at != std::string_view::npos;
-       at = text.find(delimiter, start)) {
+  for (std::size_t at = text.find(split_char); at != std::string_view::npos;
+       at = text.find(split_char, start)) {
     pieces.emplace_back(text.substr(start, at - start));
     start = at + 1;
   }
@@ -390,6 +390,9 @@ void UserInfoPage::Register(Lifetime& owner) {
                                [] { Use<SkinPageV1>().ShowPage(); }));
   owner.Keep(filters.AddFilter("Mod.Lumiko.EditSharePage.ShowPage", [](Args arguments) {
     Use<EditSharePage>().ShowPage(arguments[0]);
+  }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.myWord", [] {
+    return Record{{"jiyu", Use<myWord>().jiyu}};
   }));
   // Nothing in the client opens the share message: "/open zem://editshare" does.
   owner.Keep(Use<host::ZemPages>().Register(

@@ -12,9 +12,9 @@
 
 namespace tovimar::lumiko {
 
-/// The pieces of `text` between occurrences of `delimiter`, empty ones included; a text without
+/// The pieces of `text` between occurrences of `split_char`, empty ones included; a text without
 /// it is one piece.
-std::vector<std::string> split(std::string_view text, char delimiter);
+std::vector<std::string> split(std::string_view text, char split_char);
 
 /// The older personal centre: one full-screen window with the profile of the signed-in user or of
 /// another, the subject levels and the backpack, and for the signed-in user the dress-up tab:

@@ -185,14 +185,14 @@ std::string EditNamePage::GetIconPath(const Value& type, std::string_view index)
 }
 
 void EditSharePage::ShowPage(const Value& /*bShow*/) {
-  jiyu = GetWord();
+  Use<myWord>().jiyu = GetWord();
   const auto page = host::ShowPage({.url = kPage,
                                     .name = "EditShare",
                                     .align = gui::Anchor::Center,
                                     .rect = {-579, -294, 1158, 588},
                                     .zOrder = 30,
                                     .designSize = gui::Size{1920, 1080}});
-  if (page) page->SetValue("jiyu", jiyu);
+  if (page) page->SetValue("jiyu", Use<myWord>().jiyu);
   OnInit();
 }
 

@@ -40,20 +40,23 @@ class EditNamePage {
   void RefreshDialog();
 };
 
+/// The share message that the share-message page shows: `Use<myWord>()`, also "Mod.Lumiko.myWord".
+struct myWord {
+  std::string jiyu;
+};
+
 /// A small page of a share message; nothing in the client opens it: `Use<EditSharePage>()`.
 class EditSharePage {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Profile/EditShare.html";
 
-  /// The fixed text of `myWord.jiyu`.
+  /// The fixed text of `myWord::jiyu`.
   static std::string GetWord() { return "小鸟伏特加整这高"; }
   void ShowPage(const Value& bShow = {});
   void OnInit();
   void OneTimeInit() { is_inited = true; }
   void OnClickBlock(const Value& /*block_id*/) {}
 
-  /// The text that the page shows.
-  std::string jiyu;
   bool is_inited = false;
 };
 

@@ -56,6 +56,7 @@ constexpr std::array<Figure, 7> kFemale{{{"girl01", "新年套装红"},
 template <std::size_t N>
 std::vector<SkinPageV1::Entry> Entries(const std::array<Figure, N>& figures) {
   std::vector<SkinPageV1::Entry> entries;
+  entries.reserve(N);
   for (const Figure& figure : figures) {
     entries.push_back({.filename = std::string(kFolder) + figure.name + ".x",
                        .name = figure.name,
