@@ -425,6 +425,17 @@ TEST_F(Chooser, OkWearsTheChosenFigure) {
   EXPECT_FALSE(host::FindPage(SkinPageV1::kWindowName));
 }
 
+TEST_F(Chooser, AFigureNoLongerAllowedFallsBackToTheFirstWithoutANotice) {
+  SetAccount(false, Value());
+  chooser.FallBackToAvailable();
+  EXPECT_EQ(Count("PUT", "/users/profile"), 0u);
+  Use<host::EntityManager>().GetPlayer()->SetMainAssetPath("character/CC/02human/paperman/boy06.x");
+  chooser.FallBackToAvailable();
+  EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(),
+            "character/CC/02human/paperman/boy01.x");
+  EXPECT_FALSE(NoticeShown("【新年红】更换成功"));
+}
+
 TEST_F(Chooser, ARefusedFigureIsWornOnceTheAccountAllowsIt) {
   SetAccount(false, Value());
   chooser.ShowPage();

@@ -388,6 +388,8 @@ void UserInfoPage::Register(Lifetime& owner) {
                                [] { Use<UserInfoPage>().ShowSettingPopup(); }));
   owner.Keep(filters.AddFilter("Mod.Lumiko.GUI.Profile.SkinPage.ShowPage",
                                [] { Use<SkinPageV1>().ShowPage(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.SkinPageV1.FallBackToAvailable",
+                               [] { Use<SkinPageV1>().FallBackToAvailable(); }));
   owner.Keep(filters.AddFilter("Mod.Lumiko.EditSharePage.ShowPage", [](Args arguments) {
     Use<EditSharePage>().ShowPage(arguments[0]);
   }));

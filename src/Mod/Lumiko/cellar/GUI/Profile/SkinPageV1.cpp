@@ -264,6 +264,13 @@ void SkinPageV1::OnOK(bool notip) {
   }
 }
 
+void SkinPageV1::FallBackToAvailable() {
+  if (CheckAvailable(CurrentModel())) return;
+  index = 1;
+  SetText(GetAllFiles().front().filename);
+  OnOK(true);
+}
+
 std::string SkinPageV1::DisplayName(std::string_view file) {
   const SkinPageV1& chooser = Use<SkinPageV1>();
   for (const std::vector<Entry>* list : {&chooser.male, &chooser.female}) {

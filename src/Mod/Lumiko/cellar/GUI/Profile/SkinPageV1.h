@@ -50,6 +50,9 @@ class SkinPageV1 {
   void VisitorLimit();
   void StartTimer();
   void OnOK(bool notip = false);
+  /// When the worn figure is no longer allowed (a parent binding has gone), the first is worn,
+  /// without a notice.
+  void FallBackToAvailable();
 
   /// The name shown for a model file of either list; the file's own name otherwise.
   static std::string DisplayName(std::string_view file);
