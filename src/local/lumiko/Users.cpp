@@ -6,6 +6,7 @@
 #include "engine/data/Secure.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Gateway.h"
+#include "local/lumiko/Skins.h"
 #include "local/state/PasswordChecks.h"
 #include "local/state/Refusal.h"
 #include "local/state/Site.h"
@@ -155,6 +156,7 @@ Record Profile(std::int64_t userId) {
           {"self_level", Record{{"current_level", row["level"]}}},
           {"user_house", UserHouse(userId)},
           {"title", CurrentTitle(userId)},
+          {"ext_data", Record{{"player_info", skins::PlayerInfo(userId)}}},
           {"created_at", row["createdAt"]}};
 }
 

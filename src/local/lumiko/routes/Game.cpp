@@ -7,6 +7,7 @@
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Gateway.h"
 #include "local/lumiko/Levels.h"
+#include "local/lumiko/Skins.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Site.h"
@@ -202,6 +203,11 @@ Reply FinishNewYearTask(const Call& call) {
 
 Reply SetProfile(const Call& call) {
   const std::int64_t user = users::Caller(call);
+  // The skin worn comes on its own.
+  if (const Value& worn = call.Body()["player_info"]; worn.IsRecord()) {
+    skins::Wear(user, worn);
+    if (!call.Has("nickname")) return Answer(users::Profile(user));
+  }
   const std::string nickname = call.Text("nickname");
   Require(nickname.size() <= 64, Reason::BadArguments, "昵称太长");
   Db().Run("UPDATE users SET nickname = ?, gender = ? WHERE id = ?",
