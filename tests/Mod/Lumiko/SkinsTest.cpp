@@ -262,7 +262,9 @@ TEST_F(SkinsTest, OnADesktopSharingOpensTheNoticeOnly) {
   ShareSkin::ShowPage(List{Record{{"item_path", "a/b.x"}}}, 1);
   ShareSkin::ShareSkin(1, {"skin_buttons"});
   ASSERT_NE(host::FindPage("SharePC"), nullptr);
-  EXPECT_EQ(host::FindPage("SharePC")->Params().zOrder, 40);
+  EXPECT_GT(host::FindPage("SharePC")->Params().zOrder,
+            host::FindPage("ShareSkin")->Params().zOrder);
+  EXPECT_EQ(host::FindPage("SharePC")->Params().zOrder % 10000, 40);
   Settle();
   EXPECT_EQ(Sent("HEAD", "/cumulo/"), 0u);
   EXPECT_FALSE(Use<ShareApp>().bShare);

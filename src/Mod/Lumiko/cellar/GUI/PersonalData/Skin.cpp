@@ -29,6 +29,13 @@ bool Succeeded(const api::Response& response) {
          (code.IsNil() || code.ToInteger() == 200);
 }
 
+/// The first character, for the card's figure.
+std::string Initial(const std::string& name) {
+  std::size_t end = name.empty() ? 0 : 1;
+  while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
+  return name.substr(0, end);
+}
+
 std::string NameOf(const Value& item) {
   return item["item_name"].ToText().value_or(item["kelv_name"].TextOr());
 }
@@ -63,6 +70,15 @@ Record PriceRow(const Value& price) {
 }  // namespace
 
 void Skin::Register(Lifetime& owner) {
+  // The personal centre's dress-up tab, with the sub page that it shows this page in.
+  owner.Keep(Use<host::Filters>().AddFilter("Mod.Lumiko.Skin.ChooseTab", [](Args arguments) {
+    Skin& skin = Use<Skin>();
+    skin.requestLock = false;
+    skin.StaticInit();
+    skin.OnInit(arguments[0].AsObject<host::Page>());
+    skin.RefreshPage();
+    skin.GetSkinItems(skin.search_params, true);
+  }));
   owner.Keep(Use<host::Filters>().AddFilter("Mod.Lumiko.Skin.ShowPage", [] {
     Skin& skin = Use<Skin>();
     skin.StaticInit();
@@ -207,8 +223,10 @@ void Skin::Fill(host::Page& page) const {
   List rows;
   for (const Value& item : item_list) {
     const Value& price = item["currency"].IsRecord() ? item["currency"] : item["currency_two"];
+    const std::string name = NameOf(item);
     rows.emplace_back(Record{{"id", item["id"]},
-                             {"name", NameOf(item)},
+                             {"name", name},
+                             {"initial", Initial(name)},
                              {"owned", item["is_owned"].ToInteger() == 1},
                              {"used", item["is_used"].ToInteger() == 1},
                              {"selected", !active.IsNil() && item["id"] == active["id"]},
@@ -354,7 +372,8 @@ void Skin::UnlockItem() {
                             {"currency_id", price["id"]}}},
                 {}, true);
             ShareSkin::ShowPage(List{bought}, ShareSkin::kFromObtained);
-            host::ApplyFilters("Mod.Lumiko.NewUserInfo.Refresh");
+            // The personal centre shows the wallet too.
+            host::ApplyFilters("NewUserInfo.Refresh");
           },
           [](const api::Rejection& rejection) {
             const std::string message =

@@ -81,19 +81,8 @@ void SetNodesShown(const std::vector<std::string>& nodes, bool shown) {
   for (const std::string& node : nodes) page->SetVisible(node, shown);
 }
 
-void Upload(cosv5::COS& client, const std::string& name, const Value& shareFrom,
-            const std::vector<std::string>& nodes) {
-  CloseProgress();
-  const std::string path = LocalPicture(Held().shareId);
-  SetNodesShown(nodes, false);
-  const bool shot = TakeShot(path);
-  SetNodesShown(nodes, true);
-  if (!shot) {
-    Use<host::Notices>().Show(
-        {.id = "CodeGlobals", .text = "shot failed", .duration = 3s, .color = host::kNoticeRed});
-    Use<ShareApp>().bShare = false;
-    return;
-  }
+void Store(cosv5::COS& client, const std::string& name, const Value& shareFrom,
+           const std::string& path) {
   ShowProgress();
   client.PutObject({.FilePath = path, .Key = name, .Prefix = kPrefix},
                    [shareFrom](const cosv5::PutResult& put, const cosv5::CosResponse& response) {
@@ -105,6 +94,30 @@ void Upload(cosv5::COS& client, const std::string& name, const Value& shareFrom,
                      }
                      Share(Address(put.cdn), shareFrom);
                    });
+}
+
+/// The picture is taken once the pages have drawn what was hidden: their updates are queued
+/// behind the change, so the shot waits for two turns of the queue.
+void Upload(cosv5::COS& client, const std::string& name, const Value& shareFrom,
+            const std::vector<std::string>& nodes) {
+  CloseProgress();
+  SetNodesShown(nodes, false);
+  const std::string path = LocalPicture(Held().shareId);
+  Post([&client, name, shareFrom, nodes, path] {
+    Post([&client, name, shareFrom, nodes, path] {
+      const bool shot = TakeShot(path);
+      SetNodesShown(nodes, true);
+      if (!shot) {
+        Use<host::Notices>().Show({.id = "CodeGlobals",
+                                   .text = "shot failed",
+                                   .duration = 3s,
+                                   .color = host::kNoticeRed});
+        Use<ShareApp>().bShare = false;
+        return;
+      }
+      Store(client, name, shareFrom, path);
+    });
+  });
 }
 
 }  // namespace
@@ -166,7 +179,8 @@ void ClosePage() {
 
 void ShareSkin(const Value& share_from, const std::vector<std::string>& nodes) {
   ShareApp& share = Use<ShareApp>();
-  if (!IsMobile()) return share.ShowPCPage(40);
+  // Above the popup, which stands under the root UI object.
+  if (!IsMobile()) return share.ShowPCPage(40, true);
   if (share.bShare) return;
   share.bShare = true;
   ShowProgress();
