@@ -101,15 +101,15 @@ const List& Skin::ownership_opts() {
   return kOptions;
 }
 
+const Record& Skin::price_icons() {
+  static const Record kIcons{{"1", "fashion_pets_icon_silver.png"},
+                             {"2", "fashion_pets_icon_goldcoins.png"}};
+  return kIcons;
+}
+
 std::string Skin::PriceIcon(const Value& currencyId) {
-  switch (currencyId.ToInteger().value_or(0)) {
-    case 1:
-      return GetImageUrl("fashion_pets_icon_silver.png", "");
-    case 2:
-      return GetImageUrl("fashion_pets_icon_goldcoins.png", "");
-    default:
-      return {};
-  }
+  const Value& sprite = price_icons()[currencyId.ToString()];
+  return sprite.IsNil() ? std::string() : GetImageUrl(sprite.TextOr(), "");
 }
 
 Value Skin::WithPrices(Value item) {

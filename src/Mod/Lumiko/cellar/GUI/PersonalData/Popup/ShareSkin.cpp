@@ -136,7 +136,7 @@ std::string ObjectName(const std::string& shareId) { return fmt::format("skin{}.
 std::string LocalPicture(const std::string& shareId) {
   std::string folder = text::ReplaceAll(host::GetCurrentRedistFolder().string(), "\\", "/");
   if (!folder.ends_with('/')) folder += '/';
-  return fmt::format("{}SkinShots/{}", folder, ObjectName(shareId));
+  return fmt::format("{}SkinShots/skin{}.jpg", folder, shareId);
 }
 
 void ShowPage(const Value& list, const Value& share_from) {
@@ -165,6 +165,9 @@ void ShowSkin(const Value& item, const Value& share_from) {
   const std::string name = item["item_name"].TextOr(item["kelv_name"].TextOr());
   page->SetValue("skin_name", name);
   page->SetValue("skin_path", item["item_path"].TextOr());
+  page->SetValue("popup_title", share_from.ToInteger() == kFromPersonalCentre
+                                    ? host::L("分享我的皮肤")
+                                    : host::L("恭喜获得新皮肤"));
   page->On("share_skin", [share_from] { ShareSkin(share_from, {"skin_buttons"}); });
   page->On("close_share_skin", [] { ClosePage(); });
 }
