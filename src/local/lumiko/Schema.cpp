@@ -390,7 +390,7 @@ CREATE TABLE skins(id INTEGER PRIMARY KEY, itemPath TEXT NOT NULL, itemName TEXT
   shopId INTEGER UNIQUE, currencyId INTEGER, price INTEGER, currencyIdTwo INTEGER, priceTwo INTEGER);
 CREATE TABLE userSkins(userId INTEGER NOT NULL, skinId INTEGER NOT NULL, createdAt TEXT NOT NULL,
   PRIMARY KEY(userId, skinId));
-CREATE TABLE playerInfos(userId INTEGER PRIMARY KEY, record TEXT NOT NULL);
+CREATE TABLE userExtData(userId INTEGER PRIMARY KEY, playerInfo TEXT NOT NULL);
 INSERT INTO skins VALUES
   (1, 'character/CC/02human/paperman/boy01.x', '阳光少年', NULL, '初始的皮肤，干净利落', 1, 0,
     NULL, NULL, NULL, NULL, NULL),

@@ -7,7 +7,7 @@
 namespace tovimar::local::lumiko::skins {
 
 Value PlayerInfo(std::int64_t userId) {
-  const Value record = Db().Cell("SELECT record FROM playerInfos WHERE userId = ?", {userId});
+  const Value record = Db().Cell("SELECT playerInfo FROM userExtData WHERE userId = ?", {userId});
   if (record.IsNil()) return {};
   return json::Decode(record.TextOr()).ValueOr(Value());
 }
@@ -25,7 +25,7 @@ void Wear(std::int64_t userId, const Value& info) {
   const Record kept{{"asset", asset},
                     {"asset_name", info["asset_name"].TextOr()},
                     {"asset_desc", info["asset_desc"].TextOr()}};
-  Db().Run("INSERT OR REPLACE INTO playerInfos(userId, record) VALUES (?, ?)",
+  Db().Run("INSERT OR REPLACE INTO userExtData(userId, playerInfo) VALUES (?, ?)",
            {userId, json::Encode(kept)});
 }
 

@@ -138,6 +138,12 @@ Value CurrentTitle(std::int64_t userId) {
   return row.IsNil() ? Value() : Value(Record{{"id", row["id"]}, {"title_name", row["name"]}});
 }
 
+/// {`player_info`} once the user has worn a skin, else an empty record.
+Record ExtData(std::int64_t userId) {
+  const Value worn = skins::PlayerInfo(userId);
+  return worn.IsNil() ? Record{} : Record{{"player_info", worn}};
+}
+
 Record Profile(std::int64_t userId) {
   const Value row = Db().Row("SELECT * FROM users WHERE id = ?", {userId});
   Require(!row.IsNil(), Reason::NotFound, "用户不存在");
@@ -156,7 +162,7 @@ Record Profile(std::int64_t userId) {
           {"self_level", Record{{"current_level", row["level"]}}},
           {"user_house", UserHouse(userId)},
           {"title", CurrentTitle(userId)},
-          {"ext_data", Record{{"player_info", skins::PlayerInfo(userId)}}},
+          {"ext_data", ExtData(userId)},
           {"created_at", row["createdAt"]}};
 }
 

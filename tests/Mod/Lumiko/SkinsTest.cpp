@@ -20,6 +20,8 @@ namespace {
 using test::WaitUntil;
 using testing::ElementsAre;
 
+constexpr char kAstronaut[] = "character/CC/artwar/movie/astronaut.x";
+
 class SkinPrices : public test::RuntimeTest {};
 
 TEST_F(SkinPrices, EachShopEntryGetsItsPriceRecordsAndPayMethods) {
@@ -209,6 +211,15 @@ TEST_F(SkinsTest, ABoughtSkinIsOwnedPaidForSharedAtOnceAndWorn) {
   EXPECT_EQ(ShareSkin::Held().item["id"], Value(4));
   EXPECT_EQ(ShareSkin::Held().shareId, "character_CC_artwar_movie_astronaut_x");
   EXPECT_EQ(tracks_, std::vector<std::int64_t>{31});
+  // Every later load previews the skin bought last, whichever is chosen.
+  skin.ShowPage();
+  skin.SelectItem(Item(5));
+  EXPECT_EQ(host::FindPage("SkinPage")->GetValue("SkinPreview_assetfile"),
+            Value("character/CC/artwar/movie/wizard.x"));
+  skin.GetSkinItems(skin.search_params, true);
+  WaitUntil([&] { return !skin.requestLock; });
+  EXPECT_EQ(host::FindPage("SkinPage")->GetValue("SkinPreview_assetfile"), Value(kAstronaut));
+  skin.SelectItem(Item(4));
   // Bought before: refused by the service.
   skin.UnlockItem();
   WaitUntil([&] { return Tip() == "你已经拥有这个皮肤了"; });

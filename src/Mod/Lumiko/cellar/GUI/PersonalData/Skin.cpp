@@ -293,16 +293,12 @@ void Skin::SelectItem(const Value& item) {
 
 void Skin::LoadAsset(const std::string& filename) {
   currentSkin = filename;
-  const auto file = host::PlayerAssetFile::GetValidAssetByString(filename);
-  if (!file) return;
   const auto page = GetPageCtrl();
-  if (page && page->IsOpen()) page->SetValue("preview_file", *file);
-  RefreshAnims(*file);
+  if (page && page->IsOpen()) preview_.LoadAsset(page, filename);
 }
 
 void Skin::RefreshAnims(const std::string& filepath, std::optional<int> tryCount) {
-  (void)filepath;
-  (void)tryCount;
+  preview_.RefreshAnims(GetPageCtrl(), filepath, tryCount);
 }
 
 void Skin::GetSkinItems(const Value& params, bool clear) {

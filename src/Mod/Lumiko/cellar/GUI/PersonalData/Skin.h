@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Mod/Lumiko/cellar/GUI/PersonalData/ModelPreview.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -86,6 +87,7 @@ class Skin {
   void ShowLoaded();
 
   std::weak_ptr<host::Page> page_;
+  ModelPreview preview_{"SkinPreview"};
   /// The list request whose answer is awaited; an answer to an earlier one is dropped.
   std::uint64_t listTicket_ = 0;
 };

@@ -168,6 +168,7 @@ void ShowSkin(const Value& item, const Value& share_from) {
   page->SetValue("popup_title", share_from.ToInteger() == kFromPersonalCentre
                                     ? host::L("分享我的皮肤")
                                     : host::L("恭喜获得新皮肤"));
+  held.preview.LoadAsset(page, item["item_path"].TextOr());
   page->On("share_skin", [share_from] { ShareSkin(share_from, {"skin_buttons"}); });
   page->On("close_share_skin", [] { ClosePage(); });
 }

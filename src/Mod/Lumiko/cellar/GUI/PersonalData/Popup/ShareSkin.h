@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Mod/Lumiko/cellar/GUI/PersonalData/ModelPreview.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -32,6 +33,7 @@ struct Fields {
   std::string shareId;
   Value shareFrom;
   std::optional<AdaptWindow> ShareSkinPage;
+  ModelPreview preview{"SkinPreview"};
 };
 Fields& Held();
 
