@@ -294,6 +294,8 @@ TEST_F(SkinsOnAndroid, TheFirstShareStoresAPictureAndTheNextUsesIt) {
   const Value skin = Record{{"id", 4}, {"item_path", "character/CC/artwar/movie/astronaut.x"}};
   ShareSkin::ShowPage(List{skin}, "2");
   ShareSkin::ShareSkin("2", {"skin_buttons"});
+  ASSERT_NE(host::FindPage("DownloadWorld"), nullptr);
+  EXPECT_EQ(host::FindPage("DownloadWorld")->GetText("text"), "正在准备分享, 请稍后...");
   // A second press while the first is under way does nothing.
   ShareSkin::ShareSkin("2", {"skin_buttons"});
   WaitUntil([&] { return shared_.size() == 1; });

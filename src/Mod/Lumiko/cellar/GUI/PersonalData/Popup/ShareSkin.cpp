@@ -38,7 +38,7 @@ void Statistic(std::int64_t id, std::int64_t type) {
 void ShowProgress() {
   auto& progress = Use<host::DownloadWorld>();
   progress.ShowPage("");
-  progress.UpdateProgressText2(host::L("正在准备分享, 请稍后..."));
+  progress.UpdateProgressText(host::L("正在准备分享, 请稍后..."));
 }
 
 void CloseProgress() { Use<host::DownloadWorld>().Close(); }
