@@ -162,6 +162,16 @@ TEST_F(SkinsTest, ListsAPageAndATabChosenDuringALoadDropsTheEarlierAnswer) {
   EXPECT_EQ(skin.item_list[1]["id"], Value(5));
 }
 
+TEST_F(SkinsTest, ThePersonalCentresTabShowsTheListInItsOwnSubPage) {
+  Skin::Register(owner_);
+  const auto tab = host::ShowPage({.url = Skin::kPage, .name = "DressUpTab"});
+  Use<Skin>().requestLock = true;
+  host::ApplyFilters("Mod.Lumiko.Skin.ChooseTab", {Value(std::shared_ptr<Object>(tab))});
+  WaitUntil([&] { return tab->GetValue("skinRows").Items().size() == 8; });
+  EXPECT_EQ(tab->GetValue("embedded"), Value(true));
+  EXPECT_EQ(Use<Skin>().GetPageCtrl(), tab);
+}
+
 TEST_F(SkinsTest, APurchaseRefusedInsideASuccessStatusChangesNothing) {
   Skin& skin = Use<Skin>();
   Load();

@@ -75,7 +75,9 @@ void Skin::Register(Lifetime& owner) {
     Skin& skin = Use<Skin>();
     skin.requestLock = false;
     skin.StaticInit();
-    skin.OnInit(arguments[0].AsObject<host::Page>());
+    const auto page = arguments[0].AsObject<host::Page>();
+    if (page) page->SetValue("embedded", true);
+    skin.OnInit(page);
     skin.RefreshPage();
     skin.GetSkinItems(skin.search_params, true);
   }));
