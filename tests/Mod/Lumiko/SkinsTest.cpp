@@ -333,8 +333,14 @@ TEST_F(SkinsOnAndroid, TheFirstShareStoresAPictureAndTheNextUsesIt) {
   EXPECT_EQ(host::FindPage("DownloadWorld"), nullptr);
 }
 
-TEST_F(SkinsOnAndroid, AFailedUploadEndsTheShareSilently) {
+TEST_F(SkinsOnAndroid, WithoutStorageOrAfterAFailedUploadTheShareEnds) {
   ShareSkin::ShowPage(List{Record{{"item_name", "小小探险家"}}}, 2);
+  lumiko_->AddFault({.on = {"GET", "/cos/token"}, .status = 500});
+  ShareSkin::ShareSkin(2, {});
+  EXPECT_FALSE(Use<ShareApp>().bShare);
+  EXPECT_EQ(host::FindPage("DownloadWorld"), nullptr);
+  EXPECT_EQ(Sent("HEAD", "/cumulo/"), 0u);
+
   lumiko_->AddFault({.on = {"PUT", "/cumulo/"}, .status = 500});
   ShareSkin::ShareSkin(2, {});
   WaitUntil([&] { return Sent("PUT", "/cumulo/") == 1; });
