@@ -7,9 +7,9 @@ ServicePort::ServicePort(Setup setup, std::span<void (*const)(Router&)> routes)
   for (const auto add : routes) add(router_);
 }
 
-Result<std::uint16_t> ServicePort::Listen(net::HttpServer::Options options) {
+Result<std::uint16_t> ServicePort::Listen(const net::HttpServer::Options& options) {
   auto server = net::HttpServer::Start(
-      std::move(options), [this](const net::HttpExchange& exchange) { OnRequest(exchange); });
+      options, [this](const net::HttpExchange& exchange) { OnRequest(exchange); });
   if (!server) return server.GetError();
   server_ = std::move(*server);
   return server_->Port();

@@ -35,7 +35,7 @@ class ServicePort {
 
   ServicePort(Setup setup, std::span<void (*const)(Router&)> routes);
 
-  Result<std::uint16_t> Listen(net::HttpServer::Options options);
+  Result<std::uint16_t> Listen(const net::HttpServer::Options& options);
   Reply Answer(const net::IncomingRequest& request) const;
 
   Faults& GetFaults() { return faults_; }
