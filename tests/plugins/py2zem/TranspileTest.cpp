@@ -50,6 +50,15 @@ TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
       {"f(a=1)\n", "invalid syntax at line 1 offset 3 in code 'f(a=1)'"},
       {"print(f'{x}')\n", "invalid syntax at line 1 offset 7 in code 'print(f'{x}')'"},
       {"def f(:\n", "invalid syntax at line 1 offset 7 in code 'def f(:'"},
+      // What Python refuses only when it compiles the tree.
+      {"x = 1\nbreak\n",
+       "invalid syntax at line 2 offset 1 in code 'break' ('break' outside loop)"},
+      {"while x:\n    def g():\n        continue\n",
+       "invalid syntax at line 3 offset 9 in code '        continue' ('continue' not properly in "
+       "loop)"},
+      {"def f():\n    nonlocal q\n",
+       "invalid syntax at line 2 offset 5 in code '    nonlocal q' (no binding for nonlocal 'q' "
+       "found)"},
   };
   for (const auto& each : cases) {
     const auto transpiled = Transpile(each.source);
