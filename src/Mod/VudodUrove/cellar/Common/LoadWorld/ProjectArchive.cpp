@@ -76,8 +76,8 @@ ProjectArchive::ProjectArchive(ProjectId projectId, OnlineWorld world)
 }
 
 std::optional<host::RemoteWorld> ProjectArchive::FindOnDisk() const {
-  for (const host::RemoteWorld& source : sources_ | std::views::reverse) {
-    if (host::FindWorldArchive(source.GetLocalFileName())) return source;
+  for (auto source = sources_.rbegin(); source != sources_.rend(); ++source) {
+    if (host::FindWorldArchive(source->GetLocalFileName())) return *source;
   }
   return std::nullopt;
 }
