@@ -411,12 +411,11 @@ class Emitter {
       const Node::Constant constant = value.Value();
       if (const auto* text = std::get_if<std::string>(&constant)) return Line(BlockComment(*text));
     }
-    if (IsKind(value, "Call") || IsKind(value, "Yield")) {
-      // A statement that opens with a parenthesis would read as a call of the line before.
-      const std::string text = Expression(value);
-      return Line(text.front() == '(' ? ";" + text : text);
-    }
-    Line(LocalKeyword() + "_ = " + Expression(value));
+    const std::string text = Expression(value);
+    // A statement that opens with a parenthesis would read as a call of the line before, and the
+    // script takes no empty statement to part them at the start of a block.
+    if ((IsKind(value, "Call") || IsKind(value, "Yield")) && text.front() != '(') return Line(text);
+    Line(LocalKeyword() + "_ = " + text);
   }
 
   /// Declares or assigns the names, as the statement's binding rules say, giving the left side.

@@ -39,6 +39,11 @@ TEST(Transpile, TextsNamesAndTheAccumulatorCannotClash) {
   EXPECT_EQ(Code("'''a ]] b'''\n"), "--[=[a ]] b]=]\n");
 }
 
+TEST(Transpile, ACallStatementThatOpensWithAParenthesisIsAssigned) {
+  // The script takes no empty statement at the start of a block to part it from the line before.
+  EXPECT_EQ(Code("if c:\n    (f or g)(1)\n"), "if bool(c) then\n    local _ = (f or g)(1)\nend\n");
+}
+
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
   const struct {
     const char* source;
