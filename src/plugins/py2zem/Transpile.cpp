@@ -459,6 +459,8 @@ class Emitter {
     std::vector<Node> parts{target};
     const bool several = IsKind(target, "Tuple") || IsKind(target, "List");
     if (several) parts = target.Items("elts");
+    // Unpacking into nothing, `() = x`, has no script form.
+    if (several && parts.empty()) Refuse(target);
     std::string right;
     if (several && IsKind(value, "Tuple") && value.Items("elts").size() == parts.size()) {
       right = ExpressionList(value.Items("elts"));

@@ -55,6 +55,7 @@ TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
       {"f(a=1)\n", "invalid syntax at line 1 offset 3 in code 'f(a=1)'"},
       {"print(f'{x}')\n", "invalid syntax at line 1 offset 7 in code 'print(f'{x}')'"},
       {"def f(:\n", "invalid syntax at line 1 offset 7 in code 'def f(:'"},
+      {"() = d\n", "invalid syntax at line 1 offset 1 in code '() = d'"},
       // What Python refuses only when it compiles the tree.
       {"x = 1\nbreak\n",
        "invalid syntax at line 2 offset 1 in code 'break' ('break' outside loop)"},
