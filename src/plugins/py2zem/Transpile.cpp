@@ -113,8 +113,14 @@ std::string Quote(std::string_view text) {
 
 /// A block comment that its text cannot close.
 std::string BlockComment(std::string_view text) {
+  // The comment ends at the first closing bracket of its level, which may also begin in the
+  // text's last characters, as in "a]" before "]]".
   std::string level;
-  while (text.find("]" + level + "]") != std::string_view::npos) level += '=';
+  const auto closesEarly = [&] {
+    const std::string closer = "]" + level + "]";
+    return (std::string(text) + closer).find(closer) != text.size();
+  };
+  while (closesEarly()) level += '=';
   return fmt::format("--[{}[{}]{}]", level, text, level);
 }
 

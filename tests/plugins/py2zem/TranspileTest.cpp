@@ -37,6 +37,7 @@ TEST(Transpile, TextsNamesAndTheAccumulatorCannotClash) {
             "local r = (function() local result1 = list({}) for _, x in l do "
             "result1.append(result) end return result1 end)()\n");
   EXPECT_EQ(Code("'''a ]] b'''\n"), "--[=[a ]] b]=]\n");
+  EXPECT_EQ(Code("'a]'\n"), "--[=[a]]=]\n");
 }
 
 TEST(Transpile, ACallStatementThatOpensWithAParenthesisIsAssigned) {
