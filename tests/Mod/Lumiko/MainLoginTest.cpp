@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/runtime/Random.h"
 #include "host/core/LocalData.h"
+#include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
@@ -127,6 +128,19 @@ TEST_F(MainLoginTest, RefusesBeforeAnyRequestInTheGivenOrder) {
     EXPECT_THAT(notices_, testing::Contains(each.notice));
   }
   EXPECT_TRUE(lumiko_->Requests().empty());
+}
+
+TEST_F(MainLoginTest, TheLoginPagesHintInTheirOwnColourUntilTheyClose) {
+  const auto placeholder = [] { return Use<host::EditBoxStyle>().placeholder; };
+  MainLogin& login = Use<MainLogin>();
+  login.Show(2);
+  ASSERT_TRUE(host::FindPage("MainLogin"));
+  EXPECT_EQ(placeholder(), *gui::Color::Parse("#9a6036"));
+  login.Show(1);
+  EXPECT_EQ(placeholder(), *gui::Color::Parse("#9a6036")) << "switching pages keeps it";
+  login.Close();
+  EXPECT_FALSE(host::FindPage("MainLogin"));
+  EXPECT_EQ(placeholder(), *gui::Color::Parse("#888888"));
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
+#include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
+#include "Mod/Lumiko/cellar/GUI/Feedback/Feedback.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/EditBoxStyle.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
 namespace tovimar::lumiko {
@@ -68,12 +74,13 @@ TEST_F(UserConsoleTest, AWorldAnswerWithoutAnAddressKeepsTheCourseThatIsOpen) {
 
 TEST_F(UserConsoleTest, SigningOutClosesTheChatAndForgetsTheMail) {
   SignIn();
-  int closed = 0;
-  const Subscription chat =
-      Use<host::Filters>().AddFilter("Mod.Lumiko.NewLumikoChatChannel.Close", [&] { ++closed; });
+  NewLumikoChatChannel& chat = Use<NewLumikoChatChannel>();
+  chat.ConnectAfterSignIn();
+  ASSERT_TRUE(RunUntil([&] { return chat.IsConnected(); }));
   Use<Mail>().mailList.push_back({.user_mail_id = 1, .status = MailRecord::kUnread});
   Use<Mail>().GetTodoCount();
   Use<UserConsole>().Logout();
+  EXPECT_FALSE(chat.IsConnected());
   EXPECT_TRUE(Use<Mail>().mailList.empty());
   EXPECT_EQ(Use<Mail>().todoLen, 0);
   EXPECT_FALSE(LumikoService::IsSignedIn());
@@ -94,6 +101,39 @@ TEST_F(UserConsoleTest, ARefusedRoleLeavesTheUserAsItWas) {
   EXPECT_EQ((*info)["gender"], Value(2));
   EXPECT_TRUE(GenAndName::CheckNickName());
   EXPECT_EQ(lumiko_->Sql("SELECT nickname FROM users")[0]["nickname"], Value("小明"));
+}
+
+TEST_F(UserConsoleTest, AnUpgradedVisitorIsAPhoneUserInBothRecords) {
+  constexpr char kNumber[] = "13800000402";
+  const common::Reply visitor = test::Await<common::Reply>([](auto done) {
+    Use<LumikoServiceSession>().QuickLogin(std::string("device-402"), "", done);
+  });
+  ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(visitor));
+  const auto placeholder = [] { return Use<host::EditBoxStyle>().placeholder; };
+
+  AccountUp& up = Use<AccountUp>();
+  up.ShowPage(1);
+  const auto page = up.ui.GetPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(placeholder(), *gui::Color::Parse("#70381c"));
+  ASSERT_TRUE(Use<Feedback>().BG) << "the shared backdrop lies under the page";
+  page->SetValue("account", kNumber);
+  up.GetMobileCode();
+  ASSERT_TRUE(RunUntil([&] { return up.mobileToken.has_value(); }));
+  page->SetValue("verify_code", LastCode(kNumber));
+  up.OnSureBtnCLicked();
+  WaitUntil([&] { return std::ranges::count(notices_, "账号升级成功") > 0; });
+
+  // The settings and the wallets read the store's copy; the HUD reads the user.
+  Store& store = Use<Store>();
+  EXPECT_EQ(store.Get(keys::kUserMobile), Value(kNumber));
+  EXPECT_EQ(store.Get("user/isvisitor"), Value(false));
+  EXPECT_TRUE(store.Get(keys::kUserRandomName).IsNil());
+  EXPECT_EQ(store.Get(keys::kUserInfo)["mobile"], Value(kNumber));
+  EXPECT_EQ(Use<host::UserRecord>().mobile, kNumber);
+  EXPECT_FALSE(Use<host::UserRecord>().isVisitor.value_or(false));
+  EXPECT_FALSE(Use<Feedback>().BG);
+  EXPECT_EQ(placeholder(), *gui::Color::Parse("#888888"));
 }
 
 }  // namespace

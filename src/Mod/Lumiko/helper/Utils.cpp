@@ -2,6 +2,7 @@
 
 #include "Mod/Lumiko/store/Store.h"
 #include "host/core/Translation.h"
+#include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
 
 namespace tovimar::lumiko::Utils {
@@ -14,6 +15,10 @@ std::shared_ptr<host::Page> ShowWindow(const common::WindowRequest& request) {
     if (Store* store = FindModule<Store>()) store->Remove(key);
   }));
   return page;
+}
+
+void SetPlaceholderColour(std::string_view colour) {
+  Use<host::EditBoxStyle>().SetPlaceholderColour(colour);
 }
 
 std::string FormatFileSize(const Value& size, std::optional<std::string_view> unit) {

@@ -34,6 +34,7 @@ constexpr char kPrivacyPolicyState[] = "privacyPolicyState";
 constexpr char kSoftwareUuid[] = "uuid";
 constexpr char kJavaClass[] = "plugin/Lumiko/App";
 constexpr int kOverloaded = 503;
+constexpr char kPlaceholder[] = "#9a6036";
 
 void Notice(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
 
@@ -101,6 +102,7 @@ std::shared_ptr<host::Page> MainLogin::Registered() const {
 }
 
 void MainLogin::Show(int index) {
+  Utils::SetPlaceholderColour(kPlaceholder);
   if (!std::exchange(checkRead_, true)) {
     check = Use<host::LocalData>().LoadLocalData(kPrivacyPolicyState, false).IsTruthy();
   }
@@ -190,6 +192,7 @@ void MainLogin::Refresh(Duration delay) const {
 }
 
 void MainLogin::Close() {
+  Utils::SetPlaceholderColour(Utils::kDefaultPlaceholder);
   if (const auto page = Registered()) page->CloseWindow();
 }
 
