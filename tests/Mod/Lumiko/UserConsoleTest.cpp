@@ -4,13 +4,19 @@
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
+#include "Mod/Lumiko/cellar/UserConsole/UserInfo.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/filters/HostHooks.h"
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "host/core/Filters.h"
+#include "host/entities/EntityManager.h"
+#include "host/entities/EntityPlayer.h"
+#include "host/entities/PlayerAssetFile.h"
+#include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/EditBoxStyle.h"
 #include "tests/support/lumiko/LumikoTest.h"
@@ -59,6 +65,44 @@ TEST_F(UserConsoleTest, OnlyAWholeNumberBecomesAConnectCommand) {
     EXPECT_THAT(notices_, Contains("获取入口世界失败"));
   }
   EXPECT_THAT(log_.Text(), Not(HasSubstr("-editable")));
+}
+
+TEST(UserConsoleIds, ALoadedWorldNamesItsProjectByNumberPrefixOrAddress) {
+  const std::pair<std::string_view, std::optional<std::int64_t>> cases[] = {
+      {"12345", 12345},    {"123456", std::nullopt},
+      {"p123456", 123456}, {"https://x/pbl/project/777/", 777},
+      {"", std::nullopt},  {"p12 -editable", std::nullopt},
+  };
+  for (const auto& [text, id] : cases) EXPECT_EQ(HostHooks::GetProjectId(text), id) << text;
+}
+
+TEST_F(UserConsoleTest, TheServicesAvatarDressesThePlayerAndSpecialUsersGetTheirModel) {
+  SignIn();
+  EXPECT_TRUE(UserInfo::IsSignedIn());
+  EXPECT_FALSE(UserInfo::GetValidAvatarFilename(std::nullopt));
+  EXPECT_EQ(UserInfo::GetValidAvatarFilename("boy01"),
+            std::string(host::PlayerAssetFile::kDefaultFile));
+
+  EnterNewWorld();
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  ASSERT_TRUE(player);
+  player->SetSkin("skin-of-the-old-model");
+  UserInfo::RestoreAvatar("lumiko/model/LX.x");
+  EXPECT_EQ(player->GetMainAssetPath(), "lumiko/model/LX.x");
+  EXPECT_EQ(player->GetSkin(), "");
+
+  auto& info = *Use<host::UserRecord>().info;
+  host::PlayerController::SetMainPlayerAssetName("character/not/allowed.x");
+  info.Set("special_type", 0);
+  UserInfo::OnChangeAvatar();
+  EXPECT_EQ(host::PlayerController::GetMainPlayerAssetName(), "character/not/allowed.x");
+  info.Set("special_type", 2);
+  UserInfo::OnChangeAvatar();
+  EXPECT_EQ(host::PlayerController::GetMainPlayerAssetName(), "lumiko/model/HLS_AN.x");
+  info.Set("special_type", 3);
+  UserInfo::OnChangeAvatar();
+  EXPECT_EQ(host::PlayerController::GetMainPlayerAssetName(), "lumiko/model/HLS_AN.x")
+      << "an allowed model stays";
 }
 
 TEST_F(UserConsoleTest, AWorldAnswerWithoutAnAddressKeepsTheCourseThatIsOpen) {
