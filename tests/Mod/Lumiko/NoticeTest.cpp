@@ -17,9 +17,10 @@ std::string DaysFromNow(double days) {
 class NoticeTest : public test::LumikoTest {
  protected:
   void Announce(std::string_view title) {
-    lumiko_->Sql(fmt::format("INSERT INTO announcements(title, content, flag, publishTime) VALUES "
-                             "('{}', 'a\nb', 0, '{}')",
-                             title, DaysFromNow(-1)));
+    lumiko_->Sql(
+        fmt::format("INSERT INTO announcements(title, content, flag, publishTime) VALUES "
+                    "('{}', 'a\nb', 0, '{}')",
+                    title, DaysFromNow(-1)));
   }
   std::size_t Fetches() { return lumiko_->Requests({"GET", "/game-announcements"}).size(); }
 };

@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "host/code/CodeBlock.h"
 #include "host/core/Filters.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
@@ -19,6 +20,7 @@
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/EditBoxStyle.h"
+#include "host/ui/PageManager.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
 namespace tovimar::lumiko {
@@ -178,6 +180,50 @@ TEST_F(UserConsoleTest, AnUpgradedVisitorIsAPhoneUserInBothRecords) {
   EXPECT_FALSE(Use<host::UserRecord>().isVisitor.value_or(false));
   EXPECT_FALSE(Use<Feedback>().BG);
   EXPECT_EQ(placeholder(), *gui::Color::Parse("#888888"));
+}
+
+TEST_F(UserConsoleTest, AWorldProgramStopsOnlyAVisitorAndPromptsOnceAtATime) {
+  Lifetime owner;
+  AccountUp::Init(owner);
+  EnterNewWorld();
+  const auto run = [&](std::string_view program) {
+    const auto block = std::make_shared<host::CodeBlock>();
+    block->Run(fmt::format(R"(
+      local VisitorLimit = require("{}")
+      {})",
+                           VisitorLimit::kModulePath, program),
+               "program");
+    Settle();
+    block->Stop();
+  };
+  // The answer goes to the tip line, as "true" or "false".
+  const auto check = [&](std::string_view content) {
+    notices_.clear();
+    run(fmt::format(
+        R"(tip(VisitorLimit:CheckStatus{{title = "付费课程", content = "{}", source = 7}}))",
+        content));
+    return notices_;
+  };
+
+  SignIn();
+  EXPECT_THAT(check("升级后可学"), Contains("false"));
+  EXPECT_FALSE(host::FindPage("VisitorLimit")) << "a phone user goes on";
+
+  Use<host::UserRecord>().isVisitor = true;
+  EXPECT_THAT(check("升级后可学"), Contains("true"));
+  EXPECT_THAT(check("第二次"), Contains("true"));
+  const auto page = host::FindPage("VisitorLimit");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->GetText("limit_content"), "第二次") << "one prompt, with the newer texts";
+  EXPECT_EQ(Use<VisitorLimit>().source, Value(7));
+  page->CloseWindow();
+  Settle();
+  EXPECT_FALSE(Use<VisitorLimit>().PageShowed);
+  run("VisitorLimit:CheckStatus()");
+  ASSERT_TRUE(host::FindPage("VisitorLimit")) << "prompts again after it closed";
+  EXPECT_EQ(Use<VisitorLimit>().PageTitle, "提示");
+  run(R"(VisitorLimit.CheckStatus{content = "点号"})");
+  EXPECT_EQ(Use<VisitorLimit>().PageContent, "点号");
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ TEST_P(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
   Shot(app, "login-code");
 
   // The three documents open over the page and close again.
-  for (const auto& [link, page] : {std::pair{"user_agreement", "UserAgreement"},
-                                   std::pair{"privacy_policy", "PrivacyPolicy"},
-                                   std::pair{"minors_protection", "MinorsProtection"}}) {
+  for (const auto& [link, page] :
+       {std::pair{"user_agreement", "UserAgreement"}, std::pair{"privacy_policy", "PrivacyPolicy"},
+        std::pair{"minors_protection", "MinorsProtection"}}) {
     app.Click(link);
     app.UntilPage(page);
     Shot(app, fmt::format("agreement-{}", link));

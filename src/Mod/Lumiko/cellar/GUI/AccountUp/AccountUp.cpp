@@ -72,13 +72,13 @@ void AccountUp::Init(Lifetime& owner) {
     return Use<VisitorLimit>().CheckStatus(arguments[0]);
   }));
   owner.Keep(Use<host::CodeGlobals>().RegisterModule(VisitorLimit::kModulePath, [] {
-    // Called as VisitorLimit:CheckStatus{...} or VisitorLimit.CheckStatus{...}.
-    return Value(Record{{"CheckStatus", MakeFunction([](Args arguments) {
-                           const Value& record = arguments[0].IsRecord() || arguments.size() < 2
-                                                     ? arguments[0]
-                                                     : arguments[1];
-                           return Use<VisitorLimit>().CheckStatus(record);
-                         })}});
+    // Called as VisitorLimit:CheckStatus{...}, where the module itself comes first, or as
+    // VisitorLimit.CheckStatus{...}.
+    return Value(Record{
+        {"CheckStatus", MakeFunction([](Args arguments) {
+           const bool method = arguments.size() >= 2 || arguments[0]["CheckStatus"].IsFunction();
+           return Use<VisitorLimit>().CheckStatus(method ? arguments[1] : arguments[0]);
+         })}});
   }));
 }
 
