@@ -130,6 +130,36 @@ TEST_F(MainLoginTest, RefusesBeforeAnyRequestInTheGivenOrder) {
   EXPECT_TRUE(lumiko_->Requests().empty());
 }
 
+TEST_F(MainLoginTest, ABusyServiceLeavesThePageAsItWasAndARefusalStillCountsTheAgreement) {
+  MainLogin& login = Use<MainLogin>();
+  login.Show();
+  const auto page = host::FindPage("MainLogin");
+  ASSERT_TRUE(page);
+  const auto answered = [&](std::size_t count) {
+    WaitUntil([&] { return lumiko_->Requests({"POST", "/users/login"}).size() == count; });
+    Settle();
+  };
+  const auto agreed = [] {
+    return Use<host::LocalData>().LoadLocalData("privacyPolicyState").IsTruthy();
+  };
+  page->SetValues(
+      {{"account", kMobile}, {"mobile_token", "t"}, {"verify_code", "000000"}, {"agree", true}});
+  page->Invoke("typed");
+  lumiko_->AddFault({.on = {"POST", "/users/login"}, .status = 503});
+  ASSERT_TRUE(login.LoginAction(1));
+  answered(1);
+  EXPECT_FALSE(agreed());
+  EXPECT_EQ(login.verifyCode, "000000");
+  EXPECT_TRUE(notices_.empty());
+
+  ASSERT_TRUE(login.LoginAction(1));
+  answered(2);
+  EXPECT_TRUE(agreed());
+  EXPECT_EQ(login.verifyCode, "");
+  EXPECT_FALSE(notices_.empty()) << "the refusal says why";
+  EXPECT_FALSE(LumikoService::IsSignedIn());
+}
+
 TEST_F(MainLoginTest, TheLoginPagesHintInTheirOwnColourUntilTheyClose) {
   const auto placeholder = [] { return Use<host::EditBoxStyle>().placeholder; };
   MainLogin& login = Use<MainLogin>();
