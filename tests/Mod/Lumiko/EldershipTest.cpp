@@ -2,6 +2,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
 namespace tovimar::lumiko {
@@ -16,13 +17,7 @@ constexpr char kNetwork[] = "网络开小差了，重试一下吧";
 
 class EldershipTest : public test::LumikoTest {
  protected:
-  void SignIn() {
-    SignUp(kMobile, kPassword);
-    const common::Reply reply = test::Await<common::Reply>([](auto done) {
-      Use<LumikoServiceSession>().LoginWithPwd(std::string(kMobile), std::string(kPassword), done);
-    });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
-  }
+  void SignIn() { ASSERT_TRUE(test::SignInWithPassword(lumiko_, kMobile, kPassword)); }
   static bool HasCode() { return !Use<Eldership>().iconData[Eldership::kQrSlot - 1].rect; }
   std::vector<std::string> SceneIds() {
     std::vector<std::string> ids;

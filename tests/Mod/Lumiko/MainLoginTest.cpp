@@ -7,6 +7,7 @@
 #include "host/core/LocalData.h"
 #include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
 namespace tovimar::lumiko {
@@ -27,11 +28,7 @@ class MainLoginTest : public test::LumikoTest {
  protected:
   /// A remembered account with a token, as a sign-in leaves it.
   void Remember() {
-    SignUp(kMobile, kPassword);
-    const common::Reply reply = test::Await<common::Reply>([](auto done) {
-      Use<LumikoServiceSession>().LoginWithPwd(std::string(kMobile), std::string(kPassword), done);
-    });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+    ASSERT_TRUE(test::SignInWithPassword(lumiko_, kMobile, kPassword));
     SessionsData::SaveSession({.account = kMobile,
                                .loginServer = LumikoService::GetEnv(),
                                .token = LumikoService::GetToken()});

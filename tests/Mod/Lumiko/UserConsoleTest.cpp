@@ -21,6 +21,7 @@
 #include "host/online/UserRecord.h"
 #include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
 namespace tovimar::lumiko {
@@ -36,13 +37,7 @@ constexpr char kPassword[] = "secret-401";
 
 class UserConsoleTest : public test::LumikoTest {
  protected:
-  void SignIn() {
-    SignUp(kMobile, kPassword);
-    const common::Reply reply = test::Await<common::Reply>([](auto done) {
-      Use<LumikoServiceSession>().LoginWithPwd(std::string(kMobile), std::string(kPassword), done);
-    });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
-  }
+  void SignIn() { ASSERT_TRUE(test::SignInWithPassword(lumiko_, kMobile, kPassword)); }
 };
 
 TEST_F(UserConsoleTest, OnlyAWholeNumberBecomesAConnectCommand) {
