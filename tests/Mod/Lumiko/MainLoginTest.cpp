@@ -132,10 +132,6 @@ TEST_F(MainLoginTest, ABusyServiceLeavesThePageAsItWasAndARefusalStillCountsTheA
   login.Show();
   const auto page = host::FindPage("MainLogin");
   ASSERT_TRUE(page);
-  const auto answered = [&](std::size_t count) {
-    WaitUntil([&] { return lumiko_->Requests({"POST", "/users/login"}).size() == count; });
-    Settle();
-  };
   const auto agreed = [] {
     return Use<host::LocalData>().LoadLocalData("privacyPolicyState").IsTruthy();
   };
@@ -144,14 +140,17 @@ TEST_F(MainLoginTest, ABusyServiceLeavesThePageAsItWasAndARefusalStillCountsTheA
   page->Invoke("typed");
   lumiko_->AddFault({.on = {"POST", "/users/login"}, .status = 503});
   ASSERT_TRUE(login.LoginAction(1));
-  answered(1);
-  EXPECT_FALSE(agreed());
+  WaitUntil([&] {
+    const auto sent = lumiko_->Requests({"POST", "/users/login"});
+    return !sent.empty() && sent[0].status == 503;
+  });
+  // Time for the answer to arrive, and for nothing to happen.
+  EXPECT_FALSE(RunUntil(agreed, 500ms));
   EXPECT_EQ(login.verifyCode, "000000");
   EXPECT_TRUE(notices_.empty());
 
   ASSERT_TRUE(login.LoginAction(1));
-  answered(2);
-  EXPECT_TRUE(agreed());
+  WaitUntil(agreed);
   EXPECT_EQ(login.verifyCode, "");
   EXPECT_FALSE(notices_.empty()) << "the refusal says why";
   EXPECT_FALSE(LumikoService::IsSignedIn());
