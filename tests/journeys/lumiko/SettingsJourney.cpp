@@ -70,11 +70,12 @@ class LumikoSettings : public Journey, public testing::WithParamInterface<Profil
 TEST_P(LumikoSettings, TheMenuLeadsToHelpTheAccountTheOperationModeAndTheExit) {
   App& app = EnterWorld();
 
-  app.Key("Escape");
+  // The HUD's settings button opens the menu that ESC does.
+  app.Click("ClickSetting");
   app.UntilPage("EscFramePage");
   EXPECT_EQ(app.Shows("切换操作方式"), GetParam().touch) << "only a phone changes its controls";
   Shot(app, "esc-menu");
-  app.Key("Escape");
+  app.Click("close_menu");
   app.UntilClosed("EscFramePage");
 
   Menu(app, "help");
