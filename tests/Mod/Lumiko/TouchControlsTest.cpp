@@ -100,5 +100,35 @@ TEST_F(TouchControlsTest, ATouchThatBeginsBesideTheKnobMovesNothing) {
   screen.Touch(Type::Up, 1, centre);
 }
 
+TEST_F(TouchControlsTest, AMouseThatOnlyPassesOverThePadOrTheKnobPressesNothing) {
+  SetScreen({1920, 1080});
+  auto& pad = Use<DirectionKeyboard>();
+  pad.show(true);
+  const gui::Rect place = pad.getContainer()->ScreenRect();
+  gui::Screen& screen = Use<gui::Screen>();
+  // Over the pad without a button held, and again after a click on one arm.
+  screen.MoveMouse({place.x + 150, place.y + 50});
+  EXPECT_FALSE(Down(Key::W));
+  screen.Click({place.x + 150, place.y + 50});
+  EXPECT_FALSE(Down(Key::W));
+  screen.MoveMouse({place.x + 50, place.y + 150});
+  EXPECT_FALSE(Down(Key::A));
+  EXPECT_FALSE(screen.IsTouchButtonSwapped());
+  pad.show(false);
+
+  auto& rocker = Use<DirectionRocker>();
+  rocker.show(true);
+  screen.MoveMouse(rocker.origin());
+  EXPECT_FALSE(rocker.Knob().isPressed);
+  EXPECT_FALSE(screen.IsTouchButtonSwapped());
+  // A held button is a finger again.
+  screen.PressMouse();
+  screen.MoveMouse({rocker.origin().x, rocker.origin().y - 80});
+  EXPECT_TRUE(Down(Key::W));
+  screen.ReleaseMouse();
+  EXPECT_FALSE(Down(Key::W));
+  EXPECT_FALSE(screen.IsTouchButtonSwapped());
+}
+
 }  // namespace
 }  // namespace tovimar::lumiko
