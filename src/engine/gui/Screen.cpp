@@ -182,8 +182,8 @@ void Screen::TurnWheel(double steps) {
   Route(event, MouseTarget());
 }
 
-void Screen::PressKey(Key key) {
-  const bool repeat = !keys_.insert(key).second;
+void Screen::PressKey(Key key, bool again) {
+  const bool repeat = !keys_.insert(key).second && !again;
   Route({.type = KeyEvent::Type::Press, .key = key, .modifiers = GetModifiers(), .repeat = repeat});
 }
 

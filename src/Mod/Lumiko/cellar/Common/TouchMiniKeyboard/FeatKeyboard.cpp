@@ -199,6 +199,7 @@ void FeatKeyboard::Press(Button& button) {
   if (button.item.name == "flyFeatBtn") return flyBtnDown();
   if (button.item.name == "newchatBtn") return ChatToggle();
   if (button.item.name == "upFeatBtn") {
+    getUIControl(button.item.name)->SetTint(touch::kPressed);
     upTimer_ = Timer::Every(0s, 100ms, [] { Use<host::PlayerController>().DoJump(); });
   }
 }
@@ -210,7 +211,9 @@ void FeatKeyboard::Release(Button& button) {
     getUIControl(button.item.name)->SetTint(touch::kNormal);
     return;
   }
-  if (button.item.name == "upFeatBtn") upTimer_.Stop();
+  if (button.item.name != "upFeatBtn") return;
+  getUIControl(button.item.name)->SetTint(touch::kNormal);
+  upTimer_.Stop();
 }
 
 void FeatKeyboard::flyBtnDown() {

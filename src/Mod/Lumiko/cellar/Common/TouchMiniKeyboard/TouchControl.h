@@ -80,6 +80,7 @@ class ControlContainer : public gui::Container {
     tint_ = std::move(tint);
     Invalidate();
   }
+  const std::string& Tint() const { return tint_; }
 
   /// A colour mask of white with this opacity, over the container and its buttons.
   void SetOpacity(double opacity) {
