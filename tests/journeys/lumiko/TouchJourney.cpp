@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
@@ -137,8 +138,11 @@ TEST_P(LumikoTouchControls, TheFlyButtonTakesOffAndLandsAndTheUpButtonClimbsWhil
   EXPECT_FALSE(buttons.IsShown("jumpFeatBtn"));
   EXPECT_TRUE(buttons.IsShown("upFeatBtn"));
 
+  const auto flyPicture = [&] { return buttons.getUIControl("flyFeatBtn")->background; };
+  EXPECT_EQ(flyPicture(), lumiko::atlas::GetIconUrl("mainFrame", "main_icon_fly02.png"));
   Tap(ButtonAt("flyFeatBtn"));
   EXPECT_TRUE(player->IsFlying());
+  EXPECT_EQ(flyPicture(), lumiko::atlas::GetIconUrl("mainFrame", "main_icon_flying.png"));
   const double low = player->GetPosition().y;
   gui::Screen& screen = Use<gui::Screen>();
   screen.Touch(Type::Down, 2, ButtonAt("upFeatBtn"));
@@ -152,6 +156,7 @@ TEST_P(LumikoTouchControls, TheFlyButtonTakesOffAndLandsAndTheUpButtonClimbsWhil
   // The second tap lands: the host toggles flying on every press of F.
   Tap(ButtonAt("flyFeatBtn"));
   EXPECT_FALSE(player->IsFlying());
+  EXPECT_EQ(flyPicture(), lumiko::atlas::GetIconUrl("mainFrame", "main_icon_fly02.png"));
   Tap(ButtonAt("flyFeatBtn"));
   EXPECT_TRUE(player->IsFlying());
 

@@ -103,7 +103,8 @@ std::shared_ptr<touch::ControlContainer> FeatKeyboard::getUIControl(const std::s
   auto container = touch::ControlContainer::Get(
       name + "UIControl",
       [](const gui::TouchEvent& touch) { Use<FeatKeyboard>().handleTouch(touch); }, kZOrder);
-  container->background = item->background;
+  // Only a new control takes the button's picture: `show` chooses the fly button's.
+  if (container->background.empty()) container->background = item->background;
   container->Place(Place(*item));
   return container;
 }
@@ -218,9 +219,11 @@ void FeatKeyboard::Release(Button& button) {
 
 void FeatKeyboard::flyBtnDown() {
   if (CanFly()) {
-    // The host toggles flying on every press of F; no release follows.
+    // The host toggles flying on every press of F; no release follows. This host toggles at
+    // once, so the picture must not run one toggle ahead.
+    const bool before = IsFlying();
     touch::EmitKey(Key::F, true);
-    isClickFly_ = true;
+    isClickFly_ = IsFlying() == before;
   } else {
     Use<host::Notices>().Show(
         {.text = L("当前世界无法飞行"), .duration = 2s, .color = host::kNoticeRed});
