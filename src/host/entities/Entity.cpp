@@ -147,7 +147,8 @@ void Entity::FrameMove(double deltaTime) { MoveEntity(deltaTime); }
 void Entity::MoveEntity(double deltaTime) {
   CheckCollision();
   if (flying_) {
-    verticalSpeed_ = climb_ > 0 ? kFlySpeed * speedScale_ : 0;
+    // A held jump key already climbs through the walk.
+    verticalSpeed_ = climb_ > 0 && walk_.y <= 0 ? kFlySpeed * speedScale_ : 0;
     climb_ = std::max(climb_ - deltaTime, 0.0);
   } else {
     climb_ = 0;
