@@ -159,6 +159,29 @@ TEST_P(LumikoTouchControls, TheFlyButtonTakesOffAndLandsAndTheUpButtonClimbsWhil
   EXPECT_EQ(flyPicture(), lumiko::atlas::GetIconUrl("mainFrame", "main_icon_fly02.png"));
   Tap(ButtonAt("flyFeatBtn"));
   EXPECT_TRUE(player->IsFlying());
+  // The down button holds X, which sinks, until its finger lifts far away.
+  const double high = player->GetPosition().y;
+  screen.Touch(Type::Down, 3, ButtonAt("downFeatBtn"));
+  EXPECT_TRUE(screen.IsKeyDown(Key::X));
+  app.Advance(300ms);
+  EXPECT_LT(player->GetPosition().y, high - 0.5);
+  screen.Touch(Type::Up, 3, {100, 100});
+  EXPECT_FALSE(screen.IsKeyDown(Key::X));
+
+  // Outside edit mode Shift and X show; two fingers hold both.
+  app.Command("/mode game");
+  ASSERT_TRUE(buttons.IsShown("shitfFeatBtn"));
+  ASSERT_TRUE(buttons.IsShown("xFeatBtn"));
+  screen.Touch(Type::Down, 4, ButtonAt("shitfFeatBtn"));
+  screen.Touch(Type::Down, 5, ButtonAt("xFeatBtn"));
+  EXPECT_TRUE(screen.IsKeyDown(Key::LeftShift));
+  EXPECT_TRUE(screen.IsKeyDown(Key::X));
+  Shot(app, "game-buttons");
+  screen.Touch(Type::Up, 4, ButtonAt("shitfFeatBtn"));
+  EXPECT_FALSE(screen.IsKeyDown(Key::LeftShift));
+  EXPECT_TRUE(screen.IsKeyDown(Key::X));
+  screen.Touch(Type::Up, 5, ButtonAt("xFeatBtn"));
+  EXPECT_FALSE(screen.IsKeyDown(Key::X));
 
   // Where flying stops being allowed the player lands at the next tick and can jump again.
   Use<host::PlayerController>().canJumpInAir = false;
