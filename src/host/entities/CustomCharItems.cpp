@@ -23,6 +23,16 @@ constexpr Item kItems[] = {
     {"83003", "pants", "紫色长裤", 0x6B3FA0},      {"83004", "pants", "白色长裤", 0xEDEDF2},
 };
 
+struct NumberedSkin {
+  int id;
+  std::string_view skin;
+};
+
+constexpr NumberedSkin kNumberedSkins[] = {
+    {1, "boy01"}, {2, "girl01"}, {3, "boy02"}, {4, "girl02"},
+    {5, "boy03"}, {6, "girl03"}, {7, "boy04"}, {12, "81002;82003;83002"},
+};
+
 }  // namespace
 
 std::size_t CustomSkinPage::GetIconIndexFromName(std::string_view name) {
@@ -78,6 +88,11 @@ std::string CustomCharItems::AddItemToSkin(std::string_view skin, std::string_vi
     ids.emplace_back(item.id);
   }
   return text::Join(ids, ";");
+}
+
+std::string PlayerSkins::GetSkinByID(int id) {
+  const NumberedSkin* found = std::ranges::find(kNumberedSkins, id, &NumberedSkin::id);
+  return found == std::end(kNumberedSkins) ? std::string() : std::string(found->skin);
 }
 
 }  // namespace tovimar::host

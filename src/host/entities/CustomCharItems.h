@@ -61,6 +61,10 @@ inline bool CheckModelHasSkin(std::string_view file) {
   return file == CustomCharItems::GetDefaultModel();
 }
 
+/// The host's numbered skins, which a model that takes one can wear in its replaceable texture:
+/// ready-made avatars from 1, and 12 the custom model's own clothes. Empty for another number.
+std::string GetSkinByID(int id);
+
 }  // namespace PlayerSkins
 
 }  // namespace tovimar::host

@@ -9,6 +9,7 @@
 #include "engine/math/Matrix.h"
 #include "engine/runtime/State.h"
 #include "host/entities/CustomCharItems.h"
+#include "host/entities/PetFigures.h"
 
 namespace tovimar::host {
 namespace {
@@ -147,8 +148,24 @@ std::optional<std::string> PlayerAssetFile::GetValidAssetByString(std::string_vi
   return std::nullopt;
 }
 
+bool PlayerAssetFile::IsCustomModel(std::string_view file) {
+  return file == CustomCharItems::GetDefaultModel();
+}
+
+std::string PlayerAssetFile::GetDefaultCCSString() {
+  std::string skin;
+  for (const CustomSkinPage::Category& category : CustomSkinPage::category_ds) {
+    const auto items =
+        CustomCharItems::GetModelItems(CustomCharItems::GetDefaultModel(), category.name);
+    if (items.empty()) continue;
+    skin = CustomCharItems::AddItemToSkin(skin, items.front().id);
+  }
+  return skin;
+}
+
 scene::Mesh PlayerAssetFile::BuildAvatar(std::string_view file, const Posture& posture,
                                          std::string_view skin) {
+  if (PetFigures::Has(file)) return PetFigures::Build(file, posture.swing);
   const Avatar avatar = PlayerSkins::CheckModelHasSkin(file) ? DressedIn(skin) : AvatarOf(file);
   scene::Mesh mesh;
   mesh.AddBox({{-0.13, 0.62, -0.23}, {0.13, 1.28, 0.23}}, avatar.shirt);

@@ -27,6 +27,11 @@ std::vector<std::string_view> GetAvatarNames();
 /// answer.
 std::optional<std::string> GetValidAssetByString(std::string_view nameOrFile);
 
+/// Whether the model is the one that a person dresses with items (CustomCharItems).
+bool IsCustomModel(std::string_view file);
+/// What the custom model wears when nobody has chosen: one item of each category.
+std::string GetDefaultCCSString();
+
 struct Posture {
   /// Of arms and legs, in radians.
   double swing = 0;
@@ -38,8 +43,8 @@ struct Posture {
   bool operator==(const Posture&) const = default;
 };
 
-/// Standing on the origin, facing +x, and 1.8 high. A file that is not ours gets colours by its
-/// name. Only the custom model shows a skin.
+/// Standing on the origin, facing +x, and 1.8 high, or a pet (PetFigures) about a block high. A
+/// file that is not ours gets colours by its name. Only the custom model shows a skin.
 scene::Mesh BuildAvatar(std::string_view file, const Posture& posture = {},
                         std::string_view skin = {});
 

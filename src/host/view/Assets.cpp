@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/gui/Textures.h"
 #include "engine/runtime/State.h"
+#include "host/entities/PlayerAssetFile.h"
 
 namespace tovimar::host {
 
@@ -14,6 +15,25 @@ bool Assets::LoadTexture(const std::string& name, std::string localFileName) {
 
 void Assets::AddModel(std::string name, std::string localFileName) {
   models_[std::move(name)] = std::move(localFileName);
+}
+
+std::shared_ptr<const ModelAsset> Assets::LoadModel(const std::string& file) {
+  if (const auto found = modelAssets_.find(file); found != modelAssets_.end()) return found->second;
+  auto asset = std::make_shared<ModelAsset>(
+      ModelAsset{.file = file, .valid = PlayerAssetFile::GetValidAssetByString(file) == file});
+  modelAssets_[file] = asset;
+  if (!asset->valid) return asset;
+  modelLoads_[file] = Timer::After(modelLoadTime, [this, file, weak = std::weak_ptr(asset)] {
+    if (const auto loading = weak.lock()) {
+      loading->polyCount = PlayerAssetFile::BuildAvatar(file).triangles.size();
+      loading->loaded = true;
+      AddModel(file);
+    }
+    // Erasing drops this task, and the file that it holds with it.
+    const std::string key = file;
+    modelLoads_.erase(key);
+  });
+  return asset;
 }
 
 std::vector<AssetEntry> Assets::Entries(AssetKind kind) const {
@@ -39,6 +59,12 @@ std::vector<AssetEntry> Assets::Entries(AssetKind kind) const {
 void Assets::Unload(AssetKind kind, std::string_view name) {
   if (kind == AssetKind::Model) {
     if (const auto found = models_.find(name); found != models_.end()) models_.erase(found);
+    if (const auto found = modelAssets_.find(name); found != modelAssets_.end()) {
+      modelAssets_.erase(found);
+    }
+    if (const auto found = modelLoads_.find(name); found != modelLoads_.end()) {
+      modelLoads_.erase(found);
+    }
     return;
   }
   auto& textures = Use<gui::Textures>();

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Lifetime.h"
 #include "engine/core/Text.h"
+#include "engine/runtime/Timer.h"
 
 namespace tovimar::host {
 
@@ -20,6 +24,17 @@ struct AssetEntry {
   std::string localFileName;
 };
 
+/// A model that the engine reads in the background (Assets::LoadModel). Whoever holds it sees it
+/// change from loading to loaded.
+struct ModelAsset {
+  std::string file;
+  /// Whether the file names a model that the host can build; one that is not never loads.
+  bool valid = false;
+  bool loaded = false;
+  /// The triangles of the loaded model; 0 before.
+  std::size_t polyCount = 0;
+};
+
 /// The engine's loaded models and textures, by name: `Use<Assets>()`. Textures are the pictures
 /// that pages and scenes draw (gui::Textures); unloading one makes its next use read it anew.
 class Assets {
@@ -28,6 +43,11 @@ class Assets {
   bool LoadTexture(const std::string& name, std::string localFileName = {});
   /// Lists a model that has been read.
   void AddModel(std::string name, std::string localFileName = {});
+  /// Starts reading a character model by its file, or gives the one read or being read. It is
+  /// loaded `modelLoadTime` later in a turn of its own, never within this call, and then listed.
+  std::shared_ptr<const ModelAsset> LoadModel(const std::string& file);
+  /// How long reading a model takes on this machine.
+  Duration modelLoadTime{};
 
   /// Every texture in memory, and every listed model.
   std::vector<AssetEntry> Entries(AssetKind kind) const;
@@ -47,6 +67,8 @@ class Assets {
  private:
   StringMap<std::string> textureFiles_;
   StringMap<std::string> models_;
+  std::map<std::string, std::shared_ptr<ModelAsset>, std::less<>> modelAssets_;
+  std::map<std::string, Timer, std::less<>> modelLoads_;
   std::set<std::string, std::less<>> alwaysInMemory_;
   bool async_ = false;
 };

@@ -89,6 +89,19 @@ TEST_F(Canvas3DTest, ShowsTheAskedModelAndSkinWhenItDraws) {
   EXPECT_EQ(Picture(), blank);
 }
 
+TEST_F(Canvas3DTest, AttributesSetTheCharactersFacingScaleAndReplaceableTexture) {
+  Canvas3D& canvas = ShowCanvas(
+      "assetfile='character/v5/02animals/Deer/Deer.x' facing='0.5' "
+      "scaling='0.8' replaceabletexture='girl01'");
+  const host::SceneObject* deer = canvas.GetObject();
+  EXPECT_DOUBLE_EQ(deer->facing, 0.5);
+  EXPECT_DOUBLE_EQ(deer->scaling, 0.8);
+  EXPECT_EQ(deer->skinTexture, "girl01");
+  // The texture is the skin; the player's clothes do not stand in for a customisation.
+  EXPECT_EQ(deer->customGeosets, "");
+  EXPECT_FALSE(deer->GetBoundingBox().IsEmpty());
+}
+
 TEST_F(Canvas3DTest, AimsByBoxByPresetAndInAnExternalScene) {
   Canvas3D& canvas = ShowCanvas();
   ASSERT_TRUE(window_->ExecCode(R"(c = GetWindow():GetElementById("c")

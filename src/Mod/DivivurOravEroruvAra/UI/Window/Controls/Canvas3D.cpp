@@ -16,7 +16,7 @@
 namespace tovimar::ruz::ui {
 namespace {
 
-/// Towards the camera.
+/// Towards the camera, unless `facing` says otherwise.
 constexpr double kFacing = 1.57;
 constexpr double kFullTurn = 6.28;
 constexpr double kZoomStep = 1.1;
@@ -60,9 +60,11 @@ void Canvas3D::ReadAttributes() {
 }
 
 host::SceneObject Canvas3D::DescribeModel() const {
-  host::SceneObject model{
-      .assetFile = host::PlayerController::GetMainAssetPath(),
-      .customGeosets = GetAttrStringValue("skin", host::PlayerController::GetSkinTexture())};
+  const auto skin = GetAttrStringValue("skin");
+  const auto texture = GetAttrStringValue("replaceabletexture");
+  host::SceneObject model{.assetFile = host::PlayerController::GetMainAssetPath(),
+                          .customGeosets = skin.value_or(
+                              texture ? std::string() : host::PlayerController::GetSkinTexture())};
   if (const auto& player = Use<host::EntityManager>().GetPlayer()) {
     model.scaling = player->GetScaling();
   }
@@ -72,9 +74,14 @@ host::SceneObject Canvas3D::DescribeModel() const {
     if (file) model.assetFile = *file;
   }
   model.name = "mc_player";
-  model.facing = kFacing;
+  model.facing = GetAttrNumberValue("facing", kFacing);
+  model.scaling = GetAttrNumberValue("scaling", model.scaling);
   // Another person's model that wears nothing must not borrow the player's clothes.
-  if (!GetAttrStringValue("skin")) AutoSetObjectSkin(model);
+  if (texture) {
+    model.skinTexture = *texture;
+  } else if (!skin) {
+    AutoSetObjectSkin(model);
+  }
   return model;
 }
 

@@ -7,8 +7,10 @@
 
 namespace tovimar::ruz::ui {
 
-/// Shows the model in `assetfile` and `skin`, or else the player's. Dragging turns the camera, the
-/// middle button pans it and the wheel zooms. A change of any attribute starts it all anew.
+/// Shows the model in `assetfile` and `skin` (a character customisation string), or else the
+/// player's; `replaceabletexture`, `facing` (radians) and `scaling` set the rest of the character.
+/// Dragging turns the camera, the middle button pans it and the wheel zooms. A change of any
+/// attribute starts it all anew.
 class Canvas3D final : public ModelCanvas {
  public:
   Canvas3D() : ModelCanvas("Canvas3D") {}
