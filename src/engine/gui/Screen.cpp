@@ -135,9 +135,14 @@ void Screen::ReleaseMouse(MouseButton button) {
   if (!buttons_.contains(button)) return;
   const auto target = MouseTarget();
   // The release of a press that closed its window is no click on whatever lay beneath.
-  const bool orphaned = !pressedScene_ && !IsOnScreen(pressed_.lock()) && capture_.expired();
+  const auto pressed = pressed_.lock();
+  const bool orphaned = !pressedScene_ && !IsOnScreen(pressed) && capture_.expired();
   buttons_.erase(button);
-  if (!orphaned) Route(NewMouseEvent(MouseEvent::Type::Release, button), target);
+  if (!orphaned) {
+    Route(NewMouseEvent(MouseEvent::Type::Release, button), target);
+  } else if (pressed && pressed->HearsReleaseWhenHidden()) {
+    Route(NewMouseEvent(MouseEvent::Type::Release, button), pressed);
+  }
   if (buttons_.empty()) {
     pressed_.reset();
     pressedScene_ = false;

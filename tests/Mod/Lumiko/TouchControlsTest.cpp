@@ -139,6 +139,21 @@ TEST_F(TouchControlsTest, AMouseThatOnlyPassesOverThePadOrTheKnobPressesNothing)
   EXPECT_FALSE(screen.IsTouchButtonSwapped());
 }
 
+TEST_F(TouchControlsTest, AMouseButtonLetGoAfterItsControlWasHiddenStillReleasesTheKey) {
+  SetScreen({1920, 1080});
+  auto& pad = Use<DirectionKeyboard>();
+  pad.show(true);
+  const gui::Rect place = pad.getContainer()->ScreenRect();
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.MoveMouse({place.x + 150, place.y + 50});
+  screen.PressMouse();
+  EXPECT_TRUE(Down(Key::W));
+  pad.show(false);
+  screen.ReleaseMouse();
+  EXPECT_FALSE(Down(Key::W));
+  EXPECT_FALSE(screen.IsTouchButtonSwapped());
+}
+
 TEST_F(TouchControlsTest, TheEntryShowsTheChosenControlAndKeepsTheKeyboardOutOfCategoryEight) {
   struct Case {
     const char* what;

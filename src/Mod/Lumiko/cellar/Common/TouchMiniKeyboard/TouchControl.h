@@ -99,6 +99,9 @@ class ControlContainer : public gui::Container {
   void OnPaint(gui::Painter& painter) override;
   void OnMouse(gui::MouseEvent& event) override;
   void OnTouch(gui::TouchEvent& event) override;
+  /// A finger that holds a key lets go of it also when its control was hidden meanwhile; the mouse
+  /// is a finger too.
+  bool HearsReleaseWhenHidden() const override { return true; }
 
  private:
   Handler handler_;
