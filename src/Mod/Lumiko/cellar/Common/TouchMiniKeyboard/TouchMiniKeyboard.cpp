@@ -162,7 +162,8 @@ void LegacyDirectionPad::OnTouch(const gui::TouchEvent& touch) {
     const auto focus = Use<host::EntityManager>().GetFocus();
     if (under->flyUpDown && focus) session.SetField(kCameraField, focus->GetPosition().y);
   } else if (touch.type == Type::Update) {
-    if (!held || !session.IsDragging()) return;
+    // A mouse that only passes over the pad after a drag must not start the lift again.
+    if (!held || !session.IsDown() || !session.IsDragging()) return;
     held->item.isDragged = true;
     if (session.GetField(kCameraField).IsNil()) return;
     held->delta = session.GetOffsetFromStartLocation().y / host::TouchSession::GetFingerSize();
