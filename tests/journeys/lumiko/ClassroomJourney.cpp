@@ -214,11 +214,11 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   Member second = Join({.mobile = "13900000222", .nickname = "小乙"}, false);
   Member third = Join({.mobile = "13900000223", .nickname = "小丙"}, false);
   const std::string code = OpenRoom(teacher);
-  for (Member* pupil : {&first, &second, &third}) {
+  for (Member* pupil : {&first, &second}) {
     TypeCode(*pupil, code);
     PlayUntil(*pupil->app, [] { return InRoom(); });
   }
-  PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 3; });
+  PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 2; });
 
   // Two groups, which every client loads from the service.
   teacher.app->Click("group_toggle");
@@ -226,16 +226,48 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   Shots(*teacher.app, "lumiko-classroom-grouping");
   teacher.app->Type("group_num", "2");
   teacher.app->Click("grouping_confirm");
-  for (Member* pupil : {&first, &second, &third}) {
+  for (Member* pupil : {&first, &second}) {
     PlayUntil(*pupil->app, [] {
       return basic::GetStudentGroupByUserId(*Use<host::UserRecord>().id).has_value();
     });
   }
+
+  // A pupil who comes later is put into a group of his own choosing by the teacher.
+  TypeCode(third, code);
+  PlayUntil(*third.app, [] { return InRoom(); });
   teacher.app->Activate();
+  PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 3; });
   teacher.app->Click("group_toggle");
   teacher.app->UntilPage("LiveLesson_group");
+  teacher.app->Until("小丙");
   Shots(*teacher.app, "lumiko-classroom-groups");
+  teacher.app->Click(fmt::format("choose_student_{}", third.id));
+  teacher.app->UntilPage("LiveLesson_groupwindow");
+  Shots(*teacher.app, "lumiko-classroom-groupwindow");
+  teacher.app->Click("choose_group_1");
+  teacher.app->UntilClosed("LiveLesson_groupwindow");
+  PlayUntil(*third.app, [] {
+    return basic::GetStudentGroupByUserId(*Use<host::UserRecord>().id) == std::int64_t{1};
+  });
+  teacher.app->Activate();
   teacher.app->Click("group_close");
+
+  // A broadcast of the teacher's own words, and the tools' help.
+  teacher.app->Click("teach_tool_1");
+  teacher.app->UntilPage("LiveLesson_broadcast");
+  teacher.app->Until("请大家安静，认真听讲");
+  teacher.app->Type("broadcast_text", "下面开始做练习");
+  Shots(*teacher.app, "lumiko-classroom-broadcast");
+  teacher.app->Click("broadcast_send");
+  PlayUntil(*second.app,
+            [&] { return std::ranges::count(second.app->notices, "下面开始做练习") == 1; });
+  teacher.app->Activate();
+  teacher.app->Click("broadcast_close");
+  teacher.app->Click("teach_tool_3");
+  teacher.app->UntilPage("LiveLesson_operation");
+  Shots(*teacher.app, "lumiko-classroom-operation");
+  teacher.app->Click("operation_close");
+  teacher.app->UntilClosed("LiveLesson_operation");
 
   // Two red flowers for the first pupil; everybody reads why.
   teacher.app->Click("teach_tool_4");
