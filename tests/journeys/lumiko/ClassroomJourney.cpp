@@ -58,10 +58,27 @@ class LumikoClassroom : public LumikoOnlineJourney {
 
   /// The teacher makes a room on the establish page and goes in; the code it got.
   std::string OpenRoom(Member& teacher) {
+    // Two trial classes late today, one of them full.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string late = fmt::format("{:04}-{:02}-{:02} 23:59:00", local.tm_year + 1900,
+                                         local.tm_mon + 1, local.tm_mday);
+    lumiko_->Sql(
+        "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName, classTime, "
+        "personLimit) VALUES ('900001', ?, ?, '编程体验课', ?, 20), ('900002', ?, ?, '搭建体验课', "
+        "?, 0)",
+        {teacher.id, kRoomWorld, late, teacher.id, kRoomWorld, late});
     App& app = teacher.app->Activate();
     app.Click("audition");
     app.UntilPage("LiveLessonAudition");
+    app.Until("搭建体验课");
     Shots(app, "lumiko-classroom-audition");
+    app.Click("enter_audition_2");
+    app.UntilPage("LiveLessonFullRoom");
+    Shots(app, "lumiko-classroom-full-room");
+    app.Click("full_close");
+    app.UntilClosed("LiveLessonFullRoom");
     app.Click("show_advertising");
     app.UntilPage("LiveLessonAdvertising");
     Shots(app, "lumiko-classroom-advertising");
