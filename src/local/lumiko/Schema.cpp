@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 18;
+constexpr int kVersion = 19;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -382,15 +382,26 @@ INSERT INTO propKinds VALUES (1, '金币', '/assets/props/coin.png', '可以在�
   (5, '皮肤', '/assets/props/skin.png', '换上新装扮');
 )";
 
+// Whether a user has renamed themselves (the next rename costs coins), the avatar and other
+// extensions of the profile as the client wrote them (JSON), and the backpack's categories.
+constexpr std::string_view kPersonalCentreTables = R"(
+ALTER TABLE users ADD COLUMN renamed INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN extData TEXT;
+CREATE TABLE propCategories(id INTEGER PRIMARY KEY, name TEXT NOT NULL);
+ALTER TABLE propKinds ADD COLUMN categoryId INTEGER NOT NULL DEFAULT 2;
+INSERT INTO propCategories VALUES (1, '全部'), (2, '道具'), (3, '货币');
+UPDATE propKinds SET categoryId = 3 WHERE id IN (1, 2, 4);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,      kUserTables,     kLearnLogTables,   kStorageTables,
-                                 kGameTables,  kSocialTables,   kHomeTables,       kOnlineTables,
-                                 kTaskTables,  kMailTables,     kClassRoomTables,  kFriendTables,
-                                 kTrackTables, kActivityTables, kHomeSocialTables, kCatalogueTables,
-                                 kRankTables,  kTitleTables};
+  constexpr std::array kSteps = {
+      kTables,          kUserTables,   kLearnLogTables, kStorageTables,       kGameTables,
+      kSocialTables,    kHomeTables,   kOnlineTables,   kTaskTables,          kMailTables,
+      kClassRoomTables, kFriendTables, kTrackTables,    kActivityTables,      kHomeSocialTables,
+      kCatalogueTables, kRankTables,   kTitleTables,    kPersonalCentreTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -1,6 +1,7 @@
 #include "local/lumiko/Users.h"
 
 #include "engine/data/Digest.h"
+#include "engine/data/Json.h"
 #include "engine/data/Jwt.h"
 #include "engine/data/Pattern.h"
 #include "engine/data/Secure.h"
@@ -48,6 +49,23 @@ List Wallets(std::int64_t userId) {
     }
   }
   return wallets;
+}
+
+/// The days on which the user learnt in a course world or a house.
+std::int64_t Career(std::int64_t userId) {
+  return Db()
+      .Cell("SELECT COUNT(DISTINCT substr(entryAt, 1, 10)) FROM learnLogs WHERE userId = ?",
+            {userId})
+      .AsInteger()
+      .value_or(0);
+}
+
+/// What the client keeps in the profile's `ext_data`, such as the worn avatar; {} when nothing.
+Value ExtData(const Value& row) {
+  const Value& text = row["extData"];
+  if (text.IsNil()) return Record{};
+  Result<Value> decoded = json::Decode(text.TextOr());
+  return decoded && decoded->IsRecord() ? *decoded : Value(Record{});
 }
 
 }  // namespace
@@ -155,7 +173,19 @@ Record Profile(std::int64_t userId) {
           {"self_level", Record{{"current_level", row["level"]}}},
           {"user_house", UserHouse(userId)},
           {"title", CurrentTitle(userId)},
-          {"created_at", row["createdAt"]}};
+          {"created_at", row["createdAt"]},
+          {"avatar_url", ""},
+          {"career", Career(userId)},
+          {"ext_data", ExtData(row)}};
+}
+
+Record PublicProfile(std::int64_t userId) {
+  Record profile = Profile(userId);
+  for (const std::string_view secret :
+       {"mobile", "visitor_id", "has_password", "password_setted", "user_wallets", "user_house"}) {
+    profile.Erase(secret);
+  }
+  return profile;
 }
 
 Record SignedIn(std::int64_t userId, const std::string& token) {

@@ -38,12 +38,14 @@ void AddRanks(Router& router);
 void AddHall(Router& router);
 void AddFeedback(Router& router);
 void AddTitles(Router& router);
+void AddPersonalCentre(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,     AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,      AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership,  AddClassRooms,
-    AddContacts,      AddSchools,    AddTogether,      AddTracking, AddActivities, AddHomeSocial,
-    AddCatalogue,     AddRanks,      AddHall,          AddFeedback, AddTitles};
+    AddConfig,    AddStatistics,    AddDownloads,  AddUsers,      AddWorlds,
+    AddLearnLogs, AddObjectStorage, AddCourses,    AddGame,       AddSocial,
+    AddHomes,     AddOnline,        AddTasks,      AddMails,      AddAnnouncements,
+    AddProfile,   AddEldership,     AddClassRooms, AddContacts,   AddSchools,
+    AddTogether,  AddTracking,      AddActivities, AddHomeSocial, AddCatalogue,
+    AddRanks,     AddHall,          AddFeedback,   AddTitles,     AddPersonalCentre};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -162,8 +162,10 @@ Reply ShareReward(const Call& call) {
   return Answer(Prop("/assets/props/friendship.png", "友情币", 0, kShareCoins));
 }
 
+/// The caller's levels, or with `id` another user's.
 Reply Levels(const Call& call) {
-  const std::int64_t user = users::Caller(call);
+  const std::int64_t caller = users::Caller(call);
+  const std::int64_t user = call.Has("id") ? call.Integer("id") : caller;
   const Value level = Db().Cell("SELECT level FROM users WHERE id = ?", {user});
   Record answer{{"self_level", Record{{"current_level", level}}}};
   // Beside it, the levels that awards raise, under their level type.
