@@ -335,6 +335,12 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   first.app->Activate();
   first.app->Until("SSS");
   Shots(*first.app, "lumiko-classroom-my-result");
+  // Only the phone app shares the poster.
+  first.app->Click("share");
+  first.app->Until(
+      [&] { return std::ranges::count(first.app->notices, "使用手机app才能分享") == 1; });
+  first.app->Click("student_settlement_ok");
+  first.app->UntilClosed("LiveLessonStudentSettlement");
   teacher.app->Activate();
   EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
   teacher.app->Click("settlement_close");
