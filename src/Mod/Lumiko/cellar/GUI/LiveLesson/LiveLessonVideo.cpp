@@ -139,7 +139,7 @@ std::optional<std::array<int, 3>> VersionAt(std::string_view text, std::size_t a
     const std::size_t start = at;
     while (at < text.size() && IsDigit(text[at])) ++at;
     if (at == start) return std::nullopt;
-    // Longer runs than an int holds count as the largest version.
+    // A run too long to read is a large number.
     parts[part] = at - start > 6 ? 999999 : std::stoi(std::string(text.substr(start, at - start)));
   }
   return parts;
