@@ -46,6 +46,8 @@
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
 #include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Skin.h"
 #include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
 #include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
@@ -221,6 +223,8 @@ void Lumiko::Init() {
   PropsInfo::Register(lifetime_);
   Title::Register(lifetime_);
   UserInfoPage::Register(lifetime_);
+  ShareSkin::Register(lifetime_);
+  Skin::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);

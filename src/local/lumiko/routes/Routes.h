@@ -39,6 +39,7 @@ void AddHall(Router& router);
 void AddFeedback(Router& router);
 void AddTitles(Router& router);
 void AddPersonalCentre(Router& router);
+void AddSkins(Router& router);
 
 inline constexpr std::array kAll = {
     AddConfig,    AddStatistics,    AddDownloads,  AddUsers,      AddWorlds,
@@ -46,6 +47,7 @@ inline constexpr std::array kAll = {
     AddHomes,     AddOnline,        AddTasks,      AddMails,      AddAnnouncements,
     AddProfile,   AddEldership,     AddClassRooms, AddContacts,   AddSchools,
     AddTogether,  AddTracking,      AddActivities, AddHomeSocial, AddCatalogue,
-    AddRanks,     AddHall,          AddFeedback,   AddTitles,     AddPersonalCentre};
+    AddRanks,     AddHall,          AddFeedback,   AddTitles,     AddPersonalCentre,
+    AddSkins};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
@@ -98,6 +99,7 @@ void AccountSettingPage::OnInit() {
   page->On("show_titles", [] { Title::ShowPage(); });
   page->On("show_centre", [] { Use<UserInfoPage>().ShowPage(); });
   page->On("show_props", [] { Use<PropsInfo>().ShowBackpack(); });
+  page->On("show_skins", [] { host::ApplyFilters("Mod.Lumiko.Skin.ShowPage"); });
 }
 
 void PasswordSettingPage::ShowPage(bool /*bShow*/) {

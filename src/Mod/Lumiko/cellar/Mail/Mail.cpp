@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Text.h"
 #include "engine/data/Utf8.h"
 #include "engine/runtime/Time.h"
@@ -289,8 +290,8 @@ List Mail::MergeRewards(const std::vector<const MailRecord*>& mails) {
       const auto row = std::ranges::find_if(
           merged, [&](const Value& each) { return each["prop_id"] == annex["prop_id"]; });
       if (row != merged.end()) {
-        row->Set("prop_num", (*row)["prop_num"].ToInteger().value_or(0) +
-                                 annex["prop_num"].ToInteger().value_or(0));
+        row->Set("prop_num", SaturatingAdd((*row)["prop_num"].ToInteger().value_or(0),
+                                           annex["prop_num"].ToInteger().value_or(0)));
         continue;
       }
       Record added{{"prop_id", annex["prop_id"]},
