@@ -1,6 +1,11 @@
 #include "local/lumiko/Users.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
 #include "engine/data/Digest.h"
+#include "engine/data/Json.h"
 #include "engine/data/Jwt.h"
 #include "engine/data/Pattern.h"
 #include "engine/data/Secure.h"
@@ -137,6 +142,49 @@ Value CurrentTitle(std::int64_t userId) {
   return row.IsNil() ? Value() : Value(Record{{"id", row["id"]}, {"title_name", row["name"]}});
 }
 
+namespace {
+
+/// {`player_info`} as the user last wore it; empty before.
+Record ExtData(std::int64_t userId) {
+  const Value stored = Db().Cell("SELECT playerInfo FROM userExtData WHERE userId = ?", {userId});
+  if (stored.IsNil()) return {};
+  const auto info = json::Decode(stored.TextOr());
+  if (!info || !info->IsRecord()) return {};
+  return {{"player_info", *info}};
+}
+
+/// Days since the account was made, counting the first.
+std::int64_t Career(const Value& createdAt) {
+  std::tm made{};
+  if (std::sscanf(createdAt.TextOr().c_str(), "%d-%d-%d", &made.tm_year, &made.tm_mon,
+                  &made.tm_mday) != 3) {
+    return 1;
+  }
+  made.tm_year -= 1900;
+  made.tm_mon -= 1;
+  constexpr std::int64_t kDay = 86400;
+  return std::max<std::int64_t>(0, (UnixTime() - FromUtc(made)) / kDay) + 1;
+}
+
+}  // namespace
+
+Record PublicProfile(std::int64_t userId) {
+  const Value row = Db().Row("SELECT * FROM users WHERE id = ?", {userId});
+  Require(!row.IsNil(), Reason::NotFound, "用户不存在");
+  return {{"id", row["id"]},
+          {"no", row["no"]},
+          {"nickname", Column(row, "nickname")},
+          {"school", Value()},
+          {"gender", row["gender"]},
+          {"avatar_url", ""},
+          {"self_level", Record{{"current_level", row["level"]}}},
+          {"career", Career(row["createdAt"])},
+          {"user_house", UserHouse(userId)},
+          {"title", CurrentTitle(userId)},
+          {"ext_data", ExtData(userId)},
+          {"created_at", row["createdAt"]}};
+}
+
 Record Profile(std::int64_t userId) {
   const Value row = Db().Row("SELECT * FROM users WHERE id = ?", {userId});
   Require(!row.IsNil(), Reason::NotFound, "用户不存在");
@@ -155,6 +203,9 @@ Record Profile(std::int64_t userId) {
           {"self_level", Record{{"current_level", row["level"]}}},
           {"user_house", UserHouse(userId)},
           {"title", CurrentTitle(userId)},
+          {"avatar_url", ""},
+          {"career", Career(row["createdAt"])},
+          {"ext_data", ExtData(userId)},
           {"created_at", row["createdAt"]}};
 }
 

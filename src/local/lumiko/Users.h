@@ -44,6 +44,8 @@ std::int64_t Caller(const Call& call);
 /// The record that the client keeps: `id`, `no`, `mobile`, `nickname`, `random_name`,
 /// `visitor_id`, `school` and the wallets.
 Record Profile(std::int64_t userId);
+/// What anybody may see of a user: no phone number, wallet or visitor id.
+Record PublicProfile(std::int64_t userId);
 /// Profile with `token`.
 Record SignedIn(std::int64_t userId, const std::string& token);
 

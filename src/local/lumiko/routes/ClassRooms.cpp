@@ -394,9 +394,7 @@ Reply TrialCourses(const Call& call) {
 
 Reply UserProfile(const Call& call) {
   users::Caller(call);
-  const Value row = Db().Row("SELECT id, nickname FROM users WHERE id = ?", {call.Integer("id")});
-  Require(!row.IsNil(), Reason::NotFound, "用户不存在");
-  return Answer(Record{{"id", row["id"]}, {"nickname", row["nickname"]}});
+  return Answer(users::PublicProfile(call.Integer("id")));
 }
 
 }  // namespace
