@@ -94,6 +94,13 @@ TEST_P(LumikoPersonalCentre, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSee
   ann.Until("去解锁");
   ann.Advance(1s);
   Shot(ann, "personal-centre-pets");
+  ann.Click("select_310012");
+  ann.Until("※花费800澜苔币解锁");
+  ann.Until("800");
+  ann.Advance(1s);
+  Shot(ann, "personal-centre-pet-price");
+  ann.Click("select_303006");
+  ann.Until("※注册正式账号即可免费领取");
   ann.Click("pet_unlock");
   ann.Until("解锁成功");
   ann.Click("pet_follow");
@@ -104,15 +111,21 @@ TEST_P(LumikoPersonalCentre, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSee
   ann.Click("close_center");
   ann.UntilClosed("NewUserInfo");
   PlayUntil(ann, [] { return Use<lumiko::LumikoPet::MainPet>().pet != nullptr; });
+  // A pet that joins lands on its owner; a step aside leaves it standing there.
+  PlayFrames(30);
+  ann.Activate();
+  host::EntityPlayer& owner = *Use<host::EntityManager>().GetPlayer();
+  owner.SetPosition(owner.GetPosition() + math::Vec3{0, 0, -1.2});
 
-  // The other pupil sees the plate and the pet, and opens the card of the pupil.
+  // The other pupil sees the plate and the pet, and opens the card of the pupil. The camera looks
+  // back at the player, so the two stand side by side.
   PlayUntil(bo, [] { return Other("安安") && Other("安安")->GetPet(); });
   bo.Activate();
   EXPECT_EQ(Other("安安")->GetPet()->GetMainAssetPath(), "character/v5/02animals/Panda/Panda.x");
   EXPECT_TRUE(Shows(*Other("安安"), "编程新星"));
   host::EntityPlayer& me = *Use<host::EntityManager>().GetPlayer();
-  me.SetPosition(Other("安安")->GetPosition() + math::Vec3{6, 0, 1.5});
-  me.SetFacing(3.14159 - 0.24);
+  me.SetPosition(Other("安安")->GetPosition() + math::Vec3{0, 0, 2.5});
+  me.SetFacing(3.14159);
   PlayFrames(60);
   bo.Activate();
   Shot(bo, "personal-centre-seen");

@@ -52,9 +52,8 @@ bool Accepted(const api::Response& response) { return response.data["code"].ToIn
 }  // namespace
 
 std::string Pet::PriceIcon(std::int64_t currency) {
-  if (currency == 1) return atlas::GetIconUrl("fashionPets", "fashion_pets_icon_silver.png");
-  if (currency == 2) return atlas::GetIconUrl("fashionPets", "fashion_pets_icon_goldcoins.png");
-  return {};
+  if (currency < 1 || currency > static_cast<std::int64_t>(price_icons.size())) return {};
+  return atlas::GetIconUrl("fashionPets", price_icons[static_cast<std::size_t>(currency - 1)]);
 }
 
 void Pet::OnInit() {

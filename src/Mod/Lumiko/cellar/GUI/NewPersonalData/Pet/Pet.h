@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Mod/Lumiko/cellar/GUI/PersonalData/ModelPreview.h"
 #include "engine/core/Value.h"
@@ -54,7 +56,10 @@ class Pet {
   bool show_drop_down = false;
   std::string curr_drop_down_choose = "全&nbsp;&nbsp;&nbsp;部";
 
-  /// The sprite of a price, by currency.
+  /// The sprites of the prices, in the fashion-and-pets atlas, by currency.
+  static constexpr std::array<std::string_view, 2> price_icons = {
+      "fashion_pets_icon_silver.png", "fashion_pets_icon_goldcoins.png"};
+  /// The image string of a price's sprite; empty for a currency without one.
   static std::string PriceIcon(std::int64_t currency);
   const ModelPreview& Preview() const { return preview_; }
 
