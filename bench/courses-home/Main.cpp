@@ -7,6 +7,7 @@
 
 #include "Mod/Lumiko/Page/Branch/Modal.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeRewards.h"
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -17,10 +18,12 @@
 #include "engine/fs/Files.h"
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Runtime.h"
+#include "host/core/LocalData.h"
 #include "tests/support/process/Process.h"
 
 // The home world's round trip through object storage, against zip and unzip on the same files in
-// the same run, and the server-line list over a large worlds answer.
+// the same run, the server-line list over a large worlds answer, and the home's building time,
+// which is written every second, beside local data of a realistic size.
 
 namespace tovimar::bench {
 namespace {
@@ -30,6 +33,8 @@ constexpr int kFilesPerFolder = 50;
 constexpr std::size_t kHomeBytes = 20'000'000;
 constexpr int kTuples = 5'000;
 constexpr int kRounds = 3;
+constexpr int kLocalEntries = 300;
+constexpr int kLargeEntryItems = 50'000;
 
 void Require(bool holds, std::string_view what) {
   if (!holds) {
@@ -129,6 +134,42 @@ void MeasureBranchs() {
   AtMost("GetBranchs over 5,000 tuples", ms, 5, "ms");
 }
 
+/// The second's write of `OnlineTime` must not grow with the rest of the local data.
+void MeasureOnlineTime() {
+  host::LocalData& local = Use<host::LocalData>();
+  std::int64_t seconds = 0;
+  const auto tick = [&] {
+    Require(local.SaveLocalData(lumiko::HomeRewards::kOnlineTimeKey, ++seconds), "write");
+  };
+  tick();  // makes the folder
+  const double alone = SteadyMilliseconds(tick);
+
+  // Remembered accounts, world lists, caches: a few hundred small records and one large list.
+  for (int i = 0; i < kLocalEntries; ++i) {
+    Require(local.SaveLocalData(fmt::format("{}liveLessonKickOut", 10'000 + i),
+                                Record{{"at", 1'700'000'000 + i}, {"code", "123456"}}),
+            "a small entry");
+  }
+  List large;
+  for (int i = 0; i < kLargeEntryItems; ++i) {
+    large.emplace_back(Record{{"id", i},
+                              {"name", fmt::format("世界{}", i)},
+                              {"url", fmt::format("http://127.0.0.1/worlds/{}.zip", i)}});
+  }
+  const double largeWrite =
+      Milliseconds([&] { Require(local.SaveLocalData("WorldListCache", large), "the large one"); });
+  const double beside = SteadyMilliseconds(tick);
+  const auto written = fs::ReadFile(fs::Path("local_data/HomeModeGameOnlineTime.json"));
+  Require(written && written->size() < 32, "one small file holds the seconds");
+
+  // Each write waits for the disk, which varies more than the store's size could add.
+  Note("OnlineTime written with no other local data", alone, "ms");
+  Note("OnlineTime written beside 300 entries and a large one", beside, "ms");
+  Note("the large entry of 50,000 records written once", largeWrite, "ms");
+  AtMost("OnlineTime beside that store against one write of its large entry", beside / largeWrite,
+         0.25, "times");
+}
+
 }  // namespace
 }  // namespace tovimar::bench
 
@@ -145,6 +186,7 @@ int main() {
                                {"lumiko_url", fmt::format("http://127.0.0.1:{}", port)}}});
   const State::Scope scope(runtime.Main());
   bench::MeasureBranchs();
+  bench::MeasureOnlineTime();
   bench::MeasureHome(port);
   return 0;
 }

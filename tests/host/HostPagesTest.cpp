@@ -1,4 +1,5 @@
 #include "host/blocks/BlockTypes.h"
+#include "host/core/AppCommands.h"
 #include "host/entities/PlayerAssetFile.h"
 #include "host/entities/PlayerController.h"
 #include "host/items/Inventory.h"
@@ -65,6 +66,49 @@ TEST_F(HostPagesTest, AWindowRecordReplacesOnlyWhatItNames) {
   EXPECT_EQ(params.rect.height, 50);
   EXPECT_TRUE(params.clickThrough);
   EXPECT_EQ(params.ifOpen, IfOpen::Toggle);
+}
+
+TEST_F(HostPagesTest, TheWindowFrameCommandOpensTheRecordsPageAndLeavesItInTheRecord) {
+  Record settings{{"url", "host/MovieText.html?line=a%26b"},
+                  {"name", "LoginBGPage"},
+                  {"isShowTitleBar", false},
+                  {"DestroyOnClose", true},
+                  {"style", kContainerStyle},
+                  {"zorder", -4},
+                  {"allowDrag", false},
+                  {"align", "_fi"},
+                  {"cancelShowAnimation", true}};
+  ASSERT_TRUE(RunAppCommand(kWindowFrameCommand, settings));
+  const auto page = settings["_page"].AsObject<Page>();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page, FindPage("LoginBGPage"));
+  EXPECT_EQ(page->TemplatePath(), "host/MovieText.html");
+  EXPECT_EQ(page->GetText("line"), "a&b");
+  EXPECT_EQ(page->Params().zOrder, -4);
+  EXPECT_EQ(page->Params().align, gui::Anchor::Fill);
+
+  Record toggled{{"url", "host/MovieText.html"},
+                 {"name", "Centred"},
+                 {"align", "_ct"},
+                 {"x", -100},
+                 {"y", -50},
+                 {"width", 200},
+                 {"height", 100},
+                 {"bToggleShowHide", true}};
+  ASSERT_TRUE(RunAppCommand(kWindowFrameCommand, toggled));
+  ASSERT_TRUE(toggled["_page"].AsObject<Page>());
+  EXPECT_EQ(toggled["_page"].AsObject<Page>()->Params().rect, (gui::Rect{-100, -50, 200, 100}));
+  ASSERT_TRUE(RunAppCommand(kWindowFrameCommand, toggled));
+  EXPECT_TRUE(toggled["_page"].IsNil()) << "a second opening toggles it away";
+  EXPECT_FALSE(FindPage("Centred"));
+
+  Record hide{{"name", "LoginBGPage"}, {"bShow", false}};
+  ASSERT_TRUE(RunAppCommand(kWindowFrameCommand, hide));
+  EXPECT_FALSE(page->IsOpen());
+
+  Record nothing{{"name", "x"}};
+  EXPECT_FALSE(RunAppCommand(kWindowFrameCommand, nothing));
+  EXPECT_FALSE(RunAppCommand("File.NoSuchCommand", settings));
 }
 
 TEST_F(HostPagesTest, InFirstPersonTheMouseLooksAroundUnlessTheTouchScreenSaysNo) {

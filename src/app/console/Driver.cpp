@@ -42,11 +42,12 @@ std::string_view KindName(Control::Kind kind) {
 std::vector<Control> ReachableControls() {
   gui::Screen& screen = Use<gui::Screen>();
   std::vector<Control> reachable;
-  for (const auto& window : screen.Root().Children() | std::views::reverse) {
-    for (Control& control : window->ListControls()) {
+  const auto windows = screen.Root().Children();
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+    for (Control& control : (*window)->ListControls()) {
       if (!control.enabled || control.rect.IsEmpty()) continue;
       const auto hit = screen.ContainerAt(control.rect.Center());
-      if (hit && window->Encloses(*hit)) reachable.push_back(std::move(control));
+      if (hit && (*window)->Encloses(*hit)) reachable.push_back(std::move(control));
     }
   }
   return reachable;
@@ -66,8 +67,9 @@ std::optional<int> Rank(const Control& control, std::string_view wanted) {
 void ScrollTo(std::string_view wanted) {
   gui::Screen& screen = Use<gui::Screen>();
   const auto shows = [](const Control& control) { return !control.rect.IsEmpty(); };
-  for (const auto& window : screen.Root().Children() | std::views::reverse) {
-    const std::vector<Control> controls = window->ListControls();
+  const auto windows = screen.Root().Children();
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+    const std::vector<Control> controls = (*window)->ListControls();
     const auto hidden = std::ranges::find_if(
         controls, [&](const Control& control) { return !shows(control) && Rank(control, wanted); });
     if (hidden == controls.end()) continue;
@@ -81,7 +83,7 @@ void ScrollTo(std::string_view wanted) {
       screen.TurnWheel(neighbour < &*hidden ? -1 : 1);
       // A neighbour outside the list scrolls nothing.
       const auto samePlace = [](const Control& a, const Control& b) { return a.rect == b.rect; };
-      if (!std::ranges::equal(controls, window->ListControls(), samePlace)) return;
+      if (!std::ranges::equal(controls, (*window)->ListControls(), samePlace)) return;
     }
     return;
   }

@@ -1,7 +1,5 @@
 #include "app/renderer/PageRenderer.h"
 
-#include <ranges>
-
 #include "app/renderer/PageWindow.h"
 #include "engine/core/Log.h"
 #include "engine/gui/Screen.h"
@@ -34,8 +32,8 @@ void PageRenderer::Show(const std::shared_ptr<host::Page>& page) {
 void PageRenderer::OnPageClosed() {
   std::erase_if(windows_, [](const auto& window) { return !window->GetPage().IsOpen(); });
   if (Use<gui::Screen>().Focused()) return;
-  for (const auto& window : windows_ | std::views::reverse) {
-    if (window->TakeKeyboard()) return;
+  for (auto window = windows_.rbegin(); window != windows_.rend(); ++window) {
+    if ((*window)->TakeKeyboard()) return;
   }
 }
 

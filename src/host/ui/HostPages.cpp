@@ -122,6 +122,19 @@ PageParams ParamsOfWindowRecord(const Value& record, PageParams params) {
   return params;
 }
 
+Result<> ShowWindowFrame(Record& settings) {
+  const Value record = settings;
+  if (record["bShow"] == Value(false)) {
+    settings.Erase("_page");
+    ClosePage(record["name"].TextOr());
+    return {};
+  }
+  if (record["url"].TextOr().empty()) return Error{L("窗口缺少页面地址")};
+  const auto page = ShowPage(ParamsOfWindowRecord(record, {.align = gui::Anchor::LeftTop}));
+  settings.Set("_page", page ? Value(page) : Value());
+  return {};
+}
+
 std::shared_ptr<Page> ShowHostPage(std::string_view filterName, PageParams defaults,
                                    Args arguments) {
   const std::string filter = std::string(filterName) + ".PageParams";

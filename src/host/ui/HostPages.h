@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "engine/core/Value.h"
 #include "host/ui/Page.h"
 
@@ -24,6 +25,12 @@ inline constexpr char kContainerStyle[] = "container";
 /// `width`, `height`, `zorder`, `allowDrag`, `click_through`, `isTopLevel`, `enable_esc_key` and
 /// `bToggleShowHide`; what it lacks is taken from `defaults`.
 PageParams ParamsOfWindowRecord(const Value& record, PageParams defaults);
+
+/// The window-frame command (kWindowFrameCommand): a record without `align` is placed from the
+/// screen's top left. The frame keys of the platform (`isShowTitleBar`, `style`,
+/// `DestroyOnClose`, `directPosition`, `cancelShowAnimation`, `app_key`) change nothing here:
+/// every window is a bare container that is destroyed when it closes.
+Result<> ShowWindowFrame(Record& settings);
 
 /// Opens the window of a host page with the record that "<filterName>.PageParams" answers for
 /// `arguments`, or with `defaults` when no mod answers with a record.

@@ -1,4 +1,4 @@
-#include <ranges>
+#include <algorithm>
 
 #include "engine/core/Text.h"
 #include "engine/data/Json.h"
@@ -15,10 +15,9 @@ using catalogue::Order;
 List Summaries(const Call& call, const std::vector<Project>& projects) {
   const Page page = Page::Of(call);
   List rows;
-  for (const Project& project :
-       projects | std::views::drop(page.offset) | std::views::take(page.limit)) {
-    rows.emplace_back(project.Summary());
-  }
+  const std::size_t from = std::min<std::size_t>(page.offset, projects.size());
+  const std::size_t to = from + std::min<std::size_t>(page.limit, projects.size() - from);
+  for (std::size_t i = from; i < to; ++i) rows.emplace_back(projects[i].Summary());
   return rows;
 }
 

@@ -1,4 +1,5 @@
-#include <ranges>
+#include <algorithm>
+#include <span>
 
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
@@ -60,7 +61,8 @@ Reply Blank(const Call&) { return WebPage("", ""); }
 Reply RecommendedList(const Call&) {
   const std::vector<Project> projects = catalogue::Find("1", {}, Order::Popular);
   std::string list = "## 推荐\n- name: recommend\n- type: category\n\n";
-  for (const Project& project : projects | std::views::take(kRecommended)) {
+  for (const Project& project :
+       std::span(projects).first(std::min<std::size_t>(kRecommended, projects.size()))) {
     const Record world = project.World(std::nullopt);
     list += fmt::format(
         "### {}\n- tag: recommend\n- worldType: world\n- wvProjectId: {}\n"

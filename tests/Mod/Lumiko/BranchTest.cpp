@@ -112,7 +112,7 @@ TEST_F(BranchTest, OlderLineNamesHeadersAndStyles) {
   EXPECT_EQ(GetHTMLStyle(27), "");
 }
 
-TEST_F(BranchTest, OlderChooserBuildsLinesFromTheWorldInfoAndMovesToAFreeOne) {
+TEST_F(BranchTest, OlderChooserNumbersTheCopiesOfTheWorldByServerAndMovesByKey) {
   ChooseBranch& choose = Use<ChooseBranch>();
   choose.serverData = std::map<std::int64_t, std::map<std::int64_t, ChooseBranch::Server>>{
       {1,
@@ -120,50 +120,70 @@ TEST_F(BranchTest, OlderChooserBuildsLinesFromTheWorldInfoAndMovesToAFreeOne) {
         {1, {.ip = "10.0.0.1", .port = "9000", .id = 1}}}}};
   EXPECT_EQ(choose.GetServerId("10.0.0.1", "9000", 1), 1);
   EXPECT_FALSE(choose.GetServerId("10.0.0.1", "9000", 2).has_value());
-  auto& lines = Use<online::ServerLines>();
-  lines.currWorld = Record{{"worldKey", "w145_7_3"}};
-  lines.currServer = Record{{"outerIp", "10.0.0.2"}, {"outerPort", 9000}};
-  const auto world = [](int players, int limit) {
-    return Record{{"online_client_count", players}, {"max_client_count", limit}};
-  };
-  lines.worldInfo =
-      List{Record{{"outerIp", "10.0.0.2"},
-                  {"outerPort", 9000},
-                  {"worlds", Record{{"w145_7_3", world(24, 100)}, {"w145_7_1", world(50, 50)}}}},
-           Record{{"outerIp", "10.0.0.1"},
-                  {"outerPort", 9000},
-                  {"worlds", Record{{"w145_7_2", world(49, 50)}, {"w145_8_1", world(1, 50)}}}}};
+  ruz::GeneralGameClient::GetOptions().Set("worldKey", "10.0.0.2_9000_WorkerThread1_145_7_2");
+  Use<online::ServerLines>().worlds = List{Tuple(24, 100, "10.0.0.2_9000_WorkerThread1_145_7_2"),
+                                           Tuple(50, 50, "10.0.0.2_9000_WorkerThread1_145_7_1"),
+                                           Tuple(3, 50, "10.0.0.3_9000_WorkerThread1_145_7_1"),
+                                           Tuple(49, 50, "10.0.0.1_9000_WorkerThread2_145_8_1"),
+                                           Tuple(1, 50, "10.0.0.1_9000_WorkerThread1_146_7_1")};
   choose.DealBranchStateData();
   ASSERT_TRUE(choose.branchStateTable.has_value());
-  ASSERT_EQ(choose.branchStateTable->size(), 3U);
-  EXPECT_EQ((*choose.branchStateTable)[0].serverId, 1) << "by server, then line";
-  EXPECT_EQ((*choose.branchStateTable)[1].branchId, 1);
-  EXPECT_EQ(choose.currChooseBranch, 3);
+  struct Expected {
+    std::optional<std::int64_t> server;
+    std::int64_t line;
+    const char* key;
+  };
+  // The other world's copy is left out; an unknown server's copy goes last.
+  const std::vector<Expected> expected{{1, 1, "10.0.0.1_9000_WorkerThread2_145_8_1"},
+                                       {2, 1, "10.0.0.2_9000_WorkerThread1_145_7_1"},
+                                       {2, 2, "10.0.0.2_9000_WorkerThread1_145_7_2"},
+                                       {std::nullopt, 1, "10.0.0.3_9000_WorkerThread1_145_7_1"}};
+  ASSERT_EQ(choose.branchStateTable->size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const BranchState& state = (*choose.branchStateTable)[i];
+    EXPECT_EQ(state.serverId, expected[i].server) << i;
+    EXPECT_EQ(state.branchId, expected[i].line) << i;
+    EXPECT_EQ(state.worldKey, expected[i].key) << i;
+  }
+  ASSERT_TRUE(choose.currBranchData.has_value());
+  EXPECT_EQ(choose.currBranchData->worldKey, expected[2].key);
+  EXPECT_EQ(choose.currChooseBranch, 2);
   EXPECT_EQ(choose.currChooseServer, 2);
-  EXPECT_EQ(choose.getBranchNameByWorldKey("w145_7_1"), "102001线");
-  EXPECT_EQ(choose.GetBranchStateIconHTML(3, "10.0.0.2", "9000"), GetHTMLStyle(14));
+  EXPECT_EQ(choose.GetBranchStateIconHTML(2, "10.0.0.2", "9000"), GetHTMLStyle(14));
   EXPECT_EQ(choose.GetBranchStateIconHTML(1, "10.0.0.2", "9000"), GetHTMLStyle(18));
-  EXPECT_EQ(choose.GetBranchStateIconHTML(2, "10.0.0.1", "9000"), GetHTMLStyle(18));
   EXPECT_EQ(choose.GetBranchStateIconHTML(9, "10.0.0.1", "9000"), "");
+  for (const auto& [players, row] :
+       std::vector<std::pair<int, int>>{{24, 14}, {25, 17}, {74, 17}, {75, 18}}) {
+    (*choose.branchStateTable)[0].playerNum = players;
+    (*choose.branchStateTable)[0].maxPlayerNum = 100;
+    EXPECT_EQ(choose.GetBranchStateIconHTML(1, "10.0.0.1", "9000"), GetHTMLStyle(row)) << players;
+  }
+  (*choose.branchStateTable)[0].playerNum = 49;
+  (*choose.branchStateTable)[0].maxPlayerNum = 50;
 
   choose.changeCurrBranch("branch_1_2");
   choose.changeBranch();
   EXPECT_TRUE(commands.empty()) << "a full line";
-  choose.changeCurrBranch("branch_2_1");
+  choose.changeCurrBranch("branch_1_1");
+  choose.changeBranch();
+  choose.changeCurrBranch("branch_1_0");
   choose.changeBranch();
   EXPECT_EQ(commands,
-            (std::vector<std::string>{"-manual=1 -no=2 -host=10.0.0.1 -port=9000 145 7"}));
+            (std::vector<std::string>{"-worldKey=10.0.0.1_9000_WorkerThread2_145_8_1 145 8",
+                                      "-worldKey=10.0.0.3_9000_WorkerThread1_145_7_1 145 7"}));
 
-  // An address from the servers that would carry an option into the command runs nothing.
-  (*choose.branchStateTable)[0].ip = "10.0.0.1 -worldFile=/tmp/x";
+  // A world name from a player that would carry an option into the command runs nothing.
+  (*choose.branchStateTable)[0].worldKey = "10.0.0.1_9000_W2_145_x -worldFile=/tmp/x_1";
+  choose.changeCurrBranch("branch_1_1");
   choose.changeBranch();
-  EXPECT_EQ(commands.size(), 1U);
+  EXPECT_EQ(commands.size(), 2U);
 
   choose.ClearBranchData();
   EXPECT_FALSE(choose.branchStateTable.has_value());
-  EXPECT_TRUE(lines.worldInfo.IsNil());
+  EXPECT_FALSE(Use<online::ServerLines>().worlds.IsNil()) << "the worlds list is never cleared";
+  ruz::GeneralGameClient::GetOptions().Set("worldKey", Value());
   choose.DealBranchStateData();
-  EXPECT_FALSE(choose.branchStateTable.has_value()) << "incomplete data changes nothing";
+  EXPECT_FALSE(choose.branchStateTable.has_value()) << "without a current copy nothing changes";
 }
 
 }  // namespace

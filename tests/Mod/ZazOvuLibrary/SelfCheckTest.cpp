@@ -28,13 +28,21 @@ TEST_F(SelfCheck, PassesAndLeavesLaterBuildsAlone) {
 
 TEST_F(SelfCheck, StopsAtTheFirstFailureWhoseSeedRepeatsItsInputs) {
   std::vector<Vec3> inputs;
+  int checkLine = 0;
   const Case failsInLoopThree = [&](Draws& draws) {
     inputs.push_back(draws.RandomVector3d());
+    checkLine = __LINE__ + 1;
     Require(inputs.size() < 3);
   };
   TestFrame frame;
   frame.RegistTestSuit("A", {{"Test_no", failsInLoopThree}, {"test_it", failsInLoopThree}});
-  EXPECT_THROW(frame.Run(), CheckFailed);
+  try {
+    frame.Run();
+    ADD_FAILURE() << "the third loop must fail";
+  } catch (const CheckFailed& failed) {
+    // The place is the check's own, not the frame's.
+    EXPECT_EQ(failed.what(), fmt::format("SelfCheckTest.cpp:{}: assertion failed!", checkLine));
+  }
   EXPECT_FALSE(Use<Pooling>().useObjectPool);
   const std::string trace = NewLog();
   EXPECT_THAT(trace, testing::MatchesRegex("TestFrame: [*]+A.test_it.*loop = 3\n"));

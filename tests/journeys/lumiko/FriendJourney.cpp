@@ -153,6 +153,8 @@ TEST_P(LumikoFriends, TwoPupilsMakeFriendsAndOneBlocksTheOther) {
             0);
   appA.Until("还没有好友，快去添加吧");
   appA.Click("friend_tab_black_list");
+  // B's message still names him in the chat: wait for the black list itself.
+  appA.Until([&] { return Use<lumiko::NewFriendModel>().HasBlack(Value(b.id)); });
   appA.Until("小蓝");
   Shot(appA, "friends-black-list");
 

@@ -251,6 +251,24 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
       << "the own house id leads into the own home";
 }
 
+TEST_F(LumikoHomeSocial, ASignOutInTheOwnHomeRecordsNoLeaveForTheNextUser) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(app, kMobileB);
+  const std::string next = UserId();
+
+  Use<host::Game>().Exit();
+  app.Advance(500ms);
+  EXPECT_EQ(Requests("POST /api/game/house-leave/leave"), 0);
+  EXPECT_TRUE(lumiko_->Sql("SELECT at FROM houseLeaves WHERE userId = ?", {next}).empty())
+      << "the next user never was in that home";
+}
+
 TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeedsAReward) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);

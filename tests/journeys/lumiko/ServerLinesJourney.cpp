@@ -16,7 +16,17 @@ namespace {
 using testing::Contains;
 using testing::Not;
 
-using LumikoServerLines = LumikoOnlineJourney;
+class LumikoServerLines : public LumikoOnlineJourney {
+ protected:
+  /// The servers report their worlds now and then: asks again, for up to a minute.
+  void AskForWorldsUntil(App& app, const std::function<bool()>& done) {
+    for (int second = 0; second < 60 && !done(); ++second) {
+      app.Command("/brindlemoor worlds");
+      PlayFrames(30);
+      app.Activate();
+    }
+  }
+};
 
 constexpr int kCourse = 145;
 constexpr int kRoomWorld = 3;
@@ -49,11 +59,7 @@ TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
   // The servers tell of both copies once they have reported.
   ann.Activate();
   EXPECT_EQ(Use<lumiko::SystemLumiko>().Coursewares["wevora_project_id"], Value(kCourse));
-  for (int second = 0; second < 60 && Lines().size() < 2; ++second) {
-    ann.Command("/brindlemoor worlds");
-    PlayFrames(30);
-    ann.Activate();
-  }
+  AskForWorldsUntil(ann, [] { return Lines().size() >= 2; });
   ASSERT_EQ(Lines().size(), 2U);
   const std::string mine = *Use<lumiko::branch::Modal>().GetCurrentWorldKey();
   EXPECT_EQ(WorldName(mine), "one");
@@ -85,14 +91,11 @@ TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
     return IsIn() && key && WorldName(*key) == "two";
   });
   PlayUntil(ann, [] { return Other("波波") != nullptr; });
-  for (int second = 0; second < 60; ++second) {
+  AskForWorldsUntil(ann, [] {
     const auto lines = Lines();
     const auto current = std::ranges::find_if(lines, &lumiko::branch::Line::isCurrent);
-    if (current != lines.end() && current->clientCount == Value(2)) break;
-    ann.Command("/brindlemoor worlds");
-    PlayFrames(30);
-    ann.Activate();
-  }
+    return current != lines.end() && current->clientCount == Value(2);
+  });
   Use<lumiko::branch::Modal>().Toggle();
   PlayFrames(40);
   ann.Activate();
@@ -102,6 +105,8 @@ TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
   EXPECT_EQ(WorldName(current->worldKey.TextOr()), "two");
   EXPECT_TRUE(ann.Shows("当前"));
   ann.Shot("lumiko-branch-modal-moved-1920x1080");
+  ann.Click("branch_close");
+  ann.Until([&] { return !ann.Shows("当前世界:搭建小课堂"); });
 
   // The older line page shows the stored copies.
   Use<lumiko::branch::Branch>().Toggle();
@@ -112,17 +117,55 @@ TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
   Use<gui::Screen>().Resize({1024, 768});
   ann.Shot("lumiko-branch-older-1024x768");
   Use<gui::Screen>().Resize({1920, 1080});
+  ann.Click("branch_page_close");
+  ann.Until([&] { return !ann.Shows("服务器分线"); });
 
-  // And the older chooser, which waits for an answer that these servers do not give.
-  Use<lumiko::branch::ChooseBranch>().ShowPage();
+  // The copy that nobody is in is gone: Bo goes back to it, and the older chooser lists both
+  // copies as numbered lines of the service's server.
+  bo.Command(fmt::format("/connectLumiko {} one", kCourse));
+  PlayUntil(bo, [] {
+    const auto key = Use<lumiko::branch::Modal>().GetCurrentWorldKey();
+    return IsIn() && key && WorldName(*key) == "one";
+  });
+  ann.Activate();
+  AskForWorldsUntil(ann, [] { return Lines().size() >= 2; });
+  ASSERT_EQ(Lines().size(), 2U) << "once the servers have reported";
+  const auto here = lumiko::branch::split(*Use<lumiko::branch::Modal>().GetCurrentWorldKey(), '_');
+  lumiko_->Sql("INSERT INTO onlineServers(id, host, port, type, name) VALUES (1, ?, ?, 2, 'one')",
+               {here[0], here[1]});
+  auto& choose = Use<lumiko::branch::ChooseBranch>();
+  choose.ShowPage();
   ann.UntilPage("ChooseBranch");
   EXPECT_TRUE(ann.Shows("当前世界:搭建小课堂"));
+  PlayUntil(ann, [&] { return choose.branchStateTable && choose.branchStateTable->size() == 2; });
+  PlayFrames(5);
+  ann.Activate();
+  EXPECT_TRUE(ann.Shows("101001线"));
+  EXPECT_TRUE(ann.Shows("101002线"));
+  EXPECT_TRUE(ann.Shows("服务器1"));
+  ASSERT_TRUE(choose.currBranchData.has_value());
+  EXPECT_EQ(WorldName(choose.currBranchData->worldKey), "two");
+  std::string row;
+  for (const auto& line : *choose.branchStateTable) {
+    EXPECT_EQ(line.playerNum, 1);
+    EXPECT_EQ(line.serverId, 1);
+    if (line.worldKey != choose.currBranchData->worldKey) {
+      row = fmt::format("branch_{}_1", line.branchId);
+    }
+  }
   ann.Shot("lumiko-branch-choose-1920x1080");
   Use<gui::Screen>().Resize({1024, 768});
   ann.Shot("lumiko-branch-choose-1024x768");
   Use<gui::Screen>().Resize({1920, 1080});
-  ann.Click("branch_close");
-  ann.UntilClosed("ChooseBranch");
+
+  // A pick and the switch take her to Bo's copy.
+  ann.Click(row);
+  ann.Click("branch_change");
+  PlayUntil(ann, [] {
+    const auto key = Use<lumiko::branch::Modal>().GetCurrentWorldKey();
+    return IsIn() && key && WorldName(*key) == "one";
+  });
+  PlayUntil(ann, [] { return Other("波波") != nullptr; });
 }
 
 TEST_F(LumikoServerLines, ARoomWorldHasNoLines) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Value.h"
 
 namespace tovimar::lumiko::online {
@@ -12,6 +14,8 @@ struct ServerLines {
   /// `System.Lumiko.Branch.Worlds`: a tuple per world of count, limit, key, server id, thread
   /// name, world id and world name.
   Value worlds;
+  /// How many "Worlds" answers have come, so that a page can wait for the one it asked for.
+  std::uint64_t worldsAnswers = 0;
 };
 
 }  // namespace tovimar::lumiko::online

@@ -1,6 +1,5 @@
 #include "Mod/ZazOvuLibrary/core/Node.h"
 
-#include <ranges>
 #include <utility>
 
 #include "Mod/ZazOvuLibrary/core/Scene.h"
@@ -159,7 +158,8 @@ bool Node::IsEnabledInHierarchy() const {
 const Matrix4& Node::GetWorldMatrix() {
   std::vector<Node*> stale;
   for (Node* node = this; node && node->worldIsStale_; node = node->parent_) stale.push_back(node);
-  for (Node* node : std::views::reverse(stale)) {
+  for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
+    Node* node = *it;
     node->world_ = node->parent_ ? node->GetMatrix() * node->parent_->world_ : node->GetMatrix();
     node->worldIsStale_ = false;
   }

@@ -1,7 +1,5 @@
 #include "Mod/ZazOvuLibrary/services/CSGBuildContext.h"
 
-#include <ranges>
-
 #include "engine/data/Pattern.h"
 #include "engine/data/TableNotation.h"
 #include "engine/fs/Files.h"
@@ -36,7 +34,9 @@ List CSGBuildContext::GetPropertyList() const {
 
 std::string CSGBuildContext::GetLogs() const {
   std::string text;
-  for (const std::string& entry : std::views::reverse(logEntries_)) text += entry + "\n";
+  for (auto entry = logEntries_.rbegin(); entry != logEntries_.rend(); ++entry) {
+    text += *entry + "\n";
+  }
   return text;
 }
 

@@ -50,10 +50,10 @@ void TestFrame::ReplayRandom(std::int64_t seed, int loopTimes, const Case& test)
   }
 }
 
-void Require(bool holds, std::source_location where) {
+void Require(bool holds, const char* file, int line) {
   if (holds) return;
-  const std::string file = std::filesystem::path(where.file_name()).filename();
-  throw CheckFailed(fmt::format("{}:{}: assertion failed!", file, where.line()));
+  const std::string name = std::filesystem::path(file).filename();
+  throw CheckFailed(fmt::format("{}:{}: assertion failed!", name, line));
 }
 
 }  // namespace tovimar::cad::testcase

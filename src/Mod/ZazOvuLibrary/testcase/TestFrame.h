@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <map>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -42,8 +41,9 @@ class CheckFailed : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Throws CheckFailed unless it holds.
-void Require(bool holds, std::source_location where = std::source_location::current());
+/// Throws CheckFailed unless it holds, naming the caller's file and line (by the builtins: clang 14
+/// has no std::source_location).
+void Require(bool holds, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 inline bool NumberIsZero(double a, double epsilon = kEpsilon) { return std::abs(a) < epsilon; }
 inline bool NumberEquals(double a, double b, double epsilon = kEpsilon) {

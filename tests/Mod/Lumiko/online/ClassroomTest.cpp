@@ -2,6 +2,7 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/cellar/GUI/SmallMap/SmallMap.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
 #include "Mod/LumikoCommon/util/Agora.h"
@@ -277,6 +278,42 @@ TEST_F(ClassroomTest, OnAndroidLeavingStopsTheRestorePollAndDropsALateVideoAnswe
   EXPECT_THAT(std::vector(all.end() - 3, all.end()),
               ElementsAre("hideEasyFloat", "leaveVideoChat", "destroyAgoraEngine"));
   EXPECT_TRUE(video::GetState().videoInfo.IsRecord());
+}
+
+TEST_F(ClassroomTest, OnAndroidTheSmallMapHidesTheOpenVideoOfALessonOnly) {
+  lifetime_.Reset();
+  StopHost();
+  environment_.platform = "android";
+  Restart();
+  SetUp();
+  const std::int64_t me = SignInAs("13900000106", "小红");
+  const std::int64_t room = MakeRoom(kTeacher, "123457");
+  lumiko_->Sql("UPDATE classRooms SET videoOpened = 1 WHERE id = ?", {room});
+  const auto openMap = [this] {
+    const std::size_t before = NativeCalls().size();
+    EXPECT_TRUE(Use<host::Filters>().HasFilter("Mod.Lumiko.HUD.ClickSamllMap"));
+    host::ApplyFilters("Mod.Lumiko.HUD.ClickSamllMap");
+    const std::vector<std::string> all = NativeCalls();
+    return std::vector(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+  };
+  Use<SmallMap>().StaticInit(lifetime_);
+
+  // Outside a lesson, and in one before the video window opened, the map touches no video.
+  EXPECT_THAT(openMap(), IsEmpty());
+  Use<SystemLumiko>().isLiveLesson = true;
+  players_ = {Player(20, me, "小红")};
+  basic::GetPlayers();
+  EXPECT_THAT(openMap(), IsEmpty());
+
+  video::GetVideoInfo();
+  ASSERT_TRUE(
+      RunUntil([&] { return !NativeCalls().empty() && NativeCalls().back() == "joinVideoChat"; }));
+  ASSERT_TRUE(video::GetState().videoOpenFlag);
+  EXPECT_THAT(openMap(), ElementsAre("hideEasyFloat"));
+
+  // Once the lesson is over the map leaves the bridge alone.
+  Use<SystemLumiko>().isLiveLesson = false;
+  EXPECT_THAT(openMap(), IsEmpty());
 }
 
 TEST_F(ClassroomTest, OnlyTheRoomsWorldMakesALessonAndTheWaitEndsWithTheWorld) {

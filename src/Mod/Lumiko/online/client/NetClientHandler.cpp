@@ -64,6 +64,7 @@ void NetClientHandler::HandleBrindleMoor(const Value& data) const {
     lines.currWorld = data["data"];
   } else if (cmd == "Worlds") {
     lines.worlds = data["worlds"];
+    ++lines.worldsAnswers;
   }
 }
 

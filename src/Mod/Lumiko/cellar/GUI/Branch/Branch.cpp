@@ -4,9 +4,11 @@
 #include <array>
 #include <regex>
 
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ProcessGlobals.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/Page/Branch/Modal.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -122,10 +124,38 @@ std::int64_t NumberOf(const std::vector<std::string>& runs, std::size_t index) {
   return index < runs.size() ? text::ParseInteger(runs[index]).value_or(0) : 0;
 }
 
-bool IsPlainWord(std::string_view text) {
-  return !text.empty() && !text.starts_with('-') &&
-         std::ranges::none_of(text, [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+std::int64_t NumberIn(std::string_view text) {
+  const std::vector<std::string> runs = DigitRuns(text);
+  return NumberOf(runs, 0);
 }
+
+/// The style row of a line's state tag: smooth, busy or full; a limit of 0 counts as full.
+int LoadRow(const BranchState& state) {
+  if (state.maxPlayerNum <= 0) return 18;
+  const double share = static_cast<double>(state.playerNum) / state.maxPlayerNum;
+  if (share < 0.25) return 14;
+  return share < 0.75 ? 17 : 18;
+}
+
+/// The colour of that tag, as the legend draws it.
+const char* LoadColour(const BranchState& state) {
+  switch (LoadRow(state)) {
+    case 14:
+      return "#2fb344";
+    case 17:
+      return "#f5a524";
+    default:
+      return "#e5484d";
+  }
+}
+
+/// The order of the copies on one server: by thread, name and copy number.
+struct CopyOrder {
+  std::int64_t thread = 0;
+  std::string name;
+  std::int64_t copy = 0;
+  auto operator<=>(const CopyOrder&) const = default;
+};
 
 }  // namespace
 
@@ -197,7 +227,9 @@ void ChooseBranch::ClearBranchData() {
 }
 
 void ChooseBranch::GetServerData() {
+  fetchingServers_ = true;
   api::Send({.url = "/online/servers?type=2"}, [this](const api::Response& response) {
+    fetchingServers_ = false;
     if (!response.Succeeded() || response.data["code"].ToInteger() != 200) return;
     std::map<std::int64_t, std::map<std::int64_t, Server>> servers;
     for (const Value& entry : response.data["data"].Items()) {
@@ -237,46 +269,50 @@ std::int64_t ChooseBranch::GetCurrCluster() {
 }
 
 void ChooseBranch::DealBranchStateData() {
-  const online::ServerLines& lines = Use<online::ServerLines>();
-  if (lines.worldInfo.IsNil() || lines.currWorld.IsNil() || lines.currServer.IsNil()) return;
+  const Value& worlds = Use<online::ServerLines>().worlds;
+  const std::string currentKey = ruz::GeneralGameClient::GetOptions()["worldKey"].TextOr();
+  const std::vector<std::string> here = split(currentKey, '_');
+  const auto worldId = here.size() >= 4 ? text::ParseInteger(here[3]) : std::nullopt;
+  if (worlds.IsNil() || !worldId) return;
   const std::int64_t cluster = GetCurrCluster();
-  const std::string currentKey = lines.currWorld["worldKey"].ToText().value_or("");
-  const std::vector<std::string> runs = DigitRuns(currentKey);
-  BranchState current{.worldId = NumberOf(runs, 0),
-                      .worldName = runs.size() > 1 ? runs[1] : "",
-                      .branchId = NumberOf(runs, 2),
-                      .ip = lines.currServer["outerIp"].ToText().value_or(""),
-                      .port = lines.currServer["outerPort"].ToText().value_or("")};
-  current.serverId = GetServerId(current.ip, current.port, cluster);
-  currBranchData = current;
-  currChooseBranch = current.branchId;
-  if (current.serverId) currChooseServer = *current.serverId;
   log::Info(kTag, "the current world key is {}", currentKey);
 
-  std::vector<BranchState> states;
-  for (const Value& server : lines.worldInfo.Items()) {
-    const std::string ip = server["outerIp"].ToText().value_or("");
-    const std::string port = server["outerPort"].ToText().value_or("");
-    for (const auto& [key, world] : server["worlds"].Fields()) {
-      const std::vector<std::string> digits = DigitRuns(key);
-      if (NumberOf(digits, 0) != current.worldId) continue;
-      if ((digits.size() > 1 ? digits[1] : "") != current.worldName) continue;
-      states.push_back({.worldId = current.worldId,
-                        .worldName = current.worldName,
-                        .branchId = NumberOf(digits, 2),
-                        .playerNum = world["online_client_count"].ToInteger().value_or(0),
-                        .maxPlayerNum = world["max_client_count"].ToInteger().value_or(0),
-                        .serverId = GetServerId(ip, port, cluster),
-                        .ip = ip,
-                        .port = port});
-    }
+  std::vector<std::pair<BranchState, CopyOrder>> copies;
+  for (const Value& tuple : worlds.Items()) {
+    std::string key = tuple.At(2).TextOr();
+    const std::vector<std::string> pieces = split(key, '_');
+    if (pieces.size() < 4 || text::ParseInteger(pieces[3]) != worldId) continue;
+    BranchState state{.worldId = *worldId,
+                      .worldName = pieces.size() > 4 ? pieces[4] : "",
+                      .playerNum = tuple.At(0).ToInteger().value_or(0),
+                      .maxPlayerNum = tuple.At(1).ToInteger().value_or(0),
+                      .serverId = GetServerId(pieces[0], pieces[1], cluster),
+                      .ip = pieces[0],
+                      .port = pieces[1],
+                      .worldKey = std::move(key)};
+    CopyOrder order{.thread = NumberIn(pieces[2]),
+                    .name = state.worldName,
+                    .copy = pieces.size() > 5 ? NumberIn(pieces[5]) : 0};
+    copies.emplace_back(std::move(state), std::move(order));
   }
-  // Lines without a server id go last.
-  std::ranges::sort(states, [](const BranchState& a, const BranchState& b) {
+  // By server, lines without a server id last; the lines of a server are numbered from 1.
+  std::ranges::sort(copies, [](const auto& a, const auto& b) {
     const auto server = [](const BranchState& s) { return s.serverId.value_or(INT64_MAX); };
-    if (server(a) != server(b)) return server(a) < server(b);
-    return a.branchId < b.branchId;
+    if (server(a.first) != server(b.first)) return server(a.first) < server(b.first);
+    return a.second < b.second;
   });
+  std::vector<BranchState> states;
+  currBranchData.reset();
+  for (auto& [state, order] : copies) {
+    const bool sameServer = !states.empty() && states.back().serverId == state.serverId;
+    state.branchId = sameServer ? states.back().branchId + 1 : 1;
+    if (state.worldKey == currentKey) currBranchData = state;
+    states.push_back(std::move(state));
+  }
+  if (currBranchData) {
+    currChooseBranch = currBranchData->branchId;
+    currChooseServer = currBranchData->serverId.value_or(0);
+  }
   branchStateTable = std::move(states);
   FillPage();
 }
@@ -318,6 +354,7 @@ void ChooseBranch::ShowPage(std::optional<bool> bShow) {
   if (bShow == false) return;
   // Server ids resolve only against the server list.
   if (!serverData) GetServerData();
+  const std::uint64_t asked = Use<online::ServerLines>().worldsAnswers;
   ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 20, "ChooseBranch"));
   if (const auto page = ui->GetPage()) {
     page->On("branch_choose", [this](Args arguments) {
@@ -328,10 +365,10 @@ void ChooseBranch::ShowPage(std::optional<bool> bShow) {
     page->On("branch_close", [this] { ShowPage(false); });
   }
   FillPage();
-  host::GameLogic::RunCommand("/brindlemoor worldInfo");
-  waiting_ = Timer::Every(kWaitStep, [this] {
+  host::GameLogic::RunCommand("/brindlemoor worlds");
+  waiting_ = Timer::Every(kWaitStep, [this, asked] {
     if (!ui || !ui->IsVisible()) return waiting_.Stop();
-    if (Use<online::ServerLines>().worldInfo.IsNil()) return;
+    if (Use<online::ServerLines>().worldsAnswers == asked || fetchingServers_) return;
     waiting_.Stop();
     DealBranchStateData();
   });
@@ -342,15 +379,16 @@ void ChooseBranch::FillPage() {
   if (!page) return;
   List rows;
   for (const BranchState& state : branchStateTable.value_or(std::vector<BranchState>{})) {
-    const bool chosen = state.branchId == currChooseBranch && state.serverId == currChooseServer;
+    const bool chosen = IsChosen(state);
     rows.emplace_back(
         Record{{"name", fmt::format("branch_{}_{}", state.branchId, state.serverId.value_or(0))},
                {"label", getBranchName(state.branchId, state.serverId)},
                {"server", state.serverId ? GetServerName(*state.serverId) : "未知服务器"},
                {"style", GetHTMLStyleStr(chosen ? 13 : 12)},
                {"tag", GetBranchStateIconHTML(state.branchId, state.ip, state.port)},
-               {"current", currBranchData && state.branchId == currBranchData->branchId &&
-                               state.serverId == currBranchData->serverId}});
+               {"load", std::string(LoadColour(state))},
+               {"chosen", chosen},
+               {"current", currBranchData && state.worldKey == currBranchData->worldKey}});
   }
   page->SetValue("branchRows", std::move(rows));
   page->SetValue("waiting", !branchStateTable.has_value());
@@ -366,11 +404,7 @@ std::string ChooseBranch::GetBranchStateIconHTML(std::int64_t branchId, std::str
   const auto found = std::ranges::find_if(*branchStateTable, [&](const BranchState& state) {
     return state.serverId == server && state.branchId == branchId;
   });
-  if (found == branchStateTable->end()) return "";
-  if (found->maxPlayerNum <= 0) return GetHTMLStyle(18);
-  const double share = static_cast<double>(found->playerNum) / found->maxPlayerNum;
-  if (share < 0.25) return GetHTMLStyle(14);
-  return GetHTMLStyle(share < 0.75 ? 17 : 18);
+  return found == branchStateTable->end() ? "" : GetHTMLStyle(LoadRow(*found));
 }
 
 void ChooseBranch::changeCurrBranch(std::string_view name) {
@@ -381,22 +415,20 @@ void ChooseBranch::changeCurrBranch(std::string_view name) {
 
 void ChooseBranch::changeBranch() {
   if (!branchStateTable) return;
-  const auto found = std::ranges::find_if(*branchStateTable, [this](const BranchState& state) {
-    return state.branchId == currChooseBranch && state.serverId == currChooseServer;
-  });
+  const auto found = std::ranges::find_if(
+      *branchStateTable, [this](const BranchState& state) { return IsChosen(state); });
   if (found == branchStateTable->end()) return;
   if (found->playerNum >= found->maxPlayerNum) {
     return host::GameLogic::AddBBS(
         {.text = "你选择的世界分线已满", .duration = 3s, .color = host::kNoticeRed});
   }
-  // Address, port and world name come from the servers: none may carry an option.
-  if (!IsPlainWord(found->ip) || !IsPlainWord(found->port) || !IsPlainWord(found->worldName)) {
-    log::Warn(kTag, "no line of {}:{} {}", found->ip, found->port, found->worldName);
-    return;
-  }
-  host::GameLogic::RunCommand(fmt::format("/connectLumiko -manual=1 -no={} -host={} -port={} {} {}",
-                                          found->branchId, found->ip, found->port, found->worldId,
-                                          found->worldName));
+  // The connect command reaches a chosen copy only through its key; it refuses one that would
+  // carry options.
+  Use<Modal>().GoBranch(Value(found->worldKey));
+}
+
+bool ChooseBranch::IsChosen(const BranchState& state) const {
+  return state.branchId == currChooseBranch && state.serverId.value_or(0) == currChooseServer;
 }
 
 }  // namespace tovimar::lumiko::branch

@@ -43,11 +43,13 @@ struct BranchState {
   std::optional<std::int64_t> serverId;
   std::string ip;
   std::string port;
+  /// The copy's key, by which a move names it.
+  std::string worldKey;
 };
 
-/// The older line chooser, `Mod.Lumiko.GUI.ChooseBranch`: `Use<ChooseBranch>()`. Its lines come
-/// from a "WorldInfo" answer, whose world keys begin with the world id, the world name and the
-/// line number as runs of digits.
+/// The older line chooser, `Mod.Lumiko.GUI.ChooseBranch`: `Use<ChooseBranch>()`. The servers
+/// answer no "WorldInfo", so its lines are the copies of the current world in the servers' "Worlds"
+/// list, numbered from 1 on each server, and a move names the copy by its world key.
 class ChooseBranch {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Branch/ChooseBranch.html";
@@ -92,8 +94,11 @@ class ChooseBranch {
 
  private:
   void FillPage();
+  /// A line without a server id is chosen as server 0, as its control's name says.
+  bool IsChosen(const BranchState& state) const;
 
   bool listening_ = false;
+  bool fetchingServers_ = false;
   std::optional<AdaptWindow> ui;
   /// While the page is open: works the line data in once it has come.
   Timer waiting_;

@@ -5,6 +5,8 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -173,8 +175,16 @@ void HomeSocial::StaticInit(Lifetime& owner) {
   }));
 }
 
+namespace {
+
+std::string SignedInUser() { return Use<Store>().Get(keys::kUserId).ToText().value_or(""); }
+
+}  // namespace
+
 void HomeSocial::OnWorldUnloaded() {
-  if (Use<SystemLumiko>().isHome) LeaveMyHome();
+  const std::string owner = std::exchange(homeOwner_, {});
+  // The request carries whoever is signed in now.
+  if (Use<SystemLumiko>().isHome && !owner.empty() && owner == SignedInUser()) LeaveMyHome();
 }
 
 void HomeSocial::OnWorldloaded() {
@@ -185,6 +195,7 @@ void HomeSocial::OnWorldloaded() {
     GetOthersHomesocialInfo(*in_whos_house);
     AddAccessRecord(*in_whos_house);
   } else if (homes.IsMyHome()) {
+    homeOwner_ = SignedInUser();
     GetMyHomesocialInfo();
     ShowWelcomeBackPage();
   }

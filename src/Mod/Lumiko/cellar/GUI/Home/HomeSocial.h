@@ -123,6 +123,8 @@ class HomeSocial {
   void FillList(host::Page& page) const;
 
   Busy busy_;
+  /// The user whose own home is loaded: its leave is his, and goes nowhere once he signed out.
+  std::string homeOwner_;
   Timer tipTimer_;
   bool had_static_init_ = false;
   std::optional<AdaptWindow> tip_, payVisit_, welcomeBack_, myHome_, EmptyBG, inform_, present_,

@@ -450,6 +450,12 @@ void OnInit(Lifetime& owner) {
   owner.Keep(filters.AddFilter("LiveLessonVideo.OnCodeBlockOpen", [](Args arguments) {
     LiveLessonVideo::OnCodeBlockOpen(Argument(arguments));
   }));
+  // The small map hides the video while it is open.
+  owner.Keep(filters.AddFilter("Mod.Lumiko.LiveLessonVideo.videoOpenFlag",
+                               [] { return LiveLessonVideo::GetState().videoOpenFlag; }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.LiveLessonVideo.SwitchVideo", [](Args arguments) {
+    LiveLessonVideo::SwitchVideo(static_cast<int>(Argument(arguments).ToInteger().value_or(-1)));
+  }));
   // The HUD's trial-class button is the live page's opener.
   owner.Keep(filters.AddFilter("Mod.Lumiko.HUD.audition", [] {
     Use<host::EditBoxStyle>().SetPlaceholderColour("#d4d4d4");

@@ -76,10 +76,11 @@ ProjectArchive::ProjectArchive(ProjectId projectId, OnlineWorld world)
 }
 
 std::optional<host::RemoteWorld> ProjectArchive::FindOnDisk() const {
-  for (const host::RemoteWorld& source : sources_ | std::views::reverse) {
-    if (host::FindWorldArchive(source.GetLocalFileName())) return source;
-  }
-  return std::nullopt;
+  const auto found = std::find_if(sources_.rbegin(), sources_.rend(), [](const auto& source) {
+    return host::FindWorldArchive(source.GetLocalFileName()).has_value();
+  });
+  if (found == sources_.rend()) return std::nullopt;
+  return *found;
 }
 
 fs::Path ProjectArchive::PackageOf(const host::RemoteWorld& source) {
