@@ -176,7 +176,6 @@ Record PublicProfile(std::int64_t userId) {
           {"nickname", Column(row, "nickname")},
           {"school", Value()},
           {"gender", row["gender"]},
-          {"avatar_url", ""},
           {"self_level", Record{{"current_level", row["level"]}}},
           {"career", Career(row["createdAt"])},
           {"user_house", UserHouse(userId)},
@@ -203,7 +202,6 @@ Record Profile(std::int64_t userId) {
           {"self_level", Record{{"current_level", row["level"]}}},
           {"user_house", UserHouse(userId)},
           {"title", CurrentTitle(userId)},
-          {"avatar_url", ""},
           {"career", Career(row["createdAt"])},
           {"ext_data", ExtData(userId)},
           {"created_at", row["createdAt"]}};
