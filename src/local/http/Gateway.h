@@ -6,9 +6,7 @@
 
 #include "engine/runtime/State.h"
 #include "local/Types.h"
-#include "local/http/Faults.h"
-#include "local/http/Router.h"
-#include "local/state/PasswordChecks.h"
+#include "local/http/ServicePort.h"
 
 namespace tovimar::local {
 
@@ -20,27 +18,18 @@ class Gateway {
   /// Gives the port.
   Result<std::uint16_t> Listen(std::uint16_t port);
   /// Runs the request's route in a transaction of its own.
-  Reply Answer(const net::IncomingRequest& request) const;
+  Reply Answer(const net::IncomingRequest& request) const { return port_.Answer(request); }
 
-  void AddFault(Fault fault) { faults_.Add(std::move(fault)); }
-  void ClearFaults() { faults_.Clear(); }
-  void ReleaseHeld() { faults_.ReleaseHeld(); }
-  std::vector<RecordedRequest> Requests(const RequestFilter& filter) const;
-  void ClearRequests() { requests_.clear(); }
+  void AddFault(Fault fault) { port_.GetFaults().Add(std::move(fault)); }
+  void ClearFaults() { port_.GetFaults().Clear(); }
+  void ReleaseHeld() { port_.GetFaults().ReleaseHeld(); }
+  std::vector<RecordedRequest> Requests(const RequestFilter& filter) const {
+    return port_.Requests(filter);
+  }
+  void ClearRequests() { port_.ClearRequests(); }
 
  private:
-  void OnRequest(const net::HttpExchange& exchange);
-  /// A sign-in with a password, whose check goes to the workers before the route runs.
-  std::optional<PasswordChecks::Attempt> SignInAttempt(const net::IncomingRequest& request) const;
-  void Finish(const net::HttpExchange& exchange, const std::optional<Fault>& fault,
-              const std::shared_ptr<RecordedRequest>& record);
-  /// Null when requests are not recorded.
-  std::shared_ptr<RecordedRequest> Remember(const net::IncomingRequest& request);
-
-  Router router_;
-  std::unique_ptr<net::HttpServer> server_;
-  Faults faults_;
-  std::vector<std::shared_ptr<RecordedRequest>> requests_;
+  ServicePort port_;
 };
 
 }  // namespace tovimar::local

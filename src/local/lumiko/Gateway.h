@@ -4,8 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "local/http/Faults.h"
-#include "local/http/Router.h"
+#include "local/http/ServicePort.h"
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Service.h"
 
@@ -18,27 +17,22 @@ class Gateway {
   explicit Gateway(ServiceOptions options);
 
   Result<std::uint16_t> Listen();
-  Reply Answer(const net::IncomingRequest& request) const;
+  Reply Answer(const net::IncomingRequest& request) const { return port_.Answer(request); }
 
   const ServiceOptions& GetOptions() const { return options_; }
   /// Prints, or hands to the tests, what a real service would send by text message.
   void Send(OutboxMessage message);
   const std::vector<OutboxMessage>& Outbox() const { return outbox_; }
 
-  Faults& GetFaults() { return faults_; }
-  std::vector<RecordedRequest> Requests(const RequestFilter& filter) const;
-  void ClearRequests() { requests_.clear(); }
+  Faults& GetFaults() { return port_.GetFaults(); }
+  std::vector<RecordedRequest> Requests(const RequestFilter& filter) const {
+    return port_.Requests(filter);
+  }
+  void ClearRequests() { port_.ClearRequests(); }
 
  private:
-  void OnRequest(const net::HttpExchange& exchange);
-  void Finish(const net::HttpExchange& exchange, const std::optional<Fault>& fault,
-              const std::shared_ptr<RecordedRequest>& record);
-
   ServiceOptions options_;
-  Router router_{Refused};
-  std::unique_ptr<net::HttpServer> server_;
-  Faults faults_;
-  std::vector<std::shared_ptr<RecordedRequest>> requests_;
+  ServicePort port_;
   std::vector<OutboxMessage> outbox_;
 };
 

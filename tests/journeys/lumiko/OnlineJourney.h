@@ -3,7 +3,6 @@
 #include <chrono>
 #include <functional>
 #include <list>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,7 +60,7 @@ class LumikoOnlineJourney : public Journey {
     settings["lumiko_course_server"] = "127.0.0.1:" + port_.Text();
     settings["lumiko_room_server"] = "127.0.0.1:" + port_.Text();
     App& app = PassAgeQuestion(Start(settings));
-    players_.push_back(&app);
+    Plays(app);
     return app;
   }
 
@@ -86,25 +85,6 @@ class LumikoOnlineJourney : public Journey {
     *user.info = info;
     Use<host::LocalData>().SaveLocalData("PetId", person.petId);
     lumiko::online::GeneralGameClient::Get().AddShopAssetsWhiteList();
-  }
-
-  /// Runs every application frame by frame until `done` holds in `app`.
-  void PlayUntil(App& app, const std::function<bool()>& done,
-                 std::source_location at = std::source_location::current()) {
-    const auto end = std::chrono::steady_clock::now() + 90s;
-    do {
-      if (std::chrono::steady_clock::now() > end)
-        throw std::runtime_error(
-            fmt::format("it never happened ({}:{})", at.file_name(), at.line()));
-      for (App* player : players_) player->Advance(host::Game::kFrameTime);
-      app.Activate();
-    } while (!Runtime::Current().RunUntil(done, 10ms));
-  }
-
-  void PlayFrames(int count) {
-    for (int frame = 0; frame < count; ++frame) {
-      for (App* player : players_) player->Advance(host::Game::kFrameTime);
-    }
   }
 
   static ruz::GeneralGameWorld* World() {
@@ -134,7 +114,6 @@ class LumikoOnlineJourney : public Journey {
   LumikoLocal lumiko_;
   const ReservedPort port_;
   std::optional<ServerProcess> server_;
-  std::list<App*> players_;
 };
 
 }  // namespace tovimar::test

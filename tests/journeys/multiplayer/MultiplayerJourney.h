@@ -1,6 +1,5 @@
 #pragma once
 
-#include <source_location>
 #include <stdexcept>
 
 #include "Mod/DivivurOravEroruvAra/App/Client/AppGeneralGameClient.h"
@@ -28,9 +27,6 @@ class MultiplayerJourney : public OnlineJourney {
     return app;
   }
 
-  /// From now on `app` runs frame by frame while another plays.
-  void Plays(App& app) { players_.push_back(&app); }
-
   void Connect(App& app) const {
     app.Command(fmt::format("/ruz connect -isSyncBlock -serverPort={} 12706", port_.Text()));
   }
@@ -40,19 +36,6 @@ class MultiplayerJourney : public OnlineJourney {
     Connect(app);
     PlayUntil(app, [] { return Players().GetMainPlayer() != nullptr; });
     return app;
-  }
-
-  /// Runs every application frame by frame until `done` holds in `app`.
-  void PlayUntil(App& app, const std::function<bool()>& done,
-                 std::source_location at = std::source_location::current()) {
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    do {
-      if (std::chrono::steady_clock::now() > end)
-        throw std::runtime_error(
-            fmt::format("it never happened ({}:{})", at.file_name(), at.line()));
-      for (App* player : players_) player->Advance(host::Game::kFrameTime);
-      app.Activate();
-    } while (!Runtime::Current().RunUntil(done, 10ms));
   }
 
   // These ask the active application.
@@ -68,9 +51,6 @@ class MultiplayerJourney : public OnlineJourney {
 
   const ReservedPort port_;
   std::optional<ServerProcess> server_;
-
- private:
-  std::vector<App*> players_;
 };
 
 }  // namespace tovimar::test

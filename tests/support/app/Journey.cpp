@@ -9,6 +9,7 @@
 #include "host/core/Shell.h"
 #include "host/ui/Desktop.h"
 #include "host/ui/PageManager.h"
+#include "host/world/Game.h"
 
 namespace tovimar::test {
 
@@ -118,6 +119,23 @@ void App::Shot(std::string_view name) {
   ExpectControlsInsideWindows();
   if (const char* folder = std::getenv("TOVIMAR_SHOTS")) {
     EXPECT_TRUE(GetDriver().Shot(fmt::format("{}/{}.png", folder, name)));
+  }
+}
+
+void Journey::PlayUntil(App& app, const std::function<bool()>& done, std::source_location at) {
+  const auto end = std::chrono::steady_clock::now() + 90s;
+  do {
+    if (std::chrono::steady_clock::now() > end) {
+      throw std::runtime_error(fmt::format("it never happened ({}:{})", at.file_name(), at.line()));
+    }
+    PlayFrames(1);
+    app.Activate();
+  } while (!Runtime::Current().RunUntil(done, 10ms));
+}
+
+void Journey::PlayFrames(int count) {
+  for (int frame = 0; frame < count; ++frame) {
+    for (App* player : players_) player->Advance(host::Game::kFrameTime);
   }
 }
 

@@ -3,8 +3,10 @@
 #include <functional>
 #include <list>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/console/Driver.h"
@@ -76,8 +78,17 @@ class Journey : public testing::Test {
     return apps_.emplace_back(*this, std::move(settings));
   }
 
+  /// From now on `app` runs frame by frame while another plays.
+  void Plays(App& app) { players_.push_back(&app); }
+  /// Runs every playing application frame by frame until `done` holds in `app`; a minute and a
+  /// half without it fails, naming the caller's line.
+  void PlayUntil(App& app, const std::function<bool()>& done,
+                 std::source_location at = std::source_location::current());
+  void PlayFrames(int count);
+
   LogCapture log_;
   PageErrorsFail pageErrors_;
+  std::vector<App*> players_;
 
  private:
   friend class App;
