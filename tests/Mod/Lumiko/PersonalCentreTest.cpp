@@ -173,10 +173,11 @@ TEST_F(PersonalCentre, AUserInformationMessageRenamesOnlyTheOwnCentreAndOnlyWith
 
 TEST_F(PersonalCentre, AnUnknownTabShowsANoticeAndAsksNothing) {
   OpenAndWait();
+  test::WaitForNetwork();
   const std::size_t before = lumiko_.RequestLines().size();
   Centre().ChooseTab("Shop");
   EXPECT_TRUE(NoticeShown("功能开发中", "#ff0000"));
-  Advance(500ms);
+  test::WaitForNetwork();
   EXPECT_EQ(lumiko_.RequestLines().size(), before);
 }
 

@@ -19,18 +19,8 @@
 namespace tovimar::test {
 namespace {
 
-class LumikoPersonalCentre : public LumikoOnlineJourney,
-                             public testing::WithParamInterface<Screen> {
+class LumikoPersonalCentre : public LumikoOnlineScreens {
  protected:
-  App& Pupil(const Person& person) {
-    App& app = StartPerson();
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    if (players_.size() == 1) PublishWorld(app, 1);
-    SignIn(app, person);
-    ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
-    return app;
-  }
-
   /// As the sign-in page does, keeping what this machine remembers.
   void SignInAgain(App& app, const std::string& mobile) {
     app.Activate();
@@ -40,14 +30,6 @@ class LumikoPersonalCentre : public LumikoOnlineJourney,
     app.Until([&] { return reply.has_value(); });
     ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
     ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
-  }
-
-  void Shot(App& app, std::string_view name) {
-    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
-  }
-
-  static bool Shows(const host::Entity& entity, std::string_view text) {
-    return std::ranges::count(Texts(entity), text) > 0;
   }
 };
 

@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Profile/ProfileView.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -48,8 +49,14 @@ std::string GenderText(const Value& gender) {
   return host::L("保密");
 }
 
-List BranchRows(const ProfileView& view, const std::array<ProfileView::Branch, 3>& branches) {
+/// The tree's two lists side by side: a row of the left list, then one of the right.
+List BranchRows(const ProfileView& view) {
   List rows;
+  std::vector<ProfileView::Branch> branches;
+  for (std::size_t row = 0; row < view.subjectTreeLeftList.size(); ++row) {
+    branches.push_back(view.subjectTreeLeftList[row]);
+    branches.push_back(view.subjectTreeRightList[row]);
+  }
   for (const ProfileView::Branch& branch : branches) {
     const Value level = view.GetSubjectLevel(branch.id);
     const std::int64_t exp = level["current_exp"].ToInteger().value_or(0);
@@ -185,8 +192,7 @@ void ProfileView::Fill(host::Page& page) const {
       {"house_visits", social["user_houses_visit"].ToText().value_or("0")},
       {"house_likes", social["user_houses_like"].ToText().value_or("0")},
       {"house_follows", social["user_houses_concern"].ToText().value_or("0")},
-      {"leftBranches", BranchRows(*this, subjectTreeLeftList)},
-      {"rightBranches", BranchRows(*this, subjectTreeRightList)},
+      {"branchRows", BranchRows(*this)},
   });
 }
 
