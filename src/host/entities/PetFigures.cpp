@@ -8,7 +8,6 @@
 namespace tovimar::host {
 namespace {
 
-using math::Box;
 using math::Matrix4;
 using math::Vec3;
 using scene::Limb;
