@@ -58,6 +58,7 @@
 #include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
+#include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/cellar/GUI/rank/RankPage.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
@@ -220,6 +221,7 @@ void Lumiko::Init() {
   Researchers::AddCodeGlobals();
   PropsInfo::Register(lifetime_);
   Title::Register(lifetime_);
+  UserInfoPage::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);

@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 19;
+constexpr int kVersion = 20;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -382,9 +382,20 @@ INSERT INTO propKinds VALUES (1, '金币', '/assets/props/coin.png', '可以在�
   (5, '皮肤', '/assets/props/skin.png', '换上新装扮');
 )";
 
+// Whether a user has renamed themselves (the next rename costs coins), the avatar and other
+// extensions of the profile as the client wrote them (JSON), and the backpack's categories.
+constexpr std::string_view kPersonalCentreTables = R"(
+ALTER TABLE users ADD COLUMN renamed INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN extData TEXT;
+CREATE TABLE propCategories(id INTEGER PRIMARY KEY, name TEXT NOT NULL);
+ALTER TABLE propKinds ADD COLUMN categoryId INTEGER NOT NULL DEFAULT 2;
+INSERT INTO propCategories VALUES (1, '全部'), (2, '道具'), (3, '货币');
+UPDATE propKinds SET categoryId = 3 WHERE id IN (1, 2, 4);
+)";
+
 // The pets that the service offers (`openType` 1 a course world `openId`, 2 the home world, 3 with
 // `openId` 1 bought for `price` of `currencyId`, 0 free, or 2 an invitation), the ones each user
-// owns and the one that follows, and the rest of a user's profile record (`playerInfo`, JSON).
+// owns and the one that follows.
 constexpr std::string_view kPetTables = R"(
 CREATE TABLE pets(id INTEGER PRIMARY KEY, petPath TEXT NOT NULL,
   sizePercent INTEGER NOT NULL DEFAULT 100, unlockDesc TEXT NOT NULL, openType INTEGER NOT NULL,
@@ -392,7 +403,6 @@ CREATE TABLE pets(id INTEGER PRIMARY KEY, petPath TEXT NOT NULL,
   sort INTEGER NOT NULL);
 CREATE TABLE userPets(userId INTEGER NOT NULL, petId INTEGER NOT NULL,
   followed INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(userId, petId));
-CREATE TABLE userExtData(userId INTEGER PRIMARY KEY, playerInfo TEXT NOT NULL);
 INSERT INTO pets VALUES
   (310023, 'character/v5/02animals/Deer/Deer.x', 80, '在第一节课程中学完全部内容即可解锁', 1, 1, 0, 1, 1),
   (303006, 'character/v5/02animals/Panda/Panda.x', 180, '注册正式账号即可免费领取', 3, 1, 0, 1, 2),
@@ -410,11 +420,11 @@ INSERT INTO pets VALUES
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
-  constexpr std::array kSteps = {kTables,      kUserTables,     kLearnLogTables,   kStorageTables,
-                                 kGameTables,  kSocialTables,   kHomeTables,       kOnlineTables,
-                                 kTaskTables,  kMailTables,     kClassRoomTables,  kFriendTables,
-                                 kTrackTables, kActivityTables, kHomeSocialTables, kCatalogueTables,
-                                 kRankTables,  kTitleTables,    kPetTables};
+  constexpr std::array kSteps = {
+      kTables,          kUserTables,   kLearnLogTables, kStorageTables,        kGameTables,
+      kSocialTables,    kHomeTables,   kOnlineTables,   kTaskTables,           kMailTables,
+      kClassRoomTables, kFriendTables, kTrackTables,    kActivityTables,       kHomeSocialTables,
+      kCatalogueTables, kRankTables,   kTitleTables,    kPersonalCentreTables, kPetTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

@@ -1,9 +1,5 @@
 #include "local/lumiko/Users.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <ctime>
-
 #include "engine/data/Digest.h"
 #include "engine/data/Json.h"
 #include "engine/data/Jwt.h"
@@ -53,6 +49,23 @@ List Wallets(std::int64_t userId) {
     }
   }
   return wallets;
+}
+
+/// The days on which the user learnt in a course world or a house.
+std::int64_t Career(std::int64_t userId) {
+  return Db()
+      .Cell("SELECT COUNT(DISTINCT substr(entryAt, 1, 10)) FROM learnLogs WHERE userId = ?",
+            {userId})
+      .AsInteger()
+      .value_or(0);
+}
+
+/// What the client keeps in the profile's `ext_data`, such as the worn avatar; {} when nothing.
+Value ExtData(const Value& row) {
+  const Value& text = row["extData"];
+  if (text.IsNil()) return Record{};
+  Result<Value> decoded = json::Decode(text.TextOr());
+  return decoded && decoded->IsRecord() ? *decoded : Value(Record{});
 }
 
 }  // namespace
@@ -142,48 +155,6 @@ Value CurrentTitle(std::int64_t userId) {
   return row.IsNil() ? Value() : Value(Record{{"id", row["id"]}, {"title_name", row["name"]}});
 }
 
-namespace {
-
-/// {`player_info`} as the user last wore it; empty before.
-Record ExtData(std::int64_t userId) {
-  const Value stored = Db().Cell("SELECT playerInfo FROM userExtData WHERE userId = ?", {userId});
-  if (stored.IsNil()) return {};
-  const auto info = json::Decode(stored.TextOr());
-  if (!info || !info->IsRecord()) return {};
-  return {{"player_info", *info}};
-}
-
-/// Days since the account was made, counting the first.
-std::int64_t Career(const Value& createdAt) {
-  std::tm made{};
-  if (std::sscanf(createdAt.TextOr().c_str(), "%d-%d-%d", &made.tm_year, &made.tm_mon,
-                  &made.tm_mday) != 3) {
-    return 1;
-  }
-  made.tm_year -= 1900;
-  made.tm_mon -= 1;
-  constexpr std::int64_t kDay = 86400;
-  return std::max<std::int64_t>(0, (UnixTime() - FromUtc(made)) / kDay) + 1;
-}
-
-}  // namespace
-
-Record PublicProfile(std::int64_t userId) {
-  const Value row = Db().Row("SELECT * FROM users WHERE id = ?", {userId});
-  Require(!row.IsNil(), Reason::NotFound, "用户不存在");
-  return {{"id", row["id"]},
-          {"no", row["no"]},
-          {"nickname", Column(row, "nickname")},
-          {"school", Value()},
-          {"gender", row["gender"]},
-          {"self_level", Record{{"current_level", row["level"]}}},
-          {"career", Career(row["createdAt"])},
-          {"user_house", UserHouse(userId)},
-          {"title", CurrentTitle(userId)},
-          {"ext_data", ExtData(userId)},
-          {"created_at", row["createdAt"]}};
-}
-
 Record Profile(std::int64_t userId) {
   const Value row = Db().Row("SELECT * FROM users WHERE id = ?", {userId});
   Require(!row.IsNil(), Reason::NotFound, "用户不存在");
@@ -202,9 +173,19 @@ Record Profile(std::int64_t userId) {
           {"self_level", Record{{"current_level", row["level"]}}},
           {"user_house", UserHouse(userId)},
           {"title", CurrentTitle(userId)},
-          {"career", Career(row["createdAt"])},
-          {"ext_data", ExtData(userId)},
-          {"created_at", row["createdAt"]}};
+          {"created_at", row["createdAt"]},
+          {"avatar_url", ""},
+          {"career", Career(userId)},
+          {"ext_data", ExtData(row)}};
+}
+
+Record PublicProfile(std::int64_t userId) {
+  Record profile = Profile(userId);
+  for (const std::string_view secret :
+       {"mobile", "visitor_id", "has_password", "password_setted", "user_wallets"}) {
+    profile.Erase(secret);
+  }
+  return profile;
 }
 
 Record SignedIn(std::int64_t userId, const std::string& token) {

@@ -42,9 +42,10 @@ std::optional<std::int64_t> FindByToken(std::string_view token);
 std::int64_t Caller(const Call& call);
 
 /// The record that the client keeps: `id`, `no`, `mobile`, `nickname`, `random_name`,
-/// `visitor_id`, `school` and the wallets.
+/// `visitor_id`, `school`, the wallets, `career` (days of learning) and `ext_data`.
 Record Profile(std::int64_t userId);
-/// What anybody may see of a user: no phone number, wallet or visitor id.
+/// Profile as another user may see it: without the phone number and the wallets. The home stays,
+/// so that the card can visit it.
 Record PublicProfile(std::int64_t userId);
 /// Profile with `token`.
 Record SignedIn(std::int64_t userId, const std::string& token);

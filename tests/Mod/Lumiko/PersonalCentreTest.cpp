@@ -1,18 +1,19 @@
-#include <algorithm>
-
-#include <fmt/core.h>
-
-#include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
-#include "Mod/Lumiko/cellar/GUI/NewPersonalData/Profile/ProfileView.h"
-#include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
+#include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Backpack.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
+#include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
+#include "Mod/Lumiko/cellar/GUI/Profile/SkinPageV1.h"
+#include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
+#include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
-#include "host/core/CommandManager.h"
 #include "host/core/Filters.h"
-#include "host/core/LocalData.h"
 #include "host/core/Notices.h"
+#include "host/entities/EntityManager.h"
+#include "host/entities/EntityPlayer.h"
+#include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/Page.h"
 #include "host/ui/PageManager.h"
@@ -24,311 +25,433 @@ namespace {
 
 using test::WaitUntil;
 
-bool NoticeShown(std::string_view text, std::string_view colour) {
-  return std::ranges::any_of(Use<host::Notices>().Shown(), [&](const host::Notice& notice) {
-    return notice.text == text && notice.color == colour;
-  });
+bool NoticeShown(std::string_view text) {
+  for (const host::Notice& notice : Use<host::Notices>().Shown()) {
+    if (notice.text == text) return true;
+  }
+  return false;
 }
 
-class PersonalCentre : public test::LumikoTest {
+class SignedIn : public test::LumikoTest {
  protected:
   void SetUp() override {
     LumikoTest::SetUp();
-    other_ = Account("13800002402", "pc-other", "波波");
-    own_ = Account("13800002401", "pc-own", "安安");
-    SignIn("13800002401", "pc-own");
-    lifetime_.emplace();
-    NewUserInfo::Register(*lifetime_);
-    commands_ = Use<host::CommandManager>().Register(
-        {.name = "connectLumiko", .modeDeny = "", .handler = [this](const host::CommandCall& call) {
-           commands.push_back(std::string(call.text));
-           return Result<>();
-         }});
+    user_ = SignInAs("13800002401", "centre-1");
   }
 
-  void TearDown() override {
-    Use<NewUserInfo>().ClosePage();
-    lifetime_.reset();
-    LumikoTest::TearDown();
-  }
-
-  std::int64_t Account(const std::string& mobile, const std::string& password,
-                       const std::string& nickname) {
+  std::int64_t SignInAs(const std::string& mobile, const std::string& password) {
     SignUp(mobile, password);
-    const Value id = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {mobile})[0]["id"];
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE id = ?", {nickname, id});
-    return id.AsInteger().value_or(0);
+    return LogIn(mobile, password);
   }
 
-  void SignIn(const std::string& mobile, const std::string& password) {
+  std::int64_t LogIn(const std::string& mobile, const std::string& password) {
     const common::Reply reply = test::Await<common::Reply>(
         [&](auto done) { Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done); });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+    EXPECT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+    return *Use<host::UserRecord>().id;
   }
 
-  std::size_t Sent(std::string_view line) {
-    const auto lines = lumiko_.RequestLines();
-    return static_cast<std::size_t>(std::ranges::count(lines, line));
+  /// Another account, made straight in the service.
+  std::int64_t OtherUser(const std::string& nickname) {
+    return lumiko_
+        ->Sql("INSERT INTO users(no, nickname, createdAt, gender) VALUES (?, ?, ?, 2) RETURNING id",
+              {"900" + nickname, nickname, "2021-01-05 08:09:10"})[0]["id"]
+        .ToInteger()
+        .value_or(0);
   }
 
-  NewUserInfo& Centre() { return Use<NewUserInfo>(); }
-
-  void OpenAndWait(const Value& id = {}) {
-    Centre().ShowPage("Profile", true, id);
-    WaitUntil([&] { return !Centre().name.IsNil(); });
+  std::size_t Count(const std::string& method, const std::string& target) {
+    return lumiko_->Requests({.method = method, .target = target}).size();
   }
 
-  std::int64_t own_ = 0;
-  std::int64_t other_ = 0;
-  std::vector<std::string> commands;
-  std::optional<Lifetime> lifetime_;
-  Subscription commands_;
+  std::int64_t user_ = 0;
 };
 
-TEST(JoinDate, ShowsTheDateOfTheServicesTimeAsItComes) {
-  EXPECT_EQ(FormatJoinDate("2021-03-05 10:20:30"), "2021 年 03 月 05 日");
-  EXPECT_EQ(FormatJoinDate("2026-12-29T05:40:00.000Z"), "2026 年 12 月 29 日");
-  EXPECT_EQ(FormatJoinDate("tomorrow"), "");
+class Centre : public SignedIn {
+ protected:
+  UserInfoPage& centre = Use<UserInfoPage>();
+
+  /// Opens the centre and waits until it shows the profile and its levels.
+  void Open(const Value& id = {}) {
+    const std::size_t levels = Count("GET", "/users/levels");
+    centre.ShowPage(1, {}, id);
+    WaitUntil([&] { return Count("GET", "/users/levels") > levels && centre.MainUI; });
+    Settle();
+  }
+
+  std::shared_ptr<host::Page> Window() {
+    return centre.MainUI ? centre.MainUI->GetPage() : nullptr;
+  }
+};
+
+TEST_F(Centre, TheOwnProfileFillsTheWindowAndTheStore) {
+  lumiko_->Sql("UPDATE users SET nickname = '小明', createdAt = '2021-01-05 08:09:10' WHERE id = ?",
+               {user_});
+  lumiko_->Sql(
+      "INSERT INTO wallets(userId, currencyId, amount) VALUES (?, 1, 300), (?, 2, 20), "
+      "(?, 3, 7), (?, 4, 2)",
+      {user_, user_, user_, user_});
+  Open();
+  ASSERT_TRUE(Window());
+  EXPECT_EQ(Window()->Params().zOrder % 1000, 20);
+  EXPECT_EQ(centre.profile.name, "小明");
+  EXPECT_EQ(centre.profile.created_at, "2021年01月05日");
+  EXPECT_EQ(centre.profile.schoolname, "暂无");
+  EXPECT_EQ(centre.profile.titleName, "不展示称号");
+  EXPECT_EQ(centre.profile.money.goldcoin, 300);
+  EXPECT_EQ(centre.profile.money.brindlecoin, 20);
+  EXPECT_EQ(centre.profile.money.brindleCoupon, 2);
+  EXPECT_EQ(Use<Store>().Get(keys::kUserInfo)["nickname"], Value("小明"));
+  EXPECT_EQ(Window()->GetValue("user_name"), Value("小明"));
+  ASSERT_EQ(centre.Tabs().size(), 2u);
+  EXPECT_EQ(Count("GET", "/users/levels?id="), 0u);
 }
 
-TEST_F(PersonalCentre, TheOwnCentreShowsTheProfileWalletAndTitlesAndOthersCardsAskNoTitles) {
-  for (const auto& [currency, amount] : {std::pair{1, 120}, {2, 30}, {3, 7}, {4, 2}}) {
-    lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) VALUES (?, ?, ?)",
-                 {own_, currency, amount});
-  }
-  OpenAndWait();
-  NewUserInfo& centre = Centre();
-  EXPECT_TRUE(centre.isSelf);
-  EXPECT_EQ(centre.Tabs().size(), 3u);
-  EXPECT_EQ(centre.name, Value("安安"));
-  EXPECT_EQ(centre.schoolname, "暂无");
-  EXPECT_EQ(centre.titleName, "不展示称号");
-  EXPECT_EQ(centre.self_level.current_level, 1);
-  EXPECT_EQ(centre.self_level.next_exp, 0);
-  EXPECT_EQ(centre.money.goldcoin, 120);
-  EXPECT_EQ(centre.money.brindlecoin, 30);
-  EXPECT_EQ(centre.money.brindleCoupon, 2);
-  EXPECT_TRUE(centre.created_at.ends_with(" 日"));
-  WaitUntil([&] { return !centre.titleList.empty(); });
-  EXPECT_EQ(centre.titleList[0]["title_name"], Value("无称号"));
-  ASSERT_TRUE(centre.MainUI && centre.TabPage());
-  EXPECT_EQ(centre.TabPage()->TemplatePath(), ProfileView::kPage);
-
-  const std::size_t titlesAsked = Sent("GET /api/game/users/titles");
-  const Value ownRecord = *Use<host::UserRecord>().info;
-  OpenAndWait(other_);
+TEST_F(Centre, AnotherUsersProfileIsAskedByIdAndLeavesTheStore) {
+  const std::int64_t other = OtherUser("小红");
+  Open(other);
+  EXPECT_EQ(Count("GET", "/api/game/users/profile/" + std::to_string(other)), 1u);
+  EXPECT_EQ(Count("GET", "/users/levels?id=" + std::to_string(other)), 1u);
   EXPECT_FALSE(centre.isSelf);
   EXPECT_EQ(centre.Tabs().size(), 1u);
-  EXPECT_EQ(centre.name, Value("波波"));
-  // Another user's profile writes neither the user record nor the store.
-  EXPECT_EQ((*Use<host::UserRecord>().info)["nickname"], Value("安安"));
-  EXPECT_EQ(Use<Store>().Get(keys::kUserInfo)["nickname"], Value("安安"));
-  EXPECT_EQ(Sent("GET /api/game/users/titles"), titlesAsked);
+  EXPECT_EQ(centre.profile.name, "小红");
+  EXPECT_TRUE(Use<Store>().Get(keys::kUserInfo)["nickname"].IsNil());
+  // Another user's wallet is not shown.
+  EXPECT_EQ(Window()->GetValue("is_self"), Value(false));
 }
 
-TEST_F(PersonalCentre, AnAnswerForAnEarlierOpeningIsDropped) {
-  lumiko_->AddFault(
-      {.on = {"GET", fmt::format("/users/profile/{}", other_)}, .kind = local::Fault::Kind::Hold});
-  Centre().ShowPage("Profile", true, other_);
-  WaitUntil([&] { return Sent(fmt::format("GET /api/game/users/profile/{}", other_)) == 1; });
-  OpenAndWait();
+TEST_F(Centre, ALateAnswerOfAnEarlierOpeningIsDropped) {
+  const std::int64_t other = OtherUser("小红");
+  lumiko_->AddFault({.on = {"GET", "/users/profile/"}, .kind = local::Fault::Kind::Hold});
+  centre.ShowPage(1, {}, other);
+  ASSERT_TRUE(RunUntil([&] { return Count("GET", "/users/profile/") == 1; }));
+  Open();
+  const Value stored = Use<Store>().Get(keys::kUserInfo);
+  const Value ownExt = (*Use<host::UserRecord>().info)["ext_data"];
   lumiko_->ReleaseHeld();
-  Advance(2s);
+  ASSERT_TRUE(RunUntil([&] { return lumiko_->Requests({.target = "/users/profile/"})[0].status; }));
   Settle();
-  EXPECT_EQ(Centre().name, Value("安安"));
-  EXPECT_TRUE(Centre().isSelf);
+  EXPECT_TRUE(centre.isSelf);
+  EXPECT_NE(centre.profile.name, "小红");
+  EXPECT_EQ(Use<Store>().Get(keys::kUserInfo), stored);
+  EXPECT_EQ((*Use<host::UserRecord>().info)["ext_data"], ownExt);
 }
 
-TEST_F(PersonalCentre, LevelsAndHomelandOfTheUserShownBeforeAreForgotten) {
-  lumiko_->Sql("INSERT INTO userLevels(userId, levelType, exp) VALUES (?, 2, 90)", {own_});
-  OpenAndWait();
-  WaitUntil([&] { return !Centre().levelList.empty() && !Centre().homelandSocial.IsNil(); });
-  Use<ProfileView>().Create();
-  EXPECT_EQ(Use<ProfileView>().GetSubjectLevel(2)["level_type"], Value(2));
-  EXPECT_TRUE(Use<ProfileView>().GetSubjectLevel(13).IsNil());
-
-  lumiko_->AddFault({.on = {"GET", "/users/levels"}, .status = 500});
-  lumiko_->AddFault({.on = {"GET", "/house-info"}, .status = 500});
-  OpenAndWait(other_);
-  Advance(1s);
-  EXPECT_TRUE(Centre().levelList.empty());
-  EXPECT_TRUE(Centre().homelandSocial.IsNil());
-  EXPECT_FALSE(Centre().homelandCover.has_value());
+TEST_F(Centre, AFailedProfileLeavesNothingOfTheUserShownBefore) {
+  const std::int64_t other = OtherUser("小红");
+  Open(other);
+  ASSERT_EQ(centre.profile.name, "小红");
+  lumiko_->AddFault({.on = {"GET", "/users/profile"},
+                     .status = 500,
+                     .body = R"({"code": 500, "message": "服务器开小差", "data": null})"});
+  Open();
+  EXPECT_TRUE(NoticeShown("服务器开小差"));
+  EXPECT_EQ(centre.profile.name, "");
+  EXPECT_EQ(centre.profile.schoolname, "暂无");
+  EXPECT_EQ(Window()->GetValue("user_name"), Value(""));
 }
 
-TEST_F(PersonalCentre, AUserInformationMessageRenamesOnlyTheOwnCentreAndOnlyWithAName) {
-  const auto offer = [](Record userinfo) {
-    host::ApplyFilters("ruz", {Record{{"action", "UpdateUserInfo"}, {"userinfo", userinfo}}});
-  };
-  OpenAndWait(other_);
-  offer({{"username", "安安改名"}});
-  EXPECT_EQ(Centre().name, Value("波波"));
-
-  OpenAndWait();
-  offer({{"title_name", "编程新星"}});
-  EXPECT_EQ(Centre().name, Value("安安"));
-  offer({{"username", "安安改名"}});
-  EXPECT_EQ(Centre().name, Value("安安改名"));
+TEST_F(Centre, LevelsFillTheirSubjectsAndOthersAreSkipped) {
+  lumiko_->AddFault({.on = {"GET", "/users/levels"},
+                     .status = 200,
+                     .body = R"({"code": 200, "message": "ok", "data": [
+                       {"level_type": 13, "current_level": 3, "current_exp": 15, "next_exp": 90},
+                       {"level_type": 11, "current_level": 9, "current_exp": 1, "next_exp": 2}]})"});
+  Open();
+  WaitUntil([&] { return Use<InfoPage>().subject_list[3].level == "Lv.3"; });
+  const auto& subjects = Use<InfoPage>().subject_list;
+  EXPECT_EQ(subjects[3].chname, "科学");
+  EXPECT_DOUBLE_EQ(subjects[3].percent, 15.0 / 90);
+  for (const std::size_t untouched : {0u, 1u, 2u, 4u, 5u})
+    EXPECT_EQ(subjects[untouched].level, "1级");
+  EXPECT_EQ(GetSubjectIndex(10), 6u);
+  EXPECT_FALSE(GetSubjectIndex(11).has_value());
 }
 
-TEST_F(PersonalCentre, AnUnknownTabShowsANoticeAndAsksNothing) {
-  OpenAndWait();
-  test::WaitForNetwork();
-  const std::size_t before = lumiko_.RequestLines().size();
-  Centre().ChooseTab("Shop");
-  EXPECT_TRUE(NoticeShown("功能开发中", "#ff0000"));
-  test::WaitForNetwork();
-  EXPECT_EQ(lumiko_.RequestLines().size(), before);
+TEST_F(Centre, TheDressUpTabCountsOnceAndAsksTheSkinsAgain) {
+  int reloads = 0;
+  List counted;
+  const Subscription skins =
+      Use<host::Filters>().AddFilter("Mod.Lumiko.Skin.ChooseTab", [&] { ++reloads; });
+  const Subscription clicks = Use<host::Filters>().AddFilter(
+      "ClickStatistics", [&](Args arguments) { counted.push_back(arguments[0]); });
+  Open();
+  centre.ChooseTab(2);
+  EXPECT_EQ(centre.tab_ds_name, "DressUp");
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(counted, List{Value(Record{{"track_id", 109}, {"track_scene", 8}, {"track_type", 0}})});
+  // A position beyond the tabs changes nothing.
+  centre.ChooseTab(3);
+  EXPECT_EQ(centre.tab_ds_index, 2);
 }
 
-class ReviewTest : public test::RuntimeTest {};
+class Market : public test::RuntimeTest {};
 
-TEST_F(ReviewTest, AMarketThatReviewsTheClientSeesTheProfileTabAlone) {
-  for (const auto& [market, tabs] : {std::pair{"huawei", 3u}, {"flyme", 1u}}) {
+TEST_F(Market, AReviewLeavesTheProfileTabAlone) {
+  for (const auto& [market, tabs] : {std::pair{"huawei", 1u}, std::pair{"flyme", 2u}}) {
     environment_.settings["app_market"] = market;
     Restart();
-    Use<BasicConfig>().table.Set("flyme_approval_status", "on");
-    EXPECT_EQ(NewUserInfo::getHuaweiNav().size(), tabs) << market;
+    Use<BasicConfig>().table = Record{{"huawei_approval_status", "on"}};
+    EXPECT_EQ(UserInfoPage::getHuaweiNav().size(), tabs) << market;
   }
 }
 
-TEST_F(PersonalCentre, TheProfileTabsInnerTabsAndTheHomeVisitWithoutAHouse) {
-  OpenAndWait(other_);
-  ProfileView& tab = Use<ProfileView>();
-  tab.OnTabClick("user_detail");
-  EXPECT_FALSE(tab.isLoading);
-  tab.OnChangeTitleClick();
-  tab.OnTabClick("charater_attr");
-  EXPECT_TRUE(tab.isLoading);
-  EXPECT_FALSE(tab.isTitleListShow);
-  Advance(1s);
-  EXPECT_FALSE(tab.isLoading);
-
-  // The other user has no house: a notice, and the window stays.
-  tab.ClickGoToHouse();
-  EXPECT_TRUE(NoticeShown("该用户暂未使用过家园区，无法访问。", "#ff0000"));
-  EXPECT_TRUE(Centre().MainUI->IsVisible());
-  Centre().ChooseTab("Profile");
-  EXPECT_EQ(tab.selectedTabName, "user_detail");
+TEST_F(Centre, SplitKeepsEmptyPieces) {
+  EXPECT_EQ(split("a,,b", ','), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(split("abc", ','), (std::vector<std::string>{"abc"}));
 }
 
-class Pets : public PersonalCentre {
+class Bag : public SignedIn {
  protected:
-  Pet& Tab() { return Use<Pet>(); }
-
-  void OpenPets() {
-    Centre().ShowPage("Pet");
-    WaitUntil([&] { return Tab().item_list.size() == 8 && !Tab().requestLock; });
+  void SetUp() override {
+    SignedIn::SetUp();
+    lumiko_->Sql("INSERT INTO userProps(userId, propId, num) VALUES (?, 3, 4), (?, 1, 9)",
+                 {user_, user_});
   }
-
-  Value Row(std::int64_t id) {
-    for (const Value& pet : Tab().item_list) {
-      if (pet["id"].ToInteger() == id) return pet;
-    }
-    return {};
-  }
-
-  std::vector<std::int64_t> Following() {
-    std::vector<std::int64_t> ids;
-    for (const Value& pet : Tab().item_list) {
-      if (pet["is_followd"].ToInteger() == 1) ids.push_back(*pet["id"].ToInteger());
-    }
-    return ids;
-  }
+  Backpack& backpack = Use<Backpack>();
 };
 
-TEST_F(Pets, TheFirstPetLeadsAndIsChosenAndARegisteredUserUnlocksItAtOnce) {
-  OpenPets();
-  EXPECT_EQ(Tab().item_list[0]["id"], Value(Pet::kFirstPet));
-  EXPECT_EQ(Tab().active_item["id"], Value(Pet::kFirstPet));
-  EXPECT_TRUE(Tab().item_list[1]["unlock_desc"].TextOr().starts_with("※"));
-  test::Elapse(1s);
-  EXPECT_FALSE(Centre().TabPage()->GetValue("PolyCount").IsNil());
-  EXPECT_EQ(Centre().TabPage()->GetValue("PetPreview_scaling"), Value(1.8));
+TEST_F(Bag, TheListAndCategoriesComeAndAUseTakesTheCountOff) {
+  backpack.GetBackpackList({}, true);
+  WaitUntil([&] { return backpack.BackpackList.size() == 2 && backpack.catTab.size() == 3; });
+  EXPECT_EQ(backpack.catTab[2]["category_name"], Value("货币"));
+  EXPECT_EQ(backpack.DefaultValue["prop_id"], Value(3));
+  EXPECT_EQ(backpack.getItemById(1)["num"], Value(9));
+  EXPECT_EQ(backpack.getItemById(77), Value(Record{}));
 
-  Tab().Unlock();
-  WaitUntil([&] { return Row(Pet::kFirstPet)["is_owned"] == Value(1); });
-  EXPECT_TRUE(NoticeShown("解锁成功", "#00FF00"));
-  EXPECT_EQ(Tab().active_item["is_owned"], Value(1));
-}
-
-TEST_F(Pets, FollowingIsOneRequestAtATimeAndMarksOnePetWhichTheLocalDataKeeps) {
-  lumiko_->Sql("INSERT INTO userPets(userId, petId) VALUES (?, 310023), (?, 310034)", {own_, own_});
-  OpenPets();
-  Tab().Follow(310023);
-  Tab().Follow(310034);
-  WaitUntil([&] { return !Following().empty(); });
-  EXPECT_EQ(Following(), std::vector<std::int64_t>{310023});
-  EXPECT_EQ(Sent("POST /api/game/pet/follow"), 1u);
-  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("PetId"), Value(310023));
-  EXPECT_TRUE(NoticeShown("跟随成功", "#00FF00"));
-
-  // Unlocking another pet leaves the following one as it is; without the coins it fails.
-  const auto coins = [&](int amount) {
-    lumiko_->Sql("INSERT OR REPLACE INTO wallets(userId, currencyId, amount) VALUES (?, 1, ?)",
-                 {own_, amount});
-  };
-  coins(0);
-  Tab().GetPet(310012, "character/CC/03animals/frog/frog.x");
-  WaitUntil([&] { return NoticeShown("解锁失败", "#FF0000"); });
-  coins(1000);
-  Tab().GetPet(310012, "character/CC/03animals/frog/frog.x");
-  WaitUntil([&] { return Row(310012)["is_owned"] == Value(1); });
-  EXPECT_EQ(Following(), std::vector<std::int64_t>{310023});
-
-  Tab().CancelFollow(310023);
-  WaitUntil([&] { return Following().empty(); });
-  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("PetId"), Value(0));
-
-  lumiko_->AddFault({.on = {"POST", "/pet/follow"},
-                     .status = 200,
-                     .body = R"({"code": 500, "message": "busy"})",
-                     .times = 2});
-  Tab().Follow(310034);
-  WaitUntil([&] { return !Tab().requestLock; });
-  Tab().CancelFollow(310034);
-  WaitUntil([&] { return NoticeShown("取消跟随失败", "#00FF00"); });
-  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("PetId"), Value(0));
-}
-
-TEST_F(Pets, ChoosingTheTabAgainDropsTheListAnswerThatItSuperseded) {
-  lumiko_->AddFault({.on = {"GET", "/pet/list"}, .kind = local::Fault::Kind::Hold});
-  Centre().ShowPage("Pet");
-  WaitUntil([&] { return Sent("GET /api/game/pet/list") == 1; });
-  Centre().ChooseTab("Pet");
-  WaitUntil([&] { return Tab().item_list.size() == 8; });
-  lumiko_->ReleaseHeld();
-  Advance(1s);
+  backpack.ClickItem(3, 3);
+  WaitUntil([&] { return backpack.getItemById(3)["num"] == Value(1); });
+  const auto uses = lumiko_->Requests({.method = "GET", .target = "/user-props/use"});
+  ASSERT_EQ(uses.size(), 1u);
+  EXPECT_NE(uses[0].rawQuery.find("use_num=3"), std::string::npos);
+  // A refused use changes no count.
+  backpack.ClickItem(3, 5);
+  WaitUntil([&] { return Count("GET", "/user-props/use") == 2; });
   Settle();
-  EXPECT_EQ(Tab().item_list.size(), 8u);
-  EXPECT_FALSE(Tab().requestLock);
+  EXPECT_EQ(backpack.getItemById(3)["num"], Value(1));
+
+  backpack.GetBackpackList(Record{{"category_id", 3}}, true);
+  WaitUntil([&] { return backpack.BackpackList.size() == 1; });
+  EXPECT_EQ(backpack.BackpackList[0]["prop_id"], Value(1));
 }
 
-TEST_F(Pets, AnUnlockHintLeadsToItsWorldOnlyWithAWholeNumber) {
-  OpenPets();
-  for (const auto& [openId, command] : {std::pair{Value(21001), std::string("-isSyncCmd 21001")},
-                                        {Value("21002"), std::string("-isSyncCmd 21002")},
-                                        {Value("1 -serverIp=192.0.2.9"), std::string()},
-                                        {Value(2.5), std::string()}}) {
-    commands.clear();
-    OpenPets();
-    Tab().active_item = Record{{"id", 310023}, {"open_type", 1}, {"open_id", openId}};
-    Tab().Unlock();
-    EXPECT_EQ(commands,
-              command.empty() ? std::vector<std::string>{} : std::vector<std::string>{command})
-        << openId.ToText().value_or("");
-    EXPECT_EQ(Centre().MainUI.has_value(), command.empty());
+TEST_F(Bag, GetItemInfoNumbersTheItemsOrGivesNothing) {
+  const auto items = Use<UserInfoPage>().GetItemInfo();
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 2u);
+  EXPECT_EQ((*items)[1]["index"], Value(2));
+  lumiko_->AddFault({.on = {"GET", "/user-props/backpack"},
+                     .status = 200,
+                     .body = R"({"code": 401, "message": "no", "data": []})"});
+  EXPECT_FALSE(Use<UserInfoPage>().GetItemInfo());
+  EXPECT_EQ(Use<UserInfoPage>().props.Items().size(), 2u);
+}
+
+TEST_F(Bag, ThePropsPageShowsTheServicesCountsAfterAUse) {
+  const Value entry = lumiko_->Sql("SELECT rowid FROM userProps WHERE propId = 3")[0]["rowid"];
+  Use<PropsInfo>().ShowPage(
+      List{Record{{"user_prop_id", entry}, {"prop_name", "补签卡"}, {"num", 4}}});
+  const auto page = host::FindPage("PropsInfo");
+  ASSERT_TRUE(page);
+  page->Invoke("use", {1});
+  WaitUntil([&] { return page->GetValue("propRows").Items().at(0)["shown_num"] == Value("x3"); });
+  page->Invoke("drop", {1});
+  WaitUntil([&] { return page->GetValue("propRows").Items().at(0)["shown_num"] == Value("x2"); });
+}
+
+class Rename : public SignedIn {
+ protected:
+  void SetUp() override {
+    SignedIn::SetUp();
+    lumiko_->Sql("UPDATE users SET nickname = '旧名字', gender = 2 WHERE id = ?", {user_});
+    lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) VALUES (?, 1, 6000)", {user_});
+    // Signed in again, so that the client holds the name, the gender and the coins.
+    LogIn("13800002401", "centre-1");
   }
+
+  /// Types the name and presses OK in the dialog; the confirmation stays open.
+  void Type(const std::string& name) {
+    edit.ShowPage();
+    edit.ChangeNickname(name);
+  }
+
+  /// Confirms the open question and waits for the answer.
+  void Confirm() {
+    const std::size_t sent = Count("PUT", "/users/profile");
+    host::FindPage(AlertWindow::kPageName)->Invoke("confirm");
+    WaitUntil([&] { return Count("PUT", "/users/profile") > sent && !edit.CallingServer; });
+    Settle();
+  }
+
+  EditNamePage& edit = Use<EditNamePage>();
+};
+
+TEST_F(Rename, ChecksComeBeforeAnyQuestion) {
+  struct Case {
+    std::string name;
+    std::string error;
+  };
+  for (const Case& refused :
+       {Case{"一二三四五六七八", "名字长度不能大于7"}, Case{"", "新昵称不能为空"},
+        Case{"旧名字", "与旧昵称一致，无法设置"}}) {
+    Type(refused.name);
+    EXPECT_EQ(edit.ErrorContent, refused.error) << refused.name;
+    EXPECT_FALSE(Use<AlertWindow>().IsShowing()) << refused.name;
+  }
+  Type("一二三四五六七");
+  EXPECT_TRUE(Use<AlertWindow>().IsShowing());
 }
 
-TEST_F(Pets, AVisitorIsOfferedTheAccountUpgradeInPlaceOfAPet) {
-  OpenPets();
-  Use<host::UserRecord>().isVisitor = true;
-  Tab().Unlock();
-  EXPECT_TRUE(Use<host::PageManager>().Find("AccountUp"));
-  EXPECT_FALSE(Centre().MainUI.has_value());
-  Advance(500ms);
-  EXPECT_EQ(Sent("POST /api/game/pet/unlock"), 0u);
+TEST_F(Rename, TheFirstIsFreeAndTheNextCostsCoinsEverywhere) {
+  // The centre shows another user: the rename still compares with and sends the own record.
+  Use<UserInfoPage>().isSelf = false;
+  Use<UserInfoPage>().profile.name = "新名字";
+  Type("新名字");
+  EXPECT_EQ(Use<AlertWindow>().GetCurrentContent(),
+            "第一次命名免费，之后每次都需要花费澜苔币，请慎重为自己命名");
+  Confirm();
+  const auto first = lumiko_->Requests({.method = "PUT", .target = "/users/profile"});
+  EXPECT_EQ(first[0].Json(),
+            Value(Record{{"nickname", "新名字"}, {"gender", 2}, {"renametype", true}}));
+  EXPECT_EQ(Use<host::UserRecord>().nickName, "新名字");
+  EXPECT_EQ(Use<host::UserRecord>().username, "新名字");
+  EXPECT_EQ((*Use<host::UserRecord>().info)["nickname"], Value("新名字"));
+  EXPECT_EQ(Use<Store>().Get(keys::kUserRandomName), Value("新名字"));
+  EXPECT_TRUE(NoticeShown("设置新昵称成功"));
+  EXPECT_FALSE(edit.ui.has_value());
+
+  Type("第二个");
+  EXPECT_TRUE(edit.isRename);
+  EXPECT_EQ(Use<AlertWindow>().GetCurrentContent(),
+            "每次更改都需要花费5000澜苔币，请慎重为自己命名。");
+  Confirm();
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE userId = ? AND currencyId = 1",
+                         {user_})[0]["amount"],
+            Value(1000));
+  const Value wallets = Use<Store>().Get(keys::kUserInfo)["user_wallets"];
+  EXPECT_EQ(wallets.Items().at(0), Value(Record{{"currency_id", 1}, {"amount", 1000}}));
+  EXPECT_EQ(lumiko_->Sql("SELECT nickname FROM users WHERE id = ?", {user_})[0]["nickname"],
+            Value("第二个"));
+}
+
+TEST_F(Rename, ARefusalInASuccessStatusKeepsTheNameAndOneRequestAtATime) {
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"},
+                     .status = 200,
+                     .body = R"({"code": 422, "message": "昵称含有敏感词", "data": null})"});
+  Type("坏名字");
+  Confirm();
+  EXPECT_EQ(edit.ErrorContent, "昵称含有敏感词");
+  EXPECT_EQ(Use<host::UserRecord>().nickName.value_or(""), "旧名字");
+  EXPECT_TRUE(edit.ui.has_value());
+
+  // Two quick confirmations send one request.
+  lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .kind = local::Fault::Kind::Hold});
+  edit.ChangeNickname("好名字");
+  host::FindPage(AlertWindow::kPageName)->Invoke("confirm");
+  edit.ChangeNickname("好名字");
+  host::FindPage(AlertWindow::kPageName)->Invoke("confirm");
+  ASSERT_TRUE(RunUntil([&] { return Count("PUT", "/users/profile") == 2; }));
+  lumiko_->ReleaseHeld();
+  WaitUntil([&] { return !edit.CallingServer; });
+  Settle();
+  EXPECT_EQ(Count("PUT", "/users/profile"), 2u);
+  EXPECT_EQ(Use<host::UserRecord>().nickName, "好名字");
+}
+
+class Chooser : public SignedIn {
+ protected:
+  void SetUp() override {
+    SignedIn::SetUp();
+    Use<host::EntityManager>().SetMainPlayer(std::make_shared<host::EntityPlayer>(""));
+    Use<host::EntityManager>().GetPlayer()->SetMainAssetPath(
+        "character/CC/02human/paperman/boy01.x");
+  }
+
+  static void SetAccount(bool visitor, const Value& wechat) {
+    Use<host::UserRecord>().isVisitor = visitor;
+    Use<host::UserRecord>().info->Set("user_wechat_id", wechat);
+  }
+
+  static std::vector<bool> Disabled() {
+    std::vector<bool> flags;
+    for (const auto& entry : Use<SkinPageV1>().GetAllFiles()) flags.push_back(entry.disabled);
+    return flags;
+  }
+
+  SkinPageV1& chooser = Use<SkinPageV1>();
+};
+
+TEST_F(Chooser, LimitsFollowTheAccount) {
+  SetAccount(true, "wx-parent");
+  EXPECT_EQ(Disabled(),
+            (std::vector<bool>{false, true, true, true, true, true, true, true, true, true}));
+  SetAccount(false, Value());
+  EXPECT_EQ(Disabled(),
+            (std::vector<bool>{false, false, false, false, true, true, true, true, true, true}));
+  EXPECT_FALSE(chooser.CheckAvailable("character/CC/02human/paperman/boy05.x"));
+  EXPECT_TRUE(chooser.CheckAvailable("character/CC/02human/paperman/nobody.x"));
+  Use<host::UserRecord>().info->Set("gender", 2);
+  EXPECT_EQ(chooser.GetAllFiles().size(), 7u);
+  EXPECT_EQ(chooser.GetAllFiles()[5].name, "Female_teachers");
+}
+
+TEST_F(Chooser, OkWearsTheChosenFigure) {
+  SetAccount(false, Value());
+  chooser.ShowPage();
+  const auto page = host::FindPage(SkinPageV1::kWindowName);
+  ASSERT_TRUE(page);
+  page->Invoke("choose", {"2"});
+  EXPECT_EQ(chooser.cur_filename, "character/CC/02human/paperman/boy02.x");
+  EXPECT_EQ(page->GetValue("AssetPreview_assetfile"), Value(chooser.cur_filename));
+  Advance(ModelPreview::kRetry);
+  EXPECT_GT(page->GetValue("PolyCount").ToInteger().value_or(0), 0);
+  page->Invoke("ok");
+  const std::string worn = "character/CC/02human/paperman/boy02.x";
+  EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(), worn);
+  EXPECT_EQ(host::PlayerController::GetMainPlayerAssetName(), worn);
+  EXPECT_TRUE(NoticeShown("【蓝色浪潮】更换成功"));
+  EXPECT_FALSE(page->IsOpen());
+  WaitUntil([&] { return Count("PUT", "/users/profile") == 1; });
+  EXPECT_EQ(lumiko_->Requests({.method = "PUT", .target = "/users/profile"})[0].Json(),
+            Value(Record{{"ext_data", Record{{"player_info", Record{{"asset", worn}}}}}}));
+
+  // Worn already: nothing is sent, no notice, and the window still closes.
+  Advance(4s);
+  chooser.ShowPage();
+  host::FindPage(SkinPageV1::kWindowName)->Invoke("ok");
+  Settle();
+  EXPECT_EQ(Count("PUT", "/users/profile"), 1u);
+  EXPECT_FALSE(NoticeShown("【蓝色浪潮】更换成功"));
+  EXPECT_FALSE(host::FindPage(SkinPageV1::kWindowName));
+}
+
+TEST_F(Chooser, AFigureNoLongerAllowedFallsBackToTheFirstWithoutANotice) {
+  SetAccount(false, Value());
+  chooser.FallBackToAvailable();
+  EXPECT_EQ(Count("PUT", "/users/profile"), 0u);
+  Use<host::EntityManager>().GetPlayer()->SetMainAssetPath("character/CC/02human/paperman/boy06.x");
+  chooser.FallBackToAvailable();
+  EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(),
+            "character/CC/02human/paperman/boy01.x");
+  EXPECT_FALSE(NoticeShown("【新年红】更换成功"));
+}
+
+TEST_F(Chooser, ARefusedFigureIsWornOnceTheAccountAllowsIt) {
+  SetAccount(false, Value());
+  chooser.ShowPage();
+  host::FindPage(SkinPageV1::kWindowName)->Invoke("choose", {6});
+  host::FindPage(SkinPageV1::kWindowName)->Invoke("ok");
+  EXPECT_TRUE(host::FindPage("EldershipTips"));
+  Advance(1s);
+  EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(),
+            "character/CC/02human/paperman/boy01.x");
+  // The parent binds: the next look wears the waiting choice, without the prompt again.
+  SetAccount(false, "wx-parent");
+  Advance(1s);
+  EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(),
+            "character/CC/02human/paperman/boy06.x");
+  EXPECT_TRUE(NoticeShown("【新年蓝】更换成功"));
+  EXPECT_FALSE(chooser.timer.IsActive());
 }
 
 }  // namespace

@@ -1,133 +1,194 @@
 #include <fmt/format.h>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
-#include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
-#include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
-#include "Mod/Lumiko/pet/LumikoPet.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
-#include "host/core/LocalData.h"
 #include "host/entities/EntityManager.h"
+#include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 
-// From the HUD's avatar: a pupil opens the personal centre, wears a title, unlocks a pet and makes
-// it follow; the other pupil in the shared world sees the plate and the pet, and opens the first
-// one's card. After a restart the pet is back beside its owner.
+// From the account page: a pupil opens the older personal centre and walks its tabs and the
+// backpack, renames twice (free, then for 5000 coins) while the other pupil in the shared world
+// sees each new name over the head, and wears another figure; a visitor's choice is refused.
 
 namespace tovimar::test {
 namespace {
 
-class LumikoPersonalCentre : public LumikoOnlineScreens {
+class LumikoPersonalCentre : public LumikoOnlineJourney,
+                             public testing::WithParamInterface<Screen> {
  protected:
-  /// As the sign-in page does, keeping what this machine remembers.
-  void SignInAgain(App& app, const std::string& mobile) {
-    app.Activate();
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(mobile, "secret-" + mobile, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+  App& Pupil(const Person& person) {
+    App& app = StartPerson();
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (players_.size() == 1) PublishWorld(app, 1);
+    SignIn(app, person);
     ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
+    return app;
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  static void OpenCentre(App& app) {
+    app.Activate();
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("accountSetting");
+    app.UntilPage("AccountSettingPage");
+    app.Click("centre");
+    app.UntilPage("UserInfo");
+  }
+
+  /// Renames through the settings popup and the confirmation.
+  void Rename(App& app, const std::string& name, std::string_view question, std::string_view shot) {
+    app.Click("edit_name");
+    app.UntilPage("EditName");
+    app.Type("new_nickname", name);
+    app.Click("editname_ok");
+    app.Until(std::string(question));
+    Shot(app, shot);
+    app.Click("confirm");
+    app.Until("设置新昵称成功");
+    app.UntilClosed("EditName");
+  }
+
+  /// Whether the other player of that name has it over the head, in the line with the role.
+  static bool HeadShows(std::string_view name) {
+    const auto other = Other(name);
+    if (!other) return false;
+    return std::ranges::any_of(Texts(*other), [&](const std::string& line) {
+      return line.find(name) != std::string::npos;
+    });
   }
 };
 
-TEST_P(LumikoPersonalCentre, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSeesAndARestartKeeps) {
+TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigure) {
   StartServer();
   App& ann = Pupil({.mobile = "13900002411", .nickname = "安安"});
   App& bo = Pupil({.mobile = "13900002412", .nickname = "波波"});
   const Value annId = lumiko_->Sql("SELECT id FROM users WHERE mobile = '13900002411'")[0]["id"];
-  for (const int title : {1, 2}) {
-    lumiko_->Sql("INSERT INTO userTitles(userId, titleId, createdAt) VALUES (?, ?, ?)",
-                 {annId, title, fmt::format("2026-12-0{}", title)});
-  }
-  lumiko_->Sql("INSERT INTO userLevels(userId, levelType, exp) VALUES (?, 2, 75), (?, 10, 20)",
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) VALUES (?, 1, 6000)", {annId});
+  lumiko_->Sql("INSERT INTO userProps(userId, propId, num) VALUES (?, 3, 4), (?, 4, 1)",
                {annId, annId});
   ann.Command("/connectLumiko 1");
   bo.Command("/connectLumiko 1");
   PlayUntil(ann, [] { return Other("波波") != nullptr; });
   PlayUntil(bo, [] { return Other("安安") != nullptr; });
 
-  // The own centre, from the avatar block of the HUD.
-  ann.Activate();
-  ann.Click("ClickAvatar");
-  ann.UntilPage("NewUserInfo");
-  ann.Until("个人中心");
-  ann.Until("安安");
-  ann.Until("学龄");
-  Shot(ann, "personal-centre");
+  // The centre: the profile with the wallet, the subjects and the backpack, then dress-up.
+  OpenCentre(ann);
+  ann.Until("6000");
+  ann.Until("编程");
+  ann.Until("补签卡");
+  Shot(ann, "centre-profile");
+  ann.Click("tab_2");
+  ann.Until([] { return host::FindPage("UserInfo")->GetValue("tab_name") == Value("DressUp"); });
+  Shot(ann, "centre-dressup");
+  ann.Click("tab_1");
+  ann.Click("item_1");
+  ann.Click("use_item");
+  ann.UntilPage("BackpackConfirm");
+  Shot(ann, "centre-use-prop");
+  ann.Click("confirm_use");
+  ann.UntilPage("BackpackFinish");
+  ann.Until("已使用【补签卡】");
+  Shot(ann, "centre-prop-used");
+  ann.Until([&] {
+    return lumiko_->Sql("SELECT num FROM userProps WHERE propId = 3")[0]["num"] == Value(3);
+  });
+  ann.Click("finish_ok");
+  ann.UntilClosed("BackpackFinish");
+  ann.Until("x3");
 
+  // The title page opens over the centre.
   ann.Click("change_title");
-  ann.Until("编程新星");
-  Shot(ann, "personal-centre-titles");
-  ann.Click("title_2");
-  PlayUntil(bo, [] { return Shows(*Other("安安"), "编程新星"); });
-  ann.Activate();
-  ann.Until([] { return Use<lumiko::NewUserInfo>().currentTitle["id"] == Value(2); });
+  ann.UntilPage("TitlePage");
+  ann.Until("我的称号");
+  Shot(ann, "centre-titles");
+  ann.Click("title_close");
+  ann.UntilClosed("TitlePage");
 
-  ann.Click("inner_charater_attr");
-  ann.Until("思维");
-  ann.Advance(500ms);
-  Shot(ann, "personal-centre-levels");
-
-  // The pets: the first one is free for a registered pupil, and then it follows.
-  ann.Click("tab_Pet");
-  ann.Until("去解锁");
-  ann.Advance(1s);
-  Shot(ann, "personal-centre-pets");
-  ann.Click("select_310012");
-  ann.Until("※花费800澜苔币解锁");
-  ann.Until("800");
-  ann.Advance(1s);
-  Shot(ann, "personal-centre-pet-price");
-  ann.Click("select_303006");
-  ann.Until("※注册正式账号即可免费领取");
-  ann.Click("pet_unlock");
-  ann.Until("解锁成功");
-  ann.Click("pet_follow");
-  ann.Until("跟随成功");
-  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("PetId"), Value(lumiko::Pet::kFirstPet));
-  ann.Until("跟随中");
-  Shot(ann, "personal-centre-following");
-  ann.Click("close_center");
-  ann.UntilClosed("NewUserInfo");
-  PlayUntil(ann, [] { return Use<lumiko::LumikoPet::MainPet>().pet != nullptr; });
-  // A pet that joins lands on its owner; a step aside leaves it standing there.
-  PlayFrames(30);
-  ann.Activate();
-  host::EntityPlayer& owner = *Use<host::EntityManager>().GetPlayer();
-  owner.SetPosition(owner.GetPosition() + math::Vec3{0, 0, -1.2});
-
-  // The other pupil sees the plate and the pet, and opens the card of the pupil. The camera looks
-  // back at the player, so the two stand side by side.
-  PlayUntil(bo, [] { return Other("安安") && Other("安安")->GetPet(); });
+  // Two renames: the first is free, the second costs 5000 coins.
+  ann.Click("setting");
+  ann.UntilPage("UserSetting");
+  Shot(ann, "centre-settings");
+  Rename(ann, "安安一", "第一次命名免费，之后每次都需要花费澜苔币", "rename-first");
+  PlayUntil(bo, [] { return HeadShows("安安一"); });
   bo.Activate();
-  EXPECT_EQ(Other("安安")->GetPet()->GetMainAssetPath(), "character/v5/02animals/Panda/Panda.x");
-  EXPECT_TRUE(Shows(*Other("安安"), "编程新星"));
-  host::EntityPlayer& me = *Use<host::EntityManager>().GetPlayer();
-  me.SetPosition(Other("安安")->GetPosition() + math::Vec3{0, 0, 2.5});
-  me.SetFacing(3.14159);
-  PlayFrames(60);
-  bo.Activate();
-  Shot(bo, "personal-centre-seen");
-  host::ApplyFilters("NewUserInfo.ShowPage", {"Profile", true, annId});
-  bo.UntilPage("NewUserInfo");
-  bo.Until("个人名片");
-  bo.Until("安安");
-  bo.Until("编程新星");
-  EXPECT_FALSE(bo.Shows("更换称号"));
-  EXPECT_FALSE(bo.Shows("财富"));
-  Shot(bo, "personal-card");
-  bo.Click("close_center");
-  bo.UntilClosed("NewUserInfo");
+  Shot(bo, "rename-seen");
+  ann.Activate();
+  ann.Until("昵称：安安一");
+  Rename(ann, "安安二", "每次更改都需要花费5000澜苔币", "rename-paid");
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE userId = ? AND currencyId = 1",
+                         {annId})[0]["amount"],
+            Value(1000));
+  PlayUntil(bo, [] { return HeadShows("安安二"); });
+  ann.Activate();
+  ann.Until([] { return host::FindPage("UserInfo")->GetValue("user_name") == Value("安安二"); });
 
-  // The pet is back after a restart.
-  ann.Restart();
-  SignInAgain(ann, "13900002411");
-  ann.Command("/connectLumiko 1");
-  PlayUntil(ann, [] { return IsIn() && Use<lumiko::LumikoPet::MainPet>().pet != nullptr; });
-  PlayUntil(bo, [] { return Other("安安") && Other("安安")->GetPet(); });
+  // Another figure, worn at once and seen by the other pupil.
+  ann.Click("change_avatar");
+  ann.UntilPage("SkinPageV1.ShowPage");
+  ann.Until("蓝色浪潮");
+  ann.Click("skin_2");
+  Shot(ann, "avatar-chooser");
+  ann.Click("ok");
+  ann.Until("【蓝色浪潮】更换成功");
+  ann.UntilClosed("SkinPageV1.ShowPage");
+  constexpr char kWorn[] = "character/CC/02human/paperman/boy02.x";
+  EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(), kWorn);
+  PlayUntil(bo, [&] { return Other("安安二") && Other("安安二")->GetMainAssetPath() == kWorn; });
+}
+
+TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishHall(lumiko_);
+  app.UntilPage("MainLogin");
+  app.Click("agree");
+  app.Click("login_visitor");
+  app.UntilPage("GenAndName");
+  app.Click("create_role");
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  ASSERT_TRUE(Use<host::UserRecord>().isVisitor.value_or(false));
+  const std::string before = Use<host::EntityManager>().GetPlayer()->GetMainAssetPath();
+
+  OpenCentre(app);
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  app.Click("change_avatar");
+  app.UntilPage("SkinPageV1.ShowPage");
+  app.Until("新年红");
+  app.Click("skin_3");
+  app.Click("ok");
+  app.Until("您现在是游客账号，暂不能使用该皮肤，是否现在升级账号?");
+  Shot(app, "avatar-visitor");
+  EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(), before);
+  EXPECT_TRUE(host::FindPage("SkinPageV1.ShowPage"));
+  app.Click("tips_later");
+  app.UntilClosed("AccountUpTips");
+
+  app.Click("skin_close");
+  app.UntilClosed("SkinPageV1.ShowPage");
+  app.Click("setting_close");
+  app.UntilClosed("UserSetting");
+  app.Click("userinfo_close");
+  app.UntilClosed("UserInfo");
+
+  // The share message, which nothing in the client opens.
+  app.Command("/open zem://editshare");
+  app.UntilPage("EditShare");
+  app.Until("小鸟伏特加整这高");
+  Shot(app, "edit-share");
+  app.Click("editshare_close");
+  app.UntilClosed("EditShare");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoPersonalCentre, kLumikoScreens, ScreenName);

@@ -13,8 +13,7 @@
 #include "local/state/Store.h"
 
 // The game side of course worlds: experience, signed scores, awards (which fill the wallet),
-// props, the last-one-standing quiz, owned items, new-year tasks, the profile's name and gender,
-// and lead data.
+// props, the last-one-standing quiz, owned items, new-year tasks and lead data.
 
 namespace tovimar::local::lumiko::routes {
 namespace {
@@ -200,15 +199,6 @@ Reply FinishNewYearTask(const Call& call) {
   return Answer();
 }
 
-Reply SetProfile(const Call& call) {
-  const std::int64_t user = users::Caller(call);
-  const std::string nickname = call.Text("nickname");
-  Require(nickname.size() <= 64, Reason::BadArguments, "昵称太长");
-  Db().Run("UPDATE users SET nickname = ?, gender = ? WHERE id = ?",
-           {nickname, call["gender"].ToInteger().value_or(0), user});
-  return Answer(users::Profile(user));
-}
-
 Reply SaveRetained(const Call& call) {
   const std::int64_t user = users::Caller(call);
   Db().Insert(
@@ -235,7 +225,6 @@ void AddGame(Router& router) {
                     {"GET", "/items/is-own", ItemIsOwned},
                     {"GET", "/new-year-tasks", NewYearTasks},
                     {"POST", "/new-year-tasks", FinishNewYearTask},
-                    {"PUT", "/users/profile", SetProfile},
                     {"POST", "/retained-logs", SaveRetained}});
 }
 

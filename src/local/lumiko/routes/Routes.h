@@ -38,13 +38,16 @@ void AddRanks(Router& router);
 void AddHall(Router& router);
 void AddFeedback(Router& router);
 void AddTitles(Router& router);
+void AddPersonalCentre(Router& router);
 void AddPets(Router& router);
 
 inline constexpr std::array kAll = {
-    AddConfig,        AddStatistics, AddDownloads,     AddUsers,    AddWorlds,     AddLearnLogs,
-    AddObjectStorage, AddCourses,    AddGame,          AddSocial,   AddHomes,      AddOnline,
-    AddTasks,         AddMails,      AddAnnouncements, AddProfile,  AddEldership,  AddClassRooms,
-    AddContacts,      AddSchools,    AddTogether,      AddTracking, AddActivities, AddHomeSocial,
-    AddCatalogue,     AddRanks,      AddHall,          AddFeedback, AddTitles,     AddPets};
+    AddConfig,    AddStatistics,    AddDownloads,  AddUsers,      AddWorlds,
+    AddLearnLogs, AddObjectStorage, AddCourses,    AddGame,       AddSocial,
+    AddHomes,     AddOnline,        AddTasks,      AddMails,      AddAnnouncements,
+    AddProfile,   AddEldership,     AddClassRooms, AddContacts,   AddSchools,
+    AddTogether,  AddTracking,      AddActivities, AddHomeSocial, AddCatalogue,
+    AddRanks,     AddHall,          AddFeedback,   AddTitles,     AddPersonalCentre,
+    AddPets};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -49,14 +49,16 @@ Record BackpackRow(const Value& row) {
           {"description", row["description"]}};
 }
 
+/// With a `category_id` other than 1 (all), the props of that category only.
 Reply Backpack(const Call& call) {
   const std::int64_t user = users::Caller(call);
+  const std::int64_t category = call.Has("category_id") ? call.Integer("category_id") : 1;
   List rows;
   for (const Value& row :
        Db().Rows("SELECT p.rowid, p.propId, p.num, k.name, k.icon, k.description FROM userProps p "
                  "LEFT JOIN propKinds k ON k.id = p.propId WHERE p.userId = ? AND p.num > 0 "
-                 "ORDER BY p.rowid",
-                 {user})) {
+                 "AND (? = 1 OR k.categoryId = ?) ORDER BY p.rowid",
+                 {user, category, category})) {
     rows.emplace_back(BackpackRow(row));
   }
   return Answer(Record{{"data", std::move(rows)}});
@@ -84,6 +86,12 @@ Reply UseProp(const Call& call) {
   return Told("使用成功");
 }
 
+/// The older backpack's form: a query with `use_num`.
+Reply UsePropByQuery(const Call& call) {
+  TakeProps(call, call.Integer("use_num"));
+  return Told("使用成功");
+}
+
 Reply DropProp(const Call& call) {
   TakeProps(call, call.Integer("drop_num"));
   return Told("丢弃成功");
@@ -96,6 +104,7 @@ void AddTitles(Router& router) {
                     {"POST", "/users/titles/exchange", ExchangeTitle},
                     {"GET", "/user-props/backpack", Backpack},
                     {"PUT", "/user-props/use", UseProp},
+                    {"GET", "/user-props/use", UsePropByQuery},
                     {"PUT", "/user-props/drop", DropProp}});
 }
 

@@ -162,17 +162,14 @@ Reply ShareReward(const Call& call) {
   return Answer(Prop("/assets/props/friendship.png", "友情币", 0, kShareCoins));
 }
 
-/// The caller's levels, or those of the user `id`.
+/// The caller's levels, or with `id` another user's.
 Reply Levels(const Call& call) {
   const std::int64_t caller = users::Caller(call);
   const std::int64_t user = call.Has("id") ? call.Integer("id") : caller;
   const Value level = Db().Cell("SELECT level FROM users WHERE id = ?", {user});
-  Require(!level.IsNil(), Reason::NotFound, "用户不存在");
   Record answer{{"self_level", Record{{"current_level", level}}}};
-  // Beside it, the levels that awards raise, under their level type, and as the list `data`.
-  const List earned = levels::Of(user);
-  for (const Value& record : earned) answer.Set(record["level_type"].ToString(), record);
-  answer.Set("data", earned);
+  // Beside it, the levels that awards raise, under their level type.
+  for (const Value& earned : levels::Of(user)) answer.Set(earned["level_type"].ToString(), earned);
   return Answer(answer);
 }
 

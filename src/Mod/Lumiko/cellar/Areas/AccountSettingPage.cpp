@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/cellar/GUI/Password/SettingTips.h"
 #include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
+#include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -95,6 +96,7 @@ void AccountSettingPage::OnInit() {
                                                                             : L("点击设置密码")}});
   page->On("set_password", [this] { PasswordReminder(userInfo); });
   page->On("show_titles", [] { Title::ShowPage(); });
+  page->On("show_centre", [] { Use<UserInfoPage>().ShowPage(); });
   page->On("show_props", [] { Use<PropsInfo>().ShowBackpack(); });
 }
 

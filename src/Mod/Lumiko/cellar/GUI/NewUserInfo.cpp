@@ -5,10 +5,10 @@
 #include <fmt/core.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
-#include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Profile/ProfileView.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
+#include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -20,7 +20,6 @@
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
-#include "host/ui/HostPages.h"
 #include "host/ui/Page.h"
 
 namespace tovimar::lumiko {
@@ -392,24 +391,11 @@ void NewUserInfo::RequestHomelandData(const Value& house_id, bool self) {
       .Done(answered, failed);
 }
 
+// The same popup as the older centre's, with the same entries.
 void NewUserInfo::ShowSettingPopup() {
-  if (ShowSettingPopupUI) std::exchange(ShowSettingPopupUI, std::nullopt)->CloseWindow();
-  ShowSettingPopupUI =
-      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kSettingPage, kPopupZorder, "UserSetting"));
-  const auto page = ShowSettingPopupUI->GetPage();
-  if (!page) return;
-  const auto close = [this] {
-    if (ShowSettingPopupUI) std::exchange(ShowSettingPopupUI, std::nullopt)->CloseWindow();
-  };
-  page->On("close", close);
-  page->On("account_setting", [close] {
-    close();
-    Use<AccountSettingPage>().ShowPage();
-  });
-  page->On("system_setting", [close] {
-    close();
-    host::SystemSettingsPage::ShowPage();
-  });
+  UserInfoPage& older = Use<UserInfoPage>();
+  older.ShowSettingPopup(kPopupZorder);
+  ShowSettingPopupUI = older.ShowSettingPopupUI;
 }
 
 void NewUserInfo::OnRuzMessage(const Value& message) {

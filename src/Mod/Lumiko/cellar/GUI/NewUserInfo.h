@@ -24,7 +24,6 @@ namespace tovimar::lumiko {
 class NewUserInfo {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/NewUserInfo.html";
-  static constexpr char kSettingPage[] = "Mod/Lumiko/cellar/GUI/Profile/UserSetting.html";
   static constexpr char kTabSlot[] = "tab";
 
   struct Tab {

@@ -97,7 +97,8 @@ void EntityOtherPlayer::UpdatePlayerEntityInfo(const ruz::PacketPlayerEntityInfo
   const auto differs = [&](const char* name) { return playerInfo[name] != lastShown_[name]; };
   bool changed = playerInfo.Contains("state") && playerInfo.Contains("username") &&
                  (differs("state") || differs("username"));
-  for (const char* name : {"title_name", "is_vip", "schoolName", "schoolLevel"}) {
+  // The name shown is the user information's `username` once it has one: a rename shows too.
+  for (const char* name : {"username", "title_name", "is_vip", "schoolName", "schoolLevel"}) {
     changed = changed || user[name] != lastUser[name];
   }
   if (!changed && shown_) return;

@@ -31,7 +31,7 @@ void EntityPlayerHelper::SetPlayerInfo(const Record& playerInfo) {
   const auto differs = [&](const char* name) { return playerInfo[name] != old[name]; };
   bool changed = playerInfo.Contains("state") && playerInfo.Contains("username") &&
                  (differs("state") || differs("username"));
-  for (const char* name : {"title_name", "is_vip", "schoolName"}) {
+  for (const char* name : {"username", "title_name", "is_vip", "schoolName"}) {
     changed = changed || oldUser[name] != newUser[name];
   }
   store_(playerInfo);

@@ -236,9 +236,11 @@ void AccountUp::OnCancelBtnClicked() {
   ui.CloseWindow();
 }
 
-void AccountUpTips::Open(const char* url, double top) {
+void AccountUpTips::Open(const char* url, double top, bool rootParent) {
   ui.CloseWindow();
-  ui = AdaptWindow::QuickWindow(Canvas(url, top, 31, "AccountUpTips"));
+  ShowRecord record = Canvas(url, top, 31, "AccountUpTips");
+  record.rootParent = rootParent;
+  ui = AdaptWindow::QuickWindow(record);
   const auto page = ui.GetPage();
   if (!page) return;
   page->SetValues({{"tips_title", title}, {"tips_desc", desc}});
@@ -248,7 +250,8 @@ void AccountUpTips::Open(const char* url, double top) {
 
 void AccountUpTips::ShowPage() { Open(kPage, -540); }
 
-void AccountUpTips::ShowEditNameTips() { Open(kEditNamePage, -510); }
+// Under the root UI object, over the pages that stand there and ask for it.
+void AccountUpTips::ShowEditNameTips() { Open(kEditNamePage, -510, true); }
 
 void AccountUpTips::OnSureBtnClicked() {
   ui.CloseWindow();

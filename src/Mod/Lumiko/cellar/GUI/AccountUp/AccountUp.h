@@ -64,7 +64,7 @@ class AccountUpTips {
   std::string desc;
 
  private:
-  void Open(const char* url, double top);
+  void Open(const char* url, double top, bool rootParent = false);
 };
 
 /// What a visitor may not do: `CheckStatus` prompts and answers true for a visitor, false for

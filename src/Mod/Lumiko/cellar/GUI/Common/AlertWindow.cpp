@@ -20,6 +20,7 @@ ShowRecord ShowRecordOf(AlertWindow::Layout type) {
           .width = kDesignSize.width,
           .height = kDesignSize.height,
           .zorder = kAlertZOrder,
+          .rootParent = true,
           .name = AlertWindow::kPageName};
 }
 

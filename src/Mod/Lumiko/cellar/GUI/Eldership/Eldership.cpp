@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -208,6 +209,7 @@ void EldershipTips::ShowEditNameTips() {
   ui.CloseWindow();
   ShowRecord record = ShowRecord::FullCanvas(kPage, 31, "EldershipTips");
   record.top = -510;
+  record.rootParent = true;
   ui = AdaptWindow::QuickWindow(record);
   const auto page = ui.GetPage();
   if (!page) return;

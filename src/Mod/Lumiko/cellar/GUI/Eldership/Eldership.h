@@ -10,15 +10,6 @@
 
 namespace tovimar::lumiko {
 
-/// What the parent page and the user's profile show of the binding: `Use<UserInfoPage>()`.
-struct UserInfoPage {
-  /// 1 bound, 0 not.
-  int is_bind = 0;
-  /// The parent's WeChat nickname, or "未绑定微信".
-  std::string eldership = "未绑定微信";
-  Value wechat_bind_reward;
-};
-
 /// A parent's WeChat bound to the child's account through a QR code that the parent scans:
 /// `Use<Eldership>()`. The client learns of a binding only when it asks for the status.
 class Eldership {

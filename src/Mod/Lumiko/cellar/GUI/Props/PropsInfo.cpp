@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
 
+#include <algorithm>
+
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "host/core/Filters.h"
@@ -32,6 +34,31 @@ Record PageRow(const Value& prop, std::int64_t index) {
 
 void Say(const std::optional<std::string>& message) {
   if (message && !message->empty()) host::GameLogic::AddBBS(*message, 3s, host::kNoticeGreen);
+}
+
+/// The page's rows with the counts that the service holds now: an entry that it no longer lists
+/// has none left.
+void ShowHeldCounts(const std::weak_ptr<host::Page>& weak, const Value& shown) {
+  Use<api::BaseRequest>()
+      .Get("/user-props/backpack")
+      .Done(
+          [weak, shown](const api::Response& response) {
+            const auto page = weak.lock();
+            if (!page || !shown.IsList()) return;
+            const Value& held = response.data["data"]["data"];
+            if (!held.IsList()) return;
+            List rows;
+            std::int64_t index = 0;
+            for (Value prop : shown.Items()) {
+              const auto found =
+                  std::ranges::find(held.Items(), prop["user_prop_id"],
+                                    [](const Value& entry) { return entry["user_prop_id"]; });
+              prop.Set("num", found == held.Items().end() ? Value(0) : (*found)["num"]);
+              rows.emplace_back(PageRow(prop, ++index));
+            }
+            page->SetValue("propRows", std::move(rows));
+          },
+          [](const api::Rejection&) {});
 }
 
 }  // namespace
@@ -79,13 +106,15 @@ void PropsInfo::ShowPage(const Value& props_, const Value& /*bShow*/) {
     }
     return shown.Items()[static_cast<std::size_t>(at) - 1]["user_prop_id"];
   };
-  page->On("use", [this, entry](Args arguments) {
-    if (const Value id = entry(arguments[0]); !id.IsNil()) Say(UseProp(id, 1));
-  });
-  page->On("drop", [this, entry](Args arguments) {
-    if (const Value id = entry(arguments[0]); !id.IsNil()) Say(DropProp(id, 1));
-  });
   const std::weak_ptr<host::Page> weak = page;
+  page->On("use", [this, entry, weak, shown](Args arguments) {
+    if (const Value id = entry(arguments[0]); !id.IsNil()) Say(UseProp(id, 1));
+    ShowHeldCounts(weak, shown);
+  });
+  page->On("drop", [this, entry, weak, shown](Args arguments) {
+    if (const Value id = entry(arguments[0]); !id.IsNil()) Say(DropProp(id, 1));
+    ShowHeldCounts(weak, shown);
+  });
   page->On("close", [weak] {
     if (const auto open = weak.lock()) open->CloseWindow();
   });

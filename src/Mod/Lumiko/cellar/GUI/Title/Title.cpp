@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
@@ -131,6 +132,7 @@ void ChangeTitle(std::int64_t id) {
             }
             PublishTitle(name);
             WriteUserTitle(name);
+            Use<InfoPage>().TitleChanged(name);
             Fill();
             RefreshPage();
           },
@@ -139,7 +141,10 @@ void ChangeTitle(std::int64_t id) {
 
 void ShowPage() {
   ClosePage();
-  Held().window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 32, "TitlePage"));
+  // Under the root UI object, so that it stands over the personal centre that opens it.
+  ShowRecord record = ShowRecord::FullCanvas(kPage, 32, "TitlePage");
+  record.rootParent = true;
+  Held().window = AdaptWindow::QuickWindow(record);
   if (const auto page = Held().window->GetPage()) {
     page->On("close", [] { ClosePage(); });
     page->On("wear", [](Args arguments) {

@@ -43,7 +43,6 @@ gui::Size DesignScale(gui::Size parent) {
 }
 
 /// How far the root UI object's pages stand above the scene viewport's.
-constexpr int kRootLayer = 10000;
 
 AdaptWindow AdaptWindow::QuickWindow(const ShowRecord& record) {
   const std::string alignment = record.alignment.value_or("_lt");

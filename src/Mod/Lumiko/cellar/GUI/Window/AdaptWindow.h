@@ -13,6 +13,8 @@ namespace tovimar::lumiko {
 
 /// Every education page is laid out on this canvas and shrunk to smaller screens.
 inline constexpr gui::Size kDesignSize{1920, 1080};
+/// Added to the z-order of a window under the root UI object, above every viewport page.
+inline constexpr int kRootLayer = 10000;
 
 /// How a page window is opened; lengths are design units.
 struct ShowRecord {

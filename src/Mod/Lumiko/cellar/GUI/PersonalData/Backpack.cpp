@@ -1,0 +1,118 @@
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Backpack.h"
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/UserInfo.h"
+#include "engine/core/Log.h"
+#include "engine/runtime/State.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kTag[] = "Backpack";
+
+/// A payload that is a list, or a page record whose `data` is one; else nothing.
+std::optional<List> ListOf(const Value& payload) {
+  if (payload.IsList()) return payload.Items();
+  if (payload["data"].IsList()) return payload["data"].Items();
+  return std::nullopt;
+}
+
+void RefreshCentre() {
+  if (const auto& window = Use<UserInfoPage>().MainUI) window->Refresh(0ms);
+}
+
+ShowRecord Popup(const char* url, const char* name) {
+  ShowRecord record = ShowRecord::FullCanvas(url, 31, name);
+  record.click_through = false;
+  // Over the personal centre, which stands under the root UI object.
+  record.rootParent = true;
+  return record;
+}
+
+}  // namespace
+
+void Backpack::GetBackpackList(const Record& params, bool clear) {
+  if (clear) BackpackList.clear();
+  api::BaseRequest& request = Use<api::BaseRequest>();
+  request.Get("/user-props/backpack?per_page=15&sort=1", params)
+      .Done(
+          [this](const api::Response& response) {
+            BackpackList = ListOf(response.data["data"]).value_or(List{});
+            if (!BackpackList.empty()) {
+              HasDefaultValue = true;
+              DefaultValue = BackpackList.front();
+            }
+            RefreshCentre();
+          },
+          [](const api::Rejection& rejection) {
+            log::Warn(kTag, "the backpack could not be had: {}", rejection.response.status);
+          });
+  request.Get("/user-props/categories", params)
+      .Done(
+          [this](const api::Response& response) {
+            catTab = ListOf(response.data["data"]).value_or(List{});
+            RefreshCentre();
+          },
+          [](const api::Rejection& rejection) {
+            log::Warn(kTag, "the categories could not be had: {}", rejection.response.status);
+          });
+}
+
+Value Backpack::getItemById(const Value& id) const {
+  Value found = Record{};
+  for (const Value& item : BackpackList) {
+    if (item["prop_id"] == id) found = item;
+  }
+  return found;
+}
+
+void Backpack::ClickItem(const Value& id, const Value& num) {
+  const Value item = getItemById(id);
+  const Value entry = item["user_prop_id"];
+  Use<api::BaseRequest>()
+      .Get("/user-props/use", Record{{"user_prop_id", entry}, {"use_num", num}})
+      .Done(
+          [this, entry, num](const api::Response& response) {
+            // The list is not asked for again, so the count that the service took leaves it here.
+            if (response.data["code"].ToInteger() == 200) {
+              for (Value& held : BackpackList) {
+                if (held["user_prop_id"] != entry) continue;
+                held.Set("num", held["num"].ToInteger().value_or(0) - num.ToInteger().value_or(0));
+              }
+              std::erase_if(BackpackList,
+                            [](const Value& held) { return held["num"].ToInteger() <= 0; });
+              if (DefaultValue["user_prop_id"] == entry) {
+                const auto kept = std::ranges::find(
+                    BackpackList, entry, [](const Value& held) { return held["user_prop_id"]; });
+                HasDefaultValue = kept != BackpackList.end();
+                DefaultValue = HasDefaultValue ? *kept : Value();
+              }
+            }
+            RefreshCentre();
+          },
+          [](const api::Rejection& rejection) {
+            log::Warn(kTag, "the prop could not be used: {}", rejection.response.status);
+          });
+}
+
+void Backpack::ConfirmUse() {
+  ConfirmUseAllPage = AdaptWindow::QuickWindow(Popup(kConfirmPage, "BackpackConfirm"));
+  const auto page = ConfirmUseAllPage->GetPage();
+  if (!page) return;
+  page->SetValues({{"prop_name", DefaultValue["prop_name"].TextOr()},
+                   {"prop_num", DefaultValue["num"].ToText().value_or("0")}});
+  page->On("confirm", [this] {
+    if (ConfirmUseAllPage) std::exchange(ConfirmUseAllPage, std::nullopt)->CloseWindow();
+    if (!HasDefaultValue) return;
+    ClickItem(DefaultValue["prop_id"], 1);
+    Finish();
+  });
+}
+
+void Backpack::Finish() {
+  const std::string name = DefaultValue["prop_name"].TextOr();
+  FinishPage = AdaptWindow::QuickWindow(Popup(kFinishPage, "BackpackFinish"));
+  if (const auto page = FinishPage->GetPage()) page->SetValue("prop_name", name);
+}
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,201 @@
+#include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
+
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
+#include "Mod/Lumiko/cellar/GUI/UserInfo.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "engine/data/Utf8.h"
+#include "engine/runtime/State.h"
+#include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
+#include "host/entities/EntityManager.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/EditBoxStyle.h"
+#include "host/ui/Page.h"
+#include "host/ui/PageManager.h"
+
+namespace tovimar::lumiko {
+namespace {
+
+constexpr char kDialogPlaceholder[] = "#a35229";
+constexpr char kDefaultPlaceholder[] = "#888888";
+
+void Statistic(int track) {
+  host::ApplyFilters("ClickStatistics",
+                     {Record{{"track_id", track}, {"track_scene", 4}, {"track_type", 0}}});
+}
+
+/// The signed-in user's record, where the current name and gender are; nil when nobody is.
+Value SignedInInfo() {
+  const auto& info = Use<host::UserRecord>().info;
+  return info ? *info : Value();
+}
+
+std::string CurrentName() {
+  const host::UserRecord& user = Use<host::UserRecord>();
+  const std::string recorded = SignedInInfo()["nickname"].TextOr();
+  return recorded.empty() ? user.nickName.value_or("") : recorded;
+}
+
+}  // namespace
+
+void EditNamePage::ShowPage() {
+  isRename = CommonFunc::GetRename();
+  Statistic(294);
+  Use<host::EditBoxStyle>().SetPlaceholderColour(kDialogPlaceholder);
+  if (!BG || !BG->IsVisible()) {
+    BG = AdaptWindow::QuickWindow({.url = kBackdrop,
+                                   .alignment = "_lt",
+                                   .width = 1920,
+                                   .height = 1080,
+                                   .zorder = 31,
+                                   .rootParent = true,
+                                   .name = "EditNameEmptyPage"});
+    if (const auto page = BG->GetPage()) page->On("close", [this] { OnCancelBtnClicked(); });
+  }
+  if (ui && ui->IsVisible()) return RefreshDialog();
+  ErrorContent.clear();
+  ui = AdaptWindow::QuickWindow({.url = kPage,
+                                 .alignment = "_lt",
+                                 .left = 600,
+                                 .top = 334,
+                                 .width = 723,
+                                 .height = 412,
+                                 .zorder = 32,
+                                 .rootParent = true,
+                                 .name = "EditName"});
+  const auto page = ui->GetPage();
+  if (!page) return;
+  page->SetValue("new_nickname", "");
+  page->On("close", [this] { OnCancelBtnClicked(); });
+  page->On("confirm", [this, weak = std::weak_ptr<host::Page>(page)] {
+    if (const auto open = weak.lock()) ChangeNickname(open->GetValue("new_nickname"));
+  });
+  page->SetDefaultButton("editname_ok");
+  page->Focus("new_nickname");
+  const std::weak_ptr<host::Page> weak = page;
+  page->OnRefresh([this, weak] {
+    const auto open = weak.lock();
+    if (!open) return;
+    open->SetValues(
+        {{"error_text", ErrorContent},
+         {"current_name", CurrentName()},
+         {"rename_cost", isRename ? host::L("本次改名需要5000澜苔币") : host::L("首次改名免费")}});
+  });
+}
+
+void EditNamePage::OnCancelBtnClicked() {
+  if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
+  if (BG) std::exchange(BG, std::nullopt)->CloseWindow();
+  Use<host::EditBoxStyle>().SetPlaceholderColour(kDefaultPlaceholder);
+}
+
+void EditNamePage::RefreshDialog() {
+  if (ui && ui->IsVisible()) ui->Refresh(0ms);
+}
+
+void EditNamePage::ChangeNickname(const Value& new_nickname) {
+  const std::string name = new_nickname.ToText().value_or("");
+  const auto refuse = [this](const char* text) {
+    ErrorContent = host::L(text);
+    RefreshDialog();
+  };
+  if (utf8::Length(name) > kMaxCharacters) return refuse("名字长度不能大于7");
+  if (name.empty()) return refuse("新昵称不能为空");
+  if (name == CurrentName()) return refuse("与旧昵称一致，无法设置");
+  const auto confirmed = [this, name] { Send(name); };
+  UserPopUpManager& popups = Use<UserPopUpManager>();
+  if (isRename) {
+    popups.PopUpRenameOther(name, confirmed);
+  } else {
+    popups.PopUpRenameFirst(name, confirmed);
+  }
+}
+
+void EditNamePage::Send(const std::string& name) {
+  if (CallingServer) return;
+  CallingServer = true;
+  const Value gender = SignedInInfo()["gender"];
+  api::Send({.method = "PUT",
+             .url = "/users/profile",
+             .data = Record{{"nickname", name}, {"gender", gender}, {"renametype", true}}},
+            [this, name](const api::Response& response) {
+              OnAnswer(name, response.status, response.data);
+            });
+}
+
+void EditNamePage::OnAnswer(const std::string& name, int status, const Value& body) {
+  CallingServer = false;
+  const Value& code = body["code"];
+  // A success status whose body says otherwise is a refusal too.
+  const bool refused = !code.IsNil() && code.ToInteger() != 200;
+  if (status == 200 && !refused) {
+    UpdateUserName(name);
+    host::GameLogic::AddBBS(host::L("设置新昵称成功"), 3s, "#00FF00");
+    Statistic(295);
+    if (const Value& cost = body["data"]["cost"]; cost.IsRecord()) {
+      CommonFunc::RefreshLocalMoney(List{Record{{"amount", -cost["amount"].ToInteger().value_or(0)},
+                                                {"currency_id", cost["prop_id"]}}},
+                                    {}, true);
+    }
+    Use<NewLumikoChatChannel>().UpdateInfo();
+    OnCancelBtnClicked();
+    UserInfoPage& centre = Use<UserInfoPage>();
+    if (centre.ShowSettingPopupUI && centre.ShowSettingPopupUI->IsVisible())
+      centre.ShowSettingPopupUI->Refresh(0ms);
+    if (centre.MainUI && centre.MainUI->IsVisible()) centre.MainUI->Refresh(0ms);
+    Use<MainUIButtons>().show_avatar_ui();
+    return;
+  }
+  if (status >= 200 && status < 300 && !refused) return;
+  ErrorContent = body["message"].TextOr(host::L("失败了哟"));
+  RefreshDialog();
+}
+
+void EditNamePage::UpdateUserName(const std::string& new_nickname) {
+  host::UserRecord& user = Use<host::UserRecord>();
+  user.username = new_nickname;
+  user.nickName = new_nickname;
+  // The record that the rename compares with next time.
+  if (user.info && user.info->IsRecord()) user.info->Set("nickname", new_nickname);
+  Use<Store>().Set(keys::kUserRandomName, new_nickname);
+  Use<UserInfoPage>().SelfRenamed(new_nickname);
+  if (Use<host::EntityManager>().GetPlayer()) {
+    Record userinfo;
+    if (const auto room = CommonFunc::CurrentRoom(); room && room->own && room->own->playerInfo) {
+      const Value& held = (*room->own->playerInfo)["userinfo"];
+      if (held.IsRecord()) userinfo = held.Fields();
+    }
+    if (userinfo["username"] != Value(new_nickname)) {
+      userinfo.Set("username", new_nickname);
+      host::ApplyFilters("ruz", {Record{{"action", "UpdateUserInfo"}, {"userinfo", userinfo}}});
+    }
+  }
+  Use<NewLumikoChatChannel>().UpdateInfo();
+}
+
+std::string EditNamePage::GetIconPath(const Value& type, std::string_view index) {
+  return UserInfoPage::GetIcon(type, index);
+}
+
+void EditSharePage::ShowPage(const Value& /*bShow*/) {
+  Use<myWord>().jiyu = GetWord();
+  const auto page = host::ShowPage({.url = kPage,
+                                    .name = "EditShare",
+                                    .align = gui::Anchor::Center,
+                                    .rect = {-579, -294, 1158, 588},
+                                    .zOrder = 30,
+                                    .designSize = gui::Size{1920, 1080}});
+  if (page) page->SetValue("jiyu", Use<myWord>().jiyu);
+  OnInit();
+}
+
+void EditSharePage::OnInit() { OneTimeInit(); }
+
+}  // namespace tovimar::lumiko

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::lumiko {
+
+/// The nickname dialog: the first naming is free, each later one costs coins, and a new name
+/// reaches every place that shows it: `Use<EditNamePage>()`. The name it compares with and the
+/// gender it sends are the signed-in user's.
+class EditNamePage {
+ public:
+  static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Profile/EditName.html";
+  static constexpr char kBackdrop[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html";
+  static constexpr std::size_t kMaxCharacters = 7;
+
+  /// Asks the service whether this naming is paid, then opens the dialog over its backdrop
+  /// unless they are open.
+  void ShowPage();
+  /// Closes both windows and puts the edit boxes' placeholder colour back.
+  void OnCancelBtnClicked();
+  /// Checks the name, asks for confirmation and sends it.
+  void ChangeNickname(const Value& new_nickname);
+  /// Gives every place that shows the signed-in user's name the new one.
+  void UpdateUserName(const std::string& new_nickname);
+  static std::string GetIconPath(const Value& type, std::string_view index);
+
+  bool isRename = false;
+  std::optional<AdaptWindow> BG;
+  std::optional<AdaptWindow> ui;
+  std::string ErrorContent;
+  bool CallingServer = false;
+
+ private:
+  void Send(const std::string& name);
+  void OnAnswer(const std::string& name, int status, const Value& body);
+  void RefreshDialog();
+};
+
+/// The share message that the share-message page shows: `Use<myWord>()`, also "Mod.Lumiko.myWord".
+struct myWord {
+  std::string jiyu;
+};
+
+/// A small page of a share message; nothing in the client opens it: `Use<EditSharePage>()`.
+class EditSharePage {
+ public:
+  static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/Profile/EditShare.html";
+
+  /// The fixed text of `myWord::jiyu`.
+  static std::string GetWord() { return "小鸟伏特加整这高"; }
+  void ShowPage(const Value& bShow = {});
+  void OnInit();
+  void OneTimeInit() { is_inited = true; }
+  void OnClickBlock(const Value& /*block_id*/) {}
+
+  bool is_inited = false;
+};
+
+}  // namespace tovimar::lumiko

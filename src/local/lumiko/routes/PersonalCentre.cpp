@@ -1,0 +1,95 @@
+#include "engine/data/Json.h"
+#include "local/lumiko/Answers.h"
+#include "local/lumiko/Users.h"
+#include "local/lumiko/Wallets.h"
+#include "local/lumiko/routes/Routes.h"
+#include "local/state/Store.h"
+
+// The personal centre's side of the profile: the nickname (the first rename is free, each later
+// one costs coins), the gender, the worn avatar in `ext_data`, and the backpack's categories.
+
+namespace tovimar::local::lumiko::routes {
+namespace {
+
+constexpr std::int64_t kCoins = 1;
+constexpr std::int64_t kRenameCost = 5000;
+/// Bytes, so that a name in any script fits the client's seven characters.
+constexpr std::size_t kNicknameBytes = 64;
+
+std::int64_t Coins(std::int64_t user) {
+  return Db()
+      .Cell("SELECT amount FROM wallets WHERE userId = ? AND currencyId = ?", {user, kCoins})
+      .ToInteger()
+      .value_or(0);
+}
+
+/// The fields of `ext_data` given replace those kept; the others stay.
+void MergeExtData(std::int64_t user, const Value& given) {
+  const Value kept = Db().Cell("SELECT extData FROM users WHERE id = ?", {user});
+  Record merged;
+  if (!kept.IsNil()) {
+    if (Result<Value> decoded = json::Decode(kept.TextOr()); decoded && decoded->IsRecord()) {
+      merged = decoded->Fields();
+    }
+  }
+  for (const auto& [name, value] : given.Fields()) merged.Set(name, value);
+  Db().Run("UPDATE users SET extData = ? WHERE id = ?", {json::Encode(merged), user});
+}
+
+/// Only the fields that come are changed. A rename (`renametype` true) after the first takes
+/// 5000 coins and answers what it cost.
+Reply SetProfile(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  const Value& body = call.Body();
+  std::optional<Record> cost;
+  if (!body["nickname"].IsNil()) {
+    const std::string nickname = call.Text("nickname");
+    Require(!nickname.empty(), Reason::BadArguments, "昵称不能为空");
+    Require(nickname.size() <= kNicknameBytes, Reason::BadArguments, "昵称太长");
+    if (body["renametype"] == Value(true)) {
+      const bool renamed =
+          Db().Cell("SELECT renamed FROM users WHERE id = ?", {user}).ToInteger().value_or(0) != 0;
+      if (renamed) {
+        Require(Coins(user) >= kRenameCost, Reason::NotAllowed, "澜苔币不足");
+        wallets::Credit(user, kCoins, -kRenameCost);
+        cost = Record{{"amount", kRenameCost}, {"prop_id", kCoins}};
+      }
+      Db().Run("UPDATE users SET renamed = 1 WHERE id = ?", {user});
+    }
+    Db().Run("UPDATE users SET nickname = ? WHERE id = ?", {nickname, user});
+  }
+  if (!body["gender"].IsNil()) {
+    Db().Run("UPDATE users SET gender = ? WHERE id = ?",
+             {body["gender"].ToInteger().value_or(0), user});
+  }
+  if (body["ext_data"].IsRecord()) MergeExtData(user, body["ext_data"]);
+  Record profile = users::Profile(user);
+  if (cost) profile.Set("cost", *cost);
+  return Answer(profile);
+}
+
+/// Whether the user has renamed themselves before, so that the next rename is paid.
+Reply Renamed(const Call& call) {
+  const std::int64_t user = users::Caller(call);
+  return Answer(
+      Db().Cell("SELECT renamed FROM users WHERE id = ?", {user}).ToInteger().value_or(0) != 0);
+}
+
+Reply Categories(const Call& call) {
+  users::Caller(call);
+  List rows;
+  for (const Value& row : Db().Rows("SELECT id, name FROM propCategories ORDER BY id")) {
+    rows.emplace_back(Record{{"id", row["id"]}, {"category_name", row["name"]}});
+  }
+  return Answer(rows);
+}
+
+}  // namespace
+
+void AddPersonalCentre(Router& router) {
+  router.Add(kApi, {{"PUT", "/users/profile", SetProfile},
+                    {"GET", "/users/rename", Renamed},
+                    {"GET", "/user-props/categories", Categories}});
+}
+
+}  // namespace tovimar::local::lumiko::routes
