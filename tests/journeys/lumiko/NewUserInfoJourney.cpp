@@ -57,6 +57,12 @@ TEST_P(LumikoNewUserInfo, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSeesAn
   ann.Until("安安");
   ann.Until("学龄");
   Shot(ann, "personal-centre");
+  ann.Click("setting");
+  ann.UntilPage("UserSetting");
+  ann.Until("修改昵称");
+  Shot(ann, "personal-centre-setting");
+  ann.Click("setting_close");
+  ann.UntilClosed("UserSetting");
 
   ann.Click("change_title");
   ann.Until("编程新星");
