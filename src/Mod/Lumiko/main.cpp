@@ -13,6 +13,7 @@
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Messages.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
@@ -47,6 +48,8 @@
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
 #include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
 #include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Skin.h"
 #include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
 #include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
@@ -195,6 +198,7 @@ void Lumiko::Init() {
   PreventIndulge::Init();
   Use<TaskSystem>().StaticInit(lifetime_);
   Use<MainUIButtons>().StaticInit(lifetime_);
+  DialogMessages::Register(lifetime_);
   Use<ClickStatistics>().StaticInit(lifetime_);
   TouchMiniKeyboard::Register(lifetime_);
   Use<FeatKeyboard>().StaticInit(lifetime_);
@@ -222,6 +226,8 @@ void Lumiko::Init() {
   PropsInfo::Register(lifetime_);
   Title::Register(lifetime_);
   UserInfoPage::Register(lifetime_);
+  ShareSkin::Register(lifetime_);
+  Skin::Register(lifetime_);
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.AntiStuckPage.ShowPage", [](Args arguments) {
         Use<AntiStuckPage>().ShowPage(arguments[0]);

@@ -159,6 +159,11 @@ void Entity::MoveEntity(double deltaTime) {
   playedAnimId_ = flying_ ? anim_id::kFly : walks ? anim_id::kWalk : anim_id::kStand;
 }
 
+void Entity::MoveEntityByDisplacement(const math::Vec3& displacement) {
+  if (!math::IsFinite(displacement)) return;
+  for (const int axis : {0, 2, 1}) Advance(axis, displacement[axis]);
+}
+
 bool Entity::Advance(int axis, double distance) {
   if (distance == 0) return true;
   const double free = Sweep(GetBounds(), axis, distance);

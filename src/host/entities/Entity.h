@@ -119,6 +119,11 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   void Jump();
   bool IsFlying() const { return flying_; }
   void ToggleFly(std::optional<bool> fly = {}) { flying_ = fly.value_or(!flying_); }
+  /// Whether something other than this program moves it, such as a peer; then moving it here only
+  /// fights the one that does.
+  virtual bool IsControlledExternally() const { return false; }
+  /// Moves it at once by that much, stopping at blocks axis by axis as its walk does.
+  void MoveEntityByDisplacement(const math::Vec3& displacement);
 
   /// `deltaTime` is in seconds.
   virtual void FrameMove(double deltaTime);

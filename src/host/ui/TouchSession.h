@@ -20,7 +20,7 @@ class TouchSession {
 
   /// The finger has moved more than a finger's width from where it went down.
   bool IsDragging() const { return dragging_; }
-  gui::Point GetOffsetFromStart() const { return last_ - start_; }
+  gui::Point GetOffsetFromStartLocation() const { return last_ - start_; }
   /// In screen pixels: how far a finger may wander and still tap.
   static double GetFingerSize();
 

@@ -24,6 +24,10 @@ void DownloadWorld::Cancel() {
 
 void DownloadWorld::Close() { ClosePage(kPageName); }
 
+void DownloadWorld::UpdateProgressText(std::string_view text) {
+  if (const auto page = FindPage(kPageName)) page->SetValue("text", text);
+}
+
 void DownloadWorld::UpdateProgressText2(std::string_view text) {
   if (const auto page = FindPage(kPageName)) page->SetValue("progress", text);
 }

@@ -17,6 +17,8 @@ class DownloadWorld {
   void Close();
   /// What the page's `cancel` does; a mod's page of the same name calls it too.
   void Cancel();
+  /// The title line.
+  void UpdateProgressText(std::string_view text);
   /// The line under the title, where the progress is.
   void UpdateProgressText2(std::string_view text);
 

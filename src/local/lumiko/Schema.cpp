@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 20;
+constexpr int kVersion = 21;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -393,6 +393,33 @@ INSERT INTO propCategories VALUES (1, '全部'), (2, '道具'), (3, '货币');
 UPDATE propKinds SET categoryId = 3 WHERE id IN (1, 2, 4);
 )";
 
+// The avatar skins on offer (a shop entry with one or two prices for those that are bought),
+// and the skins each user was given or bought.
+constexpr std::string_view kSkinTables = R"(
+CREATE TABLE skins(id INTEGER PRIMARY KEY, itemPath TEXT NOT NULL, itemName TEXT, kelvName TEXT,
+  itemDesc TEXT NOT NULL DEFAULT '', series INTEGER NOT NULL, unlockType INTEGER NOT NULL,
+  shopId INTEGER UNIQUE, currencyId INTEGER, price INTEGER, currencyIdTwo INTEGER, priceTwo INTEGER);
+CREATE TABLE userSkins(userId INTEGER NOT NULL, skinId INTEGER NOT NULL, createdAt TEXT NOT NULL,
+  PRIMARY KEY(userId, skinId));
+INSERT INTO skins VALUES
+  (1, 'character/CC/02human/paperman/boy01.x', '阳光少年', NULL, '初始的皮肤，干净利落', 1, 0,
+    NULL, NULL, NULL, NULL, NULL),
+  (2, 'character/CC/02human/paperman/girl01.x', '元气少女', NULL, '初始的皮肤，活力满满', 2, 0,
+    NULL, NULL, NULL, NULL, NULL),
+  (3, 'character/CC/02human/paperman/girl03.x', '学院风', NULL, '注册账号即可获得', 2, 1,
+    NULL, NULL, NULL, NULL, NULL),
+  (4, 'character/CC/artwar/movie/astronaut.x', '宇航员', NULL, '向着星辰大海出发', 3, 3,
+    101, 1, 3000, 2, 30),
+  (5, 'character/CC/artwar/movie/wizard.x', '魔法师', NULL, '挥一挥魔杖', 3, 3,
+    102, 1, 2000, NULL, NULL),
+  (6, 'character/CC/02human/actor/actor_chef.x', NULL, '小厨师', '做一桌好菜', 1, 3,
+    103, NULL, NULL, 2, 20),
+  (7, 'character/CC/artwar/movie/knight.x', '骑士', NULL, '绑定家长微信即可获得', 1, 2,
+    NULL, NULL, NULL, NULL, NULL),
+  (8, 'character/CC/02human/paperman/boy03.x', '运动健将', NULL, '活动奖励', 1, 4,
+    NULL, NULL, NULL, NULL, NULL);
+)";
+
 // The pets that the service offers (`openType` 1 a course world `openId`, 2 the home world, 3 with
 // `openId` 1 bought for `price` of `currencyId`, 0 free, or 2 an invitation), the ones each user
 // owns and the one that follows.
@@ -424,7 +451,8 @@ Result<> PrepareSchema(sqlite::Database& database) {
       kTables,          kUserTables,   kLearnLogTables, kStorageTables,        kGameTables,
       kSocialTables,    kHomeTables,   kOnlineTables,   kTaskTables,           kMailTables,
       kClassRoomTables, kFriendTables, kTrackTables,    kActivityTables,       kHomeSocialTables,
-      kCatalogueTables, kRankTables,   kTitleTables,    kPersonalCentreTables, kPetTables};
+      kCatalogueTables, kRankTables,   kTitleTables,    kPersonalCentreTables, kSkinTables,
+      kPetTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

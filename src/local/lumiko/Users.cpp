@@ -188,6 +188,12 @@ Record PublicProfile(std::int64_t userId) {
   return profile;
 }
 
+void MergeExtData(std::int64_t userId, const Value& given) {
+  Value merged = ExtData(Db().Row("SELECT extData FROM users WHERE id = ?", {userId}));
+  for (const auto& [name, value] : given.Fields()) merged.Set(name, value);
+  Db().Run("UPDATE users SET extData = ? WHERE id = ?", {json::Encode(merged), userId});
+}
+
 Record SignedIn(std::int64_t userId, const std::string& token) {
   Record profile = Profile(userId);
   profile.Set("token", token);

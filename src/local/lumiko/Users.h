@@ -47,6 +47,8 @@ Record Profile(std::int64_t userId);
 /// Profile as another user may see it: without the phone number and the wallets. The home stays,
 /// so that the card can visit it.
 Record PublicProfile(std::int64_t userId);
+/// The fields of `ext_data` given replace those kept; the others stay.
+void MergeExtData(std::int64_t userId, const Value& given);
 /// Profile with `token`.
 Record SignedIn(std::int64_t userId, const std::string& token);
 

@@ -12,26 +12,38 @@ namespace {
 
 PyObject* AsObject(void* object) { return static_cast<PyObject*>(object); }
 
-/// The `ast.parse` function, made once.
+void StartPython() {
+  if (Py_IsInitialized()) return;
+  PyConfig config;
+  PyConfig_InitIsolatedConfig(&config);
+  config.install_signal_handlers = 0;
+  config.site_import = 0;
+  const PyStatus status = Py_InitializeFromConfig(&config);
+  PyConfig_Clear(&config);
+  if (PyStatus_Exception(status)) throw std::runtime_error("Python cannot start");
+}
+
+/// A function of one of Python's own modules, for the life of the process.
+PyObject* PythonFunction(const char* moduleName, const char* name) {
+  StartPython();
+  PyObject* module = PyImport_ImportModule(moduleName);
+  if (!module) throw std::runtime_error(std::string("Python has no module ") + moduleName);
+  PyObject* function = PyObject_GetAttrString(module, name);
+  Py_DECREF(module);
+  if (!function) throw std::runtime_error(std::string("Python has no ") + moduleName + "." + name);
+  return function;
+}
+
 PyObject* ParseFunction() {
-  static PyObject* parse = [] {
-    if (!Py_IsInitialized()) {
-      PyConfig config;
-      PyConfig_InitIsolatedConfig(&config);
-      config.install_signal_handlers = 0;
-      config.site_import = 0;
-      const PyStatus status = Py_InitializeFromConfig(&config);
-      PyConfig_Clear(&config);
-      if (PyStatus_Exception(status)) throw std::runtime_error("Python cannot start");
-    }
-    PyObject* module = PyImport_ImportModule("ast");
-    if (!module) throw std::runtime_error("Python has no ast module");
-    PyObject* function = PyObject_GetAttrString(module, "parse");
-    Py_DECREF(module);
-    if (!function) throw std::runtime_error("Python's ast module has no parse");
-    return function;
-  }();
+  static PyObject* const parse = PythonFunction("ast", "parse");
   return parse;
+}
+
+/// Python refuses some programs only when it compiles their tree: a `break` outside a loop, a
+/// `return` outside a function, a `nonlocal` of no enclosing name.
+PyObject* CompileFunction() {
+  static PyObject* const compile = PythonFunction("builtins", "compile");
+  return compile;
 }
 
 std::string ToText(PyObject* object) {
@@ -220,6 +232,12 @@ std::variant<SyntaxTree, SyntaxProblem> SyntaxTree::Parse(std::string_view sourc
   PyObject* root = PyObject_CallFunction(parse, "Os", text, "<pycode>");
   Py_DECREF(text);
   if (!root) return TakeProblem();
+  PyObject* code = PyObject_CallFunction(CompileFunction(), "Oss", root, "<pycode>", "exec");
+  if (!code) {
+    Py_DECREF(root);
+    return TakeProblem();
+  }
+  Py_DECREF(code);
   return SyntaxTree(root);
 }
 

@@ -113,8 +113,14 @@ std::string Quote(std::string_view text) {
 
 /// A block comment that its text cannot close.
 std::string BlockComment(std::string_view text) {
+  // The comment ends at the first closing bracket of its level, which may also begin in the
+  // text's last characters, as in "a]" before "]]".
   std::string level;
-  while (text.find("]" + level + "]") != std::string_view::npos) level += '=';
+  const auto closesEarly = [&] {
+    const std::string closer = "]" + level + "]";
+    return (std::string(text) + closer).find(closer) != text.size();
+  };
+  while (closesEarly()) level += '=';
   return fmt::format("--[{}[{}]{}]", level, text, level);
 }
 
@@ -411,12 +417,11 @@ class Emitter {
       const Node::Constant constant = value.Value();
       if (const auto* text = std::get_if<std::string>(&constant)) return Line(BlockComment(*text));
     }
-    if (IsKind(value, "Call") || IsKind(value, "Yield")) {
-      // A statement that opens with a parenthesis would read as a call of the line before.
-      const std::string text = Expression(value);
-      return Line(text.front() == '(' ? ";" + text : text);
-    }
-    Line(LocalKeyword() + "_ = " + Expression(value));
+    const std::string text = Expression(value);
+    // A statement that opens with a parenthesis would read as a call of the line before, and the
+    // script takes no empty statement to part them at the start of a block.
+    if ((IsKind(value, "Call") || IsKind(value, "Yield")) && text.front() != '(') return Line(text);
+    Line(LocalKeyword() + "_ = " + text);
   }
 
   /// Declares or assigns the names, as the statement's binding rules say, giving the left side.
@@ -460,6 +465,8 @@ class Emitter {
     std::vector<Node> parts{target};
     const bool several = IsKind(target, "Tuple") || IsKind(target, "List");
     if (several) parts = target.Items("elts");
+    // Unpacking into nothing, `() = x`, has no script form.
+    if (several && parts.empty()) Refuse(target);
     std::string right;
     if (several && IsKind(value, "Tuple") && value.Items("elts").size() == parts.size()) {
       right = ExpressionList(value.Items("elts"));

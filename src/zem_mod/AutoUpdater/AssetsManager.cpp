@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
 #include "engine/data/Xml.h"
@@ -384,10 +385,10 @@ bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) 
       unit.PercentDone = 100;
       log::Info(kTag, "this file has existed: {}", unit.storagePath);
     }
-    total += std::max<std::int64_t>(unit.totalFileSize, 0);
+    total = SaturatingAdd(total, std::max<std::int64_t>(unit.totalFileSize, 0));
     urls.insert(unit.srcUrl);
   }
-  totalSize_ += total;
+  totalSize_ = SaturatingAdd(totalSize_, total);
   log::Info(kTag, "the length of downloadUnits:{}", downloadUnits_.size());
   return true;
 }

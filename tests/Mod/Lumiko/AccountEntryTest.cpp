@@ -15,6 +15,7 @@
 #include "host/core/Notices.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/lumiko/LumikoTest.h"
 #include "tests/support/vudod/Shortcuts.h"
 
@@ -28,13 +29,7 @@ constexpr char kPassword[] = "secret-501";
 
 class AccountEntryTest : public test::LumikoTest {
  protected:
-  void SignIn() {
-    SignUp(kMobile, kPassword);
-    const common::Reply reply = test::Await<common::Reply>([](auto done) {
-      Use<LumikoServiceSession>().LoginWithPwd(std::string(kMobile), std::string(kPassword), done);
-    });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
-  }
+  void SignIn() { ASSERT_TRUE(test::SignInWithPassword(lumiko_, kMobile, kPassword)); }
   static void Press(const char* button) {
     const auto page = host::FindPage(AlertWindow::kPageName);
     ASSERT_TRUE(page);

@@ -57,6 +57,7 @@ TEST(ChatView, FindsWorldLinksAndLeavesOtherLinks) {
       {"http://a/plain 然后 http://b/?visit_url=5", std::nullopt, "",
        "http://a/plain 然后 http://b/?visit_url=5"},
       {"没有链接", std::nullopt, "", "没有链接"},
+      {"http:// x http://y/?visit_url=&visit_url=8", "8", "", "http:// x "},
   };
   for (const Case& c : cases) {
     const chatview::LinkedText linked = FilterURL(c.text);
@@ -64,6 +65,12 @@ TEST(ChatView, FindsWorldLinksAndLeavesOtherLinks) {
     EXPECT_EQ(linked.slot, c.slot) << c.text;
     EXPECT_EQ(linked.text, c.rest) << c.text;
   }
+  // A peer's message may be far longer than the edit box lets anyone type.
+  const std::string slot(200'000, 'x');
+  const chatview::LinkedText linked = FilterURL("看 http://a/?visit_url=9@" + slot + " 吧");
+  EXPECT_EQ(linked.worldId, "9");
+  EXPECT_EQ(linked.slot, slot);
+  EXPECT_EQ(linked.text, "看  吧");
 }
 
 TEST(ChatView, InsertsAfterACharacterAndClampsTheIndex) {

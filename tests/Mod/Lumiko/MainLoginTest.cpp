@@ -5,7 +5,9 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/runtime/Random.h"
 #include "host/core/LocalData.h"
+#include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
 namespace tovimar::lumiko {
@@ -26,11 +28,7 @@ class MainLoginTest : public test::LumikoTest {
  protected:
   /// A remembered account with a token, as a sign-in leaves it.
   void Remember() {
-    SignUp(kMobile, kPassword);
-    const common::Reply reply = test::Await<common::Reply>([](auto done) {
-      Use<LumikoServiceSession>().LoginWithPwd(std::string(kMobile), std::string(kPassword), done);
-    });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+    ASSERT_TRUE(test::SignInWithPassword(lumiko_, kMobile, kPassword));
     SessionsData::SaveSession({.account = kMobile,
                                .loginServer = LumikoService::GetEnv(),
                                .token = LumikoService::GetToken()});
@@ -127,6 +125,48 @@ TEST_F(MainLoginTest, RefusesBeforeAnyRequestInTheGivenOrder) {
     EXPECT_THAT(notices_, testing::Contains(each.notice));
   }
   EXPECT_TRUE(lumiko_->Requests().empty());
+}
+
+TEST_F(MainLoginTest, ABusyServiceLeavesThePageAsItWasAndARefusalStillCountsTheAgreement) {
+  MainLogin& login = Use<MainLogin>();
+  login.Show();
+  const auto page = host::FindPage("MainLogin");
+  ASSERT_TRUE(page);
+  const auto agreed = [] {
+    return Use<host::LocalData>().LoadLocalData("privacyPolicyState").IsTruthy();
+  };
+  page->SetValues(
+      {{"account", kMobile}, {"mobile_token", "t"}, {"verify_code", "000000"}, {"agree", true}});
+  page->Invoke("typed");
+  lumiko_->AddFault({.on = {"POST", "/users/login"}, .status = 503});
+  ASSERT_TRUE(login.LoginAction(1));
+  WaitUntil([&] {
+    const auto sent = lumiko_->Requests({"POST", "/users/login"});
+    return !sent.empty() && sent[0].status == 503;
+  });
+  // Time for the answer to arrive, and for nothing to happen.
+  EXPECT_FALSE(RunUntil(agreed, 500ms));
+  EXPECT_EQ(login.verifyCode, "000000");
+  EXPECT_TRUE(notices_.empty());
+
+  ASSERT_TRUE(login.LoginAction(1));
+  WaitUntil(agreed);
+  EXPECT_EQ(login.verifyCode, "");
+  EXPECT_FALSE(notices_.empty()) << "the refusal says why";
+  EXPECT_FALSE(LumikoService::IsSignedIn());
+}
+
+TEST_F(MainLoginTest, TheLoginPagesHintInTheirOwnColourUntilTheyClose) {
+  const auto placeholder = [] { return Use<host::EditBoxStyle>().placeholder; };
+  MainLogin& login = Use<MainLogin>();
+  login.Show(2);
+  ASSERT_TRUE(host::FindPage("MainLogin"));
+  EXPECT_EQ(placeholder(), *gui::Color::Parse("#9a6036"));
+  login.Show(1);
+  EXPECT_EQ(placeholder(), *gui::Color::Parse("#9a6036")) << "switching pages keeps it";
+  login.Close();
+  EXPECT_FALSE(host::FindPage("MainLogin"));
+  EXPECT_EQ(placeholder(), *gui::Color::Parse("#888888"));
 }
 
 }  // namespace

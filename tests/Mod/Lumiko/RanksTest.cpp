@@ -1,16 +1,20 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/Feedback/FeedbackPage.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankController.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankModel.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/RankEntries.h"
 #include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
+#include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
 #include "Mod/Lumiko/cellar/GUI/rank/RankPage.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/data/Json.h"
 #include "engine/runtime/Time.h"
+#include "host/code/CodeAPI.h"
 #include "host/core/Notices.h"
+#include "host/ui/PageManager.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
@@ -154,6 +158,31 @@ TEST_F(RankPages, AnswersAreCachedPerMenuAndRangeAndNotForTheNextUser) {
   Open(3, 1);
   EXPECT_EQ(Sent("/user-exps/ranks/1").size(), 1u);
   EXPECT_EQ(model.selfRankingData, (SelfRank{"1", "", 5, true}));
+}
+
+TEST_F(RankPages, WorldProgramsOpenTheLeaderboardAndReadTheShortGamesRanking) {
+  Lifetime registered;
+  NewRankView::Register(registered);
+  Researchers::AddCodeGlobals();
+  const Value open = Use<host::CodeAPI>().Functions()["RankPage"]["OpenRankPage"];
+  ASSERT_TRUE(open.IsFunction());
+  open.Call({3, 6});
+  WaitUntil([&] { return !view.isLoading; });
+  EXPECT_EQ(view.selectedParentMenuIndex, "3");
+  EXPECT_EQ(view.selectedChildMenuIndex, "6");
+  EXPECT_NE(host::FindPage("NewRankView"), nullptr);
+  EXPECT_THAT(Toasts(), testing::Not(testing::Contains("即将开放")));
+
+  // The ranking is a record whose entries lie under `rank`: the first holds the most wins.
+  EXPECT_EQ(CommonFunc::GetTemporaryank(2), 0);
+  lumiko_->Sql(
+      "INSERT INTO temporaryRanks(userId, gameType, winCount) VALUES (1, 2, 3), (2, 2, 7)");
+  EXPECT_EQ(CommonFunc::GetTemporaryank(2), 7);
+  EXPECT_EQ(CommonFunc::GetTemporaryank(4), 0);
+  lumiko_->AddFault({.on = {"GET", "/temporary-rank/list"},
+                     .status = 200,
+                     .body = R"({"code": 200, "data": [{"win_count": 5}]})"});
+  EXPECT_EQ(CommonFunc::GetTemporaryank(2), 5);
 }
 
 TEST_F(RankPages, OpeningChecksItsArgumentsAndAFailureEmptiesTheOwnRow) {

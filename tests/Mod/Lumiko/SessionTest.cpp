@@ -155,6 +155,11 @@ TEST_F(SessionTest, SmsCodesSignInAndVisitorsAddTheirNumber) {
       [&](auto done) { Session().QuickLogin(std::string("device-1"), "market", done); });
   ASSERT_TRUE(Session().LoginResponse(visitor));
   EXPECT_EQ(Use<host::UserRecord>().isVisitor, true);
+  EXPECT_EQ(Last().Json()["app_market"], Value("market"));
+  const Reply unnamed =
+      Await<Reply>([&](auto done) { Session().QuickLogin(std::string("device-1"), "", done); });
+  EXPECT_EQ(unnamed.status, 200);
+  EXPECT_FALSE(Last().Json().AsRecord()->Contains("app_market")) << "only a named market is sent";
 
   // A visitor's code request binds the number, and carries no token.
   const Reply sent =

@@ -1,12 +1,27 @@
+#include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
+#include "Mod/Lumiko/cellar/GUI/Feedback/Feedback.h"
 #include "Mod/Lumiko/cellar/GUI/GenAndName.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
+#include "Mod/Lumiko/cellar/UserConsole/UserInfo.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/filters/HostHooks.h"
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "host/code/CodeBlock.h"
 #include "host/core/Filters.h"
+#include "host/entities/EntityManager.h"
+#include "host/entities/EntityPlayer.h"
+#include "host/entities/PlayerAssetFile.h"
+#include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/EditBoxStyle.h"
+#include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
 namespace tovimar::lumiko {
@@ -22,13 +37,7 @@ constexpr char kPassword[] = "secret-401";
 
 class UserConsoleTest : public test::LumikoTest {
  protected:
-  void SignIn() {
-    SignUp(kMobile, kPassword);
-    const common::Reply reply = test::Await<common::Reply>([](auto done) {
-      Use<LumikoServiceSession>().LoginWithPwd(std::string(kMobile), std::string(kPassword), done);
-    });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
-  }
+  void SignIn() { ASSERT_TRUE(test::SignInWithPassword(lumiko_, kMobile, kPassword)); }
 };
 
 TEST_F(UserConsoleTest, OnlyAWholeNumberBecomesAConnectCommand) {
@@ -55,6 +64,44 @@ TEST_F(UserConsoleTest, OnlyAWholeNumberBecomesAConnectCommand) {
   EXPECT_THAT(log_.Text(), Not(HasSubstr("-editable")));
 }
 
+TEST(UserConsoleIds, ALoadedWorldNamesItsProjectByNumberPrefixOrAddress) {
+  const std::pair<std::string_view, std::optional<std::int64_t>> cases[] = {
+      {"12345", 12345},    {"123456", std::nullopt},
+      {"p123456", 123456}, {"https://x/pbl/project/777/", 777},
+      {"", std::nullopt},  {"p12 -editable", std::nullopt},
+  };
+  for (const auto& [text, id] : cases) EXPECT_EQ(HostHooks::GetProjectId(text), id) << text;
+}
+
+TEST_F(UserConsoleTest, TheServicesAvatarDressesThePlayerAndSpecialUsersGetTheirModel) {
+  SignIn();
+  EXPECT_TRUE(UserInfo::IsSignedIn());
+  EXPECT_FALSE(UserInfo::GetValidAvatarFilename(std::nullopt));
+  EXPECT_EQ(UserInfo::GetValidAvatarFilename("boy01"),
+            std::string(host::PlayerAssetFile::kDefaultFile));
+
+  EnterNewWorld();
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  ASSERT_TRUE(player);
+  player->SetSkin("skin-of-the-old-model");
+  UserInfo::RestoreAvatar("lumiko/model/LX.x");
+  EXPECT_EQ(player->GetMainAssetPath(), "lumiko/model/LX.x");
+  EXPECT_EQ(player->GetSkin(), "");
+
+  auto& info = *Use<host::UserRecord>().info;
+  host::PlayerController::SetMainPlayerAssetName("character/not/allowed.x");
+  info.Set("special_type", 0);
+  UserInfo::OnChangeAvatar();
+  EXPECT_EQ(host::PlayerController::GetMainPlayerAssetName(), "character/not/allowed.x");
+  info.Set("special_type", 2);
+  UserInfo::OnChangeAvatar();
+  EXPECT_EQ(host::PlayerController::GetMainPlayerAssetName(), "lumiko/model/HLS_AN.x");
+  info.Set("special_type", 3);
+  UserInfo::OnChangeAvatar();
+  EXPECT_EQ(host::PlayerController::GetMainPlayerAssetName(), "lumiko/model/HLS_AN.x")
+      << "an allowed model stays";
+}
+
 TEST_F(UserConsoleTest, AWorldAnswerWithoutAnAddressKeepsTheCourseThatIsOpen) {
   SignIn();
   lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (321, '空', '')");
@@ -68,12 +115,13 @@ TEST_F(UserConsoleTest, AWorldAnswerWithoutAnAddressKeepsTheCourseThatIsOpen) {
 
 TEST_F(UserConsoleTest, SigningOutClosesTheChatAndForgetsTheMail) {
   SignIn();
-  int closed = 0;
-  const Subscription chat =
-      Use<host::Filters>().AddFilter("Mod.Lumiko.NewLumikoChatChannel.Close", [&] { ++closed; });
+  NewLumikoChatChannel& chat = Use<NewLumikoChatChannel>();
+  chat.ConnectAfterSignIn();
+  ASSERT_TRUE(RunUntil([&] { return chat.IsConnected(); }));
   Use<Mail>().mailList.push_back({.user_mail_id = 1, .status = MailRecord::kUnread});
   Use<Mail>().GetTodoCount();
   Use<UserConsole>().Logout();
+  EXPECT_FALSE(chat.IsConnected());
   EXPECT_TRUE(Use<Mail>().mailList.empty());
   EXPECT_EQ(Use<Mail>().todoLen, 0);
   EXPECT_FALSE(LumikoService::IsSignedIn());
@@ -94,6 +142,83 @@ TEST_F(UserConsoleTest, ARefusedRoleLeavesTheUserAsItWas) {
   EXPECT_EQ((*info)["gender"], Value(2));
   EXPECT_TRUE(GenAndName::CheckNickName());
   EXPECT_EQ(lumiko_->Sql("SELECT nickname FROM users")[0]["nickname"], Value("小明"));
+}
+
+TEST_F(UserConsoleTest, AnUpgradedVisitorIsAPhoneUserInBothRecords) {
+  constexpr char kNumber[] = "13800000402";
+  const common::Reply visitor = test::Await<common::Reply>([](auto done) {
+    Use<LumikoServiceSession>().QuickLogin(std::string("device-402"), "", done);
+  });
+  ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(visitor));
+  const auto placeholder = [] { return Use<host::EditBoxStyle>().placeholder; };
+
+  AccountUp& up = Use<AccountUp>();
+  up.ShowPage(1);
+  const auto page = up.ui.GetPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(placeholder(), *gui::Color::Parse("#70381c"));
+  ASSERT_TRUE(Use<Feedback>().BG) << "the shared backdrop lies under the page";
+  page->SetValue("account", kNumber);
+  up.GetMobileCode();
+  ASSERT_TRUE(RunUntil([&] { return up.mobileToken.has_value(); }));
+  page->SetValue("verify_code", LastCode(kNumber));
+  up.OnSureBtnCLicked();
+  WaitUntil([&] { return std::ranges::count(notices_, "账号升级成功") > 0; });
+
+  // The settings and the wallets read the store's copy; the HUD reads the user.
+  Store& store = Use<Store>();
+  EXPECT_EQ(store.Get(keys::kUserMobile), Value(kNumber));
+  EXPECT_EQ(store.Get("user/isvisitor"), Value(false));
+  EXPECT_TRUE(store.Get(keys::kUserRandomName).IsNil());
+  EXPECT_EQ(store.Get(keys::kUserInfo)["mobile"], Value(kNumber));
+  EXPECT_EQ(Use<host::UserRecord>().mobile, kNumber);
+  EXPECT_FALSE(Use<host::UserRecord>().isVisitor.value_or(false));
+  EXPECT_FALSE(Use<Feedback>().BG);
+  EXPECT_EQ(placeholder(), *gui::Color::Parse("#888888"));
+}
+
+TEST_F(UserConsoleTest, AWorldProgramStopsOnlyAVisitorAndPromptsOnceAtATime) {
+  Lifetime owner;
+  AccountUp::Init(owner);
+  EnterNewWorld();
+  const auto run = [&](std::string_view program) {
+    const auto block = std::make_shared<host::CodeBlock>();
+    block->Run(fmt::format(R"(
+      local VisitorLimit = require("{}")
+      {})",
+                           VisitorLimit::kModulePath, program),
+               "program");
+    Settle();
+    block->Stop();
+  };
+  // The answer goes to the tip line, as "true" or "false".
+  const auto check = [&](std::string_view content) {
+    notices_.clear();
+    run(fmt::format(
+        R"(tip(VisitorLimit:CheckStatus{{title = "付费课程", content = "{}", source = 7}}))",
+        content));
+    return notices_;
+  };
+
+  SignIn();
+  EXPECT_THAT(check("升级后可学"), Contains("false"));
+  EXPECT_FALSE(host::FindPage("VisitorLimit")) << "a phone user goes on";
+
+  Use<host::UserRecord>().isVisitor = true;
+  EXPECT_THAT(check("升级后可学"), Contains("true"));
+  EXPECT_THAT(check("第二次"), Contains("true"));
+  const auto page = host::FindPage("VisitorLimit");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->GetText("limit_content"), "第二次") << "one prompt, with the newer texts";
+  EXPECT_EQ(Use<VisitorLimit>().source, Value(7));
+  page->CloseWindow();
+  Settle();
+  EXPECT_FALSE(Use<VisitorLimit>().PageShowed);
+  run("VisitorLimit:CheckStatus()");
+  ASSERT_TRUE(host::FindPage("VisitorLimit")) << "prompts again after it closed";
+  EXPECT_EQ(Use<VisitorLimit>().PageTitle, "提示");
+  run(R"(VisitorLimit.CheckStatus{content = "点号"})");
+  EXPECT_EQ(Use<VisitorLimit>().PageContent, "点号");
 }
 
 }  // namespace

@@ -65,6 +65,17 @@ TEST_P(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
   EXPECT_EQ(Use<host::LocalData>().LoadLocalData("isMinorsProtection"), Value(true));
   Shot(app, "login-code");
 
+  // The three documents open over the page and close again.
+  for (const auto& [link, page] :
+       {std::pair{"user_agreement", "UserAgreement"}, std::pair{"privacy_policy", "PrivacyPolicy"},
+        std::pair{"minors_protection", "MinorsProtection"}}) {
+    app.Click(link);
+    app.UntilPage(page);
+    Shot(app, fmt::format("agreement-{}", link));
+    app.Click("agreement_close");
+    app.UntilClosed(page);
+  }
+
   // Nothing is sent before the fields and the agreement are there.
   app.Click("login_code");
   app.Until("请输入手机号码");

@@ -65,8 +65,13 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   PublishCourse();
   lumiko_->ClearRequests();
 
+  // An id that the service does not know enters nothing.
+  app.Command("/loadworld p98765");
+  app.Until("获取世界失败");
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
+
   lumiko_->AddFault({.on = {"GET", "course145.zip"}, .kind = local::Fault::Kind::Hold});
-  app.Command("/loadworld 145");
+  app.Command("/loadworld p145");
   app.UntilPage("DownloadWorld");
   app.Shot("lumiko-course-download");
   lumiko_->ReleaseHeld();

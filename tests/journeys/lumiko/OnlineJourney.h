@@ -60,8 +60,10 @@ class LumikoOnlineJourney : public Journey {
                  {id, lumiko_.Url("/assets/" + name + ".zip")});
   }
 
-  App& StartPerson() {
+  /// `extra` adds settings, such as a platform.
+  App& StartPerson(const Environment::Table& extra = {}) {
     Environment::Table settings = lumiko_.Settings();
+    for (const auto& [name, value] : extra) settings[name] = value;
     settings["lumiko_online_server"] = "127.0.0.1:" + port_.Text();
     settings["lumiko_course_server"] = "127.0.0.1:" + port_.Text();
     settings["lumiko_room_server"] = "127.0.0.1:" + port_.Text();

@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
@@ -25,8 +26,10 @@ constexpr char kPassword[] = "parent-404";
 
 class LumikoParent : public Journey, public testing::WithParamInterface<Screen> {
  protected:
+  /// After the notices of the last steps have gone, and without the hall's server notice.
   void Shot(App& app, std::string_view name) {
     app.Advance(4s);
+    DismissServerNotice(app);
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
@@ -36,6 +39,9 @@ class LumikoParent : public Journey, public testing::WithParamInterface<Screen> 
     EXPECT_TRUE(app.GetDriver().Shot(picture));
     return RunProgram({"zbarimg", "-q", "--raw", "--nodbus", picture}).output;
   }
+
+  /// The red dot on the HUD's parent button.
+  static bool Dot() { return Use<lumiko::MainUIButtons>().Group("left_buttons")[0].dot; }
 
   static bool Bound() {
     const auto& info = Use<host::UserRecord>().info;
@@ -51,17 +57,14 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
   lumiko_->Sql("UPDATE users SET nickname = '小绑定'");
-  app.UntilPage("MainLogin");
-  app.Click("password_page");
-  app.UntilPage("MainLogin");
-  app.Type("account", kMobile);
-  app.Type("password", kPassword);
-  app.Click("agree");
-  app.Click("login_password");
-  app.UntilPage("StartLearning");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kMobile, kPassword);
 
   // The HUD's parent button, which carries a dot while no parent is bound.
-  host::ApplyFilters("Mod.Lumiko.HUD.ClickEldership");
+  app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+  EXPECT_TRUE(Dot());
+  DismissServerNotice(app);
+  app.Click("ClickEldership");
   app.UntilPage("Eldership");
   app.Until("我的家长：未绑定微信");
   Shot(app, "eldership");
@@ -81,6 +84,7 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   ASSERT_EQ(phone.status, 200);
   app.Click("scanned");
   app.Until(Bound);
+  app.Until([] { return !Dot(); });
   app.Click("bind_close");
   host::ApplyFilters("Mod.Lumiko.HUD.ClickEldership");
   app.Until("我的家长：妈妈");
@@ -108,6 +112,7 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   app.Click("confirm_unbind");
   app.Until("解绑成功");
   EXPECT_FALSE(Bound());
+  EXPECT_TRUE(Dot());
   EXPECT_TRUE(lumiko_->Sql("SELECT * FROM parentBindings").empty());
 }
 

@@ -55,8 +55,9 @@ TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
 
-  // The HUD's upgrade button.
-  host::ApplyFilters("Mod.Lumiko.HUD.ClickUpBtn");
+  // The HUD's upgrade button, which only a visitor has.
+  app.Until([&] { return app.GetDriver().Find("ClickUpBtn").has_value(); });
+  app.Click("ClickUpBtn");
   app.UntilPage("AccountUp");
   app.Click("upgrade");
   app.Until("请先获取验证码");
@@ -76,7 +77,9 @@ TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
   const Value identity = Use<host::LocalData>().LoadLocalData("UUIDData");
   EXPECT_TRUE(identity["machineID"].IsNil());
   EXPECT_TRUE(identity["softwareUUID"].IsNil());
+  EXPECT_TRUE(identity["tovimarDir"].IsNil());
   EXPECT_THAT(SessionsFile(app), HasSubstr(kMobile));
+  app.Until([&] { return !app.GetDriver().Find("ClickUpBtn").has_value(); });
 
   // A password, through the menu's account settings.
   app.Key("Escape");

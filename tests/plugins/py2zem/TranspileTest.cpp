@@ -37,6 +37,12 @@ TEST(Transpile, TextsNamesAndTheAccumulatorCannotClash) {
             "local r = (function() local result1 = list({}) for _, x in l do "
             "result1.append(result) end return result1 end)()\n");
   EXPECT_EQ(Code("'''a ]] b'''\n"), "--[=[a ]] b]=]\n");
+  EXPECT_EQ(Code("'a]'\n"), "--[=[a]]=]\n");
+}
+
+TEST(Transpile, ACallStatementThatOpensWithAParenthesisIsAssigned) {
+  // The script takes no empty statement at the start of a block to part it from the line before.
+  EXPECT_EQ(Code("if c:\n    (f or g)(1)\n"), "if bool(c) then\n    local _ = (f or g)(1)\nend\n");
 }
 
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
@@ -50,6 +56,16 @@ TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
       {"f(a=1)\n", "invalid syntax at line 1 offset 3 in code 'f(a=1)'"},
       {"print(f'{x}')\n", "invalid syntax at line 1 offset 7 in code 'print(f'{x}')'"},
       {"def f(:\n", "invalid syntax at line 1 offset 7 in code 'def f(:'"},
+      {"() = d\n", "invalid syntax at line 1 offset 1 in code '() = d'"},
+      // What Python refuses only when it compiles the tree.
+      {"x = 1\nbreak\n",
+       "invalid syntax at line 2 offset 1 in code 'break' ('break' outside loop)"},
+      {"while x:\n    def g():\n        continue\n",
+       "invalid syntax at line 3 offset 9 in code '        continue' ('continue' not properly in "
+       "loop)"},
+      {"def f():\n    nonlocal q\n",
+       "invalid syntax at line 2 offset 5 in code '    nonlocal q' (no binding for nonlocal 'q' "
+       "found)"},
   };
   for (const auto& each : cases) {
     const auto transpiled = Transpile(each.source);

@@ -36,6 +36,14 @@ using common::WindowRequest;
 /// host refused it. Its closing takes "page/" and its name out of the store.
 std::shared_ptr<host::Page> ShowWindow(const WindowRequest& request);
 
+/// The first "year-month-day hour:minute:second" in a text, read as local time; none without one.
+std::optional<std::int64_t> ReadDateTime(std::string_view text);
+
+/// The hint colour of the empty edit boxes of every page, "#9a6036" for example; "#888888" is the
+/// one that pages put back when they close.
+inline constexpr char kDefaultPlaceholder[] = "#888888";
+void SetPlaceholderColour(std::string_view colour);
+
 /// A timer that cannot be stopped; bind the callback to the lifetime of what it touches.
 inline void SetTimeOut(Task callback, Duration delay = 100ms) {
   Timer::After(delay, std::move(callback)).Detach();

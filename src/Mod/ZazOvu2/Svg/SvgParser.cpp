@@ -1,10 +1,13 @@
 #include "Mod/ZazOvu2/Svg/SvgParser.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <pugixml.hpp>
 
 #include "engine/fs/Files.h"
@@ -17,7 +20,8 @@ constexpr std::string_view kCommands = "MmLlHhVvCcSsQqTtAaZz";
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 /// A number is an optional minus sign or point and then a run without blanks, commas or minus
-/// signs, so "10-5" is two numbers. A run that does not read whole counts as far as it reads.
+/// signs, so "10-5" is two numbers. A run that does not read whole counts as far as it reads; one
+/// beyond the range of a double, or "inf", is no number.
 std::vector<double> Numbers(std::string_view text) {
   std::vector<double> numbers;
   std::size_t at = 0;
@@ -33,7 +37,7 @@ std::vector<double> Numbers(std::string_view text) {
     const std::string piece(text.substr(start, at - start));
     char* end = nullptr;
     const double number = std::strtod(piece.c_str(), &end);
-    if (end != piece.c_str()) numbers.push_back(number);
+    if (end != piece.c_str() && std::isfinite(number)) numbers.push_back(number);
   }
   return numbers;
 }
@@ -62,7 +66,19 @@ std::size_t GroupSize(char command) {
 struct Pen {
   double startX = 0, startY = 0, x = 0, y = 0, controlX = 0, controlY = 0;
   char previous = 0;
+
+  bool IsFinite() const {
+    return std::isfinite(startX) && std::isfinite(startY) && std::isfinite(x) && std::isfinite(y) &&
+           std::isfinite(controlX) && std::isfinite(controlY);
+  }
 };
+
+bool IsFinite(const SvgItem& item) {
+  const auto finite = [](double x, double y) { return std::isfinite(x) && std::isfinite(y); };
+  return finite(item.fromX, item.fromY) && finite(item.toX, item.toY) &&
+         std::ranges::all_of(item.poles,
+                             [&](const auto& pole) { return finite(pole.first, pole.second); });
+}
 
 void Line(SvgItems& items, Pen& pen, double x, double y) {
   items.push_back(
@@ -79,6 +95,10 @@ void RunCommand(char command, const std::vector<double>& n, SvgItems& items, Pen
     Line(items, pen, pen.startX, pen.startY);
   }
   for (std::size_t g = 0; size > 0 && g + size <= n.size(); g += size) {
+    // Relative steps and reflections can leave the range of a double though every number is in
+    // it; such a group draws nothing and leaves the pen where it was.
+    const Pen before = pen;
+    const std::size_t drawn = items.size();
     const double* v = &n[g];
     const double ox = relative ? pen.x : 0, oy = relative ? pen.y : 0;
     switch (kind) {
@@ -134,15 +154,19 @@ void RunCommand(char command, const std::vector<double>& n, SvgItems& items, Pen
       }
       case 'a': {
         const double x = ox + v[5], y = oy + v[6];
-        char text[256];
-        std::snprintf(text, sizeof text, "svgarc(%f,%f,%f,%f,%f,%f,%f);\n", v[0], v[1], v[2], v[3],
-                      v[4], x, y);
-        SvgParser::PushCode(items, text);
+        SvgParser::PushCode(items, fmt::format("svgarc({:f},{:f},{:f},{:f},{:f},{:f},{:f});\n",
+                                               v[0], v[1], v[2], v[3], v[4], x, y));
         pen.x = x, pen.y = y;
         break;
       }
       default:
         break;
+    }
+    const auto added = items.begin() + static_cast<std::ptrdiff_t>(drawn);
+    if (!pen.IsFinite() || !std::all_of(added, items.end(), IsFinite)) {
+      items.erase(added, items.end());
+      pen = before;
+      continue;
     }
     // Within a run of groups, each counts as the command again.
     pen.previous = command;

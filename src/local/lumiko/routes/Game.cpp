@@ -7,6 +7,7 @@
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Gateway.h"
 #include "local/lumiko/Levels.h"
+#include "local/lumiko/Skins.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Site.h"

@@ -1,5 +1,6 @@
 #include "engine/data/Json.h"
 #include "local/lumiko/Answers.h"
+#include "local/lumiko/Skins.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/Wallets.h"
 #include "local/lumiko/routes/Routes.h"
@@ -21,19 +22,6 @@ std::int64_t Coins(std::int64_t user) {
       .Cell("SELECT amount FROM wallets WHERE userId = ? AND currencyId = ?", {user, kCoins})
       .ToInteger()
       .value_or(0);
-}
-
-/// The fields of `ext_data` given replace those kept; the others stay.
-void MergeExtData(std::int64_t user, const Value& given) {
-  const Value kept = Db().Cell("SELECT extData FROM users WHERE id = ?", {user});
-  Record merged;
-  if (!kept.IsNil()) {
-    if (Result<Value> decoded = json::Decode(kept.TextOr()); decoded && decoded->IsRecord()) {
-      merged = decoded->Fields();
-    }
-  }
-  for (const auto& [name, value] : given.Fields()) merged.Set(name, value);
-  Db().Run("UPDATE users SET extData = ? WHERE id = ?", {json::Encode(merged), user});
 }
 
 /// Only the fields that come are changed. A rename (`renametype` true) after the first takes
@@ -62,7 +50,16 @@ Reply SetProfile(const Call& call) {
     Db().Run("UPDATE users SET gender = ? WHERE id = ?",
              {body["gender"].ToInteger().value_or(0), user});
   }
-  if (body["ext_data"].IsRecord()) MergeExtData(user, body["ext_data"]);
+  // The skin worn comes alone or inside `ext_data`; either way it must be one the user owns.
+  if (body["player_info"].IsRecord()) skins::Wear(user, body["player_info"]);
+  if (const Value& ext = body["ext_data"]; ext.IsRecord()) {
+    Record rest = ext.Fields();
+    if (ext["player_info"].IsRecord()) {
+      skins::Wear(user, ext["player_info"]);
+      rest.Erase("player_info");
+    }
+    users::MergeExtData(user, rest);
+  }
   Record profile = users::Profile(user);
   if (cost) profile.Set("cost", *cost);
   return Answer(profile);

@@ -39,6 +39,7 @@ void AddHall(Router& router);
 void AddFeedback(Router& router);
 void AddTitles(Router& router);
 void AddPersonalCentre(Router& router);
+void AddSkins(Router& router);
 void AddPets(Router& router);
 
 inline constexpr std::array kAll = {
@@ -48,6 +49,6 @@ inline constexpr std::array kAll = {
     AddProfile,   AddEldership,     AddClassRooms, AddContacts,   AddSchools,
     AddTogether,  AddTracking,      AddActivities, AddHomeSocial, AddCatalogue,
     AddRanks,     AddHall,          AddFeedback,   AddTitles,     AddPersonalCentre,
-    AddPets};
+    AddSkins,     AddPets};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -174,7 +174,12 @@ TEST_F(LayoutTest, FlexRows) {
         "display: inline-flex; width: auto; justify-content: center; padding: 1px",
         {"flex-grow: 1", "min-width: 500px"},
         {552, 32},
-        {{1, 1, 50, 30}, {51, 1, 500, 30}}}});
+        {{1, 1, 50, 30}, {51, 1, 500, 30}}},
+       {"a min width wider than the content still centres it",
+        "display: inline-flex; width: auto; min-width: 240px; justify-content: center",
+        {""},
+        {240, 30},
+        {{95, 0, 50, 30}}}});
 }
 
 TEST_F(LayoutTest, FlexColumns) {

@@ -46,7 +46,7 @@ TEST_F(GeneratorTest, FixedRectanglesStayAndTheOthersFindRoomBesideThem) {
   const auto layouts = ArrangeText(R"(
     area one plain t/one0.png t/one1.png
       big_bg.png at 2 2 size 300 200
-      friend_btn_y.png
+      friend_btn_y.png label 同意
       top_x.png sheet 1 size 30 20
       big_icon.png
     area two nine-slice t/two0.png like one sizes one
@@ -67,7 +67,9 @@ TEST_F(GeneratorTest, FixedRectanglesStayAndTheOthersFindRoomBesideThem) {
     }
   }
   EXPECT_EQ(one.sprites[1].kind, Kind::Button);
+  EXPECT_EQ(one.sprites[1].label, "同意");
   EXPECT_EQ(one.sprites[2].kind, Kind::Close);
+  EXPECT_FALSE(one.sprites[2].label);
 
   const Layout& two = layouts->at(1);
   EXPECT_EQ(two.sprites[0].box.left, one.sprites[1].box.left) << "like: the same place";

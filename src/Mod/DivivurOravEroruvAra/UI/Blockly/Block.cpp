@@ -10,6 +10,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Fields/Input.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Fields/Select.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Fields/Textarea.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/InputFieldContainer.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Statement.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Value.h"
@@ -48,11 +49,6 @@ std::unique_ptr<BlockInputField> MakeArgumentPart(const std::string& type) {
   if (type == "field_variable") return std::make_unique<FieldVariable>();
   if (type == "input_value") return std::make_unique<InputValue>();
   return nullptr;
-}
-
-int NumberAttr(const xml::Node& node, std::string_view name) {
-  const auto number = node.attr[name].ToNumber();
-  return number && std::isfinite(*number) ? static_cast<int>(*number) : 0;
 }
 
 }  // namespace
@@ -585,8 +581,8 @@ void Block::LoadFromXmlNode(const xml::Node& node) {
     const Work work = pending.back();
     pending.pop_back();
     Block& block = *work.block;
-    block.SetLeftTopUnitCount(NumberAttr(*work.node, "leftUnitCount"),
-                              NumberAttr(*work.node, "topUnitCount"));
+    block.SetLeftTopUnitCount(Helper::NumberAttr(*work.node, "leftUnitCount"),
+                              Helper::NumberAttr(*work.node, "topUnitCount"));
     for (const xml::Node& child : work.node->children) {
       if (!child.IsElement()) continue;
       if (child.name == "Block") {

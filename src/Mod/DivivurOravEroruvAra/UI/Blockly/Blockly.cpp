@@ -34,11 +34,6 @@ const ui::BaseStyle& BlocklyStyle() {
   return style;
 }
 
-int NumberAttr(const xml::Node& node, std::string_view name) {
-  const auto number = node.attr[name].ToNumber();
-  return number && std::isfinite(*number) ? static_cast<int>(*number) : 0;
-}
-
 /// The first element of that name in document order, found without recursion.
 const xml::Node* FindFirst(const xml::Node& root, std::string_view name) {
   std::vector<const xml::Node*> pending{&root};
@@ -527,8 +522,8 @@ std::string Blockly::SaveToXmlNodeText() const {
 
 void Blockly::LoadFromXmlNode(const xml::Node* xmlNode) {
   if (!xmlNode || xmlNode->name != "Blockly") return;
-  offsetX = NumberAttr(*xmlNode, "offsetX");
-  offsetY = NumberAttr(*xmlNode, "offsetY");
+  offsetX = Helper::NumberAttr(*xmlNode, "offsetX");
+  offsetY = Helper::NumberAttr(*xmlNode, "offsetY");
   for (const xml::Node& child : xmlNode->children) {
     if (!child.IsElement()) continue;
     if (BlockPtr block = GetBlockInstanceByXmlNode(child)) blocks_.push_back(std::move(block));

@@ -1,6 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace tovimar::ruz::blockly::Helper {
@@ -96,6 +97,12 @@ void Dismantle(xml::Node& node) {
     for (xml::Node& child : next.children) pending.push_back(std::move(child));
     next.children.clear();
   }
+}
+
+int NumberAttr(const xml::Node& node, std::string_view name) {
+  const auto number = node.attr[name].ToNumber();
+  if (!number || std::isnan(*number)) return 0;
+  return static_cast<int>(std::clamp<double>(*number, -kMostPosition, kMostPosition));
 }
 
 }  // namespace tovimar::ruz::blockly::Helper

@@ -21,4 +21,11 @@ std::string Node2XmlString(const xml::Node& node, bool bBeautify, bool sortByKey
 /// Empties a tree without recursion.
 void Dismantle(xml::Node& node);
 
+/// The furthest a position or offset in a workspace goes from 0, in units or pixels: far beyond
+/// any workspace, and far enough inside the range of an int that sums of them stay in it.
+inline constexpr int kMostPosition = 1 << 24;
+/// A whole-number attribute, such as a position; 0 when it is missing or no number, and one
+/// beyond kMostPosition stays there.
+int NumberAttr(const xml::Node& node, std::string_view name);
+
 }  // namespace tovimar::ruz::blockly::Helper

@@ -1,6 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Editor/UI.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/data/TableNotation.h"
 #include "engine/script/Binding.h"
@@ -11,10 +12,13 @@ namespace {
 
 constexpr std::string_view kCanvasId = "ID_1";
 
+/// Text for markup. The control characters that XML cannot hold are left out: a design from a
+/// world may have them, and the component file would not read.
 std::string Escape(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
   for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
     switch (c) {
       case '&':
         escaped += "&amp;";
@@ -35,6 +39,18 @@ std::string Escape(std::string_view text) {
   return escaped;
 }
 
+/// Whether a tag or an attribute can be called so in markup. A design from a world may hold any
+/// text there; what is no name falls back or is left out, so that the component file reads.
+bool IsXmlName(std::string_view name) {
+  const auto letter = [](unsigned char c) {
+    return std::isalpha(c) != 0 || c == '_' || c == ':' || c >= 0x80;
+  };
+  if (name.empty() || !letter(static_cast<unsigned char>(name.front()))) return false;
+  return std::ranges::all_of(name, [&](unsigned char c) {
+    return letter(c) || std::isdigit(c) != 0 || c == '-' || c == '.';
+  });
+}
+
 std::string Text(const Value& value) {
   if (value.IsNil()) return {};
   return value.ToText().value_or(value.ToString());
@@ -51,6 +67,7 @@ std::string Reversed(const std::vector<std::string>& pieces) {
 std::string AttributeText(const Record& entries, std::string_view prefix) {
   std::vector<std::string> pieces;
   for (const auto& [name, value] : entries) {
+    if (!IsXmlName(name)) continue;
     std::string piece(prefix);
     piece += name;
     piece += "=\"";
@@ -101,7 +118,7 @@ std::string ElementText(const Value& record, std::string& rules) {
   const std::string content =
       textVarName.empty() ? Escape(Text(record["text"])) : "{{" + Escape(textVarName) + "}}";
   std::string tag = Text(record["tagname"]);
-  if (tag.empty()) tag = "div";
+  if (!IsXmlName(tag)) tag = "div";
   return "<" + tag + " " + vbindText + " " + attrText + " style=\"" +
          Escape(StyleText(record["style"])) + "\">" + content + "</" + tag + ">";
 }
@@ -122,7 +139,8 @@ std::string GenerateCode(const ComponentParts& parts) {
               : "\n<script type=\"text/lua\" src=\"" + Escape(parts.scriptFileName) + "\">\n";
   text += script;
   text += "</script>\n\n<style scoped=true>\n";
-  text += rules;
+  // The rules come from the design's ids and hover styles, and the style element is markup too.
+  text += Escape(rules);
   text += "\n";
   text += parts.cssCode;
   text += "\n</style>";

@@ -47,6 +47,9 @@ Result<Entry> ReadEntry(std::string_view line) {
       entry.width = first;
       entry.height = second;
       i += 3;
+    } else if (words[i] == "label" && i + 1 < words.size()) {
+      entry.label = words[i + 1];
+      i += 2;
     } else {
       return Fail("cannot read \"{}\"", words[i]);
     }

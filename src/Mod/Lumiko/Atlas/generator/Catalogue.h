@@ -32,6 +32,8 @@ struct Entry {
   std::optional<int> top;
   std::optional<int> width;
   std::optional<int> height;
+  /// What the sprite says, in place of the word that its name gives.
+  std::optional<std::string> label;
 };
 
 struct Listing {

@@ -90,7 +90,8 @@ Result<Layout> ArrangeOne(const Listing& listing, const std::vector<Listing>& li
   for (const Entry& entry : listing.entries) {
     if (!names.insert(entry.name).second)
       return Fail("{} stands twice in {}", entry.name, listing.name);
-    Placed placed{.name = entry.name, .sheet = entry.sheet, .kind = KindOf(entry.name)};
+    Placed placed{
+        .name = entry.name, .sheet = entry.sheet, .kind = KindOf(entry.name), .label = entry.label};
     const Placed* same = FindPlaced(done, listing.like, entry.name);
     if (entry.left) {
       placed.box = {*entry.left, *entry.top, *entry.width, *entry.height};
@@ -134,7 +135,10 @@ Result<Layout> ArrangeOne(const Listing& listing, const std::vector<Listing>& li
   std::stable_sort(open.begin(), open.end(),
                    [](const auto& a, const auto& b) { return a.second.height > b.second.height; });
   for (const auto& [entry, size] : open) {
-    Placed placed{.name = entry->name, .sheet = entry->sheet, .kind = KindOf(entry->name)};
+    Placed placed{.name = entry->name,
+                  .sheet = entry->sheet,
+                  .kind = KindOf(entry->name),
+                  .label = entry->label};
     placed.box = FindPlace(taken[placed.sheet], size, width[placed.sheet]);
     taken[placed.sheet].push_back(placed.box);
     layout.sprites.push_back(std::move(placed));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ struct Placed {
   int sheet = 0;
   Box box;
   Kind kind = Kind::Other;
+  std::optional<std::string> label;
 };
 
 struct Sheet {

@@ -47,10 +47,11 @@ bool LoginWithPwd(const std::optional<std::string>& mobile,
 bool QuickLogin(const std::optional<std::string>& visitorId, const std::string& appMarket,
                 ReplyCallback success, ReplyCallback error) {
   if (!visitorId) return false;
-  return LumikoBaseApi::Post(
-      "/users/visitor-login",
-      Record{{"visitor_id", *visitorId}, {"app_market", appMarket}, {"os_platform", OsPlatform()}},
-      {}, std::move(success), std::move(error), kBusyOrBad);
+  Record body{{"visitor_id", *visitorId}, {"os_platform", OsPlatform()}};
+  // Only a build made for a market names one.
+  if (!appMarket.empty()) body.Set("app_market", appMarket);
+  return LumikoBaseApi::Post("/users/visitor-login", std::move(body), {}, std::move(success),
+                             std::move(error), kBusyOrBad);
 }
 
 bool UpdatePassword(const std::string& token, Record params, ReplyCallback callback) {

@@ -14,11 +14,13 @@
 #include "engine/data/Secure.h"
 #include "engine/fs/Paths.h"
 #include "engine/runtime/Environment.h"
+#include "host/core/AppCommands.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
 #include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/HostPages.h"
 #include "host/ui/MainLogin.h"
 #include "host/ui/PageManager.h"
 
@@ -34,6 +36,8 @@ constexpr char kPrivacyPolicyState[] = "privacyPolicyState";
 constexpr char kSoftwareUuid[] = "uuid";
 constexpr char kJavaClass[] = "plugin/Lumiko/App";
 constexpr int kOverloaded = 503;
+constexpr char kPlaceholder[] = "#9a6036";
+constexpr int kBackgroundZOrder = -4;
 
 void Notice(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
 
@@ -101,6 +105,7 @@ std::shared_ptr<host::Page> MainLogin::Registered() const {
 }
 
 void MainLogin::Show(int index) {
+  Utils::SetPlaceholderColour(kPlaceholder);
   if (!std::exchange(checkRead_, true)) {
     check = Use<host::LocalData>().LoadLocalData(kPrivacyPolicyState, false).IsTruthy();
   }
@@ -190,6 +195,7 @@ void MainLogin::Refresh(Duration delay) const {
 }
 
 void MainLogin::Close() {
+  Utils::SetPlaceholderColour(Utils::kDefaultPlaceholder);
   if (const auto page = Registered()) page->CloseWindow();
 }
 
@@ -395,14 +401,24 @@ bool MainLogin::SetRememberMe() {
 
 void MainLogin::ShowLoginBackgroundPage() {
   if (const auto open = LoginBGPage.lock(); open && open->IsOpen()) return;
-  // Above the host's own start page, which stands behind everything while no world is open.
-  constexpr int kAboveHostStartPage = -2;
-  const auto page = host::ShowPage({.url = kBackgroundPage,
-                                    .name = "LoginBGPage",
-                                    .align = gui::Anchor::Fill,
-                                    .zOrder = kAboveHostStartPage,
-                                    .allowDrag = false});
-  LoginBGPage = page;
+  Record frame{{"url", kBackgroundPage},
+               {"name", "LoginBGPage"},
+               {"isShowTitleBar", false},
+               {"DestroyOnClose", true},
+               {"style", host::kContainerStyle},
+               {"allowDrag", false},
+               {"zorder", kBackgroundZOrder},
+               {"align", "_fi"},
+               {"x", 0},
+               {"y", 0},
+               {"width", 0},
+               {"height", 0},
+               {"cancelShowAnimation", true}};
+  if (const Result<> opened = host::RunAppCommand(host::kWindowFrameCommand, frame); !opened) {
+    log::Warn(kTag, "the sign-in background did not open: {}", opened.Message());
+    return;
+  }
+  LoginBGPage = frame["_page"].AsObject<host::Page>();
 }
 
 namespace {

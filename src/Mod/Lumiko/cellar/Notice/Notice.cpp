@@ -1,10 +1,10 @@
 #include "Mod/Lumiko/cellar/Notice/Notice.h"
 
 #include <cmath>
-#include <regex>
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Text.h"
 #include "engine/data/Utf8.h"
@@ -20,24 +20,6 @@ constexpr std::size_t kTitleLength = 6;
 constexpr double kNewDays = 7;
 constexpr double kSecondsPerDay = 86'400;
 constexpr auto kShowDelay = 2000ms;
-
-std::optional<std::int64_t> ReadTime(std::string_view time) {
-  static const std::regex kTime(R"((\d+)-(\d+)-(\d+)\s*(\d+):(\d+):(\d+))");
-  std::cmatch match;
-  if (!std::regex_search(time.begin(), time.end(), match, kTime)) return std::nullopt;
-  const auto number = [&](int index) {
-    return static_cast<int>(text::ParseInteger(match[index].str()).value_or(0));
-  };
-  std::tm local{};
-  local.tm_year = number(1) - 1900;
-  local.tm_mon = number(2) - 1;
-  local.tm_mday = number(3);
-  local.tm_hour = number(4);
-  local.tm_min = number(5);
-  local.tm_sec = number(6);
-  local.tm_isdst = -1;
-  return FromLocalTime(local);
-}
 
 }  // namespace
 
@@ -119,7 +101,7 @@ void Notice::MakeBadges() {
 }
 
 bool Notice::IsNew(std::string_view noticeTime) {
-  const auto time = ReadTime(noticeTime);
+  const auto time = Utils::ReadDateTime(noticeTime);
   if (!time) return false;
   return std::abs(static_cast<double>(UnixTime() - *time)) / kSecondsPerDay <= kNewDays;
 }

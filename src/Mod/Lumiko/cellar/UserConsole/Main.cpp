@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
+#include "Mod/Lumiko/cellar/UserConsole/UserInfo.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/main.h"
@@ -60,6 +61,7 @@ const Value& AvatarAsset() {
 }  // namespace
 
 void UserConsole::Init(Lifetime& owner) {
+  UserInfo::Init(owner);
   host::Filters& filters = Use<host::Filters>();
   owner.Keep(
       filters.AddFilter("Mod.Lumiko.UserConsole.ShowPage", [] { Use<UserConsole>().ShowPage(); }));
@@ -178,7 +180,7 @@ void UserConsole::StartServices() {
   Ask("Mod.Lumiko.NewFriendView.Create");
   Ask("Mod.Lumiko.NewFriendController.RequestFriendList");
   Ask("Mod.Lumiko.NewFriendController.RequestBlackList");
-  if (asset.IsString()) Ask("Mod.Lumiko.UserInfo.RestoreAvatar", {asset});
+  if (asset.IsString()) UserInfo::RestoreAvatar(asset.TextOr());
 }
 
 void UserConsole::Logout() {

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
-#include <regex>
+#include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -32,6 +33,44 @@ constexpr double kHelpOffsetX = -5;
 constexpr double kHelpOffsetY = 9;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+/// The next link at or after `from`: "http://" and the run of characters up to a blank, which is
+/// not empty. Scanned by hand, since a pattern's search recurses once a character and a peer's
+/// message may be long.
+std::optional<std::pair<std::size_t, std::size_t>> NextLink(std::string_view text,
+                                                            std::size_t from) {
+  constexpr std::string_view kScheme = "http://";
+  for (std::size_t at = text.find(kScheme, from); at != std::string_view::npos;
+       at = text.find(kScheme, at + 1)) {
+    const std::size_t start = at + kScheme.size();
+    if (start >= text.size() || IsBlank(text[start])) continue;
+    std::size_t end = start;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    return std::pair(at, end);
+  }
+  return std::nullopt;
+}
+
+/// The world that a link names: "visit_url=" and digits, then maybe "@" and the slot, which runs
+/// to the link's end.
+std::optional<std::pair<std::string, std::string>> WorldOf(std::string_view link) {
+  constexpr std::string_view kKey = "visit_url=";
+  for (std::size_t at = link.find(kKey); at != std::string_view::npos;
+       at = link.find(kKey, at + 1)) {
+    const std::size_t digits = at + kKey.size();
+    std::size_t end = digits;
+    while (end < link.size() && link[end] >= '0' && link[end] <= '9') ++end;
+    if (end == digits) continue;
+    const std::size_t slot = end < link.size() && link[end] == '@' ? end + 1 : end;
+    return std::pair(std::string(link.substr(digits, end - digits)),
+                     std::string(link.substr(slot)));
+  }
+  return std::nullopt;
+}
 
 /// The byte offset of the `count`-th character, or the text's size.
 std::size_t OffsetOfCharacter(std::string_view text, std::size_t count) {
@@ -71,17 +110,19 @@ std::size_t CharacterCount(std::string_view text) {
 }
 
 LinkedText FilterURL(std::string_view text) {
-  // A link is "http://" and what follows up to a blank; the texts are at most a few hundred bytes.
-  static const std::regex kLink(R"(http://\S+)");
-  static const std::regex kWorld(R"(visit_url=(\d+)@?(.*)$)");
-  const std::string whole(text);
-  std::smatch link;
-  if (!std::regex_search(whole, link, kLink)) return {.text = whole};
-  const std::string first = link.str();
-  std::smatch world;
-  if (!std::regex_search(first, world, kWorld)) return {.text = whole};
-  std::string rest = std::regex_replace(whole, kLink, "");
-  return {.text = std::move(rest), .worldId = world.str(1), .slot = world.str(2)};
+  const auto first = NextLink(text, 0);
+  if (!first) return {.text = std::string(text)};
+  const std::string_view link = text.substr(first->first, first->second - first->first);
+  const auto world = WorldOf(link);
+  if (!world) return {.text = std::string(text)};
+  std::string rest;
+  std::size_t at = 0;
+  for (auto found = first; found; found = NextLink(text, at)) {
+    rest.append(text.substr(at, found->first - at));
+    at = found->second;
+  }
+  rest.append(text.substr(at));
+  return {.text = std::move(rest), .worldId = world->first, .slot = world->second};
 }
 
 std::pair<std::string, std::size_t> InsertStringAt(std::string_view text, std::string_view insert,

@@ -26,8 +26,8 @@ Result<> MoveUnpackedFiles(const fs::Path& worldpath) {
     if (!file.filename.starts_with(root)) return Fail("the archive has no single root folder");
     file.filename.erase(0, root.size());
   }
-  std::ranges::stable_partition(
-      list.files, [](const LocalFile& file) { return file.filename != host::kRevisionFile; });
+  std::stable_partition(list.files.begin(), list.files.end(),
+                        [](const LocalFile& file) { return file.filename != host::kRevisionFile; });
 
   for (const LocalFile& file : list.files) {
     const auto target = fs::Confine(worldpath, file.filename);

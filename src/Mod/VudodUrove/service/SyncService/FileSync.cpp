@@ -75,7 +75,7 @@ void FileSync::Run(std::vector<LocalFile> localFiles, std::vector<RepositoryFile
   if (!IsUpload()) addLocalFiles();
 
   // Equal revisions mean equal worlds, which holds only once everything else has been moved.
-  std::ranges::stable_partition(compareList_, std::not_fn(&Entry::IsRevision));
+  std::stable_partition(compareList_.begin(), compareList_.end(), std::not_fn(&Entry::IsRevision));
   HandleCompareList();
 }
 

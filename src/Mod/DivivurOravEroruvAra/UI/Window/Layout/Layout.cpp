@@ -82,8 +82,15 @@ void Layout::Update(bool isUpdateWidthHeight) {
   const Edges insets = GetInsets();
   const double width = kept.width.value_or(content.width + insets.left + insets.right);
   const double height = kept.height.value_or(content.height + insets.top + insets.bottom);
-  SetWidthHeight(
-      {Limit(width, box.min.width, box.max.width), Limit(height, box.min.height, box.max.height)});
+  const double limited = Limit(width, box.min.width, box.max.width);
+  SetWidthHeight({limited, Limit(height, box.min.height, box.max.height)});
+  // A flex box that its own width left to its content and that a min or max width then changed
+  // places its children again in the room it has, so that their alignment holds.
+  const Display display = GetElement().GetStyle()->display;
+  if (!kept.width && limited != width &&
+      (display == Display::Flex || display == Display::InlineFlex)) {
+    UpdateRealContentWidthHeight();
+  }
   ApplyPositionStyle();
   Trace("Update");
 

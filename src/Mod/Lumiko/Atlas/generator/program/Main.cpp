@@ -32,8 +32,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kGlyphs{
     {"plus", "+"}, {"del", "−"},     {"tip", "!"},    {"tips", "?"},   {"mail", "✉"},
 }};
 
-/// A glyph, or the last telling word of the name, for buttons and icons.
+/// The catalogue's label, else a glyph or the last telling word of the name, for buttons and
+/// icons.
 std::string LabelOf(const Placed& sprite) {
+  if (sprite.label) return *sprite.label;
   if (sprite.kind == Kind::Panel) return {};
   std::string_view stem = sprite.name;
   stem = stem.substr(0, stem.rfind('.'));

@@ -525,9 +525,13 @@ bool SaveTemporaryank(const Value& _type, const Value& _iswin) {
 std::int64_t GetTemporaryank(const Value& _type) {
   const api::Response answer =
       Query({.url = "/temporary-rank/list", .query = Record{{"game_type", _type}}});
-  if (!Succeeded(answer) || answer.data["data"].IsNil()) return 0;
-  const List& rows = answer.data["data"].Items();
-  return rows.empty() ? 0 : rows.front()["win_count"].ToInteger().value_or(0);
+  const Value& data = answer.data["data"];
+  if (!Succeeded(answer) || data.IsNil()) return 0;
+  // The service answers the ranking as a record, its entries under `rank`; a bare list of
+  // entries is read the same way.
+  const Value& rank = data.IsList() ? data : data["rank"];
+  if (!rank.IsList() || rank.Items().empty()) return 0;
+  return rank.Items().front()["win_count"].ToInteger().value_or(0);
 }
 
 void ChangeCamera(bool isFirst) {

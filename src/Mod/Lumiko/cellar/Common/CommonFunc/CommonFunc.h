@@ -146,6 +146,7 @@ Value HasPet(std::int64_t pet_id);
 Value TheFollowPet();
 Value GetPetForage();
 bool SaveTemporaryank(const Value& _type, const Value& _iswin);
+/// `win_count` of the first entry of the short game's ranking; 0 for none or a failure.
 std::int64_t GetTemporaryank(const Value& _type);
 
 // The camera, the clock and worlds.

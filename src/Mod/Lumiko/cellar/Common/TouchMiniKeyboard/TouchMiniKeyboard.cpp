@@ -165,7 +165,7 @@ void LegacyDirectionPad::OnTouch(const gui::TouchEvent& touch) {
     if (!held || !session.IsDragging()) return;
     held->item.isDragged = true;
     if (session.GetField(kCameraField).IsNil()) return;
-    held->delta = session.GetOffsetFromStart().y / host::TouchSession::GetFingerSize();
+    held->delta = session.GetOffsetFromStartLocation().y / host::TouchSession::GetFingerSize();
     if (!Use<host::EntityManager>().GetFocus() || held->timer.IsActive()) return;
     held->timer = Timer::Every(0s, 30ms, [held] {
       const auto focus = Use<host::EntityManager>().GetFocus();

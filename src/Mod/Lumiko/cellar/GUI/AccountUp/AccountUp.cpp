@@ -3,8 +3,10 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/Lumiko/cellar/GUI/Feedback/Feedback.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/database/SessionsData.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr char kHud[] = "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main";
 constexpr std::size_t kMobileLength = 11;
+constexpr char kPlaceholder[] = "#70381c";
 
 struct Scene {
   int scene;
@@ -69,13 +72,13 @@ void AccountUp::Init(Lifetime& owner) {
     return Use<VisitorLimit>().CheckStatus(arguments[0]);
   }));
   owner.Keep(Use<host::CodeGlobals>().RegisterModule(VisitorLimit::kModulePath, [] {
-    // Called as VisitorLimit:CheckStatus{...} or VisitorLimit.CheckStatus{...}.
-    return Value(Record{{"CheckStatus", MakeFunction([](Args arguments) {
-                           const Value& record = arguments[0].IsRecord() || arguments.size() < 2
-                                                     ? arguments[0]
-                                                     : arguments[1];
-                           return Use<VisitorLimit>().CheckStatus(record);
-                         })}});
+    // Called as VisitorLimit:CheckStatus{...}, where the module itself comes first, or as
+    // VisitorLimit.CheckStatus{...}.
+    return Value(Record{
+        {"CheckStatus", MakeFunction([](Args arguments) {
+           const bool method = arguments.size() >= 2 || arguments[0]["CheckStatus"].IsFunction();
+           return Use<VisitorLimit>().CheckStatus(method ? arguments[1] : arguments[0]);
+         })}});
   }));
 }
 
@@ -95,15 +98,10 @@ std::optional<std::string> AccountUp::GetIconPath(int type, std::string_view ind
 void AccountUp::ShowPage(int scene) {
   track_scene = scene;
   Statistics(GetStaticsData(1));
-  if (!backdrop_.IsVisible()) {
-    ShowRecord record = Canvas(kBackdrop, 0, 31, "EmptyPage");
-    record.alignment = "_lt";
-    backdrop_ = AdaptWindow::QuickWindow(record);
-  }
-  if (ui.GetPage()) {
-    ui.CloseWindow();
-    mobileToken.reset();
-  }
+  Utils::SetPlaceholderColour(kPlaceholder);
+  Use<Feedback>().OpenBackdrop(kBackdropZOrder);
+  // Every opening starts without a code's token.
+  ui.CloseWindow();
   mobileToken.reset();
   ui = AdaptWindow::QuickWindow(Canvas(kPage, -540, 32, "AccountUp"));
   const auto page = ui.GetPage();
@@ -217,6 +215,7 @@ void AccountUp::Upgraded(const std::string& mobile) {
     store.Set(keys::kUserInfo, info);
   }
   ui.CloseWindow();
+  Utils::SetPlaceholderColour(Utils::kDefaultPlaceholder);
   if (Use<host::Filters>().HasFilter(kHud)) {
     const Value hud = host::ApplyFilters(kHud);
     if (hud["ShowPage"].IsFunction()) hud["ShowPage"].Call();
@@ -225,15 +224,13 @@ void AccountUp::Upgraded(const std::string& mobile) {
   Tip(L("账号升级成功"));
 }
 
-void AccountUp::CloseBackdrop() {
-  backdrop_.CloseWindow();
-  backdrop_ = {};
-}
+void AccountUp::CloseBackdrop() { Use<Feedback>().CloseBackdrop(); }
 
 void AccountUp::OnCancelBtnClicked() {
   Statistics(GetStaticsData(2));
   CloseBackdrop();
   ui.CloseWindow();
+  Utils::SetPlaceholderColour(Utils::kDefaultPlaceholder);
 }
 
 void AccountUpTips::Open(const char* url, double top, bool rootParent) {

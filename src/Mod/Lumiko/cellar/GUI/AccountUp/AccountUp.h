@@ -15,7 +15,8 @@ namespace tovimar::lumiko {
 class AccountUp {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.html";
-  static constexpr char kBackdrop[] = "Mod/Lumiko/cellar/GUI/Feedback/EmptyPage.html";
+  /// The shared blank backdrop (`Feedback::BG`) lies under the page at this order.
+  static constexpr int kBackdropZOrder = 31;
   static constexpr int kCountdown = 60;
 
   /// The upgrade, its prompts and the visitor check answer under their names, and world programs
@@ -42,7 +43,6 @@ class AccountUp {
 
   int count_ = 0;
   Timer countdown_;
-  AdaptWindow backdrop_;
   Lifetime lifetime_;
 };
 

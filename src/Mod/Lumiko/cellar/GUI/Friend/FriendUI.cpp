@@ -16,7 +16,6 @@
 namespace tovimar::lumiko {
 namespace {
 
-constexpr char kTag[] = "FriendUI";
 constexpr auto kRefreshDelay = 200ms;
 constexpr std::size_t kShortMobile = 7;
 constexpr int kPageZorder = 20;

@@ -1,11 +1,10 @@
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
 
 #include <algorithm>
-#include <ctime>
-#include <regex>
 
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Text.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Translation.h"
@@ -217,21 +216,7 @@ void NewFriendModel::Order(std::vector<FriendRow>& rows) {
 }
 
 std::optional<std::int64_t> NewFriendModel::TranslateTime(std::string_view text) {
-  static const std::regex kTime(R"((\d+)-(\d+)-(\d+)\s*(\d+):(\d+):(\d+))");
-  std::cmatch match;
-  if (!std::regex_search(text.begin(), text.end(), match, kTime)) return std::nullopt;
-  const auto part = [&](std::size_t i) {
-    return static_cast<int>(text::ParseInteger(match[i].str()).value_or(0));
-  };
-  std::tm local{};
-  local.tm_year = part(1) - 1900;
-  local.tm_mon = part(2) - 1;
-  local.tm_mday = part(3);
-  local.tm_hour = part(4);
-  local.tm_min = part(5);
-  local.tm_sec = part(6);
-  local.tm_isdst = -1;
-  return FromLocalTime(local);
+  return Utils::ReadDateTime(text);
 }
 
 std::string NewFriendModel::GetOfflineTimeStr(std::string_view text) {

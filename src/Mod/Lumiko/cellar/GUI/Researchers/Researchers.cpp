@@ -154,18 +154,8 @@ void Researchers::AddCodeGlobals() {
                  {"ShowPCPage", MakeFunction([](Args a) {
                     Use<ShareApp>().ShowPCPage(static_cast<int>(a[0].ToInteger().value_or(30)));
                   })}});
-  // The leaderboard answers its own address; until it is there the entry says so.
-  api.Add("RankPage", Record{{"OpenRankPage", MakeFunction([](Args a) {
-                                constexpr char kRank[] = "Mod.Lumiko.NewRank.OpenRankPage";
-                                if (Use<host::Filters>().HasFilter(kRank)) {
-                                  host::ApplyFilters(kRank, {a[0], a[1]});
-                                  return;
-                                }
-                                Use<host::Notices>().Show({.id = "CodeGlobals",
-                                                           .text = host::L("即将开放"),
-                                                           .duration = 3s,
-                                                           .color = host::kNoticeYellow});
-                              })}});
+  api.Add("RankPage", Record{{"OpenRankPage",
+                              MakeFunction([](Args a) { CommonFunc::OpenRankPage(a[0], a[1]); })}});
 }
 
 void Researchers::xiaoe() {

@@ -205,9 +205,11 @@ void ShareApp::ShowPage(const Value& id, const std::shared_ptr<host::Page>& page
   fire(id, page);
 }
 
-void ShareApp::ShowPCPage(int zorder) {
+void ShareApp::ShowPCPage(int zorder, bool onRoot) {
   if (PCui) std::exchange(PCui, std::nullopt)->CloseWindow();
-  PCui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPcUrl, zorder, "SharePC"));
+  ShowRecord record = ShowRecord::FullCanvas(kPcUrl, zorder, "SharePC");
+  record.rootParent = onRoot;
+  PCui = AdaptWindow::QuickWindow(record);
   const auto page = PCui->GetPage();
   if (!page) return;
   page->SetValue("pcpopup", pcpopup_path);

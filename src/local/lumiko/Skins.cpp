@@ -1,0 +1,33 @@
+#include "local/lumiko/Skins.h"
+
+#include "engine/data/Json.h"
+#include "local/lumiko/Users.h"
+#include "local/state/Refusal.h"
+#include "local/state/Store.h"
+
+namespace tovimar::local::lumiko::skins {
+
+Value PlayerInfo(std::int64_t userId) {
+  const Value text = Db().Cell("SELECT extData FROM users WHERE id = ?", {userId});
+  if (text.IsNil()) return {};
+  const Value ext = json::Decode(text.TextOr()).ValueOr(Value());
+  return ext.IsRecord() ? ext["player_info"] : Value();
+}
+
+void Wear(std::int64_t userId, const Value& info) {
+  const std::string asset = info["asset"].TextOr();
+  Require(!asset.empty() && asset.size() <= 256, Reason::BadArguments, "皮肤不正确");
+  const Value skin = Db().Row("SELECT id FROM skins WHERE itemPath = ?", {asset});
+  if (!skin.IsNil()) {
+    const Value owned =
+        Db().Row(std::string("SELECT s.id FROM skins s WHERE s.id = ? AND ") + kOwned,
+                 {skin["id"], userId, userId, userId});
+    Require(!owned.IsNil(), Reason::NotAllowed, "还没有拥有这个皮肤");
+  }
+  const Record kept{{"asset", asset},
+                    {"asset_name", info["asset_name"].TextOr()},
+                    {"asset_desc", info["asset_desc"].TextOr()}};
+  users::MergeExtData(userId, Record{{"player_info", kept}});
+}
+
+}  // namespace tovimar::local::lumiko::skins

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+#include "tests/support/vudod/Shortcuts.h"
+
+namespace tovimar::test {
+
+/// Makes an account on the service and signs in with its password, as the password page would.
+inline bool SignInWithPassword(LumikoLocal& service, const std::string& mobile,
+                               const std::string& password) {
+  service.SignUp(mobile, password);
+  const common::Reply reply = Await<common::Reply>(
+      [&](auto done) { Use<lumiko::LumikoServiceSession>().LoginWithPwd(mobile, password, done); });
+  return Use<lumiko::LumikoServiceSession>().LoginResponse(reply);
+}
+
+}  // namespace tovimar::test

@@ -1,0 +1,4 @@
+if c:
+    (f or g)(1)
+"abc".upper()
+3()

@@ -1,0 +1,151 @@
+#include <fmt/format.h>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
+#include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
+#include "Mod/Lumiko/util/NativeBridge.h"
+#include "Mod/LumikoCommon/util/Share.h"
+#include "engine/fs/Files.h"
+#include "engine/gui/Screen.h"
+#include "host/entities/PlayerController.h"
+#include "host/online/UserRecord.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/OnlineJourney.h"
+
+// From the account page: a pupil on a phone buys a skin with coins, shares it twice (the first
+// share stores a picture of the popup, the second finds it stored) and wears it, and the other
+// pupil in the shared world sees the new figure; on a computer sharing opens the notice.
+
+namespace tovimar::test {
+namespace {
+
+constexpr char kAstronaut[] = "character/CC/artwar/movie/astronaut.x";
+
+class LumikoSkins : public LumikoOnlineJourney, public testing::WithParamInterface<Screen> {
+ protected:
+  App& Pupil(const Person& person, const Environment::Table& extra = {}) {
+    App& app = StartPerson(extra);
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (players_.size() == 1) PublishWorld(app, 1);
+    SignIn(app, person);
+    ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
+    return app;
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  std::size_t Sent(std::string_view method) {
+    return lumiko_->Requests({std::string(method), "/game/skinshot/"}).size();
+  }
+
+  /// The phone's share sheet reports back.
+  static void ShareAnswers() {
+    Use<lumiko::NativeBridge>().Deliver(lumiko_common::Share::kJavaClass,
+                                        R"(onResult_{"platform":"WEIXIN"})");
+  }
+
+  static void OpenSkins(App& app) {
+    app.Activate();
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("accountSetting");
+    app.UntilPage("AccountSettingPage");
+    app.Click("skins");
+    app.UntilPage("SkinPage");
+  }
+};
+
+TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
+  StartServer();
+  App& ann = Pupil({.mobile = "13900002221", .nickname = "安安"}, {{"platform", "android"}});
+  App& bo = Pupil({.mobile = "13900002222", .nickname = "波波"});
+  const Value annId = lumiko_->Sql("SELECT id FROM users WHERE mobile = '13900002221'")[0]["id"];
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) VALUES (?, 1, 5000)", {annId});
+  ann.Activate();
+  lumiko::CommonFunc::GetServerMoney();
+  ann.Command("/connectLumiko 1");
+  bo.Command("/connectLumiko 1");
+  PlayUntil(ann, [] { return Other("波波") != nullptr; });
+  PlayUntil(bo, [] { return Other("安安") != nullptr; });
+
+  OpenSkins(ann);
+  ann.Until("宇航员");
+  ann.Until("1/1");
+  Shot(ann, "skins");
+  ann.Click("skin_item_4");
+  ann.Until("3000");
+  Shot(ann, "skins-chosen");
+  ann.Click("skin_buy");
+  ann.UntilPage("UnlockConfirmModal");
+  ann.Until("确定解锁【宇航员】吗？");
+  Shot(ann, "skins-unlock");
+  ann.Click("unlock_pay_1");
+  ann.Until("解锁成功");
+  ann.UntilPage("ShareSkin");
+  ann.Until("恭喜获得新皮肤");
+  Shot(ann, "skin-share");
+  ann.Until("2000");
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE userId = ? AND currencyId = 1",
+                         {annId})[0]["amount"],
+            Value(2000));
+
+  // The first share stores a picture of the popup, without its buttons.
+  ann.Click("share_skin");
+  ann.Until([] { return !Use<lumiko::NativeBridge>().Calls().empty(); });
+  EXPECT_EQ(Sent("HEAD"), 1u);
+  EXPECT_EQ(Sent("PUT"), 1u);
+  const auto& shared = Use<lumiko::NativeBridge>().Calls().back();
+  EXPECT_EQ(shared.className, lumiko_common::Share::kJavaClass);
+  EXPECT_THAT(shared.fields["image"].TextOr(),
+              testing::HasSubstr("skincharacter_CC_artwar_movie_astronaut_x.jpg?update="));
+  const std::string picture = lumiko::ShareSkin::LocalPicture(lumiko::ShareSkin::Held().shareId);
+  ASSERT_TRUE(fs::Exists(picture));
+  if (const char* shots = std::getenv("TOVIMAR_SHOTS")) {
+    (void)fs::Copy(picture,
+                   fmt::format("{}/lumiko-skin-share-picture-{}.jpg", shots, GetParam().size));
+  }
+  ShareAnswers();
+  ann.Until([] { return !Use<lumiko::ShareApp>().bShare; });
+  // The second finds it stored.
+  ann.Click("share_skin");
+  ann.Until([] { return Use<lumiko::NativeBridge>().Calls().size() == 2; });
+  EXPECT_EQ(Sent("HEAD"), 2u);
+  EXPECT_EQ(Sent("PUT"), 1u);
+  ShareAnswers();
+  ann.Click("close_share_skin");
+  ann.UntilClosed("ShareSkin");
+
+  ann.Click("skin_wear");
+  ann.Until("【宇航员】更换成功");
+  ann.Until("已穿戴");
+  Shot(ann, "skins-worn");
+  EXPECT_EQ(host::PlayerController::GetMainAssetPath(), kAstronaut);
+  EXPECT_EQ((*Use<host::UserRecord>().info)["ext_data"]["player_info"]["asset"], Value(kAstronaut));
+  PlayUntil(bo, [] { return Other("安安")->GetMainAssetPath() == kAstronaut; });
+  bo.Activate();
+  Shot(bo, "skins-seen");
+
+  // On a computer sharing tells where it works.
+  OpenSkins(bo);
+  bo.Until("阳光少年");
+  bo.Click("skin_item_1");
+  bo.Click("skin_share");
+  bo.UntilPage("ShareSkin");
+  bo.Click("share_skin");
+  bo.UntilPage("SharePC");
+  Shot(bo, "skin-share-desktop");
+  EXPECT_EQ(Sent("HEAD"), 2u);
+  bo.Click("close_pc");
+  bo.UntilClosed("SharePC");
+  bo.Click("close_share_skin");
+  bo.Click("skin_close");
+  bo.UntilClosed("SkinPage");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoSkins, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test
