@@ -46,6 +46,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendView.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
+#include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
 #include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Skin.h"
@@ -291,6 +292,8 @@ void Lumiko::Init() {
   Use<TaskSettlement>().StaticInit(lifetime_);
   Use<SmallMap>().StaticInit(lifetime_);
   Use<FastEntrence>().StaticInit(lifetime_);
+  // Its own tab list reads the basic configuration.
+  NewUserInfo::Register(lifetime_);
   if (GetEnvironment().platform == "win32") FetchLauncher();
 }
 

@@ -16,25 +16,7 @@
 namespace tovimar::test {
 namespace {
 
-class LumikoTitles : public LumikoOnlineJourney, public testing::WithParamInterface<Screen> {
- protected:
-  App& Pupil(const Person& person) {
-    App& app = StartPerson();
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    if (players_.size() == 1) PublishWorld(app, 1);
-    SignIn(app, person);
-    ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
-    return app;
-  }
-
-  void Shot(App& app, std::string_view name) {
-    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
-  }
-
-  static bool Shows(const host::Entity& entity, std::string_view text) {
-    return std::ranges::count(Texts(entity), text) > 0;
-  }
-};
+class LumikoTitles : public LumikoOnlineScreens {};
 
 TEST_P(LumikoTitles, APupilWearsATitleTheOtherSeesItAndTheBackpackAndPasswordPagesWork) {
   StartServer();

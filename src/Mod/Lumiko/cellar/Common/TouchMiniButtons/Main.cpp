@@ -491,6 +491,8 @@ void MainUIButtons::show_avatar_ui() {
                  fmt::format("Lv.{}", info["self_level"]["current_level"].ToInteger().value_or(1)));
   page->SetValue("frame", fmt::format("background: url({})",
                                       atlas::GetIconUrl(kAtlas, Group("lt_avatar")[0].sprite)));
+  // The block opens the user's own personal centre.
+  page->On("press", [](Args arguments) { Use<MainUIButtons>().Click(arguments[0].TextOr()); });
   flag = false;
 }
 
