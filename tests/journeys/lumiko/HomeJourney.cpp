@@ -253,6 +253,8 @@ TEST_F(LumikoHome, UnpackingTakesOnlyTheTopFolderAndRefusesArchivesThatLeaveTheH
     EXPECT_FALSE(fs::Exists(path)) << "the archive is deleted";
     EXPECT_FALSE(fs::Exists(fs::Path(home).parent_path().parent_path() / "escape.txt"));
     EXPECT_TRUE(fs::Exists(kept));
+    EXPECT_TRUE(fs::Exists(fs::Path(home) / "home" / "deep" / "a.txt"))
+        << "a refused archive leaves the home that was unpacked before";
     app.UntilPage("MessageBox");
     EXPECT_TRUE(app.Shows("世界文件异常，请重新下载"));
   }
