@@ -156,6 +156,13 @@ TEST_F(LumikoHome, SavedHomeIsUploadedAndEnteredOnAnotherMachineAndByAVisitor) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->Width(), 256);
   EXPECT_EQ(picture->Height(), 168);
+  {
+    // The middles of the QR code (1680, 840) and of the logo (168, 99) on the design canvas.
+    for (const auto& [x, y] : {std::pair{224, 130}, std::pair{22, 15}}) {
+      const gui::Color color = gui::ToColor(picture->Row(y)[x]);
+      EXPECT_GT(color.r + color.g + color.b, 90) << "the overlay at " << x << "," << y << " shows";
+    }
+  }
   saved.reset();
   Value open = Record{{"is_open", 1}};
   homes.SaveHome(&open, [&](const Value& data) { saved = data; });
