@@ -13,6 +13,7 @@
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Messages.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
@@ -196,6 +197,7 @@ void Lumiko::Init() {
   PreventIndulge::Init();
   Use<TaskSystem>().StaticInit(lifetime_);
   Use<MainUIButtons>().StaticInit(lifetime_);
+  DialogMessages::Register(lifetime_);
   Use<ClickStatistics>().StaticInit(lifetime_);
   TouchMiniKeyboard::Register(lifetime_);
   Use<FeatKeyboard>().StaticInit(lifetime_);
