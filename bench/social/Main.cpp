@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <unistd.h>
@@ -16,11 +17,14 @@
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Runtime.h"
 #include "host/Host.h"
+#include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
 
 // The social pages: the friend window rebuilt with a full list of 200 friends, drawn, the
 // leaderboard rebuilt with 100 rows, drawn, and the family's member list re-sorted as each page
-// of 15 members comes, up to 1,000 members.
+// of 15 members comes, up to 1,000 members; and the pet that follows the player, "PetId" in local
+// data, read as the main player reads it on every motion update, with the school chooser's area
+// tree of about 3,500 districts in local data beside it.
 
 namespace {
 
@@ -31,6 +35,10 @@ constexpr int kFriends = 200;
 constexpr int kMembers = 1000;
 constexpr int kPage = 15;
 constexpr int kRankRows = 100;
+constexpr int kProvinces = 34;
+constexpr int kCities = 10;
+constexpr int kDistricts = 10;
+constexpr int kPetReads = 100'000;
 
 Record Friend(int i) {
   return {{"id", i},
@@ -119,6 +127,42 @@ double MeasureMemberSort() {
   return slowest;
 }
 
+/// The tree that the school chooser keeps: provinces, their cities and the cities' districts.
+Value AreaTree() {
+  List provinces;
+  for (int p = 1; p <= kProvinces; ++p) {
+    List cities;
+    for (int c = 1; c <= kCities; ++c) {
+      List districts;
+      for (int d = 1; d <= kDistricts; ++d) {
+        const int code = p * 10000 + c * 100 + d;
+        districts.emplace_back(Record{{"code", code}, {"name", fmt::format("第{}区", code)}});
+      }
+      cities.emplace_back(Record{{"code", p * 10000 + c * 100},
+                                 {"name", fmt::format("第{}市", c)},
+                                 {"children", std::move(districts)}});
+    }
+    provinces.emplace_back(Record{
+        {"code", p * 10000}, {"name", fmt::format("第{}省", p)}, {"children", std::move(cities)}});
+  }
+  return provinces;
+}
+
+/// Microseconds for one read, as EntityMainPlayer::UpdatePet makes it.
+double MeasurePetIdRead() {
+  auto& data = Use<host::LocalData>();
+  data.SaveLocalData("Schoolyard.areaskey", AreaTree());
+  data.SaveLocalData("PetId", 303006);
+  std::int64_t seen = 0;
+  const double ms = bench::Milliseconds([&] {
+    for (int read = 0; read < kPetReads; ++read) {
+      seen += data.LoadLocalData("PetId", 0).ToInteger().value_or(0);
+    }
+  });
+  if (seen != std::int64_t{303006} * kPetReads) throw std::runtime_error("PetId read wrong");
+  return ms * 1000 / kPetReads;
+}
+
 }  // namespace
 
 int main() {
@@ -140,5 +184,8 @@ int main() {
                 kFrameMs, "ms");
   bench::AtMost(fmt::format("family members: the slowest re-sort of a page, up to {}", kMembers),
                 MeasureMemberSort(), 2, "ms");
+  bench::AtMost(fmt::format("pet: \"PetId\" read on a motion update, beside {} districts",
+                            kProvinces * kCities * kDistricts),
+                MeasurePetIdRead(), 10, "µs");
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "host/core/CommandManager.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
+#include "host/core/GameMode.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerController.h"
 #include "host/items/GameTask.h"
@@ -159,6 +160,26 @@ TEST_F(PlayTest, ThePlayerClimbsStepsStopsAtWallsFliesAndFalls) {
   EXPECT_EQ(Player().GetBlockPos(), (BlockPos{19200, 5, 19200}));
 }
 
+TEST_F(PlayTest, ADisplacementMovesThePlayerUpToTheBlocksAndThePeersAreNotOurs) {
+  ASSERT_TRUE(RunCommand("/setblock 19203 5 19198 (0 3 4) 10"));
+  const math::Vec3 start = Player().GetPosition();
+  Player().MoveEntityByDisplacement({10, 0, 0});
+  EXPECT_GT(Player().GetPosition().x, 19202.5);
+  EXPECT_LT(Player().GetPosition().x, 19203);
+  Player().MoveEntityByDisplacement({0, 3, 0.5});
+  EXPECT_EQ(Player().GetPosition().y, start.y + 3);
+  EXPECT_EQ(Player().GetPosition().z, start.z + 0.5);
+  Player().MoveEntityByDisplacement({NAN, 1, 0});
+  EXPECT_EQ(Player().GetPosition().y, start.y + 3) << "a broken displacement moves nothing";
+
+  EXPECT_FALSE(Player().IsControlledExternally());
+  EXPECT_TRUE(EntityPlayerMPOther("bob", 7).IsControlledExternally());
+  Use<GameMode>().SetMode(GameMode::kEditor);
+  EXPECT_EQ(GameLogic::GetGameMode(), "edit");
+  Use<GameMode>().SetMode(GameMode::kGame);
+  EXPECT_EQ(GameLogic::GetGameMode(), "game");
+}
+
 TEST_F(PlayTest, TheScreenIsRedrawnOnlyWhenSomethingShowsDifferently) {
   Screen().Frame();
   RunFrames(30);
@@ -270,6 +291,16 @@ TEST_F(PlayTest, AClientPlayerTakesOverAndReportsOnlyWhatChanged) {
               ElementsAre(WatchedObject{EntityPlayer::kDataMainAsset,
                                         "character/CC/02human/paperman/girl01.x"}));
   EXPECT_THAT(DataWatcher::ReadWatchebleObjects(List{List{999, 1}, "x", List{-1}}), IsEmpty());
+
+  client->RefreshSkin();
+  RunFrames(1);
+  EXPECT_THAT(client->sent.back().Items(), IsEmpty()) << "no skin to send again";
+  client->SetSkin("skin/blue.png");
+  RunFrames(1);
+  client->RefreshSkin();
+  RunFrames(1);
+  EXPECT_THAT(DataWatcher::ReadWatchebleObjects(client->sent.back()),
+              ElementsAre(WatchedObject{EntityPlayer::kDataSkin, "skin/blue.png"}));
 }
 
 TEST_F(PlayTest, ContextsAndTasksTakeOverTheInput) {

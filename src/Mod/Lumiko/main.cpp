@@ -13,6 +13,7 @@
 #include "Mod/Lumiko/cellar/Common/CaldraWindow/CaldraWindow2.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Messages.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
@@ -45,6 +46,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendView.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
+#include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
 #include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Skin.h"
@@ -196,6 +198,7 @@ void Lumiko::Init() {
   PreventIndulge::Init();
   Use<TaskSystem>().StaticInit(lifetime_);
   Use<MainUIButtons>().StaticInit(lifetime_);
+  DialogMessages::Register(lifetime_);
   Use<ClickStatistics>().StaticInit(lifetime_);
   TouchMiniKeyboard::Register(lifetime_);
   Use<FeatKeyboard>().StaticInit(lifetime_);
@@ -289,6 +292,8 @@ void Lumiko::Init() {
   Use<TaskSettlement>().StaticInit(lifetime_);
   Use<SmallMap>().StaticInit(lifetime_);
   Use<FastEntrence>().StaticInit(lifetime_);
+  // Its own tab list reads the basic configuration.
+  NewUserInfo::Register(lifetime_);
   if (GetEnvironment().platform == "win32") FetchLauncher();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Result.h"
@@ -51,6 +52,9 @@ class Reader {
   /// is a link or would leave `folder`, or when a limit is passed; a damaged entry or a failed
   /// write stops it half way.
   Result<> ExtractTo(const fs::Path& folder, const ExtractOptions& options = {}) const;
+  /// What `ExtractTo` would refuse before writing anything, so that a caller may clear the way
+  /// only for an archive that can be unpacked.
+  Result<> Check(const fs::Path& folder, const ExtractOptions& options = {}) const;
   /// Writes one entry to `target`, which the caller has confined; a folder entry makes a folder.
   /// The file appears only once it is whole.
   Result<> ExtractEntry(const Entry& entry, const fs::Path& target) const;
@@ -59,6 +63,8 @@ class Reader {
   struct Archive;
 
   explicit Reader(std::unique_ptr<Archive> archive);
+  using Plan = std::vector<std::pair<const Entry*, fs::Path>>;
+  Result<Plan> MakePlan(const fs::Path& folder, const ExtractOptions& options) const;
 
   std::unique_ptr<Archive> archive_;
 };

@@ -161,8 +161,8 @@ Result<std::string> Reader::Read(std::string_view name, std::size_t limit) const
   return Read(*entry, limit);
 }
 
-Result<> Reader::ExtractTo(const fs::Path& folder, const ExtractOptions& options) const {
-  std::vector<std::pair<const Entry*, fs::Path>> plan;
+Result<Reader::Plan> Reader::MakePlan(const fs::Path& folder, const ExtractOptions& options) const {
+  Plan plan;
   std::uint64_t bytesLeft = options.maxBytes;
   for (const Entry& entry : Entries()) {
     if (!entry.name.starts_with(options.prefix)) continue;
@@ -177,9 +177,19 @@ Result<> Reader::ExtractTo(const fs::Path& folder, const ExtractOptions& options
     if (!target) return target.GetError();
     if (entry.size > 0 || !options.skipEmpty) plan.emplace_back(&entry, std::move(*target));
   }
+  return plan;
+}
 
+Result<> Reader::Check(const fs::Path& folder, const ExtractOptions& options) const {
+  if (auto plan = MakePlan(folder, options); !plan) return plan.GetError();
+  return {};
+}
+
+Result<> Reader::ExtractTo(const fs::Path& folder, const ExtractOptions& options) const {
+  auto plan = MakePlan(folder, options);
+  if (!plan) return plan.GetError();
   if (auto made = fs::CreateFolder(folder); !made) return made;
-  for (const auto& [entry, target] : plan) {
+  for (const auto& [entry, target] : *plan) {
     if (auto written = archive_->Extract(*entry, target); !written) return written;
   }
   return {};

@@ -133,6 +133,9 @@ class Container : public std::enable_shared_from_this<Container> {
   virtual void OnRemoved() {}
   /// Whether it takes the mouse at a point within its rectangle.
   virtual bool HitTest(Point /*local*/) const { return !clickThrough_; }
+  /// Whether the release of a press on it still comes to it when it was hidden meanwhile; for
+  /// controls that hold keys down from the press to the release.
+  virtual bool HearsReleaseWhenHidden() const { return false; }
   /// Adds what it shows itself, without its children.
   virtual void Describe(std::vector<Control>& /*controls*/) const {}
 

@@ -135,9 +135,14 @@ void Screen::ReleaseMouse(MouseButton button) {
   if (!buttons_.contains(button)) return;
   const auto target = MouseTarget();
   // The release of a press that closed its window is no click on whatever lay beneath.
-  const bool orphaned = !pressedScene_ && !IsOnScreen(pressed_.lock()) && capture_.expired();
+  const auto pressed = pressed_.lock();
+  const bool orphaned = !pressedScene_ && !IsOnScreen(pressed) && capture_.expired();
   buttons_.erase(button);
-  if (!orphaned) Route(NewMouseEvent(MouseEvent::Type::Release, button), target);
+  if (!orphaned) {
+    Route(NewMouseEvent(MouseEvent::Type::Release, button), target);
+  } else if (pressed && pressed->HearsReleaseWhenHidden()) {
+    Route(NewMouseEvent(MouseEvent::Type::Release, button), pressed);
+  }
   if (buttons_.empty()) {
     pressed_.reset();
     pressedScene_ = false;
@@ -182,8 +187,8 @@ void Screen::TurnWheel(double steps) {
   Route(event, MouseTarget());
 }
 
-void Screen::PressKey(Key key) {
-  const bool repeat = !keys_.insert(key).second;
+void Screen::PressKey(Key key, bool again) {
+  const bool repeat = !keys_.insert(key).second && !again;
   Route({.type = KeyEvent::Type::Press, .key = key, .modifiers = GetModifiers(), .repeat = repeat});
 }
 

@@ -60,7 +60,9 @@ class Screen {
   void PressMouse(MouseButton button = MouseButton::Left);
   void ReleaseMouse(MouseButton button = MouseButton::Left);
   void TurnWheel(double steps);
-  void PressKey(Key key);
+  /// A press of a key that is already down is an auto-repeat, unless `again` says that it was
+  /// pressed anew (an on-screen key that goes down a second time without a release in between).
+  void PressKey(Key key, bool again = false);
   void ReleaseKey(Key key);
   /// Typed characters, or an input method's result.
   void CommitText(std::string text);

@@ -27,4 +27,12 @@ Box Mesh::Bounds() const {
   return bounds;
 }
 
+Limb::Limb(Mesh& mesh, const Vec3& joint, const math::Matrix4& turn)
+    : mesh_(mesh), transform_(turn * math::Matrix4::Translation(joint)) {}
+
+const Limb& Limb::Add(const Box& box, Rgb colour) const {
+  mesh_.AddBox(box, colour, transform_);
+  return *this;
+}
+
 }  // namespace tovimar::scene

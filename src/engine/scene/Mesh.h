@@ -24,4 +24,16 @@ struct Mesh {
   Box Bounds() const;
 };
 
+/// Boxes of a figure that turn together about a joint, which is their origin. Holds the mesh.
+class Limb {
+ public:
+  Limb(Mesh& mesh, const Vec3& joint, const math::Matrix4& turn = {});
+
+  const Limb& Add(const Box& box, Rgb colour) const;
+
+ private:
+  Mesh& mesh_;
+  math::Matrix4 transform_;
+};
+
 }  // namespace tovimar::scene

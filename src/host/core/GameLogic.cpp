@@ -2,11 +2,17 @@
 
 #include "engine/runtime/Environment.h"
 #include "host/core/CommandManager.h"
+#include "host/core/GameMode.h"
 #include "host/world/WorldCommon.h"
 
 namespace tovimar::host::GameLogic {
 
 Filters& GetFilters() { return Use<Filters>(); }
+
+std::string GetGameMode() {
+  const GameMode& mode = Use<GameMode>();
+  return mode.IsEditor() ? "edit" : mode.GetMode();
+}
 
 bool RunCommand(std::string_view line) { return Use<CommandManager>().RunCommand(line); }
 

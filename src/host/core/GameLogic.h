@@ -29,6 +29,9 @@ void AppendChat(std::string text);
 /// A line about the work in hand, which replaces the one before; empty clears it.
 void SetStatus(std::string text);
 
+/// The game mode's own name: "edit" while the world is being built, else the mode's name ("game").
+std::string GetGameMode();
+
 /// The test group that this installation is in, from the setting `ab_path`; "" for none.
 std::string GetABPath();
 

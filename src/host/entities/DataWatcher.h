@@ -38,6 +38,13 @@ class DataWatcher {
     hasChanges_ = true;
   }
 
+  /// Sends a field that is set with the next changes, as if it had just changed.
+  void MarkChanged(int id) {
+    const auto found = fields_.find(id);
+    if (found == fields_.end()) return;
+    found->second.changed = hasChanges_ = true;
+  }
+
   bool HasChanges() const { return hasChanges_; }
 
   Objects GetAllObjectList() const {

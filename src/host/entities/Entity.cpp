@@ -133,13 +133,27 @@ bool Entity::Say(std::string text, std::optional<Duration> duration, bool inFron
   return true;
 }
 
-void Entity::Jump() { verticalSpeed_ = kJumpSpeed; }
+void Entity::Jump() {
+  constexpr double kClimbPerJump = 0.1;
+  if (flying_) {
+    climb_ = kClimbPerJump;
+  } else {
+    verticalSpeed_ = kJumpSpeed;
+  }
+}
 
 void Entity::FrameMove(double deltaTime) { MoveEntity(deltaTime); }
 
 void Entity::MoveEntity(double deltaTime) {
   CheckCollision();
-  verticalSpeed_ = flying_ ? 0 : std::max(verticalSpeed_ - gravity_ * deltaTime, -kTopFallSpeed);
+  if (flying_) {
+    // A held jump key already climbs through the walk.
+    verticalSpeed_ = climb_ > 0 && walk_.y <= 0 ? kFlySpeed * speedScale_ : 0;
+    climb_ = std::max(climb_ - deltaTime, 0.0);
+  } else {
+    climb_ = 0;
+    verticalSpeed_ = std::max(verticalSpeed_ - gravity_ * deltaTime, -kTopFallSpeed);
+  }
   const math::Vec3 velocity = walk_ * ((flying_ ? kFlySpeed : kWalkSpeed) * speedScale_) +
                               math::kAxisY * verticalSpeed_ + PushFromPlayer();
   const math::Vec3 step = velocity * deltaTime;
@@ -157,6 +171,11 @@ void Entity::MoveEntity(double deltaTime) {
 
   const bool walks = walk_.x != 0 || walk_.z != 0;
   playedAnimId_ = flying_ ? anim_id::kFly : walks ? anim_id::kWalk : anim_id::kStand;
+}
+
+void Entity::MoveEntityByDisplacement(const math::Vec3& displacement) {
+  if (!math::IsFinite(displacement)) return;
+  for (const int axis : {0, 2, 1}) Advance(axis, displacement[axis]);
 }
 
 bool Entity::Advance(int axis, double distance) {

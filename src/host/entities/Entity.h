@@ -116,9 +116,15 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   /// Where it wants to go in the coming frames; at most of length 1, and level unless it flies.
   void SetWalkDirection(const math::Vec3& direction) { walk_ = direction; }
   bool IsOnGround() const { return onGround_; }
+  /// On the ground a leap; while flying a short climb, as long as a held jump key would give.
   void Jump();
   bool IsFlying() const { return flying_; }
   void ToggleFly(std::optional<bool> fly = {}) { flying_ = fly.value_or(!flying_); }
+  /// Whether something other than this program moves it, such as a peer; then moving it here only
+  /// fights the one that does.
+  virtual bool IsControlledExternally() const { return false; }
+  /// Moves it at once by that much, stopping at blocks axis by axis as its walk does.
+  void MoveEntityByDisplacement(const math::Vec3& displacement);
 
   /// `deltaTime` is in seconds.
   virtual void FrameMove(double deltaTime);
@@ -157,6 +163,8 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   bool checkCollision_ = true;
   math::Vec3 walk_{};
   double verticalSpeed_ = 0;
+  /// Seconds of climbing left from jumps made while flying.
+  double climb_ = 0;
   bool onGround_ = false;
   bool flying_ = false;
 };

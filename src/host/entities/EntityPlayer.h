@@ -37,6 +37,9 @@ class EntityPlayer : public Entity {
 
   void SetMainAssetPath(std::string file) override;
   void SetSkin(std::string skin) override;
+  /// Sends the skin that it has to the peers again, as after its main asset changed under it; its
+  /// own picture is drawn from the skin each frame.
+  void RefreshSkin() { dataWatcher_.MarkChanged(kDataSkin); }
   void SetScaling(double scaling) override;
   /// A block id, or 0. The local player's follows the Inventory.
   int GetBlockInRightHand() const { return blockInHand_; }
@@ -82,6 +85,8 @@ class EntityPlayerMPOther : public EntityPlayer {
   double GetTargetPitch() const { return target_.rotationPitch; }
   /// When false, the frames of a glide pass without moving it.
   virtual bool HasTarget() const { return smoothFrames_ > 0; }
+  /// Its peer moves it.
+  bool IsControlledExternally() const override { return true; }
 
   /// CheckCollision, then OnUpdate.
   void FrameMove(double deltaTime) override;

@@ -8,9 +8,9 @@
 namespace tovimar::host {
 namespace {
 
-using math::Box;
 using math::Matrix4;
 using math::Vec3;
+using scene::Limb;
 using scene::Rgb;
 
 enum class Shape { FourLegs, Round, Bird, Frog, Crab };
@@ -61,24 +61,8 @@ const Figure* Find(std::string_view file) {
   return found == kFigures.end() ? nullptr : &*found;
 }
 
-/// Boxes that turn together about a joint, which is their origin.
-class Part {
- public:
-  Part(scene::Mesh& mesh, const Vec3& joint, const Matrix4& turn = {})
-      : mesh_(mesh), transform_(turn * Matrix4::Translation(joint)) {}
-
-  const Part& Add(const Box& box, Rgb colour) const {
-    mesh_.AddBox(box, colour, transform_);
-    return *this;
-  }
-
- private:
-  scene::Mesh& mesh_;
-  Matrix4 transform_;
-};
-
 /// A face looking along +x from `front`, with eyes `apart` from the middle and `eye` wide.
-void AddFace(const Part& head, double front, double eyeHeight, double apart, Rgb nose,
+void AddFace(const Limb& head, double front, double eyeHeight, double apart, Rgb nose,
              double eye = 0.07) {
   for (const double z : {-apart, apart}) {
     head.Add({{front, eyeHeight, z - eye / 2}, {front + 0.01, eyeHeight + eye * 0.85, z + eye / 2}},
@@ -89,7 +73,7 @@ void AddFace(const Part& head, double front, double eyeHeight, double apart, Rgb
       nose);
 }
 
-void AddEars(const Part& head, const Figure& figure, double top, double apart) {
+void AddEars(const Limb& head, const Figure& figure, double top, double apart) {
   for (const double z : {-apart, apart}) {
     switch (figure.ears) {
       case Ears::None:
@@ -120,14 +104,14 @@ void BuildFourLegs(scene::Mesh& mesh, const Figure& figure, double swing) {
   for (const double x : {-half * 0.7, half * 0.7}) {
     for (const double z : {-width / 3, width / 3}) {
       const double turn = (x > 0) == (z > 0) ? swing : -swing;
-      Part(mesh, {x, legs, z}, Matrix4::RotationZ(turn))
+      Limb(mesh, {x, legs, z}, Matrix4::RotationZ(turn))
           .Add({{-0.04, -legs, -0.04}, {0.04, 0, 0.04}}, figure.body)
           .Add({{-0.045, -legs, -0.045}, {0.05, -legs + 0.03, 0.045}}, figure.accent);
     }
   }
 
   const double headSize = figure.length * 0.42;
-  const Part head(mesh, {half - headSize * 0.2, legs + height * 0.7, 0});
+  const Limb head(mesh, {half - headSize * 0.2, legs + height * 0.7, 0});
   head.Add({{0, 0, -headSize / 2}, {headSize, headSize, headSize / 2}}, figure.body)
       .Add({{headSize, 0.02, -headSize / 4}, {headSize * 1.25, headSize * 0.45, headSize / 4}},
            figure.belly);
@@ -158,7 +142,7 @@ void BuildFourLegs(scene::Mesh& mesh, const Figure& figure, double swing) {
   }
 
   if (figure.bushyTail) {
-    Part(mesh, {-half, legs + height * 0.5, 0}, Matrix4::RotationZ(0.3))
+    Limb(mesh, {-half, legs + height * 0.5, 0}, Matrix4::RotationZ(0.3))
         .Add({{-0.16, 0, -0.07}, {0, 0.42, 0.07}}, figure.body)
         .Add({{-0.2, 0.3, -0.075}, {-0.04, 0.5, 0.075}}, figure.accent);
   } else {
@@ -170,17 +154,17 @@ void BuildFourLegs(scene::Mesh& mesh, const Figure& figure, double swing) {
 void BuildRound(scene::Mesh& mesh, const Figure& figure, double swing) {
   for (const double z : {-0.12, 0.12}) {
     const double turn = z > 0 ? swing : -swing;
-    Part(mesh, {0, 0.1, z}, Matrix4::RotationZ(turn))
+    Limb(mesh, {0, 0.1, z}, Matrix4::RotationZ(turn))
         .Add({{-0.07, -0.1, -0.06}, {0.09, 0, 0.06}}, figure.accent);
   }
   mesh.AddBox({{-0.2, 0.08, -0.22}, {0.2, 0.42, 0.22}}, figure.body);
   mesh.AddBox({{0.2, 0.12, -0.14}, {0.21, 0.34, 0.14}}, figure.belly);
   for (const double z : {-0.235, 0.235}) {
     const double turn = z > 0 ? -swing : swing;
-    Part(mesh, {0, 0.36, z}, Matrix4::RotationX(turn))
+    Limb(mesh, {0, 0.36, z}, Matrix4::RotationX(turn))
         .Add({{-0.05, -0.16, -0.025}, {0.05, 0, 0.025}}, figure.accent);
   }
-  const Part head(mesh, {0, 0.42, 0});
+  const Limb head(mesh, {0, 0.42, 0});
   head.Add({{-0.2, 0, -0.2}, {0.2, 0.32, 0.2}}, figure.body);
   if (figure.eyePatches) {
     for (const double z : {-0.08, 0.08}) {
@@ -198,13 +182,13 @@ void BuildBird(scene::Mesh& mesh, const Figure& figure, double swing) {
   mesh.AddBox({{-0.18, 0.12, -0.11}, {0.14, 0.34, 0.11}}, figure.body);
   mesh.AddBox({{-0.1, 0.115, -0.08}, {0.145, 0.24, 0.08}}, figure.belly);
   mesh.AddBox({{0.06, 0.2, -0.09}, {0.15, 0.26, 0.09}}, figure.accent);
-  const Part head(mesh, {0.08, 0.3, 0});
+  const Limb head(mesh, {0.08, 0.3, 0});
   head.Add({{-0.1, 0, -0.1}, {0.1, 0.17, 0.1}}, figure.body)
       .Add({{0.1, 0.05, -0.025}, {0.17, 0.09, 0.025}}, kBeak);
   AddFace(head, 0.1, 0.09, 0.06, figure.body);
   for (const double z : {-0.11, 0.11}) {
     const double side = z > 0 ? 1 : -1;
-    Part(mesh, {-0.02, 0.32, z}, Matrix4::RotationX(side * (0.2 + swing)))
+    Limb(mesh, {-0.02, 0.32, z}, Matrix4::RotationX(side * (0.2 + swing)))
         .Add({{-0.14, -0.02, std::min(0.0, side * 0.3)}, {0.1, 0.02, std::max(0.0, side * 0.3)}},
              figure.body);
   }
@@ -223,9 +207,9 @@ void BuildFrog(scene::Mesh& mesh, const Figure& figure, double swing) {
   mesh.AddBox({{0.225, 0.13, -0.1}, {0.23, 0.15, 0.1}}, figure.accent);
   for (const double z : {-0.22, 0.22}) {
     const double turn = z > 0 ? swing : -swing;
-    Part(mesh, {-0.14, 0.1, z}, Matrix4::RotationZ(turn))
+    Limb(mesh, {-0.14, 0.1, z}, Matrix4::RotationZ(turn))
         .Add({{-0.1, -0.1, -0.05}, {0.14, 0.02, 0.05}}, figure.accent);
-    Part(mesh, {0.14, 0.08, z * 0.8}, Matrix4::RotationZ(-turn))
+    Limb(mesh, {0.14, 0.08, z * 0.8}, Matrix4::RotationZ(-turn))
         .Add({{-0.03, -0.08, -0.03}, {0.05, 0.02, 0.03}}, figure.accent);
   }
 }
@@ -240,12 +224,12 @@ void BuildCrab(scene::Mesh& mesh, const Figure& figure, double swing) {
   for (const double z : {-0.27, 0.27}) {
     const double side = z > 0 ? 1 : -1;
     for (const double x : {-0.1, 0.0, 0.1}) {
-      Part(mesh, {x, 0.14, z}, Matrix4::RotationX(side * (0.5 + swing)))
+      Limb(mesh, {x, 0.14, z}, Matrix4::RotationX(side * (0.5 + swing)))
           .Add({{-0.02, -0.02, std::min(0.0, side * 0.18)},
                 {0.02, 0.02, std::max(0.0, side * 0.18)}},
                figure.accent);
     }
-    Part(mesh, {0.16, 0.18, z * 0.8}, Matrix4::RotationY(side * -0.4))
+    Limb(mesh, {0.16, 0.18, z * 0.8}, Matrix4::RotationY(side * -0.4))
         .Add({{0, -0.03, -0.03}, {0.14, 0.03, 0.03}}, figure.body)
         .Add({{0.14, -0.06, -0.06}, {0.26, 0.07, 0.06}}, figure.body)
         .Add({{0.26, 0.01, -0.04}, {0.32, 0.05, 0.04}}, figure.accent);

@@ -17,6 +17,7 @@ namespace {
 using math::Box;
 using math::Matrix4;
 using math::Vec3;
+using scene::Limb;
 using scene::Rgb;
 
 struct Avatar {
@@ -77,22 +78,6 @@ Avatar DressedIn(std::string_view skin) {
   }
   return avatar;
 }
-
-/// Boxes that turn together about a joint, which is their origin.
-class Limb {
- public:
-  Limb(scene::Mesh& mesh, const Vec3& joint, const Matrix4& turn = {})
-      : mesh_(mesh), transform_(turn * Matrix4::Translation(joint)) {}
-
-  const Limb& Add(const Box& box, Rgb colour) const {
-    mesh_.AddBox(box, colour, transform_);
-    return *this;
-  }
-
- private:
-  scene::Mesh& mesh_;
-  Matrix4 transform_;
-};
 
 void AddHead(scene::Mesh& mesh, const Avatar& avatar, const PlayerAssetFile::Posture& posture) {
   const Limb head(mesh, {0, 1.28, 0},

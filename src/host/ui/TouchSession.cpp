@@ -11,6 +11,9 @@ TouchSession& TouchSession::GetTouchSession(const gui::TouchEvent& touch) {
   if (touch.type == gui::TouchEvent::Type::Down) {
     session = TouchSession();
     session.start_ = touch.position;
+    session.down_ = true;
+  } else if (touch.type == gui::TouchEvent::Type::Up) {
+    session.down_ = false;
   }
   session.last_ = touch.position;
   const gui::Point moved = session.last_ - session.start_;

@@ -18,9 +18,12 @@ class TouchSession {
   Value GetField(std::string_view name) const { return fields_[name]; }
   void SetField(std::string_view name, Value value) { fields_.Set(name, std::move(value)); }
 
+  /// Between the finger's down and its lift. The mouse, finger -1, also moves while no button is
+  /// held; such a move is no drag.
+  bool IsDown() const { return down_; }
   /// The finger has moved more than a finger's width from where it went down.
   bool IsDragging() const { return dragging_; }
-  gui::Point GetOffsetFromStart() const { return last_ - start_; }
+  gui::Point GetOffsetFromStartLocation() const { return last_ - start_; }
   /// In screen pixels: how far a finger may wander and still tap.
   static double GetFingerSize();
 
@@ -29,6 +32,7 @@ class TouchSession {
   gui::Point start_;
   gui::Point last_;
   bool dragging_ = false;
+  bool down_ = false;
 };
 
 /// The sessions by finger id: `Use<TouchSessions>()`.

@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 20;
+constexpr int kVersion = 21;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -420,6 +420,29 @@ INSERT INTO skins VALUES
     NULL, NULL, NULL, NULL, NULL);
 )";
 
+// The pets that the service offers (`openType` 1 a course world `openId`, 2 the home world, 3 with
+// `openId` 1 bought for `price` of `currencyId`, 0 free, or 2 an invitation), the ones each user
+// owns and the one that follows.
+constexpr std::string_view kPetTables = R"(
+CREATE TABLE pets(id INTEGER PRIMARY KEY, petPath TEXT NOT NULL,
+  sizePercent INTEGER NOT NULL DEFAULT 100, unlockDesc TEXT NOT NULL, openType INTEGER NOT NULL,
+  openId INTEGER NOT NULL, price INTEGER NOT NULL DEFAULT 0, currencyId INTEGER NOT NULL DEFAULT 1,
+  sort INTEGER NOT NULL);
+CREATE TABLE userPets(userId INTEGER NOT NULL, petId INTEGER NOT NULL,
+  followed INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(userId, petId));
+INSERT INTO pets VALUES
+  (310023, 'character/v5/02animals/Deer/Deer.x', 80, '在第一节课程中学完全部内容即可解锁', 1, 1, 0, 1, 1),
+  (303006, 'character/v5/02animals/Panda/Panda.x', 180, '注册正式账号即可免费领取', 3, 1, 0, 1, 2),
+  (310034, 'character/v5/02animals/Squirrel/Squirrel.x', 70, '在我的家园里找到小松鼠即可解锁', 2, 0, 0, 1, 3),
+  (310035, 'character/v5/02animals/Swallow/Swallow.x', 100, '邀请一位好友加入即可解锁', 3, 2, 0, 1, 4),
+  (310012, 'character/CC/03animals/frog/frog.x', 100, '花费800澜苔币解锁', 3, 1, 800, 1, 5),
+  (310159, 'character/v5/02animals/DragonBaby/DragonBabyOrange/DragonBabyOrange.x', 60,
+   '花费60澜苔券解锁', 3, 1, 60, 2, 6),
+  (310101, 'character/v5/10mobs/OmbrinTown/RedCrabLower/RedCrabLower.x', 40, '花费300澜苔币解锁',
+   3, 1, 300, 1, 7),
+  (310127, 'character/v5/02animals/JXRXLG/JXRXLG.x', 100, '花费120澜苔券解锁', 3, 1, 120, 2, 8);
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
@@ -428,7 +451,8 @@ Result<> PrepareSchema(sqlite::Database& database) {
       kTables,          kUserTables,   kLearnLogTables, kStorageTables,        kGameTables,
       kSocialTables,    kHomeTables,   kOnlineTables,   kTaskTables,           kMailTables,
       kClassRoomTables, kFriendTables, kTrackTables,    kActivityTables,       kHomeSocialTables,
-      kCatalogueTables, kRankTables,   kTitleTables,    kPersonalCentreTables, kSkinTables};
+      kCatalogueTables, kRankTables,   kTitleTables,    kPersonalCentreTables, kSkinTables,
+      kPetTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

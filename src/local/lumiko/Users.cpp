@@ -182,7 +182,7 @@ Record Profile(std::int64_t userId) {
 Record PublicProfile(std::int64_t userId) {
   Record profile = Profile(userId);
   for (const std::string_view secret :
-       {"mobile", "visitor_id", "has_password", "password_setted", "user_wallets", "user_house"}) {
+       {"mobile", "visitor_id", "has_password", "password_setted", "user_wallets"}) {
     profile.Erase(secret);
   }
   return profile;

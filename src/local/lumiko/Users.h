@@ -44,7 +44,8 @@ std::int64_t Caller(const Call& call);
 /// The record that the client keeps: `id`, `no`, `mobile`, `nickname`, `random_name`,
 /// `visitor_id`, `school`, the wallets, `career` (days of learning) and `ext_data`.
 Record Profile(std::int64_t userId);
-/// Profile as another user may see it: without the phone number, the wallets and the home.
+/// Profile as another user may see it: without the phone number and the wallets. The home stays,
+/// so that the card can visit it.
 Record PublicProfile(std::int64_t userId);
 /// The fields of `ext_data` given replace those kept; the others stay.
 void MergeExtData(std::int64_t userId, const Value& given);

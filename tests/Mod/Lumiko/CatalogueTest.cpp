@@ -218,16 +218,58 @@ TEST_F(CatalogueTest, OlderCourseListsPageByEightAndProbeTheWholeList) {
   const auto chinese = level.GetLevels(3, 1, 1);
   EXPECT_EQ(chinese->at(1)["index"], Value(1)) << "a closed course takes no slot";
 
-  // Opened on page 2, the subject with two courses keeps its tab.
+  // Opened on page 2, the subject with two courses keeps its tab; the pager counts the shown list,
+  // not the last subject probed.
+  AddPackage("system", 3, 1, 6, {true, true});
   level.ShowPage(true, 3, 1, 2);
   std::vector<std::int64_t> shown;
   for (const Value& tab : level.subjects) {
     if (tab["show"].IsTruthy()) shown.push_back(tab["subject_id"].ToInteger().value_or(0));
   }
-  EXPECT_EQ(shown, (std::vector<std::int64_t>{2, 1, 2}));
+  EXPECT_EQ(shown, (std::vector<std::int64_t>{2, 1, 2, 6}));
+  EXPECT_EQ(level.total_courses, 19);
+  const auto page = host::FindPage("SystemLevel");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->GetValue("page_count"), Value(3));
+  EXPECT_EQ(page->GetValue("courseRows").Items().size(), 8U);
 
   lumiko_->AddFault({.on = {"GET", "/api/game/coursewares/entrance/topic"}, .status = 500});
   EXPECT_FALSE(TopicEntrencePage::GetCourse(10));
+}
+
+TEST_F(CatalogueTest, TheMapAndItsPopupStaySingleAndTheHomeAreaLeavesNoMapOverTheHome) {
+  const auto open = [](std::string_view name) {
+    return std::ranges::count_if(Use<host::PageManager>().Pages(), [name](const auto& page) {
+      return page->IsOpen() && page->Name() == name;
+    });
+  };
+  Lifetime seams;
+  SmallMap& map = Use<SmallMap>();
+  map.StaticInit(seams);
+  map.ShowPage();
+  map.ShowPage();
+  map.ShowHomeWorldPage();
+  map.ShowHomeWorldPage();
+  EXPECT_EQ(open("SmallMap"), 1);
+  EXPECT_EQ(open("SmallMapHomeWorld"), 1);
+
+  ToWhere& popup = Use<ToWhere>();
+  popup.ShowPage("竞技区", "14312");
+  EXPECT_EQ(popup.ToWhereName, "竞技区");
+  EXPECT_EQ(popup.ToWhereId, 14312);
+  popup.ShowPage(5, "far");
+  EXPECT_EQ(open("ToWhere"), 1);
+  EXPECT_EQ(popup.ToWhereName, "5");
+  EXPECT_FALSE(popup.ToWhereId);
+  popup.Confirm();
+  EXPECT_EQ(open("ToWhere"), 1) << "no destination: the confirm does nothing";
+
+  // The home area is entered by the home manager, not by the course command; the map still goes.
+  popup.ShowPage("家园区", ToWhere::kHomeWorld);
+  popup.Confirm();
+  EXPECT_EQ(open("SmallMap"), 0);
+  EXPECT_EQ(open("SmallMapHomeWorld"), 0);
+  EXPECT_EQ(open("ToWhere"), 0);
 }
 
 TEST_F(CatalogueTest, TheResumePromptFitsTheRoomAndClearsTheTotalsOfCourses) {

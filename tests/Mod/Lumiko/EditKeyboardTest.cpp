@@ -76,7 +76,9 @@ TEST_F(EditKeyboardTest, ACtrlTapUnderAHeldCtrlLeavesCtrlDownAndTheBlockButtonsF
   EXPECT_FALSE(Keys().IsShown("Delcontainer"));
   EXPECT_TRUE(Keys().IsShown("CtrlVcontainer"));
   Advance(100ms);
-  EXPECT_EQ(events_, (std::vector<std::string>{"+DIK_LCONTROL", "+DIK_C", "-DIK_C"}));
+  // The tap presses Left Ctrl again, as a press of its own, and leaves it down.
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"+DIK_LCONTROL", "+DIK_LCONTROL", "+DIK_C", "-DIK_C"}));
   Lift(ctrl, 1);
   EXPECT_EQ(events_.back(), "-DIK_LCONTROL");
   EXPECT_FALSE(Use<gui::Screen>().IsTouchButtonSwapped());

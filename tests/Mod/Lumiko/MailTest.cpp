@@ -40,6 +40,23 @@ TEST_F(MailSort, UnreadThenUnclaimedThenTheRestEachNewestFirstUnreadableTimesLas
   EXPECT_EQ(Ids(mails), (std::vector<std::int64_t>{5, 3, 4, 2, 6, 1}));
 }
 
+TEST_F(MailSort, EachSingleKeyKeepsTheOrderOfEqualMails) {
+  const std::vector<MailRecord> mails = {
+      Make(1, MailRecord::kRead, MailRecord::kNoReward, "2020-09-11 15:00:00"),
+      Make(2, MailRecord::kUnread, MailRecord::kClaimed, "soon"),
+      Make(3, MailRecord::kRead, MailRecord::kUnclaimed, "2020-09-11 16:00:00"),
+      Make(4, MailRecord::kUnread, MailRecord::kUnclaimed, "2020-09-10 16:00:00"),
+  };
+  const auto sorted = [&](void (*sort)(std::vector<MailRecord>&)) {
+    std::vector<MailRecord> list = mails;
+    sort(list);
+    return Ids(list);
+  };
+  EXPECT_EQ(sorted(Mail::TableSortByTime), (std::vector<std::int64_t>{3, 1, 4, 2}));
+  EXPECT_EQ(sorted(Mail::TableSortByStatus), (std::vector<std::int64_t>{2, 4, 1, 3}));
+  EXPECT_EQ(sorted(Mail::TableSortByAnnexStatus), (std::vector<std::int64_t>{3, 4, 2, 1}));
+}
+
 TEST(MailText, TitlesAndDates) {
   EXPECT_EQ(Mail::HandleTitle("寒假活动奖励来"), "寒假活动奖励...");
   EXPECT_EQ(Mail::HandleTitle("寒假活动奖励"), "寒假活动奖励");

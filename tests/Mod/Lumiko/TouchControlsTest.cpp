@@ -1,6 +1,15 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/core/LocalData.h"
+#include "host/online/UserRecord.h"
+#include "host/world/CommandTable.h"
 #include "tests/support/RuntimeTest.h"
 
 namespace tovimar::lumiko {
@@ -98,6 +107,101 @@ TEST_F(TouchControlsTest, ATouchThatBeginsBesideTheKnobMovesNothing) {
   EXPECT_FALSE(Down(Key::D));
   EXPECT_FALSE(rocker.isMovable());
   screen.Touch(Type::Up, 1, centre);
+}
+
+TEST_F(TouchControlsTest, AMouseThatOnlyPassesOverThePadOrTheKnobPressesNothing) {
+  SetScreen({1920, 1080});
+  auto& pad = Use<DirectionKeyboard>();
+  pad.show(true);
+  const gui::Rect place = pad.getContainer()->ScreenRect();
+  gui::Screen& screen = Use<gui::Screen>();
+  // Over the pad without a button held, and again after a click on one arm.
+  screen.MoveMouse({place.x + 150, place.y + 50});
+  EXPECT_FALSE(Down(Key::W));
+  screen.Click({place.x + 150, place.y + 50});
+  EXPECT_FALSE(Down(Key::W));
+  screen.MoveMouse({place.x + 50, place.y + 150});
+  EXPECT_FALSE(Down(Key::A));
+  EXPECT_FALSE(screen.IsTouchButtonSwapped());
+  pad.show(false);
+
+  auto& rocker = Use<DirectionRocker>();
+  rocker.show(true);
+  screen.MoveMouse(rocker.origin());
+  EXPECT_FALSE(rocker.Knob().isPressed);
+  EXPECT_FALSE(screen.IsTouchButtonSwapped());
+  // A held button is a finger again.
+  screen.PressMouse();
+  screen.MoveMouse({rocker.origin().x, rocker.origin().y - 80});
+  EXPECT_TRUE(Down(Key::W));
+  screen.ReleaseMouse();
+  EXPECT_FALSE(Down(Key::W));
+  EXPECT_FALSE(screen.IsTouchButtonSwapped());
+}
+
+TEST_F(TouchControlsTest, AMouseButtonLetGoAfterItsControlWasHiddenStillReleasesTheKey) {
+  SetScreen({1920, 1080});
+  auto& pad = Use<DirectionKeyboard>();
+  pad.show(true);
+  const gui::Rect place = pad.getContainer()->ScreenRect();
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.MoveMouse({place.x + 150, place.y + 50});
+  screen.PressMouse();
+  EXPECT_TRUE(Down(Key::W));
+  pad.show(false);
+  screen.ReleaseMouse();
+  EXPECT_FALSE(Down(Key::W));
+  EXPECT_FALSE(screen.IsTouchButtonSwapped());
+}
+
+TEST_F(TouchControlsTest, TheEntryShowsTheChosenControlAndKeepsTheKeyboardOutOfCategoryEight) {
+  struct Case {
+    const char* what;
+    bool check;
+    int category;
+    bool employee;
+    bool home;
+    bool buttons;
+    bool keyboardClosed;
+  };
+  for (const Case& c : {
+           Case{"course", false, 3, false, false, true, false},
+           Case{"category 8", false, 8, false, false, true, true},
+           Case{"category 8, employee", false, 8, true, false, true, true},
+           Case{"no course", false, 0, false, false, false, false},
+           Case{"home loading", false, 8, false, true, true, false},
+           Case{"settings, category 8", true, 8, false, false, true, true},
+           Case{"settings, category 8, employee", true, 8, true, false, true, false},
+           Case{"settings, no course", true, 0, false, false, true, false},
+       }) {
+    SetScreen({1920, 1080});
+    Lifetime owner;
+    host::RegisterViewCommands(owner);
+    TouchVirtualKeyboardIcon::Register(owner);
+    owner.Keep(Use<host::Filters>().AddFilter("TouchVirtualKeyboardIcon", [] {
+      return host::ApplyFilters("Mod.Lumiko.Common.TouchMiniKeyboard.TouchVirtualKeyboardIcon");
+    }));
+    Use<host::LocalData>().SaveLocalData("isDirectionKeyboard", true);
+    if (c.category) Use<SystemLumiko>().Coursewares = Record{{"category", c.category}};
+    Use<SystemLumiko>().isLoadingHome = c.home;
+    if (c.employee) {
+      Use<host::UserRecord>().info = std::make_shared<Value>(Record{{"is_employee", 1}});
+    }
+    TouchVirtualKeyboardIcon& icon = TouchVirtualKeyboardIcon::GetSingleton();
+    icon.ShowKeyboard(true);
+    if (c.check) {
+      TouchMiniKeyboard::CheckShow(true);
+    } else {
+      TouchMiniKeyboard::show(true);
+    }
+    EXPECT_TRUE(Use<DirectionKeyboard>().getContainer()->IsVisible()) << c.what;
+    EXPECT_FALSE(Use<DirectionRocker>().getContainer()->IsVisible()) << c.what;
+    EXPECT_EQ(Use<FeatKeyboard>().IsShown("newchatBtn"), c.buttons) << c.what;
+    EXPECT_EQ(!icon.GetKeyBoard().IsVisible(), c.keyboardClosed) << c.what;
+    // "/hide keyboard" takes the icon away too.
+    Advance(100ms);
+    EXPECT_EQ(!icon.isVisible(), c.keyboardClosed) << c.what;
+  }
 }
 
 }  // namespace

@@ -276,5 +276,28 @@ TEST_F(KeyboardIconTest, AnIconShownForOneOpeningOnlyHidesWithThatClosingOnly) {
   EXPECT_TRUE(Icon().isVisible());
 }
 
+TEST_F(KeyboardIconTest, TheSharedKeyboardTakesTheKeysWhereTheOtherUserPutThem) {
+  // The edit panels' keyboard made the shared window first, so its handlers take the touches.
+  const auto first = Keyboard().shared_from_this();
+  first->Show(false);
+  const auto field = Focus({10, 100, 200, 40});
+  Icon().ShowKeyboard(true);
+  keyboard_ = Icon().GetKeyBoard().shared_from_this();
+  EXPECT_EQ(keyboard_->top, 150);
+  Tap("Q");
+  EXPECT_EQ(field->typed, "q");
+  // Laid out afresh for another screen by the icon alone.
+  Use<gui::Screen>().Resize({1280, 720});
+  Icon().ShowSingleton(true);
+  Advance(100ms);
+  Use<gui::Screen>().Resize({1920, 1080});
+  Icon().ShowKeyboard(true);
+  EXPECT_EQ(keyboard_->left, 1222);
+  events_.clear();
+  Tap("P");
+  EXPECT_EQ(field->typed, "qp");
+  EXPECT_EQ(events_, (std::vector<std::string>{"+DIK_P", "-DIK_P"}));
+}
+
 }  // namespace
 }  // namespace tovimar::lumiko

@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/fs/Files.h"
 #include "engine/gui/Textures.h"
+#include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/MainLogin.h"
 #include "host/view/Assets.h"
@@ -52,6 +53,15 @@ TEST_F(WorldVisit, ACourseWorldIsTrimmedOnLoadAndLoggedWhenLeft) {
   }));
   EXPECT_EQ(lumiko_->Requests({"POST", "/courseware-learn-log"})[0].Json()["courseware_id"],
             Value(145));
+}
+
+TEST_F(WorldVisit, TheModPublishesTheSampleRowsOfAChatDialog) {
+  const Value rows =
+      host::ApplyFilters("Mod.Lumiko.Common.MainUIButtons.DialogMessages")["messages"];
+  ASSERT_EQ(rows.Items().size(), 2u);
+  EXPECT_EQ(rows.At(1)["dialog"], Value("你谁？"));
+  EXPECT_EQ(rows.At(1)["speakerIsMe"], Value(1));
+  EXPECT_EQ(rows.At(0)["nickname"], Value("54"));
 }
 
 }  // namespace

@@ -58,10 +58,27 @@ class LumikoClassroom : public LumikoOnlineJourney {
 
   /// The teacher makes a room on the establish page and goes in; the code it got.
   std::string OpenRoom(Member& teacher) {
+    // Two trial classes late today, one of them full.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string late = fmt::format("{:04}-{:02}-{:02} 23:59:00", local.tm_year + 1900,
+                                         local.tm_mon + 1, local.tm_mday);
+    lumiko_->Sql(
+        "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName, classTime, "
+        "personLimit) VALUES ('900001', ?, ?, '编程体验课', ?, 20), ('900002', ?, ?, '搭建体验课', "
+        "?, 0)",
+        {teacher.id, kRoomWorld, late, teacher.id, kRoomWorld, late});
     App& app = teacher.app->Activate();
     app.Click("audition");
     app.UntilPage("LiveLessonAudition");
+    app.Until("搭建体验课");
     Shots(app, "lumiko-classroom-audition");
+    app.Click("enter_audition_2");
+    app.UntilPage("LiveLessonFullRoom");
+    Shots(app, "lumiko-classroom-full-room");
+    app.Click("full_close");
+    app.UntilClosed("LiveLessonFullRoom");
     app.Click("show_advertising");
     app.UntilPage("LiveLessonAdvertising");
     Shots(app, "lumiko-classroom-advertising");
@@ -214,11 +231,11 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   Member second = Join({.mobile = "13900000222", .nickname = "小乙"}, false);
   Member third = Join({.mobile = "13900000223", .nickname = "小丙"}, false);
   const std::string code = OpenRoom(teacher);
-  for (Member* pupil : {&first, &second, &third}) {
+  for (Member* pupil : {&first, &second}) {
     TypeCode(*pupil, code);
     PlayUntil(*pupil->app, [] { return InRoom(); });
   }
-  PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 3; });
+  PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 2; });
 
   // Two groups, which every client loads from the service.
   teacher.app->Click("group_toggle");
@@ -226,16 +243,48 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   Shots(*teacher.app, "lumiko-classroom-grouping");
   teacher.app->Type("group_num", "2");
   teacher.app->Click("grouping_confirm");
-  for (Member* pupil : {&first, &second, &third}) {
+  for (Member* pupil : {&first, &second}) {
     PlayUntil(*pupil->app, [] {
       return basic::GetStudentGroupByUserId(*Use<host::UserRecord>().id).has_value();
     });
   }
+
+  // A pupil who comes later is put into a group of his own choosing by the teacher.
+  TypeCode(third, code);
+  PlayUntil(*third.app, [] { return InRoom(); });
   teacher.app->Activate();
+  PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 3; });
   teacher.app->Click("group_toggle");
   teacher.app->UntilPage("LiveLesson_group");
+  teacher.app->Until("小丙");
   Shots(*teacher.app, "lumiko-classroom-groups");
+  teacher.app->Click(fmt::format("choose_student_{}", third.id));
+  teacher.app->UntilPage("LiveLesson_groupwindow");
+  Shots(*teacher.app, "lumiko-classroom-groupwindow");
+  teacher.app->Click("choose_group_1");
+  teacher.app->UntilClosed("LiveLesson_groupwindow");
+  PlayUntil(*third.app, [] {
+    return basic::GetStudentGroupByUserId(*Use<host::UserRecord>().id) == std::int64_t{1};
+  });
+  teacher.app->Activate();
   teacher.app->Click("group_close");
+
+  // A broadcast of the teacher's own words, and the tools' help.
+  teacher.app->Click("teach_tool_1");
+  teacher.app->UntilPage("LiveLesson_broadcast");
+  teacher.app->Until("请大家安静，认真听讲");
+  teacher.app->Type("broadcast_text", "下面开始做练习");
+  Shots(*teacher.app, "lumiko-classroom-broadcast");
+  teacher.app->Click("broadcast_send");
+  PlayUntil(*second.app,
+            [&] { return std::ranges::count(second.app->notices, "下面开始做练习") == 1; });
+  teacher.app->Activate();
+  teacher.app->Click("broadcast_close");
+  teacher.app->Click("teach_tool_3");
+  teacher.app->UntilPage("LiveLesson_operation");
+  Shots(*teacher.app, "lumiko-classroom-operation");
+  teacher.app->Click("operation_close");
+  teacher.app->UntilClosed("LiveLesson_operation");
 
   // Two red flowers for the first pupil; everybody reads why.
   teacher.app->Click("teach_tool_4");
@@ -286,6 +335,12 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   first.app->Activate();
   first.app->Until("SSS");
   Shots(*first.app, "lumiko-classroom-my-result");
+  // Only the phone app shares the poster.
+  first.app->Click("share");
+  first.app->Until(
+      [&] { return std::ranges::count(first.app->notices, "使用手机app才能分享") == 1; });
+  first.app->Click("student_settlement_ok");
+  first.app->UntilClosed("LiveLessonStudentSettlement");
   teacher.app->Activate();
   EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
   teacher.app->Click("settlement_close");

@@ -203,6 +203,19 @@ TEST_P(LumikoCourses, TheMapsOtherRoadsLeadToTopicsGradesLevelsVideosAndTheOlder
   Shot(app, "older-topics");
 }
 
+TEST_P(LumikoCourses, TheMapsHomeAreaEntersTheOwnHomeAndTakesTheMapAlong) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  EXPECT_TRUE(app.Shows("是否前往【家园区】？"));
+  app.Click("to_where_go");
+  app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+  EXPECT_FALSE(host::FindPage("SmallMap")) << "the map goes with the hall it lay over";
+  Shot(app, "home-area");
+}
+
 TEST_P(LumikoCourses, TheVideoTabListsTheLessonsOfTheStudyDays) {
   App& app = SignedInAtTheHall();
   app.Click("ClickSamllMap");

@@ -156,6 +156,13 @@ TEST_F(LumikoHome, SavedHomeIsUploadedAndEnteredOnAnotherMachineAndByAVisitor) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->Width(), 256);
   EXPECT_EQ(picture->Height(), 168);
+  {
+    // The middles of the QR code (1680, 840) and of the logo (168, 99) on the design canvas.
+    for (const auto& [x, y] : {std::pair{224, 130}, std::pair{22, 15}}) {
+      const gui::Color color = gui::ToColor(picture->Row(y)[x]);
+      EXPECT_GT(color.r + color.g + color.b, 90) << "the overlay at " << x << "," << y << " shows";
+    }
+  }
   saved.reset();
   Value open = Record{{"is_open", 1}};
   homes.SaveHome(&open, [&](const Value& data) { saved = data; });
@@ -253,6 +260,8 @@ TEST_F(LumikoHome, UnpackingTakesOnlyTheTopFolderAndRefusesArchivesThatLeaveTheH
     EXPECT_FALSE(fs::Exists(path)) << "the archive is deleted";
     EXPECT_FALSE(fs::Exists(fs::Path(home).parent_path().parent_path() / "escape.txt"));
     EXPECT_TRUE(fs::Exists(kept));
+    EXPECT_TRUE(fs::Exists(fs::Path(home) / "home" / "deep" / "a.txt"))
+        << "a refused archive leaves the home that was unpacked before";
     app.UntilPage("MessageBox");
     EXPECT_TRUE(app.Shows("世界文件异常，请重新下载"));
   }

@@ -108,7 +108,9 @@ TEST_P(LumikoHud, AWorldLoadShowsTheHudAndItsButtonsLeadSomewhere) {
   app.Click("mail_close");
   app.UntilClosed("Mail");
   app.Click("ClickPet");
-  EXPECT_THAT(app.notices, Contains("即将开放"));
+  app.UntilPage("NewUserInfo");
+  app.Click("close_center");
+  app.UntilClosed("NewUserInfo");
   app.Click("goldenfall");
   app.Until("秋天的限时活动");
   Shot(app, "hud-about");

@@ -46,14 +46,16 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
     EXPECT_TRUE(lumiko::LiveLessonBasic::IsInLiveLesson());
   }
 
-  // The teacher comes in: every pupil is told, and their students' lists have three names.
+  // The teacher comes in: every pupil is told, and their students' lists have three names. The
+  // teacher's client has told the room once already, as soon as its player was there; a pupil who
+  // was in by then, as on a slow machine, is told twice.
   teacher.Activate();
   teacher.Command(fmt::format(
       "/ruz cmd liveLesson entrance -type=1 -username=王老师 -isteacher=true -userid={}",
       teacherId));
   for (App* pupil : pupils) {
     PlayUntil(*pupil, [&] {
-      return std::ranges::count(pupil->notices, "老师 王老师 进来了") == 1 &&
+      return std::ranges::count(pupil->notices, "老师 王老师 进来了") >= 1 &&
              lumiko::LiveLessonBasic::GetStudents().size() == 3;
     });
   }
@@ -91,18 +93,36 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
   teacher.Advance(3s);
   PlayUntil(teacher, [&] { return !hand(); });
 
-  // A pupil's kick-out is ignored everywhere; the teacher's sends the first pupil to world 1.
+  // A pupil's teacher tools are ignored everywhere, and so is what he says in another's name; the
+  // teacher's send the first pupil to world 1.
   App& second = *pupils[1];
   second.Activate();
   second.Command(fmt::format("/ruz cmd liveLesson kickout -userid={}", firstId));
   second.Command(
       fmt::format("/ruz cmd liveLesson forceplaymode -userid={} -type=1 -mode=0", firstId));
+  second.Command("/ruz cmd liveLesson voice -type=0");
+  second.Command("/ruz cmd liveLesson call -position=19100,5,19100 -r=5");
+  second.Command(fmt::format("/ruz cmd liveLesson voiceself -type=1 -userid={}", firstId));
+  second.Command(
+      fmt::format("/ruz cmd liveLesson behavior -type=2 -username=小一 -userid={} -entityid={}",
+                  firstId, firstEntity));
   for (int frame = 0; frame < 60; ++frame) {
     for (App* app : players_) app->Advance(host::Game::kFrameTime);
   }
   first.Activate();
+  const host::BlockPos gathered = OwnBlock();
   EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["worldName"], "123456");
   EXPECT_THAT(first.notices, Not(Contains("你已被禁用编辑模式")));
+  EXPECT_THAT(first.notices, Not(Contains("已改为全员禁言模式")));
+  EXPECT_THAT(first.notices, Not(Contains("已开启语音模式")));
+  EXPECT_TRUE(circle.contains({gathered.x, gathered.z}));
+  teacher.Activate();
+  const auto figure = Players().GetPlayerByEntityId(firstEntity);
+  ASSERT_NE(figure, nullptr);
+  EXPECT_TRUE(figure->GetHeadOnLines().empty() || figure->GetHeadOnLines().front().text != "举牌√");
+
+  teacher.Command("/ruz cmd liveLesson voice -type=0");
+  PlayUntil(first, [&] { return std::ranges::count(first.notices, "已改为全员禁言模式") == 1; });
 
   teacher.Activate();
   teacher.Command(fmt::format("/ruz cmd liveLesson kickout -userid={}", firstId));

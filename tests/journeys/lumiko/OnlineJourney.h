@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <list>
@@ -7,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
 #include "Mod/Lumiko/online/client/EntityOtherPlayer.h"
@@ -14,11 +18,13 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
+#include "engine/gui/Screen.h"
 #include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -116,6 +122,28 @@ class LumikoOnlineJourney : public Journey {
   LumikoLocal lumiko_;
   const ReservedPort port_;
   std::optional<ServerProcess> server_;
+};
+
+/// The same, walked on each screen of kLumikoScreens: pupils in the main hall, world 1, whose
+/// pictures carry the screen's size.
+class LumikoOnlineScreens : public LumikoOnlineJourney, public testing::WithParamInterface<Screen> {
+ protected:
+  App& Pupil(const Person& person) {
+    App& app = StartPerson();
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (players_.size() == 1) PublishWorld(app, 1);
+    SignIn(app, person);
+    ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
+    return app;
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
+
+  static bool Shows(const host::Entity& entity, std::string_view text) {
+    return std::ranges::count(Texts(entity), text) > 0;
+  }
 };
 
 }  // namespace tovimar::test

@@ -16,25 +16,7 @@
 namespace tovimar::test {
 namespace {
 
-class LumikoTitles : public LumikoOnlineJourney, public testing::WithParamInterface<Screen> {
- protected:
-  App& Pupil(const Person& person) {
-    App& app = StartPerson();
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    if (players_.size() == 1) PublishWorld(app, 1);
-    SignIn(app, person);
-    ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
-    return app;
-  }
-
-  void Shot(App& app, std::string_view name) {
-    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
-  }
-
-  static bool Shows(const host::Entity& entity, std::string_view text) {
-    return std::ranges::count(Texts(entity), text) > 0;
-  }
-};
+class LumikoTitles : public LumikoOnlineScreens {};
 
 TEST_P(LumikoTitles, APupilWearsATitleTheOtherSeesItAndTheBackpackAndPasswordPagesWork) {
   StartServer();
@@ -94,15 +76,15 @@ TEST_P(LumikoTitles, APupilWearsATitleTheOtherSeesItAndTheBackpackAndPasswordPag
   ann.Click("props_close");
   ann.UntilClosed("PropsInfo");
 
-  // A password is there: the reminder offers both ways of changing it.
+  // A password is there: the choice offers both ways of changing it.
   ann.Until("点击修改密码");
   ann.Click("setpassword");
-  ann.UntilPage("SettingTips");
+  ann.UntilPage("PasswordMode");
   ann.Until("请选择修改密码的方式");
-  Shot(ann, "setting-tips");
-  ann.Click("tip_button_1");
+  Shot(ann, "password-mode");
+  ann.Click("by_code");
   ann.UntilPage("PasswordSettingPage");
-  ann.UntilClosed("SettingTips");
+  ann.UntilClosed("PasswordMode");
   EXPECT_EQ(Use<lumiko::PasswordSettingPage>().mode, 1);
   ann.Click("get_code");
   ann.Until("验证码已发送至139****2311");
@@ -115,9 +97,9 @@ TEST_P(LumikoTitles, APupilWearsATitleTheOtherSeesItAndTheBackpackAndPasswordPag
   ann.UntilClosed("PasswordSettingPage");
   ann.UntilClosed("PasswordSettingPage");
   ann.Click("setpassword");
-  ann.UntilPage("SettingTips");
-  ann.Click("tip_button_2");
-  ann.UntilClosed("SettingTips");
+  ann.UntilPage("PasswordMode");
+  ann.Click("by_old");
+  ann.UntilClosed("PasswordMode");
   ann.UntilPage("PasswordSettingPage");
   EXPECT_EQ(Use<lumiko::PasswordSettingPage>().mode, 2);
 }

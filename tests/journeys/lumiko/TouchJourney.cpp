@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "engine/gui/Screen.h"
@@ -9,6 +11,7 @@
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -24,18 +27,29 @@ using Type = gui::TouchEvent::Type;
 class LumikoTouch : public Journey {
  protected:
   App& EnterWorld(double width, double height) {
-    Environment::Table settings = lumiko_.Settings();
-    settings["platform"] = "android";
-    settings["touch"] = "true";
-    App& app = PassAgeQuestion(Start(settings));
+    return Load(PassAgeQuestion(Start(ClientSettings(lumiko_, true))), width, height);
+  }
+
+  static App& Load(App& app, double width, double height, const std::string& world = "touch") {
     Use<gui::Screen>().Resize({width, height});
     // A world without flying has the jump button.
     Use<host::PlayerController>().canJumpInAir = false;
-    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "touch"});
+    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = world});
     Use<host::Game>().Start(folder);
     app.Until([] { return Use<host::Game>().IsStarted(); });
     app.Until([] { return Use<lumiko::FeatKeyboard>().IsShown("jumpFeatBtn"); });
     return app;
+  }
+
+  static gui::Point Middle(const gui::Rect& rect) {
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+  }
+  static gui::Point ButtonAt(const std::string& name) {
+    return Middle(Use<lumiko::FeatKeyboard>().getUIControl(name)->ScreenRect());
+  }
+  static void Tap(gui::Point at, int finger = 1) {
+    Use<gui::Screen>().Touch(Type::Down, finger, at);
+    Use<gui::Screen>().Touch(Type::Up, finger, at);
   }
 
   LumikoLocal lumiko_;
@@ -103,6 +117,126 @@ TEST_F(LumikoTouch, ATapOnTheKnobPressesNothingAndTheMouseActsAsAFinger) {
   screen.ReleaseMouse();
   EXPECT_FALSE(screen.IsKeyDown(Key::W));
 }
+
+/// The other controls, by real touches at both sizes.
+class LumikoTouchControls : public LumikoTouch, public testing::WithParamInterface<Profile> {
+ protected:
+  App& EnterWorld() { return LumikoTouch::EnterWorld(GetParam().width, GetParam().height); }
+  void Shot(App& app, std::string_view what) {
+    app.Shot(fmt::format("lumiko-touch-{}-touch_{}", what, GetParam().name));
+  }
+};
+
+TEST_P(LumikoTouchControls, TheFlyButtonTakesOffAndLandsAndTheUpButtonClimbsWhileHeld) {
+  App& app = EnterWorld();
+  auto& buttons = Use<lumiko::FeatKeyboard>();
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  // Flying allowed: within a second the jump button gives way to fly, up and down.
+  app.Advance(1500ms);
+  Use<host::PlayerController>().canJumpInAir = true;
+  app.Until([&] { return buttons.IsShown("flyFeatBtn"); });
+  EXPECT_FALSE(buttons.IsShown("jumpFeatBtn"));
+  EXPECT_TRUE(buttons.IsShown("upFeatBtn"));
+
+  const auto flyPicture = [&] { return buttons.getUIControl("flyFeatBtn")->background; };
+  EXPECT_EQ(flyPicture(), lumiko::atlas::GetIconUrl("mainFrame", "main_icon_fly02.png"));
+  Tap(ButtonAt("flyFeatBtn"));
+  EXPECT_TRUE(player->IsFlying());
+  EXPECT_EQ(flyPicture(), lumiko::atlas::GetIconUrl("mainFrame", "main_icon_flying.png"));
+  const double low = player->GetPosition().y;
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.Touch(Type::Down, 2, ButtonAt("upFeatBtn"));
+  EXPECT_EQ(buttons.getUIControl("upFeatBtn")->Tint(), lumiko::touch::kPressed);
+  app.Advance(400ms);
+  EXPECT_GT(player->GetPosition().y, low + 0.5);
+  Shot(app, "flying");
+  screen.Touch(Type::Up, 2, ButtonAt("upFeatBtn"));
+  EXPECT_EQ(buttons.getUIControl("upFeatBtn")->Tint(), lumiko::touch::kNormal);
+
+  // The second tap lands: the host toggles flying on every press of F.
+  Tap(ButtonAt("flyFeatBtn"));
+  EXPECT_FALSE(player->IsFlying());
+  EXPECT_EQ(flyPicture(), lumiko::atlas::GetIconUrl("mainFrame", "main_icon_fly02.png"));
+  Tap(ButtonAt("flyFeatBtn"));
+  EXPECT_TRUE(player->IsFlying());
+  // The down button holds X, which sinks, until its finger lifts far away.
+  const double high = player->GetPosition().y;
+  screen.Touch(Type::Down, 3, ButtonAt("downFeatBtn"));
+  EXPECT_TRUE(screen.IsKeyDown(Key::X));
+  app.Advance(300ms);
+  EXPECT_LT(player->GetPosition().y, high - 0.5);
+  screen.Touch(Type::Up, 3, {100, 100});
+  EXPECT_FALSE(screen.IsKeyDown(Key::X));
+
+  // Outside edit mode Shift and X show; two fingers hold both.
+  app.Command("/mode game");
+  ASSERT_TRUE(buttons.IsShown("shitfFeatBtn"));
+  ASSERT_TRUE(buttons.IsShown("xFeatBtn"));
+  screen.Touch(Type::Down, 4, ButtonAt("shitfFeatBtn"));
+  screen.Touch(Type::Down, 5, ButtonAt("xFeatBtn"));
+  EXPECT_TRUE(screen.IsKeyDown(Key::LeftShift));
+  EXPECT_TRUE(screen.IsKeyDown(Key::X));
+  Shot(app, "game-buttons");
+  screen.Touch(Type::Up, 4, ButtonAt("shitfFeatBtn"));
+  EXPECT_FALSE(screen.IsKeyDown(Key::LeftShift));
+  EXPECT_TRUE(screen.IsKeyDown(Key::X));
+  screen.Touch(Type::Up, 5, ButtonAt("xFeatBtn"));
+  EXPECT_FALSE(screen.IsKeyDown(Key::X));
+
+  // Where flying stops being allowed the player lands at the next tick and can jump again.
+  Use<host::PlayerController>().canJumpInAir = false;
+  app.Until([&] { return buttons.IsShown("jumpFeatBtn"); });
+  EXPECT_FALSE(player->IsFlying());
+  EXPECT_FALSE(buttons.IsShown("flyFeatBtn"));
+}
+
+TEST_P(LumikoTouchControls, ThePadChosenInTheEscMenuShowsAtOnceAndAfterARestart) {
+  App& app = EnterWorld();
+  auto& pad = Use<lumiko::DirectionKeyboard>();
+  EXPECT_FALSE(pad.getContainer()->IsVisible());
+  EXPECT_TRUE(Use<lumiko::DirectionRocker>().getContainer()->IsVisible());
+
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("切换操作方式");
+  app.UntilPage("ChooseOperationMode");
+  app.Click("mode_pad");
+  Shot(app, "operation-mode");
+  app.Click("confirm_mode");
+  app.UntilClosed("ChooseOperationMode");
+  ASSERT_TRUE(pad.getContainer()->IsVisible());
+  EXPECT_FALSE(Use<lumiko::DirectionRocker>().getContainer()->IsVisible());
+
+  // The upper arm walks while the finger rests on it, and a second finger on the right arm adds D.
+  gui::Screen& screen = Use<gui::Screen>();
+  const gui::Rect place = pad.getContainer()->ScreenRect();
+  const double unit = place.width / 3;
+  const gui::Point up{place.x + unit * 1.5, place.y + unit * 0.5};
+  const gui::Point right{place.x + unit * 2.5, place.y + unit * 1.5};
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  const math::Vec3 start = player->GetPosition();
+  screen.Touch(Type::Down, 1, up);
+  screen.Touch(Type::Down, 2, right);
+  EXPECT_TRUE(screen.IsKeyDown(Key::W));
+  EXPECT_TRUE(screen.IsKeyDown(Key::D));
+  app.Advance(500ms);
+  EXPECT_GT(glm::length(player->GetPosition() - start), 0.5);
+  Shot(app, "pad");
+  screen.Touch(Type::Up, 2, right);
+  screen.Touch(Type::Up, 1, up);
+  EXPECT_FALSE(screen.IsKeyDown(Key::W));
+  EXPECT_FALSE(screen.IsKeyDown(Key::D));
+
+  app.Restart();
+  Load(app, GetParam().width, GetParam().height, "touch-again");
+  EXPECT_TRUE(Use<lumiko::DirectionKeyboard>().getContainer()->IsVisible());
+  EXPECT_FALSE(Use<lumiko::DirectionRocker>().getContainer()->IsVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LumikoTouchControls,
+                         testing::Values(Profile{"1920x1080", true, 1920, 1080},
+                                         Profile{"1024x768", true, 1024, 768}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tovimar::test

@@ -184,6 +184,28 @@ TEST_P(LumikoTouchKeys, InEditModeThePanelsDeleteTheBlocksSelectedUnderAHeldCtrl
   Shot(app, "edit-help");
   app.Click("desc_close");
   app.UntilClosed("FuncKeyboardDesc");
+
+  // The more button opens the extra panel, whose small keyboard is the icon's keyboard window.
+  const gui::Point more2 = ButtonOf(EditKeyboard::kExtraContainer, "showExtraBtn");
+  screen.Touch(Type::Down, 1, more2);
+  screen.Touch(Type::Up, 1, more2);
+  EXPECT_EQ(
+      Use<EditKeyboard>().ExtraButtons(),
+      (std::vector<std::string>{"Tab", "ShiftTab", "showExtraBtn", "smallKeyboardBtn", "XBtn"}));
+  const gui::Point small = ButtonOf(EditKeyboard::kExtraContainer, "smallKeyboardBtn");
+  screen.Touch(Type::Down, 1, small);
+  screen.Touch(Type::Up, 1, small);
+  auto& keyboard = Use<EditKeyboard>().GetKeyBoard();
+  ASSERT_TRUE(keyboard.IsVisible());
+  Shot(app, "edit-keyboard");
+  // Its Tab key reaches the host while the panels stay.
+  screen.Touch(Type::Down, 2, KeyAt(keyboard, "Tab"));
+  EXPECT_TRUE(screen.IsKeyDown(gui::Key::Tab));
+  screen.Touch(Type::Up, 2, KeyAt(keyboard, "Tab"));
+  EXPECT_FALSE(screen.IsKeyDown(gui::Key::Tab));
+  screen.Touch(Type::Down, 1, small);
+  screen.Touch(Type::Up, 1, small);
+  EXPECT_FALSE(keyboard.IsVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LumikoTouchKeys,

@@ -200,11 +200,35 @@ void Call(const Record& options) {
   host::GameLogic::RunCommand(fmt::format("/lookat {},{},{}", x, y, z));
 }
 
-/// The teacher's events, which no student may send.
+/// The teacher's events, which no student may send: his tools and what only his client answers.
 bool IsTeachersEvent(std::string_view name) {
-  constexpr std::string_view kTeachers[] = {"kickout", "forceplaymode", "forcevoice", "classover",
-                                            "changemode"};
+  constexpr std::string_view kTeachers[] = {
+      "kickout", "forceplaymode", "forcevoice", "classover", "changemode", "voice",
+      "camera",  "call",          "settlement", "redflower", "movestudent"};
   return std::ranges::find(kTeachers, name) != std::end(kTeachers);
+}
+
+/// The events that a student sends about himself, naming his user id.
+bool IsOwnEvent(std::string_view name) { return name == "voiceself" || name == "behavior"; }
+
+/// The user info of the player who sent a relayed line; empty when the server named nobody whom
+/// this world knows.
+Record RelaySender(const online::RelayedSender& relay) {
+  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
+  if (!world || !relay.entityId) return Record{};
+  const auto sender = world->GetPlayerManager().GetPlayerByEntityId(*relay.entityId);
+  if (!sender || (relay.username && sender->GetUserName() != *relay.username)) return Record{};
+  return ruz::UserInfo::Read(sender->GetPlayerInfo()["userinfo"]);
+}
+
+/// Whether the relayed line that runs now was sent by the user it names, and by his figure where
+/// it names one.
+bool IsFromUser(const Record& options) {
+  const online::RelayedSender* relay = online::NetClientHandler::CurrentRelay();
+  if (!relay) return true;
+  if (options.Contains("entityid") && options["entityid"].ToInteger() != relay->entityId)
+    return false;
+  return LiveLessonBasic::SameUser(RelaySender(*relay)["id"], options["userid"]);
 }
 
 int Number(const Value& value) { return static_cast<int>(value.ToInteger().value_or(0)); }
@@ -214,12 +238,7 @@ int Number(const Value& value) { return static_cast<int>(value.ToInteger().value
 bool IsFromTeacher() {
   const online::RelayedSender* relay = online::NetClientHandler::CurrentRelay();
   if (!relay) return true;
-  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
-  if (!world || !relay->entityId) return false;
-  const auto sender = world->GetPlayerManager().GetPlayerByEntityId(*relay->entityId);
-  if (!sender || (relay->username && sender->GetUserName() != *relay->username)) return false;
-  const Record user = ruz::UserInfo::Read(sender->GetPlayerInfo()["userinfo"]);
-  return LiveLessonBasic::IsTeacher(user["id"]);
+  return LiveLessonBasic::IsTeacher(RelaySender(*relay)["id"]);
 }
 
 std::size_t RunningEntranceChecks() {
@@ -348,6 +367,10 @@ void LiveLesson(std::string_view text) {
     return;
   }
   const Value& userid = options["userid"];
+  if (IsOwnEvent(sub) && !IsFromUser(options)) {
+    Ruz().INFO.Format("liveLesson {} was not sent by the user it names", sub);
+    return;
+  }
   if (sub == "redflower") {
     if (options["type"].ToString() == "1") {
       Tip(host::L("{}收到老师奖励的小红花，表现太棒了！", options["username"].TextOr()), kGreen);

@@ -26,6 +26,7 @@ struct SkinTable {
       {310159, {"character/v5/02animals/DragonBaby/DragonBabyOrange/DragonBabyOrange.x", 0.6}},
       {310101, {"character/v5/10mobs/OmbrinTown/RedCrabLower/RedCrabLower.x", 0.4}},
       {310127, {"character/v5/02animals/JXRXLG/JXRXLG.x", 1}},
+      {303006, {"character/v5/02animals/Panda/Panda.x", 1.8}},
   };
 };
 

@@ -40,6 +40,7 @@ void AddFeedback(Router& router);
 void AddTitles(Router& router);
 void AddPersonalCentre(Router& router);
 void AddSkins(Router& router);
+void AddPets(Router& router);
 
 inline constexpr std::array kAll = {
     AddConfig,    AddStatistics,    AddDownloads,  AddUsers,      AddWorlds,
@@ -48,6 +49,6 @@ inline constexpr std::array kAll = {
     AddProfile,   AddEldership,     AddClassRooms, AddContacts,   AddSchools,
     AddTogether,  AddTracking,      AddActivities, AddHomeSocial, AddCatalogue,
     AddRanks,     AddHall,          AddFeedback,   AddTitles,     AddPersonalCentre,
-    AddSkins};
+    AddSkins,     AddPets};
 
 }  // namespace tovimar::local::lumiko::routes

@@ -102,6 +102,13 @@ TEST_F(Canvas3DTest, AttributesSetTheCharactersFacingScaleAndReplaceableTexture)
   EXPECT_FALSE(deer->GetBoundingBox().IsEmpty());
 }
 
+TEST_F(Canvas3DTest, AModelWaitsForTheSceneNameThatThePageBinds) {
+  Canvas3D& canvas = ShowCanvas("v-bind:miniscenegraphname='nil' assetfile='girl01'");
+  EXPECT_EQ(canvas.GetScene(), nullptr);
+  canvas.SetAttrValue("miniscenegraphname", "card1");
+  EXPECT_EQ(canvas.GetScene(), &Use<host::MiniScenes>().Get("card1_v2"));
+}
+
 TEST_F(Canvas3DTest, AimsByBoxByPresetAndInAnExternalScene) {
   Canvas3D& canvas = ShowCanvas();
   ASSERT_TRUE(window_->ExecCode(R"(c = GetWindow():GetElementById("c")

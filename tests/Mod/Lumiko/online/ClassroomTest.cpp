@@ -14,6 +14,7 @@
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/EditBoxStyle.h"
 #include "host/world/WorldCommon.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
@@ -133,6 +134,26 @@ TEST_F(ClassroomTest, TheRosterKeepsEachStudentsStateByUserIdAndNeverListsTheTea
   players_.push_back(Player(20, 2, "乙"));
   ASSERT_EQ(basic::GetStudents().size(), 2u);
   EXPECT_TRUE(basic::FindStudent(2)->voice.IsNil());
+  // A group list may give the group as text.
+  basic::FindStudent(3)->group = "2";
+  EXPECT_EQ(basic::GetStudentGroupByUserId(3), 2);
+}
+
+TEST_F(ClassroomTest, AGroupListTurnsTheOpenGroupingBoardIntoTheGroupPage) {
+  SignInAs("13900000109", "王老师", true);
+  const std::int64_t room = MakeRoom(*Use<host::UserRecord>().id);
+  players_ = {Player(20, 2, "乙"), Player(30, 3, "丙")};
+  basic::GetPlayers();
+  basic::ShowSubPage("group");
+  ASSERT_TRUE(basic::Window("tipboard").IsVisible());
+  EXPECT_FALSE(basic::Window("group").IsVisible());
+
+  lumiko_->Sql("INSERT INTO classRoomGroups(roomId, userId, grp) VALUES (?, 2, 1), (?, 3, 2)",
+               {room, room});
+  basic::GetLiveLessonData();
+  ASSERT_TRUE(RunUntil([] { return basic::Window("group").IsVisible(); }));
+  EXPECT_FALSE(basic::Window("tipboard").IsVisible());
+  EXPECT_EQ(basic::GetStudentGroupByUserId(3), 2);
 }
 
 TEST_F(ClassroomTest, CommandsCarryNamesAsOneOptionAndSendNothingWithoutWhatTheyNeed) {
@@ -348,6 +369,36 @@ TEST_F(ClassroomTest, OnlyTheRoomsWorldMakesALessonAndTheWaitEndsWithTheWorld) {
   EXPECT_EQ(basic::RuzDelay(), 500ms);
 }
 
+TEST_F(ClassroomTest, EnteringAnotherRoomFromARoomLogsTheStayInTheRoomLeft) {
+  const std::int64_t teacher = SignInAs("13900000110", "王老师", true);
+  const std::int64_t left = MakeRoom(teacher, "111222");
+  const std::int64_t next = MakeRoom(teacher, "333444");
+  Use<SystemLumiko>().LiveLessonData =
+      Record{{"id", left}, {"open_user_id", teacher}, {"match_code", 111222}, {"wev_ora_id", 2}};
+  EnterNewWorld("room");
+  Use<host::WorldCommon>().SetWorldTag("wvProjectId", 2);
+  Use<SystemLumiko>().isLoadingLiveLesson = true;
+  Use<host::Events>().DispatchEvent(host::kWorldLoaded);
+  ASSERT_TRUE(basic::IsInLiveLesson());
+
+  // The entry replaces the room record before the room's world unloads.
+  LiveLessonEntrance::EnterRoom("333444");
+  ASSERT_TRUE(RunUntil([&] { return !ran_.empty(); }));
+  ASSERT_EQ(basic::GetWorldInfo()["id"], next);
+  Use<host::Events>().DispatchEvent(host::kWorldUnloaded);
+  ASSERT_TRUE(RunUntil([&] { return lumiko_->Sql("SELECT * FROM classRoomLogs").size() == 1; }));
+  EXPECT_EQ(lumiko_->Sql("SELECT roomId FROM classRoomLogs").at(0)["roomId"], left);
+  ASSERT_TRUE(
+      RunUntil([&] { return lumiko_->Sql("SELECT * FROM classRoomDurations").size() == 1; }));
+  EXPECT_EQ(lumiko_->Sql("SELECT roomId FROM classRoomDurations").at(0)["roomId"], left);
+  // He is still in the room he entered.
+  EXPECT_EQ(
+      lumiko_
+          ->Sql("SELECT * FROM classRoomPresence WHERE roomId = ? AND userId = ?", {next, teacher})
+          .size(),
+      1u);
+}
+
 TEST_F(ClassroomTest, TheEntranceChecksTheCodeTheBanAndWhatGoesIntoTheConnectCommand) {
   const std::int64_t me = SignInAs("13900000107", "小明");
   MakeRoom(kTeacher, "012345");
@@ -428,10 +479,14 @@ TEST_F(ClassroomTest, ATrialClassIsEnteredTenMinutesEarlyWithAPlaceAndABoundPare
   EXPECT_EQ(prompts.back(), "绑定提醒");
   EXPECT_THAT(ran_, IsEmpty());
 
+  // From the trial list, whose opener set the placeholders' colour: an entry sets it back.
   Use<host::UserRecord>().info->Set("user_wechat_id", "wx-1");
+  host::ApplyFilters("Mod.Lumiko.HUD.audition");
+  ASSERT_EQ(Use<host::EditBoxStyle>().placeholder, gui::Color::Rgb(0xd4d4d4));
   enter(1, 20, Value());
   ASSERT_TRUE(RunUntil([&] { return !ran_.empty(); }));
   EXPECT_THAT(ran_.back(), testing::EndsWith(" 2 222333"));
+  EXPECT_EQ(Use<host::EditBoxStyle>().placeholder, gui::Color::Rgb(0x888888));
   // Staff go in at once, whatever the room says.
   Use<host::UserRecord>().info->Set("is_employee", 1);
   Use<SystemLumiko>().isLoadingLiveLesson = false;
@@ -475,6 +530,15 @@ TEST_F(ClassroomTest, GradesAndPercentTexts) {
   EXPECT_EQ(LiveLessonSettlement::PercentText(29, 100), "29%");
   EXPECT_EQ(LiveLessonSettlement::PercentText(2, 3), "66%");
   EXPECT_EQ(LiveLessonSettlement::PercentText(0, 0), "100%");
+}
+
+TEST_F(ClassroomTest, TheAppVersionCheckReadsThreeNumbersWhereverTheyStand) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"1.0.19", true},        {"1.0.20", false},   {"1.1.0", false},    {"2.0.0", false},
+      {"0.1.0", true},         {"v1.0.19", true},   {"1.0.19-rc", true}, {"1.0", false},
+      {"12345678.0.0", false}, {"1..2.3.4", false}, {"", false}};
+  for (const auto& [version, older] : cases)
+    EXPECT_EQ(video::IsBelowLeastVersion(version), older) << version;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
 
 #include "Mod/Lumiko/api/Lumiko/Users.h"
+#include "Mod/Lumiko/cellar/Areas/PasswordMode.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/Password/SettingTips.h"
 #include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
@@ -40,29 +41,18 @@ Record TipButton(std::string text, std::function<void()> action) {
 /// The way to a password: a visitor upgrades the account first; an account without a password
 /// goes straight to setting one; one with a password chooses how to prove it.
 void PasswordReminder(const Value& info) {
-  const auto closeTips = [] {
-    if (const auto& tips = Use<SettingTips>().UI) tips->CloseWindow();
-  };
-  const auto password = [closeTips](int mode) {
-    return [closeTips, mode] {
-      closeTips();
-      Use<PasswordSettingPage>().mode = mode;
-      Use<PasswordSettingPage>().ShowPage();
-    };
-  };
   if (Use<host::UserRecord>().isVisitor.value_or(false)) {
+    const auto upgrade = [] {
+      if (const auto& tips = Use<SettingTips>().UI) tips->CloseWindow();
+      Use<AccountUp>().ShowPage(1);
+    };
     return Use<SettingTips>().ShowPage(L("设置密码"),
                                        L("游客账号需要先绑定手机号，升级后就可以设置密码了。"),
-                                       List{TipButton("去升级", [closeTips] {
-                                         closeTips();
-                                         Use<AccountUp>().ShowPage(1);
-                                       })});
+                                       List{TipButton("去升级", upgrade)});
   }
   if (!AccountSettingPage::PasswordSet(info["password_setted"]))
     return Use<PasswordSettingPage>().ShowPage();
-  Use<SettingTips>().ShowPage(
-      L("修改密码"), L("请选择修改密码的方式"),
-      List{TipButton("短信验证码修改", password(1)), TipButton("旧密码修改", password(2))});
+  Use<PasswordMode>().ShowPage();
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ void LumikoEscFramePage::Choose(const std::string& name) {
   } else if (name == "changeMethod") {
     Use<ChooseOperationMode>().ShowPage();
   } else if (name == "logout") {
-    Use<host::Desktop>().OnClickExit();
+    // The host's exit question, which the exit page answers.
+    Use<host::Desktop>().OnLeaveWorld();
   } else {
     host::GameLogic::AddBBS(L("即将开放"), 3s, host::kNoticeYellow);
   }

@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/Areas/HostPageRecords.h"
 
 #include "engine/runtime/State.h"
+#include "host/core/AppCommands.h"
 #include "host/core/Filters.h"
 #include "host/ui/HostPages.h"
 #include "host/ui/PageManager.h"
@@ -122,8 +123,9 @@ Record LumikoMovieText::PageParams() {
 }
 
 void LumikoMovieText::ShowPage() {
-  const Value record = PageParams();
-  const auto page = host::ShowPage(host::ParamsOfWindowRecord(record, {}));
+  Record record = PageParams();
+  if (!host::RunAppCommand(host::kWindowFrameCommand, record)) return;
+  const auto page = record["_page"].AsObject<host::Page>();
   if (!page) return;
   page->WhileOpen().Keep(page->closed.Connect([] { host::MovieText::OnClose(); }));
 }

@@ -344,8 +344,8 @@ std::string UserInfoPage::GetIcon(const Value& type, std::string_view name) {
   }
 }
 
-void UserInfoPage::ShowSettingPopup() {
-  ShowRecord record = ShowRecord::FullCanvas(kSettingPage, 30, "UserSetting");
+void UserInfoPage::ShowSettingPopup(int zorder) {
+  ShowRecord record = ShowRecord::FullCanvas(kSettingPage, zorder, "UserSetting");
   record.rootParent = true;
   ShowSettingPopupUI = AdaptWindow::QuickWindow(record);
   const auto page = ShowSettingPopupUI->GetPage();

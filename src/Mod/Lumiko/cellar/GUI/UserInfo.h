@@ -72,7 +72,8 @@ class UserInfoPage {
   std::optional<List> GetItemInfo(std::string_view params = {});
   /// Type 1 from the common1 atlas, 2 from the escFrame atlas; "" for another type.
   static std::string GetIcon(const Value& type, std::string_view name);
-  void ShowSettingPopup();
+  /// The settings popup, which the newer centre opens over itself at its own z-order.
+  void ShowSettingPopup(int zorder = 30);
   /// The signed-in user's tabs: the profile alone while the app's market reviews it.
   static std::vector<Tab> getHuaweiNav();
   void OnInit();

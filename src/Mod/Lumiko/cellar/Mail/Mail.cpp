@@ -149,7 +149,7 @@ void Mail::ShowPage() {
   ShowMailPage = true;
   MakeBadges();
   TableSort(mailList);
-  if (!mailList.empty()) defaultValue = mailList.front();
+  SelectFirst();
   mailPage.CloseWindow();
   mailPage = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kMailPage, 30, "Mail"));
   const auto page = mailPage.GetPage();
@@ -182,7 +182,7 @@ void Mail::Fill(host::Page& page) const {
                   {"empty", mailList.empty()},
                   {"shown", shown},
                   {"mail_title", shown ? defaultValue->title : ""},
-                  {"mail_content", shown ? defaultValue->content : ""},
+                  {"mail_content", shown ? HandleContent(defaultValue->content) : ""},
                   {"mail_date", shown ? GetDate(defaultValue->send_time) : ""},
                   {"annexRows", shown ? RewardRows(defaultValue->annexes) : List()},
                   {"can_claim", shown && defaultValue->annex_status == MailRecord::kUnclaimed},
@@ -418,6 +418,29 @@ void Mail::TableSort(std::vector<MailRecord>& list) {
   sorted.reserve(list.size());
   for (const auto& [key, index] : keys) sorted.push_back(std::move(list[index]));
   list = std::move(sorted);
+}
+
+void Mail::TableSortByTime(std::vector<MailRecord>& list) {
+  std::vector<std::pair<std::optional<std::int64_t>, std::size_t>> keys;
+  keys.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i)
+    keys.emplace_back(TranslateTime(list[i].send_time), i);
+  std::ranges::stable_sort(keys, [](const auto& a, const auto& b) {
+    if (a.first.has_value() != b.first.has_value()) return a.first.has_value();
+    return a.first.value_or(0) > b.first.value_or(0);
+  });
+  std::vector<MailRecord> sorted;
+  sorted.reserve(list.size());
+  for (const auto& [time, index] : keys) sorted.push_back(std::move(list[index]));
+  list = std::move(sorted);
+}
+
+void Mail::TableSortByStatus(std::vector<MailRecord>& list) {
+  std::ranges::stable_sort(list, std::less<>(), &MailRecord::status);
+}
+
+void Mail::TableSortByAnnexStatus(std::vector<MailRecord>& list) {
+  std::ranges::stable_sort(list, std::less<>(), &MailRecord::annex_status);
 }
 
 void Mail::OnMsg(const Value& msg) {

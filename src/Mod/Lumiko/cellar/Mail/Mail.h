@@ -80,11 +80,18 @@ class Mail {
   static std::string HandleTitle(std::string_view title);
   /// "2021年03月05日 08时07分09秒"; "" for a time of another form.
   static std::string GetDate(std::string_view time);
+  /// What the reading pane shows of a mail's text: the text as it is.
+  static const std::string& HandleContent(const std::string& content) { return content; }
   /// Seconds since the epoch in local time; none for a time of another form.
   static std::optional<std::int64_t> TranslateTime(std::string_view time);
   /// Unread first, then read with an unclaimed reward, then the rest; each newest first. A mail
   /// whose time cannot be read comes last in its group.
   static void TableSort(std::vector<MailRecord>& list);
+  /// One key alone, the rest as they were: newest first (an unreadable time last), `status`
+  /// ascending, `annex_status` ascending. The mail page sorts with TableSort.
+  static void TableSortByTime(std::vector<MailRecord>& list);
+  static void TableSortByStatus(std::vector<MailRecord>& list);
+  static void TableSortByAnnexStatus(std::vector<MailRecord>& list);
   /// The rewards of several mails, one row for each prop, in the order they first appear.
   static List MergeRewards(const std::vector<const MailRecord*>& mails);
 

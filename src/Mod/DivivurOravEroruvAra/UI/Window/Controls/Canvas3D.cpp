@@ -35,6 +35,11 @@ Element* Canvas3D::Init(const XmlNodePtr& xmlNode, Window* window, Element* pare
 }
 
 void Canvas3D::SetUp() {
+  // The first model fixes the scene, so one whose name the page binds waits for that name.
+  if (!GetAttrStringValue("miniscenegraphname") &&
+      GetAttrStringValue("v-bind:miniscenegraphname")) {
+    return;
+  }
   ReadAttributes();
   const host::SceneObject model = DescribeModel();
   // The camera is aimed at the unscaled model, so that a large one looks large.

@@ -52,6 +52,10 @@ std::string LabelOf(const Placed& sprite) {
     }
   }
   if (sprite.kind == Kind::Close) return "✕";
+  // A chord: "ctrl_c" reads "ctrl c", so that Ctrl C, Ctrl V and Ctrl D stay apart.
+  if (words.size() > 1 && words.back().size() == 1 && words[words.size() - 2] == "ctrl") {
+    return "ctrl " + words.back();
+  }
   // The last word of two letters or more, else the last number: "btn_green_02" reads "green",
   // "icon_3_p" reads "3".
   for (auto word = words.rbegin(); word != words.rend(); ++word) {

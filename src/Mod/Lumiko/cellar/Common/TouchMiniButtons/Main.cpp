@@ -9,6 +9,7 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/MainSceneUIButtons.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
@@ -106,7 +107,7 @@ std::map<std::string, HudGroup, std::less<>> BuildGroups() {
     return B(std::move(name), std::move(sprite), std::move(label), 15, 0, 127, 128, shown);
   };
   groups["activity"] = {
-      B("ClickActivity1", "main_icon_entrance.png", "活动", 0, 0, 127, 128, true),
+      B("ClickActivity1", "main_icon_entrance.png", "活动", 0, 0, 127, 128, false),
       B("ClickActivity2", "main_icon_winter_camp.png", "冬令营", 18, 8, 120, 120, false),
       act("recommend", "main_samplereelsshowreel.png", "作品", false),
       act("strategy", "main_icon_raiders_1.png", "攻略", false),
@@ -143,6 +144,24 @@ constexpr std::array<About, 6> kAbout = {{
     {"map", "家园地图", "查看家园里的各个区域，快速前往想去的地方。"},
     {"帮助", "帮助", "遇到问题时，可以在设置里找到客服与常见问题。"},
 }};
+
+/// The buttons whose clicks the click statistics count, with their rows of its action table.
+constexpr std::array<std::pair<std::string_view, int>, 8> kTracked = {{
+    {"ClickSamllMap", 11},
+    {"ClickAntiJamming", 12},
+    {"ClickFeedback", 14},
+    {"ClickEldership", 16},
+    {"ClickFriend", 19},
+    {"ClickNewRank", 20},
+    {"ClickNewYearSignin", 21},
+    {"ClickTask", 22},
+}};
+
+void Track(std::string_view name) {
+  const auto row = std::ranges::find(kTracked, name, &std::pair<std::string_view, int>::first);
+  if (row == kTracked.end() || !Use<host::Filters>().HasFilter("ClickStatistics")) return;
+  host::ApplyFilters("ClickStatistics", {Record{{"type", row->second}}});
+}
 
 bool IsMobile() {
   const std::string& platform = GetEnvironment().platform;
@@ -213,6 +232,7 @@ MainUIButtons::MainUIButtons() : groups_(BuildGroups()) {
   }
   SetAction("ClickTask", [] { Use<TaskSystem>().ShowPage(1); });
   SetAction("ClickAntiJamming", [] { Use<MainPopup>().ShowPage("AntiJam"); });
+  SetAction("ClickSetting", [] { Use<LumikoEscFramePage>().ShowPage(); });
   for (const About& about : kAbout) {
     SetAction(std::string(about.name), [this, name = std::string(about.name)] { ShowAbout(name); });
   }
@@ -408,7 +428,10 @@ void MainUIButtons::OpenActivityBar() {
 void MainUIButtons::UpdateSignIcon(bool canSign) {
   Mutable("activity")[7].bShow = canSign;
   // Only the activity bar; in the reduced HUD the same slot holds the navigation.
-  if (IsOpen(Window::main_open_window) && mainOpen_.empty()) OpenActivityBar();
+  const auto open = PageOf(Window::main_open_window);
+  if (open && open->IsOpen() && open->TemplatePath() == Page("MainUIButtons_activity.html")) {
+    OpenActivityBar();
+  }
 }
 
 void MainUIButtons::show_common_ui() {
@@ -468,6 +491,8 @@ void MainUIButtons::show_avatar_ui() {
                  fmt::format("Lv.{}", info["self_level"]["current_level"].ToInteger().value_or(1)));
   page->SetValue("frame", fmt::format("background: url({})",
                                       atlas::GetIconUrl(kAtlas, Group("lt_avatar")[0].sprite)));
+  // The block opens the user's own personal centre.
+  page->On("press", [](Args arguments) { Use<MainUIButtons>().Click(arguments[0].TextOr()); });
   flag = false;
 }
 
@@ -688,6 +713,7 @@ void MainUIButtons::SetAction(const std::string& name, std::function<void()> act
 }
 
 void MainUIButtons::Click(const std::string& name) {
+  Track(name);
   if (const auto found = actions_.find(name); found != actions_.end()) {
     // Held here: the action may replace itself.
     const auto action = found->second;

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "engine/core/Lifetime.h"
+#include "engine/core/Value.h"
+
 namespace tovimar::lumiko {
 
 /// Two sample rows of a chat dialog, in the fields of a dialog row: `Use<DialogMessages>()`.
@@ -17,6 +20,12 @@ struct DialogMessages {
       {0, "你好啊", "lumiko/image/textures/tmp_icon.jpg", "54"},
       {1, "你谁？", "lumiko/image/textures/userinfo/wanjiatouxiang.png", "67"},
   }};
+
+  /// The rows as a page or a script reads them.
+  static List Rows();
+  /// Published under the table's path, "Mod.Lumiko.Common.MainUIButtons.DialogMessages", for as
+  /// long as `owner` lives.
+  static void Register(Lifetime& owner);
 };
 
 }  // namespace tovimar::lumiko

@@ -84,6 +84,8 @@ void DirectionKeyboard::handleTouch(const gui::TouchEvent& touch) {
     updateButtonState(*under, true);
     under->isDragged = false;
   } else if (touch.type == Type::Update) {
+    // A mouse that only passes over the pad holds nothing, or its key would stick.
+    if (!session.IsDown()) return;
     if (!held) {
       if (!under) return;
       store(*under);

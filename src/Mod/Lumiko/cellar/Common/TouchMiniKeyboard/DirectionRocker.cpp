@@ -96,6 +96,8 @@ void DirectionRocker::handleTouch(const gui::TouchEvent& touch) {
     HandleAnim(touch, Step::Down);
     knob.isDragged = false;
   } else if (touch.type == Type::Update) {
+    // A mouse that only passes over the knob presses nothing, or the swap flag would stick.
+    if (!session.IsDown()) return;
     if (!holds) {
       if (!overKnob) return;
       session.SetField(kSessionField, true);

@@ -103,7 +103,8 @@ std::shared_ptr<touch::ControlContainer> FeatKeyboard::getUIControl(const std::s
   auto container = touch::ControlContainer::Get(
       name + "UIControl",
       [](const gui::TouchEvent& touch) { Use<FeatKeyboard>().handleTouch(touch); }, kZOrder);
-  container->background = item->background;
+  // Only a new control takes the button's picture: `show` chooses the fly button's.
+  if (container->background.empty()) container->background = item->background;
   container->Place(Place(*item));
   return container;
 }
@@ -199,6 +200,7 @@ void FeatKeyboard::Press(Button& button) {
   if (button.item.name == "flyFeatBtn") return flyBtnDown();
   if (button.item.name == "newchatBtn") return ChatToggle();
   if (button.item.name == "upFeatBtn") {
+    getUIControl(button.item.name)->SetTint(touch::kPressed);
     upTimer_ = Timer::Every(0s, 100ms, [] { Use<host::PlayerController>().DoJump(); });
   }
 }
@@ -210,14 +212,18 @@ void FeatKeyboard::Release(Button& button) {
     getUIControl(button.item.name)->SetTint(touch::kNormal);
     return;
   }
-  if (button.item.name == "upFeatBtn") upTimer_.Stop();
+  if (button.item.name != "upFeatBtn") return;
+  getUIControl(button.item.name)->SetTint(touch::kNormal);
+  upTimer_.Stop();
 }
 
 void FeatKeyboard::flyBtnDown() {
   if (CanFly()) {
-    // The host toggles flying on every press of F; no release follows.
+    // The host toggles flying on every press of F; no release follows. This host toggles at
+    // once, so the picture must not run one toggle ahead.
+    const bool before = IsFlying();
     touch::EmitKey(Key::F, true);
-    isClickFly_ = true;
+    isClickFly_ = IsFlying() == before;
   } else {
     Use<host::Notices>().Show(
         {.text = L("当前世界无法飞行"), .duration = 2s, .color = host::kNoticeRed});

@@ -101,7 +101,9 @@ void ControlContainer::OnTouch(gui::TouchEvent& event) {
 
 void EmitKey(gui::Key key, bool down) {
   gui::Screen& screen = Use<gui::Screen>();
-  if (down) return screen.PressKey(key);
+  // Every down of an on-screen key is a press of its own: the fly key goes down each time
+  // without a release in between, and the host toggles flying on each.
+  if (down) return screen.PressKey(key, true);
   screen.ReleaseKey(key);
 }
 

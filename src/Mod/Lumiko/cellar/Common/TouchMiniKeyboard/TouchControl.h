@@ -80,6 +80,7 @@ class ControlContainer : public gui::Container {
     tint_ = std::move(tint);
     Invalidate();
   }
+  const std::string& Tint() const { return tint_; }
 
   /// A colour mask of white with this opacity, over the container and its buttons.
   void SetOpacity(double opacity) {
@@ -98,6 +99,9 @@ class ControlContainer : public gui::Container {
   void OnPaint(gui::Painter& painter) override;
   void OnMouse(gui::MouseEvent& event) override;
   void OnTouch(gui::TouchEvent& event) override;
+  /// A finger that holds a key lets go of it also when its control was hidden meanwhile; the mouse
+  /// is a finger too.
+  bool HearsReleaseWhenHidden() const override { return true; }
 
  private:
   Handler handler_;

@@ -162,10 +162,11 @@ void LegacyDirectionPad::OnTouch(const gui::TouchEvent& touch) {
     const auto focus = Use<host::EntityManager>().GetFocus();
     if (under->flyUpDown && focus) session.SetField(kCameraField, focus->GetPosition().y);
   } else if (touch.type == Type::Update) {
-    if (!held || !session.IsDragging()) return;
+    // A mouse that only passes over the pad after a drag must not start the lift again.
+    if (!held || !session.IsDown() || !session.IsDragging()) return;
     held->item.isDragged = true;
     if (session.GetField(kCameraField).IsNil()) return;
-    held->delta = session.GetOffsetFromStart().y / host::TouchSession::GetFingerSize();
+    held->delta = session.GetOffsetFromStartLocation().y / host::TouchSession::GetFingerSize();
     if (!Use<host::EntityManager>().GetFocus() || held->timer.IsActive()) return;
     held->timer = Timer::Every(0s, 30ms, [held] {
       const auto focus = Use<host::EntityManager>().GetFocus();

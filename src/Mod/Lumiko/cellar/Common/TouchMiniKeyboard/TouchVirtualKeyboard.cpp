@@ -265,15 +265,16 @@ void TouchVirtualKeyboard::SetTransparencyImp(double alpha) {
 }
 
 KeyRecord* TouchVirtualKeyboard::GetButtonItem(gui::Point screen) {
-  const gui::Point local{screen.x - left, screen.y - top};
-  for (auto& row : keylayout_) {
-    for (KeyRecord& key : row) {
-      if (key.IsGap()) continue;
-      if (local.x >= key.left && local.x <= key.right && local.y >= key.top &&
-          local.y <= key.bottom) {
-        return &key;
-      }
-    }
+  // The window may be shared with a keyboard of the same name that laid it out or moved it last,
+  // while this one takes its touches: the keys are where the window shows them.
+  const auto container = GetUIControl();
+  if (!container->items) return nullptr;
+  const gui::Rect place = container->ScreenRect();
+  const gui::Point local{screen.x - place.x, screen.y - place.y};
+  for (const touch::ButtonItem& cell : *container->items) {
+    const bool inside = local.x >= cell.left && local.x <= cell.right() && local.y >= cell.top &&
+                        local.y <= cell.bottom();
+    if (inside) return Find(cell.name);
   }
   return nullptr;
 }

@@ -194,6 +194,8 @@ void SystemLevelPage::ShowPage(const Value&, std::int64_t grade, std::int64_t se
   semester_id = semester;
   page = shownPage < 1 ? 1 : shownPage;
   courses = GetLevels(grade_id, semester_id, 2).value_or(List{});
+  // The probes count other subjects; the pager belongs to the list that is shown.
+  const std::int64_t shownTotal = total_courses;
   last_clicked_index = 1;
   subjects = catalogue::Tabs(kTabs);
   // A tab shows when its subject has courses at all, whichever page is shown.
@@ -205,6 +207,7 @@ void SystemLevelPage::ShowPage(const Value&, std::int64_t grade, std::int64_t se
     shown.Set("show", has);
     tab = std::move(shown);
   }
+  total_courses = shownTotal;
   nowPage = older::Open(kPage, 21, "SystemLevel");
   const auto shown = nowPage.GetPage();
   if (!shown) return;

@@ -212,6 +212,11 @@ std::optional<std::string> HomeManage::UnZipWorldFile(const std::string& worldZi
     RefuseArchive(worldZipPath, fmt::format("its top folder \"{}\" is no folder name", name));
     return std::nullopt;
   }
+  // The home that is there stays until the archive is known to unpack inside the home folder.
+  if (auto sound = archive->Check(home, {.maxEntries = kMaxEntries}); !sound) {
+    RefuseArchive(worldZipPath, sound.Message());
+    return std::nullopt;
+  }
   if (auto made = fs::CreateFolder(home); !made) {
     RefuseArchive(worldZipPath, made.Message());
     return std::nullopt;

@@ -106,10 +106,11 @@ void HomeRewards::CloseMainPage() {
 
 void HomeRewards::ShowMainPage() {
   if (main_page_ui) std::exchange(main_page_ui, std::nullopt)->CloseWindow();
+  // Under the HUD's row of shortcuts at the top right, which it would cover at 50.
   main_page_ui = AdaptWindow::QuickWindow({.url = kMainPage,
                                            .alignment = "_rt",
                                            .left = -500,
-                                           .top = 50,
+                                           .top = 160,
                                            .width = 200,
                                            .height = 200,
                                            .zorder = 1,

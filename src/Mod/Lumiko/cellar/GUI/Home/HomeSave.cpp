@@ -176,6 +176,8 @@ std::optional<std::string> HomeManage::GetHomeShot() {
   gui::Image picture = Use<host::WorldView>().TakeScreenShot({kShotWidth, kShotHeight});
   if (!picture.IsEmpty()) {
     gui::Painter painter(picture);
+    // The pen tints pictures: white leaves the sprites as they are.
+    painter.SetPen(gui::kWhite);
     // As a screen of the design's size shows them, squeezed with the picture.
     DrawOverlay(painter, "share_2wei_home.png", {1480, 640, 400, 400});
     DrawOverlay(painter, "share_logo.png", {50, 50, 237, 98});

@@ -33,6 +33,9 @@ struct Classroom {
   std::optional<std::int64_t> startTime;
   std::string entryAt;
   std::string leaveAt;
+  /// The record of the room whose world is loaded: an entry into another room replaces the room
+  /// record before this world unloads.
+  Value liveRoom;
 
   // The overlay: one window per key of the page table.
   std::map<std::string, AdaptWindow, std::less<>> windows;
@@ -52,5 +55,7 @@ Value OwnId();
 void Toast(std::string text, std::string_view colour);
 /// The service's failure: its message, "CodeGlobals", 3000 ms, red.
 void ShowFailure(const api::Response& answer);
+/// The open page of the group toggle, the group page or the grouping board; none when closed.
+AdaptWindow OpenGroupPage();
 
 }  // namespace tovimar::lumiko::LiveLessonBasic

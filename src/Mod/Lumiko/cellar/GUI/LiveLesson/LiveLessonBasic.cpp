@@ -206,9 +206,8 @@ std::optional<std::int64_t> GetStudentEntityIdByUserId(const Value& userid) {
 std::optional<std::int64_t> GetStudentGroupByUserId(const Value& userid) {
   const auto index = GetStudentIndexByUserId(userid);
   if (!index) return std::nullopt;
-  const Value& group = StudentAt(*index)->group;
-  if (!group.IsNumber()) return std::nullopt;
-  return group.ToInteger();
+  // A group list may give the group as text.
+  return StudentAt(*index)->group.ToInteger();
 }
 
 std::map<std::string, std::int64_t> GetRedFlowers() {
@@ -282,8 +281,9 @@ void GetLiveLessonData() {
               }
               if (!rows.empty()) Room().ifGroupedFlag = true;
               RefreshPage("right");
-              if (Window("group").IsVisible()) {
-                Window("group").CloseWindow();
+              // Opened again, the group toggle shows the group page once there are groups.
+              if (const AdaptWindow open = OpenGroupPage(); open.IsVisible()) {
+                open.CloseWindow();
                 ShowSubPage("group");
               }
             }));

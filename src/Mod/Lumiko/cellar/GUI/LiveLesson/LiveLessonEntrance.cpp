@@ -276,8 +276,8 @@ std::optional<AdaptWindow> ShowEntrancePage() {
 
 void EntrancePageSpecialClose() {
   State& state = Self();
-  if (state.entrancePage.GetPage() || state.backdrop.GetPage())
-    Use<host::EditBoxStyle>().SetPlaceholderColour("#888888");
+  // Every entry comes here, also one from the trial list, whose opener set its own colour.
+  Use<host::EditBoxStyle>().SetPlaceholderColour("#888888");
   CloseSlot(state.backdrop);
   CloseSlot(state.entrancePage);
 }
@@ -449,8 +449,7 @@ void EnterRoomAudition(const Value& isBinding, std::string_view matchCode, const
     return EnterRoom(matchCode);
   }
   if (const auto opens = openTime.ToInteger()) {
-    const std::int64_t now = UnixTime();
-    if (now<*opens&& * opens - now> kEarlyEntry)
+    if (*opens - UnixTime() > kEarlyEntry)
       return PlainToast(host::L("此课程只能提前10分钟进入，请稍后再试。"));
   }
   const std::int64_t most = limit.ToInteger().value_or(0);

@@ -472,6 +472,7 @@ void OnWorldLoaded() {
     system.isLiveLesson = true;
     StartWait();
     Classroom& room = Room();
+    room.liveRoom = GetWorldInfo();
     room.startTime = UnixTime();
     room.entryAt = LocalNow();
     room.leaveAt.clear();
@@ -485,7 +486,7 @@ void OnWorldUnloaded() {
   Classroom& room = Room();
   room.wait.Stop();
   if (!IsInLiveLesson()) return;
-  const Value roomId = GetWorldInfo()["id"];
+  const Value roomId = room.liveRoom["id"];
   room.leaveAt = LocalNow();
   if (!room.entryAt.empty()) {
     api::Send(
@@ -503,7 +504,7 @@ void OnWorldUnloaded() {
   DropStudents();
   LiveLessonVideo::OnLeave();
   room.teacherName.clear();
-  LiveLessonSettlement::LeaveLiveLesson();
+  LiveLessonSettlement::LeaveLiveLesson(room.liveRoom);
   RunRUZCommand("entrance", Record{{"type", 2}});
   if (room.startTime) {
     api::Send({.method = "POST",
@@ -514,6 +515,13 @@ void OnWorldUnloaded() {
               }));
     room.startTime.reset();
   }
+}
+
+AdaptWindow OpenGroupPage() {
+  if (Window("group").IsVisible()) return Window("group");
+  if (Window("tipboard").IsVisible() && Room().tipBoardFlag == "grouping")
+    return Window("tipboard");
+  return {};
 }
 
 bool IsWaitingForPlayer() { return Room().wait.IsActive(); }
@@ -569,10 +577,9 @@ void ShowSubPage(std::string_view pageName) {
     CloseBoard("roominfo");
     CloseBoard("confirm");
     // The group page and the grouping board share one place: whichever is open closes.
-    const bool boardOpen = Window("tipboard").IsVisible() && room.tipBoardFlag == "grouping";
-    if (Window("group").IsVisible() || boardOpen) {
+    if (const AdaptWindow open = OpenGroupPage(); open.IsVisible()) {
       Use<host::EditBoxStyle>().SetPlaceholderColour(kGreyPlaceholder);
-      return Close(boardOpen ? "tipboard" : "group");
+      return open.CloseWindow();
     }
     const std::string_view key = GroupToggleKey();
     if (key == "tipboard") Use<host::EditBoxStyle>().SetPlaceholderColour(kWhitePlaceholder);

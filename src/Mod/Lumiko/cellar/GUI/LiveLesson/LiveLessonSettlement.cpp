@@ -136,11 +136,10 @@ void ClassOverTimer() {
 bool IsClassOver() { return Self().closing.IsActive(); }
 std::int64_t SecondsLeft() { return Self().secondsLeft.value_or(0); }
 
-void LeaveLiveLesson() {
+void LeaveLiveLesson(const Value& room) {
   State& state = Self();
   state.secondsLeft.reset();
   state.closing.Stop();
-  const Value room = LiveLessonBasic::GetWorldInfo();
   const auto& id = Use<host::UserRecord>().id;
   if (IsEmployee() && id && LiveLessonBasic::SameUser(room["open_user_id"], Value(*id))) {
     api::Send(

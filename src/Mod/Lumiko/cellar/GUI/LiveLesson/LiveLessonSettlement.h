@@ -37,7 +37,8 @@ void ClassOverTimer();
 /// Whether the count-down runs, and its seconds left.
 bool IsClassOver();
 std::int64_t SecondsLeft();
-void LeaveLiveLesson();
+/// Stops the count-down; the teacher of `room`, the record of the room just left, leaves it.
+void LeaveLiveLesson(const Value& room);
 void ClassDismissed();
 void TeacherSettlement();
 void CommitSettlementResult();

@@ -126,21 +126,32 @@ void UpdateApp() {
   Toast(host::L("当前app版本不支持老师直播视频，请下载最新1.0.20以及更高版本"), "255 0 0", 10s);
 }
 
-/// The first three runs of digits with one other character between each two.
-std::optional<std::array<int, 3>> VersionOf(std::string_view text) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// Three runs of digits with one other character between each two, from `at`.
+std::optional<std::array<int, 3>> VersionAt(std::string_view text, std::size_t at) {
   std::array<int, 3> parts{};
-  std::size_t at = 0;
   for (std::size_t part = 0; part < 3; ++part) {
     if (part > 0) {
-      if (at + 1 >= text.size()) return std::nullopt;
+      if (at >= text.size()) return std::nullopt;
       ++at;
     }
     const std::size_t start = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    if (at == start || at - start > 6) return std::nullopt;
-    parts[part] = std::stoi(std::string(text.substr(start, at - start)));
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    if (at == start) return std::nullopt;
+    // A run too long to read is a large number.
+    parts[part] = at - start > 6 ? 999999 : std::stoi(std::string(text.substr(start, at - start)));
   }
   return parts;
+}
+
+/// The first place of the text that holds such three runs.
+std::optional<std::array<int, 3>> VersionOf(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (!IsDigit(text[at])) continue;
+    if (const auto version = VersionAt(text, at)) return version;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -368,12 +379,15 @@ void Speak(std::string_view uids) {
   Refresh("right");
 }
 
+bool IsBelowLeastVersion(std::string_view version) {
+  const auto parts = VersionOf(version);
+  return parts && std::lexicographical_compare(parts->begin(), parts->end(),
+                                               std::begin(kLeastVersion), std::end(kLeastVersion));
+}
+
 bool JudgeVersion() {
   if (!IsAndroid()) return false;
-  const auto version = VersionOf(host::ClientVersion());
-  if (!version) return false;
-  const bool older = std::lexicographical_compare(
-      version->begin(), version->end(), std::begin(kLeastVersion), std::end(kLeastVersion));
+  const bool older = IsBelowLeastVersion(host::ClientVersion());
   if (older) UpdateApp();
   return older;
 }

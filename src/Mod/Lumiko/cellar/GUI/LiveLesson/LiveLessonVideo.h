@@ -53,6 +53,9 @@ void ChangeSpeakState(const Value& userid);
 void Speak(std::string_view uids);
 /// Whether the client version is below the least one (android only).
 bool JudgeVersion();
+/// Whether a version text is below the least one: its first three runs of digits with one other
+/// character between each two, compared in turn; a text without them is not.
+bool IsBelowLeastVersion(std::string_view version);
 /// `editor` is the code-block editor's page, whose closing brings the video back.
 void OnCodeBlockOpen(const Value& editor);
 /// What the plug-in replied: "name" and its payload text.

@@ -16,6 +16,7 @@
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Notices.h"
+#include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko::newchat {
 namespace {
@@ -360,6 +361,7 @@ void NewChatWindowV2::OnClickName(const std::string& data, const std::string& wo
 
 void NewChatWindowV2::OnClickMenu(const std::string& name) {
   if (name == "house") return GetHouseInfo();
+  if (name == "detail") return ShowUserCard();
   if (name == "tipoff") return UpToServer();
   if (name == "friend" || name == "black") return AskFriends(name);
   if (name == "private") {
@@ -370,6 +372,16 @@ void NewChatWindowV2::OnClickMenu(const std::string& name) {
     return OnSwitchChannelDisplay(kPrivateChannel);
   }
   log::Info(kTag, "{}", name);
+}
+
+void NewChatWindowV2::ShowUserCard() {
+  const auto& target = Chat().touser;
+  if (!target) return;
+  const Value id = text::ParseInteger(target->id).value_or(0);
+  ClosePopView();
+  if (id == Value(0)) return;
+  const bool own = Use<host::UserRecord>().id == id.AsInteger();
+  host::ApplyFilters("NewUserInfo.ShowPage", {"Profile", true, own ? Value() : id});
 }
 
 void NewChatWindowV2::AskFriends(const std::string& name) {

@@ -74,6 +74,8 @@ class NewChatWindowV2 {
   /// The name menu's entries.
   void OnClickMenu(const std::string& name);
   void GetHouseInfo();
+  /// The personal centre's card of the clicked user; one's own name opens one's own centre.
+  void ShowUserCard();
   /// "friend" applies to the clicked user, "black" blocks them, through the friend service.
   void AskFriends(const std::string& name);
   void UpToServer();

@@ -19,11 +19,15 @@ void ShowFailure(const Value& answer) {
                            .color = "#FF0000"});
 }
 
+void CloseMap() {
+  if (Use<host::Filters>().HasFilter(kCloseMap)) host::ApplyFilters(kCloseMap);
+}
+
 bool EnterCourse(const Value& wevoraProjectId) {
   const auto id = wevoraProjectId.ToInteger();
   if (!id || *id <= 0 || wevoraProjectId.ToNumber() != static_cast<double>(*id)) return false;
   // The map that led here goes with the world it was opened over.
-  if (Use<host::Filters>().HasFilter(kCloseMap)) host::ApplyFilters(kCloseMap);
+  CloseMap();
   return host::GameLogic::RunCommand(fmt::format("/connectLumiko {}", *id));
 }
 

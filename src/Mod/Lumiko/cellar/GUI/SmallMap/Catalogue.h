@@ -11,6 +11,8 @@ namespace tovimar::lumiko::catalogue {
 
 /// The service's `message` of a failed answer, red, for 3000 ms, on the line "CodeGlobals".
 void ShowFailure(const Value& answer);
+/// Closes the small map, with its home-world page, when it is there.
+void CloseMap();
 /// Closes the small map and enters a course world by its project id through "/connectLumiko";
 /// nothing for a value that is not a whole number above 0.
 bool EnterCourse(const Value& wevoraProjectId);

@@ -56,7 +56,15 @@ void Fill() {
   page->SetValue("worn_title", worn.IsNil() ? host::L("未佩戴称号") : worn.TextOr());
 }
 
-/// The user record's `title`, made when the service sent none.
+}  // namespace
+
+Value GetCurTitleName() {
+  const auto& info = Use<host::UserRecord>().info;
+  if (!info) return {};
+  const Value& title = (*info)["title"];
+  return title.IsRecord() ? title["title_name"] : Value();
+}
+
 void WriteUserTitle(const Value& name) {
   const std::shared_ptr<Value>& info = Use<host::UserRecord>().info;
   if (!info || !info->IsRecord()) return;
@@ -71,9 +79,8 @@ void WriteUserTitle(const Value& name) {
   *info = std::move(record);
 }
 
-/// The player's user information with the new name, offered to everything that shows it. Every
-/// player merges what it is sent field by field, so no title goes as an empty name, which draws
-/// no plate, where a field left out would keep the old one on the other players' screens.
+// Every player merges what it is sent field by field, so no title goes as an empty name, which
+// draws no plate, where a field left out would keep the old one on the other players' screens.
 void PublishTitle(const Value& name) {
   Record userinfo;
   if (const auto room = CommonFunc::CurrentRoom(); room && room->own && room->own->playerInfo) {
@@ -82,15 +89,6 @@ void PublishTitle(const Value& name) {
   }
   userinfo.Set("title_name", name.IsNil() ? Value("") : name);
   host::ApplyFilters("ruz", {Record{{"action", "UpdateUserInfo"}, {"userinfo", userinfo}}});
-}
-
-}  // namespace
-
-Value GetCurTitleName() {
-  const auto& info = Use<host::UserRecord>().info;
-  if (!info) return {};
-  const Value& title = (*info)["title"];
-  return title.IsRecord() ? title["title_name"] : Value();
 }
 
 std::string GetTitleBG() { return atlas::GetIconUrl("common1", "common_title_bot.png"); }

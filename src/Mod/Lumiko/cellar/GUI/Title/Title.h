@@ -16,6 +16,12 @@ inline constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/PersonalData/title.html";
 
 /// `title_name` of the signed-in user's current title, or nil.
 Value GetCurTitleName();
+/// Sets `title.title_name` of the user record, making `title` when the service sent none; nil
+/// removes the name.
+void WriteUserTitle(const Value& name);
+/// Offers the player's user information with that `title_name` on "ruz", which every player's
+/// head display follows; nil wears none.
+void PublishTitle(const Value& name);
 /// The image strings of the head display's title plate and membership badge.
 std::string GetTitleBG();
 std::string GetVipBG();

@@ -22,7 +22,8 @@ void ToWhere::Confirm() {
   if (!ToWhereId) return;
   popui.CloseWindow();
   if (*ToWhereId == kHomeWorld) {
-    catalogue::EnterCourse({});  // closes the map; the home manager enters the home
+    // The home manager enters the home; the map goes with the world it lay over.
+    catalogue::CloseMap();
     Use<HomeManage>().GetHomeWorld();
     return;
   }

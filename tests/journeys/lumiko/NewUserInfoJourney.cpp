@@ -1,0 +1,142 @@
+#include <fmt/format.h>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
+#include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
+#include "Mod/Lumiko/pet/LumikoPet.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/core/LocalData.h"
+#include "host/entities/EntityManager.h"
+#include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/OnlineJourney.h"
+
+// From the HUD's avatar: a pupil opens the personal centre, wears a title, unlocks a pet and makes
+// it follow; the other pupil in the shared world sees the plate and the pet, and opens the first
+// one's card. After a restart the pet is back beside its owner.
+
+namespace tovimar::test {
+namespace {
+
+class LumikoNewUserInfo : public LumikoOnlineScreens {
+ protected:
+  /// As the sign-in page does, keeping what this machine remembers.
+  void SignInAgain(App& app, const std::string& mobile) {
+    app.Activate();
+    auto& session = Use<lumiko::LumikoServiceSession>();
+    std::optional<common::Reply> reply;
+    session.LoginWithPwd(mobile, "secret-" + mobile, [&](const common::Reply& r) { reply = r; });
+    app.Until([&] { return reply.has_value(); });
+    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+    ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
+  }
+};
+
+TEST_P(LumikoNewUserInfo, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSeesAndARestartKeeps) {
+  StartServer();
+  App& ann = Pupil({.mobile = "13900002411", .nickname = "安安"});
+  App& bo = Pupil({.mobile = "13900002412", .nickname = "波波"});
+  const Value annId = lumiko_->Sql("SELECT id FROM users WHERE mobile = '13900002411'")[0]["id"];
+  for (const int title : {1, 2}) {
+    lumiko_->Sql("INSERT INTO userTitles(userId, titleId, createdAt) VALUES (?, ?, ?)",
+                 {annId, title, fmt::format("2026-12-0{}", title)});
+  }
+  lumiko_->Sql("INSERT INTO userLevels(userId, levelType, exp) VALUES (?, 2, 75), (?, 10, 20)",
+               {annId, annId});
+  ann.Command("/connectLumiko 1");
+  bo.Command("/connectLumiko 1");
+  PlayUntil(ann, [] { return Other("波波") != nullptr; });
+  PlayUntil(bo, [] { return Other("安安") != nullptr; });
+
+  // The own centre, from the avatar block of the HUD.
+  ann.Activate();
+  ann.Click("ClickAvatar");
+  ann.UntilPage("NewUserInfo");
+  ann.Until("个人中心");
+  ann.Until("安安");
+  ann.Until("学龄");
+  Shot(ann, "personal-centre");
+  ann.Click("setting");
+  ann.UntilPage("UserSetting");
+  ann.Until("修改昵称");
+  Shot(ann, "personal-centre-setting");
+  ann.Click("setting_close");
+  ann.UntilClosed("UserSetting");
+
+  ann.Click("change_title");
+  ann.Until("编程新星");
+  Shot(ann, "personal-centre-titles");
+  ann.Click("title_2");
+  PlayUntil(bo, [] { return Shows(*Other("安安"), "编程新星"); });
+  ann.Activate();
+  ann.Until([] { return Use<lumiko::NewUserInfo>().currentTitle["id"] == Value(2); });
+
+  ann.Click("inner_charater_attr");
+  ann.Until("思维");
+  ann.Advance(500ms);
+  Shot(ann, "personal-centre-levels");
+
+  // The pets: the first one is free for a registered pupil, and then it follows.
+  ann.Click("tab_Pet");
+  ann.Until("去解锁");
+  ann.Advance(1s);
+  Shot(ann, "personal-centre-pets");
+  ann.Click("select_310012");
+  ann.Until("※花费800澜苔币解锁");
+  ann.Until("800");
+  ann.Advance(1s);
+  Shot(ann, "personal-centre-pet-price");
+  ann.Click("select_303006");
+  ann.Until("※注册正式账号即可免费领取");
+  ann.Click("pet_unlock");
+  ann.Until("解锁成功");
+  ann.Click("pet_follow");
+  ann.Until("跟随成功");
+  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("PetId"), Value(lumiko::Pet::kFirstPet));
+  ann.Until("跟随中");
+  Shot(ann, "personal-centre-following");
+  ann.Click("close_center");
+  ann.UntilClosed("NewUserInfo");
+  PlayUntil(ann, [] { return Use<lumiko::LumikoPet::MainPet>().pet != nullptr; });
+  // A pet that joins lands on its owner; a step aside leaves it standing there.
+  PlayFrames(30);
+  ann.Activate();
+  host::EntityPlayer& owner = *Use<host::EntityManager>().GetPlayer();
+  owner.SetPosition(owner.GetPosition() + math::Vec3{0, 0, -1.2});
+
+  // The other pupil sees the plate and the pet, and opens the card of the pupil. The camera looks
+  // back at the player, so the two stand side by side.
+  PlayUntil(bo, [] { return Other("安安") && Other("安安")->GetPet(); });
+  bo.Activate();
+  EXPECT_EQ(Other("安安")->GetPet()->GetMainAssetPath(), "character/v5/02animals/Panda/Panda.x");
+  EXPECT_TRUE(Shows(*Other("安安"), "编程新星"));
+  host::EntityPlayer& me = *Use<host::EntityManager>().GetPlayer();
+  me.SetPosition(Other("安安")->GetPosition() + math::Vec3{0, 0, 2.5});
+  me.SetFacing(3.14159);
+  PlayFrames(60);
+  bo.Activate();
+  Shot(bo, "personal-centre-seen");
+  host::ApplyFilters("NewUserInfo.ShowPage", {"Profile", true, annId});
+  bo.UntilPage("NewUserInfo");
+  bo.Until("个人名片");
+  bo.Until("安安");
+  bo.Until("编程新星");
+  EXPECT_FALSE(bo.Shows("更换称号"));
+  EXPECT_FALSE(bo.Shows("财富"));
+  Shot(bo, "personal-card");
+  bo.Click("close_center");
+  bo.UntilClosed("NewUserInfo");
+
+  // The pet is back after a restart.
+  ann.Restart();
+  SignInAgain(ann, "13900002411");
+  ann.Command("/connectLumiko 1");
+  PlayUntil(ann, [] { return IsIn() && Use<lumiko::LumikoPet::MainPet>().pet != nullptr; });
+  PlayUntil(bo, [] { return Other("安安") && Other("安安")->GetPet(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoNewUserInfo, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test

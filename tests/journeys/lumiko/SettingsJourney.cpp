@@ -1,0 +1,165 @@
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/Areas/ChooseOperationMode.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "engine/gui/Screen.h"
+#include "host/core/LocalData.h"
+#include "host/ui/Desktop.h"
+#include "host/view/CameraController.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// The in-world menu and what it leads to: help, the account and its password, the operation
+// mode of a phone, and the question before the application ends.
+
+namespace tovimar::test {
+namespace {
+
+constexpr char kMobile[] = "13900002611";
+constexpr char kPassword[] = "secret-2611";
+
+class LumikoSettings : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& EnterWorld() {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    SignInBySession(app, lumiko_, kMobile, kPassword, "小澜");
+    StartWorld(app, "settings");
+    return app;
+  }
+  static void StartWorld(App& app, const std::string& name) {
+    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = name});
+    Use<host::Game>().Start(folder);
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+  }
+  static void SignIn(App& app) {
+    std::optional<common::Reply> reply;
+    Use<lumiko::LumikoServiceSession>().LoginWithPwd(
+        kMobile, kPassword, [&](const common::Reply& answer) { reply = answer; });
+    app.Until([&] { return reply.has_value(); });
+    EXPECT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
+    for (const char* page : {"MainLogin", "LoginBGPage"}) {
+      if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+    }
+  }
+  static bool PadShown() {
+    return Use<lumiko::DirectionKeyboard>().getContainer()->IsVisible() &&
+           !Use<lumiko::DirectionRocker>().getContainer()->IsVisible();
+  }
+  static void Menu(App& app, const char* entry) {
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click(entry);
+    app.UntilClosed("EscFramePage");
+  }
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().name));
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoSettings, TheMenuLeadsToHelpTheAccountTheOperationModeAndTheExit) {
+  App& app = EnterWorld();
+
+  // The HUD's settings button opens the menu that ESC does.
+  app.Click("ClickSetting");
+  app.UntilPage("EscFramePage");
+  EXPECT_EQ(app.Shows("切换操作方式"), GetParam().touch) << "only a phone changes its controls";
+  Shot(app, "esc-menu");
+  app.Click("close_menu");
+  app.UntilClosed("EscFramePage");
+
+  Menu(app, "help");
+  app.UntilPage("Help");
+  Shot(app, "help");
+  app.Click("help_close");
+  app.UntilClosed("Help");
+
+  // The account has a password: first the way to prove it.
+  Menu(app, "accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Until("139****2611");
+  Shot(app, "account-setting");
+  app.Click("setpassword");
+  app.UntilPage("PasswordMode");
+  Shot(app, "password-mode");
+  app.Click("forgot");
+  app.UntilPage("PasswordTips");
+  Shot(app, "password-tips");
+  app.Click("back");
+  app.UntilPage("PasswordMode");
+  app.Click("by_old");
+  app.UntilPage("PasswordSettingPage");
+  app.Type("password_old", kPassword);
+  app.Type("password", kPassword);
+  app.Type("password_confirm", kPassword);
+  app.Click("update_password");
+  app.Until("新密码和旧密码一致，请重试");
+  Shot(app, "password-old");
+  app.Click("password_close");
+  app.UntilClosed("PasswordSettingPage");
+
+  // Without a bound phone no code can come.
+  Value info = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo);
+  info.Set("mobile", Value());
+  Use<lumiko::Store>().Set(lumiko::keys::kUserInfo, info);
+  app.Click("setpassword");
+  app.UntilPage("PasswordMode");
+  app.Click("by_code");
+  app.UntilPage("BindingTips");
+  Shot(app, "binding-tips");
+  app.Click("binding_ok");
+  app.UntilClosed("BindingTips");
+  app.Click("account_close");
+  app.UntilClosed("AccountSettingPage");
+
+  Menu(app, "logout");
+  app.UntilPage("ExitPage");
+  Shot(app, "exit");
+  app.Click("exit_cancel");
+  app.UntilClosed("ExitPage");
+  EXPECT_FALSE(Use<host::Desktop>().isExiting);
+  EXPECT_TRUE(Use<host::Game>().IsStarted());
+}
+
+TEST_P(LumikoSettings, APhoneKeepsThePadItChoseAcrossARestart) {
+  if (!GetParam().touch) GTEST_SKIP() << "the operation mode is a phone's";
+  App& app = EnterWorld();
+  app.Until([] { return Use<lumiko::DirectionRocker>().getContainer()->IsVisible(); });
+  EXPECT_FALSE(PadShown()) << "the joystick until the pad is chosen";
+  Use<host::CameraController>().maxObjectDistance = lumiko::ChooseOperationMode::kThirdPerson;
+
+  Menu(app, "changeMethod");
+  app.UntilPage("ChooseOperationMode");
+  app.Click("mode_pad");
+  app.Click("camera_first");
+  Shot(app, "operation-mode");
+  app.Click("confirm_mode");
+  app.UntilClosed("ChooseOperationMode");
+  EXPECT_TRUE(PadShown()) << "at once";
+  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("isDirectionKeyboard"), Value(true));
+  EXPECT_EQ(Use<host::CameraController>().maxObjectDistance,
+            lumiko::ChooseOperationMode::kFirstPerson);
+  Shot(app, "pad");
+
+  app.Restart();
+  app.Activate();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  SignIn(app);
+  StartWorld(app, "again");
+  app.Until(PadShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSettings, kEveryProfile, ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test
