@@ -242,9 +242,12 @@ using LumikoHudKeys = LumikoHud;
 
 TEST_P(LumikoHudKeys, AfterAClickOnAHudButtonTheKeysStillWalkAndOpenTheMenu) {
   App& app = EnterCourse();
-  // A button that only says something leaves its window shown.
+  // The page that the button opens is closed by its controller, so the keyboard stays on the HUD.
   app.Click("ClickPet");
-  EXPECT_THAT(app.notices, Contains("即将开放"));
+  app.UntilPage("NewUserInfo");
+  host::ClosePage("NewUserInfo");
+  app.UntilClosed("NewUserInfo");
+  ASSERT_NE(Use<gui::Screen>().Focused(), nullptr);
   const auto& player = Use<host::EntityManager>().GetPlayer();
   const math::Vec3 start = player->GetPosition();
   app.Hold(gui::Key::W, 500ms);
