@@ -46,7 +46,9 @@ void Pressable::OnMouseLeave() {
 }
 
 void Pressable::OnKeyDown(KeyEvent& event) {
-  if (event.GetKey() == gui::Key::Space) Press();
+  if (event.GetKey() != gui::Key::Space) return;
+  event.Accept();
+  Press();
 }
 
 std::optional<gui::Control> PageButton::DescribeControl() const {

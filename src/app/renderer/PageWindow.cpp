@@ -213,7 +213,7 @@ void PageWindow::handleKeyEvent(ruz::ui::KeyEvent& event) {
   if (event.GetKey() == gui::Key::Escape && page_->Params().enableEscKey) {
     page_->CloseWindow();
   } else if (event.GetKey() == gui::Key::Tab) {
-    MoveFocus(event.GetModifiers().shift ? -1 : 1);
+    if (!MoveFocus(event.GetModifiers().shift ? -1 : 1)) return Vue::handleKeyEvent(event);
   } else if (event.GetKey() != gui::Key::Return || !PressDefaultButton()) {
     return Vue::handleKeyEvent(event);
   }
@@ -233,12 +233,12 @@ bool PageWindow::PressDefaultButton() {
   return button != nullptr;
 }
 
-void PageWindow::MoveFocus(int step) {
+bool PageWindow::MoveFocus(int step) {
   ruz::ui::ElementList stops;
   ForEach([&](Element& element) {
     if (element.IsCanFocus() && element.IsVisible()) stops.push_back(element.shared_from_this());
   });
-  if (stops.empty()) return;
+  if (stops.empty()) return false;
   // Reading order, which positioned elements do not have in the tree.
   std::ranges::stable_sort(stops, {}, [](const ElementPtr& element) {
     constexpr double kRowHeight = 24;
@@ -252,6 +252,7 @@ void PageWindow::MoveFocus(int step) {
       current == count ? (step > 0 ? 0 : count - 1) : (current + step + count) % count;
   stops[static_cast<std::size_t>(next)]->FocusIn();
   Invalidate();
+  return true;
 }
 
 bool PageWindow::TakeKeyboard() {

@@ -39,7 +39,8 @@ class PageWindow : public ruz::ui::Vue {
   void OnAfterUpdateLayout() override;
 
   void Attached();
-  void MoveFocus(int step);
+  /// Says whether the page has anything to move the focus to.
+  bool MoveFocus(int step);
   bool PressDefaultButton();
   void OpenSubPage(std::string_view slot);
   /// Where the slot of that name lies in the window, while it is shown.

@@ -108,7 +108,7 @@ class Container : public std::enable_shared_from_this<Container> {
   void SetFocusable(bool focusable) { focusable_ = focusable; }
   /// While it has the keyboard, typing reaches it as text, through the input method.
   void SetAcceptsText(bool acceptsText) { acceptsText_ = acceptsText; }
-  bool AcceptsText() const { return acceptsText_; }
+  virtual bool AcceptsText() const { return acceptsText_; }
   void Focus();
   bool HasFocus() const;
 

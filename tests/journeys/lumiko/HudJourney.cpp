@@ -238,6 +238,26 @@ TEST_P(LumikoHud, ClickingAnotherPlayerOpensItsPageWithTheNameAsItIs) {
   EXPECT_TRUE(lumiko_.RequestLines().empty());
 }
 
+using LumikoHudKeys = LumikoHud;
+
+TEST_P(LumikoHudKeys, AfterAClickOnAHudButtonTheKeysStillWalkAndOpenTheMenu) {
+  App& app = EnterCourse();
+  // A button that only says something leaves its window shown.
+  app.Click("ClickPet");
+  EXPECT_THAT(app.notices, Contains("即将开放"));
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  const math::Vec3 start = player->GetPosition();
+  app.Hold(gui::Key::W, 500ms);
+  EXPECT_GT(glm::distance(player->GetPosition(), start), 0.5);
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  Shot(app, "hud-keys-after-a-click");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, LumikoHudKeys,
+                         testing::Values(Profile{"desktop_1920x1080", 1920, 1080, false}),
+                         ProfileName);
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoHud,
                          testing::Values(Profile{"desktop_1920x1080", 1920, 1080, false},
                                          Profile{"desktop_1024x768", 1024, 768, false},

@@ -91,7 +91,8 @@ TEST_F(WindowJourney, APersonHoversClicksDragsAndTypes) {
   Click("打招呼");
   GetScreen().Click({10, 10});
   Press("d");
-  EXPECT_EQ(world.keys, "DIK_W DIK_S DIK_D ");
+  // A clicked button keeps no key that it does not handle.
+  EXPECT_EQ(world.keys, "DIK_W DIK_A DIK_S DIK_D ");
 }
 
 TEST_F(WindowJourney, WhatAScriptFetchesIsThereAfterARestart) {

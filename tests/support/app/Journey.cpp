@@ -77,6 +77,13 @@ void App::Type(std::string_view field, std::string_view text) {
   Require(GetDriver().Type(field, text));
 }
 void App::Key(std::string_view chord) { Require(GetDriver().Key(chord)); }
+void App::Hold(gui::Key key, Duration duration) {
+  Activate();
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.PressKey(key);
+  Advance(duration);
+  screen.ReleaseKey(key);
+}
 void App::Command(std::string_view line) { Require(GetDriver().Command(line)); }
 
 void App::RunCodeBlock(std::string_view program, std::string_view shot) {

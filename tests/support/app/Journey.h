@@ -10,6 +10,7 @@
 
 #include "app/Application.h"
 #include "app/console/Driver.h"
+#include "engine/gui/Key.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/app/PageChecks.h"
 
@@ -28,6 +29,8 @@ class App {
   void Click(std::string_view nameOrLabel);
   void Type(std::string_view field, std::string_view text);
   void Key(std::string_view chord);
+  /// Keeps a key down while the clock runs on.
+  void Hold(gui::Key key, Duration duration);
   void Command(std::string_view line);
   /// Waits for a text on the screen.
   void Until(std::string_view text);

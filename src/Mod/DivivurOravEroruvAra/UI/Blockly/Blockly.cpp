@@ -453,11 +453,12 @@ void Blockly::OnMouseWheel(ui::MouseEvent& event) {
 }
 
 void Blockly::OnKeyDown(ui::KeyEvent& event) {
-  event.Accept();
   switch (event.GetShortcut()) {
     case gui::Shortcut::Paste:
+      event.Accept();
       return handlePaste();
     case gui::Shortcut::Delete:
+      event.Accept();
       return handleDelete();
     default:
       return;

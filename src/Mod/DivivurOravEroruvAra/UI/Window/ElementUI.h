@@ -114,6 +114,9 @@ class ElementUI {
   std::shared_ptr<Element> GetMouseCapture() const;
 
   virtual bool IsCanFocus() const { return canFocus_; }
+  /// Whether typing goes into the element: while it has the focus, every key stays with it and the
+  /// input method is on. Other elements keep only the keys that they handle.
+  virtual bool TakesTyping() const { return false; }
   void SetCanFocus(bool canFocus) { canFocus_ = canFocus; }
   bool IsFocus() const;
   /// Takes the focus, or clears the window's if the element cannot take it.

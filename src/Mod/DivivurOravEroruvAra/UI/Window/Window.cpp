@@ -50,7 +50,11 @@ class Window::Native final : public gui::Container {
   explicit Native(std::shared_ptr<Window> window)
       : Container("Window"), window_(std::move(window)) {
     SetFocusable(true);
-    SetAcceptsText(true);
+  }
+
+  bool AcceptsText() const override {
+    const ElementPtr focused = window_->GetFocusElement();
+    return focused && focused->TakesTyping();
   }
 
  private:

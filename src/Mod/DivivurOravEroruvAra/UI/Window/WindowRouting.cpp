@@ -95,7 +95,8 @@ void Window::handleKeyEvent(KeyEvent& event) {
       focused->OnKey(event);
       break;
   }
-  event.Accept();
+  // What the element leaves goes on to the scene and its bindings.
+  if (focused->TakesTyping()) event.Accept();
 }
 
 }  // namespace tovimar::ruz::ui

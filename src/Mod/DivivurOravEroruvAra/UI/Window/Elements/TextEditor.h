@@ -77,7 +77,8 @@ class TextEditor : public FormControl {
   virtual void ScrollToCursor() = 0;
 
  private:
-  bool TakesKeys() const { return IsFocus() && !IsReadOnly(); }
+  bool TakesTyping() const override { return !IsReadOnly(); }
+  bool TakesKeys() const { return IsFocus() && TakesTyping(); }
   void handleCopy();
   void MoveCursor(int step);
   /// Without a selection, the character at `position` goes.
