@@ -128,8 +128,8 @@ class LumikoOnlineJourney : public Journey {
 /// pictures carry the screen's size.
 class LumikoOnlineScreens : public LumikoOnlineJourney, public testing::WithParamInterface<Screen> {
  protected:
-  App& Pupil(const Person& person) {
-    App& app = StartPerson();
+  App& Pupil(const Person& person, const Environment::Table& extra = {}) {
+    App& app = StartPerson(extra);
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     if (players_.size() == 1) PublishWorld(app, 1);
     SignIn(app, person);

@@ -18,22 +18,8 @@
 namespace tovimar::test {
 namespace {
 
-class LumikoPersonalCentre : public LumikoOnlineJourney,
-                             public testing::WithParamInterface<Screen> {
+class LumikoPersonalCentre : public LumikoOnlineScreens {
  protected:
-  App& Pupil(const Person& person) {
-    App& app = StartPerson();
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    if (players_.size() == 1) PublishWorld(app, 1);
-    SignIn(app, person);
-    ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
-    return app;
-  }
-
-  void Shot(App& app, std::string_view name) {
-    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
-  }
-
   static void OpenCentre(App& app) {
     app.Activate();
     app.Key("Escape");

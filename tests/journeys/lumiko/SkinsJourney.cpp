@@ -22,21 +22,8 @@ namespace {
 
 constexpr char kAstronaut[] = "character/CC/artwar/movie/astronaut.x";
 
-class LumikoSkins : public LumikoOnlineJourney, public testing::WithParamInterface<Screen> {
+class LumikoSkins : public LumikoOnlineScreens {
  protected:
-  App& Pupil(const Person& person, const Environment::Table& extra = {}) {
-    App& app = StartPerson(extra);
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    if (players_.size() == 1) PublishWorld(app, 1);
-    SignIn(app, person);
-    ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
-    return app;
-  }
-
-  void Shot(App& app, std::string_view name) {
-    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
-  }
-
   std::size_t Sent(std::string_view method) {
     return lumiko_->Requests({std::string(method), "/game/skinshot/"}).size();
   }
