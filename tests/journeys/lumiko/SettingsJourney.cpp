@@ -131,8 +131,10 @@ TEST_P(LumikoSettings, TheMenuLeadsToHelpTheAccountTheOperationModeAndTheExit) {
   EXPECT_TRUE(Use<host::Game>().IsStarted());
 }
 
-TEST_P(LumikoSettings, APhoneKeepsThePadItChoseAcrossARestart) {
-  if (!GetParam().touch) GTEST_SKIP() << "the operation mode is a phone's";
+// The operation mode is a phone's.
+using LumikoPhoneSettings = LumikoSettings;
+
+TEST_P(LumikoPhoneSettings, APhoneKeepsThePadItChoseAcrossARestart) {
   App& app = EnterWorld();
   app.Until([] { return Use<lumiko::DirectionRocker>().getContainer()->IsVisible(); });
   EXPECT_FALSE(PadShown()) << "the joystick until the pad is chosen";
@@ -160,6 +162,7 @@ TEST_P(LumikoSettings, APhoneKeepsThePadItChoseAcrossARestart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSettings, kEveryProfile, ProfileName);
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoPhoneSettings, kTouchProfiles, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

@@ -24,6 +24,10 @@ inline const auto kEveryProfile = testing::Values(
     Profile{"desktop_1920x1080", false, 1920, 1080}, Profile{"desktop_1024x768", false, 1024, 768},
     Profile{"touch_1920x1080", true, 1920, 1080}, Profile{"touch_1024x768", true, 1024, 768});
 
+/// The touch profile at both sizes.
+inline const auto kTouchProfiles = testing::Values(Profile{"touch_1920x1080", true, 1920, 1080},
+                                                   Profile{"touch_1024x768", true, 1024, 768});
+
 inline std::string ProfileName(const testing::TestParamInfo<Profile>& info) {
   return info.param.name;
 }
