@@ -9,6 +9,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -21,14 +22,6 @@ class LumikoActivities : public Journey, public testing::WithParamInterface<Scre
  protected:
   void Shot(App& app, std::string_view name) {
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
-  }
-
-  static std::int64_t Wallet(std::int64_t currency) {
-    for (const Value& row :
-         Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"].Items()) {
-      if (row["currency_id"] == Value(currency)) return row["amount"].ToInteger().value_or(0);
-    }
-    return 0;
   }
 
   LumikoLocal lumiko_;

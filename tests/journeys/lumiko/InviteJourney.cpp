@@ -38,14 +38,6 @@ class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> 
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
-  static std::int64_t Wallet(std::int64_t currency) {
-    for (const Value& row :
-         Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"].Items()) {
-      if (row["currency_id"] == Value(currency)) return row["amount"].ToInteger().value_or(0);
-    }
-    return 0;
-  }
-
   LumikoLocal lumiko_;
 };
 

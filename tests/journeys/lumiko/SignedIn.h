@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -11,6 +13,15 @@
 // What the journeys of the social pages share: a pupil signed in as the password page does it.
 
 namespace tovimar::test {
+
+/// What the signed-in user's wallet in the client's store holds of a currency.
+inline std::int64_t Wallet(std::int64_t currency) {
+  for (const Value& row :
+       Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"].Items()) {
+    if (row["currency_id"] == Value(currency)) return row["amount"].ToInteger().value_or(0);
+  }
+  return 0;
+}
 
 /// Makes the account with that nickname and signs `app` in through the session; then the sign-in
 /// pages go, as they do on the way to the hall.
