@@ -6,19 +6,12 @@
 
 #include <unistd.h>
 
-#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
-#include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
-#include "Mod/Lumiko/online/Online.h"
 #include "Mod/Lumiko/online/client/EntityOtherPlayer.h"
-#include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "bench/support/ClassroomPeers.h"
 #include "bench/support/Peer.h"
 #include "bench/support/Report.h"
-#include "engine/fs/Files.h"
-#include "engine/net/HttpClient.h"
-#include "engine/net/Transport.h"
 #include "engine/runtime/Runtime.h"
 #include "host/Host.h"
 #include "host/core/GameLogic.h"
@@ -26,7 +19,6 @@
 #include "host/online/UserRecord.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
-#include "local/lumiko/Service.h"
 
 // The education client's shared worlds: a frame of a crowd of other players, each with a pet, and
 // a classroom in which 50 pupils are announced at once.
@@ -75,82 +67,27 @@ void MeasurePlayersWithPets() {
 constexpr std::chrono::seconds kPatience{60};
 constexpr int kEntrances = 50;
 constexpr int kClients = 4;
-constexpr char kMatchCode[] = "123456";
-
-/// The commands of the education client, for as long as its state runs.
-struct Commands {
-  Lifetime lifetime;
-};
 
 void MeasureEntrances(const std::filesystem::path& folder) {
-  auto service =
-      local::lumiko::Service::Start({.dataFolder = folder / "service", .recordRequests = true});
-  if (!service) throw std::runtime_error(service.Message());
-  const auto config = folder / "server.xml";
-  if (!fs::WriteFile(config, R"(<RorudodIradUvudod><Server listenIp="127.0.0.1" listenPort="0"/>
-                                </RorudodIradUvudod>)")) {
-    throw std::runtime_error("cannot write " + config.string());
-  }
-  Peer server(folder / "server", {{"servermode", "true"}, {"ConfigFile", config}});
-  const std::string port = server.Do([] {
-    Use<host::Host>().StartMods(Multiplayer());
-    return std::to_string(net::Transport::Current().ListeningPort().value());
-  });
+  Classroom room(folder, kClients, "123456");
+  room.RunUntil([&] { return room.EveryoneMet(); }, kPatience);
 
-  std::vector<std::unique_ptr<Peer>> clients;
-  std::vector<Peer*> everyone{&server};
-  std::int64_t teacherId = 0;
-  for (int i = 0; i < kClients; ++i) {
-    auto& client = clients.emplace_back(std::make_unique<Peer>(
-        folder / fmt::format("client{}", i),
-        Environment::Table{{"lumikoenv", "LOCAL"}, {"lumiko_url", (*service)->Url()}}));
-    everyone.push_back(client.get());
-    client->Do([&] {
-      const auto [id, token] = SignUp(**service, fmt::format("1390000010{}", i));
-      if (i == 0) {
-        teacherId = id;
-        (*service)->Sql(
-            "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES (?, ?, 7)",
-            {kMatchCode, id});
-      }
-      EnterRoom(Use<Commands>().lifetime, id, token, i,
-                Record{{"id", 1}, {"match_code", kMatchCode}, {"open_user_id", teacherId}}, port);
-    });
-  }
-  const auto allMet = [&] { return EveryoneMet(clients); };
-  RunUntil(everyone, allMet, kPatience);
-
-  (*service)->ClearRequests();
+  room.Service().ClearRequests();
   const std::size_t expected = 2 * kEntrances * kClients;
-  const auto classroomRequests = [&] {
-    std::size_t served = 0;
-    for (const auto& request : (*service)->Requests()) {
-      if (request.rawPath.find("/class-room/get-") != std::string::npos && request.status == 200)
-        ++served;
-    }
-    return served;
-  };
-  const auto checksDone = [&] {
-    for (auto& client : clients) {
-      if (client->Do([] { return lumiko::Online::RunningEntranceChecks(); }) > 0) return false;
-    }
-    return classroomRequests() >= expected;
-  };
   const double took = Milliseconds([&] {
-    clients[0]->Do([] {
+    room.Client(0).Do([] {
       for (int i = 0; i < kEntrances; ++i) {
         host::GameLogic::RunCommand(fmt::format(
             "/ruz cmd liveLesson entrance -type=1 -username=s{} -isteacher=false -userid={}", i,
             100 + i));
       }
     });
-    RunUntil(everyone, checksDone, kPatience);
+    room.RunUntil([&] { return room.EntrancesSettled(expected); }, kPatience);
   });
   Note("chatroom: 50 entrances in a room of 4, until every request is served", took, "ms");
-  const std::size_t served = classroomRequests();
+  const std::size_t served = room.ServedClassroomRequests();
   AtMost("chatroom:   classroom requests lost of 400",
          static_cast<double>(expected - std::min(expected, served)), 0, "");
-  for (auto& client : clients) client.reset();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -17,7 +18,9 @@
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "bench/support/Peer.h"
 #include "engine/core/Lifetime.h"
+#include "engine/fs/Files.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/Transport.h"
 #include "host/Host.h"
 #include "host/core/GameLogic.h"
 #include "host/online/UserRecord.h"
@@ -108,5 +111,94 @@ inline bool EveryoneMet(const std::vector<std::unique_ptr<Peer>>& clients) {
   }
   return true;
 }
+
+/// The education client's commands, for as long as a client's state runs.
+struct ClassroomCommands {
+  Lifetime lifetime;
+};
+
+/// lumiko-local, the multiplayer server and `size` clients in peers of their own: each client signs
+/// a new user in and enters the live lesson `matchCode`, whose teacher is the first of them.
+class Classroom {
+ public:
+  Classroom(const std::filesystem::path& folder, int size, const std::string& matchCode) {
+    auto started =
+        local::lumiko::Service::Start({.dataFolder = folder / "service", .recordRequests = true});
+    if (!started) throw std::runtime_error(started.Message());
+    service_ = std::move(*started);
+    const auto config = folder / "server.xml";
+    if (!fs::WriteFile(config, R"(<RorudodIradUvudod><Server listenIp="127.0.0.1" listenPort="0"/>
+                                  </RorudodIradUvudod>)")) {
+      throw std::runtime_error("cannot write " + config.string());
+    }
+    server_ = std::make_unique<Peer>(
+        folder / "server", Environment::Table{{"servermode", "true"}, {"ConfigFile", config}});
+    everyone_.push_back(server_.get());
+    const std::string port = server_->Do([] {
+      Use<host::Host>().StartMods(Multiplayer());
+      return std::to_string(net::Transport::Current().ListeningPort().value());
+    });
+    std::int64_t teacher = 0;
+    std::int64_t room = 0;
+    for (int i = 0; i < size; ++i) {
+      auto& client = clients_.emplace_back(std::make_unique<Peer>(
+          folder / fmt::format("client{}", i),
+          Environment::Table{{"lumikoenv", "LOCAL"}, {"lumiko_url", service_->Url()}}));
+      everyone_.push_back(client.get());
+      client->Do([&] {
+        const auto [id, token] = SignUp(*service_, fmt::format("1390001{:04}", i));
+        if (i == 0) {
+          teacher = id;
+          service_->Sql(
+              "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES (?, ?, 7)",
+              {matchCode, id});
+          room = service_->Sql("SELECT id FROM classRooms WHERE matchCode = ?", {matchCode})
+                     .at(0)["id"]
+                     .ToInteger()
+                     .value_or(0);
+        }
+        EnterRoom(Use<ClassroomCommands>().lifetime, id, token, i,
+                  Record{{"id", room}, {"match_code", matchCode}, {"open_user_id", teacher}}, port);
+      });
+    }
+  }
+  Classroom(const Classroom&) = delete;
+  Classroom& operator=(const Classroom&) = delete;
+  /// The clients leave before the server and the service stop.
+  ~Classroom() { clients_.clear(); }
+
+  local::lumiko::Service& Service() { return *service_; }
+  Peer& Client(std::size_t index) { return *clients_.at(index); }
+
+  /// Runs every peer frame by frame until `done` holds.
+  void RunUntil(const std::function<bool()>& done, std::chrono::seconds patience) {
+    bench::RunUntil(everyone_, done, patience);
+  }
+  /// Whether every client is in the room and sees each of the others with its user information.
+  bool EveryoneMet() const { return bench::EveryoneMet(clients_); }
+
+  /// The classroom requests that the service answered since it last forgot them.
+  std::size_t ServedClassroomRequests() {
+    std::size_t served = 0;
+    for (const auto& request : service_->Requests()) {
+      if (request.rawPath.find("/class-room/get-") != std::string::npos && request.status == 200)
+        ++served;
+    }
+    return served;
+  }
+  /// Whether no client checks an entrance any more and `expected` classroom requests were served.
+  bool EntrancesSettled(std::size_t expected) {
+    for (auto& client : clients_) {
+      if (client->Do([] { return lumiko::Online::RunningEntranceChecks(); }) > 0) return false;
+    }
+    return ServedClassroomRequests() >= expected;
+  }
+
+ private:
+  std::unique_ptr<local::lumiko::Service> service_;
+  std::unique_ptr<Peer> server_;
+  std::vector<std::unique_ptr<Peer>> clients_;
+  std::vector<Peer*> everyone_;
+};
 
 }  // namespace tovimar::bench
