@@ -11,6 +11,7 @@
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -30,13 +31,7 @@ constexpr gui::Point kGround{800, 450};
 
 class LumikoCourseWorld : public Journey {
  protected:
-  void SignIn(App& app) {
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
-  }
+  void SignIn(App& app) { ASSERT_TRUE(LogIn(app, kMobile, kPassword)); }
 
   /// A course world's archive on the service, with its settings file, as project 145.
   void PublishCourse() {

@@ -11,6 +11,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 
 // A pupil walks from the campus map to a course of the catalogue, earns two awards there and
@@ -33,11 +34,7 @@ class LumikoCourses : public Journey, public testing::WithParamInterface<Screen>
     App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
     PublishHall(lumiko_);
     PublishCourse();
     app.Command("/loadworld 1");

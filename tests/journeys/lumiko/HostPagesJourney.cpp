@@ -7,6 +7,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -24,11 +25,7 @@ class LumikoHostPages : public Journey, public testing::WithParamInterface<Scree
     App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
     lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (147, '课程', ?)",
                  {lumiko_.PublishWorld("course147")});
     app.Command("/loadworld 147");

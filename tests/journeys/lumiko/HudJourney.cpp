@@ -13,6 +13,7 @@
 #include "host/view/WorldView.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -49,11 +50,7 @@ class LumikoHud : public Journey, public testing::WithParamInterface<Profile> {
     App& app = PassAgeQuestion(Start(settings));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
     Use<TaskSystem>().GetTask();
     app.Until([] { return !Use<TaskSystem>().Goal().empty(); });
 

@@ -22,6 +22,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -71,12 +72,7 @@ class LumikoOnlineJourney : public Journey {
     lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
                  {person.nickname, person.mobile});
     app.Activate();
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(person.mobile, "secret-" + person.mobile,
-                         [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+    ASSERT_TRUE(LogIn(app, person.mobile, "secret-" + person.mobile));
     host::UserRecord& user = Use<host::UserRecord>();
     user.schoolName = person.school;
     user.schoolLevel = person.schoolLevel;

@@ -18,6 +18,7 @@
 #include "host/online/UserRecord.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -45,11 +46,7 @@ class LumikoSharedMod : public Journey {
     for (auto& [name, value] : settings) all[name] = value;
     App& app = PassAgeQuestion(Start(all));
     lumiko_.SignUp(kMobile, kPassword);
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
     // Signed in as the sign-in page does, which then goes.
     app.UntilPage("MainLogin");
     Use<lumiko::MainLogin>().Close();
