@@ -192,6 +192,33 @@ TEST_F(FriendRequests, AnotherUsersSignInStartsWithEmptyLists) {
   EXPECT_TRUE(Use<NewFriendModel>().GetBlackList().empty());
 }
 
+TEST_F(FriendRequests, AnAnswerThatArrivesAfterAnotherSignInFillsNoList) {
+  lumiko_->Sql("INSERT INTO contactBlocks(userId, blockedId, createdAt) VALUES (1, 2, 'now')");
+  lumiko_->Sql("INSERT INTO contacts(userId, friendId, createdAt) VALUES (1, 2, 'now')");
+  lumiko_->AddFault({.on = {"GET", "/contacts/blocks"}, .kind = local::Fault::Kind::Hold});
+  lumiko_->AddFault({.on = {"GET", "/contacts"}, .kind = local::Fault::Kind::Hold});
+  const auto asked = [this](std::string_view line) {
+    return std::ranges::count(lumiko_.RequestLines(), "GET /api/game" + std::string(line)) == 1;
+  };
+  std::optional<bool> answer;
+  controller.RequestBlackList([&](bool ok) { answer = ok; });
+  FriendUI& older = Use<FriendUI>();
+  bool olderCalled = false;
+  older.GetFriend([&] { olderCalled = true; });
+  WaitUntil([&] { return asked("/contacts/blocks") && asked("/contacts"); });
+
+  // The first user's lists were asked for; the second has signed in before they came.
+  SignIn("13800002202", "friends-2");
+  lumiko_->ClearFaults();
+  lumiko_->ReleaseHeld();
+  WaitUntil([&] { return answer.has_value(); });
+  EXPECT_FALSE(*answer);
+  EXPECT_FALSE(Use<NewFriendModel>().HasBlack(2));
+  Advance(1s);
+  EXPECT_FALSE(olderCalled);
+  EXPECT_TRUE(older.vars["friends"].IsNil());
+}
+
 TEST(OlderFriends, RowsReadTheNestedUserAndNeverShowAWholeNumber) {
   const Record user{{"id", 9}, {"mobile", "13912345678"}, {"no", "100009"}};
   EXPECT_EQ(FriendUI::SearchRow(user)["nickname"], Value("1391234"));

@@ -74,18 +74,18 @@ const List& Rows(const Value& payload) {
 }
 
 /// Answered asynchronously; `answered` is false when no answer came or its status is outside
-/// 200 to 299.
+/// 200 to 299. An answer that comes after another user has signed in is dropped, as one that
+/// never came.
 void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
          std::function<void(const api::Response&, bool answered)> then) {
+  const auto asker = Use<host::UserRecord>().id;
+  const auto settle = [alive, asker, then](const api::Response& response, bool answered) {
+    if (!alive.expired() && Use<host::UserRecord>().id == asker) then(response, answered);
+  };
   Use<api::BaseRequest>()
       .Request(std::move(config))
-      .Done(
-          [alive, then](const api::Response& response) {
-            if (!alive.expired()) then(response, true);
-          },
-          [alive, then](const api::Rejection& rejection) {
-            if (!alive.expired()) then(rejection.response, false);
-          });
+      .Done([settle](const api::Response& response) { settle(response, true); },
+            [settle](const api::Rejection& rejection) { settle(rejection.response, false); });
 }
 
 int PageIndex(const Value& index) { return static_cast<int>(index.ToInteger().value_or(0)); }
