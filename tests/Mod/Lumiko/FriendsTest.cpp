@@ -178,6 +178,13 @@ TEST_F(FriendRequests, RefusalsWithoutAMessageAndLostAnswersCallBackFalse) {
                      .body = R"({"code": 500, "message": "忙", "data": {"data": []}})"});
   EXPECT_EQ(Ask([&](auto cb) { controller.RequestFriendList(cb); }), false);
   lumiko_->ClearFaults();
+  // A success that cannot be taken in is a failed request, with that toast.
+  lumiko_->AddFault({.on = {"GET", "/contacts"},
+                     .status = 200,
+                     .body = R"({"code": 200, "data": {"data": [5]}})"});
+  EXPECT_EQ(Ask([&](auto cb) { controller.RequestFriendList(cb); }), false);
+  EXPECT_EQ(Use<host::Notices>().Shown().back().text, "请求好友数据异常，请重新打开界面");
+  lumiko_->ClearFaults();
 
   EXPECT_EQ(Ask([&](auto cb) { controller.RequestAddFriend(other, cb); }), true);
   EXPECT_EQ(Ask([&](auto cb) { controller.RequestSearchFriend("", cb); }), false);
@@ -240,10 +247,13 @@ TEST(OlderFriends, RowsReadTheNestedUserAndNeverShowAWholeNumber) {
 
 TEST_F(FriendRequests, OlderBlocksTakeTheCodeAndApplicationsStopAtTwenty) {
   FriendUI& friends = Use<FriendUI>();
-  lumiko_->AddFault({.on = {"GET", "/contacts/block/"},
-                     .status = 200,
-                     .body = R"({"code": 500, "message": "不能拉黑", "data": null})"});
+  for (const char* path : {"/contacts/block/", "/contacts/unblock/"}) {
+    lumiko_->AddFault({.on = {"GET", path},
+                       .status = 200,
+                       .body = R"({"code": 500, "message": "不能拉黑", "data": null})"});
+  }
   EXPECT_FALSE(friends.block(2));
+  EXPECT_FALSE(friends.unblock(2));
   lumiko_->ClearFaults();
   EXPECT_TRUE(friends.block(2));
   EXPECT_TRUE(friends.unblock(2));
