@@ -74,6 +74,13 @@ TEST_P(LumikoNewUserInfo, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSeesAn
   ann.Advance(500ms);
   Shot(ann, "personal-centre-levels");
 
+  // The dress-up tab is the skins page in the centre.
+  ann.Click("tab_DressUp");
+  ann.Until("宇航员");
+  ann.Until("已穿戴");
+  ann.Advance(1s);
+  Shot(ann, "personal-centre-dressup");
+
   // The pets: the first one is free for a registered pupil, and then it follows.
   ann.Click("tab_Pet");
   ann.Until("去解锁");
