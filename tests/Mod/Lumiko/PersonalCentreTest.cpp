@@ -151,6 +151,22 @@ TEST_F(Centre, AFailedProfileLeavesNothingOfTheUserShownBefore) {
   EXPECT_EQ(Window()->GetValue("user_name"), Value(""));
 }
 
+TEST_F(Centre, TheNextAccountStartsFromAnEmptyCardWhenItsProfileFails) {
+  lumiko_->Sql("UPDATE users SET nickname = '小明' WHERE id = ?", {user_});
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) VALUES (?, 1, 300)", {user_});
+  Open();
+  ASSERT_EQ(centre.profile.name, "小明");
+  centre.MainUI->CloseWindow();
+  SignInAs("13800002402", "centre-2");
+  lumiko_->AddFault({.on = {"GET", "/users/profile"},
+                     .status = 500,
+                     .body = R"({"code": 500, "message": "服务器开小差", "data": null})"});
+  Open();
+  EXPECT_EQ(centre.profile.name, "");
+  EXPECT_EQ(centre.profile.money.goldcoin, 0);
+  EXPECT_EQ(Window()->GetValue("goldcoin"), Value(0));
+}
+
 TEST_F(Centre, LevelsFillTheirSubjectsAndOthersAreSkipped) {
   lumiko_->AddFault({.on = {"GET", "/users/levels"},
                      .status = 200,
@@ -183,6 +199,15 @@ TEST_F(Centre, TheDressUpTabCountsOnceAndAsksTheSkinsAgain) {
   // A position beyond the tabs changes nothing.
   centre.ChooseTab(3);
   EXPECT_EQ(centre.tab_ds_index, 2);
+
+  // Opened on the dress-up tab, the window shows the skins once it has opened.
+  centre.MainUI->CloseWindow();
+  centre.MainUI.reset();
+  centre.ShowPage(2);
+  WaitUntil([&] { return centre.MainUI.has_value(); });
+  EXPECT_EQ(reloads, 2);
+  EXPECT_EQ(counted.size(), 2u);
+  EXPECT_EQ(Window()->GetSubPageSlots(), std::vector<std::string>{"dressup"});
 }
 
 class Market : public test::RuntimeTest {};
@@ -233,6 +258,27 @@ TEST_F(Bag, TheListAndCategoriesComeAndAUseTakesTheCountOff) {
   backpack.GetBackpackList(Record{{"category_id", 3}}, true);
   WaitUntil([&] { return backpack.BackpackList.size() == 1; });
   EXPECT_EQ(backpack.BackpackList[0]["prop_id"], Value(1));
+}
+
+TEST_F(Bag, TheChosenPropFollowsTheListAndNoneIsLeftForTheNextAccount) {
+  backpack.GetBackpackList({}, true);
+  WaitUntil([&] { return backpack.BackpackList.size() == 2; });
+  ASSERT_TRUE(backpack.HasDefaultValue);
+  // An empty category, then another account with an empty backpack: nothing stays chosen.
+  lumiko_->Sql("UPDATE userProps SET num = 0 WHERE propId = 3");
+  backpack.GetBackpackList(Record{{"category_id", 2}}, true);
+  WaitUntil([&] { return Count("GET", "/user-props/backpack") == 2; });
+  Settle();
+  EXPECT_TRUE(backpack.BackpackList.empty());
+  EXPECT_FALSE(backpack.HasDefaultValue);
+  backpack.GetBackpackList({}, true);
+  WaitUntil([&] { return backpack.HasDefaultValue; });
+  SignInAs("13800002403", "centre-3");
+  backpack.GetBackpackList({}, true);
+  WaitUntil([&] { return Count("GET", "/user-props/backpack") == 4; });
+  Settle();
+  EXPECT_FALSE(backpack.HasDefaultValue);
+  EXPECT_TRUE(backpack.DefaultValue["prop_id"].IsNil());
 }
 
 TEST_F(Bag, GetItemInfoNumbersTheItemsOrGivesNothing) {
