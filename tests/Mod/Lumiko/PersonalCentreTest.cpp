@@ -267,16 +267,14 @@ TEST_F(Bag, TheChosenPropFollowsTheListAndNoneIsLeftForTheNextAccount) {
   // An empty category, then another account with an empty backpack: nothing stays chosen.
   lumiko_->Sql("UPDATE userProps SET num = 0 WHERE propId = 3");
   backpack.GetBackpackList(Record{{"category_id", 2}}, true);
-  WaitUntil([&] { return Count("GET", "/user-props/backpack") == 2; });
-  Settle();
+  test::WaitForNetwork();
   EXPECT_TRUE(backpack.BackpackList.empty());
   EXPECT_FALSE(backpack.HasDefaultValue);
   backpack.GetBackpackList({}, true);
   WaitUntil([&] { return backpack.HasDefaultValue; });
   SignInAs("13800002403", "centre-3");
   backpack.GetBackpackList({}, true);
-  WaitUntil([&] { return Count("GET", "/user-props/backpack") == 4; });
-  Settle();
+  test::WaitForNetwork();
   EXPECT_FALSE(backpack.HasDefaultValue);
   EXPECT_TRUE(backpack.DefaultValue["prop_id"].IsNil());
 }
