@@ -13,6 +13,7 @@
 #include "host/core/Notices.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
+#include "host/entities/PlayerAssetFile.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/Page.h"
@@ -208,6 +209,21 @@ TEST_F(Centre, TheDressUpTabCountsOnceAndAsksTheSkinsAgain) {
   EXPECT_EQ(reloads, 2);
   EXPECT_EQ(counted.size(), 2u);
   EXPECT_EQ(Window()->GetSubPageSlots(), std::vector<std::string>{"dressup"});
+}
+
+TEST_F(Centre, TheSettingsNameTheFigureWornAlsoOpenedFromTheNewerCentre) {
+  // The newer centre opens the settings without showing the older one first.
+  centre.ShowSettingPopup(33);
+  const auto page = host::FindPage("UserSetting");
+  ASSERT_TRUE(page);
+  Settle();
+  EXPECT_EQ(page->GetValue("avatar_name"),
+            Value(SkinPageV1::DisplayName(host::PlayerAssetFile::kDefaultFile)));
+  EXPECT_NE(page->GetValue("avatar_name"), Value(""));
+  host::PlayerController::SetMainPlayerAssetName("character/CC/02human/paperman/boy02.x");
+  centre.ShowSettingPopupUI->Refresh(0ms);
+  Settle();
+  EXPECT_EQ(page->GetValue("avatar_name"), Value("蓝色浪潮"));
 }
 
 class Market : public test::RuntimeTest {};

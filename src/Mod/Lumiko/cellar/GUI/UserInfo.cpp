@@ -16,6 +16,7 @@
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
+#include "host/entities/EntityPlayer.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/ZemPages.h"
@@ -61,6 +62,12 @@ std::string JoinDate(const Value& created) {
 }
 
 std::string Text(const Value& value) { return value.ToText().value_or(""); }
+
+/// The figure that the signed-in user wears now, which the settings name.
+std::string WornModel() {
+  if (const auto player = SkinPageV1::GetEntity()) return player->GetMainAssetPath();
+  return host::PlayerController::GetMainAssetPath();
+}
 
 void Toast(const api::Response& response, const char* fallback) {
   host::GameLogic::AddBBS(response.data["message"].TextOr(host::L(fallback)), 3s, "#00FF00");
@@ -377,7 +384,7 @@ void UserInfoPage::FillSetting(host::Page& page) const {
        {"user_no", Text(info["no"])},
        {"is_bind", is_bind},
        {"eldership", eldership},
-       {"avatar_name", SkinPageV1::DisplayName(mainasset)}});
+       {"avatar_name", SkinPageV1::DisplayName(WornModel())}});
 }
 
 void UserInfoPage::OnInit() { OneTimeInit(); }
