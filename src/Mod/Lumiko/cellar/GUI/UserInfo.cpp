@@ -15,6 +15,7 @@
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/entities/EntityPlayer.h"
 #include "host/entities/PlayerController.h"
@@ -70,7 +71,10 @@ std::string WornModel() {
 }
 
 void Toast(const api::Response& response, const char* fallback) {
-  host::GameLogic::AddBBS(response.data["message"].TextOr(host::L(fallback)), 3s, "#00FF00");
+  host::GameLogic::AddBBS({.id = "CodeGlobals",
+                           .text = response.data["message"].TextOr(host::L(fallback)),
+                           .duration = 3s,
+                           .color = host::kNoticeGreen});
 }
 
 }  // namespace
