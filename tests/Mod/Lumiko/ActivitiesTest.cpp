@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
 #include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
@@ -8,6 +9,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/runtime/Time.h"
+#include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
@@ -249,6 +251,26 @@ TEST_F(ActivitiesTest, OneTipAtATimeEachForItsOwnThreeSeconds) {
   EXPECT_FALSE(tips.IsOpen());
 }
 
+TEST_F(ActivitiesTest, TheTipStandsInFrontOfTheRootPagesAndTheDesktopNoticeInFrontOfIt) {
+  // The skins page and the reward dialog stand under the root UI object.
+  Use<CommonReward>().ShowPage(List{Record{{"name", "澜苔币"}, {"count", 5}}});
+  Use<Tips>().ShowPage("解锁成功");
+  const auto zorder = [](std::string_view name) { return host::FindPage(name)->Params().zOrder; };
+  ASSERT_TRUE(host::FindPage("CommonReward") && host::FindPage("Tips"));
+  EXPECT_GT(zorder("Tips"), zorder("CommonReward"));
+
+  ShareApp& share = Use<ShareApp>();
+  share.ShowPCPage();
+  share.ShowPCPage(40);
+  Settle();
+  EXPECT_EQ(std::ranges::count_if(
+                Use<host::PageManager>().Pages(),
+                [](const auto& page) { return page->IsOpen() && page->Name() == "SharePC"; }),
+            1);
+  EXPECT_EQ(zorder("SharePC") % kRootLayer, 40);
+  EXPECT_GT(zorder("SharePC"), zorder("Tips"));
+}
+
 }  // namespace
 }  // namespace tovimar::lumiko
 
@@ -371,6 +393,15 @@ TEST_F(ActivitiesTest, TheAdvertisingBoardClosesAfterAnActionOnlyWhenItsCloseIsA
     if (const auto page = host::FindPage("AdvertisingBoard")) page->CloseWindow();
     Settle();
   }
+  // The actions of a program whose world has gone are never called.
+  Lifetime registered;
+  Researchers::Register(registered);
+  show.Call({Record{{"btn1", Record{{"func", MakeFunction([] { ADD_FAILURE(); })}}}}});
+  const auto saved = Use<Researchers>().ProgramCallback(MakeFunction([] { ADD_FAILURE(); }));
+  Use<host::Events>().DispatchEvent(host::kWorldUnloaded);
+  Settle();
+  EXPECT_FALSE(host::FindPage("AdvertisingBoard"));
+  saved(Record{{"id", 1}});
   // A second button without an action opens nothing.
   show.Call({Record{{"btn1", Record{{"func", MakeFunction([] {})}}}, {"btn2", Record{}}}});
   Settle();
