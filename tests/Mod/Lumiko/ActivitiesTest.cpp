@@ -476,6 +476,45 @@ TEST_F(ActivitiesTest, TheProgramsGlobalsRefuseWrongArgumentsWithTheirNotices) {
   EXPECT_EQ(shown, std::vector<std::string>{"无效的function"});
 }
 
+/// Where the native share sheet is, with what the share bridge was given.
+class PostersOnAPhone : public ActivitiesTest {
+ protected:
+  void SetUp() override {
+    environment_.platform = "android";
+    Restart();
+    ActivitiesTest::SetUp();
+    bridge_.Keep(Use<host::Filters>().AddFilter("Mod.LumikoCommon.Share.fire", [this](Args a) {
+      shared_.push_back(a[1]["image"].TextOr());
+    }));
+  }
+
+  std::vector<std::string> shared_;
+  Lifetime bridge_;
+};
+
+TEST_F(PostersOnAPhone, TheMainScreensPosterOpensThePopupAndAnyOtherIsSharedAtOnce) {
+  ShareApp& share = Use<ShareApp>();
+  share.ShowPage(1);
+  WaitUntil([&] { return !share.poster_url.empty(); });
+  EXPECT_TRUE(host::FindPage("ShareApp"));
+  EXPECT_TRUE(shared_.empty());
+
+  share.ShowPage(111);
+  WaitUntil([&] { return shared_.size() == 1; });
+  EXPECT_EQ(shared_[0], share.poster_url);
+  EXPECT_EQ(Open("ShareApp"), 1);
+  EXPECT_FALSE(host::FindPage("SharePC"));
+  EXPECT_EQ(Sent("GET", "/posters/show"), 2u);
+}
+
+TEST_F(ActivitiesTest, OnADesktopAPosterOpensTheNoticeAndAsksNothing) {
+  Use<ShareApp>().ShowPage(111);
+  Settle();
+  ASSERT_TRUE(host::FindPage("SharePC"));
+  EXPECT_EQ(host::FindPage("SharePC")->Params().zOrder % kRootLayer, 30);
+  EXPECT_EQ(Sent("GET", "/posters/show"), 0u);
+}
+
 TEST_F(ActivitiesTest, TheAdvertisingBoardClosesAfterAnActionOnlyWhenItsCloseIsAbsentOrTrue) {
   const Value show = Researchers::Table()["ShowAdvertisingBoard"];
   struct Case {
