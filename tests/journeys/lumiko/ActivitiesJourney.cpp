@@ -169,6 +169,53 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   Shot(app, "signin-next-day");
 }
 
+TEST_P(LumikoActivities, TheFestivalCalendarGivesItsSixthDayAndItsSeventhBringsAnOutfit) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900002212", kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小福' WHERE mobile = '13900002212'");
+  lumiko_->Sql("UPDATE circleCalendar SET type = 1");
+  // Five festival days signed on the days before.
+  for (int day = 1; day <= 5; ++day) {
+    lumiko_->Sql(
+        "INSERT INTO newYearSigns(userId, day, signedOn) SELECT id, ?, ? FROM users WHERE "
+        "mobile = '13900002212'",
+        {day, fmt::format("2024-03-{:02}", 9 + day)});
+  }
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002212", kPassword);
+
+  // The HUD's festival button opens the festival calendar.
+  app.Until([] { return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(1); });
+  Press(app, "ClickNewYearSignin");
+  app.UntilPage("SignInActivity_new_year");
+  app.Until("已签到5天");
+  Shot(app, "festival-signin");
+  Press(app, "festival_sign_6");
+  app.UntilPage("EduMallPresent");
+  app.Until("课程券");
+  EXPECT_EQ(Wallet(4), 1);
+  Press(app, "close_present");
+  app.Until("已签到6天");
+  EXPECT_FALSE(app.GetDriver().Find("festival_sign_7"));
+
+  // The next day the seventh brings the festive outfit.
+  lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 16) + std::chrono::hours(2));
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.UntilPage("StartLearning");
+  Press(app, "start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  Press(app, "ClickNewYearSignin");
+  app.UntilPage("SignInActivity_new_year");
+  Press(app, "festival_sign_7");
+  app.UntilPage("ShareSkin");
+  app.Until("新春福娃");
+  Shot(app, "festival-signin-outfit");
+  EXPECT_EQ(Wallet(4), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoActivities, kLumikoScreens, ScreenName);
 
 }  // namespace
