@@ -10,6 +10,8 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/runtime/Time.h"
+#include "engine/script/Script.h"
+#include "host/code/CodeAPI.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
@@ -467,6 +469,13 @@ TEST_F(ActivitiesTest, TheProgramsGlobalsRefuseWrongArgumentsWithTheirNotices) {
   Settle();
   EXPECT_FALSE(host::FindPage("AdvertisingBoard"));
   EXPECT_FALSE(host::FindPage("CustomizationPopup"));
+
+  // A program reads a billboard as three results.
+  Researchers::AddCodeGlobals();
+  const List board = script::Call(Use<host::CodeAPI>().Functions()["Course"]["GetBillboard"], {2});
+  ASSERT_EQ(board.size(), 3u);
+  EXPECT_THAT(board[0].TextOr(), testing::StartsWith("lumiko/image/textures/courses/"));
+  EXPECT_TRUE(board[2].ToInteger());
 
   // An entry's title that is no text is empty, and an entry without a function says so.
   popup["ShowPage"].Call({List{Record{{"title", 7}, {"pic_path", "p.png"}}}});
