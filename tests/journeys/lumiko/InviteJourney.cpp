@@ -1,12 +1,16 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
+#include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "Mod/Lumiko/util/NativeBridge.h"
+#include "Mod/LumikoCommon/util/Share.h"
 #include "engine/gui/Clipboard.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
@@ -70,6 +74,32 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   blue.Until("新人签到已开启，去活动栏签到吧");
   Shot(blue, "invite-bound");
   EXPECT_EQ(Use<lumiko::InviteModel>().isCanSign, Value(1));
+  // The phone shares the poster: the first share of the day is rewarded, a second is not.
+  blue.Click("show_share");
+  blue.UntilPage("InviteShare");
+  blue.Advance(200ms);
+  Shot(blue, "invite-share");
+  for (int share = 1; share <= 2; ++share) {
+    blue.Click("share_poster");
+    blue.Until([&] { return Use<lumiko::NativeBridge>().Calls().size() == std::size_t(share); });
+    EXPECT_NE(Use<lumiko::NativeBridge>().Calls().back().fields["image"].TextOr().find(
+                  "/assets/posters/together.png?code="),
+              std::string::npos);
+    Use<lumiko::NativeBridge>().Deliver(lumiko_common::Share::kJavaClass,
+                                        R"(onResult_{"platform":"WEIXIN"})");
+    blue.Until("分享成功");
+    if (share == 1) {
+      blue.UntilPage("CommonReward");
+      blue.Until("x20");
+      Shot(blue, "invite-share-reward");
+      blue.Click("close_reward");
+    }
+    blue.Until([] { return !Use<lumiko::ShareApp>().bShare; });
+    Use<host::Notices>().Show({.id = "CodeGlobals"});
+  }
+  EXPECT_FALSE(host::FindPage("CommonReward"));
+  blue.Click("share_close");
+  blue.Until("今日已分享");
   blue.Click("invite_close");
 
   host::ApplyFilters("Mod.Lumiko.HUD.invitesignin");
@@ -86,6 +116,11 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   blue.Until("明天再来");
 
   red.Activate();
+  // On a computer the share button opens the notice.
+  red.Click("show_share");
+  red.UntilPage("SharePC");
+  red.Click("close_pc");
+  red.UntilClosed("SharePC");
   red.Click("invite_close");
   host::ApplyFilters("InviteView.ShowPage");
   red.Until([] { return Use<lumiko::InviteModel>().chestCount == Value(1); });

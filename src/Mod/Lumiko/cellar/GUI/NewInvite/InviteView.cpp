@@ -389,8 +389,11 @@ void InviteShareView::OnShareClick() {
   }
   if (Ask(kSharing).IsTruthy()) return;
   std::weak_ptr<int> alive = alive_;
+  // A completed share collects the day's reward and is submitted to the programme.
   Ask(kShareLogic, {Model().sharePosterUrl.value_or(""), "inviteShare", MakeFunction([this, alive] {
-                      if (!alive.expired()) GetShareReward();
+                      if (alive.expired()) return;
+                      GetShareReward();
+                      Use<InviteView>().SummitShare();
                     })});
 }
 
