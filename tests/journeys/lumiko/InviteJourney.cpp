@@ -77,6 +77,8 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   // The phone shares the poster: the first share of the day is rewarded, a second is not.
   blue.Click("show_share");
   blue.UntilPage("InviteShare");
+  const auto submitted = [&] { return lumiko_->Requests({"GET", "/users/levels"}).size(); };
+  const std::size_t before = submitted();
   blue.Advance(200ms);
   Shot(blue, "invite-share");
   for (int share = 1; share <= 2; ++share) {
@@ -98,6 +100,8 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
     Use<host::Notices>().Show({.id = "CodeGlobals"});
   }
   EXPECT_FALSE(host::FindPage("CommonReward"));
+  // Each completed share is also submitted.
+  blue.Until([&] { return submitted() == before + 2; });
   blue.Click("share_close");
   blue.Until("今日已分享");
   blue.Click("invite_close");
