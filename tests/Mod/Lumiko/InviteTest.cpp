@@ -1,7 +1,11 @@
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
 #include "Mod/Lumiko/cellar/GUI/SignInNewInvite/SignInNewInvite.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "host/ui/PageManager.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
@@ -136,6 +140,52 @@ TEST_F(InviteRequests, AnswersForTheUserBeforeAreDropped) {
   // The first user's code and sign-in log never reach the second user's pages.
   EXPECT_FALSE(Use<InviteModel>().myInviteCode);
   EXPECT_FALSE(signIn.DataModel);
+}
+
+TEST(NewcomerDays, StatesFollowTheDaysSignedAndWhetherTodayIsSigned) {
+  using enum SignInNewInvite::SignType;
+  for (const auto& [days, today, states] :
+       std::initializer_list<std::tuple<int, int, std::vector<std::int64_t>>>{
+           {0, 0, {Signin, NotSign, NotSign, NotSign, NotSign, NotSign, NotSign}},
+           {3, 1, {Signed, Signed, Signed, NotSign, NotSign, NotSign, NotSign}},
+           {3, 0, {Signed, Signed, Signed, Signin, NotSign, NotSign, NotSign}},
+           {7, 0, {Signed, Signed, Signed, Signed, Signed, Signed, Signed}}}) {
+    SignInNewInvite signIn;
+    signIn.DataModel = SignInNewInvite::Log{.sign_count = days, .today_signed = today};
+    signIn.UpdateSignList();
+    std::vector<std::int64_t> shown;
+    for (const Value& day : signIn.DataModel->signlist) {
+      shown.push_back(day["state"].ToInteger().value_or(-1));
+    }
+    EXPECT_EQ(shown, states) << days << " days, today " << today;
+  }
+}
+
+TEST_F(InviteRequests, ACurrencyPresentGoesIntoTheWalletAndASkinIntoItsPopup) {
+  Lifetime owner;
+  ShareSkin::Register(owner);
+  SignInNewInvite& signIn = Use<SignInNewInvite>();
+  lumiko_->Sql("INSERT INTO inviteBindings(userId, inviterId, boundAt) VALUES (1, 2, 'now')");
+  signIn.RequestSignData();
+  WaitUntil([&] { return signIn.GetSignList().has_value(); });
+  const auto coins = [] {
+    for (const Value& row : Use<Store>().Get(keys::kUserInfo)["user_wallets"].Items()) {
+      if (row["currency_id"] == Value(1)) return row["amount"].ToInteger().value_or(0);
+    }
+    return std::int64_t{0};
+  };
+  const std::int64_t before = coins();
+  signIn.ShowPresentsDay(4);
+  EXPECT_EQ(coins(), before + 50);
+  ASSERT_TRUE(host::FindPage("CommonReward"));
+  EXPECT_FALSE(host::FindPage("ShareSkin"));
+
+  signIn.ShowPresentsDay(7);
+  ASSERT_TRUE(host::FindPage("ShareSkin"));
+  EXPECT_EQ(ShareSkin::Held().item["item_path"], Value("character/v3/Avatar/explorer.x"));
+  EXPECT_EQ(ShareSkin::Held().item["item_name"], Value("小小探险家"));
+  EXPECT_EQ(ShareSkin::Held().shareFrom, Value(ShareSkin::kFromObtained));
+  EXPECT_EQ(coins(), before + 50);
 }
 
 }  // namespace
