@@ -522,13 +522,15 @@ void SchoolGroup::Exit() {
     if (!IsFamily()) {
       Use<host::UserRecord>().schoolName.reset();
       PublishName("", std::nullopt);
-      return;
+    } else {
+      id = 0;
+      member_limit = 0;
+      UpdateUserGuild("");
+      is_creator = false;
+      schoolyard_name.clear();
     }
-    id = 0;
-    member_limit = 0;
-    UpdateUserGuild("");
-    is_creator = false;
-    schoolyard_name.clear();
+    // The page that was left would go on showing the group and its exit button.
+    RefreshNow(main_ui);
   });
 }
 
