@@ -29,10 +29,8 @@ constexpr char kPassword[] = "invite-22";
 
 class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> {
  protected:
-  App& SignedIn(const std::string& mobile, const std::string& nickname, bool phone) {
-    Environment::Table settings = lumiko_.Settings();
-    if (phone) settings["platform"] = "android";
-    App& app = PassAgeQuestion(Start(settings));
+  App& SignedIn(const std::string& mobile, const std::string& nickname) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     SignInBySession(app, lumiko_, mobile, kPassword, nickname);
     return app;
@@ -47,7 +45,7 @@ class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> 
 
 TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys) {
   // From the friend window, which the HUD's friend button opens.
-  App& red = SignedIn("13900002231", "小红", false);
+  App& red = SignedIn("13900002231", "小红");
   host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
   red.UntilPage("NewFriendView");
   red.Click("show_invite");
@@ -64,7 +62,18 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   red.Until("你不符绑定条件哦，请仔细阅读规则后进行绑定");
   Shot(red, "invite");
 
-  App& blue = SignedIn("13900002232", "小蓝", true);
+  // The newcomer is on a phone, in the hall, whose HUD has the activity bar: its newcomer sign-in
+  // entry shows only once a code is bound.
+  Environment::Table phone = lumiko_.Settings();
+  phone["platform"] = "android";
+  lumiko_.SignUp("13900002232", kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小蓝' WHERE mobile = '13900002232'");
+  PublishHall(lumiko_);
+  App& blue = PassAgeQuestion(Start(phone));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  EnterHallWithPassword(blue, "13900002232", kPassword);
+  blue.Until("试听课");
+  EXPECT_FALSE(blue.Shows("结伴签到"));
   host::ApplyFilters("InviteView.ShowPage");
   blue.UntilPage("Invite");
   blue.Type("friend_code", code);
@@ -79,13 +88,20 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   blue.UntilPage("InviteShare");
   const auto submitted = [&] { return lumiko_->Requests({"GET", "/users/levels"}).size(); };
   const std::size_t before = submitted();
+  // The phone's share sheet, among the other calls into the app.
+  const auto shares = [] {
+    std::vector<lumiko::NativeBridge::Call> calls;
+    for (const auto& call : Use<lumiko::NativeBridge>().Calls()) {
+      if (call.className == lumiko_common::Share::kJavaClass) calls.push_back(call);
+    }
+    return calls;
+  };
   blue.Advance(200ms);
   Shot(blue, "invite-share");
   for (int share = 1; share <= 2; ++share) {
     blue.Click("share_poster");
-    blue.Until([&] { return Use<lumiko::NativeBridge>().Calls().size() == std::size_t(share); });
-    EXPECT_NE(Use<lumiko::NativeBridge>().Calls().back().fields["image"].TextOr().find(
-                  "/assets/posters/together.png?code="),
+    blue.Until([&] { return shares().size() == std::size_t(share); });
+    EXPECT_NE(shares().back().fields["image"].TextOr().find("/assets/posters/together.png?code="),
               std::string::npos);
     Use<lumiko::NativeBridge>().Deliver(lumiko_common::Share::kJavaClass,
                                         R"(onResult_{"platform":"WEIXIN"})");
@@ -106,7 +122,8 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   blue.Until("今日已分享");
   blue.Click("invite_close");
 
-  host::ApplyFilters("Mod.Lumiko.HUD.invitesignin");
+  blue.Until("结伴签到");
+  blue.Click("invitesignin");
   blue.UntilPage("SignInNewInvitee");
   blue.Until("第7天");
   Shot(blue, "invite-sign");
