@@ -407,9 +407,8 @@ void Blockly::OnMouseMove(ui::MouseEvent& event) {
   if (event.GetTarget().get() != this) return;
   // Until a drag captures the mouse, the pressed part follows it even where a quick first move
   // has already left that part behind.
-  BlockInputField* pressed = IsLeftButtonHeld() && !captureSelf_ && !mouseCaptureUI_.Get()
-                                 ? downTarget_.Get()
-                                 : nullptr;
+  BlockInputField* pressed =
+      IsLeftButtonHeld() && !captureSelf_ && !mouseCaptureUI_.Get() ? downTarget_.Get() : nullptr;
   if (BlockInputField* hit = pressed ? pressed : GetMouseUI(event)) {
     const BlockPtr held = Hold(hit);
     hit->OnMouseMove(event);

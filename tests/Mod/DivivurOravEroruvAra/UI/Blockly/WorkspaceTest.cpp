@@ -89,10 +89,10 @@ TEST_F(BlocklyTest, AFlickWhoseFirstMoveLeavesThePressedBlockStillDragsIt) {
     screen.ReleaseMouse();
   };
   const BlockPtr palette = editor_->GetToolBox().GetPaletteBlocks().front();
-  flick(Screen(palette->leftUnitCount + 2, palette->topUnitCount + 3) -
-            gui::Point{static_cast<double>(editor_->offsetX),
-                       static_cast<double>(editor_->offsetY)},
-        Screen(200, 100));
+  flick(
+      Screen(palette->leftUnitCount + 2, palette->topUnitCount + 3) -
+          gui::Point{static_cast<double>(editor_->offsetX), static_cast<double>(editor_->offsetY)},
+      Screen(200, 100));
   ASSERT_EQ(editor_->GetBlocks().size(), 1u);
   Block& made = *editor_->GetBlocks().front();
   EXPECT_EQ(made.GetType(), palette->GetType());
