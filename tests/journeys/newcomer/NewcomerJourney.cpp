@@ -18,6 +18,19 @@ using testing::StartsWith;
 
 constexpr char kPhone[] = "13800000123";
 
+/// The screens that the road is walked on.
+struct Size {
+  const char* name;
+  int width;
+  int height;
+};
+
+/// A point of the screen as a share of its width and height.
+gui::Point At(double x, double y) {
+  const gui::Size size = Use<gui::Screen>().GetSize();
+  return {std::round(x * size.width), std::round(y * size.height)};
+}
+
 /// Right-clicks at that point of the screen and gives the block that was placed there.
 host::BlockPos Build(gui::Point at) {
   gui::Screen& screen = Use<gui::Screen>();
@@ -47,19 +60,25 @@ void CtrlClick(gui::Point at) {
 
 /// The road that the README gives a newcomer, clicked and typed as a person would, on the real
 /// multiplayer server.
-class Newcomer : public MultiplayerJourney {
+class Newcomer : public MultiplayerJourney, public testing::WithParamInterface<Size> {
  protected:
+  static void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("newcomer-{}-{}", name, GetParam().name));
+  }
+
   /// From the start screen to the main page, as a new account.
   App& Register(std::string_view name) {
     App& app = StartOnline();
-    app.Shot("newcomer-start");
+    Use<gui::Screen>().Resize(
+        {static_cast<double>(GetParam().width), static_cast<double>(GetParam().height)});
+    Shot(app, "start");
     app.Click("register");
     app.Type("account", name);
     app.Type("password", "pass1234");
-    app.Shot("newcomer-register");
+    Shot(app, "register");
     app.Click("register");
     app.Until("已登录");
-    app.Shot("newcomer-welcome");
+    Shot(app, "welcome");
     app.Key("enter");
     app.UntilPage(host::QuillfarrowMainPage::kPageName);
     return app;
@@ -73,26 +92,26 @@ class Newcomer : public MultiplayerJourney {
   /// Certifies the account with a phone number on the way, which sharing asks for first.
   vudod::ProjectId Upload(App& app) {
     app.Click("project");
-    app.Shot("newcomer-project-menu");
+    Shot(app, "project-menu");
     app.Click("project.share");
     for (const char* step : {"certify", "CertificateNow", "SelMyHome"}) {
-      app.Shot(fmt::format("newcomer-certificate-{}", step));
+      Shot(app, fmt::format("certificate-{}", step));
       app.Click(step);
     }
     app.Type("phonenumber", kPhone);
     app.Click("send_code");
     WaitForNetwork();
     app.Type("phonecaptcha", platform_.LastCode(kPhone));
-    app.Shot("newcomer-certificate-phone");
+    Shot(app, "certificate-phone");
     app.Click("Confirm");
     app.UntilPage("Mod.VudodUrove.Certificate.Success");
     app.Click("Confirm");
     app.UntilPage("Mod.VudodUrove.ShareWorld");
-    app.Shot("newcomer-share");
+    Shot(app, "share");
     app.Click("start_upload");
     app.UntilPage("Mod.VudodUrove.Progress.Finish");
     WaitForNetwork();
-    app.Shot("newcomer-uploaded");
+    Shot(app, "uploaded");
     app.Click("done");
     WaitForNetwork();
     return vudod::GetEnteredProjectId();
@@ -109,27 +128,27 @@ class Newcomer : public MultiplayerJourney {
     app.Click("file");
     app.Click("file.export");
     app.UntilPage("ExportDialog");
-    app.Shot("newcomer-export");
+    Shot(app, "export");
     app.Click(exporter);
     app.UntilPage(dialog);
-    app.Shot(fmt::format("newcomer-export-{}", exporter));
+    Shot(app, fmt::format("export-{}", exporter));
   }
 };
 
-TEST_F(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
+TEST_P(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
   StartServer();
   App& alice = Register("newbie");
-  alice.Shot("newcomer-main");
+  Shot(alice, "main");
   alice.Click("create_world");
   alice.Type("new_world_name", "myhut");
-  alice.Shot("newcomer-create-world");
+  Shot(alice, "create-world");
   alice.Click("create");
   UntilInAWorld(alice);
-  const host::BlockPos first = Build({640, 300});
-  const host::BlockPos second = Build({600, 300});
+  const host::BlockPos first = Build(At(0.5, 0.42));
+  const host::BlockPos second = Build(At(0.47, 0.42));
   alice.Key("ctrl+s");
   alice.Until("世界已保存");
-  alice.Shot("newcomer-built");
+  Shot(alice, "built");
   const vudod::ProjectId project = Upload(alice);
   ASSERT_NE(project, 0);
 
@@ -138,7 +157,7 @@ TEST_F(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
   bob.Type("search_value", "myhut");
   bob.Key("enter");
   bob.Until("newbie");
-  bob.Shot("newcomer-explorer");
+  Shot(bob, "explorer");
   bob.Click(fmt::format("play_{}", project));
   UntilInAWorld(bob);
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(first), host::block_id::kColorBlock);
@@ -148,8 +167,8 @@ TEST_F(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
   PlayUntil(bob, [] { return Sees("newbie"); });
   PlayUntil(alice, [] { return Sees("friend"); });
   bob.Activate();
-  const host::BlockPos bobs = Build({640, 250});
-  bob.Shot("newcomer-together");
+  const host::BlockPos bobs = Build(At(0.5, 0.35));
+  Shot(bob, "together");
   PlayUntil(alice, [&] {
     return Use<host::BlockEngine>().GetBlockId(bobs) == host::block_id::kColorBlock;
   });
@@ -167,11 +186,16 @@ TEST_F(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
   alice.Type("text", "myhut");
   alice.Click("save");
   alice.Until("成功导出STL文件到");
-  alice.Shot("newcomer-exported");
+  Shot(alice, "exported");
   const std::string stl = ReadFile(world / "myhut.stl");
   EXPECT_THAT(stl, StartsWith("solid"));
   EXPECT_THAT(stl, HasSubstr("facet normal"));
 }
+
+INSTANTIATE_TEST_SUITE_P(On, Newcomer,
+                         testing::Values(Size{"1920x1080", 1920, 1080},
+                                         Size{"1024x768", 1024, 768}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tovimar::test
