@@ -12,8 +12,8 @@
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankModel.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
 #include "app/renderer/PageRenderer.h"
+#include "bench/support/Peer.h"
 #include "bench/support/Report.h"
-#include "engine/core/ScopeExit.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Runtime.h"
 #include "host/Host.h"
@@ -166,13 +166,8 @@ double MeasurePetIdRead() {
 }  // namespace
 
 int main() {
-  const auto folder =
-      std::filesystem::temp_directory_path() / fmt::format("tovimar-bench-social-{}", getpid());
-  const ScopeExit cleanUp([&] { std::filesystem::remove_all(folder); });
-  Runtime runtime({.dataFolder = folder,
-                   .assetFolder = DefaultAssetFolder(),
-                   .virtualTime = std::chrono::system_clock::now()});
-  const State::Scope scope(runtime.Main());
+  bench::ScratchHost scratch;
+  Runtime& runtime = scratch.runtime();
   Use<host::Host>().StartDesktop({});
   const app::PageRenderer renderer;
   Use<gui::Screen>().Resize({1920, 1080});
