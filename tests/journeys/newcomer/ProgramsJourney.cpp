@@ -129,11 +129,11 @@ TEST_P(Programs, UpdatesThenProgramsAWorldWithBlocksPythonAndCad) {
   auto* editor = dynamic_cast<ruz::blockly::Blockly*>(page->GetElementById("blockly").get());
   ASSERT_NE(editor, nullptr);
   const auto& palette = *editor->GetToolBox().GetPaletteBlocks().front();
-  const gui::Point corner = editor->GetScreenPos() + (editor->GetContentGeometry().Position() -
-                                                      editor->GetPosition());
+  const gui::Point corner =
+      editor->GetScreenPos() + (editor->GetContentGeometry().Position() - editor->GetPosition());
   gui::Screen& screen = Use<gui::Screen>();
-  screen.MoveMouse(corner + gui::Point{(palette.leftUnitCount + 3) * 4.0,
-                                       (palette.topUnitCount + 1) * 4.0 + 2});
+  screen.MoveMouse(
+      corner + gui::Point{(palette.leftUnitCount + 3) * 4.0, (palette.topUnitCount + 1) * 4.0 + 2});
   screen.PressMouse();
   screen.MoveMouse(At(0.55, 0.4));
   screen.MoveMouse(At(0.55, 0.4) + gui::Point{8, 8});
@@ -175,9 +175,9 @@ TEST_P(Programs, UpdatesThenProgramsAWorldWithBlocksPythonAndCad) {
 
   // The same program as STEP, by the command that docs/cad.md gives; read back, it is the solid.
   WriteFile(world / "part.zem", kPart);
-  const Finished step = RunProgram(
-      {Program("tovimar"), "cad", "--kernel", "part.zem", "-o", "part.step"}, {},
-      {.folder = world});
+  const Finished step =
+      RunProgram({Program("tovimar"), "cad", "--kernel", "part.zem", "-o", "part.step"}, {},
+                 {.folder = world});
   ASSERT_EQ(step.status, 0) << step.errors;
   EXPECT_THAT(ReadFile(world / "part.step"), EndsWith("END-ISO-10303-21;\n"));
   std::shared_ptr<zemoce::Kernel> kernel;
@@ -191,7 +191,8 @@ TEST_P(Programs, UpdatesThenProgramsAWorldWithBlocksPythonAndCad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(On, Programs,
-                         testing::Values(Size{"1920x1080", 1920, 1080}, Size{"1024x768", 1024, 768}),
+                         testing::Values(Size{"1920x1080", 1920, 1080},
+                                         Size{"1024x768", 1024, 768}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
