@@ -170,7 +170,8 @@ Result<> AssetsManager::SetAside(const fs::Path& destination) {
   if (fs::Exists(journal / kReplaced / relative) || fs::Exists(journal / kCreated / relative))
     return {};
   if (fs::IsFile(destination)) return fs::Move(destination, journal / kReplaced / relative);
-  return fs::WriteFile(journal / kCreated / relative, "");
+  // Like the installed files, the note need not wait for the disk: it guards against a kill.
+  return fs::WriteFile(journal / kCreated / relative, "", {.durable = false});
 }
 
 void AssetsManager::EndJournal() {
