@@ -8,6 +8,7 @@
 #include "host/view/CameraController.h"
 #include "host/view/SelectionManager.h"
 #include "tests/journeys/multiplayer/MultiplayerJourney.h"
+#include "tests/journeys/newcomer/Screens.h"
 #include "tests/support/kelvo/KelvoReader.h"
 
 namespace tovimar::test {
@@ -17,19 +18,6 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 constexpr char kPhone[] = "13800000123";
-
-/// The screens that the road is walked on.
-struct Size {
-  const char* name;
-  int width;
-  int height;
-};
-
-/// A point of the screen as a share of its width and height.
-gui::Point At(double x, double y) {
-  const gui::Size size = Use<gui::Screen>().GetSize();
-  return {std::round(x * size.width), std::round(y * size.height)};
-}
 
 /// Right-clicks at that point of the screen and gives the block that was placed there.
 host::BlockPos Build(gui::Point at) {
@@ -60,7 +48,7 @@ void CtrlClick(gui::Point at) {
 
 /// The road that the README gives a newcomer, clicked and typed as a person would, on the real
 /// multiplayer server.
-class Newcomer : public MultiplayerJourney, public testing::WithParamInterface<Size> {
+class Newcomer : public MultiplayerJourney, public testing::WithParamInterface<ScreenSize> {
  protected:
   static void Shot(App& app, std::string_view name) {
     app.Shot(fmt::format("newcomer-{}-{}", name, GetParam().name));
@@ -192,10 +180,7 @@ TEST_P(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
   EXPECT_THAT(stl, HasSubstr("facet normal"));
 }
 
-INSTANTIATE_TEST_SUITE_P(On, Newcomer,
-                         testing::Values(Size{"1920x1080", 1920, 1080},
-                                         Size{"1024x768", 1024, 768}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(On, Newcomer, NewcomerScreens(), ScreenName);
 
 }  // namespace
 }  // namespace tovimar::test

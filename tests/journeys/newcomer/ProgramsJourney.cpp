@@ -11,6 +11,7 @@
 #include "host/view/SelectionManager.h"
 #include "host/world/Game.h"
 #include "local/standins/UpdateServer.h"
+#include "tests/journeys/newcomer/Screens.h"
 #include "tests/support/accounts/OnlineJourney.h"
 #include "tests/support/models/Measure.h"
 #include "tests/support/process/Process.h"
@@ -41,16 +42,10 @@ fillet("y", 0.1)
 exportFile("stl")
 )";
 
-struct Size {
-  const char* name;
-  double width;
-  double height;
-};
-
 /// The rest of what the README offers a newcomer, each by mouse and keyboard on real pages: an
 /// update from the update server, then in a world of their own a block program, a Python block
 /// and a CAD block whose solid is written as STL and, by the command line, as STEP.
-class Programs : public OnlineJourney, public testing::WithParamInterface<Size> {
+class Programs : public OnlineJourney, public testing::WithParamInterface<ScreenSize> {
  protected:
   Programs() : updates_(*local::UpdateServer::Start()) {
     updates_->Publish("1.4.2", {{"help.txt", "old help"}});
@@ -62,12 +57,6 @@ class Programs : public OnlineJourney, public testing::WithParamInterface<Size> 
 
   void Shot(App& app, std::string_view name) const {
     app.Shot(fmt::format("programs-{}-{}", name, GetParam().name));
-  }
-
-  /// A point of the screen as a share of its width and height.
-  static gui::Point At(double x, double y) {
-    const gui::Size size = Use<gui::Screen>().GetSize();
-    return {std::round(x * size.width), std::round(y * size.height)};
   }
 
   /// Takes the block from the builder, places it on the ground there and opens its editor.
@@ -190,10 +179,7 @@ TEST_P(Programs, UpdatesThenProgramsAWorldWithBlocksPythonAndCad) {
   EXPECT_NEAR(solid->Volume(), volume, volume * 0.001);
 }
 
-INSTANTIATE_TEST_SUITE_P(On, Programs,
-                         testing::Values(Size{"1920x1080", 1920, 1080},
-                                         Size{"1024x768", 1024, 768}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(On, Programs, NewcomerScreens(), ScreenName);
 
 }  // namespace
 }  // namespace tovimar::test
