@@ -14,6 +14,7 @@
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -66,11 +67,7 @@ class LumikoChatPages : public Journey, public testing::WithParamInterface<Scree
     lumiko_.SignUp(mobile, kPassword);
     lumiko_->Sql("UPDATE users SET level = 3, nickname = ? WHERE mobile = ?", {nickname, mobile});
     app.Activate();
-    std::optional<common::Reply> reply;
-    Use<lumiko::LumikoServiceSession>().LoginWithPwd(
-        mobile, kPassword, [&](const common::Reply& answer) { reply = answer; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, mobile, kPassword));
     ruz::GeneralGameClient::GetOptions().Set("worldKey", kWorldKey);
     Chat().ConnectAfterSignIn();
     return app;

@@ -11,6 +11,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -40,13 +41,7 @@ class LumikoFestival : public Journey, public testing::WithParamInterface<Screen
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
-  void SignIn(App& app, const char* mobile) {
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(mobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
-  }
+  void SignIn(App& app, const char* mobile) { ASSERT_TRUE(LogIn(app, mobile, kPassword)); }
 
   static void EnterOwnHome(App& app) {
     ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());

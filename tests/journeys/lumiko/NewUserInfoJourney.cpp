@@ -11,6 +11,7 @@
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 
 // From the HUD's avatar: a pupil opens the personal centre, wears a title, unlocks a pet and makes
 // it follow; the other pupil in the shared world sees the plate and the pet, and opens the first
@@ -24,11 +25,7 @@ class LumikoNewUserInfo : public LumikoOnlineScreens {
   /// As the sign-in page does, keeping what this machine remembers.
   void SignInAgain(App& app, const std::string& mobile) {
     app.Activate();
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(mobile, "secret-" + mobile, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+    ASSERT_TRUE(LogIn(app, mobile, "secret-" + mobile));
     ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
   }
 };
