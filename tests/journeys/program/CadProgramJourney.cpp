@@ -1,7 +1,10 @@
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include "tests/support/RuntimeTest.h"
 #include "tests/support/process/Process.h"
 
 namespace tovimar::test {
@@ -23,13 +26,8 @@ class CadProgram : public testing::TestWithParam<std::string> {
 };
 
 TEST_P(CadProgram, ACadCodeBlockWritesItsSolid) {
-  std::vector<std::string> line{Program("tovimar"),
-                                "--headless",
-                                "--data",
-                                data_.Path(),
-                                "platform_url=http://127.0.0.1:1",
-                                "lan_address=127.0.0.1",
-                                "updater_config="};
+  std::vector<std::string> line{Program("tovimar"), "--headless", "--data", data_.Path()};
+  std::ranges::copy(IsolatingSettingWords(), std::back_inserter(line));
   if (!GetParam().empty()) line.push_back("platform=" + GetParam());
   Process tovimar(line);
   tovimar.Write(

@@ -9,6 +9,7 @@
 #include "host/blocks/BlockTypes.h"
 #include "host/blocks/RegionFile.h"
 #include "host/world/WorldPaths.h"
+#include "tests/support/RuntimeTest.h"
 #include "tests/support/process/Process.h"
 
 namespace tovimar::test {
@@ -38,9 +39,10 @@ bool Runs(pid_t process) { return std::filesystem::exists(fmt::format("/proc/{}"
 class KilledPython : public testing::Test {
  protected:
   std::unique_ptr<Process> Start(std::vector<std::string> more = {}) const {
+    const std::vector<std::string> isolating = IsolatingSettingWords();
+    more.insert(more.begin(), isolating.begin(), isolating.end());
     more.insert(more.begin(), {Program("tovimar"), "--headless", "--data", data_.Path(),
-                               "platform_url=http://127.0.0.1:1", "lan_address=127.0.0.1",
-                               "updater_config=", "code_block_time_limit=100000"});
+                               "code_block_time_limit=100000"});
     return std::make_unique<Process>(more);
   }
 

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 
 #include <gmock/gmock.h>
 
 #include "local/standins/UpdateServer.h"
 #include "tests/journeys/program/FolderWatch.h"
+#include "tests/support/RuntimeTest.h"
 #include "tests/support/process/Process.h"
 
 namespace tovimar::test {
@@ -44,10 +47,10 @@ class KilledUpdate : public testing::TestWithParam<KillPoint> {
   }
 
   std::unique_ptr<Process> Start() const {
-    return std::make_unique<Process>(
-        std::vector<std::string>{Program("tovimar"), "--headless", "--data", data_.Path(),
-                                 "updater_config=" + (config_ / "updater.xml").string(),
-                                 "platform_url=http://127.0.0.1:1", "lan_address=127.0.0.1"});
+    std::vector<std::string> command{Program("tovimar"), "--headless", "--data", data_.Path()};
+    std::ranges::copy(IsolatingSettingWords(), std::back_inserter(command));
+    command.push_back("updater_config=" + (config_ / "updater.xml").string());
+    return std::make_unique<Process>(command);
   }
 
   /// "1.4.2" or "1.4.7" when the installation is wholly that version, else what is amiss.
