@@ -152,6 +152,7 @@ void AssetsManager::Apply() {
   failedUpdateFiles_.clear();
   versionFile_.reset();
   const fs::Path journal = storagePath_ / kJournal;
+  setAside_.clear();
   Result<> opened = fs::RemoveFolder(journal);
   if (opened)
     opened = fs::WriteFile(journal / kJournalVersion, fmt::format("ver={}\n", latestVersion_));
@@ -165,13 +166,13 @@ void AssetsManager::Apply() {
 
 Result<> AssetsManager::SetAside(const fs::Path& destination) {
   const fs::Path relative = destination.lexically_relative(writablePath_);
-  const fs::Path journal = storagePath_ / kJournal;
   // Set aside once: a second change of the same file keeps the first one's original.
-  if (fs::Exists(journal / kReplaced / relative) || fs::Exists(journal / kCreated / relative))
-    return {};
+  if (!setAside_.insert(relative.string()).second) return {};
+  const fs::Path journal = storagePath_ / kJournal;
   if (fs::IsFile(destination)) return fs::Move(destination, journal / kReplaced / relative);
-  // Like the installed files, the note need not wait for the disk: it guards against a kill.
-  return fs::WriteFile(journal / kCreated / relative, "", {.durable = false});
+  // One line, written at once, so a kill leaves it whole or absent. Like the installed files, the
+  // list need not wait for the disk: it guards against a kill, not against a power cut.
+  return fs::AppendFile(journal / kCreated, relative.string() + "\n");
 }
 
 void AssetsManager::EndJournal() {
@@ -185,8 +186,13 @@ void AssetsManager::RecoverInterruptedApply() {
   const std::string installing = RecordedVersion(journal / kJournalVersion);
   if (installing.empty() || RecordedVersion(writablePath_ / defaultVersionFilename) != installing) {
     log::Warn(kTag, "an update to {} was cut short: the installation goes back", installing);
-    for (const fs::Path& added : FilesBelow(journal / kCreated)) {
-      if (const auto removed = fs::RemoveFile(writablePath_ / added); !removed)
+    const std::string created = fs::ReadFile(journal / kCreated).ValueOr("");
+    // A line without its line break was never written whole.
+    for (const std::string& added :
+         text::Split(std::string_view(created).substr(0, created.rfind('\n') + 1), "\n")) {
+      const auto path = fs::Confine(writablePath_, added);
+      if (added.empty() || !path) continue;
+      if (const auto removed = fs::RemoveFile(*path); !removed)
         return log::Error(kTag, "{}", removed.Message());
     }
     for (const fs::Path& kept : FilesBelow(journal / kReplaced)) {

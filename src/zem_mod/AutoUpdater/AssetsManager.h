@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -212,6 +213,8 @@ class AssetsManager {
   bool isAllDownloaded_ = false;
   std::optional<Pending> versionFile_;
   std::size_t applyIndex_ = 0;
+  /// What this Apply has set aside, as paths below the root.
+  std::set<std::string> setAside_;
   net::HttpCall transfer_;
   Timer applyTimer_;
   Lifetime lifetime_;
