@@ -492,7 +492,7 @@ TEST_F(Chooser, OkWearsTheChosenFigure) {
   EXPECT_FALSE(page->IsOpen());
   WaitUntil([&] { return Count("PUT", "/users/profile") == 1; });
   EXPECT_EQ(lumiko_->Requests({.method = "PUT", .target = "/users/profile"})[0].Json(),
-            Value(Record{{"ext_data", Record{{"player_info", Record{{"asset", worn}}}}}}));
+            Value(Record{{"player_info", Record{{"asset", worn}}}}));
 
   // Worn already: nothing is sent, no notice, and the window still closes.
   Advance(4s);

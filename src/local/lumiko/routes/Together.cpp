@@ -166,8 +166,7 @@ Reply ShareReward(const Call& call) {
 Reply Levels(const Call& call) {
   const std::int64_t caller = users::Caller(call);
   const std::int64_t user = call.Has("id") ? call.Integer("id") : caller;
-  const Value level = Db().Cell("SELECT level FROM users WHERE id = ?", {user});
-  Record answer{{"self_level", Record{{"current_level", level}}}};
+  Record answer{{"self_level", levels::Self(user)}};
   // Beside it, the levels that awards raise, under their level type.
   for (const Value& earned : levels::Of(user)) answer.Set(earned["level_type"].ToString(), earned);
   return Answer(answer);

@@ -64,10 +64,14 @@ std::string JoinDate(const Value& created) {
 
 std::string Text(const Value& value) { return value.ToText().value_or(""); }
 
-/// The figure that the signed-in user wears now, which the settings name.
-std::string WornModel() {
-  if (const auto player = SkinPageV1::GetEntity()) return player->GetMainAssetPath();
-  return host::PlayerController::GetMainAssetPath();
+/// What the signed-in user wears, whichever centre or page chose it: the skin's own name, else
+/// the chooser's name of the model.
+std::string WornName(const Value& info) {
+  const Value& worn = info["ext_data"]["player_info"];
+  if (std::string name = worn["asset_name"].TextOr(); !name.empty()) return name;
+  const std::string asset = worn["asset"].TextOr();
+  return SkinPageV1::DisplayName(asset.empty() ? host::PlayerController::GetMainAssetPath()
+                                               : asset);
 }
 
 void Toast(const api::Response& response, const char* fallback) {
@@ -391,7 +395,7 @@ void UserInfoPage::FillSetting(host::Page& page) const {
        {"user_no", Text(info["no"])},
        {"is_bind", is_bind},
        {"eldership", eldership},
-       {"avatar_name", SkinPageV1::DisplayName(WornModel())}});
+       {"avatar_name", WornName(info)}});
 }
 
 void UserInfoPage::OnInit() { OneTimeInit(); }
