@@ -138,6 +138,19 @@ TEST_F(Centre, ALateAnswerOfAnEarlierOpeningIsDropped) {
   EXPECT_EQ((*Use<host::UserRecord>().info)["ext_data"], ownExt);
 }
 
+TEST_F(Centre, AnAnswerThatComesAfterAnotherAccountSignedInLeavesItsRecordAlone) {
+  lumiko_->AddFault({.on = {"GET", "/users/profile"}, .kind = local::Fault::Kind::Hold});
+  centre.ShowPage();
+  ASSERT_TRUE(RunUntil([&] { return Count("GET", "/users/profile") == 1; }));
+  const std::int64_t next = SignInAs("13800002404", "centre-4");
+  const Value stored = Use<Store>().Get(keys::kUserInfo);
+  ASSERT_EQ(stored["id"], Value(next));
+  lumiko_->ReleaseHeld();
+  test::WaitForNetwork();
+  EXPECT_EQ(Use<Store>().Get(keys::kUserInfo), stored);
+  EXPECT_FALSE(centre.MainUI.has_value());
+}
+
 TEST_F(Centre, AFailedProfileLeavesNothingOfTheUserShownBefore) {
   const std::int64_t other = OtherUser("小红");
   Open(other);

@@ -160,7 +160,7 @@ TEST_F(RankPages, AnswersAreCachedPerMenuAndRangeAndNotForTheNextUser) {
   EXPECT_EQ(model.selfRankingData, (SelfRank{"1", "", 5, true}));
 }
 
-TEST_F(RankPages, AnAnswerForAMenuLeftMeanwhileIsKeptForThatMenuAndNotShown) {
+TEST_F(RankPages, AnAnswerIsKeptForTheMenuAndUserThatAskedAndShownOnlyToThem) {
   lumiko_->Sql(
       "INSERT INTO gameScores(userId, gameId, score, timestamp, createdAt) VALUES "
       "(1, 'parkour', 1200, 0, 'now'), (1, 'monopoly', 77, 0, 'now')");
@@ -182,6 +182,18 @@ TEST_F(RankPages, AnAnswerForAMenuLeftMeanwhileIsKeptForThatMenuAndNotShown) {
   EXPECT_FALSE(view.isLoading);
   EXPECT_EQ(model.pageTableData.at(0).scopeValue, Value(1200));
   EXPECT_TRUE(Sent("/game-scores/ranks").empty());
+
+  // An answer that comes after another user has signed in is neither shown nor kept.
+  lumiko_->AddFault({.on = {"GET", "game_name=monopoly"}, .kind = local::Fault::Kind::Hold});
+  model.Child("1", "2")->cacheData.clear();
+  view.onChildMenuClick("2");
+  WaitUntil([&] { return !lumiko_->Requests({.target = "game_name=monopoly"}).empty(); });
+  SignIn("13800002282", "ranks-2");
+  Open(3, 1);
+  lumiko_->ReleaseHeld();
+  test::WaitForNetwork();
+  EXPECT_TRUE(model.Child("1", "2")->cacheData.empty());
+  EXPECT_EQ(model.selfRankingData, SelfRank::Placeholder());
 }
 
 TEST_F(RankPages, WorldProgramsOpenTheLeaderboardAndReadTheShortGamesRanking) {

@@ -160,9 +160,12 @@ void UserInfoPage::GetUserInfo(const Value& id, bool show) {
   const bool self = user->empty();
   const std::string path = self ? "/users/profile" : "/users/profile/" + *user;
   const std::uint64_t opening = opening_;
-  const auto answered = [this, opening, self, show](const api::Response& response) {
-    // An answer for an earlier opening belongs to a card that is no longer shown.
-    if (opening != opening_) return log::Info(kTag, "a profile answer came late; dropped");
+  const auto askedBy = Use<host::UserRecord>().id;
+  const auto answered = [this, opening, self, show, askedBy](const api::Response& response) {
+    // An answer for an earlier opening belongs to a card that is no longer shown, and one that
+    // an account signed out since asked for belongs to nobody here.
+    if (opening != opening_ || Use<host::UserRecord>().id != askedBy)
+      return log::Info(kTag, "a profile answer came late; dropped");
     if (response.status != 200) {
       Toast(response, "获取用户信息失败");
       if (show) InitWindow();

@@ -6,6 +6,7 @@
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
+#include "host/online/UserRecord.h"
 #include "host/ui/Page.h"
 
 namespace tovimar::lumiko {
@@ -177,16 +178,19 @@ void NewRankView::UpdateTableData() {
   const std::string range = selectedTabIndex;
   const std::string parent = selectedParentMenuIndex;
   const std::string child = selectedChildMenuIndex;
-  const auto current = [this, range, parent, child] {
+  // An answer that comes after another user has signed in belongs to nobody shown.
+  const auto askedBy = Use<host::UserRecord>().id;
+  const auto current = [this, range, parent, child, askedBy] {
     return range == selectedTabIndex && parent == selectedParentMenuIndex &&
-           child == selectedChildMenuIndex;
+           child == selectedChildMenuIndex && Use<host::UserRecord>().id == askedBy;
   };
+  const auto sameUser = [askedBy] { return Use<host::UserRecord>().id == askedBy; };
   std::weak_ptr<int> alive = alive_;
   Use<NewRankController>().RequestRankData(
       range, parent, child,
-      [this, alive, current, range, parent, child](std::vector<RankRow> rankList,
-                                                   SelfRank selfInfo) {
-        if (alive.expired()) return;
+      [this, alive, current, sameUser, range, parent, child](std::vector<RankRow> rankList,
+                                                             SelfRank selfInfo) {
+        if (alive.expired() || !sameUser()) return;
         NewRankModel& model = Use<NewRankModel>();
         const RankAnswer answer{std::move(rankList), std::move(selfInfo)};
         // An answer for a selection left meanwhile is kept for it, but not shown.
