@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
 #include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
@@ -15,6 +16,7 @@
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
+#include "host/core/Shell.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/lumiko/LumikoTest.h"
@@ -483,6 +485,18 @@ TEST_F(ActivitiesTest, TheProgramsGlobalsRefuseWrongArgumentsWithTheirNotices) {
   EXPECT_EQ(Use<CustomizationPopup>().DataSource.at(0).title, "");
   host::FindPage("CustomizationPopup")->Invoke("entry_click", {1});
   EXPECT_EQ(shown, std::vector<std::string>{"无效的function"});
+}
+
+TEST_F(ActivitiesTest, ALinkThatAPersonClicksOpensAndOneThatAProgramAsksForDoesNot) {
+  std::vector<std::string> opened;
+  Lifetime listening;
+  listening.Keep(Use<host::Shell>().openRequested.Connect(
+      [&](const std::string& target) { opened.push_back(target); }));
+  Use<Researchers>().ShowPage(4, "https://www.lumiko.example/spring");
+  host::FindPage("ResearchersBoard4")->Invoke("board_link");
+  Advance(2s);
+  CommonFunc::Table()["OpenUrl"].Call({"https://www.lumiko.example/program"});
+  EXPECT_EQ(opened, std::vector<std::string>{"https://www.lumiko.example/spring"});
 }
 
 /// Where the native share sheet is, with what the share bridge was given.
