@@ -564,9 +564,16 @@ TEST_F(ActivitiesTest, TheAdvertisingBoardClosesAfterAnActionOnlyWhenItsCloseIsA
   Researchers::Register(registered);
   show.Call({Record{{"btn1", Record{{"func", MakeFunction([] { ADD_FAILURE(); })}}}}});
   const auto saved = Use<Researchers>().ProgramCallback(MakeFunction([] { ADD_FAILURE(); }));
+  const Value popup = CustomizationPopup::Table()["ShowPage"];
+  for (int twice = 0; twice < 2; ++twice) {
+    popup.Call({List{Record{{"func", MakeFunction([] { ADD_FAILURE(); })}}}});
+  }
+  Settle();
+  EXPECT_EQ(Open("CustomizationPopup"), 2);
   Use<host::Events>().DispatchEvent(host::kWorldUnloaded);
   Settle();
   EXPECT_FALSE(host::FindPage("AdvertisingBoard"));
+  EXPECT_EQ(Open("CustomizationPopup"), 0);
   saved(Record{{"id", 1}});
   // A second button without an action opens nothing.
   show.Call({Record{{"btn1", Record{{"func", MakeFunction([] {})}}}, {"btn2", Record{}}}});
