@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "local/http/Call.h"
@@ -12,5 +13,7 @@ namespace tovimar::local::lumiko {
 Reply Answer(const Value& data = {});
 /// Router's failure format for this service.
 Reply Refused(Reason reason, std::string_view message);
+/// `path` on this service as the asking client reached it, for pictures that clients fetch.
+std::string AddressOf(const Call& call, std::string_view path);
 
 }  // namespace tovimar::local::lumiko

@@ -194,6 +194,16 @@ TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {
   EXPECT_EQ(reports[0]["reportedId"].ToInteger(), aId);
   EXPECT_EQ(reports[0]["contents"], Value("来我家园玩"));
 
+  // The card of the user named: that user's page of the personal centre.
+  b.Click("chat_menu_detail");
+  b.UntilPage("NewUserInfo");
+  b.Until("个人名片");
+  b.Until("小蓝");
+  b.Click("close_center");
+  b.UntilClosed("NewUserInfo");
+  b.Click(head);
+  b.UntilPage(NewChatWindowV2::kPopName);
+
   b.Click("chat_menu_house");
   b.Until("该用户暂未使用过家园区，无法访问。");
   lumiko_->Sql("INSERT INTO houses(userId, id, isOpen, createdAt) VALUES (?, 77, 0, ?)",

@@ -15,7 +15,7 @@
 
 // From the HUD's avatar: a pupil opens the personal centre, wears a title, unlocks a pet and makes
 // it follow; the other pupil in the shared world sees the plate and the pet, and opens the first
-// one's card. After a restart the pet is back beside its owner.
+// one's card. After a restart the pet is back beside its owner, until it no longer follows.
 
 namespace tovimar::test {
 namespace {
@@ -74,6 +74,13 @@ TEST_P(LumikoNewUserInfo, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSeesAn
   ann.Advance(500ms);
   Shot(ann, "personal-centre-levels");
 
+  // The dress-up tab is the skins page in the centre.
+  ann.Click("tab_DressUp");
+  ann.Until("宇航员");
+  ann.Until("已穿戴");
+  ann.Advance(1s);
+  Shot(ann, "personal-centre-dressup");
+
   // The pets: the first one is free for a registered pupil, and then it follows.
   ann.Click("tab_Pet");
   ann.Until("去解锁");
@@ -131,6 +138,19 @@ TEST_P(LumikoNewUserInfo, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSeesAn
   ann.Command("/connectLumiko 1");
   PlayUntil(ann, [] { return IsIn() && Use<lumiko::LumikoPet::MainPet>().pet != nullptr; });
   PlayUntil(bo, [] { return Other("安安") && Other("安安")->GetPet(); });
+
+  // No longer following: the pet leaves its owner on both screens.
+  ann.Activate();
+  ann.Click("ClickPet");
+  ann.UntilPage("NewUserInfo");
+  ann.Until("跟随中");
+  ann.Click("pet_cancel_follow");
+  ann.Until("取消跟随成功");
+  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("PetId"), Value(0));
+  ann.Click("close_center");
+  ann.UntilClosed("NewUserInfo");
+  PlayUntil(ann, [] { return Use<lumiko::LumikoPet::MainPet>().pet == nullptr; });
+  PlayUntil(bo, [] { return Other("安安") && !Other("安安")->GetPet(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoNewUserInfo, kLumikoScreens, ScreenName);
