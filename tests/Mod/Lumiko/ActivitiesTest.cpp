@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
 #include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
@@ -15,6 +16,7 @@
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
+#include "host/core/Shell.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/lumiko/LumikoTest.h"
@@ -485,6 +487,18 @@ TEST_F(ActivitiesTest, TheProgramsGlobalsRefuseWrongArgumentsWithTheirNotices) {
   EXPECT_EQ(shown, std::vector<std::string>{"无效的function"});
 }
 
+TEST_F(ActivitiesTest, ALinkThatAPersonClicksOpensAndOneThatAProgramAsksForDoesNot) {
+  std::vector<std::string> opened;
+  Lifetime listening;
+  listening.Keep(Use<host::Shell>().openRequested.Connect(
+      [&](const std::string& target) { opened.push_back(target); }));
+  Use<Researchers>().ShowPage(4, "https://www.lumiko.example/spring");
+  host::FindPage("ResearchersBoard4")->Invoke("board_link");
+  Advance(2s);
+  CommonFunc::Table()["OpenUrl"].Call({"https://www.lumiko.example/program"});
+  EXPECT_EQ(opened, std::vector<std::string>{"https://www.lumiko.example/spring"});
+}
+
 /// Where the native share sheet is, with what the share bridge was given.
 class PostersOnAPhone : public ActivitiesTest {
  protected:
@@ -550,9 +564,16 @@ TEST_F(ActivitiesTest, TheAdvertisingBoardClosesAfterAnActionOnlyWhenItsCloseIsA
   Researchers::Register(registered);
   show.Call({Record{{"btn1", Record{{"func", MakeFunction([] { ADD_FAILURE(); })}}}}});
   const auto saved = Use<Researchers>().ProgramCallback(MakeFunction([] { ADD_FAILURE(); }));
+  const Value popup = CustomizationPopup::Table()["ShowPage"];
+  for (int twice = 0; twice < 2; ++twice) {
+    popup.Call({List{Record{{"func", MakeFunction([] { ADD_FAILURE(); })}}}});
+  }
+  Settle();
+  EXPECT_EQ(Open("CustomizationPopup"), 2);
   Use<host::Events>().DispatchEvent(host::kWorldUnloaded);
   Settle();
   EXPECT_FALSE(host::FindPage("AdvertisingBoard"));
+  EXPECT_EQ(Open("CustomizationPopup"), 0);
   saved(Record{{"id", 1}});
   // A second button without an action opens nothing.
   show.Call({Record{{"btn1", Record{{"func", MakeFunction([] {})}}}, {"btn2", Record{}}}});

@@ -33,6 +33,19 @@ class LumikoActivities : public Journey, public testing::WithParamInterface<Scre
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
+  /// The service's clock goes on to the next day, and the remembered user comes back to the hall
+  /// and its calendar.
+  void ComeBackTheNextDay(App& app) {
+    lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 16) +
+                    std::chrono::hours(2));
+    app.Restart();
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    app.UntilPage("StartLearning");
+    Press(app, "start_learning");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  }
+
   LumikoLocal lumiko_;
 };
 
@@ -153,13 +166,7 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   Press(app, "invite_close");
 
   // The next day the circle calendar offers its second day.
-  lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 16) + std::chrono::hours(2));
-  app.Restart();
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  app.UntilPage("StartLearning");
-  Press(app, "start_learning");
-  app.Until([] { return Use<host::Game>().IsStarted(); });
-  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  ComeBackTheNextDay(app);
   DismissServerNotice(app);
   Press(app, "ClickNewYearSignin");
   app.UntilPage("SignInActivity_day");
@@ -200,13 +207,7 @@ TEST_P(LumikoActivities, TheFestivalCalendarGivesItsSixthDayAndItsSeventhBringsA
   EXPECT_FALSE(app.GetDriver().Find("festival_sign_7"));
 
   // The next day the seventh brings the festive outfit.
-  lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 16) + std::chrono::hours(2));
-  app.Restart();
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  app.UntilPage("StartLearning");
-  Press(app, "start_learning");
-  app.Until([] { return Use<host::Game>().IsStarted(); });
-  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  ComeBackTheNextDay(app);
   Press(app, "ClickNewYearSignin");
   app.UntilPage("SignInActivity_new_year");
   Press(app, "festival_sign_7");

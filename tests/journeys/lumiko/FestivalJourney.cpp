@@ -159,6 +159,21 @@ TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
     return j && j->IsVisible();
   });
 
+  // The building guide by a text id, and over it the billboard with the program's own link.
+  app.RunCodeBlock(
+      R"(Researchers.ShowPage("1") Researchers.ShowPage(4, "https://www.lumiko.example/spring"))");
+  app.UntilPage("ResearchersBoard4");
+  ASSERT_TRUE(host::FindPage("ResearchersBoard1"));
+  Shot(app, "researchers-billboard");
+  app.Click("board_link");
+  app.UntilClosed("ResearchersBoard4");
+  // The person clicked, so the browser opens, with who asks in its query.
+  EXPECT_THAT(app.opened,
+              Contains(testing::StartsWith("https://www.lumiko.example/spring?br_user_id=")));
+  Shot(app, "researchers-building");
+  app.Click("board_close");
+  app.UntilClosed("ResearchersBoard1");
+
   app.RunCodeBlock(
       R"(CustomizationPopup.ShowPage({{title = "去上课", pic_path = "", func = function() Researchers.OperationActivityLive() end}, {title = 7}}))");
   app.UntilPage("CustomizationPopup");

@@ -20,6 +20,7 @@
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/core/Notices.h"
+#include "host/core/Shell.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/Page.h"
@@ -260,7 +261,13 @@ std::string EncodeQuery(const Value& fields) {
   return text::Join(pairs, "&");
 }
 
-void OpenUrl(std::string_view url, bool withToken, std::string_view screenOrientation) {
+namespace {
+
+/// `address` on the phone's web view, or in the browser; `asked` says that a person's click led
+/// here. A world program's call goes through "/open", which the host refuses to anyone but the
+/// person who typed it.
+void OpenAddress(std::string_view url, bool withToken, std::string_view screenOrientation,
+                 bool asked) {
   Value& info = UserInfo();
   const std::int64_t now = UnixTime();
   const auto last = info["open_url_timestamp"].ToInteger();
@@ -286,9 +293,17 @@ void OpenUrl(std::string_view url, bool withToken, std::string_view screenOrient
   }
   if (Platform() == "android") {
     host::ApplyFilters("File.WebBrowser", {address});
+  } else if (asked) {
+    Use<host::Shell>().OpenUrl(address);
   } else {
     RunCommand("/open " + address);
   }
+}
+
+}  // namespace
+
+void OpenUrl(std::string_view url, bool withToken, std::string_view screenOrientation) {
+  OpenAddress(url, withToken, screenOrientation, true);
 }
 
 ServerAddress DefaultRoomServer() {
@@ -622,8 +637,9 @@ Record Table() {
          UpdateLocalMoney(a[0], windowsOf(a[1]), a[2].IsTruthy());
        })},
       {"GetServerMoney", MakeFunction([windowsOf](Args a) { GetServerMoney(windowsOf(a[0])); })},
-      {"OpenUrl",
-       MakeFunction([](Args a) { OpenUrl(a[0].TextOr(), a[1].IsTruthy(), a[2].TextOr()); })},
+      {"OpenUrl", MakeFunction([](Args a) {
+         OpenAddress(a[0].TextOr(), a[1].IsTruthy(), a[2].TextOr(), false);
+       })},
       {"ConnectStandToEnd", MakeFunction(ConnectStandToEnd)},
       {"ConnectLivingWorld", MakeFunction([](Args a) { ConnectLivingWorld(a[0]); })},
       {"EnterAutoRoom", MakeFunction([](Args a) { EnterAutoRoom(a[0], a[1]); })},

@@ -49,8 +49,8 @@ void GetServerMoney(std::vector<AdaptWindow> windows = {});
 /// Percent-encodes a record's fields as a query; a line feed becomes "%0D%0A". Anything but a
 /// record gives "".
 std::string EncodeQuery(const Value& fields);
-/// Opens an address with the user's token (when `withToken`) and id in its query. A call within a
-/// clock second of the last one that was taken does nothing.
+/// Opens an address, which a person's click asked for, with the user's token (when `withToken`)
+/// and id in its query. A call within a clock second of the last one that was taken does nothing.
 void OpenUrl(std::string_view url, bool withToken = false, std::string_view screenOrientation = {});
 
 // Rooms and live worlds. Each runs one connect command, and nothing when a value would change

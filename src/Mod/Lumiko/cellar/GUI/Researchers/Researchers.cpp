@@ -21,6 +21,7 @@
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/ui/EditBoxStyle.h"
+#include "host/ui/PageManager.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -373,7 +374,7 @@ void CustomizationPopup::ShowPage(std::vector<Entry> data,
   if (titleIconPath) title_icon_path = std::move(*titleIconPath);
   DataSource = std::move(data);
   const AdaptWindow window =
-      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kUrl, kBoardZOrder, "CustomizationPopup"));
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kUrl, kBoardZOrder, kPageName));
   window_ = window;
   const auto page = window.GetPage();
   if (!page) return;
@@ -402,7 +403,11 @@ void CustomizationPopup::Click(std::size_t index) {
 }
 
 void CustomizationPopup::ForgetPrograms() {
-  if (window_) std::exchange(window_, std::nullopt)->CloseWindow();
+  window_.reset();
+  // A program may have opened several, and each would call these entries.
+  for (const auto& page : std::vector(Use<host::PageManager>().Pages())) {
+    if (page->IsOpen() && page->Name() == kPageName) page->CloseWindow();
+  }
   for (Entry& entry : DataSource) entry.func = {};
 }
 

@@ -89,6 +89,7 @@ class Researchers {
 class CustomizationPopup {
  public:
   static constexpr char kUrl[] = "Mod/Lumiko/cellar/GUI/Researchers/CustomizationPopup.html";
+  static constexpr char kPageName[] = "CustomizationPopup";
 
   struct Entry {
     std::string title;
