@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "local/http/Call.h"
@@ -12,5 +13,7 @@ namespace tovimar::local::lumiko {
 Reply Answer(const Value& data = {});
 /// Router's failure format for this service.
 Reply Refused(Reason reason, std::string_view message);
+/// This service's own address, as the client reached it.
+std::string BaseUrl(const Call& call);
 
 }  // namespace tovimar::local::lumiko

@@ -1,6 +1,6 @@
-#include "engine/fs/Zip.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
+#include "local/lumiko/ExampleWorlds.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Site.h"
@@ -16,11 +16,6 @@ namespace {
 constexpr std::string_view kBucket = "lumiko-local";
 constexpr char kDefaultHousePath[] = "/houses/default.zip";
 constexpr char kDefaultHouseFolder[] = "默认家园";
-
-/// This service's own address, as the client reached it.
-std::string BaseUrl(const Call& call) {
-  return fmt::format("http://{}", call.Request().Header("Host"));
-}
 
 std::string ObjectUrl(const Call& call, std::string_view path) {
   return fmt::format("{}/cumulo-cdn/{}{}", BaseUrl(call), kBucket, path);
@@ -146,12 +141,7 @@ Reply RegisterCover(const Call& call) {
 
 /// A small world of one folder, which every house starts as.
 Reply DefaultHouse(const Call&) {
-  zip::Writer archive;
-  const std::string folder = std::string(kDefaultHouseFolder) + "/";
-  archive.AddFolder(folder);
-  archive.Add(folder + "worldconfig.txt",
-              "format = 1\nx = 0.000\ny = 5.000\nz = 0.000\nfacing = 0.000\n");
-  return Reply::Text(200, OrThrow(archive.ToBytes()), "application/zip");
+  return Reply::Text(200, OneFolderWorld(kDefaultHouseFolder), "application/zip");
 }
 
 }  // namespace
