@@ -11,8 +11,8 @@ std::string OneFolderWorld(std::string_view folder) {
   zip::Writer archive;
   const std::string root = std::string(folder) + "/";
   archive.AddFolder(root);
-  archive.Add(root + "worldconfig.txt",
-              "format = 1\nx = 0.000\ny = 5.000\nz = 0.000\nfacing = 0.000\n");
+  // Without a position the player starts in the middle of the ground, not at its corner.
+  archive.Add(root + "worldconfig.txt", "format = 1\nfacing = 0.000\n");
   return OrThrow(archive.ToBytes());
 }
 
