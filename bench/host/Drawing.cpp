@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
+#include "bench/support/Peer.h"
 #include "bench/support/Report.h"
-#include "engine/core/ScopeExit.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Random.h"
 #include "engine/runtime/Runtime.h"
@@ -78,13 +78,8 @@ void MeasureView(std::string_view name, BlockPos place, double pitch) {
 }  // namespace
 
 void MeasureDrawing() {
-  const auto folder =
-      std::filesystem::temp_directory_path() / fmt::format("tovimar-bench-{}", getpid());
-  const ScopeExit cleanUp([&] { std::filesystem::remove_all(folder); });
-  Runtime runtime({.dataFolder = folder,
-                   .assetFolder = DefaultAssetFolder(),
-                   .virtualTime = std::chrono::system_clock::now()});
-  const State::Scope scope(runtime.Main());
+  bench::ScratchHost scratch;
+  Runtime& runtime = scratch.runtime();
   Use<host::Host>().StartDesktop({});
   const std::string world = *host::CreateNewWorld::CreateWorld({.worldname = "town"});
   const auto enter = [&] {

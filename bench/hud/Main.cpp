@@ -11,8 +11,8 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "app/renderer/PageRenderer.h"
+#include "bench/support/Peer.h"
 #include "bench/support/Report.h"
-#include "engine/core/ScopeExit.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Runtime.h"
 #include "host/Host.h"
@@ -66,14 +66,8 @@ double MeasureRebuild() {
 }  // namespace
 
 int main() {
-  const auto folder =
-      std::filesystem::temp_directory_path() / fmt::format("tovimar-bench-hud-{}", getpid());
-  const ScopeExit cleanUp([&] { std::filesystem::remove_all(folder); });
-  Runtime runtime({.dataFolder = folder,
-                   .assetFolder = DefaultAssetFolder(),
-                   .settings = {{"platform", "android"}, {"touch", "true"}},
-                   .virtualTime = std::chrono::system_clock::now()});
-  const State::Scope scope(runtime.Main());
+  bench::ScratchHost scratch(Environment::Table{{"platform", "android"}, {"touch", "true"}});
+  Runtime& runtime = scratch.runtime();
   Use<host::Host>().StartDesktop({});
   const app::PageRenderer renderer;
   Use<gui::Screen>().Resize({1920, 1080});

@@ -12,8 +12,8 @@
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankModel.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
 #include "app/renderer/PageRenderer.h"
+#include "bench/support/Peer.h"
 #include "bench/support/Report.h"
-#include "engine/core/ScopeExit.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Runtime.h"
 #include "host/Host.h"
@@ -40,11 +40,11 @@ constexpr int kCities = 10;
 constexpr int kDistricts = 10;
 constexpr int kPetReads = 100'000;
 
-Record Friend(int i) {
+Record Friend(int i, int round = 0) {
   return {{"id", i},
           {"friend_id", 1000 + i},
           {"no", fmt::format("{:06}", 100000 + i)},
-          {"nickname", fmt::format("同学{}", i)},
+          {"nickname", fmt::format("同学{}-{}", i, round)},
           {"is_online", i % 3 == 0},
           {"last_login_at", fmt::format("2026-12-{:02} {:02}:00:00", 1 + i % 28, i % 24)},
           {"user_level", 1 + i % 9}};
@@ -55,11 +55,14 @@ double MeasureFriendPage() {
   view.Create();
   view.ShowWindowPage(true);
   Runtime::Current().Settle();
-  List records;
-  for (int i = 1; i <= kFriends; ++i) records.emplace_back(Friend(i));
-  Use<lumiko::NewFriendModel>().UpadteFriendList(Record{{"data", std::move(records)}});
   std::array<double, 9> runs{};
+  int round = 0;
   for (double& run : runs) {
+    // Every row changed, as an answer after an action brings it, so that every row is drawn again.
+    ++round;
+    List records;
+    for (int i = 1; i <= kFriends; ++i) records.emplace_back(Friend(i, round));
+    Use<lumiko::NewFriendModel>().UpadteFriendList(Record{{"data", std::move(records)}});
     run = bench::Milliseconds([&] {
       view.FlushView(false);
       Runtime::Current().Settle();
@@ -166,13 +169,8 @@ double MeasurePetIdRead() {
 }  // namespace
 
 int main() {
-  const auto folder =
-      std::filesystem::temp_directory_path() / fmt::format("tovimar-bench-social-{}", getpid());
-  const ScopeExit cleanUp([&] { std::filesystem::remove_all(folder); });
-  Runtime runtime({.dataFolder = folder,
-                   .assetFolder = DefaultAssetFolder(),
-                   .virtualTime = std::chrono::system_clock::now()});
-  const State::Scope scope(runtime.Main());
+  bench::ScratchHost scratch;
+  Runtime& runtime = scratch.runtime();
   Use<host::Host>().StartDesktop({});
   const app::PageRenderer renderer;
   Use<gui::Screen>().Resize({1920, 1080});

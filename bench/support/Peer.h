@@ -7,6 +7,7 @@
 #include "engine/runtime/Runtime.h"
 #include "host/Host.h"
 #include "host/world/Game.h"
+#include "tests/support/TempFolder.h"
 
 namespace tovimar::bench {
 
@@ -34,6 +35,25 @@ class Peer {
 
  private:
   Runtime runtime_;
+};
+
+/// A host in a fresh folder that goes with it, on a clock that moves only when told to, whose state
+/// is the current one for as long as it lives.
+class ScratchHost {
+ public:
+  explicit ScratchHost(Environment::Table settings = {})
+      : runtime_({.dataFolder = folder_.Path(),
+                  .assetFolder = DefaultAssetFolder(),
+                  .settings = std::move(settings),
+                  .virtualTime = std::chrono::system_clock::now()}),
+        scope_(runtime_.Main()) {}
+
+  Runtime& runtime() { return runtime_; }
+
+ private:
+  test::TempFolder folder_;
+  Runtime runtime_;
+  State::Scope scope_;
 };
 
 }  // namespace tovimar::bench

@@ -3,17 +3,28 @@
 #include "engine/core/Log.h"
 
 namespace tovimar::test {
+namespace {
+
+Environment::Table IsolatingSettings() {
+  return {{"platform_url", "http://127.0.0.1:1"},
+          {"lan_address", "127.0.0.1"},
+          {"lan_port", "0"},
+          {"updater_config", ""}};
+}
+
+}  // namespace
+
+std::vector<std::string> IsolatingSettingWords() {
+  std::vector<std::string> words;
+  for (const auto& [name, value] : IsolatingSettings()) words.push_back(name + "=" + value);
+  return words;
+}
 
 Environment TestEnvironment(const std::filesystem::path& dataFolder) {
   using namespace std::chrono;
   return {.dataFolder = dataFolder,
           .assetFolder = DefaultAssetFolder(),
-          // No test reaches a platform or an update server that runs on this machine, or the local
-          // network.
-          .settings = {{"platform_url", "http://127.0.0.1:1"},
-                       {"lan_address", "127.0.0.1"},
-                       {"lan_port", "0"},
-                       {"updater_config", ""}},
+          .settings = IsolatingSettings(),
           .virtualTime = sys_days(2024y / March / 15) + 2h,
           .utcOffset = 8h,
           .randomSeed = 1};

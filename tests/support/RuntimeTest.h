@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,8 +16,14 @@
 
 namespace tovimar::test {
 
-/// A virtual clock at 2024-03-15 10:00 in UTC+8, a fixed seed and the real assets.
+/// A virtual clock at 2024-03-15 10:00 in UTC+8, a fixed seed, the real assets and the isolating
+/// settings below.
 Environment TestEnvironment(const std::filesystem::path& dataFolder);
+
+/// The settings with which no test reaches a platform or an update server that runs on this
+/// machine, or the local network, as "name=value" words for a program that a test starts (words
+/// after them win).
+std::vector<std::string> IsolatingSettingWords();
 
 /// Collects what the process logs while it lives, and fails the test if an exception reached a
 /// state's loop.

@@ -10,7 +10,10 @@
 namespace tovimar::app {
 namespace {
 
-constexpr char kFooter[] = R"(Some settings:
+constexpr char kFooter[] = R"(Python programs run outside a world with
+  tovimar py FILE.py   (tovimar py --help says more)
+
+Some settings:
   world=PATH-OR-ID     enter this world after the sign-in screens
   platform_url=URL     the online platform (default http://127.0.0.1:8190)
   platform=NAME        mac (default), win32, android, ios or linux

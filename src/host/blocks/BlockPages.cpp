@@ -64,7 +64,7 @@ void BlockEditorPage::Show(const std::shared_ptr<BlockEntity>& entity) {
 void BuilderPage::Toggle() {
   if (ClosePage(kPageName)) return;
   const auto page =
-      Use<Game>().ShowWorldPage(PageParams::Centered("host/Builder.html", kPageName, 560, 420));
+      Use<Game>().ShowWorldPage(PageParams::Centered("host/Builder.html", kPageName, 640, 480));
   BlockTypes& types = Use<BlockTypes>();
   List blocks;
   for (const auto& category : types.GetBuilderList()) {

@@ -1,5 +1,7 @@
 #include "host/world/ExportDialog.h"
 
+#include <algorithm>
+
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
@@ -11,10 +13,14 @@
 namespace tovimar::host {
 
 void ExportDialog::ShowPage() {
-  const auto page = Use<Game>().ShowWorldPage(
-      PageParams::Centered("host/ExportDialog.html", kPageName, 520, 360));
-  page->SetValues({{"exporters", ApplyFilters("GetExporters", {List()}).Items()},
-                   {"selected", Use<SelectionManager>().CountSelected()}});
+  List exporters = ApplyFilters("GetExporters", {List()}).Items();
+  // As tall as the formats that there are need, up to five; the list scrolls beyond.
+  constexpr int kFrame = 93, kSelectedLine = 34, kRow = 64, kMostRows = 5;
+  const int rows = std::clamp(static_cast<int>(exporters.size()), 1, kMostRows);
+  const auto page = Use<Game>().ShowWorldPage(PageParams::Centered(
+      "host/ExportDialog.html", kPageName, 520, kFrame + kSelectedLine + kRow * rows + 8));
+  page->SetValues(
+      {{"exporters", std::move(exporters)}, {"selected", Use<SelectionManager>().CountSelected()}});
   page->On("choose", [page](Args arguments) {
     page->CloseWindow();
     if (!ApplyFilters("select_exporter", {arguments[0]}).IsNil()) {

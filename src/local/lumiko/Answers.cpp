@@ -13,8 +13,9 @@ Reply Refused(Reason reason, std::string_view message) {
   return Reply::Json(status, Record{{"code", status}, {"message", message}, {"data", Value()}});
 }
 
-std::string BaseUrl(const Call& call) {
-  return fmt::format("http://{}", call.Request().Header("Host"));
+std::string AddressOf(const Call& call, std::string_view path) {
+  const std::string host = call.Request().Header("Host");
+  return host.empty() ? std::string(path) : fmt::format("http://{}{}", host, path);
 }
 
 }  // namespace tovimar::local::lumiko

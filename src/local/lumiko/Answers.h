@@ -13,7 +13,7 @@ namespace tovimar::local::lumiko {
 Reply Answer(const Value& data = {});
 /// Router's failure format for this service.
 Reply Refused(Reason reason, std::string_view message);
-/// This service's own address, as the client reached it.
-std::string BaseUrl(const Call& call);
+/// `path` on this service as the asking client reached it, for pictures that clients fetch.
+std::string AddressOf(const Call& call, std::string_view path);
 
 }  // namespace tovimar::local::lumiko

@@ -80,4 +80,15 @@ List Of(std::int64_t user) {
   return levels;
 }
 
+Record Self(std::int64_t user) {
+  Level level = FromExp(
+      Db().Cell("SELECT exp FROM userLevels WHERE userId = ? AND levelType = ?", {user, kTotal})
+          .ToInteger()
+          .value_or(0));
+  const std::int64_t given =
+      Db().Cell("SELECT level FROM users WHERE id = ?", {user}).ToInteger().value_or(1);
+  if (given > level.level) level = {.level = given, .current = 0, .next = given * kStep};
+  return {{"current_level", level.level}, {"current_exp", level.current}, {"next_exp", level.next}};
+}
+
 }  // namespace tovimar::local::lumiko::levels

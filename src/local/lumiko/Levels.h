@@ -16,5 +16,8 @@ std::optional<std::int64_t> TypeOfSubject(std::string_view name);
 Record Add(std::int64_t user, std::int64_t type, std::int64_t exp);
 /// `{level_type, current_level, current_exp, next_exp}` of every type that the user has.
 List Of(std::int64_t user);
+/// The user's own level `{current_level, current_exp, next_exp}`: that of the total experience,
+/// or the level that the account was given where that is higher.
+Record Self(std::int64_t user);
 
 }  // namespace tovimar::local::lumiko::levels

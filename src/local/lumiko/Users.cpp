@@ -7,6 +7,7 @@
 #include "engine/data/Secure.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Gateway.h"
+#include "local/lumiko/Levels.h"
 #include "local/state/PasswordChecks.h"
 #include "local/state/Refusal.h"
 #include "local/state/Site.h"
@@ -170,7 +171,7 @@ Record Profile(std::int64_t userId) {
           {"gender", row["gender"]},
           {"is_employee", row["isEmployee"]},
           {"user_wallets", Wallets(userId)},
-          {"self_level", Record{{"current_level", row["level"]}}},
+          {"self_level", levels::Self(userId)},
           {"user_house", UserHouse(userId)},
           {"title", CurrentTitle(userId)},
           {"created_at", row["createdAt"]},

@@ -13,6 +13,33 @@ constexpr std::string_view kTag = "AssetsManager";
 constexpr int try_redownload_max_num = 3;
 constexpr Duration kApplyPeriod = 100ms;
 constexpr std::string_view kDeleteList = "deletefile.list";
+// Below the cache folder; a published version is three numbers, so no version folder has a name
+// that starts with a dot.
+constexpr std::string_view kJournal = ".applying";
+constexpr std::string_view kJournalVersion = "version";
+constexpr std::string_view kReplaced = "replaced";
+constexpr std::string_view kCreated = "created";
+
+/// The version that a version file records, or nothing.
+std::string RecordedVersion(const fs::Path& file) {
+  const auto content = fs::ReadFile(file, 1 << 16);
+  if (!content) return {};
+  std::string compact = *content;
+  std::erase_if(compact, [](unsigned char c) { return std::isspace(c) != 0; });
+  const std::size_t equals = compact.rfind('=');
+  return equals == std::string::npos ? std::string() : compact.substr(equals + 1);
+}
+
+/// The files below a folder, as paths relative to it.
+std::vector<fs::Path> FilesBelow(const fs::Path& folder) {
+  std::vector<fs::Path> files;
+  std::error_code error;
+  for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+    if (!entry->is_directory(error)) files.push_back(entry->path().lexically_relative(folder));
+  }
+  return files;
+}
 
 bool IsVersionFile(const fs::Path& destination, const fs::Path& root) {
   return text::ToLower(destination.filename().string()) == AssetsManager::defaultVersionFilename &&
@@ -124,7 +151,50 @@ void AssetsManager::Apply() {
   applyIndex_ = 0;
   failedUpdateFiles_.clear();
   versionFile_.reset();
+  const fs::Path journal = storagePath_ / kJournal;
+  Result<> opened = fs::RemoveFolder(journal);
+  if (opened)
+    opened = fs::WriteFile(journal / kJournalVersion, fmt::format("ver={}\n", latestVersion_));
+  if (!opened) {
+    // Without the journal a kill could leave half of each version, so nothing is installed.
+    log::Error(kTag, "{}", opened.Message());
+    return Raise(State::FAIL_TO_UPDATED);
+  }
   applyTimer_ = Timer::Every(0ms, kApplyPeriod, lifetime_.Bind([this] { ApplyNext(); }));
+}
+
+Result<> AssetsManager::SetAside(const fs::Path& destination) {
+  const fs::Path relative = destination.lexically_relative(writablePath_);
+  const fs::Path journal = storagePath_ / kJournal;
+  // Set aside once: a second change of the same file keeps the first one's original.
+  if (fs::Exists(journal / kReplaced / relative) || fs::Exists(journal / kCreated / relative))
+    return {};
+  if (fs::IsFile(destination)) return fs::Move(destination, journal / kReplaced / relative);
+  // Like the installed files, the note need not wait for the disk: it guards against a kill.
+  return fs::WriteFile(journal / kCreated / relative, "", {.durable = false});
+}
+
+void AssetsManager::EndJournal() {
+  if (const auto removed = fs::RemoveFolder(storagePath_ / kJournal); !removed)
+    log::Warn(kTag, "{}", removed.Message());
+}
+
+void AssetsManager::RecoverInterruptedApply() {
+  const fs::Path journal = storagePath_ / kJournal;
+  if (!fs::IsFolder(journal)) return;
+  const std::string installing = RecordedVersion(journal / kJournalVersion);
+  if (installing.empty() || RecordedVersion(writablePath_ / defaultVersionFilename) != installing) {
+    log::Warn(kTag, "an update to {} was cut short: the installation goes back", installing);
+    for (const fs::Path& added : FilesBelow(journal / kCreated)) {
+      if (const auto removed = fs::RemoveFile(writablePath_ / added); !removed)
+        return log::Error(kTag, "{}", removed.Message());
+    }
+    for (const fs::Path& kept : FilesBelow(journal / kReplaced)) {
+      if (const auto moved = fs::Move(journal / kReplaced / kept, writablePath_ / kept); !moved)
+        return log::Error(kTag, "{}", moved.Message());
+    }
+  }
+  EndJournal();
 }
 
 void AssetsManager::ApplyNext() {
@@ -164,7 +234,9 @@ void AssetsManager::ApplyUnit(const DownloadUnit& unit) {
     return;
   }
   RemoveStored(unit.storagePath);
-  if (const auto moved = fs::Move(*decompressed, *destination); !moved) {
+  Result<> moved = SetAside(*destination);
+  if (moved) moved = fs::Move(*decompressed, *destination);
+  if (!moved) {
     log::Error(kTag, "failed to move file: {} -> {}", decompressed->string(),
                destination->string());
     failedUpdateFiles_[*destination] = UpdateFailedReason::Move;
@@ -180,12 +252,15 @@ void AssetsManager::FinishApply() {
   DeleteOldFiles();
   needUpdate_ = false;
   if (!failedUpdateFiles_.empty()) {
+    // A failure that is reported keeps what went in, and the old version recorded.
+    EndJournal();
     const auto& [destination, reason] = *failedUpdateFiles_.begin();
     return Raise(State::FAIL_TO_UPDATED, UpdateFailure{destination, reason});
   }
   if (!versionFile_) {
     if (latestVersion_.empty()) {
       log::Error(kTag, "can't find latest version to update at last");
+      EndJournal();
       return Raise(State::FAIL_TO_UPDATED);
     }
     const fs::Path written = assetsCachesPath_ / defaultVersionFilename;
@@ -193,6 +268,7 @@ void AssetsManager::FinishApply() {
         !saved) {
       log::Error(kTag, "failed to move file: {} -> {}", written.string(),
                  (writablePath_ / defaultVersionFilename).string());
+      EndJournal();
       return Raise(State::FAIL_TO_UPDATED,
                    UpdateFailure{writablePath_ / defaultVersionFilename, UpdateFailedReason::Move});
     }
@@ -208,6 +284,7 @@ void AssetsManager::FinishApply() {
   if (const auto moved = fs::Move(versionFile_->decompressed, versionFile_->destination); !moved) {
     log::Error(kTag, "failed to move file: {} -> {}", versionFile_->decompressed.string(),
                versionFile_->destination.string());
+    EndJournal();
     return Raise(State::FAIL_TO_UPDATED,
                  UpdateFailure{versionFile_->destination, UpdateFailedReason::Move});
   }
@@ -243,7 +320,10 @@ void AssetsManager::DeleteOldFiles() {
         continue;
       }
       if (!fs::IsFile(*path)) continue;
-      if (!fs::RemoveFile(*path)) log::Warn(kTag, "can't delete the file:{}", path->string());
+      // During Apply the file is kept aside first, unless an earlier step kept its original.
+      const bool applying = fs::IsFolder(storagePath_ / kJournal);
+      if ((applying && !SetAside(*path)) || !fs::RemoveFile(*path))
+        log::Warn(kTag, "can't delete the file:{}", path->string());
     }
   }
   log::Info(kTag, "finished delete old files from:{}", list.string());

@@ -152,6 +152,7 @@ void AssetsManager::OnInit(const fs::Path& writablePath,
   log::Info(kTag, "writablePath: {}/, storagePath: {}/, version file: {}, config: {}",
             writablePath_.string(), storagePath_.string(), localVersionTxt_.string(),
             config_filename ? config_filename->string() : "none");
+  RecoverInterruptedApply();
   if (config_filename) LoadConfig(*config_filename);
 }
 

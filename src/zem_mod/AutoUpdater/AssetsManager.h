@@ -83,6 +83,11 @@ struct UpdateFailure {
 /// root given to OnInit; downloads wait in its "caches/" folder until Apply has verified them, and
 /// the version file is written last, so a run cut short leaves the old version recorded.
 ///
+/// While Apply runs, what it replaces or deletes is set aside in "caches/.applying/", with a note
+/// of what it adds. A run that ends, well or with a failure, drops them; one that was killed leaves
+/// them, and the next OnInit takes the installation back to the old version, or, when the new
+/// version file was already in place, keeps the new one. So the installation is never half of each.
+///
 /// Names from the server (the version, the list's file names, the delete list's entries) are
 /// confined to the root. One updater serves one run.
 class AssetsManager {
@@ -171,6 +176,10 @@ class AssetsManager {
   void ApplyNext();
   void ApplyUnit(const DownloadUnit& unit);
   void FinishApply();
+  /// Before Apply replaces or deletes a file, or adds one: keeps what was there, or notes the new.
+  Result<> SetAside(const fs::Path& destination);
+  void EndJournal();
+  void RecoverInterruptedApply();
 
   struct Pending {
     fs::Path stored;

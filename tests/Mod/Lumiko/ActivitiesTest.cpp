@@ -1,6 +1,8 @@
+#include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
 #include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
 #include "Mod/Lumiko/cellar/GUI/Researchers/Researchers.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
+#include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
 #include "Mod/Lumiko/cellar/GUI/SignInActivity/SignInActivity.h"
 #include "Mod/Lumiko/cellar/GUI/SpringFestival/SpringFestival.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
@@ -8,7 +10,11 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/runtime/Time.h"
+#include "engine/script/Script.h"
+#include "host/code/CodeAPI.h"
+#include "host/core/Events.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/lumiko/LumikoTest.h"
@@ -133,6 +139,13 @@ class ActivitiesTest : public test::LumikoTest {
     return lumiko_->Requests({std::string(method), std::string(path)}).size();
   }
 
+  /// The windows of that name that are open.
+  static std::int64_t Open(std::string_view name) {
+    return std::ranges::count_if(Use<host::PageManager>().Pages(), [&](const auto& page) {
+      return page->IsOpen() && page->Name() == name;
+    });
+  }
+
   static std::int64_t Coins() {
     for (const Value& row : Use<Store>().Get(keys::kUserInfo)["user_wallets"].Items()) {
       if (row["currency_id"] == Value(1)) return row["amount"].ToInteger().value_or(0);
@@ -237,6 +250,66 @@ TEST_F(ActivitiesTest, AnAccountOlderThanTheCampaignIsRefusedBeforeAnythingIsSen
   EXPECT_FALSE(invite.runningFlagBand);
 }
 
+TEST_F(ActivitiesTest, TheMonthShowsTwentyEightCellsAndAFailedAnswerLeavesTheDefaults) {
+  SignIn("13800002209");
+  SignInPage& month = Use<SignInPage>();
+  month.ShowPage();
+  EXPECT_EQ(month.MonthText(), "2024-03");
+  EXPECT_EQ(month.day, "15");
+  EXPECT_EQ(month.supplement_card, 0);
+  // Day 28 brings five vouchers; March's last three days have no cell.
+  EXPECT_EQ(month.signin_data[27].prop_id, 2);
+  EXPECT_EQ(month.signin_data[27].prop_num, Value(5));
+  EXPECT_EQ(month.total_award.prop_num, Value(50));
+
+  EXPECT_EQ(month.SetSignin(), "签到成功");
+  // A refusal with code 400 gives the service's message, any other code no text.
+  EXPECT_EQ(month.SetSignin(), "这一天已经签到过了");
+  lumiko_->AddFault({.on = {"POST", "/sign-in"}, .status = 500});
+  EXPECT_EQ(month.SetSignin(), std::nullopt);
+  EXPECT_EQ(month.retroactive("2024-03-02"), "补签卡不足");
+  EXPECT_EQ(month.SetAward(), "本月还没有满勤哦");
+  EXPECT_EQ(Sent("GET", "/user-props/full-attendance-award"), 1u);
+
+  month.ShowPage();
+  EXPECT_EQ(month.signin_total_day, 1);
+  EXPECT_EQ(month.signin_data[14].state, 1);
+  lumiko_->AddFault({.on = {"GET", "/user-props/re-sign-card"}, .status = 500});
+  lumiko_->AddFault({.on = {"GET", "/sign-in?month"}, .status = 500});
+  lumiko_->AddFault({.on = {"GET", "/sign-in/daily-rewards"}, .status = 500});
+  month.ShowPage();
+  EXPECT_EQ(month.supplement_card, std::nullopt);
+  // The count stays as it was; the cells and the full-attendance reward go back to their defaults.
+  EXPECT_EQ(month.signin_total_day, 1);
+  EXPECT_EQ(month.signin_data[14].state, 0);
+  EXPECT_EQ(month.signin_data[14].prop_icon_url, SignInPage::kDefaultIcon);
+  EXPECT_EQ(month.total_award.prop_num, Value(0));
+  // Three openings, one calendar.
+  EXPECT_EQ(Open("SignInPage"), 1);
+}
+
+TEST_F(ActivitiesTest, TheFestivalFormOfOneUserIsNotShownToTheNext) {
+  const std::int64_t first = SignIn("13800002210");
+  lumiko_->Sql(
+      "INSERT INTO festivalEntries VALUES (?, '李小明', '13912345678', 3, 0, '春节的家', "
+      "'我要得第一', '灯笼')",
+      {first});
+  SpringFestival& form = Use<SpringFestival>();
+  form.ShowPage();
+  WaitUntil([&] { return form.name == "李小明"; });
+  EXPECT_EQ(form.originality, "灯笼");
+
+  SignIn("13800002211");
+  form.ShowPage();
+  EXPECT_TRUE(form.name.empty());
+  EXPECT_TRUE(form.tel.empty());
+  WaitUntil([&] { return Sent("GET", "/new-year-retained-logs") == 2; });
+  Settle();
+  EXPECT_TRUE(form.name.empty());
+  EXPECT_TRUE(form.gradeCode.IsNil());
+  form.ClosePage();
+}
+
 TEST_F(ActivitiesTest, OneTipAtATimeEachForItsOwnThreeSeconds) {
   Tips& tips = Use<Tips>();
   tips.ShowPage("第一条");
@@ -247,6 +320,23 @@ TEST_F(ActivitiesTest, OneTipAtATimeEachForItsOwnThreeSeconds) {
   EXPECT_TRUE(tips.IsOpen());
   Advance(600ms);
   EXPECT_FALSE(tips.IsOpen());
+}
+
+TEST_F(ActivitiesTest, TheTipStandsInFrontOfTheRootPagesAndTheDesktopNoticeInFrontOfIt) {
+  // The skins page and the reward dialog stand under the root UI object.
+  Use<CommonReward>().ShowPage(List{Record{{"name", "澜苔币"}, {"count", 5}}});
+  Use<Tips>().ShowPage("解锁成功");
+  const auto zorder = [](std::string_view name) { return host::FindPage(name)->Params().zOrder; };
+  ASSERT_TRUE(host::FindPage("CommonReward") && host::FindPage("Tips"));
+  EXPECT_GT(zorder("Tips"), zorder("CommonReward"));
+
+  ShareApp& share = Use<ShareApp>();
+  share.ShowPCPage();
+  share.ShowPCPage(40);
+  Settle();
+  EXPECT_EQ(Open("SharePC"), 1);
+  EXPECT_EQ(zorder("SharePC") % kRootLayer, 40);
+  EXPECT_GT(zorder("SharePC"), zorder("Tips"));
 }
 
 }  // namespace
@@ -350,6 +440,90 @@ TEST_F(ActivitiesTest,
   EXPECT_THAT(share.poster_url, testing::EndsWith("/assets/posters/default.jpg"));
 }
 
+TEST_F(ActivitiesTest, TheProgramsGlobalsRefuseWrongArgumentsWithTheirNotices) {
+  const Value researchers = Researchers::Table();
+  const Value popup = CustomizationPopup::Table();
+  std::vector<std::string> shown;
+  Lifetime listening;
+  listening.Keep(Use<host::Notices>().added.Connect(
+      [&](const host::Notice& notice) { shown.push_back(notice.text); }));
+  struct Case {
+    Value function;
+    List arguments;
+    std::vector<std::string> shown;
+  };
+  const std::string notAList = "Researchers:SetFeatBtnVisible()--参数错误，请传入table";
+  const std::string notText = "参数错误，table内的值请使用字符串";
+  const Case cases[] = {
+      {researchers["SetFeatBtnVisible"], {"j"}, {notAList}},
+      {researchers["HideFeatBtnVisible"], {}, {notAList}},
+      {researchers["SetFeatBtnVisible"], {List{5, "j", true}}, {notText, notText}},
+      {researchers["SetFeatBtnVisible"], {List{"j", "x"}}, {}},
+      {researchers["ShowAdvertisingBoard"], {Record{}}, {"参数错误，请检查btn1绑定事件函数"}},
+      {popup["ShowPage"], {"entries"}, {"无效的参数"}},
+  };
+  for (const Case& each : cases) {
+    each.function.Call(each.arguments);
+    EXPECT_EQ(std::exchange(shown, {}), each.shown) << Value(each.arguments).ToString();
+  }
+  Settle();
+  EXPECT_FALSE(host::FindPage("AdvertisingBoard"));
+  EXPECT_FALSE(host::FindPage("CustomizationPopup"));
+
+  // A program reads a billboard as three results.
+  Researchers::AddCodeGlobals();
+  const List board = script::Call(Use<host::CodeAPI>().Functions()["Course"]["GetBillboard"], {2});
+  ASSERT_EQ(board.size(), 3u);
+  EXPECT_THAT(board[0].TextOr(), testing::StartsWith("lumiko/image/textures/courses/"));
+  EXPECT_TRUE(board[2].ToInteger());
+
+  // An entry's title that is no text is empty, and an entry without a function says so.
+  popup["ShowPage"].Call({List{Record{{"title", 7}, {"pic_path", "p.png"}}}});
+  ASSERT_TRUE(host::FindPage("CustomizationPopup"));
+  EXPECT_EQ(Use<CustomizationPopup>().DataSource.at(0).title, "");
+  host::FindPage("CustomizationPopup")->Invoke("entry_click", {1});
+  EXPECT_EQ(shown, std::vector<std::string>{"无效的function"});
+}
+
+/// Where the native share sheet is, with what the share bridge was given.
+class PostersOnAPhone : public ActivitiesTest {
+ protected:
+  void SetUp() override {
+    environment_.platform = "android";
+    Restart();
+    ActivitiesTest::SetUp();
+    bridge_.Keep(Use<host::Filters>().AddFilter("Mod.LumikoCommon.Share.fire", [this](Args a) {
+      shared_.push_back(a[1]["image"].TextOr());
+    }));
+  }
+
+  std::vector<std::string> shared_;
+  Lifetime bridge_;
+};
+
+TEST_F(PostersOnAPhone, TheMainScreensPosterOpensThePopupAndAnyOtherIsSharedAtOnce) {
+  ShareApp& share = Use<ShareApp>();
+  share.ShowPage(1);
+  WaitUntil([&] { return !share.poster_url.empty(); });
+  EXPECT_TRUE(host::FindPage("ShareApp"));
+  EXPECT_TRUE(shared_.empty());
+
+  share.ShowPage(111);
+  WaitUntil([&] { return shared_.size() == 1; });
+  EXPECT_EQ(shared_[0], share.poster_url);
+  EXPECT_EQ(Open("ShareApp"), 1);
+  EXPECT_FALSE(host::FindPage("SharePC"));
+  EXPECT_EQ(Sent("GET", "/posters/show"), 2u);
+}
+
+TEST_F(ActivitiesTest, OnADesktopAPosterOpensTheNoticeAndAsksNothing) {
+  Use<ShareApp>().ShowPage(111);
+  Settle();
+  ASSERT_TRUE(host::FindPage("SharePC"));
+  EXPECT_EQ(host::FindPage("SharePC")->Params().zOrder % kRootLayer, 30);
+  EXPECT_EQ(Sent("GET", "/posters/show"), 0u);
+}
+
 TEST_F(ActivitiesTest, TheAdvertisingBoardClosesAfterAnActionOnlyWhenItsCloseIsAbsentOrTrue) {
   const Value show = Researchers::Table()["ShowAdvertisingBoard"];
   struct Case {
@@ -371,6 +545,15 @@ TEST_F(ActivitiesTest, TheAdvertisingBoardClosesAfterAnActionOnlyWhenItsCloseIsA
     if (const auto page = host::FindPage("AdvertisingBoard")) page->CloseWindow();
     Settle();
   }
+  // The actions of a program whose world has gone are never called.
+  Lifetime registered;
+  Researchers::Register(registered);
+  show.Call({Record{{"btn1", Record{{"func", MakeFunction([] { ADD_FAILURE(); })}}}}});
+  const auto saved = Use<Researchers>().ProgramCallback(MakeFunction([] { ADD_FAILURE(); }));
+  Use<host::Events>().DispatchEvent(host::kWorldUnloaded);
+  Settle();
+  EXPECT_FALSE(host::FindPage("AdvertisingBoard"));
+  saved(Record{{"id", 1}});
   // A second button without an action opens nothing.
   show.Call({Record{{"btn1", Record{{"func", MakeFunction([] {})}}}, {"btn2", Record{}}}});
   Settle();

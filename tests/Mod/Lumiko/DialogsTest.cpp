@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/MainSceneUIButtons.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
+#include "Mod/Lumiko/cellar/GUI/Friend/FriendUI.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/host/HostTest.h"
 
@@ -143,6 +144,16 @@ TEST_F(Dialogs, AChatDialogOpensByItsTabAndKeepsTheFriendItWasGiven) {
             "Mod/Lumiko/cellar/Common/TouchMiniButtons/dialog/friend.html");
   EXPECT_EQ(dialogs.FriendId, 123);
   EXPECT_EQ(dialogs.ScrollToEnd, "true");
+  // The friends to talk to are the older friend module's rows, by their nicknames.
+  Lifetime friendModule;
+  FriendUI::Register(friendModule);
+  Use<FriendUI>().vars.Set(
+      "friends", List{Record{{"id", 7}, {"friend_id", 123}, {"nickname", "小蓝"}, {"head", ""}}});
+  dialogs.Refresh("true");
+  const Value shown = window->GetPage()->GetValue("dialogFriends");
+  ASSERT_EQ(shown.Items().size(), 1u);
+  EXPECT_EQ(shown.Items()[0]["name"], Value("小蓝"));
+  EXPECT_EQ(window->GetPage()->GetValue("friend_name"), Value("小蓝"));
   // A number that names no tab opens nothing; the friend stays.
   EXPECT_FALSE(dialogs.show_dialog_ui(true, "7"));
   EXPECT_EQ(dialogs.FriendId, 123);

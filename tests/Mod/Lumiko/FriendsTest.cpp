@@ -178,6 +178,13 @@ TEST_F(FriendRequests, RefusalsWithoutAMessageAndLostAnswersCallBackFalse) {
                      .body = R"({"code": 500, "message": "忙", "data": {"data": []}})"});
   EXPECT_EQ(Ask([&](auto cb) { controller.RequestFriendList(cb); }), false);
   lumiko_->ClearFaults();
+  // A success that cannot be taken in is a failed request, with that toast.
+  lumiko_->AddFault({.on = {"GET", "/contacts"},
+                     .status = 200,
+                     .body = R"({"code": 200, "data": {"data": [5]}})"});
+  EXPECT_EQ(Ask([&](auto cb) { controller.RequestFriendList(cb); }), false);
+  EXPECT_EQ(Use<host::Notices>().Shown().back().text, "请求好友数据异常，请重新打开界面");
+  lumiko_->ClearFaults();
 
   EXPECT_EQ(Ask([&](auto cb) { controller.RequestAddFriend(other, cb); }), true);
   EXPECT_EQ(Ask([&](auto cb) { controller.RequestSearchFriend("", cb); }), false);
@@ -190,6 +197,33 @@ TEST_F(FriendRequests, AnotherUsersSignInStartsWithEmptyLists) {
   SignIn("13800002202", "friends-2");
   EXPECT_FALSE(Use<NewFriendModel>().HasBlack(2));
   EXPECT_TRUE(Use<NewFriendModel>().GetBlackList().empty());
+}
+
+TEST_F(FriendRequests, AnAnswerThatArrivesAfterAnotherSignInFillsNoList) {
+  lumiko_->Sql("INSERT INTO contactBlocks(userId, blockedId, createdAt) VALUES (1, 2, 'now')");
+  lumiko_->Sql("INSERT INTO contacts(userId, friendId, createdAt) VALUES (1, 2, 'now')");
+  lumiko_->AddFault({.on = {"GET", "/contacts/blocks"}, .kind = local::Fault::Kind::Hold});
+  lumiko_->AddFault({.on = {"GET", "/contacts"}, .kind = local::Fault::Kind::Hold});
+  const auto asked = [this](std::string_view line) {
+    return std::ranges::count(lumiko_.RequestLines(), "GET /api/game" + std::string(line)) == 1;
+  };
+  std::optional<bool> answer;
+  controller.RequestBlackList([&](bool ok) { answer = ok; });
+  FriendUI& older = Use<FriendUI>();
+  bool olderCalled = false;
+  older.GetFriend([&] { olderCalled = true; });
+  WaitUntil([&] { return asked("/contacts/blocks") && asked("/contacts"); });
+
+  // The first user's lists were asked for; the second has signed in before they came.
+  SignIn("13800002202", "friends-2");
+  lumiko_->ClearFaults();
+  lumiko_->ReleaseHeld();
+  WaitUntil([&] { return answer.has_value(); });
+  EXPECT_FALSE(*answer);
+  EXPECT_FALSE(Use<NewFriendModel>().HasBlack(2));
+  Advance(1s);
+  EXPECT_FALSE(olderCalled);
+  EXPECT_TRUE(older.vars["friends"].IsNil());
 }
 
 TEST(OlderFriends, RowsReadTheNestedUserAndNeverShowAWholeNumber) {
@@ -213,10 +247,13 @@ TEST(OlderFriends, RowsReadTheNestedUserAndNeverShowAWholeNumber) {
 
 TEST_F(FriendRequests, OlderBlocksTakeTheCodeAndApplicationsStopAtTwenty) {
   FriendUI& friends = Use<FriendUI>();
-  lumiko_->AddFault({.on = {"GET", "/contacts/block/"},
-                     .status = 200,
-                     .body = R"({"code": 500, "message": "不能拉黑", "data": null})"});
+  for (const char* path : {"/contacts/block/", "/contacts/unblock/"}) {
+    lumiko_->AddFault({.on = {"GET", path},
+                       .status = 200,
+                       .body = R"({"code": 500, "message": "不能拉黑", "data": null})"});
+  }
   EXPECT_FALSE(friends.block(2));
+  EXPECT_FALSE(friends.unblock(2));
   lumiko_->ClearFaults();
   EXPECT_TRUE(friends.block(2));
   EXPECT_TRUE(friends.unblock(2));

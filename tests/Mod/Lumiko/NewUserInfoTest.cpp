@@ -104,7 +104,8 @@ TEST_F(PersonalCentre, TheOwnCentreShowsTheProfileWalletAndTitlesAndOthersCardsA
   EXPECT_EQ(centre.schoolname, "暂无");
   EXPECT_EQ(centre.titleName, "不展示称号");
   EXPECT_EQ(centre.self_level.current_level, 1);
-  EXPECT_EQ(centre.self_level.next_exp, 0);
+  EXPECT_EQ(centre.self_level.current_exp, 0);
+  EXPECT_EQ(centre.self_level.next_exp, 30);
   EXPECT_EQ(centre.money.goldcoin, 120);
   EXPECT_EQ(centre.money.brindlecoin, 30);
   EXPECT_EQ(centre.money.brindleCoupon, 2);
@@ -156,6 +157,26 @@ TEST_F(PersonalCentre, LevelsAndHomelandOfTheUserShownBeforeAreForgotten) {
   EXPECT_FALSE(Centre().homelandCover.has_value());
 }
 
+TEST_F(PersonalCentre, TheOwnLevelShowsTheExperienceTowardsTheNext) {
+  // 75 of the total experience: 30 made level 2, and 45 of the 60 that level 3 needs.
+  lumiko_->Sql("INSERT INTO userLevels(userId, levelType, exp) VALUES (?, 0, 75)", {own_});
+  OpenAndWait();
+  EXPECT_EQ(Centre().self_level.current_level, 2);
+  EXPECT_EQ(Centre().self_level.current_exp, 45);
+  EXPECT_EQ(Centre().self_level.next_exp, 60);
+  WaitUntil([&] { return !Centre().levelList.empty(); });
+  Use<ProfileView>().RefreshPage();
+  Settle();
+  ASSERT_TRUE(Centre().TabPage());
+  EXPECT_EQ(Centre().TabPage()->GetValue("self_exp"), Value("45/60"));
+  // An account given a higher level than its experience makes keeps it.
+  lumiko_->Sql("UPDATE users SET level = 3 WHERE id = ?", {own_});
+  OpenAndWait();
+  EXPECT_EQ(Centre().self_level.current_level, 3);
+  EXPECT_EQ(Centre().self_level.current_exp, 0);
+  EXPECT_EQ(Centre().self_level.next_exp, 90);
+}
+
 TEST_F(PersonalCentre, AUserInformationMessageRenamesOnlyTheOwnCentreAndOnlyWithAName) {
   const auto offer = [](Record userinfo) {
     host::ApplyFilters("ruz", {Record{{"action", "UpdateUserInfo"}, {"userinfo", userinfo}}});
@@ -169,6 +190,28 @@ TEST_F(PersonalCentre, AUserInformationMessageRenamesOnlyTheOwnCentreAndOnlyWith
   EXPECT_EQ(Centre().name, Value("安安"));
   offer({{"username", "安安改名"}});
   EXPECT_EQ(Centre().name, Value("安安改名"));
+  // While a profile is on its way the name waits for it.
+  Centre().name = Value();
+  offer({{"username", "又一个名字"}});
+  EXPECT_TRUE(Centre().name.IsNil());
+}
+
+TEST_F(PersonalCentre, TheSettingsPopupNamesTheFigureWornWhicheverPageChoseIt) {
+  const auto settingShows = [&](const char* worn) {
+    lumiko_->Sql("UPDATE users SET extData = ? WHERE id = ?", {worn, own_});
+    OpenAndWait();
+    Centre().ShowSettingPopup();
+    const auto page = Centre().ShowSettingPopupUI->GetPage();
+    page->Refresh(0ms);
+    Settle();
+    return page->GetValue("avatar_name");
+  };
+  // The older chooser's figure by its name there, a skin by its own.
+  EXPECT_EQ(settingShows(R"({"player_info":{"asset":"character/CC/02human/paperman/boy02.x"}})"),
+            Value("蓝色浪潮"));
+  EXPECT_EQ(settingShows(R"({"player_info":{"asset":"character/v3/Avatar/explorer.x",)"
+                         R"("asset_name":"小小探险家"}})"),
+            Value("小小探险家"));
 }
 
 TEST_F(PersonalCentre, AnUnknownTabShowsANoticeAndAsksNothing) {

@@ -13,6 +13,7 @@
 #include "host/core/Notices.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
+#include "host/entities/PlayerAssetFile.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/Page.h"
@@ -146,9 +147,31 @@ TEST_F(Centre, AFailedProfileLeavesNothingOfTheUserShownBefore) {
                      .body = R"({"code": 500, "message": "服务器开小差", "data": null})"});
   Open();
   EXPECT_TRUE(NoticeShown("服务器开小差"));
+  // Green, on the channel that the client's other notices share.
+  const auto& shown = Use<host::Notices>().Shown();
+  const auto notice = std::ranges::find(shown, "服务器开小差", &host::Notice::text);
+  ASSERT_NE(notice, shown.end());
+  EXPECT_EQ(notice->id, "CodeGlobals");
+  EXPECT_EQ(notice->color, host::kNoticeGreen);
   EXPECT_EQ(centre.profile.name, "");
   EXPECT_EQ(centre.profile.schoolname, "暂无");
   EXPECT_EQ(Window()->GetValue("user_name"), Value(""));
+}
+
+TEST_F(Centre, TheNextAccountStartsFromAnEmptyCardWhenItsProfileFails) {
+  lumiko_->Sql("UPDATE users SET nickname = '小明' WHERE id = ?", {user_});
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) VALUES (?, 1, 300)", {user_});
+  Open();
+  ASSERT_EQ(centre.profile.name, "小明");
+  centre.MainUI->CloseWindow();
+  SignInAs("13800002402", "centre-2");
+  lumiko_->AddFault({.on = {"GET", "/users/profile"},
+                     .status = 500,
+                     .body = R"({"code": 500, "message": "服务器开小差", "data": null})"});
+  Open();
+  EXPECT_EQ(centre.profile.name, "");
+  EXPECT_EQ(centre.profile.money.goldcoin, 0);
+  EXPECT_EQ(Window()->GetValue("goldcoin"), Value(0));
 }
 
 TEST_F(Centre, LevelsFillTheirSubjectsAndOthersAreSkipped) {
@@ -183,6 +206,30 @@ TEST_F(Centre, TheDressUpTabCountsOnceAndAsksTheSkinsAgain) {
   // A position beyond the tabs changes nothing.
   centre.ChooseTab(3);
   EXPECT_EQ(centre.tab_ds_index, 2);
+
+  // Opened on the dress-up tab, the window shows the skins once it has opened.
+  centre.MainUI->CloseWindow();
+  centre.MainUI.reset();
+  centre.ShowPage(2);
+  WaitUntil([&] { return centre.MainUI.has_value(); });
+  EXPECT_EQ(reloads, 2);
+  EXPECT_EQ(counted.size(), 2u);
+  EXPECT_EQ(Window()->GetSubPageSlots(), std::vector<std::string>{"dressup"});
+}
+
+TEST_F(Centre, TheSettingsNameTheFigureWornAlsoOpenedFromTheNewerCentre) {
+  // The newer centre opens the settings without showing the older one first.
+  centre.ShowSettingPopup(33);
+  const auto page = host::FindPage("UserSetting");
+  ASSERT_TRUE(page);
+  Settle();
+  EXPECT_EQ(page->GetValue("avatar_name"),
+            Value(SkinPageV1::DisplayName(host::PlayerAssetFile::kDefaultFile)));
+  EXPECT_NE(page->GetValue("avatar_name"), Value(""));
+  host::PlayerController::SetMainPlayerAssetName("character/CC/02human/paperman/boy02.x");
+  centre.ShowSettingPopupUI->Refresh(0ms);
+  Settle();
+  EXPECT_EQ(page->GetValue("avatar_name"), Value("蓝色浪潮"));
 }
 
 class Market : public test::RuntimeTest {};
@@ -233,6 +280,25 @@ TEST_F(Bag, TheListAndCategoriesComeAndAUseTakesTheCountOff) {
   backpack.GetBackpackList(Record{{"category_id", 3}}, true);
   WaitUntil([&] { return backpack.BackpackList.size() == 1; });
   EXPECT_EQ(backpack.BackpackList[0]["prop_id"], Value(1));
+}
+
+TEST_F(Bag, TheChosenPropFollowsTheListAndNoneIsLeftForTheNextAccount) {
+  backpack.GetBackpackList({}, true);
+  WaitUntil([&] { return backpack.BackpackList.size() == 2; });
+  ASSERT_TRUE(backpack.HasDefaultValue);
+  // An empty category, then another account with an empty backpack: nothing stays chosen.
+  lumiko_->Sql("UPDATE userProps SET num = 0 WHERE propId = 3");
+  backpack.GetBackpackList(Record{{"category_id", 2}}, true);
+  test::WaitForNetwork();
+  EXPECT_TRUE(backpack.BackpackList.empty());
+  EXPECT_FALSE(backpack.HasDefaultValue);
+  backpack.GetBackpackList({}, true);
+  WaitUntil([&] { return backpack.HasDefaultValue; });
+  SignInAs("13800002403", "centre-3");
+  backpack.GetBackpackList({}, true);
+  test::WaitForNetwork();
+  EXPECT_FALSE(backpack.HasDefaultValue);
+  EXPECT_TRUE(backpack.DefaultValue["prop_id"].IsNil());
 }
 
 TEST_F(Bag, GetItemInfoNumbersTheItemsOrGivesNothing) {
@@ -413,7 +479,7 @@ TEST_F(Chooser, OkWearsTheChosenFigure) {
   EXPECT_FALSE(page->IsOpen());
   WaitUntil([&] { return Count("PUT", "/users/profile") == 1; });
   EXPECT_EQ(lumiko_->Requests({.method = "PUT", .target = "/users/profile"})[0].Json(),
-            Value(Record{{"ext_data", Record{{"player_info", Record{{"asset", worn}}}}}}));
+            Value(Record{{"player_info", Record{{"asset", worn}}}}));
 
   // Worn already: nothing is sent, no notice, and the window still closes.
   Advance(4s);

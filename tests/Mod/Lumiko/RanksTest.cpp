@@ -160,6 +160,30 @@ TEST_F(RankPages, AnswersAreCachedPerMenuAndRangeAndNotForTheNextUser) {
   EXPECT_EQ(model.selfRankingData, (SelfRank{"1", "", 5, true}));
 }
 
+TEST_F(RankPages, AnAnswerForAMenuLeftMeanwhileIsKeptForThatMenuAndNotShown) {
+  lumiko_->Sql(
+      "INSERT INTO gameScores(userId, gameId, score, timestamp, createdAt) VALUES "
+      "(1, 'parkour', 1200, 0, 'now'), (1, 'monopoly', 77, 0, 'now')");
+  lumiko_->AddFault({.on = {"GET", "game_name=parkour"}, .kind = local::Fault::Kind::Hold});
+  view.Create();
+  view.ShowWindowPage();
+  WaitUntil([&] { return !lumiko_->Requests({.target = "game_name=parkour"}).empty(); });
+  view.onChildMenuClick("2");
+  WaitUntil([&] { return !view.isLoading; });
+  lumiko_->ReleaseHeld();
+  WaitUntil([&] { return model.Child("1", "1")->cacheData.contains(1); });
+  ASSERT_EQ(model.pageTableData.size(), 1u);
+  EXPECT_EQ(model.pageTableData[0].scopeValue, Value(77));
+  EXPECT_EQ(model.Child("1", "1")->cacheData.at(1).pageTableData.at(0).scopeValue, Value(1200));
+  EXPECT_EQ(model.Child("1", "2")->cacheData.at(1).pageTableData.at(0).scopeValue, Value(77));
+  // Back at the first menu, its answer comes from the cache.
+  lumiko_->ClearRequests();
+  view.onChildMenuClick("1");
+  EXPECT_FALSE(view.isLoading);
+  EXPECT_EQ(model.pageTableData.at(0).scopeValue, Value(1200));
+  EXPECT_TRUE(Sent("/game-scores/ranks").empty());
+}
+
 TEST_F(RankPages, WorldProgramsOpenTheLeaderboardAndReadTheShortGamesRanking) {
   Lifetime registered;
   NewRankView::Register(registered);
@@ -248,6 +272,28 @@ TEST_F(RankPages, OlderPagesWaitForTheServiceAndTheQuizRankingTakesOneRequestAtA
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], "date=" + FormatTime("%Y-%m-%d", ToLocalTime(UnixTime() - 86400)));
   EXPECT_TRUE(page.ste_show_empty_content);
+}
+
+TEST_F(RankPages, OlderPagesOpenAfterTheirRankingAndAskForTheActivitiesOncePerRun) {
+  lumiko_->AddFault({.on = {"GET", "/game-scores/limited-time-lists"},
+                     .status = 500,
+                     .body = R"({"code": 500, "data": null})"});
+  lumiko_->ClearRequests();
+  RankPage& page = Use<RankPage>();
+  page.ShowPage(2);
+  ASSERT_TRUE(page.ui && page.ui->IsVisible());
+  EXPECT_EQ(Sent("/game-scores/ranks"),
+            std::vector<std::string>{"game_name=parkour&game_limited_time_rank_config_id=0"});
+  ASSERT_EQ(page.myinfo.size(), 1u);
+  EXPECT_EQ(page.myinfo[0]["rank"], Value("未上榜"));
+  WaitUntil([&] { return !Toasts().empty() && Toasts().back() == "获取活动列表失败"; });
+  EXPECT_EQ(page.ShowActivityNavig, 0);
+  // Not asked again, and without an activity its page does not open.
+  page.ShowPage(4);
+  page.ShowPage(3);
+  Settle();
+  EXPECT_TRUE(Sent("/game-scores/limited-time-lists").empty());
+  EXPECT_FALSE(page.ui.has_value());
 }
 
 TEST_F(RankPages, TheHallAppendsPagesAndARefusedRoomIsNotJoined) {

@@ -161,6 +161,34 @@ TEST_F(SchoolGroupRequests, TheNextUserDoesNotInheritTheFamily) {
   EXPECT_EQ(Use<host::UserRecord>().schoolName, "");
 }
 
+TEST_F(SchoolGroupRequests, ALookupAnsweredAfterAnotherSignInIsDropped) {
+  lumiko_->Sql("INSERT INTO schools(name, creatorId, createdAt) VALUES ('星星家族', 1, 'now')");
+  lumiko_->Sql("INSERT INTO schoolMembers(schoolId, userId, joinedAt) VALUES (1, 1, 'now')");
+  lumiko_->AddFault({.on = {"GET", "/schools/mime"}, .kind = local::Fault::Kind::Hold});
+  Guild& guild = Use<Guild>();
+  guild.GetMyInfo();
+  WaitUntil([&] { return Sent("GET", "/schools/mime") == 1; });
+  SignIn("13800002212", "group-2");
+  lumiko_->ReleaseHeld();
+  ASSERT_TRUE(RunUntil([&] { return lumiko_->Requests({"GET", "/schools/mime"})[0].status != 0; }));
+  Settle();
+  // The first user's family is neither shown to the second nor published as theirs.
+  EXPECT_FALSE(guild.joined_schoolyard);
+  EXPECT_FALSE(guild.id);
+  EXPECT_NE(Use<host::UserRecord>().schoolName, "星星家族·首领");
+}
+
+TEST_F(SchoolGroupRequests, AProvinceChooserOpenedBeforeTheTreeCameShowsIt) {
+  Schoolyard& school = Use<Schoolyard>();
+  ASSERT_TRUE(school.AreasTreeData.IsNil());
+  school.ShowSelectPage("province");
+  EXPECT_TRUE(school.select_page_show_table.empty());
+  WaitUntil([&] { return !school.AreasTreeData.IsNil(); });
+  Settle();
+  EXPECT_EQ(school.select_page_show_table.size(), school.AreasTreeData.Items().size());
+  EXPECT_FALSE(school.select_page_show_table.empty());
+}
+
 TEST_F(SchoolGroupRequests, EditBoxesTakeTheRegistrationsHintColourWhileItIsOpen) {
   const gui::Color before = Use<host::EditBoxStyle>().placeholder;
   Schoolyard& school = Use<Schoolyard>();

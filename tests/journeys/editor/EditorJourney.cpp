@@ -60,13 +60,6 @@ class EditorJourney : public Journey {
   void Drag(gui::Point from, gui::Point to) {
     Screen().MoveMouse(from);
     Screen().PressMouse();
-    // A person's hand starts slowly: a drag begins only while the pointer is still on what it took.
-    const double length = std::hypot(to.x - from.x, to.y - from.y);
-    for (const double pixels : {2.0, 4.0, 6.0}) {
-      if (length <= pixels) break;
-      Screen().MoveMouse(
-          {from.x + (to.x - from.x) * pixels / length, from.y + (to.y - from.y) * pixels / length});
-    }
     constexpr int kSteps = 12;
     for (int step = 1; step <= kSteps; ++step) {
       const double t = static_cast<double>(step) / kSteps;

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
+#include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/gui/Screen.h"
@@ -18,6 +19,14 @@ namespace {
 
 constexpr char kPassword[] = "activity-22c";
 
+/// The hall has no multiplayer server, and its notice may cover a page at any moment.
+void Press(App& app, std::string_view name) {
+  app.Until(
+      [&] { return app.Shows("无法链接到这个服务器") || app.GetDriver().Find(name).has_value(); });
+  DismissServerNotice(app);
+  app.Click(name);
+}
+
 class LumikoActivities : public Journey, public testing::WithParamInterface<Screen> {
  protected:
   void Shot(App& app, std::string_view name) {
@@ -34,76 +43,94 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   ASSERT_FALSE(lumiko_.SignUp("13900002211", kPassword).empty());
   lumiko_->Sql("UPDATE users SET nickname = '小邀请' WHERE mobile = '13900002210'");
   lumiko_->Sql("UPDATE users SET nickname = '小新' WHERE mobile = '13900002211'");
+  // The inviter's account is older than the campaign, which began on 2021-01-01.
+  lumiko_->Sql(
+      "UPDATE users SET createdAt = '2020-06-01T00:00:00.000Z' WHERE mobile = '13900002210'");
+  // One re-sign card for the monthly calendar.
+  lumiko_->Sql(
+      "INSERT INTO userProps(userId, propId, num) SELECT id, 7, 1 FROM users WHERE mobile = "
+      "'13900002210'");
   PublishHall(lumiko_);
   EnterHallWithPassword(app, "13900002210", kPassword);
 
   // The HUD's check-in button appears once the calendar has come.
   app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
-  app.Click("ClickNewYearSignin");
+  Press(app, "ClickNewYearSignin");
   app.UntilPage("SignInActivity_day");
   app.Until("第1天");
   Shot(app, "signin-day");
-  app.Click("sign_1");
+  Press(app, "sign_1");
   app.UntilPage("EduMallPresent");
   app.Until("x50");
   Shot(app, "signin-present");
   EXPECT_EQ(Wallet(1), 50);
-  app.Click("close_present");
+  Press(app, "close_present");
   app.Until([] { return host::FindPage("SignInActivity_day") != nullptr; });
-  EXPECT_FALSE(app.Shows("签到规则 >") && host::FindPage("SignInActivity_day") == nullptr);
-  app.Click("show_tip");
+  // Day 1 is signed and no other day can be signed today.
+  app.Until("已签到1天");
+  EXPECT_FALSE(app.GetDriver().Find("sign_1"));
+  EXPECT_FALSE(app.GetDriver().Find("sign_2"));
+  Press(app, "show_tip");
   app.UntilPage("SignInActivity_tip");
   Shot(app, "signin-tip");
-  app.Click("close_tip");
+  Press(app, "close_tip");
 
   // The monthly calendar: today signed, and marked on reopening.
-  app.Click("open_month");
+  Press(app, "open_month");
   app.UntilPage("SignInPage");
   Shot(app, "signin-month");
-  app.Click("sign_today");
+  Press(app, "sign_today");
   app.UntilPage("Tips");
   app.Until("签到成功");
   Shot(app, "signin-month-tip");
-  app.Click("close_signin");
-  app.Click("ClickNewYearSignin");
+  // A missed day, with the card.
+  Press(app, "resign_3");
+  app.Until("补签成功");
+  Press(app, "close_signin");
+  Press(app, "ClickNewYearSignin");
   app.UntilPage("SignInActivity_day");
-  app.Click("open_month");
+  Press(app, "open_month");
   app.UntilPage("SignInPage");
-  app.Until("本月已签到1天");
-  app.Click("reward_1");
+  app.Until("本月已签到2天");
+  app.Until("补签卡：0");
+  const auto& month = Use<lumiko::SignInPage>().signin_data;
+  for (std::size_t cell = 0; cell < month.size(); ++cell) {
+    EXPECT_EQ(month[cell].state, cell == 2 || cell == 14 ? 1 : 0) << "day " << cell + 1;
+  }
+  Press(app, "reward_1");
   app.UntilPage("SignInReward");
   Shot(app, "signin-month-reward");
-  app.Click("close_reward");
-  app.Click("close_signin");
+  Press(app, "close_reward");
+  Press(app, "close_signin");
 
   // The invitation code, taken by a second account.
   DismissServerNotice(app);
-  app.Click("ClickNewInviteCode");
+  Press(app, "ClickNewInviteCode");
   app.UntilPage("InviteCode");
   app.Until("邀请有礼");
   auto& invite = Use<lumiko::InviteCode>();
   app.Until([&] { return !invite.invite_code.empty(); });
   const std::string code = invite.invite_code;
   Shot(app, "invite-code");
-  app.Click("invite_qrcode");
+  Press(app, "invite_qrcode");
   app.UntilPage("InviteQRCode");
   Shot(app, "invite-qrcode");
-  app.Click("qrcode_close");
-  app.Click("invite_close");
+  Press(app, "qrcode_close");
+  Press(app, "invite_close");
 
   App& friendApp = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   EnterHallWithPassword(friendApp, "13900002211", kPassword);
   DismissServerNotice(friendApp);
-  friendApp.Click("ClickNewInviteCode");
+  Press(friendApp, "ClickNewInviteCode");
   friendApp.UntilPage("InviteCode");
   friendApp.Until("未绑定");
   friendApp.Type("band_code", code);
-  friendApp.Click("invite_bind");
+  Press(friendApp, "invite_bind");
   friendApp.Until("恭喜您绑定成功");
   friendApp.Until("已绑定好友：小邀请");
   Shot(friendApp, "invite-bound");
-  friendApp.Click("invite_award_1");
+  Press(friendApp, "invite_award_1");
   friendApp.Until("恭喜您领取成功");
   friendApp.Until([] { return Wallet(1) == 200 && Wallet(2) == 10; });
   friendApp.Until("已领取");
@@ -111,13 +138,82 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
 
   // The inviter sees the friend, and the first tier to claim.
   DismissServerNotice(app);
-  app.Click("ClickNewInviteCode");
+  Press(app, "ClickNewInviteCode");
   app.UntilPage("InviteCode");
   app.Until("1. 小新");
-  app.Click("invite_award_2");
+  Press(app, "invite_award_2");
   app.Until("恭喜您领取成功");
   app.Until([] { return Wallet(1) == 350; });
   Shot(app, "invite-inviter");
+  // An account older than the campaign may not bind, and nothing is sent for it.
+  app.Type("band_code", code);
+  Press(app, "invite_bind");
+  app.Until("您的注册时间早于活动开始时间，无法参与活动");
+  EXPECT_EQ(lumiko_->Requests({"POST", "/invite/bind"}).size(), 1u);
+  Press(app, "invite_close");
+
+  // The next day the circle calendar offers its second day.
+  lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 16) + std::chrono::hours(2));
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.UntilPage("StartLearning");
+  Press(app, "start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  DismissServerNotice(app);
+  Press(app, "ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  Press(app, "sign_2");
+  app.UntilPage("EduMallPresent");
+  app.Until("x5");
+  Shot(app, "signin-next-day");
+}
+
+TEST_P(LumikoActivities, TheFestivalCalendarGivesItsSixthDayAndItsSeventhBringsAnOutfit) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900002212", kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小福' WHERE mobile = '13900002212'");
+  lumiko_->Sql("UPDATE circleCalendar SET type = 1");
+  // Five festival days signed on the days before.
+  for (int day = 1; day <= 5; ++day) {
+    lumiko_->Sql(
+        "INSERT INTO newYearSigns(userId, day, signedOn) SELECT id, ?, ? FROM users WHERE "
+        "mobile = '13900002212'",
+        {day, fmt::format("2024-03-{:02}", 9 + day)});
+  }
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002212", kPassword);
+
+  // The HUD's festival button opens the festival calendar.
+  app.Until([] { return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(1); });
+  Press(app, "ClickNewYearSignin");
+  app.UntilPage("SignInActivity_new_year");
+  app.Until("已签到5天");
+  Shot(app, "festival-signin");
+  Press(app, "festival_sign_6");
+  app.UntilPage("EduMallPresent");
+  app.Until("课程券");
+  EXPECT_EQ(Wallet(4), 1);
+  Press(app, "close_present");
+  app.Until("已签到6天");
+  EXPECT_FALSE(app.GetDriver().Find("festival_sign_7"));
+
+  // The next day the seventh brings the festive outfit.
+  lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 16) + std::chrono::hours(2));
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.UntilPage("StartLearning");
+  Press(app, "start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  Press(app, "ClickNewYearSignin");
+  app.UntilPage("SignInActivity_new_year");
+  Press(app, "festival_sign_7");
+  app.UntilPage("ShareSkin");
+  app.Until("新春福娃");
+  Shot(app, "festival-signin-outfit");
+  EXPECT_EQ(Wallet(4), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoActivities, kLumikoScreens, ScreenName);

@@ -9,6 +9,7 @@
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -34,11 +35,7 @@ class LumikoChat : public Journey {
     App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     lumiko_.SignUp(mobile, kPassword);
     app.Activate();
-    std::optional<common::Reply> reply;
-    Use<lumiko::LumikoServiceSession>().LoginWithPwd(
-        mobile, kPassword, [&](const common::Reply& answer) { reply = answer; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, mobile, kPassword));
     ruz::GeneralGameClient::GetOptions().Set("worldKey", kWorldKey);
     if (connectChat) Chat().ConnectAfterSignIn();
     return app;

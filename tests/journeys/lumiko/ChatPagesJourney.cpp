@@ -12,6 +12,7 @@
 #include "host/online/UserRecord.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -41,11 +42,7 @@ class LumikoChatPages : public Journey, public testing::WithParamInterface<Scree
     lumiko_.SignUp(mobile, kPassword);
     lumiko_->Sql("UPDATE users SET level = 3, nickname = ? WHERE mobile = ?", {nickname, mobile});
     app.Activate();
-    std::optional<common::Reply> reply;
-    Use<lumiko::LumikoServiceSession>().LoginWithPwd(
-        mobile, kPassword, [&](const common::Reply& answer) { reply = answer; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, mobile, kPassword));
     ruz::GeneralGameClient::GetOptions().Set("worldKey", kWorldKey);
     Chat().ConnectAfterSignIn();
     return app;
@@ -172,6 +169,16 @@ TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]["reportedId"].ToInteger(), aId);
   EXPECT_EQ(reports[0]["contents"], Value("来我家园玩"));
+
+  // The card of the user named: that user's page of the personal centre.
+  b.Click("chat_menu_detail");
+  b.UntilPage("NewUserInfo");
+  b.Until("个人名片");
+  b.Until("小蓝");
+  b.Click("close_center");
+  b.UntilClosed("NewUserInfo");
+  b.Click(head);
+  b.UntilPage(NewChatWindowV2::kPopName);
 
   b.Click("chat_menu_house");
   b.Until("该用户暂未使用过家园区，无法访问。");

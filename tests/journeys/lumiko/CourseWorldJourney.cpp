@@ -2,18 +2,16 @@
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
-#include "engine/fs/Files.h"
-#include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/code/CodeAPI.h"
 #include "host/code/CodeGlobals.h"
 #include "host/items/Inventory.h"
 #include "host/ui/PageManager.h"
-#include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -33,24 +31,12 @@ constexpr gui::Point kGround{800, 450};
 
 class LumikoCourseWorld : public Journey {
  protected:
-  void SignIn(App& app) {
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
-  }
+  void SignIn(App& app) { ASSERT_TRUE(LogIn(app, kMobile, kPassword)); }
 
   /// A course world's archive on the service, with its settings file, as project 145.
   void PublishCourse() {
-    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "course145"});
-    zip::Writer archive;
-    ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), "course145/"));
-    archive.Add("course145/config/config.txt", kConfig);
-    ASSERT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
-    ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "course145.zip"));
     lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (145, '课程', ?)",
-                 {lumiko_.Url("/assets/course145.zip")});
+                 {lumiko_.PublishWorld("course145", {{"config/config.txt", kConfig}})});
   }
 
   LumikoLocal lumiko_;

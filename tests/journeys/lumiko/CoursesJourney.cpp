@@ -1,8 +1,6 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
-#include "engine/fs/Files.h"
-#include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
@@ -10,10 +8,10 @@
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
 #include "host/ui/PageManager.h"
-#include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 
 // A pupil walks from the campus map to a course of the catalogue, earns two awards there and
@@ -36,11 +34,7 @@ class LumikoCourses : public Journey, public testing::WithParamInterface<Screen>
     App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
     PublishHall(lumiko_);
     PublishCourse();
     app.Command("/loadworld 1");
@@ -50,13 +44,9 @@ class LumikoCourses : public Journey, public testing::WithParamInterface<Screen>
   }
 
   void PublishCourse() {
-    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "course1001"});
-    zip::Writer archive;
-    ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), "course1001/"));
-    ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "course1001.zip"));
     lumiko_->Sql(
         "INSERT INTO worlds(id, wevoraProjectId, name, world, category) VALUES (?, ?, ?, ?, 1)",
-        {kCourseware, kCourseWorld, "认识方块", lumiko_.Url("/assets/course1001.zip")});
+        {kCourseware, kCourseWorld, "认识方块", lumiko_.PublishWorld("course1001")});
     lumiko_->Sql(
         "INSERT INTO awardRules VALUES (12, 2, 15, 5, '思维', "
         "'[{\"prop_id\":1,\"prop_num\":10,\"prop_name\":\"金币\",\"prop_icon_url\":\"\"}]')");

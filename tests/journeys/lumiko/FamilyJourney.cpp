@@ -192,9 +192,8 @@ TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   app.Click("exit_group");
   app.Click("box_confirm");
   app.Until("你已退出东城实验小学！");
-  app.Click("group_close");
-  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
-  app.UntilPage("Schoolyard");
+  // The page shows at once that the pupil has left.
+  app.Until("你还没有加入学校，快去找找吧！");
   app.Click("show_register");
   app.UntilPage("SchoolyardRegister");
   app.Click("register_submit");

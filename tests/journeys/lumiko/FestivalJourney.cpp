@@ -5,12 +5,14 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "host/code/CodeAPI.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -40,13 +42,7 @@ class LumikoFestival : public Journey, public testing::WithParamInterface<Screen
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
-  void SignIn(App& app, const char* mobile) {
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(mobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
-  }
+  void SignIn(App& app, const char* mobile) { ASSERT_TRUE(LogIn(app, mobile, kPassword)); }
 
   static void EnterOwnHome(App& app) {
     ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
@@ -71,6 +67,11 @@ TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackA
   app.Click("course_signup");
   app.UntilPage("SpringFestival");
   Shot(app, "festival-form");
+  // A program of the home opens the form again, to hear of the home saved after the entry.
+  Value saved;
+  Use<host::CodeAPI>().Functions()["SpringFestival"]["ShowPage"].Call(
+      {Record{{"description", "春节的家园"}}, MakeFunction([&](Args given) { saved = given[0]; })});
+  app.UntilPage("SpringFestival");
 
   app.Type("name", "李小明");
   app.Type("tel", "1290000000");
@@ -104,6 +105,8 @@ TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackA
   Shot(app, "festival-success");
   app.Until([&] { return !lumiko_->Sql("SELECT * FROM festivalEntries").empty(); });
   app.Until([&] { return !lumiko_->Requests({"POST", "/house/mime2"}).empty(); });
+  app.Until([&] { return saved["id"].ToInteger().has_value(); });
+  EXPECT_EQ(saved["description"], Value("春节的家园"));
   app.Click("success_close");
   app.Click("festival_close");
 

@@ -212,8 +212,27 @@ TEST_P(LumikoFriends, TheOlderFriendPagesFindAcceptAndBlock) {
 
   appA.Activate();
   appA.Click("friendui_tab_1");
+  // The sent application's toast names B too: wait for the list itself.
+  const auto friendsShown = [] {
+    const auto page = host::FindPage("FriendUIMyFriend");
+    return page && page->GetValue("friendRows").Items().size() == 1;
+  };
+  appA.Until(friendsShown);
   appA.Until("1390000");
   Shot(appA, "friendui-friends");
+  appA.Click(fmt::format("friendui_report_{}", b.id));
+  appA.UntilPage("FriendUIReport");
+  appA.Until("谢谢你的举报，我们会尽快处理。");
+  appA.Click("friendui_report_close");
+  appA.UntilClosed("FriendUIReport");
+  // The recent players have a button of their own, not a tab.
+  appA.Click("friendui_recent");
+  appA.UntilPage("FriendUIRecent");
+  appA.Until("一起玩过的同学会出现在这里，去世界里结识新朋友吧！");
+  EXPECT_FALSE(appA.Shows("最近玩伴"));
+  Shot(appA, "friendui-recent");
+  appA.Click("friendui_tab_1");
+  appA.Until(friendsShown);
   appA.Click(fmt::format("friendui_block_{}", b.id));
   appA.Until("还没有好友");
   appA.Click("friendui_tab_3");
@@ -222,6 +241,31 @@ TEST_P(LumikoFriends, TheOlderFriendPagesFindAcceptAndBlock) {
   Shot(appA, "friendui-black-list");
   appA.Click(fmt::format("friendui_unblock_{}", b.id));
   appA.Until("黑名单是空的");
+
+  // Friends again, and then A deletes B after the question.
+  appA.Click("friendui_tab_1");
+  appA.Click("friendui_search");
+  appA.Type("friend_ui_keyword", b.no);
+  appA.Click("friendui_do_search");
+  appA.UntilPage("FriendUIAdd");
+  appA.Click("friendui_add");
+  appB.Activate();
+  appB.Click("friendui_apply");
+  appB.UntilPage("FriendUIApply");
+  const Value again = lumiko_->Sql("SELECT MAX(id) AS id FROM friendApplications")[0]["id"];
+  appB.Click(fmt::format("friendui_accept_{}", again.TextOr()));
+  appB.Until("暂时没有好友申请");
+  appA.Activate();
+  appA.Click("friendui_tab_1");
+  appA.Until(friendsShown);
+  appA.Click(fmt::format("friendui_delete_{}", b.id));
+  appA.UntilPage("FriendUIDelete");
+  appA.Until("确定要删除好友“1390000”吗？");
+  Shot(appA, "friendui-delete");
+  appA.Click("friendui_confirm_delete");
+  appA.Until("删除了1390000");
+  appA.Until("还没有好友");
+  EXPECT_TRUE(lumiko_->Sql("SELECT * FROM contacts").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoFriends, kLumikoScreens, ScreenName);

@@ -5,9 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/fs/Files.h"
-#include "engine/fs/Zip.h"
-#include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -32,14 +29,9 @@ inline std::string ScreenName(const testing::TestParamInfo<Screen>& info) {
 
 /// The main hall, project 1, as the service's entry course.
 inline void PublishHall(LumikoLocal& lumiko) {
-  const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "hall"});
-  zip::Writer archive;
-  ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), "hall/"));
-  ASSERT_TRUE(fs::CreateFolder(lumiko.Folder() / "assets"));
-  ASSERT_TRUE(archive.Save(lumiko.Folder() / "assets" / "hall.zip"));
   lumiko->Sql(
       "INSERT INTO worlds(wevoraProjectId, name, world, courseEntry) VALUES (1, '大厅', ?, 1)",
-      {lumiko.Url("/assets/hall.zip")});
+      {lumiko.PublishWorld("hall")});
 }
 
 /// Through the password page and StartLearning into the hall, as a user who has a role.

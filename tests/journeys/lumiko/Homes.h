@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -22,13 +23,7 @@ inline constexpr char kPassword[] = "home-201";
 /// Users of the education service who keep homes.
 class LumikoHome : public Journey {
  protected:
-  void SignIn(App& app, const char* mobile) {
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(mobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
-  }
+  void SignIn(App& app, const char* mobile) { ASSERT_TRUE(LogIn(app, mobile, kPassword)); }
 
   static std::string UserId() {
     return Use<lumiko::Store>().Get(lumiko::keys::kUserId).ToText().value_or("");

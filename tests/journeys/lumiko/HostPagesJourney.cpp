@@ -1,15 +1,13 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
-#include "engine/fs/Files.h"
-#include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "host/items/Inventory.h"
 #include "host/ui/HostPages.h"
 #include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
-#include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -27,18 +25,9 @@ class LumikoHostPages : public Journey, public testing::WithParamInterface<Scree
     App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
-    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "course147"});
-    zip::Writer archive;
-    EXPECT_TRUE(archive.AddTree(fs::Resolve(folder), "course147/"));
-    EXPECT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
-    EXPECT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "course147.zip"));
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
     lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (147, '课程', ?)",
-                 {lumiko_.Url("/assets/course147.zip")});
+                 {lumiko_.PublishWorld("course147")});
     app.Command("/loadworld 147");
     app.Until([] { return Use<host::Game>().IsStarted(); });
     app.Advance(4s);

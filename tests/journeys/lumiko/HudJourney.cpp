@@ -5,17 +5,15 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
-#include "engine/fs/Files.h"
-#include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
 #include "host/ui/PageManager.h"
 #include "host/view/WorldView.h"
-#include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -52,21 +50,12 @@ class LumikoHud : public Journey, public testing::WithParamInterface<Profile> {
     App& app = PassAgeQuestion(Start(settings));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
     Use<TaskSystem>().GetTask();
     app.Until([] { return !Use<TaskSystem>().Goal().empty(); });
 
-    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "hud146"});
-    zip::Writer archive;
-    EXPECT_TRUE(archive.AddTree(fs::Resolve(folder), "hud146/"));
-    EXPECT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
-    EXPECT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "hud146.zip"));
     lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (146, '课程', ?)",
-                 {lumiko_.Url("/assets/hud146.zip")});
+                 {lumiko_.PublishWorld("hud146")});
     app.Command("/loadworld 146");
     app.Until([] { return Use<host::Game>().IsStarted(); });
     app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });

@@ -1,12 +1,16 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
+#include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "Mod/Lumiko/util/NativeBridge.h"
+#include "Mod/LumikoCommon/util/Share.h"
 #include "engine/gui/Clipboard.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
@@ -25,10 +29,8 @@ constexpr char kPassword[] = "invite-22";
 
 class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> {
  protected:
-  App& SignedIn(const std::string& mobile, const std::string& nickname, bool phone) {
-    Environment::Table settings = lumiko_.Settings();
-    if (phone) settings["platform"] = "android";
-    App& app = PassAgeQuestion(Start(settings));
+  App& SignedIn(const std::string& mobile, const std::string& nickname) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     SignInBySession(app, lumiko_, mobile, kPassword, nickname);
     return app;
@@ -43,7 +45,7 @@ class LumikoInvite : public Journey, public testing::WithParamInterface<Screen> 
 
 TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys) {
   // From the friend window, which the HUD's friend button opens.
-  App& red = SignedIn("13900002231", "小红", false);
+  App& red = SignedIn("13900002231", "小红");
   host::ApplyFilters("Mod.Lumiko.HUD.ClickFriend");
   red.UntilPage("NewFriendView");
   red.Click("show_invite");
@@ -60,7 +62,18 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   red.Until("你不符绑定条件哦，请仔细阅读规则后进行绑定");
   Shot(red, "invite");
 
-  App& blue = SignedIn("13900002232", "小蓝", true);
+  // The newcomer is on a phone, in the hall, whose HUD has the activity bar: its newcomer sign-in
+  // entry shows only once a code is bound.
+  Environment::Table phone = lumiko_.Settings();
+  phone["platform"] = "android";
+  lumiko_.SignUp("13900002232", kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '小蓝' WHERE mobile = '13900002232'");
+  PublishHall(lumiko_);
+  App& blue = PassAgeQuestion(Start(phone));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  EnterHallWithPassword(blue, "13900002232", kPassword);
+  blue.Until("试听课");
+  EXPECT_FALSE(blue.Shows("结伴签到"));
   host::ApplyFilters("InviteView.ShowPage");
   blue.UntilPage("Invite");
   blue.Type("friend_code", code);
@@ -70,9 +83,47 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   blue.Until("新人签到已开启，去活动栏签到吧");
   Shot(blue, "invite-bound");
   EXPECT_EQ(Use<lumiko::InviteModel>().isCanSign, Value(1));
+  // The phone shares the poster: the first share of the day is rewarded, a second is not.
+  blue.Click("show_share");
+  blue.UntilPage("InviteShare");
+  const auto submitted = [&] { return lumiko_->Requests({"GET", "/users/levels"}).size(); };
+  const std::size_t before = submitted();
+  // The phone's share sheet, among the other calls into the app.
+  const auto shares = [] {
+    std::vector<lumiko::NativeBridge::Call> calls;
+    for (const auto& call : Use<lumiko::NativeBridge>().Calls()) {
+      if (call.className == lumiko_common::Share::kJavaClass) calls.push_back(call);
+    }
+    return calls;
+  };
+  blue.Advance(200ms);
+  Shot(blue, "invite-share");
+  for (int share = 1; share <= 2; ++share) {
+    blue.Click("share_poster");
+    blue.Until([&] { return shares().size() == std::size_t(share); });
+    EXPECT_NE(shares().back().fields["image"].TextOr().find("/assets/posters/together.png?code="),
+              std::string::npos);
+    Use<lumiko::NativeBridge>().Deliver(lumiko_common::Share::kJavaClass,
+                                        R"(onResult_{"platform":"WEIXIN"})");
+    blue.Until("分享成功");
+    if (share == 1) {
+      blue.UntilPage("CommonReward");
+      blue.Until("x20");
+      Shot(blue, "invite-share-reward");
+      blue.Click("close_reward");
+    }
+    blue.Until([] { return !Use<lumiko::ShareApp>().bShare; });
+    Use<host::Notices>().Show({.id = "CodeGlobals"});
+  }
+  EXPECT_FALSE(host::FindPage("CommonReward"));
+  // Each completed share is also submitted.
+  blue.Until([&] { return submitted() == before + 2; });
+  blue.Click("share_close");
+  blue.Until("今日已分享");
   blue.Click("invite_close");
 
-  host::ApplyFilters("Mod.Lumiko.HUD.invitesignin");
+  blue.Until("结伴签到");
+  blue.Click("invitesignin");
   blue.UntilPage("SignInNewInvitee");
   blue.Until("第7天");
   Shot(blue, "invite-sign");
@@ -86,6 +137,11 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   blue.Until("明天再来");
 
   red.Activate();
+  // On a computer the share button opens the notice.
+  red.Click("show_share");
+  red.UntilPage("SharePC");
+  red.Click("close_pc");
+  red.UntilClosed("SharePC");
   red.Click("invite_close");
   host::ApplyFilters("InviteView.ShowPage");
   red.Until([] { return Use<lumiko::InviteModel>().chestCount == Value(1); });

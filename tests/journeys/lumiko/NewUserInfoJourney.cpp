@@ -11,10 +11,11 @@
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 
 // From the HUD's avatar: a pupil opens the personal centre, wears a title, unlocks a pet and makes
 // it follow; the other pupil in the shared world sees the plate and the pet, and opens the first
-// one's card. After a restart the pet is back beside its owner.
+// one's card. After a restart the pet is back beside its owner, until it no longer follows.
 
 namespace tovimar::test {
 namespace {
@@ -24,11 +25,7 @@ class LumikoNewUserInfo : public LumikoOnlineScreens {
   /// As the sign-in page does, keeping what this machine remembers.
   void SignInAgain(App& app, const std::string& mobile) {
     app.Activate();
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(mobile, "secret-" + mobile, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+    ASSERT_TRUE(LogIn(app, mobile, "secret-" + mobile));
     ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
   }
 };
@@ -76,6 +73,13 @@ TEST_P(LumikoNewUserInfo, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSeesAn
   ann.Until("思维");
   ann.Advance(500ms);
   Shot(ann, "personal-centre-levels");
+
+  // The dress-up tab is the skins page in the centre.
+  ann.Click("tab_DressUp");
+  ann.Until("宇航员");
+  ann.Until("已穿戴");
+  ann.Advance(1s);
+  Shot(ann, "personal-centre-dressup");
 
   // The pets: the first one is free for a registered pupil, and then it follows.
   ann.Click("tab_Pet");
@@ -134,6 +138,19 @@ TEST_P(LumikoNewUserInfo, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSeesAn
   ann.Command("/connectLumiko 1");
   PlayUntil(ann, [] { return IsIn() && Use<lumiko::LumikoPet::MainPet>().pet != nullptr; });
   PlayUntil(bo, [] { return Other("安安") && Other("安安")->GetPet(); });
+
+  // No longer following: the pet leaves its owner on both screens.
+  ann.Activate();
+  ann.Click("ClickPet");
+  ann.UntilPage("NewUserInfo");
+  ann.Until("跟随中");
+  ann.Click("pet_cancel_follow");
+  ann.Until("取消跟随成功");
+  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("PetId"), Value(0));
+  ann.Click("close_center");
+  ann.UntilClosed("NewUserInfo");
+  PlayUntil(ann, [] { return Use<lumiko::LumikoPet::MainPet>().pet == nullptr; });
+  PlayUntil(bo, [] { return Other("安安") && !Other("安安")->GetPet(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoNewUserInfo, kLumikoScreens, ScreenName);

@@ -1,9 +1,6 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
-#include "engine/fs/Files.h"
-#include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
-#include "host/world/CreateNewWorld.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 
 // A pupil finds a world that another shared in the online hall and joins it as a room on the
@@ -18,11 +15,7 @@ TEST_F(LumikoOnlineHall, AWorldIsListedAndEnteredAsARoom) {
   StartServer();
   App& ann = StartPerson();
   Use<gui::Screen>().Resize({1920, 1080});
-  const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "sky town"});
-  zip::Writer archive;
-  ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), "sky town/"));
-  ASSERT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
-  ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "sky town.zip"));
+  const std::string skyTown = lumiko_.PublishWorld("sky town");
   SignIn(ann, {.mobile = "13900002291", .nickname = "安安"});
   for (const char* page : {"MainLogin", "LoginBGPage"}) {
     if (const auto shown = host::FindPage(page)) shown->CloseWindow();
@@ -30,7 +23,7 @@ TEST_F(LumikoOnlineHall, AWorldIsListedAndEnteredAsARoom) {
   lumiko_->Sql(
       "INSERT INTO ugcWorlds(userId, name, category, fileUrl, createdAt) VALUES "
       "(1, '云上小镇', 2, ?, 'now'), (1, '海底城堡', 1, ?, 'now')",
-      {lumiko_.Url("/assets/sky town.zip"), lumiko_.Url("/assets/none.zip")});
+      {skyTown, lumiko_.Url("/assets/none.zip")});
 
   lumiko::CommonFunc::ShowOnlineHall();
   ann.UntilPage("OnlineHallView");

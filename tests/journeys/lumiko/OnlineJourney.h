@@ -16,15 +16,13 @@
 #include "Mod/Lumiko/online/client/EntityOtherPlayer.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
-#include "engine/fs/Files.h"
-#include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
-#include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -51,13 +49,8 @@ class LumikoOnlineJourney : public Journey {
   void PublishWorld(App& app, int id) {
     app.Activate();
     const std::string name = "hall" + std::to_string(id);
-    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = name});
-    zip::Writer archive;
-    ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), name + "/"));
-    ASSERT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
-    ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / (name + ".zip")));
     lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (?, '大厅', ?)",
-                 {id, lumiko_.Url("/assets/" + name + ".zip")});
+                 {id, lumiko_.PublishWorld(name)});
   }
 
   /// `extra` adds settings, such as a platform.
@@ -79,12 +72,7 @@ class LumikoOnlineJourney : public Journey {
     lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
                  {person.nickname, person.mobile});
     app.Activate();
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(person.mobile, "secret-" + person.mobile,
-                         [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    ASSERT_TRUE(session.LoginResponse(*reply, [] {}));
+    ASSERT_TRUE(LogIn(app, person.mobile, "secret-" + person.mobile));
     host::UserRecord& user = Use<host::UserRecord>();
     user.schoolName = person.school;
     user.schoolLevel = person.schoolLevel;

@@ -128,6 +128,7 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
   ann.UntilClosed("SkinPageV1.ShowPage");
   constexpr char kWorn[] = "character/CC/02human/paperman/boy02.x";
   EXPECT_EQ(Use<host::EntityManager>().GetPlayer()->GetMainAssetPath(), kWorn);
+  ann.Until("形象：蓝色浪潮");
   PlayUntil(bo, [&] { return Other("安安二") && Other("安安二")->GetMainAssetPath() == kWorn; });
 }
 

@@ -56,11 +56,20 @@ TEST_P(LumikoRanks, TwoPupilsSeeEachOtherRankedSwitchTabsAndSendFeedback) {
       "INSERT INTO schools(name, weeklyActivity, totalActivity, createdAt) VALUES "
       "('星光家族', 12345, 98765, 'now')");
   lumiko_->Sql("INSERT INTO schoolMembers(schoolId, userId, joinedAt) VALUES (1, ?, 'now')", {red});
+  // A time-limited activity of the study tour, in which blue scored.
+  lumiko_->Sql(
+      "INSERT INTO limitedTimeRanks(activityName, gameId, startAt, endAt) VALUES "
+      "('寒假游学挑战', 'monopoly', '2026-12-01 00:00:00', '2027-01-31 23:59:59')");
+  lumiko_->Sql(
+      "INSERT INTO gameScores(userId, gameId, score, timestamp, createdAt) VALUES "
+      "(?, 'monopoly', 560, 0, '2026-12-20 10:00:00')",
+      {blue});
   // The HUD's leaderboard button opens the first competition.
   Use<lumiko::MainUIButtons>().Click("ClickNewRank");
   redApp.UntilPage("NewRankView");
   redApp.Until("单词跑酷营");
   redApp.Until("3400");
+  Shot(redApp, "rank-game");
   EXPECT_EQ(host::FindPage("NewRankView")->GetText("self_ranking"), "2");
   EXPECT_EQ(host::FindPage("NewRankView")->GetText("self_name"), "小红");
   // Among friends, before they are friends, only red is listed.
@@ -104,6 +113,18 @@ TEST_P(LumikoRanks, TwoPupilsSeeEachOtherRankedSwitchTabsAndSendFeedback) {
   redApp.Click("show_rank_2");
   redApp.Until("游戏排行");
   redApp.Until("3400");
+  redApp.Click("show_rank_3");
+  redApp.Until("活动排行");
+  redApp.Until("寒假游学挑战");
+  redApp.Until("560");
+  EXPECT_EQ(host::FindPage("RankPage")->GetText("my_rank"), "未上榜");
+  Shot(redApp, "rank-activity");
+  redApp.Click("show_rank_4");
+  redApp.Until("家族排行");
+  redApp.Until("1.2w+");
+  redApp.Click("choose_total");
+  redApp.Until("9.8w+");
+  Shot(redApp, "rank-schoolyard");
   redApp.Click("show_stand_to_end");
   redApp.UntilPage("StandToEnd");
   redApp.Until("今天还没有人闯关，快去挑战吧");

@@ -41,11 +41,7 @@ class LumikoSettings : public Journey, public testing::WithParamInterface<Profil
     app.Until([] { return Use<host::Game>().IsStarted(); });
   }
   static void SignIn(App& app) {
-    std::optional<common::Reply> reply;
-    Use<lumiko::LumikoServiceSession>().LoginWithPwd(
-        kMobile, kPassword, [&](const common::Reply& answer) { reply = answer; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
     for (const char* page : {"MainLogin", "LoginBGPage"}) {
       if (const auto shown = host::FindPage(page)) shown->CloseWindow();
     }

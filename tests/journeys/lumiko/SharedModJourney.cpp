@@ -9,8 +9,6 @@
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
 #include "Mod/LumikoCommon/util/Share.h"
-#include "engine/fs/Files.h"
-#include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
@@ -18,9 +16,9 @@
 #include "host/core/Filters.h"
 #include "host/entities/EntityManager.h"
 #include "host/online/UserRecord.h"
-#include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -48,11 +46,7 @@ class LumikoSharedMod : public Journey {
     for (auto& [name, value] : settings) all[name] = value;
     App& app = PassAgeQuestion(Start(all));
     lumiko_.SignUp(kMobile, kPassword);
-    auto& session = Use<lumiko::LumikoServiceSession>();
-    std::optional<common::Reply> reply;
-    session.LoginWithPwd(kMobile, kPassword, [&](const common::Reply& r) { reply = r; });
-    app.Until([&] { return reply.has_value(); });
-    EXPECT_TRUE(session.LoginResponse(*reply, [] {}));
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
     // Signed in as the sign-in page does, which then goes.
     app.UntilPage("MainLogin");
     Use<lumiko::MainLogin>().Close();
@@ -61,14 +55,9 @@ class LumikoSharedMod : public Journey {
 
   /// Courseware 12 as a course world, project 145 on the platform, and enters it as a person does.
   void EnterCourse(App& app) {
-    const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "course12"});
-    zip::Writer archive;
-    ASSERT_TRUE(archive.AddTree(fs::Resolve(folder), "course12/"));
-    ASSERT_TRUE(fs::CreateFolder(lumiko_.Folder() / "assets"));
-    ASSERT_TRUE(archive.Save(lumiko_.Folder() / "assets" / "course12.zip"));
     lumiko_->Sql(
         "INSERT INTO worlds(id, wevoraProjectId, name, world) VALUES (?, 145, '认识方块', ?)",
-        {kCourseware, lumiko_.Url("/assets/course12.zip")});
+        {kCourseware, lumiko_.PublishWorld("course12")});
     app.Command("/loadworld 145");
     app.Until([] { return Use<host::Game>().IsStarted(); });
     app.Advance(1s);

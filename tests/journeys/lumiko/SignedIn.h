@@ -23,6 +23,15 @@ inline std::int64_t Wallet(std::int64_t currency) {
   return 0;
 }
 
+/// Signs `app` in with that account as the password page does; whether the service let it in.
+inline bool LogIn(App& app, const std::string& mobile, const std::string& password) {
+  auto& session = Use<lumiko::LumikoServiceSession>();
+  std::optional<common::Reply> reply;
+  session.LoginWithPwd(mobile, password, [&](const common::Reply& answer) { reply = answer; });
+  app.Until([&] { return reply.has_value(); });
+  return session.LoginResponse(*reply, [] {});
+}
+
 /// Makes the account with that nickname and signs `app` in through the session; then the sign-in
 /// pages go, as they do on the way to the hall.
 inline void SignInBySession(App& app, LumikoLocal& lumiko, const std::string& mobile,
@@ -30,11 +39,7 @@ inline void SignInBySession(App& app, LumikoLocal& lumiko, const std::string& mo
   lumiko.SignUp(mobile, password);
   lumiko->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
   app.Activate();
-  std::optional<common::Reply> reply;
-  Use<lumiko::LumikoServiceSession>().LoginWithPwd(
-      mobile, password, [&](const common::Reply& answer) { reply = answer; });
-  app.Until([&] { return reply.has_value(); });
-  EXPECT_TRUE(Use<lumiko::LumikoServiceSession>().LoginResponse(*reply, [] {}));
+  EXPECT_TRUE(LogIn(app, mobile, password));
   for (const char* page : {"MainLogin", "LoginBGPage"}) {
     if (const auto shown = host::FindPage(page)) shown->CloseWindow();
   }

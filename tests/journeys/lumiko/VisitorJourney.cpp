@@ -55,6 +55,26 @@ TEST_P(LumikoVisitor, AVisitorUpgradesSetsAPasswordAndSignsInWithIt) {
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
 
+  // Asked for a password, a visitor is reminded to upgrade first, and the reminder leads there.
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Click("setpassword");
+  app.UntilPage("SettingTips");
+  app.Until("游客账号需要先绑定手机号，升级后就可以设置密码了。");
+  Shot(app, "setting-tips");
+  app.Click("tip_button_1");
+  app.UntilClosed("SettingTips");
+  app.UntilPage("AccountUp");
+  app.Click("cancel_upgrade");
+  app.UntilClosed("AccountUp");
+  app.Click("account_close");
+  app.UntilClosed("AccountSettingPage");
+  // No multiplayer server runs here: its notice comes once, and is out of the way before typing.
+  app.Until("无法链接到这个服务器");
+  app.Click("OK");
+
   // The HUD's upgrade button, which only a visitor has.
   app.Until([&] { return app.GetDriver().Find("ClickUpBtn").has_value(); });
   app.Click("ClickUpBtn");

@@ -8,6 +8,7 @@
 #include "host/view/CameraController.h"
 #include "host/view/SelectionManager.h"
 #include "tests/journeys/multiplayer/MultiplayerJourney.h"
+#include "tests/journeys/newcomer/Screens.h"
 #include "tests/support/kelvo/KelvoReader.h"
 
 namespace tovimar::test {
@@ -47,19 +48,25 @@ void CtrlClick(gui::Point at) {
 
 /// The road that the README gives a newcomer, clicked and typed as a person would, on the real
 /// multiplayer server.
-class Newcomer : public MultiplayerJourney {
+class Newcomer : public MultiplayerJourney, public testing::WithParamInterface<ScreenSize> {
  protected:
+  static void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("newcomer-{}-{}", name, GetParam().name));
+  }
+
   /// From the start screen to the main page, as a new account.
   App& Register(std::string_view name) {
     App& app = StartOnline();
-    app.Shot("newcomer-start");
+    Use<gui::Screen>().Resize(
+        {static_cast<double>(GetParam().width), static_cast<double>(GetParam().height)});
+    Shot(app, "start");
     app.Click("register");
     app.Type("account", name);
     app.Type("password", "pass1234");
-    app.Shot("newcomer-register");
+    Shot(app, "register");
     app.Click("register");
     app.Until("已登录");
-    app.Shot("newcomer-welcome");
+    Shot(app, "welcome");
     app.Key("enter");
     app.UntilPage(host::QuillfarrowMainPage::kPageName);
     return app;
@@ -73,26 +80,26 @@ class Newcomer : public MultiplayerJourney {
   /// Certifies the account with a phone number on the way, which sharing asks for first.
   vudod::ProjectId Upload(App& app) {
     app.Click("project");
-    app.Shot("newcomer-project-menu");
+    Shot(app, "project-menu");
     app.Click("project.share");
     for (const char* step : {"certify", "CertificateNow", "SelMyHome"}) {
-      app.Shot(fmt::format("newcomer-certificate-{}", step));
+      Shot(app, fmt::format("certificate-{}", step));
       app.Click(step);
     }
     app.Type("phonenumber", kPhone);
     app.Click("send_code");
     WaitForNetwork();
     app.Type("phonecaptcha", platform_.LastCode(kPhone));
-    app.Shot("newcomer-certificate-phone");
+    Shot(app, "certificate-phone");
     app.Click("Confirm");
     app.UntilPage("Mod.VudodUrove.Certificate.Success");
     app.Click("Confirm");
     app.UntilPage("Mod.VudodUrove.ShareWorld");
-    app.Shot("newcomer-share");
+    Shot(app, "share");
     app.Click("start_upload");
     app.UntilPage("Mod.VudodUrove.Progress.Finish");
     WaitForNetwork();
-    app.Shot("newcomer-uploaded");
+    Shot(app, "uploaded");
     app.Click("done");
     WaitForNetwork();
     return vudod::GetEnteredProjectId();
@@ -109,27 +116,27 @@ class Newcomer : public MultiplayerJourney {
     app.Click("file");
     app.Click("file.export");
     app.UntilPage("ExportDialog");
-    app.Shot("newcomer-export");
+    Shot(app, "export");
     app.Click(exporter);
     app.UntilPage(dialog);
-    app.Shot(fmt::format("newcomer-export-{}", exporter));
+    Shot(app, fmt::format("export-{}", exporter));
   }
 };
 
-TEST_F(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
+TEST_P(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
   StartServer();
   App& alice = Register("newbie");
-  alice.Shot("newcomer-main");
+  Shot(alice, "main");
   alice.Click("create_world");
   alice.Type("new_world_name", "myhut");
-  alice.Shot("newcomer-create-world");
+  Shot(alice, "create-world");
   alice.Click("create");
   UntilInAWorld(alice);
-  const host::BlockPos first = Build({640, 300});
-  const host::BlockPos second = Build({600, 300});
+  const host::BlockPos first = Build(At(0.5, 0.42));
+  const host::BlockPos second = Build(At(0.47, 0.42));
   alice.Key("ctrl+s");
   alice.Until("世界已保存");
-  alice.Shot("newcomer-built");
+  Shot(alice, "built");
   const vudod::ProjectId project = Upload(alice);
   ASSERT_NE(project, 0);
 
@@ -138,7 +145,7 @@ TEST_F(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
   bob.Type("search_value", "myhut");
   bob.Key("enter");
   bob.Until("newbie");
-  bob.Shot("newcomer-explorer");
+  Shot(bob, "explorer");
   bob.Click(fmt::format("play_{}", project));
   UntilInAWorld(bob);
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(first), host::block_id::kColorBlock);
@@ -148,8 +155,8 @@ TEST_F(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
   PlayUntil(bob, [] { return Sees("newbie"); });
   PlayUntil(alice, [] { return Sees("friend"); });
   bob.Activate();
-  const host::BlockPos bobs = Build({640, 250});
-  bob.Shot("newcomer-together");
+  const host::BlockPos bobs = Build(At(0.5, 0.35));
+  Shot(bob, "together");
   PlayUntil(alice, [&] {
     return Use<host::BlockEngine>().GetBlockId(bobs) == host::block_id::kColorBlock;
   });
@@ -167,11 +174,13 @@ TEST_F(Newcomer, RegistersBuildsSharesPlaysWithAFriendAndExports) {
   alice.Type("text", "myhut");
   alice.Click("save");
   alice.Until("成功导出STL文件到");
-  alice.Shot("newcomer-exported");
+  Shot(alice, "exported");
   const std::string stl = ReadFile(world / "myhut.stl");
   EXPECT_THAT(stl, StartsWith("solid"));
   EXPECT_THAT(stl, HasSubstr("facet normal"));
 }
+
+INSTANTIATE_TEST_SUITE_P(On, Newcomer, NewcomerScreens(), ScreenName);
 
 }  // namespace
 }  // namespace tovimar::test

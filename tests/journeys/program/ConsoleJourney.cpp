@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/gui/Image.h"
+#include "tests/support/RuntimeTest.h"
 #include "tests/support/process/Process.h"
 
 namespace tovimar::test {
@@ -13,8 +14,9 @@ using testing::HasSubstr;
 class Console : public testing::Test {
  protected:
   std::vector<std::string> CommandLine(std::vector<std::string> more = {}) const {
-    more.insert(more.begin(), {Program("tovimar"), "--headless", "--data", data_.Path(),
-                               "platform_url=http://127.0.0.1:1", "lan_address=127.0.0.1"});
+    const std::vector<std::string> isolating = IsolatingSettingWords();
+    more.insert(more.begin(), isolating.begin(), isolating.end());
+    more.insert(more.begin(), {Program("tovimar"), "--headless", "--data", data_.Path()});
     return more;
   }
 

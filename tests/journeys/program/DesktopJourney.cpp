@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockEngine.h"
@@ -7,6 +9,7 @@
 #include "host/ui/MainLogin.h"
 #include "host/view/SelectionManager.h"
 #include "host/world/WorldCommon.h"
+#include "tests/support/RuntimeTest.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/process/Display.h"
 
@@ -37,8 +40,9 @@ TEST_F(Desktop, BlocksPlacedInARealWindowAreThereAfterARestart) {
   twin.Stop();
 
   const Display display;
-  const std::vector<std::string> command{Program("tovimar"), "--verbose", "--data",
-                                         twin.data.Path(), "profile=host"};
+  std::vector<std::string> command{Program("tovimar"), "--verbose", "--data", twin.data.Path(),
+                                   "profile=host"};
+  std::ranges::copy(IsolatingSettingWords(), std::back_inserter(command));
   {
     Process tovimar(command, display.ForProgram());
     ASSERT_TRUE(tovimar.WaitForText("showing host/QuillfarrowMainPage.html")) << tovimar.Errors();

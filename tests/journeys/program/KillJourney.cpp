@@ -7,6 +7,7 @@
 #include "host/blocks/RegionFile.h"
 #include "host/world/WorldPaths.h"
 #include "tests/journeys/program/FolderWatch.h"
+#include "tests/support/RuntimeTest.h"
 #include "tests/support/process/Process.h"
 
 namespace tovimar::test {
@@ -45,9 +46,10 @@ class KilledSave : public testing::TestWithParam<KillPoint> {
   static constexpr int kNewColour = 0x0F0;
 
   std::vector<std::string> CommandLine(std::vector<std::string> more = {}) const {
+    const std::vector<std::string> isolating = IsolatingSettingWords();
+    more.insert(more.begin(), isolating.begin(), isolating.end());
     more.insert(more.begin(),
-                {Program("tovimar"), "--headless", "--data", data_.Path(), "profile=host",
-                 "platform_url=http://127.0.0.1:1", "lan_address=127.0.0.1"});
+                {Program("tovimar"), "--headless", "--data", data_.Path(), "profile=host"});
     return more;
   }
 

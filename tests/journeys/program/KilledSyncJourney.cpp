@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <thread>
 
 #include <gmock/gmock.h>
 
 #include "engine/fs/Files.h"
 #include "tests/journeys/program/FolderWatch.h"
+#include "tests/support/RuntimeTest.h"
 #include "tests/support/local/LocalPlatform.h"
 #include "tests/support/process/Process.h"
 
@@ -27,9 +30,10 @@ class KilledSync : public testing::Test {
   KilledSync() { platform_->Sql("UPDATE users SET realname = 'Ann' WHERE id = ?", {ann_.id}); }
 
   std::unique_ptr<Process> Start() const {
-    auto tovimar = std::make_unique<Process>(
-        std::vector<std::string>{Program("tovimar"), "--headless", "--data", data_.Path(),
-                                 "platform_url=" + platform_.Url(), "lan_address=127.0.0.1"});
+    std::vector<std::string> command{Program("tovimar"), "--headless", "--data", data_.Path()};
+    std::ranges::copy(IsolatingSettingWords(), std::back_inserter(command));
+    command.push_back("platform_url=" + platform_.Url());
+    auto tovimar = std::make_unique<Process>(command);
     tovimar->Write(fmt::format(":type account {}\n:type password {}\n:click login_button\n",
                                ann_.username, ann_.password));
     return tovimar;

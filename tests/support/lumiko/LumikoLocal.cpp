@@ -1,6 +1,9 @@
 #include "tests/support/lumiko/LumikoLocal.h"
 
+#include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
 #include "engine/net/HttpClient.h"
+#include "host/world/CreateNewWorld.h"
 #include "local/state/Store.h"
 #include "tests/support/RuntimeTest.h"
 
@@ -62,6 +65,18 @@ std::string LumikoLocal::LastCode(const std::string& mobile) {
     if (message->to == mobile) return message->code;
   }
   throw std::runtime_error("no text message to " + mobile);
+}
+
+std::string LumikoLocal::PublishWorld(
+    const std::string& name, const std::vector<std::pair<std::string, std::string>>& extra) {
+  const auto folder = host::CreateNewWorld::CreateWorld({.worldname = name});
+  if (!folder) throw std::runtime_error("cannot make the world " + name);
+  zip::Writer archive;
+  local::OrThrow(archive.AddTree(fs::Resolve(*folder), name + "/"));
+  for (const auto& [path, content] : extra) archive.Add(name + "/" + path, content);
+  local::OrThrow(fs::CreateFolder(Folder() / "assets"));
+  local::OrThrow(archive.Save(Folder() / "assets" / (name + ".zip")));
+  return Url("/assets/" + name + ".zip");
 }
 
 std::string LumikoLocal::SignUp(const std::string& mobile, const std::string& password) {

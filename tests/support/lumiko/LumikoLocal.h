@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "local/lumiko/Service.h"
@@ -39,6 +40,11 @@ class LumikoLocal {
   /// person would: an SMS code, a sign-in with it, a password. Gives its token. Blocks the
   /// current state.
   std::string SignUp(const std::string& mobile, const std::string& password);
+  /// A new empty world of that name in the current state, packed with its folder on top as the
+  /// service's asset "NAME.zip", as courses come, with `extra` files (path in the world, content)
+  /// beside it. Gives the asset's address.
+  std::string PublishWorld(const std::string& name,
+                           const std::vector<std::pair<std::string, std::string>>& extra = {});
   /// The code of the newest text message to that number.
   std::string LastCode(const std::string& mobile);
 

@@ -188,6 +188,36 @@ TEST_F(UpdaterTest, UpdatesFromTheSecondHostWhenTheFirstIsDead) {
   EXPECT_THAT(moved_, ElementsAre("Texture/a.txt 1/3", "c/d.txt 2/3", "deletefile.list 3/3"));
 }
 
+TEST_F(UpdaterTest, AnApplyThatNeverEndedIsTakenBackByTheNextUpdater) {
+  test::WriteFile(data_ / "Texture/a.txt", "old a");
+  auto cut = Make();
+  ASSERT_TRUE(Checked(*cut));
+  cut->Download();
+  Finish();
+  ASSERT_EQ(states_.back(), ASSETS_DOWNLOADED);
+  // Two of the three files go in; then the program is gone.
+  cut->Apply();
+  ASSERT_TRUE(RunUntil([&] { return moved_.size() == 1; }));
+  Advance(100ms);
+  ASSERT_TRUE(RunUntil([&] { return moved_.size() == 2; }));
+  cut.reset();
+  ASSERT_EQ(test::ReadFile(data_ / "Texture/a.txt"), "new a");
+
+  auto next = Make();
+  EXPECT_EQ(test::ReadFile(data_ / "Texture/a.txt"), "old a");
+  EXPECT_FALSE(std::filesystem::exists(data_ / "c/d.txt")) << "added by the cut update";
+  EXPECT_EQ(test::ReadFile(data_ / "gone.txt"), "gone");
+  EXPECT_EQ(test::ReadFile(data_ / "version.txt"), "ver=1.4.2\n");
+  EXPECT_FALSE(std::filesystem::exists(data_ / "caches/.applying"));
+
+  moved_.clear();
+  Run(*next);
+  ASSERT_EQ(states_.back(), UPDATED) << log_.Text();
+  EXPECT_EQ(test::ReadFile(data_ / "Texture/a.txt"), "new a");
+  EXPECT_FALSE(std::filesystem::exists(data_ / "gone.txt"));
+  EXPECT_FALSE(std::filesystem::exists(data_ / "caches"));
+}
+
 TEST_F(UpdaterTest, WhatAnUpdateInstallsIsReadInPlaceOfTheShippedFile) {
   constexpr char kShipped[] = "zem_mod/AutoUpdater/UpdaterPage.html";
   const std::string before = *fs::ReadResource(kShipped);

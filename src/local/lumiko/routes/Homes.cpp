@@ -18,7 +18,7 @@ constexpr char kDefaultHousePath[] = "/houses/default.zip";
 constexpr char kDefaultHouseFolder[] = "默认家园";
 
 std::string ObjectUrl(const Call& call, std::string_view path) {
-  return fmt::format("{}/cumulo-cdn/{}{}", BaseUrl(call), kBucket, path);
+  return AddressOf(call, fmt::format("/cumulo-cdn/{}{}", kBucket, path));
 }
 
 Value FileRecord(const Call& call, const Value& file) {
@@ -68,18 +68,19 @@ Record HouseRecord(const Call& call, const Value& house, std::int64_t viewer) {
     name =
         Db().Cell("SELECT nickname FROM users WHERE id = ?", {house["userId"]}).TextOr() + "的家园";
   }
-  Record record{{"id", id},
-                {"user_id", house["userId"]},
-                {"name", name},
-                {"status", 1},
-                {"description", house["description"]},
-                {"is_open", house["isOpen"]},
-                {"file", file("fileId")},
-                {"cover_file", file("coverFileId")},
-                {"default_house",
-                 Record{{"id", 1},
-                        {"name", kDefaultHouseFolder},
-                        {"upload_file", Record{{"file_url", BaseUrl(call) + kDefaultHousePath}}}}}};
+  Record record{
+      {"id", id},
+      {"user_id", house["userId"]},
+      {"name", name},
+      {"status", 1},
+      {"description", house["description"]},
+      {"is_open", house["isOpen"]},
+      {"file", file("fileId")},
+      {"cover_file", file("coverFileId")},
+      {"default_house",
+       Record{{"id", 1},
+              {"name", kDefaultHouseFolder},
+              {"upload_file", Record{{"file_url", AddressOf(call, kDefaultHousePath)}}}}}};
   record.Merge(HouseSocial(id, viewer));
   return record;
 }

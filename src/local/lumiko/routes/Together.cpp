@@ -93,10 +93,12 @@ Reply Bind(const Call& call) {
   return Reply::Json(200, Record{{"code", 200}, {"message", "绑定好友成功"}, {"data", Value()}});
 }
 
-Record Prop(std::string_view icon, std::string_view title, std::int64_t category,
+Record Prop(const Call& call, std::string_view icon, std::string_view title, std::int64_t category,
             std::int64_t count) {
-  return {
-      {"prop_icon", icon}, {"title", title}, {"prop_category_id", category}, {"pre_num", count}};
+  return {{"prop_icon", AddressOf(call, icon)},
+          {"title", title},
+          {"prop_category_id", category},
+          {"pre_num", count}};
 }
 
 Reply OpenChest(const Call& call) {
@@ -108,8 +110,9 @@ Reply OpenChest(const Call& call) {
       "WHERE userId = ?",
       {kChestCoins, user});
   Credit(user, 1, kChestGold);
-  return Answer(Record{{"point", Prop("/assets/props/friendship.png", "友情币", 0, kChestCoins)},
-                       {"prop", Prop("/assets/props/coin.png", "金币", 1, kChestGold)}});
+  return Answer(
+      Record{{"point", Prop(call, "/assets/props/friendship.png", "友情币", 0, kChestCoins)},
+             {"prop", Prop(call, "/assets/props/coin.png", "金币", 1, kChestGold)}});
 }
 
 Reply Goods(const Call& call) {
@@ -121,7 +124,7 @@ Reply Goods(const Call& call) {
                              {"price", row["price"]},
                              {"prop_id", row["propId"]},
                              {"pre_num", row["propNum"]},
-                             {"prop_icon_url", row["icon"]}});
+                             {"prop_icon_url", AddressOf(call, row["icon"].TextOr())}});
   }
   return Answer(std::move(rows));
 }
@@ -139,18 +142,21 @@ Reply Convert(const Call& call) {
   const std::int64_t count = Int(goods["propNum"]) * number;
   Credit(user, Int(goods["propId"]), count);
   return Reply::Json(
-      200, Record{{"code", 200},
-                  {"message", "兑换成功"},
-                  {"data", Record{{"amount", Account(user)["money"]},
-                                  {"pre_num", count},
-                                  {"prop", Record{{"prop_icon_url", goods["icon"]},
-                                                  {"prop_name", goods["name"]},
-                                                  {"prop_category_id", goods["propId"]}}}}}});
+      200,
+      Record{{"code", 200},
+             {"message", "兑换成功"},
+             {"data",
+              Record{{"amount", Account(user)["money"]},
+                     {"pre_num", count},
+                     {"prop", Record{{"prop_icon_url", AddressOf(call, goods["icon"].TextOr())},
+                                     {"prop_name", goods["name"]},
+                                     {"prop_category_id", goods["propId"]}}}}}});
 }
 
 Reply Poster(const Call& call) {
   const std::int64_t user = users::Caller(call);
-  return Answer(Record{{"img_url", "/assets/posters/together.png?code=" + CodeOf(user)}});
+  return Answer(
+      Record{{"img_url", AddressOf(call, "/assets/posters/together.png?code=" + CodeOf(user))}});
 }
 
 /// The first share of a day is rewarded; later ones answer a row without a title.
@@ -159,15 +165,14 @@ Reply ShareReward(const Call& call) {
   if (Account(user)["lastShareDay"] == Value(Today())) return Answer(Record{});
   Db().Run("UPDATE inviteAccounts SET lastShareDay = ?, money = money + ? WHERE userId = ?",
            {Today(), kShareCoins, user});
-  return Answer(Prop("/assets/props/friendship.png", "友情币", 0, kShareCoins));
+  return Answer(Prop(call, "/assets/props/friendship.png", "友情币", 0, kShareCoins));
 }
 
 /// The caller's levels, or with `id` another user's.
 Reply Levels(const Call& call) {
   const std::int64_t caller = users::Caller(call);
   const std::int64_t user = call.Has("id") ? call.Integer("id") : caller;
-  const Value level = Db().Cell("SELECT level FROM users WHERE id = ?", {user});
-  Record answer{{"self_level", Record{{"current_level", level}}}};
+  Record answer{{"self_level", levels::Self(user)}};
   // Beside it, the levels that awards raise, under their level type.
   for (const Value& earned : levels::Of(user)) answer.Set(earned["level_type"].ToString(), earned);
   return Answer(answer);
@@ -181,7 +186,7 @@ Reply SignLog(const Call& call) {
     if (!row["itemPath"].IsNil()) prop.Set("item_path", row["itemPath"]);
     lists.emplace_back(Record{{"prop_id", row["propId"]},
                               {"pre_num", row["preNum"]},
-                              {"prop_icon_url", row["icon"]},
+                              {"prop_icon_url", AddressOf(call, row["icon"].TextOr())},
                               {"prop", std::move(prop)}});
   }
   return Answer(Record{{"days", DaysSigned(user)},

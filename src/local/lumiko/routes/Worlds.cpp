@@ -17,7 +17,7 @@ Record World(const Call& call, const Value& row) {
           {"wevora_project_id", row["wevoraProjectId"]},
           {"name", row["name"]},
           {"category", row["category"]},
-          {"world", address.starts_with('/') ? BaseUrl(call) + address : address}};
+          {"world", address.starts_with('/') ? AddressOf(call, address) : address}};
 }
 
 Reply ByWevoraId(const Call& call) {

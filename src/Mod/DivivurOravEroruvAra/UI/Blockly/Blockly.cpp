@@ -391,8 +391,8 @@ void Blockly::OnMouseDown(ui::MouseEvent& event) {
     focused->OnFocusOut();
   }
   hit = hitRef.Get();
+  downTarget_ = hitRef;
   if (hit) {
-    downTarget_ = hitRef;
     hit->OnMouseDown(event);
     return;
   }
@@ -405,7 +405,11 @@ void Blockly::OnMouseDown(ui::MouseEvent& event) {
 void Blockly::OnMouseMove(ui::MouseEvent& event) {
   event.Accept();
   if (event.GetTarget().get() != this) return;
-  if (BlockInputField* hit = GetMouseUI(event)) {
+  // Until a drag captures the mouse, the pressed part follows it even where a quick first move
+  // has already left that part behind.
+  BlockInputField* pressed =
+      IsLeftButtonHeld() && !captureSelf_ && !mouseCaptureUI_.Get() ? downTarget_.Get() : nullptr;
+  if (BlockInputField* hit = pressed ? pressed : GetMouseUI(event)) {
     const BlockPtr held = Hold(hit);
     hit->OnMouseMove(event);
     return;

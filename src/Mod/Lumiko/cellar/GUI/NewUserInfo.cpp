@@ -401,8 +401,8 @@ void NewUserInfo::ShowSettingPopup() {
 void NewUserInfo::OnRuzMessage(const Value& message) {
   if (!message.IsRecord() || message["action"].TextOr() != "UpdateUserInfo") return;
   const Value& username = message["userinfo"]["username"];
-  // Another user's card keeps that user's name.
-  if (isSelf && !username.IsNil()) name = username;
+  // Another user's card keeps that user's name, and a profile on its way brings its own.
+  if (isSelf && !name.IsNil() && !username.IsNil()) name = username;
   if (Use<ProfileView>().IsInited()) Use<ProfileView>().RefreshPage();
 }
 

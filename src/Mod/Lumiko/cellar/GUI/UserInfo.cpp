@@ -15,7 +15,9 @@
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
 #include "host/core/Translation.h"
+#include "host/entities/EntityPlayer.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/ZemPages.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr char kTag[] = "UserInfoPage";
 constexpr std::int64_t kDressUp = 2;
 constexpr char kSkinPage[] = "Mod/Lumiko/cellar/GUI/PersonalData/Skin.html";
+/// The widths of the level bars in the window's template.
+constexpr double kSubjectBar = 160;
+constexpr double kLevelBar = 420;
 
 /// The user id as a path segment: "" for the signed-in user, nothing for what is no whole number.
 std::optional<std::string> IdSegment(const Value& id) {
@@ -59,8 +64,21 @@ std::string JoinDate(const Value& created) {
 
 std::string Text(const Value& value) { return value.ToText().value_or(""); }
 
+/// What the signed-in user wears, whichever centre or page chose it: the skin's own name, else
+/// the chooser's name of the model.
+std::string WornName(const Value& info) {
+  const Value& worn = info["ext_data"]["player_info"];
+  if (std::string name = worn["asset_name"].TextOr(); !name.empty()) return name;
+  const std::string asset = worn["asset"].TextOr();
+  return SkinPageV1::DisplayName(asset.empty() ? host::PlayerController::GetMainAssetPath()
+                                               : asset);
+}
+
 void Toast(const api::Response& response, const char* fallback) {
-  host::GameLogic::AddBBS(response.data["message"].TextOr(host::L(fallback)), 3s, "#00FF00");
+  host::GameLogic::AddBBS({.id = "CodeGlobals",
+                           .text = response.data["message"].TextOr(host::L(fallback)),
+                           .duration = 3s,
+                           .color = host::kNoticeGreen});
 }
 
 }  // namespace
@@ -92,11 +110,15 @@ void UserInfoPage::ShowPage(const Value& PageIndex, const Value& bShow, const Va
   isSelf = user->empty();
   bForceHide = bShow == Value(false);
   ++opening_;
-  if (shownUser_ != *user) {
+  // The signed-in user by id too: the next account that signs in is another user shown.
+  const auto signedIn = Use<host::UserRecord>().id;
+  const std::string shown =
+      !user->empty() ? *user : "self:" + (signedIn ? std::to_string(*signedIn) : "");
+  if (shownUser_ != shown) {
     // Nothing of the user shown before may stay on the new one's card, even when a request fails.
     profile = EmptyProfile();
     Use<InfoPage>().OnInitSubject();
-    shownUser_ = *user;
+    shownUser_ = shown;
   }
   const std::int64_t index = PageIndex.ToInteger().value_or(1);
   tab_ds_index = index;
@@ -118,16 +140,18 @@ void UserInfoPage::ChooseTab(const Value& index) {
   if (*at == kDressUp) {
     host::ApplyFilters("ClickStatistics",
                        {Record{{"track_id", 109}, {"track_scene", 8}, {"track_type", 0}}});
-    // The skins page, in the tab's slot, clears its busy mark and its search, takes the slot's
-    // page as its own and asks for the whole list again.
-    constexpr char kChooseTab[] = "Mod.Lumiko.Skin.ChooseTab";
-    const auto page = MainUI ? MainUI->GetPage() : nullptr;
-    if (Use<host::Filters>().HasFilter(kChooseTab)) {
-      const auto skins = page ? page->ShowSubPage("dressup", kSkinPage) : nullptr;
-      host::ApplyFilters(kChooseTab, {skins ? Value(skins) : Value()});
-    }
+    // Before the window has opened, InitWindow puts the skins into it.
+    if (const auto page = MainUI ? MainUI->GetPage() : nullptr) ShowDressUp(*page);
   }
   if (MainUI && MainUI->IsVisible()) MainUI->Refresh(10ms);
+}
+
+void UserInfoPage::ShowDressUp(host::Page& page) {
+  // The skins page, in the tab's slot, clears its busy mark and its search, takes the slot's
+  // page as its own and asks for the whole list again.
+  constexpr char kChooseTab[] = "Mod.Lumiko.Skin.ChooseTab";
+  if (!Use<host::Filters>().HasFilter(kChooseTab)) return;
+  host::ApplyFilters(kChooseTab, {Value(page.ShowSubPage("dressup", kSkinPage))});
 }
 
 void UserInfoPage::GetUserInfo(const Value& id, bool show) {
@@ -206,7 +230,10 @@ void UserInfoPage::InitWindow() {
   ShowRecord record = ShowRecord::FullCanvas(kPage, 20, "UserInfo");
   record.rootParent = true;
   MainUI = AdaptWindow::QuickWindow(record);
-  if (const auto page = MainUI->GetPage()) BindMain(*page);
+  if (const auto page = MainUI->GetPage()) {
+    BindMain(*page);
+    if (tab_ds_name == "DressUp") ShowDressUp(*page);
+  }
   if (isSelf) Use<Backpack>().GetBackpackList({}, true);
 }
 
@@ -262,7 +289,7 @@ void UserInfoPage::Fill(host::Page& page) const {
                {"chname", host::L(subject.chname)},
                {"level", subject.level},
                {"exp", fmt::format("{}/{}", Text(subject.current_exp), Text(subject.next_exp))},
-               {"bar", static_cast<std::int64_t>(part * 180)},
+               {"bar", static_cast<std::int64_t>(part * kSubjectBar)},
                {"icon", subject.icon}});
   }
   const Backpack& backpack = Use<Backpack>();
@@ -300,7 +327,7 @@ void UserInfoPage::Fill(host::Page& page) const {
                   {"created_at", profile.created_at},
                   {"level_text", "Lv." + Text(level.current_level)},
                   {"exp_text", fmt::format("{}/{}", Text(level.current_exp), Text(level.next_exp))},
-                  {"exp_bar", static_cast<std::int64_t>(filled * 420)},
+                  {"exp_bar", static_cast<std::int64_t>(filled * kLevelBar)},
                   {"day", Text(profile.day).empty() ? "0" : Text(profile.day)},
                   {"goldcoin", profile.money.goldcoin},
                   {"brindlecoin", profile.money.brindlecoin},
@@ -365,7 +392,7 @@ void UserInfoPage::FillSetting(host::Page& page) const {
        {"user_no", Text(info["no"])},
        {"is_bind", is_bind},
        {"eldership", eldership},
-       {"avatar_name", SkinPageV1::DisplayName(mainasset)}});
+       {"avatar_name", WornName(info)}});
 }
 
 void UserInfoPage::OnInit() { OneTimeInit(); }

@@ -111,6 +111,7 @@ class UserInfoPage {
   void Fill(host::Page& page) const;
   void FillSetting(host::Page& page) const;
   void BindMain(host::Page& page);
+  void ShowDressUp(host::Page& page);
   void TakeProfile(const Value& data);
 
   /// Counts the openings: an answer that an earlier opening asked for is dropped.

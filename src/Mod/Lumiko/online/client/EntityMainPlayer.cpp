@@ -91,6 +91,14 @@ void EntityMainPlayer::UpdatePet() {
   } else if (followed == 0 && slot) {
     slot->Destroy();
     slot.reset();
+    // The others take the pet away only when the user information says so.
+    Record& info = GetPlayerInfo();
+    Record user = ruz::UserInfo::Read(info["userinfo"]);
+    if (user["pet_id"].ToInteger() == petId_) {
+      user.Set("pet_id", 0);
+      info.Set("userinfo", std::move(user));
+      SetUpdatePlayerInfo(true);
+    }
     petId_ = 0;
   }
   if (slot && slot->GetOwnerEntity().get() == this) slot->OnLivingUpdate();

@@ -85,6 +85,10 @@ void EntityOtherPlayer::UpdatePlayerEntityInfo(const ruz::PacketPlayerEntityInfo
     } else {
       pet_->SetPetSKin(petId);
     }
+  } else if (pet_) {
+    // Its owner no longer has it follow.
+    pet_->Destroy();
+    pet_.reset();
   }
 
   const auto client = Use<ruz::RUZ>().GetClientClass<ruz::GeneralGameClient>("Lumiko");

@@ -79,6 +79,30 @@ TEST_F(BlocklyTest, DraggingOutOfTheToolboxMakesANewBlockThatSnapsUnderAChain) {
   EXPECT_EQ(editor_->GetToolBox().GetPaletteBlocks().front(), palette);
 }
 
+TEST_F(BlocklyTest, AFlickWhoseFirstMoveLeavesThePressedBlockStillDragsIt) {
+  // A quick hand sends one motion far from the press: the pressed block follows it all the same.
+  const auto flick = [this](gui::Point from, gui::Point to) {
+    gui::Screen& screen = GetScreen();
+    screen.MoveMouse(from);
+    screen.PressMouse();
+    screen.MoveMouse(to);
+    screen.ReleaseMouse();
+  };
+  const BlockPtr palette = editor_->GetToolBox().GetPaletteBlocks().front();
+  flick(
+      Screen(palette->leftUnitCount + 2, palette->topUnitCount + 3) -
+          gui::Point{static_cast<double>(editor_->offsetX), static_cast<double>(editor_->offsetY)},
+      Screen(200, 100));
+  ASSERT_EQ(editor_->GetBlocks().size(), 1u);
+  Block& made = *editor_->GetBlocks().front();
+  EXPECT_EQ(made.GetType(), palette->GetType());
+
+  const int left = made.leftUnitCount;
+  flick(Screen(left + 2, made.topUnitCount + 3), Screen(left + 102, made.topUnitCount + 53));
+  EXPECT_EQ(made.leftUnitCount, left + 100);
+  EXPECT_EQ(editor_->offsetX, 0);
+}
+
 TEST_F(BlocklyTest, ADroppedBlockInsertsIntoAChainAndDisplacesAPluggedValue) {
   Block& top = Add("Log:SetLevel", 150, 20);
   Block& bottom = Add("Log:SetLevel", 150, 20 + top.heightUnitCount);

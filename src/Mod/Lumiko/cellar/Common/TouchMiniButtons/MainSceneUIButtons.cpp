@@ -139,12 +139,13 @@ void MainSceneUIButtons::Fill() {
   }
   List friends;
   std::string friendName;
+  // The older friend module's rows name a friend by `nickname`.
   for (const Value& each : host::ApplyFilters(kFriends).Items()) {
     const auto id = each["friend_id"].ToInteger();
     if (!id) continue;
-    if (FriendId == id) friendName = Text(each["name"]);
+    if (FriendId == id) friendName = Text(each["nickname"]);
     friends.push_back(
-        Record{{"id", *id}, {"name", Text(each["name"])}, {"selected", FriendId == id}});
+        Record{{"id", *id}, {"name", Text(each["nickname"])}, {"selected", FriendId == id}});
   }
   const bool noFriends = friends.empty();
   const bool canWrite = tab_ != kSystemTab && (!friendTab || FriendId.has_value());
@@ -181,7 +182,7 @@ void MainSceneUIButtons::Send() {
     std::string head;
     for (const Value& each : host::ApplyFilters(kFriends).Items()) {
       if (each["friend_id"].ToInteger() != FriendId) continue;
-      name = Text(each["name"]);
+      name = Text(each["nickname"]);
       head = Text(each["head"]);
     }
     chat.SendToFriend(Record{{"friend_id", *FriendId}, {"name", name}, {"head", head}}, words);

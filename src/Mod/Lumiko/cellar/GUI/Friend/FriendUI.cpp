@@ -74,18 +74,26 @@ const List& Rows(const Value& payload) {
 }
 
 /// Answered asynchronously; `answered` is false when no answer came or its status is outside
-/// 200 to 299.
+/// 200 to 299. An answer that comes after another user has signed in is dropped, as one that
+/// never came.
 void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
          std::function<void(const api::Response&, bool answered)> then) {
+  const auto asker = Use<host::UserRecord>().id;
+  const auto settle = [alive, asker, then](const api::Response& response, bool answered) {
+    if (!alive.expired() && Use<host::UserRecord>().id == asker) then(response, answered);
+  };
   Use<api::BaseRequest>()
       .Request(std::move(config))
-      .Done(
-          [alive, then](const api::Response& response) {
-            if (!alive.expired()) then(response, true);
-          },
-          [alive, then](const api::Rejection& rejection) {
-            if (!alive.expired()) then(rejection.response, false);
-          });
+      .Done([settle](const api::Response& response) { settle(response, true); },
+            [settle](const api::Rejection& rejection) { settle(rejection.response, false); });
+}
+
+/// A blocking GET that counts with status 200, unless a `code` comes that refuses: a refusal that
+/// comes with a success status is a refusal still.
+bool Accepted(const std::string& url) {
+  const api::Response response = api::SendAndWait({.url = url});
+  const Value& code = response.data["code"];
+  return response.status == 200 && (code.IsNil() || code.ToInteger() == 200);
 }
 
 int PageIndex(const Value& index) { return static_cast<int>(index.ToInteger().value_or(0)); }
@@ -247,18 +255,9 @@ void FriendUI::GetFriend(std::function<void()> callback) {
   });
 }
 
-bool FriendUI::block(const Value& lid) {
-  const api::Response response = api::SendAndWait({.url = "/contacts/block/" + lid.TextOr()});
-  // A refusal that comes with a success status is a refusal still.
-  const Value& code = response.data["code"];
-  return response.status == 200 && (code.IsNil() || code.ToInteger() == 200);
-}
+bool FriendUI::block(const Value& lid) { return Accepted("/contacts/block/" + lid.TextOr()); }
 
-bool FriendUI::unblock(const Value& lid) {
-  const api::Response response = api::SendAndWait({.url = "/contacts/unblock/" + lid.TextOr()});
-  const Value& code = response.data["code"];
-  return response.status == 200 && (code.IsNil() || code.ToInteger() == 200);
-}
+bool FriendUI::unblock(const Value& lid) { return Accepted("/contacts/unblock/" + lid.TextOr()); }
 
 void FriendUI::GetBlackList() {
   FollowUser();
@@ -398,10 +397,18 @@ void FriendUI::Fill(host::Page& page) const {
     }
     return list;
   };
+  List tabs;
+  for (const Tab& entry : menu) {
+    tabs.emplace_back(Record{{"index", entry.index},
+                             {"text", entry.text},
+                             {"name", host::L(entry.name)},
+                             {"selected", PageIndex(pi) == entry.index}});
+  }
   const List friends = shown(vars["friends"]);
   const List blacks = shown(vars["blacklist"]);
   const List applies = shown(vars["apply"]);
-  page.SetValues({{"friendRows", friends},
+  page.SetValues({{"menuTabs", std::move(tabs)},
+                  {"friendRows", friends},
                   {"no_friends", friends.empty()},
                   {"blackRows", blacks},
                   {"no_blacks", blacks.empty()},
@@ -409,8 +416,7 @@ void FriendUI::Fill(host::Page& page) const {
                   {"no_applies", applies.empty()},
                   {"found", vars["search"].IsRecord()},
                   {"result", vars["search"].IsRecord() ? vars["search"] : Value(Record{})},
-                  {"chosen", vars["cur"].IsRecord() ? vars["cur"] : Value(Record{})},
-                  {"page_index", pi.TextOr("1")}});
+                  {"chosen", vars["cur"].IsRecord() ? vars["cur"] : Value(Record{})}});
 }
 
 }  // namespace tovimar::lumiko

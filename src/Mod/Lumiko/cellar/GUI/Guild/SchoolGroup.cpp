@@ -44,13 +44,16 @@ bool Succeeded(const api::Response& response) {
 }
 
 /// Answered asynchronously; `onAnswer` gets a success's body, `onFailure` any other outcome's
-/// body (nil when no answer came). Both are dropped when their owner has gone.
+/// body (nil when no answer came). Both are dropped when their owner has gone, and when another
+/// user has signed in meanwhile: the answer speaks of the user who asked.
 void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
          std::function<void(const Value& body)> onAnswer,
          std::function<void(const Value& body)> onFailure = {}) {
   const std::string url = config.url;
-  const auto judge = [alive, url, onAnswer, onFailure](const api::Response& response) {
+  const auto asker = Use<host::UserRecord>().id;
+  const auto judge = [alive, url, asker, onAnswer, onFailure](const api::Response& response) {
     if (alive.expired()) return;
+    if (Use<host::UserRecord>().id != asker) return log::Info(kTag, "{} was for another user", url);
     if (Succeeded(response)) return onAnswer(response.data);
     log::Warn(kTag, "{} failed: {}", url, response.status);
     if (onFailure) onFailure(response.data);
@@ -170,6 +173,11 @@ void SchoolGroup::GetAreasTree() {
   Ask(alive_, {.url = "/areas"}, [this](const Value& body) {
     AreasTreeData = body["data"];
     Use<host::LocalData>().SaveLocalData(Schoolyard::kAreasKey, AreasTreeData);
+    // A chooser of provinces that opened before the tree came shows it now.
+    if (select_ui && last_select_kind == "province") {
+      GetSelectLocation("province");
+      RefreshNow(select_ui);
+    }
   });
 }
 
@@ -514,13 +522,15 @@ void SchoolGroup::Exit() {
     if (!IsFamily()) {
       Use<host::UserRecord>().schoolName.reset();
       PublishName("", std::nullopt);
-      return;
+    } else {
+      id = 0;
+      member_limit = 0;
+      UpdateUserGuild("");
+      is_creator = false;
+      schoolyard_name.clear();
     }
-    id = 0;
-    member_limit = 0;
-    UpdateUserGuild("");
-    is_creator = false;
-    schoolyard_name.clear();
+    // The page that was left would go on showing the group and its exit button.
+    RefreshNow(main_ui);
   });
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
+#include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -86,18 +87,27 @@ void Finish(const api::Response& response, bool answered, const Toasts& toasts, 
   callBack(false);
 }
 
-/// Answered asynchronously; dropped when the controller has gone.
+/// Answered asynchronously; dropped when the controller has gone. An answer that comes after
+/// another user has signed in belongs to the one who asked: it is taken in by nobody and the
+/// caller hears false.
 void Exchange(const std::weak_ptr<int>& alive, api::RequestConfig config, const Toasts& toasts,
               Take take, NewFriendController::Callback cb) {
+  const std::string url = config.url;
+  const auto asker = Use<host::UserRecord>().id;
+  const auto settle = [alive, url, asker, &toasts, take, cb](const api::Response& response,
+                                                             bool answered) {
+    if (alive.expired()) return;
+    if (Use<host::UserRecord>().id != asker) {
+      log::Info(kTag, "the answer of {} came for the user signed in before", url);
+      if (cb) cb(false);
+      return;
+    }
+    Finish(response, answered, toasts, take, cb);
+  };
   Use<api::BaseRequest>()
       .Request(std::move(config))
-      .Done(
-          [alive, &toasts, take, cb](const api::Response& response) {
-            if (!alive.expired()) Finish(response, true, toasts, take, cb);
-          },
-          [alive, &toasts, take, cb](const api::Rejection& rejection) {
-            if (!alive.expired()) Finish(rejection.response, false, toasts, take, cb);
-          });
+      .Done([settle](const api::Response& response) { settle(response, true); },
+            [settle](const api::Rejection& rejection) { settle(rejection.response, false); });
 }
 
 api::RequestConfig Get(std::string url, std::optional<Record> query = {}) {

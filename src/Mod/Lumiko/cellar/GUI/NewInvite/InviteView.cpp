@@ -9,6 +9,7 @@
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
+#include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -106,6 +107,14 @@ void InviteView::Init() {
   Use<InviteModel>().Init();
   defaultUIPos = {{"MainPage", ShowRecord::FullCanvas(kMainPage, 31, "Invite")}};
   isInited = true;
+}
+
+std::function<void(const Value&)> InvitePage::Bound(
+    std::function<void(const Value&)> handler) const {
+  return [alive = std::weak_ptr(alive_), asker = Use<host::UserRecord>().id,
+          handler = std::move(handler)](const Value& value) {
+    if (!alive.expired() && Use<host::UserRecord>().id == asker) handler(value);
+  };
 }
 
 void InvitePage::ClosePage() {
@@ -380,8 +389,11 @@ void InviteShareView::OnShareClick() {
   }
   if (Ask(kSharing).IsTruthy()) return;
   std::weak_ptr<int> alive = alive_;
+  // A completed share collects the day's reward and is submitted to the programme.
   Ask(kShareLogic, {Model().sharePosterUrl.value_or(""), "inviteShare", MakeFunction([this, alive] {
-                      if (!alive.expired()) GetShareReward();
+                      if (alive.expired()) return;
+                      GetShareReward();
+                      Use<InviteView>().SummitShare();
                     })});
 }
 

@@ -30,12 +30,9 @@ class InvitePage {
   std::weak_ptr<host::Page> pageCtrl;
 
  protected:
-  /// `handler`, dropped when an answer comes after this page's controller has gone.
-  std::function<void(const Value&)> Bound(std::function<void(const Value&)> handler) const {
-    return [alive = std::weak_ptr(alive_), handler = std::move(handler)](const Value& value) {
-      if (!alive.expired()) handler(value);
-    };
-  }
+  /// `handler`, dropped when an answer comes after this page's controller has gone, or after
+  /// another user has signed in: it speaks of the user who asked.
+  std::function<void(const Value&)> Bound(std::function<void(const Value&)> handler) const;
 
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };

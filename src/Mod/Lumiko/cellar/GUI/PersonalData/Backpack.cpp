@@ -38,10 +38,10 @@ void Backpack::GetBackpackList(const Record& params, bool clear) {
       .Done(
           [this](const api::Response& response) {
             BackpackList = ListOf(response.data["data"]).value_or(List{});
-            if (!BackpackList.empty()) {
-              HasDefaultValue = true;
-              DefaultValue = BackpackList.front();
-            }
+            // The choice follows the list: an empty one leaves no prop of another list or
+            // account to use.
+            HasDefaultValue = !BackpackList.empty();
+            DefaultValue = HasDefaultValue ? BackpackList.front() : Value();
             RefreshCentre();
           },
           [](const api::Rejection& rejection) {

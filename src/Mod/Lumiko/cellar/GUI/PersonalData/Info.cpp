@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 
 namespace tovimar::lumiko {
@@ -66,8 +67,11 @@ void InfoPage::GetLevels() {
     // The levels of a user shown before are not drawn on the card of the next.
     if (asked != asked_) return;
     if (response.status != 200) {
-      host::GameLogic::AddBBS(response.data["message"].TextOr(host::L("获取学科等级详情失败")), 3s,
-                              "#00FF00");
+      host::GameLogic::AddBBS(
+          {.id = "CodeGlobals",
+           .text = response.data["message"].TextOr(host::L("获取学科等级详情失败")),
+           .duration = 3s,
+           .color = host::kNoticeGreen});
       return;
     }
     const Value& levels = response.data["data"];

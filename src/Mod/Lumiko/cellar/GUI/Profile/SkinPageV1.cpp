@@ -251,7 +251,8 @@ void SkinPageV1::OnOK(bool notip) {
     if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
       info->Set("ext_data", ext);
     }
-    api::Send({.method = "PUT", .url = "/users/profile", .data = Record{{"ext_data", ext}}},
+    // The same record as the skins page sends when it wears a skin.
+    api::Send({.method = "PUT", .url = "/users/profile", .data = ext},
               [](const api::Response& response) {
                 log::Info(kTag, "the avatar was sent: {}", response.status);
               });

@@ -59,8 +59,8 @@ void Close(std::optional<AdaptWindow>& window) {
 }
 
 /// A program's action; a program that has ended raises, which is logged and goes no further.
-void Run(const Value& func) {
-  if (const auto called = script::TryCall(func); !called) {
+void Run(const Value& func, Args arguments = {}) {
+  if (const auto called = script::TryCall(func, arguments); !called) {
     log::Warn(kTag, "a program's action failed: {}", called.Message());
   }
 }
@@ -140,13 +140,8 @@ void Researchers::AddCodeGlobals() {
                             })},
                            {"ShowPage", MakeFunction([] { Use<Course>().ShowPage(); })}});
   api.Add("SpringFestival", Record{{"ShowPage", MakeFunction([](Args a) {
-                                      const Value callback = a[1];
-                                      Use<SpringFestival>().ShowPage(a[0],
-                                                                     [callback](const Value& data) {
-                                                                       if (callback.IsFunction())
-                                                                         Run(callback);
-                                                                       (void)data;
-                                                                     });
+                                      Use<SpringFestival>().ShowPage(
+                                          a[0], Use<Researchers>().ProgramCallback(a[1]));
                                     })}});
   api.Add("ShareApp",
           Record{{"ShowPage", MakeFunction([](Args a) { Use<ShareApp>().ShowPage(a[0]); })},
@@ -340,6 +335,14 @@ void Researchers::ForgetPrograms() {
   Close(advertising_board_ui);
   btn1 = {};
   btn2 = {};
+  world_ = std::make_shared<int>();
+}
+
+std::function<void(const Value&)> Researchers::ProgramCallback(const Value& func) const {
+  if (!func.IsFunction()) return {};
+  return [func, world = std::weak_ptr(world_)](const Value& argument) {
+    if (!world.expired()) Run(func, {argument});
+  };
 }
 
 Record CustomizationPopup::Table() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ class Researchers {
   void HideFeatBtnVisible(const Value& letters) { SetFeatBtnVisible(letters, false); }
   /// Closes what a world's program opened and forgets its actions.
   void ForgetPrograms();
+  /// A world program's function as a callback that hands it its argument; it does nothing once
+  /// the program's world has gone, wherever it is kept by then.
+  std::function<void(const Value&)> ProgramCallback(const Value& func) const;
 
   std::string link_url;
   std::string QQGroup;
@@ -76,6 +80,8 @@ class Researchers {
   std::optional<AdaptWindow> LABG;
   std::optional<AdaptWindow> LAui;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
+  /// Replaced when a world unloads, which ends the callbacks of its programs.
+  std::shared_ptr<int> world_ = std::make_shared<int>();
 };
 
 /// A popup of picture entries, each with its own action: `Use<CustomizationPopup>()`, the

@@ -205,10 +205,10 @@ void ShareApp::ShowPage(const Value& id, const std::shared_ptr<host::Page>& page
   fire(id, page);
 }
 
-void ShareApp::ShowPCPage(int zorder, bool onRoot) {
+void ShareApp::ShowPCPage(int zorder) {
   if (PCui) std::exchange(PCui, std::nullopt)->CloseWindow();
   ShowRecord record = ShowRecord::FullCanvas(kPcUrl, zorder, "SharePC");
-  record.rootParent = onRoot;
+  record.rootParent = true;
   PCui = AdaptWindow::QuickWindow(record);
   const auto page = PCui->GetPage();
   if (!page) return;

@@ -32,8 +32,8 @@ class ShareApp {
   /// Fetches the poster and shares it at once; nothing while a share is under way.
   void fire(const Value& id, const std::shared_ptr<host::Page>& page = {});
   void ShowPage(const Value& id, const std::shared_ptr<host::Page>& page = {});
-  /// `onRoot` puts the notice under the root UI object, above a popup that stands there.
-  void ShowPCPage(int zorder = kPcZOrder, bool onRoot = false);
+  /// Under the root UI object, above the popups that stand there.
+  void ShowPCPage(int zorder = kPcZOrder);
   /// The events of one share step: phase 1 its start, 2 its result.
   static void GetStatisticData(const Value& shareId, std::string_view event, int phase);
 

@@ -25,14 +25,19 @@ void RedMessage(const api::Response& response) {
       {.id = "CodeGlobals", .text = text, .duration = 3s, .color = host::kNoticeRed});
 }
 
-/// Status 200 counts unless a `code` in it refuses; another success status changes nothing.
+/// Status 200 counts unless a `code` in it refuses; another success status changes nothing. An
+/// answer that comes after another user has signed in is dropped.
 void Request(const std::weak_ptr<int>& alive, std::string url,
              std::function<void(const Value& data)> onAnswer) {
+  const auto asker = Use<host::UserRecord>().id;
+  const auto current = [alive, asker] {
+    return !alive.expired() && Use<host::UserRecord>().id == asker;
+  };
   Use<api::BaseRequest>()
       .Get(std::move(url))
       .Done(
-          [alive, onAnswer](const api::Response& response) {
-            if (alive.expired()) return;
+          [current, onAnswer](const api::Response& response) {
+            if (!current()) return;
             const Value& code = response.data["code"];
             if (response.status == 200 && !code.IsNil() && code.ToInteger() != 200) {
               return RedMessage(response);
@@ -40,8 +45,8 @@ void Request(const std::weak_ptr<int>& alive, std::string url,
             if (response.status == 200) return onAnswer(response.data["data"]);
             log::Info(kTag, "{} answered {}", response.config.url, response.status);
           },
-          [alive](const api::Rejection& rejection) {
-            if (!alive.expired()) RedMessage(rejection.response);
+          [current](const api::Rejection& rejection) {
+            if (current()) RedMessage(rejection.response);
           });
 }
 

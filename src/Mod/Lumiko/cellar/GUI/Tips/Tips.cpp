@@ -5,7 +5,8 @@
 namespace tovimar::lumiko {
 namespace {
 
-/// In front of the activity pages (20 to 33) and behind the desktop share notice (40).
+/// In front of the activity pages (20 to 33) and behind the desktop share notice (40), both
+/// under the root UI object.
 constexpr int kZOrder = 35;
 
 }  // namespace
@@ -22,7 +23,11 @@ void Tips::ShowPage(std::string text) {
   mytimer.reset();
   if (tipsPage) std::exchange(tipsPage, std::nullopt)->CloseWindow();
   content = std::move(text);
-  tipsPage = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kUrl, kZOrder, "Tips"));
+  // Under the root UI object: pages that stand there, such as the skins page that reports its
+  // purchases with a tip, would otherwise cover it.
+  ShowRecord record = ShowRecord::FullCanvas(kUrl, kZOrder, "Tips");
+  record.rootParent = true;
+  tipsPage = AdaptWindow::QuickWindow(record);
   if (const auto page = tipsPage->GetPage()) page->SetValue("content", content);
   ClosePage();
 }

@@ -268,7 +268,8 @@ void RankPage::Fill(host::Page& page) const {
                              {"score", row["score"].TextOr()}});
   }
   const Value own = myinfo.empty() ? Value() : myinfo.front();
-  page.SetValues({{"choiceRows", choices},
+  page.SetValues({{"page_key", shown_},
+                  {"choiceRows", choices},
                   {"userRows", rows},
                   {"no_rows", rows.empty()},
                   {"show_navig", !bForceHide},

@@ -184,7 +184,7 @@ void ClosePage() {
 void ShareSkin(const Value& share_from, const std::vector<std::string>& nodes) {
   ShareApp& share = Use<ShareApp>();
   // Above the popup, which stands under the root UI object.
-  if (!IsMobile()) return share.ShowPCPage(40, true);
+  if (!IsMobile()) return share.ShowPCPage(40);
   if (share.bShare) return;
   share.bShare = true;
   ShowProgress();
