@@ -81,6 +81,23 @@ TEST_F(RendererTest, TheControllerOverridesWhatIsShownAndEnabled) {
   EXPECT_EQ(presses, 1);
 }
 
+TEST_F(RendererTest, AClickOnAButtonLeavesTheKeysToTheWorldWhileTabStillReachesIt) {
+  const auto page = Show(R"(<input name="who"/><button name="go" onclick="go">go</button>)");
+  int presses = 0;
+  page->On("go", [&] { ++presses; });
+  ASSERT_TRUE(driver_.Type("who", "x"));
+  ASSERT_TRUE(driver_.Click("go"));
+  ASSERT_TRUE(driver_.Key("space"));
+  ASSERT_TRUE(driver_.Key("enter"));
+  EXPECT_EQ(presses, 1) << "Space and Return after a click do not press the button again";
+  EXPECT_EQ(page->GetText("who"), "x") << "nor do they go into the box that had the focus";
+
+  ASSERT_TRUE(driver_.Key("tab"));
+  ASSERT_TRUE(driver_.Key("tab"));
+  ASSERT_TRUE(driver_.Key("space"));
+  EXPECT_EQ(presses, 2);
+}
+
 TEST_F(RendererTest, ListsScrollPageAndHandTheirRowsToTheController) {
   const auto page = Show(R"html(
       <div style="height: 200px"><list v-bind:rows="rows" empty="nothing">

@@ -13,6 +13,8 @@ class Pressable : public ruz::ui::Element {
  public:
   bool IsDisabled() const { return GetAttrBoolValue("disabled"); }
   bool IsCanFocus() const override { return !IsDisabled(); }
+  /// Tab reaches it; a click leaves Space and Return to the world and the page's default button.
+  bool TakesFocusOnPress() const override { return false; }
   /// Does nothing while it is disabled.
   void Press();
 

@@ -68,8 +68,10 @@ void QuillfarrowMainPage::Show() {
   Use<Game>().Exit();
   Use<MainLogin>().FinishLogin();
 
+  // Under a client's sign-in background (the education client's lies at -4), which stays over it
+  // through the pages before the first world.
   const auto page =
-      ShowPage({.url = "host/QuillfarrowMainPage.html", .name = kPageName, .zOrder = -3});
+      ShowPage({.url = "host/QuillfarrowMainPage.html", .name = kPageName, .zOrder = -5});
   page->OnRefresh([page] { FillMainPage(*page); });
   page->On("open_worlds", [] { Use<InternetLoadWorld>().ShowPage(); });
   page->On("create_world", [] { CreateNewWorld::ShowPage(); });

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "local/lumiko/Chat.h"
+#include "local/lumiko/ExampleWorlds.h"
 #include "local/lumiko/Gateway.h"
 #include "local/lumiko/Schema.h"
 #include "local/state/Site.h"
@@ -41,6 +42,7 @@ Result<std::unique_ptr<Service>> Service::Start(ServiceOptions options) {
     auto store = Store::Open("lumiko.db", PrepareSchema);
     if (!store) return store.GetError();
     Provide<Store>(std::move(*store));
+    if (options.exampleWorlds) AddExampleWorlds();
     return Provide<Gateway>(std::make_shared<Gateway>(std::move(options))).Listen();
   });
   if (!port) return port.GetError();

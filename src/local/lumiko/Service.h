@@ -33,6 +33,9 @@ struct ServiceOptions {
   std::optional<std::chrono::system_clock::time_point> virtualTime;
   /// The service's time zone, which sets the chat's closed hours; the system's when absent.
   std::optional<std::chrono::seconds> utcOffset;
+  /// Hands out the example worlds (the hall as the entry course, and the catalogue's courses)
+  /// where no world of their projects is stored.
+  bool exampleWorlds = false;
 };
 
 /// The partner's education service on this machine: the API under "/api/game", the asset server

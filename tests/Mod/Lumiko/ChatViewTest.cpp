@@ -223,14 +223,14 @@ TEST_F(ChatEditRules, TheMiniLineMeasuresBytesAfterTheFilter) {
 
 class ChatPlacement : public test::RuntimeTest {};
 
-TEST_F(ChatPlacement, PhonesPlaceTheMiniWindowHigherWithATallerEditLine) {
+TEST_F(ChatPlacement, PhonesGiveTheMiniWindowATallerEditLineAndDesktopsKeepItClearOfTheHud) {
   struct Case {
     const char* platform;
     gui::Rect log;
     gui::Rect edit;
   };
   const std::vector<Case> cases = {
-      {"win32", {2, -285, 700, 250}, {2, -35, 700, 30}},
+      {"win32", {160, -465, 700, 250}, {160, -215, 700, 30}},
       {"android", {2, -335, 700, 285}, {2, -50, 700, 50}},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,3 @@
-#include <cstdlib>
-#include <ctime>
-
 #include <fmt/format.h>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
@@ -14,6 +11,7 @@
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -33,31 +31,8 @@ constexpr char kPassword[] = "pass-word-8";
 constexpr char kWorldKey[] = "course-world-2";
 constexpr char kShowMsgDot[] = "Mod.Lumiko.Common.TouchMiniKeyboard.FeatKeyboard.showMsgDot";
 
-struct Screen {
-  const char* size;
-  double width;
-  double height;
-};
-
 class LumikoChatPages : public Journey, public testing::WithParamInterface<Screen> {
  protected:
-  // The closed hours are read in the device's time zone; these devices are in UTC+8.
-  void SetUp() override {
-    Journey::SetUp();
-    const char* zone = std::getenv("TZ");
-    savedZone_ = zone ? std::optional<std::string>(zone) : std::nullopt;
-    setenv("TZ", "CST-8", 1);
-    tzset();
-  }
-  void TearDown() override {
-    Journey::TearDown();
-    if (savedZone_)
-      setenv("TZ", savedZone_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
   static NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
 
   /// Signs in at level 3 and connects the chat as the after-login console does.
@@ -96,8 +71,9 @@ class LumikoChatPages : public Journey, public testing::WithParamInterface<Scree
     return page ? page->GetText(NewChatEditV2::kInput) : std::string();
   }
 
+  // The closed hours are read in the device's time zone; these devices are in UTC+8.
+  const ChinaTimeZone zone_;
   LumikoLocal lumiko_;
-  std::optional<std::string> savedZone_;
 };
 
 TEST_P(LumikoChatPages, ABannedWordIsStarredInTheMiniLogAndTheSendRulesHold) {
@@ -237,9 +213,7 @@ TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatPages,
-                         testing::Values(Screen{"1920x1080", 1920, 1080},
-                                         Screen{"1024x768", 1024, 768}),
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatPages, kLumikoScreens,
                          [](const auto& info) { return std::string(info.param.size); });
 
 }  // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "host/world/Game.h"
@@ -44,6 +47,30 @@ inline void EnterHallWithPassword(App& app, std::string_view mobile, std::string
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
 }
+
+/// Puts the device in China's time zone while it lives, where the tests' clock (02:00 UTC) lies
+/// within the chat's opening hours.
+class ChinaTimeZone {
+ public:
+  ChinaTimeZone() {
+    const char* zone = std::getenv("TZ");
+    if (zone) saved_ = zone;
+    setenv("TZ", "CST-8", 1);
+    tzset();
+  }
+  ~ChinaTimeZone() {
+    if (saved_)
+      setenv("TZ", saved_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  ChinaTimeZone(const ChinaTimeZone&) = delete;
+  ChinaTimeZone& operator=(const ChinaTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 /// The hall's multiplayer server is not there; its notice may come at any time.
 inline void DismissServerNotice(App& app) {

@@ -24,7 +24,7 @@ Value Call(const std::string& method, const std::string& url, const Value& body,
 
 }  // namespace
 
-LumikoLocal::LumikoLocal() { Restart(); }
+LumikoLocal::LumikoLocal(bool exampleWorlds) : exampleWorlds_(exampleWorlds) { Restart(); }
 
 void LumikoLocal::Restart(std::optional<std::chrono::system_clock::time_point> clock) {
   service_.reset();
@@ -34,7 +34,8 @@ void LumikoLocal::Restart(std::optional<std::chrono::system_clock::time_point> c
                                      .port = port_.Number(),
                                      .recordRequests = true,
                                      .virtualTime = clock ? clock : environment.virtualTime,
-                                     .utcOffset = environment.utcOffset}));
+                                     .utcOffset = environment.utcOffset,
+                                     .exampleWorlds = exampleWorlds_}));
 }
 
 void LumikoLocal::GoDown() {

@@ -18,7 +18,9 @@ namespace tovimar::test {
 ///   lumiko->AddFault({.on = {"GET", "/config/basic"}, .status = 500});
 class LumikoLocal {
  public:
-  LumikoLocal();
+  /// With `exampleWorlds`, it hands out the worlds that a new installation has, as the program
+  /// does.
+  explicit LumikoLocal(bool exampleWorlds = false);
 
   local::lumiko::Service* operator->() { return service_.get(); }
   std::string Url(std::string_view path = {}) const { return service_->Url(path); }
@@ -52,6 +54,7 @@ class LumikoLocal {
  private:
   TempFolder folder_;
   ReservedPort port_;
+  bool exampleWorlds_;
   std::unique_ptr<local::lumiko::Service> service_;
 };
 

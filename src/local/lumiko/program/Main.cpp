@@ -46,8 +46,10 @@ void Serve(ServiceOptions options) {
 }
 
 int Main(int argc, char** argv) {
-  ServiceOptions options{
-      .dataFolder = DefaultDataFolder(), .port = kDefaultPort, .onOutbox = PrintMessage};
+  ServiceOptions options{.dataFolder = DefaultDataFolder(),
+                         .port = kDefaultPort,
+                         .onOutbox = PrintMessage,
+                         .exampleWorlds = true};
   CLI::App arguments("The education service on this machine. It prints the SMS codes it sends.");
   arguments.add_option("--data", options.dataFolder, "Where it keeps its state")
       ->capture_default_str();

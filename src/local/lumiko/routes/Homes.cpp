@@ -1,6 +1,6 @@
-#include "engine/fs/Zip.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
+#include "local/lumiko/ExampleWorlds.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Site.h"
@@ -17,13 +17,8 @@ constexpr std::string_view kBucket = "lumiko-local";
 constexpr char kDefaultHousePath[] = "/houses/default.zip";
 constexpr char kDefaultHouseFolder[] = "默认家园";
 
-/// This service's own address, as the client reached it.
-std::string BaseUrl(const Call& call) {
-  return fmt::format("http://{}", call.Request().Header("Host"));
-}
-
 std::string ObjectUrl(const Call& call, std::string_view path) {
-  return fmt::format("{}/cumulo-cdn/{}{}", BaseUrl(call), kBucket, path);
+  return AddressOf(call, fmt::format("/cumulo-cdn/{}{}", kBucket, path));
 }
 
 Value FileRecord(const Call& call, const Value& file) {
@@ -73,18 +68,19 @@ Record HouseRecord(const Call& call, const Value& house, std::int64_t viewer) {
     name =
         Db().Cell("SELECT nickname FROM users WHERE id = ?", {house["userId"]}).TextOr() + "的家园";
   }
-  Record record{{"id", id},
-                {"user_id", house["userId"]},
-                {"name", name},
-                {"status", 1},
-                {"description", house["description"]},
-                {"is_open", house["isOpen"]},
-                {"file", file("fileId")},
-                {"cover_file", file("coverFileId")},
-                {"default_house",
-                 Record{{"id", 1},
-                        {"name", kDefaultHouseFolder},
-                        {"upload_file", Record{{"file_url", BaseUrl(call) + kDefaultHousePath}}}}}};
+  Record record{
+      {"id", id},
+      {"user_id", house["userId"]},
+      {"name", name},
+      {"status", 1},
+      {"description", house["description"]},
+      {"is_open", house["isOpen"]},
+      {"file", file("fileId")},
+      {"cover_file", file("coverFileId")},
+      {"default_house",
+       Record{{"id", 1},
+              {"name", kDefaultHouseFolder},
+              {"upload_file", Record{{"file_url", AddressOf(call, kDefaultHousePath)}}}}}};
   record.Merge(HouseSocial(id, viewer));
   return record;
 }
@@ -146,12 +142,7 @@ Reply RegisterCover(const Call& call) {
 
 /// A small world of one folder, which every house starts as.
 Reply DefaultHouse(const Call&) {
-  zip::Writer archive;
-  const std::string folder = std::string(kDefaultHouseFolder) + "/";
-  archive.AddFolder(folder);
-  archive.Add(folder + "worldconfig.txt",
-              "format = 1\nx = 0.000\ny = 5.000\nz = 0.000\nfacing = 0.000\n");
-  return Reply::Text(200, OrThrow(archive.ToBytes()), "application/zip");
+  return Reply::Text(200, OneFolderWorld(kDefaultHouseFolder), "application/zip");
 }
 
 }  // namespace

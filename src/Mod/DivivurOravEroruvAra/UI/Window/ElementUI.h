@@ -117,6 +117,9 @@ class ElementUI {
   /// Whether typing goes into the element: while it has the focus, every key stays with it and the
   /// input method is on. Other elements keep only the keys that they handle.
   virtual bool TakesTyping() const { return false; }
+  /// Whether a mouse press gives the element the focus. One that does not (a button) leaves the
+  /// window without one, so that the keys after a click go to the world, not to the button again.
+  virtual bool TakesFocusOnPress() const { return true; }
   void SetCanFocus(bool canFocus) { canFocus_ = canFocus; }
   bool IsFocus() const;
   /// Takes the focus, or clears the window's if the element cannot take it.

@@ -64,7 +64,7 @@ void Window::handleMouseEvent(MouseEvent& event) {
 
   if (event.GetType() == MouseEvent::Type::Press) {
     event.SetElement(hovered);
-    SetFocus(hovered);
+    SetFocus(hovered && hovered->TakesFocusOnPress() ? hovered : nullptr);
   }
 }
 

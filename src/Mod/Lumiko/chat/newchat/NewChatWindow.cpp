@@ -48,7 +48,7 @@ ShowRecord NewChatWindow::LogPlacement() const {
           .top = parent.top,
           .width = parent.width,
           .height = parent.height + DefaultUIPos.EditWnd.top,
-          .zorder = 20,
+          .zorder = DefaultUIPos.zorder,
           .name = kPageName};
 }
 
@@ -61,7 +61,7 @@ ShowRecord NewChatWindow::EditPlacement() const {
           .top = parent.top + parent.height + edit.top,
           .width = edit.width,
           .height = edit.height,
-          .zorder = 20,
+          .zorder = DefaultUIPos.zorder,
           .name = NewChatEdit::kPageName};
 }
 
@@ -73,7 +73,7 @@ ShowRecord NewChatWindow::RestorePlacement() const {
           .top = button.top,
           .width = button.width,
           .height = button.height,
-          .zorder = 20,
+          .zorder = DefaultUIPos.zorder,
           .name = kRestoreName};
 }
 

@@ -26,11 +26,15 @@ struct ChatUIPos {
   ChatPlace RestoreBtn;
   ChatPlace EditWnd;
   ChatPlace ParentWnd;
+  int zorder = 20;
 };
 
-inline constexpr ChatUIPos kDesktopChatUIPos{.RestoreBtn = {2, -179, 84, 84},
-                                             .EditWnd = {2, -30, 700, 30},
-                                             .ParentWnd = {2, -285, 700, 280}};
+/// On a desktop the mini window stands with the HUD, which shares its corner: right of the HUD's
+/// left column and above the item bar, on wide and on 4:3 screens, and under every dialog.
+inline constexpr ChatUIPos kDesktopChatUIPos{.RestoreBtn = {160, -265, 84, 84},
+                                             .EditWnd = {160, -30, 700, 30},
+                                             .ParentWnd = {160, -465, 700, 280},
+                                             .zorder = -1};
 /// Phones get a taller edit line, for fingers.
 inline constexpr ChatUIPos kMobileChatUIPos{.RestoreBtn = {2, -179, 84, 84},
                                             .EditWnd = {2, -45, 700, 50},

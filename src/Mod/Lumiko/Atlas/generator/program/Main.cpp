@@ -2,7 +2,9 @@
 //   lumiko-atlas SPRITES ASSETS
 // Every sprite is painted as a rounded shape in the colour of its kind, with a glyph or a short
 // label where there is room, so that a page that shows it never shows a hole.
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <exception>
 
 #include <fmt/core.h>
@@ -32,8 +34,16 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kGlyphs{
     {"plus", "+"}, {"del", "−"},     {"tip", "!"},    {"tips", "?"},   {"mail", "✉"},
 }};
 
+/// "bot", "bot2", "squarebtn": the backing of something that the page labels itself.
+bool IsBacking(std::string_view word) {
+  if (word == "squarebtn") return true;
+  if (!word.starts_with("bot")) return false;
+  word.remove_prefix(3);
+  return std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
 /// The catalogue's label, else a glyph or the last telling word of the name, for buttons and
-/// icons.
+/// icons. Backings and panels say nothing.
 std::string LabelOf(const Placed& sprite) {
   if (sprite.label) return *sprite.label;
   if (sprite.kind == Kind::Panel) return {};
@@ -43,6 +53,7 @@ std::string LabelOf(const Placed& sprite) {
   for (std::string word : text::Words(stem, "_- ")) {
     std::transform(word.begin(), word.end(), word.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (IsBacking(word)) return {};
     const bool plain = std::find(kPlainWords.begin(), kPlainWords.end(), word) != kPlainWords.end();
     if (!plain) words.push_back(word);
   }

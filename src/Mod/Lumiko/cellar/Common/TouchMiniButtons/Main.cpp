@@ -15,6 +15,8 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -384,6 +386,7 @@ void MainUIButtons::ShowPage() {
       show_common_left_ui();
       show_avatar_ui();
       show_category(true);
+      ShowDesktopChat();
     } else {
       showCategoryWindow = false;
       show_main_close_ui();
@@ -400,6 +403,13 @@ void MainUIButtons::ShowPage() {
     show_home_window_ui();
     OpenHomeSocial();
   }
+}
+
+void MainUIButtons::ShowDesktopChat() {
+  // A phone opens the chat with its on-screen button; a desktop has none, so the mini log
+  // stands in its corner, and its "说点什么" brings up the edit line.
+  if (IsTouch() || Use<newchat::NewChatWindowV2>().isshow) return;
+  Use<NewChatWindow>().Show();
 }
 
 void MainUIButtons::OpenHomeSocial() {

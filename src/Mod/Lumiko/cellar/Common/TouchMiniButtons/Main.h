@@ -156,6 +156,8 @@ class MainUIButtons {
   void OpenLeftColumn();
   void OpenActivityBar();
   void OpenHomeSocial();
+  /// The mini chat log on a desktop, unless the full chat window is open.
+  void ShowDesktopChat();
 
   std::map<std::string, HudGroup, std::less<>> groups_;
   std::map<Window, Slot> windows_;
