@@ -492,13 +492,20 @@ class Emitter {
     }
     std::string left;
     for (const Node& part : parts) left += (left.empty() ? "" : ", ") + Target(part);
-    Line(left + " = " + right);
+    AssignmentLine(left, right);
   }
 
   void AugAssign(const Node& node) {
     const Node target = node.Field("target");
     const std::string left = Target(target);
-    Line(left + " = " + Binary(node.Field("op"), left, node.Field("value"), node));
+    AssignmentLine(left, Binary(node.Field("op"), left, node.Field("value"), node));
+  }
+
+  /// An assignment whose left side opens with a parenthesis, as `("abc").u` does, would read as a
+  /// call of the line before; in a block of its own it follows a keyword.
+  void AssignmentLine(const std::string& left, const std::string& right) {
+    if (left.front() == '(') return Line("do " + left + " = " + right + " end");
+    Line(left + " = " + right);
   }
 
   void Delete(const Node& node) {
@@ -878,7 +885,9 @@ class Emitter {
     const std::string_view kind = op.Kind();
     if (kind == "Mod") {
       if (IsKind(rightNode, "Tuple")) {
-        return "(mod_operator(" + left + ", " + ExpressionList(rightNode.Items("elts")) + "))";
+        // A text formats the tuple's elements, which may be none: `"a" % ()`.
+        const std::string elements = ExpressionList(rightNode.Items("elts"));
+        return "(mod_operator(" + left + (elements.empty() ? "" : ", " + elements) + "))";
       }
       return "(mod_operator(" + left + ", " + Expression(rightNode) + "))";
     }

@@ -40,9 +40,10 @@ TEST(Transpile, TextsNamesAndTheAccumulatorCannotClash) {
   EXPECT_EQ(Code("'a]'\n"), "--[=[a]]=]\n");
 }
 
-TEST(Transpile, ACallStatementThatOpensWithAParenthesisIsAssigned) {
+TEST(Transpile, AStatementThatOpensWithAParenthesisIsPartedFromTheLineBefore) {
   // The script takes no empty statement at the start of a block to part it from the line before.
   EXPECT_EQ(Code("if c:\n    (f or g)(1)\n"), "if bool(c) then\n    local _ = (f or g)(1)\nend\n");
+  EXPECT_EQ(Code("f()\n(-a).x += 1\n"), "f()\ndo (-a).x = _add((-a).x, 1) end\n");
 }
 
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
