@@ -418,10 +418,14 @@ class Emitter {
       if (const auto* text = std::get_if<std::string>(&constant)) return Line(BlockComment(*text));
     }
     const std::string text = Expression(value);
-    // A statement that opens with a parenthesis would read as a call of the line before, and the
-    // script takes no empty statement to part them at the start of a block.
-    if ((IsKind(value, "Call") || IsKind(value, "Yield")) && text.front() != '(') return Line(text);
-    Line(LocalKeyword() + "_ = " + text);
+    const bool call = IsKind(value, "Call") || IsKind(value, "Yield");
+    if (call && text.front() != '(') return Line(text);
+    // A call that opens with a parenthesis would read as a call of the line before, and the script
+    // takes no empty statement to part them; after a keyword it cannot. Any other value goes into
+    // a local of a block of its own, which holds none of the function's 200 places for long and
+    // leaves a program's own `_` alone.
+    if (call) return Line("do " + text + " end");
+    Line("do local _ = " + text + " end");
   }
 
   /// Declares or assigns the names, as the statement's binding rules say, giving the left side.

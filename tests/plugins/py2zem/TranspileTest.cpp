@@ -42,8 +42,15 @@ TEST(Transpile, TextsNamesAndTheAccumulatorCannotClash) {
 
 TEST(Transpile, AStatementThatOpensWithAParenthesisIsPartedFromTheLineBefore) {
   // The script takes no empty statement at the start of a block to part it from the line before.
-  EXPECT_EQ(Code("if c:\n    (f or g)(1)\n"), "if bool(c) then\n    local _ = (f or g)(1)\nend\n");
+  EXPECT_EQ(Code("if c:\n    (f or g)(1)\n"), "if bool(c) then\n    do (f or g)(1) end\nend\n");
   EXPECT_EQ(Code("f()\n(-a).x += 1\n"), "f()\ndo (-a).x = _add((-a).x, 1) end\n");
+}
+
+TEST(Transpile, AValueAsAStatementKeepsNoPlaceAndNoName) {
+  // Each one had declared a local of its own, 200 of them were more than a function may hold, and
+  // the last hid the program's own `_`.
+  EXPECT_EQ(Code("_ = 5\nx\n-x\nprint(_)\n"),
+            "local _ = 5\ndo local _ = x end\ndo local _ = (-x) end\nprint(_)\n");
 }
 
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
