@@ -40,6 +40,9 @@ const std::set<std::string, std::less<>> kImplicitNames = {
 /// as an upvalue.
 constexpr std::size_t kModuleLocals = 40;
 
+/// The most targets that one assignment of the script is given.
+constexpr std::size_t kTargetsAtOnce = 100;
+
 /// How an operator of Python's tree is written, its operands in the place of the braces.
 struct Form {
   std::string_view kind;
@@ -482,7 +485,7 @@ class Emitter {
 
     const bool allNames = std::all_of(parts.begin(), parts.end(),
                                       [](const Node& part) { return IsKind(part, "Name"); });
-    if (allNames) {
+    if (allNames && parts.size() <= kTargetsAtOnce) {
       std::vector<std::string> names;
       names.reserve(parts.size());
       for (const Node& part : parts) names.push_back(part.Text("id"));
@@ -494,9 +497,28 @@ class Emitter {
         Declare(part.Text("id"));
       }
     }
-    std::string left;
-    for (const Node& part : parts) left += (left.empty() ? "" : ", ") + Target(part);
-    AssignmentLine(left, right);
+    if (parts.size() <= kTargetsAtOnce) {
+      std::string left;
+      for (const Node& part : parts) left += (left.empty() ? "" : ", ") + Target(part);
+      return AssignmentLine(left, right);
+    }
+    // The script takes some two hundred targets in one assignment: the values wait in a table
+    // and go to their targets a part at a time.
+    std::string values = "values";
+    for (int n = 1; ReadsName(node, values); ++n) values = fmt::format("values{}", n);
+    Line("do local " + values + " = {" + right + "}");
+    ++depth_;
+    for (std::size_t start = 0; start < parts.size(); start += kTargetsAtOnce) {
+      std::string left;
+      std::string taken;
+      for (std::size_t i = start; i < std::min(parts.size(), start + kTargetsAtOnce); ++i) {
+        left += (i == start ? "" : ", ") + Target(parts[i]);
+        taken += fmt::format("{}{}[{}]", i == start ? "" : ", ", values, i + 1);
+      }
+      AssignmentLine(left, taken);
+    }
+    --depth_;
+    Line("end");
   }
 
   void AugAssign(const Node& node) {
