@@ -30,6 +30,19 @@ double ScaleOn(gui::Size screen, const host::PageParams& params) {
 /// The nearest whole number, halves going up, for negative values too.
 double RoundHalfUp(double value) { return std::floor(value + 0.5); }
 
+/// Where a scaled page lies when its design canvas, scaled alike, is centred on the screen. Where
+/// the screen has another shape than the design, or is larger, every page of that design keeps its
+/// place against the others: one at the design's bottom edge meets a centred dialog as it does on
+/// the design's own screen, instead of halfway up a taller one.
+gui::Rect OnCanvas(gui::Anchor align, const gui::Rect& scaled, gui::Size design, gui::Size scale,
+                   gui::Size screen) {
+  const gui::Size canvas{RoundHalfUp(design.width * scale.width),
+                         RoundHalfUp(design.height * scale.height)};
+  const gui::Rect placed = gui::Resolve(align, scaled, canvas);
+  return placed.Moved({std::floor((screen.width - canvas.width) / 2),
+                       std::floor((screen.height - canvas.height) / 2)});
+}
+
 void PaintShadow(gui::Painter& painter, gui::Size size) {
   constexpr int kLayers = 6;
   constexpr double kLayerWidth = 3;
@@ -137,9 +150,14 @@ gui::Size PageWindow::InitWindowPosition(gui::Container& native) {
   if (params.scaling) {
     const gui::Size scale = params.scaling(screen);
     native.SetScale(scale.width, scale.height);
-    native.Place(params.align,
-                 {RoundHalfUp(rect.x * scale.width), RoundHalfUp(rect.y * scale.height),
-                  RoundHalfUp(rect.width * scale.width), RoundHalfUp(rect.height * scale.height)});
+    const gui::Rect scaled{RoundHalfUp(rect.x * scale.width), RoundHalfUp(rect.y * scale.height),
+                           RoundHalfUp(rect.width * scale.width),
+                           RoundHalfUp(rect.height * scale.height)};
+    if (params.designSize) {
+      native.Place(OnCanvas(params.align, scaled, *params.designSize, scale, screen));
+    } else {
+      native.Place(params.align, scaled);
+    }
     const gui::Size logical = native.LocalSize();
     return {RoundHalfUp(logical.width), RoundHalfUp(logical.height)};
   }

@@ -43,7 +43,8 @@ struct PageParams {
   std::optional<gui::Size> designSize;
   /// In place of designSize's fit: the horizontal (`width`) and vertical (`height`) factors by
   /// which the page is drawn on a screen of the given size. Its rectangle is scaled by them and
-  /// rounded, and it lays out in the rest of that rectangle's size.
+  /// rounded, and it lays out in the rest of that rectangle's size. With a designSize as well, the
+  /// rectangle is read against that canvas, scaled by the same factors and centred on the screen.
   std::function<gui::Size(gui::Size screen)> scaling;
 
   /// A draggable window of that size in the middle of the screen.

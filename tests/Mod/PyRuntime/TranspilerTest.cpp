@@ -24,6 +24,34 @@ std::uint16_t FreePort() {
 
 class TranspilerTest : public RuntimeTest {
  protected:
+  /// A service program "fake-py2zem" that answers every request with `answer`, whose "%s" is
+  /// the Python expression `owner` over `port` (its own) and `owner` (the launching program).
+  void WriteFakeService(std::string_view answer, std::string_view owner) const {
+    const auto program = data_ / "fake-py2zem";
+    WriteFile(program, fmt::format(R"(#!/bin/sh
+OWNER=$PPID exec timeout 60 python3 -c '
+import os, sys, http.server
+port = int(sys.argv[4])
+owner = int(os.environ["OWNER"])
+class Answer(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.end_headers()
+        self.wfile.write(({} % ({})).encode())
+    def log_message(self, *arguments):
+        pass
+http.server.HTTPServer(("127.0.0.1", port), Answer).serve_forever()
+' "$@"
+)",
+                                   PythonText(answer), owner));
+    chmod(program.c_str(), 0755);
+  }
+
+  static std::string PythonText(std::string_view text) {
+    return "\"\"\"" + std::string(text) + "\"\"\"";
+  }
+
   /// The first port that the client tries is one of this test's own.
   void StartAt(std::uint16_t port) {
     environment_.settings["py2zem_port"] = std::to_string(port);
@@ -82,28 +110,25 @@ TEST_F(TranspilerTest, WithElevenPortsTakenNothingIsLaunchedAndTheNextSearchGoes
 
 TEST_F(TranspilerTest, AnAnswerWithoutCodeIsAFailure) {
   // A service that answers every request with a record that lacks the code.
-  const auto program = data_ / "fake-py2zem";
-  WriteFile(program, R"(#!/bin/sh
-exec timeout 60 python3 -c '
-import sys, http.server
-class Answer(http.server.BaseHTTPRequestHandler):
-    def do_POST(self):
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json")
-        self.end_headers()
-        self.wfile.write(b"{\"error\": false}")
-    def log_message(self, *arguments):
-        pass
-http.server.HTTPServer(("127.0.0.1", int(sys.argv[4])), Answer).serve_forever()
-' "$@"
-)");
-  chmod(program.c_str(), 0755);
+  WriteFakeService(R"({"error": false, "owner": %s})", "owner");
   StartAt(FreePort());
-  Transpiler transpiler(program);
+  Transpiler transpiler(data_ / "fake-py2zem");
   transpiler.Start();
   ASSERT_TRUE(transpiler.IsStarted());
   EXPECT_TRUE(transpiler.KeepAlive());
   EXPECT_EQ(transpiler.Transpile("print(1)"), std::pair(true, std::string(Transpiler::kNoAnswer)));
+}
+
+TEST_F(TranspilerTest, AServiceOfAnotherProgramThatTookThePortIsLeftForTheNextPort) {
+  // On the first port the service that answers was launched by some other program, as when two
+  // clients look at one free port at once; on the next it is this client's own.
+  const std::uint16_t first = FreePort();
+  WriteFakeService(R"({"owner": %s})", fmt::format("1 if port == {} else owner", first));
+  StartAt(first);
+  Transpiler transpiler(data_ / "fake-py2zem");
+  transpiler.Start();
+  ASSERT_TRUE(transpiler.IsStarted());
+  EXPECT_EQ(transpiler.Port(), first + 1);
 }
 
 TEST_F(TranspilerTest, TheRealServiceTranspilesAndOneStartIsEnough) {

@@ -225,6 +225,14 @@ TEST_P(LumikoFriends, TheOlderFriendPagesFindAcceptAndBlock) {
   appA.Until("谢谢你的举报，我们会尽快处理。");
   appA.Click("friendui_report_close");
   appA.UntilClosed("FriendUIReport");
+  // The recent players have a button of their own, not a tab.
+  appA.Click("friendui_recent");
+  appA.UntilPage("FriendUIRecent");
+  appA.Until("一起玩过的同学会出现在这里，去世界里结识新朋友吧！");
+  EXPECT_FALSE(appA.Shows("最近玩伴"));
+  Shot(appA, "friendui-recent");
+  appA.Click("friendui_tab_1");
+  appA.Until(friendsShown);
   appA.Click(fmt::format("friendui_block_{}", b.id));
   appA.Until("还没有好友");
   appA.Click("friendui_tab_3");

@@ -314,5 +314,39 @@ TEST_F(LumikoHomeSocial, LeavingEditModeDuringTheFetchOpensNoPanelAndAClaimNeeds
   EXPECT_THAT(lumiko_.RequestLines(), Not(Contains("POST /api/game/house-hang/receive-present")));
 }
 
+TEST_F(LumikoHomeSocial, AtFourToThreeTheEditBarLeavesTheRewardTipAndTheSaveDialogReachable) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  const auto fourToThree = [&](const std::string& name) {
+    Use<gui::Screen>().Resize({1920, 1080});
+    Shots(app, name);
+    Use<gui::Screen>().Resize({1024, 768});
+  };
+  Use<gui::Screen>().Resize({1024, 768});
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  app.UntilPage("LumikoQuickSelectBar");
+  app.UntilPage("HomeRewardsMain");
+
+  app.Click("home_reward_tip");
+  app.UntilPage("HomeRewardTip");
+  fourToThree("lumiko-home-reward-tip-over-bar");
+  app.Click("home_reward_tip_close");
+  app.UntilClosed("HomeRewardTip");
+
+  auto& social = Use<lumiko::HomeSocial>();
+  social.ShowSaveHomePage();
+  app.UntilPage("Homesocial_save");
+  fourToThree("lumiko-home-save-over-bar");
+  app.Click("save_close");
+  app.UntilClosed("Homesocial_save");
+  social.ShowSaveHomePage();
+  app.UntilPage("Homesocial_save");
+  app.Click("save_confirm");
+  app.Until("家园世界上传成功");
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+}
+
 }  // namespace
 }  // namespace tovimar::test

@@ -140,6 +140,7 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   // On a computer the share button opens the notice.
   red.Click("show_share");
   red.UntilPage("SharePC");
+  Shot(red, "invite-pc-notice");
   red.Click("close_pc");
   red.UntilClosed("SharePC");
   red.Click("invite_close");

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/net/HttpClient.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr std::string_view kTag = "PyRuntime";
 constexpr int kAttempts = 11;
+/// A service that has not answered its first keep-alive within five seconds has not started.
+constexpr int kStartChecks = 50;
 
 #ifdef _WIN32
 constexpr std::string_view kProgram = "plugins/py2zem.exe";
@@ -46,33 +50,53 @@ void Transpiler::Start() {
               "py2zem.exe not exists in plugins/ directory, please update to latest version.");
     return;
   }
+  // Another program may take the port between the look and the launch; then the service that
+  // answers there is not this one's, and the next port is tried.
   int failures = 0;
-  while (!net::IsLocalPortFree(port_)) {
+  for (;;) {
+    while (!net::IsLocalPortFree(port_)) {
+      if (++failures == kAttempts) {
+        log::Error(kTag, "py2zem.exe can not find an available http port");
+        return;
+      }
+      ++port_;
+    }
+    const auto launched = StartProgram(
+        program_, {"--addr", std::string(kAddress), "--port", std::to_string(port_),
+                   "--max_alive_interval", std::to_string(kKeepAliveLimit), "--verbose"});
+    if (!launched) {
+      log::Error(kTag, "{}", launched.Message());
+      return;
+    }
+    started_ = true;
+    log::Info(kTag, "start py2zem service at {}:{}", kAddress, port_);
+    const Answerer answerer = WaitForService();
+    if (answerer == Answerer::Own) break;
+    if (answerer == Answerer::Nobody) {
+      log::Error(kTag, "py2zem.exe do not start for some reason.");
+      return;
+    }
+    started_ = false;
     if (++failures == kAttempts) {
       log::Error(kTag, "py2zem.exe can not find an available http port");
       return;
     }
     ++port_;
   }
-  const auto launched = StartProgram(
-      program_, {"--addr", std::string(kAddress), "--port", std::to_string(port_),
-                 "--max_alive_interval", std::to_string(kKeepAliveLimit), "--verbose"});
-  if (!launched) {
-    log::Error(kTag, "{}", launched.Message());
-    return;
-  }
-  started_ = true;
-  log::Info(kTag, "start py2zem service at {}:{}", kAddress, port_);
-
-  failures = 0;
-  while (!KeepAlive()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (++failures == kAttempts) {
-      log::Error(kTag, "py2zem.exe do not start for some reason.");
-      return;
-    }
-  }
   keepAlive_ = Timer::Every(0ms, 1000ms, [this] { KeepAlive(); });
+}
+
+Transpiler::Answerer Transpiler::WaitForService() const {
+  for (int attempt = 0; attempt < kStartChecks; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    net::HttpRequest request{.method = "POST", .url = Url("/keepalive"), .timeout = 2s};
+    request.SetJson(Record{});
+    const net::HttpResponse answer = net::FetchAndWait(std::move(request));
+    if (answer.status != 200) continue;
+    const auto owner = answer.Data()["owner"].ToInteger();
+    return owner == static_cast<std::int64_t>(getpid()) ? Answerer::Own : Answerer::Another;
+  }
+  return Answerer::Nobody;
 }
 
 bool Transpiler::KeepAlive() {

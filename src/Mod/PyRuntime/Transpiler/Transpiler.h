@@ -17,7 +17,8 @@ namespace tovimar::pyruntime {
 
 /// The client of the Python transpiler service `plugins/py2zem`, which it launches on the first
 /// port from 8006 that is free and keeps alive: `Use<Transpiler>()`. It never relaunches the
-/// service. Each request holds the state's thread until the answer comes.
+/// service, and talks only to the one that it launched, whose keep-alive answer names this
+/// program as its `owner`. Each request holds the state's thread until the answer comes.
 class Transpiler {
  public:
   static constexpr std::string_view kNoAnswer = "can't fetch data from py2zem service";
@@ -40,7 +41,11 @@ class Transpiler {
   bool IsStarted() const { return started_; }
 
  private:
+  enum class Answerer { Own, Another, Nobody };
+
   std::string Url(std::string_view path) const;
+  /// Who answers the keep-alive on the port, within some seconds.
+  Answerer WaitForService() const;
 
   static constexpr std::string_view kAddress = "127.0.0.1";
   static constexpr int kKeepAliveLimit = 5;

@@ -37,10 +37,14 @@ std::string SourceOf(const net::IncomingRequest& request) {
   return url::ParseQuery(request.body)["pycode"].ToText().value_or("");
 }
 
-void Answer(const net::HttpExchange& exchange, const Options& options) {
+/// The keep-alive names the program that launched the service, so that a client can tell its own
+/// service from another's on the same port.
+void Answer(const net::HttpExchange& exchange, const Options& options, pid_t owner) {
   const net::IncomingRequest& request = exchange.Request();
   const std::string path = request.Path();
-  if (path == "/keepalive") return exchange.Respond(net::HttpResponse::Json(200, Record{}));
+  if (path == "/keepalive") {
+    return exchange.Respond(net::HttpResponse::Json(200, Record{{"owner", owner}}));
+  }
   if (path != "/transpile") {
     return exchange.Respond(net::HttpResponse::Text(404, "no such path"));
   }
@@ -58,7 +62,7 @@ int Serve(const Options& options) {
 
   auto server = net::HttpServer::Start(
       {.host = options.address, .port = options.port},
-      [&options](const net::HttpExchange& exchange) { Answer(exchange, options); });
+      [&options, parent](const net::HttpExchange& exchange) { Answer(exchange, options, parent); });
   if (!server) {
     fmt::print(stderr, "py2zem: {}\n", server.Message());
     return EXIT_FAILURE;

@@ -93,6 +93,17 @@ void ControlContainer::OnMouse(gui::MouseEvent& event) {
   handler(touch);
 }
 
+void ControlContainer::Describe(std::vector<gui::Control>& controls) const {
+  if (!items) return;
+  for (const ButtonItem& item : *items) {
+    if (!item.visible || item.name.empty()) continue;
+    controls.push_back({.kind = gui::Control::Kind::Button,
+                        .name = item.name,
+                        .label = item.text,
+                        .rect = ToScreen({item.left, item.top, item.width, item.height})});
+  }
+}
+
 void ControlContainer::OnTouch(gui::TouchEvent& event) {
   event.Accept();
   const Handler handler = handler_;

@@ -397,10 +397,18 @@ void FriendUI::Fill(host::Page& page) const {
     }
     return list;
   };
+  List tabs;
+  for (const Tab& entry : menu) {
+    tabs.emplace_back(Record{{"index", entry.index},
+                             {"text", entry.text},
+                             {"name", host::L(entry.name)},
+                             {"selected", PageIndex(pi) == entry.index}});
+  }
   const List friends = shown(vars["friends"]);
   const List blacks = shown(vars["blacklist"]);
   const List applies = shown(vars["apply"]);
-  page.SetValues({{"friendRows", friends},
+  page.SetValues({{"menuTabs", std::move(tabs)},
+                  {"friendRows", friends},
                   {"no_friends", friends.empty()},
                   {"blackRows", blacks},
                   {"no_blacks", blacks.empty()},
@@ -408,8 +416,7 @@ void FriendUI::Fill(host::Page& page) const {
                   {"no_applies", applies.empty()},
                   {"found", vars["search"].IsRecord()},
                   {"result", vars["search"].IsRecord() ? vars["search"] : Value(Record{})},
-                  {"chosen", vars["cur"].IsRecord() ? vars["cur"] : Value(Record{})},
-                  {"page_index", pi.TextOr("1")}});
+                  {"chosen", vars["cur"].IsRecord() ? vars["cur"] : Value(Record{})}});
 }
 
 }  // namespace tovimar::lumiko

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
@@ -18,6 +20,14 @@ namespace tovimar::lumiko {
 class FriendUI {
  public:
   static constexpr std::size_t kMaxApplications = 20;
+
+  struct Tab {
+    std::int64_t index;
+    std::string_view text;
+    std::string_view name;
+  };
+  /// The pages' tabs; the recent players have none.
+  static constexpr Tab menu[] = {{1, "my_friend", "我的好友"}, {3, "black_list", "黑名单"}};
 
   /// The legacy chat's questions and the page addresses, for as long as `owner` lives.
   static void Register(Lifetime& owner);

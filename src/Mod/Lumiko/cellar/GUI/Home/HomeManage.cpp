@@ -17,6 +17,7 @@
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/GameMode.h"
+#include "host/core/LocalData.h"
 #include "host/core/Notices.h"
 #include "host/ui/MessageBox.h"
 #include "host/world/DownloadWorld.h"
@@ -160,6 +161,8 @@ void HomeManage::EnterOwnHome() {
     if (!currHouseId_) currHouseId_ = id;
     if (!mineHouseId_) mineHouseId_ = id;
     Use<SystemLumiko>().loadedHouse = LoadedHouse{.id = currHouseId_.value_or(0)};
+    // The service's archive is older than a save that was cut off on its way there.
+    if (EnterUnsentSave(Use<host::LocalData>().LoadLocalData(UnsentSaveKey()))) return;
     Use<host::DownloadWorld>().ShowPage(address);
     FileDownloader().Init({.text = "家园世界",
                            .url = address,
@@ -192,6 +195,28 @@ void HomeManage::OnOwnHomeDownloaded(const std::string& localPath) {
   const std::optional<std::string> world = UnZipWorldFile(localPath);
   if (!world) return;
   Use<host::Game>().Start(*world);
+}
+
+std::string HomeManage::UnsentSaveKey() { return fmt::format("HomeUnsentSave{}", UserId()); }
+
+bool HomeManage::EnterUnsentSave(const Value& unsent) {
+  const std::string archivePath = unsent["archive"].TextOr();
+  if (archivePath.empty()) return false;
+  {
+    const auto archive = zip::Reader::Open(archivePath);
+    if (!archive || !HasWorldConfig(*archive)) {
+      log::Warn(kTag, "the unsent home save {} is gone", archivePath);
+      Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), {});
+      return false;
+    }
+  }
+  log::Info(kTag, "entering the home from {}, which the service has not registered", archivePath);
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "home"}}});
+  const std::optional<std::string> world = UnZipWorldFile(archivePath);
+  if (!world) return true;
+  Use<host::Game>().Start(*world);
+  UploadHomeWorld(archivePath, unsent, {});
+  return true;
 }
 
 std::optional<std::string> HomeManage::UnZipWorldFile(const std::string& worldZipPath) {

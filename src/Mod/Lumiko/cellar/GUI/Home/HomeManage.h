@@ -88,6 +88,12 @@ class HomeManage {
   /// The archive's address in a lookup answer, or empty.
   static std::string WorldAddress(const Value& data);
   void OnOwnHomeDownloaded(const std::string& localPath);
+  /// A save whose archive was packed but never registered, which the service does not know: the
+  /// record that SaveHome noted for the signed-in user, with `archive` and the save's options.
+  static std::string UnsentSaveKey();
+  /// Enters the own home from the archive of a save that never reached the service, and sends it
+  /// again; false when that archive is gone or holds no world.
+  bool EnterUnsentSave(const Value& unsent);
   /// Tells the user and forgets the archive.
   void RefuseArchive(const std::string& path, std::string_view why);
 

@@ -13,6 +13,7 @@
 #include "engine/gui/Textures.h"
 #include "engine/runtime/Time.h"
 #include "host/core/GameLogic.h"
+#include "host/core/LocalData.h"
 #include "host/core/Notices.h"
 #include "host/online/AssetManifest.h"
 #include "host/view/WorldView.h"
@@ -123,6 +124,12 @@ void HomeManage::SaveHome(Value* data, SavedCallback onSaved) {
   if (options["is_open"].IsNil()) options.Set("is_open", 0);
   if (data) *data = options;
 
+  if (packed) {
+    // Until the service has registered it, this archive is the only copy of the save.
+    Value unsent = options;
+    unsent.Set("archive", zipPath);
+    Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), unsent);
+  }
   if (!packed) {
     Toast("家园区世界上传失败", host::kNoticeGreen);
   } else if (options["lastshotcut"].IsTruthy()) {
@@ -163,6 +170,7 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
                                   Use<host::DownloadWorld>().Close();
                                   if (answer.status != 200)
                                     return Toast("更新家园区版本失败", host::kNoticeGreen);
+                                  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), {});
                                   if (onSaved) onSaved(answer.data["data"]);
                                   Toast("家园世界上传成功", host::kNoticeGreen);
                                 });

@@ -169,6 +169,15 @@ void HomeSocial::StaticInit(Lifetime& owner) {
   hud("visitor", [] { Use<MainUIButtons>().show_homesocial_open_window(2); });
   hud("help", [this] { ShowHelpPage(false); });
   hud("share", [this] { ShowHomesocialSharePage(); });
+  // The save and exit keys of the edit panels open the save dialogs by these names.
+  owner.Keep(filters.AddFilter("Mod.Lumiko.GUI.Home.HomeSocial.ShowSaveHomePage", [this] {
+    ShowSaveHomePage();
+    return true;
+  }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.GUI.Home.HomeSocial.ShowSaveHomePageAPP", [this] {
+    ShowSaveHomePageAPP();
+    return true;
+  }));
   owner.Keep(filters.AddFilter("Mod.Lumiko.HomeSocial.RefreshHud", [this] {
     RefreshHud();
     return true;

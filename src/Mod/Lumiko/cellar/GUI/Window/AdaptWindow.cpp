@@ -58,6 +58,7 @@ AdaptWindow AdaptWindow::QuickWindow(const ShowRecord& record) {
       .allowDrag = record.allowDrag,
       .clickThrough = record.click_through,
       .ifOpen = host::IfOpen::OpenBeside,
+      .designSize = kDesignSize,
       .scaling = DesignScale,
   }));
 }
