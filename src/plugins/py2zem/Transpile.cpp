@@ -552,12 +552,7 @@ class Emitter {
       const std::string bound = !as.empty() ? as : from ? name : name.substr(0, name.find('.'));
       const std::string source =
           from ? "_require(" + Quote(module) + ")" + Member(name) : "_require(" + Quote(name) + ")";
-      if (InClass()) {
-        Line(BindNames({bound}) + " = " + source);
-      } else {
-        Declare(bound);
-        Line(LocalKeyword() + Local(bound) + " = " + source);
-      }
+      Line(BindNames({bound}) + " = " + source);
     }
   }
 

@@ -53,6 +53,10 @@ TEST(Transpile, AValueAsAStatementKeepsNoPlaceAndNoName) {
             "local _ = 5\ndo local _ = x end\ndo local _ = (-x) end\nprint(_)\n");
 }
 
+TEST(Transpile, AnImportAgainTakesNoNewPlace) {
+  EXPECT_EQ(Code("import m\nimport m\n"), "local m = _require(\"m\")\nm = _require(\"m\")\n");
+}
+
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
   const struct {
     const char* source;
