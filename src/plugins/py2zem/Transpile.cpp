@@ -441,14 +441,24 @@ class Emitter {
       }
       return left;
     }
-    bool fresh = false;
-    for (const auto& name : names) fresh = fresh || !DeclaredInFunctions(name);
-    std::string left = fresh ? LocalKeyword() : "";
-    for (std::size_t i = 0; i < names.size(); ++i) left += (i ? ", " : "") + Local(names[i]);
-    if (fresh) {
-      for (const auto& name : names) Declare(name);
+    std::vector<std::string> fresh;
+    for (const auto& name : names) {
+      if (!DeclaredInFunctions(name) &&
+          std::find(fresh.begin(), fresh.end(), name) == fresh.end()) {
+        fresh.push_back(name);
+      }
     }
-    return left;
+    const auto joined = [&](const std::vector<std::string>& list) {
+      std::string text;
+      for (const auto& name : list) text += (text.empty() ? "" : ", ") + Local(name);
+      return text;
+    };
+    for (const auto& name : fresh) Declare(name);
+    if (fresh.size() == names.size()) return LocalKeyword() + joined(names);
+    // A name bound before stays the one that functions read: only the new ones are declared, and
+    // each once.
+    if (!fresh.empty() && !BindsGlobal()) Line("local " + joined(fresh));
+    return joined(names);
   }
 
   std::string Target(const Node& target) {

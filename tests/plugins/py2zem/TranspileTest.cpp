@@ -53,8 +53,11 @@ TEST(Transpile, AValueAsAStatementKeepsNoPlaceAndNoName) {
             "local _ = 5\ndo local _ = x end\ndo local _ = (-x) end\nprint(_)\n");
 }
 
-TEST(Transpile, AnImportAgainTakesNoNewPlace) {
+TEST(Transpile, ANameBoundAgainTakesNoNewPlace) {
   EXPECT_EQ(Code("import m\nimport m\n"), "local m = _require(\"m\")\nm = _require(\"m\")\n");
+  // A new local `a` would hide the one that `f` reads.
+  EXPECT_EQ(Code("a = 1\ndef f():\n    return a\na, b, b = 2, 3, 4\n"),
+            "local a, f\na = 1\nf = function()\n    return a\nend\nlocal b\na, b, b = 2, 3, 4\n");
 }
 
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
