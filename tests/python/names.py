@@ -21,3 +21,18 @@ repeat = 0
 for goto in range(3):
     repeat += goto
 print(repeat)
+
+
+class Box:
+    pass
+
+
+# A value or a call as a statement leaves the program's own `_` alone, and a statement that opens
+# with a parenthesis is no call of the line before.
+_ = "kept"
+box = Box()
+result
+(len or print)(result)
+(box or None).value = 3
+(box or None).value += 1
+print(_, box.value, "plain" % ())

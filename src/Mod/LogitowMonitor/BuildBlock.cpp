@@ -68,6 +68,22 @@ host::Filters& Filters() { return host::GameLogic::GetFilters(); }
 
 }  // namespace
 
+BuildBlockNode::~BuildBlockNode() {
+  std::vector<std::shared_ptr<BuildBlockNode>> pending;
+  const auto takeChildren = [&](BuildBlockNode& node) {
+    for (auto& child : node.Childs) {
+      if (child) pending.push_back(std::move(child));
+    }
+  };
+  takeChildren(*this);
+  while (!pending.empty()) {
+    std::shared_ptr<BuildBlockNode> node = std::move(pending.back());
+    pending.pop_back();
+    // A block that someone else still holds keeps its children until it goes.
+    if (node.use_count() == 1) takeChildren(*node);
+  }
+}
+
 BuildBlockNode* BuildBlockNode::FindChildById(int wanted) {
   return FindFirst(*this, [wanted](const BuildBlockNode& node) { return node.id == wanted; });
 }

@@ -10,6 +10,14 @@ namespace tovimar::logitow {
 
 /// One toy block of the tree. It owns its children.
 struct BuildBlockNode {
+  BuildBlockNode() = default;
+  BuildBlockNode(const BuildBlockNode&) = delete;
+  BuildBlockNode& operator=(const BuildBlockNode&) = delete;
+  BuildBlockNode(BuildBlockNode&&) = delete;
+  BuildBlockNode& operator=(BuildBlockNode&&) = delete;
+  /// Frees the blocks below in a loop, as a chain can be as long as the toy is.
+  ~BuildBlockNode();
+
   /// By direction index 1 to 6, at [d - 1]: the child in direction d.
   std::array<std::shared_ptr<BuildBlockNode>, 6> Childs;
   int X = 0;

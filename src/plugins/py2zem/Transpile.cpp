@@ -40,6 +40,9 @@ const std::set<std::string, std::less<>> kImplicitNames = {
 /// as an upvalue.
 constexpr std::size_t kModuleLocals = 40;
 
+/// The most targets that one assignment of the script is given.
+constexpr std::size_t kTargetsAtOnce = 100;
+
 /// How an operator of Python's tree is written, its operands in the place of the braces.
 struct Form {
   std::string_view kind;
@@ -418,10 +421,14 @@ class Emitter {
       if (const auto* text = std::get_if<std::string>(&constant)) return Line(BlockComment(*text));
     }
     const std::string text = Expression(value);
-    // A statement that opens with a parenthesis would read as a call of the line before, and the
-    // script takes no empty statement to part them at the start of a block.
-    if ((IsKind(value, "Call") || IsKind(value, "Yield")) && text.front() != '(') return Line(text);
-    Line(LocalKeyword() + "_ = " + text);
+    const bool call = IsKind(value, "Call") || IsKind(value, "Yield");
+    if (call && text.front() != '(') return Line(text);
+    // A call that opens with a parenthesis would read as a call of the line before, and the script
+    // takes no empty statement to part them; after a keyword it cannot. Any other value goes into
+    // a local of a block of its own, which holds none of the function's 200 places for long and
+    // leaves a program's own `_` alone.
+    if (call) return Line("do " + text + " end");
+    Line("do local _ = " + text + " end");
   }
 
   /// Declares or assigns the names, as the statement's binding rules say, giving the left side.
@@ -434,14 +441,24 @@ class Emitter {
       }
       return left;
     }
-    bool fresh = false;
-    for (const auto& name : names) fresh = fresh || !DeclaredInFunctions(name);
-    std::string left = fresh ? LocalKeyword() : "";
-    for (std::size_t i = 0; i < names.size(); ++i) left += (i ? ", " : "") + Local(names[i]);
-    if (fresh) {
-      for (const auto& name : names) Declare(name);
+    std::vector<std::string> fresh;
+    for (const auto& name : names) {
+      if (!DeclaredInFunctions(name) &&
+          std::find(fresh.begin(), fresh.end(), name) == fresh.end()) {
+        fresh.push_back(name);
+      }
     }
-    return left;
+    const auto joined = [&](const std::vector<std::string>& list) {
+      std::string text;
+      for (const auto& name : list) text += (text.empty() ? "" : ", ") + Local(name);
+      return text;
+    };
+    for (const auto& name : fresh) Declare(name);
+    if (fresh.size() == names.size()) return LocalKeyword() + joined(names);
+    // A name bound before stays the one that functions read: only the new ones are declared, and
+    // each once.
+    if (!fresh.empty() && !BindsGlobal()) Line("local " + joined(fresh));
+    return joined(names);
   }
 
   std::string Target(const Node& target) {
@@ -478,7 +495,7 @@ class Emitter {
 
     const bool allNames = std::all_of(parts.begin(), parts.end(),
                                       [](const Node& part) { return IsKind(part, "Name"); });
-    if (allNames) {
+    if (allNames && parts.size() <= kTargetsAtOnce) {
       std::vector<std::string> names;
       names.reserve(parts.size());
       for (const Node& part : parts) names.push_back(part.Text("id"));
@@ -490,15 +507,41 @@ class Emitter {
         Declare(part.Text("id"));
       }
     }
-    std::string left;
-    for (const Node& part : parts) left += (left.empty() ? "" : ", ") + Target(part);
-    Line(left + " = " + right);
+    if (parts.size() <= kTargetsAtOnce) {
+      std::string left;
+      for (const Node& part : parts) left += (left.empty() ? "" : ", ") + Target(part);
+      return AssignmentLine(left, right);
+    }
+    // The script takes some two hundred targets in one assignment: the values wait in a table
+    // and go to their targets a part at a time.
+    std::string values = "values";
+    for (int n = 1; ReadsName(node, values); ++n) values = fmt::format("values{}", n);
+    Line("do local " + values + " = {" + right + "}");
+    ++depth_;
+    for (std::size_t start = 0; start < parts.size(); start += kTargetsAtOnce) {
+      std::string left;
+      std::string taken;
+      for (std::size_t i = start; i < std::min(parts.size(), start + kTargetsAtOnce); ++i) {
+        left += (i == start ? "" : ", ") + Target(parts[i]);
+        taken += fmt::format("{}{}[{}]", i == start ? "" : ", ", values, i + 1);
+      }
+      AssignmentLine(left, taken);
+    }
+    --depth_;
+    Line("end");
   }
 
   void AugAssign(const Node& node) {
     const Node target = node.Field("target");
     const std::string left = Target(target);
-    Line(left + " = " + Binary(node.Field("op"), left, node.Field("value"), node));
+    AssignmentLine(left, Binary(node.Field("op"), left, node.Field("value"), node));
+  }
+
+  /// An assignment whose left side opens with a parenthesis, as `("abc").u` does, would read as a
+  /// call of the line before; in a block of its own it follows a keyword.
+  void AssignmentLine(const std::string& left, const std::string& right) {
+    if (left.front() == '(') return Line("do " + left + " = " + right + " end");
+    Line(left + " = " + right);
   }
 
   void Delete(const Node& node) {
@@ -519,12 +562,7 @@ class Emitter {
       const std::string bound = !as.empty() ? as : from ? name : name.substr(0, name.find('.'));
       const std::string source =
           from ? "_require(" + Quote(module) + ")" + Member(name) : "_require(" + Quote(name) + ")";
-      if (InClass()) {
-        Line(BindNames({bound}) + " = " + source);
-      } else {
-        Declare(bound);
-        Line(LocalKeyword() + Local(bound) + " = " + source);
-      }
+      Line(BindNames({bound}) + " = " + source);
     }
   }
 
@@ -878,7 +916,9 @@ class Emitter {
     const std::string_view kind = op.Kind();
     if (kind == "Mod") {
       if (IsKind(rightNode, "Tuple")) {
-        return "(mod_operator(" + left + ", " + ExpressionList(rightNode.Items("elts")) + "))";
+        // A text formats the tuple's elements, which may be none: `"a" % ()`.
+        const std::string elements = ExpressionList(rightNode.Items("elts"));
+        return "(mod_operator(" + left + (elements.empty() ? "" : ", " + elements) + "))";
       }
       return "(mod_operator(" + left + ", " + Expression(rightNode) + "))";
     }

@@ -100,6 +100,22 @@ TEST_F(BuildBlockTest, ClearKeepsTheLastEvent) {
   EXPECT_EQ(Exported(), "nothing");
 }
 
+TEST_F(BuildBlockTest, ALongChainIsRemovedWhole) {
+  tree_.Clear();
+  // Long enough that freeing it block by block in nested calls would overflow the stack.
+  constexpr int kLength = 300'000;
+  auto* end = tree_.root().get();
+  for (int id = 1; id <= kLength; ++id) {
+    end->Childs[0] = std::make_shared<logitow::BuildBlockNode>();
+    end = end->Childs[0].get();
+    end->id = id;
+  }
+  const std::weak_ptr<logitow::BuildBlockNode> first = tree_.root()->Childs[0];
+  tree_.ProcessCommand(0, 1, 0);
+  EXPECT_TRUE(first.expired());
+  EXPECT_EQ(tree_.root()->Childs[0], nullptr);
+}
+
 TEST(BlockMaterialCfg, ColoursGoByRange) {
   const std::pair<int, int> cases[] = {
       {0, 0xFFF},        {64, 0xFFF},       {0x010000, 0xFFF}, {0x020000, 0x010}, {200000, 0xC10},

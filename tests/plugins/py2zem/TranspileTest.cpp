@@ -40,9 +40,24 @@ TEST(Transpile, TextsNamesAndTheAccumulatorCannotClash) {
   EXPECT_EQ(Code("'a]'\n"), "--[=[a]]=]\n");
 }
 
-TEST(Transpile, ACallStatementThatOpensWithAParenthesisIsAssigned) {
+TEST(Transpile, AStatementThatOpensWithAParenthesisIsPartedFromTheLineBefore) {
   // The script takes no empty statement at the start of a block to part it from the line before.
-  EXPECT_EQ(Code("if c:\n    (f or g)(1)\n"), "if bool(c) then\n    local _ = (f or g)(1)\nend\n");
+  EXPECT_EQ(Code("if c:\n    (f or g)(1)\n"), "if bool(c) then\n    do (f or g)(1) end\nend\n");
+  EXPECT_EQ(Code("f()\n(-a).x += 1\n"), "f()\ndo (-a).x = _add((-a).x, 1) end\n");
+}
+
+TEST(Transpile, AValueAsAStatementKeepsNoPlaceAndNoName) {
+  // Each one had declared a local of its own, 200 of them were more than a function may hold, and
+  // the last hid the program's own `_`.
+  EXPECT_EQ(Code("_ = 5\nx\n-x\nprint(_)\n"),
+            "local _ = 5\ndo local _ = x end\ndo local _ = (-x) end\nprint(_)\n");
+}
+
+TEST(Transpile, ANameBoundAgainTakesNoNewPlace) {
+  EXPECT_EQ(Code("import m\nimport m\n"), "local m = _require(\"m\")\nm = _require(\"m\")\n");
+  // A new local `a` would hide the one that `f` reads.
+  EXPECT_EQ(Code("a = 1\ndef f():\n    return a\na, b, b = 2, 3, 4\n"),
+            "local a, f\na = 1\nf = function()\n    return a\nend\nlocal b\na, b, b = 2, 3, 4\n");
 }
 
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {

@@ -1,0 +1,2 @@
+text = "done" % ()
+print("%s-%s" % (1, 2), text)
