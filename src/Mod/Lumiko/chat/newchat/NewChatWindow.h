@@ -30,11 +30,12 @@ struct ChatUIPos {
 };
 
 /// On a desktop the mini window stands with the HUD, which shares its corner: right of the HUD's
-/// left column and above the item bar, on wide and on 4:3 screens, and under every dialog.
+/// left column and above the item bar, on wide and on 4:3 screens, and under every dialog, the
+/// host's windows in the education look (at -3) among them.
 inline constexpr ChatUIPos kDesktopChatUIPos{.RestoreBtn = {160, -265, 84, 84},
                                              .EditWnd = {160, -30, 700, 30},
                                              .ParentWnd = {160, -465, 700, 280},
-                                             .zorder = -1};
+                                             .zorder = -4};
 /// Phones get a taller edit line, for fingers.
 inline constexpr ChatUIPos kMobileChatUIPos{.RestoreBtn = {2, -179, 84, 84},
                                             .EditWnd = {2, -45, 700, 50},
