@@ -88,8 +88,10 @@ TEST_F(InviteRequests, ChangingRequestsShareOneBusyMarkThatEveryOutcomeReleases)
   EXPECT_TRUE(status.success);
   EXPECT_TRUE(controller.requestLock);
 
-  // A refusal with a body gives its message, and frees the mark.
-  ReleaseAndSettle("GET", "/together/box");
+  // A refusal with a body gives its message, and frees the mark. The service has sent its answer
+  // before the client has read it, so the wait is for the client's outcome.
+  lumiko_->ReleaseHeld();
+  WaitUntil([&] { return chest.calls == 1; });
   EXPECT_EQ(chest.calls, 1);
   EXPECT_EQ(chest.error, Value("没有可以开启的宝箱"));
   EXPECT_EQ(Sent("GET", "/together/box"), 1u);
