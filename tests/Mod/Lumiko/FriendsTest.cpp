@@ -11,6 +11,7 @@
 #include "engine/runtime/Time.h"
 #include "host/core/Notices.h"
 #include "host/online/UserRecord.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
@@ -139,9 +140,7 @@ class FriendRequests : public test::LumikoTest {
   }
 
   static void SignIn(const std::string& mobile, const std::string& password) {
-    const common::Reply reply = test::Await<common::Reply>(
-        [&](auto done) { Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done); });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+    ASSERT_TRUE(test::LogInWithPassword(mobile, password));
   }
 
   static std::optional<bool> Ask(const std::function<void(NewFriendController::Callback)>& call) {

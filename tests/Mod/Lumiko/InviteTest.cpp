@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
@@ -26,9 +27,7 @@ class InviteRequests : public test::LumikoTest {
   }
 
   static void SignIn(const std::string& mobile, const std::string& password) {
-    const common::Reply reply = test::Await<common::Reply>(
-        [&](auto done) { Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done); });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+    ASSERT_TRUE(test::LogInWithPassword(mobile, password));
   }
 
   std::size_t Sent(std::string_view method, std::string_view path) {

@@ -16,6 +16,7 @@
 #include "host/online/UserRecord.h"
 #include "host/ui/Page.h"
 #include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
@@ -61,9 +62,7 @@ class PersonalCentre : public test::LumikoTest {
   }
 
   void SignIn(const std::string& mobile, const std::string& password) {
-    const common::Reply reply = test::Await<common::Reply>(
-        [&](auto done) { Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done); });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+    ASSERT_TRUE(test::LogInWithPassword(mobile, password));
   }
 
   std::size_t Sent(std::string_view line) {

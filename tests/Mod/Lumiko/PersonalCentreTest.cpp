@@ -18,6 +18,7 @@
 #include "host/online/UserRecord.h"
 #include "host/ui/Page.h"
 #include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
@@ -46,9 +47,7 @@ class SignedIn : public test::LumikoTest {
   }
 
   std::int64_t LogIn(const std::string& mobile, const std::string& password) {
-    const common::Reply reply = test::Await<common::Reply>(
-        [&](auto done) { Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done); });
-    EXPECT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+    EXPECT_TRUE(test::LogInWithPassword(mobile, password));
     return *Use<host::UserRecord>().id;
   }
 

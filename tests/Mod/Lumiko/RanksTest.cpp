@@ -15,6 +15,7 @@
 #include "host/code/CodeAPI.h"
 #include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
@@ -91,9 +92,7 @@ class RankPages : public test::LumikoTest {
   }
 
   static void SignIn(const std::string& mobile, const std::string& password) {
-    const common::Reply reply = test::Await<common::Reply>(
-        [&](auto done) { Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done); });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+    ASSERT_TRUE(test::LogInWithPassword(mobile, password));
   }
 
   /// The requests to `path` since the last call, each with its query.

@@ -6,6 +6,7 @@
 #include "host/online/UserRecord.h"
 #include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
+#include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
 
@@ -115,9 +116,7 @@ class SchoolGroupRequests : public test::LumikoTest {
   }
 
   static void SignIn(const std::string& mobile, const std::string& password) {
-    const common::Reply reply = test::Await<common::Reply>(
-        [&](auto done) { Use<LumikoServiceSession>().LoginWithPwd(mobile, password, done); });
-    ASSERT_TRUE(Use<LumikoServiceSession>().LoginResponse(reply));
+    ASSERT_TRUE(test::LogInWithPassword(mobile, password));
   }
 
   std::size_t Sent(std::string_view method, std::string_view path) {
