@@ -6,11 +6,18 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Text.h"
 #include "engine/runtime/Time.h"
+#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
 
 namespace tovimar::lumiko::Utils {
+
+void Toast(std::string text, std::string color) {
+  using namespace std::chrono_literals;
+  Use<host::Notices>().Show(
+      {.id = "CodeGlobals", .text = std::move(text), .duration = 3s, .color = std::move(color)});
+}
 
 std::shared_ptr<host::Page> ShowWindow(const common::WindowRequest& request) {
   auto page = host::ShowPage(common::ToPageParams(request));

@@ -36,6 +36,10 @@ using common::WindowRequest;
 /// host refused it. Its closing takes "page/" and its name out of the store.
 std::shared_ptr<host::Page> ShowWindow(const WindowRequest& request);
 
+/// The education client's short notice: `text` as it stands on the "CodeGlobals" line for three
+/// seconds, in `color` ("255 0 0" or "#FF0000").
+void Toast(std::string text, std::string color);
+
 /// The first "year-month-day hour:minute:second" in a text, read as local time; none without one.
 std::optional<std::int64_t> ReadDateTime(std::string_view text);
 

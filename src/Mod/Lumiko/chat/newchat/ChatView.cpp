@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
@@ -83,10 +84,7 @@ std::size_t OffsetOfCharacter(std::string_view text, std::size_t count) {
   return offset;
 }
 
-void Toast(std::string text, const char* color) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = std::move(text), .duration = 3000ms, .color = color});
-}
+void Toast(std::string text, const char* color) { Utils::Toast(std::move(text), color); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/Device.h"
 #include "engine/core/Log.h"
@@ -23,9 +24,7 @@ constexpr int kPageZorder = 33;
 /// While the page is open the text box marks no current line.
 constexpr char kNoLineColor[] = "#e5ebf100";
 
-void Toast(const std::string& text, const char* color) {
-  Use<host::Notices>().Show({.id = "CodeGlobals", .text = text, .duration = 3s, .color = color});
-}
+void Toast(const std::string& text, const char* color) { Utils::Toast(text, color); }
 
 bool OnlyBlanks(std::string_view text) {
   return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;

@@ -12,6 +12,7 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/config/Config.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
@@ -32,10 +33,7 @@ constexpr char kBacking[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.htm
 constexpr char kDefaultAvatar[] = "/img/default_avatar/0714/20180714163534.png";
 constexpr char kRegisterPlaceholder[] = "#a35229";
 
-void Toast(std::string_view text, const char* color) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = std::string(text), .duration = 3s, .color = color});
-}
+void Toast(std::string_view text, const char* color) { Utils::Toast(std::string(text), color); }
 void Green(std::string_view text) { Toast(text, host::kNoticeGreen); }
 void Red(std::string_view text) { Toast(text, host::kNoticeRed); }
 

@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "engine/gui/Clipboard.h"
@@ -26,10 +27,7 @@ constexpr int kBackdropZOrder = 20;
 constexpr int kPageZOrder = 21;
 constexpr int kQrZOrder = 22;
 
-void Toast(std::string_view text, const char* color) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = std::string(text), .duration = 3s, .color = color});
-}
+void Toast(std::string_view text, const char* color) { Utils::Toast(std::string(text), color); }
 void Green(std::string_view text) { Toast(host::L(text), "#00FF00"); }
 void Red(const api::Rejection& rejection) {
   const auto message = rejection.response.data["message"].ToText();

@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
 #include "Mod/Lumiko/cellar/GUI/SignInNewInvite/SignInNewInvite.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/gui/Clipboard.h"
 #include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
@@ -20,10 +21,7 @@ constexpr char kShareLogic[] = "Mod.Lumiko.ShareApp.ShareLogic";
 constexpr char kSharing[] = "Mod.Lumiko.ShareApp.bShare";
 constexpr int kPcNoticeZorder = 40;
 
-void Toast(std::string_view text, const char* color) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = std::string(text), .duration = 3s, .color = color});
-}
+void Toast(std::string_view text, const char* color) { Utils::Toast(std::string(text), color); }
 void Green(std::string_view text) { Toast(text, host::kNoticeGreen); }
 /// The service's message first, the fixed text when there is none.
 void Red(const Value& message, std::string_view fallback) {

@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -28,10 +29,7 @@ constexpr char kGreen[] = "#00FF00";
 constexpr char kRed[] = "#FF0000";
 constexpr char kLocalKey[] = "PetId";
 
-void Toast(std::string_view text, const char* color) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = host::L(text), .duration = 3s, .color = color});
-}
+void Toast(std::string_view text, const char* color) { Utils::Toast(host::L(text), color); }
 
 /// An integer, or a number or text that is one; a command is made only of such an id.
 std::optional<std::int64_t> WholeNumber(const Value& value) {
