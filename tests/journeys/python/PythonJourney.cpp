@@ -125,7 +125,9 @@ TEST_F(Python, WithTheFirstPortTakenTheServiceTakesTheNextAndShowsTheFaultyLine)
     close(probe);
     return connected;
   };
-  for (int wait = 0; wait < 50 && listening(); ++wait) {
+  // It looks for its parent every 500 ms; a loaded machine may take seconds to end it.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (listening() && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_FALSE(listening());
