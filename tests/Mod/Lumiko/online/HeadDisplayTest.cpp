@@ -75,11 +75,17 @@ struct Figure : host::EntityPlayer, ruz::PlayerInfoHolder {
   Figure() : EntityPlayer("figure") {}
 };
 
-TEST_F(HeadDisplayTest, ABehaviourShowsForThreeSeconds) {
+/// A figure of `kFull` in a live lesson.
+std::shared_ptr<Figure> FigureInALesson() {
   Use<SystemLumiko>().isLiveLesson = true;
-  const auto figure = std::make_shared<Figure>();
+  auto figure = std::make_shared<Figure>();
   figure->Attach();
   figure->SetPlayerInfo(Player(kFull));
+  return figure;
+}
+
+TEST_F(HeadDisplayTest, ABehaviourShowsForThreeSeconds) {
+  const auto figure = FigureInALesson();
   display::ShowDisplay(figure, false, display::kHandUp);
   EXPECT_EQ(figure->GetHeadOnLines().front().text, "举手");
   Advance(2900ms);
@@ -90,10 +96,7 @@ TEST_F(HeadDisplayTest, ABehaviourShowsForThreeSeconds) {
 
 // An entrance or a new school draws the figure again; a hand raised just before stays its time.
 TEST_F(HeadDisplayTest, ARedrawKeepsTheBehaviourUntilItsTimeAndALaterOneIsNotCutShort) {
-  Use<SystemLumiko>().isLiveLesson = true;
-  const auto figure = std::make_shared<Figure>();
-  figure->Attach();
-  figure->SetPlayerInfo(Player(kFull));
+  const auto figure = FigureInALesson();
   display::ShowDisplay(figure, false, display::kHandUp);
   Record moved = kFull;
   moved.Set("schoolName", "二中");
