@@ -1,4 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
+#include "engine/core/Text.h"
+#include "engine/fs/Files.h"
+#include "engine/gui/Image.h"
 #include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/lumiko/LumikoTest.h"
@@ -85,6 +88,31 @@ TEST_F(TaskSettlementTest, TheEndShowsTheTotalsAfterThreeSecondsAndClearsThem) {
   settlement.ShowPage(Record{}, true);
   Advance(4s);
   EXPECT_FALSE(host::FindPage("TaskSettlement"));
+}
+
+TEST_F(TaskSettlementTest, AUserWithoutAnAvatarSeesTheDefaultPictureAndFrame) {
+  const Record user = settlement.GetUserInfo();
+  for (const char* field : {"avatar_url", "avatar_frame_url"}) {
+    SCOPED_TRACE(field);
+    const std::string url = user[field].TextOr();
+    const std::size_t hash = url.find('#');
+    ASSERT_NE(hash, std::string::npos) << url;
+    const auto bytes = fs::ReadResource(url.substr(0, hash));
+    ASSERT_TRUE(bytes) << bytes.Message();
+    const auto image = gui::Image::Decode(*bytes);
+    ASSERT_TRUE(image) << image.Message();
+    std::vector<double> box;
+    for (const std::string& side : text::Split(url.substr(hash + 1), " ")) {
+      box.push_back(text::ParseNumber(side).value_or(-1));
+    }
+    ASSERT_EQ(box.size(), 4u);
+    EXPECT_LE(box[0] + box[2], image->Width());
+    EXPECT_LE(box[1] + box[3], image->Height());
+    // A drawn sprite, not a transparent hole.
+    const auto middle =
+        image->At(static_cast<int>(box[0] + box[2] / 2), static_cast<int>(box[1] + box[3] / 2));
+    EXPECT_GT(middle.a, 0);
+  }
 }
 
 }  // namespace

@@ -22,10 +22,11 @@ namespace {
 
 constexpr std::string_view kDataFile = "Mod/Lumiko/atlas/atlas.json";
 
-/// Words that say what a sprite is rather than what it shows.
-constexpr std::array<std::string_view, 14> kPlainWords{
-    "btn", "bth",   "btht",   "icon", "comm", "common", "main",
-    "png", "32bit", "32bits", "bot",  "mat",  "lumiko", "home"};
+/// Words that say what a sprite is rather than what it shows: a knob ("wheel") or the middle of a
+/// pad is a plain shape.
+constexpr std::array<std::string_view, 16> kPlainWords{
+    "btn",   "bth",    "btht", "icon", "comm",   "common", "main",  "png",
+    "32bit", "32bits", "bot",  "mat",  "lumiko", "home",   "wheel", "middle"};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kGlyphs{{
     {"x", "✕"},    {"close", "✕"},   {"cancel", "✕"}, {"n", "✕"},      {"y", "✓"},
