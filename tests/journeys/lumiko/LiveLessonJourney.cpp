@@ -2,6 +2,7 @@
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "host/entities/EntityManager.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/Shots.h"
 
 // The classroom's pages are not here yet, so the teacher's and the pupils' tools are their lines.
 
@@ -89,7 +90,7 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
   PlayUntil(teacher, hand);
   Use<host::EntityManager>().GetPlayer()->SetBlockPos({19193, 5, 19200});
   teacher.Advance(200ms);
-  teacher.Shot("lumiko-live-lesson-hand");
+  ShotsAtBothSizes(teacher, "lumiko-live-lesson-hand");
   teacher.Advance(3s);
   PlayUntil(teacher, [&] { return !hand(); });
 
