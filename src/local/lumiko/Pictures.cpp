@@ -27,8 +27,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 2> kPosterTi
     {{"together", "结伴同行"}, {"room", "澜苔课堂"}}};
 
 constexpr int kPropSide = 128;
-constexpr int kPosterWidth = 600;
-constexpr int kPosterHeight = 800;
+// Square, since pages cut a picture to cover its box.
+constexpr int kPosterSide = 720;
 
 void PaintProp(gui::Painter& painter, const PropLook& look) {
   const gui::Rect whole{0, 0, kPropSide, kPropSide};
@@ -40,24 +40,25 @@ void PaintProp(gui::Painter& painter, const PropLook& look) {
 }
 
 void PaintPoster(gui::Painter& painter, std::string_view title, std::string_view code) {
+  constexpr double kSide = kPosterSide;
   painter.SetPen(gui::Color::Rgb(0xfff6e5));
-  painter.FillRect({0, 0, kPosterWidth, kPosterHeight});
+  painter.FillRect({0, 0, kSide, kSide});
   painter.SetPen(gui::Color::Rgb(0xff8a3d));
-  painter.FillRect({0, 0, kPosterWidth, 180});
+  painter.FillRect({0, 0, kSide, 130});
   painter.SetPen(gui::kWhite);
-  painter.SetFont({.size = 64, .bold = true});
-  painter.DrawCenteredText({0, 0, kPosterWidth, 180}, title);
+  painter.SetFont({.size = 60, .bold = true});
+  painter.DrawCenteredText({0, 0, kSide, 130}, title);
   painter.SetPen(gui::Color::Rgb(0x3b2a14));
   painter.SetFont({.size = 40, .bold = true});
-  painter.DrawCenteredText({0, 200, kPosterWidth, 80}, "澜苔乡");
+  painter.DrawCenteredText({0, code.empty() ? 300.0 : 140.0, kSide, 70}, "澜苔乡");
   if (code.empty()) return;
   const auto qr = gui::QrCode::Encode(code);
   if (!qr) return;
   constexpr double kQrSide = 300;
-  painter.DrawImage({(kPosterWidth - kQrSide) / 2, 300, kQrSide, kQrSide}, qr->ToImage(8));
+  painter.DrawImage({(kSide - kQrSide) / 2, 215, kQrSide, kQrSide}, qr->ToImage(8));
   painter.SetPen(gui::Color::Rgb(0xe8590c));
   painter.SetFont({.size = 44, .bold = true});
-  painter.DrawCenteredText({0, 630, kPosterWidth, 80}, "邀请码 " + std::string(code));
+  painter.DrawCenteredText({0, 540, kSide, 80}, "邀请码 " + std::string(code));
 }
 
 std::string_view PosterTitle(std::string_view poster) {
@@ -84,7 +85,7 @@ std::optional<gui::Image> Paint(std::string_view name, std::string_view code) {
     return std::nullopt;
   }
   if (!stem.starts_with(kPoster)) return std::nullopt;
-  gui::Image image(kPosterWidth, kPosterHeight);
+  gui::Image image(kPosterSide, kPosterSide);
   {
     gui::Painter painter(image);
     PaintPoster(painter, PosterTitle(stem.substr(kPoster.size())), code);

@@ -39,11 +39,11 @@ TEST_F(ServicePicturesTest, APropAndAPosterArePaintedAndAFileOfTheFolderWins) {
 
   // The invitation poster carries the code as a QR code, dark and light modules in its middle.
   const gui::Image poster = Picture("/assets/posters/together.png?code=123456");
-  ASSERT_EQ(poster.Height(), 800);
+  ASSERT_EQ(poster.Height(), 720);
   int dark = 0;
-  for (int x = 150; x < 450; x += 3) dark += poster.At(x, 450).r < 80 ? 1 : 0;
+  for (int x = 210; x < 510; x += 3) dark += poster.At(x, 365).r < 80 ? 1 : 0;
   EXPECT_GT(dark, 10);
-  EXPECT_EQ(Picture("/assets/posters/default.jpg").Width(), 600);
+  EXPECT_EQ(Picture("/assets/posters/default.jpg").Width(), 720);
 
   EXPECT_EQ(Get("/assets/props/unknown.png").status, 404);
   EXPECT_EQ(Get("/assets/other.png").status, 404);
