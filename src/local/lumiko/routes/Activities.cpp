@@ -59,7 +59,9 @@ Value RewardOf(const Call& call, std::string_view text) {
   Record reward;
   for (const auto& [key, item] : stored.Fields()) {
     Value shown = item;
-    const std::string icon = item["prop_icon_url"].TextOr();
+    // A skin is shown by the picture of its kind.
+    const std::string icon =
+        item["prop_icon_url"].TextOr(item["item_path"].IsNil() ? "" : "/assets/props/skin.png");
     if (icon.starts_with('/')) shown.MutableRecord().Set("prop_icon_url", Address(call, icon));
     reward.Set(key, std::move(shown));
   }
