@@ -53,12 +53,27 @@ CircleState Circle(std::int64_t user) {
   return {.signCount = count};
 }
 
+/// A stored reward names its picture by path; the client is given the whole address.
+Value RewardOf(const Call& call, std::string_view text) {
+  const Value stored = json::Decode(text).ValueOr(Record{});
+  Record reward;
+  for (const auto& [key, item] : stored.Fields()) {
+    Value shown = item;
+    // A skin is shown by the picture of its kind.
+    const std::string icon =
+        item["prop_icon_url"].TextOr(item["item_path"].IsNil() ? "" : "/assets/props/skin.png");
+    if (icon.starts_with('/')) shown.MutableRecord().Set("prop_icon_url", Address(call, icon));
+    reward.Set(key, std::move(shown));
+  }
+  return reward;
+}
+
 Reply CircleList(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const Value calendar = Db().Row("SELECT * FROM circleCalendar WHERE id = 1");
   Record rewards;
   for (const Value& row : Db().Rows("SELECT * FROM circleRewards ORDER BY day")) {
-    rewards.Set(row["day"].TextOr(), json::Decode(row["reward"].TextOr("{}")).ValueOr(Record{}));
+    rewards.Set(row["day"].TextOr(), RewardOf(call, row["reward"].TextOr("{}")));
   }
   const CircleState state = Circle(user);
   return Answer(Record{{"start_date", calendar["startDate"]},
