@@ -107,8 +107,12 @@ std::string Text::Shorten(std::string text, const gui::Font& font, double width,
 gui::Size Text::LayOutSingleRun(std::string text, Extent width, bool ellipsis) {
   const gui::Font font = GetFont();
   const gui::Size size{gui::TextWidth(text, font), GetLineHeight()};
-  if (width) text = Shorten(std::move(text), font, *width, ellipsis);
-  texts_.push_back({std::move(text), gui::Rect::At({}, size)});
+  double indent = 0;
+  if (width) {
+    text = Shorten(std::move(text), font, *width, ellipsis);
+    indent = Indent(GetTextAlign(), *width - gui::TextWidth(text, font));
+  }
+  texts_.push_back({std::move(text), gui::Rect::At({indent, 0}, size)});
   return size;
 }
 
