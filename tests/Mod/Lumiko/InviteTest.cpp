@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
@@ -128,11 +129,19 @@ TEST_F(InviteRequests, AnswersForTheUserBeforeAreDropped) {
   });
   SignIn("13800002242", "invite-2");
   lumiko_->ReleaseHeld();
-  // Both answers have been read once the client has no request left waiting.
   ASSERT_TRUE(RunUntil([&] {
-    Settle();
-    return net::PendingRequestCount() == 0;
+    return lumiko_->Requests({"GET", "/together/index"})[0].status != 0 &&
+           lumiko_->Requests({"GET", "/together/sign/log"})[0].status != 0;
   }));
+  // The late answers were sent before these were asked, so by the time these are answered the
+  // client has read those as well.
+  Outcome status;
+  auto [statusDone, statusFailed] = Into(status);
+  controller.ReqGetInviteStatus(statusDone, statusFailed);
+  bool logRead = false;
+  api::Send({.url = "/together/sign/log"}, [&logRead](const api::Response&) { logRead = true; });
+  WaitUntil([&] { return status.calls == 1 && logRead; });
+  ASSERT_TRUE(status.success);
   // The first user's code and sign-in log never reach the second user's pages.
   EXPECT_FALSE(Use<InviteModel>().myInviteCode);
   EXPECT_FALSE(signIn.DataModel);

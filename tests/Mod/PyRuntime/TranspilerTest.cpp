@@ -26,6 +26,7 @@ class TranspilerTest : public RuntimeTest {
  protected:
   /// A service program "fake-py2zem" that answers every request with `answer`, whose "%s" is
   /// the Python expression `owner` over `port` (its own) and `owner` (the launching program).
+  /// Like the real one, it ends once no request has come for its `--max_alive_interval`.
   void WriteFakeService(std::string_view answer, std::string_view owner) const {
     const auto program = data_ / "fake-py2zem";
     WriteFile(program, fmt::format(R"(#!/bin/sh
@@ -41,7 +42,13 @@ class Answer(http.server.BaseHTTPRequestHandler):
         self.wfile.write(({} % ({})).encode())
     def log_message(self, *arguments):
         pass
-http.server.HTTPServer(("127.0.0.1", port), Answer).serve_forever()
+class Service(http.server.HTTPServer):
+    timeout = float(sys.argv[6])
+    def handle_timeout(self):
+        sys.exit(0)
+service = Service(("127.0.0.1", port), Answer)
+while True:
+    service.handle_request()
 ' "$@"
 )",
                                    PythonText(answer), owner));

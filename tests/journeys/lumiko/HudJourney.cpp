@@ -147,8 +147,9 @@ TEST_P(LumikoHud, AGameScoreAdvancesATaskWhoseClaimFillsTheWallet) {
   app.Until("完成一局游戏");
   Shot(app, "tasks");
   app.Click("task_20");
+  // Another task may show "已领取" already: the claim's own outcome is its notice.
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 1; });
   app.Until([&] { return app.Shows("已领取"); });
-  EXPECT_THAT(app.notices, Contains("领取成功"));
   // Claiming a small goal advances every goal reward.
   EXPECT_EQ(Use<TaskSystem>().GoalReward()[0]["finish_count_now"], Value(1));
   const Value wallet = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"];

@@ -3,6 +3,7 @@
 #include "host/core/CommandManager.h"
 #include "host/entities/EntityManager.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/Shots.h"
 
 // The classroom's pages are not here yet, so the teacher's and the pupils' tools are their lines.
 
@@ -99,7 +100,7 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
   teacher.Activate();
   Use<host::EntityManager>().GetPlayer()->SetBlockPos({19193, 5, 19200});
   teacher.Advance(200ms);
-  teacher.Shot("lumiko-live-lesson-hand");
+  ShotsAtBothSizes(teacher, "lumiko-live-lesson-hand");
   teacher.Advance(3s);
   PlayUntil(teacher, [&] { return !hand(); });
 
