@@ -9,6 +9,7 @@
 #include "host/entities/EntityPlayer.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
+#include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
@@ -25,6 +26,7 @@ constexpr char kPassword[] = "courses-121";
 /// The first course of the first year's first semester in the catalogue's "思维" tab.
 constexpr std::int64_t kCourse = 1001;
 constexpr std::int64_t kCourseWorld = 21001;
+constexpr char kCourseWorldName[] = "course1001";
 /// The courseware whose award points the service knows.
 constexpr std::int64_t kCourseware = 12;
 
@@ -39,7 +41,7 @@ class LumikoCourses : public Journey, public testing::WithParamInterface<Screen>
     PublishHall(lumiko_);
     PublishCourse();
     app.Command("/loadworld 1");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
+    app.Until([] { return InWorld("hall"); });
     app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
     return app;
   }
@@ -47,7 +49,7 @@ class LumikoCourses : public Journey, public testing::WithParamInterface<Screen>
   void PublishCourse() {
     lumiko_->Sql(
         "INSERT INTO worlds(id, wevoraProjectId, name, world, category) VALUES (?, ?, ?, ?, 1)",
-        {kCourseware, kCourseWorld, "认识方块", lumiko_.PublishWorld("course1001")});
+        {kCourseware, kCourseWorld, "认识方块", lumiko_.PublishWorld(kCourseWorldName)});
     lumiko_->Sql(
         "INSERT INTO awardRules VALUES (12, 2, 15, 5, '思维', "
         "'[{\"prop_id\":1,\"prop_num\":10,\"prop_name\":\"金币\",\"prop_icon_url\":\"\"}]')");
@@ -66,8 +68,16 @@ class LumikoCourses : public Journey, public testing::WithParamInterface<Screen>
     app.Shot(fmt::format("lumiko-courses-{}-{}", name, GetParam().size));
   }
 
-  static bool InCourse() {
+  /// Whether the open world is the one published under that name.
+  static bool InWorld(std::string_view name) {
     return Use<host::Game>().IsStarted() &&
+           Use<host::WorldCommon>().GetWorldInfo()["name"].TextOr() == name;
+  }
+
+  /// The course record is set as soon as the service names the course, while the former world
+  /// stays open until the course's has downloaded: only both together mean the course is entered.
+  static bool InCourse() {
+    return InWorld(kCourseWorldName) &&
            Use<lumiko::SystemLumiko>().Coursewares["wevora_project_id"] == Value(kCourseWorld);
   }
 
@@ -124,7 +134,7 @@ TEST_P(LumikoCourses, FromTheMapToACourseItsAwardsTheTotalsAndTheResume) {
 
   // Entering again offers the place of the last learn record.
   app.Command("/loadworld 1");
-  app.Until([] { return !InCourse() && Use<host::Game>().IsStarted(); });
+  app.Until([] { return InWorld("hall"); });
   app.Command(fmt::format("/connectLumiko {}", kCourseWorld));
   app.Until(InCourse);
   app.UntilPage("CourseLoadTips");
