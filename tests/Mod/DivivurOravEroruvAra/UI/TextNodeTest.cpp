@@ -49,6 +49,10 @@ TEST_F(TextNodeTest, BreaksAndAlignsItsRuns) {
       {"width: 60px; text-wrap: none; text-overflow: ellipsis; overflow: hidden",
        "一二三",
        {"0,0 一二三"}},
+      {"width: 60px; text-wrap: none; text-overflow: ellipsis; overflow: hidden; "
+       "text-align: center",
+       "一二",
+       {"20,0 一二"}},
       {"width: 65px", "一二三四五 word", {"0,0 一二三四五 ", "0,20 word"}},
       {"", "", {}},
   };

@@ -89,7 +89,12 @@ void Text::OnUpdateLayout() {
       cutWidth = parent->GetLayout().GetFixedContentWidthHeight().width;
     }
     measured = LayOutSingleRun(GetText(), cutWidth, box->ellipsis);
-    if (cutWidth && !own.width) measured.width = std::min(measured.width, *cutWidth);
+    // An aligned run lies within the whole width, so that a parent that centres it does not
+    // move it again.
+    if (cutWidth && !own.width) {
+      measured.width =
+          GetTextAlign() == TextAlign::Left ? std::min(measured.width, *cutWidth) : *cutWidth;
+    }
   } else {
     measured = LayOutWrapped(GetText(), wrapWidth);
   }
@@ -108,7 +113,9 @@ gui::Size Text::LayOutSingleRun(std::string text, Extent width, bool ellipsis) {
   const gui::Font font = GetFont();
   const gui::Size size{gui::TextWidth(text, font), GetLineHeight()};
   if (width) text = Shorten(std::move(text), font, *width, ellipsis);
-  texts_.push_back({std::move(text), gui::Rect::At({}, size)});
+  // Aligned within the width that it is cut to, as a wrapped line is within its wrap width.
+  const double indent = width ? Indent(GetTextAlign(), *width - gui::TextWidth(text, font)) : 0;
+  texts_.push_back({std::move(text), {indent, 0, size.width, size.height}});
   return size;
 }
 
