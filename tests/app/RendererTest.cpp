@@ -238,6 +238,35 @@ TEST_F(RendererTest, ADesignSizeScalesThePageAndItsSubPage) {
   EXPECT_TRUE(page->IsOpen());
 }
 
+TEST_F(RendererTest, AShadeThatCoversTheDesignCanvasCoversTheWholeScreen) {
+  // At 4:3 both axes follow the width, so the 16:9 canvas leaves bands above and below.
+  Use<gui::Screen>().Resize({1024, 768});
+  const auto scaling = [](gui::Size screen) {
+    return gui::Size{screen.width / 1920, screen.width / 1920};
+  };
+  const auto pixel = [&](int x, int y) {
+    driver_.Pause();
+    return Use<gui::Screen>().Frame().At(x, y);
+  };
+  const gui::Color bright = pixel(10, 40);
+  const PageParams canvas{
+      .rect = {0, 0, 1920, 1080}, .designSize = gui::Size{1920, 1080}, .scaling = scaling};
+  const auto card = Show(R"(<div style="width: 100%; height: 100%">
+      <div style="width: 200px; height: 100px; background-color: #00ff00"/></div>)",
+                         canvas);
+  EXPECT_EQ(pixel(10, 40), bright) << "a page without a shade leaves the bands alone";
+  card->CloseWindow();
+
+  const auto shaded = Show(R"(<div style="width: 100%; height: 100%; background-color: #204080">
+      <p>shaded</p></div>)",
+                           canvas);
+  for (const auto& [x, y] : {std::pair(10, 40), std::pair(1000, 740), std::pair(512, 384)}) {
+    EXPECT_EQ(pixel(x, y), gui::Color::Rgb(0x204080)) << x << ", " << y;
+  }
+  shaded->CloseWindow();
+  EXPECT_EQ(pixel(10, 40), bright);
+}
+
 TEST_F(RendererTest, AFaultyTemplateIsReportedAndLeavesNoWindowBehind) {
   pageErrors_.Allow();
   const auto missing = host::ShowPage({.url = "missing.html", .isTopLevel = true});

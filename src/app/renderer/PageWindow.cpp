@@ -55,6 +55,21 @@ void PaintShadow(gui::Painter& painter, gui::Size size) {
   }
 }
 
+/// The colour of a shade that fills the window: the background colour, without a picture, of the
+/// first element down the line of sole children that cover the whole window.
+std::optional<gui::Color> ShadeOf(const ruz::ui::Element& window) {
+  const ruz::ui::Element* element = &window;
+  while (true) {
+    const ruz::ui::ChildWalk children = element->ChildElementIterator();
+    if (children.size() != 1) return std::nullopt;
+    element = children.begin()->get();
+    if (element->GetSize() != window.GetSize()) return std::nullopt;
+    const ruz::ui::ComputedStyle& style = element->GetStyle().Current();
+    if (style.background && !style.background->empty()) return std::nullopt;
+    if (style.backgroundColor) return style.backgroundColor;
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<PageWindow> PageWindow::Open(const std::shared_ptr<host::Page>& page,
@@ -199,7 +214,34 @@ void PageWindow::OnRender(gui::Painter& painter) {
   // A page on a scaled design canvas is a layer of the screen, which draws its own cards.
   const host::PageParams& params = page_->Params();
   if (Floats(params) && !params.scaling) PaintShadow(painter, GetSize());
+  PaintShadeBeyondCanvas(painter);
   Vue::OnRender(painter);
+}
+
+void PageWindow::PaintShadeBeyondCanvas(gui::Painter& painter) {
+  // A dialog that shades its whole design canvas shades the whole screen, also where the screen
+  // has another shape than the design and the canvas leaves bands beside it.
+  const host::PageParams& params = page_->Params();
+  const auto native = GetNativeWindow();
+  if (!params.designSize || !params.scaling || !native || parent_.lock() ||
+      params.rect.GetSize() != *params.designSize) {
+    return;
+  }
+  const std::optional<gui::Color> shade = ShadeOf(*this);
+  if (!shade) return;
+  const gui::Size screen = Use<gui::Screen>().GetSize();
+  const gui::Point from = native->FromScreen({0, 0});
+  const gui::Point to = native->FromScreen({screen.width, screen.height});
+  const gui::Size own = GetSize();
+  painter.SetPen(*shade);
+  for (const gui::Rect& band : {
+           gui::Rect{from.x, from.y, to.x - from.x, -from.y},
+           gui::Rect{from.x, own.height, to.x - from.x, to.y - own.height},
+           gui::Rect{from.x, 0, -from.x, own.height},
+           gui::Rect{own.width, 0, to.x - own.width, own.height},
+       }) {
+    if (band.width > 0 && band.height > 0) painter.FillRect(band);
+  }
 }
 
 // Input.

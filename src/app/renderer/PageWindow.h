@@ -42,6 +42,7 @@ class PageWindow : public ruz::ui::Vue {
   /// Says whether the page has anything to move the focus to.
   bool MoveFocus(int step);
   bool PressDefaultButton();
+  void PaintShadeBeyondCanvas(gui::Painter& painter);
   void OpenSubPage(std::string_view slot);
   /// Where the slot of that name lies in the window, while it is shown.
   std::optional<gui::Rect> FindSlot(std::string_view name);

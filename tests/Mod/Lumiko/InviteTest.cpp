@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "engine/net/HttpClient.h"
 #include "host/ui/PageManager.h"
 #include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/RuntimeTest.h"
@@ -33,15 +34,6 @@ class InviteRequests : public test::LumikoTest {
 
   std::size_t Sent(std::string_view method, std::string_view path) {
     return lumiko_->Requests({std::string(method), std::string(path)}).size();
-  }
-
-  /// Waits until the one held request has been answered.
-  void ReleaseAndSettle(std::string_view method, std::string_view path) {
-    lumiko_->ReleaseHeld();
-    ASSERT_TRUE(RunUntil([&] {
-      return lumiko_->Requests({std::string(method), std::string(path)})[0].status != 0;
-    }));
-    Settle();
   }
 
   /// What one request gave: its success's value, or its error's message.

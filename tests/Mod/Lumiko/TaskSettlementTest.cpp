@@ -1,4 +1,8 @@
+#include "Mod/Lumiko/cellar/GUI/Subject.h"
 #include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
+#include "engine/core/Text.h"
+#include "engine/fs/Files.h"
+#include "engine/gui/Image.h"
 #include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/lumiko/LumikoTest.h"
@@ -85,6 +89,43 @@ TEST_F(TaskSettlementTest, TheEndShowsTheTotalsAfterThreeSecondsAndClearsThem) {
   settlement.ShowPage(Record{}, true);
   Advance(4s);
   EXPECT_FALSE(host::FindPage("TaskSettlement"));
+}
+
+/// A sprite string ("path#left top width height") names a texture that has that rectangle and
+/// draws something in its middle.
+void ExpectDrawnSprite(const std::string& url) {
+  SCOPED_TRACE(url);
+  const std::size_t hash = url.find('#');
+  ASSERT_NE(hash, std::string::npos);
+  const auto bytes = fs::ReadResource(url.substr(0, hash));
+  ASSERT_TRUE(bytes) << bytes.Message();
+  const auto image = gui::Image::Decode(*bytes);
+  ASSERT_TRUE(image) << image.Message();
+  std::vector<double> box;
+  for (const std::string& side : text::Split(url.substr(hash + 1), " ")) {
+    box.push_back(text::ParseNumber(side).value_or(-1));
+  }
+  ASSERT_EQ(box.size(), 4u);
+  EXPECT_LE(box[0] + box[2], image->Width());
+  EXPECT_LE(box[1] + box[3], image->Height());
+  const auto middle =
+      image->At(static_cast<int>(box[0] + box[2] / 2), static_cast<int>(box[1] + box[3] / 2));
+  EXPECT_GT(middle.a, 0);
+}
+
+TEST_F(TaskSettlementTest, TheDefaultAvatarFrameAndSubjectIconsAreDrawn) {
+  const Record user = settlement.GetUserInfo();
+  ExpectDrawnSprite(user["avatar_url"].TextOr());
+  ExpectDrawnSprite(user["avatar_frame_url"].TextOr());
+  for (const char* subject :
+       {"国学", "语言", "思维", "物理", "生物", "化学", "科学", "编程", "历史"}) {
+    ExpectDrawnSprite(TaskSettlement::SubjectUrl(subject));
+  }
+  // The levels page shows the same texture.
+  auto& levels = Use<lumiko::SubjectPage>();
+  levels.OnInitSubject();
+  ASSERT_FALSE(levels.subject_list.empty());
+  for (const Value& row : levels.subject_list) ExpectDrawnSprite(row["icon"].TextOr());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -29,13 +30,16 @@ class LumikoClassroom : public LumikoOnlineJourney {
     std::int64_t id = 0;
   };
 
-  Member Join(const Person& person, bool teacher, Environment::Table extra = {}) {
+  Member Join(const Person& person, bool teacher, Environment::Table extra = {},
+              gui::Size screen = gui::Screen::kDefaultSize) {
     Environment::Table settings = lumiko_.Settings();
     settings["lumiko_online_server"] = "127.0.0.1:" + port_.Text();
     settings["lumiko_course_server"] = "127.0.0.1:" + port_.Text();
     settings["lumiko_room_server"] = "127.0.0.1:" + port_.Text();
     for (auto& [key, value] : extra) settings[key] = value;
-    App& app = PassAgeQuestion(Start(settings));
+    App& app = Start(settings);
+    Use<gui::Screen>().Resize(screen);
+    PassAgeQuestion(app);
     players_.push_back(&app);
     if (!published_) {
       PublishWorld(app, 1);
@@ -119,6 +123,13 @@ class LumikoClassroom : public LumikoOnlineJourney {
   }
 
   void Shots(App& app, const std::string& name) {
+    // A phone's on-screen controls keep the place that the screen gave them at the start, so it is
+    // photographed at the size it started with.
+    app.Activate();
+    if (lumiko::touch::IsTouchPlatform()) {
+      const gui::Size size = Use<gui::Screen>().GetSize();
+      return app.Shot(fmt::format("{}-{}x{}", name, size.width, size.height));
+    }
     Use<gui::Screen>().Resize({1920, 1080});
     app.Shot(name + "-1920x1080");
     Use<gui::Screen>().Resize({1024, 768});
@@ -377,10 +388,10 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
 
 TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesForGood) {
   StartServer();
-  Member teacher =
-      Join({.mobile = "13900000230", .nickname = "赵老师"}, true, {{"platform", "android"}});
-  Member pupil =
-      Join({.mobile = "13900000231", .nickname = "小丁"}, false, {{"platform", "android"}});
+  Member teacher = Join({.mobile = "13900000230", .nickname = "赵老师"}, true,
+                        {{"platform", "android"}}, {1920, 1080});
+  Member pupil = Join({.mobile = "13900000231", .nickname = "小丁"}, false,
+                      {{"platform", "android"}}, {1024, 768});
   const std::string code = OpenRoom(teacher);
   TypeCode(pupil, code);
   PlayUntil(*pupil.app, [] { return InRoom(); });
@@ -400,6 +411,7 @@ TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesF
   EXPECT_LT(at("videoWindowCoordinates"), at("initializeAgoraEngine"));
   EXPECT_LT(at("initializeAgoraEngine"), at("joinVideoChat"));
   EXPECT_TRUE(basic::Window("right_btns").IsVisible());
+  Shots(*teacher.app, "lumiko-classroom-android-teacher");
   Shots(*pupil.app, "lumiko-classroom-android");
 
   // The app says the pupil joined; the teacher mutes him.

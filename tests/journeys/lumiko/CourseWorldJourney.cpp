@@ -11,6 +11,7 @@
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -31,7 +32,13 @@ constexpr gui::Point kGround{800, 450};
 
 class LumikoCourseWorld : public Journey {
  protected:
-  void SignIn(App& app) { ASSERT_TRUE(LogIn(app, kMobile, kPassword)); }
+  void SignIn(App& app) {
+    ASSERT_TRUE(LogIn(app, kMobile, kPassword));
+    // As the console's sign-in would, which closes the sign-in pages.
+    for (const char* page : {"MainLogin", "LoginBGPage"}) {
+      if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+    }
+  }
 
   /// A course world's archive on the service, with its settings file, as project 145.
   void PublishCourse() {
@@ -59,7 +66,7 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   lumiko_->AddFault({.on = {"GET", "course145.zip"}, .kind = local::Fault::Kind::Hold});
   app.Command("/loadworld p145");
   app.UntilPage("DownloadWorld");
-  app.Shot("lumiko-course-download");
+  ShotsAtBothSizes(app, "lumiko-course-download");
   lumiko_->ReleaseHeld();
   app.Until([] { return Use<host::Game>().IsStarted(); });
   EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), EndsWith(".zip"));
@@ -67,7 +74,7 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   const Value& course = Use<lumiko::SystemLumiko>().Coursewares;
   EXPECT_EQ(course["wevora_project_id"], Value(145));
   EXPECT_EQ(course["config"], Value(kConfig));
-  app.Shot("lumiko-course-world");
+  ShotsAtBothSizes(app, "lumiko-course-world");
   // The world's programs have the common functions.
   const Value& common = Use<host::CodeAPI>().Functions()["CommonFunc"];
   EXPECT_EQ(common["GetRoomPlayerCount"].Call(), Value(0));
@@ -82,7 +89,7 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   app.UntilPage("BlockEditor");
   EXPECT_EQ(host::FindPage("BlockEditor")->Params().url,
             "Mod/Lumiko/cellar/CodeBlock/CodeBlockWindowDefault.html");
-  app.Shot("lumiko-code-block-editor");
+  ShotsAtBothSizes(app, "lumiko-code-block-editor");
   app.Click("cancel");
 
   // A student playing in the release environment cannot reload or open the tools.

@@ -34,6 +34,7 @@ class LumikoCourses : public Journey, public testing::WithParamInterface<Screen>
     App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     lumiko_.SignUp(kMobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = '小澜' WHERE mobile = ?", {kMobile});
     EXPECT_TRUE(LogIn(app, kMobile, kPassword));
     PublishHall(lumiko_);
     PublishCourse();
@@ -116,6 +117,7 @@ TEST_P(LumikoCourses, FromTheMapToACourseItsAwardsTheTotalsAndTheResume) {
   const auto totals = host::FindPage("TaskSettlement");
   EXPECT_EQ(totals->GetValue("total_exp"), Value(25));
   EXPECT_EQ(totals->GetValue("subject_name"), Value("搭建"));
+  EXPECT_EQ(totals->GetValue("nickname"), Value("小澜"));
   app.Until("金币");
   Shot(app, "totals");
   app.Click("settlement_close");

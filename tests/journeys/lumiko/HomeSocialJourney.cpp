@@ -58,6 +58,17 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
   Shots(app, "lumiko-home-social-bars");
   Use<lumiko::HomeSocial>().ShowMyHomeSocial();
   app.UntilPage("My_homesocial_info");
+  // The counters stand beside the cover, not below it over the buttons.
+  // The counters stand beside the cover, right of where the buttons below begin, and above them.
+  {
+    app::Driver& driver = app.GetDriver();
+    const auto points = driver.Find("家园积分：0");
+    const auto likes = driver.Find("点赞：0");
+    const auto help = driver.Find("my_home_help");
+    ASSERT_TRUE(points && likes && help);
+    EXPECT_GT(points->rect.x, help->rect.x);
+    EXPECT_LT(likes->rect.y + likes->rect.height, help->rect.y);
+  }
   Shots(app, "lumiko-home-my-info");
   app.Click("my_home_close");
   Use<lumiko::MainUIButtons>().show_homesocial_open_window(1);

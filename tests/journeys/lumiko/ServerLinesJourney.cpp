@@ -108,17 +108,19 @@ TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
   ann.Click("branch_close");
   ann.Until([&] { return !ann.Shows("当前世界:搭建小课堂"); });
 
-  // The older line page shows the stored copies.
-  Use<lumiko::branch::Branch>().Toggle();
-  ann.Until("服务器分线");
-  PlayFrames(5);
-  ann.Activate();
-  ann.Shot("lumiko-branch-older-1920x1080");
-  Use<gui::Screen>().Resize({1024, 768});
-  ann.Shot("lumiko-branch-older-1024x768");
+  // The older line page shows the stored copies, on a small screen too, where it shrinks to fit
+  // and keeps its close button inside.
+  for (const gui::Size size : {gui::Size{1920, 1080}, gui::Size{1024, 768}}) {
+    Use<gui::Screen>().Resize(size);
+    Use<lumiko::branch::Branch>().Toggle();
+    ann.Until("服务器分线");
+    PlayFrames(5);
+    ann.Activate();
+    ann.Shot(fmt::format("lumiko-branch-older-{}x{}", size.width, size.height));
+    ann.Click("branch_page_close");
+    ann.Until([&] { return !ann.Shows("服务器分线"); });
+  }
   Use<gui::Screen>().Resize({1920, 1080});
-  ann.Click("branch_page_close");
-  ann.Until([&] { return !ann.Shows("服务器分线"); });
 
   // The copy that nobody is in is gone: Bo goes back to it, and the older chooser lists both
   // copies as numbered lines of the service's server.
@@ -153,6 +155,12 @@ TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
       row = fmt::format("branch_{}_1", line.branchId);
     }
   }
+  // The legend's marks are the load colours of the rows: the middles of its three 52-pixel marks
+  // on the whole-screen canvas.
+  const auto colourAt = [](int left) { return Use<gui::Screen>().Frame().At(left + 26, 196 + 26); };
+  EXPECT_EQ(colourAt(700), gui::Color::Rgb(0xe5484d));
+  EXPECT_EQ(colourAt(890), gui::Color::Rgb(0xf5a524));
+  EXPECT_EQ(colourAt(1080), gui::Color::Rgb(0x2fb344));
   ann.Shot("lumiko-branch-choose-1920x1080");
   Use<gui::Screen>().Resize({1024, 768});
   ann.Shot("lumiko-branch-choose-1024x768");

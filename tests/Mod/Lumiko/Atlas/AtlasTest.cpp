@@ -233,7 +233,7 @@ TEST_F(AtlasTest, SpritesOfOneSheetDoNotOverlap) {
       ++count;
     }
   }
-  EXPECT_EQ(GetAreas().size(), 40U);
+  EXPECT_EQ(GetAreas().size(), 42U);
   EXPECT_GE(count, 761 + 89);
 }
 

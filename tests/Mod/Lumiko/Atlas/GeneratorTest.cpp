@@ -1,4 +1,5 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/Atlas/generator/Label.h"
 #include "Mod/Lumiko/Atlas/generator/Layout.h"
 #include "engine/fs/Files.h"
 #include "tests/support/RuntimeTest.h"
@@ -38,6 +39,38 @@ TEST_F(GeneratorTest, TheDataFileIsWhatTheCatalogueMakes) {
                 (std::array{placed.sheet, placed.box.left, placed.box.top, placed.box.width,
                             placed.box.height}))
           << layout.name << " " << placed.name << ": run scripts/atlas";
+    }
+  }
+}
+
+TEST_F(GeneratorTest, SpritesSayTheirLabelAGlyphOrTheTellingWordOfTheirName) {
+  const std::pair<Placed, std::string> cases[] = {
+      {{.name = "common_btn_green_02.png", .kind = Kind::Button}, "green"},
+      {{.name = "main_icon_up.png", .kind = Kind::Arrow}, "▲"},
+      {{.name = "funckeyboard_ctrl_c.png", .kind = Kind::Button}, "ctrl c"},
+      {{.name = "main_icon_3_p.png", .kind = Kind::Icon}, "3"},
+      {{.name = "main_icon_tiao.png", .kind = Kind::Icon, .label = "跳"}, "跳"},
+      // Backings, panels and plain shapes say nothing.
+      {{.name = "login_bot2.png", .kind = Kind::Other}, ""},
+      {{.name = "guide_window.png", .kind = Kind::Panel}, ""},
+      {{.name = "main_wheel.png", .kind = Kind::Icon}, ""},
+      {{.name = "main_icon_middle.png", .kind = Kind::Icon}, ""},
+  };
+  for (const auto& [sprite, label] : cases) EXPECT_EQ(LabelOf(sprite), label) << sprite.name;
+}
+
+TEST_F(GeneratorTest, TheHudsSpritesDrawNoWordsOfTheirNames) {
+  const fs::Path catalogue =
+      GetEnvironment().assetFolder.parent_path() / "src/Mod/Lumiko/Atlas/generator/sprites.txt";
+  const auto layouts = ArrangeText(*fs::ReadFile(catalogue));
+  ASSERT_TRUE(layouts) << layouts.Message();
+  for (const Layout& layout : *layouts) {
+    if (layout.name != "mainFrame" && layout.name != "homeSocial") continue;
+    for (const Placed& sprite : layout.sprites) {
+      const std::string label = LabelOf(sprite);
+      const bool word =
+          std::ranges::count_if(label, [](unsigned char c) { return std::isalpha(c); }) > 1;
+      EXPECT_FALSE(word) << layout.name << " " << sprite.name << " says " << label;
     }
   }
 }

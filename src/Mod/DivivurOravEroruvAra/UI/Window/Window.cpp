@@ -191,9 +191,13 @@ std::shared_ptr<G> Window::NewG(const Value& g) {
 }
 
 gui::Size Window::InitWindowPosition(gui::Container& native) {
-  const gui::Rect place = params_.PlaceOn(Use<gui::Screen>().GetSize());
+  const gui::Size screen = Use<gui::Screen>().GetSize();
+  const gui::Rect place = params_.PlaceOn(screen);
   native.Place(place);
-  return place.GetSize();
+  if (!params_.scaling) return place.GetSize();
+  const gui::Size scale = params_.scaling(screen);
+  native.SetScale(scale.width, scale.height);
+  return native.LocalSize();
 }
 
 void Window::CreateNativeWindow() {

@@ -88,8 +88,10 @@ std::string WindowParams::GetUrl() const {
 }
 
 gui::Rect WindowParams::PlaceOn(gui::Size screen) const {
-  const double w = width.value_or(screen.width).Resolve(screen.width);
-  const double h = height.value_or(screen.height).Resolve(screen.height);
+  const gui::Size scale = scaling ? scaling(screen) : gui::Size{1, 1};
+  const double w = width ? width->Resolve(screen.width / scale.width) * scale.width : screen.width;
+  const double h =
+      height ? height->Resolve(screen.height / scale.height) * scale.height : screen.height;
   const auto* found = std::ranges::find(kAlignments, alignment, &AlignmentShares::code);
   const AlignmentShares& shares = found == std::end(kAlignments) ? kCentered : *found;
   return {x.Resolve(screen.width) + std::floor((screen.width - w) * shares.left),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ struct WindowParams {
   std::optional<int> zorder;
   bool is3DUI = false;
   std::optional<std::string> domain;
+  /// The factors by which the window shows its template on a screen of that size, each axis on its
+  /// own: the width and height above are lengths of the template, and its rectangle on the screen
+  /// is that much larger or smaller. Asked again when the screen changes.
+  std::function<gui::Size(gui::Size screen)> scaling;
 
   /// From a record with the same field names. Fails for a length that is neither a number nor
   /// digits followed by "%".
@@ -57,6 +62,7 @@ struct WindowParams {
   std::string GetUrl() const;
   /// Of the session and local storage.
   std::string GetDomain() const { return domain.value_or(GetUrl()); }
+  /// On the screen, with the factors of `scaling`.
   gui::Rect PlaceOn(gui::Size screen) const;
 };
 

@@ -3,12 +3,11 @@
 // Every sprite is painted as a rounded shape in the colour of its kind, with a glyph or a short
 // label where there is room, so that a page that shows it never shows a hole.
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <exception>
 
 #include <fmt/core.h>
 
+#include "Mod/Lumiko/Atlas/generator/Label.h"
 #include "Mod/Lumiko/Atlas/generator/Layout.h"
 #include "engine/core/Text.h"
 #include "engine/data/Json.h"
@@ -21,62 +20,6 @@ namespace tovimar::lumiko::atlas::generator {
 namespace {
 
 constexpr std::string_view kDataFile = "Mod/Lumiko/atlas/atlas.json";
-
-/// Words that say what a sprite is rather than what it shows.
-constexpr std::array<std::string_view, 14> kPlainWords{
-    "btn", "bth",   "btht",   "icon", "comm", "common", "main",
-    "png", "32bit", "32bits", "bot",  "mat",  "lumiko", "home"};
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kGlyphs{{
-    {"x", "✕"},    {"close", "✕"},   {"cancel", "✕"}, {"n", "✕"},      {"y", "✓"},
-    {"yes", "✓"},  {"confirm", "✓"}, {"ok", "✓"},     {"left", "◀"},   {"right", "▶"},
-    {"up", "▲"},   {"down", "▼"},    {"back", "◀"},   {"return", "◀"}, {"add", "+"},
-    {"plus", "+"}, {"del", "−"},     {"tip", "!"},    {"tips", "?"},   {"mail", "✉"},
-}};
-
-/// "bot", "bot2", "squarebtn": the backing of something that the page labels itself.
-bool IsBacking(std::string_view word) {
-  if (word == "squarebtn") return true;
-  if (!word.starts_with("bot")) return false;
-  word.remove_prefix(3);
-  return std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-/// The catalogue's label, else a glyph or the last telling word of the name, for buttons and
-/// icons. Backings and panels say nothing.
-std::string LabelOf(const Placed& sprite) {
-  if (sprite.label) return *sprite.label;
-  if (sprite.kind == Kind::Panel) return {};
-  std::string_view stem = sprite.name;
-  stem = stem.substr(0, stem.rfind('.'));
-  std::vector<std::string> words;
-  for (std::string word : text::Words(stem, "_- ")) {
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (IsBacking(word)) return {};
-    const bool plain = std::find(kPlainWords.begin(), kPlainWords.end(), word) != kPlainWords.end();
-    if (!plain) words.push_back(word);
-  }
-  for (auto word = words.rbegin(); word != words.rend(); ++word) {
-    for (const auto& [name, glyph] : kGlyphs) {
-      if (*word == name) return std::string(glyph);
-    }
-  }
-  if (sprite.kind == Kind::Close) return "✕";
-  // A chord: "ctrl_c" reads "ctrl c", so that Ctrl C, Ctrl V and Ctrl D stay apart.
-  if (words.size() > 1 && words.back().size() == 1 && words[words.size() - 2] == "ctrl") {
-    return "ctrl " + words.back();
-  }
-  // The last word of two letters or more, else the last number: "btn_green_02" reads "green",
-  // "icon_3_p" reads "3".
-  for (auto word = words.rbegin(); word != words.rend(); ++word) {
-    if (word->size() > 1 && !text::ParseNumber(*word)) return word->substr(0, 10);
-  }
-  for (auto word = words.rbegin(); word != words.rend(); ++word) {
-    if (text::ParseNumber(*word)) return *word;
-  }
-  return words.empty() ? std::string() : words.back();
-}
 
 void Paint(gui::Painter& painter, const Placed& sprite) {
   const KindStyle& look = StyleOf(sprite.kind);

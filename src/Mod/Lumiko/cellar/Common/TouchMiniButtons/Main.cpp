@@ -14,9 +14,11 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/MainSceneUIButtons.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -217,6 +219,20 @@ std::int64_t WalletAmount(std::int64_t currency) {
 }
 
 /// Digits only: a peer writes the id, and it becomes part of an address.
+/// The home button: in the own home it switches to building, and from building to the save
+/// dialog, as the phone's exit key does; in another's home it leads back to the own one.
+void ClickHome() {
+  HomeManage& homes = Use<HomeManage>();
+  const SystemLumiko& lumiko = Use<SystemLumiko>();
+  if (lumiko.isUserHome) {
+    homes.GetHomeWorld();
+    return;
+  }
+  if (!lumiko.isHome || lumiko.isLoadingHome) return;
+  if (!Use<host::GameMode>().IsEditor()) return homes.ChangeGameMode();
+  host::ApplyFilters("Mod.Lumiko.GUI.Home.HomeSocial.ShowSaveHomePage");
+}
+
 std::optional<std::string> PlainId(const Value& id) {
   static const std::regex kDigits("^[0-9]*$");
   const std::string text = id.ToText().value_or("");
@@ -235,6 +251,7 @@ MainUIButtons::MainUIButtons() : groups_(BuildGroups()) {
   SetAction("ClickTask", [] { Use<TaskSystem>().ShowPage(1); });
   SetAction("ClickAntiJamming", [] { Use<MainPopup>().ShowPage("AntiJam"); });
   SetAction("ClickSetting", [] { Use<LumikoEscFramePage>().ShowPage(); });
+  SetAction("ClickHome", ClickHome);
   for (const About& about : kAbout) {
     SetAction(std::string(about.name), [this, name = std::string(about.name)] { ShowAbout(name); });
   }
@@ -677,10 +694,7 @@ void MainUIButtons::show_interact_ui(const InteractTarget& entity) {
     const math::Vec3 apart = entity.position - player->GetPosition();
     if (std::abs(apart.x) > kInteractReach || std::abs(apart.y) > kInteractReach ||
         std::abs(apart.z) > kInteractReach) {
-      Use<host::Notices>().Show({.id = "CodeGlobals",
-                                 .text = L("距离玩家过远，走近点再尝试。"),
-                                 .duration = 3s,
-                                 .color = host::kNoticeRed});
+      Utils::Toast(L("距离玩家过远，走近点再尝试。"), host::kNoticeRed);
       return;
     }
   }
@@ -734,8 +748,7 @@ void MainUIButtons::Click(const std::string& name) {
     host::ApplyFilters(filter);
     return;
   }
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = L("即将开放"), .duration = 3s, .color = host::kNoticeYellow});
+  Utils::Toast(L("即将开放"), host::kNoticeYellow);
 }
 
 void MainUIButtons::ShowAbout(const std::string& name) {

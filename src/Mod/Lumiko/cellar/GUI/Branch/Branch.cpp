@@ -183,12 +183,13 @@ Value Branch::GetWorlds() const {
 }
 
 void Branch::Toggle() {
-  const gui::Size scale = DesignScale(Use<gui::Screen>().GetSize());
+  // The page is drawn at the design scale, so that its lengths hold on every screen.
   ruz::ui::Page::Show(Record{}, {.url = std::string(kPage),
-                                 .width = 699 * scale.width,
-                                 .height = 1000 * scale.height,
+                                 .width = 699,
+                                 .height = 1000,
                                  .alignment = "_ct",
-                                 .draggable = false});
+                                 .draggable = false,
+                                 .scaling = DesignScale});
 }
 
 Value Branch::Table() {
