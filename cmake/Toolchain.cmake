@@ -58,5 +58,10 @@ if(CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/cached-compile)
 endif()
 
+# Checkouts share compiled objects, so no object may name the checkout that made it: source paths
+# in `__FILE__` and in debug information are relative to the repository's root (run a debugger
+# there).
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
 find_package(PkgConfig REQUIRED)
 find_package(fmt REQUIRED)

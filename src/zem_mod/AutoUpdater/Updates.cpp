@@ -10,6 +10,9 @@ namespace tovimar::autoupdater {
 namespace {
 
 constexpr std::string_view kTag = "AutoUpdater";
+/// Above the clients' sign-in pages, which open after it (the education client's stand at 20),
+/// and below the questions that they ask first, such as the age question.
+constexpr int kPageZOrder = 100;
 
 /// The setting, else what a mod makes of the installation's details, else the package's own.
 std::optional<fs::Path> ConfigFile() {
@@ -139,8 +142,10 @@ void Updates::OnEvent(State state, const std::optional<UpdateFailure>& failure) 
 void Updates::Changed() { changed.Emit(); }
 
 void UpdaterPage::Show() {
-  const auto page = host::ShowPage(
-      host::PageParams::Centered("zem_mod/AutoUpdater/UpdaterPage.html", kPageName, 480, 320));
+  host::PageParams params =
+      host::PageParams::Centered("zem_mod/AutoUpdater/UpdaterPage.html", kPageName, 480, 320);
+  params.zOrder = kPageZOrder;
+  const auto page = host::ShowPage(std::move(params));
   page->OnRefresh([&page = *page] {
     const Updates::Status& status = Use<Updates>().GetStatus();
     const bool known = !status.latestVersion.empty();

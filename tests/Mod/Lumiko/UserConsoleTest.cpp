@@ -129,18 +129,23 @@ TEST_F(UserConsoleTest, SigningOutClosesTheChatAndForgetsTheMail) {
 
 TEST_F(UserConsoleTest, ARefusedRoleLeavesTheUserAsItWas) {
   SignIn();
+  const std::optional<std::string> number = Use<host::UserRecord>().username;
+  ASSERT_TRUE(number);
   lumiko_->AddFault({.on = {"PUT", "/users/profile"}, .status = 500});
   EXPECT_NE(GenAndName::CreateRole("小明", GenAndName::kGirl).status, 200);
   const auto& info = Use<host::UserRecord>().info;
   ASSERT_TRUE(info);
   EXPECT_NE((*info)["nickname"], Value("小明"));
   EXPECT_FALSE(GenAndName::CheckNickName());
+  EXPECT_EQ(Use<host::UserRecord>().username, number);
 
+  // The new name is the one shown from now on, over the head too, not the user number.
   lumiko_->ClearFaults();
   EXPECT_EQ(GenAndName::CreateRole("小明", GenAndName::kGirl).status, 200);
   EXPECT_EQ((*info)["nickname"], Value("小明"));
   EXPECT_EQ((*info)["gender"], Value(2));
   EXPECT_TRUE(GenAndName::CheckNickName());
+  EXPECT_EQ(Use<host::UserRecord>().username, "小明");
   EXPECT_EQ(lumiko_->Sql("SELECT nickname FROM users")[0]["nickname"], Value("小明"));
 }
 

@@ -70,7 +70,10 @@ api::Response GenAndName::CreateRole(const std::string& name, std::int64_t gen) 
   stored.Set("gender", gen);
   stored.Set("nickname", name);
   Use<Store>().Set(keys::kUserInfo, stored);
+  // The display name was the user number while there was no nickname: the HUD, the personal
+  // centre and the multiplayer server read it.
   host.nickName = name;
+  host.username = name;
   return answer;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
+#include "host/core/Filters.h"
 #include "host/ui/MessageBox.h"
 
 namespace tovimar::lumiko {
@@ -116,6 +117,8 @@ void NewChatWindow::ShowChatLogPage(bool force) {
              [this](Args args) { OnSwitchChannelDisplay(int(args[0].ToInteger().value_or(1))); });
     page->On("showEdit", [this] { ShowEditPage(true); });
     page->On("minimize", [this] { OnClickWndMinimize(); });
+    // The full window, with the peers and the name menu, for a desktop that has no chat button.
+    page->On("expand", [] { host::ApplyFilters("NewChatWindow.ShowAllPage"); });
     strip_.SetPage(page, 690);
     is_fade_out = false;
     OnClickName();

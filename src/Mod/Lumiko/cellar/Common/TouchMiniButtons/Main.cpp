@@ -14,6 +14,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/MainSceneUIButtons.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
@@ -217,6 +218,20 @@ std::int64_t WalletAmount(std::int64_t currency) {
 }
 
 /// Digits only: a peer writes the id, and it becomes part of an address.
+/// The home button: in the own home it switches to building, and from building to the save
+/// dialog, as the phone's exit key does; in another's home it leads back to the own one.
+void ClickHome() {
+  HomeManage& homes = Use<HomeManage>();
+  const SystemLumiko& lumiko = Use<SystemLumiko>();
+  if (lumiko.isUserHome) {
+    homes.GetHomeWorld();
+    return;
+  }
+  if (!lumiko.isHome || lumiko.isLoadingHome) return;
+  if (!Use<host::GameMode>().IsEditor()) return homes.ChangeGameMode();
+  host::ApplyFilters("Mod.Lumiko.GUI.Home.HomeSocial.ShowSaveHomePage");
+}
+
 std::optional<std::string> PlainId(const Value& id) {
   static const std::regex kDigits("^[0-9]*$");
   const std::string text = id.ToText().value_or("");
@@ -235,6 +250,7 @@ MainUIButtons::MainUIButtons() : groups_(BuildGroups()) {
   SetAction("ClickTask", [] { Use<TaskSystem>().ShowPage(1); });
   SetAction("ClickAntiJamming", [] { Use<MainPopup>().ShowPage("AntiJam"); });
   SetAction("ClickSetting", [] { Use<LumikoEscFramePage>().ShowPage(); });
+  SetAction("ClickHome", ClickHome);
   for (const About& about : kAbout) {
     SetAction(std::string(about.name), [this, name = std::string(about.name)] { ShowAbout(name); });
   }

@@ -317,6 +317,7 @@ void HomeManage::OnWorldUnloaded() {
   } else {
     currHouseId_.reset();
     lumiko.loadedHouse.reset();
+    Use<LumikoQuickSelectBar>().ShowPage(false);
   }
 }
 
@@ -326,10 +327,12 @@ void HomeManage::OnGameModeChanged(std::string_view mode) {
     host::GameLogic::RunCommand("/mode game");
   }
   // The own home's bar takes the place of the host's while its owner builds; it hides itself.
+  // `isHome` still holds while the next world loads, and its mode comes first: the house is gone.
+  const bool building = lumiko.isHome && lumiko.loadedHouse && mode == host::GameMode::kEditor;
   auto& bar = Use<LumikoQuickSelectBar>();
-  if (lumiko.isHome && mode == host::GameMode::kEditor && !bar.IsOpen()) bar.ShowPage(true);
+  if (building && !bar.IsOpen()) bar.ShowPage(true);
   // Building in the own home counts toward its rewards; nothing else does.
-  if (lumiko.isHome && mode == host::GameMode::kEditor) {
+  if (building) {
     Use<HomeRewards>().GetRewardInfo();
   } else if (mode != host::GameMode::kEditor) {
     Use<HomeRewards>().CloseMainPage();
