@@ -1,9 +1,6 @@
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <random>
-
-#include <unistd.h>
 
 #include "Mod/Lumiko/Page/Branch/Modal.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
@@ -14,7 +11,6 @@
 #include "Mod/Lumiko/util/cosv5/COS.h"
 #include "bench/support/LumikoService.h"
 #include "bench/support/Report.h"
-#include "engine/core/ScopeExit.h"
 #include "engine/fs/Files.h"
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/Runtime.h"
@@ -175,18 +171,9 @@ void MeasureOnlineTime() {
 
 int main() {
   using namespace tovimar;
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("tovimar-bench-courses-home-" + std::to_string(getpid()));
-  const ScopeExit removeFolder([&] { std::filesystem::remove_all(folder); });
-  const auto port = static_cast<std::uint16_t>(20000 + getpid() % 20000);
-  Runtime runtime(
-      Environment{.dataFolder = folder,
-                  .assetFolder = DefaultAssetFolder(),
-                  .settings = {{"lumikoenv", "LOCAL"},
-                               {"lumiko_url", fmt::format("http://127.0.0.1:{}", port)}}});
-  const State::Scope scope(runtime.Main());
+  const bench::LumikoClientState client;
   bench::MeasureBranchs();
   bench::MeasureOnlineTime();
-  bench::MeasureHome(port);
+  bench::MeasureHome(client.port());
   return 0;
 }

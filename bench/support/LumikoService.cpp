@@ -4,6 +4,7 @@
 #include <regex>
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "engine/core/Value.h"
 #include "engine/net/HttpClient.h"
@@ -47,5 +48,13 @@ std::string LumikoService::SignUp(const std::string& mobile) {
   Require(!user["token"].TextOr().empty(), "signed in");
   return user["token"].TextOr();
 }
+
+LumikoClientState::LumikoClientState()
+    : port_(static_cast<std::uint16_t>(20000 + getpid() % 20000)),
+      runtime_({.dataFolder = folder_.Path(),
+                .assetFolder = DefaultAssetFolder(),
+                .settings = {{"lumikoenv", "LOCAL"},
+                             {"lumiko_url", fmt::format("http://127.0.0.1:{}", port_)}}}),
+      scope_(runtime_.Main()) {}
 
 }  // namespace tovimar::bench

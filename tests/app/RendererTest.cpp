@@ -4,6 +4,7 @@
 #include "app/renderer/PageWindow.h"
 #include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
+#include "engine/gui/Theme.h"
 #include "host/ui/ButtonLook.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/app/PageChecks.h"
@@ -59,6 +60,27 @@ TEST_F(RendererTest, ButtonsTakeTheBackgroundThatTheHostGivesThem) {
   EXPECT_EQ(colourIn("go"), gui::Color::Rgb(0xff0000));
   EXPECT_EQ(colourIn("own"), gui::Color::Rgb(0x0000ff)) << "a page's own colour holds";
   EXPECT_NE(colourIn("main"), gui::Color::Rgb(0xff0000)) << "and so does a class's";
+}
+
+TEST_F(RendererTest, ACheckBoxGrowsWithItsTextAndItsLabelKeepsClear) {
+  const auto page = Show(R"(<check name="small">ok</check>
+                            <check name="large" style="font-size: 32px">ok</check>)");
+  page->SetValues({{"small", true}, {"large", true}});
+  driver_.Pause();
+  const auto filled = [&](std::string_view name, double across) {
+    const gui::Rect rect = driver_.Find(name).value().rect;
+    const double middle = rect.y + rect.height / 2;
+    return Use<gui::Screen>().Frame().At(static_cast<int>(rect.x + across),
+                                         static_cast<int>(middle - 6)) == gui::theme::kAccent;
+  };
+  EXPECT_TRUE(filled("small", 12));
+  EXPECT_FALSE(filled("small", 20));
+  // A box of 37 pixels beside the larger text, which its label and height make room for.
+  EXPECT_TRUE(filled("large", 32));
+  const gui::Rect large = driver_.Find("large").value().rect;
+  EXPECT_GE(large.height, 37);
+  EXPECT_TRUE(driver_.Click("large"));
+  EXPECT_EQ(page->GetValue("large"), Value(false));
 }
 
 TEST_F(RendererTest, TheControllerOverridesWhatIsShownAndEnabled) {

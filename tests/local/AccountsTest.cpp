@@ -92,15 +92,16 @@ TEST_F(Accounts, OnlyATokenSignedHereTakesABodyOutOfTheShareOfTheAnonymous) {
         token, 200 << 20));
     return socket;
   };
-  const auto refused = [&](RawSocket& socket) {
-    return RunUntil([&] { return socket.Received().starts_with("HTTP/1.1 503"); }, 500ms);
+  const auto refused = [&](RawSocket& socket, Duration limit) {
+    return RunUntil([&] { return socket.Received().starts_with("HTTP/1.1 503"); }, limit);
   };
   const auto first = announce("forged");
   const auto second = announce("forged");
-  EXPECT_FALSE(refused(*first));
-  EXPECT_TRUE(refused(*second));
+  // Once the second is refused the first has been counted, so a refusal of it would be there.
+  EXPECT_TRUE(refused(*second, 30s));
+  EXPECT_FALSE(refused(*first, 500ms));
   const auto signedIn = announce(ann_.token);
-  EXPECT_FALSE(refused(*signedIn));
+  EXPECT_FALSE(refused(*signedIn, 500ms));
 }
 
 TEST_F(Accounts, RegistersByPhoneAndResetsThePassword) {

@@ -1,5 +1,10 @@
 #include "app/renderer/PageControls.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "engine/core/ScopeExit.h"
 #include "engine/gui/Painter.h"
 #include "engine/gui/Theme.h"
@@ -61,23 +66,42 @@ std::optional<gui::Control> PageCheck::DescribeControl() const {
                       .enabled = !IsDisabled()};
 }
 
+double PageCheck::BoxSide() const { return std::round(GetStyle().GetFontSize() * 8 / 7); }
+
+void PageCheck::ApplyElementStyle() {
+  Pressable::ApplyElementStyle();
+  constexpr double kLabelGap = 8;
+  const double side = BoxSide();
+  const ruz::ui::ComputedStyle& style = GetStyle().Current();
+  if (style.padding.left.Pixels().value_or(0) < side + kLabelGap) {
+    GetStyle().SetValue("padding-left", fmt::format("{}px", side + kLabelGap));
+  }
+  if (const auto height = style.height.Pixels(); height && *height < side) {
+    GetStyle().SetValue("height", fmt::format("{}px", side));
+  }
+}
+
 void PageCheck::RenderContent(gui::Painter& painter) {
-  constexpr double kSide = 16;
-  constexpr double kRadius = 4;
-  const gui::Rect box{GetX() + 1, GetY() + std::floor((GetHeight() - kSide) / 2), kSide, kSide};
+  const double side = BoxSide();
+  // The theme's 16-pixel box has corners of 4 and a tick drawn in sixteenths.
+  const double unit = side / 16;
+  const double radius = 4 * unit;
+  const gui::Rect box{GetX() + 1, GetY() + std::floor((GetHeight() - side) / 2), side, side};
   const gui::Color accent = IsDisabled() ? gui::theme::kMutedText : gui::theme::kAccent;
 
   painter.SetPen(IsChecked() ? accent : gui::kWhite);
-  painter.FillRoundedRect(box, kRadius);
+  painter.FillRoundedRect(box, radius);
   painter.SetPen(IsChecked() || IsFocus() || IsHover() ? accent : gui::theme::kOutline,
                  IsFocus() ? 2 : 1);
-  painter.StrokeRoundedRect(box, kRadius);
+  painter.StrokeRoundedRect(box, radius);
   if (!IsChecked()) return;
 
-  const gui::Point corner{box.x + 7, box.y + 11.5};
-  painter.SetPen(gui::kWhite, 2);
-  painter.DrawLine({box.x + 3.5, box.y + 8}, corner);
-  painter.DrawLine(corner, {box.x + 12.5, box.y + 4.5});
+  const auto at = [&](double x, double y) {
+    return gui::Point{box.x + x * unit, box.y + y * unit};
+  };
+  painter.SetPen(gui::kWhite, std::max(2.0, std::round(2 * unit)));
+  painter.DrawLine(at(3.5, 8), at(7, 11.5));
+  painter.DrawLine(at(7, 11.5), at(12.5, 4.5));
 }
 
 void PageInput::OnAttrValueChange(std::string_view name, const Value& value, const Value& old) {

@@ -50,6 +50,10 @@ class PageCheck : public Pressable {
   PageCheck() : Pressable("Check") {}
   std::optional<gui::Control> DescribeControl() const override;
   void RenderContent(gui::Painter& painter) override;
+  /// The box grows with the font, and the label and the height make room for it.
+  void ApplyElementStyle() override;
+  /// The side of the box: 16 pixels beside the theme's 14-pixel text.
+  double BoxSide() const;
 
  private:
   bool IsChecked() const { return GetAttrBoolValue("value"); }

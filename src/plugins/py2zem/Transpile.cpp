@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,8 +41,13 @@ const std::set<std::string, std::less<>> kImplicitNames = {
 /// as an upvalue.
 constexpr std::size_t kModuleLocals = 40;
 
-/// The most targets that one assignment of the script is given.
+/// The most targets that one assignment of the script is given, and the most that a loop declares
+/// as locals of its own.
 constexpr std::size_t kTargetsAtOnce = 100;
+
+/// The names declared in one block, each with how it is read: empty for a local of its own name,
+/// else the element of a table that holds it.
+using Names = std::map<std::string, std::string, std::less<>>;
 
 /// How an operator of Python's tree is written, its operands in the place of the braces.
 struct Form {
@@ -203,7 +209,7 @@ class Emitter {
     enum class Kind { Module, Function, Class };
     Kind kind;
     /// Names declared in each open block, outermost first.
-    std::vector<std::set<std::string>> blocks;
+    std::vector<Names> blocks;
     /// In a class body, the variable that holds the class being made.
     std::string classRef;
   };
@@ -272,13 +278,24 @@ class Emitter {
   Scope& Current() { return scopes_.back(); }
   bool InClass() const { return scopes_.back().kind == Scope::Kind::Class; }
 
-  void Declare(const std::string& name) { Current().blocks.back().insert(name); }
+  void Declare(const std::string& name, std::string heldAs = {}) {
+    Current().blocks.back().insert_or_assign(name, std::move(heldAs));
+  }
 
   /// How a read of the name is written.
   std::string Resolve(const std::string& name) const {
     const Scope& scope = scopes_.back();
     if (scope.kind == Scope::Kind::Class && scope.blocks.front().contains(name)) {
       return scope.classRef + Member(name);
+    }
+    // The innermost declaration decides; a class body's names are not seen from its methods.
+    for (auto outer = scopes_.rbegin(); outer != scopes_.rend(); ++outer) {
+      if (outer->kind == Scope::Kind::Class && outer != scopes_.rbegin()) continue;
+      for (auto block = outer->blocks.rbegin(); block != outer->blocks.rend(); ++block) {
+        const auto found = block->find(name);
+        if (found == block->end()) continue;
+        return found->second.empty() ? Local(name) : found->second;
+      }
     }
     return Local(name);
   }
@@ -287,7 +304,7 @@ class Emitter {
   /// otherwise declare where nothing outside it could see them: those bound inside blocks, the
   /// functions and classes (so that one defined further down can be called), and those read by a
   /// nested function.
-  void Hoist(const std::vector<Node>& body, const std::set<std::string>& parameters) {
+  void Hoist(const std::vector<Node>& body, const Names& parameters) {
     std::set<std::string> inBlocks;
     std::set<std::string> atTop;
     std::set<std::string> definitions;
@@ -450,7 +467,7 @@ class Emitter {
     }
     const auto joined = [&](const std::vector<std::string>& list) {
       std::string text;
-      for (const auto& name : list) text += (text.empty() ? "" : ", ") + Local(name);
+      for (const auto& name : list) text += (text.empty() ? "" : ", ") + Resolve(name);
       return text;
     };
     for (const auto& name : fresh) Declare(name);
@@ -622,42 +639,42 @@ class Emitter {
     Line("end");
   }
 
-  /// The iterable of a loop over `target`. Several targets unpack each element that is a list or
-  /// a tuple, as `for a, b in zip(x, y)` does; `items()` and `enumerate` give several values.
-  std::string LoopIterable(const Node& target, const Node& iterable) {
-    const bool several =
-        (IsKind(target, "Tuple") || IsKind(target, "List")) && target.Items("elts").size() > 1;
-    const std::string expression = Expression(iterable);
-    return several ? "_unpacking(" + expression + ")" : expression;
-  }
-
-  /// The loop variables of a `for` target, declared in the loop's own block.
-  std::string LoopTargets(const Node& target) {
+  /// The head of a loop over `target`, `for … in …`, whose targets are declared in the block
+  /// that the caller has opened for it. Several targets unpack each element that is a list or a
+  /// tuple, as `for a, b in zip(x, y)` does; `items()` and `enumerate` give several values. More
+  /// targets than a loop declares as locals take each step's values in one table, which they read.
+  std::string LoopHead(const Node& loop, const Node& target, const Node& iterable) {
     std::vector<Node> parts{target};
     if (IsKind(target, "Tuple") || IsKind(target, "List")) parts = target.Items("elts");
-    std::string names;
     for (const Node& part : parts) {
       if (!IsKind(part, "Name")) Refuse(part);
-      names += ", " + Local(part.Text("id"));
     }
-    return names;
+    const std::string expression = Expression(iterable);
+    if (parts.size() > kTargetsAtOnce) {
+      std::string values = fmt::format("targets{}", ++tables_);
+      while (ReadsName(loop, values)) values = fmt::format("targets{}", ++tables_);
+      // Assigned left to right, a name given twice holds the later value.
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        Declare(parts[i].Text("id"), fmt::format("{}[{}]", values, i + 1));
+      }
+      return "for _, " + values + " in _unpacking(" + expression + ", true)";
+    }
+    std::string names;
+    for (const Node& part : parts) {
+      names += ", " + Local(part.Text("id"));
+      Declare(part.Text("id"));
+    }
+    return "for _" + names + " in " +
+           (parts.size() > 1 ? "_unpacking(" + expression + ")" : expression);
   }
 
   void For(const Node& node) {
     if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front());
-    const Node target = node.Field("target");
-    const std::string iterable = LoopIterable(target, node.Field("iter"));
-    Line("for _" + LoopTargets(target) + " in " + iterable + " do");
     Current().blocks.emplace_back();
-    DeclareTargets(target);
+    Line(LoopHead(node, node.Field("target"), node.Field("iter")) + " do");
     LoopBody(node.Items("body"));
     Current().blocks.pop_back();
     Line("end");
-  }
-
-  void DeclareTargets(const Node& target) {
-    if (IsKind(target, "Name")) return Declare(target.Text("id"));
-    for (const Node& part : target.Items("elts")) DeclareTargets(part);
   }
 
   // Functions and classes.
@@ -665,7 +682,7 @@ class Emitter {
   struct Parameters {
     std::string list;
     std::vector<std::string> prologue;
-    std::set<std::string> names;
+    Names names;
   };
 
   Parameters ReadParameters(const Node& arguments) {
@@ -677,12 +694,12 @@ class Emitter {
     for (const Node& argument : positional) {
       const std::string name = argument.Text("arg");
       parameters.list += (parameters.list.empty() ? "" : ", ") + Local(name);
-      parameters.names.insert(name);
+      parameters.names.emplace(name, "");
     }
     const Node rest = arguments.Field("vararg");
     if (!rest.Empty()) {
       parameters.list += parameters.list.empty() ? "..." : ", ...";
-      parameters.names.insert(rest.Text("arg"));
+      parameters.names.emplace(rest.Text("arg"), "");
     }
     return parameters;
   }
@@ -723,7 +740,7 @@ class Emitter {
       reference = Current().classRef + Member(name);
       head = reference + " = function(" + parameters.list + ")";
     } else if (DeclaredInFunctions(name)) {
-      reference = Local(name);
+      reference = Resolve(name);
       head = reference + " = function(" + parameters.list + ")";
     } else {
       Declare(name);
@@ -771,7 +788,7 @@ class Emitter {
       left = reference;
     } else {
       left = BindNames({name});
-      reference = Local(name);
+      reference = Resolve(name);
     }
     const std::string self = Local(name);
     Line(left + " = class(function(" + self + ")");
@@ -1057,11 +1074,8 @@ class Emitter {
     std::string closing;
     for (const Node& generator : node.Items("generators")) {
       if (generator.Integer("is_async") != 0) Refuse(node);
-      const Node target = generator.Field("target");
-      text += "for _" + LoopTargets(target) + " in " +
-              LoopIterable(target, generator.Field("iter")) + " do ";
       Current().blocks.emplace_back();
-      DeclareTargets(target);
+      text += LoopHead(node, generator.Field("target"), generator.Field("iter")) + " do ";
       closing += "end ";
       for (const Node& test : generator.Items("ifs")) {
         text += "if " + Condition(test) + " then ";
@@ -1109,6 +1123,7 @@ class Emitter {
   std::string out_;
   int depth_ = 0;
   int labels_ = 0;
+  int tables_ = 0;
 };
 
 std::string ProblemLine(const std::vector<std::string>& lines, int line, int offset) {

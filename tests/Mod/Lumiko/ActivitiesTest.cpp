@@ -163,6 +163,8 @@ TEST_F(ActivitiesTest, ASignInRefusedInsideASuccessStatusCountsNothing) {
   activity.OnInit([&](const SignInActivity::Calendar&) { called = true; });
   WaitUntil([&] { return called; });
   ASSERT_EQ(activity.GetSignList().size(), 7u);
+  // The days' pictures come as whole addresses of the service.
+  EXPECT_EQ(activity.GetSignList()[0].prop_icon_url, lumiko_->Url("/assets/props/coin.png"));
 
   lumiko_->AddFault({.on = {"POST", "/circle-sign/sign"},
                      .status = 200,

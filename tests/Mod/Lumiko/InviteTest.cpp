@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
@@ -5,6 +6,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "engine/net/HttpClient.h"
 #include "host/ui/PageManager.h"
 #include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/RuntimeTest.h"
@@ -32,15 +34,6 @@ class InviteRequests : public test::LumikoTest {
 
   std::size_t Sent(std::string_view method, std::string_view path) {
     return lumiko_->Requests({std::string(method), std::string(path)}).size();
-  }
-
-  /// Waits until the one held request has been answered.
-  void ReleaseAndSettle(std::string_view method, std::string_view path) {
-    lumiko_->ReleaseHeld();
-    ASSERT_TRUE(RunUntil([&] {
-      return lumiko_->Requests({std::string(method), std::string(path)})[0].status != 0;
-    }));
-    Settle();
   }
 
   /// What one request gave: its success's value, or its error's message.
@@ -135,9 +128,20 @@ TEST_F(InviteRequests, AnswersForTheUserBeforeAreDropped) {
     return Sent("GET", "/together/index") == 1 && Sent("GET", "/together/sign/log") == 1;
   });
   SignIn("13800002242", "invite-2");
-  ReleaseAndSettle("GET", "/together/index");
-  ASSERT_TRUE(RunUntil([&] { return lumiko_->Requests({"GET", "/together/sign/log"})[0].status; }));
-  Settle();
+  lumiko_->ReleaseHeld();
+  ASSERT_TRUE(RunUntil([&] {
+    return lumiko_->Requests({"GET", "/together/index"})[0].status != 0 &&
+           lumiko_->Requests({"GET", "/together/sign/log"})[0].status != 0;
+  }));
+  // The late answers were sent before these were asked, so by the time these are answered the
+  // client has read those as well.
+  Outcome status;
+  auto [statusDone, statusFailed] = Into(status);
+  controller.ReqGetInviteStatus(statusDone, statusFailed);
+  bool logRead = false;
+  api::Send({.url = "/together/sign/log"}, [&logRead](const api::Response&) { logRead = true; });
+  WaitUntil([&] { return status.calls == 1 && logRead; });
+  ASSERT_TRUE(status.success);
   // The first user's code and sign-in log never reach the second user's pages.
   EXPECT_FALSE(Use<InviteModel>().myInviteCode);
   EXPECT_FALSE(signIn.DataModel);

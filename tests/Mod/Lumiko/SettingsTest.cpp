@@ -85,7 +85,7 @@ TEST_F(SettingsTest, ThePasswordPageRefusesInTheOrderOfItsChecks) {
     } else {
       EXPECT_EQ(LastNotice(), each.refusal) << each.password;
     }
-    EXPECT_TRUE(RunUntil([&] { return PasswordRequests() == sent; }, 2s)) << each.password;
+    EXPECT_TRUE(RunUntil([&] { return PasswordRequests() == sent; })) << each.password;
   }
 }
 

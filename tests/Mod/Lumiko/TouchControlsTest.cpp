@@ -25,14 +25,18 @@ class TouchControlsTest : public test::RuntimeTest {
     Use<gui::Screen>().Resize(size);
   }
 
+  /// The direction pad shown on a 1920x1080 screen; gives where it stands.
+  gui::Rect ShowPad() {
+    SetScreen({1920, 1080});
+    Use<DirectionKeyboard>().show(true);
+    return Use<DirectionKeyboard>().getContainer()->ScreenRect();
+  }
+
   static bool Down(Key key) { return Use<gui::Screen>().IsKeyDown(key); }
 };
 
 TEST_F(TouchControlsTest, ThePadPressesTheFirstArmOnASharedEdgeAndFollowsTheFinger) {
-  SetScreen({1920, 1080});
-  auto& pad = Use<DirectionKeyboard>();
-  pad.show(true);
-  const gui::Rect place = pad.getContainer()->ScreenRect();
+  const gui::Rect place = ShowPad();
   EXPECT_EQ(place, (gui::Rect{290, 660, 300, 300}));
   gui::Screen& screen = Use<gui::Screen>();
   screen.Touch(Type::Down, 1, {place.x + 100, place.y + 100});
@@ -110,10 +114,7 @@ TEST_F(TouchControlsTest, ATouchThatBeginsBesideTheKnobMovesNothing) {
 }
 
 TEST_F(TouchControlsTest, AMouseThatOnlyPassesOverThePadOrTheKnobPressesNothing) {
-  SetScreen({1920, 1080});
-  auto& pad = Use<DirectionKeyboard>();
-  pad.show(true);
-  const gui::Rect place = pad.getContainer()->ScreenRect();
+  const gui::Rect place = ShowPad();
   gui::Screen& screen = Use<gui::Screen>();
   // Over the pad without a button held, and again after a click on one arm.
   screen.MoveMouse({place.x + 150, place.y + 50});
@@ -123,7 +124,7 @@ TEST_F(TouchControlsTest, AMouseThatOnlyPassesOverThePadOrTheKnobPressesNothing)
   screen.MoveMouse({place.x + 50, place.y + 150});
   EXPECT_FALSE(Down(Key::A));
   EXPECT_FALSE(screen.IsTouchButtonSwapped());
-  pad.show(false);
+  Use<DirectionKeyboard>().show(false);
 
   auto& rocker = Use<DirectionRocker>();
   rocker.show(true);
@@ -140,15 +141,12 @@ TEST_F(TouchControlsTest, AMouseThatOnlyPassesOverThePadOrTheKnobPressesNothing)
 }
 
 TEST_F(TouchControlsTest, AMouseButtonLetGoAfterItsControlWasHiddenStillReleasesTheKey) {
-  SetScreen({1920, 1080});
-  auto& pad = Use<DirectionKeyboard>();
-  pad.show(true);
-  const gui::Rect place = pad.getContainer()->ScreenRect();
+  const gui::Rect place = ShowPad();
   gui::Screen& screen = Use<gui::Screen>();
   screen.MoveMouse({place.x + 150, place.y + 50});
   screen.PressMouse();
   EXPECT_TRUE(Down(Key::W));
-  pad.show(false);
+  Use<DirectionKeyboard>().show(false);
   screen.ReleaseMouse();
   EXPECT_FALSE(Down(Key::W));
   EXPECT_FALSE(screen.IsTouchButtonSwapped());

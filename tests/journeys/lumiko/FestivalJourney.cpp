@@ -111,6 +111,7 @@ TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackA
   app.Click("festival_close");
 
   app.Restart();
+  EXPECT_EQ(Use<gui::Screen>().GetSize(), (gui::Size{GetParam().width, GetParam().height}));
   SignIn(app, "13900002220");
   host::ApplyFilters("Mod.Lumiko.celler.GUI.SpringFestival.ShowPage");
   app.UntilPage("SpringFestival");

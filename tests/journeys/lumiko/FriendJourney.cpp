@@ -140,7 +140,9 @@ TEST_P(LumikoFriends, TwoPupilsMakeFriendsAndOneBlocksTheOther) {
     return std::ranges::count(chatA.private_user_list, std::to_string(b.id),
                               &lumiko::PrivatePeer::userId) == 1;
   });
+  // A tab chosen while another is loading is refused ("界面加载中，请稍后再试").
   appA.Click("friend_tab_request");
+  appA.Until("暂时没有好友申请");
   appA.Click("friend_tab_my_friend");
   appA.Until("小蓝");
   appA.Click(fmt::format("friend_menu_{}", b.id));

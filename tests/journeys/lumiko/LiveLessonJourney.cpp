@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "host/core/CommandManager.h"
 #include "host/entities/EntityManager.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/Shots.h"
@@ -73,21 +74,30 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
   }
   EXPECT_EQ(places, circle);
 
-  // The first pupil raises a hand; the teacher sees it over the pupil's head for 3000 ms.
+  // The first pupil raises a hand as he is announced again, both in one turn of his client, so
+  // that each other client draws him for the entrance together with the hand; the teacher and
+  // the others see it over the pupil's head for 3000 ms all the same.
   App& first = *pupils[0];
   first.Activate();
   const std::int64_t firstId = OwnId();
   const std::int64_t firstEntity = Players().GetMainPlayer()->GetEntityId();
-  first.Command(
-      fmt::format("/ruz cmd liveLesson behavior -type=1 -username=小一 -userid={} "
-                  "-entityid={}",
-                  firstId, firstEntity));
-  teacher.Activate();
+  {
+    host::CommandManager& commands = Use<host::CommandManager>();
+    ASSERT_TRUE(commands.RunTyped(fmt::format(
+        "/ruz cmd liveLesson entrance -type=1 -username=小一 -isteacher=false -userid={}",
+        firstId)));
+    ASSERT_TRUE(commands.RunTyped(
+        fmt::format("/ruz cmd liveLesson behavior -type=1 -username=小一 -userid={} "
+                    "-entityid={}",
+                    firstId, firstEntity)));
+  }
   const auto hand = [&] {
     const auto figure = Players().GetPlayerByEntityId(firstEntity);
-    return figure && figure->GetHeadOnLines().front().text == "举手";
+    return figure && !figure->GetHeadOnLines().empty() &&
+           figure->GetHeadOnLines().front().text == "举手";
   };
-  PlayUntil(teacher, hand);
+  for (App* app : {&teacher, pupils[1], pupils[2]}) PlayUntil(*app, hand);
+  teacher.Activate();
   Use<host::EntityManager>().GetPlayer()->SetBlockPos({19193, 5, 19200});
   teacher.Advance(200ms);
   ShotsAtBothSizes(teacher, "lumiko-live-lesson-hand");

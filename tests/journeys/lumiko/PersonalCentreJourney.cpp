@@ -122,6 +122,12 @@ TEST_P(LumikoPersonalCentre, APupilWalksTheCentreRenamesTwiceAndWearsAnotherFigu
   ann.UntilPage("SkinPageV1.ShowPage");
   ann.Until("蓝色浪潮");
   ann.Click("skin_2");
+  // The chosen figure shows its own mark, also under the pointer that chose it.
+  ann.GetDriver().Pause();
+  const gui::Rect chosen = ann.GetDriver().Find("skin_2").value().rect;
+  EXPECT_EQ(Use<gui::Screen>().Frame().At(static_cast<int>(chosen.x) + 8,
+                                          static_cast<int>(chosen.y + chosen.height / 2)),
+            gui::Color::Rgb(0xff8a3d));
   Shot(ann, "avatar-chooser");
   ann.Click("ok");
   ann.Until("【蓝色浪潮】更换成功");

@@ -1,6 +1,5 @@
 #include <csignal>
 #include <deque>
-#include <thread>
 
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/server/ServerTest.h"
@@ -70,8 +69,9 @@ TEST_F(OperatingTest, WhenNoDescriptorIsLeftANewConnectionIsRefusedAtOnceAndLogg
   ASSERT_TRUE(server.WaitUntilLinked()) << server.Errors();
   // The sanitizers check the type of a closed connection's error the first time with a pipe of
   // their own, which they could not open later.
+  const std::string ping = std::string("\xA2gl\xCD\x01\x93") + "\x81\xA3url\xA4ping";
   std::optional<RawSocket> first(std::in_place, control_.Number());
-  first->SendFrame(std::string("\xA2gl\xCD\x01\x93") + "\x81\xA3url\xA4ping");
+  first->SendFrame(ping);
   EXPECT_TRUE(AwaitServers(1));
   first.reset();
   EXPECT_TRUE(AwaitServers(1));
@@ -82,12 +82,17 @@ TEST_F(OperatingTest, WhenNoDescriptorIsLeftANewConnectionIsRefusedAtOnceAndLogg
   RawSocket refused(control_.Number());
   EXPECT_TRUE(RunUntil([&] { return refused.IsClosedByPeer(); }, 2s));
 
-  // Once the server has seen the others go, it has descriptors again.
+  // Once the server has seen the others go, it has descriptors again: a new caller
+  // who asks the way is answered.
   sockets.clear();
   const auto isServed = [&] {
     RawSocket probe(control_.Number());
-    std::this_thread::sleep_for(200ms);
-    return !probe.IsClosedByPeer();
+    probe.SendFrame(ping);
+    probe.SendFrame(std::string("\xA2gl\xCD\x01\x93") +
+                    "\x82\xA2id\x6A\xA7worldId\xA1"
+                    "7");
+    (void)RunUntil([&] { return !probe.Received().empty() || probe.IsClosedByPeer(); });
+    return !probe.Received().empty();
   };
   EXPECT_TRUE(RunUntil(isServed));
   EXPECT_EQ(AskTheWay()["worldId"], Value("7")) << server.Errors();

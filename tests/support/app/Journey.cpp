@@ -48,11 +48,17 @@ void App::Stop() {
 }
 
 void App::Restart() {
+  std::optional<gui::Size> screen;
+  if (runtime_) {
+    Activate();
+    screen = Use<gui::Screen>().GetSize();
+  }
   Stop();
   notices.clear();
   opened.clear();
   runtime_.emplace(environment);
   Activate();
+  if (screen) Use<gui::Screen>().Resize(*screen);
   listening_.Keep(Use<host::Notices>().added.Connect(
       [this](const host::Notice& notice) { notices.push_back(notice.text); }));
   listening_.Keep(Use<host::Shell>().openRequested.Connect(

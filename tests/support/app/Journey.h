@@ -46,7 +46,8 @@ class App {
   /// and runs it. `shot` names a picture of the editor just before the run.
   void RunCodeBlock(std::string_view program, std::string_view shot = {});
 
-  /// Exits in order and starts again on the same data folder, with `environment` as it is now.
+  /// Exits in order and starts again on the same data folder and screen size, with `environment`
+  /// as it is now.
   void Restart();
   void Stop();
   App& Activate();

@@ -17,6 +17,7 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/online/client/NetClientHandler.h"
@@ -300,10 +301,7 @@ void ConnectLumiko(std::string_view given) {
   api::Send({.url = "/worlds/wevora/" + text},
             Use<Running>().lifetime.Bind([text](const api::Response& answer) {
               if (!answer.Succeeded()) {
-                host::GameLogic::AddBBS({.id = "CodeGlobals",
-                                         .text = answer.data["message"].TextOr(),
-                                         .duration = 3s,
-                                         .color = "#FF0000"});
+                Utils::Toast(answer.data["message"].TextOr(), "#FF0000");
                 return;
               }
               StartConnect(text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -90,7 +91,12 @@ template <typename T, typename... Arguments>
 std::shared_ptr<T> New(Arguments&&... arguments) {
   auto object = Use<Pooling>().useObjectPool ? ObjectPool<T>::GetInstance().GetObject()
                                              : std::make_shared<T>();
-  *object = T(std::forward<Arguments>(arguments)...);
+  // Braces for an aggregate, which clang 14 cannot build with parentheses.
+  if constexpr (std::is_aggregate_v<T>) {
+    *object = T{std::forward<Arguments>(arguments)...};
+  } else {
+    *object = T(std::forward<Arguments>(arguments)...);
+  }
   return object;
 }
 

@@ -25,12 +25,6 @@ std::string Day(std::int64_t unixTime) { return FormatTime("%Y-%m-%d", ToLocalTi
 std::string Today() { return Day(UnixTime()); }
 std::string Yesterday() { return Day(UnixTime() - 86400); }
 
-/// The absolute address of one of this service's files, as the client can fetch it.
-std::string Address(const Call& call, std::string_view path) {
-  const std::string host = call.Request().Header("Host");
-  return host.empty() ? std::string(path) : fmt::format("http://{}{}", host, path);
-}
-
 // The circle calendar.
 
 struct CircleState {
@@ -53,12 +47,27 @@ CircleState Circle(std::int64_t user) {
   return {.signCount = count};
 }
 
+/// A stored reward names its picture by path; the client is given the whole address.
+Value RewardOf(const Call& call, std::string_view text) {
+  const Value stored = json::Decode(text).ValueOr(Record{});
+  Record reward;
+  for (const auto& [key, item] : stored.Fields()) {
+    Value shown = item;
+    // A skin is shown by the picture of its kind.
+    const std::string icon =
+        item["prop_icon_url"].TextOr(item["item_path"].IsNil() ? "" : "/assets/props/skin.png");
+    if (icon.starts_with('/')) shown.MutableRecord().Set("prop_icon_url", Address(call, icon));
+    reward.Set(key, std::move(shown));
+  }
+  return reward;
+}
+
 Reply CircleList(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const Value calendar = Db().Row("SELECT * FROM circleCalendar WHERE id = 1");
   Record rewards;
   for (const Value& row : Db().Rows("SELECT * FROM circleRewards ORDER BY day")) {
-    rewards.Set(row["day"].TextOr(), json::Decode(row["reward"].TextOr("{}")).ValueOr(Record{}));
+    rewards.Set(row["day"].TextOr(), RewardOf(call, row["reward"].TextOr("{}")));
   }
   const CircleState state = Circle(user);
   return Answer(Record{{"start_date", calendar["startDate"]},
@@ -95,7 +104,7 @@ Reply CircleSign(const Call& call) {
 List NewYearDays(const Call& call) {
   List days;
   for (const Value& row : Db().Rows("SELECT * FROM newYearRewards ORDER BY day")) {
-    const std::string icon = Address(call, row["propIcon"].TextOr());
+    const std::string icon = AddressOf(call, row["propIcon"].TextOr());
     days.emplace_back(
         Record{{"day", row["day"]},
                {"prop_id", row["propId"]},
@@ -187,7 +196,7 @@ Reply MonthSigns(const Call& call) {
 Record DailyAward(const Call& call, std::string_view month, int day) {
   const bool voucher = day % 7 == 0;
   const std::string icon =
-      Address(call, voucher ? "/assets/props/voucher.png" : "/assets/props/coin.png");
+      AddressOf(call, voucher ? "/assets/props/voucher.png" : "/assets/props/coin.png");
   return {{"sign_date", fmt::format("{}-{:02}", month, day)},
           {"prop_id", voucher ? 2 : 1},
           {"prop_num", voucher ? 5 : (day % 3 == 0 ? 30 : 10)},
@@ -205,7 +214,7 @@ Reply DailyRewards(const Call& call) {
        List{Record{
            {"prop_id", kFullAttendanceProp},
            {"prop_num", kFullAttendanceNum},
-           {"prop", Record{{"prop_icon_url", Address(call, "/assets/props/voucher.png")}}}}}}});
+           {"prop", Record{{"prop_icon_url", AddressOf(call, "/assets/props/voucher.png")}}}}}}});
 }
 
 void SignOn(const Call& call, std::int64_t user, const std::string& date) {
@@ -415,9 +424,9 @@ Reply RewardStore(const Call& call) {
 
 Reply Poster(const Call& call) {
   const Value row = Db().Row("SELECT imgUrl FROM posters WHERE type = ?", {call.Integer("type")});
-  Record poster{{"default_url", Address(call, "/assets/posters/default.jpg")}};
+  Record poster{{"default_url", AddressOf(call, "/assets/posters/default.jpg")}};
   if (!row.IsNil() && !row["imgUrl"].IsNil()) {
-    poster.Set("img_url", Address(call, row["imgUrl"].TextOr()));
+    poster.Set("img_url", AddressOf(call, row["imgUrl"].TextOr()));
   }
   return Answer(std::move(poster));
 }

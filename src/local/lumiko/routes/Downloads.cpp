@@ -4,11 +4,13 @@
 #include "engine/fs/Search.h"
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Gateway.h"
+#include "local/lumiko/Pictures.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Store.h"
 
-// The asset server and the launcher download: files of the data folder, served as they are. The
-// manifest lists every file under "assets/" as "name,md5,size".
+// The asset server and the launcher download: files of the data folder, served as they are, or
+// the service's own pictures painted. The manifest lists every file under "assets/" as
+// "name,md5,size".
 
 namespace tovimar::local::lumiko::routes {
 namespace {
@@ -38,7 +40,15 @@ Reply Manifest() {
 Reply Asset(const Call& call) {
   const std::string name = call.Text("name");
   if (name == kManifest) return Manifest();
-  return ServeFile(DataFolder() / "assets", name);
+  // The pictures that the service's records name are painted when the folder lacks them.
+  const fs::Path folder = DataFolder() / "assets";
+  const auto file = fs::Confine(folder, name);
+  if (file && !fs::IsFile(*file)) {
+    if (auto picture = PaintedPicture(name, call["code"].TextOr())) {
+      return Reply::Text(200, std::move(*picture), "application/octet-stream");
+    }
+  }
+  return ServeFile(folder, name);
 }
 
 Reply Launcher(const Call& call) {

@@ -15,11 +15,6 @@ namespace {
 
 constexpr char kReward[] = "绑定家长微信可获得 100 金币";
 
-/// This service's own address, as the client reached it.
-std::string Here(const Call& call, std::string_view path) {
-  return fmt::format("http://{}{}", call.Request().Header("Host"), path);
-}
-
 Reply Status(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const Value row = Db().Row("SELECT * FROM parentBindings WHERE userId = ?", {user});
@@ -38,7 +33,7 @@ Reply Ticket(const Call& call, std::string_view kind) {
       "INSERT INTO bindTickets(ticket, userId, kind, sceneId, createdAt) VALUES (?, ?, ?, ?, ?)",
       {ticket, user, std::string(kind), call["scene_id"], UnixTime()});
   return Answer(
-      Record{{"qr_code_url", Here(call, "/wechat/qr?ticket=" + ticket)}, {"ticket", ticket}});
+      Record{{"qr_code_url", AddressOf(call, "/wechat/qr?ticket=" + ticket)}, {"ticket", ticket}});
 }
 
 Reply Unbind(const Call& call) {
@@ -52,7 +47,7 @@ Reply QrPicture(const Call& call) {
   Require(!Db().Row("SELECT ticket FROM bindTickets WHERE ticket = ?", {ticket}).IsNil(),
           Reason::NotFound, "二维码已失效");
   const gui::Image image =
-      OrThrow(gui::QrCode::Encode(Here(call, "/wechat/scan?ticket=" + ticket))).ToImage();
+      OrThrow(gui::QrCode::Encode(AddressOf(call, "/wechat/scan?ticket=" + ticket))).ToImage();
   return Reply::Text(200, OrThrow(image.Encode(gui::ImageFormat::Png)), "image/png");
 }
 

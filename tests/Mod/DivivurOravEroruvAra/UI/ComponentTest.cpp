@@ -125,6 +125,49 @@ TEST_F(ComponentTest, ControllerDrivesAPageWithPlainData) {
   EXPECT_EQ(model_->GetData("form")["name"], "typed");
 }
 
+TEST_F(ComponentTest, APushedModelRunsOnlyWhatReadsAChangedFieldAndHandsTheRestOn) {
+  int evaluations = 0;
+  model_->Set("Count", MakeFunction([&] {
+                ++evaluations;
+                return "";
+              }));
+  model_->Set("Describe", MakeFunction([](Args arguments) {
+                return script::Copy(arguments[0])["name"].TextOr("-") + "!";
+              }));
+  Write("card.html", R"(<template><p>{{seen}}</p></template>
+    <script>function OnAttrValueChange(name, value) seen = value.name end</script>)");
+  ShowPage(R"(<p v-for="row in rows">{{row.name}}{{Count()}}<span v-model="row.name"
+                 v-bind:id="'edit' .. index"/></p>
+              <i v-for="tag in tags">{{tag}}</i>
+              <component src="card.html" v-bind:user="user"/><b>{{Describe(user)}}</b>)");
+  const auto row = [](int id, const char* name) { return Record{{"id", id}, {"name", name}}; };
+  const auto push = [&](const Value& rows, const Value& tags, const Value& user) {
+    model_->Update("rows", rows);
+    model_->Update("tags", tags);
+    model_->Update("user", user);
+    Settle();
+  };
+
+  push(List{row(1, "a"), row(2, "b"), row(3, "c")}, List{"x", "y"}, Record{{"name", "u"}});
+  EXPECT_EQ(Shown(), "a|b|c|x|y|u|u!");
+  EXPECT_EQ(evaluations, 3);
+
+  // One field of one row, a tag replaced in a list as long as before, and a field of a record
+  // that a component and a function take whole.
+  push(List{row(1, "a"), row(2, "B"), row(3, "c")}, List{"x", "z"}, Record{{"name", "v"}});
+  EXPECT_EQ(Shown(), "a|B|c|x|z|v|v!");
+  EXPECT_EQ(evaluations, 4);
+
+  // What the page writes lands in the controller's rows.
+  ById("edit2").OnChange("typed");
+  Settle();
+  EXPECT_EQ(model_->GetData("rows").Items().at(1)["name"], "typed");
+  EXPECT_EQ(Shown(), "a|typed|c|x|z|v|v!");
+
+  push(List{row(1, "a")}, List{"x", "z", "w"}, Record{});
+  EXPECT_EQ(Shown(), "a|x|z|w|-!");
+}
+
 TEST_F(ComponentTest, NestedComponentsTakeSlotsAttributesAndScopedStyles) {
   Write("card.html", R"(<template class="card" style="width: 50px" tone="plain" size="1">
   <p id="inside" class="x">{{own}}</p><slot name="Head"/><slot name="none"/><frame><slot/></frame>

@@ -94,6 +94,28 @@ TEST_F(ElementDrawingTest, ScrollingMovesAndClipsAllButDirectPositionedChildren)
   EXPECT_EQ(PixelAt(65, 69), kGreen);
 }
 
+TEST_F(ElementDrawingTest, WhatLiesOutsideAScrolledViewIsLeftOutUnlessItReachesIn) {
+  Draw(R"(<div id="box" style="margin-top: 50px; width: 100px; height: 50px; overflow-y: auto">
+            <div style="height: 20px"><div class="g" style="height: 60px"/></div>
+            <div style="height: 100px"/>
+            <div style="height: 20px">
+              <div class="b" style="position: absolute; left: 40px; top: -100px"/></div>
+            <div id="far" class="r"/>
+            <div style="height: 200px"/></div>)");
+  ScrollBar& bar = *ById("box").GetVerticalScrollBar();
+  bar.ScrollTo(30);
+  // A row above the view whose content hangs into it, and one below whose badge reaches up.
+  EXPECT_EQ(PixelAt(5, 55), kGreen);
+  EXPECT_EQ(PixelAt(45, 55), kBlue);
+  EXPECT_EQ(PixelAt(5, 85), kWhite);
+
+  // A row that changed while out of view shows the change once it is scrolled in.
+  ById("far").SetAttrValue("class", "g");
+  bar.ScrollTo(125);
+  EXPECT_EQ(PixelAt(5, 70), kGreen);
+  EXPECT_EQ(PixelAt(45, 55), kWhite);
+}
+
 TEST_F(ElementDrawingTest, FixedInsideAbsoluteIsDrawnWhereItIsHit) {
   Draw(R"(<div style="margin: 30px; width: 50px; height: 50px; overflow-y: auto"><div>
             <div style="position: absolute; left: 10px">

@@ -2,6 +2,8 @@
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Channels.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Text.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/LayoutBatch.h"
 #include "tests/Mod/DivivurOravEroruvAra/UI/TreeTest.h"
 
 namespace tovimar::ruz::ui {
@@ -221,6 +223,49 @@ TEST_F(LayoutTest, AChangeClimbsToTheFirstSettledAncestor) {
   // The pointer finds elements by these.
   EXPECT_EQ(ById("inner").GetWindowPos().y, 150);
   EXPECT_EQ(ById("grows").GetWindowSize().height, 150);
+}
+
+TEST_F(LayoutTest, ABatchOfChangedTextsEndsAsAFreshLayoutDoes) {
+  // Rows of settled size, whose texts are laid out each on its own, and rows that grow with their
+  // text and move those after them.
+  const auto markup = [](const std::vector<std::string>& texts, int growing) {
+    std::string rows;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const bool grows = i % static_cast<std::size_t>(growing) == 0;
+      rows += fmt::format(
+          "<div id='r{0}' style='display: flex; width: 200px{1}'><p id='t{0}'>{2}</p>"
+          "<p id='s{0}' style='width: 10px; height: 10px'/></div>",
+          i, grows ? "" : "; height: 30px", texts[i]);
+    }
+    return "<div style='width: 300px; height: 280px; overflow-y: auto'>" + rows + "</div>";
+  };
+  const auto boxes = [&](std::size_t count) {
+    std::vector<gui::Rect> all;
+    for (std::size_t i = 0; i < count; ++i) {
+      for (const char* kind : {"r", "t", "s"}) {
+        all.push_back(gui::Rect::At(ById(fmt::format("{}{}", kind, i)).GetWindowPos(),
+                                    ById(fmt::format("{}{}", kind, i)).GetSize()));
+      }
+    }
+    return all;
+  };
+
+  for (const int growing : {15, 1}) {
+    SCOPED_TRACE(growing);
+    const std::vector<std::string> before(30, "a");
+    std::vector<std::string> after;
+    for (std::size_t i = 0; i < before.size(); ++i) after.push_back(std::string(5 + i * 7, 'w'));
+    Open(markup(before, growing));
+    LayoutBatch::Run([&] {
+      for (std::size_t i = 0; i < after.size(); ++i) {
+        auto& text = dynamic_cast<Text&>(*ById(fmt::format("t{}", i)).GetChildElementList()[0]);
+        text.SetText(after[i]);
+      }
+    });
+    const std::vector<gui::Rect> batched = boxes(after.size());
+    Open(markup(after, growing));
+    EXPECT_EQ(batched, boxes(after.size()));
+  }
 }
 
 TEST_F(LayoutTest, OnlyTheElementCalledDebugReportsItsLayout) {

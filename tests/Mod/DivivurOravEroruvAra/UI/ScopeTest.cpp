@@ -90,6 +90,56 @@ TEST_F(ScopeTest, WatchersRunInsideTheWriteAndUpdateSkipsEqualData) {
   EXPECT_EQ(scope_->GetData("list"), Value(List{4}));
 }
 
+TEST_F(ScopeTest, UpdateMergesIntoTheDataItHoldsAndReportsOnlyWhatDiffers) {
+  scope_->Set("rows", List{Record{{"id", 1}, {"name", "a"}}, Record{{"id", 2}, {"name", "b"}}});
+  const auto rows = scope_->Get("rows").AsObject<Scope>();
+  const auto first = rows->Get(1).AsObject<Scope>();
+  const auto second = rows->Get(2).AsObject<Scope>();
+  const std::map<std::uint64_t, std::string> names{
+      {rows->GetSerial(), "rows"}, {first->GetSerial(), "1"}, {second->GetSerial(), "2"}};
+  std::string reports;
+  Use<ScopeModule>().commons->writeHook = [&](const Scope& scope, const Value& key) {
+    const auto name = names.find(scope.GetSerial());
+    reports += fmt::format("{}.{} ", name == names.end() ? "new" : name->second, key.TextOr("*"));
+  };
+
+  const Value one = Record{{"id", 1}, {"name", "a"}};
+  const std::pair<Value, const char*> cases[] = {
+      {List{one, Record{{"id", 2}, {"name", "b"}}}, ""},
+      {List{one, Record{{"id", 2}, {"name", "c"}}}, "2.name 2.__content__ rows.__content__ "},
+      {List{one, Record{{"id", 2}}}, "2.name 2.__content__ rows.__content__ "},
+      {List{one, Record{{"id", 2}, {"name", "d"}}, Record{{"id", 3}}},
+       "2.name 2.__content__ rows.* rows.__content__ "},
+      {List{one}, "rows.* rows.__content__ "},
+      // An item that cannot be merged is replaced, and the list as a whole changes.
+      {List{"text"}, "rows.* rows.__content__ "}};
+  for (const auto& [pushed, expected] : cases) {
+    reports.clear();
+    scope_->Update("rows", pushed);
+    EXPECT_EQ(reports, expected) << pushed.ToString();
+    EXPECT_EQ(scope_->GetData("rows"), pushed);
+  }
+  EXPECT_EQ(scope_->Get("rows").AsObject<Scope>(), rows);
+  EXPECT_EQ(rows->Data().Revision(), 5);
+}
+
+TEST_F(ScopeTest, UpdateReplacesWhatItCannotMergeAndKeepsSetsAndScriptsAsTheyWere) {
+  const auto user = scope_->Get("user").AsObject<Scope>();
+  scope_->Update("user", Record{{"1", "a"}});
+  EXPECT_NE(scope_->Get("user").AsObject<Scope>(), user);
+  EXPECT_EQ(scope_->GetData("user"), Value(List{"a"}));
+
+  const auto list = scope_->Get("list").AsObject<Scope>();
+  scope_->Update("list", Record{{"a", 1}});
+  EXPECT_NE(scope_->Get("list").AsObject<Scope>(), list);
+
+  // What a script holds of a replaced record stays as it was.
+  Exec("kept = user");
+  scope_->Set("user", Record{{"age", 9}});
+  EXPECT_EQ(Exec("return kept[1]"), "a");
+  EXPECT_EQ(Exec("return user.age"), 9);
+}
+
 TEST_F(ScopeTest, LongChainIsDroppedWithoutRecursion) {
   const std::weak_ptr<Object> tail = scope_;
   for (int i = 0; i < 30'000; ++i) scope_ = Scope::New(List{scope_});

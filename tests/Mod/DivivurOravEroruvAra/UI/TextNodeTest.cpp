@@ -53,6 +53,11 @@ TEST_F(TextNodeTest, BreaksAndAlignsItsRuns) {
        "text-align: center",
        "一二",
        {"20,0 一二"}},
+      {"width: 60px; text-wrap: none; text-align: right", "一", {"50,0 一"}},
+      // The flex box centres the node; its line must not move again within the box.
+      {"display: flex; justify-content: center; width: 60px; text-align: center",
+       "一二",
+       {"0,0 一二"}},
       {"width: 65px", "一二三四五 word", {"0,0 一二三四五 ", "0,20 word"}},
       {"", "", {}},
   };

@@ -88,6 +88,29 @@ TEST_F(HeadDisplayTest, ABehaviourShowsForThreeSeconds) {
   EXPECT_EQ(figure->GetHeadOnLines().front().text, "学霸");
 }
 
+// An entrance or a new school draws the figure again; a hand raised just before stays its time.
+TEST_F(HeadDisplayTest, ARedrawKeepsTheBehaviourUntilItsTimeAndALaterOneIsNotCutShort) {
+  Use<SystemLumiko>().isLiveLesson = true;
+  const auto figure = std::make_shared<Figure>();
+  figure->Attach();
+  figure->SetPlayerInfo(Player(kFull));
+  display::ShowDisplay(figure, false, display::kHandUp);
+  Record moved = kFull;
+  moved.Set("schoolName", "二中");
+  figure->SetPlayerInfo(Player(moved));
+  display::ShowDisplay(figure, false, 0);
+  EXPECT_EQ(figure->GetHeadOnLines().front().text, "举手");
+  EXPECT_EQ(figure->GetHeadOnLines().back().text, "<二中>");
+  Advance(2s);
+  display::ShowDisplay(figure, false, display::kTickCard);
+  Advance(1500ms);
+  EXPECT_EQ(figure->GetHeadOnLines().front().text, "举牌√");
+  Advance(1600ms);
+  EXPECT_EQ(figure->GetHeadOnLines().front().text, "学霸");
+  display::ShowDisplay(figure, false, 0);
+  EXPECT_EQ(figure->GetHeadOnLines().front().text, "学霸");
+}
+
 TEST_F(HeadDisplayTest, PlayerInfoMergesFieldByFieldAndRedrawsOnlyOnAChange) {
   Record stored = Player(kFull);
   online::MergePlayerInfo(stored, {{"userinfo", Record{{"title_name", "新星"}}}});

@@ -137,8 +137,7 @@ bool Compile::VFor(Element& element) {
   element.SetVisible(false);
   const auto list = std::make_shared<ListDirective>(*syntax, component_, scope_);
   ExecCode(syntax->expression, element, [list](Element& pattern, const Value& value) {
-    list->Update(pattern, value);
-    LayOutParent(pattern, true);
+    if (list->Update(pattern, value)) LayOutParent(pattern, true);
   });
   return true;
 }

@@ -38,10 +38,11 @@ std::optional<ListDirective::Syntax> ListDirective::Parse(std::string_view text)
 ListDirective::ListDirective(Syntax syntax, Component& component, ScopePtr scope)
     : syntax_(std::move(syntax)), component_(component), scope_(std::move(scope)) {}
 
-void ListDirective::Update(Element& pattern, const Value& list) {
+bool ListDirective::Update(Element& pattern, const Value& list) {
   // The script of a clone may take the whole page away.
   const ElementPtr owner = component_.shared_from_this();
   const std::size_t count = CountOf(list);
+  const std::size_t before = items_.size();
   while (items_.size() > count) {
     const Item removed = std::move(items_.back());
     items_.pop_back();
@@ -54,6 +55,7 @@ void ListDirective::Update(Element& pattern, const Value& list) {
   }
   while (items_.size() < count && Grow(pattern, list)) {
   }
+  return items_.size() != before;
 }
 
 void ListDirective::Assign(Scope& scope, const Value& list, std::size_t position) const {

@@ -25,8 +25,9 @@ class ListDirective {
 
   ListDirective(Syntax syntax, Component& component, ScopePtr scope);
 
-  /// Makes the clones that follow `pattern` match a list, or a count. Lays nothing out.
-  void Update(Element& pattern, const Value& list);
+  /// Makes the clones that follow `pattern` match a list, or a count. Lays nothing out, and is
+  /// true when clones were added or removed: the clones' own bindings follow what changed in them.
+  bool Update(Element& pattern, const Value& list);
 
  private:
   struct Item {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <typeinfo>
 
 #include "engine/core/ScopeExit.h"
 #include "engine/runtime/State.h"
@@ -162,7 +163,81 @@ void Scope::Set(const Value& key, const Value& value) {
 Value Scope::GetData(const Value& key) { return script::Copy(Get(key)); }
 
 void Scope::Update(const Value& key, const Value& value) {
+  const std::string* name = key.AsString();
+  const bool merges = name && !IsReserved(*name) && !FindDirectEntry(*name) &&
+                      watchers_[*name].IsNil() && !IsPosition(key);
+  if (merges && MergeInto(data_->Get(key), value)) return;
   if (script::Copy(data_->Get(key)) != value) Set(key, value);
+}
+
+bool Scope::CanMerge(const Value& value) const {
+  if (typeid(*this) != typeid(Scope) || !fallback_.IsNil()) return false;
+  if (value.IsList()) {
+    return data_->Fields().empty() && std::ranges::none_of(value.Items(), &Value::IsNil);
+  }
+  if (!value.IsRecord() || data_->Length() > 0) return false;
+  // Positions would become list items; such a record is replaced whole.
+  return std::ranges::none_of(value.Fields(), [](const Record::Field& field) {
+    return script::AsPosition(field.first).has_value();
+  });
+}
+
+std::optional<bool> Scope::MergeInto(const Value& held, const Value& value) {
+  const auto inner = held.AsObject<Scope>();
+  if (!inner || !inner->CanMerge(value)) return std::nullopt;
+  return inner->Merge(value);
+}
+
+bool Scope::Merge(const Value& value) {
+  bool changed = false;
+  bool reshaped = false;
+  const List& items = value.Items();
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    const Value held = index < data_->Length() ? data_->Items()[index] : Value();
+    if (const auto merged = MergeInto(held, items[index])) {
+      changed = *merged || changed;
+      continue;
+    }
+    if (!held.IsNil() && script::Copy(held) == items[index]) continue;
+    data_->Set(static_cast<std::int64_t>(index + 1), ToStored(items[index]));
+    reshaped = true;
+  }
+  while (data_->Length() > items.size()) {
+    data_->Set(static_cast<std::int64_t>(data_->Length()), {});
+    reshaped = true;
+  }
+
+  if (value.IsRecord()) {
+    std::vector<std::string> gone;
+    for (const auto& [name, field] : data_->Fields()) {
+      if (!value.Fields().Contains(name)) gone.push_back(name);
+    }
+    for (const std::string& name : gone) {
+      const Value old = data_->Get(name);
+      data_->Set(name, {});
+      ReportChange(name, {}, old);
+      changed = true;
+    }
+    for (const auto& [name, field] : value.Fields()) {
+      if (IsReserved(name)) continue;
+      const Value old = data_->Get(name);
+      if (const auto merged = MergeInto(old, field)) {
+        changed = *merged || changed;
+        continue;
+      }
+      if (script::Copy(old) == field) continue;
+      data_->Set(name, ToStored(field));
+      ReportChange(name, field, old);
+      changed = true;
+    }
+  }
+
+  // A list that stays as long as it was must still show that an item was replaced.
+  if (reshaped) ReportChange();
+  if (!reshaped && !changed) return false;
+  data_->CountChange();
+  if (commons_->writeHook) commons_->writeHook(*this, kContentKey);
+  return true;
 }
 
 void Scope::Watch(std::string_view key, const Value& watcher) {
@@ -170,6 +245,20 @@ void Scope::Watch(std::string_view key, const Value& watcher) {
   if (!watcher.IsFunction() || std::ranges::find(watchers, watcher) != watchers.end()) return;
   watchers.push_back(watcher);
   watchers_.Set(key, std::move(watchers));
+}
+
+void Scope::ReportContentRead() const {
+  if (commons_->readHook) commons_->readHook(*this, kContentKey);
+}
+
+std::vector<script::Entry> Scope::Entries() const {
+  ReportContentRead();
+  return data_->Entries();
+}
+
+Value Scope::ToPlainObject() const {
+  ReportContentRead();
+  return data_->ToPlainObject();
 }
 
 void Scope::ReportRead(const Value& key) {

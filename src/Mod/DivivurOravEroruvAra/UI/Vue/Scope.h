@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,7 +40,9 @@ class Scope : public script::Collectable, public script::Container, public Plain
   void Set(const Value& key, const Value& value);
   /// Get, as a copy without scopes in it.
   Value GetData(const Value& key);
-  /// Set, unless the key holds equal data already: for pushing a whole model again and again.
+  /// Set, unless the key holds equal data already: for pushing a whole model again and again. A
+  /// list or record that lands on reactive data of its own is merged into it, so that only what
+  /// reads a changed field runs again; the key's watchers still hear a replacement.
   void Update(const Value& key, const Value& value);
 
   /// Calls `watcher(new, old)` inside every write that changes the key.
@@ -50,6 +53,11 @@ class Scope : public script::Collectable, public script::Container, public Plain
   // A nil key stands for the scope as a whole.
   void ReportRead(const Value& key = {});
   void ReportChange(const Value& key = {}, const Value& value = {}, const Value& old = {});
+  /// Reads everything that the scope holds, at any depth: what an expression that hands the scope
+  /// on, copies it or walks it depends on. Update reports it where it changes something inside.
+  void ReportContentRead() const;
+  /// The key under which the reports above go.
+  static constexpr std::string_view kContentKey = "__content__";
 
   /// Another scope, a record, a table, or a function of this scope and the key.
   void SetFallback(Value fallback) { fallback_ = std::move(fallback); }
@@ -66,8 +74,8 @@ class Scope : public script::Collectable, public script::Container, public Plain
 
   bool IsPlain() const override { return fallback_.IsNil(); }
   std::size_t Length() const override { return data_->Length(); }
-  std::vector<script::Entry> Entries() const override { return data_->Entries(); }
-  Value ToPlainObject() const override { return data_->ToPlainObject(); }
+  std::vector<script::Entry> Entries() const override;
+  Value ToPlainObject() const override;
   void Trace(const Visitor& visit) override;
 
  protected:
@@ -79,6 +87,12 @@ class Scope : public script::Collectable, public script::Container, public Plain
 
   Value* FindInnerField(std::string_view name);
   Value AskFallback(const Value& key);
+  /// Whether Merge may take the value in place of this scope's data.
+  bool CanMerge(const Value& value) const;
+  /// Writes only what differs and reports it; true when anything did.
+  bool Merge(const Value& value);
+  /// Merge into `held` when it is a scope that can take the value; nothing when it is not.
+  static std::optional<bool> MergeInto(const Value& held, const Value& value);
 
   std::shared_ptr<ScopeCommons> commons_;
   const std::uint64_t serial_;

@@ -23,12 +23,16 @@ class ScopeData final : public script::Collectable,
   void Set(const Value& key, Value value);
 
   const List& Items() const { return items_.Items(); }
+  /// The keyed values, and positions beyond a gap.
+  const Record& Fields() const { return fields_.Fields(); }
   /// Throws ScriptError unless the position is in the list or right after it.
   void Insert(std::int64_t position, Value value);
   /// Nil, and no change, for a position that is not in the list.
   Value Remove(std::int64_t position);
-  /// Counts the insertions and removals, which may cancel out in the length.
+  /// Counts the insertions and removals, which may cancel out in the length, and the changes that
+  /// were merged in place.
   std::uint64_t Revision() const { return revision_; }
+  void CountChange() { ++revision_; }
 
   bool IsPlain() const override { return true; }
   std::size_t Length() const override { return Items().size(); }

@@ -131,13 +131,14 @@ Watcher::Observation Watcher::Evaluate() {
   const auto capturing = ScopedAssign(registry_->captured, &read);
   const std::optional<Value> value = EvaluateLogged(steps_.expression, steps_.evaluate);
   if (!value) return {};
+  // What is handed on whole, to a list or an attribute, changes when anything inside it does.
+  const ScopePtr scope = value->AsObject<Scope>();
+  if (scope) scope->ReportContentRead();
 
   std::ranges::sort(read);
   read.erase(std::unique(read.begin(), read.end()), read.end());
   for (const Dependency& dependency : read) registry_->File(dependency, serial_, *this);
   dependencies_ = std::move(read);
-
-  const ScopePtr scope = value->AsObject<Scope>();
   return {*value, Table::len(*value), scope ? scope->Data().Revision() : 0};
 }
 

@@ -5,7 +5,9 @@
 namespace tovimar::ruz::ui {
 
 /// Draws a tree in layers. A layer is the root or a positioned element, with what lies in its flow;
-/// above it come the absolute layers found in it, and above those the fixed ones.
+/// above it come the absolute layers found in it, and above those the fixed ones. Within a box that
+/// clips, what lies wholly outside the clip is passed over, so that a long list draws only the rows
+/// in view.
 class RenderPasses {
  public:
   /// The painter's origin is the corner of the root's parent.
@@ -18,6 +20,8 @@ class RenderPasses {
   void RenderStaticElement(Element& element);
   void MoveToOriginOf(const Element& element);
   void ClipAndScroll(const Element& element);
+  /// Whether nothing of the element, or of what it holds, would show within the clip.
+  bool IsOutOfSight(const Element& element) const;
 
   Element& root_;
   gui::Painter& painter_;

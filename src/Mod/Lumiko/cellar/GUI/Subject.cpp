@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
-#include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
 
 namespace tovimar::lumiko {
@@ -94,11 +94,7 @@ void SubjectPage::GetLevels() {
             lifetime_.Bind([this](const api::Rejection& failure) {
               log::Warn(kTag, "the levels could not be fetched: {}", failure.response.status);
               const std::string message = failure.response.data["message"].TextOr();
-              host::GameLogic::AddBBS(
-                  {.id = "CodeGlobals",
-                   .text = message.empty() ? host::L("获取学科等级详情失败") : message,
-                   .duration = 3s,
-                   .color = "#00FF00"});
+              Utils::Toast(message.empty() ? host::L("获取学科等级详情失败") : message, "#00FF00");
               InitWindow();
             }));
 }

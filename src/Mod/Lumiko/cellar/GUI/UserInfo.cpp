@@ -9,12 +9,12 @@
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/SkinPageV1.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
-#include "host/core/GameLogic.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/entities/EntityPlayer.h"
@@ -75,10 +75,7 @@ std::string WornName(const Value& info) {
 }
 
 void Toast(const api::Response& response, const char* fallback) {
-  host::GameLogic::AddBBS({.id = "CodeGlobals",
-                           .text = response.data["message"].TextOr(host::L(fallback)),
-                           .duration = 3s,
-                           .color = host::kNoticeGreen});
+  Utils::Toast(response.data["message"].TextOr(host::L(fallback)), host::kNoticeGreen);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Heartbeat/WebSocketClient.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
@@ -34,12 +35,7 @@ Value UserInfo() { return Use<Store>().Get(keys::kUserInfo); }
 
 std::string Text(const Value& value) { return value.ToText().value_or(""); }
 
-void RedToast(std::string text) {
-  Use<host::Notices>().Show({.id = "CodeGlobals",
-                             .text = std::move(text),
-                             .duration = std::chrono::milliseconds(3000),
-                             .color = host::kNoticeRed});
-}
+void RedToast(std::string text) { Utils::Toast(std::move(text), host::kNoticeRed); }
 
 /// The family id as text: "0" without one, "" while it is not known.
 std::string TeamId() {

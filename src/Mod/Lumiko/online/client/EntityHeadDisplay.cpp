@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "engine/data/Utf8.h"
 #include "engine/gui/Font.h"
+#include "engine/runtime/Time.h"
 #include "engine/runtime/Timer.h"
 #include "host/online/UserRecord.h"
 
@@ -18,13 +19,33 @@ constexpr double kWidestName = 112;
 constexpr std::size_t kKeptCharacters = 8;
 constexpr char kTitleColour[] = "#a77330";
 
-/// The 3000 ms redraws; each runs once and none is cancelled.
-struct Redraws {
+/// The behaviours shown now, each until its 3000 ms are over. A figure drawn again meanwhile for
+/// another reason (an entrance, a new title) keeps its icon, so a hand raised just then is seen.
+struct Behaviours {
+  struct Shown {
+    std::weak_ptr<host::Entity> figure;
+    int behavior;
+    Instant until;
+  };
+  std::vector<Shown> shown;
+  /// The redraws at the end; each runs once and none is cancelled.
   std::vector<Timer> timers;
 
-  void Add(Timer timer) {
+  /// The behaviour that `figure` still shows, or 0.
+  int Showing(const host::Entity& figure) {
+    const Instant now = Now();
+    std::erase_if(shown,
+                  [&](const Shown& entry) { return entry.figure.expired() || entry.until <= now; });
+    const auto found = std::ranges::find_if(
+        shown, [&](const Shown& entry) { return entry.figure.lock().get() == &figure; });
+    return found == shown.end() ? 0 : found->behavior;
+  }
+
+  void Start(const std::shared_ptr<host::Entity>& figure, int behavior, Timer redraw) {
+    std::erase_if(shown, [&](const Shown& entry) { return entry.figure.lock() == figure; });
+    shown.push_back({.figure = figure, .behavior = behavior, .until = Now() + kBehaviourShown});
     std::erase_if(timers, [](const Timer& done) { return !done.IsActive(); });
-    timers.push_back(std::move(timer));
+    timers.push_back(std::move(redraw));
   }
 };
 
@@ -141,14 +162,17 @@ void ShowDisplay(const std::shared_ptr<host::Entity>& player, bool isMainPlayer,
   const auto* holder = dynamic_cast<const ruz::PlayerInfoHolder*>(player.get());
   if (!holder) return;
   const bool inLiveLesson = LiveLessonBasic::IsInLiveLesson();
+  Behaviours& behaviours = Use<Behaviours>();
+  const int shown = behavior != 0 ? behavior : behaviours.Showing(*player);
   player->SetHeadOnDisplay(
-      ToLines(Build(holder->GetPlayerInfo(), isMainPlayer, behavior, inLiveLesson)));
+      ToLines(Build(holder->GetPlayerInfo(), isMainPlayer, shown, inLiveLesson)));
   if (!inLiveLesson || behavior == 0) return;
-  Use<Redraws>().Add(Timer::After(kBehaviourShown, [weak = std::weak_ptr(player), isMainPlayer] {
-    if (const auto entity = weak.lock(); entity && entity->IsAttached()) {
-      ShowDisplay(entity, isMainPlayer, 0);
-    }
-  }));
+  behaviours.Start(player, behavior,
+                   Timer::After(kBehaviourShown, [weak = std::weak_ptr(player), isMainPlayer] {
+                     if (const auto entity = weak.lock(); entity && entity->IsAttached()) {
+                       ShowDisplay(entity, isMainPlayer, 0);
+                     }
+                   }));
 }
 
 }  // namespace tovimar::lumiko::EntityHeadDisplay

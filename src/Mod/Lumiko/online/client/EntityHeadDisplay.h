@@ -49,7 +49,8 @@ Display Build(const Record& playerInfo, bool isMainPlayer, int behavior, bool in
 std::vector<host::HeadOnLine> ToLines(const Display& display);
 
 /// Draws it on `player`, which must hold player information. A behaviour other than 0, in a live
-/// lesson, is drawn again without its icon 3000 ms later, unless the entity is gone by then.
+/// lesson, is drawn again without its icon 3000 ms later, unless the entity is gone by then; until
+/// then a draw with 0 keeps the icon.
 void ShowDisplay(const std::shared_ptr<host::Entity>& player, bool isMainPlayer, int behavior);
 
 }  // namespace tovimar::lumiko::EntityHeadDisplay

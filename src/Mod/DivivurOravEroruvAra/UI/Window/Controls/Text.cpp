@@ -81,6 +81,7 @@ void Text::OnUpdateLayout() {
 
   texts_.clear();
   gui::Size measured;
+  Extent lineWidth = wrapWidth;
   if (parent && parent->GetStyle()->noWrap) {
     const auto& box = parent->GetStyle();
     Extent cutWidth = own.width;
@@ -89,17 +90,17 @@ void Text::OnUpdateLayout() {
       cutWidth = parent->GetLayout().GetFixedContentWidthHeight().width;
     }
     measured = LayOutSingleRun(GetText(), cutWidth, box->ellipsis);
-    // An aligned run lies within the whole width, so that a parent that centres it does not
-    // move it again.
-    if (cutWidth && !own.width) {
-      measured.width =
-          GetTextAlign() == TextAlign::Left ? std::min(measured.width, *cutWidth) : *cutWidth;
-    }
+    if (cutWidth && !own.width) measured.width = std::min(measured.width, *cutWidth);
+    if (cutWidth) lineWidth = cutWidth;
   } else {
     measured = LayOutWrapped(GetText(), wrapWidth);
   }
-  GetLayout().SetWidthHeight(
-      {own.width.value_or(measured.width), own.height.value_or(measured.height)});
+  const Extents size{own.width.value_or(measured.width), own.height.value_or(measured.height)};
+  // A flex box places the node itself, so its lines align within the node's own width.
+  const bool placedByFlex = parent && (parent->GetStyle()->display == Display::Flex ||
+                                       parent->GetStyle()->display == Display::InlineFlex);
+  AlignRuns(placedByFlex ? size.width : lineWidth);
+  GetLayout().SetWidthHeight(size);
   if (parent && parent->IsDebugged()) Trace(wrapWidth);
 }
 
@@ -109,20 +110,27 @@ std::string Text::Shorten(std::string text, const gui::Font& font, double width,
   return ellipsis ? text + "..." : text;
 }
 
+void Text::AlignRuns(Extent lineWidth) {
+  const TextAlign align = GetTextAlign();
+  if (align == TextAlign::Left || !lineWidth) return;
+  for (Run& run : texts_) run.box.x = Indent(align, *lineWidth - run.box.width);
+}
+
 gui::Size Text::LayOutSingleRun(std::string text, Extent width, bool ellipsis) {
   const gui::Font font = GetFont();
   const gui::Size size{gui::TextWidth(text, font), GetLineHeight()};
-  if (width) text = Shorten(std::move(text), font, *width, ellipsis);
-  // Aligned within the width that it is cut to, as a wrapped line is within its wrap width.
-  const double indent = width ? Indent(GetTextAlign(), *width - gui::TextWidth(text, font)) : 0;
-  texts_.push_back({std::move(text), {indent, 0, size.width, size.height}});
+  gui::Size shown = size;
+  if (width && size.width > *width) {
+    text = Shorten(std::move(text), font, *width, ellipsis);
+    shown.width = gui::TextWidth(text, font);
+  }
+  texts_.push_back({std::move(text), gui::Rect::At({}, shown)});
   return size;
 }
 
 gui::Size Text::LayOutWrapped(std::string_view text, Extent wrapWidth) {
   const gui::Font font = GetFont();
   const double lineHeight = GetLineHeight();
-  const TextAlign align = GetTextAlign();
   const double limit = wrapWidth.value_or(0);
 
   gui::Size extent;
@@ -134,8 +142,7 @@ gui::Size Text::LayOutWrapped(std::string_view text, Extent wrapWidth) {
       const std::string_view run = limit > 0 ? NextRun(rest, font, limit) : rest;
       rest.remove_prefix(run.size());
       const double width = gui::TextWidth(run, font);
-      texts_.push_back(
-          {std::string(run), {Indent(align, limit - width), extent.height, width, lineHeight}});
+      texts_.push_back({std::string(run), {0, extent.height, width, lineHeight}});
       extent.height += lineHeight;
       if (isFirstRun) extent.width = std::max(extent.width, width);
     }

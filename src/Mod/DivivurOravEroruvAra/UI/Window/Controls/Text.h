@@ -45,6 +45,8 @@ class Text final : public Element {
   // Each makes the runs and gives their extent.
   gui::Size LayOutSingleRun(std::string text, Extent width, bool ellipsis);
   gui::Size LayOutWrapped(std::string_view text, Extent wrapWidth);
+  /// Moves each run to its place on a line of `lineWidth` as `text-align` says.
+  void AlignRuns(Extent lineWidth);
   void Trace(Extent wrapWidth) const;
 
   std::string value_;

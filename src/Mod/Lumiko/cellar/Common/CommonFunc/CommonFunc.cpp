@@ -7,6 +7,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "Mod/Lumiko/config/Config.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -226,10 +227,7 @@ void UpdateLocalMoney(const Value& walletUpdate, std::span<const AdaptWindow> wi
 void GetServerMoney(std::vector<AdaptWindow> windows) {
   api::Send({.url = "/users/profile"}, [windows = std::move(windows)](const api::Response& answer) {
     if (!answer.Succeeded()) {
-      return Use<host::Notices>().Show({.id = "CodeGlobals",
-                                        .text = answer.data["message"].TextOr(),
-                                        .duration = 3000ms,
-                                        .color = host::kNoticeRed});
+      return Utils::Toast(answer.data["message"].TextOr(), host::kNoticeRed);
     }
     if (answer.status != 200) return;
     Value wallet = answer.data["data"]["user_wallets"];

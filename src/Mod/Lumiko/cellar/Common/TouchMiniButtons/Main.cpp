@@ -18,6 +18,7 @@
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -693,10 +694,7 @@ void MainUIButtons::show_interact_ui(const InteractTarget& entity) {
     const math::Vec3 apart = entity.position - player->GetPosition();
     if (std::abs(apart.x) > kInteractReach || std::abs(apart.y) > kInteractReach ||
         std::abs(apart.z) > kInteractReach) {
-      Use<host::Notices>().Show({.id = "CodeGlobals",
-                                 .text = L("距离玩家过远，走近点再尝试。"),
-                                 .duration = 3s,
-                                 .color = host::kNoticeRed});
+      Utils::Toast(L("距离玩家过远，走近点再尝试。"), host::kNoticeRed);
       return;
     }
   }
@@ -750,8 +748,7 @@ void MainUIButtons::Click(const std::string& name) {
     host::ApplyFilters(filter);
     return;
   }
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = L("即将开放"), .duration = 3s, .color = host::kNoticeYellow});
+  Utils::Toast(L("即将开放"), host::kNoticeYellow);
 }
 
 void MainUIButtons::ShowAbout(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/State.h"
@@ -105,8 +106,7 @@ void OpenHomePart(const char* operation) {
     host::ApplyFilters(operation);
     return;
   }
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = L("即将开放"), .duration = 3s, .color = host::kNoticeYellow});
+  Utils::Toast(L("即将开放"), host::kNoticeYellow);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/State.h"
 #include "host/core/Events.h"
@@ -239,10 +240,7 @@ void FeatKeyboard::ChatToggle() {
   const Value allowed = host::ApplyFilters("NewLumikoChatChannel.CanSendMsg");
   if (allowed == Value(false) ||
       !Use<host::Filters>().HasFilter("NewLumikoChatChannel.CanSendMsg")) {
-    Use<host::Notices>().Show({.id = "CodeGlobals",
-                               .text = L("升级正式账号且用户等级为3才能使用聊天功能"),
-                               .duration = 3s,
-                               .color = host::kNoticeRed});
+    Utils::Toast(L("升级正式账号且用户等级为3才能使用聊天功能"), host::kNoticeRed);
   }
   host::ApplyFilters("NewChatWindow.ShowAllPage");
   hideMsgDot();

@@ -184,8 +184,7 @@ void AccountUp::OnSureBtnCLicked() {
               if (answer.status == 200 && answer.data["code"] == Value(200))
                 return Upgraded(mobile);
               if (const auto message = answer.data["message"].ToText()) {
-                host::GameLogic::AddBBS(
-                    {.id = "CodeGlobals", .text = *message, .duration = 3s, .color = "0 255 0"});
+                Utils::Toast(*message, "0 255 0");
               }
             }));
 }

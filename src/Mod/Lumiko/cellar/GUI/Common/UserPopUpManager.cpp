@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -155,10 +156,7 @@ void UserPopUpManager::Unregister() {
         ExitGame();
       }),
             lifetime_.Bind([](const api::Rejection&) {
-              host::GameLogic::AddBBS({.id = "CodeGlobals",
-                                       .text = L("账号注销失败，请重试"),
-                                       .duration = 3s,
-                                       .color = host::kNoticeRed});
+              Utils::Toast(L("账号注销失败，请重试"), host::kNoticeRed);
             }));
 }
 

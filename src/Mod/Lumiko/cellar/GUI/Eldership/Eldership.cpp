@@ -2,12 +2,12 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
 #include "host/core/Filters.h"
-#include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
 
@@ -19,8 +19,7 @@ constexpr char kHud[] = "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main";
 constexpr char kUnbound[] = "未绑定微信";
 
 void Toast(std::string text, std::string_view color = "255 0 0") {
-  host::GameLogic::AddBBS(
-      {.id = "CodeGlobals", .text = std::move(text), .duration = 3s, .color = std::string(color)});
+  Utils::Toast(std::move(text), std::string(color));
 }
 
 void NetworkToast(const Value& answer) {

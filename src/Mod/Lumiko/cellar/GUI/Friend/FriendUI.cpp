@@ -4,6 +4,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Feedback/Feedback.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Utf8.h"
@@ -38,12 +39,7 @@ constexpr PageFile kPopups[] = {
     {"Mod/Lumiko/cellar/GUI/Friend/popup/report.html", "FriendUIReport"}};
 
 /// Every toast of this module is green.
-void Toast(std::string_view text) {
-  Use<host::Notices>().Show({.id = "CodeGlobals",
-                             .text = std::string(text),
-                             .duration = 3s,
-                             .color = host::kNoticeGreen});
-}
+void Toast(std::string_view text) { Utils::Toast(std::string(text), host::kNoticeGreen); }
 
 bool Succeeded(const api::Response& response) {
   return response.status == 200 && response.data["code"].ToInteger() == 200;

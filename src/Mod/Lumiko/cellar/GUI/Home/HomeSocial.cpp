@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -14,9 +15,7 @@
 #include "engine/runtime/Environment.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
-#include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
-#include "host/core/Notices.h"
 #include "host/ui/EditBoxStyle.h"
 
 namespace tovimar::lumiko {
@@ -46,8 +45,7 @@ void Track(int id) {
 void Failed(const api::Response& response) {
   std::string message = response.data["message"].TextOr();
   if (message.empty()) message = response.status == 0 ? "网络连接失败，请稍后重试" : "请求失败";
-  host::GameLogic::AddBBS(
-      {.id = "CodeGlobals", .text = std::move(message), .duration = 3s, .color = "#FF0000"});
+  Utils::Toast(std::move(message), "#FF0000");
 }
 
 bool IsPhone() {
@@ -642,8 +640,7 @@ void HomeSocial::ShowHomesocialSharePage() {
 
 void HomeSocial::ShareHomesocial(bool is_new_cover) {
   if (!IsPhone()) {
-    return host::GameLogic::AddBBS(
-        {.id = "CodeGlobals", .text = "分享仅支持移动端", .duration = 3s, .color = "#FF0000"});
+    return Utils::Toast("分享仅支持移动端", "#FF0000");
   }
   // The share sheet is the activities part's; it answers under its operation's name.
   if (!is_new_cover) {

@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
@@ -45,10 +46,7 @@ void Toast(std::string text, std::string_view colour) {
   host::GameLogic::AddBBS({.text = std::move(text), .duration = 3s, .color = std::string(colour)});
 }
 
-void FailureToast(std::string message) {
-  host::GameLogic::AddBBS(
-      {.id = "CodeGlobals", .text = std::move(message), .duration = 3s, .color = "#FF0000"});
-}
+void FailureToast(std::string message) { Utils::Toast(std::move(message), "#FF0000"); }
 
 void ShowFailure(const api::Response& answer) { FailureToast(answer.data["message"].TextOr()); }
 
@@ -303,8 +301,7 @@ void GetTeacherName() {
 const std::string& TeacherName() { return Room().teacherName; }
 
 void CopyMatchCode() {
-  host::GameLogic::AddBBS(
-      {.id = "CodeGlobals", .text = host::L("匹配码复制成功"), .duration = 3s, .color = "#00FF00"});
+  Utils::Toast(host::L("匹配码复制成功"), "#00FF00");
   Use<gui::Clipboard>().SetText(GetWorldInfo()["match_code"].ToString());
 }
 

@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/online/client/Config.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
@@ -307,10 +308,7 @@ AdaptWindow ShowEstablishPage() {
       const auto open = weak.lock();
       if (!open || open->GetText("matchcode").empty()) return;
       Use<gui::Clipboard>().SetText(open->GetText("matchcode"));
-      host::GameLogic::AddBBS({.id = "CodeGlobals",
-                               .text = host::L("匹配码复制成功"),
-                               .duration = 3s,
-                               .color = "#00FF00"});
+      Utils::Toast(host::L("匹配码复制成功"), "#00FF00");
     });
     page->On("enter_own_room", [weak = std::weak_ptr(page)] {
       if (const auto open = weak.lock()) EnterRoom(open->GetText("matchcode"));

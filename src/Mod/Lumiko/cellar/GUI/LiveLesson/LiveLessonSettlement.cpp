@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Log.h"
@@ -218,10 +219,7 @@ void CommitSettlementResult() {
             state.lifetime.Bind([](const api::Response& answer) {
               Self().commitBusy = false;
               if (!answer.Succeeded()) return Failed(answer);
-              host::GameLogic::AddBBS({.id = "CodeGlobals",
-                                       .text = host::L("课程结算成功"),
-                                       .duration = 3s,
-                                       .color = "#00FF00"});
+              Utils::Toast(host::L("课程结算成功"), "#00FF00");
               host::GameLogic::RunCommand("/ruz cmd liveLesson settlement");
             }));
 }

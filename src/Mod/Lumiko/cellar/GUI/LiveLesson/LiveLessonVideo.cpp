@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
@@ -172,10 +173,7 @@ void GetVideoInfo() {
   if (room.IsNil()) return;
   Video& video = Self();
   const auto failed = [](const api::Response& answer) {
-    host::GameLogic::AddBBS({.id = "CodeGlobals",
-                             .text = answer.data["message"].TextOr(),
-                             .duration = 3s,
-                             .color = "#FF0000"});
+    Utils::Toast(answer.data["message"].TextOr(), "#FF0000");
   };
   api::Send({.method = "POST", .url = "/class-room/open-video", .data = Record{{"room_id", room}}},
             video.session.Bind([room, failed](const api::Response& opened) {

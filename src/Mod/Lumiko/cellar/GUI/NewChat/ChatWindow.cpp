@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/runtime/State.h"
@@ -69,12 +70,7 @@ std::string OwnId() {
   return id ? std::to_string(*id) : std::string();
 }
 
-void RedToast(std::string text) {
-  Use<host::Notices>().Show({.id = "CodeGlobals",
-                             .text = std::move(text),
-                             .duration = std::chrono::milliseconds(3000),
-                             .color = "#ff0000"});
-}
+void RedToast(std::string text) { Utils::Toast(std::move(text), "#ff0000"); }
 
 }  // namespace
 
@@ -347,10 +343,7 @@ void NewChatWindowV2::OnClickName(const std::string& data, const std::string& wo
   constexpr char kHasBlack[] = "Mod.Lumiko.NewFriend.NewFriendModel.HasBlack";
   if (Use<host::Filters>().HasFilter(kHasBlack) &&
       host::ApplyFilters(kHasBlack, {text::ParseInteger(id).value_or(0)}).IsTruthy()) {
-    Use<host::Notices>().Show({.id = "CodeGlobals",
-                               .text = host::L("该用户已被您拉黑"),
-                               .duration = 3s,
-                               .color = host::kNoticeRed});
+    Utils::Toast(host::L("该用户已被您拉黑"), host::kNoticeRed);
     return;
   }
   std::string nickname(digits, data.end());

@@ -5,6 +5,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
@@ -48,12 +49,7 @@ constexpr Toasts kAddBlack{.failed = "请求加入黑名单异常，请重新再
 constexpr Toasts kDeleteBlack{.failed = "请求解除黑名单异常，请重新再试"};
 
 /// Every toast of the friend service is green.
-void Toast(std::string_view text) {
-  Use<host::Notices>().Show({.id = "CodeGlobals",
-                             .text = std::string(text),
-                             .duration = 3s,
-                             .color = host::kNoticeGreen});
-}
+void Toast(std::string_view text) { Utils::Toast(std::string(text), host::kNoticeGreen); }
 
 bool Succeeded(const api::Response& response) {
   return response.status == 200 && response.data["code"].ToInteger() == 200;

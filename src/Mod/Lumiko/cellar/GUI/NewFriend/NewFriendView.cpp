@@ -5,6 +5,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendController.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
@@ -19,10 +20,7 @@ constexpr char kInviteShow[] = "InviteView.ShowPage";
 NewFriendModel& Model() { return Use<NewFriendModel>(); }
 NewFriendController& Controller() { return Use<NewFriendController>(); }
 
-void Toast(std::string_view text) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = host::L(text), .duration = 3s, .color = host::kNoticeGreen});
-}
+void Toast(std::string_view text) { Utils::Toast(host::L(text), host::kNoticeGreen); }
 
 /// A row as the page draws it: flat, with texts made.
 Record PageRow(const FriendRow& row) {

@@ -13,9 +13,7 @@ constexpr char kTag[] = "InviteController";
 
 }  // namespace
 
-void InviteModel::Init() {
-  if (inited_) return;
-  inited_ = true;
+void InviteModel::Forget() {
   beInvitedName.reset();
   invitedCount = {};
   chestCount = {};
@@ -26,19 +24,18 @@ void InviteModel::Init() {
   goodList.clear();
 }
 
+void InviteModel::Init() {
+  if (inited_) return;
+  inited_ = true;
+  Forget();
+}
+
 void InviteModel::FollowUser() {
   const auto user = Use<host::UserRecord>().id;
   if (user == owner_) return;
   owner_ = user;
-  beInvitedName.reset();
-  invitedCount = {};
-  chestCount = {};
-  myInviteCode.reset();
-  friendshipCoin = {};
-  isTodayShared.reset();
-  sharePosterUrl.reset();
+  Forget();
   isCanSign = {};
-  goodList.clear();
 }
 
 void InviteController::Init() {

@@ -30,6 +30,9 @@ struct InviteModel {
   void FollowUser();
 
  private:
+  /// Every field but `isCanSign`, which only another user's sign-in clears.
+  void Forget();
+
   bool inited_ = false;
   std::optional<std::int64_t> owner_;
 };

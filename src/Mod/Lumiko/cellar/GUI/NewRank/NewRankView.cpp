@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankController.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankModel.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/RankEntries.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
@@ -14,10 +15,7 @@ namespace {
 
 constexpr int kZorder = 30;
 
-void Toast(std::string_view text) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = host::L(text), .duration = 3s, .color = host::kNoticeGreen});
-}
+void Toast(std::string_view text) { Utils::Toast(host::L(text), host::kNoticeGreen); }
 
 /// A whole number from 1, as a menu's index; none for anything else, fractions included.
 std::optional<std::int64_t> MenuNumber(const Value& value) {

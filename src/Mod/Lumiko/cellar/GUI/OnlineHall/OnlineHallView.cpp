@@ -2,6 +2,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
@@ -134,12 +135,7 @@ void OnlineHallView::JoinRoom(std::size_t index) {
 }
 
 void OnlineHallView::RoomDetail(const Value& ugc_id, std::function<void()> cb) {
-  const auto refuse = [] {
-    Use<host::Notices>().Show({.id = "CodeGlobals",
-                               .text = host::L("进入房间失败"),
-                               .duration = 3s,
-                               .color = host::kNoticeRed});
-  };
+  const auto refuse = [] { Utils::Toast(host::L("进入房间失败"), host::kNoticeRed); };
   std::weak_ptr<int> alive = alive_;
   Use<api::BaseRequest>()
       .Get("/new-ugc/show", Record{{"ugc_id", ugc_id}})

@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/GUI/Password/SettingTips.h"
 
+#include "Mod/Lumiko/helper/Utils.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
 
@@ -8,10 +9,7 @@ namespace {
 
 constexpr char kInvalid[] = "无效的函数";
 
-void ShowInvalid() {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = host::L(kInvalid), .duration = 3s, .color = host::kNoticeRed});
-}
+void ShowInvalid() { Utils::Toast(host::L(kInvalid), host::kNoticeRed); }
 
 std::string TextOf(const Value& value) { return value.IsString() ? value.TextOr() : ""; }
 

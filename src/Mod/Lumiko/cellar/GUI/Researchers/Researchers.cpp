@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/cellar/GUI/SpringFestival/SpringFestival.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/main.h"
 #include "engine/core/Log.h"
 #include "engine/gui/Screen.h"
@@ -18,7 +19,6 @@
 #include "host/code/CodeAPI.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
-#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/ui/EditBoxStyle.h"
 #include "host/ui/PageManager.h"
@@ -50,10 +50,7 @@ constexpr std::array<std::string_view, 5> kBoards = {"BuildingBoard.html", "Comp
 constexpr std::array<std::string_view, 6> kContents = {"家园区搭建指南", "我要学习", "进入家园区",
                                                        "信息发送",       "确认",     "接受挑战"};
 
-void Red(std::string_view text) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = std::string(text), .duration = 3s, .color = "#FF0000"});
-}
+void Red(std::string_view text) { Utils::Toast(std::string(text), "#FF0000"); }
 
 void Close(std::optional<AdaptWindow>& window) {
   if (window) std::exchange(window, std::nullopt)->CloseWindow();

@@ -6,10 +6,10 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/data/Json.h"
 #include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
-#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/ui/Page.h"
 
@@ -75,10 +75,7 @@ bool IsMobile() {
   return platform == "android" || platform == "ios";
 }
 
-void Red(std::string_view text) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = std::string(text), .duration = 3s, .color = "#FF0000"});
-}
+void Red(std::string_view text) { Utils::Toast(std::string(text), "#FF0000"); }
 
 std::string MessageOf(const api::Rejection& rejection) {
   const auto message = rejection.response.data["message"].ToText();

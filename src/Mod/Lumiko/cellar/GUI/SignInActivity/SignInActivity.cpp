@@ -7,9 +7,9 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/EduMall/EduMall.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "host/core/Filters.h"
-#include "host/core/Notices.h"
 #include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
@@ -38,10 +38,7 @@ ShowRecord Filling(std::string_view name) {
 
 void Red(const api::Rejection& rejection) {
   const auto message = rejection.response.data["message"].ToText();
-  Use<host::Notices>().Show({.id = "CodeGlobals",
-                             .text = message && !message->empty() ? *message : rejection.error,
-                             .duration = 3s,
-                             .color = "#FF0000"});
+  Utils::Toast(message && !message->empty() ? *message : rejection.error, "#FF0000");
 }
 
 /// The service's `code`, where a success status can still carry a refusal.

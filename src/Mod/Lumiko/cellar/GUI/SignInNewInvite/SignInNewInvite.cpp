@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
@@ -21,8 +22,7 @@ constexpr std::int64_t kLastCurrency = 4;
 /// The service's refusals arrive as failures with its message.
 void RedMessage(const api::Response& response) {
   const std::string text = response.data["message"].TextOr(host::L("网络开小差了，重试一下吧"));
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = text, .duration = 3s, .color = host::kNoticeRed});
+  Utils::Toast(text, host::kNoticeRed);
 }
 
 /// Status 200 counts unless a `code` in it refuses; another success status changes nothing. An

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/helper/Utils.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 
@@ -12,12 +13,7 @@ constexpr char kCloseMap[] = "Mod.Lumiko.GUI.SmallMap.ClosePage";
 
 }  // namespace
 
-void ShowFailure(const Value& answer) {
-  host::GameLogic::AddBBS({.id = "CodeGlobals",
-                           .text = answer["message"].TextOr(),
-                           .duration = 3s,
-                           .color = "#FF0000"});
-}
+void ShowFailure(const Value& answer) { Utils::Toast(answer["message"].TextOr(), "#FF0000"); }
 
 void CloseMap() {
   if (Use<host::Filters>().HasFilter(kCloseMap)) host::ApplyFilters(kCloseMap);

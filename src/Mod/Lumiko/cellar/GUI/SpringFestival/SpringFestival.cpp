@@ -7,13 +7,13 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/data/Utf8.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
-#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/EditBoxStyle.h"
@@ -58,10 +58,7 @@ constexpr CourseSeed kCourses[] = {
     {10, "糖画大师", 21013},    {10, "年夜饭", 21014},    {11, "团圆列车", 21015},
     {12, "春日花园", 21016},    {13, "元宵之夜", 21017},  {14, "新春作品展", 21018}};
 
-void Red(std::string_view text) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = host::L(text), .duration = 3s, .color = "#FF0000"});
-}
+void Red(std::string_view text) { Utils::Toast(host::L(text), "#FF0000"); }
 
 ShowRecord Centered(std::string url, int zorder, std::string name) {
   return ShowRecord::FullCanvas(std::move(url), zorder, std::move(name));

@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
 #include "Mod/Lumiko/config/Config.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/runtime/Environment.h"
@@ -89,10 +90,7 @@ void VideoCourse::ClickJumpTo(int id) {
   const Lesson& lesson = List[id - 1];
   if (id == kLiveClass) return CommonFunc::OpenUrl(lesson.url, true, "portrait");
   if (lesson.lock) {
-    host::GameLogic::AddBBS({.id = "CodeGlobals",
-                             .text = host::L("每天仅可解锁一节新课程哦，请第二天再来吧"),
-                             .duration = 3s,
-                             .color = "#ff0000"});
+    Utils::Toast(host::L("每天仅可解锁一节新课程哦，请第二天再来吧"), "#ff0000");
     return;
   }
   host::GameLogic::RunCommand(fmt::format("/open {}/v-player?url={}", PlayerHost(), lesson.url));

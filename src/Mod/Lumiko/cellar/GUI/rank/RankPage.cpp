@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/RankEntries.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Timer.h"
@@ -133,10 +134,7 @@ void RankPage::GetActivityLists() {
     if (alive.expired()) return;
     if (answer.status != 200 || !answer.data["data"].IsList()) {
       const std::string message = answer.data["message"].TextOr();
-      Use<host::Notices>().Show({.id = "CodeGlobals",
-                                 .text = message.empty() ? host::L("获取活动列表失败") : message,
-                                 .duration = 3s,
-                                 .color = host::kNoticeGreen});
+      Utils::Toast(message.empty() ? host::L("获取活动列表失败") : message, host::kNoticeGreen);
       ShowActivityNavig = 0;
       return refresh();
     }

@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "host/code/CodeAPI.h"
@@ -41,10 +42,7 @@ constexpr std::array<JumpRow, 7> kWorldId = {{
 }};
 
 /// Every tip of the task system is red, success included.
-void Tip(std::string_view text) {
-  Use<host::Notices>().Show(
-      {.id = "CodeGlobals", .text = L(text), .duration = 3s, .color = host::kNoticeRed});
-}
+void Tip(std::string_view text) { Utils::Toast(L(text), host::kNoticeRed); }
 
 std::int64_t Int(const Value& value) { return value.ToInteger().value_or(0); }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/util/cosv5/COS.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -108,10 +109,7 @@ void Upload(cosv5::COS& client, const std::string& name, const Value& shareFrom,
       const bool shot = TakeShot(path);
       SetNodesShown(nodes, true);
       if (!shot) {
-        Use<host::Notices>().Show({.id = "CodeGlobals",
-                                   .text = "shot failed",
-                                   .duration = 3s,
-                                   .color = host::kNoticeRed});
+        Utils::Toast("shot failed", host::kNoticeRed);
         Use<ShareApp>().bShare = false;
         return;
       }
