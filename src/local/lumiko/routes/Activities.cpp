@@ -56,7 +56,7 @@ Value RewardOf(const Call& call, std::string_view text) {
     // A skin is shown by the picture of its kind.
     const std::string icon =
         item["prop_icon_url"].TextOr(item["item_path"].IsNil() ? "" : "/assets/props/skin.png");
-    if (icon.starts_with('/')) shown.MutableRecord().Set("prop_icon_url", Address(call, icon));
+    if (icon.starts_with('/')) shown.MutableRecord().Set("prop_icon_url", AddressOf(call, icon));
     reward.Set(key, std::move(shown));
   }
   return reward;
