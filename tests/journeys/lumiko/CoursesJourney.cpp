@@ -52,7 +52,8 @@ class LumikoCourses : public Journey, public testing::WithParamInterface<Screen>
         {kCourseware, kCourseWorld, "认识方块", lumiko_.PublishWorld(kCourseWorldName)});
     lumiko_->Sql(
         "INSERT INTO awardRules VALUES (12, 2, 15, 5, '思维', "
-        "'[{\"prop_id\":1,\"prop_num\":10,\"prop_name\":\"金币\",\"prop_icon_url\":\"\"}]')");
+        "'[{\"prop_id\":1,\"prop_num\":10,\"prop_name\":\"金币\","
+        "\"prop_icon_url\":\"/assets/props/coin.png\"}]')");
   }
 
   static void Run(App& app, const std::string& code) {
@@ -129,6 +130,9 @@ TEST_P(LumikoCourses, FromTheMapToACourseItsAwardsTheTotalsAndTheResume) {
   EXPECT_EQ(totals->GetValue("subject_name"), Value("搭建"));
   EXPECT_EQ(totals->GetValue("nickname"), Value("小澜"));
   app.Until("金币");
+  // The service names its pictures by path; the page is given their whole address.
+  const Value coins = totals->GetValue("propRows").At(0);
+  EXPECT_EQ(coins["prop_icon_url"], Value(lumiko_.Url("/assets/props/coin.png")));
   Shot(app, "totals");
   app.Click("settlement_close");
 

@@ -96,7 +96,19 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
     }
     return calls;
   };
-  blue.Advance(200ms);
+  // The service's poster, with its orange title band, is in the picture before it is taken: the
+  // band lies 600 design pixels above the share buttons, between them.
+  blue.Until([&] {
+    blue.GetDriver().Pause();
+    const auto share = blue.GetDriver().Find("share_poster");
+    const auto close = blue.GetDriver().Find("share_close");
+    if (!share || !close) return false;
+    const double scale = Use<gui::Screen>().GetSize().width / 1920;
+    const gui::Color band = Use<gui::Screen>().Frame().At(
+        static_cast<int>((share->rect.x + close->rect.x + close->rect.width) / 2),
+        static_cast<int>(share->rect.y - 600 * scale));
+    return band.r > 200 && band.b < 120;
+  });
   Shot(blue, "invite-share");
   for (int share = 1; share <= 2; ++share) {
     blue.Click("share_poster");

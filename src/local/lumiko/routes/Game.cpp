@@ -89,7 +89,12 @@ Reply AwardUser(const Call& call) {
   const Value rule = Db().Row("SELECT * FROM awardRules WHERE coursewareId = ? AND sort = ?",
                               {call.Integer("courseware_id"), call.Integer("sort")});
   Require(!rule.IsNil(), Reason::NotFound, "没有这个奖励点");
-  const Value props = json::Decode(rule["props"].TextOr("[]")).ValueOr(List());
+  Value props = json::Decode(rule["props"].TextOr("[]")).ValueOr(List());
+  for (Value& prop : props.MutableList()) {
+    // A prop names its picture by path on this service; the client is given the whole address.
+    const std::string icon = prop["prop_icon_url"].TextOr();
+    if (icon.starts_with('/')) prop.MutableRecord().Set("prop_icon_url", AddressOf(call, icon));
+  }
   for (const Value& prop : props.Items()) {
     const std::int64_t id = prop["prop_id"].AsInteger().value_or(0);
     const double amount = prop["prop_num"].ToNumber().value_or(0);
