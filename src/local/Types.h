@@ -69,7 +69,8 @@ struct Fault {
     LoseAnswer,
     /// Does the work, then sends only half of the body that it announces.
     ShortBody,
-    /// Does the work and answers after `delay` of real time.
+    /// Does the work and answers after `delay` on the service's runtime clock, which a test that
+    /// stops that clock must advance; Hold serves a test that wants to choose the moment.
     Delay,
     /// Does the work and answers at Server::ReleaseHeld.
     Hold
