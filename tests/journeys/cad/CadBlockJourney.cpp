@@ -8,6 +8,7 @@
 #include "host/view/SelectionManager.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/local/LocalPlatform.h"
+#include "tests/support/models/CadPart.h"
 #include "tests/support/models/Measure.h"
 #include "tests/support/vudod/Shortcuts.h"
 
@@ -17,15 +18,6 @@ namespace {
 using std::numbers::pi;
 
 constexpr gui::Point kGround{800, 450};
-
-constexpr char kPart[] = R"(pushNode("union", "part", "#8090a0", true)
-box(nil, 10, 4, 6)
-cylinder("difference", 1.5, 10)
-popNode()
-fillet("y", 0.1)
-exportFile("stl")
-exportFile("gltf")
-)";
 
 class CadBlockJourney : public Journey {
  protected:
@@ -64,7 +56,7 @@ class CadBlockJourney : public Journey {
 };
 
 TEST_F(CadBlockJourney, APlacedCadBlockBuildsAFilletedPartAndWritesItsExportsIntoTheWorld) {
-  const host::BlockPos pos = RunBlock(kPart);
+  const host::BlockPos pos = RunBlock(std::string(kCadPart) + "exportFile(\"gltf\")\n");
   host::BlockEngine& blocks = Use<host::BlockEngine>();
   EXPECT_EQ(blocks.GetBlockData(pos), 2048);
   const auto entity = blocks.GetBlockEntity(pos);

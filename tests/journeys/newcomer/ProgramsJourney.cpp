@@ -13,6 +13,7 @@
 #include "local/standins/UpdateServer.h"
 #include "tests/journeys/newcomer/Screens.h"
 #include "tests/support/accounts/OnlineJourney.h"
+#include "tests/support/models/CadPart.h"
 #include "tests/support/models/Measure.h"
 #include "tests/support/process/Process.h"
 
@@ -32,14 +33,6 @@ constexpr char kPython[] = R"(def squares(n):
 
 n = int(input("how many?"))
 print("squares", squares(n))
-)";
-
-constexpr char kPart[] = R"(pushNode("union", "part", "#8090a0", true)
-box(nil, 10, 4, 6)
-cylinder("difference", 1.5, 10)
-popNode()
-fillet("y", 0.1)
-exportFile("stl")
 )";
 
 /// The rest of what the README offers a newcomer, each by mouse and keyboard on real pages: an
@@ -151,7 +144,7 @@ TEST_P(Programs, UpdatesThenProgramsAWorldWithBlocksPythonAndCad) {
 
   // A CAD block; its STL is one closed solid.
   const host::BlockPos cad = PlaceCodeBlock(app, "zem block cad 代码模型", At(0.4, 0.62));
-  app.Type("text", kPart);
+  app.Type("text", kCadPart);
   Shot(app, "cad-editor");
   app.Click("run");
   const auto stl = world / fmt::format("cad/block_{}_{}_{}.stl", cad.x, cad.y, cad.z);
@@ -163,7 +156,7 @@ TEST_P(Programs, UpdatesThenProgramsAWorldWithBlocksPythonAndCad) {
   EXPECT_NEAR(ReadWithAdmesh(stl).volume, volume, volume * 0.005);
 
   // The same program as STEP, by the command that docs/cad.md gives; read back, it is the solid.
-  WriteFile(world / "part.zem", kPart);
+  WriteFile(world / "part.zem", kCadPart);
   const Finished step =
       RunProgram({Program("tovimar"), "cad", "--kernel", "part.zem", "-o", "part.step"}, {},
                  {.folder = world});
