@@ -90,6 +90,21 @@ TEST_F(Builder, PlacesNodesByTheStackAndTheStage) {
   )");
 }
 
+// A program's flag is read as getBoolean reads it: the text "false" leaves a group unfolded.
+TEST_F(Builder, AGroupFoldsOnlyWhenItsFlagIsOn) {
+  for (const auto& [flag, shapes] :
+       {std::pair("true", 1U), {"\"false\"", 2U}, {"\"\"", 2U}, {"\"yes\"", 1U}}) {
+    Run(fmt::format(R"(
+      pushNode("union", "g", nil, {})
+      box(nil, 2, 2, 2)
+      box("difference", 1, 1, 1)
+      popNode()
+    )",
+                    flag));
+    EXPECT_THAT(Volumes(), testing::SizeIs(shapes)) << flag;
+  }
+}
+
 TEST_F(Builder, FilletsAndChamfersTheEdgesThatTheChoiceNames) {
   struct Case {
     std::string_view choice;

@@ -562,15 +562,16 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   set("getBoolean", Wrap([](Value v) { return ShapeBuilder::GetBoolean(v); }));
   set("converColorToRGBA", Wrap([keep, b](Value c) { return b->ConverColorToRGBA(c); }));
   set("pushStage", Wrap([keep, b](S op, S name, Value color, Value on) {
-        return b->PushStage(op, name, color, on);
+        return b->PushStage(op, name, color, ShapeBuilder::IsOn(on));
       }));
   set("popStage", Wrap([keep, b] { b->PopStage(); }));
   set("pushNode", Wrap([keep, b](S op, S name, Value color, Value on) {
-        return b->PushNode(op, name, color, on);
+        return b->PushNode(op, name, color, ShapeBuilder::IsOn(on));
       }));
   set("popNode", Wrap([keep, b] { b->PopNode(); }));
-  set("createNode",
-      Wrap([keep, b](S name, Value color, Value on) { return b->CreateNode(name, color, on); }));
+  set("createNode", Wrap([keep, b](S name, Value color, Value on) {
+        return b->CreateNode(name, color, ShapeBuilder::IsOn(on));
+      }));
   set("addShapeNode",
       Wrap([keep, b](NodeArg n, S op, Value color) { return b->AddShapeNode(Or(n), op, color); }));
   set("getNode", Wrap([keep, b](S name) { return b->GetNode(name); }));
@@ -687,12 +688,12 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
           if (!text::ToLower(name).ends_with(".stl")) name += ".stl";
           return b->ImportStl(std::nullopt, name, Value(), false);
         }
-        return b->ImportStl(a[0].ToText(), a[1].ToText(), script::Copy(a[2]), a[3]);
+        return b->ImportStl(a[0].ToText(), a[1].ToText(), script::Copy(a[2]), a[3].IsTruthy());
       }));
-  set("importStlFromStr", Wrap([keep, b](S op, Value color, Value swap, Value base64, S data) {
+  set("importStlFromStr", Wrap([keep, b](S op, Value color, bool swap, bool base64, S data) {
         return b->ImportStlFromStr(op, color, swap, base64, data);
       }));
-  set("importBrepFromStr", Wrap([keep, b](S op, Value color, Value swap, Value base64, S data) {
+  set("importBrepFromStr", Wrap([keep, b](S op, Value color, bool swap, bool base64, S data) {
         return b->ImportBrepFromStr(op, color, swap, base64, data);
       }));
   // Fillets and chamfers.
@@ -717,7 +718,7 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
     set(name, Wrap([keep, b, type, count](Args a) {
           List values;
           for (std::size_t i = 0; i < count; ++i) values.push_back(script::Copy(a[i]));
-          return b->Curve(type, std::move(values), script::Copy(a[count]), a[count + 1],
+          return b->Curve(type, std::move(values), script::Copy(a[count]), a[count + 1].IsTruthy(),
                           a[count + 2].ToText());
         }));
   };
@@ -729,15 +730,15 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   curve("geom_ellipse", "GeomEllipseNode", 5);
   curve("geom_arcOfHyperbola", "GeomArcOfHyperbolaNode", 8);
   curve("geom_arcOfParabola", "GeomArcOfParabolaNode", 7);
-  set("geom_bezier", Wrap([keep, b](Value poles, Value color, Value attach, S plane) {
+  set("geom_bezier", Wrap([keep, b](Value poles, Value color, bool attach, S plane) {
         return b->Curve("GeomBezierCurveNode", {poles, List()}, color, attach, plane);
       }));
   set("geom_bspline",
-      Wrap([keep, b](Value poles, std::optional<int> degree, Value color, Value attach, S plane) {
+      Wrap([keep, b](Value poles, std::optional<int> degree, Value color, bool attach, S plane) {
         return b->Curve("GeomBSplineCurveNode", BSplineValues(poles, degree), color, attach, plane);
       }));
   set("geom_regularPolygon",
-      Wrap([keep, b](std::optional<int> sides, N h, N v, N r, Value color, Value attach, S plane) {
+      Wrap([keep, b](std::optional<int> sides, N h, N v, N r, Value color, bool attach, S plane) {
         b->GeomRegularPolygon(sides, h, v, r, color, attach, plane);
       }));
   set("sketch_extrude", Wrap([keep, b](S op, N length, Value color) {
@@ -754,15 +755,15 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
       }));
   set("extrude", Wrap([keep, b](N height) { b->Extrude(height); }));
   set("revolve", Wrap([keep, b](S axis, N angle) { b->Revolve(axis, angle); }));
-  set("geom_svg_file", Wrap([keep, b](S file, N scale, Value color, Value attach, S plane) {
+  set("geom_svg_file", Wrap([keep, b](S file, N scale, Value color, bool attach, S plane) {
         b->GeomSvgFile(file, scale, color, attach, plane);
       }));
   set("geom_svg_string",
-      Wrap([keep, b](S text, N scale, Value color, Value invert, Value attach, S plane) {
+      Wrap([keep, b](S text, N scale, Value color, bool invert, bool attach, S plane) {
         b->GeomSvgString(text, scale, color, invert, attach, plane);
       }));
   set("run_svg_codes",
-      Wrap([keep, b](Value result, N scale, Value color, Value invert, Value attach, S plane) {
+      Wrap([keep, b](Value result, N scale, Value color, bool invert, bool attach, S plane) {
         b->RunSvgCodes(ItemsOf(result), scale, color, invert, attach, plane);
       }));
   set("is_same_pos",
@@ -845,7 +846,8 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   set("PartDesignTypes", types);
 
   // Animation, joints, bone names.
-  set("createAnimation", Wrap([keep, b](S name, Value on) { b->CreateAnimation(name, on); }));
+  set("createAnimation",
+      Wrap([keep, b](S name, Value on) { b->CreateAnimation(name, ShapeBuilder::IsOn(on)); }));
   set("addChannel", Wrap([keep, b](S name, Value curve) { b->AddChannel(name, curve); }));
   set("setAnimationTimeValue", Wrap([keep, b](Value type, N time, Value value) {
         b->SetAnimationTimeValue(type, time, value);
@@ -869,8 +871,9 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   set("endChannel", Wrap([keep, b] { b->EndChannel(); }));
   set("getPropertyId", Wrap([](Value type) { return ShapeBuilder::GetPropertyId(type); }));
   set("getCurveType", Wrap([](Value type) { return ShapeBuilder::GetCurveType(type); }));
-  set("createJointRoot",
-      Wrap([keep, b](S, Value on, N x, N y, N z) { b->CreateJointRoot(on, x, y, z); }));
+  set("createJointRoot", Wrap([keep, b](S, Value on, N x, N y, N z) {
+        b->CreateJointRoot(ShapeBuilder::IsOn(on), x, y, z);
+      }));
   set("createJoint", Wrap([keep, b](S name, N x, N y, N z) { b->CreateJoint(name, x, y, z); }));
   set("endJoint", Wrap([keep, b] { b->EndJoint(); }));
   set("bindNodeByName", Wrap([keep, b](S name) { b->BindNodeByName(name); }));
@@ -887,7 +890,7 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   set("exportFile", Wrap([keep, b](S type) { b->ExportFile(type); }));
   set("runExportFiles", Wrap([keep, b](S file) { b->RunExportFiles(file); }));
   set("toJson", Wrap([keep, b](Value) { return b->ToJson(); }));
-  set("toStl", Wrap([keep, b](Value swap, Value binary, Value base64, Value color) {
+  set("toStl", Wrap([keep, b](bool swap, bool binary, bool base64, bool color) {
         return b->ToStl(swap, binary, base64, color);
       }));
   set("toKelvo", Wrap([keep, b] { return b->ToKelvo(); }));

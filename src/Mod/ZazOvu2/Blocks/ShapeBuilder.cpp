@@ -96,11 +96,10 @@ void ShapeBuilder::Create() {
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::Open(const Op& op, const std::optional<std::string>& name,
-                                         const Value& color, const Value& bOp,
-                                         std::string_view type) {
+                                         const Value& color, bool bOp, std::string_view type) {
   auto node = std::make_shared<ShapeNode>(name && !name->empty() ? *name : GenerateId());
   if (op) node->SetOp(*op);
-  node->SetOpEnabled(GetBoolean(bOp).IsTruthy());
+  node->SetOpEnabled(bOp);
   node->SetColor(ColorOf(color));
   node->SetTag(std::string(kRunningNodeType), std::string(type));
   const NodePtr parent = curNode_ ? curNode_ : rootNode_;
@@ -111,7 +110,7 @@ ShapeBuilder::NodePtr ShapeBuilder::Open(const Op& op, const std::optional<std::
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::PushNode(const Op& op, const std::optional<std::string>& name,
-                                             const Value& color, const Value& bOp) {
+                                             const Value& color, bool bOp) {
   return Open(op, name, color, bOp, "pushNode");
 }
 
@@ -125,7 +124,7 @@ void ShapeBuilder::PopNode() {
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::PushStage(const Op& op, const std::optional<std::string>& name,
-                                              const Value& color, const Value& bOp) {
+                                              const Value& color, bool bOp) {
   NodePtr node = Open(op, name, color, bOp, "pushStage");
   preStage_ = curStage_;
   curStage_ = node;
@@ -140,9 +139,9 @@ void ShapeBuilder::PopStage() {
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::CreateNode(const std::optional<std::string>& name,
-                                               const Value& color, const Value& bOp) {
+                                               const Value& color, bool bOp) {
   auto node = std::make_shared<ShapeNode>(name && !name->empty() ? *name : GenerateId());
-  node->SetOpEnabled(GetBoolean(bOp).IsTruthy());
+  node->SetOpEnabled(bOp);
   node->SetColor(ColorOf(color));
   node->SetTag(std::string(kRunningNodeType), "createNode");
   NodePtr parent;
@@ -294,7 +293,7 @@ std::optional<std::filesystem::path> ShapeBuilder::Confined(const std::string& f
 
 ShapeBuilder::NodePtr ShapeBuilder::ImportStl(const Op& op,
                                               const std::optional<std::string>& fileName,
-                                              const Value& color, const Value& swapYZ) {
+                                              const Value& color, bool swapYZ) {
   if (!fileName || fileName->empty()) return nullptr;
   const auto path = Confined(*fileName);
   if (!path) return nullptr;
@@ -306,21 +305,20 @@ ShapeBuilder::NodePtr ShapeBuilder::ImportStl(const Op& op,
   return ImportStlFromStr(op, color, swapYZ, false, *bytes);
 }
 
-ShapeBuilder::NodePtr ShapeBuilder::ImportStlFromStr(const Op& op, const Value& color,
-                                                     const Value& swapYZ, const Value& isBase64,
+ShapeBuilder::NodePtr ShapeBuilder::ImportStlFromStr(const Op& op, const Value& color, bool swapYZ,
+                                                     bool isBase64,
                                                      const std::optional<std::string>& data) {
   if (!data) return nullptr;
-  const std::optional<std::string> bytes = isBase64.IsTruthy() ? base64::Decode(*data) : data;
+  const std::optional<std::string> bytes = isBase64 ? base64::Decode(*data) : data;
   if (!bytes) return nullptr;
-  return PlaceShape(CurrentKernel().ImportStlBuffer(*bytes, swapYZ.IsTruthy()), op, color);
+  return PlaceShape(CurrentKernel().ImportStlBuffer(*bytes, swapYZ), op, color);
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::ImportBrepFromStr(const Op& op, const Value& color,
-                                                      const Value& /*swapYZ*/,
-                                                      const Value& isBase64,
+                                                      bool /*swapYZ*/, bool isBase64,
                                                       const std::optional<std::string>& data) {
   if (!data) return nullptr;
-  const std::optional<std::string> text = isBase64.IsTruthy() ? base64::Decode(*data) : data;
+  const std::optional<std::string> text = isBase64 ? base64::Decode(*data) : data;
   if (!text) return nullptr;
   return PlaceShape(CurrentKernel().ImportBrep(*text), op, color);
 }

@@ -32,18 +32,18 @@ std::string ShapeBuilder::GetSketchPlane() const {
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::Curve(std::string_view typeName, List values,
-                                          const Value& color, const Value& bAttach,
+                                          const Value& color, bool bAttach,
                                           const std::optional<std::string>& plane) {
   auto node = std::dynamic_pointer_cast<CurveNode>(CreateShapeNodeOfClass(typeName));
   if (!node) return nullptr;
   values.emplace_back(plane.value_or(GetSketchPlane()));
   node->SetValue(values);
-  if (bAttach.IsTruthy()) node->AttachGeometry();
+  if (bAttach) node->AttachGeometry();
   return Place(std::move(node), std::nullopt, color);
 }
 
 void ShapeBuilder::GeomRegularPolygon(std::optional<int> sides, Num centerH, Num centerV,
-                                      Num radius, const Value& color, const Value& attach,
+                                      Num radius, const Value& color, bool attach,
                                       const std::optional<std::string>& plane) {
   const std::string inPlane = plane.value_or(GetSketchPlane());
   for (const auto& side : SceneHelper::CreateRegularPolygonPointsInPlane(
@@ -112,12 +112,12 @@ void ShapeBuilder::Revolve(const std::optional<std::string>& axis, Num angle) {
 }
 
 void ShapeBuilder::RunSvgCodes(const std::optional<SvgItems>& items, Num scale, const Value& color,
-                               const Value& yzInvert, const Value& attach,
+                               bool yzInvert, bool attach,
                                const std::optional<std::string>& plane) {
   if (!items) return;
   const std::string inPlane = plane.value_or(GetSketchPlane());
   const double factor = scale.value_or(1);
-  const double sign = yzInvert.IsTruthy() ? -1 : 1;
+  const double sign = yzInvert ? -1 : 1;
   const auto place = [&](double h, double v) {
     const zemoce::Point3 p = SceneHelper::GetPositionHVInPlane(inPlane, h, v);
     return zemoce::Point3{p.x * factor, sign * p.y * factor, sign * p.z * factor};
@@ -142,7 +142,7 @@ void ShapeBuilder::RunSvgCodes(const std::optional<SvgItems>& items, Num scale, 
 }
 
 void ShapeBuilder::GeomSvgString(const std::optional<std::string>& text, Num scale,
-                                 const Value& color, const Value& yzInvert, const Value& attach,
+                                 const Value& color, bool yzInvert, bool attach,
                                  const std::optional<std::string>& plane) {
   if (!text) return;
   SvgParser parser;
@@ -152,7 +152,7 @@ void ShapeBuilder::GeomSvgString(const std::optional<std::string>& text, Num sca
 }
 
 void ShapeBuilder::GeomSvgFile(const std::optional<std::string>& fileName, Num scale,
-                               const Value& color, const Value& attach,
+                               const Value& color, bool attach,
                                const std::optional<std::string>& plane) {
   if (!fileName) return;
   const auto path = Confined(*fileName);
