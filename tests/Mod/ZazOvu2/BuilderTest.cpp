@@ -90,6 +90,23 @@ TEST_F(Builder, PlacesNodesByTheStackAndTheStage) {
   )");
 }
 
+// A colour is a list of parts, a "#rrggbb(aa)" text, or none for the default.
+TEST_F(Builder, AShapeTakesTheColourThatTheProgramGives) {
+  const struct {
+    std::string_view given;
+    zazovu2::Rgba color;
+  } cases[] = {{R"("#ff000080")", {1, 0, 0, 128.0 / 255}},
+               {"{0, 0.5}", {0, 0.5, 1, 1}},
+               {R"("none")", {1, 198.0 / 255, 88.0 / 255, 1}},
+               {"nil", {1, 198.0 / 255, 88.0 / 255, 1}}};
+  for (const auto& [given, color] : cases) {
+    Run(fmt::format("box(nil, 1, 1, 1, {})", given));
+    const auto placed = run_->GetScene()->PlacedShapes();
+    ASSERT_THAT(placed, testing::SizeIs(1)) << given;
+    EXPECT_EQ(placed[0].color, color) << given;
+  }
+}
+
 // A program's flag is read as getBoolean reads it: the text "false" leaves a group unfolded.
 TEST_F(Builder, AGroupFoldsOnlyWhenItsFlagIsOn) {
   for (const auto& [flag, shapes] :
