@@ -80,8 +80,6 @@ class BlockInputField {
   void SetLabel(std::string label) { label_ = std::move(label); }
   const std::string& GetText() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }
-  const BlockValidator& GetValidator() const { return validator_; }
-  void SetValidator(BlockValidator validator) { validator_ = std::move(validator); }
 
   /// The record's `text`.
   std::string GetOptionText() const;
@@ -193,7 +191,6 @@ class BlockInputField {
   virtual void LoadFromXmlNode(const xml::Node&) {}
 
  protected:
-  void SetEdit(bool edit) { edit_ = edit; }
   void SetIdentity(std::string name, std::string type) {
     name_ = std::move(name);
     type_ = std::move(type);
