@@ -183,6 +183,9 @@ class BlockInputField {
   virtual std::string GetFieldValue() const { return value_; }
   /// Through the validator; a validator that finds nothing stores "".
   void SetFieldValue(const std::string& value);
+  /// A typed text through the validator, as value and label; then the edit ends, and the part may
+  /// be gone as after FocusOut.
+  void CommitEdit(const std::string& typed);
   /// The text a generator puts into the code.
   virtual std::string GetValueAsString() const { return value_; }
 
