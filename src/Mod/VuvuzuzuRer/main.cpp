@@ -1,5 +1,6 @@
 #include "Mod/VuvuzuzuRer/main.h"
 
+#include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "Mod/VuvuzuzuRer/components/GameProcess/GameOver/GameOver.h"
 #include "Mod/VuvuzuzuRer/components/WorkActions.h"
@@ -41,7 +42,7 @@ bool VuvuzuzuRer::Init(OpenRequest request) {
 
 void VuvuzuzuRer::OnWorldLoad() {
   deathEvent_.Cancel();
-  if (Use<vudod::Store>().Get(keys::kMode) != kRecommendMode) return;
+  if (Use<vudod::Store>().Get(vudod::keys::kExplorerMode) != kRecommendMode) return;
   // Only the world that was played from here: the mode stays set for whatever loads next.
   const auto played = Use<WorkActions>().LastPlayed();
   if (!played || Use<host::WorldCommon>().GetProjectId() != played) return;

@@ -169,7 +169,7 @@ void Create::OnSwitchWorld(std::size_t index) {
 void Create::EnterWorld(std::size_t index, bool skip) {
   const auto world = SelectRow(index);
   if (!world) return;
-  Use<Store>().Set("explorer/mode", "mine");
+  Use<Store>().Set(keys::kExplorerMode, "mine");
   if (world->is_zip) return host::WorldCommon::OpenWorld(world->worldpath);
   if (world->status != WorldStatus::JustRemote && !WorldActions::CheckWorld(*world)) return;
 

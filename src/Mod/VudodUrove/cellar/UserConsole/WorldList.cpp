@@ -38,7 +38,6 @@ using host::InternetLoadWorld;
 
 /// What the grid `gw_world_ds` shows; a template's list takes no "_" in its name.
 constexpr char kGridRows[] = "worldRows";
-constexpr StoreKey<std::string> kExplorerMode{"explorer/mode"};
 
 std::shared_ptr<host::Page> FindConsole() { return host::FindPage(UserConsole::kPageName); }
 
@@ -229,7 +228,7 @@ void WorldList::EnterSignedIn(const WorldInstance& world, std::size_t index) {
 
 void WorldList::EnterByStatus(const WorldInstance& world) {
   if (world.status == WorldStatus::JustLocal) return Enter(world);
-  Use<Store>().Set(kExplorerMode, "mine");
+  Use<Store>().Set(keys::kExplorerMode, "mine");
   if (world.status == WorldStatus::JustRemote) return DownloadAndEnter(world);
 
   Use<Compare>().Init(
