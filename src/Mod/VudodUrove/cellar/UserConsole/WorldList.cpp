@@ -119,17 +119,13 @@ void WorldList::RefreshCurrentServerList(Callback<> callback, StatusFilter statu
 }
 
 void WorldList::ShowRows(host::Page& page, std::size_t pageNumber) const {
-  const auto worlds = Use<Store>().View(keys::kCompareWorldList);
-  const std::size_t count = worlds ? worlds->size() : 0;
-  pageNumber = std::max<std::size_t>(pageNumber, 1);
-  List rows;
-  for (std::size_t at = (pageNumber - 1) * kRowsPerPage; at < count && rows.size() < kRowsPerPage;
-       ++at) {
-    rows.emplace_back(DescribeConsoleRow((*worlds)[at], at + 1, !unreachable_));
-  }
-  page.SetValues({{kGridRows, std::move(rows)},
-                  {"page_number", pageNumber},
-                  {"page_count", (count + kRowsPerPage - 1) / kRowsPerPage}});
+  RowPage shown =
+      PageOfRows(pageNumber, kRowsPerPage, [this](const WorldInstance& world, std::size_t index) {
+        return DescribeConsoleRow(world, index, !unreachable_);
+      });
+  page.SetValues({{kGridRows, std::move(shown.rows)},
+                  {"page_number", shown.pageNumber},
+                  {"page_count", shown.pageCount}});
 }
 
 Value WorldList::GetCurWorldInfo(std::string_view infoType, std::size_t worldIndex) {
