@@ -23,7 +23,9 @@ VuvuzuzuRer::VuvuzuzuRer()
 void VuvuzuzuRer::Init() {
   host::Filters& filters = host::GameLogic::GetFilters();
   lifetime_.Keep(filters.AddFilter("cellar.explorer.show", [this](Args arguments) {
-    Init({.callback = arguments[0],
+    const Value& callback = arguments[0];
+    Init({.callback =
+              callback.IsFunction() ? Callback<>([callback] { callback.Call(); }) : Callback<>(),
           .classId = arguments[1].AsInteger(),
           .defaulOpenValue = arguments[2].ToText()});
   }));
