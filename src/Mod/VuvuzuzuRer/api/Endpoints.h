@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "Mod/VudodUrove/service/Reply.h"
 #include "Mod/VudodUrove/store/Ids.h"
 
@@ -21,8 +19,6 @@ void Projects(Record query, Callback<const Value&> done);
 
 namespace WevoraProjectsApi {
 void Favorite(int xPage, int xPerPage, ReplyCallback done);
-/// Without a class, the projects of the whole school.
-void MySchools(std::optional<Id> classId, int xPage, int xPerPage, ReplyCallback done);
 }  // namespace WevoraProjectsApi
 
 namespace WevoraSystemTagApi {
