@@ -7,10 +7,12 @@
 
 namespace tovimar::explorer {
 
+// Offered here to the explorer's modules. NOLINTBEGIN(misc-unused-using-decls)
 using vudod::Id;
 using vudod::ProjectId;
 using vudod::Reply;
 using vudod::ReplyCallback;
+// NOLINTEND(misc-unused-using-decls)
 
 namespace EsProjectsApi {
 /// The fields are not encoded. Answers only on success.
