@@ -131,7 +131,6 @@ class ChatEditBox {
   void ShowPage(bool force, const std::function<void(host::Page&)>& bind);
   void Hide();
   std::shared_ptr<host::Page> GetPage() const { return window_ ? window_->GetPage() : nullptr; }
-  bool HasInput() const { return GetPage() != nullptr; }
 
   std::string GetText() const;
   /// While shown: the text, focused, caret at the end.

@@ -150,8 +150,6 @@ const std::vector<LiveLessonStudent>& GetStudents() {
   return Room().students;
 }
 
-bool HasStudents() { return Room().built; }
-
 void DropStudents() {
   Room().students.clear();
   Room().built = false;
@@ -256,9 +254,6 @@ std::int64_t CountNumberedGroups() {
   return count;
 }
 
-bool IfGroupedFlag() { return Room().ifGroupedFlag; }
-void SetGroupedFlag(bool grouped) { Room().ifGroupedFlag = grouped; }
-
 void GetLiveLessonData() {
   if (IsGroupClass()) {
     log::Info(kTag, "a large class has no group list");
@@ -297,8 +292,6 @@ void GetTeacherName() {
               RefreshPage("video", 200ms);
             }));
 }
-
-const std::string& TeacherName() { return Room().teacherName; }
 
 void CopyMatchCode() {
   Utils::Toast(host::L("匹配码复制成功"), "#00FF00");

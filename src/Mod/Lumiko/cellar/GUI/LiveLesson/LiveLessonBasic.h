@@ -96,8 +96,6 @@ bool IsGroupClass();
 const std::vector<LiveLessonStudent>& GetPlayers();
 /// The rebuilt list; empty, and nothing built, before the first GetPlayers of a room.
 const std::vector<LiveLessonStudent>& GetStudents();
-/// Whether a list exists.
-bool HasStudents();
 /// Drops the list, when the room is left.
 void DropStudents();
 /// 1-based. Each lookup rebuilds the list.
@@ -129,12 +127,9 @@ std::int64_t CountNumberedGroups();
 /// The groups of the students, unless the room is a large class.
 void GetLiveLessonData();
 void GetTeacherName();
-const std::string& TeacherName();
 void CopyMatchCode();
 /// Preset id (as text) to its text; fetched once a run.
 const std::map<std::string, std::string>& GetBroadcastTips();
-bool IfGroupedFlag();
-void SetGroupedFlag(bool grouped);
 
 // The commands (LiveLessonCommands.cpp).
 

@@ -344,7 +344,6 @@ std::optional<AdaptWindow> ShowAdvertisingPage(int index) {
 void AuditionPageSpecialClose() { CloseSlot(Self().auditionPage); }
 
 std::optional<std::int64_t> Cooldown() { return Self().cooldown; }
-const Value& LivingCourses() { return Self().livingCoursesData; }
 
 // Trial classes.
 
@@ -437,8 +436,6 @@ void GetAuditionList() {
     Self().auditionPage.Refresh(200ms);
   }));
 }
-
-const std::vector<AuditionRow>& AuditionList() { return Self().auditionList; }
 
 void EnterRoomAudition(const Value& isBinding, std::string_view matchCode, const Value& limit,
                        const Value& openTime) {
