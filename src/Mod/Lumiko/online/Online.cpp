@@ -59,10 +59,6 @@ Value OwnId() {
 
 bool IsOwn(const Value& userid) { return LiveLessonBasic::SameUser(userid, OwnId()); }
 
-bool IsSingleNumber(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
-}
-
 struct SubCommand {
   std::string name;
   Record options;
@@ -297,7 +293,7 @@ void ConnectLumiko(std::string_view given) {
   std::string text(given);
   if (text == "1" || text == "50001") text = "-isSyncCmd " + text;
   if (ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld()) world->Logout();
-  if (!IsSingleNumber(text)) return StartConnect(text);
+  if (!text::IsDigits(text)) return StartConnect(text);
   api::Send({.url = "/worlds/wevora/" + text},
             Use<Running>().lifetime.Bind([text](const api::Response& answer) {
               if (!answer.Succeeded()) {
