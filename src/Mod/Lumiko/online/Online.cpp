@@ -28,10 +28,11 @@
 #include "host/core/CommandManager.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
-#include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko::Online {
 namespace {
+
+using LiveLessonBasic::OwnId;
 
 constexpr auto kTipTime = 3s;
 constexpr auto kEntranceCheck = 500ms;
@@ -50,11 +51,6 @@ ruz::RUZ& Ruz() { return Use<ruz::RUZ>(); }
 void Tip(std::string text, std::string_view colour = host::kNoticeWhite) {
   host::GameLogic::AddBBS(
       {.id = "tip", .text = std::move(text), .duration = kTipTime, .color = std::string(colour)});
-}
-
-Value OwnId() {
-  const auto& id = Use<host::UserRecord>().id;
-  return id ? Value(*id) : Value();
 }
 
 bool IsOwn(const Value& userid) { return LiveLessonBasic::SameUser(userid, OwnId()); }

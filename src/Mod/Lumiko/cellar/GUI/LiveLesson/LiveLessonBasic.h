@@ -63,6 +63,8 @@ struct BehaviourRow {
 const BehaviourRow* Behaviour(int id);
 /// Whether two user ids are the same, one a number and the other its text.
 bool SameUser(const Value& a, const Value& b);
+/// The signed-in user's id; nil while nobody is signed in.
+Value OwnId();
 
 /// Three numbers joined by commas, each of which may begin with "~": the only positions that the
 /// classroom's events pass on to "/goto".
