@@ -60,6 +60,12 @@ Value OwnId() {
   return id ? Value(*id) : Value();
 }
 
+Value AnnouncedId() {
+  const auto& info = Use<host::UserRecord>().info;
+  if (info && !(*info)["id"].IsNil()) return (*info)["id"];
+  return OwnId();
+}
+
 bool IsNumberZero(const Value& value) { return value.IsNumber() && value.AsNumber() == 0.0; }
 
 void SetPlayerSource(PlayerSource source) { Room().source = std::move(source); }

@@ -65,6 +65,8 @@ const BehaviourRow* Behaviour(int id);
 bool SameUser(const Value& a, const Value& b);
 /// The signed-in user's id; nil while nobody is signed in.
 Value OwnId();
+/// The id that the room's commands announce for the user: the service record's, else OwnId.
+Value AnnouncedId();
 
 /// Three numbers joined by commas, each of which may begin with "~": the only positions that the
 /// classroom's events pass on to "/goto".

@@ -15,7 +15,6 @@
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/online/ClientVersion.h"
-#include "host/online/UserRecord.h"
 #include "host/ui/Page.h"
 
 namespace tovimar::lumiko::LiveLessonVideo {
@@ -41,14 +40,9 @@ bool IsAndroid() { return GetEnvironment().platform == "android"; }
 bool IsIos() { return GetEnvironment().platform == "ios"; }
 bool IsPhone() { return IsAndroid() || IsIos(); }
 
-Value OwnId() {
-  const auto& info = Use<host::UserRecord>().info;
-  if (info && !(*info)["id"].IsNil()) return (*info)["id"];
-  const auto& id = Use<host::UserRecord>().id;
-  return id ? Value(*id) : Value();
-}
+using LiveLessonBasic::AnnouncedId;
 
-bool IsOwn(const Value& userid) { return LiveLessonBasic::SameUser(OwnId(), userid); }
+bool IsOwn(const Value& userid) { return LiveLessonBasic::SameUser(AnnouncedId(), userid); }
 
 void Toast(std::string text, std::string_view colour, std::chrono::milliseconds duration = 3s) {
   host::GameLogic::AddBBS(
@@ -95,7 +89,7 @@ bool AllThreeAllow(const LiveLessonBasic::LiveLessonStudent& student) {
 template <typename F>
 bool WithOwnStudent(F apply) {
   LiveLessonBasic::GetStudents();
-  LiveLessonBasic::LiveLessonStudent* own = LiveLessonBasic::FindStudent(OwnId());
+  LiveLessonBasic::LiveLessonStudent* own = LiveLessonBasic::FindStudent(AnnouncedId());
   if (!own) return false;
   apply(*own);
   return true;
@@ -183,7 +177,7 @@ void GetVideoInfo() {
                           if (!answer.Succeeded()) return failed(answer);
                           Value info = answer.data["data"].IsRecord() ? answer.data["data"]
                                                                       : Value(Record{});
-                          info.Set("uid", OwnId());
+                          info.Set("uid", AnnouncedId());
                           Self().state.videoInfo = std::move(info);
                           ShowVideo();
                           if (LiveLessonBasic::GetIdentity() && !IsPhone()) {
