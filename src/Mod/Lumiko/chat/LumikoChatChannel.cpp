@@ -134,12 +134,12 @@ void LumikoChatChannel::LoadHistory() {
 
 void LumikoChatChannel::OnLumikoLogin_Callback() {
   if (!worldId_pending) return;
-  Connect({}, {}, [this] { JoinWorld(worldId_pending); });
+  Connect({}, [this] { JoinWorld(worldId_pending); });
 }
 
 void LumikoChatChannel::OnLumikoLogout_Callback() { LeaveWorld(worldId_pending); }
 
-void LumikoChatChannel::Connect(std::string_view url, const Value&, std::function<void()> onOpen) {
+void LumikoChatChannel::Connect(std::string_view url, std::function<void()> onOpen) {
   const auto token = Use<host::UserRecord>().lumikoToken;
   if (!token || token->empty()) return;
   const std::string address = url.empty() ? GetUrl() : std::string(url);

@@ -88,8 +88,7 @@ bool NewLumikoChatChannel::CanSendMsg() {
   return level >= kLowestChatLevel;
 }
 
-void NewLumikoChatChannel::Connect(std::string_view url, const Value&,
-                                   std::function<void()> onOpen) {
+void NewLumikoChatChannel::Connect(std::string_view url, std::function<void()> onOpen) {
   const auto token = User().lumikoToken;
   if (!token || token->empty()) return;
   const std::string address = url.empty() ? GetUrl() : std::string(url);
@@ -117,7 +116,7 @@ void NewLumikoChatChannel::Connect(std::string_view url, const Value&,
 
 void NewLumikoChatChannel::ConnectAfterSignIn() {
   if (IsConnected()) return;
-  Connect({}, {}, lifetime_.Bind([this] {
+  Connect({}, lifetime_.Bind([this] {
     const auto id = GetUserId();
     if (!id) return;
     Login(std::to_string(*id), User().username.value_or(""), Value(kPlaceholderWorldId));
