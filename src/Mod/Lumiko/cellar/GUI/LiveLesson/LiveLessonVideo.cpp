@@ -149,6 +149,14 @@ std::optional<std::array<int, 3>> VersionOf(std::string_view text) {
   return std::nullopt;
 }
 
+/// Opens the microphone again when the user's own switch is on.
+void UnmuteIfOwnSwitchOn() {
+  bool ownOn = false;
+  WithOwnStudent(
+      [&](const LiveLessonBasic::LiveLessonStudent& own) { ownOn = own.voiceSelf == true; });
+  if (ownOn) ChangeMuteAudio(0);
+}
+
 }  // namespace
 
 const State& GetState() { return Self().state; }
@@ -268,10 +276,7 @@ void ChangeVoice(int type) {
   if (type == 1) {
     state.voiceAllFlag = true;
     Toast(host::L("已改为全员语音模式"), "0 255 0");
-    bool ownOn = false;
-    WithOwnStudent(
-        [&](const LiveLessonBasic::LiveLessonStudent& own) { ownOn = own.voiceSelf == true; });
-    if (ownOn) ChangeMuteAudio(0);
+    UnmuteIfOwnSwitchOn();
   } else {
     state.voiceAllFlag = false;
     Toast(host::L("已改为全员禁言模式"), "0 255 0");
@@ -307,10 +312,7 @@ void ForceVoice(int type, const Value& userid) {
   if (IsOwn(userid)) {
     if (type == 1) {
       Toast(host::L("已取消禁言"), "0 255 0");
-      bool ownOn = false;
-      WithOwnStudent(
-          [&](const LiveLessonBasic::LiveLessonStudent& own) { ownOn = own.voiceSelf == true; });
-      if (ownOn) ChangeMuteAudio(0);
+      UnmuteIfOwnSwitchOn();
     } else {
       Toast(host::L("你已被禁言"), "255 0 0");
       ChangeMuteAudio(1);
