@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Result.h"
-#include "local/ServiceThread.h"
+#include "engine/runtime/RuntimeThread.h"
 #include "local/Types.h"
 
 namespace tovimar::local {
@@ -62,7 +62,7 @@ class Server {
  private:
   explicit Server(Environment environment);
 
-  ServiceThread thread_;
+  RuntimeThread thread_;
   std::uint16_t port_ = 0;
 };
 
