@@ -10,7 +10,7 @@
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "app/Launch.h"
 #include "app/cad/CadCommand.h"
-#include "app/cad/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "common/models/blocks/STLWriter.h"
 #include "common/models/import/ModelImport.h"
 #include "engine/core/Text.h"
