@@ -10,8 +10,6 @@
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/main.h"
-#include "Mod/Lumiko/store/Keys.h"
-#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
@@ -48,35 +46,6 @@ bool Accepted(const api::Response& response) {
 
 /// The service sends [] for an empty record.
 Value RecordOr(const Value& value) { return value.IsRecord() ? value : Value(Record{}); }
-
-NewUserInfo::Money MoneyOf(const Value& wallets) {
-  NewUserInfo::Money money;
-  if (!wallets.IsList()) return money;
-  for (const Value& wallet : wallets.Items()) {
-    const std::int64_t amount = wallet["amount"].ToInteger().value_or(0);
-    switch (wallet["currency_id"].ToInteger().value_or(0)) {
-      case 1:
-        money.goldcoin = amount;
-        break;
-      case 2:
-        money.brindlecoin = amount;
-        break;
-      case 4:
-        money.brindleCoupon = amount;
-        break;
-      default:
-        break;
-    }
-  }
-  return money;
-}
-
-NewUserInfo::SelfLevel LevelOf(const Value& level) {
-  if (!level.IsRecord()) return {};
-  return {.current_level = level["current_level"].ToInteger().value_or(1),
-          .current_exp = level["current_exp"].ToInteger().value_or(0),
-          .next_exp = level["next_exp"].ToInteger().value_or(0)};
-}
 
 /// The level records, from a list or from a record that holds them under their level types.
 List LevelsOf(const Value& data) {
@@ -297,15 +266,7 @@ void NewUserInfo::GetUserInfo(const Value& userId) {
         money = MoneyOf(data["user_wallets"]);
         RequestHomelandData(house["user_house_id"], self);
         if (MainUI) MainUI->Refresh(kRefreshDelay);
-        if (!self) return;
-        if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
-          Record record = info->Fields();
-          Record ext = RecordOr(record["ext_data"]).Fields();
-          ext.Set("player_info", data["ext_data"]["player_info"]);
-          record.Set("ext_data", std::move(ext));
-          *info = std::move(record);
-        }
-        Use<Store>().Set(keys::kUserInfo, data);
+        if (self) KeepOwnProfile(data);
       },
       [failed](const api::Rejection& rejection) { failed(rejection.response); });
 }

@@ -10,8 +10,6 @@
 #include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/SkinPageV1.h"
 #include "Mod/Lumiko/helper/Utils.h"
-#include "Mod/Lumiko/store/Keys.h"
-#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
@@ -172,13 +170,7 @@ void UserInfoPage::GetUserInfo(const Value& id, bool show) {
     TakeProfile(data);
     if (show) InitWindow();
     // The user that was asked for, not the one shown on arrival.
-    if (!self) return;
-    if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
-      Value ext = (*info)["ext_data"].IsRecord() ? (*info)["ext_data"] : Value(Record{});
-      ext.Set("player_info", data["ext_data"]["player_info"]);
-      info->Set("ext_data", ext);
-    }
-    Use<Store>().Set(keys::kUserInfo, data);
+    if (self) KeepOwnProfile(data);
   };
   Use<api::BaseRequest>().Get(path).Done(
       answered, [answered](const api::Rejection& rejection) { answered(rejection.response); });
@@ -197,31 +189,9 @@ void UserInfoPage::TakeProfile(const Value& data) {
   if (const Value& title = data["title"]["title_name"]; title.IsString())
     taken.titleName = title.TextOr();
   taken.created_at = JoinDate(data["created_at"]);
-  if (const Value& level = data["self_level"]; level.IsRecord()) {
-    taken.self_level = {
-        .current_exp = level["current_exp"].IsNil() ? Value(0) : level["current_exp"],
-        .current_level = level["current_level"].IsNil() ? Value(1) : level["current_level"],
-        .next_exp = level["next_exp"].IsNil() ? Value(0) : level["next_exp"]};
-  }
+  taken.self_level = LevelOf(data["self_level"]);
   taken.day = data["career"];
-  if (data["user_wallets"].IsList()) {
-    for (const Value& wallet : data["user_wallets"].Items()) {
-      const std::int64_t amount = wallet["amount"].ToInteger().value_or(0);
-      switch (wallet["currency_id"].ToInteger().value_or(0)) {
-        case 1:
-          taken.money.goldcoin = amount;
-          break;
-        case 2:
-          taken.money.brindlecoin = amount;
-          break;
-        case 4:
-          taken.money.brindleCoupon = amount;
-          break;
-        default:
-          break;
-      }
-    }
-  }
+  taken.money = MoneyOf(data["user_wallets"]);
   profile = std::move(taken);
 }
 
@@ -277,8 +247,8 @@ void UserInfoPage::Fill(host::Page& page) const {
                              {"chosen", static_cast<std::int64_t>(at + 1) == tab_ds_index}});
   }
   const auto& level = profile.self_level;
-  const double next = level.next_exp.ToNumber().value_or(0);
-  const double current = level.current_exp.ToNumber().value_or(0);
+  const auto next = static_cast<double>(level.next_exp);
+  const auto current = static_cast<double>(level.current_exp);
   // A level without a next threshold shows an empty bar rather than dividing by nothing.
   const double filled = next > 0 ? std::clamp(current / next, 0.0, 1.0) : 0.0;
   List subjects;
@@ -325,8 +295,8 @@ void UserInfoPage::Fill(host::Page& page) const {
                   {"schoolname", profile.schoolname},
                   {"titleName", profile.titleName},
                   {"created_at", profile.created_at},
-                  {"level_text", "Lv." + Text(level.current_level)},
-                  {"exp_text", fmt::format("{}/{}", Text(level.current_exp), Text(level.next_exp))},
+                  {"level_text", fmt::format("Lv.{}", level.current_level)},
+                  {"exp_text", fmt::format("{}/{}", level.current_exp, level.next_exp)},
                   {"exp_bar", static_cast<std::int64_t>(filled * kLevelBar)},
                   {"day", Text(profile.day).empty() ? "0" : Text(profile.day)},
                   {"goldcoin", profile.money.goldcoin},

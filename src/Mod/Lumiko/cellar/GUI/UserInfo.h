@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -30,18 +31,6 @@ class UserInfoPage {
     std::string name;
   };
 
-  struct Level {
-    Value current_exp = 0;
-    Value current_level = 1;
-    Value next_exp = 0;
-  };
-
-  struct Money {
-    std::int64_t goldcoin = 0;
-    std::int64_t brindlecoin = 0;
-    std::int64_t brindleCoupon = 0;
-  };
-
   /// The profile as the window shows it; the defaults are what it shows without one.
   struct Profile {
     std::string name;
@@ -52,9 +41,9 @@ class UserInfoPage {
     std::string schoolname;
     std::string titleName;
     std::string created_at;
-    Level self_level;
+    ProfileLevel self_level;
     Value day;
-    Money money;
+    ProfileMoney money;
   };
 
   UserInfoPage();

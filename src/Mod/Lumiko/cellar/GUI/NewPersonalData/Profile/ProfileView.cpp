@@ -156,7 +156,7 @@ void ProfileView::ClickGoToHouse() {
 
 void ProfileView::Fill(host::Page& page) const {
   const NewUserInfo& window = Use<NewUserInfo>();
-  const NewUserInfo::SelfLevel& level = window.self_level;
+  const ProfileLevel& level = window.self_level;
   List titles;
   const Value worn = window.currentTitle["id"];
   for (const Value& title : window.titleList) {
