@@ -1,19 +1,16 @@
 #include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
 
-#include <array>
-
 #include <fmt/core.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Profile/ProfileView.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
-#include "Mod/Lumiko/main.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
-#include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
@@ -28,14 +25,6 @@ constexpr int kZorder = 30;
 constexpr int kPopupZorder = 31;
 constexpr auto kRefreshDelay = 10ms;
 constexpr char kSkinPage[] = "Mod/Lumiko/cellar/GUI/PersonalData/Skin.html";
-
-struct Review {
-  std::string_view market;
-  std::string_view key;
-};
-constexpr std::array<Review, 3> kReviews = {{{"huawei", "huawei_approval_status"},
-                                             {"flyme", "flyme_approval_status"},
-                                             {"sogou", "sogou_approval_status"}}};
 
 bool IsSelfId(const Value& id) { return id.IsNil() || (id.IsString() && id.AsString()->empty()); }
 
@@ -98,13 +87,7 @@ void NewUserInfo::Register(Lifetime& owner) {
 }
 
 std::vector<NewUserInfo::Tab> NewUserInfo::getHuaweiNav() {
-  const std::string market = GetEnvironment().Setting("app_market").value_or("");
-  const Value config = Use<BasicConfig>().table;
-  for (const Review& review : kReviews) {
-    if (market == review.market && config[review.key].TextOr() == "on") {
-      return {{host::L("档案"), "Profile"}};
-    }
-  }
+  if (CommonFunc::isHuaweiApproval()) return {{host::L("档案"), "Profile"}};
   return {{host::L("档案"), "Profile"}, {host::L("装扮"), "DressUp"}, {host::L("宠物"), "Pet"}};
 }
 

@@ -41,13 +41,7 @@ constexpr std::array<std::int64_t, 3> kKeptCurrencies = {1, 2, 4};
 std::string Platform() { return GetEnvironment().platform; }
 std::string Setting(std::string_view name) { return GetEnvironment().Setting(name, ""); }
 
-const Value& BasicConfig() {
-  static thread_local Value table;
-  table = Value(Use<lumiko::BasicConfig>().table);
-  return table;
-}
-
-bool IsOn(std::string_view flag) { return BasicConfig()[flag].TextOr() == "on"; }
+bool IsOn(std::string_view flag) { return Value(Use<BasicConfig>().table)[flag].TextOr() == "on"; }
 
 Value& UserInfo() {
   auto& info = Use<host::UserRecord>().info;
@@ -194,13 +188,20 @@ struct RoomSourceSlot {
 
 }  // namespace
 
-bool isHuaweiApproval() {
+const MarketReview* ReviewingMarket() {
+  static constexpr MarketReview kReviews[] = {
+      {"huawei", "huawei_approval_status", "huawei_entry_world_id"},
+      {"flyme", "flyme_approval_status", "flyme_entry_world_id"},
+      {"sogou", "sogou_approval_status", "sogou_entry_world_id"},
+  };
   const std::string market = config::AppMarket();
-  if (market == "huawei") return IsOn("huawei_approval_status");
-  if (market == "flyme") return IsOn("flyme_approval_status");
-  if (market == "sogou") return IsOn("sogou_approval_status");
-  return false;
+  for (const MarketReview& review : kReviews) {
+    if (market == review.market) return IsOn(review.status) ? &review : nullptr;
+  }
+  return nullptr;
 }
+
+bool isHuaweiApproval() { return ReviewingMarket() != nullptr; }
 
 bool isLeaningAndorid() {
   const std::string market = config::AppMarket();

@@ -19,6 +19,16 @@ namespace tovimar::lumiko::CommonFunc {
 
 // Channel and platform checks.
 
+/// An app market that may review the client: its `app_market` name, the basic configuration's
+/// flag that is "on" while it reviews, and the configuration's world that it enters meanwhile.
+struct MarketReview {
+  std::string_view market;
+  std::string_view status;
+  std::string_view entryWorld;
+};
+/// The market that reviews the client now, if any.
+const MarketReview* ReviewingMarket();
+/// True while an app market reviews the client.
 bool isHuaweiApproval();
 /// The learning-device markets.
 bool isLeaningAndorid();
