@@ -48,13 +48,6 @@ List LevelsOf(const Value& data) {
   return levels;
 }
 
-/// Whose model the signed-in user wears.
-std::string OwnAsset() {
-  const auto& info = Use<host::UserRecord>().info;
-  if (!info) return {};
-  return (*info)["ext_data"]["player_info"]["asset"].TextOr();
-}
-
 }  // namespace
 
 std::string FormatJoinDate(std::string_view dateTime) {
@@ -119,7 +112,7 @@ void NewUserInfo::ShowPage(const std::string& tabName, bool bShow, const Value& 
     shownUser_ = shown;
     ForgetShownUser();
   }
-  mainasset = model.IsNil() ? OwnAsset() : model.TextOr();
+  mainasset = model.IsNil() ? WornAsset().value_or("") : model.TextOr();
 
   if (MainUI) std::exchange(MainUI, std::nullopt)->CloseWindow();
   MainUI = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, kZorder, "NewUserInfo"));

@@ -45,4 +45,11 @@ void KeepOwnProfile(const Value& profile) {
   Use<Store>().Set(keys::kUserInfo, profile);
 }
 
+std::optional<std::string> WornAsset() {
+  const auto& info = Use<host::UserRecord>().info;
+  if (!info) return std::nullopt;
+  const std::string* asset = (*info)["ext_data"]["player_info"]["asset"].AsString();
+  return asset ? std::optional(*asset) : std::nullopt;
+}
+
 }  // namespace tovimar::lumiko

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "engine/core/Value.h"
 
@@ -29,5 +31,8 @@ ProfileMoney MoneyOf(const Value& userWallets);
 /// The signed-in user's own profile came: it becomes the stored user record, and what the user
 /// wears goes into the host's record of the user, whose other fields stay.
 void KeepOwnProfile(const Value& profile);
+
+/// The model that the signed-in user wears, as the host's record of the user has it.
+std::optional<std::string> WornAsset();
 
 }  // namespace tovimar::lumiko

@@ -120,10 +120,7 @@ void UserInfoPage::ShowPage(const Value& PageIndex, const Value& bShow, const Va
   if (index >= 1 && static_cast<std::size_t>(index) <= Tabs().size())
     tab_ds_name = Tabs()[static_cast<std::size_t>(index) - 1].name;
   ChooseTab(index);
-  const Value own = Use<host::UserRecord>().info
-                        ? (*Use<host::UserRecord>().info)["ext_data"]["player_info"]["asset"]
-                        : Value();
-  mainasset = mainasset_.IsNil() ? own.TextOr() : Text(mainasset_);
+  mainasset = mainasset_.IsNil() ? WornAsset().value_or("") : Text(mainasset_);
   GetUserInfo(curID, true);
 }
 

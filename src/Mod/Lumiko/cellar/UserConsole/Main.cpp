@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
+#include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
@@ -42,12 +43,6 @@ Value Ask(std::string_view operation, Args arguments = {}) {
 }
 
 Value Basics(std::string_view name) { return Value(Use<BasicConfig>().table)[name]; }
-
-const Value& AvatarAsset() {
-  static const Value kNone;
-  const auto& info = Use<host::UserRecord>().info;
-  return info ? (*info)["ext_data"]["player_info"]["asset"] : kNone;
-}
 
 }  // namespace
 
@@ -151,14 +146,14 @@ void UserConsole::StartServices() {
   if (areas.IsTruthy()) Ask("Mod.Lumiko.Schoolyard.SetAreasTreeData", {areas});
   Use<Mail>().StaticInit();
   online::GeneralGameClient::Get().AddShopAssetsWhiteList();
-  const Value& asset = AvatarAsset();
-  if (asset.IsString()) host::PlayerController::SetMainPlayerAssetName(asset.ToText());
+  const std::optional<std::string> asset = WornAsset();
+  if (asset) host::PlayerController::SetMainPlayerAssetName(*asset);
   Use<NewLumikoChatChannel>().ConnectAfterSignIn();
   Ask("Mod.Lumiko.Guild.GetMyGuildInfo");
   Ask("Mod.Lumiko.NewFriendView.Create");
   Ask("Mod.Lumiko.NewFriendController.RequestFriendList");
   Ask("Mod.Lumiko.NewFriendController.RequestBlackList");
-  if (asset.IsString()) UserInfo::RestoreAvatar(asset.TextOr());
+  if (asset) UserInfo::RestoreAvatar(*asset);
 }
 
 void UserConsole::Logout() {
