@@ -343,19 +343,7 @@ void Mail::ReceivedAward() {
 }
 
 void Mail::RefreshMoneyPage(const List& rewards) const {
-  for (const Value& reward : rewards) {
-    RefreshMoney(reward["prop_id"], reward["prop_num"]);
-    if (Hud("money_window_open").IsTruthy()) {
-      Hud("close_money_ui");
-      Hud("show_money_ui");
-    }
-  }
-}
-
-void Mail::RefreshMoney(const Value& id, const Value& num) {
-  const auto currency = id.ToInteger();
-  if (!currency) return;
-  RewardWallet::Add(*currency, num.ToInteger().value_or(0));
+  RewardWallet::AddRewards(rewards, "prop_id", "prop_num");
 }
 
 std::string Mail::HandleTitle(std::string_view title) {

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
-#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/helper/Utils.h"
@@ -330,14 +329,7 @@ void TaskSystem::OnClaimed(std::int64_t taskId, const Value& rewardJson, Kind ki
   SetReceived(taskId, kind, 1);
   if (kind == Kind::Goal) host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
   FillPage();
-  MainUIButtons& hud = Use<MainUIButtons>();
-  for (const Value& reward : rewardJson.Items()) {
-    RefreshMoney(reward["props_id"], reward["reward_num"]);
-    if (hud.IsMoneyBarOpen()) {
-      hud.close_money_ui();
-      hud.show_money_ui();
-    }
-  }
+  RewardWallet::AddRewards(rewardJson.Items(), "props_id", "reward_num");
 }
 
 void TaskSystem::HandleClickEvent(const Value& data, Kind kind) {
@@ -351,12 +343,6 @@ void TaskSystem::HandleClickEvent(const Value& data, Kind kind) {
   const Value row = GetJumpId(data["redirect"]);
   if (row["id"].IsNil()) return;
   Use<MainPopup>().ShowToWhere(row["title"].TextOr(), Int(row["id"]));
-}
-
-void TaskSystem::RefreshMoney(const Value& id, const Value& num) {
-  const auto currency = id.ToInteger();
-  if (!currency) return;
-  RewardWallet::Add(*currency, num.ToInteger().value_or(0));
 }
 
 void TaskSystem::ShowPage(const Value& index) {

@@ -61,8 +61,6 @@ class TaskSystem {
   void GetReward(std::int64_t taskId, const Value& rewardJson, Kind kind);
   /// The action of a row's button: claim, go, or nothing.
   void HandleClickEvent(const Value& data, Kind kind);
-  /// Adds one claimed amount to the cached wallet.
-  static void RefreshMoney(const Value& id, const Value& num);
 
   /// 1 the small goals (with the goal rewards), 2 the weekly plans; text is taken too.
   void ShowPage(const Value& index);
