@@ -52,14 +52,14 @@ TEST_F(TaskSystemTest, JumpsOnlyToKnownWorlds) {
 }
 
 TEST_F(TaskSystemTest, ClaimedRewardsAppendUnknownCurrenciesAndAddOnlyToTheKeptOnes) {
-  RewardWallet::Add(1, 5);  // no user record: nothing
+  RewardWallet::RefreshMoney(1, 5);  // no user record: nothing
   EXPECT_TRUE(Use<Store>().Get(keys::kUserInfo).IsNil());
 
   Use<Store>().Set(keys::kUserInfo, Record{{"nickname", "小澜"}, {"user_wallets", List{}}});
-  RewardWallet::Add("1", "20");
-  RewardWallet::Add(1, 5);
-  RewardWallet::Add(3, 2);
-  RewardWallet::Add(3, 7);
+  RewardWallet::RefreshMoney("1", "20");
+  RewardWallet::RefreshMoney(1, 5);
+  RewardWallet::RefreshMoney(3, 2);
+  RewardWallet::RefreshMoney(3, 7);
   const Value record = Use<Store>().Get(keys::kUserInfo);
   EXPECT_EQ(record["nickname"], Value("小澜"));
   EXPECT_EQ(record["user_wallets"], Value(List{Record{{"currency_id", 1}, {"amount", 25}},

@@ -15,7 +15,7 @@ constexpr std::array<std::int64_t, 3> kAddedCurrencies = {1, 2, 4};
 
 }  // namespace
 
-void Add(const Value& currency, const Value& count) {
+void RefreshMoney(const Value& currency, const Value& count) {
   const auto currencyId = currency.ToInteger();
   if (!currencyId) return;
   const std::int64_t amount = count.ToInteger().value_or(0);
@@ -37,7 +37,7 @@ void Add(const Value& currency, const Value& count) {
 void AddRewards(const List& rewards, std::string_view idField, std::string_view amountField) {
   MainUIButtons& hud = Use<MainUIButtons>();
   for (const Value& reward : rewards) {
-    Add(reward[idField], reward[amountField]);
+    RefreshMoney(reward[idField], reward[amountField]);
     if (!hud.IsMoneyBarOpen()) continue;
     hud.close_money_ui();
     hud.show_money_ui();

@@ -13,7 +13,7 @@ namespace tovimar::lumiko::RewardWallet {
 
 /// The currency and the amount as the service sends them, numbers or text. Nothing without a
 /// currency or a stored user record; other fields of the record are kept.
-void Add(const Value& currencyId, const Value& amount);
+void RefreshMoney(const Value& currency, const Value& count);
 
 /// Adds each reward row, its currency under `idField` and its amount under `amountField`; after
 /// each row the HUD's money bar, while it is open, opens again on the new wallet.
