@@ -46,9 +46,12 @@ TEST_F(TaskSystemTest, ShowsProgressCappedAtTheTarget) {
 }
 
 TEST_F(TaskSystemTest, JumpsOnlyToKnownWorlds) {
-  EXPECT_EQ(TaskSystem::GetJumpId(31)["title"], Value("单词跑酷营"));
-  EXPECT_EQ(TaskSystem::GetJumpId(31)["id"], Value(12896));
-  EXPECT_TRUE(TaskSystem::GetJumpId(99).Fields().empty());
+  const TaskSystem::JumpRow* parkour = TaskSystem::GetJumpId(31);
+  ASSERT_NE(parkour, nullptr);
+  EXPECT_EQ(parkour->title, "单词跑酷营");
+  EXPECT_EQ(parkour->id, 12896);
+  EXPECT_EQ(TaskSystem::GetJumpId("31"), parkour);
+  EXPECT_EQ(TaskSystem::GetJumpId(99), nullptr);
 }
 
 TEST_F(TaskSystemTest, ClaimedRewardsAppendUnknownCurrenciesAndAddOnlyToTheKeptOnes) {
