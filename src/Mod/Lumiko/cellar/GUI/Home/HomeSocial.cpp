@@ -246,9 +246,7 @@ void HomeSocial::GetOthersHomesocialInfo(std::int64_t user_house_id) {
 void HomeSocial::GetMyHomesocialInfo() {
   // The cover of the home shown before, perhaps another account's, is not this one's.
   my_homesocial_info = Value();
-  had_home_cover = false;
-  home_cover_url.clear();
-  home_cover_id = Value();
+  ForgetCover();
   HomeSocialZoonInit();
   ShowShortcuts(true);
   api::Send({.url = "/house-info/my"}, [this](const api::Response& response) {
@@ -256,16 +254,26 @@ void HomeSocial::GetMyHomesocialInfo() {
     const Value& data = response.data["data"];
     my_homesocial_info = data;
     OnHomeRecord(data, true);
-    const Value& cover = data["cover_file"];
-    had_home_cover =
-        !cover["file_url"].TextOr().empty() && cover["id"].ToInteger().value_or(0) != 0;
-    home_cover_url = had_home_cover ? cover["file_url"].TextOr() : "";
-    home_cover_id = had_home_cover ? cover["id"] : Value();
+    if (!TakeCover(data["cover_file"])) ForgetCover();
     if (data["status"].ToInteger() != 1 && !data["ban_text"].TextOr().empty()) {
       ShowHomesocialTips(Record{{"content", data["ban_text"]}, {"need_click", true}});
     }
     RefreshHud();
   });
+}
+
+bool HomeSocial::TakeCover(const Value& cover) {
+  if (cover["file_url"].TextOr().empty() || cover["id"].ToInteger().value_or(0) == 0) return false;
+  had_home_cover = true;
+  home_cover_url = cover["file_url"].TextOr();
+  home_cover_id = cover["id"];
+  return true;
+}
+
+void HomeSocial::ForgetCover() {
+  had_home_cover = false;
+  home_cover_url.clear();
+  home_cover_id = Value();
 }
 
 void HomeSocial::OnHomeRecord(const Value& data, bool own) {
@@ -686,12 +694,7 @@ void HomeSocial::OpenSaveDialog(const char* file) {
     Use<HomeManage>().SaveHome(&options, [this](const Value& data) {
       my_homesocial_info.Set("description", data["description"]);
       my_homesocial_info.Set("is_open", data["is_open"]);
-      const Value& cover = data["cover_file"];
-      if (!cover["file_url"].TextOr().empty() && cover["id"].ToInteger().value_or(0) != 0) {
-        had_home_cover = true;
-        home_cover_url = cover["file_url"].TextOr();
-        home_cover_id = cover["id"];
-      }
+      TakeCover(data["cover_file"]);
     });
   });
 }
