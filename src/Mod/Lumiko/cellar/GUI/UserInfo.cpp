@@ -11,6 +11,7 @@
 #include "Mod/Lumiko/cellar/GUI/Profile/SkinPageV1.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
@@ -79,15 +80,7 @@ void Toast(const api::Response& response, const char* fallback) {
 }  // namespace
 
 std::vector<std::string> split(std::string_view text, char split_char) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  for (std::size_t at = text.find(split_char); at != std::string_view::npos;
-       at = text.find(split_char, start)) {
-    pieces.emplace_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  pieces.emplace_back(text.substr(start));
-  return pieces;
+  return text::Split(text, std::string_view(&split_char, 1));
 }
 
 UserInfoPage::UserInfoPage() : tab_ds_self(getHuaweiNav()), profile(EmptyProfile()) {}

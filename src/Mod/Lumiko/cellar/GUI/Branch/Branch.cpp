@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <regex>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
@@ -14,6 +13,7 @@
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/data/Utf8.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
@@ -333,17 +333,8 @@ std::string ChooseBranch::getBranchNameByWorldKey(std::string_view worldKey) con
 
 std::string ChooseBranch::getCurrWorldName() {
   const std::string name = Use<SystemLumiko>().Coursewares["name"].ToText().value_or("");
-  std::size_t characters = 0;
-  std::size_t cut = name.size();
-  for (std::size_t at = 0; at < name.size(); ++at) {
-    if ((static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) continue;
-    if (characters == kHeaderLength) {
-      cut = at;
-      break;
-    }
-    ++characters;
-  }
-  return "当前世界:" + (cut < name.size() ? name.substr(0, cut) + "..." : name);
+  if (utf8::Length(name) <= kHeaderLength) return "当前世界:" + name;
+  return fmt::format("当前世界:{}...", utf8::Sub(name, 0, kHeaderLength));
 }
 
 // The older line chooser: its page.
