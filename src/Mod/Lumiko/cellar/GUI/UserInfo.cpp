@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Backpack.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
@@ -321,14 +321,7 @@ std::optional<List> UserInfoPage::GetItemInfo(std::string_view params) {
 }
 
 std::string UserInfoPage::GetIcon(const Value& type, std::string_view name) {
-  switch (type.ToInteger().value_or(0)) {
-    case 1:
-      return atlas::GetIconUrl("common1", name);
-    case 2:
-      return atlas::GetIconUrl("escFrame", name);
-    default:
-      return "";
-  }
+  return LumikoEscFramePage::GetIcon(static_cast<int>(type.ToInteger().value_or(0)), name);
 }
 
 void UserInfoPage::ShowSettingPopup(int zorder) {

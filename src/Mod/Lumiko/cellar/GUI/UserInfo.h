@@ -59,7 +59,7 @@ class UserInfoPage {
   void InitWindow();
   /// The backpack, waiting for it; nothing unless the answer's code is 200.
   std::optional<List> GetItemInfo(std::string_view params = {});
-  /// Type 1 from the common1 atlas, 2 from the escFrame atlas; "" for another type.
+  /// As the ESC menu's icons.
   static std::string GetIcon(const Value& type, std::string_view name);
   /// The settings popup, which the newer centre opens over itself at its own z-order.
   void ShowSettingPopup(int zorder = 30);
