@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/Lumiko/cellar/GUI/Feedback/Feedback.h"
+#include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/database/SessionsData.h"
 #include "Mod/Lumiko/helper/Utils.h"
@@ -15,7 +16,6 @@
 #include "host/code/CodeGlobals.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
-#include "host/core/LocalData.h"
 #include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
 
@@ -188,13 +188,7 @@ void AccountUp::OnSureBtnCLicked() {
 }
 
 void AccountUp::Upgraded(const std::string& mobile) {
-  host::LocalData& data = Use<host::LocalData>();
-  Value identity = data.LoadLocalData("UUIDData", Record{});
-  if (identity.IsRecord()) {
-    Record kept = *identity.AsRecord();
-    for (const char* field : {"tovimarDir", "softwareUUID", "machineID"}) kept.Erase(field);
-    data.SaveLocalData("UUIDData", kept);
-  }
+  MainLogin::ForgetVisitorId();
   database::SessionsData::ChangeVisitorToUser(mobile);
   host::UserRecord& user = Use<host::UserRecord>();
   user.isVisitor.reset();
