@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
+#include "engine/data/Utf8.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Timer.h"
@@ -238,6 +239,11 @@ void GetServerMoney(std::vector<AdaptWindow> windows) {
     RefreshWindows(windows);
     ReopenMoneyBar();
   });
+}
+
+std::string ShortTitle(std::string_view title, std::size_t characters) {
+  if (utf8::Length(title) <= characters) return std::string(title);
+  return fmt::format("{}...", utf8::Sub(title, 0, characters));
 }
 
 std::string EncodeQuery(const Value& fields) {

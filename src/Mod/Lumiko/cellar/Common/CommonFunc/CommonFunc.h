@@ -54,6 +54,9 @@ void UpdateLocalMoney(const Value& walletUpdate, std::span<const AdaptWindow> wi
 /// Reloads the wallet from the user's profile when the answer comes.
 void GetServerMoney(std::vector<AdaptWindow> windows = {});
 
+/// At most `characters` characters of `title`, with "..." after one that was longer.
+std::string ShortTitle(std::string_view title, std::size_t characters);
+
 // Web addresses.
 
 /// Percent-encodes a record's fields as a query; a line feed becomes "%0D%0A". Anything but a

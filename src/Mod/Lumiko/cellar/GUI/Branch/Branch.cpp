@@ -9,11 +9,11 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/Page/Branch/Modal.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "engine/data/Utf8.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
@@ -333,8 +333,7 @@ std::string ChooseBranch::getBranchNameByWorldKey(std::string_view worldKey) con
 
 std::string ChooseBranch::getCurrWorldName() {
   const std::string name = Use<SystemLumiko>().Coursewares["name"].ToText().value_or("");
-  if (utf8::Length(name) <= kHeaderLength) return "当前世界:" + name;
-  return fmt::format("当前世界:{}...", utf8::Sub(name, 0, kHeaderLength));
+  return "当前世界:" + CommonFunc::ShortTitle(name, kHeaderLength);
 }
 
 // The older line chooser: its page.
