@@ -200,15 +200,15 @@ void NewUserInfo::ChooseTab(const std::string& tabName) {
 }
 
 void NewUserInfo::GetUserInfo(const Value& userId) {
-  name = Value();
-  id = Value();
-  no = Value();
-  gender = Value();
-  avatar = Value();
+  name.reset();
+  id.reset();
+  no.clear();
+  gender = 0;
+  avatar.clear();
   schoolname.clear();
   titleName.clear();
   self_level = {};
-  day = Value();
+  day.reset();
   house = Record{};
   const bool self = IsSelfId(userId);
   const std::string path =
@@ -225,17 +225,17 @@ void NewUserInfo::GetUserInfo(const Value& userId) {
         if (response.status != 200 || !data.IsRecord()) return failed(response);
         if (!Current(opening)) return;
         const std::string nickname = data["nickname"].TextOr();
-        name = nickname.empty() ? data["no"] : Value(nickname);
-        id = data["id"];
-        no = data["no"];
-        gender = data["gender"];
-        avatar = data["avatar_url"];
+        name = nickname.empty() ? data["no"].ToText() : nickname;
+        id = data["id"].ToInteger();
+        no = data["no"].ToText().value_or("");
+        gender = data["gender"].ToInteger().value_or(0);
+        avatar = data["avatar_url"].TextOr();
         const std::string school = data["school"]["name"].TextOr();
         schoolname = school.empty() ? host::L("暂无") : school;
         const std::string title = data["title"]["title_name"].TextOr();
         titleName = title.empty() ? host::L("不展示称号") : title;
         self_level = LevelOf(data["self_level"]);
-        day = data["career"];
+        day = data["career"].ToText();
         house = RecordOr(data["user_house"]);
         skinData = data["ext_data"]["player_info"];
         created_at = FormatJoinDate(data["created_at"].TextOr());
@@ -339,7 +339,7 @@ void NewUserInfo::OnRuzMessage(const Value& message) {
   if (!message.IsRecord() || message["action"].TextOr() != "UpdateUserInfo") return;
   const Value& username = message["userinfo"]["username"];
   // Another user's card keeps that user's name, and a profile on its way brings its own.
-  if (isSelf && !name.IsNil() && !username.IsNil()) name = username;
+  if (isSelf && name && !username.IsNil()) name = username.ToText();
   if (Use<ProfileView>().IsInited()) Use<ProfileView>().RefreshPage();
 }
 

@@ -69,15 +69,18 @@ class NewUserInfo {
   std::weak_ptr<host::Page> pageCtrl;
 
   // The profile, from the profile request; `name` to `house` are cleared as each is sent.
-  Value name;
-  Value id;
-  Value no;
-  Value gender;
-  Value avatar;
+  /// The nickname, else the user's number; none until a profile has come.
+  std::optional<std::string> name;
+  std::optional<std::int64_t> id;
+  std::string no;
+  /// 1 male, 2 female, else not said.
+  std::int64_t gender = 0;
+  std::string avatar;
   std::string schoolname;
   std::string titleName;
   ProfileLevel self_level;
-  Value day;
+  /// The days of the user's career, in writing.
+  std::optional<std::string> day;
   Value house = Record{};
   Value skinData;
   std::string created_at;

@@ -170,9 +170,9 @@ void UserInfoPage::TakeProfile(const Value& data) {
   Profile taken = EmptyProfile();
   taken.name = data["nickname"].TextOr();
   if (taken.name.empty()) taken.name = Text(data["no"]);
-  taken.id = data["id"];
+  taken.id = Text(data["id"]);
   taken.no = Text(data["no"]);
-  taken.gender = data["gender"];
+  taken.gender = data["gender"].ToInteger().value_or(0);
   taken.avatar = data["avatar_url"].TextOr();
   if (const Value& school = data["school"]["name"]; school.IsString() && !school.TextOr().empty())
     taken.schoolname = school.TextOr();
@@ -180,7 +180,7 @@ void UserInfoPage::TakeProfile(const Value& data) {
     taken.titleName = title.TextOr();
   taken.created_at = JoinDate(data["created_at"]);
   taken.self_level = LevelOf(data["self_level"]);
-  taken.day = data["career"];
+  taken.day = Text(data["career"]);
   taken.money = MoneyOf(data["user_wallets"]);
   profile = std::move(taken);
 }
@@ -271,13 +271,13 @@ void UserInfoPage::Fill(host::Page& page) const {
                {"chosen", backpack.HasDefaultValue &&
                               item["user_prop_id"] == backpack.DefaultValue["user_prop_id"]}});
   }
-  const std::int64_t gender = profile.gender.ToInteger().value_or(0);
+  const std::int64_t gender = profile.gender;
   page.SetValues({{"tabRows", std::move(tabs)},
                   {"tab_name", tab_ds_name},
                   {"is_self", isSelf},
                   {"user_name", profile.name},
                   {"user_no", profile.no},
-                  {"user_id", Text(profile.id)},
+                  {"user_id", profile.id},
                   {"gender_text", gender == 2   ? host::L("女")
                                   : gender == 1 ? host::L("男")
                                                 : host::L("未知")},
@@ -288,7 +288,7 @@ void UserInfoPage::Fill(host::Page& page) const {
                   {"level_text", fmt::format("Lv.{}", level.current_level)},
                   {"exp_text", fmt::format("{}/{}", level.current_exp, level.next_exp)},
                   {"exp_bar", static_cast<std::int64_t>(filled * kLevelBar)},
-                  {"day", Text(profile.day).empty() ? "0" : Text(profile.day)},
+                  {"day", profile.day.empty() ? "0" : profile.day},
                   {"goldcoin", profile.money.goldcoin},
                   {"brindlecoin", profile.money.brindlecoin},
                   {"brindleCoupon", profile.money.brindleCoupon},

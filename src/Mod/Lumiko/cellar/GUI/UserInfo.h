@@ -34,15 +34,18 @@ class UserInfoPage {
   /// The profile as the window shows it; the defaults are what it shows without one.
   struct Profile {
     std::string name;
-    Value id;
+    /// In writing, as the window shows it.
+    std::string id;
     std::string no;
-    Value gender;
+    /// 1 male, 2 female, else unknown.
+    std::int64_t gender = 0;
     std::string avatar;
     std::string schoolname;
     std::string titleName;
     std::string created_at;
     ProfileLevel self_level;
-    Value day;
+    /// The days of the user's career, in writing.
+    std::string day;
     ProfileMoney money;
   };
 
