@@ -4,6 +4,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Profile/ProfileView.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
@@ -185,8 +186,7 @@ void NewUserInfo::ChooseTab(const std::string& tabName) {
     if (isSelf) RequestTitleData();
     Use<ProfileView>().Create();
   } else if (tabName == "DressUp") {
-    host::ApplyFilters("ClickStatistics",
-                       {Record{{"track_id", 109}, {"track_scene", 8}, {"track_type", 0}}});
+    ClickStatistics::Track({.track_id = 109, .track_scene = 8, .track_type = 0});
   } else if (tabName == "Pet") {
     Pet& pets = Use<Pet>();
     pets.requestLock = false;

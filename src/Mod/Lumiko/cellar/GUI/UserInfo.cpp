@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Backpack.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
@@ -123,8 +124,7 @@ void UserInfoPage::ChooseTab(const Value& index) {
   tab_ds_index = *at;
   tab_ds_name = Tabs()[static_cast<std::size_t>(*at) - 1].name;
   if (*at == kDressUp) {
-    host::ApplyFilters("ClickStatistics",
-                       {Record{{"track_id", 109}, {"track_scene", 8}, {"track_type", 0}}});
+    ClickStatistics::Track({.track_id = 109, .track_scene = 8, .track_type = 0});
     // Before the window has opened, InitWindow puts the skins into it.
     if (const auto page = MainUI ? MainUI->GetPage() : nullptr) ShowDressUp(*page);
   }

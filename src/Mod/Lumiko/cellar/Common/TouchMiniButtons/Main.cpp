@@ -14,6 +14,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/MainSceneUIButtons.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
@@ -163,8 +164,7 @@ constexpr std::array<std::pair<std::string_view, int>, 8> kTracked = {{
 
 void Track(std::string_view name) {
   const auto row = std::ranges::find(kTracked, name, &std::pair<std::string_view, int>::first);
-  if (row == kTracked.end() || !Use<host::Filters>().HasFilter("ClickStatistics")) return;
-  host::ApplyFilters("ClickStatistics", {Record{{"type", row->second}}});
+  if (row != kTracked.end()) ClickStatistics::TrackRow(row->second);
 }
 
 bool IsMobile() {

@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Feedback/Feedback.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/config/Config.h"
@@ -47,8 +48,7 @@ void Tip(std::string text, std::chrono::milliseconds duration = 3s,
 }
 
 void Statistics(std::optional<int> type) {
-  if (!type || !Use<host::Filters>().HasFilter("ClickStatistics")) return;
-  host::ApplyFilters("ClickStatistics", {Record{{"type", *type}}});
+  if (type) ClickStatistics::TrackRow(*type);
 }
 
 /// The whole canvas, `top` from the centre.

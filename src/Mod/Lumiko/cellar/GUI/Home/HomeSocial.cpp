@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -36,9 +37,8 @@ void SetLineHighlight(std::string_view color) {
 
 using PagePtr = std::shared_ptr<host::Page>;
 
-void Track(int id) {
-  host::ApplyFilters("ClickStatistics",
-                     {Record{{"track_id", id}, {"track_scene", kTrackScene}, {"track_type", 0}}});
+void Track(std::int64_t id) {
+  ClickStatistics::Track({.track_id = id, .track_scene = kTrackScene, .track_type = 0});
 }
 
 /// A failed request: the service's message in red, or what went wrong without one.
