@@ -213,6 +213,7 @@ bool isAndorid() { return !isLeaningAndorid() && Platform() == "android"; }
 bool isRegister() { return !Use<host::UserRecord>().isVisitor.value_or(false); }
 bool isBindWechat() { return UserInfo()["user_wechat_id"].IsTruthy(); }
 bool isIOSPlatform() { return Setting("mock_ios") == "true" || Platform() == "ios"; }
+bool isPhone() { return Platform() == "android" || Platform() == "ios"; }
 bool isIOSApproval() { return isIOSPlatform() && IsOn("ios_approval_status"); }
 
 std::vector<std::string> ConfigCodingKeys() { return {Setting("lumiko_coding_key")}; }

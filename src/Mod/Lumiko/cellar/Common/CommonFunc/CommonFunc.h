@@ -37,6 +37,8 @@ bool isRegister();
 bool isBindWechat();
 bool isIOSApproval();
 bool isIOSPlatform();
+/// Android or iOS, whatever the market.
+bool isPhone();
 
 /// The key list with which game scores are signed; its one entry is the setting
 /// `lumiko_coding_key`.

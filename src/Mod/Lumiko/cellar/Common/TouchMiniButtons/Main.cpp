@@ -167,12 +167,9 @@ void Track(std::string_view name) {
   if (row != kTracked.end()) ClickStatistics::TrackRow(row->second);
 }
 
-bool IsMobile() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
+bool IsTouch() {
+  return CommonFunc::isPhone() || GetEnvironment().Setting("touch").value_or("") == "true";
 }
-
-bool IsTouch() { return IsMobile() || GetEnvironment().Setting("touch").value_or("") == "true"; }
 
 /// The groups take the mouse where they lie: a click-through page window passes its buttons'
 /// clicks on as well, so only the world's clicks in a group's gaps are lost. They lie below every
@@ -590,7 +587,7 @@ void MainUIButtons::show_category_right_ui() {
 
 void MainUIButtons::show_main_close_ui() {
   isSpMainClose_ = true;
-  const bool mobile = IsMobile();
+  const bool mobile = CommonFunc::isPhone();
   Open(Window::main_close_window, Lt(Page("MainUIButtons_main_close.html"), mobile ? 790 : 828, 0,
                                      mobile ? 340 : 264, main_close_window_height));
   if (!isSpMainFlag_) return;
@@ -610,10 +607,11 @@ void MainUIButtons::show_main_open_ui() {
     double width;
     double height;
   };
-  const Variant variant = IsMobile() ? (withoutLine ? Variant{"main_open_mobile", 688, 250}
-                                                    : Variant{"main_open_mobile_plus", 838, 237})
-                                     : (withoutLine ? Variant{"main_open_pc", 530, 176}
-                                                    : Variant{"main_open_pc_plus", 646, 175});
+  const Variant variant = CommonFunc::isPhone()
+                              ? (withoutLine ? Variant{"main_open_mobile", 688, 250}
+                                             : Variant{"main_open_mobile_plus", 838, 237})
+                              : (withoutLine ? Variant{"main_open_pc", 530, 176}
+                                             : Variant{"main_open_pc_plus", 646, 175});
   mainOpen_ = variant.table;
   Open(Window::main_open_window,
        Lt(Page("MainUIButtons_main_open.html"), 960 - variant.width / 2, 0, variant.width,

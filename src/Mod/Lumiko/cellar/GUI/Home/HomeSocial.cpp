@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
@@ -13,7 +14,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
-#include "engine/runtime/Environment.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
@@ -46,11 +46,6 @@ void Failed(const api::Response& response) {
   std::string message = response.data["message"].TextOr();
   if (message.empty()) message = response.status == 0 ? "网络连接失败，请稍后重试" : "请求失败";
   Utils::Toast(std::move(message), "#FF0000");
-}
-
-bool IsPhone() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
 }
 
 HomeSocialIcon Icon(std::string name, std::string sprite, double left, bool shown, bool counts) {
@@ -647,7 +642,7 @@ void HomeSocial::ShowHomesocialSharePage() {
 }
 
 void HomeSocial::ShareHomesocial(bool is_new_cover) {
-  if (!IsPhone()) {
+  if (!CommonFunc::isPhone()) {
     return Utils::Toast("分享仅支持移动端", "#FF0000");
   }
   // The share sheet is the activities part's; it answers under its operation's name.
