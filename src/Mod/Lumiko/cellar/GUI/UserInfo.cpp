@@ -34,11 +34,8 @@ constexpr double kLevelBar = 420;
 
 /// The user id as a path segment: "" for the signed-in user, nothing for what is no whole number.
 std::optional<std::string> IdSegment(const Value& id) {
-  if (id.IsNil()) return "";
-  const std::string text = id.ToText().value_or("");
-  if (text.empty()) return "";
-  if (!std::ranges::all_of(text, [](unsigned char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
+  std::string text = id.ToText().value_or("");
+  if (!text::IsDigits(text)) return std::nullopt;
   return text;
 }
 

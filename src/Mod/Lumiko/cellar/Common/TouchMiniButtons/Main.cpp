@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <regex>
 
 #include <fmt/format.h>
 
@@ -24,6 +23,7 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/data/Url.h"
 #include "engine/runtime/Environment.h"
 #include "host/core/Events.h"
@@ -215,7 +215,6 @@ std::int64_t WalletAmount(std::int64_t currency) {
   return 0;
 }
 
-/// Digits only: a peer writes the id, and it becomes part of an address.
 /// The home button: in the own home it switches to building, and from building to the save
 /// dialog, as the phone's exit key does; in another's home it leads back to the own one.
 void ClickHome() {
@@ -230,10 +229,10 @@ void ClickHome() {
   host::ApplyFilters("Mod.Lumiko.GUI.Home.HomeSocial.ShowSaveHomePage");
 }
 
+/// Digits only: a peer writes the id, and it becomes part of an address.
 std::optional<std::string> PlainId(const Value& id) {
-  static const std::regex kDigits("^[0-9]*$");
-  const std::string text = id.ToText().value_or("");
-  if (!std::regex_match(text, kDigits)) return std::nullopt;
+  std::string text = id.ToText().value_or("");
+  if (!text::IsDigits(text)) return std::nullopt;
   return text;
 }
 
