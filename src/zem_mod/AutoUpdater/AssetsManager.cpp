@@ -11,6 +11,7 @@
 #include "engine/data/Digest.h"
 #include "engine/data/Xml.h"
 #include "engine/fs/Files.h"
+#include "engine/fs/Paths.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
 
@@ -58,25 +59,6 @@ std::optional<std::array<std::string_view, 3>> FirstFields(std::string_view line
   }
   if (found < fields.size()) return std::nullopt;
   return fields;
-}
-
-/// Whether a name from the server would leave the folder that it is joined to.
-bool LeavesFolder(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\' ||
-      name.find('\0') != std::string_view::npos ||
-      (name.size() > 1 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))) {
-    return true;
-  }
-  bool descends = false;
-  while (!name.empty()) {
-    const std::size_t end = name.find_first_of("/\\");
-    const std::string_view segment = name.substr(0, end);
-    if (segment == "..") return true;
-    descends = descends || (!segment.empty() && segment != ".");
-    if (end == std::string_view::npos) break;
-    name.remove_prefix(end + 1);
-  }
-  return !descends;
 }
 
 /// Lines end with a line feed, a carriage return and a line feed, or a carriage return.
@@ -372,7 +354,7 @@ bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) 
     }
     std::string storageName = FilterStoragePath(name);
     // Links are looked at when the file is installed; here the name alone must stay inside.
-    if (LeavesFolder(storageName)) {
+    if (fs::LeavesFolder(storageName)) {
       log::Warn(kTag, "the list names a file outside the installation: {}", name);
       downloadUnits_.resize(first);
       return false;
