@@ -157,8 +157,4 @@ std::string Peers::NameOf(std::string_view peer) const {
   return named == names_.end() ? std::string(peer) : named->second;
 }
 
-void Peers::Forget(std::string_view peer) {
-  if (const auto named = names_.find(peer); named != names_.end()) names_.erase(named);
-}
-
 }  // namespace tovimar::gorse

@@ -111,7 +111,6 @@ class Peers {
   std::string Resolve(std::string_view nid) const;
   /// The connection's name for a transport peer.
   std::string NameOf(std::string_view peer) const;
-  void Forget(std::string_view peer);
 
  private:
   std::map<std::string, std::string, std::less<>> names_;
