@@ -82,6 +82,11 @@ class NetworkClient {
   virtual void AddPublicFiles() {}
 
  private:
+  /// The launcher's link lasts for the whole session: keep-alives, and a day's idle time-out.
+  void KeepLauncherLinkAlive();
+  void Listen(const std::string& ip, const std::string& port);
+  /// Takes messages at the receive file and the transport's news of lost connections.
+  void Receive();
   void OnReceive(const Message& message);
 
   Side side_;
