@@ -70,7 +70,9 @@ class NetworkClient {
   bool Send(std::string_view nid, const OutgoingPacket& packet, std::string_view remote_file = {});
   Connection* Find(std::string_view nid);
 
-  static bool IsReasonKnown(int reason) { return reason > 10000 && reason < kReservedReason; }
+  static bool IsReasonKnown(int reason) {
+    return reason >= kGeneralReason && reason < kReservedReason;
+  }
   /// The transport lost the connection `nid`.
   void HandleError(std::string_view nid, std::string_view msg);
 
