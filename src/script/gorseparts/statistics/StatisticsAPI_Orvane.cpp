@@ -15,8 +15,7 @@ constexpr std::string_view kTag = "gorseparts.statistics";
 }  // namespace
 
 void StatisticsAPI_Orvane::Init() {
-  const std::string host =
-      GetEnvironment().Setting("orvane_statistics_url", "http://127.0.0.1:8194");
+  const std::string host = GetEnvironment().Setting("orvane_statistics_url", kStandInUrl);
   statistic_url_report = host + "/stat/report.php?";
   statistic_url_login = host + "/stat/report_login.php?";
   statistic_url_register = host + "/stat/report_register.php?";
