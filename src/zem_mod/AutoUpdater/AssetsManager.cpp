@@ -19,6 +19,7 @@ namespace tovimar::autoupdater {
 namespace {
 
 constexpr std::string_view kTag = "AssetsManager";
+constexpr std::size_t kLargestVersionFile = 1 << 16;
 
 /// Every updater of this state by its id, for the reports of the file download.
 struct GlobalInstances {
@@ -172,14 +173,19 @@ void AssetsManager::Check(std::string_view version, std::function<void(bool)> ca
   RequestVersion(std::move(callback));
 }
 
-void AssetsManager::ReadVersionFile() {
-  curVersion_ = "0";
-  const auto content = fs::ReadFile(localVersionTxt_, 1 << 16);
-  if (!content) return log::Warn(kTag, "file {} not FOUND", localVersionTxt_.string());
+std::optional<std::string> AssetsManager::RecordedVersion(const fs::Path& file) {
+  const auto content = fs::ReadFile(file, kLargestVersionFile);
+  if (!content) return std::nullopt;
   std::string compact = *content;
   std::erase_if(compact, [](unsigned char c) { return std::isspace(c) != 0; });
   const std::size_t equals = compact.rfind('=');
-  curVersion_ = equals == std::string::npos ? std::string() : compact.substr(equals + 1);
+  return equals == std::string::npos ? std::string() : compact.substr(equals + 1);
+}
+
+void AssetsManager::ReadVersionFile() {
+  const auto recorded = RecordedVersion(localVersionTxt_);
+  curVersion_ = recorded.value_or("0");
+  if (!recorded) log::Warn(kTag, "file {} not FOUND", localVersionTxt_.string());
 }
 
 void AssetsManager::RequestVersion(std::function<void(bool)> callback) {
