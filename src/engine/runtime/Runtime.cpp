@@ -85,7 +85,6 @@ std::optional<Mailbox> Runtime::FindState(std::string_view name) const {
   return std::nullopt;
 }
 
-
 std::vector<State*> Runtime::States() const {
   const std::scoped_lock lock(mutex_);
   std::vector<State*> states{main_.get()};
