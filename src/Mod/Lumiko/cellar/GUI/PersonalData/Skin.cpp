@@ -22,13 +22,6 @@ namespace {
 constexpr int kPageZOrder = 20;
 constexpr int kConfirmZOrder = 31;
 
-/// A 2xx whose `code`, when it has one, is 200 too: a refusal may come with a success status.
-bool Succeeded(const api::Response& response) {
-  const Value& code = response.data["code"];
-  return response.status >= 200 && response.status < 300 &&
-         (code.IsNil() || code.ToInteger() == 200);
-}
-
 /// The first character, for the card's figure.
 std::string Initial(const std::string& name) {
   std::size_t end = name.empty() ? 0 : 1;
@@ -344,7 +337,7 @@ void Skin::UnlockItem() {
                                      {"currency_type", price["index"]}})
       .Done(
           [this, id, price](const api::Response& response) {
-            if (!Succeeded(response)) {
+            if (!response.Accepted()) {
               const std::string message =
                   response.data["message"].ToText().value_or(host::L("出错啦"));
               log::Error(kTag, "UnlockItem: {} {}", response.data["code"].ToString(), message);
@@ -397,7 +390,7 @@ void Skin::UseItem(const Value& /*item*/) {
       .Put("/users/profile", sent)
       .Done(
           [this, sent](const api::Response& response) {
-            if (!Succeeded(response)) {
+            if (!response.Accepted()) {
               return log::Error(kTag, "UseItem: {}", response.data.ToString());
             }
             if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord())
