@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "engine/core/Log.h"
@@ -96,15 +97,9 @@ const List& Skin::ownership_opts() {
   return kOptions;
 }
 
-const Record& Skin::price_icons() {
-  static const Record kIcons{{"1", "fashion_pets_icon_silver.png"},
-                             {"2", "fashion_pets_icon_goldcoins.png"}};
-  return kIcons;
-}
-
 std::string Skin::PriceIcon(const Value& currencyId) {
-  const Value& sprite = price_icons()[currencyId.ToString()];
-  return sprite.IsNil() ? std::string() : GetImageUrl(sprite.TextOr(), "");
+  const auto currency = currencyId.ToInteger();
+  return currency ? Pet::PriceIcon(*currency) : std::string();
 }
 
 Value Skin::WithPrices(Value item) {
