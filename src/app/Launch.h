@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cad/CommandLine.h"
+#include "app/cli/CommandLine.h"
 
 namespace tovimar::app {
 

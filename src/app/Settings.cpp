@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "app/cli/CommandLine.h"
 #include "engine/core/Text.h"
 #include "engine/data/Json.h"
 #include "engine/fs/Files.h"
@@ -11,9 +12,9 @@ namespace tovimar::app {
 namespace {
 
 bool AddPair(std::string_view pair, Environment::Table& table) {
-  const std::size_t equals = pair.find('=');
-  if (equals == 0 || equals == std::string_view::npos) return false;
-  table[std::string(pair.substr(0, equals))] = pair.substr(equals + 1);
+  auto assignment = SplitAssignment(pair);
+  if (!assignment) return false;
+  table.insert_or_assign(std::move(assignment->first), std::move(assignment->second));
   return true;
 }
 

@@ -3,11 +3,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Result.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeThread.h"
 #include "local/Types.h"
 
 namespace tovimar::local {
@@ -18,10 +17,6 @@ namespace tovimar::local {
 class Server {
  public:
   static Result<std::unique_ptr<Server>> Start(Options options);
-
-  Server(const Server&) = delete;
-  Server& operator=(const Server&) = delete;
-  ~Server();
 
   std::uint16_t Port() const { return port_; }
   /// "http://127.0.0.1:port" followed by `path`.
@@ -67,11 +62,7 @@ class Server {
  private:
   explicit Server(Environment environment);
 
-  template <typename F>
-  auto OnThread(F work);
-
-  Runtime runtime_;
-  std::thread thread_;
+  RuntimeThread thread_;
   std::uint16_t port_ = 0;
 };
 

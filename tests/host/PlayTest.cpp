@@ -17,7 +17,9 @@
 #include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
 #include "host/view/EditContext.h"
+#include "host/view/GraphicsSettings.h"
 #include "host/view/Hud.h"
+#include "host/view/WorldPicture.h"
 #include "host/world/Game.h"
 #include "host/world/WorldLoadingPage.h"
 #include "tests/support/host/HostTest.h"
@@ -266,6 +268,26 @@ TEST_F(PlayTest, AnotherPlayerGlidesAndTakesClicks) {
   Click(kAbove, MouseButton::Left);
   EXPECT_FALSE(other->IsAttached());
   EXPECT_FALSE(Blocks().IsModified());
+}
+
+TEST_F(PlayTest, TheFarPlaneSettingSetsHowFarTheWorldIsDrawn) {
+  const auto other = std::make_shared<EntityPlayerMPOther>("bob", 7);
+  other->Attach();
+  const scene::Camera camera = Use<CameraController>().GetCamera();
+  other->SetPositionAndRotation(camera.eye + math::kAxisX * 116.0, 0, 0);
+  const WorldPicture picture;
+  const auto shot = [&] { return picture.Compose(camera, {64, 36}); };
+  const std::size_t near = shot().figures.size();
+
+  auto& settings = Use<GraphicsSettings>();
+  settings.Set("camera", "FarPlane", 120);
+  EXPECT_EQ(shot().viewDistance, 120);
+  EXPECT_EQ(shot().figures.size(), near + 1);
+  // One from a damaged configuration file stays within what a frame can walk.
+  settings.Set("camera", "FarPlane", 1e12);
+  EXPECT_EQ(shot().viewDistance, 420);
+  settings.Set("camera", "FarPlane", "far");
+  EXPECT_EQ(shot().figures.size(), near);
 }
 
 TEST_F(PlayTest, AClientPlayerTakesOverAndReportsOnlyWhatChanged) {

@@ -1,9 +1,11 @@
 #include "app/cad/CadCommand.h"
 
+#include <CLI/CLI.hpp>
+
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "Mod/ZazOvuLibrary/testcase/Inspections.h"
 #include "Mod/ZazOvuLibrary/testcase/TestFrame.h"
-#include "app/cad/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "common/models/Stl.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -19,12 +21,10 @@ namespace {
 Result<Record> ParseProperties(const std::vector<std::string>& assignments) {
   Record properties;
   for (const std::string& assignment : assignments) {
-    const std::size_t equals = assignment.find('=');
-    if (equals == 0 || equals == std::string::npos) {
-      return Fail("--set needs name=value, not '{}'", assignment);
-    }
-    const std::string text = assignment.substr(equals + 1);
-    properties.Set(assignment.substr(0, equals), notation::Parse(text).ValueOr(text));
+    const auto named = SplitAssignment(assignment);
+    if (!named) return Fail("--set needs name=value, not '{}'", assignment);
+    const auto& [name, text] = *named;
+    properties.Set(name, notation::Parse(text).ValueOr(text));
   }
   return properties;
 }
@@ -119,6 +119,38 @@ int RunCad(const CadOptions& options) {
   if (!options.inspection.empty()) return RunInspection(options.inspection);
   if (options.input.empty()) return Complain("cad needs a file to build; see --help", kUsageError);
   return BuildModel(options);
+}
+
+CLI::App& AddCadCommand(CLI::App& program, CadOptions& options) {
+  CLI::App& cad = *program.add_subcommand("cad", "Build a solid model and write it as STL");
+  cad.footer("The script language is described in docs/cad.md.");
+  auto* input = cad.add_option("IN", options.input, "A .cad.zem script or a scene document");
+  cad.add_option("-o,--output", options.output, "The STL file (default: IN's name with .stl)")
+      ->type_name("FILE");
+  cad.add_option("--set", options.properties, "Give one of the script's properties a value")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false);
+  cad.add_option("--setting", options.settings, "Change a setting, such as cad_memory_limit")
+      ->type_name("NAME=VALUE")
+      ->allow_extra_args(false);
+  auto* check = cad.add_option("--self-check", options.selfCheckSuite,
+                               "Check the library instead, or with cad-tools the CAD code blocks' "
+                               "kernel, whose files go into test/")
+                    ->expected(0, 1)
+                    ->type_name("[cad-tools]")
+                    ->excludes(input);
+  cad.parse_complete_callback([&options, check] { options.selfCheck = check->count() > 0; });
+  cad.add_option("--inspect", options.inspection, "Print one of the self-check's inspections")
+      ->type_name("NAME")
+      ->excludes(input);
+  cad.add_option("--kernel", options.kernel,
+                 "Run a CAD program on the boundary-representation kernel instead")
+      ->type_name("PROGRAM")
+      ->excludes(input);
+  cad.add_option("--platform", options.platform, "The platform whose kernel plug-in to load")
+      ->type_name("NAME");
+  cad.add_flag("--verbose", options.verbose, "Write the whole log to standard error");
+  return cad;
 }
 
 }  // namespace tovimar::app

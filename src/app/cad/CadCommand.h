@@ -5,6 +5,10 @@
 
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 
+namespace CLI {
+class App;
+}
+
 namespace tovimar::app {
 
 struct CadOptions {
@@ -38,6 +42,8 @@ int RunCadToolsCheck(bool verbose);
 /// Builds a modelling script or a scene document.
 cad::BuildOutput BuildCadInput(const std::filesystem::path& input, Record properties = {});
 
+/// Adds the sub-command `cad`, which fills in `options`.
+CLI::App& AddCadCommand(CLI::App& program, CadOptions& options);
 /// `tovimar cad`; gives the exit status.
 int RunCad(const CadOptions& options);
 

@@ -7,7 +7,7 @@
 #include "Mod/ZazOvu2/SceneHelper.h"
 #include "Mod/ZazOvu2/Test/TestScene.h"
 #include "app/cad/CadCommand.h"
-#include "app/cad/CommandLine.h"
+#include "app/cli/CommandLine.h"
 #include "engine/core/Text.h"
 #include "engine/fs/Files.h"
 

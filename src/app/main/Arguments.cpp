@@ -5,7 +5,7 @@
 #include "app/Launch.h"
 #include "app/ModelCommands.h"
 #include "app/cad/CadCommand.h"
-#include "app/cad/CommandLine.h"
+#include "app/cli/CommandLine.h"
 
 namespace tovimar::app {
 namespace {

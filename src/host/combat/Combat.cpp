@@ -1,6 +1,7 @@
 #include "host/combat/Combat.h"
 
 #include "host/core/Events.h"
+#include "host/online/GlobalStore.h"
 #include "host/world/WorldCommon.h"
 
 namespace tovimar::host {
@@ -10,6 +11,8 @@ std::int64_t MsgHandler::GetMaxHP() const {
   const auto addOn = record ? (*record)[kAddOnHP].AsInteger() : std::nullopt;
   return kBaseHP + addOn.value_or(0);
 }
+
+bool ItemManager::SyncGlobalStore() const { return !GlobalStore::Templates().empty(); }
 
 void ObjectManager::SyncEssentialCombatResourceMini(std::function<void()> loaded) {
   std::erase_if(loading_, [](const Timer& timer) { return !timer.IsActive(); });

@@ -98,8 +98,8 @@ struct ItemManager {
   /// Bag number to the item ids in it.
   std::map<int, std::vector<std::int64_t>> bags;
 
-  /// Whether the global store of item kinds is at hand; here it always is.
-  bool SyncGlobalStore() const { return true; }
+  /// Whether the global store of item kinds is at hand: it is built in, and holds the kinds.
+  bool SyncGlobalStore() const;
 };
 
 /// The player's cards.

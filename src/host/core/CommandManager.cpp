@@ -35,6 +35,10 @@ Subscription CommandManager::Register(SlashCommand command) {
   });
 }
 
+void CommandManager::Register(Lifetime& owner, std::initializer_list<SlashCommand> commands) {
+  for (const SlashCommand& command : commands) owner.Keep(Register(command));
+}
+
 bool CommandManager::RunCommand(std::string_view line, std::shared_ptr<Object> fromEntity) {
   // What a typed command runs on its own behalf is still asked for; what an entity runs is not.
   const auto restore = ScopedAssign(typed_, typed_ && !fromEntity);

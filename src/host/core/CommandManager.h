@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Lifetime.h"
 #include "engine/core/Result.h"
 #include "engine/core/Subscription.h"
 #include "engine/core/Value.h"
@@ -45,6 +47,8 @@ class CommandManager {
 
   /// Replaces any command of that name.
   Subscription Register(SlashCommand command);
+  /// Each command of a table, for as long as `owner` lives.
+  void Register(Lifetime& owner, std::initializer_list<SlashCommand> commands);
   const Table& Commands() const { return *commands_; }
 
   /// Runs "/name text" (the slash may be left out) for a mod, a world's script or a peer. A failure

@@ -66,19 +66,19 @@ Result<> Open(const CommandCall& call) {
 }  // namespace
 
 void RegisterGeneralCommands(Lifetime& owner) {
-  CommandManager& commands = Use<CommandManager>();
-  owner.Keep(commands.Register({.name = "tip",
-                                .quickRef = "/tip [-id] [-color c] [-duration ms] text",
-                                .desc = L("显示一行提示"),
-                                .handler = Tip}));
-  owner.Keep(commands.Register({.name = "help",
-                                .quickRef = "/help [name]",
-                                .desc = L("列出命令，或说明一个命令"),
-                                .handler = Help}));
-  owner.Keep(commands.Register({.name = "open",
-                                .quickRef = "/open name|address",
-                                .desc = L("打开在线库（如 component、question）、页面或网址"),
-                                .handler = Open}));
+  Use<CommandManager>().Register(owner,
+                                 {{.name = "tip",
+                                   .quickRef = "/tip [-id] [-color c] [-duration ms] text",
+                                   .desc = L("显示一行提示"),
+                                   .handler = Tip},
+                                  {.name = "help",
+                                   .quickRef = "/help [name]",
+                                   .desc = L("列出命令，或说明一个命令"),
+                                   .handler = Help},
+                                  {.name = "open",
+                                   .quickRef = "/open name|address",
+                                   .desc = L("打开在线库（如 component、question）、页面或网址"),
+                                   .handler = Open}});
 }
 
 }  // namespace tovimar::host

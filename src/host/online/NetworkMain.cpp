@@ -93,21 +93,18 @@ Result<> NetworkMain::Connect(const Endpoint& endpoint) {
 }
 
 void RegisterNetworkCommands(Lifetime& owner) {
-  const SlashCommand commands[] = {
-      {.name = "startserver",
-       .quickRef = "/startserver [host] [port]",
-       .desc = L("让局域网中的人参观当前世界"),
-       .handler = StartServerCommand},
-      {.name = "stopserver",
-       .quickRef = "/stopserver",
-       .desc = L("关闭局域网服务器"),
-       .handler = StopServerCommand},
-      {.name = "clicktocontinue",
-       .quickRef = "/clicktocontinue off",
-       .desc = L("窗口失去焦点时继续运行"),
-       .handler = ClickToContinueCommand},
-  };
-  for (const SlashCommand& command : commands) owner.Keep(Use<CommandManager>().Register(command));
+  Use<CommandManager>().Register(owner, {{.name = "startserver",
+                                          .quickRef = "/startserver [host] [port]",
+                                          .desc = L("让局域网中的人参观当前世界"),
+                                          .handler = StartServerCommand},
+                                         {.name = "stopserver",
+                                          .quickRef = "/stopserver",
+                                          .desc = L("关闭局域网服务器"),
+                                          .handler = StopServerCommand},
+                                         {.name = "clicktocontinue",
+                                          .quickRef = "/clicktocontinue off",
+                                          .desc = L("窗口失去焦点时继续运行"),
+                                          .handler = ClickToContinueCommand}});
 }
 
 }  // namespace tovimar::host

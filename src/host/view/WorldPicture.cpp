@@ -7,6 +7,7 @@
 #include "host/blocks/BlockTypes.h"
 #include "host/entities/EntityManager.h"
 #include "host/items/Inventory.h"
+#include "host/view/GraphicsSettings.h"
 #include "host/view/Manipulators.h"
 #include "host/view/SelectionManager.h"
 
@@ -17,6 +18,16 @@ using math::Matrix4;
 using math::Vec3;
 
 constexpr double kViewDistance = 112;
+/// A far plane further than the engine's own range would have every frame walk too many chunks.
+constexpr double kNearestFarPlane = 16;
+constexpr double kFurthestFarPlane = 420;
+
+/// The engine's far plane where a mod has set one ("camera.FarPlane").
+double ViewDistance() {
+  const auto farPlane = Use<GraphicsSettings>().Get("camera", "FarPlane").ToNumber();
+  if (!farPlane || std::isnan(*farPlane)) return kViewDistance;
+  return std::clamp(*farPlane, kNearestFarPlane, kFurthestFarPlane);
+}
 
 double SwingOf(const Entity& entity) {
   constexpr double kStride = 0.7;
@@ -77,9 +88,13 @@ WorldPicture::WorldPicture()
 
 Shot WorldPicture::Compose(const scene::Camera& camera, scene::Viewport size) const {
   constexpr double kTooClose = 0.4;
-  Shot shot{.camera = camera, .size = size, .blocksVersion = blocksVersion_};
+  Shot shot{.camera = camera,
+            .size = size,
+            .blocksVersion = blocksVersion_,
+            .viewDistance = ViewDistance()};
   for (const auto& entity : Use<EntityManager>().GetEntities()) {
-    if (entity->IsVisible() && glm::distance(entity->GetPosition(), camera.eye) < kViewDistance &&
+    if (entity->IsVisible() &&
+        glm::distance(entity->GetPosition(), camera.eye) < shot.viewDistance &&
         !scene::Grown(entity->GetBounds(), kTooClose).Contains(camera.eye)) {
       shot.figures.push_back(FigureOf(*entity));
     }
@@ -89,7 +104,7 @@ Shot WorldPicture::Compose(const scene::Camera& camera, scene::Viewport size) co
 }
 
 void WorldPicture::Render(const Shot& shot, gui::Image& target) {
-  scene::Scene scene{.voxels = &surface_, .sky = scene::Sky(), .viewDistance = kViewDistance};
+  scene::Scene scene{.voxels = &surface_, .sky = scene::Sky(), .viewDistance = shot.viewDistance};
   if (shot.selectionVersion) scene.tints = Highlights(*shot.selectionVersion);
   for (const Figure& figure : shot.figures) {
     if (figure.mesh) {

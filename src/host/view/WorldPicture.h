@@ -35,6 +35,8 @@ struct Shot {
   /// Absent for a picture without highlights.
   std::optional<std::size_t> selectionVersion;
   std::size_t blocksVersion = 0;
+  /// Beyond it nothing is drawn, and the fog has closed in before it.
+  double viewDistance = 0;
 
   bool operator==(const Shot&) const = default;
 };

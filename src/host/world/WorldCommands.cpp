@@ -65,19 +65,21 @@ Result<> Export(CmdParser&) {
 }  // namespace
 
 void RegisterWorldCommands(Lifetime& owner) {
-  CommandManager& commands = Use<CommandManager>();
-  owner.Keep(commands.Register({.name = "loadworld",
-                                .quickRef = "/loadworld [-options] [name|path|url|home]",
-                                .desc = L("进入一个世界"),
-                                .handler = LoadWorld}));
-  owner.Keep(commands.Register({.name = "sendevent",
-                                .quickRef = "/sendevent name [text]",
-                                .desc = L("向代码方块发送事件"),
-                                .handler = SendEvent}));
-  owner.Keep(commands.Register({.name = "avatar",
-                                .quickRef = "/avatar [name|file]",
-                                .desc = L("更换玩家的形象"),
-                                .handler = Avatar}));
+  Use<CommandManager>().Register(owner,
+                                 {
+                                     {.name = "loadworld",
+                                      .quickRef = "/loadworld [-options] [name|path|url|home]",
+                                      .desc = L("进入一个世界"),
+                                      .handler = LoadWorld},
+                                     {.name = "sendevent",
+                                      .quickRef = "/sendevent name [text]",
+                                      .desc = L("向代码方块发送事件"),
+                                      .handler = SendEvent},
+                                     {.name = "avatar",
+                                      .quickRef = "/avatar [name|file]",
+                                      .desc = L("更换玩家的形象"),
+                                      .handler = Avatar},
+                                 });
   RegisterInWorld(owner, {{"save", "", "保存世界", Save},
                           {"mode", "[edit|game]", "切换编辑模式与播放模式", Mode},
                           {"share", "", "分享世界", Share},

@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,20 +6,13 @@
 #include "engine/fs/Paths.h"
 #include "local/Examples.h"
 #include "local/Server.h"
+#include "local/launch/Launch.h"
 #include "local/state/Store.h"
 
 namespace tovimar::local {
 namespace {
 
 constexpr std::uint16_t kDefaultPort = 8190;
-
-fs::Path DefaultDataFolder() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
-    return fs::Path(data) / "wevora-local";
-  }
-  const char* home = std::getenv("HOME");
-  return fs::Path(home ? home : ".") / ".local/share/wevora-local";
-}
 
 void Say(const std::string& line) {
   fmt::print("{}\n", line);
@@ -34,23 +26,17 @@ void PrintMessage(const OutboxMessage& message) {
 }
 
 void Serve(const Options& options, const fs::Path& examples) {
-  // Blocked before any thread starts, so that only sigwait receives them.
-  sigset_t endings;
-  sigemptyset(&endings);
-  for (const int ending : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, ending);
-  pthread_sigmask(SIG_BLOCK, &endings, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-
+  const EndingSignals endings;
   const std::unique_ptr<Server> server = OrThrow(Server::Start(options));
   if (!examples.empty()) PublishExamples(*server, examples);
   Say(fmt::format("wevora-local serves {} from {}", server->Url(), options.dataFolder.string()));
-  int ending = 0;
-  sigwait(&endings, &ending);
+  endings.Wait();
 }
 
 int Main(int argc, char** argv) {
-  Options options{
-      .dataFolder = DefaultDataFolder(), .port = kDefaultPort, .onOutbox = PrintMessage};
+  Options options{.dataFolder = DefaultDataFolder("wevora-local"),
+                  .port = kDefaultPort,
+                  .onOutbox = PrintMessage};
   fs::Path examples = DefaultAssetFolder() / "../examples/worlds";
 
   CLI::App arguments(
@@ -70,10 +56,5 @@ int Main(int argc, char** argv) {
 }  // namespace tovimar::local
 
 int main(int argc, char** argv) {
-  try {
-    return tovimar::local::Main(argc, argv);
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "wevora-local: {}\n", error.what());
-    return EXIT_FAILURE;
-  }
+  return tovimar::local::RunProgram("wevora-local", tovimar::local::Main, argc, argv);
 }

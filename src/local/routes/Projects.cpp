@@ -21,9 +21,9 @@ Reply Update(const Call& call) {
   const User user = call.Caller();
   const Project project = Project::WithId(call.Integer("id"));
   project.RequireMember(user);
-  const auto visibility = call.Body()["visibility"].ToInteger();
-  if (visibility && (*visibility != 0) != project.isPrivate) project.RequireOwner(user);
-  project.Update(call.Body());
+  const ProjectChanges changes = ProjectChanges::Read(call.Body());
+  if (changes.isPrivate && *changes.isPrivate != project.isPrivate) project.RequireOwner(user);
+  project.Update(changes);
   return Ok(project.Summary());
 }
 
@@ -64,7 +64,7 @@ Reply UpdateWorld(const Call& call) {
       Db().Cell("SELECT projectId FROM worlds WHERE id = ?", {call.Integer("id")});
   const Project project = Project::WithId(projectId.AsInteger().value_or(0));
   project.RequireMember(user);
-  project.UpdateWorld(call.Body());
+  project.UpdateWorld(WorldChanges::Read(call.Body()));
   return Ok(project.World(user));
 }
 

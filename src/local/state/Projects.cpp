@@ -39,9 +39,9 @@ Project Existing(std::optional<Project> project) {
   return *project;
 }
 
-std::string MergedExtra(const Value& stored, const Value& changes) {
+std::string MergedExtra(const Value& stored, const Record& changes) {
   Record extra = JsonColumn(stored);
-  extra.Merge(changes["extra"].Fields());
+  extra.Merge(changes);
   return json::Encode(extra);
 }
 
@@ -51,6 +51,22 @@ Level LevelOf(const Project& project, const std::optional<User>& viewer) {
 }
 
 }  // namespace
+
+ProjectChanges ProjectChanges::Read(const Value& body) {
+  const auto visibility = body["visibility"].ToInteger();
+  return {.parentId = body["parentId"].ToInteger(),
+          .isPrivate = visibility ? std::optional(*visibility != 0) : std::nullopt,
+          .extra = body["extra"].Fields()};
+}
+
+WorldChanges WorldChanges::Read(const Value& body) {
+  return {.revision = body["revision"].ToInteger(),
+          .fileSize = body["fileSize"].ToInteger(),
+          .commitId = body["commitId"].ToText(),
+          .type = body["type"].ToInteger(),
+          .fromProjectId = body["fromProjectId"].ToInteger(),
+          .extra = body["extra"].Fields()};
+}
 
 Project Project::Create(const User& owner, const std::string& name) {
   Require(name.size() <= kMaxNameBytes && name != "." && name != ".." &&
@@ -107,17 +123,17 @@ void Project::RequireReader(const std::optional<User>& viewer) const {
   RequireMember(*viewer);
 }
 
-void Project::Update(const Value& changes) const {
+void Project::Update(const ProjectChanges& changes) const {
   const Value extra = Db().Cell("SELECT extra FROM projects WHERE id = ?", {id});
   Db().Run(
       "UPDATE projects SET parentId = coalesce(?, parentId), "
-      "visibility = coalesce(? <> 0, visibility), extra = ?, updatedAt = ? WHERE id = ?",
-      {changes["parentId"].ToInteger(), changes["visibility"].ToInteger(),
-       MergedExtra(extra, changes), Here().Timestamp(), id});
+      "visibility = coalesce(?, visibility), extra = ?, updatedAt = ? WHERE id = ?",
+      {changes.parentId, changes.isPrivate, MergedExtra(extra, changes.extra), Here().Timestamp(),
+       id});
 }
 
-void Project::UpdateWorld(const Value& changes) const {
-  std::optional<std::string> commitId = changes["commitId"].ToText();
+void Project::UpdateWorld(const WorldChanges& changes) const {
+  std::optional<std::string> commitId = changes.commitId;
   if (commitId) commitId = Repository(id).FindCommit(*commitId).id;
 
   const Value extra = Db().Cell("SELECT extra FROM worlds WHERE projectId = ?", {id});
@@ -125,9 +141,8 @@ void Project::UpdateWorld(const Value& changes) const {
       "UPDATE worlds SET revision = coalesce(?, revision), fileSize = coalesce(?, fileSize), "
       "commitId = coalesce(?, commitId), type = coalesce(?, type), "
       "fromProjectId = coalesce(?, fromProjectId), extra = ?, updatedAt = ? WHERE projectId = ?",
-      {changes["revision"].ToInteger(), changes["fileSize"].ToInteger(), commitId,
-       changes["type"].ToInteger(), changes["fromProjectId"].ToInteger(),
-       MergedExtra(extra, changes), Here().Timestamp(), id});
+      {changes.revision, changes.fileSize, commitId, changes.type, changes.fromProjectId,
+       MergedExtra(extra, changes.extra), Here().Timestamp(), id});
   Update({});
 }
 

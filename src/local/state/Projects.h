@@ -8,6 +8,31 @@
 
 namespace tovimar::local {
 
+/// What a client or an upload changes in a project. Absent fields stay as they are; `extra` is
+/// merged by key.
+struct ProjectChanges {
+  std::optional<std::int64_t> parentId;
+  std::optional<bool> isPrivate;
+  Record extra;
+
+  /// From a request body: `parentId`, `visibility` (0 for public) and `extra`.
+  static ProjectChanges Read(const Value& body);
+};
+
+/// What a client or an upload changes in a project's world, likewise.
+struct WorldChanges {
+  std::optional<std::int64_t> revision;
+  std::optional<std::int64_t> fileSize;
+  /// Of the project's repository; an unknown one is refused.
+  std::optional<std::string> commitId;
+  std::optional<std::int64_t> type;
+  std::optional<std::int64_t> fromProjectId;
+  Record extra;
+
+  /// From a request body, by the same names.
+  static WorldChanges Read(const Value& body);
+};
+
 /// A project with its one world and its one repository. The owner counts as a member.
 struct Project {
   /// The `objectType` by which members, join requests and favourites name a project.
@@ -34,10 +59,9 @@ struct Project {
   /// Anybody may read a public project's files, and its members a private one's.
   void RequireReader(const std::optional<User>& viewer) const;
 
-  /// Takes `parentId`, `visibility` and `extra`, which is merged by key.
-  void Update(const Value& changes) const;
-  /// Takes `revision`, `fileSize`, `commitId`, `type`, `fromProjectId` and `extra`, likewise.
-  void UpdateWorld(const Value& changes) const;
+  void Update(const ProjectChanges& changes) const;
+  /// Also marks the project as updated.
+  void UpdateWorld(const WorldChanges& changes) const;
   void Remove() const;
 
   // The records that clients receive.

@@ -54,11 +54,11 @@ void RecordUpload(const Project& project, const WorldFiles& files, const std::st
                       {"revision", revision},
                       {"date", FormatTime("%Y%m%d", ToLocalTime(Here().Seconds()))}});
   const std::string tagName = TagName(files, project.name);
-  project.UpdateWorld(Record{{"revision", revision},
-                             {"fileSize", size},
-                             {"commitId", commitId},
-                             {"extra", Record{{"worldTagName", tagName}, {"commitIds", history}}}});
-  project.Update(Record{{"extra", Record{{"worldTagName", tagName}}}});
+  project.UpdateWorld({.revision = revision,
+                       .fileSize = static_cast<std::int64_t>(size),
+                       .commitId = commitId,
+                       .extra = {{"worldTagName", tagName}, {"commitIds", history}}});
+  project.Update({.extra = {{"worldTagName", tagName}}});
 }
 
 }  // namespace

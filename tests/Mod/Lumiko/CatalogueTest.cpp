@@ -329,15 +329,15 @@ TEST_F(CatalogueTest, SubjectLevelsComeFromAwardsAndAFailureStillOpensThePage) {
   subjects.ShowPage();
   ASSERT_TRUE(RunUntil([] { return host::FindPage("Subject") != nullptr; }));
   // 30 + 60 + 90 take three levels; 15 of the next 120 remain.
-  EXPECT_EQ(subjects.subject_list[3]["level"], Value("4级"));
-  EXPECT_EQ(subjects.subject_list[3]["percent"], Value(0.125));
-  EXPECT_EQ(subjects.subject_list[0]["level"], Value("1级"));
+  EXPECT_EQ(subjects.subject_list[3].level, "4级");
+  EXPECT_EQ(subjects.subject_list[3].percent, 0.125);
+  EXPECT_EQ(subjects.subject_list[0].level, "1级");
 
   host::FindPage("Subject")->CloseWindow();
   lumiko_->AddFault({.on = {"GET", "/api/game/users/levels"}, .status = 500});
   subjects.ShowPage();
   ASSERT_TRUE(RunUntil([] { return host::FindPage("Subject") != nullptr; }));
-  EXPECT_EQ(subjects.subject_list[3]["level"], Value("1级"));
+  EXPECT_EQ(subjects.subject_list[3].level, "1级");
   EXPECT_FALSE(Toasts().empty());
 }
 

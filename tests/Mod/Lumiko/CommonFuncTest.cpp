@@ -201,8 +201,13 @@ TEST_F(CommonFuncTest, ApprovalsNeedTheBasicConfiguration) {
   Use<BasicConfig>().table =
       Record{{"huawei_approval_status", "on"}, {"ios_approval_status", "on"}};
   EXPECT_TRUE(CommonFunc::isHuaweiApproval());
+  ASSERT_NE(CommonFunc::ReviewingMarket(), nullptr);
+  EXPECT_EQ(CommonFunc::ReviewingMarket()->entryWorld, "huawei_entry_world_id");
   EXPECT_TRUE(CommonFunc::isIOSApproval());
   EXPECT_FALSE(CommonFunc::isLeaningAndorid());
+  // Another market's flag says nothing of this one.
+  Use<BasicConfig>().table = Record{{"flyme_approval_status", "on"}};
+  EXPECT_EQ(CommonFunc::ReviewingMarket(), nullptr);
 }
 
 }  // namespace

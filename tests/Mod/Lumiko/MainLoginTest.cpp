@@ -61,8 +61,14 @@ TEST_F(MainLoginTest, AVisitorIdIsUnguessableKeptForItsFolderAndRenewedElsewhere
 
   moved = Use<host::LocalData>().LoadLocalData("UUIDData");
   moved.Set("machineID", "");
+  moved.Set("other", "kept");
   Use<host::LocalData>().SaveLocalData("UUIDData", moved);
   EXPECT_NE(login.GetVisitorUUID(), second);
+
+  // An upgraded account forgets the id, and only the id.
+  MainLogin::ForgetVisitorId();
+  EXPECT_FALSE(login.CurrentVisitorId());
+  EXPECT_EQ(Use<host::LocalData>().LoadLocalData("UUIDData"), Value(Record{{"other", "kept"}}));
 }
 
 TEST_F(MainLoginTest, AKeptTokenIsForgottenOnlyWhenTheServiceRefusesIt) {

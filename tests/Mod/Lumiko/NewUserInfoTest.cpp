@@ -74,7 +74,7 @@ class PersonalCentre : public test::LumikoTest {
 
   void OpenAndWait(const Value& id = {}) {
     Centre().ShowPage("Profile", true, id);
-    WaitUntil([&] { return !Centre().name.IsNil(); });
+    WaitUntil([&] { return Centre().name.has_value(); });
   }
 
   std::int64_t own_ = 0;
@@ -99,7 +99,7 @@ TEST_F(PersonalCentre, TheOwnCentreShowsTheProfileWalletAndTitlesAndOthersCardsA
   NewUserInfo& centre = Centre();
   EXPECT_TRUE(centre.isSelf);
   EXPECT_EQ(centre.Tabs().size(), 3u);
-  EXPECT_EQ(centre.name, Value("安安"));
+  EXPECT_EQ(centre.name, "安安");
   EXPECT_EQ(centre.schoolname, "暂无");
   EXPECT_EQ(centre.titleName, "不展示称号");
   EXPECT_EQ(centre.self_level.current_level, 1);
@@ -119,7 +119,7 @@ TEST_F(PersonalCentre, TheOwnCentreShowsTheProfileWalletAndTitlesAndOthersCardsA
   OpenAndWait(other_);
   EXPECT_FALSE(centre.isSelf);
   EXPECT_EQ(centre.Tabs().size(), 1u);
-  EXPECT_EQ(centre.name, Value("波波"));
+  EXPECT_EQ(centre.name, "波波");
   // Another user's profile writes neither the user record nor the store.
   EXPECT_EQ((*Use<host::UserRecord>().info)["nickname"], Value("安安"));
   EXPECT_EQ(Use<Store>().Get(keys::kUserInfo)["nickname"], Value("安安"));
@@ -135,7 +135,7 @@ TEST_F(PersonalCentre, AnAnswerForAnEarlierOpeningIsDropped) {
   lumiko_->ReleaseHeld();
   Advance(2s);
   Settle();
-  EXPECT_EQ(Centre().name, Value("安安"));
+  EXPECT_EQ(Centre().name, "安安");
   EXPECT_TRUE(Centre().isSelf);
 }
 
@@ -182,17 +182,17 @@ TEST_F(PersonalCentre, AUserInformationMessageRenamesOnlyTheOwnCentreAndOnlyWith
   };
   OpenAndWait(other_);
   offer({{"username", "安安改名"}});
-  EXPECT_EQ(Centre().name, Value("波波"));
+  EXPECT_EQ(Centre().name, "波波");
 
   OpenAndWait();
   offer({{"title_name", "编程新星"}});
-  EXPECT_EQ(Centre().name, Value("安安"));
+  EXPECT_EQ(Centre().name, "安安");
   offer({{"username", "安安改名"}});
-  EXPECT_EQ(Centre().name, Value("安安改名"));
+  EXPECT_EQ(Centre().name, "安安改名");
   // While a profile is on its way the name waits for it.
-  Centre().name = Value();
+  Centre().name.reset();
   offer({{"username", "又一个名字"}});
-  EXPECT_TRUE(Centre().name.IsNil());
+  EXPECT_FALSE(Centre().name);
 }
 
 TEST_F(PersonalCentre, TheSettingsPopupNamesTheFigureWornWhicheverPageChoseIt) {

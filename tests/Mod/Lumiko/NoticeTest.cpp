@@ -33,22 +33,23 @@ TEST_F(NoticeTest, BadgesTitlesLinesAndArticles) {
   EXPECT_FALSE(Notice::IsNew("soon"));
 
   const auto badge = [&](std::int64_t flag, const std::string& time) {
-    return Value(notice.GetStatus(flag, time))["title"];
+    return notice.GetStatus(flag, time).title;
   };
-  EXPECT_EQ(badge(1, DaysFromNow(-100)), Value("火热"));
-  EXPECT_EQ(badge(2, ""), Value("限时"));
-  EXPECT_EQ(badge(0, DaysFromNow(-1)), Value("新"));
-  EXPECT_EQ(Value(notice.GetStatus(0, DaysFromNow(-30)))["style"], Value(""));
-  EXPECT_THAT(Value(notice.GetStatus(1, ""))["style"].TextOr(), testing::HasSubstr("width:49px"));
+  EXPECT_EQ(badge(1, DaysFromNow(-100)), "火热");
+  EXPECT_EQ(badge(2, ""), "限时");
+  EXPECT_EQ(badge(0, DaysFromNow(-1)), "新");
+  EXPECT_EQ(notice.GetStatus(0, DaysFromNow(-30)).style, "");
+  EXPECT_THAT(notice.GetStatus(1, "").style, testing::HasSubstr("width:49px"));
 
   EXPECT_EQ(Notice::HandleTitle("寒假活动开始啦"), "寒假活动开始...");
   EXPECT_EQ(Notice::HandleTitle("寒假活动开始"), "寒假活动开始");
   EXPECT_EQ(notice.HandleNotice("一\n二\n三").size(), 3u);
   EXPECT_EQ(notice.content.back(), "三");
 
-  notice.noticeList = {Record{{"id", 1}, {"title", "a"}}, Record{{"id", 1}, {"title", "b"}}};
-  EXPECT_EQ(notice.GetArticleByID(1)["title"], Value("b")) << "the last of the same id";
-  EXPECT_TRUE(notice.GetArticleByID(9).AsRecord()->empty());
+  notice.noticeList = {{.id = 1, .title = "a"}, {.id = 1, .title = "b"}};
+  ASSERT_NE(notice.GetArticleByID(1), nullptr);
+  EXPECT_EQ(notice.GetArticleByID(1)->title, "b") << "the last of the same id";
+  EXPECT_EQ(notice.GetArticleByID(9), nullptr);
 }
 
 TEST_F(NoticeTest, TheListIsFetchedAtMostEveryFiveMinutesAndAFailureKeepsIt) {

@@ -125,7 +125,7 @@ TEST_F(TaskSettlementTest, TheDefaultAvatarFrameAndSubjectIconsAreDrawn) {
   auto& levels = Use<lumiko::SubjectPage>();
   levels.OnInitSubject();
   ASSERT_FALSE(levels.subject_list.empty());
-  for (const Value& row : levels.subject_list) ExpectDrawnSprite(row["icon"].TextOr());
+  for (const auto& row : levels.subject_list) ExpectDrawnSprite(row.icon);
 }
 
 }  // namespace

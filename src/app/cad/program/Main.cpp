@@ -1,11 +1,8 @@
-#include <exception>
-
 #include <CLI/CLI.hpp>
-#include <fmt/core.h>
 #include <malloc.h>
 
 #include "app/cad/CadCommand.h"
-#include "app/cad/CommandLine.h"
+#include "app/cli/CommandLine.h"
 
 // Takes the same arguments as `tovimar`, of which only `cad ...` is accepted.
 int main(int argc, char** argv) {
@@ -14,7 +11,7 @@ int main(int argc, char** argv) {
   // used again, instead of being unmapped and then mapped and cleared afresh.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  try {
+  return RunProgram([argc, argv] {
     CLI::App program("Build a solid model and write it as STL.", "tovimar");
     program.require_subcommand(1);
     CadOptions options;
@@ -26,8 +23,5 @@ int main(int argc, char** argv) {
       return status == 0 ? 0 : kUsageError;
     }
     return RunCad(options);
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "tovimar: {}\n", error.what());
-    return 1;
-  }
+  });
 }

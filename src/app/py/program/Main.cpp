@@ -12,6 +12,7 @@
 
 #include "Mod/PyRuntime/Transpiler/Transpiler.h"
 #include "Mod/PyRuntime/py2zem/Polyfill.h"
+#include "app/cli/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Runtime.h"
@@ -19,14 +20,9 @@
 namespace tovimar::app {
 namespace {
 
-constexpr int kUsageError = 2;
-
 int RunPython(const std::string& file, bool showCode) {
   const auto source = fs::ReadFile(file);
-  if (!source) {
-    fmt::print(stderr, "tovimar: {}\n", source.Message());
-    return EXIT_FAILURE;
-  }
+  if (!source) return Complain(source.Message(), EXIT_FAILURE);
   const auto [error, code] = Use<pyruntime::Transpiler>().Transpile(*source);
   if (error) {
     fmt::print(stderr, "{}\n", code);
@@ -63,10 +59,9 @@ int Main(int argc, char** argv) {
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     const std::string_view argument(argv[i]);
-    const auto equals = argument.find('=');
-    if (i > 0 && equals != std::string_view::npos && !argument.starts_with("-")) {
-      settings.insert_or_assign(std::string(argument.substr(0, equals)),
-                                std::string(argument.substr(equals + 1)));
+    auto setting = argument.starts_with("-") ? std::nullopt : SplitAssignment(argument);
+    if (i > 0 && setting) {
+      settings.insert_or_assign(std::move(setting->first), std::move(setting->second));
     } else {
       rest.push_back(argv[i]);
     }
@@ -97,10 +92,5 @@ int Main(int argc, char** argv) {
 }  // namespace tovimar::app
 
 int main(int argc, char** argv) {
-  try {
-    return tovimar::app::Main(argc, argv);
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "tovimar: {}\n", error.what());
-    return EXIT_FAILURE;
-  }
+  return tovimar::app::RunProgram([argc, argv] { return tovimar::app::Main(argc, argv); });
 }

@@ -1,11 +1,10 @@
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <regex>
 
 #include <CLI/CLI.hpp>
 
 #include "engine/fs/Files.h"
+#include "local/launch/Launch.h"
 #include "local/standins/StatisticsServer.h"
 #include "local/standins/UpdateServer.h"
 
@@ -52,11 +51,7 @@ int Main(int argc, char** argv) {
       ->capture_default_str();
   CLI11_PARSE(arguments, argc, argv);
 
-  sigset_t endings;
-  sigemptyset(&endings);
-  for (const int ending : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, ending);
-  pthread_sigmask(SIG_BLOCK, &endings, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+  const EndingSignals endings;
 
   auto updateServer = UpdateServer::Start(updatesPort);
   auto statisticsServer = StatisticsServer::Start(statisticsPort);
@@ -70,8 +65,7 @@ int Main(int argc, char** argv) {
   fmt::print("updates at {}, statistics at {}\n", (*updateServer)->Url("/version"),
              (*statisticsServer)->Url());
   std::fflush(stdout);
-  int ending = 0;
-  sigwait(&endings, &ending);
+  endings.Wait();
   return 0;
 }
 
@@ -79,10 +73,5 @@ int Main(int argc, char** argv) {
 }  // namespace tovimar::local
 
 int main(int argc, char** argv) {
-  try {
-    return tovimar::local::Main(argc, argv);
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "tovimar-stand-ins: {}\n", error.what());
-    return EXIT_FAILURE;
-  }
+  return tovimar::local::RunProgram("tovimar-stand-ins", tovimar::local::Main, argc, argv);
 }

@@ -71,8 +71,6 @@ class Blockly final : public ui::Element {
   void SetCurrentBlock(Block* block);
   const std::string& GetLanguage() const { return language_; }
   ToolBox& GetToolBox() { return toolbox_; }
-  /// The page's workspace-file manager; the editor never reads it.
-  Value FileManager;
 
   int offsetX = 0;
   int offsetY = 0;
@@ -130,6 +128,9 @@ class Blockly final : public ui::Element {
   };
 
   void LayOutAll();
+  gui::Point ToElementPoint(gui::Point screen) const;
+  /// Ends the focused part's edit, unless that part is `part`.
+  void BlurUnless(const BlockInputField* part);
   /// The grid and every block but the current one.
   void RenderWorkspace(gui::Painter& painter, const gui::Rect& content) const;
   std::vector<Drawn> DrawnNow() const;

@@ -4,8 +4,8 @@
 #include "Mod/Lumiko/Page/Branch/Modal.h"
 #include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
 #include "Mod/Lumiko/cellar/Areas/ChooseOperationMode.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
-#include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::int64_t kHall = 1;
 
-bool IsPhone() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
-}
-
 }  // namespace
 
 LumikoEscFramePage::LumikoEscFramePage()
@@ -31,7 +26,7 @@ LumikoEscFramePage::LumikoEscFramePage()
            {"账号设置", "accountSetting"},
            {"返回大厅", "exitWorld"},
            {"切换分线", "changeBranch"},
-           {"切换操作方式", "changeMethod", IsPhone()},
+           {"切换操作方式", "changeMethod", CommonFunc::isPhone()},
            {"退出《澜苔乡》", "logout"}} {}
 
 void LumikoEscFramePage::Init(Lifetime& owner) {

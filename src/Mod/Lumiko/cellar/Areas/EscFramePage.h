@@ -26,6 +26,8 @@ class LumikoEscFramePage {
 
   /// Opens the menu, or closes it when it is open.
   void ShowPage(bool bShow = true);
+  /// Sprite `index` of the common1 atlas (type 1) or the escFrame atlas (type 2); "" for another
+  /// type. The settings pages draw their icons with it too.
   static std::string GetIcon(int type, std::string_view index);
 
   std::vector<Button> btns;

@@ -1,21 +1,17 @@
 #include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
 
-#include <array>
-
 #include <fmt/core.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Profile/ProfileView.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
-#include "Mod/Lumiko/main.h"
-#include "Mod/Lumiko/store/Keys.h"
-#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
-#include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
@@ -31,14 +27,6 @@ constexpr int kPopupZorder = 31;
 constexpr auto kRefreshDelay = 10ms;
 constexpr char kSkinPage[] = "Mod/Lumiko/cellar/GUI/PersonalData/Skin.html";
 
-struct Review {
-  std::string_view market;
-  std::string_view key;
-};
-constexpr std::array<Review, 3> kReviews = {{{"huawei", "huawei_approval_status"},
-                                             {"flyme", "flyme_approval_status"},
-                                             {"sogou", "sogou_approval_status"}}};
-
 bool IsSelfId(const Value& id) { return id.IsNil() || (id.IsString() && id.AsString()->empty()); }
 
 /// Status 200 and `code` 200.
@@ -48,35 +36,6 @@ bool Accepted(const api::Response& response) {
 
 /// The service sends [] for an empty record.
 Value RecordOr(const Value& value) { return value.IsRecord() ? value : Value(Record{}); }
-
-NewUserInfo::Money MoneyOf(const Value& wallets) {
-  NewUserInfo::Money money;
-  if (!wallets.IsList()) return money;
-  for (const Value& wallet : wallets.Items()) {
-    const std::int64_t amount = wallet["amount"].ToInteger().value_or(0);
-    switch (wallet["currency_id"].ToInteger().value_or(0)) {
-      case 1:
-        money.goldcoin = amount;
-        break;
-      case 2:
-        money.brindlecoin = amount;
-        break;
-      case 4:
-        money.brindleCoupon = amount;
-        break;
-      default:
-        break;
-    }
-  }
-  return money;
-}
-
-NewUserInfo::SelfLevel LevelOf(const Value& level) {
-  if (!level.IsRecord()) return {};
-  return {.current_level = level["current_level"].ToInteger().value_or(1),
-          .current_exp = level["current_exp"].ToInteger().value_or(0),
-          .next_exp = level["next_exp"].ToInteger().value_or(0)};
-}
 
 /// The level records, from a list or from a record that holds them under their level types.
 List LevelsOf(const Value& data) {
@@ -88,13 +47,6 @@ List LevelsOf(const Value& data) {
     if (record.IsRecord() && !record["level_type"].IsNil()) levels.push_back(record);
   }
   return levels;
-}
-
-/// Whose model the signed-in user wears.
-std::string OwnAsset() {
-  const auto& info = Use<host::UserRecord>().info;
-  if (!info) return {};
-  return (*info)["ext_data"]["player_info"]["asset"].TextOr();
 }
 
 }  // namespace
@@ -129,13 +81,7 @@ void NewUserInfo::Register(Lifetime& owner) {
 }
 
 std::vector<NewUserInfo::Tab> NewUserInfo::getHuaweiNav() {
-  const std::string market = GetEnvironment().Setting("app_market").value_or("");
-  const Value config = Use<BasicConfig>().table;
-  for (const Review& review : kReviews) {
-    if (market == review.market && config[review.key].TextOr() == "on") {
-      return {{host::L("档案"), "Profile"}};
-    }
-  }
+  if (CommonFunc::isHuaweiApproval()) return {{host::L("档案"), "Profile"}};
   return {{host::L("档案"), "Profile"}, {host::L("装扮"), "DressUp"}, {host::L("宠物"), "Pet"}};
 }
 
@@ -167,7 +113,7 @@ void NewUserInfo::ShowPage(const std::string& tabName, bool bShow, const Value& 
     shownUser_ = shown;
     ForgetShownUser();
   }
-  mainasset = model.IsNil() ? OwnAsset() : model.TextOr();
+  mainasset = model.IsNil() ? WornAsset().value_or("") : model.TextOr();
 
   if (MainUI) std::exchange(MainUI, std::nullopt)->CloseWindow();
   MainUI = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, kZorder, "NewUserInfo"));
@@ -240,8 +186,7 @@ void NewUserInfo::ChooseTab(const std::string& tabName) {
     if (isSelf) RequestTitleData();
     Use<ProfileView>().Create();
   } else if (tabName == "DressUp") {
-    host::ApplyFilters("ClickStatistics",
-                       {Record{{"track_id", 109}, {"track_scene", 8}, {"track_type", 0}}});
+    ClickStatistics::Track({.track_id = 109, .track_scene = 8, .track_type = 0});
   } else if (tabName == "Pet") {
     Pet& pets = Use<Pet>();
     pets.requestLock = false;
@@ -255,15 +200,15 @@ void NewUserInfo::ChooseTab(const std::string& tabName) {
 }
 
 void NewUserInfo::GetUserInfo(const Value& userId) {
-  name = Value();
-  id = Value();
-  no = Value();
-  gender = Value();
-  avatar = Value();
+  name.reset();
+  id.reset();
+  no.clear();
+  gender = 0;
+  avatar.clear();
   schoolname.clear();
   titleName.clear();
   self_level = {};
-  day = Value();
+  day.reset();
   house = Record{};
   const bool self = IsSelfId(userId);
   const std::string path =
@@ -280,32 +225,24 @@ void NewUserInfo::GetUserInfo(const Value& userId) {
         if (response.status != 200 || !data.IsRecord()) return failed(response);
         if (!Current(opening)) return;
         const std::string nickname = data["nickname"].TextOr();
-        name = nickname.empty() ? data["no"] : Value(nickname);
-        id = data["id"];
-        no = data["no"];
-        gender = data["gender"];
-        avatar = data["avatar_url"];
+        name = nickname.empty() ? data["no"].ToText() : nickname;
+        id = data["id"].ToInteger();
+        no = data["no"].ToText().value_or("");
+        gender = data["gender"].ToInteger().value_or(0);
+        avatar = data["avatar_url"].TextOr();
         const std::string school = data["school"]["name"].TextOr();
         schoolname = school.empty() ? host::L("暂无") : school;
         const std::string title = data["title"]["title_name"].TextOr();
         titleName = title.empty() ? host::L("不展示称号") : title;
         self_level = LevelOf(data["self_level"]);
-        day = data["career"];
+        day = data["career"].ToText();
         house = RecordOr(data["user_house"]);
         skinData = data["ext_data"]["player_info"];
         created_at = FormatJoinDate(data["created_at"].TextOr());
         money = MoneyOf(data["user_wallets"]);
         RequestHomelandData(house["user_house_id"], self);
         if (MainUI) MainUI->Refresh(kRefreshDelay);
-        if (!self) return;
-        if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
-          Record record = info->Fields();
-          Record ext = RecordOr(record["ext_data"]).Fields();
-          ext.Set("player_info", data["ext_data"]["player_info"]);
-          record.Set("ext_data", std::move(ext));
-          *info = std::move(record);
-        }
-        Use<Store>().Set(keys::kUserInfo, data);
+        if (self) KeepOwnProfile(data);
       },
       [failed](const api::Rejection& rejection) { failed(rejection.response); });
 }
@@ -402,7 +339,7 @@ void NewUserInfo::OnRuzMessage(const Value& message) {
   if (!message.IsRecord() || message["action"].TextOr() != "UpdateUserInfo") return;
   const Value& username = message["userinfo"]["username"];
   // Another user's card keeps that user's name, and a profile on its way brings its own.
-  if (isSelf && !name.IsNil() && !username.IsNil()) name = username;
+  if (isSelf && name && !username.IsNil()) name = username.ToText();
   if (Use<ProfileView>().IsInited()) Use<ProfileView>().RefreshPage();
 }
 

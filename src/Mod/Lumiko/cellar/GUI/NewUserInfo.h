@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -29,16 +30,6 @@ class NewUserInfo {
   struct Tab {
     std::string text;
     std::string name;
-  };
-  struct SelfLevel {
-    std::int64_t current_level = 1;
-    std::int64_t current_exp = 0;
-    std::int64_t next_exp = 0;
-  };
-  struct Money {
-    std::int64_t goldcoin = 0;
-    std::int64_t brindlecoin = 0;
-    std::int64_t brindleCoupon = 0;
   };
 
   /// What loading the module does: the own tab list, the "ruz" handler and the window's entries
@@ -78,19 +69,22 @@ class NewUserInfo {
   std::weak_ptr<host::Page> pageCtrl;
 
   // The profile, from the profile request; `name` to `house` are cleared as each is sent.
-  Value name;
-  Value id;
-  Value no;
-  Value gender;
-  Value avatar;
+  /// The nickname, else the user's number; none until a profile has come.
+  std::optional<std::string> name;
+  std::optional<std::int64_t> id;
+  std::string no;
+  /// 1 male, 2 female, else not said.
+  std::int64_t gender = 0;
+  std::string avatar;
   std::string schoolname;
   std::string titleName;
-  SelfLevel self_level;
-  Value day;
+  ProfileLevel self_level;
+  /// The days of the user's career, in writing.
+  std::optional<std::string> day;
   Value house = Record{};
   Value skinData;
   std::string created_at;
-  Money money;
+  ProfileMoney money;
 
   List levelList;
   List titleList;

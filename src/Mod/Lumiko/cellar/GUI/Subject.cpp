@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/GUI/Subject.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -16,18 +17,18 @@ namespace {
 constexpr char kTag[] = "SubjectPage";
 constexpr char kTexture[] = "lumiko/image/textures/subjects/subjects.png";
 
-struct Subject {
+struct SubjectRow {
   std::string_view name;
   std::string_view chname;
   std::string_view rectangle;
   std::int64_t subject_id;
 };
-constexpr std::array<Subject, 6> kSubjects = {{{"chinese", "国学", "156 44 79 93", 1},
-                                               {"math", "数学", "376 44 82 97", 2},
-                                               {"english", "语言", "251 51 85 78", 3},
-                                               {"science", "科学", "829 52 96 81", 13},
-                                               {"humanity", "人文", "144 180 83 76", 12},
-                                               {"programming", "编程", "31 175 89 86", 10}}};
+constexpr std::array<SubjectRow, 6> kSubjects = {{{"chinese", "国学", "156 44 79 93", 1},
+                                                  {"math", "数学", "376 44 82 97", 2},
+                                                  {"english", "语言", "251 51 85 78", 3},
+                                                  {"science", "科学", "829 52 96 81", 13},
+                                                  {"humanity", "人文", "144 180 83 76", 12},
+                                                  {"programming", "编程", "31 175 89 86", 10}}};
 
 /// A list of level records, or a record that holds them among other fields: the service's one
 /// answer serves this page and the invitation's level check.
@@ -47,29 +48,21 @@ void SubjectPage::ShowPage() { GetLevels(); }
 void SubjectPage::OnInitSubject() {
   subject_list.clear();
   for (std::size_t i = 0; i < kSubjects.size(); ++i) {
-    const Subject& subject = kSubjects[i];
-    subject_list.emplace_back(Record{{"index", static_cast<std::int64_t>(i) + 1},
-                                     {"name", std::string(subject.name)},
-                                     {"chname", std::string(subject.chname)},
-                                     {"icon", fmt::format("{}#{}", kTexture, subject.rectangle)},
-                                     {"subject_id", subject.subject_id},
-                                     {"level", host::L("1级")},
-                                     {"percent", 0},
-                                     {"current_exp", 0},
-                                     {"next_exp", 30},
-                                     {"progress", 0},
-                                     {"total_exp", 0}});
+    const SubjectRow& subject = kSubjects[i];
+    subject_list.push_back({.index = static_cast<std::int64_t>(i) + 1,
+                            .name = std::string(subject.name),
+                            .chname = std::string(subject.chname),
+                            .icon = fmt::format("{}#{}", kTexture, subject.rectangle),
+                            .subject_id = subject.subject_id,
+                            .level = host::L("1级")});
   }
 }
 
-std::optional<std::size_t> SubjectPage::Find(const Value& levelType) const {
-  for (std::size_t i = 0; i < subject_list.size(); ++i) {
-    if (subject_list[i]["subject_id"].ToInteger() == levelType.ToInteger() &&
-        levelType.ToInteger()) {
-      return i;
-    }
-  }
-  return std::nullopt;
+SubjectPage::Subject* SubjectPage::Find(const Value& levelType) {
+  const auto type = levelType.ToInteger();
+  if (!type || *type == 0) return nullptr;
+  const auto found = std::ranges::find(subject_list, *type, &Subject::subject_id);
+  return found == subject_list.end() ? nullptr : &*found;
 }
 
 void SubjectPage::GetLevels() {
@@ -78,16 +71,12 @@ void SubjectPage::GetLevels() {
       .Get("/users/levels")
       .Done(lifetime_.Bind([this](const api::Response& answer) {
         for (const Value& level : LevelRecords(answer.data["data"])) {
-          const auto found = Find(level["level_type"]);
-          if (!found) continue;
-          Record subject = subject_list[*found].Fields();
-          const double current = level["current_exp"].ToNumber().value_or(0);
-          const double next = level["next_exp"].ToNumber().value_or(0);
-          subject.Set("level", host::L("{}级", level["current_level"].ToString()));
-          subject.Set("percent", current / next);
-          subject.Set("current_exp", level["current_exp"]);
-          subject.Set("next_exp", level["next_exp"]);
-          subject_list[*found] = std::move(subject);
+          Subject* subject = Find(level["level_type"]);
+          if (!subject) continue;
+          subject->current_exp = level["current_exp"].ToNumber().value_or(0);
+          subject->next_exp = level["next_exp"].ToNumber().value_or(0);
+          subject->level = host::L("{}级", level["current_level"].ToString());
+          subject->percent = subject->current_exp / subject->next_exp;
         }
         InitWindow();
       }),
@@ -110,15 +99,20 @@ void SubjectPage::OnInit(const AdaptWindow& window) {
   const auto shown = window.GetPage();
   if (!shown) return;
   List rows;
-  for (const Value& subject : subject_list) {
-    Record row = subject.Fields();
-    const double fraction = subject["percent"].ToNumber().value_or(0);
+  for (const Subject& subject : subject_list) {
     // A level without a next step shows as full.
-    const double shownFraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 1.0;
-    row.Set("bar", fmt::format("width: {}px", static_cast<int>(shownFraction * 400)));
-    row.Set("exp_text", fmt::format("{}/{}", subject["current_exp"].ToString(),
-                                    subject["next_exp"].ToString()));
-    rows.emplace_back(std::move(row));
+    const double shown =
+        std::isfinite(subject.percent) ? std::clamp(subject.percent, 0.0, 1.0) : 1.0;
+    rows.emplace_back(
+        Record{{"index", subject.index},
+               {"name", subject.name},
+               {"chname", subject.chname},
+               {"icon", subject.icon},
+               {"subject_id", subject.subject_id},
+               {"level", subject.level},
+               {"bar", fmt::format("width: {}px", static_cast<int>(shown * 400))},
+               {"exp_text", fmt::format("{}/{}", Value(subject.current_exp).ToString(),
+                                        Value(subject.next_exp).ToString())}});
   }
   shown->SetValue("subjectRows", std::move(rows));
   shown->On("click_block", [this](Args arguments) { OnClickBlock(arguments[0]); });

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <optional>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
@@ -21,14 +23,26 @@ class SubjectPage {
   void OnInit(const AdaptWindow& window);
   void OnClickBlock(const Value& block_id);
 
-  /// Six records {index, name, chname, icon, subject_id, level, percent, current_exp, next_exp,
-  /// progress, total_exp}.
-  List subject_list;
+  /// One of the six graded subjects, as the page shows it.
+  struct Subject {
+    std::int64_t index = 0;
+    std::string name;
+    std::string chname;
+    std::string icon;
+    std::int64_t subject_id = 0;
+    std::string level;
+    /// Of the way to the next level; not finite for a level without a next one.
+    double percent = 0;
+    double current_exp = 0;
+    double next_exp = 30;
+  };
+
+  std::vector<Subject> subject_list;
   bool is_inited = false;
   AdaptWindow page;
 
  private:
-  std::optional<std::size_t> Find(const Value& levelType) const;
+  Subject* Find(const Value& levelType);
 
   Lifetime lifetime_;
 };

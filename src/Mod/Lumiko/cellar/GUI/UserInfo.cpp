@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Backpack.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/SkinPageV1.h"
 #include "Mod/Lumiko/helper/Utils.h"
-#include "Mod/Lumiko/store/Keys.h"
-#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
@@ -34,11 +34,8 @@ constexpr double kLevelBar = 420;
 
 /// The user id as a path segment: "" for the signed-in user, nothing for what is no whole number.
 std::optional<std::string> IdSegment(const Value& id) {
-  if (id.IsNil()) return "";
-  const std::string text = id.ToText().value_or("");
-  if (text.empty()) return "";
-  if (!std::ranges::all_of(text, [](unsigned char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
+  std::string text = id.ToText().value_or("");
+  if (!text.empty() && !text::IsDigits(text)) return std::nullopt;
   return text;
 }
 
@@ -81,15 +78,7 @@ void Toast(const api::Response& response, const char* fallback) {
 }  // namespace
 
 std::vector<std::string> split(std::string_view text, char split_char) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  for (std::size_t at = text.find(split_char); at != std::string_view::npos;
-       at = text.find(split_char, start)) {
-    pieces.emplace_back(text.substr(start, at - start));
-    start = at + 1;
-  }
-  pieces.emplace_back(text.substr(start));
-  return pieces;
+  return text::Split(text, std::string_view(&split_char, 1));
 }
 
 UserInfoPage::UserInfoPage() : tab_ds_self(getHuaweiNav()), profile(EmptyProfile()) {}
@@ -122,10 +111,7 @@ void UserInfoPage::ShowPage(const Value& PageIndex, const Value& bShow, const Va
   if (index >= 1 && static_cast<std::size_t>(index) <= Tabs().size())
     tab_ds_name = Tabs()[static_cast<std::size_t>(index) - 1].name;
   ChooseTab(index);
-  const Value own = Use<host::UserRecord>().info
-                        ? (*Use<host::UserRecord>().info)["ext_data"]["player_info"]["asset"]
-                        : Value();
-  mainasset = mainasset_.IsNil() ? own.TextOr() : Text(mainasset_);
+  mainasset = mainasset_.IsNil() ? WornAsset().value_or("") : Text(mainasset_);
   GetUserInfo(curID, true);
 }
 
@@ -135,8 +121,7 @@ void UserInfoPage::ChooseTab(const Value& index) {
   tab_ds_index = *at;
   tab_ds_name = Tabs()[static_cast<std::size_t>(*at) - 1].name;
   if (*at == kDressUp) {
-    host::ApplyFilters("ClickStatistics",
-                       {Record{{"track_id", 109}, {"track_scene", 8}, {"track_type", 0}}});
+    ClickStatistics::Track({.track_id = 109, .track_scene = 8, .track_type = 0});
     // Before the window has opened, InitWindow puts the skins into it.
     if (const auto page = MainUI ? MainUI->GetPage() : nullptr) ShowDressUp(*page);
   }
@@ -172,13 +157,7 @@ void UserInfoPage::GetUserInfo(const Value& id, bool show) {
     TakeProfile(data);
     if (show) InitWindow();
     // The user that was asked for, not the one shown on arrival.
-    if (!self) return;
-    if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
-      Value ext = (*info)["ext_data"].IsRecord() ? (*info)["ext_data"] : Value(Record{});
-      ext.Set("player_info", data["ext_data"]["player_info"]);
-      info->Set("ext_data", ext);
-    }
-    Use<Store>().Set(keys::kUserInfo, data);
+    if (self) KeepOwnProfile(data);
   };
   Use<api::BaseRequest>().Get(path).Done(
       answered, [answered](const api::Rejection& rejection) { answered(rejection.response); });
@@ -188,40 +167,18 @@ void UserInfoPage::TakeProfile(const Value& data) {
   Profile taken = EmptyProfile();
   taken.name = data["nickname"].TextOr();
   if (taken.name.empty()) taken.name = Text(data["no"]);
-  taken.id = data["id"];
+  taken.id = Text(data["id"]);
   taken.no = Text(data["no"]);
-  taken.gender = data["gender"];
+  taken.gender = data["gender"].ToInteger().value_or(0);
   taken.avatar = data["avatar_url"].TextOr();
   if (const Value& school = data["school"]["name"]; school.IsString() && !school.TextOr().empty())
     taken.schoolname = school.TextOr();
   if (const Value& title = data["title"]["title_name"]; title.IsString())
     taken.titleName = title.TextOr();
   taken.created_at = JoinDate(data["created_at"]);
-  if (const Value& level = data["self_level"]; level.IsRecord()) {
-    taken.self_level = {
-        .current_exp = level["current_exp"].IsNil() ? Value(0) : level["current_exp"],
-        .current_level = level["current_level"].IsNil() ? Value(1) : level["current_level"],
-        .next_exp = level["next_exp"].IsNil() ? Value(0) : level["next_exp"]};
-  }
-  taken.day = data["career"];
-  if (data["user_wallets"].IsList()) {
-    for (const Value& wallet : data["user_wallets"].Items()) {
-      const std::int64_t amount = wallet["amount"].ToInteger().value_or(0);
-      switch (wallet["currency_id"].ToInteger().value_or(0)) {
-        case 1:
-          taken.money.goldcoin = amount;
-          break;
-        case 2:
-          taken.money.brindlecoin = amount;
-          break;
-        case 4:
-          taken.money.brindleCoupon = amount;
-          break;
-        default:
-          break;
-      }
-    }
-  }
+  taken.self_level = LevelOf(data["self_level"]);
+  taken.day = Text(data["career"]);
+  taken.money = MoneyOf(data["user_wallets"]);
   profile = std::move(taken);
 }
 
@@ -277,8 +234,8 @@ void UserInfoPage::Fill(host::Page& page) const {
                              {"chosen", static_cast<std::int64_t>(at + 1) == tab_ds_index}});
   }
   const auto& level = profile.self_level;
-  const double next = level.next_exp.ToNumber().value_or(0);
-  const double current = level.current_exp.ToNumber().value_or(0);
+  const auto next = static_cast<double>(level.next_exp);
+  const auto current = static_cast<double>(level.current_exp);
   // A level without a next threshold shows an empty bar rather than dividing by nothing.
   const double filled = next > 0 ? std::clamp(current / next, 0.0, 1.0) : 0.0;
   List subjects;
@@ -311,13 +268,13 @@ void UserInfoPage::Fill(host::Page& page) const {
                {"chosen", backpack.HasDefaultValue &&
                               item["user_prop_id"] == backpack.DefaultValue["user_prop_id"]}});
   }
-  const std::int64_t gender = profile.gender.ToInteger().value_or(0);
+  const std::int64_t gender = profile.gender;
   page.SetValues({{"tabRows", std::move(tabs)},
                   {"tab_name", tab_ds_name},
                   {"is_self", isSelf},
                   {"user_name", profile.name},
                   {"user_no", profile.no},
-                  {"user_id", Text(profile.id)},
+                  {"user_id", profile.id},
                   {"gender_text", gender == 2   ? host::L("女")
                                   : gender == 1 ? host::L("男")
                                                 : host::L("未知")},
@@ -325,10 +282,10 @@ void UserInfoPage::Fill(host::Page& page) const {
                   {"schoolname", profile.schoolname},
                   {"titleName", profile.titleName},
                   {"created_at", profile.created_at},
-                  {"level_text", "Lv." + Text(level.current_level)},
-                  {"exp_text", fmt::format("{}/{}", Text(level.current_exp), Text(level.next_exp))},
+                  {"level_text", fmt::format("Lv.{}", level.current_level)},
+                  {"exp_text", fmt::format("{}/{}", level.current_exp, level.next_exp)},
                   {"exp_bar", static_cast<std::int64_t>(filled * kLevelBar)},
-                  {"day", Text(profile.day).empty() ? "0" : Text(profile.day)},
+                  {"day", profile.day.empty() ? "0" : profile.day},
                   {"goldcoin", profile.money.goldcoin},
                   {"brindlecoin", profile.money.brindlecoin},
                   {"brindleCoupon", profile.money.brindleCoupon},
@@ -361,14 +318,7 @@ std::optional<List> UserInfoPage::GetItemInfo(std::string_view params) {
 }
 
 std::string UserInfoPage::GetIcon(const Value& type, std::string_view name) {
-  switch (type.ToInteger().value_or(0)) {
-    case 1:
-      return atlas::GetIconUrl("common1", name);
-    case 2:
-      return atlas::GetIconUrl("escFrame", name);
-    default:
-      return "";
-  }
+  return LumikoEscFramePage::GetIcon(static_cast<int>(type.ToInteger().value_or(0)), name);
 }
 
 void UserInfoPage::ShowSettingPopup(int zorder) {

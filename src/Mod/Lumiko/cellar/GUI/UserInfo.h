@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -30,31 +31,22 @@ class UserInfoPage {
     std::string name;
   };
 
-  struct Level {
-    Value current_exp = 0;
-    Value current_level = 1;
-    Value next_exp = 0;
-  };
-
-  struct Money {
-    std::int64_t goldcoin = 0;
-    std::int64_t brindlecoin = 0;
-    std::int64_t brindleCoupon = 0;
-  };
-
   /// The profile as the window shows it; the defaults are what it shows without one.
   struct Profile {
     std::string name;
-    Value id;
+    /// In writing, as the window shows it.
+    std::string id;
     std::string no;
-    Value gender;
+    /// 1 male, 2 female, else unknown.
+    std::int64_t gender = 0;
     std::string avatar;
     std::string schoolname;
     std::string titleName;
     std::string created_at;
-    Level self_level;
-    Value day;
-    Money money;
+    ProfileLevel self_level;
+    /// The days of the user's career, in writing.
+    std::string day;
+    ProfileMoney money;
   };
 
   UserInfoPage();
@@ -70,7 +62,7 @@ class UserInfoPage {
   void InitWindow();
   /// The backpack, waiting for it; nothing unless the answer's code is 200.
   std::optional<List> GetItemInfo(std::string_view params = {});
-  /// Type 1 from the common1 atlas, 2 from the escFrame atlas; "" for another type.
+  /// As the ESC menu's icons.
   static std::string GetIcon(const Value& type, std::string_view name);
   /// The settings popup, which the newer centre opens over itself at its own z-order.
   void ShowSettingPopup(int zorder = 30);

@@ -4,11 +4,11 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
 #include "engine/core/Log.h"
 #include "engine/core/Saturating.h"
 #include "engine/core/Text.h"
-#include "engine/data/Utf8.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
 #include "host/core/Translation.h"
@@ -343,24 +343,11 @@ void Mail::ReceivedAward() {
 }
 
 void Mail::RefreshMoneyPage(const List& rewards) const {
-  for (const Value& reward : rewards) {
-    RefreshMoney(reward["prop_id"], reward["prop_num"]);
-    if (Hud("money_window_open").IsTruthy()) {
-      Hud("close_money_ui");
-      Hud("show_money_ui");
-    }
-  }
-}
-
-void Mail::RefreshMoney(const Value& id, const Value& num) {
-  const auto currency = id.ToInteger();
-  if (!currency) return;
-  RewardWallet::Add(*currency, num.ToInteger().value_or(0));
+  RewardWallet::AddRewards(rewards, "prop_id", "prop_num");
 }
 
 std::string Mail::HandleTitle(std::string_view title) {
-  if (utf8::Length(title) <= kTitleLength) return std::string(title);
-  return fmt::format("{}...", utf8::Sub(title, 0, kTitleLength));
+  return CommonFunc::ShortTitle(title, kTitleLength);
 }
 
 std::string Mail::GetDate(std::string_view time) {

@@ -72,7 +72,6 @@ class Mail {
   void ConfirmDeleteAll();
   void ReceivedAward();
   void RefreshMoneyPage(const List& rewards) const;
-  static void RefreshMoney(const Value& id, const Value& num);
 
   /// The row badge of a status: [2] new for 0, [1] read for 1, else [0].
   const Record& GetStatus(std::int64_t status) const;

@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Secure.h"
@@ -79,12 +80,36 @@ std::int64_t SecureTenDigits() {
   return static_cast<std::int64_t>(kLow + drawn % kSpan);
 }
 
-/// The candidate id of a stored record for this folder, or none.
-std::optional<std::string> StoredVisitorId(const Value& record) {
-  const auto software = record["softwareUUID"].ToText();
-  const auto folder = record["tovimarDir"].ToText();
-  if (!software || !folder || *folder != WritableFolder()) return std::nullopt;
-  std::string candidate = fmt::format("{}-{}", *software, record["machineID"].TextOr());
+/// The device's visitor identity in local data, beside whatever else that record holds.
+struct VisitorIdentity {
+  std::optional<std::string> softwareUUID;
+  /// The folder that the id was made for: another installation makes its own.
+  std::optional<std::string> tovimarDir;
+  std::optional<std::string> machineID;
+  Record unknown;
+
+  static void Fields(auto& self, auto&& field) {
+    field("softwareUUID", self.softwareUUID);
+    field("tovimarDir", self.tovimarDir);
+    field("machineID", self.machineID);
+    field(kUnknownFields, self.unknown);
+  }
+};
+
+/// None when the record is no record.
+std::optional<VisitorIdentity> LoadIdentity() {
+  return FromValue<VisitorIdentity>(Use<host::LocalData>().LoadLocalData(kUuidData, Record{}));
+}
+
+void SaveIdentity(const VisitorIdentity& identity) {
+  Use<host::LocalData>().SaveLocalData(kUuidData, ToValue(identity));
+}
+
+/// The candidate id of a stored identity for this folder, or none.
+std::optional<std::string> StoredVisitorId(const VisitorIdentity& identity) {
+  if (!identity.softwareUUID || identity.tovimarDir != WritableFolder()) return std::nullopt;
+  std::string candidate =
+      fmt::format("{}-{}", *identity.softwareUUID, identity.machineID.value_or(""));
   if (candidate == "uuid-" || candidate == "uuid--") return std::nullopt;
   return candidate;
 }
@@ -312,20 +337,24 @@ std::string MainLogin::NewMachineId() {
 }
 
 std::string MainLogin::GetVisitorUUID() {
-  host::LocalData& data = Use<host::LocalData>();
-  Value record = data.LoadLocalData(kUuidData, Record{});
-  if (!record.IsRecord()) record = Record{};
-  if (auto stored = StoredVisitorId(record)) return *stored;
-  const std::string machine = NewMachineId();
-  record.Set("machineID", machine);
-  record.Set("tovimarDir", WritableFolder());
-  record.Set("softwareUUID", kSoftwareUuid);
-  data.SaveLocalData(kUuidData, record);
-  return fmt::format("{}-{}", kSoftwareUuid, machine);
+  VisitorIdentity identity = LoadIdentity().value_or(VisitorIdentity{});
+  if (auto stored = StoredVisitorId(identity)) return *stored;
+  identity.machineID = NewMachineId();
+  identity.tovimarDir = WritableFolder();
+  identity.softwareUUID = kSoftwareUuid;
+  SaveIdentity(identity);
+  return fmt::format("{}-{}", kSoftwareUuid, *identity.machineID);
 }
 
 std::optional<std::string> MainLogin::CurrentVisitorId() const {
-  return StoredVisitorId(Use<host::LocalData>().LoadLocalData(kUuidData, Record{}));
+  const std::optional<VisitorIdentity> identity = LoadIdentity();
+  return identity ? StoredVisitorId(*identity) : std::nullopt;
+}
+
+void MainLogin::ForgetVisitorId() {
+  std::optional<VisitorIdentity> identity = LoadIdentity();
+  if (!identity) return;
+  SaveIdentity({.unknown = std::move(identity->unknown)});
 }
 
 List MainLogin::GetHistoryUsers() const {

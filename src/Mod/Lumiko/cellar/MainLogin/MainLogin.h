@@ -47,6 +47,9 @@ class MainLogin {
   std::string GetVisitorUUID();
   /// The stored visitor id; never makes one.
   std::optional<std::string> CurrentVisitorId() const;
+  /// An upgraded account is no visitor: the device's visitor id goes, and what else its record
+  /// holds stays.
+  static void ForgetVisitorId();
 
   /// The remembered accounts for the drop-down, with the one in use marked `selected`.
   List GetHistoryUsers() const;

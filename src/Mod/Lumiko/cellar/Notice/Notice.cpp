@@ -4,10 +4,10 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Text.h"
-#include "engine/data/Utf8.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
@@ -29,8 +29,8 @@ void Notice::StaticInit(Lifetime& owner) {
   host::Filters& filters = Use<host::Filters>();
   owner.Keep(Use<host::Events>().AddEventListener(host::kWorldLoaded,
                                                   [this](const Value&) { OnWorldLoaded(); }));
-  owner.Keep(
-      filters.AddFilter("Mod.Lumiko.Notice.GetNoticeList", [this] { return GetNoticeList(); }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.Notice.GetNoticeList",
+                               [this] { return ToValue(GetNoticeList()); }));
   owner.Keep(filters.AddFilter("Mod.Lumiko.HUD.ClickNotice", [this] { ShowPage(); }));
 }
 
@@ -44,12 +44,14 @@ void Notice::OnWorldLoaded() {
   }));
 }
 
-const List& Notice::GetNoticeList() {
+const std::vector<Announcement>& Notice::GetNoticeList() {
   const std::int64_t now = UnixTime();
   if (now - updateTime < kRefreshSeconds) return noticeList;
   updateTime = now;
   const api::Response answer = api::SendAndWait({.url = "/game-announcements"});
-  if (answer.status == 200) noticeList = answer.data["data"].Items();
+  if (answer.status != 200) return noticeList;
+  noticeList = FromValue<std::vector<Announcement>>(answer.data["data"])
+                   .value_or(std::vector<Announcement>{});
   return noticeList;
 }
 
@@ -62,40 +64,37 @@ void Notice::ShowPage() {
   if (!shown) return;
   const std::weak_ptr<host::Page> weak = shown;
   shown->On("open_notice", [this, weak](Args arguments) {
-    if (const auto open = weak.lock()) Fill(*open, arguments[0]);
+    if (const auto open = weak.lock()) Fill(*open, arguments[0].ToInteger().value_or(0));
   });
-  Fill(*shown, noticeList.front()["id"]);
+  Fill(*shown, noticeList.front().id);
 }
 
-void Notice::Fill(host::Page& shown, const Value& selected) {
+void Notice::Fill(host::Page& shown, std::int64_t selected) {
   List rows;
-  for (const Value& notice : noticeList) {
-    const std::string time = notice["publish_time"].TextOr();
-    const Record& badge = GetStatus(notice["flag"].ToInteger().value_or(0), time);
-    rows.emplace_back(Record{{"id", notice["id"]},
-                             {"title", HandleTitle(notice["title"].TextOr())},
-                             {"badge", Value(badge)["title"]},
-                             {"selected", notice["id"] == selected}});
+  for (const Announcement& notice : noticeList) {
+    rows.emplace_back(Record{{"id", notice.id},
+                             {"title", HandleTitle(notice.title)},
+                             {"badge", GetStatus(notice.flag, notice.publish_time).title},
+                             {"selected", notice.id == selected}});
   }
-  const Value article = GetArticleByID(selected);
+  const Announcement* article = GetArticleByID(selected);
   shown.SetValues({{"noticeRows", std::move(rows)},
-                   {"article_title", article["title"].TextOr()},
-                   {"article_time", article["publish_time"].TextOr()},
-                   {"lineRows", HandleNotice(article["content"].TextOr())}});
+                   {"article_title", article ? article->title : ""},
+                   {"article_time", article ? article->publish_time : ""},
+                   {"lineRows", HandleNotice(article ? article->content : "")}});
 }
 
 void Notice::MakeBadges() {
   if (!Status.empty()) return;
   const auto badge = [](std::string_view title, std::string_view sprite, int width, int height,
                         int left, int top) {
-    return Record{
-        {"title", L(std::string(title))},
-        {"style", fmt::format("position:relative;width:{}px;height:{}px;left:{}px;top:{}"
-                              "px;background:url({});",
-                              width, height, left, top, atlas::GetIconUrl("notice", sprite))}};
+    return Badge{
+        .title = L(std::string(title)),
+        .style = fmt::format("position:relative;width:{}px;height:{}px;left:{}px;top:{}"
+                             "px;background:url({});",
+                             width, height, left, top, atlas::GetIconUrl("notice", sprite))};
   };
-  Status = {Record{{"style", ""}},
-            badge("火热", "login_headline_btn_fireheat.png", 49, 69, 13, -195),
+  Status = {Badge{}, badge("火热", "login_headline_btn_fireheat.png", 49, 69, 13, -195),
             badge("限时", "login_headline_btn_time.png", 78, 56, 10, -180),
             badge("新", "login_headline_btn_new.png", 76, 58, 10, -180)};
 }
@@ -106,7 +105,7 @@ bool Notice::IsNew(std::string_view noticeTime) {
   return std::abs(static_cast<double>(UnixTime() - *time)) / kSecondsPerDay <= kNewDays;
 }
 
-const Record& Notice::GetStatus(std::int64_t flag, std::string_view time) {
+const Notice::Badge& Notice::GetStatus(std::int64_t flag, std::string_view time) {
   MakeBadges();
   if (flag == 1 || flag == 2) return Status[static_cast<std::size_t>(flag)];
   return IsNew(time) ? Status[3] : Status[0];
@@ -119,17 +118,16 @@ List Notice::HandleNotice(std::string_view text) {
   return lines;
 }
 
-Value Notice::GetArticleByID(const Value& id) const {
-  Value found = Record{};
-  for (const Value& notice : noticeList) {
-    if (notice["id"] == id) found = notice;
+const Announcement* Notice::GetArticleByID(std::int64_t id) const {
+  const Announcement* found = nullptr;
+  for (const Announcement& notice : noticeList) {
+    if (notice.id == id) found = &notice;
   }
   return found;
 }
 
 std::string Notice::HandleTitle(std::string_view title) {
-  if (utf8::Length(title) <= kTitleLength) return std::string(title);
-  return fmt::format("{}...", utf8::Sub(title, 0, kTitleLength));
+  return CommonFunc::ShortTitle(title, kTitleLength);
 }
 
 }  // namespace tovimar::lumiko

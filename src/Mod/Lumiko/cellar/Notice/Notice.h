@@ -6,15 +6,34 @@
 #include <vector>
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
 #include "engine/runtime/Timer.h"
 
 namespace tovimar::lumiko {
 
+/// One announcement of the service.
+struct Announcement {
+  std::int64_t id = 0;
+  std::string title;
+  std::string content;
+  /// 1 hot, 2 for a limited time; another says only whether it is new.
+  std::int64_t flag = 0;
+  std::string publish_time;
+
+  static void Fields(auto& self, auto&& field) {
+    field("id", self.id);
+    field("title", self.title);
+    field("content", self.content);
+    field("flag", self.flag);
+    field("publish_time", self.publish_time);
+  }
+};
+
 /// The service's announcements: a copy of the list, fetched at most every five minutes, and the
 /// page that shows itself once per run, two seconds after the main hall has loaded:
-/// `Use<Notice>()`. An announcement is `{id, title, content, flag, publish_time}`.
+/// `Use<Notice>()`.
 class Notice {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/Notice/Notice.html";
@@ -25,19 +44,24 @@ class Notice {
   void StaticInit(Lifetime& owner);
   void OnWorldLoaded();
   /// Blocks while it fetches; no other answer or timer runs meanwhile.
-  const List& GetNoticeList();
+  const std::vector<Announcement>& GetNoticeList();
   void ShowPage();
 
   /// Whether the time lies at most seven days from now, either way.
   static bool IsNew(std::string_view noticeTime);
-  /// The badge: `title` and `style`.
-  const Record& GetStatus(std::int64_t flag, std::string_view time);
+  /// A row's badge: its word and the style of its picture, which is empty for none.
+  struct Badge {
+    std::string title;
+    std::string style;
+  };
+  const Badge& GetStatus(std::int64_t flag, std::string_view time);
   /// One record `{pContent}` for each line.
   List HandleNotice(std::string_view text);
-  Value GetArticleByID(const Value& id) const;
+  /// The last announcement with that id.
+  const Announcement* GetArticleByID(std::int64_t id) const;
   static std::string HandleTitle(std::string_view title);
 
-  List noticeList;
+  std::vector<Announcement> noticeList;
   std::int64_t updateTime = 0;
   bool showPageFlag = false;
   Timer noticeTimer;
@@ -46,9 +70,9 @@ class Notice {
 
  private:
   void MakeBadges();
-  void Fill(host::Page& shown, const Value& selected);
+  void Fill(host::Page& shown, std::int64_t selected);
 
-  std::vector<Record> Status;
+  std::vector<Badge> Status;
   bool connected_ = false;
   Lifetime lifetime_;
 };

@@ -1,12 +1,14 @@
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
+#include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/cellar/UserConsole/UserInfo.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
-#include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -14,7 +16,6 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
@@ -28,7 +29,6 @@ namespace tovimar::lumiko {
 namespace {
 
 constexpr char kTag[] = "UserConsole";
-constexpr char kAreasKey[] = "Schoolyard.areaskey";
 constexpr auto kGuideDelay = 2000ms;
 
 void Notice(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
@@ -42,21 +42,7 @@ Value Ask(std::string_view operation, Args arguments = {}) {
   return host::ApplyFilters(operation, arguments);
 }
 
-std::string Basic(std::string_view name) {
-  return Value(Use<BasicConfig>().table)[name].ToText().value_or("");
-}
-
 Value Basics(std::string_view name) { return Value(Use<BasicConfig>().table)[name]; }
-
-bool IsIos() {
-  return GetEnvironment().platform == "ios" || GetEnvironment().Setting("mock_ios", "") == "true";
-}
-
-const Value& AvatarAsset() {
-  static const Value kNone;
-  const auto& info = Use<host::UserRecord>().info;
-  return info ? (*info)["ext_data"]["player_info"]["asset"] : kNone;
-}
 
 }  // namespace
 
@@ -121,26 +107,13 @@ bool UserConsole::Connect(const Value& worldId, bool sync) {
 }
 
 void UserConsole::EnterWorld() {
-  struct Review {
-    std::string_view market;
-    std::string_view status;
-    std::string_view world;
-  };
-  static constexpr Review kReviews[] = {
-      {"huawei", "huawei_approval_status", "huawei_entry_world_id"},
-      {"flyme", "flyme_approval_status", "flyme_entry_world_id"},
-      {"sogou", "sogou_approval_status", "sogou_entry_world_id"},
-  };
-  const std::string market = config::AppMarket();
-  for (const Review& review : kReviews) {
-    if (market == review.market && Basic(review.status) == "on") {
-      const auto id = Basics(review.world).ToText();
-      CourseWorld::HandleWorldId(id ? text::ParseInteger(*id) : std::nullopt);
-      return;
-    }
+  if (const CommonFunc::MarketReview* review = CommonFunc::ReviewingMarket()) {
+    const auto id = Basics(review->entryWorld).ToText();
+    CourseWorld::HandleWorldId(id ? text::ParseInteger(*id) : std::nullopt);
+    return;
   }
-  if (IsIos()) {
-    if (Basic("ios_approval_status") == "on") {
+  if (CommonFunc::isIOSPlatform()) {
+    if (CommonFunc::isIOSApproval()) {
       Connect(Basics("ios_approval_entry_world_id"), false);
     } else {
       Connect(Basics("ios_entry_world_id"));
@@ -169,18 +142,18 @@ void UserConsole::CourseEntry() {
 void UserConsole::StartServices() {
   host::ApplyFilters("TaskSystemList", {Record{{"type", "login"}}});
   Ask("Mod.Lumiko.TaskSystem.GetTask");
-  const Value areas = Use<host::LocalData>().LoadLocalData(kAreasKey, false);
+  const Value areas = Use<host::LocalData>().LoadLocalData(Schoolyard::kAreasKey, false);
   if (areas.IsTruthy()) Ask("Mod.Lumiko.Schoolyard.SetAreasTreeData", {areas});
   Use<Mail>().StaticInit();
   online::GeneralGameClient::Get().AddShopAssetsWhiteList();
-  const Value& asset = AvatarAsset();
-  if (asset.IsString()) host::PlayerController::SetMainPlayerAssetName(asset.ToText());
+  const std::optional<std::string> asset = WornAsset();
+  if (asset) host::PlayerController::SetMainPlayerAssetName(*asset);
   Use<NewLumikoChatChannel>().ConnectAfterSignIn();
   Ask("Mod.Lumiko.Guild.GetMyGuildInfo");
   Ask("Mod.Lumiko.NewFriendView.Create");
   Ask("Mod.Lumiko.NewFriendController.RequestFriendList");
   Ask("Mod.Lumiko.NewFriendController.RequestBlackList");
-  if (asset.IsString()) UserInfo::RestoreAvatar(asset.TextOr());
+  if (asset) UserInfo::RestoreAvatar(*asset);
 }
 
 void UserConsole::Logout() {

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
+#include "engine/data/Utf8.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Timer.h"
@@ -41,13 +42,7 @@ constexpr std::array<std::int64_t, 3> kKeptCurrencies = {1, 2, 4};
 std::string Platform() { return GetEnvironment().platform; }
 std::string Setting(std::string_view name) { return GetEnvironment().Setting(name, ""); }
 
-const Value& BasicConfig() {
-  static thread_local Value table;
-  table = Value(Use<lumiko::BasicConfig>().table);
-  return table;
-}
-
-bool IsOn(std::string_view flag) { return BasicConfig()[flag].TextOr() == "on"; }
+bool IsOn(std::string_view flag) { return Value(Use<BasicConfig>().table)[flag].TextOr() == "on"; }
 
 Value& UserInfo() {
   auto& info = Use<host::UserRecord>().info;
@@ -194,13 +189,20 @@ struct RoomSourceSlot {
 
 }  // namespace
 
-bool isHuaweiApproval() {
+const MarketReview* ReviewingMarket() {
+  static constexpr MarketReview kReviews[] = {
+      {"huawei", "huawei_approval_status", "huawei_entry_world_id"},
+      {"flyme", "flyme_approval_status", "flyme_entry_world_id"},
+      {"sogou", "sogou_approval_status", "sogou_entry_world_id"},
+  };
   const std::string market = config::AppMarket();
-  if (market == "huawei") return IsOn("huawei_approval_status");
-  if (market == "flyme") return IsOn("flyme_approval_status");
-  if (market == "sogou") return IsOn("sogou_approval_status");
-  return false;
+  for (const MarketReview& review : kReviews) {
+    if (market == review.market) return IsOn(review.status) ? &review : nullptr;
+  }
+  return nullptr;
 }
+
+bool isHuaweiApproval() { return ReviewingMarket() != nullptr; }
 
 bool isLeaningAndorid() {
   const std::string market = config::AppMarket();
@@ -211,6 +213,7 @@ bool isAndorid() { return !isLeaningAndorid() && Platform() == "android"; }
 bool isRegister() { return !Use<host::UserRecord>().isVisitor.value_or(false); }
 bool isBindWechat() { return UserInfo()["user_wechat_id"].IsTruthy(); }
 bool isIOSPlatform() { return Setting("mock_ios") == "true" || Platform() == "ios"; }
+bool isPhone() { return Platform() == "android" || Platform() == "ios"; }
 bool isIOSApproval() { return isIOSPlatform() && IsOn("ios_approval_status"); }
 
 std::vector<std::string> ConfigCodingKeys() { return {Setting("lumiko_coding_key")}; }
@@ -237,6 +240,11 @@ void GetServerMoney(std::vector<AdaptWindow> windows) {
     RefreshWindows(windows);
     ReopenMoneyBar();
   });
+}
+
+std::string ShortTitle(std::string_view title, std::size_t characters) {
+  if (utf8::Length(title) <= characters) return std::string(title);
+  return fmt::format("{}...", utf8::Sub(title, 0, characters));
 }
 
 std::string EncodeQuery(const Value& fields) {

@@ -19,6 +19,16 @@ namespace tovimar::lumiko::CommonFunc {
 
 // Channel and platform checks.
 
+/// An app market that may review the client: its `app_market` name, the basic configuration's
+/// flag that is "on" while it reviews, and the configuration's world that it enters meanwhile.
+struct MarketReview {
+  std::string_view market;
+  std::string_view status;
+  std::string_view entryWorld;
+};
+/// The market that reviews the client now, if any.
+const MarketReview* ReviewingMarket();
+/// True while an app market reviews the client.
 bool isHuaweiApproval();
 /// The learning-device markets.
 bool isLeaningAndorid();
@@ -27,6 +37,8 @@ bool isRegister();
 bool isBindWechat();
 bool isIOSApproval();
 bool isIOSPlatform();
+/// Android or iOS, whatever the market.
+bool isPhone();
 
 /// The key list with which game scores are signed; its one entry is the setting
 /// `lumiko_coding_key`.
@@ -43,6 +55,9 @@ void UpdateLocalMoney(const Value& walletUpdate, std::span<const AdaptWindow> wi
                       bool bshow = false);
 /// Reloads the wallet from the user's profile when the answer comes.
 void GetServerMoney(std::vector<AdaptWindow> windows = {});
+
+/// At most `characters` characters of `title`, with "..." after one that was longer.
+std::string ShortTitle(std::string_view title, std::size_t characters);
 
 // Web addresses.
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <regex>
 
 #include <fmt/format.h>
 
@@ -14,6 +13,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/MainSceneUIButtons.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
@@ -23,6 +23,7 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/data/Url.h"
 #include "engine/runtime/Environment.h"
 #include "host/core/Events.h"
@@ -163,16 +164,12 @@ constexpr std::array<std::pair<std::string_view, int>, 8> kTracked = {{
 
 void Track(std::string_view name) {
   const auto row = std::ranges::find(kTracked, name, &std::pair<std::string_view, int>::first);
-  if (row == kTracked.end() || !Use<host::Filters>().HasFilter("ClickStatistics")) return;
-  host::ApplyFilters("ClickStatistics", {Record{{"type", row->second}}});
+  if (row != kTracked.end()) ClickStatistics::TrackRow(row->second);
 }
 
-bool IsMobile() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
+bool IsTouch() {
+  return CommonFunc::isPhone() || GetEnvironment().Setting("touch").value_or("") == "true";
 }
-
-bool IsTouch() { return IsMobile() || GetEnvironment().Setting("touch").value_or("") == "true"; }
 
 /// The groups take the mouse where they lie: a click-through page window passes its buttons'
 /// clicks on as well, so only the world's clicks in a group's gaps are lost. They lie below every
@@ -218,7 +215,6 @@ std::int64_t WalletAmount(std::int64_t currency) {
   return 0;
 }
 
-/// Digits only: a peer writes the id, and it becomes part of an address.
 /// The home button: in the own home it switches to building, and from building to the save
 /// dialog, as the phone's exit key does; in another's home it leads back to the own one.
 void ClickHome() {
@@ -233,10 +229,10 @@ void ClickHome() {
   host::ApplyFilters("Mod.Lumiko.GUI.Home.HomeSocial.ShowSaveHomePage");
 }
 
+/// Digits only: a peer writes the id, and it becomes part of an address.
 std::optional<std::string> PlainId(const Value& id) {
-  static const std::regex kDigits("^[0-9]*$");
-  const std::string text = id.ToText().value_or("");
-  if (!std::regex_match(text, kDigits)) return std::nullopt;
+  std::string text = id.ToText().value_or("");
+  if (!text.empty() && !text::IsDigits(text)) return std::nullopt;
   return text;
 }
 
@@ -590,7 +586,7 @@ void MainUIButtons::show_category_right_ui() {
 
 void MainUIButtons::show_main_close_ui() {
   isSpMainClose_ = true;
-  const bool mobile = IsMobile();
+  const bool mobile = CommonFunc::isPhone();
   Open(Window::main_close_window, Lt(Page("MainUIButtons_main_close.html"), mobile ? 790 : 828, 0,
                                      mobile ? 340 : 264, main_close_window_height));
   if (!isSpMainFlag_) return;
@@ -610,10 +606,11 @@ void MainUIButtons::show_main_open_ui() {
     double width;
     double height;
   };
-  const Variant variant = IsMobile() ? (withoutLine ? Variant{"main_open_mobile", 688, 250}
-                                                    : Variant{"main_open_mobile_plus", 838, 237})
-                                     : (withoutLine ? Variant{"main_open_pc", 530, 176}
-                                                    : Variant{"main_open_pc_plus", 646, 175});
+  const Variant variant = CommonFunc::isPhone()
+                              ? (withoutLine ? Variant{"main_open_mobile", 688, 250}
+                                             : Variant{"main_open_mobile_plus", 838, 237})
+                              : (withoutLine ? Variant{"main_open_pc", 530, 176}
+                                             : Variant{"main_open_pc_plus", 646, 175});
   mainOpen_ = variant.table;
   Open(Window::main_open_window,
        Lt(Page("MainUIButtons_main_open.html"), 960 - variant.width / 2, 0, variant.width,

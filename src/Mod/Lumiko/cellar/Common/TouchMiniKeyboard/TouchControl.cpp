@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Color.h"
 #include "engine/gui/Painter.h"
@@ -142,13 +143,8 @@ ButtonItem* HitTest(std::vector<ButtonItem>& items, gui::Point local) {
 
 void RunCommand(std::string_view line) { host::GameLogic::RunCommand(line); }
 
-bool IsMobilePlatform() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
-}
-
 bool IsTouchPlatform() {
-  return IsMobilePlatform() || GetEnvironment().Setting("touch").value_or("") == "true" ||
+  return CommonFunc::isPhone() || GetEnvironment().Setting("touch").value_or("") == "true" ||
          Use<gui::Screen>().IsTouchInputting();
 }
 

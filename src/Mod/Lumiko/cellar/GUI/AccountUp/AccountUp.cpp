@@ -1,9 +1,11 @@
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 
-#include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Feedback/Feedback.h"
+#include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/database/SessionsData.h"
 #include "Mod/Lumiko/helper/Utils.h"
@@ -15,7 +17,6 @@
 #include "host/code/CodeGlobals.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
-#include "host/core/LocalData.h"
 #include "host/core/Translation.h"
 #include "host/online/UserRecord.h"
 
@@ -46,9 +47,8 @@ void Tip(std::string text, std::chrono::milliseconds duration = 3s,
   host::GameLogic::AddBBS(std::move(text), duration, std::string(color));
 }
 
-void Statistics(const Value& payload) {
-  if (payload.IsNil() || !Use<host::Filters>().HasFilter("ClickStatistics")) return;
-  host::ApplyFilters("ClickStatistics", {payload});
+void Statistics(std::optional<int> type) {
+  if (type) ClickStatistics::TrackRow(*type);
 }
 
 /// The whole canvas, `top` from the centre.
@@ -82,17 +82,15 @@ void AccountUp::Init(Lifetime& owner) {
   }));
 }
 
-Value AccountUp::GetStaticsData(int flag) const {
+std::optional<int> AccountUp::GetStaticsData(int flag) const {
   const Scene* scene = FindScene(track_scene);
-  if (!scene || flag < 1 || flag > 3) return {};
-  const int type = flag == 1 ? scene->open : flag == 2 ? scene->cancel : scene->confirm;
-  return Record{{"type", type}};
+  if (!scene || flag < 1 || flag > 3) return std::nullopt;
+  return flag == 1 ? scene->open : flag == 2 ? scene->cancel : scene->confirm;
 }
 
 std::optional<std::string> AccountUp::GetIconPath(int type, std::string_view index) {
-  if (type == 1) return atlas::GetIconUrl("common1", index);
-  if (type == 2) return atlas::GetIconUrl("escFrame", index);
-  return std::nullopt;
+  std::string icon = LumikoEscFramePage::GetIcon(type, index);
+  return icon.empty() ? std::nullopt : std::optional(std::move(icon));
 }
 
 void AccountUp::ShowPage(int scene) {
@@ -190,13 +188,7 @@ void AccountUp::OnSureBtnCLicked() {
 }
 
 void AccountUp::Upgraded(const std::string& mobile) {
-  host::LocalData& data = Use<host::LocalData>();
-  Value identity = data.LoadLocalData("UUIDData", Record{});
-  if (identity.IsRecord()) {
-    Record kept = *identity.AsRecord();
-    for (const char* field : {"tovimarDir", "softwareUUID", "machineID"}) kept.Erase(field);
-    data.SaveLocalData("UUIDData", kept);
-  }
+  MainLogin::ForgetVisitorId();
   database::SessionsData::ChangeVisitorToUser(mobile);
   host::UserRecord& user = Use<host::UserRecord>();
   user.isVisitor.reset();

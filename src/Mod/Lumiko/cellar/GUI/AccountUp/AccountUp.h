@@ -27,8 +27,8 @@ class AccountUp {
   bool GetMobileCode();
   void OnSureBtnCLicked();
   void OnCancelBtnClicked();
-  /// `{type}` of the event for flag 1 open, 2 cancel, 3 confirm in the current scene; nil else.
-  Value GetStaticsData(int flag) const;
+  /// The statistics event's `type` for flag 1 open, 2 cancel, 3 confirm in the current scene.
+  std::optional<int> GetStaticsData(int flag) const;
   static std::optional<std::string> GetIconPath(int type, std::string_view index);
 
   AdaptWindow ui;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <regex>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
@@ -10,6 +9,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/Page/Branch/Modal.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
@@ -333,17 +333,7 @@ std::string ChooseBranch::getBranchNameByWorldKey(std::string_view worldKey) con
 
 std::string ChooseBranch::getCurrWorldName() {
   const std::string name = Use<SystemLumiko>().Coursewares["name"].ToText().value_or("");
-  std::size_t characters = 0;
-  std::size_t cut = name.size();
-  for (std::size_t at = 0; at < name.size(); ++at) {
-    if ((static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) continue;
-    if (characters == kHeaderLength) {
-      cut = at;
-      break;
-    }
-    ++characters;
-  }
-  return "当前世界:" + (cut < name.size() ? name.substr(0, cut) + "..." : name);
+  return "当前世界:" + CommonFunc::ShortTitle(name, kHeaderLength);
 }
 
 // The older line chooser: its page.

@@ -66,6 +66,18 @@ const std::array<Row, ClickStatistics::kRows>& ClickStatistics::ClickInfo() {
   return kTable;
 }
 
+void ClickStatistics::Track(const Row& row) {
+  if (!Use<host::Filters>().HasFilter(kFilter)) return;
+  host::ApplyFilters(kFilter, {Record{{"track_id", row.track_id},
+                                      {"track_scene", row.track_scene},
+                                      {"track_type", row.track_type}}});
+}
+
+void ClickStatistics::TrackRow(std::int64_t row) {
+  if (!Use<host::Filters>().HasFilter(kFilter)) return;
+  host::ApplyFilters(kFilter, {Record{{"type", row}}});
+}
+
 void ClickStatistics::StaticInit(Lifetime& owner) {
   host::Filters& filters = Use<host::Filters>();
   owner.Keep(filters.AddFilter(kFilter, [this](Args arguments) { Report(arguments[0]); }));

@@ -29,6 +29,11 @@ class ClickStatistics {
   /// Row n of the table is `ClickInfo()[n - 1]`.
   static const std::array<Row, kRows>& ClickInfo();
 
+  /// Reports an action through the filter, as every part of the client does: a track record of
+  /// its own, or a row number of the table.
+  static void Track(const Row& row);
+  static void TrackRow(std::int64_t row);
+
   /// Registers the filter and the code-block global for as long as `owner` lives.
   void StaticInit(Lifetime& owner);
   /// What the filter does with its payload; nil does nothing.

@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/helper/Utils.h"
@@ -10,7 +11,6 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/App.h"
-#include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
@@ -45,11 +45,6 @@ UserPopUpManager::Callback Agree(UserPopUpManager::Callback callback) {
 UserPopUpManager::Callback FromValue(const Value& function) {
   if (!function.IsFunction()) return {};
   return [function] { function.Call(); };
-}
-
-bool IsPhone() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
 }
 
 }  // namespace
@@ -198,7 +193,7 @@ bool UserPopUpManager::ShouldPopUpPasswordTip() {
 }
 
 void UserPopUpManager::ExitGame() {
-  if (IsPhone()) return App::newInstance().closeApp();
+  if (CommonFunc::isPhone()) return App::newInstance().closeApp();
   host::ApplyFilters("logout");
   Use<host::Desktop>().ForceExit();
 }

@@ -21,6 +21,14 @@ constexpr char kTag[] = "CourseLoadTips";
 /// The worlds whose learn records are looked up.
 constexpr std::array<std::int64_t, 2> kCourseCategories = {1, 2};
 
+std::optional<math::Vec3> PositionOf(const Value& position) {
+  const auto x = position["x"].ToNumber();
+  const auto y = position["y"].ToNumber();
+  const auto z = position["z"].ToNumber();
+  if (!x || !y || !z) return std::nullopt;
+  return math::Vec3{*x, *y, *z};
+}
+
 }  // namespace
 
 void CourseLoadTips::StaticInit(Lifetime& owner) {
@@ -50,7 +58,7 @@ void CourseLoadTips::OnWorldLoaded() {
           return;
         }
         if (!record.IsRecord() || record.Fields().empty()) return;
-        vars.Set("world_position", record["world_position"]);
+        world_position = PositionOf(record["world_position"]);
         ShowPage();
       }),
             [](const api::Rejection&) {});
@@ -79,13 +87,10 @@ void CourseLoadTips::ShowPage() {
 void CourseLoadTips::CloseWindow() { popui.CloseWindow(); }
 
 void CourseLoadTips::Continue() {
-  const Value position = vars["world_position"];
   CloseWindow();
-  const auto x = position["x"].ToNumber();
-  const auto y = position["y"].ToNumber();
-  const auto z = position["z"].ToNumber();
-  if (!x || !y || !z) return;
-  const math::Vec3 block = ConvertWorldPosToPlayerPos(*x, *y, *z);
+  if (!world_position) return;
+  const math::Vec3 block =
+      ConvertWorldPosToPlayerPos(world_position->x, world_position->y, world_position->z);
   const auto whole = [](double v) { return static_cast<std::int64_t>(std::floor(v + 0.5)); };
   host::GameLogic::RunCommand(
       fmt::format("/goto {} {} {}", whole(block.x), whole(block.y), whole(block.z)));

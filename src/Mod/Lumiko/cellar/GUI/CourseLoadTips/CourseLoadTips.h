@@ -1,8 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
-#include "engine/core/Value.h"
 #include "engine/math/Vector.h"
 
 namespace tovimar::lumiko {
@@ -23,8 +24,8 @@ class CourseLoadTips {
   /// Moves the player to the stored position and closes the page.
   void Continue();
 
-  /// `world_position` of the last record shown.
-  Record vars;
+  /// The world position of the last record shown; none when it gave no whole position.
+  std::optional<math::Vec3> world_position;
   AdaptWindow popui;
 
  private:

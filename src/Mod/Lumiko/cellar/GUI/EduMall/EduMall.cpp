@@ -5,13 +5,13 @@ namespace {
 
 constexpr int kPresentZOrder = 33;
 
-List PresentRows(const Value& presents) {
+List PresentRows(const std::vector<EduMall::Present>& presents) {
   List rows;
-  for (const Value& present : presents.Items()) {
-    rows.emplace_back(Record{{"index", present["index"]},
-                             {"icon_url", present["icon_url"].ToText().value_or("")},
-                             {"name", present["name"].ToText().value_or("")},
-                             {"num", fmt::format("x{}", present["num"].ToText().value_or("1"))}});
+  for (const EduMall::Present& present : presents) {
+    rows.emplace_back(Record{{"index", present.index},
+                             {"icon_url", present.icon_url},
+                             {"name", present.name},
+                             {"num", fmt::format("x{}", present.num)}});
   }
   return rows;
 }

@@ -1,25 +1,35 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
-#include "engine/core/Value.h"
 
 namespace tovimar::lumiko {
 
 /// The items-received page of the education client: `Use<EduMall>()`. A caller sets
-/// `payPresents`, rows of {index, icon_url (an image string), name, num}, and opens the page; a
-/// new list opens over whatever is shown.
+/// `payPresents` and opens the page; a new list opens over whatever is shown.
 class EduMall {
  public:
   static constexpr char kPresentPage[] = "Mod/Lumiko/cellar/GUI/EduMall/EduMallPresent.html";
 
+  struct Present {
+    std::int64_t index = 1;
+    /// An image string.
+    std::string icon_url;
+    std::string name;
+    /// How many, in writing.
+    std::string num = "1";
+  };
+
   void ShowpagePresent();
   void ClosePresent();
-  const Value& GetPayPresents() const { return payPresents; }
+  const std::vector<Present>& GetPayPresents() const { return payPresents; }
   bool IsPresentOpen() const { return windowPresent && windowPresent->IsVisible(); }
 
-  Value payPresents;
+  std::vector<Present> payPresents;
 
  private:
   std::optional<AdaptWindow> windowPresent;

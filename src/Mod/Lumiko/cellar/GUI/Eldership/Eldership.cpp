@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -182,10 +183,7 @@ void Eldership::Fill() const {
 
 void Eldership::ShowPage(std::optional<int> order) {
   if (order) zorder = order;
-  if (Use<host::Filters>().HasFilter("ClickStatistics")) {
-    host::ApplyFilters("ClickStatistics",
-                       {Record{{"track_id", 195}, {"track_scene", 1}, {"track_type", 0}}});
-  }
+  ClickStatistics::Track({.track_id = 195, .track_scene = 1, .track_type = 0});
   Open(kPage, zorder.value_or(30), "Eldership");
   GetBindStatus();
 }

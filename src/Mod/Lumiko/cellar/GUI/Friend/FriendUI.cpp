@@ -45,21 +45,11 @@ bool Succeeded(const api::Response& response) {
   return response.status == 200 && response.data["code"].ToInteger() == 200;
 }
 
-/// The first characters of a text, counted as characters.
-std::string First(std::string_view text, std::size_t count) {
-  std::size_t end = 0;
-  for (std::size_t taken = 0; end < text.size() && taken < count; ++taken) {
-    ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-  }
-  return std::string(text.substr(0, end));
-}
-
 std::string NicknameOr(const Value& user) {
   const Value& nickname = user["nickname"];
   if (!nickname.IsNil() && !nickname.TextOr().empty()) return nickname.TextOr();
   // Never the whole number of another user.
-  return First(user["mobile"].TextOr(), kShortMobile);
+  return std::string(utf8::Sub(user["mobile"].TextOr(), 0, kShortMobile));
 }
 
 Value Or(const Value& value, const Value& fallback) { return value.IsNil() ? fallback : value; }
@@ -191,7 +181,7 @@ void FriendUI::Add_Friend(const Value& fid) {
       api::SendAndWait({.method = "POST", .url = "/contacts", .data = Record{{"friend_id", fid}}});
   if (Succeeded(response)) {
     const std::string nickname = vars["search"]["nickname"].TextOr();
-    return Toast(host::L("已向{}发送了好友申请", First(nickname, kShortMobile)));
+    return Toast(host::L("已向{}发送了好友申请", utf8::Sub(nickname, 0, kShortMobile)));
   }
   if (const auto message = response.data["message"].ToText()) Toast(*message);
 }

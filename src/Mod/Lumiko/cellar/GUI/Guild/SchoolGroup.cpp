@@ -75,7 +75,9 @@ bool HasSchool(const Value& school, bool emptyMeansNone) {
   return !(school.IsList() && school.Items().empty());
 }
 
-Value Rank(const Value& rank) { return rank.ToInteger() == 0 ? Value(host::L("未上榜")) : rank; }
+std::string Rank(const Value& rank) {
+  return rank.ToInteger() == 0 ? host::L("未上榜") : rank.TextOr();
+}
 
 }  // namespace
 
@@ -140,17 +142,22 @@ void SchoolGroup::ResetGroup() {
   member_limit = 0;
   schoolyard_name.clear();
   schoolyard_address.clear();
-  number_of_people = {};
+  number_of_people = "0";
   schoolyard_level.clear();
   schoolyard_vitality.clear();
   schoolyard_total_vitality.clear();
-  week_rank = {};
-  total_rank = {};
-  school_level_progress = {};
+  week_rank.clear();
+  total_rank.clear();
+  school_level_progress = "0";
   members_table.clear();
   members_pages = {};
   trends_table.clear();
   trends_table_pages = {};
+}
+
+SchoolGroup::Paging SchoolGroup::Paging::Of(const Value& pages) {
+  return {.current_page = pages["current_page"].ToInteger().value_or(0),
+          .last_page = pages["last_page"].ToInteger().value_or(0)};
 }
 
 std::string SchoolGroup::GetImagePath(std::string_view index) const {
@@ -239,13 +246,13 @@ void SchoolGroup::TakeSchool(const Value& payload, const std::optional<AdaptWind
   if (IsFamily()) id = school["id"].ToInteger().value_or(0);
   schoolyard_name = school["name"].TextOr();
   schoolyard_address = IsFamily() ? "" : school["district"]["full_name"].TextOr(host::L("未知"));
-  number_of_people = school["members_count"];
+  number_of_people = school["members_count"].TextOr("0");
   schoolyard_level = school["level"].IsNil() ? "？？？" : school["level"].TextOr();
   schoolyard_vitality = DigitalProcessing(school["weekly_activity"]);
   schoolyard_total_vitality = DigitalProcessing(school["total_activity"]);
   week_rank = Rank(school["week_rank"]);
   total_rank = Rank(school["total_rank"]);
-  school_level_progress = school["level_progress"];
+  school_level_progress = school["level_progress"].TextOr("0");
   if (IsFamily()) {
     week_colour_level = school["week_colour_level"].ToInteger().value_or(0);
     UpdateUserGuild(schoolyard_name + (is_creator ? "·首领" : "·成员"));
@@ -305,7 +312,7 @@ void SchoolGroup::GetSearchSchoolResult(const Value& params, std::optional<Adapt
                   static_cast<std::int64_t>(utf8::Length(row["full_name"].TextOr())));
           search_result.push_back(std::move(row));
         }
-        search_result_pages = body["pages"];
+        search_result_pages = Paging::Of(body["pages"]);
         RefreshNow(page);
       },
       [this](const Value&) { get_search_result = false; });
@@ -411,7 +418,7 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
   Ask(
       alive_, {.url = "/schools/members?per_page=15&page=" + url::Encode(number)},
       [this, page](const Value& body) {
-        members_pages = body["pages"];
+        members_pages = Paging::Of(body["pages"]);
         SortMembers(body["data"]);
         RefreshNow(page);
         membersLoading_ = false;
@@ -427,7 +434,7 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
   Ask(
       alive_, {.url = "/schools/dynamics?page=" + url::Encode(number)},
       [this, page](const Value& body) {
-        trends_table_pages = body["pages"];
+        trends_table_pages = Paging::Of(body["pages"]);
         for (Value row : body["data"].Items()) {
           const Value& behavior = row["behavior"];
           row.Set("happened_at", OfflineText(behavior["happened_at"], "", host::L("1分钟前")));
@@ -706,10 +713,6 @@ List Numbered(const List& rows) {
   return numbered;
 }
 
-bool HasMore(const Value& pages) {
-  return pages["current_page"].ToInteger().value_or(0) < pages["last_page"].ToInteger().value_or(0);
-}
-
 }  // namespace
 
 Record SchoolGroup::SearchParams(const host::Page& page) const {
@@ -740,13 +743,13 @@ void SchoolGroup::Bind(const std::shared_ptr<host::Page>& page) {
     RefreshNow(main_ui);
   });
   page->On("more_members", [this] {
-    if (HasMore(members_pages)) {
-      GetMembers(members_pages["current_page"].ToInteger().value_or(0) + 1, main_ui);
+    if (members_pages.HasMore()) {
+      GetMembers(members_pages.current_page + 1, main_ui);
     }
   });
   page->On("more_trends", [this] {
-    if (HasMore(trends_table_pages)) {
-      GetTrends(trends_table_pages["current_page"].ToInteger().value_or(0) + 1, main_ui);
+    if (trends_table_pages.HasMore()) {
+      GetTrends(trends_table_pages.current_page + 1, main_ui);
     }
   });
   page->On("show_join", [this] { ShowJoinPage(); });
@@ -766,9 +769,9 @@ void SchoolGroup::Bind(const std::shared_ptr<host::Page>& page) {
   });
   page->On("more_results", [this, weak] {
     const auto shown = weak.lock();
-    if (!shown || !HasMore(search_result_pages)) return;
+    if (!shown || !search_result_pages.HasMore()) return;
     Record params = SearchParams(*shown);
-    params.Set("current_page", search_result_pages["current_page"].ToInteger().value_or(0) + 1);
+    params.Set("current_page", search_result_pages.current_page + 1);
     GetSearchSchoolResult(params, join_ui);
   });
   // A page above the usual place of the chooser names the place that it needs.
@@ -858,21 +861,21 @@ void SchoolGroup::Fill(host::Page& page) const {
        {"family", IsFamily()},
        {"group_name", schoolyard_name},
        {"group_address", schoolyard_address},
-       {"group_people", number_of_people.TextOr("0")},
+       {"group_people", number_of_people},
        {"group_limit", member_limit},
        {"group_level", schoolyard_level},
        {"group_vitality", schoolyard_vitality},
        {"group_total_vitality", schoolyard_total_vitality},
-       {"group_week_rank", week_rank.TextOr()},
-       {"group_total_rank", total_rank.TextOr()},
-       {"group_progress", school_level_progress.TextOr("0")},
+       {"group_week_rank", week_rank},
+       {"group_total_rank", total_rank},
+       {"group_progress", school_level_progress},
        {"registered", had_registration},
        {"memberRows", std::move(members)},
-       {"more_members_shown", HasMore(members_pages)},
+       {"more_members_shown", members_pages.HasMore()},
        {"trendRows", std::move(trends)},
-       {"more_trends_shown", HasMore(trends_table_pages)},
+       {"more_trends_shown", trends_table_pages.HasMore()},
        {"resultRows", std::move(results)},
-       {"more_results_shown", HasMore(search_result_pages)},
+       {"more_results_shown", search_result_pages.HasMore()},
        {"no_results", search_result.empty()},
        {"selectRows", Numbered(select_page_show_table)},
        {"select_kind", last_select_kind},

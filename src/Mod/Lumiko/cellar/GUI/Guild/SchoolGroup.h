@@ -31,6 +31,15 @@ class SchoolGroup {
     std::function<void()> func;
   };
 
+  /// Where a paged list of the service stands.
+  struct Paging {
+    std::int64_t current_page = 0;
+    std::int64_t last_page = 0;
+
+    bool HasMore() const { return current_page < last_page; }
+    static Paging Of(const Value& pages);
+  };
+
   explicit SchoolGroup(Kind kind) : kind_(kind) {}
 
   std::string GetImagePath(std::string_view index) const;
@@ -84,21 +93,21 @@ class SchoolGroup {
   std::string schoolyard_name;
   std::string schoolyard_avatar;
   std::string schoolyard_address;
-  Value number_of_people;
+  std::string number_of_people = "0";
   std::string schoolyard_level;
   std::string schoolyard_vitality;
   std::string schoolyard_total_vitality;
-  Value week_rank;
-  Value total_rank;
-  Value school_level_progress;
+  std::string week_rank;
+  std::string total_rank;
+  std::string school_level_progress = "0";
   /// None before a family was first seen.
   std::optional<std::int64_t> week_colour_level;
   List members_table;
-  Value members_pages;
+  Paging members_pages;
   List trends_table;
-  Value trends_table_pages;
+  Paging trends_table_pages;
   List search_result;
-  Value search_result_pages;
+  Paging search_result_pages;
   bool get_search_result = false;
   std::string search_content;
   Record selected_province;

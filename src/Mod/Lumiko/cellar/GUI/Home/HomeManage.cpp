@@ -354,7 +354,7 @@ void HomeManage::GetTasksStatus() {
       return host::GameLogic::AddBBS(
           {.text = response.data["message"].TextOr(), .duration = 3s, .color = host::kNoticeRed});
     }
-    hasFinished = response.data["data"]["task_index"];
+    hasFinished = response.data["data"]["task_index"].ToText().value_or("");
   });
 }
 

@@ -74,8 +74,8 @@ class HomeManage {
   /// Packs the folder under its own name, six levels of folders deep, replacing `zipPath`.
   static bool MakeNewZipPackage(const std::string& worldPath, const std::string& zipPath);
 
-  /// The festival task progress as the service gives it.
-  Value hasFinished = "1";
+  /// The festival task progress as the service gives it, in writing: "11" is the contest's.
+  std::string hasFinished = "1";
   /// Whether the user entered the next save in the festival contest.
   bool isJoin = false;
 

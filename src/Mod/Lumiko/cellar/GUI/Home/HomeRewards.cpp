@@ -220,10 +220,9 @@ void HomeRewards::ShowItemGetPage(std::int64_t prop_id, std::int64_t prop_num) {
   const Currency currency = CurrencyOf(prop_id);
   log::Info(kTag, "received {} of currency {}", prop_num, prop_id);
   EduMall& mall = Use<EduMall>();
-  mall.payPresents = List{Record{{"index", 1},
-                                 {"icon_url", atlas::GetIconUrl("mainFrame", currency.sprite)},
-                                 {"name", currency.name},
-                                 {"num", prop_num}}};
+  mall.payPresents = {{.icon_url = atlas::GetIconUrl("mainFrame", currency.sprite),
+                       .name = std::string(currency.name),
+                       .num = std::to_string(prop_num)}};
   mall.ShowpagePresent();
 }
 

@@ -3,7 +3,9 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextArea.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -12,7 +14,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
-#include "engine/runtime/Environment.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
@@ -36,9 +37,8 @@ void SetLineHighlight(std::string_view color) {
 
 using PagePtr = std::shared_ptr<host::Page>;
 
-void Track(int id) {
-  host::ApplyFilters("ClickStatistics",
-                     {Record{{"track_id", id}, {"track_scene", kTrackScene}, {"track_type", 0}}});
+void Track(std::int64_t id) {
+  ClickStatistics::Track({.track_id = id, .track_scene = kTrackScene, .track_type = 0});
 }
 
 /// A failed request: the service's message in red, or what went wrong without one.
@@ -46,11 +46,6 @@ void Failed(const api::Response& response) {
   std::string message = response.data["message"].TextOr();
   if (message.empty()) message = response.status == 0 ? "网络连接失败，请稍后重试" : "请求失败";
   Utils::Toast(std::move(message), "#FF0000");
-}
-
-bool IsPhone() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
 }
 
 HomeSocialIcon Icon(std::string name, std::string sprite, double left, bool shown, bool counts) {
@@ -246,9 +241,7 @@ void HomeSocial::GetOthersHomesocialInfo(std::int64_t user_house_id) {
 void HomeSocial::GetMyHomesocialInfo() {
   // The cover of the home shown before, perhaps another account's, is not this one's.
   my_homesocial_info = Value();
-  had_home_cover = false;
-  home_cover_url.clear();
-  home_cover_id = Value();
+  ForgetCover();
   HomeSocialZoonInit();
   ShowShortcuts(true);
   api::Send({.url = "/house-info/my"}, [this](const api::Response& response) {
@@ -256,16 +249,26 @@ void HomeSocial::GetMyHomesocialInfo() {
     const Value& data = response.data["data"];
     my_homesocial_info = data;
     OnHomeRecord(data, true);
-    const Value& cover = data["cover_file"];
-    had_home_cover =
-        !cover["file_url"].TextOr().empty() && cover["id"].ToInteger().value_or(0) != 0;
-    home_cover_url = had_home_cover ? cover["file_url"].TextOr() : "";
-    home_cover_id = had_home_cover ? cover["id"] : Value();
+    if (!TakeCover(data["cover_file"])) ForgetCover();
     if (data["status"].ToInteger() != 1 && !data["ban_text"].TextOr().empty()) {
       ShowHomesocialTips(Record{{"content", data["ban_text"]}, {"need_click", true}});
     }
     RefreshHud();
   });
+}
+
+bool HomeSocial::TakeCover(const Value& cover) {
+  if (cover["file_url"].TextOr().empty() || cover["id"].ToInteger().value_or(0) == 0) return false;
+  had_home_cover = true;
+  home_cover_url = cover["file_url"].TextOr();
+  home_cover_id = cover["id"];
+  return true;
+}
+
+void HomeSocial::ForgetCover() {
+  had_home_cover = false;
+  home_cover_url.clear();
+  home_cover_id = Value();
 }
 
 void HomeSocial::OnHomeRecord(const Value& data, bool own) {
@@ -639,7 +642,7 @@ void HomeSocial::ShowHomesocialSharePage() {
 }
 
 void HomeSocial::ShareHomesocial(bool is_new_cover) {
-  if (!IsPhone()) {
+  if (!CommonFunc::isPhone()) {
     return Utils::Toast("分享仅支持移动端", "#FF0000");
   }
   // The share sheet is the activities part's; it answers under its operation's name.
@@ -686,12 +689,7 @@ void HomeSocial::OpenSaveDialog(const char* file) {
     Use<HomeManage>().SaveHome(&options, [this](const Value& data) {
       my_homesocial_info.Set("description", data["description"]);
       my_homesocial_info.Set("is_open", data["is_open"]);
-      const Value& cover = data["cover_file"];
-      if (!cover["file_url"].TextOr().empty() && cover["id"].ToInteger().value_or(0) != 0) {
-        had_home_cover = true;
-        home_cover_url = cover["file_url"].TextOr();
-        home_cover_id = cover["id"];
-      }
+      TakeCover(data["cover_file"]);
     });
   });
 }

@@ -113,6 +113,9 @@ class HomeSocial {
   void RunToggle(const Toggle& toggle, const std::shared_ptr<host::Page>& page);
   void FetchList(const char* path, bool Busy::*flag, const std::shared_ptr<host::Page>& page);
   void OnHomeRecord(const Value& data, bool own);
+  /// A cover record with an address and an id becomes the home's cover; false leaves it as it is.
+  bool TakeCover(const Value& cover);
+  void ForgetCover();
   void OpenSaveDialog(const char* file);
   void OpenBackdrop();
   void ShowShortcuts(bool shown);

@@ -63,7 +63,9 @@ std::string StateName(SignInActivity::SignType state) {
 
 void ShowPresent(const Value& icon, const Value& name, const Value& num) {
   EduMall& mall = Use<EduMall>();
-  mall.payPresents = List{Record{{"index", 1}, {"icon_url", icon}, {"name", name}, {"num", num}}};
+  mall.payPresents = {{.icon_url = icon.ToText().value_or(""),
+                       .name = name.ToText().value_or(""),
+                       .num = num.ToText().value_or("1")}};
   mall.ShowpagePresent();
 }
 

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
-#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/helper/Utils.h"
@@ -24,14 +23,7 @@ namespace {
 constexpr char kTag[] = "TaskSystem";
 constexpr char kFilter[] = "TaskSystemList";
 
-struct JumpRow {
-  std::string_view title;
-  std::int64_t id;
-  std::string_view name;
-  std::int64_t jumpTo;
-};
-
-constexpr std::array<JumpRow, 7> kWorldId = {{
+constexpr std::array<TaskSystem::JumpRow, 7> kWorldId = {{
     {"澜苔大厅-大门(学府入口)", 1, "gate", 1},
     {"体系区", 15855, "teach", 2},
     {"专题区", 15857, "topic", 3},
@@ -99,7 +91,7 @@ std::string RewardText(const Value& rewardJson) {
 Record PageRow(const Value& record, std::size_t position) {
   std::int64_t status = Int(record["status"]);
   // A row without a world to go to has nothing to offer until it is done.
-  if (status == TaskSystem::kGo && TaskSystem::GetJumpId(record["redirect"])["id"].IsNil()) {
+  if (status == TaskSystem::kGo && !TaskSystem::GetJumpId(record["redirect"])) {
     status = TaskSystem::kUnfinished;
   }
   return {{"id", record["id"]},
@@ -295,13 +287,10 @@ std::string TaskSystem::GetTaskDeac(const Value& data) {
   return fmt::format("({}/{}){}", shown, target, Int(data["finish_type"]) == 2 ? "分钟" : "次");
 }
 
-Value TaskSystem::GetJumpId(const Value& redirect) {
+const TaskSystem::JumpRow* TaskSystem::GetJumpId(const Value& redirect) {
   const auto wanted = redirect.ToInteger();
-  for (const JumpRow& row : kWorldId) {
-    if (wanted != row.jumpTo) continue;
-    return Record{{"title", row.title}, {"id", row.id}, {"name", row.name}, {"jumpTo", row.jumpTo}};
-  }
-  return Record{};
+  const auto row = std::ranges::find(kWorldId, wanted, &JumpRow::jumpTo);
+  return row == kWorldId.end() ? nullptr : &*row;
 }
 
 void TaskSystem::GetReward(std::int64_t taskId, const Value& rewardJson, Kind kind) {
@@ -330,14 +319,7 @@ void TaskSystem::OnClaimed(std::int64_t taskId, const Value& rewardJson, Kind ki
   SetReceived(taskId, kind, 1);
   if (kind == Kind::Goal) host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
   FillPage();
-  MainUIButtons& hud = Use<MainUIButtons>();
-  for (const Value& reward : rewardJson.Items()) {
-    RefreshMoney(reward["props_id"], reward["reward_num"]);
-    if (hud.IsMoneyBarOpen()) {
-      hud.close_money_ui();
-      hud.show_money_ui();
-    }
-  }
+  RewardWallet::AddRewards(rewardJson.Items(), "props_id", "reward_num");
 }
 
 void TaskSystem::HandleClickEvent(const Value& data, Kind kind) {
@@ -348,15 +330,8 @@ void TaskSystem::HandleClickEvent(const Value& data, Kind kind) {
     return GetReward(id, data["reward_json"], kind);
   }
   if (status != kGo) return;
-  const Value row = GetJumpId(data["redirect"]);
-  if (row["id"].IsNil()) return;
-  Use<MainPopup>().ShowToWhere(row["title"].TextOr(), Int(row["id"]));
-}
-
-void TaskSystem::RefreshMoney(const Value& id, const Value& num) {
-  const auto currency = id.ToInteger();
-  if (!currency) return;
-  RewardWallet::Add(*currency, num.ToInteger().value_or(0));
+  if (const JumpRow* row = GetJumpId(data["redirect"]))
+    Use<MainPopup>().ShowToWhere(std::string(row->title), row->id);
 }
 
 void TaskSystem::ShowPage(const Value& index) {

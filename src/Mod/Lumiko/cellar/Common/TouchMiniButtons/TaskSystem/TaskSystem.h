@@ -54,15 +54,20 @@ class TaskSystem {
   static List ChangeStrToNum(const Value& data);
   /// `finish_count_now` capped at `finish_count`, with "分钟" for minutes and "次" for times.
   static std::string GetTaskDeac(const Value& data);
-  /// The jump row whose `jumpTo` is `redirect`, or an empty record.
-  static Value GetJumpId(const Value& redirect);
+  /// A world that a task's button leads to.
+  struct JumpRow {
+    std::string_view title;
+    std::int64_t id;
+    std::string_view name;
+    std::int64_t jumpTo;
+  };
+  /// The world whose `jumpTo` is `redirect`; none for another.
+  static const JumpRow* GetJumpId(const Value& redirect);
 
   /// Claims a finished task; `kind` says in which list to mark it.
   void GetReward(std::int64_t taskId, const Value& rewardJson, Kind kind);
   /// The action of a row's button: claim, go, or nothing.
   void HandleClickEvent(const Value& data, Kind kind);
-  /// Adds one claimed amount to the cached wallet.
-  static void RefreshMoney(const Value& id, const Value& num);
 
   /// 1 the small goals (with the goal rewards), 2 the weekly plans; text is taken too.
   void ShowPage(const Value& index);

@@ -42,10 +42,9 @@ std::int64_t Percent(std::int64_t exp, std::int64_t next) {
   return std::clamp<std::int64_t>(exp * 100 / next, 0, 100);
 }
 
-std::string GenderText(const Value& gender) {
-  const auto number = gender.ToInteger();
-  if (number == 1) return host::L("男");
-  if (number == 2) return host::L("女");
+std::string GenderText(std::int64_t gender) {
+  if (gender == 1) return host::L("男");
+  if (gender == 2) return host::L("女");
   return host::L("保密");
 }
 
@@ -156,7 +155,7 @@ void ProfileView::ClickGoToHouse() {
 
 void ProfileView::Fill(host::Page& page) const {
   const NewUserInfo& window = Use<NewUserInfo>();
-  const NewUserInfo::SelfLevel& level = window.self_level;
+  const ProfileLevel& level = window.self_level;
   List titles;
   const Value worn = window.currentTitle["id"];
   for (const Value& title : window.titleList) {
@@ -174,15 +173,15 @@ void ProfileView::Fill(host::Page& page) const {
       {"shown_asset", window.ShownAsset()},
       {"title_list_shown", window.isSelf && isTitleListShow},
       {"titleRows", std::move(titles)},
-      {"user_name", window.name.ToText().value_or("")},
-      {"user_no", window.no.ToText().value_or("")},
+      {"user_name", window.name.value_or("")},
+      {"user_no", window.no},
       {"user_gender", GenderText(window.gender)},
       {"school_name", window.schoolname},
       {"title_name", window.titleName},
       {"self_level", fmt::format("Lv.{}", level.current_level)},
       {"self_exp", fmt::format("{}/{}", level.current_exp, level.next_exp)},
       {"self_bar", fmt::format("width: {}%", Percent(level.current_exp, level.next_exp))},
-      {"career", window.day.ToText().value_or("0")},
+      {"career", window.day.value_or("0")},
       {"join_date", window.created_at},
       {"goldcoin", window.money.goldcoin},
       {"brindlecoin", window.money.brindlecoin},

@@ -1,20 +1,19 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Result.h"
 #include "engine/runtime/Environment.h"
 
-namespace CLI {
-class App;
-}
+// What the application's programs do alike with their command lines and their exit status.
 
 namespace tovimar::app {
-
-struct CadOptions;
 
 inline constexpr int kUsageError = 2;
 
@@ -24,10 +23,12 @@ int Complain(std::string_view problem, int status);
 std::optional<int> RefuseToReplace(const std::filesystem::path& input,
                                    const std::filesystem::path& output);
 
+/// The name and the value of "name=value"; nothing without a name or an "=".
+std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_view text);
 /// The settings of `--setting name=value` options; a usage error for anything else.
 Result<Environment::Table> ParseSettings(const std::vector<std::string>& pairs);
 
-/// Adds the sub-command `cad`, which fills in `options`.
-CLI::App& AddCadCommand(CLI::App& program, CadOptions& options);
+/// Runs a program's `work` and gives its exit status; what it throws is complained of as a failure.
+int RunProgram(const std::function<int()>& work);
 
 }  // namespace tovimar::app

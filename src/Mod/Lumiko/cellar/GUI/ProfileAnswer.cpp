@@ -1,0 +1,55 @@
+#include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
+
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "engine/runtime/State.h"
+#include "host/online/UserRecord.h"
+
+namespace tovimar::lumiko {
+
+ProfileLevel LevelOf(const Value& selfLevel) {
+  if (!selfLevel.IsRecord()) return {};
+  return {.current_level = selfLevel["current_level"].ToInteger().value_or(1),
+          .current_exp = selfLevel["current_exp"].ToInteger().value_or(0),
+          .next_exp = selfLevel["next_exp"].ToInteger().value_or(0)};
+}
+
+ProfileMoney MoneyOf(const Value& userWallets) {
+  ProfileMoney money;
+  if (!userWallets.IsList()) return money;
+  for (const Value& wallet : userWallets.Items()) {
+    const std::int64_t amount = wallet["amount"].ToInteger().value_or(0);
+    switch (wallet["currency_id"].ToInteger().value_or(0)) {
+      case 1:
+        money.goldcoin = amount;
+        break;
+      case 2:
+        money.brindlecoin = amount;
+        break;
+      case 4:
+        money.brindleCoupon = amount;
+        break;
+      default:
+        break;
+    }
+  }
+  return money;
+}
+
+void KeepOwnProfile(const Value& profile) {
+  if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
+    Value ext = (*info)["ext_data"].IsRecord() ? (*info)["ext_data"] : Value(Record{});
+    ext.Set("player_info", profile["ext_data"]["player_info"]);
+    info->Set("ext_data", ext);
+  }
+  Use<Store>().Set(keys::kUserInfo, profile);
+}
+
+std::optional<std::string> WornAsset() {
+  const auto& info = Use<host::UserRecord>().info;
+  if (!info) return std::nullopt;
+  const std::string* asset = (*info)["ext_data"]["player_info"]["asset"].AsString();
+  return asset ? std::optional(*asset) : std::nullopt;
+}
+
+}  // namespace tovimar::lumiko

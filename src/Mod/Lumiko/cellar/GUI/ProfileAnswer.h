@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/core/Value.h"
+
+namespace tovimar::lumiko {
+
+/// What both personal centres read of a "/users/profile" answer.
+
+/// The user's own level; the defaults are what a centre shows without one.
+struct ProfileLevel {
+  std::int64_t current_level = 1;
+  std::int64_t current_exp = 0;
+  std::int64_t next_exp = 0;
+};
+
+/// The coins, vouchers and course vouchers (currencies 1, 2 and 4) of a profile.
+struct ProfileMoney {
+  std::int64_t goldcoin = 0;
+  std::int64_t brindlecoin = 0;
+  std::int64_t brindleCoupon = 0;
+};
+
+ProfileLevel LevelOf(const Value& selfLevel);
+/// Other currencies are left out; of two entries of one currency the later holds.
+ProfileMoney MoneyOf(const Value& userWallets);
+
+/// The signed-in user's own profile came: it becomes the stored user record, and what the user
+/// wears goes into the host's record of the user, whose other fields stay.
+void KeepOwnProfile(const Value& profile);
+
+/// The model that the signed-in user wears, as the host's record of the user has it.
+std::optional<std::string> WornAsset();
+
+}  // namespace tovimar::lumiko
