@@ -59,7 +59,7 @@ void MeasureVoxelizer() {
   bool finished = false;
   const double served = Milliseconds([&] {
     const auto started = Use<voxelizer::ModelVoxelizerService>().Start(
-        {.buffer = Sphere(), .blockLength = 256, .inputFormat = "csg"},
+        {.buffer = Sphere(), .blockLength = 256, .inputFormat = voxelizer::InputFormat::Csg},
         [&](const voxelizer::VoxelizeResult& result) { finished = result.blockCount > 0; });
     Require(started && Runtime::Current().RunUntil([&] { return finished; }, 120s), "no result");
   });

@@ -6,6 +6,7 @@
 #include "host/core/Filters.h"
 #include "host/entities/EntityBlockModel.h"
 #include "host/ui/MainLogin.h"
+#include "zem_mod/AutoUpdater/UpdaterPage.h"
 #include "zem_mod/AutoUpdater/Updates.h"
 #include "zem_mod/GoogleAnalytics/ScriptModule.h"
 #include "zem_mod/OmbrinMod/OmbrinMod.h"

@@ -61,8 +61,12 @@ Result<voxelizer::VoxelizeRequest> ReadVoxelizerInput(const fs::Path& input) {
   const std::string extension = ExtensionOf(input);
   const bool isStlText = extension == ".stl" && text::Contains(*content, "endfacet");
   if (isStlText || extension == ".colorstl" || extension == ".bmax") {
+    using voxelizer::InputFormat;
     return voxelizer::VoxelizeRequest{.buffer = *std::move(content),
-                                      .inputFormat = extension.substr(1)};
+                                      .inputFormat = extension == ".bmax" ? InputFormat::BMax
+                                                     : extension == ".colorstl"
+                                                         ? InputFormat::ColorStl
+                                                         : InputFormat::Stl};
   }
   const bool isScene = cad::CSGService::AppendLoadXmlFunction(*content) != *content;
   if (extension != ".stl" && extension != ".zem" && !isScene) {
@@ -74,7 +78,8 @@ Result<voxelizer::VoxelizeRequest> ReadVoxelizerInput(const fs::Path& input) {
   // The service reads STL only as text.
   auto meshes = extension == ".stl" ? common::ImportModel(input) : BuildPlacedMeshes(input);
   if (!meshes) return meshes.GetError();
-  return voxelizer::VoxelizeRequest{.buffer = *std::move(meshes), .inputFormat = "csg"};
+  return voxelizer::VoxelizeRequest{.buffer = *std::move(meshes),
+                                    .inputFormat = voxelizer::InputFormat::Csg};
 }
 
 Result<std::string> Voxelize(const VoxelizeOptions& options) {
@@ -82,7 +87,8 @@ Result<std::string> Voxelize(const VoxelizeOptions& options) {
   auto request = ReadVoxelizerInput(options.input);
   if (!request) return request.GetError();
   request->blockLength = options.length;
-  request->outputFormat = ExtensionOf(options.output).substr(1);
+  request->outputFormat = ExtensionOf(options.output) == ".bmax" ? voxelizer::OutputFormat::BMax
+                                                                 : voxelizer::OutputFormat::Stl;
   request->onProgress = [](int percent) {
     ShowProgress(percent < 100 ? fmt::format("voxelizing {}%", percent) : "writing");
   };

@@ -1,6 +1,6 @@
 #include "engine/data/Pattern.h"
+#include "engine/gui/Container.h"
 #include "engine/gui/Screen.h"
-#include "engine/gui/Widgets.h"
 #include "host/core/CmdParser.h"
 #include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
@@ -193,9 +193,9 @@ TEST_F(HostTest, NoticesStackOutsideTheTitleOfTheWindowInFront) {
   for (std::size_t i = 1; i < alone.size(); ++i) EXPECT_GT(alone[i].y, alone[i - 1].Bottom());
 
   // A wide window lies underneath, a small one beside the middle, and the dialog in front.
-  root.Add<gui::Panel>("page")->Place({0, 0, 1280, 720});
-  root.Add<gui::Panel>("dialog")->Place({340, 130, 600, 400});
-  root.Add<gui::Panel>("aside")->Place({1000, 60, 200, 200});
+  root.Add<gui::Container>("page")->Place({0, 0, 1280, 720});
+  root.Add<gui::Container>("dialog")->Place({340, 130, 600, 400});
+  root.Add<gui::Container>("aside")->Place({1000, 60, 200, 200});
   // The last leaves room below only where the item bar is.
   for (const gui::Rect dialogAt : {gui::Rect{340, 130, 600, 400}, gui::Rect{340, 20, 600, 680},
                                    gui::Rect{340, 80, 600, 560}}) {

@@ -32,8 +32,6 @@ struct BuildTasks {
   std::weak_ptr<BtBaseBuildTask> current;
   /// The same function every time, so that adding it again adds nothing.
   Value handler = MakeFunction(OnBuildBlockDataChange);
-  /// Filters' registrations end with them; this one ends by remove_filter.
-  Subscription kept;
 };
 
 void OnBuildBlockDataChange(Args arguments) {
@@ -43,6 +41,65 @@ void OnBuildBlockDataChange(Args arguments) {
     return static_cast<int>(arguments[index].ToInteger().value_or(-1));
   };
   task->BuildBlockDataChange(arguments[0], number(1), number(2), number(3));
+}
+
+/// A list of the tree as world blocks, before any shift.
+struct Layout {
+  std::vector<BtBaseBuildTask::BlockRecord> records;
+  std::set<host::BlockPos> positions;
+  host::BlockPos low{};
+  host::BlockPos high{};
+  /// Where to move aside to: away from the half of the structure that the new block is in.
+  host::BlockPos side{0, 1, 0};
+};
+
+Layout Lay(const BtBaseBuildTask& task, const Value& list, int child_id) {
+  Layout layout;
+  for (const Value& node : list.Items()) {
+    BtBaseBuildTask::BlockRecord record = BtBaseBuildTask::ConvertToBlockData(node);
+    record.pos = task.blockConvertToTovimarXyz(record.pos);
+    layout.positions.insert(record.pos);
+    host::BlockPos& low = layout.low;
+    host::BlockPos& high = layout.high;
+    if (layout.records.empty()) low = high = record.pos;
+    low = {std::min(low.x, record.pos.x), std::min(low.y, record.pos.y),
+           std::min(low.z, record.pos.z)};
+    high = {std::max(high.x, record.pos.x), std::max(high.y, record.pos.y),
+            std::max(high.z, record.pos.z)};
+    const double centreX = low.x + (high.x - low.x) / 2.0;
+    const auto nodeId = node["id"].ToInteger().value_or(-1);
+    if (nodeId > 0 && nodeId == child_id) {
+      layout.side = record.pos.x >= centreX ? host::BlockPos{-1, 0, 0} : host::BlockPos{1, 0, 0};
+    }
+    layout.records.push_back(record);
+  }
+  return layout;
+}
+
+/// Whether a block, moved by `offset`, lands on one of the world's that `drawn` did not put there.
+bool Collides(const std::vector<BtBaseBuildTask::BlockRecord>& records,
+              const std::map<host::BlockPos, std::pair<int, int>>& drawn, host::BlockPos offset) {
+  const host::BlockEngine& world = Use<host::BlockEngine>();
+  return std::ranges::any_of(records, [&](const BtBaseBuildTask::BlockRecord& record) {
+    const host::BlockPos cell = record.pos + offset;
+    return !drawn.contains(cell) && host::IsInWorld(cell) && world.GetBlockId(cell) != 0;
+  });
+}
+
+/// Aside, else up by one, else up by a multiple of the structure's height. The earlier drawing
+/// will be emptied, so its cells are free; every block is tested, not only the new ones, so that
+/// nothing drawn before lands on the world.
+std::optional<host::BlockPos> FreeShift(
+    const Layout& layout, const std::map<host::BlockPos, std::pair<int, int>>& drawn) {
+  const auto fits = [&](host::BlockPos offset) { return !Collides(layout.records, drawn, offset); };
+  const host::BlockPos up{0, 1, 0};
+  if (fits(layout.side)) return layout.side;
+  if (layout.side != up && fits(up)) return up;
+  const int height = layout.high.y - layout.low.y + 1;
+  for (int k = 1; k <= kHighestShift; ++k) {
+    if (fits({0, k * height, 0})) return host::BlockPos{0, k * height, 0};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -114,10 +171,8 @@ void BtBaseBuildTask::Run() {
       anchor_ = player->GetBlockPos();
   }
   setNowCamDir();
-  Subscription added = host::GameLogic::GetFilters().AddFilter(kListFilter, tasks.handler);
-  if (added) {
-    added.Detach();
-  }
+  // Filters' registrations end with them; this one ends by remove_filter.
+  host::GameLogic::GetFilters().AddFilter(kListFilter, tasks.handler).Detach();
   Use<BuildBlock>().Clear();
 }
 
@@ -126,74 +181,26 @@ void BtBaseBuildTask::BuildBlockDataChange(const Value& list, int /*box_id*/, in
   if (!list.IsList()) return;
   // The end may take the last reference to this task.
   const auto self = shared_from_this();
-  host::BlockEngine& world = Use<host::BlockEngine>();
+  Layout layout = Lay(*this, list, child_id);
 
-  std::vector<BlockRecord> records;
-  std::set<host::BlockPos> newPositions;
-  host::BlockPos low{};
-  host::BlockPos high{};
-  host::BlockPos side{0, 1, 0};
-  for (const Value& node : list.Items()) {
-    BlockRecord record = ConvertToBlockData(node);
-    record.pos = blockConvertToTovimarXyz(record.pos);
-    newPositions.insert(record.pos);
-    if (records.empty()) low = high = record.pos;
-    low = {std::min(low.x, record.pos.x), std::min(low.y, record.pos.y),
-           std::min(low.z, record.pos.z)};
-    high = {std::max(high.x, record.pos.x), std::max(high.y, record.pos.y),
-            std::max(high.z, record.pos.z)};
-    const double centreX = low.x + (high.x - low.x) / 2.0;
-    const auto nodeId = node["id"].ToInteger().value_or(-1);
-    if (nodeId > 0 && nodeId == child_id) {
-      side = record.pos.x >= centreX ? host::BlockPos{-1, 0, 0} : host::BlockPos{1, 0, 0};
-    }
-    records.push_back(record);
-  }
-
-  const auto occupied = [&](host::BlockPos cell) {
-    return host::IsInWorld(cell) && world.GetBlockId(cell) != 0;
-  };
   // Only what this task did not draw is in the way where it stands.
-  const bool moved = std::ranges::any_of(records, [&](const BlockRecord& record) {
-    return !drawnAt_.contains(record.pos) && occupied(record.pos);
-  });
-
+  const bool moved = Collides(layout.records, drawnAt_, {});
   host::BlockPos shift{};
   if (moved) {
-    // The earlier drawing will be emptied, so its cells are free; every block is tested, not only
-    // the new ones, so that nothing drawn before lands on the world.
-    const auto collides = [&](host::BlockPos offset) {
-      return std::ranges::any_of(records, [&](const BlockRecord& record) {
-        const host::BlockPos cell = record.pos + offset;
-        return !drawnAt_.contains(cell) && occupied(cell);
-      });
-    };
-    const host::BlockPos up{0, 1, 0};
-    const int height = high.y - low.y + 1;
-    std::optional<host::BlockPos> free;
-    if (!collides(side)) {
-      free = side;
-    } else if (side != up && !collides(up)) {
-      free = up;
-    } else {
-      for (int k = 1; k <= kHighestShift && !free; ++k) {
-        if (!collides({0, k * height, 0})) free = host::BlockPos{0, k * height, 0};
-      }
-    }
+    const auto free = FreeShift(layout, drawnAt_);
     // With no free place the structure stays as it is, and nothing new is drawn.
     if (!free) return;
     shift = *free;
-    for (const auto& [pos, block] : drawnAt_) world.SetBlockToAir(pos);
-  } else {
-    for (const auto& [pos, block] : drawnAt_) {
-      if (!newPositions.contains(pos)) world.SetBlockToAir(pos);
-    }
+  }
+  host::BlockEngine& world = Use<host::BlockEngine>();
+  for (const auto& [pos, block] : drawnAt_) {
+    if (moved || !layout.positions.contains(pos)) world.SetBlockToAir(pos);
   }
   anchor_ = anchor_ + shift;
 
   bool sawEnd = false;
   std::map<host::BlockPos, std::pair<int, int>> drawnAt;
-  for (BlockRecord& record : records) {
+  for (BlockRecord& record : layout.records) {
     record.pos = record.pos + shift;
     if (IsEndMarker(record.id)) {
       sawEnd = true;
@@ -205,7 +212,7 @@ void BtBaseBuildTask::BuildBlockDataChange(const Value& list, int /*box_id*/, in
       setSingleBlock(record);
     }
   }
-  drawn_ = std::move(records);
+  drawn_ = std::move(layout.records);
   drawnAt_ = std::move(drawnAt);
   if (sawEnd) setEndBlock();
 }

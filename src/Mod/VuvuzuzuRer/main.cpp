@@ -1,5 +1,6 @@
 #include "Mod/VuvuzuzuRer/main.h"
 
+#include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "Mod/VuvuzuzuRer/components/GameProcess/GameOver/GameOver.h"
 #include "Mod/VuvuzuzuRer/components/WorkActions.h"
@@ -22,7 +23,9 @@ VuvuzuzuRer::VuvuzuzuRer()
 void VuvuzuzuRer::Init() {
   host::Filters& filters = host::GameLogic::GetFilters();
   lifetime_.Keep(filters.AddFilter("cellar.explorer.show", [this](Args arguments) {
-    Init({.callback = arguments[0],
+    const Value& callback = arguments[0];
+    Init({.callback =
+              callback.IsFunction() ? Callback<>([callback] { callback.Call(); }) : Callback<>(),
           .classId = arguments[1].AsInteger(),
           .defaulOpenValue = arguments[2].ToText()});
   }));
@@ -41,7 +44,7 @@ bool VuvuzuzuRer::Init(OpenRequest request) {
 
 void VuvuzuzuRer::OnWorldLoad() {
   deathEvent_.Cancel();
-  if (Use<vudod::Store>().Get(keys::kMode) != kRecommendMode) return;
+  if (Use<vudod::Store>().Get(vudod::keys::kExplorerMode) != kRecommendMode) return;
   // Only the world that was played from here: the mode stays set for whatever loads next.
   const auto played = Use<WorkActions>().LastPlayed();
   if (!played || Use<host::WorldCommon>().GetProjectId() != played) return;

@@ -51,6 +51,8 @@ std::string ChosenScriptName(std::string_view entered) {
   return Replaced(entered, "bmax", "zem");
 }
 
+std::string UnpackedModelName(std::string_view entered) { return Replaced(entered, "zem", "bmax"); }
+
 std::string EditorScriptName(std::string_view name) {
   if (!name.empty() && name.find('.') == std::string_view::npos) {
     return std::string(name) + std::string(kScriptEnding);

@@ -17,6 +17,8 @@ std::optional<std::string> ScriptNameOf(std::string_view model);
 /// What the change-file dialog stores for a name that was typed or chosen: ".cad.zem" is added to a
 /// name without a dot, and a chosen block model gives its script.
 std::string ChosenScriptName(std::string_view entered);
+/// The block model that the change-file dialog unpacks for a name: a final "zem" becomes "bmax".
+std::string UnpackedModelName(std::string_view entered);
 /// The name that the editor opens: ".cad.zem" is added to a name without a dot.
 std::string EditorScriptName(std::string_view name);
 /// The label on the item's icon: the file name without folders and from its first dot, cut at the

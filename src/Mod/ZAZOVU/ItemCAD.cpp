@@ -133,11 +133,9 @@ void ItemCAD::OpenChangeFileDialog(const host::ItemStack& stack) {
       .defaultText = current,
       .extraButton = host::OpenFileDialog::Options::Button{
           .text = L("展开"), .onClick = [id](const std::string& name) {
-            const std::string model =
-                name.ends_with("zem") ? name.substr(0, name.size() - 3) + "bmax" : name;
             host::ItemStack* held = HeldStack(id);
             auto* item = dynamic_cast<ItemCAD*>(Use<host::ItemClient>().GetItem(id));
-            if (held && item) item->UnpackIntoWorld(*held, model);
+            if (held && item) item->UnpackIntoWorld(*held, UnpackedModelName(name));
           }}};
   host::OpenFileDialog::ShowPage(std::move(options), [id, current](const fs::Path& path) {
     const std::string entered =

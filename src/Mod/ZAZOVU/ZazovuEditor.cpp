@@ -166,8 +166,8 @@ void SaveFile(std::string_view src, std::string code, int blockLength,
   const fs::Path model = script->parent_path() / BMaxNameOf(script->filename().string()).value();
   voxelizer::VoxelizeToFile({.buffer = *std::move(meshes),
                              .blockLength = blockLength,
-                             .inputFormat = "csg",
-                             .outputFormat = "bmax"},
+                             .inputFormat = voxelizer::InputFormat::Csg,
+                             .outputFormat = voxelizer::OutputFormat::BMax},
                             model, [model, done](const Result<std::size_t>& blocks) {
                               if (!blocks) {
                                 log::Warn(kTag, "{}: {}", model.string(), blocks.Message());

@@ -33,7 +33,7 @@ class Collector {
   void Collect(const std::shared_ptr<Node>& node) {
     const auto& drawable = node->GetDrawable();
     if (!drawable || node.get() == top_) return;
-    const auto ancestor = FindParentOpEnabledWithin(*node);
+    const auto ancestor = FindParentOpEnabled(*node, top_);
     if (!ancestor) return;
     auto& list = lists_[ancestor.get()];
     if (std::ranges::find(list, drawable) == list.end()) list.push_back(drawable);
@@ -48,15 +48,6 @@ class Collector {
   }
 
  private:
-  /// Stops at the top of the walk, whose ancestors are outside it.
-  std::shared_ptr<Node> FindParentOpEnabledWithin(const Node& node) const {
-    for (auto parent = node.GetParent(); parent; parent = parent->GetParent()) {
-      if (parent->GetOpEnabled()) return parent;
-      if (parent.get() == top_) return nullptr;
-    }
-    return nullptr;
-  }
-
   const Node* top_;
   std::map<const Node*, std::vector<std::shared_ptr<ShapeModel>>> lists_;
 };
@@ -139,9 +130,10 @@ void Visit(const Scene& scene, const Visitor& pre, const Visitor& post) {
   VisitNode(scene.GetFirstNode(), pre, post);
 }
 
-std::shared_ptr<Node> FindParentOpEnabled(const Node& node) {
+std::shared_ptr<Node> FindParentOpEnabled(const Node& node, const Node* top) {
   for (auto parent = node.GetParent(); parent; parent = parent->GetParent()) {
     if (parent->GetOpEnabled()) return parent;
+    if (parent.get() == top) return nullptr;
   }
   return nullptr;
 }

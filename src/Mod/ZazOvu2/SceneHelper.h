@@ -28,7 +28,9 @@ void Run(Scene& scene, bool bUnionAll);
 /// call only, so a group's shapes never reach an op group above it.
 void RunNode(const std::shared_ptr<Node>& top);
 
-std::shared_ptr<Node> FindParentOpEnabled(const Node& node);
+/// The nearest strict ancestor whose op flag is on. The walk ends at `top`, whose ancestors are
+/// then not looked at.
+std::shared_ptr<Node> FindParentOpEnabled(const Node& node, const Node* top = nullptr);
 /// The fold of two drawables by the op of the second one's node; nothing when it fails.
 std::shared_ptr<ShapeModel> OperateTwoNodes(const std::shared_ptr<ShapeModel>& model,
                                             const std::shared_ptr<ShapeModel>& nextModel,

@@ -10,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/gui/Painter.h"
 #include "engine/gui/Screen.h"
-#include "engine/gui/Widgets.h"
 
 namespace tovimar::app {
 namespace {

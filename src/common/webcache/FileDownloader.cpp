@@ -37,11 +37,13 @@ std::string ProgressText(const DownloadMessage& message) {
 /// One download, kept by the store's callbacks until it has answered.
 class FileDownloader::Download : public std::enable_shared_from_this<Download> {
  public:
-  Download(std::shared_ptr<ResourceStore> store, DownloadOptions options, Done done, Sizes sizes)
+  Download(std::shared_ptr<ResourceStore> store, DownloadOptions options, NoticeStyle style,
+           Done done, Sizes sizes)
       : totalFileSize(sizes.total),
         currentFileSize(sizes.current),
         store_(std::move(store)),
         options_(std::move(options)),
+        style_(std::move(style)),
         title_(options_.text.value_or(options_.localFile)),
         done_(std::move(done)) {}
 
@@ -73,7 +75,7 @@ class FileDownloader::Download : public std::enable_shared_from_this<Download> {
       currentFileSize = message.currentFileSize;
     }
     if (message.state == DownloadState::Terminated) Answer(Error{L("下载终止了")});
-    if (!options_.progressNotices) return;
+    if (!style_.progressNotices) return;
     if (title_ == kArchiveTitle) title_.clear();
     ShowNotice(fmt::format("{}: {}", title_, ProgressText(message)), 10s);
   }
@@ -107,19 +109,21 @@ class FileDownloader::Download : public std::enable_shared_from_this<Download> {
         {.id = options_.url.empty() ? std::string(kNoUrlNoticeId) : options_.url,
          .text = std::move(text),
          .duration = duration,
-         .color = options_.noticeColor,
+         .color = style_.color,
          .scaling = 1.1,
          .bold = true});
   }
 
   std::shared_ptr<ResourceStore> store_;
   DownloadOptions options_;
+  NoticeStyle style_;
   std::string title_;
   Done done_;
   bool isCopied_ = false;
 };
 
-FileDownloader::FileDownloader(Authorizer authorizer) : authorizer_(std::move(authorizer)) {}
+FileDownloader::FileDownloader(Authorizer authorizer, NoticeStyle style)
+    : authorizer_(std::move(authorizer)), style_(std::move(style)) {}
 
 void FileDownloader::Init(DownloadOptions options, Done done) {
   if (download_ && download_->isFetching) return done(Error{L("还在下载中...")});
@@ -143,8 +147,8 @@ void FileDownloader::Start(std::string src, std::string dest, Done done, std::st
   options.cachePolicy = std::move(cachePolicy);
   const Sizes sizes =
       download_ ? Sizes{download_->totalFileSize, download_->currentFileSize} : Sizes{};
-  download_ =
-      std::make_shared<Download>(std::move(store), std::move(options), std::move(done), sizes);
+  download_ = std::make_shared<Download>(std::move(store), std::move(options), style_,
+                                         std::move(done), sizes);
   download_->Start(authorizer_);
 }
 

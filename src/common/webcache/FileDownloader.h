@@ -24,9 +24,13 @@ struct DownloadOptions {
   bool bAutoDeleteCacheFile = false;
   /// Shows no notices.
   bool isSlient = false;
-  /// Shows a notice for each step of the transfer, and not only the first.
+};
+
+/// How one client's downloads tell the user of themselves.
+struct NoticeStyle {
+  /// A notice for each step of the transfer, and not only the first.
   bool progressNotices = true;
-  std::string noticeColor = "255 188 67";
+  std::string color = "255 188 67";
 };
 
 /// Fetches one file through the web cache and shows its progress as notices. It neither retries
@@ -36,7 +40,7 @@ class FileDownloader {
   /// Gets the file's path, or a message for the user.
   using Done = Callback<const Result<std::string>&>;
 
-  explicit FileDownloader(Authorizer authorizer = {});
+  explicit FileDownloader(Authorizer authorizer = {}, NoticeStyle style = {});
 
   /// Answers once; before it returns, when it refuses or the cache has the file.
   void Init(DownloadOptions options, Done done = {});
@@ -60,6 +64,7 @@ class FileDownloader {
   };
 
   Authorizer authorizer_;
+  NoticeStyle style_;
   DownloadOptions options_;
   std::shared_ptr<Download> download_;
 };

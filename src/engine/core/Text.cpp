@@ -55,7 +55,7 @@ bool Contains(std::string_view text, std::string_view part) {
 }
 
 bool IsDigits(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {

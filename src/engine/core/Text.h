@@ -17,7 +17,7 @@ std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool Contains(std::string_view text, std::string_view part);
-/// Whether every character is an ASCII digit; true for "".
+/// Whether the text is one or more of the digits 0 to 9 and nothing else.
 bool IsDigits(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/Limits.h"
+#include "engine/data/ValueTree.h"
 
 namespace tovimar::json {
 namespace {
@@ -30,7 +31,7 @@ class Builder final : public nlohmann::json_sax<Json> {
   bool start_object(std::size_t) override { return Open(Record()); }
   bool start_array(std::size_t) override { return Open(List()); }
   bool key(std::string& name) override {
-    open_.back().key = std::move(name);
+    tree_.SetKey(std::move(name));
     return true;
   }
   bool end_object() override { return Close(); }
@@ -42,43 +43,30 @@ class Builder final : public nlohmann::json_sax<Json> {
     return false;
   }
 
-  Value TakeResult() { return std::move(result_); }
+  Value TakeResult() { return tree_.TakeResult(); }
   const Error& GetError() const { return error_; }
 
  private:
-  struct Container {
-    Value content;
-    std::string key;
-  };
-
   bool Add(Value value) {
-    if (open_.empty()) {
-      result_ = std::move(value);
-    } else if (Container& top = open_.back(); top.content.IsList()) {
-      top.content.Push(std::move(value));
-    } else {
-      top.content.Set(top.key, std::move(value));
-    }
+    tree_.Add(std::move(value));
     return true;
   }
 
   bool Open(Value empty) {
-    if (std::ssize(open_) == kMaxDocumentDepth) {
+    if (std::cmp_equal(tree_.Depth(), kMaxDocumentDepth)) {
       error_ = Fail("the JSON is nested too deeply");
       return false;
     }
-    open_.push_back({std::move(empty)});
+    tree_.Open(std::move(empty));
     return true;
   }
 
   bool Close() {
-    Value content = std::move(open_.back().content);
-    open_.pop_back();
-    return Add(std::move(content));
+    tree_.Close();
+    return true;
   }
 
-  std::vector<Container> open_;
-  Value result_;
+  data::ValueTree tree_;
   Error error_;
 };
 

@@ -24,28 +24,34 @@ Path Resolve(const Path& path) {
   return std::filesystem::absolute(GetEnvironment().dataFolder / path, error);
 }
 
+bool LeavesFolder(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\' || StartsWithDrive(name) ||
+      name.find('\0') != std::string_view::npos) {
+    return true;
+  }
+  bool descends = false;
+  for (const std::string& segment : text::Words(name, "/\\")) {
+    if (segment == "..") return true;
+    descends = descends || segment != ".";
+  }
+  return !descends;
+}
+
 Result<Path> Confine(const Path& folder, std::string_view name) {
   const auto refuse = [name] { return Fail("the name \"{}\" leaves its folder", name); };
-  if (folder.empty() || name.empty() || name.front() == '/' || name.front() == '\\' ||
-      StartsWithDrive(name) || name.find('\0') != std::string_view::npos) {
-    return refuse();
-  }
+  if (folder.empty() || LeavesFolder(name)) return refuse();
 
   const Path root = Resolve(folder);
   Path path = root;
-  bool descended = false;
   for (const std::string& segment : text::Words(name, "/\\")) {
-    if (segment == "..") return refuse();
     if (segment == ".") continue;
     path /= segment;
-    descended = true;
     // A link that leads nowhere yet could still be written through.
     std::error_code error;
     if (std::filesystem::is_symlink(path, error) && !(Exists(path) && IsInside(root, path))) {
       return refuse();
     }
   }
-  if (!descended) return refuse();
   return path;
 }
 

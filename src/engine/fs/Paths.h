@@ -22,6 +22,9 @@ Path Resolve(const Path& path);
 /// or the folder itself, an absolute name or one with a drive, any ".." segment, a NUL byte, and a
 /// name that a symbolic link leads out of the folder.
 Result<Path> Confine(const Path& folder, std::string_view name);
+/// The tests of Confine that need no disk: whether the name alone would leave the folder that it
+/// is joined to. For long lists of names whose links were checked already.
+bool LeavesFolder(std::string_view name);
 /// Whether `path` is `folder` or lies below it, once symbolic links are followed.
 bool IsInside(const Path& folder, const Path& path);
 

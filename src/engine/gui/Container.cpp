@@ -39,7 +39,6 @@ void Container::Remove() {
   // Losing the focus may have removed it already.
   if (!parent_) return;
   std::erase(std::exchange(parent_, nullptr)->children_, self);
-  OnRemoved();
 }
 
 void Container::RemoveChildren() {

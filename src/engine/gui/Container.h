@@ -66,7 +66,6 @@ class Container : public std::enable_shared_from_this<Container> {
   /// Null while it is not under a screen's root.
   Screen* GetScreen() const;
 
-  int ZOrder() const { return zOrder_; }
   void SetZOrder(int zOrder);
   /// Above the siblings of its z-order.
   void BringToFront();
@@ -130,7 +129,6 @@ class Container : public std::enable_shared_from_this<Container> {
   virtual void OnFocusChanged(bool /*focused*/) {}
   /// Its rectangle on the screen may have changed.
   virtual void OnGeometryChanged() {}
-  virtual void OnRemoved() {}
   /// Whether it takes the mouse at a point within its rectangle.
   virtual bool HitTest(Point /*local*/) const { return !clickThrough_; }
   /// Whether the release of a press on it still comes to it when it was hidden meanwhile; for

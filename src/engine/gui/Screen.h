@@ -78,8 +78,6 @@ class Screen {
   /// Several fingers at once, each by its id. A finger that no container takes moves the mouse and
   /// holds its left button (the right one while touch buttons are swapped), one finger at a time.
   void Touch(TouchEvent::Type type, int id, Point position);
-  /// Whether that finger is down.
-  bool IsTouching(int id) const { return touches_.contains(id); }
   /// Some finger is down.
   bool IsTouchInputting() const { return !touches_.empty(); }
   /// Set while an on-screen control wants a touch on the world to act as the right button.

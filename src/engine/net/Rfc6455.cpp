@@ -36,9 +36,45 @@ bool IsKnown(std::uint8_t opcode) {
   return false;
 }
 
-void Unmask(std::string& payload, const std::uint8_t* key) {
-  for (std::size_t i = 0; i < payload.size(); ++i)
-    payload[i] = static_cast<char>(payload[i] ^ key[i % 4]);
+/// Masking and unmasking are the same: each byte XOR the key's byte at its place.
+void ApplyMask(char* bytes, std::size_t size, const std::uint8_t* key) {
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(bytes[i] ^ key[i % 4]);
+}
+
+/// What the first bytes of a frame say, before its payload.
+struct FrameHead {
+  bool fin = false;
+  std::uint8_t rawOpcode = 0;
+  bool reservedBits = false;
+  bool masked = false;
+  std::uint64_t size = 0;
+  std::size_t maskAt = 0;
+  /// The bytes before the payload, the mask included.
+  std::size_t headSize = 0;
+};
+
+/// None while the bytes do not yet hold the whole head.
+std::optional<FrameHead> ReadHead(const std::uint8_t* bytes, std::size_t available) {
+  if (available < 2) return std::nullopt;
+  FrameHead head{.fin = (bytes[0] & kFin) != 0,
+                 .rawOpcode = static_cast<std::uint8_t>(bytes[0] & kOpcodeBits),
+                 .reservedBits = (bytes[0] & kReservedBits) != 0,
+                 .masked = (bytes[1] & kMaskBit) != 0,
+                 .size = static_cast<std::uint64_t>(bytes[1] & kLengthBits),
+                 .headSize = 2};
+  if (head.size == kLength16) {
+    head.headSize += 2;
+    if (available < head.headSize) return std::nullopt;
+    head.size = (std::uint64_t{bytes[2]} << 8) | bytes[3];
+  } else if (head.size == kLength64) {
+    head.headSize += 8;
+    if (available < head.headSize) return std::nullopt;
+    head.size = 0;
+    for (int i = 0; i < 8; ++i) head.size = (head.size << 8) | bytes[2 + i];
+  }
+  head.maskAt = head.headSize;
+  if (head.masked) head.headSize += 4;
+  return head;
 }
 
 }  // namespace
@@ -122,9 +158,7 @@ std::string EncodeFrame(Opcode opcode, std::string_view payload, bool fin,
   frame.append(reinterpret_cast<const char*>(mask->data()), 4);
   const std::size_t start = frame.size();
   frame.append(payload);
-  for (std::size_t i = 0; i < size; ++i) {
-    frame[start + i] = static_cast<char>(frame[start + i] ^ (*mask)[i % 4]);
-  }
+  ApplyMask(frame.data() + start, size, mask->data());
   return frame;
 }
 
@@ -176,77 +210,66 @@ std::optional<std::string> Reader::TakeHandshake() {
   return head;
 }
 
+std::optional<std::string> Reader::Refusal(std::uint8_t rawOpcode, bool reservedBits, bool fin,
+                                           std::uint64_t size) const {
+  if (!IsKnown(rawOpcode)) return fmt::format("an unknown opcode {}", rawOpcode);
+  if (reservedBits) return "a frame uses reserved bits";
+  const auto opcode = static_cast<Opcode>(rawOpcode);
+  if (IsControl(opcode) && (!fin || size > kMaxControlPayload)) {
+    return "a control frame is fragmented or too long";
+  }
+  if (size > limits_.messageBytes) return "a frame is too long";
+  if (opcode == Opcode::Continuation && !fragmented_) {
+    return "a continuation without a first fragment";
+  }
+  if (!IsControl(opcode) && opcode != Opcode::Continuation && fragmented_) {
+    return "a new message inside a fragmented one";
+  }
+  if (fragmented_ && fragments_.size() + size > limits_.messageBytes) {
+    return "a fragmented message is too long";
+  }
+  return std::nullopt;
+}
+
+std::optional<Message> Reader::Assemble(Opcode opcode, bool fin, std::string payload, bool masked) {
+  if (IsControl(opcode)) return Message{opcode, std::move(payload), masked};
+  if (opcode != Opcode::Continuation) {
+    if (fin) return Message{opcode, std::move(payload), masked};
+    fragmented_ = opcode;
+    fragments_ = std::move(payload);
+    fragmentsMasked_ = masked;
+    return std::nullopt;
+  }
+  fragments_.append(payload);
+  fragmentsMasked_ = fragmentsMasked_ && masked;
+  if (!fin) return std::nullopt;
+  Message whole{*fragmented_, std::move(fragments_), fragmentsMasked_};
+  fragments_.clear();
+  fragmented_.reset();
+  return whole;
+}
+
 Result<std::optional<Message>> Reader::Next() {
   while (true) {
     if (broken_) return Fail("{}", *broken_);
     if (awaitsHandshake_) return std::nullopt;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer_.data() + start_);
     const std::size_t available = buffer_.size() - start_;
-    if (available < 2) return std::nullopt;
+    const auto head = ReadHead(bytes, available);
+    if (!head) return std::nullopt;
 
-    const std::uint8_t first = bytes[0];
-    const std::uint8_t second = bytes[1];
-    const std::uint8_t rawOpcode = first & kOpcodeBits;
-    const bool fin = (first & kFin) != 0;
-    const bool masked = (second & kMaskBit) != 0;
-    std::size_t headSize = 2;
-    std::uint64_t size = second & kLengthBits;
-    if (size == kLength16) {
-      headSize += 2;
-      if (available < headSize) return std::nullopt;
-      size = (std::uint64_t{bytes[2]} << 8) | bytes[3];
-    } else if (size == kLength64) {
-      headSize += 8;
-      if (available < headSize) return std::nullopt;
-      size = 0;
-      for (int i = 0; i < 8; ++i) size = (size << 8) | bytes[2 + i];
-    }
-    const std::size_t maskAt = headSize;
-    if (masked) headSize += 4;
-
-    if ((first & kReservedBits) != 0) broken_ = "a frame uses reserved bits";
-    if (!IsKnown(rawOpcode)) broken_ = fmt::format("an unknown opcode {}", rawOpcode);
-    const auto opcode = static_cast<Opcode>(rawOpcode);
-    if (!broken_ && IsControl(opcode) && (!fin || size > kMaxControlPayload)) {
-      broken_ = "a control frame is fragmented or too long";
-    }
-    if (!broken_ && size > limits_.messageBytes) broken_ = "a frame is too long";
-    if (!broken_ && opcode == Opcode::Continuation && !fragmented_) {
-      broken_ = "a continuation without a first fragment";
-    }
-    if (!broken_ && !IsControl(opcode) && opcode != Opcode::Continuation && fragmented_) {
-      broken_ = "a new message inside a fragmented one";
-    }
-    if (!broken_ && fragmented_ && fragments_.size() + size > limits_.messageBytes) {
-      broken_ = "a fragmented message is too long";
-    }
+    broken_ = Refusal(head->rawOpcode, head->reservedBits, head->fin, head->size);
     if (broken_) return Fail("{}", *broken_);
-    if (available < headSize + size) return std::nullopt;
+    if (available < head->headSize + head->size) return std::nullopt;
 
-    std::string payload(reinterpret_cast<const char*>(bytes + headSize),
-                        static_cast<std::size_t>(size));
-    if (masked) {
-      std::uint8_t key[4];
-      std::memcpy(key, bytes + maskAt, 4);
-      Unmask(payload, key);
-    }
-    Consume(headSize + static_cast<std::size_t>(size));
+    std::string payload(reinterpret_cast<const char*>(bytes + head->headSize),
+                        static_cast<std::size_t>(head->size));
+    if (head->masked) ApplyMask(payload.data(), payload.size(), bytes + head->maskAt);
+    Consume(head->headSize + static_cast<std::size_t>(head->size));
 
-    if (IsControl(opcode)) return Message{opcode, std::move(payload), masked};
-    if (opcode != Opcode::Continuation) {
-      if (fin) return Message{opcode, std::move(payload), masked};
-      fragmented_ = opcode;
-      fragments_ = std::move(payload);
-      fragmentsMasked_ = masked;
-      continue;
-    }
-    fragments_.append(payload);
-    fragmentsMasked_ = fragmentsMasked_ && masked;
-    if (!fin) continue;
-    Message whole{*fragmented_, std::move(fragments_), fragmentsMasked_};
-    fragments_.clear();
-    fragmented_.reset();
-    return whole;
+    auto message =
+        Assemble(static_cast<Opcode>(head->rawOpcode), head->fin, std::move(payload), head->masked);
+    if (message) return std::move(*message);
   }
 }
 

@@ -109,6 +109,11 @@ class Reader {
 
  private:
   void Consume(std::size_t count);
+  /// Why a frame with this head breaks the stream, given the fragments that wait.
+  std::optional<std::string> Refusal(std::uint8_t rawOpcode, bool reservedBits, bool fin,
+                                     std::uint64_t size) const;
+  /// A complete message, or none while its fragments are still coming.
+  std::optional<Message> Assemble(Opcode opcode, bool fin, std::string payload, bool masked);
 
   Limits limits_;
   bool awaitsHandshake_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Json.h"
@@ -22,11 +23,21 @@ constexpr std::size_t kMaxWaiting = 100;
 constexpr Duration kFirstRetry = 1s;
 constexpr int kMaxDoublings = 5;
 
-std::optional<Duration> ReadPeriod(const Value& milliseconds) {
+/// What the server's opening frame says of its pings, in milliseconds.
+struct HandshakeTerms {
+  std::optional<std::int64_t> pingInterval;
+  std::optional<std::int64_t> pingTimeout;
+
+  static void Fields(auto& self, auto&& field) {
+    field("pingInterval", self.pingInterval);
+    field("pingTimeout", self.pingTimeout);
+  }
+};
+
+std::optional<Duration> ReadPeriod(std::optional<std::int64_t> milliseconds) {
   constexpr std::int64_t kDay = 86'400'000;
-  const auto count = milliseconds.AsInteger();
-  if (!count || *count <= 0 || *count > kDay) return std::nullopt;
-  return std::chrono::milliseconds(*count);
+  if (!milliseconds || *milliseconds <= 0 || *milliseconds > kDay) return std::nullopt;
+  return std::chrono::milliseconds(*milliseconds);
 }
 
 }  // namespace
@@ -99,9 +110,10 @@ void SocketIoClient::OnFrame(std::string_view frame) {
 }
 
 void SocketIoClient::OnHandshake(std::string_view text) {
-  const Value terms = json::Decode(text).ValueOr({});
-  const auto interval = ReadPeriod(terms["pingInterval"]);
-  const auto grace = ReadPeriod(terms["pingTimeout"]);
+  const auto terms =
+      FromValue<HandshakeTerms>(json::Decode(text).ValueOr({})).value_or(HandshakeTerms{});
+  const auto interval = ReadPeriod(terms.pingInterval);
+  const auto grace = ReadPeriod(terms.pingTimeout);
   if (interval && grace) silenceLimit_ = *interval + *grace;
   ExpectPing();
   socket_->Send(SocketIoPacket{.type = SocketIoPacket::Type::Connect}.ToFrame());

@@ -99,18 +99,20 @@ class UdpPort::Socket : public std::enable_shared_from_this<Socket> {
   std::shared_ptr<const Handler> handler_;  // The owning state's.
 };
 
-std::vector<std::string> BroadcastAddresses() {
+namespace {
+
+/// The distinct IPv4 addresses that `pick` takes from the interfaces that are up.
+std::vector<std::string> InterfaceAddresses(const sockaddr* (*pick)(const ifaddrs&)) {
   ifaddrs* first = nullptr;
   if (getifaddrs(&first) != 0) return {};
   const ScopeExit release([first] { freeifaddrs(first); });
 
   std::vector<std::string> addresses;
   for (const ifaddrs* entry = first; entry; entry = entry->ifa_next) {
-    const bool broadcasts = (entry->ifa_flags & IFF_UP) && (entry->ifa_flags & IFF_BROADCAST);
-    const sockaddr* target = broadcasts ? entry->ifa_broadaddr : nullptr;
-    if (!target || target->sa_family != AF_INET) continue;
+    const sockaddr* chosen = (entry->ifa_flags & IFF_UP) ? pick(*entry) : nullptr;
+    if (!chosen || chosen->sa_family != AF_INET) continue;
     const asio::ip::address_v4 address(
-        ntohl(reinterpret_cast<const sockaddr_in*>(target)->sin_addr.s_addr));
+        ntohl(reinterpret_cast<const sockaddr_in*>(chosen)->sin_addr.s_addr));
     if (!address.is_unspecified() && std::ranges::count(addresses, address.to_string()) == 0) {
       addresses.push_back(address.to_string());
     }
@@ -118,22 +120,18 @@ std::vector<std::string> BroadcastAddresses() {
   return addresses;
 }
 
-std::vector<std::string> ExternalAddresses() {
-  ifaddrs* first = nullptr;
-  if (getifaddrs(&first) != 0) return {};
-  const ScopeExit release([first] { freeifaddrs(first); });
+}  // namespace
 
-  std::vector<std::string> addresses;
-  for (const ifaddrs* entry = first; entry; entry = entry->ifa_next) {
-    const sockaddr* own = (entry->ifa_flags & IFF_UP) ? entry->ifa_addr : nullptr;
-    if (!own || own->sa_family != AF_INET || (entry->ifa_flags & IFF_LOOPBACK)) continue;
-    const asio::ip::address_v4 address(
-        ntohl(reinterpret_cast<const sockaddr_in*>(own)->sin_addr.s_addr));
-    if (std::ranges::count(addresses, address.to_string()) == 0) {
-      addresses.push_back(address.to_string());
-    }
-  }
-  return addresses;
+std::vector<std::string> BroadcastAddresses() {
+  return InterfaceAddresses([](const ifaddrs& entry) -> const sockaddr* {
+    return (entry.ifa_flags & IFF_BROADCAST) ? entry.ifa_broadaddr : nullptr;
+  });
+}
+
+std::vector<std::string> ExternalAddresses() {
+  return InterfaceAddresses([](const ifaddrs& entry) -> const sockaddr* {
+    return (entry.ifa_flags & IFF_LOOPBACK) ? nullptr : entry.ifa_addr;
+  });
 }
 
 std::string Datagram::Peer() const { return fmt::format("~udp{}_{}", ip, port); }

@@ -10,6 +10,7 @@
 #include <msgpack/unpack.hpp>
 
 #include "engine/data/Utf8.h"
+#include "engine/data/ValueTree.h"
 #include "engine/fs/Compression.h"
 
 namespace tovimar::net {
@@ -98,7 +99,7 @@ class Reader : public msgpack::null_visitor {
     std::size_t used = 0;
     if (!msgpack::parse(bytes.data(), bytes.size(), used, *this)) return Error{std::string(fault_)};
     bytes.remove_prefix(used);
-    return std::move(result_);
+    return tree_.TakeResult();
   }
 
   /// Set when the value that was read is a compressed body.
@@ -115,23 +116,23 @@ class Reader : public msgpack::null_visitor {
   bool visit_bin(const char* data, std::uint32_t size) { return visit_str(data, size); }
   bool visit_str(const char* data, std::uint32_t size) {
     if (!inKey_) return Add(std::string_view(data, size));
-    open_.back().key.assign(data, size);
+    tree_.SetKey(std::string(data, size));
     return true;
   }
   bool visit_ext(const char* data, std::uint32_t size) {
-    if (!open_.empty() || data[0] != kDeflatedExtension) return Refuse("an unknown extension");
+    if (tree_.Depth() > 0 || data[0] != kDeflatedExtension) return Refuse("an unknown extension");
     deflated_ = std::string_view(data + 1, size - 1);
     return true;
   }
 
   bool start_array(std::uint32_t size) {
     if (!Open(List(), size)) return false;
-    open_.back().container.MutableList().reserve(std::min(size, kMostReserved));
+    tree_.Innermost().MutableList().reserve(std::min(size, kMostReserved));
     return true;
   }
   bool start_map(std::uint32_t size) {
     if (!Open(Record(), size)) return false;
-    open_.back().container.MutableRecord().Reserve(std::min(size, kMostReserved));
+    tree_.Innermost().MutableRecord().Reserve(std::min(size, kMostReserved));
     return true;
   }
   bool end_array() { return Close(); }
@@ -142,11 +143,6 @@ class Reader : public msgpack::null_visitor {
  private:
   static constexpr std::uint32_t kMostReserved = 1024;
 
-  struct Level {
-    Value container;
-    std::string key;
-  };
-
   bool Refuse(std::string_view fault) {
     fault_ = fault;
     return false;
@@ -154,38 +150,33 @@ class Reader : public msgpack::null_visitor {
 
   bool Open(Value container, std::size_t size) {
     if (inKey_) return Refuse("a key that is neither text nor number");
-    if (open_.size() == limits_.depth) return Refuse("nested too deeply");
+    if (tree_.Depth() == limits_.depth) return Refuse("nested too deeply");
     values_ += size;
     if (values_ > limits_.values) return Refuse("too many values");
-    open_.push_back({std::move(container)});
+    tree_.Open(std::move(container));
     return true;
   }
 
   bool Close() {
-    Value container = std::move(open_.back().container);
-    open_.pop_back();
-    return Add(std::move(container));
+    if (inKey_) return Refuse("a key that is neither text nor number");
+    tree_.Close();
+    return true;
   }
 
   bool Add(Value value) {
-    if (open_.empty()) {
-      result_ = std::move(value);
-    } else if (Level& level = open_.back(); inKey_) {
+    if (tree_.Depth() > 0 && inKey_) {
       if (!value.IsNumber()) return Refuse("a key that is neither text nor number");
-      level.key = value.TextOr();
-    } else if (level.container.IsList()) {
-      level.container.Push(std::move(value));
-    } else {
-      level.container.Set(level.key, std::move(value));
+      tree_.SetKey(value.TextOr());
+      return true;
     }
+    tree_.Add(std::move(value));
     return true;
   }
 
   const MessageLimits& limits_;
-  std::vector<Level> open_;
+  data::ValueTree tree_;
   std::size_t values_ = 0;
   bool inKey_ = false;
-  Value result_;
   std::optional<std::string_view> deflated_;
   std::string_view fault_ = "not MessagePack";
 };

@@ -36,7 +36,6 @@ class VoxelSurface {
   explicit VoxelSurface(const VoxelSource& source) : source_(source) {}
 
   void Invalidate(Cell cell);
-  void InvalidateAll() { chunks_.clear(); }
 
   /// Null for a chunk with nothing to see; valid until the next Invalidate or KeepOnly.
   const ChunkSurface* Find(Cell chunk);

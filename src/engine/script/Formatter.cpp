@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "engine/core/Text.h"
 #include "engine/script/Script.h"
 
 namespace tovimar::script {
@@ -21,6 +22,11 @@ int LongBracket(std::string_view line, std::size_t at) {
   return end < line.size() && line[end] == '[' ? static_cast<int>(end - at - 1) : -1;
 }
 
+/// What closes a long bracket of that level: "]==]".
+std::string LongClose(int level) {
+  return "]" + std::string(static_cast<std::size_t>(level), '=') + "]";
+}
+
 /// Reads the code of one line, keeping the state of long strings and comments between lines.
 class LineScanner {
  public:
@@ -36,7 +42,7 @@ class LineScanner {
     bool leading = true;
     std::size_t at = 0;
     if (longLevel_ >= 0) {
-      const std::string close = "]" + std::string(static_cast<std::size_t>(longLevel_), '=') + "]";
+      const std::string close = LongClose(longLevel_);
       const std::size_t end = line.find(close);
       if (end == std::string_view::npos) return counts;
       at = end + close.size();
@@ -112,7 +118,7 @@ class LineScanner {
   }
 
   std::size_t SkipLong(std::string_view line, std::size_t at, int level) {
-    const std::string close = "]" + std::string(static_cast<std::size_t>(level), '=') + "]";
+    const std::string close = LongClose(level);
     const std::size_t end = line.find(close, at + static_cast<std::size_t>(level) + 2);
     if (end == std::string_view::npos) {
       longLevel_ = level;
@@ -123,14 +129,6 @@ class LineScanner {
 
   int longLevel_ = -1;
 };
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  return text;
-}
 
 }  // namespace
 
@@ -147,7 +145,7 @@ Result<std::string> FormatCode(std::string_view code) {
     const LineScanner::Counts counts = scanner.Scan(raw);
     if (counts.startsInLongText) {
       out += raw;
-    } else if (const std::string_view line = Trim(raw); !line.empty()) {
+    } else if (const std::string_view line = text::Trim(raw); !line.empty()) {
       for (int i = std::max(0, level - counts.leadingCloses); i > 0; --i) out += kIndent;
       out += line;
     }

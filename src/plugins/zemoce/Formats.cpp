@@ -1,8 +1,5 @@
 #include "plugins/zemoce/Formats.h"
 
-#include <numbers>
-
-#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <Font_BRepTextBuilder.hxx>
 #include <IGESCAFControl_Writer.hxx>
@@ -26,11 +23,6 @@
 
 namespace tovimar::zemoce {
 namespace {
-
-void Mesh(const TopoDS_Shape& shape, Deflection deflection) {
-  BRepMesh_IncrementalMesh(shape, deflection.linear, false,
-                           deflection.angular * std::numbers::pi / 180, true);
-}
 
 /// One document for the three scene formats: each shape placed, named and coloured.
 Handle(TDocStd_Document) SceneDocument(std::span<const Placed> shapes) {

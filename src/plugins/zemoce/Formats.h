@@ -29,8 +29,4 @@ inline constexpr char kFormatsSymbol[] = "ZemOce_Formats";
 inline constexpr char kFormatsModule[] = "libzemoce_formats.so";
 using FormatsFunction = Formats* (*)();
 
-/// The formats of the module beside this plug-in, or of this program when it carries them; a
-/// failure when there are none.
-Formats& LoadedFormats();
-
 }  // namespace tovimar::zemoce

@@ -39,6 +39,9 @@ class OccShape final : public Shape {
 TopoDS_Shape Transformed(const TopoDS_Shape& shape, const Matrix& matrix);
 Matrix Multiply(const Matrix& a, const Matrix& b);
 
+/// Meshes the shape in place, to the deflection's tolerances (its angle in degrees).
+void Mesh(const TopoDS_Shape& shape, Deflection deflection);
+
 /// The placed geometry of any shape of this kernel; null for another kernel's.
 TopoDS_Shape Geometry(const Shape& shape);
 ShapePtr Wrap(TopoDS_Shape shape);

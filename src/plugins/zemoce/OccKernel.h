@@ -93,7 +93,8 @@ class OccKernel final : public Kernel {
   void Log(std::string_view line) const {
     if (log_) log_(line);
   }
-  /// The module of file formats and text, opened on first use.
+  /// The formats of this program when it carries them, else of the module beside this plug-in,
+  /// opened on first use; throws when there are none.
   Formats& FileFormats();
 
   std::function<void(std::string_view)> log_;

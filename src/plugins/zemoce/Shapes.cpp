@@ -1,9 +1,11 @@
+#include <numbers>
 #include <sstream>
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -82,6 +84,11 @@ TopoDS_Shape Transformed(const TopoDS_Shape& shape, const Matrix& m) {
   }
   general.SetTranslationPart(gp_XYZ(m[12], m[13], m[14]));
   return BRepBuilderAPI_GTransform(shape, general, true).Shape();
+}
+
+void Mesh(const TopoDS_Shape& shape, Deflection deflection) {
+  BRepMesh_IncrementalMesh(shape, deflection.linear, false,
+                           deflection.angular * std::numbers::pi / 180, true);
 }
 
 TopoDS_Shape Geometry(const Shape& shape) {

@@ -20,16 +20,6 @@ constexpr std::string_view kJournalVersion = "version";
 constexpr std::string_view kReplaced = "replaced";
 constexpr std::string_view kCreated = "created";
 
-/// The version that a version file records, or nothing.
-std::string RecordedVersion(const fs::Path& file) {
-  const auto content = fs::ReadFile(file, 1 << 16);
-  if (!content) return {};
-  std::string compact = *content;
-  std::erase_if(compact, [](unsigned char c) { return std::isspace(c) != 0; });
-  const std::size_t equals = compact.rfind('=');
-  return equals == std::string::npos ? std::string() : compact.substr(equals + 1);
-}
-
 /// The files below a folder, as paths relative to it.
 std::vector<fs::Path> FilesBelow(const fs::Path& folder) {
   std::vector<fs::Path> files;
@@ -183,7 +173,7 @@ void AssetsManager::EndJournal() {
 void AssetsManager::RecoverInterruptedApply() {
   const fs::Path journal = storagePath_ / kJournal;
   if (!fs::IsFolder(journal)) return;
-  const std::string installing = RecordedVersion(journal / kJournalVersion);
+  const std::string installing = RecordedVersion(journal / kJournalVersion).value_or("");
   if (installing.empty() || RecordedVersion(writablePath_ / defaultVersionFilename) != installing) {
     log::Warn(kTag, "an update to {} was cut short: the installation goes back", installing);
     const std::string created = fs::ReadFile(journal / kCreated).ValueOr("");

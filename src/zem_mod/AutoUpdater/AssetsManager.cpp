@@ -11,6 +11,7 @@
 #include "engine/data/Digest.h"
 #include "engine/data/Xml.h"
 #include "engine/fs/Files.h"
+#include "engine/fs/Paths.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
 
@@ -18,6 +19,7 @@ namespace tovimar::autoupdater {
 namespace {
 
 constexpr std::string_view kTag = "AssetsManager";
+constexpr std::size_t kLargestVersionFile = 1 << 16;
 
 /// Every updater of this state by its id, for the reports of the file download.
 struct GlobalInstances {
@@ -57,25 +59,6 @@ std::optional<std::array<std::string_view, 3>> FirstFields(std::string_view line
   }
   if (found < fields.size()) return std::nullopt;
   return fields;
-}
-
-/// Whether a name from the server would leave the folder that it is joined to.
-bool LeavesFolder(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\' ||
-      name.find('\0') != std::string_view::npos ||
-      (name.size() > 1 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))) {
-    return true;
-  }
-  bool descends = false;
-  while (!name.empty()) {
-    const std::size_t end = name.find_first_of("/\\");
-    const std::string_view segment = name.substr(0, end);
-    if (segment == "..") return true;
-    descends = descends || (!segment.empty() && segment != ".");
-    if (end == std::string_view::npos) break;
-    name.remove_prefix(end + 1);
-  }
-  return !descends;
 }
 
 /// Lines end with a line feed, a carriage return and a line feed, or a carriage return.
@@ -190,14 +173,19 @@ void AssetsManager::Check(std::string_view version, std::function<void(bool)> ca
   RequestVersion(std::move(callback));
 }
 
-void AssetsManager::ReadVersionFile() {
-  curVersion_ = "0";
-  const auto content = fs::ReadFile(localVersionTxt_, 1 << 16);
-  if (!content) return log::Warn(kTag, "file {} not FOUND", localVersionTxt_.string());
+std::optional<std::string> AssetsManager::RecordedVersion(const fs::Path& file) {
+  const auto content = fs::ReadFile(file, kLargestVersionFile);
+  if (!content) return std::nullopt;
   std::string compact = *content;
   std::erase_if(compact, [](unsigned char c) { return std::isspace(c) != 0; });
   const std::size_t equals = compact.rfind('=');
-  curVersion_ = equals == std::string::npos ? std::string() : compact.substr(equals + 1);
+  return equals == std::string::npos ? std::string() : compact.substr(equals + 1);
+}
+
+void AssetsManager::ReadVersionFile() {
+  const auto recorded = RecordedVersion(localVersionTxt_);
+  curVersion_ = recorded.value_or("0");
+  if (!recorded) log::Warn(kTag, "file {} not FOUND", localVersionTxt_.string());
 }
 
 void AssetsManager::RequestVersion(std::function<void(bool)> callback) {
@@ -366,7 +354,7 @@ bool AssetsManager::ParseManifest(std::string_view text, std::string_view host) 
     }
     std::string storageName = FilterStoragePath(name);
     // Links are looked at when the file is installed; here the name alone must stay inside.
-    if (LeavesFolder(storageName)) {
+    if (fs::LeavesFolder(storageName)) {
       log::Warn(kTag, "the list names a file outside the installation: {}", name);
       downloadUnits_.resize(first);
       return false;

@@ -162,6 +162,8 @@ class AssetsManager {
   virtual std::string FilterStoragePath(std::string_view filename);
 
  private:
+  /// What follows the last "=" of a version file, blanks left out; nothing when it cannot be read.
+  static std::optional<std::string> RecordedVersion(const fs::Path& file);
   void LoadConfig(const fs::Path& file);
   void Raise(State state, const std::optional<UpdateFailure>& failure = {});
   void ReadVersionFile();

@@ -4,15 +4,12 @@
 #include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
 #include "host/core/Translation.h"
-#include "host/ui/PageManager.h"
+#include "zem_mod/AutoUpdater/UpdaterPage.h"
 
 namespace tovimar::autoupdater {
 namespace {
 
 constexpr std::string_view kTag = "AutoUpdater";
-/// Above the clients' sign-in pages, which open after it (the education client's stand at 20),
-/// and below the questions that they ask first, such as the age question.
-constexpr int kPageZOrder = 100;
 
 /// The setting, else what a mod makes of the installation's details, else the package's own.
 std::optional<fs::Path> ConfigFile() {
@@ -27,12 +24,6 @@ std::optional<fs::Path> ConfigFile() {
   if (fs::Path(setting).is_absolute()) return setting;
   if (auto resource = fs::FindResource(setting)) return resource;
   return fs::Resolve(setting);
-}
-
-std::string FormatSize(std::int64_t bytes) {
-  if (bytes < 1024) return fmt::format("{} B", bytes);
-  if (bytes < 1024 * 1024) return fmt::format("{:.1f} KB", static_cast<double>(bytes) / 1024);
-  return fmt::format("{:.1f} MB", static_cast<double>(bytes) / (1024 * 1024));
 }
 
 std::string DescribeFailure(const std::optional<UpdateFailure>& failure) {
@@ -140,46 +131,5 @@ void Updates::OnEvent(State state, const std::optional<UpdateFailure>& failure) 
 }
 
 void Updates::Changed() { changed.Emit(); }
-
-void UpdaterPage::Show() {
-  host::PageParams params =
-      host::PageParams::Centered("zem_mod/AutoUpdater/UpdaterPage.html", kPageName, 480, 320);
-  params.zOrder = kPageZOrder;
-  const auto page = host::ShowPage(std::move(params));
-  page->OnRefresh([&page = *page] {
-    const Updates::Status& status = Use<Updates>().GetStatus();
-    const bool known = !status.latestVersion.empty();
-    std::string state = status.state ? host::L(Describe(*status.state)) : std::string();
-    if (!status.failure.empty()) state += "：" + status.failure;
-    if (!status.running && status.state == State::VERSION_CHECKED) {
-      state = host::L(status.needUpdate ? "发现新版本" : "已是最新版本");
-    }
-    const auto done =
-        static_cast<std::int64_t>(status.percent * static_cast<double>(status.totalSize));
-    // Files are installed one each 100 ms, so a large update shows how far it has come.
-    const bool installing = status.running && status.state == State::PREUPDATE;
-    std::string progress;
-    if (installing) {
-      progress = fmt::format("{} / {} {}", status.installed, status.fileCount, host::L("个文件"));
-    } else if (status.totalSize > 0) {
-      progress = fmt::format("{} / {}", FormatSize(done), FormatSize(status.totalSize));
-    }
-    const double percent =
-        installing && status.fileCount > 0
-            ? static_cast<double>(status.installed) / static_cast<double>(status.fileCount)
-            : status.percent;
-    page.SetValues({{"cur_version", status.curVersion.empty() ? "-" : status.curVersion},
-                    {"latest_version", known ? status.latestVersion : "-"},
-                    {"state_text", state.empty() ? host::L("尚未检查") : state},
-                    {"percent", percent * 100},
-                    {"progress_text", progress}});
-    page.SetVisible("update", status.needUpdate && !status.running);
-    page.SetEnabled("check", !status.running);
-  });
-  page->WhileOpen().Keep(Use<Updates>().changed.Connect([&page = *page] { page.Refresh(); }));
-  page->On("check", [] { Use<Updates>().Check(); });
-  page->On("update", [] { Use<Updates>().Install(); });
-  page->SetDefaultButton("update");
-}
 
 }  // namespace tovimar::autoupdater

@@ -51,10 +51,4 @@ class Updates {
   bool fromStart_ = false;
 };
 
-/// The updater's window: versions, state, progress, and the buttons to check and to update.
-namespace UpdaterPage {
-inline constexpr char kPageName[] = "AutoUpdater.UpdaterPage";
-void Show();
-}  // namespace UpdaterPage
-
 }  // namespace tovimar::autoupdater

@@ -89,8 +89,8 @@ TEST_F(VoxelizerTest, TheServiceGivesPreviewBlocksAndMesh) {
 
   const VoxelizeResult full = Finish({.buffer = base64::Encode(kFacet),
                                       .base64 = true,
-                                      .inputFormat = "colorstl",
-                                      .outputFormat = "bmax"});
+                                      .inputFormat = InputFormat::ColorStl,
+                                      .outputFormat = OutputFormat::BMax});
   EXPECT_EQ(base64::Decode(full.previewStlContent), preview.previewStlContent);
   EXPECT_THAT(base64::Decode(full.content.value()).value(), HasSubstr("  {1,0,0,10,127},\n"));
   EXPECT_EQ(full.meshContent->indices.size(), 14 * 6);
@@ -101,11 +101,12 @@ TEST_F(VoxelizerTest, TheServiceGivesPreviewBlocksAndMesh) {
 
 TEST_F(VoxelizerTest, SeveralWorkersGiveEachCellOnce) {
   service_.maxThread = 5;
-  EXPECT_EQ(Finish({.buffer = kCube, .blockLength = 4, .inputFormat = "bmax"}).blockCount, 98);
+  EXPECT_EQ(
+      Finish({.buffer = kCube, .blockLength = 4, .inputFormat = InputFormat::BMax}).blockCount, 98);
 }
 
 TEST_F(VoxelizerTest, OneJobRunsAtATimeAndItsCallbackMayStartTheNext) {
-  EXPECT_FALSE(service_.Start({.buffer = kFacet, .inputFormat = "obj"}, {}));
+  EXPECT_FALSE(service_.Start({.buffer = kFacet, .inputFormat = InputFormat::Csg}, {}));
   bool secondFinished = false;
   ASSERT_TRUE(service_.Start({.buffer = kFacet}, [&](const VoxelizeResult&) {
     EXPECT_TRUE(service_.Start({.buffer = kFacet}, [&](const auto&) { secondFinished = true; }));
@@ -126,7 +127,8 @@ TEST_F(VoxelizerTest, AWorkerAnswersAlsoWhenItCannotReadItsPolygons) {
 
 TEST_F(VoxelizerTest, TheTrialEntryWritesAFileAndSaysSo) {
   test::WriteFile(data_ / "in.stl", kFacet);
-  voxelizer::Test("in.stl", "out.bmax", {.base64 = true, .blockLength = 4, .outputFormat = "bmax"});
+  voxelizer::Test("in.stl", "out.bmax",
+                  {.base64 = true, .blockLength = 4, .outputFormat = OutputFormat::BMax});
   ASSERT_TRUE(RunUntil([] { return host::FindPage("MessageBox") != nullptr; }));
   EXPECT_EQ(common::BlockFile::Load("out.bmax")->rows.size(), 15);
 }

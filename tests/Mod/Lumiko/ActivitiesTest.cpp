@@ -501,6 +501,23 @@ TEST_F(ActivitiesTest, ALinkThatAPersonClicksOpensAndOneThatAProgramAsksForDoesN
   EXPECT_EQ(opened, std::vector<std::string>{"https://www.lumiko.example/spring"});
 }
 
+TEST_F(ActivitiesTest, ATrialLessonWithoutAFullEndTimeIsListedWithTheTimeItHas) {
+  SignIn("13800002231");
+  lumiko_->Sql(
+      "INSERT INTO trialCourses(startAt, endAt, qqUrl, wechatImage, people, updatedAt) VALUES "
+      "('2026-12-30 19:00:00', NULL, '', '', 3, ''), "
+      "('2026-12-31 19:00:00', '20:00', '', '', 4, ''), "
+      "('2027-01-01 19:00:00', '2027-01-01 20:00:00', '', '', 5, '')");
+  Use<Researchers>().OperationActivityLive();
+  const auto page = host::FindPage("LiveActivity");
+  ASSERT_TRUE(page);
+  WaitUntil([&] { return page->GetValue("liveRows").Items().size() == 3; });
+  const Value rows = page->GetValue("liveRows");
+  EXPECT_EQ(rows.At(0)["time"], "2026-12-30 19:00:00 - ");
+  EXPECT_EQ(rows.At(1)["time"], "2026-12-31 19:00:00 - 20:00");
+  EXPECT_EQ(rows.At(2)["time"], "2027-01-01 19:00:00 - 20:00:00");
+}
+
 /// Where the native share sheet is, with what the share bridge was given.
 class PostersOnAPhone : public ActivitiesTest {
  protected:

@@ -89,7 +89,7 @@ TEST_F(LumikoWorldServiceTest, TheHeartbeatBeatsEvery29TicksUntilTheUnlock) {
   const auto beats = [&] { return platform_.Count("POST", "/worldlocks"); };
   auto& worlds = Use<WevoraServiceWorld>();
   ASSERT_TRUE(worlds.UpdateLockHeartbeatStart(7, "exclusive", 1, {}, {}));
-  WaitUntil([&] { return beats() == 1 && !worlds.isLockFetching; });
+  WaitUntil([&] { return beats() == 1 && !worlds.IsLockFetching(); });
   Elapse(28s);
   EXPECT_EQ(beats(), 1);
   Elapse(1s);

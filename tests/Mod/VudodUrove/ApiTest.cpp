@@ -279,7 +279,10 @@ TEST_F(ApiTest, ThePlatformUnderstandsTheRemainingEndpoints) {
   SignUp();
   EXPECT_TRUE(ANSWER(WevoraUsersApi::RefreshToken)["token"].IsString());
   EXPECT_TRUE(ANSWER(WevoraUsersApi::FetchCaptcha)["key"].IsString());
-  ANSWER(WevoraProjectsApi::MySchools);
+  ANSWER(WevoraProjectsApi::MySchools, std::nullopt, Paging());
+  EXPECT_EQ(LastRequest().rawQuery, "");
+  ANSWER(WevoraProjectsApi::MySchools, 5, Paging{.xPerPage = 7, .xPage = 2});
+  EXPECT_EQ(LastRequest().rawQuery, "x-per-page=7&x-page=2&classId=5");
   ANSWER(LessonOrganizationsApi::GetUserAllOrgs);
   ANSWER(WevoraDragonBoatApi::Rice, 100);
   ANSWER(WevoraDragonBoatApi::Gifts, 1);

@@ -50,6 +50,8 @@ TEST(CadNames, ScriptsModelsAndLabels) {
                 {"house.cad.zem", "house.cad.zem"},
                 {"", ""}};
   for (const auto& each : chosen) EXPECT_EQ(zazovu::ChosenScriptName(each.entered), each.stored);
+  EXPECT_EQ(zazovu::UnpackedModelName("a/house.cad.zem"), "a/house.cad.bmax");
+  EXPECT_EQ(zazovu::UnpackedModelName("house.cad.bmax"), "house.cad.bmax");
 
   const struct {
     std::string_view script;

@@ -7,6 +7,7 @@
 #include "engine/fs/Files.h"
 #include "tests/Mod/ZazOvu2/KernelTest.h"
 #include "tests/support/Near.h"
+#include "tests/support/kelvo/KelvoReader.h"
 
 namespace tovimar::test {
 namespace {
@@ -87,6 +88,38 @@ TEST_F(Builder, PlacesNodesByTheStackAndTheStage) {
     assert(converColorToRGBA("#00ff0080")[4] == 128 / 255)
     assert(getBoolean("FALSE") == false and getBoolean("") == false and getBoolean(1) == 1)
   )");
+}
+
+// A colour is a list of parts, a "#rrggbb(aa)" text, or none for the default.
+TEST_F(Builder, AShapeTakesTheColourThatTheProgramGives) {
+  const struct {
+    std::string_view given;
+    zazovu2::Rgba color;
+  } cases[] = {{R"("#ff000080")", {1, 0, 0, 128.0 / 255}},
+               {"{0, 0.5}", {0, 0.5, 1, 1}},
+               {R"("none")", {1, 198.0 / 255, 88.0 / 255, 1}},
+               {"nil", {1, 198.0 / 255, 88.0 / 255, 1}}};
+  for (const auto& [given, color] : cases) {
+    Run(fmt::format("box(nil, 1, 1, 1, {})", given));
+    const auto placed = run_->GetScene()->PlacedShapes();
+    ASSERT_THAT(placed, testing::SizeIs(1)) << given;
+    EXPECT_EQ(placed[0].color, color) << given;
+  }
+}
+
+// A program's flag is read as getBoolean reads it: the text "false" leaves a group unfolded.
+TEST_F(Builder, AGroupFoldsOnlyWhenItsFlagIsOn) {
+  for (const auto& [flag, shapes] :
+       {std::pair("true", 1U), {"\"false\"", 2U}, {"\"\"", 2U}, {"\"yes\"", 1U}}) {
+    Run(fmt::format(R"(
+      pushNode("union", "g", nil, {})
+      box(nil, 2, 2, 2)
+      box("difference", 1, 1, 1)
+      popNode()
+    )",
+                    flag));
+    EXPECT_THAT(Volumes(), testing::SizeIs(shapes)) << flag;
+  }
 }
 
 TEST_F(Builder, FilletsAndChamfersTheEdgesThatTheChoiceNames) {
@@ -274,6 +307,43 @@ TEST_F(Builder, TheKernelsTableOffersItsShapesEnumerationsAndExports) {
     skin:setJointCount(2) skin:setJoint(joint, 1)
     assert(skin:getJointIndex(joint) == 1)
   )");
+}
+
+// A joint's bone moves with the channels of the node bound to it, and the bones nest as the
+// joints do.
+TEST_F(Builder, AKelvoModelHasABoneForEachJointWithTheKeysOfItsBoundNode) {
+  Run(R"(
+    createJointRoot(nil, true)
+    createJoint("arm", 0, 2, 0)
+    createJoint("hand", 0, 4, 0)
+    endJoint()
+    bindNodeByName("part")
+    endJoint()
+    pushNode("union", "part", nil, true)
+    box(nil, 1, 1, 1)
+    popNode()
+    createAnimation("wave", true)
+    addChannel("part", "linear")
+    setAnimationTimeValue_Rotate(0, "x", 0)
+    setAnimationTimeValue_Rotate(500, "x", 90)
+    endChannel()
+  )");
+  const auto kelvo = run_->ToKelvo();
+  ASSERT_TRUE(kelvo);
+  const auto file = data_.Path() / "jointed.x";
+  ASSERT_TRUE(fs::WriteFile(file, *kelvo));
+  const KelvoFile model = ReadKelvo(file);
+
+  ASSERT_EQ(model.bones.size(), 3U);
+  EXPECT_EQ(model.bones[1].name, "arm {}");
+  EXPECT_EQ(model.bones[2].name, "hand {}");
+  EXPECT_EQ(model.bones[2].parent, 1);
+  EXPECT_EQ(model.bones[1].parent, 0);
+  EXPECT_THAT(model.bones[1].rotation.times, ElementsAre(0, 500));
+  EXPECT_TRUE(model.bones[2].rotation.times.empty());
+  ASSERT_THAT(model.animations, testing::SizeIs(1));
+  EXPECT_EQ(model.animations[0].end, 500);
+  EXPECT_FALSE(model.triangles.empty());
 }
 
 TEST_F(Builder, WritesTextInTheInstalledFontForTheWindowsOnes) {

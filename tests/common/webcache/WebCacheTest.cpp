@@ -199,6 +199,23 @@ TEST_F(WebCacheTest, NoticesFollowTheTitle) {
                           ": 下载完毕", "house: 正在下载中,请耐心等待", "house: 下载终止了"));
 }
 
+TEST_F(WebCacheTest, AClientsNoticeStyleShowsTheFirstNoticeOnlyInItsColour) {
+  std::vector<host::Notice> notices;
+  const Subscription heard = Use<host::Notices>().added.Connect(
+      [&](const host::Notice& notice) { notices.push_back(notice); });
+  std::vector<std::string> answers;
+  FileDownloader({}, {.progressNotices = false, .color = "255 0 0"})
+      .Init({.text = "house", .url = Url("/a"), .localFile = "a"},
+            [&](const Result<std::string>& result) {
+              answers.push_back(result.ValueOr(result.Message()));
+            });
+  Drain();
+  EXPECT_THAT(answers, ElementsAre("a"));
+  ASSERT_EQ(notices.size(), 1U);
+  EXPECT_EQ(notices[0].text, "house: 正在下载中,请耐心等待");
+  EXPECT_EQ(notices[0].color, "255 0 0");
+}
+
 TEST_F(WebCacheTest, AListIsServedFromTheStoreFirstAndThenFetchedInOrder) {
   Download({.url = Url("/b")});
   EXPECT_TRUE(Store().GetFile({}, {Url("/a"), Url("/b"), Url("/page"), Url("/a")}, Listener()));

@@ -84,7 +84,11 @@ TEST_F(Files, ConfineRefusesEveryWayOut) {
   for (const std::string& name : {""s, "."s, "../x"s, "a/../../x"s, "a\\..\\..\\x"s, "/etc/x"s,
                                   "\\x"s, "C:x"s, "a\0b"s, "out/x"s, "dangling"s}) {
     EXPECT_FALSE(fs::Confine("w", name)) << name;
+    // The name alone cannot tell where a link leads.
+    const bool throughLink = name == "out/x" || name == "dangling";
+    EXPECT_EQ(fs::LeavesFolder(name), !throughLink) << name;
   }
+  EXPECT_FALSE(fs::LeavesFolder("./a\\..b//c"));
   EXPECT_EQ(*fs::Confine("w/", "./a\\..b//c"), data_ / "w/a/..b/c");
   EXPECT_TRUE(fs::Confine("w/", "in/x"));
   EXPECT_FALSE(fs::IsInside("w", "w2/x"));

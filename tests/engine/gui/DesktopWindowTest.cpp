@@ -5,15 +5,19 @@
 
 #include "engine/gui/Clipboard.h"
 #include "engine/gui/Screen.h"
-#include "engine/gui/Widgets.h"
 #include "engine/gui/desktop/DesktopWindow.h"
 #include "engine/script/Binding.h"
 #include "engine/script/Interpreter.h"
 #include "engine/script/Table.h"
 #include "tests/support/RuntimeTest.h"
+#include "tests/support/gui/Widgets.h"
 
 namespace tovimar::gui {
 namespace {
+
+using test::Button;
+using test::Label;
+using test::Panel;
 
 /// On SDL's driver without a display, with events put into its queue.
 class DesktopWindowTest : public test::RuntimeTest {

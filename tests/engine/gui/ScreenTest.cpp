@@ -2,11 +2,15 @@
 
 #include "engine/gui/Painter.h"
 #include "engine/gui/Screen.h"
-#include "engine/gui/Widgets.h"
 #include "tests/support/RuntimeTest.h"
+#include "tests/support/gui/Widgets.h"
 
 namespace tovimar::gui {
 namespace {
+
+using test::Button;
+using test::Label;
+using test::Panel;
 
 using testing::ElementsAre;
 using testing::IsEmpty;

@@ -55,7 +55,7 @@ TEST_F(LumikoHome, EntersTheOwnHomeAgainAfterARestartAndVisitsAnothersInPlayMode
   EXPECT_FALSE(lumiko.isLoadingHome);
   const auto house = homes.getCurrHouseId();
   ASSERT_TRUE(house.has_value());
-  EXPECT_EQ(lumiko.loadedHouse->id, Value(*house));
+  EXPECT_EQ(lumiko.loadedHouse->id, *house);
   EXPECT_EQ(homes.GetMineHouseId(), house);
   Shots(app, "lumiko-home-world");
 

@@ -82,7 +82,7 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   blue.Until("小红");
   blue.Until("新人签到已开启，去活动栏签到吧");
   Shot(blue, "invite-bound");
-  EXPECT_EQ(Use<lumiko::InviteModel>().isCanSign, Value(1));
+  EXPECT_TRUE(Use<lumiko::InviteModel>().isCanSign);
   // The phone shares the poster: the first share of the day is rewarded, a second is not.
   blue.Click("show_share");
   blue.UntilPage("InviteShare");
@@ -157,7 +157,7 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   red.UntilClosed("SharePC");
   red.Click("invite_close");
   host::ApplyFilters("InviteView.ShowPage");
-  red.Until([] { return Use<lumiko::InviteModel>().chestCount == Value(1); });
+  red.Until([] { return Use<lumiko::InviteModel>().chestCount == 1; });
   red.Click("open_chest");
   red.Until("成功开启宝箱");
   red.UntilPage("CommonReward");

@@ -197,10 +197,10 @@ TEST_F(KilledSync, ADownloadAndAnUploadThatWereKilledAreDoneWhollyTheNextTime) {
 }
 
 TEST_F(KilledSync, AFileThatWasBeingWrittenWhenTheProgramDiedIsNeitherUploadedNorTorn) {
-  const std::string oldBlob(8 << 20, 'a');
-  const std::string newBlob(8 << 20, 'b');
+  constexpr std::size_t kBlobSize = 8 << 20;
+  constexpr int kTries = 10;
   WorldFiles files = House(3);
-  files["big.bin"] = oldBlob;
+  files["big.bin"] = std::string(kBlobSize, 'a');
   const std::int64_t project = platform_->Publish(ann_.username, "house", files);
   {
     const auto tovimar = Start();
@@ -208,31 +208,47 @@ TEST_F(KilledSync, AFileThatWasBeingWrittenWhenTheProgramDiedIsNeitherUploadedNo
     ASSERT_TRUE(tovimar->WaitForText("entered")) << tovimar->Errors();
   }
 
-  // Killed while it writes the new version of the large file.
-  files = House(4);
-  files["big.bin"] = newBlob;
-  platform_->Publish(ann_.username, "house", files);
-  const local::RequestFilter fetch{"GET", "big.bin/raw"};
-  platform_->AddFault({.on = fetch, .kind = Fault::Kind::Hold});
-  {
-    const auto tovimar = Start();
-    tovimar->Write(OpenConsole() + ":click 进入\n:click online\n:click confirm\n");
-    ASSERT_NO_FATAL_FAILURE(UntilHeld(fetch));
-    FolderWatch watch(Folder(), IN_CREATE);
-    platform_->ReleaseHeld();
-    ASSERT_TRUE(watch.WaitFor(".draft-"));
-    tovimar->Signal(SIGKILL);
-    ASSERT_EQ(tovimar->Wait(), 128 + SIGKILL);
-  }
-  // The kill came between the draft's first byte and its rename.
+  // Killed while it writes a new version of the large file. The kill lands when the draft appears,
+  // but a test that is not scheduled in time may find the file written already: then a newer
+  // version is published and fetched, until a kill comes between the draft's first byte and its
+  // rename. Whenever the kill lands, the file is one version whole.
   const auto isDraft = [](const auto& entry) {
     return fs::IsDraft(entry.path().filename().string());
   };
-  EXPECT_TRUE(std::ranges::any_of(std::filesystem::directory_iterator(Folder()), isDraft));
-  const std::string kept = ReadFile(Folder() / "big.bin");
-  EXPECT_EQ(kept, oldBlob);
+  const auto hasDraft = [&] {
+    return std::ranges::any_of(std::filesystem::directory_iterator(Folder()), isDraft);
+  };
+  const local::RequestFilter fetch{"GET", "big.bin/raw"};
+  std::string kept = files["big.bin"];
+  bool killedWhileWriting = false;
+  for (int version = 4; version < 4 + kTries && !killedWhileWriting; ++version) {
+    SCOPED_TRACE(version);
+    files = House(version);
+    files["big.bin"] = std::string(kBlobSize, static_cast<char>('a' + version));
+    platform_->Publish(ann_.username, "house", files);
+    platform_->ClearRequests();
+    platform_->AddFault({.on = fetch, .kind = Fault::Kind::Hold});
+    {
+      const auto tovimar = Start();
+      tovimar->Write(OpenConsole() + ":click 进入\n:click online\n:click confirm\n");
+      ASSERT_NO_FATAL_FAILURE(UntilHeld(fetch));
+      FolderWatch watch(Folder(), IN_CREATE);
+      platform_->ReleaseHeld();
+      ASSERT_TRUE(watch.WaitFor(".draft-"));
+      tovimar->Signal(SIGKILL);
+      ASSERT_EQ(tovimar->Wait(), 128 + SIGKILL);
+    }
+    const bool draftStands = hasDraft();
+    const std::string now = ReadFile(Folder() / "big.bin");
+    ASSERT_TRUE(now == kept || now == files["big.bin"]) << "the file is torn";
+    killedWhileWriting = draftStands && now == kept;
+    kept = now;
+  }
+  ASSERT_TRUE(killedWhileWriting) << "no kill came while the file was written";
 
   // Entered as it is, and uploaded from here.
+  platform_->ClearFaults();
+  const std::string revision = ReadFile(Folder() / "revision.xml");
   {
     const auto tovimar = Start();
     tovimar->Write(OpenConsole() + ":click 进入\n:click offline\n:until 19200\n/save\n/save\n" +
@@ -241,7 +257,7 @@ TEST_F(KilledSync, AFileThatWasBeingWrittenWhenTheProgramDiedIsNeitherUploadedNo
     ASSERT_TRUE(tovimar->WaitForText("uploaded")) << tovimar->Errors();
   }
   const WorldFiles online = Checkout(project);
-  EXPECT_EQ(online.at("revision.xml"), "5");
+  EXPECT_EQ(online.at("revision.xml"), std::to_string(std::stoi(revision) + 2));
   EXPECT_EQ(online.at("big.bin"), kept);
   for (const auto& [name, content] : online) {
     EXPECT_FALSE(fs::IsDraft(std::filesystem::path(name).filename().string())) << name;

@@ -1,10 +1,12 @@
 #include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/helper/TypedProjectId.h"
 #include "Mod/VudodUrove/render/CubeMap.h"
+#include "Mod/VuvuzuzuRer/components/MainPage.h"
 #include "Mod/VuvuzuzuRer/components/Toast/Toast.h"
 #include "engine/fs/Search.h"
 #include "engine/gui/Image.h"
 #include "host/code/CodeGlobals.h"
+#include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
 #include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
@@ -255,6 +257,23 @@ TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) 
   bob.Command("/sendevent dead");
   bob.Advance(1s);
   EXPECT_EQ(host::FindPage("Mod.VuvuzuzuRer.GameProcess.GameOver"), nullptr);
+}
+
+TEST_F(WorldJourney, TheExplorerTellsItsOpenerEachTimeItClosesAgain) {
+  App& bob = StartSignedIn(bob_);
+  int closed = 0;
+  const auto openAndLeave = [&](const Value& callback) {
+    bob.Activate();
+    host::ApplyFilters("cellar.explorer.show", {callback});
+    bob.UntilPage(explorer::MainPage::kPageName);
+    bob.Click("go_back");
+    bob.UntilClosed(explorer::MainPage::kPageName);
+  };
+  openAndLeave(MakeFunction([&] { ++closed; }));
+  EXPECT_EQ(closed, 1);
+  // An opening without a callback keeps the earlier one.
+  openAndLeave(Value());
+  EXPECT_EQ(closed, 2);
 }
 
 }  // namespace

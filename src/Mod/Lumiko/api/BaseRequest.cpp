@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::chrono::seconds kTimeLimit{15};
 
-/// The request interceptor: the token unless one is given, then the fixed headers.
 RequestConfig AddHeaders(RequestConfig config) {
   Record& headers = *config.headers;
   const std::string token = Store::LumikoToken();
@@ -28,9 +27,13 @@ RequestConfig AddHeaders(RequestConfig config) {
 
 BaseRequest::BaseRequest()
     : Axios({.baseUrl = config::DefaultServer().value_or(""), .timeout = kTimeLimit}) {
-  GetInterceptors().request.Use(AddHeaders);
-  GetInterceptors().response.Use([](Response response) { return response; },
-                                 [](Rejection rejection) { return rejection; });
+  UseServiceInterceptors(*this);
+}
+
+void UseServiceInterceptors(axios::Axios& requests) {
+  requests.GetInterceptors().request.Use(AddHeaders);
+  requests.GetInterceptors().response.Use([](Response response) { return response; },
+                                          [](Rejection rejection) { return rejection; });
 }
 
 Response SendAndWait(RequestConfig config) {

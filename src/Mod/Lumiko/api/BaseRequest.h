@@ -35,6 +35,10 @@ void Send(RequestConfig config, std::function<void(const Response&)> onAnswer = 
 /// The header that both request styles send: "Brindlemoor;<client version>;<platform>;".
 std::string UserAgent();
 
+/// Installs the interceptors of every education-service request object: the token unless one is
+/// given, then the fixed headers; answers pass unchanged.
+void UseServiceInterceptors(axios::Axios& requests);
+
 /// Whether an address lies on one of the education service's configured hosts, the only ones
 /// that are given the user's token.
 bool IsServiceAddress(std::string_view address);

@@ -2,6 +2,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Heartbeat/WebSocketClient.h"
+#include "Mod/Lumiko/chat/BulletScreen.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -11,14 +12,12 @@
 #include "engine/runtime/Time.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
-#include "host/core/LocalData.h"
 #include "host/entities/EntityManager.h"
 #include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
 namespace {
 
-constexpr char kBulletScreenKey[] = "is_opened_bullet_screen_";
 constexpr char kChannelHistory[] = "/chat/channel-message/";
 constexpr char kPrivateHistory[] = "/chat/private-message/";
 /// The host chat's channel of system lines, which carry no sender.
@@ -134,12 +133,12 @@ void LumikoChatChannel::LoadHistory() {
 
 void LumikoChatChannel::OnLumikoLogin_Callback() {
   if (!worldId_pending) return;
-  Connect({}, {}, [this] { JoinWorld(worldId_pending); });
+  Connect({}, [this] { JoinWorld(worldId_pending); });
 }
 
 void LumikoChatChannel::OnLumikoLogout_Callback() { LeaveWorld(worldId_pending); }
 
-void LumikoChatChannel::Connect(std::string_view url, const Value&, std::function<void()> onOpen) {
+void LumikoChatChannel::Connect(std::string_view url, std::function<void()> onOpen) {
   const auto token = Use<host::UserRecord>().lumikoToken;
   if (!token || token->empty()) return;
   const std::string address = url.empty() ? GetUrl() : std::string(url);
@@ -365,19 +364,9 @@ std::string LumikoChatChannel::CreateVaskStrToTipRoad(const Value& chatdata) {
                content);
 }
 
-void LumikoChatChannel::SetBulletScreen(bool shown) {
-  const auto id = GetUserId();
-  if (!id) return;
-  Use<host::LocalData>().SaveLocalData(kBulletScreenKey + std::to_string(*id), shown);
-}
+void LumikoChatChannel::SetBulletScreen(bool shown) { chat::SetBulletScreen(shown); }
 
-bool LumikoChatChannel::BulletScreenIsOpened() const {
-  const auto id = GetUserId();
-  if (!id) return true;
-  return Use<host::LocalData>()
-      .LoadLocalData(kBulletScreenKey + std::to_string(*id), true)
-      .IsTruthy();
-}
+bool LumikoChatChannel::BulletScreenIsOpened() const { return chat::BulletScreenIsOpened(); }
 
 std::optional<std::string> LumikoChatChannel::GetTimeStamp(const Value& timestamp) {
   auto stamp = timestamp.ToText();

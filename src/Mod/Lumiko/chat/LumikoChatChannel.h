@@ -56,8 +56,7 @@ class LumikoChatChannel {
 
   /// Attaches to the shared client (making it when there is none), keeps the callback for every
   /// later open and, unless it is open or opening, opens it.
-  void Connect(std::string_view url = {}, const Value& options = {},
-               std::function<void()> onOpen = {});
+  void Connect(std::string_view url = {}, std::function<void()> onOpen = {});
   bool IsConnected() const;
   bool IsInWorld() const { return worldId_.has_value() && IsConnected(); }
   void JoinWorld(std::optional<std::int64_t> worldId);

@@ -130,6 +130,13 @@ Value QuickSelectBar() {
   return !CategoryIs(course, {1, 2, 7});
 }
 
+/// `key` with the signed-in user's id as its query field "name"; unchanged without a user.
+std::string QualifiedKey(std::string_view key) {
+  const auto id = Use<host::UserRecord>().id;
+  if (!id) return std::string(key);
+  return url::WithQuery(key, {{"name", *id}});
+}
+
 Value LoadRemoteData(Args arguments) {
   const std::string key = QualifiedKey(arguments[1].TextOr());
   Value value = Use<host::LocalData>().LoadLocalData(key, arguments[2]);
@@ -220,6 +227,15 @@ Value CustomCodeBlockClicked(Args arguments) {
     host::BlockEditorPage::Show(entity);
   }
   return true;
+}
+
+/// Whether a key press is locked for a student in the release environment.
+bool IsLockedKey(std::string_view keyname, const Value& coursewares) {
+  static constexpr std::string_view kAlways[] = {
+      "DIK_F1",  "DIK_F4",     "DIK_F5",        "DIK_F9",      "DIK_F11",
+      "DIK_F12", "DIK_DELETE", "DIK_BACKSPACE", "DIK_DECIMAL", "DIK_RETURN"};
+  if (keyname == "DIK_B" || keyname == "DIK_E") return !CategoryIs(coursewares, {1, 2});
+  return std::ranges::find(kAlways, keyname) != std::end(kAlways);
 }
 
 Value KeyPress(Args arguments) {
@@ -340,20 +356,6 @@ std::optional<std::int64_t> GetProjectId(std::string_view address) {
     return text::ParseInteger(match[1].str());
   }
   return std::nullopt;
-}
-
-std::string QualifiedKey(std::string_view key) {
-  const auto id = Use<host::UserRecord>().id;
-  if (!id) return std::string(key);
-  return url::WithQuery(key, {{"name", *id}});
-}
-
-bool IsLockedKey(std::string_view keyname, const Value& coursewares) {
-  static constexpr std::string_view kAlways[] = {
-      "DIK_F1",  "DIK_F4",     "DIK_F5",        "DIK_F9",      "DIK_F11",
-      "DIK_F12", "DIK_DELETE", "DIK_BACKSPACE", "DIK_DECIMAL", "DIK_RETURN"};
-  if (keyname == "DIK_B" || keyname == "DIK_E") return !CategoryIs(coursewares, {1, 2});
-  return std::ranges::find(kAlways, keyname) != std::end(kAlways);
 }
 
 void Init(Lifetime& owner) {

@@ -28,10 +28,11 @@
 #include "host/core/CommandManager.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
-#include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko::Online {
 namespace {
+
+using LiveLessonBasic::OwnId;
 
 constexpr auto kTipTime = 3s;
 constexpr auto kEntranceCheck = 500ms;
@@ -52,16 +53,7 @@ void Tip(std::string text, std::string_view colour = host::kNoticeWhite) {
       {.id = "tip", .text = std::move(text), .duration = kTipTime, .color = std::string(colour)});
 }
 
-Value OwnId() {
-  const auto& id = Use<host::UserRecord>().id;
-  return id ? Value(*id) : Value();
-}
-
 bool IsOwn(const Value& userid) { return LiveLessonBasic::SameUser(userid, OwnId()); }
-
-bool IsSingleNumber(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
-}
 
 struct SubCommand {
   std::string name;
@@ -201,17 +193,6 @@ void Call(const Record& options) {
   host::GameLogic::RunCommand(fmt::format("/lookat {},{},{}", x, y, z));
 }
 
-/// The teacher's events, which no student may send: his tools and what only his client answers.
-bool IsTeachersEvent(std::string_view name) {
-  constexpr std::string_view kTeachers[] = {
-      "kickout", "forceplaymode", "forcevoice", "classover", "changemode", "voice",
-      "camera",  "call",          "settlement", "redflower", "movestudent"};
-  return std::ranges::find(kTeachers, name) != std::end(kTeachers);
-}
-
-/// The events that a student sends about himself, naming his user id.
-bool IsOwnEvent(std::string_view name) { return name == "voiceself" || name == "behavior"; }
-
 /// The user info of the player who sent a relayed line; empty when the server named nobody whom
 /// this world knows.
 Record RelaySender(const online::RelayedSender& relay) {
@@ -233,6 +214,114 @@ bool IsFromUser(const Record& options) {
 }
 
 int Number(const Value& value) { return static_cast<int>(value.ToInteger().value_or(0)); }
+
+void RedFlower(const Record& options) {
+  if (options["type"].ToString() == "1") {
+    Tip(host::L("{}收到老师奖励的小红花，表现太棒了！", options["username"].TextOr()), kGreen);
+  }
+}
+
+void Behaviour(const Record& options) {
+  const auto type = options["type"].ToInteger();
+  const auto entity = options["entityid"].ToInteger();
+  if (!type || *type < 0 || *type > 3 || !entity) return;
+  LiveLessonBasic::SetHeadOnDisplay(*entity, static_cast<int>(*type), options["userid"]);
+}
+
+/// The teacher's client answers a student's wish to come over with a move to where he stands.
+void ToTeacher(const Record& options) {
+  const Value& userid = options["userid"];
+  ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
+  const auto& own = world ? world->GetPlayerManager().GetMainPlayer() : nullptr;
+  if (!own || !LiveLessonBasic::GetIdentity() || !userid.ToInteger()) return;
+  const host::BlockPos pos = own->GetBlockPos();
+  host::GameLogic::RunCommand(
+      fmt::format("/ruz cmd liveLesson movestudent -userid={} -position={},{},{}",
+                  *userid.ToInteger(), pos.x, pos.y, pos.z));
+}
+
+void MoveStudent(const Record& options) {
+  const std::string position = options["position"].TextOr();
+  if (IsOwn(options["userid"]) && LiveLessonBasic::IsPosition(position)) {
+    host::GameLogic::RunCommand("/goto " + position);
+  }
+}
+
+void MoveGroup(const Record& options) {
+  const std::string position = options["position"].TextOr();
+  const auto group = options["group"].ToInteger();
+  if (group && LiveLessonBasic::IsPosition(position) &&
+      LiveLessonBasic::GetStudentGroupByUserId(OwnId()) == group) {
+    host::GameLogic::RunCommand("/goto " + position);
+  }
+}
+
+void ChangeMode(const Record& options) {
+  const std::string mode = options["mode"].TextOr();
+  if (mode == "game" || mode == "edit") LiveLessonBasic::ChangeMode(mode);
+}
+
+/// Whom a relayed line must come from for the room to act on it.
+enum class Sender {
+  Anyone,
+  /// The teacher's tools and what only his client answers.
+  Teacher,
+  /// A student's report about himself, which names his user id.
+  NamedUser,
+};
+
+struct LessonEvent {
+  std::string_view name;
+  void (*run)(const Record& options);
+  Sender sender = Sender::Anyone;
+};
+
+/// What every client of the room does with a relayed "liveLesson" line.
+constexpr LessonEvent kLessonEvents[] = {
+    {"redflower", RedFlower, Sender::Teacher},
+    {"entrance", Entrance},
+    {"behavior", Behaviour, Sender::NamedUser},
+    {"toteacher", ToTeacher},
+    {"movestudent", MoveStudent, Sender::Teacher},
+    {"movegroup", MoveGroup},
+    {"call", Call, Sender::Teacher},
+    {"kickout",
+     [](const Record& options) {
+       if (IsOwn(options["userid"])) Defer([] { LiveLessonBasic::KickOut(); });
+     },
+     Sender::Teacher},
+    {"forceplaymode",
+     [](const Record& options) {
+       LiveLessonBasic::ForcePlaymode(options["userid"], Number(options["type"]),
+                                      Number(options["mode"]));
+     },
+     Sender::Teacher},
+    {"refresh",
+     [](const Record&) {
+       for (const std::string_view page : {"right", "video", "right_btns"})
+         LiveLessonBasic::RefreshPage(page);
+     }},
+    {"data", [](const Record&) { LiveLessonBasic::GetLiveLessonData(); }},
+    {"settlement", [](const Record&) { LiveLessonSettlement::StudentSettlement(); },
+     Sender::Teacher},
+    {"classover", [](const Record&) { LiveLessonSettlement::ClassOverTimer(); }, Sender::Teacher},
+    {"voice", [](const Record& options) { LiveLessonVideo::ChangeVoice(Number(options["type"])); },
+     Sender::Teacher},
+    {"voiceself",
+     [](const Record& options) {
+       LiveLessonVideo::ChangeVoiceSelf(Number(options["type"]), options["userid"]);
+     },
+     Sender::NamedUser},
+    {"forcevoice",
+     [](const Record& options) {
+       LiveLessonVideo::ForceVoice(Number(options["type"]), options["userid"]);
+     },
+     Sender::Teacher},
+    {"camera",
+     [](const Record& options) { LiveLessonVideo::SwitchCamera(Number(options["type"])); },
+     Sender::Teacher},
+    {"changemode", ChangeMode, Sender::Teacher},
+};
 
 }  // namespace
 
@@ -297,7 +386,7 @@ void ConnectLumiko(std::string_view given) {
   std::string text(given);
   if (text == "1" || text == "50001") text = "-isSyncCmd " + text;
   if (ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld()) world->Logout();
-  if (!IsSingleNumber(text)) return StartConnect(text);
+  if (!text::IsDigits(text)) return StartConnect(text);
   api::Send({.url = "/worlds/wevora/" + text},
             Use<Running>().lifetime.Bind([text](const api::Response& answer) {
               if (!answer.Succeeded()) {
@@ -360,73 +449,17 @@ void AutoRoom(std::string_view text) {
 void LiveLesson(std::string_view text) {
   Ruz().INFO.Format("liveLesson {}", text);
   const auto [sub, options] = ReadSubCommand(text);
-  if (IsTeachersEvent(sub) && !IsFromTeacher()) {
+  const auto event = std::ranges::find(kLessonEvents, sub, &LessonEvent::name);
+  if (event == std::end(kLessonEvents)) return;
+  if (event->sender == Sender::Teacher && !IsFromTeacher()) {
     Ruz().INFO.Format("liveLesson {} was not sent by the teacher", sub);
     return;
   }
-  const Value& userid = options["userid"];
-  if (IsOwnEvent(sub) && !IsFromUser(options)) {
+  if (event->sender == Sender::NamedUser && !IsFromUser(options)) {
     Ruz().INFO.Format("liveLesson {} was not sent by the user it names", sub);
     return;
   }
-  if (sub == "redflower") {
-    if (options["type"].ToString() == "1") {
-      Tip(host::L("{}收到老师奖励的小红花，表现太棒了！", options["username"].TextOr()), kGreen);
-    }
-  } else if (sub == "entrance") {
-    Entrance(options);
-  } else if (sub == "behavior") {
-    const auto type = options["type"].ToInteger();
-    const auto entity = options["entityid"].ToInteger();
-    if (!type || *type < 0 || *type > 3 || !entity) return;
-    LiveLessonBasic::SetHeadOnDisplay(*entity, static_cast<int>(*type), userid);
-  } else if (sub == "toteacher") {
-    ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
-    const auto& own = world ? world->GetPlayerManager().GetMainPlayer() : nullptr;
-    if (!own || !LiveLessonBasic::GetIdentity() || !userid.ToInteger()) return;
-    const host::BlockPos pos = own->GetBlockPos();
-    host::GameLogic::RunCommand(
-        fmt::format("/ruz cmd liveLesson movestudent -userid={} -position={},{},{}",
-                    *userid.ToInteger(), pos.x, pos.y, pos.z));
-  } else if (sub == "movestudent") {
-    const std::string position = options["position"].TextOr();
-    if (IsOwn(userid) && LiveLessonBasic::IsPosition(position)) {
-      host::GameLogic::RunCommand("/goto " + position);
-    }
-  } else if (sub == "movegroup") {
-    const std::string position = options["position"].TextOr();
-    const auto group = options["group"].ToInteger();
-    if (group && LiveLessonBasic::IsPosition(position) &&
-        LiveLessonBasic::GetStudentGroupByUserId(OwnId()) == group) {
-      host::GameLogic::RunCommand("/goto " + position);
-    }
-  } else if (sub == "call") {
-    Call(options);
-  } else if (sub == "kickout") {
-    if (IsOwn(userid)) Defer([] { LiveLessonBasic::KickOut(); });
-  } else if (sub == "forceplaymode") {
-    LiveLessonBasic::ForcePlaymode(userid, Number(options["type"]), Number(options["mode"]));
-  } else if (sub == "refresh") {
-    for (const std::string_view page : {"right", "video", "right_btns"})
-      LiveLessonBasic::RefreshPage(page);
-  } else if (sub == "data") {
-    LiveLessonBasic::GetLiveLessonData();
-  } else if (sub == "settlement") {
-    LiveLessonSettlement::StudentSettlement();
-  } else if (sub == "classover") {
-    LiveLessonSettlement::ClassOverTimer();
-  } else if (sub == "voice") {
-    LiveLessonVideo::ChangeVoice(Number(options["type"]));
-  } else if (sub == "voiceself") {
-    LiveLessonVideo::ChangeVoiceSelf(Number(options["type"]), userid);
-  } else if (sub == "forcevoice") {
-    LiveLessonVideo::ForceVoice(Number(options["type"]), userid);
-  } else if (sub == "camera") {
-    LiveLessonVideo::SwitchCamera(Number(options["type"]));
-  } else if (sub == "changemode") {
-    const std::string mode = options["mode"].TextOr();
-    if (mode == "game" || mode == "edit") LiveLessonBasic::ChangeMode(mode);
-  }
+  event->run(options);
 }
 
 void LiveLessonEntrance(std::string_view text) {

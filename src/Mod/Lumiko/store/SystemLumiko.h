@@ -11,7 +11,7 @@ namespace tovimar::lumiko {
 /// world is left while none is being loaded.
 struct LoadedHouse {
   /// 0 when no house id is known.
-  Value id = 0;
+  std::int64_t id = 0;
 };
 
 /// The education client's runtime record, which its modules share for the run:

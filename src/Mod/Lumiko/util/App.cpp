@@ -14,20 +14,11 @@ constexpr char kObjectiveCClass[] = "App";
 }  // namespace
 
 App::App()
-    : android_(GetEnvironment().platform == "android"), ios_(GetEnvironment().platform == "ios") {}
-
-App& App::newInstance() {
-  // One for each state, as the bridge is.
-  struct Slot {
-    std::unique_ptr<App> instance;
-  };
-  std::unique_ptr<App>& instance = Use<Slot>().instance;
-  if (!instance) {
-    instance.reset(new App());
-    instance->init();
-  }
-  return *instance;
+    : android_(GetEnvironment().platform == "android"), ios_(GetEnvironment().platform == "ios") {
+  init();
 }
+
+App& App::newInstance() { return Use<App>(); }
 
 App& App::init() {
   log::Info("App", "App init");

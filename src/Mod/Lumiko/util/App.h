@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,7 +17,9 @@ class App {
   using Handler = std::function<void(const std::string& data)>;
   using Handlers = std::map<std::string, Handler, std::less<>>;
 
+  /// The state's one, `Use<App>()`, attached to the bridge as it is made.
   static App& newInstance();
+  App();
 
   App& init();
   void closeApp() const;
@@ -30,7 +31,6 @@ class App {
   Handlers callbacks;
 
  private:
-  App();
   bool android_;
   bool ios_;
 };

@@ -1,7 +1,5 @@
 #include "Mod/Lumiko/util/Device.h"
 
-#include <memory>
-
 #include "Mod/Lumiko/util/NativeBridge.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -19,20 +17,11 @@ constexpr char kObjectiveCClass[] = "DeviceMessage";
 }  // namespace
 
 Device::Device()
-    : android_(GetEnvironment().platform == "android"), ios_(GetEnvironment().platform == "ios") {}
-
-Device& Device::newInstance() {
-  // One for each state, as the bridge is.
-  struct Slot {
-    std::unique_ptr<Device> instance;
-  };
-  std::unique_ptr<Device>& instance = Use<Slot>().instance;
-  if (!instance) {
-    instance.reset(new Device());
-    instance->init();
-  }
-  return *instance;
+    : android_(GetEnvironment().platform == "android"), ios_(GetEnvironment().platform == "ios") {
+  init();
 }
+
+Device& Device::newInstance() { return Use<Device>(); }
 
 Device& Device::init() {
   log::Info("Device", "Device init");

@@ -19,7 +19,9 @@ class Device {
   static constexpr std::int64_t GET_DEVICE = 777;
   using Handler = std::function<void(const Value& data)>;
 
+  /// The state's one, `Use<Device>()`, attached to the bridge as it is made.
   static Device& newInstance();
+  Device();
 
   Device& init();
   /// On Android the decoded answer; on iOS nil now, and `callback` later gets the JSON text.
@@ -44,7 +46,6 @@ class Device {
   std::map<std::string, Handler, std::less<>> callbacks;
 
  private:
-  Device();
   Value Get(std::string_view method, std::string_view signature = "()Ljava/lang/String;") const;
 
   bool android_;

@@ -31,7 +31,6 @@ void NativeBridge::Attach(std::string_view objcClass, std::string_view modulePat
   const std::string& platform = GetEnvironment().platform;
   if (platform == "android") LoadJava();
   if (platform != "ios") return;
-  LoadObjectiveC();
   Register(objcClass, modulePath, std::move(receiver));
   CallObjectiveC(objcClass, "registerLuaModule", Record{{"luaPath", modulePath}});
 }

@@ -31,19 +31,17 @@ class NativeBridge {
   /// A module that takes the app's messages, one text "key_data" each.
   using Receiver = std::function<void(std::string_view message)>;
 
-  /// Loading is idempotent; each bridge is loaded at most once.
+  /// Loading is idempotent; the bridge is loaded at most once.
   void LoadJava() { javaLoaded_ = true; }
-  void LoadObjectiveC() { objcLoaded_ = true; }
   bool IsJavaLoaded() const { return javaLoaded_; }
-  bool IsObjectiveCLoaded() const { return objcLoaded_; }
 
   /// The answer that was set for the method, nil when none was.
   Value CallJavaStaticMethod(std::string_view className, std::string_view method,
                              std::string_view signature, Value fields = {});
   Value CallObjectiveC(std::string_view className, std::string_view method, Value argument);
 
-  /// Loads the bridge of the running platform; on iOS also makes the module the receiver of the
-  /// class's messages and tells the app so, once for each call.
+  /// On Android loads the Java bridge; on iOS makes the module the receiver of the class's
+  /// messages and tells the app so, once for each call.
   void Attach(std::string_view objcClass, std::string_view modulePath, Receiver receiver);
 
   /// Makes a script module the receiver of the messages that the class sends.
@@ -62,7 +60,6 @@ class NativeBridge {
   };
 
   bool javaLoaded_ = false;
-  bool objcLoaded_ = false;
   std::vector<Call> calls_;
   std::map<std::string, Value, std::less<>> answers_;
   StringMap<Registration> receivers_;

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
-#include "Mod/Lumiko/config/Config.h"
-#include "engine/runtime/Environment.h"
-
 namespace tovimar::lumiko_common::config {
 namespace {
 
 constexpr std::string_view kApiPath = "/api/game";
 
 }  // namespace
-
-std::string DefaultEnv() { return GetEnvironment().Setting("lumikoenv", "RELEASE"); }
 
 std::optional<std::string> LumikoServer(std::string_view env) {
   if (std::ranges::find(kEnvNames, env) == std::end(kEnvNames)) return std::nullopt;

@@ -18,20 +18,34 @@ namespace {
 
 constexpr std::string_view kTag = "ModelVoxelizer";
 
+constexpr std::pair<InputFormat, std::string_view> kInputNames[] = {
+    {InputFormat::Stl, "stl"},
+    {InputFormat::ColorStl, "colorstl"},
+    {InputFormat::BMax, "bmax"},
+    {InputFormat::Csg, "csg"},
+};
+
 Result<PolygonList> ReadInput(const VoxelizeRequest& request) {
-  const std::string& format = request.inputFormat;
+  const InputFormat format = request.inputFormat;
   if (const auto* meshes = std::get_if<std::vector<common::Mesh>>(&request.buffer)) {
-    if (format == "csg") return LoadCsg(*meshes);
-    return Fail("meshes cannot be read as \"{}\"", format);
+    if (format == InputFormat::Csg) return LoadCsg(*meshes);
+    return Fail("meshes cannot be read as \"{}\"", Name(format));
   }
   const auto& given = std::get<std::string>(request.buffer);
   const auto decoded = request.base64 ? base64::Decode(given) : std::nullopt;
   if (request.base64 && !decoded) return Fail("the input is not base64");
   const std::string& text = decoded ? *decoded : given;
-  if (format == "stl") return LoadStl(text);
-  if (format == "colorstl") return LoadColorStl(text);
-  if (format == "bmax") return LoadBMax(text);
-  return Fail("text cannot be read as \"{}\"", format);
+  switch (format) {
+    case InputFormat::Stl:
+      return LoadStl(text);
+    case InputFormat::ColorStl:
+      return LoadColorStl(text);
+    case InputFormat::BMax:
+      return LoadBMax(text);
+    case InputFormat::Csg:
+      break;
+  }
+  return Fail("text cannot be read as \"{}\"", Name(format));
 }
 
 /// Of rows at one position the first stays.
@@ -57,7 +71,7 @@ VoxelizeResult BuildResult(std::span<const common::BlockRow> rows, const Voxeliz
 
   VoxelizeResult result{.blockCount = rows.size()};
   Timed("getStlContent", [&] { result.previewStlContent = common::STLWriter::GetText(model); });
-  if (request.outputFormat == "bmax") {
+  if (request.outputFormat == OutputFormat::BMax) {
     Timed("getBMaxContent", [&] { result.content = common::ToPlainBlockFile(rows); });
     Timed("getMeshContent", [&] { result.meshContent = VertexWriter::ToMesh(model); });
   }
@@ -72,6 +86,15 @@ VoxelizeResult BuildResult(std::span<const common::BlockRow> rows, const Voxeliz
 
 }  // namespace
 
+std::string_view Name(InputFormat format) {
+  for (const auto& [each, name] : kInputNames) {
+    if (each == format) return name;
+  }
+  return {};
+}
+
+std::string_view Name(OutputFormat format) { return format == OutputFormat::BMax ? "bmax" : "stl"; }
+
 ModelVoxelizerService::ModelVoxelizerService() {
   Runtime::Current().RegisterFile(kServiceFile, OnMessage);
 }
@@ -79,8 +102,8 @@ ModelVoxelizerService::ModelVoxelizerService() {
 Result<> ModelVoxelizerService::Start(VoxelizeRequest request,
                                       Callback<const VoxelizeResult&> callback) {
   log::Info(kTag, "thread:{} block_length:{} input_format:{} output_format:{}",
-            State::Current().Name(), request.blockLength, request.inputFormat,
-            request.outputFormat);
+            State::Current().Name(), request.blockLength, Name(request.inputFormat),
+            Name(request.outputFormat));
   if (job_) {
     log::Warn(kTag, "ModelVoxelizerService can't start.working_thread_list:{}",
               job_->workingThreadList.size());

@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -19,17 +20,23 @@ namespace tovimar::voxelizer {
 struct PolygonList;
 struct ProcessedMessage;
 
+enum class InputFormat { Stl, ColorStl, BMax, Csg };
+/// The block model, or the preview alone.
+enum class OutputFormat { Stl, BMax };
+
+/// "stl", "colorstl", "bmax" or "csg"; "stl" or "bmax".
+std::string_view Name(InputFormat format);
+std::string_view Name(OutputFormat format);
+
 struct VoxelizeRequest {
-  /// Text, or for "csg" the meshes.
+  /// Text, or for Csg the meshes.
   std::variant<std::string, std::vector<common::Mesh>> buffer;
   /// For the input text and the output texts.
   bool base64 = false;
   /// The number of cells along the longest side, at most 256.
   int blockLength = 1;
-  /// "stl", "colorstl", "bmax" or "csg".
-  std::string inputFormat = "stl";
-  /// "bmax", or anything else for the preview alone.
-  std::string outputFormat = "stl";
+  InputFormat inputFormat = InputFormat::Stl;
+  OutputFormat outputFormat = OutputFormat::Stl;
   /// Gets the worker's progress in percent.
   Callback<int> onProgress;
 };
@@ -51,7 +58,7 @@ class ModelVoxelizerService {
   ModelVoxelizerService();
 
   /// The callback comes later, in this state, and may start the next job. It never comes for a
-  /// request that is refused: while a job runs, or for input that is not of a known format.
+  /// request that is refused: while a job runs, or for input that is not of its format.
   Result<> Start(VoxelizeRequest request, Callback<const VoxelizeResult&> callback);
   bool IsRunning() const { return job_.has_value(); }
 

@@ -26,6 +26,12 @@ constexpr std::string_view kProgram = "plugins/py2zem.exe";
 constexpr std::string_view kProgram = "plugins/py2zem";
 #endif
 
+net::HttpRequest KeepAliveRequest(std::string url) {
+  net::HttpRequest request{.method = "POST", .url = std::move(url), .timeout = 2s};
+  request.SetJson(Record{});
+  return request;
+}
+
 }  // namespace
 
 Transpiler::Transpiler() : Transpiler(ProgramFolder() / kProgram) {}
@@ -53,13 +59,17 @@ void Transpiler::Start() {
   // Another program may take the port between the look and the launch; then the service that
   // answers there is not this one's, and the next port is tried.
   int failures = 0;
+  const auto nextPort = [&] {
+    if (++failures == kAttempts) {
+      log::Error(kTag, "py2zem.exe can not find an available http port");
+      return false;
+    }
+    ++port_;
+    return true;
+  };
   for (;;) {
     while (!net::IsLocalPortFree(port_)) {
-      if (++failures == kAttempts) {
-        log::Error(kTag, "py2zem.exe can not find an available http port");
-        return;
-      }
-      ++port_;
+      if (!nextPort()) return;
     }
     const auto launched = StartProgram(
         program_, {"--addr", std::string(kAddress), "--port", std::to_string(port_),
@@ -77,11 +87,7 @@ void Transpiler::Start() {
       return;
     }
     started_ = false;
-    if (++failures == kAttempts) {
-      log::Error(kTag, "py2zem.exe can not find an available http port");
-      return;
-    }
-    ++port_;
+    if (!nextPort()) return;
   }
   keepAlive_ = Timer::Every(0ms, 1000ms, [this] { KeepAlive(); });
 }
@@ -89,9 +95,7 @@ void Transpiler::Start() {
 Transpiler::Answerer Transpiler::WaitForService() const {
   for (int attempt = 0; attempt < kStartChecks; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    net::HttpRequest request{.method = "POST", .url = Url("/keepalive"), .timeout = 2s};
-    request.SetJson(Record{});
-    const net::HttpResponse answer = net::FetchAndWait(std::move(request));
+    const net::HttpResponse answer = net::FetchAndWait(KeepAliveRequest(Url("/keepalive")));
     if (answer.status != 200) continue;
     const auto owner = answer.Data()["owner"].ToInteger();
     return owner == static_cast<std::int64_t>(getpid()) ? Answerer::Own : Answerer::Another;
@@ -104,9 +108,7 @@ bool Transpiler::KeepAlive() {
     Start();
     return false;
   }
-  net::HttpRequest request{.method = "POST", .url = Url("/keepalive"), .timeout = 2s};
-  request.SetJson(Record{});
-  return net::FetchAndWait(std::move(request)).status == 200;
+  return net::FetchAndWait(KeepAliveRequest(Url("/keepalive"))).status == 200;
 }
 
 std::pair<bool, std::string> Transpiler::Transpile(std::string_view pycode) {

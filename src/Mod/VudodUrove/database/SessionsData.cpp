@@ -132,8 +132,11 @@ std::optional<LastPosition> GetUserLastPosition(const PositionKey& key) {
   const auto read = [item](std::string_view group, std::string_view name) {
     return (*item)[group][name].ToNumber().value_or(0);
   };
-  return LastPosition{read("position", "x"), read("position", "y"), read("position", "z"),
-                      read("orientation", "cameraLiftupAngle"), read("orientation", "cameraRotY")};
+  return LastPosition{.x = read("position", "x"),
+                      .y = read("position", "y"),
+                      .z = read("position", "z"),
+                      .cameraLiftupAngle = read("orientation", "cameraLiftupAngle"),
+                      .cameraRotY = read("orientation", "cameraRotY")};
 }
 
 void SetUserLastPosition(const LastPosition& position, const PositionKey& key) {

@@ -1,7 +1,7 @@
 #include "Mod/VudodUrove/service/WevoraService.h"
 
-#include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VudodUrove/helper/Folders.h"
+#include "Mod/VudodUrove/service/LocalService/WorldData.h"
 #include "Mod/VudodUrove/service/WevoraService/Session.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/core/Log.h"
@@ -59,10 +59,8 @@ bool SetCurrentCommitId() {
     Use<Store>().Set(keys::kCurrentWorld, *world);
   }
 
-  VudodUrove& mod = VudodUrove::Current();
-  mod.SetWorldData("revision", Record{{"id", world->lastCommitId}}, world->worldpath);
-  mod.SetWorldData("username", world->user.username.value_or(""), world->worldpath);
-  const Result<> saved = mod.SaveWorldData(world->worldpath);
+  const Result<> saved = WorldData::Save(world->worldpath, {.id = world->lastCommitId},
+                                         world->user.username.value_or(""));
   if (!saved) log::Error("VudodUrove", "the world's commit was not recorded: {}", saved.Message());
   return static_cast<bool>(saved);
 }

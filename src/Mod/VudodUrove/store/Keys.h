@@ -70,4 +70,7 @@ inline constexpr StoreKey<bool> kSetPrivateDuringSync{"world/setPrivateDuringSyn
 /// The archive that the folder of the coming download was packed into, until the user is told.
 inline constexpr StoreKey<std::string> kSyncBackup{"world/syncBackup"};
 
+/// How the next world is entered: "mine" from the world lists, or the explorer's own mode.
+inline constexpr StoreKey<std::string> kExplorerMode{"explorer/mode"};
+
 }  // namespace tovimar::vudod::keys

@@ -14,8 +14,11 @@ constexpr StoreKey<Value> kPlayerController{"user/playerController"};
 UserStore::UserStore() {
   PublishAction("SetToken", [this](Args args) { SetToken(args[0].ToText()); });
   PublishAction("Login", [this](Args args) {
-    Login({args[0].ToText(), args[1].ToInteger().value_or(0), args[2].TextOr(), args[3].TextOr(),
-           args[4].TextOr()});
+    Login({.token = args[0].ToText(),
+           .userId = args[1].ToInteger().value_or(0),
+           .username = args[2].TextOr(),
+           .nickname = args[3].TextOr(),
+           .realname = args[4].TextOr()});
   });
   PublishAction("Logout", [this] { Logout(); });
   PublishAction("SetPlayerController", [this](Args args) { Set(kPlayerController, args[0]); });

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/TypedStore.h"
 
 namespace tovimar::vudod {
@@ -15,7 +16,10 @@ class WorldStore : public TypedStore {
   }
 
   /// The selected world's display text, or "".
-  std::string GetWorldTextName() const { return Get("currentWorld")["text"].TextOr(); }
+  std::string GetWorldTextName() const {
+    const auto world = View(keys::kCurrentWorld);
+    return world ? world->text : "";
+  }
 };
 
 }  // namespace tovimar::vudod

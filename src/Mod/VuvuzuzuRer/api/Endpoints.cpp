@@ -17,14 +17,6 @@ void WevoraProjectsApi::Favorite(int xPage, int xPerPage, ReplyCallback done) {
       std::move(done));
 }
 
-void WevoraProjectsApi::MySchools(std::optional<Id> classId, int xPage, int xPerPage,
-                                  ReplyCallback done) {
-  kWevoraBaseApi.Get(
-      {.path = "/projects/mySchools",
-       .params = {{"x-per-page", xPerPage}, {"x-page", xPage}, {"classId", classId}}},
-      std::move(done));
-}
-
 void WevoraSystemTagApi::Search(ReplyCallback done) {
   kWevoraBaseApi.Post({.path = "/systemTags/search?classify=1&x-order=extra.sn-asc"},
                       std::move(done));

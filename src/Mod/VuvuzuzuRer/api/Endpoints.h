@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "Mod/VudodUrove/service/Reply.h"
 #include "Mod/VudodUrove/store/Ids.h"
 
@@ -9,10 +7,12 @@
 
 namespace tovimar::explorer {
 
+// Offered here to the explorer's modules. NOLINTBEGIN(misc-unused-using-decls)
 using vudod::Id;
 using vudod::ProjectId;
 using vudod::Reply;
 using vudod::ReplyCallback;
+// NOLINTEND(misc-unused-using-decls)
 
 namespace EsProjectsApi {
 /// The fields are not encoded. Answers only on success.
@@ -21,8 +21,6 @@ void Projects(Record query, Callback<const Value&> done);
 
 namespace WevoraProjectsApi {
 void Favorite(int xPage, int xPerPage, ReplyCallback done);
-/// Without a class, the projects of the whole school.
-void MySchools(std::optional<Id> classId, int xPage, int xPerPage, ReplyCallback done);
 }  // namespace WevoraProjectsApi
 
 namespace WevoraSystemTagApi {

@@ -33,7 +33,7 @@ CategoryBar CategoryBar::FromTags(const List& tags) {
     }
     const auto english =
         vudod::Utils::IsEnglish() ? tag["extra"]["enTagname"].ToText() : std::nullopt;
-    bar.categories.push_back({id, name, english, ColorOf(name)});
+    bar.categories.push_back({.id = id, .value = name, .enValue = english, .color = ColorOf(name)});
   }
   return bar;
 }

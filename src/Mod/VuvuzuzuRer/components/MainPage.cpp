@@ -35,7 +35,7 @@ Callback<> ShowWaitBox() {
 std::shared_ptr<host::Page> MainPage::GetPage() { return host::FindPage(kPageName); }
 
 void MainPage::ShowPage(OpenRequest request) {
-  if (request.callback.IsFunction()) closeCallback_ = request.callback;
+  if (request.callback) closeCallback_ = std::move(request.callback);
   const auto page = vudod::Utils::ShowPage({.url = "Mod/VuvuzuzuRer/components/Theme/MainPage.html",
                                             .name = kPageName,
                                             .ifOpen = host::IfOpen::Toggle,
@@ -68,7 +68,7 @@ void MainPage::ShowPage(OpenRequest request) {
 void MainPage::Close() {
   const auto page = GetPage();
   if (!page) return;
-  closeCallback_.Call();
+  closeCallback_();
   page->CloseWindow();
 }
 

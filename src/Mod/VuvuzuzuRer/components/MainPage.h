@@ -6,6 +6,7 @@
 
 #include "Mod/VuvuzuzuRer/components/Categories.h"
 #include "Mod/VuvuzuzuRer/components/Works.h"
+#include "engine/core/Callback.h"
 
 namespace tovimar::host {
 class Page;
@@ -15,7 +16,7 @@ namespace tovimar::explorer {
 
 struct OpenRequest {
   /// Called by Close. Without one, that of an earlier opening stays.
-  Value callback;
+  Callback<> callback;
   /// Lists this class of the user's school first.
   std::optional<Id> classId;
   /// The name of the tag to list first.
@@ -68,7 +69,7 @@ class MainPage {
   bool mayHaveMore_ = false;
   /// "all", or "local" to show only what has been downloaded.
   std::string downloadedGame_ = "all";
-  Value closeCallback_;
+  Callback<> closeCallback_;
 };
 
 }  // namespace tovimar::explorer

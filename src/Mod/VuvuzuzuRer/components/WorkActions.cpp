@@ -2,6 +2,7 @@
 
 #include "Mod/VudodUrove/service/FileDownloader/FileDownloader.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
+#include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "Mod/VuvuzuzuRer/components/Toast/Toast.h"
 #include "Mod/VuvuzuzuRer/service/Project.h"
@@ -60,7 +61,7 @@ void WorkActions::DownloadArchive(const Work& work, const Reply& detail) {
 
 void WorkActions::SelectProject(ProjectId projectId) {
   lastPlayed_ = projectId;
-  Use<vudod::Store>().Set(keys::kMode, kRecommendMode);
+  Use<vudod::Store>().Set(vudod::keys::kExplorerMode, kRecommendMode);
   host::GameLogic::RunCommand(fmt::format("/loadworld {}", projectId));
 }
 

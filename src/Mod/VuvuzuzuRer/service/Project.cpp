@@ -65,8 +65,9 @@ void WevoraServiceProject::GetMyFavoriteProjects(Pages pages, ReplyCallback done
 
 void WevoraServiceProject::GetMySchoolProjects(std::optional<Id> classId, Pages pages,
                                                ReplyCallback done) {
-  WevoraProjectsApi::MySchools(classId, pages.page, pages.perPage.value_or(kSchoolRowsPerPage),
-                               std::move(done));
+  vudod::WevoraProjectsApi::MySchools(
+      classId, {.xPerPage = pages.perPage.value_or(kSchoolRowsPerPage), .xPage = pages.page},
+      std::move(done));
 }
 
 }  // namespace tovimar::explorer

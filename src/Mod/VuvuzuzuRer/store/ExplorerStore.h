@@ -19,11 +19,11 @@ struct SortChoice {
   }
 };
 
-/// The mode of a world that is played from the explorer, and so can end in the game-over page.
+/// The `vudod::keys::kExplorerMode` of a world that is played from the explorer, and so can end in
+/// the game-over page.
 inline constexpr char kRecommendMode[] = "recommend";
 
 namespace keys {
-inline constexpr vudod::StoreKey<std::string> kMode{"explorer/mode"};
 /// Counted from 1.
 inline constexpr vudod::StoreKey<std::size_t> kSelectSortIndex{"explorer/selectSortIndex"};
 inline constexpr vudod::StoreKey<std::vector<SortChoice>> kSortList{"explorer/sortList"};

@@ -37,10 +37,10 @@ std::optional<int> ShapeBuilder::GetCurveType(const Value& type) {
   return std::nullopt;
 }
 
-void ShapeBuilder::CreateAnimation(const std::optional<std::string>& name, const Value& enabled) {
+void ShapeBuilder::CreateAnimation(const std::optional<std::string>& name, bool enabled) {
   curAnimation_ =
       Use<AnimationManager>().CreateAnimation(name && !name->empty() ? *name : GenerateId());
-  curAnimation_->SetEnabled(GetBoolean(enabled).IsTruthy());
+  curAnimation_->SetEnabled(enabled);
 }
 
 void ShapeBuilder::AddChannel(const std::optional<std::string>& name, const Value& curveType) {
@@ -77,9 +77,9 @@ void ShapeBuilder::EndChannel() {
   curChannelConfig_.reset();
 }
 
-void ShapeBuilder::CreateJointRoot(const Value& enabled, Num x, Num y, Num z) {
+void ShapeBuilder::CreateJointRoot(bool enabled, Num x, Num y, Num z) {
   auto joint = std::make_shared<Joint>();
-  joint->SetEnabled(GetBoolean(enabled).IsTruthy());
+  joint->SetEnabled(enabled);
   joint->SetTranslation(x.value_or(0), y.value_or(0), z.value_or(0));
   if (rootNode_) rootNode_->AddChild(joint);
   rootJoint_ = curJoint_ = joint;
@@ -185,11 +185,9 @@ void ShapeBuilder::RunExportFiles(const std::optional<std::string>& fileName) {
 
 std::string ShapeBuilder::ToJson() const { return scene_ ? scene_->ToGltfString() : std::string(); }
 
-Value ShapeBuilder::ToStl(const Value& swapYZ, const Value& binary, const Value& base64,
-                          const Value& includeColor) const {
+Value ShapeBuilder::ToStl(bool swapYZ, bool binary, bool base64, bool includeColor) const {
   if (!scene_) return {};
-  return scene_->ToStlString(swapYZ.IsTruthy(), binary.IsTruthy(), base64.IsTruthy(),
-                             includeColor.IsTruthy());
+  return scene_->ToStlString(swapYZ, binary, base64, includeColor);
 }
 
 std::optional<std::string> ShapeBuilder::ToKelvo() const {

@@ -334,12 +334,9 @@ Value MakeZemOceTable() {
                                                    Value position, Value color) -> Value {
                                              const ShapePtr solid = ShapeOf(shape);
                                              if (!solid) return {};
-                                             Rgba rgba{1, 0, 0, 1};
-                                             for (std::size_t i = 0; i < rgba.size(); ++i) {
-                                               rgba[i] = color.At(i).ToNumber().value_or(rgba[i]);
-                                             }
                                              std::string text = SceneHelper::ExportSingleShape(
-                                                 solid, Point(position), rgba);
+                                                 solid, Point(position),
+                                                 ShapeBuilder::PartsOf(color, {1, 0, 0, 1}));
                                              t->Set("export_scene_value", text);
                                              return text;
                                            }),
@@ -479,9 +476,7 @@ CadClasses::CadClasses() {
                 return List{c[0], c[1], c[2], c[3]};
               })
       .Method("setColor", [](ShapeNode& n, Value c) {
-        Rgba color{1, 1, 1, 1};
-        for (std::size_t i = 0; i < 4; ++i) color[i] = c.At(i).ToNumber().value_or(color[i]);
-        n.SetColor(color);
+        n.SetColor(ShapeBuilder::PartsOf(c, {1, 1, 1, 1}));
       });
   script::Class<PrimitiveNode, ShapeNode>("PrimitiveNode")
       .Method("setValue", [](PrimitiveNode& n, Args values) {
@@ -562,24 +557,29 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   set("getBoolean", Wrap([](Value v) { return ShapeBuilder::GetBoolean(v); }));
   set("converColorToRGBA", Wrap([keep, b](Value c) { return b->ConverColorToRGBA(c); }));
   set("pushStage", Wrap([keep, b](S op, S name, Value color, Value on) {
-        return b->PushStage(op, name, color, on);
+        return b->PushStage(op, name, ShapeBuilder::ColorOf(color), ShapeBuilder::IsOn(on));
       }));
   set("popStage", Wrap([keep, b] { b->PopStage(); }));
   set("pushNode", Wrap([keep, b](S op, S name, Value color, Value on) {
-        return b->PushNode(op, name, color, on);
+        return b->PushNode(op, name, ShapeBuilder::ColorOf(color), ShapeBuilder::IsOn(on));
       }));
   set("popNode", Wrap([keep, b] { b->PopNode(); }));
-  set("createNode",
-      Wrap([keep, b](S name, Value color, Value on) { return b->CreateNode(name, color, on); }));
-  set("addShapeNode",
-      Wrap([keep, b](NodeArg n, S op, Value color) { return b->AddShapeNode(Or(n), op, color); }));
+  set("createNode", Wrap([keep, b](S name, Value color, Value on) {
+        return b->CreateNode(name, ShapeBuilder::ColorOf(color), ShapeBuilder::IsOn(on));
+      }));
+  set("addShapeNode", Wrap([keep, b](NodeArg n, S op, Value color) {
+        return b->AddShapeNode(Or(n), op, ShapeBuilder::ColorOf(color));
+      }));
   set("getNode", Wrap([keep, b](S name) { return b->GetNode(name); }));
   set("getChildCount", Wrap([keep, b](S name) { return b->GetChildCount(name); }));
-  set("cloneNode", Wrap([keep, b](S op, Value color) { return b->CloneNode(op, color); }));
-  set("cloneNodeByName",
-      Wrap([keep, b](S op, S name, Value color) { return b->CloneNodeByName(op, name, color); }));
+  set("cloneNode", Wrap([keep, b](S op, Value color) {
+        return b->CloneNode(op, ShapeBuilder::ColorOf(color));
+      }));
+  set("cloneNodeByName", Wrap([keep, b](S op, S name, Value color) {
+        return b->CloneNodeByName(op, name, ShapeBuilder::ColorOf(color));
+      }));
   set("_cloneNode", Wrap([keep, b](NodeArg n, S op, Value color) {
-        return b->CloneNodeObject(Or(n), op, color);
+        return b->CloneNodeObject(Or(n), op, ShapeBuilder::ColorOf(color));
       }));
   set("deleteNode", Wrap([keep, b](S name) { b->DeleteNode(name); }));
   set("deflection", Wrap([keep, b](N liner, N angular) { b->Deflection(liner, angular); }));
@@ -590,7 +590,7 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   const auto primitive = [&](std::string_view name, std::string_view type, auto values) {
     set(name, Wrap([keep, b, type, values](S op, Args rest) {
           auto [list, color] = values(rest);
-          return b->Primitive(type, op, std::move(list), color);
+          return b->Primitive(type, op, std::move(list), ShapeBuilder::ColorOf(color));
         }));
   };
   // Reads the sizes in order and the colour after them.
@@ -672,12 +672,14 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   primitive("ellipse", "ShapeNodeEllipse", sizes(4));
   primitive("regularPolygon", "ShapeNodeRegularPolygon", sizes(2));
   primitive("polygon", "ShapeNodePolygon", sizes(1));
-  set("createFromBrep",
-      Wrap([keep, b](S op, S brep, Value color) { return b->CreateFromBrep(op, brep, color); }));
-  set("createFromBrep_test",
-      Wrap([keep, b](S op, Value color) { return b->CreateFromBrepTest(op, color); }));
+  set("createFromBrep", Wrap([keep, b](S op, S brep, Value color) {
+        return b->CreateFromBrep(op, brep, ShapeBuilder::ColorOf(color));
+      }));
+  set("createFromBrep_test", Wrap([keep, b](S op, Value color) {
+        return b->CreateFromBrepTest(op, ShapeBuilder::ColorOf(color));
+      }));
   set("text3d", Wrap([keep, b](S op, Value text, Value font, N size, N height, Value color) {
-        return b->Text3d(op, text, font, size, height, color);
+        return b->Text3d(op, text, font, size, height, ShapeBuilder::ColorOf(color));
       }));
   set("importStl", Wrap([keep, b](Args a) {
         // The one-argument form of the STL dialog: the name as typed, which the exporter gave
@@ -685,15 +687,16 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
         if (a.size() == 1 && a[0].IsString()) {
           std::string name = *a[0].AsString();
           if (!text::ToLower(name).ends_with(".stl")) name += ".stl";
-          return b->ImportStl(std::nullopt, name, Value(), false);
+          return b->ImportStl(std::nullopt, name, ShapeBuilder::ColorOf(Value()), false);
         }
-        return b->ImportStl(a[0].ToText(), a[1].ToText(), script::Copy(a[2]), a[3]);
+        return b->ImportStl(a[0].ToText(), a[1].ToText(), ShapeBuilder::ColorOf(script::Copy(a[2])),
+                            a[3].IsTruthy());
       }));
-  set("importStlFromStr", Wrap([keep, b](S op, Value color, Value swap, Value base64, S data) {
-        return b->ImportStlFromStr(op, color, swap, base64, data);
+  set("importStlFromStr", Wrap([keep, b](S op, Value color, bool swap, bool base64, S data) {
+        return b->ImportStlFromStr(op, ShapeBuilder::ColorOf(color), swap, base64, data);
       }));
-  set("importBrepFromStr", Wrap([keep, b](S op, Value color, Value swap, Value base64, S data) {
-        return b->ImportBrepFromStr(op, color, swap, base64, data);
+  set("importBrepFromStr", Wrap([keep, b](S op, Value color, bool swap, bool base64, S data) {
+        return b->ImportBrepFromStr(op, ShapeBuilder::ColorOf(color), swap, base64, data);
       }));
   // Fillets and chamfers.
   for (const bool chamfer : {false, true}) {
@@ -717,8 +720,8 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
     set(name, Wrap([keep, b, type, count](Args a) {
           List values;
           for (std::size_t i = 0; i < count; ++i) values.push_back(script::Copy(a[i]));
-          return b->Curve(type, std::move(values), script::Copy(a[count]), a[count + 1],
-                          a[count + 2].ToText());
+          return b->Curve(type, std::move(values), ShapeBuilder::ColorOf(script::Copy(a[count])),
+                          a[count + 1].IsTruthy(), a[count + 2].ToText());
         }));
   };
   curve("geom_point", "GeomPointNode", 3);
@@ -729,41 +732,43 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   curve("geom_ellipse", "GeomEllipseNode", 5);
   curve("geom_arcOfHyperbola", "GeomArcOfHyperbolaNode", 8);
   curve("geom_arcOfParabola", "GeomArcOfParabolaNode", 7);
-  set("geom_bezier", Wrap([keep, b](Value poles, Value color, Value attach, S plane) {
-        return b->Curve("GeomBezierCurveNode", {poles, List()}, color, attach, plane);
+  set("geom_bezier", Wrap([keep, b](Value poles, Value color, bool attach, S plane) {
+        return b->Curve("GeomBezierCurveNode", {poles, List()}, ShapeBuilder::ColorOf(color),
+                        attach, plane);
       }));
   set("geom_bspline",
-      Wrap([keep, b](Value poles, std::optional<int> degree, Value color, Value attach, S plane) {
-        return b->Curve("GeomBSplineCurveNode", BSplineValues(poles, degree), color, attach, plane);
+      Wrap([keep, b](Value poles, std::optional<int> degree, Value color, bool attach, S plane) {
+        return b->Curve("GeomBSplineCurveNode", BSplineValues(poles, degree),
+                        ShapeBuilder::ColorOf(color), attach, plane);
       }));
   set("geom_regularPolygon",
-      Wrap([keep, b](std::optional<int> sides, N h, N v, N r, Value color, Value attach, S plane) {
-        b->GeomRegularPolygon(sides, h, v, r, color, attach, plane);
+      Wrap([keep, b](std::optional<int> sides, N h, N v, N r, Value color, bool attach, S plane) {
+        b->GeomRegularPolygon(sides, h, v, r, ShapeBuilder::ColorOf(color), attach, plane);
       }));
   set("sketch_extrude", Wrap([keep, b](S op, N length, Value color) {
-        b->SketchExtrudeInternal(op, length, color, true, {0, 1, 0}, true);
+        b->SketchExtrudeInternal(op, length, ShapeBuilder::ColorOf(color), true, {0, 1, 0}, true);
       }));
   set("sketch_extrude_wire", Wrap([keep, b](S op, N length, Value color, N x, N y, N z) {
-        b->SketchExtrudeInternal(op, length, color, false,
+        b->SketchExtrudeInternal(op, length, ShapeBuilder::ColorOf(color), false,
                                  {x.value_or(0), y.value_or(1), z.value_or(0)}, false);
       }));
   set("sketch_extrude_internal",
       Wrap([keep, b](S op, N length, Value color, bool check, N x, N y, N z, bool solid) {
-        b->SketchExtrudeInternal(op, length, color, check,
+        b->SketchExtrudeInternal(op, length, ShapeBuilder::ColorOf(color), check,
                                  {x.value_or(0), y.value_or(1), z.value_or(0)}, solid);
       }));
   set("extrude", Wrap([keep, b](N height) { b->Extrude(height); }));
   set("revolve", Wrap([keep, b](S axis, N angle) { b->Revolve(axis, angle); }));
-  set("geom_svg_file", Wrap([keep, b](S file, N scale, Value color, Value attach, S plane) {
-        b->GeomSvgFile(file, scale, color, attach, plane);
+  set("geom_svg_file", Wrap([keep, b](S file, N scale, Value color, bool attach, S plane) {
+        b->GeomSvgFile(file, scale, ShapeBuilder::ColorOf(color), attach, plane);
       }));
   set("geom_svg_string",
-      Wrap([keep, b](S text, N scale, Value color, Value invert, Value attach, S plane) {
-        b->GeomSvgString(text, scale, color, invert, attach, plane);
+      Wrap([keep, b](S text, N scale, Value color, bool invert, bool attach, S plane) {
+        b->GeomSvgString(text, scale, ShapeBuilder::ColorOf(color), invert, attach, plane);
       }));
   set("run_svg_codes",
-      Wrap([keep, b](Value result, N scale, Value color, Value invert, Value attach, S plane) {
-        b->RunSvgCodes(ItemsOf(result), scale, color, invert, attach, plane);
+      Wrap([keep, b](Value result, N scale, Value color, bool invert, bool attach, S plane) {
+        b->RunSvgCodes(ItemsOf(result), scale, ShapeBuilder::ColorOf(color), invert, attach, plane);
       }));
   set("is_same_pos",
       Wrap([](double ax, double ay, double az, double bx, double by, double bz) -> Value {
@@ -772,7 +777,7 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
       }));
   set("sketch_extrude_svg_in_plane",
       Wrap([keep, b](S plane, N length, S svgData, N scale, Value color) {
-        b->SketchExtrudeSvgInPlane(plane, length, svgData, scale, color);
+        b->SketchExtrudeSvgInPlane(plane, length, svgData, scale, ShapeBuilder::ColorOf(color));
       }));
   set("GetSvgByName", Wrap([](S library, S name) -> S {
         if (!library || !name) return std::nullopt;
@@ -789,15 +794,18 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
       "<svg><path d='m10,10 l80,0\nc30,0 30,50 0,50 L10,60 .5,40z'/></svg>";
   set("geom_svg_string_test", Wrap([keep, b] {
         b->CreateSketch(std::nullopt, "xz");
-        b->GeomSvgString(std::string(kSampleOutline), 0.1, "#ff0000", false, false, std::nullopt);
+        b->GeomSvgString(std::string(kSampleOutline), 0.1, ShapeBuilder::ColorOf("#ff0000"), false,
+                         false, std::nullopt);
         b->EndSketch();
-        b->SketchExtrudeInternal("union", 1, Value(), true, {0, 1, 0}, true);
+        b->SketchExtrudeInternal("union", 1, ShapeBuilder::ColorOf(Value()), true, {0, 1, 0}, true);
       }));
   set("geom_svg_string_test2", Wrap([keep, b] {
         b->CreateSketch(std::nullopt, "xz");
-        b->GeomSvgString(std::string(kSampleOutline2), 0.1, Value(), false, false, std::nullopt);
+        b->GeomSvgString(std::string(kSampleOutline2), 0.1, ShapeBuilder::ColorOf(Value()), false,
+                         false, std::nullopt);
         b->EndSketch();
-        b->SketchExtrudeInternal("union", 1, "#ff0000", true, {0, 1, 0}, true);
+        b->SketchExtrudeInternal("union", 1, ShapeBuilder::ColorOf("#ff0000"), true, {0, 1, 0},
+                                 true);
       }));
 
   // Part design.
@@ -809,12 +817,13 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
       }));
   for (const std::string action : {"onExtrude", "onChamfer", "onFillet"}) {
     set(action, Wrap([keep, b, action](Value input, Value color) {
-          return b->TopoOperationOnRun(action, b->GetSelectedNode(), input, color);
+          return b->TopoOperationOnRun(action, b->GetSelectedNode(), input,
+                                       ShapeBuilder::ColorOf(color));
         }));
   }
   set("TopoOperation_onRun",
       Wrap([keep, b](std::string action, NodeArg node, Value input, Value color) {
-        return b->TopoOperationOnRun(action, Or(node), input, color);
+        return b->TopoOperationOnRun(action, Or(node), input, ShapeBuilder::ColorOf(color));
       }));
   set("createNodeByTopoShape",
       Wrap([](std::optional<std::shared_ptr<ShapeHandle>> shape) -> NodePtr {
@@ -845,7 +854,8 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   set("PartDesignTypes", types);
 
   // Animation, joints, bone names.
-  set("createAnimation", Wrap([keep, b](S name, Value on) { b->CreateAnimation(name, on); }));
+  set("createAnimation",
+      Wrap([keep, b](S name, Value on) { b->CreateAnimation(name, ShapeBuilder::IsOn(on)); }));
   set("addChannel", Wrap([keep, b](S name, Value curve) { b->AddChannel(name, curve); }));
   set("setAnimationTimeValue", Wrap([keep, b](Value type, N time, Value value) {
         b->SetAnimationTimeValue(type, time, value);
@@ -869,8 +879,9 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   set("endChannel", Wrap([keep, b] { b->EndChannel(); }));
   set("getPropertyId", Wrap([](Value type) { return ShapeBuilder::GetPropertyId(type); }));
   set("getCurveType", Wrap([](Value type) { return ShapeBuilder::GetCurveType(type); }));
-  set("createJointRoot",
-      Wrap([keep, b](S, Value on, N x, N y, N z) { b->CreateJointRoot(on, x, y, z); }));
+  set("createJointRoot", Wrap([keep, b](S, Value on, N x, N y, N z) {
+        b->CreateJointRoot(ShapeBuilder::IsOn(on), x, y, z);
+      }));
   set("createJoint", Wrap([keep, b](S name, N x, N y, N z) { b->CreateJoint(name, x, y, z); }));
   set("endJoint", Wrap([keep, b] { b->EndJoint(); }));
   set("bindNodeByName", Wrap([keep, b](S name) { b->BindNodeByName(name); }));
@@ -887,7 +898,7 @@ void InstallMethods(const std::shared_ptr<ShapeBuilder>& builder, script::Table&
   set("exportFile", Wrap([keep, b](S type) { b->ExportFile(type); }));
   set("runExportFiles", Wrap([keep, b](S file) { b->RunExportFiles(file); }));
   set("toJson", Wrap([keep, b](Value) { return b->ToJson(); }));
-  set("toStl", Wrap([keep, b](Value swap, Value binary, Value base64, Value color) {
+  set("toStl", Wrap([keep, b](bool swap, bool binary, bool base64, bool color) {
         return b->ToStl(swap, binary, base64, color);
       }));
   set("toKelvo", Wrap([keep, b] { return b->ToKelvo(); }));

@@ -37,7 +37,7 @@ Value ShapeBuilder::FindAllToposByName(const std::optional<std::string>& name, c
 
 ShapeBuilder::NodePtr ShapeBuilder::TopoOperationOnRun(const std::string& action,
                                                        const NodePtr& node, const Value& input,
-                                                       const Value& color) {
+                                                       const Rgba& color) {
   if (!node || input.IsNil()) return nullptr;
   const std::string text = input.IsString() ? *input.AsString() : json::Encode(input);
   const auto& drawable = node->GetDrawable();

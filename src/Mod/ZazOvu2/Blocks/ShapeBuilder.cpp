@@ -62,19 +62,21 @@ Value ShapeBuilder::GetBoolean(const Value& value) {
   return value;
 }
 
-Value ShapeBuilder::ConverColorToRGBA(const Value& color) const {
+Value ShapeBuilder::ConverColorToRGBA(const Value& color) {
   if (color.IsList()) return color;
   return ColorValue(ColorOf(color));
 }
 
-Rgba ShapeBuilder::ColorOf(const Value& color) const {
-  if (const List* list = color.AsList()) {
-    Rgba parts{1, 1, 1, 1};
-    for (std::size_t i = 0; i < parts.size() && i < list->size(); ++i) {
-      parts[i] = (*list)[i].ToNumber().value_or(parts[i]);
-    }
-    return parts;
+Rgba ShapeBuilder::PartsOf(const Value& list, const Rgba& fallback) {
+  Rgba parts = fallback;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    parts[i] = list.At(i).ToNumber().value_or(parts[i]);
   }
+  return parts;
+}
+
+Rgba ShapeBuilder::ColorOf(const Value& color) {
+  if (color.IsList()) return PartsOf(color, {1, 1, 1, 1});
   const std::string* text = color.AsString();
   if (!text || text->empty() || *text == "none" || *text == "nil")
     return FromText(kDefaultColorText);
@@ -96,12 +98,11 @@ void ShapeBuilder::Create() {
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::Open(const Op& op, const std::optional<std::string>& name,
-                                         const Value& color, const Value& bOp,
-                                         std::string_view type) {
+                                         const Rgba& color, bool bOp, std::string_view type) {
   auto node = std::make_shared<ShapeNode>(name && !name->empty() ? *name : GenerateId());
   if (op) node->SetOp(*op);
-  node->SetOpEnabled(GetBoolean(bOp).IsTruthy());
-  node->SetColor(ColorOf(color));
+  node->SetOpEnabled(bOp);
+  node->SetColor(color);
   node->SetTag(std::string(kRunningNodeType), std::string(type));
   const NodePtr parent = curNode_ ? curNode_ : rootNode_;
   if (parent) parent->AddChild(node);
@@ -111,7 +112,7 @@ ShapeBuilder::NodePtr ShapeBuilder::Open(const Op& op, const std::optional<std::
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::PushNode(const Op& op, const std::optional<std::string>& name,
-                                             const Value& color, const Value& bOp) {
+                                             const Rgba& color, bool bOp) {
   return Open(op, name, color, bOp, "pushNode");
 }
 
@@ -125,7 +126,7 @@ void ShapeBuilder::PopNode() {
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::PushStage(const Op& op, const std::optional<std::string>& name,
-                                              const Value& color, const Value& bOp) {
+                                              const Rgba& color, bool bOp) {
   NodePtr node = Open(op, name, color, bOp, "pushStage");
   preStage_ = curStage_;
   curStage_ = node;
@@ -140,10 +141,10 @@ void ShapeBuilder::PopStage() {
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::CreateNode(const std::optional<std::string>& name,
-                                               const Value& color, const Value& bOp) {
+                                               const Rgba& color, bool bOp) {
   auto node = std::make_shared<ShapeNode>(name && !name->empty() ? *name : GenerateId());
-  node->SetOpEnabled(GetBoolean(bOp).IsTruthy());
-  node->SetColor(ColorOf(color));
+  node->SetOpEnabled(bOp);
+  node->SetColor(color);
   node->SetTag(std::string(kRunningNodeType), "createNode");
   NodePtr parent;
   const auto type = curNode_ ? curNode_->GetTag(std::string(kRunningNodeType)) : std::nullopt;
@@ -159,12 +160,12 @@ ShapeBuilder::NodePtr ShapeBuilder::CreateNode(const std::optional<std::string>&
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::AddShapeNode(const NodePtr& node, const Op& op,
-                                                 const Value& color) {
+                                                 const Rgba& color) {
   if (!node) return nullptr;
   if (curNode_) {
     if (auto* shaped = dynamic_cast<ShapeNode*>(node.get())) {
       shaped->SetOp(op.value_or("union"));
-      shaped->SetColor(ColorOf(color));
+      shaped->SetColor(color);
     }
     curNode_->AddChild(node);
     selectedNode_ = node;
@@ -172,12 +173,12 @@ ShapeBuilder::NodePtr ShapeBuilder::AddShapeNode(const NodePtr& node, const Op& 
   return node;
 }
 
-ShapeBuilder::NodePtr ShapeBuilder::Place(NodePtr node, const Op& op, const Value& color) {
+ShapeBuilder::NodePtr ShapeBuilder::Place(NodePtr node, const Op& op, const Rgba& color) {
   return AddShapeNode(node, op, color);
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::PlaceShape(const ShapePtr& shape, const Op& op,
-                                               const Value& color) {
+                                               const Rgba& color) {
   auto node = std::make_shared<ShapeNode>();
   node->SetDrawable(std::make_shared<ShapeModel>(shape));
   return Place(std::move(node), op, color);
@@ -199,12 +200,12 @@ int ShapeBuilder::GetChildCount(const std::optional<std::string>& name) const {
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::CloneNodeObject(const NodePtr& node, const Op& op,
-                                                    const Value& color) {
+                                                    const Rgba& color) {
   if (!node) return nullptr;
   NodePtr copy = node->Clone();
   if (auto* shaped = dynamic_cast<ShapeNode*>(copy.get())) {
     shaped->SetOp(op.value_or("union"));
-    shaped->SetColor(ColorOf(color));
+    shaped->SetColor(color);
   }
   SceneHelper::ClearNodesId(copy);
   if (curNode_) curNode_->AddChild(copy);
@@ -212,13 +213,13 @@ ShapeBuilder::NodePtr ShapeBuilder::CloneNodeObject(const NodePtr& node, const O
   return copy;
 }
 
-ShapeBuilder::NodePtr ShapeBuilder::CloneNode(const Op& op, const Value& color) {
+ShapeBuilder::NodePtr ShapeBuilder::CloneNode(const Op& op, const Rgba& color) {
   return CloneNodeObject(selectedNode_, op, color);
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::CloneNodeByName(const Op& op,
                                                     const std::optional<std::string>& name,
-                                                    const Value& color) {
+                                                    const Rgba& color) {
   return CloneNodeObject(Find(name), op, color);
 }
 
@@ -248,7 +249,7 @@ int ShapeBuilder::GetEdgeCount() const {
 // Primitives and imports.
 
 ShapeBuilder::NodePtr ShapeBuilder::Primitive(std::string_view typeName, const Op& op, List values,
-                                              const Value& color) {
+                                              const Rgba& color) {
   auto node = std::dynamic_pointer_cast<PrimitiveNode>(CreateShapeNodeOfClass(typeName));
   if (!node) return nullptr;
   node->SetValue(values);
@@ -256,7 +257,7 @@ ShapeBuilder::NodePtr ShapeBuilder::Primitive(std::string_view typeName, const O
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::Text3d(const Op& op, const Value& text, const Value& font,
-                                           Num size, Num height, const Value& color) {
+                                           Num size, Num height, const Rgba& color) {
   auto node = std::make_shared<PrimitiveNode>("ShapeNodeText");
   const std::string* name = font.AsString();
   if (!name) return node;
@@ -294,7 +295,7 @@ std::optional<std::filesystem::path> ShapeBuilder::Confined(const std::string& f
 
 ShapeBuilder::NodePtr ShapeBuilder::ImportStl(const Op& op,
                                               const std::optional<std::string>& fileName,
-                                              const Value& color, const Value& swapYZ) {
+                                              const Rgba& color, bool swapYZ) {
   if (!fileName || fileName->empty()) return nullptr;
   const auto path = Confined(*fileName);
   if (!path) return nullptr;
@@ -306,33 +307,32 @@ ShapeBuilder::NodePtr ShapeBuilder::ImportStl(const Op& op,
   return ImportStlFromStr(op, color, swapYZ, false, *bytes);
 }
 
-ShapeBuilder::NodePtr ShapeBuilder::ImportStlFromStr(const Op& op, const Value& color,
-                                                     const Value& swapYZ, const Value& isBase64,
+ShapeBuilder::NodePtr ShapeBuilder::ImportStlFromStr(const Op& op, const Rgba& color, bool swapYZ,
+                                                     bool isBase64,
                                                      const std::optional<std::string>& data) {
   if (!data) return nullptr;
-  const std::optional<std::string> bytes = isBase64.IsTruthy() ? base64::Decode(*data) : data;
+  const std::optional<std::string> bytes = isBase64 ? base64::Decode(*data) : data;
   if (!bytes) return nullptr;
-  return PlaceShape(CurrentKernel().ImportStlBuffer(*bytes, swapYZ.IsTruthy()), op, color);
+  return PlaceShape(CurrentKernel().ImportStlBuffer(*bytes, swapYZ), op, color);
 }
 
-ShapeBuilder::NodePtr ShapeBuilder::ImportBrepFromStr(const Op& op, const Value& color,
-                                                      const Value& /*swapYZ*/,
-                                                      const Value& isBase64,
+ShapeBuilder::NodePtr ShapeBuilder::ImportBrepFromStr(const Op& op, const Rgba& color,
+                                                      bool /*swapYZ*/, bool isBase64,
                                                       const std::optional<std::string>& data) {
   if (!data) return nullptr;
-  const std::optional<std::string> text = isBase64.IsTruthy() ? base64::Decode(*data) : data;
+  const std::optional<std::string> text = isBase64 ? base64::Decode(*data) : data;
   if (!text) return nullptr;
   return PlaceShape(CurrentKernel().ImportBrep(*text), op, color);
 }
 
 ShapeBuilder::NodePtr ShapeBuilder::CreateFromBrep(const Op& op,
                                                    const std::optional<std::string>& brep,
-                                                   const Value& color) {
+                                                   const Rgba& color) {
   if (!brep) return nullptr;
   return Primitive("ShapeNodeBrep", op, {*brep}, color);
 }
 
-ShapeBuilder::NodePtr ShapeBuilder::CreateFromBrepTest(const Op& op, const Value& color) {
+ShapeBuilder::NodePtr ShapeBuilder::CreateFromBrepTest(const Op& op, const Rgba& color) {
   return CreateFromBrep(op, SceneHelper::ReadFile(std::string(kBrepSample), true), color);
 }
 

@@ -40,22 +40,29 @@ class ShapeBuilder {
   static std::string GenerateId();
   static bool IsEmpty(const Value& text);
   static Value GetBoolean(const Value& value);
-  Value ConverColorToRGBA(const Value& color) const;
-  Rgba ColorOf(const Value& color) const;
+  /// A program's flag as `getBoolean` reads it: absent, empty and any case of "false" are off.
+  static bool IsOn(const Value& flag) { return GetBoolean(flag).IsTruthy(); }
+  /// A program's colour as a list of four parts from 0 to 1.
+  static Value ConverColorToRGBA(const Value& color);
+  /// A list's parts (each part it lacks is 1), a "#rrggbb" or "#rrggbbaa" text, or the default
+  /// colour for none, "none" and "nil".
+  static Rgba ColorOf(const Value& color);
+  /// A list's first four numbers; each that it lacks is the fallback's.
+  static Rgba PartsOf(const Value& list, const Rgba& fallback);
 
-  NodePtr PushStage(const Op& op, const std::optional<std::string>& name, const Value& color,
-                    const Value& bOp);
+  NodePtr PushStage(const Op& op, const std::optional<std::string>& name, const Rgba& color,
+                    bool bOp);
   void PopStage();
-  NodePtr PushNode(const Op& op, const std::optional<std::string>& name, const Value& color,
-                   const Value& bOp);
+  NodePtr PushNode(const Op& op, const std::optional<std::string>& name, const Rgba& color,
+                   bool bOp);
   void PopNode();
-  NodePtr CreateNode(const std::optional<std::string>& name, const Value& color, const Value& bOp);
-  NodePtr AddShapeNode(const NodePtr& node, const Op& op, const Value& color);
+  NodePtr CreateNode(const std::optional<std::string>& name, const Rgba& color, bool bOp);
+  NodePtr AddShapeNode(const NodePtr& node, const Op& op, const Rgba& color);
   NodePtr GetNode(const std::optional<std::string>& name) const;
   int GetChildCount(const std::optional<std::string>& name) const;
-  NodePtr CloneNode(const Op& op, const Value& color);
-  NodePtr CloneNodeByName(const Op& op, const std::optional<std::string>& name, const Value& color);
-  NodePtr CloneNodeObject(const NodePtr& node, const Op& op, const Value& color);
+  NodePtr CloneNode(const Op& op, const Rgba& color);
+  NodePtr CloneNodeByName(const Op& op, const std::optional<std::string>& name, const Rgba& color);
+  NodePtr CloneNodeObject(const NodePtr& node, const Op& op, const Rgba& color);
   void DeleteNode(const std::optional<std::string>& name);
   void Deflection(Num liner, Num angular);
   void SetMaxTrianglesCnt(Num count);
@@ -64,17 +71,17 @@ class ShapeBuilder {
   double Angular() const { return angular_; }
 
   // Primitives and imports: each places its node and returns it.
-  NodePtr Primitive(std::string_view typeName, const Op& op, List values, const Value& color);
+  NodePtr Primitive(std::string_view typeName, const Op& op, List values, const Rgba& color);
   NodePtr Text3d(const Op& op, const Value& text, const Value& font, Num size, Num height,
-                 const Value& color);
-  NodePtr ImportStl(const Op& op, const std::optional<std::string>& fileName, const Value& color,
-                    const Value& swapYZ);
-  NodePtr ImportStlFromStr(const Op& op, const Value& color, const Value& swapYZ,
-                           const Value& isBase64, const std::optional<std::string>& data);
-  NodePtr ImportBrepFromStr(const Op& op, const Value& color, const Value& swapYZ,
-                            const Value& isBase64, const std::optional<std::string>& data);
-  NodePtr CreateFromBrep(const Op& op, const std::optional<std::string>& brep, const Value& color);
-  NodePtr CreateFromBrepTest(const Op& op, const Value& color);
+                 const Rgba& color);
+  NodePtr ImportStl(const Op& op, const std::optional<std::string>& fileName, const Rgba& color,
+                    bool swapYZ);
+  NodePtr ImportStlFromStr(const Op& op, const Rgba& color, bool swapYZ, bool isBase64,
+                           const std::optional<std::string>& data);
+  NodePtr ImportBrepFromStr(const Op& op, const Rgba& color, bool swapYZ, bool isBase64,
+                            const std::optional<std::string>& data);
+  NodePtr CreateFromBrep(const Op& op, const std::optional<std::string>& brep, const Rgba& color);
+  NodePtr CreateFromBrepTest(const Op& op, const Rgba& color);
   /// Fillets (or chamfers) the edges that `choice` names: an axis, a plane, an edge number or a
   /// list of them.
   void Round(const NodePtr& node, const Value& axisAxisPlane, Num radius, bool chamfer);
@@ -84,42 +91,38 @@ class ShapeBuilder {
                        const std::optional<std::string>& plane);
   void EndSketch();
   std::string GetSketchPlane() const;
-  NodePtr Curve(std::string_view typeName, List values, const Value& color, const Value& bAttach,
+  NodePtr Curve(std::string_view typeName, List values, const Rgba& color, bool bAttach,
                 const std::optional<std::string>& plane);
   void GeomRegularPolygon(std::optional<int> sides, Num centerH, Num centerV, Num radius,
-                          const Value& color, const Value& attach,
-                          const std::optional<std::string>& plane);
-  void SketchExtrudeInternal(const Op& op, Num length, const Value& color, bool autoCheck,
+                          const Rgba& color, bool attach, const std::optional<std::string>& plane);
+  void SketchExtrudeInternal(const Op& op, Num length, const Rgba& color, bool autoCheck,
                              zemoce::Point3 direction, bool solid);
   void Extrude(Num height);
   void Revolve(const std::optional<std::string>& axis, Num angle);
-  void RunSvgCodes(const std::optional<SvgItems>& items, Num scale, const Value& color,
-                   const Value& yzInvert, const Value& attach,
-                   const std::optional<std::string>& plane);
-  void GeomSvgString(const std::optional<std::string>& text, Num scale, const Value& color,
-                     const Value& yzInvert, const Value& attach,
-                     const std::optional<std::string>& plane);
-  void GeomSvgFile(const std::optional<std::string>& fileName, Num scale, const Value& color,
-                   const Value& attach, const std::optional<std::string>& plane);
+  void RunSvgCodes(const std::optional<SvgItems>& items, Num scale, const Rgba& color,
+                   bool yzInvert, bool attach, const std::optional<std::string>& plane);
+  void GeomSvgString(const std::optional<std::string>& text, Num scale, const Rgba& color,
+                     bool yzInvert, bool attach, const std::optional<std::string>& plane);
+  void GeomSvgFile(const std::optional<std::string>& fileName, Num scale, const Rgba& color,
+                   bool attach, const std::optional<std::string>& plane);
   void SketchExtrudeSvgInPlane(const std::optional<std::string>& plane, Num length,
-                               const std::optional<std::string>& svg, Num scale,
-                               const Value& color);
+                               const std::optional<std::string>& svg, Num scale, const Rgba& color);
 
   // Topology search and part design.
   Value FindAllToposByName(const std::optional<std::string>& name, const Value& types, Num line,
                            Num angular);
   Value FindAllToposNode(const NodePtr& node, const Value& types, Num line, Num angular);
   NodePtr TopoOperationOnRun(const std::string& action, const NodePtr& node, const Value& input,
-                             const Value& color);
+                             const Rgba& color);
 
   // Animation, joints, bone names, exports.
-  void CreateAnimation(const std::optional<std::string>& name, const Value& enabled);
+  void CreateAnimation(const std::optional<std::string>& name, bool enabled);
   void AddChannel(const std::optional<std::string>& name, const Value& curveType);
   void SetAnimationTimeValue(const Value& transformType, Num time, const Value& value);
   void EndChannel();
   static std::optional<int> GetPropertyId(const Value& transformType);
   static std::optional<int> GetCurveType(const Value& type);
-  void CreateJointRoot(const Value& enabled, Num x, Num y, Num z);
+  void CreateJointRoot(bool enabled, Num x, Num y, Num z);
   void CreateJoint(const std::optional<std::string>& name, Num x, Num y, Num z);
   void EndJoint();
   void BindNodeByName(const std::optional<std::string>& name);
@@ -133,8 +136,7 @@ class ShapeBuilder {
   /// Writes the requested exports beside `fileName`, which must lie inside the export folder.
   void RunExportFiles(const std::optional<std::string>& fileName);
   std::string ToJson() const;
-  Value ToStl(const Value& swapYZ, const Value& binary, const Value& base64,
-              const Value& includeColor) const;
+  Value ToStl(bool swapYZ, bool binary, bool base64, bool includeColor) const;
   std::optional<std::string> ToKelvo() const;
   void TestToGltf();
 
@@ -157,10 +159,10 @@ class ShapeBuilder {
   const std::vector<std::string>& ExportRequests() const { return exportFileContext_; }
 
  private:
-  NodePtr Open(const Op& op, const std::optional<std::string>& name, const Value& color,
-               const Value& bOp, std::string_view type);
-  NodePtr Place(NodePtr node, const Op& op, const Value& color);
-  NodePtr PlaceShape(const ShapePtr& shape, const Op& op, const Value& color);
+  NodePtr Open(const Op& op, const std::optional<std::string>& name, const Rgba& color, bool bOp,
+               std::string_view type);
+  NodePtr Place(NodePtr node, const Op& op, const Rgba& color);
+  NodePtr PlaceShape(const ShapePtr& shape, const Op& op, const Rgba& color);
   std::optional<std::filesystem::path> Confined(const std::string& fileName) const;
 
   std::filesystem::path exportFolder_;

@@ -31,19 +31,18 @@ std::string ShapeBuilder::GetSketchPlane() const {
   return "xz";
 }
 
-ShapeBuilder::NodePtr ShapeBuilder::Curve(std::string_view typeName, List values,
-                                          const Value& color, const Value& bAttach,
-                                          const std::optional<std::string>& plane) {
+ShapeBuilder::NodePtr ShapeBuilder::Curve(std::string_view typeName, List values, const Rgba& color,
+                                          bool bAttach, const std::optional<std::string>& plane) {
   auto node = std::dynamic_pointer_cast<CurveNode>(CreateShapeNodeOfClass(typeName));
   if (!node) return nullptr;
   values.emplace_back(plane.value_or(GetSketchPlane()));
   node->SetValue(values);
-  if (bAttach.IsTruthy()) node->AttachGeometry();
+  if (bAttach) node->AttachGeometry();
   return Place(std::move(node), std::nullopt, color);
 }
 
 void ShapeBuilder::GeomRegularPolygon(std::optional<int> sides, Num centerH, Num centerV,
-                                      Num radius, const Value& color, const Value& attach,
+                                      Num radius, const Rgba& color, bool attach,
                                       const std::optional<std::string>& plane) {
   const std::string inPlane = plane.value_or(GetSketchPlane());
   for (const auto& side : SceneHelper::CreateRegularPolygonPointsInPlane(
@@ -55,7 +54,7 @@ void ShapeBuilder::GeomRegularPolygon(std::optional<int> sides, Num centerH, Num
   }
 }
 
-void ShapeBuilder::SketchExtrudeInternal(const Op& op, Num length, const Value& color,
+void ShapeBuilder::SketchExtrudeInternal(const Op& op, Num length, const Rgba& color,
                                          bool autoCheck, zemoce::Point3 direction, bool solid) {
   const auto sketch = std::dynamic_pointer_cast<SketchNode>(selectedNode_);
   if (!sketch) return;
@@ -72,7 +71,7 @@ void ShapeBuilder::SketchExtrudeInternal(const Op& op, Num length, const Value& 
   parent->AddChild(node);
   node->SetOpEnabled(true);
   node->SetOp(op.value_or("union"));
-  node->SetColor(ColorOf(color));
+  node->SetColor(color);
   selectedNode_ = node;
   parent->RemoveChild(sketch);
 }
@@ -111,13 +110,13 @@ void ShapeBuilder::Revolve(const std::optional<std::string>& axis, Num angle) {
   selectedNode_->SetMatrix(Matrix4());
 }
 
-void ShapeBuilder::RunSvgCodes(const std::optional<SvgItems>& items, Num scale, const Value& color,
-                               const Value& yzInvert, const Value& attach,
+void ShapeBuilder::RunSvgCodes(const std::optional<SvgItems>& items, Num scale, const Rgba& color,
+                               bool yzInvert, bool attach,
                                const std::optional<std::string>& plane) {
   if (!items) return;
   const std::string inPlane = plane.value_or(GetSketchPlane());
   const double factor = scale.value_or(1);
-  const double sign = yzInvert.IsTruthy() ? -1 : 1;
+  const double sign = yzInvert ? -1 : 1;
   const auto place = [&](double h, double v) {
     const zemoce::Point3 p = SceneHelper::GetPositionHVInPlane(inPlane, h, v);
     return zemoce::Point3{p.x * factor, sign * p.y * factor, sign * p.z * factor};
@@ -142,7 +141,7 @@ void ShapeBuilder::RunSvgCodes(const std::optional<SvgItems>& items, Num scale, 
 }
 
 void ShapeBuilder::GeomSvgString(const std::optional<std::string>& text, Num scale,
-                                 const Value& color, const Value& yzInvert, const Value& attach,
+                                 const Rgba& color, bool yzInvert, bool attach,
                                  const std::optional<std::string>& plane) {
   if (!text) return;
   SvgParser parser;
@@ -152,7 +151,7 @@ void ShapeBuilder::GeomSvgString(const std::optional<std::string>& text, Num sca
 }
 
 void ShapeBuilder::GeomSvgFile(const std::optional<std::string>& fileName, Num scale,
-                               const Value& color, const Value& attach,
+                               const Rgba& color, bool attach,
                                const std::optional<std::string>& plane) {
   if (!fileName) return;
   const auto path = Confined(*fileName);
@@ -165,10 +164,10 @@ void ShapeBuilder::GeomSvgFile(const std::optional<std::string>& fileName, Num s
 
 void ShapeBuilder::SketchExtrudeSvgInPlane(const std::optional<std::string>& plane, Num length,
                                            const std::optional<std::string>& svg, Num scale,
-                                           const Value& color) {
+                                           const Rgba& color) {
   const std::string inPlane = plane.value_or("xz");
   CreateSketch(GenerateId(), inPlane);
-  GeomSvgString(svg, scale.value_or(1), Value(), false, false, inPlane);
+  GeomSvgString(svg, scale.value_or(1), ColorOf(Value()), false, false, inPlane);
   EndSketch();
   SketchExtrudeInternal("union", length, color, true, {0, 1, 0}, true);
 }

@@ -87,6 +87,71 @@ void Line(SvgItems& items, Pen& pen, double x, double y) {
   pen.y = y;
 }
 
+/// The first control point of a smooth curve: the mirror of the last one when the command before
+/// was a curve of the same family (`a` or `b`), else the pen.
+std::pair<double, double> ReflectedControl(const Pen& pen, char a, char b) {
+  const char before = static_cast<char>(pen.previous | 0x20);
+  if (before != a && before != b) return {pen.x, pen.y};
+  return {2 * pen.x - pen.controlX, 2 * pen.y - pen.controlY};
+}
+
+/// One group of a command's numbers, drawn from the pen; `ox` and `oy` are where relative numbers
+/// count from.
+void DrawGroup(char kind, bool first, const double* v, double ox, double oy, SvgItems& items,
+               Pen& pen) {
+  switch (kind) {
+    case 'm':
+      if (first) {
+        pen.x = pen.startX = ox + v[0];
+        pen.y = pen.startY = oy + v[1];
+      } else {
+        Line(items, pen, ox + v[0], oy + v[1]);
+      }
+      break;
+    case 'l':
+      Line(items, pen, ox + v[0], oy + v[1]);
+      break;
+    case 'h':
+      Line(items, pen, ox + v[0], pen.y);
+      break;
+    case 'v':
+      Line(items, pen, pen.x, oy + v[0]);
+      break;
+    case 'c':
+    case 's': {
+      const bool smooth = kind == 's';
+      const auto [x1, y1] =
+          smooth ? ReflectedControl(pen, 'c', 's') : std::pair(ox + v[0], oy + v[1]);
+      const double* rest = smooth ? v : v + 2;
+      const double x2 = ox + rest[0], y2 = oy + rest[1], x = ox + rest[2], y = oy + rest[3];
+      SvgParser::PushBezierCurveNode(items, {{pen.x, pen.y}, {x1, y1}, {x2, y2}, {x, y}});
+      pen.x = x, pen.y = y, pen.controlX = x2, pen.controlY = y2;
+      break;
+    }
+    case 'q':
+    case 't': {
+      const bool smooth = kind == 't';
+      const auto [x1, y1] =
+          smooth ? ReflectedControl(pen, 'q', 't') : std::pair(ox + v[0], oy + v[1]);
+      const double* end = smooth ? v : v + 2;
+      const double x = ox + end[0], y = oy + end[1];
+      items.push_back(
+          {.type = SvgItem::Type::BezierCurve, .poles = {{pen.x, pen.y}, {x1, y1}, {x, y}}});
+      pen.x = x, pen.y = y, pen.controlX = x1, pen.controlY = y1;
+      break;
+    }
+    case 'a': {
+      const double x = ox + v[5], y = oy + v[6];
+      SvgParser::PushCode(items, fmt::format("svgarc({:f},{:f},{:f},{:f},{:f},{:f},{:f});\n", v[0],
+                                             v[1], v[2], v[3], v[4], x, y));
+      pen.x = x, pen.y = y;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void RunCommand(char command, const std::vector<double>& n, SvgItems& items, Pen& pen) {
   const bool relative = command >= 'a';
   const char kind = static_cast<char>(command | 0x20);
@@ -99,69 +164,7 @@ void RunCommand(char command, const std::vector<double>& n, SvgItems& items, Pen
     // it; such a group draws nothing and leaves the pen where it was.
     const Pen before = pen;
     const std::size_t drawn = items.size();
-    const double* v = &n[g];
-    const double ox = relative ? pen.x : 0, oy = relative ? pen.y : 0;
-    switch (kind) {
-      case 'm':
-        if (g == 0) {
-          pen.x = pen.startX = ox + v[0];
-          pen.y = pen.startY = oy + v[1];
-        } else {
-          Line(items, pen, ox + v[0], oy + v[1]);
-        }
-        break;
-      case 'l':
-        Line(items, pen, ox + v[0], oy + v[1]);
-        break;
-      case 'h':
-        Line(items, pen, ox + v[0], pen.y);
-        break;
-      case 'v':
-        Line(items, pen, pen.x, oy + v[0]);
-        break;
-      case 'c':
-      case 's': {
-        const bool smooth = kind == 's';
-        const char before = static_cast<char>(pen.previous | 0x20);
-        double x1 = ox + v[0], y1 = oy + v[1];
-        if (smooth) {
-          const bool reflect = before == 'c' || before == 's';
-          x1 = reflect ? 2 * pen.x - pen.controlX : pen.x;
-          y1 = reflect ? 2 * pen.y - pen.controlY : pen.y;
-        }
-        const double* rest = smooth ? v : v + 2;
-        const double x2 = ox + rest[0], y2 = oy + rest[1], x = ox + rest[2], y = oy + rest[3];
-        SvgParser::PushBezierCurveNode(items, {{pen.x, pen.y}, {x1, y1}, {x2, y2}, {x, y}});
-        pen.x = x, pen.y = y, pen.controlX = x2, pen.controlY = y2;
-        break;
-      }
-      case 'q':
-      case 't': {
-        const char before = static_cast<char>(pen.previous | 0x20);
-        double x1 = ox + v[0], y1 = oy + v[1];
-        const double* end = v + 2;
-        if (kind == 't') {
-          const bool reflect = before == 'q' || before == 't';
-          x1 = reflect ? 2 * pen.x - pen.controlX : pen.x;
-          y1 = reflect ? 2 * pen.y - pen.controlY : pen.y;
-          end = v;
-        }
-        const double x = ox + end[0], y = oy + end[1];
-        items.push_back(
-            {.type = SvgItem::Type::BezierCurve, .poles = {{pen.x, pen.y}, {x1, y1}, {x, y}}});
-        pen.x = x, pen.y = y, pen.controlX = x1, pen.controlY = y1;
-        break;
-      }
-      case 'a': {
-        const double x = ox + v[5], y = oy + v[6];
-        SvgParser::PushCode(items, fmt::format("svgarc({:f},{:f},{:f},{:f},{:f},{:f},{:f});\n",
-                                               v[0], v[1], v[2], v[3], v[4], x, y));
-        pen.x = x, pen.y = y;
-        break;
-      }
-      default:
-        break;
-    }
+    DrawGroup(kind, g == 0, &n[g], relative ? pen.x : 0, relative ? pen.y : 0, items, pen);
     const auto added = items.begin() + static_cast<std::ptrdiff_t>(drawn);
     if (!pen.IsFinite() || !std::all_of(added, items.end(), IsFinite)) {
       items.erase(added, items.end());

@@ -101,7 +101,8 @@ void FindNode(Context& context) {
 void CloneNode(Context& context) {
   ShapeBuilder builder(context.folder);
   builder.Create();
-  builder.Primitive("ShapeNodeBox", std::string("difference"), List{1, 1, 1}, Value("#ff0000"));
+  builder.Primitive("ShapeNodeBox", std::string("difference"), List{1, 1, 1},
+                    ShapeBuilder::ColorOf("#ff0000"));
   const NodePtr clone = builder.GetCurNode()->Clone();
   const auto first = std::dynamic_pointer_cast<ShapeNode>(clone->GetFirstChild());
   context.print("=====_getBooleanOp");

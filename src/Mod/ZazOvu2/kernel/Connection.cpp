@@ -39,15 +39,13 @@ void ZemOceConnection::Load(const Options& options, std::function<void(bool)> ca
     log::Info(kTag, "zazovu isn't supported on {}", platform);
     return;
   }
-  const std::uint64_t high = handle >> 32, low = handle & kLowHalf;
-  log::Info(kTag, "state handle {{high={}, low={}}}", high, low);
-  const std::uint64_t combined = high << 32 | low;
-  if (combined == 0) {
+  log::Info(kTag, "state handle {{high={}, low={}}}", handle >> 32, handle & kLowHalf);
+  if (handle == 0) {
     log::Error(kTag, "the state handle is wrong");
     return;
   }
-  log::Info(kTag, "{}", combined);
-  Activate(options.zemOceDll, options.activateCallback, combined);
+  log::Info(kTag, "{}", handle);
+  Activate(options.zemOceDll, options.activateCallback, handle);
 }
 
 bool ZemOceConnection::TryStaticEntry(std::uint64_t handle) {

@@ -65,6 +65,130 @@ std::vector<common::Triangle> Triangles(const std::vector<zemoce::Placed>& shape
   return triangles;
 }
 
+/// The joints below the roots, each a bone numbered in walk order.
+class Skeleton {
+ public:
+  explicit Skeleton(const std::vector<std::shared_ptr<Node>>& roots) {
+    for (const auto& root : roots) {
+      VisitTree(root, [&](const std::shared_ptr<Node>& node) {
+        if (dynamic_cast<const Joint*>(node.get())) joints_.push_back(node);
+      });
+    }
+  }
+
+  std::optional<int> BoneOf(const Node* node) const {
+    for (std::size_t i = 0; i < joints_.size(); ++i) {
+      if (joints_[i].get() == node) return static_cast<int>(i);
+    }
+    return std::nullopt;
+  }
+
+  /// A bone for each joint, its parent the nearest joint above it.
+  std::vector<common::ModelBone> Bones() const {
+    std::vector<common::ModelBone> bones;
+    for (std::size_t i = 0; i < joints_.size(); ++i) {
+      common::ModelBone bone{.name = joints_[i]->GetId(), .boneid = static_cast<int>(i)};
+      for (auto up = joints_[i]->GetParent(); up; up = up->GetParent()) {
+        if ((bone.parent = BoneOf(up.get()))) break;
+      }
+      bone.pivot = joints_[i]->GetWorldMatrix().Row(3);
+      bones.push_back(std::move(bone));
+    }
+    return bones;
+  }
+
+ private:
+  std::vector<std::shared_ptr<Node>> joints_;
+};
+
+/// The keys of a channel on the bone it moves; answers the time of its last key.
+double AddKeys(common::ModelBone& bone, const Channel& channel) {
+  const auto id = static_cast<TransformId>(channel.propertyId);
+  const std::size_t width = id == TransformId::Rotate ? kChannelWidthRotate : kChannelWidth;
+  double end = 0;
+  for (std::size_t key = 0; key < channel.times.size(); ++key) {
+    if ((key + 1) * width > channel.values.size()) break;
+    const double* v = &channel.values[key * width];
+    const int time = static_cast<int>(channel.times[key]);
+    end = std::max(end, channel.times[key]);
+    if (id == TransformId::Rotate) {
+      bone.rotation.AddKey(time, {v[0], v[1], v[2], v[3]});
+    } else if (id == TransformId::Translate) {
+      bone.translation.AddKey(time, {v[0], v[1], v[2]});
+    } else if (id == TransformId::Scale) {
+      bone.scaling.AddKey(time, {v[0], v[1], v[2]});
+    }
+  }
+  return end;
+}
+
+/// Each animation of the kernel, its channels as keys of the bones they move.
+void AddAnimations(common::KelvoModel& model, const Skeleton& skeleton,
+                   const std::vector<std::pair<std::shared_ptr<Joint>, std::string>>& jointsMap) {
+  // The node that a channel moves is a joint, or a node bound to one.
+  const auto boneMovedBy = [&](const std::shared_ptr<Node>& node) -> std::optional<int> {
+    if (const auto bone = skeleton.BoneOf(node.get())) return bone;
+    for (const auto& [joint, bound] : jointsMap) {
+      if (!bound.empty() && bound == node->GetId()) return skeleton.BoneOf(joint.get());
+    }
+    return std::nullopt;
+  };
+  const auto& animations = Use<AnimationManager>().Animations();
+  for (std::size_t number = 0; number < animations.size(); ++number) {
+    double end = 0;
+    for (const Channel& channel : animations[number]->Channels()) {
+      if (const auto bone = boneMovedBy(channel.node)) {
+        end = std::max(end, AddKeys(model.bones[*bone], channel));
+      }
+    }
+    for (auto& bone : model.bones) {
+      bone.ForEachBlock([&](auto& block) {
+        block.UpdateRange();
+        block.AddRange(number);
+      });
+    }
+    model.animations.push_back(
+        {.animId = static_cast<int>(number), .timeEnd = static_cast<int>(end)});
+  }
+}
+
+/// The drawn shapes as one mesh, coarser until the triangles fit the limit.
+common::KelvoMesh FittedMesh(
+    const std::vector<std::pair<zemoce::Placed, std::shared_ptr<Node>>>& drawn,
+    const Skeleton& skeleton, int maxTriangles) {
+  zemoce::Deflection deflection = CurrentDeflection();
+  for (int step = 0;; ++step) {
+    common::MeshBuilder mesh(false);
+    mesh.AddTexture(kPlainTexture);
+    std::size_t triangles = 0;
+    for (const auto& [shape, node] : drawn) {
+      std::uint8_t bone = 0;
+      if (const auto& skin = node->GetDrawable()->GetSkin()) {
+        bone = static_cast<std::uint8_t>(skeleton.BoneOf(skin->GetJoint(0).get()).value_or(0));
+      }
+      const auto tri = CurrentKernel().Triangulate(*shape.shape, shape.world, deflection);
+      for (std::size_t i = 0; i + 2 < tri.indices.size(); i += 3) {
+        std::array<common::ModelVertice, 3> corners;
+        for (std::size_t c = 0; c < 3; ++c) {
+          const auto index = tri.indices[i + c];
+          corners[c].pos = ToVec(tri.positions[index]);
+          corners[c].normal = ToVec(tri.normals[index]);
+          corners[c].color0 = ToArgb(shape.color);
+          corners[c].bones = {bone, 0, 0, 0};
+        }
+        mesh.AddPolygon(corners);
+        ++triangles;
+      }
+    }
+    if (maxTriangles <= 0 || triangles <= static_cast<std::size_t>(maxTriangles) ||
+        step == kCoarserSteps) {
+      return std::move(mesh).Finish();
+    }
+    deflection.linear *= 2;
+    deflection.angular = std::min(deflection.angular * 2, 180.0);
+  }
+}
+
 }  // namespace
 
 void VisitTree(const std::shared_ptr<Node>& top,
@@ -147,105 +271,13 @@ bool Scene::ToIgesFile(const std::string& path) const {
 }
 
 std::string Scene::ToKelvo(int maxTriangles) const {
+  const Skeleton skeleton(roots_);
   common::KelvoModel model;
-  // A bone for each joint, its parent the nearest joint above it.
-  std::vector<std::shared_ptr<Node>> joints;
-  for (const auto& root : roots_) {
-    VisitTree(root, [&](const std::shared_ptr<Node>& node) {
-      if (dynamic_cast<const Joint*>(node.get())) joints.push_back(node);
-    });
-  }
-  const auto boneOf = [&](const Node* node) -> std::optional<int> {
-    for (std::size_t i = 0; i < joints.size(); ++i) {
-      if (joints[i].get() == node) return static_cast<int>(i);
-    }
-    return std::nullopt;
-  };
-  for (std::size_t i = 0; i < joints.size(); ++i) {
-    common::ModelBone bone{.name = joints[i]->GetId(), .boneid = static_cast<int>(i)};
-    for (auto up = joints[i]->GetParent(); up; up = up->GetParent()) {
-      if ((bone.parent = boneOf(up.get()))) break;
-    }
-    bone.pivot = joints[i]->GetWorldMatrix().Row(3);
-    model.bones.push_back(std::move(bone));
-  }
-  // The node that a channel moves is a joint, or a node bound to one.
-  const auto boneMovedBy = [&](const std::shared_ptr<Node>& node) -> std::optional<int> {
-    if (const auto bone = boneOf(node.get())) return bone;
-    for (const auto& [joint, bound] : jointsMap) {
-      if (!bound.empty() && bound == node->GetId()) return boneOf(joint.get());
-    }
-    return std::nullopt;
-  };
-  const auto& animations = Use<AnimationManager>().Animations();
-  for (std::size_t number = 0; number < animations.size(); ++number) {
-    double end = 0;
-    for (const Channel& channel : animations[number]->Channels()) {
-      const auto bone = boneMovedBy(channel.node);
-      if (!bone) continue;
-      common::ModelBone& target = model.bones[*bone];
-      const auto id = static_cast<TransformId>(channel.propertyId);
-      const std::size_t width = id == TransformId::Rotate ? kChannelWidthRotate : kChannelWidth;
-      for (std::size_t key = 0; key < channel.times.size(); ++key) {
-        if ((key + 1) * width > channel.values.size()) break;
-        const double* v = &channel.values[key * width];
-        const int time = static_cast<int>(channel.times[key]);
-        end = std::max(end, channel.times[key]);
-        if (id == TransformId::Rotate) {
-          target.rotation.AddKey(time, {v[0], v[1], v[2], v[3]});
-        } else if (id == TransformId::Translate) {
-          target.translation.AddKey(time, {v[0], v[1], v[2]});
-        } else if (id == TransformId::Scale) {
-          target.scaling.AddKey(time, {v[0], v[1], v[2]});
-        }
-      }
-    }
-    for (auto& bone : model.bones) {
-      bone.ForEachBlock([&](auto& block) {
-        block.UpdateRange();
-        block.AddRange(number);
-      });
-    }
-    model.animations.push_back(
-        {.animId = static_cast<int>(number), .timeEnd = static_cast<int>(end)});
-  }
+  model.bones = skeleton.Bones();
+  AddAnimations(model, skeleton, jointsMap);
   model.hasBoneBlock = !model.bones.empty();
   if (model.bones.empty()) model.bones.emplace_back();
-
-  // Coarser meshes until the triangles fit the limit.
-  zemoce::Deflection deflection = CurrentDeflection();
-  const auto drawn = Drawn();
-  for (int step = 0;; ++step) {
-    common::MeshBuilder mesh(false);
-    mesh.AddTexture(kPlainTexture);
-    std::size_t triangles = 0;
-    for (const auto& [shape, node] : drawn) {
-      std::uint8_t bone = 0;
-      if (const auto& skin = node->GetDrawable()->GetSkin()) {
-        bone = static_cast<std::uint8_t>(boneOf(skin->GetJoint(0).get()).value_or(0));
-      }
-      const auto tri = CurrentKernel().Triangulate(*shape.shape, shape.world, deflection);
-      for (std::size_t i = 0; i + 2 < tri.indices.size(); i += 3) {
-        std::array<common::ModelVertice, 3> corners;
-        for (std::size_t c = 0; c < 3; ++c) {
-          const auto index = tri.indices[i + c];
-          corners[c].pos = ToVec(tri.positions[index]);
-          corners[c].normal = ToVec(tri.normals[index]);
-          corners[c].color0 = ToArgb(shape.color);
-          corners[c].bones = {bone, 0, 0, 0};
-        }
-        mesh.AddPolygon(corners);
-        ++triangles;
-      }
-    }
-    if (maxTriangles <= 0 || triangles <= static_cast<std::size_t>(maxTriangles) ||
-        step == kCoarserSteps) {
-      model.mesh = std::move(mesh).Finish();
-      break;
-    }
-    deflection.linear *= 2;
-    deflection.angular = std::min(deflection.angular * 2, 180.0);
-  }
+  model.mesh = FittedMesh(Drawn(), skeleton, maxTriangles);
   return base64::Encode(common::KelvoWriter::Encode(model));
 }
 

@@ -25,7 +25,6 @@ class Scene final : public Object {
   const std::string& GetId() const { return id_; }
   std::shared_ptr<ShapeNode> AddNode(std::string id);
   std::shared_ptr<Node> GetFirstNode() const { return roots_.empty() ? nullptr : roots_.front(); }
-  const std::vector<std::shared_ptr<Node>>& Roots() const { return roots_; }
 
   /// Every drawable with a shape, in walk order, placed in the world.
   std::vector<zemoce::Placed> PlacedShapes() const;

@@ -41,6 +41,8 @@ void AddTitles(Router& router);
 void AddPersonalCentre(Router& router);
 void AddSkins(Router& router);
 void AddPets(Router& router);
+void AddSignIns(Router& router);
+void AddInvitations(Router& router);
 
 inline constexpr std::array kAll = {
     AddConfig,    AddStatistics,    AddDownloads,  AddUsers,      AddWorlds,
@@ -49,6 +51,6 @@ inline constexpr std::array kAll = {
     AddProfile,   AddEldership,     AddClassRooms, AddContacts,   AddSchools,
     AddTogether,  AddTracking,      AddActivities, AddHomeSocial, AddCatalogue,
     AddRanks,     AddHall,          AddFeedback,   AddTitles,     AddPersonalCentre,
-    AddSkins,     AddPets};
+    AddSkins,     AddPets,          AddSignIns,    AddInvitations};
 
 }  // namespace tovimar::local::lumiko::routes

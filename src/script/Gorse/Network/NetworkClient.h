@@ -76,7 +76,6 @@ class NetworkClient {
 
   /// The file whose public id is 201.
   const std::string& ReceiveFile() const { return receiveFile_; }
-  Side GetSide() const { return side_; }
 
  protected:
   /// Further public files that the side registers at its start.

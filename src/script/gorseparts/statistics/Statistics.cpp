@@ -77,11 +77,7 @@ void Statistics::Send(std::shared_ptr<const StatisticsData> record) {
 
 void Statistics::Flush() {
   log::Debug(kTag, "statistics flush requested");
-  while (!queue_.empty() && api_) {
-    const auto record = std::move(queue_.front());
-    queue_.pop_front();
-    api_->Send(*record);
-  }
+  while (!queue_.empty() && api_) Drain();
 }
 
 void Statistics::Drain() {

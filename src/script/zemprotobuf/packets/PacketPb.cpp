@@ -1,8 +1,8 @@
 #include "script/zemprotobuf/packets/PacketPb.h"
 
 #include <charconv>
-#include <limits>
 #include <memory>
+#include <utility>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
@@ -37,61 +37,59 @@ std::unique_ptr<pb::Message> MakeMessage(std::string_view name) {
   return std::unique_ptr<pb::Message>(prototype->New());
 }
 
-void SetPlain(pb::Message& message, const pb::FieldDescriptor& field, const Value& value) {
+/// A plain field's writers: `Set` for a single field, `Add` for one more item of a repeated one.
+template <typename T>
+struct Writers {
+  void (pb::Reflection::*set)(pb::Message*, const pb::FieldDescriptor*, T) const;
+  void (pb::Reflection::*add)(pb::Message*, const pb::FieldDescriptor*, T) const;
+};
+
+template <typename T>
+void Put(pb::Message& message, const pb::FieldDescriptor& field, Writers<T> writers, T data) {
   const pb::Reflection& reflection = *message.GetReflection();
-  const bool repeated = field.is_repeated();
+  (reflection.*(field.is_repeated() ? writers.add : writers.set))(&message, &field,
+                                                                  std::move(data));
+}
+
+/// Whole numbers beyond the signed range travel as text; text that is no such number is 0.
+std::uint64_t ReadUnsigned(const Value& value) {
+  auto number = static_cast<std::uint64_t>(value.ToInteger().value_or(0));
+  if (const std::string* text = value.AsString()) {
+    const char* end = text->data() + text->size();
+    if (std::from_chars(text->data(), end, number).ptr != end) number = 0;
+  }
+  return number;
+}
+
+void SetPlain(pb::Message& message, const pb::FieldDescriptor& field, const Value& value) {
+  using R = pb::Reflection;
   using Type = pb::FieldDescriptor::CppType;
+  const std::int64_t integer = value.ToInteger().value_or(0);
+  const double real = value.ToNumber().value_or(0);
   switch (field.cpp_type()) {
-    case Type::CPPTYPE_INT32: {
-      const auto number = static_cast<std::int32_t>(value.ToInteger().value_or(0));
-      return repeated ? reflection.AddInt32(&message, &field, number)
-                      : reflection.SetInt32(&message, &field, number);
-    }
-    case Type::CPPTYPE_INT64: {
-      const std::int64_t number = value.ToInteger().value_or(0);
-      return repeated ? reflection.AddInt64(&message, &field, number)
-                      : reflection.SetInt64(&message, &field, number);
-    }
-    case Type::CPPTYPE_UINT32: {
-      const auto number = static_cast<std::uint32_t>(value.ToInteger().value_or(0));
-      return repeated ? reflection.AddUInt32(&message, &field, number)
-                      : reflection.SetUInt32(&message, &field, number);
-    }
-    case Type::CPPTYPE_UINT64: {
-      // Whole numbers beyond the signed range travel as text; text that is no such number is 0.
-      std::uint64_t number = static_cast<std::uint64_t>(value.ToInteger().value_or(0));
-      if (const std::string* text = value.AsString()) {
-        const char* end = text->data() + text->size();
-        if (std::from_chars(text->data(), end, number).ptr != end) number = 0;
-      }
-      return repeated ? reflection.AddUInt64(&message, &field, number)
-                      : reflection.SetUInt64(&message, &field, number);
-    }
+    case Type::CPPTYPE_INT32:
+      return Put<std::int32_t>(message, field, {&R::SetInt32, &R::AddInt32},
+                               static_cast<std::int32_t>(integer));
+    case Type::CPPTYPE_INT64:
+      return Put<std::int64_t>(message, field, {&R::SetInt64, &R::AddInt64}, integer);
+    case Type::CPPTYPE_UINT32:
+      return Put<std::uint32_t>(message, field, {&R::SetUInt32, &R::AddUInt32},
+                                static_cast<std::uint32_t>(integer));
+    case Type::CPPTYPE_UINT64:
+      return Put<std::uint64_t>(message, field, {&R::SetUInt64, &R::AddUInt64},
+                                ReadUnsigned(value));
     case Type::CPPTYPE_DOUBLE:
-    case Type::CPPTYPE_FLOAT: {
-      const double number = value.ToNumber().value_or(0);
-      if (field.cpp_type() == Type::CPPTYPE_FLOAT) {
-        return repeated ? reflection.AddFloat(&message, &field, static_cast<float>(number))
-                        : reflection.SetFloat(&message, &field, static_cast<float>(number));
-      }
-      return repeated ? reflection.AddDouble(&message, &field, number)
-                      : reflection.SetDouble(&message, &field, number);
-    }
-    case Type::CPPTYPE_BOOL: {
-      const bool flag = value.IsTruthy();
-      return repeated ? reflection.AddBool(&message, &field, flag)
-                      : reflection.SetBool(&message, &field, flag);
-    }
-    case Type::CPPTYPE_ENUM: {
-      const int number = static_cast<int>(value.ToInteger().value_or(0));
-      return repeated ? reflection.AddEnumValue(&message, &field, number)
-                      : reflection.SetEnumValue(&message, &field, number);
-    }
-    case Type::CPPTYPE_STRING: {
-      std::string text = value.ToText().value_or(value.ToString());
-      return repeated ? reflection.AddString(&message, &field, std::move(text))
-                      : reflection.SetString(&message, &field, std::move(text));
-    }
+      return Put<double>(message, field, {&R::SetDouble, &R::AddDouble}, real);
+    case Type::CPPTYPE_FLOAT:
+      return Put<float>(message, field, {&R::SetFloat, &R::AddFloat}, static_cast<float>(real));
+    case Type::CPPTYPE_BOOL:
+      return Put<bool>(message, field, {&R::SetBool, &R::AddBool}, value.IsTruthy());
+    case Type::CPPTYPE_ENUM:
+      return Put<int>(message, field, {&R::SetEnumValue, &R::AddEnumValue},
+                      static_cast<int>(integer));
+    case Type::CPPTYPE_STRING:
+      return Put<std::string>(message, field, {&R::SetString, &R::AddString},
+                              value.ToText().value_or(value.ToString()));
     case Type::CPPTYPE_MESSAGE:
       return;
   }
@@ -128,43 +126,47 @@ void Fill(pb::Message& message, const Record& record) {
   }
 }
 
-Value PlainValue(const pb::Message& message, const pb::FieldDescriptor& field, int index) {
+/// A plain field's readers: `get` for a single field, `item` for an item of a repeated one.
+template <typename T>
+struct Readers {
+  T (pb::Reflection::*get)(const pb::Message&, const pb::FieldDescriptor*) const;
+  T (pb::Reflection::*item)(const pb::Message&, const pb::FieldDescriptor*, int) const;
+};
+
+/// `index` is -1 for a single field.
+template <typename T>
+T Take(const pb::Message& message, const pb::FieldDescriptor& field, int index,
+       Readers<T> readers) {
   const pb::Reflection& reflection = *message.GetReflection();
-  const bool repeated = index >= 0;
+  return index >= 0 ? (reflection.*readers.item)(message, &field, index)
+                    : (reflection.*readers.get)(message, &field);
+}
+
+Value PlainValue(const pb::Message& message, const pb::FieldDescriptor& field, int index) {
+  using R = pb::Reflection;
   using Type = pb::FieldDescriptor::CppType;
   switch (field.cpp_type()) {
     case Type::CPPTYPE_INT32:
-      return repeated ? reflection.GetRepeatedInt32(message, &field, index)
-                      : reflection.GetInt32(message, &field);
+      return Take<std::int32_t>(message, field, index, {&R::GetInt32, &R::GetRepeatedInt32});
     case Type::CPPTYPE_INT64:
-      return repeated ? reflection.GetRepeatedInt64(message, &field, index)
-                      : reflection.GetInt64(message, &field);
+      return Take<std::int64_t>(message, field, index, {&R::GetInt64, &R::GetRepeatedInt64});
     case Type::CPPTYPE_UINT32:
-      return static_cast<std::int64_t>(repeated
-                                           ? reflection.GetRepeatedUInt32(message, &field, index)
-                                           : reflection.GetUInt32(message, &field));
-    case Type::CPPTYPE_UINT64: {
-      const std::uint64_t number = repeated ? reflection.GetRepeatedUInt64(message, &field, index)
-                                            : reflection.GetUInt64(message, &field);
-      if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return std::to_string(number);
-      return static_cast<std::int64_t>(number);
-    }
+      return static_cast<std::int64_t>(
+          Take<std::uint32_t>(message, field, index, {&R::GetUInt32, &R::GetRepeatedUInt32}));
+    case Type::CPPTYPE_UINT64:
+      return UnsignedValue(
+          Take<std::uint64_t>(message, field, index, {&R::GetUInt64, &R::GetRepeatedUInt64}));
     case Type::CPPTYPE_DOUBLE:
-      return repeated ? reflection.GetRepeatedDouble(message, &field, index)
-                      : reflection.GetDouble(message, &field);
+      return Take<double>(message, field, index, {&R::GetDouble, &R::GetRepeatedDouble});
     case Type::CPPTYPE_FLOAT:
-      return static_cast<double>(repeated ? reflection.GetRepeatedFloat(message, &field, index)
-                                          : reflection.GetFloat(message, &field));
+      return static_cast<double>(
+          Take<float>(message, field, index, {&R::GetFloat, &R::GetRepeatedFloat}));
     case Type::CPPTYPE_BOOL:
-      return repeated ? reflection.GetRepeatedBool(message, &field, index)
-                      : reflection.GetBool(message, &field);
+      return Take<bool>(message, field, index, {&R::GetBool, &R::GetRepeatedBool});
     case Type::CPPTYPE_ENUM:
-      return repeated ? reflection.GetRepeatedEnumValue(message, &field, index)
-                      : reflection.GetEnumValue(message, &field);
+      return Take<int>(message, field, index, {&R::GetEnumValue, &R::GetRepeatedEnumValue});
     case Type::CPPTYPE_STRING:
-      return repeated ? reflection.GetRepeatedString(message, &field, index)
-                      : reflection.GetString(message, &field);
+      return Take<std::string>(message, field, index, {&R::GetString, &R::GetRepeatedString});
     case Type::CPPTYPE_MESSAGE:
       break;
   }
@@ -198,6 +200,11 @@ Record ToRecord(const pb::Message& message) {
 constexpr char kHeader[] = "CSMessageHeader";
 
 }  // namespace
+
+Value UnsignedValue(std::uint64_t number) {
+  if (std::in_range<std::int64_t>(number)) return static_cast<std::int64_t>(number);
+  return std::to_string(number);
+}
 
 bool PacketPb::Init(Value header, Value body) {
   if (!header.IsRecord() || !header["msg_name"].AsString()) {

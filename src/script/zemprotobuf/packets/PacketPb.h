@@ -7,6 +7,9 @@
 
 namespace tovimar::zemprotobuf {
 
+/// An unsigned 64-bit field as a record holds it: beyond the signed range, as its decimal text.
+Value UnsignedValue(std::uint64_t number);
+
 /// A packet of the game network: a header record and a body record, encoded only when written.
 class PacketPb final : public gorse::OutgoingPacket {
  public:

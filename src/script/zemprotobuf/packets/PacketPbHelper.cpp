@@ -72,13 +72,7 @@ bool PacketPbHelper::SendTo(const Target& target, std::string_view name, const V
     seqMap_[sequence] = {std::move(callback), std::move(errCallback), UnixMilliseconds()};
   }
   Record header{{"msg_name", name}, {"seq_num", static_cast<std::int64_t>(sequence)}};
-  if (target.gatewaySession) {
-    const std::uint64_t session = *target.gatewaySession;
-    header.Set("gateway_session",
-               session > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                   ? Value(std::to_string(session))
-                   : Value(static_cast<std::int64_t>(session)));
-  }
+  if (target.gatewaySession) header.Set("gateway_session", UnsignedValue(*target.gatewaySession));
   PacketPb packet;
   packet.Init(header, data.IsRecord() ? data : Value(Record()));
   const auto& sender = Use<gorse::PacketRoute>().sender;
@@ -119,16 +113,12 @@ void PacketPbHelper::Process(const Value& msgheader, const Value& msgbody) {
 void PacketPbHelper::CacheSend(std::string_view message, const Value& reqData,
                                Callback successCallback, Callback failedCallback) {
   const Value key = Record{{"mMessage", message}, {"mRequestData", reqData}};
-  for (CachedSend& entry : mSendCache_) {
-    if (!gorseparts::utilities::UtilityTable::IsTableEqual(entry.mKey, key)) continue;
-    if (successCallback) entry.mSuccessCallbacks.push_back(std::move(successCallback));
-    if (failedCallback) entry.mFailedCallbacks.push_back(std::move(failedCallback));
-    return;
-  }
-  CachedSend entry{.mKey = key};
+  const auto found = FindCached(key);
+  const bool inFlight = found != mSendCache_.end();
+  CachedSend& entry = inFlight ? *found : mSendCache_.emplace_back(CachedSend{.mKey = key});
   if (successCallback) entry.mSuccessCallbacks.push_back(std::move(successCallback));
   if (failedCallback) entry.mFailedCallbacks.push_back(std::move(failedCallback));
-  mSendCache_.push_back(std::move(entry));
+  if (inFlight) return;
   Send(
       message, reqData,
       [this, key](const Value& header, const Value& body) {
@@ -139,11 +129,15 @@ void PacketPbHelper::CacheSend(std::string_view message, const Value& reqData,
       });
 }
 
-void PacketPbHelper::FinishCached(const Value& key, bool succeeded, const Value& header,
-                                  const Value& body) {
-  const auto found = std::ranges::find_if(mSendCache_, [&](const CachedSend& entry) {
+std::vector<PacketPbHelper::CachedSend>::iterator PacketPbHelper::FindCached(const Value& key) {
+  return std::ranges::find_if(mSendCache_, [&](const CachedSend& entry) {
     return gorseparts::utilities::UtilityTable::IsTableEqual(entry.mKey, key);
   });
+}
+
+void PacketPbHelper::FinishCached(const Value& key, bool succeeded, const Value& header,
+                                  const Value& body) {
+  const auto found = FindCached(key);
   if (found == mSendCache_.end()) return;
   const CachedSend entry = std::move(*found);
   mSendCache_.erase(found);

@@ -65,6 +65,7 @@ class PacketPbHelper {
     std::vector<Callback> mFailedCallbacks;
   };
 
+  std::vector<CachedSend>::iterator FindCached(const Value& key);
   void FinishCached(const Value& key, bool succeeded, const Value& header, const Value& body);
 
   std::map<std::string, const SchemaModule*, std::less<>> packetMap_;

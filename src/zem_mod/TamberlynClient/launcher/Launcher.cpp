@@ -11,17 +11,17 @@ namespace {
 class LauncherLobby final : public Lobby {
  public:
   void HeartbeatCounterDecrease() override { --unanswered; }
-  void ChangeStatus(std::string_view state) override {
-    log::Info("tamberlyn", "lobby state: {}", state);
+  void ChangeStatus(LobbyState state) override {
+    log::Info("tamberlyn", "lobby state: {}", Name(state));
     status = state;
   }
   std::optional<std::string> GetRunningGame() const override {
-    if (status != "StateGameRunning") return std::nullopt;
+    if (status != LobbyState::GameRunning) return std::nullopt;
     return std::string(Launcher::kGameId);
   }
 
   int unanswered = 0;
-  std::string status = "StateLoggedIn";
+  LobbyState status = LobbyState::LoggedIn;
 };
 
 /// The game connector, made ready with the game that connected last.
@@ -30,8 +30,8 @@ GameConnector& Connector() {
   const auto& latest = Use<GameMessageHandler>().CurrentNid();
   if (latest && connector.Nid() != latest) {
     connector.Init(Launcher::kGameId);
-    if (Use<LauncherLobby>().status != "StateGameRunning")
-      Use<LauncherLobby>().ChangeStatus("StateGameRunning");
+    if (Use<LauncherLobby>().status != LobbyState::GameRunning)
+      Use<LauncherLobby>().ChangeStatus(LobbyState::GameRunning);
   }
   return connector;
 }
@@ -105,7 +105,7 @@ int Launcher::UnansweredHeartbeats() {
 std::string Launcher::Status() {
   return thread_.Run([] {
     Connector();
-    return Use<LauncherLobby>().status;
+    return std::string(Name(Use<LauncherLobby>().status));
   });
 }
 

@@ -11,6 +11,10 @@ Lobby* TheLobby() { return Use<GameConfig>().lobby; }
 
 }  // namespace
 
+std::string_view Name(LobbyState state) {
+  return state == LobbyState::GameRunning ? "StateGameRunning" : "StateLoggedIn";
+}
+
 void LauncherNetworkClient::AddPublicFiles() { GameConnector::AddPublicFile(); }
 
 void GameConnector::AddPublicFile() {
@@ -39,12 +43,12 @@ void GameMessageHandler::HandleMessage(const Value& msg) {
   } else if (command == "g2p_quitgame_result") {
     const std::string result = msg["result"].TextOr();
     if (!lobby) return;
-    if (result == "completed") lobby->ChangeStatus("StateLoggedIn");
-    if (result == "user_canceled") lobby->ChangeStatus("StateGameRunning");
+    if (result == "completed") lobby->ChangeStatus(LobbyState::LoggedIn);
+    if (result == "user_canceled") lobby->ChangeStatus(LobbyState::GameRunning);
   } else if (command == "g2p_game_started_up") {
-    if (lobby) lobby->ChangeStatus("StateGameRunning");
+    if (lobby) lobby->ChangeStatus(LobbyState::GameRunning);
   } else if (command == "g2p_game_exiting") {
-    if (lobby) lobby->ChangeStatus("StateLoggedIn");
+    if (lobby) lobby->ChangeStatus(LobbyState::LoggedIn);
   } else if (command == "g2p_statistics_data") {
     log::Debug("tamberlyn", "{}", msg.ToString());
     const Value& data = msg["data"];

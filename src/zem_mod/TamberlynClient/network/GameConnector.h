@@ -15,14 +15,18 @@
 
 namespace tovimar::tamberlyn {
 
+enum class LobbyState { LoggedIn, GameRunning };
+
+/// "StateLoggedIn" or "StateGameRunning", as the launcher names the states.
+std::string_view Name(LobbyState state);
+
 /// The launcher's lobby, as the link sees it; the launcher gives its own.
 class Lobby {
  public:
   virtual ~Lobby() = default;
   /// One heartbeat has been answered.
   virtual void HeartbeatCounterDecrease() = 0;
-  /// "StateGameRunning" or "StateLoggedIn".
-  virtual void ChangeStatus(std::string_view state) = 0;
+  virtual void ChangeStatus(LobbyState state) = 0;
   virtual std::optional<std::string> GetRunningGame() const = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Value.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Shape.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Event.h"
+#include "engine/core/Text.h"
 #include "engine/gui/Painter.h"
 #include "engine/runtime/State.h"
 
@@ -49,6 +50,35 @@ std::unique_ptr<BlockInputField> MakeArgumentPart(const std::string& type) {
   if (type == "field_variable") return std::make_unique<FieldVariable>();
   if (type == "input_value") return std::make_unique<InputValue>();
   return nullptr;
+}
+
+/// One step of reading a message from a position: the text up to the first "%", trimmed; the
+/// number after the first "%" that has digits, which need not be the same one; and where the next
+/// step starts, past the first "%" and as many characters as that number has digits.
+struct ScanStep {
+  std::string_view label;
+  std::optional<std::size_t> argument;
+  std::size_t next;
+};
+
+ScanStep Scan(std::string_view text, std::size_t p) {
+  const auto isDigit = [&](std::size_t at) {
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+  };
+  const std::size_t percent = std::min(text.find('%', p), text.size());
+  std::size_t numbered = percent;
+  while (numbered < text.size() && !(text[numbered] == '%' && isDigit(numbered + 1))) {
+    numbered = std::min(text.find('%', numbered + 1), text.size());
+  }
+  std::size_t digits = 0;
+  std::size_t argument = 0;
+  while (isDigit(numbered + 1 + digits)) {
+    argument = argument * 10 + static_cast<std::size_t>(text[numbered + 1 + digits] - '0');
+    ++digits;
+  }
+  return {.label = text::Trim(text.substr(p, percent - p)),
+          .argument = digits > 0 ? std::optional(argument) : std::nullopt,
+          .next = percent + 1 + digits};
 }
 
 }  // namespace
@@ -122,61 +152,35 @@ void Block::ParseMessageAndArg() {
   };
 
   for (const BlockMessage& message : definition_->messages) {
-    const std::string& text = message.text;
-    std::size_t p = 0;
-    while (p < text.size()) {
+    for (std::size_t p = 0; p < message.text.size();) {
       InputFieldContainer& row = currentRow();
-      const std::size_t percent = std::min(text.find('%', p), text.size());
-      std::size_t numbered = percent;
-      while (numbered < text.size() &&
-             !(text[numbered] == '%' && numbered + 1 < text.size() &&
-               std::isdigit(static_cast<unsigned char>(text[numbered + 1])))) {
-        numbered = text.find('%', numbered + 1);
-        if (numbered == std::string::npos) numbered = text.size();
-      }
-      std::size_t digits = 0;
-      std::size_t argument = 0;
-      while (numbered + 1 + digits < text.size() &&
-             std::isdigit(static_cast<unsigned char>(text[numbered + 1 + digits]))) {
-        argument = argument * 10 + static_cast<std::size_t>(text[numbered + 1 + digits] - '0');
-        ++digits;
-      }
-
-      std::string_view before = std::string_view(text).substr(p, percent - p);
-      while (!before.empty() && std::isspace(static_cast<unsigned char>(before.front()))) {
-        before.remove_prefix(1);
-      }
-      while (!before.empty() && std::isspace(static_cast<unsigned char>(before.back()))) {
-        before.remove_suffix(1);
-      }
-      if (!before.empty()) {
+      const ScanStep step = Scan(message.text, p);
+      p = step.next;
+      if (!step.label.empty()) {
         auto label = std::make_unique<FieldLabel>();
         label->Init(this, nullptr);
-        label->SetValue(std::string(before));
-        label->SetLabel(std::string(before));
+        label->SetValue(std::string(step.label));
+        label->SetLabel(std::string(step.label));
         row.AddInputField(std::move(label), true);
       }
+      if (!step.argument || *step.argument < 1 || *step.argument > message.args.size()) continue;
 
-      if (digits > 0 && argument >= 1 && argument <= message.args.size()) {
-        const BlockArgument& record = message.args[argument - 1];
-        if (record.type == "input_statement") {
-          ++rowNumber;
-          auto statementRow = std::make_unique<InputFieldContainer>();
-          statementRow->Init(this, false);
-          statementRow->SetInputStatementContainer(true);
-          auto input = std::make_unique<InputStatement>();
-          input->Init(this, &record);
-          statementRow->AddInputField(std::move(input), false);
-          while (rows_.size() < rowNumber - 1) currentRow();
-          rows_.push_back(std::move(statementRow));
-          ++rowNumber;
-        } else if (auto part = MakeArgumentPart(record.type)) {
-          part->Init(this, &record);
-          row.AddInputField(std::move(part), true);
-        }
+      const BlockArgument& record = message.args[*step.argument - 1];
+      if (record.type == "input_statement") {
+        ++rowNumber;
+        auto statementRow = std::make_unique<InputFieldContainer>();
+        statementRow->Init(this, false);
+        statementRow->SetInputStatementContainer(true);
+        auto input = std::make_unique<InputStatement>();
+        input->Init(this, &record);
+        statementRow->AddInputField(std::move(input), false);
+        while (rows_.size() < rowNumber - 1) currentRow();
+        rows_.push_back(std::move(statementRow));
+        ++rowNumber;
+      } else if (auto part = MakeArgumentPart(record.type)) {
+        part->Init(this, &record);
+        row.AddInputField(std::move(part), true);
       }
-      // Past the first "%" and the digits of the placeholder that was read.
-      p = percent + 1 + digits;
     }
   }
 }

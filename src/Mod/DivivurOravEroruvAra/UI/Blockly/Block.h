@@ -118,7 +118,6 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   std::vector<const Block*> Chain() const;
   /// Hands every block hanging below this one to `out`, for teardown without recursion.
   void ReleaseHeld(std::vector<BlockPtr>& out);
-  void BeginDrag(ui::MouseEvent& event);
   /// Takes the block off whatever holds it and relays out what it left.
   void DetachForDrag();
   bool AttachBelow(Block& candidate);

@@ -202,4 +202,10 @@ void BlockInputField::SetFieldValue(const std::string& value) {
   value_ = Validator::Apply(validator_, value);
 }
 
+void BlockInputField::CommitEdit(const std::string& typed) {
+  SetFieldValue(typed);
+  label_ = value_;
+  FocusOut();
+}
+
 }  // namespace tovimar::ruz::blockly

@@ -80,8 +80,6 @@ class BlockInputField {
   void SetLabel(std::string label) { label_ = std::move(label); }
   const std::string& GetText() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }
-  const BlockValidator& GetValidator() const { return validator_; }
-  void SetValidator(BlockValidator validator) { validator_ = std::move(validator); }
 
   /// The record's `text`.
   std::string GetOptionText() const;
@@ -185,6 +183,9 @@ class BlockInputField {
   virtual std::string GetFieldValue() const { return value_; }
   /// Through the validator; a validator that finds nothing stores "".
   void SetFieldValue(const std::string& value);
+  /// A typed text through the validator, as value and label; then the edit ends, and the part may
+  /// be gone as after FocusOut.
+  void CommitEdit(const std::string& typed);
   /// The text a generator puts into the code.
   virtual std::string GetValueAsString() const { return value_; }
 
@@ -193,7 +194,6 @@ class BlockInputField {
   virtual void LoadFromXmlNode(const xml::Node&) {}
 
  protected:
-  void SetEdit(bool edit) { edit_ = edit; }
   void SetIdentity(std::string name, std::string type) {
     name_ = std::move(name);
     type_ = std::move(type);

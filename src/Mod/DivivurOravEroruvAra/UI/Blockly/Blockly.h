@@ -71,8 +71,6 @@ class Blockly final : public ui::Element {
   void SetCurrentBlock(Block* block);
   const std::string& GetLanguage() const { return language_; }
   ToolBox& GetToolBox() { return toolbox_; }
-  /// The page's workspace-file manager; the editor never reads it.
-  Value FileManager;
 
   int offsetX = 0;
   int offsetY = 0;

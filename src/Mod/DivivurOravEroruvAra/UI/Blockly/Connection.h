@@ -24,7 +24,6 @@ class Connection {
 
   Block* GetBlock() const { return block_; }
   Type GetType() const { return type_; }
-  const std::optional<std::string>& GetCheck() const { return check_; }
   Connection* GetConnection() const { return partner_; }
 
   /// The snapping region, in units.

@@ -1,6 +1,6 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/EditElements.h"
 
-#include <utility>
+#include <string>
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlockInputField.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
@@ -8,9 +8,8 @@
 
 namespace tovimar::ruz::blockly {
 
-std::shared_ptr<ui::Input> MakeEditTextBox(
-    ui::Element& parent, BlockInputField& part, std::string_view style, std::string_view type,
-    std::function<void(BlockInputField&, const std::string&)> commit) {
+std::shared_ptr<ui::Input> EditTextBox::Make(ui::Element& parent, BlockInputField& part,
+                                             std::string_view style, std::string_view type) {
   xml::Node node{.name = "input"};
   node.attr.Set("style", std::string(style));
   node.attr.Set("value", part.GetValue());
@@ -18,15 +17,24 @@ std::shared_ptr<ui::Input> MakeEditTextBox(
   auto element =
       parent.CreateFromXmlNode(ui::ShareNode(std::move(node)), parent.GetWindow(), &parent);
   auto input = std::dynamic_pointer_cast<ui::Input>(element);
+  input_ = input;
   if (!input) return nullptr;
   // Return ends the edit from the text box's own handler, so the part is reached weakly and the
   // box is held until the handler has returned.
-  input->SetAttrValue("onkeydown.enter", MakeFunction([self = part.Weak(),
-                                                       commit = std::move(commit)](Args arguments) {
-                        BlockInputField* target = self.Get();
-                        if (target) commit(*target, arguments[0].ToString());
+  input->SetAttrValue("onkeydown.enter", MakeFunction([self = part.Weak()](Args arguments) {
+                        if (BlockInputField* target = self.Get()) {
+                          target->CommitEdit(arguments[0].ToString());
+                        }
                       }));
   return input;
+}
+
+void EditTextBox::Begin() const {
+  if (auto input = input_.lock()) input->FocusIn();
+}
+
+void EditTextBox::End() const {
+  if (auto input = input_.lock(); input && input->IsFocus()) input->FocusOut();
 }
 
 }  // namespace tovimar::ruz::blockly

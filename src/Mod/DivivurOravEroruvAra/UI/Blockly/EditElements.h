@@ -1,11 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
-
-#include "engine/core/Value.h"
 
 namespace tovimar::ruz::ui {
 class Element;
@@ -16,10 +12,21 @@ namespace tovimar::ruz::blockly {
 
 class BlockInputField;
 
-/// A text box made in the edit overlay's window, with `parent` as its parent but not yet among
-/// its children. Return calls `commit` with the text, while the part still exists.
-std::shared_ptr<ui::Input> MakeEditTextBox(
-    ui::Element& parent, BlockInputField& part, std::string_view style, std::string_view type,
-    std::function<void(BlockInputField&, const std::string&)> commit);
+/// The text box of a part that is edited in place, in the edit overlay. Return commits the typed
+/// text (`CommitEdit`) while the part still exists.
+class EditTextBox {
+ public:
+  /// With `parent` as its parent but not yet among its children; null when none could be made.
+  std::shared_ptr<ui::Input> Make(ui::Element& parent, BlockInputField& part,
+                                  std::string_view style, std::string_view type);
+  /// Gives the box the focus as the edit begins.
+  void Begin() const;
+  /// Takes the focus from the box as the edit ends.
+  void End() const;
+  void Forget() { input_.reset(); }
+
+ private:
+  std::weak_ptr<ui::Input> input_;
+};
 
 }  // namespace tovimar::ruz::blockly

@@ -1,9 +1,10 @@
 #include "Mod/DivivurOravEroruvAra/UI/Editor/FileManager.h"
 
+#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "Mod/DivivurOravEroruvAra/UI/FileName.h"
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Search.h"
-#include "engine/runtime/Environment.h"
 #include "engine/script/Binding.h"
 #include "host/core/GameLogic.h"
 
@@ -12,23 +13,6 @@ namespace {
 
 constexpr std::string_view kFolder = "code/ui";
 constexpr std::string_view kComponentExtension = ".html";
-
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-std::string Canonical(std::string_view path) {
-  const char separator = GetEnvironment().platform == "win32" ? '\\' : '/';
-  std::string canonical;
-  for (const char c : path) {
-    if (c != '/' && c != '\\') {
-      canonical += c;
-    } else if (canonical.empty() || canonical.back() != separator) {
-      canonical += separator;
-    }
-  }
-  return canonical;
-}
 
 fs::Path Folder() {
   const std::string world = host::GameLogic::GetWorldDirectory();
@@ -52,14 +36,12 @@ Result<fs::Path> PathOf(std::string_view name, bool component = false) {
 
 std::string Directory() {
   const fs::Path folder = Folder();
-  return folder.empty() ? std::string() : Canonical(folder.string() + "/");
+  return folder.empty() ? std::string() : ToCanonicalFilePath(folder.string() + "/");
 }
 
 std::optional<std::string> RefuseName(std::string_view name) {
-  if (name.empty()) return "文件名不能为空";
-  if (name.find_first_of("/\\") != std::string_view::npos) return "文件名不能包含 / 或 \\";
-  if (name == "." || name == "..") return "文件名不能是 . 或 ..";
-  if (EndsWith(name, kComponentExtension)) return "文件名不能以 .html 结尾";
+  if (auto refused = RefuseFileName(name)) return refused;
+  if (name.ends_with(kComponentExtension)) return "文件名不能以 .html 结尾";
   return std::nullopt;
 }
 
@@ -72,9 +54,9 @@ tovimar::List List() {
   const auto entries = fs::Search(folder, {.depth = 0, .folders = false});
   if (!entries) return designs;
   for (const fs::Entry& entry : *entries) {
-    if (entry.isFolder || EndsWith(entry.name, kComponentExtension)) continue;
-    designs.emplace_back(
-        Record{{"filename", entry.name}, {"filepath", Canonical((folder / entry.name).string())}});
+    if (entry.isFolder || entry.name.ends_with(kComponentExtension)) continue;
+    designs.emplace_back(Record{{"filename", entry.name},
+                                {"filepath", ToCanonicalFilePath((folder / entry.name).string())}});
   }
   return designs;
 }
@@ -87,7 +69,7 @@ std::string Read(std::string_view name) {
 }
 
 Result<> Write(std::string_view name, std::string_view text) {
-  const bool component = EndsWith(name, kComponentExtension);
+  const bool component = name.ends_with(kComponentExtension);
   const auto path = PathOf(
       component ? name.substr(0, name.size() - kComponentExtension.size()) : name, component);
   if (!path) return Error{path.Message()};

@@ -189,55 +189,58 @@ std::optional<bool> Scope::MergeInto(const Value& held, const Value& value) {
 }
 
 bool Scope::Merge(const Value& value) {
-  bool changed = false;
-  bool reshaped = false;
-  const List& items = value.Items();
+  MergeOutcome outcome;
+  MergeItems(value.Items(), outcome);
+  if (value.IsRecord()) MergeFields(value.Fields(), outcome);
+
+  // A list that stays as long as it was must still show that an item was replaced.
+  if (outcome.reshaped) ReportChange();
+  if (!outcome.reshaped && !outcome.changed) return false;
+  data_->CountChange();
+  if (commons_->writeHook) commons_->writeHook(*this, kContentKey);
+  return true;
+}
+
+void Scope::MergeItems(const List& items, MergeOutcome& outcome) {
   for (std::size_t index = 0; index < items.size(); ++index) {
     const Value held = index < data_->Length() ? data_->Items()[index] : Value();
     if (const auto merged = MergeInto(held, items[index])) {
-      changed = *merged || changed;
+      outcome.changed = *merged || outcome.changed;
       continue;
     }
     if (!held.IsNil() && script::Copy(held) == items[index]) continue;
     data_->Set(static_cast<std::int64_t>(index + 1), ToStored(items[index]));
-    reshaped = true;
+    outcome.reshaped = true;
   }
   while (data_->Length() > items.size()) {
     data_->Set(static_cast<std::int64_t>(data_->Length()), {});
-    reshaped = true;
+    outcome.reshaped = true;
   }
+}
 
-  if (value.IsRecord()) {
-    std::vector<std::string> gone;
-    for (const auto& [name, field] : data_->Fields()) {
-      if (!value.Fields().Contains(name)) gone.push_back(name);
-    }
-    for (const std::string& name : gone) {
-      const Value old = data_->Get(name);
-      data_->Set(name, {});
-      ReportChange(name, {}, old);
-      changed = true;
-    }
-    for (const auto& [name, field] : value.Fields()) {
-      if (IsReserved(name)) continue;
-      const Value old = data_->Get(name);
-      if (const auto merged = MergeInto(old, field)) {
-        changed = *merged || changed;
-        continue;
-      }
-      if (script::Copy(old) == field) continue;
-      data_->Set(name, ToStored(field));
-      ReportChange(name, field, old);
-      changed = true;
-    }
+void Scope::MergeFields(const Record& fields, MergeOutcome& outcome) {
+  std::vector<std::string> gone;
+  for (const auto& [name, field] : data_->Fields()) {
+    if (!fields.Contains(name)) gone.push_back(name);
   }
-
-  // A list that stays as long as it was must still show that an item was replaced.
-  if (reshaped) ReportChange();
-  if (!reshaped && !changed) return false;
-  data_->CountChange();
-  if (commons_->writeHook) commons_->writeHook(*this, kContentKey);
-  return true;
+  for (const std::string& name : gone) {
+    const Value old = data_->Get(name);
+    data_->Set(name, {});
+    ReportChange(name, {}, old);
+    outcome.changed = true;
+  }
+  for (const auto& [name, field] : fields) {
+    if (IsReserved(name)) continue;
+    const Value old = data_->Get(name);
+    if (const auto merged = MergeInto(old, field)) {
+      outcome.changed = *merged || outcome.changed;
+      continue;
+    }
+    if (script::Copy(old) == field) continue;
+    data_->Set(name, ToStored(field));
+    ReportChange(name, field, old);
+    outcome.changed = true;
+  }
 }
 
 void Scope::Watch(std::string_view key, const Value& watcher) {

@@ -91,6 +91,14 @@ class Scope : public script::Collectable, public script::Container, public Plain
   bool CanMerge(const Value& value) const;
   /// Writes only what differs and reports it; true when anything did.
   bool Merge(const Value& value);
+  struct MergeOutcome {
+    /// A field or an item inside changed.
+    bool changed = false;
+    /// An item was replaced, added or dropped.
+    bool reshaped = false;
+  };
+  void MergeItems(const List& items, MergeOutcome& outcome);
+  void MergeFields(const Record& fields, MergeOutcome& outcome);
   /// Merge into `held` when it is a scope that can take the value; nothing when it is not.
   static std::optional<bool> MergeInto(const Value& held, const Value& value);
 

@@ -74,8 +74,6 @@ class Element : public ElementUI,
   /// As written in the template; empty for a text.
   const std::string& GetTagName() const { return tagName_; }
   const XmlNodePtr& GetXmlNode() const { return xmlNode_; }
-  /// Null unless an ElementClass made it.
-  const ElementClassPtr& GetClass() const { return class_; }
   Window* GetWindow() const { return window_.Get(); }
   Element* GetParentElement() const { return parent_.Get(); }
 

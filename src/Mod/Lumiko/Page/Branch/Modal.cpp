@@ -65,14 +65,6 @@ std::vector<std::string> split(std::string_view str, char delimiter) {
   return pieces;
 }
 
-Value Line::ToValue() const {
-  return Record{{"clientCount", clientCount}, {"maxClientCount", maxClientCount},
-                {"worldKey", worldKey},       {"serverId", serverId},
-                {"threadName", threadName},   {"worldId", worldId},
-                {"worldName", worldName},     {"title", title},
-                {"status", status},           {"isCurrent", isCurrent}};
-}
-
 std::vector<Line> BranchLines(const Value& worlds, std::optional<std::int64_t> projectId,
                               const std::optional<std::string>& currentKey) {
   std::vector<Line> lines;
@@ -190,9 +182,7 @@ Value Modal::Table() {
   return Record{{"GetBranchs", MakeFunction([this] {
                    const auto lines = GetBranchs();
                    if (!lines) return Value();
-                   List rows;
-                   for (const Line& line : *lines) rows.push_back(line.ToValue());
-                   return Value(std::move(rows));
+                   return ToValue(*lines);
                  })},
                 {"GetCurrentName", MakeFunction([this] { return Value(GetCurrentName()); })},
                 {"GetCurrentWorldKey", MakeFunction([this] {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
 
@@ -23,7 +24,18 @@ struct Line {
   int status = 3;
   bool isCurrent = false;
 
-  Value ToValue() const;
+  static void Fields(auto& self, auto&& field) {
+    field("clientCount", self.clientCount);
+    field("maxClientCount", self.maxClientCount);
+    field("worldKey", self.worldKey);
+    field("serverId", self.serverId);
+    field("threadName", self.threadName);
+    field("worldId", self.worldId);
+    field("worldName", self.worldName);
+    field("title", self.title);
+    field("status", self.status);
+    field("isCurrent", self.isCurrent);
+  }
 };
 
 /// The lines of `worlds` (tuples of count, limit, key, server id, thread, world id, world name)

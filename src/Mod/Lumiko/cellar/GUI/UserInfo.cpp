@@ -35,7 +35,7 @@ constexpr double kLevelBar = 420;
 /// The user id as a path segment: "" for the signed-in user, nothing for what is no whole number.
 std::optional<std::string> IdSegment(const Value& id) {
   std::string text = id.ToText().value_or("");
-  if (!text::IsDigits(text)) return std::nullopt;
+  if (!text.empty() && !text::IsDigits(text)) return std::nullopt;
   return text;
 }
 

@@ -238,6 +238,14 @@ void ChatEditBox::ShowPage(bool force, const std::function<void(host::Page&)>& b
     if (const auto page = GetPage()) {
       bind(*page);
       page->On("symbol", [this](Args args) { InsertSymbol(args[0].TextOr()); });
+      page->On("channel", [this](Args args) {
+        const std::string name = args[0].TextOr();
+        for (int index = 1; index <= 4; ++index) {
+          if (Use<NewLumikoChatChannel>().GetChannel(index).name == name)
+            return OnClickChannel(index);
+        }
+      });
+      page->On("keyup", [this] { OnKeyUp(); });
     }
     OnClickChannel(selected_channel);
     isIMEEnabled = true;

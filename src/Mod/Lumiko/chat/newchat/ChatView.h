@@ -127,11 +127,11 @@ class ChatEditBox {
  public:
   explicit ChatEditBox(EditBoxPlacement placement) : placement_(std::move(placement)) {}
 
-  /// Opens the box's window (again when forced); `bind` names the page's handlers.
+  /// Opens the box's window (again when forced); `bind` names the page's handlers beside the
+  /// symbols, the channel selector and the key-up check, which every box has.
   void ShowPage(bool force, const std::function<void(host::Page&)>& bind);
   void Hide();
   std::shared_ptr<host::Page> GetPage() const { return window_ ? window_->GetPage() : nullptr; }
-  bool HasInput() const { return GetPage() != nullptr; }
 
   std::string GetText() const;
   /// While shown: the text, focused, caret at the end.

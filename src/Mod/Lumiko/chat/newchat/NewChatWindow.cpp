@@ -220,13 +220,6 @@ void NewChatEdit::ShowPage(bool force) {
   ChatEditBox::ShowPage(force, [this](host::Page& page) {
     page.On("send", [this] { OnClickSend("send"); });
     page.On("cancel", [this] { OnClickSend("cancel"); });
-    page.On("channel", [this](Args args) {
-      const std::string name = args[0].TextOr();
-      for (int index = 1; index <= 4; ++index) {
-        if (Chat().GetChannel(index).name == name) return OnClickChannel(index);
-      }
-    });
-    page.On("keyup", [this] { OnKeyUp(); });
     page.On("escape", [this] { HandleEscKey(); });
   });
   // The log fades while the pointer is away; the mark changes nothing that shows.

@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Heartbeat/WebSocketClient.h"
+#include "Mod/Lumiko/chat/BulletScreen.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -10,7 +11,6 @@
 #include "engine/runtime/State.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
-#include "host/core/LocalData.h"
 #include "host/core/Notices.h"
 #include "host/online/BadWordFilter.h"
 #include "host/online/UserRecord.h"
@@ -21,7 +21,6 @@ namespace {
 
 constexpr char kTag[] = "NewLumikoChatChannel";
 constexpr char kConnectIsClose[] = "connect is close";
-constexpr char kBulletScreenKey[] = "is_opened_bullet_screen_";
 constexpr int kPrivateChannel = 3;
 constexpr std::int64_t kPlaceholderWorldId = 1001;
 constexpr int kLowestChatLevel = 3;
@@ -88,8 +87,7 @@ bool NewLumikoChatChannel::CanSendMsg() {
   return level >= kLowestChatLevel;
 }
 
-void NewLumikoChatChannel::Connect(std::string_view url, const Value&,
-                                   std::function<void()> onOpen) {
+void NewLumikoChatChannel::Connect(std::string_view url, std::function<void()> onOpen) {
   const auto token = User().lumikoToken;
   if (!token || token->empty()) return;
   const std::string address = url.empty() ? GetUrl() : std::string(url);
@@ -117,7 +115,7 @@ void NewLumikoChatChannel::Connect(std::string_view url, const Value&,
 
 void NewLumikoChatChannel::ConnectAfterSignIn() {
   if (IsConnected()) return;
-  Connect({}, {}, lifetime_.Bind([this] {
+  Connect({}, lifetime_.Bind([this] {
     const auto id = GetUserId();
     if (!id) return;
     Login(std::to_string(*id), User().username.value_or(""), Value(kPlaceholderWorldId));
@@ -433,19 +431,9 @@ bool NewLumikoChatChannel::Send(Line line, const Value& words) {
   return true;
 }
 
-void NewLumikoChatChannel::SetBulletScreen(bool shown) {
-  const auto id = GetUserId();
-  if (!id) return;
-  Use<host::LocalData>().SaveLocalData(kBulletScreenKey + std::to_string(*id), shown);
-}
+void NewLumikoChatChannel::SetBulletScreen(bool shown) { chat::SetBulletScreen(shown); }
 
-bool NewLumikoChatChannel::BulletScreenIsOpened() const {
-  const auto id = GetUserId();
-  if (!id) return true;
-  return Use<host::LocalData>()
-      .LoadLocalData(kBulletScreenKey + std::to_string(*id), true)
-      .IsTruthy();
-}
+bool NewLumikoChatChannel::BulletScreenIsOpened() const { return chat::BulletScreenIsOpened(); }
 
 std::string_view NewLumikoChatChannel::CutChatText(std::string_view text, std::size_t bytes) {
   if (text.size() <= bytes) return text;

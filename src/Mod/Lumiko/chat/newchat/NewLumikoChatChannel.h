@@ -103,8 +103,7 @@ class NewLumikoChatChannel {
   /// Makes a new client for `url` (else GetUrl()) and connects it; without a token or an address
   /// it does nothing. A given callback replaces a stored one and runs at the next open in place of
   /// the default login; it is kept until it has run. A replaced client is shut down.
-  void Connect(std::string_view url = {}, const Value& options = {},
-               std::function<void()> onOpen = {});
+  void Connect(std::string_view url = {}, std::function<void()> onOpen = {});
   /// What the after-login console does: unless connected, connects with a callback that logs the
   /// signed-in user in (the world id is a placeholder, 1001).
   void ConnectAfterSignIn();

@@ -23,8 +23,6 @@ class EntityMainPlayer : public ruz::EntityMainPlayer {
   void SetSuperPlayerInfo(const Record& playerInfo);
   void SendMotionUpdates() override;
 
-  EntityPlayerHelper& GetHelper() { return helper_; }
-
  private:
   Value OnMessage(const Value& message);
   void UpdatePet();

@@ -34,7 +34,6 @@ class EntityOtherPlayer : public ruz::EntityOtherPlayer {
   void UpdatePlayerEntityInfo(const ruz::PacketPlayerEntityInfo& frame) override;
 
   const std::shared_ptr<LumikoPet>& GetPet() const { return pet_; }
-  EntityPlayerHelper& GetHelper() { return helper_; }
 
  private:
   EntityPlayerHelper helper_;

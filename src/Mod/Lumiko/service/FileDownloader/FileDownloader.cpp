@@ -32,17 +32,8 @@ std::optional<std::string> AuthorizeForService(const std::string& url) {
   return "Bearer " + Use<Store>().Get("user/token").TextOr();
 }
 
-FileDownloader::FileDownloader() : common::FileDownloader(AuthorizeForService) {}
-
-void FileDownloader::Init(Options options, Done done) {
-  common::FileDownloader::Init({.text = std::move(options.text),
-                                .url = std::move(options.url),
-                                .localFile = std::move(options.localFile),
-                                .cachePolicy = std::move(options.cachePolicy),
-                                .bAutoDeleteCacheFile = options.bAutoDeleteCacheFile,
-                                .progressNotices = false,
-                                .noticeColor = host::kNoticeRed},
-                               std::move(done));
-}
+FileDownloader::FileDownloader()
+    : common::FileDownloader(AuthorizeForService,
+                             {.progressNotices = false, .color = host::kNoticeRed}) {}
 
 }  // namespace tovimar::lumiko

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,20 +15,7 @@ namespace tovimar::lumiko {
 ///   FileDownloader().Init({.url = url, .localFile = "temp/world.zip"}, done);
 class FileDownloader : public common::FileDownloader {
  public:
-  struct Options {
-    /// The notice's title; `localFile` when absent.
-    std::optional<std::string> text;
-    std::string url;
-    /// A file, or a folder ending in "/" that gets the URL's last segment as name; when empty, the
-    /// answer is the cached file.
-    std::string localFile;
-    std::string cachePolicy = "access plus 5 mins";
-    bool bAutoDeleteCacheFile = false;
-  };
-
   FileDownloader();
-
-  void Init(Options options, Done done);
 };
 
 /// The Authorization header for a URL of the education service's configured hosts; absent for

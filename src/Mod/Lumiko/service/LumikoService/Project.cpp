@@ -1,7 +1,5 @@
 #include "Mod/Lumiko/service/LumikoService/Project.h"
 
-#include <regex>
-
 #include "Mod/VudodUrove/api/Wevora/Members.h"
 #include "Mod/VudodUrove/api/Wevora/Projects.h"
 #include "Mod/VudodUrove/api/Wevora/Worlds.h"
@@ -90,14 +88,6 @@ Value GetProjectId() {
     return opened;
   }
   return Use<host::WorldCommon>().GetWorldTag("wvProjectId");
-}
-
-std::optional<std::string> GetProjectFromUrlProtocol() {
-  static const std::regex kProjectId(R"(wvProjectId="(\S+)\")");
-  const std::string link = vudod::WevoraService::GetUrlProtocol();
-  std::smatch match;
-  if (!std::regex_search(link, match, kProjectId)) return std::nullopt;
-  return match[1].str();
 }
 
 void Visit(const Value& pid) { vudod::WevoraProjectsApi::Visit(IdOf(pid)); }

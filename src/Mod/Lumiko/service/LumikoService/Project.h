@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/VudodUrove/service/WevoraService/Project.h"
 #include "engine/core/Value.h"
 
 /// The online platform's projects, reached from the education client through the world-sharing
@@ -30,8 +31,9 @@ bool GetProjectIdByWorldName(std::string_view foldername, bool shared,
                              std::function<void(const Value& projectId)> callback);
 /// The start-up link's id, else the opened project's, else the loaded world's; nil without one.
 Value GetProjectId();
-/// The quoted `wvProjectId` of the "tovimar://" link that started the client.
-std::optional<std::string> GetProjectFromUrlProtocol();
+/// The quoted `wvProjectId` of the "tovimar://" link that started the client: the platform
+/// client's reading. NOLINTNEXTLINE(misc-unused-using-decls)
+using vudod::WevoraServiceProject::GetProjectFromUrlProtocol;
 void Visit(const Value& pid);
 /// On success only.
 bool RemoveProject(const Value& wvProjectId, Answer callback);

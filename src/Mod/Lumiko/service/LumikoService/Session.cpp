@@ -7,10 +7,9 @@
 #include "Mod/Lumiko/service/LumikoService.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "Mod/VudodUrove/service/WevoraService.h"
 #include "engine/data/Jwt.h"
 #include "engine/data/Pattern.h"
-#include "engine/data/Url.h"
-#include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
@@ -139,13 +138,10 @@ std::optional<LumikoServiceSession::Session> LumikoServiceSession::LoadSigninInf
 }
 
 std::optional<std::string> LumikoServiceSession::GetUserTokenFromUrlProtocol() {
-  constexpr std::string_view kScheme = "tovimar://";
+  // Unlike the platform client's, the token stands in double quotes.
   static const Pattern kUserToken("usertoken=\"(%S+)\"");
-  const std::string link = GetEnvironment().Setting("url_protocol", "");
-  const std::size_t scheme = link.find(kScheme);
-  if (scheme == std::string::npos) return std::nullopt;
-  const std::string decoded = url::Decode(link.substr(scheme + kScheme.size()));
-  const auto match = kUserToken.Find(decoded);
+  const std::string link = vudod::WevoraService::GetUrlProtocol();
+  const auto match = kUserToken.Find(link);
   if (!match) return std::nullopt;
   std::string token(match->captures[0]);
   Use<Store>().SetToken(token);

@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/service/LumikoService/World.h"
 
+#include <functional>
 #include <memory>
 
 #include "Mod/Lumiko/service/LumikoService/Project.h"
@@ -22,9 +23,6 @@ namespace {
 constexpr std::string_view kTag = "WevoraServiceWorld";
 /// The remote worlds of the merge, in this order.
 constexpr vudod::ProjectId kFixedProjects[] = {10990, 10933};
-constexpr int kBeatTicks = 30;
-constexpr auto kTick = std::chrono::milliseconds(1000);
-constexpr auto kRetry = std::chrono::milliseconds(3000);
 
 // The statuses of a world record.
 constexpr int kLocalOnly = 1;
@@ -38,6 +36,15 @@ bool SignedIn() { return vudod::WevoraService::IsSignedIn(); }
 std::int64_t Number(const Value& value) { return value.ToInteger().value_or(0); }
 
 vudod::Store& PlatformStore() { return Use<vudod::Store>(); }
+
+vudod::WevoraWorldLocksApi::Lock ToLock(const Value& pid, const Value& mode, const Value& revision,
+                                        const Value& server, const Value& password) {
+  return {.pid = Number(pid),
+          .mode = mode.TextOr("exclusive"),
+          .revision = revision.ToInteger(),
+          .server = server.ToText(),
+          .password = password};
+}
 
 /// Whether a name can stand for one folder: no separator, and neither "." nor "..".
 bool IsFolderName(std::string_view name) {
@@ -233,82 +240,30 @@ bool WevoraServiceWorld::GetLockInfo(const Value& pid, std::function<void(const 
 void WevoraServiceWorld::UpdateLock(const Value& pid, const Value& mode, const Value& revision,
                                     const Value& server, const Value& password,
                                     std::function<void(const Value&)> callback) {
-  isLockFetching = true;
-  vudod::WevoraWorldLocksApi::UpdateWorldLockRecord(
-      {.pid = Number(pid),
-       .mode = mode.TextOr("exclusive"),
-       .revision = revision.ToInteger(),
-       .server = server.ToText(),
-       .password = password},
-      [callback = std::move(callback)](const vudod::Reply& reply) {
-        Use<WevoraServiceWorld>().isLockFetching = false;
-        if (callback) callback(reply.Ok() ? reply.data : Value(false));
-      });
+  heartbeat_.Refresh(std::bind_front(vudod::WevoraWorldLocksApi::UpdateWorldLockRecord,
+                                     ToLock(pid, mode, revision, server, password)),
+                     [callback = std::move(callback)](const vudod::Reply& reply) {
+                       if (callback) callback(reply.Ok() ? reply.data : Value(false));
+                     });
 }
 
 bool WevoraServiceWorld::UpdateLockHeartbeatStart(const Value& pid, const Value& mode,
                                                   const Value& revision, const Value& server,
                                                   const Value& password) {
-  if (isUnlockFetching || lockHeartbeat) {
-    vudod::Utils::SetTimeOut(
-        [=] {
-          Use<WevoraServiceWorld>().UpdateLockHeartbeatStart(pid, mode, revision, server, password);
-        },
-        kRetry);
-    return false;
-  }
-  lockHeartbeat = true;
-  Beat({{"pid", pid},
-        {"mode", mode},
-        {"revision", revision},
-        {"server", server},
-        {"password", password}},
-       0, ++heartbeatGeneration_);
-  return true;
-}
-
-void WevoraServiceWorld::Beat(const Record& lock, int counter, int generation) {
-  const auto current = [generation] {
-    const auto& world = Use<WevoraServiceWorld>();
-    return world.lockHeartbeat && world.heartbeatGeneration_ == generation;
-  };
-  if (counter == 0) {
-    const Value l = lock;
-    return UpdateLock(l["pid"], l["mode"], l["revision"], l["server"], l["password"],
-                      [lock, generation, current](const Value&) {
-                        if (current()) Use<WevoraServiceWorld>().Beat(lock, 1, generation);
-                      });
-  }
-  vudod::Utils::SetTimeOut(
-      [lock, counter, generation, current] {
-        if (!current()) return;
-        const int next = counter + 1 == kBeatTicks ? 0 : counter + 1;
-        Use<WevoraServiceWorld>().Beat(lock, next, generation);
-      },
-      kTick);
+  return heartbeat_.Start(Number(pid),
+                          std::bind_front(vudod::WevoraWorldLocksApi::UpdateWorldLockRecord,
+                                          ToLock(pid, mode, revision, server, password)));
 }
 
 void WevoraServiceWorld::UnlockWorld(std::function<void()> callback) {
-  lockHeartbeat = false;
+  heartbeat_.Stop();
   const Value world = PlatformStore().Get("world/currentEnterWorld");
   if (!world.IsRecord() || Number(world["project"]["memberCount"]) <= 1) return;
-  isUnlockFetching = true;
-  SendUnlock(world["wvProjectId"], std::move(callback));
-}
-
-void WevoraServiceWorld::SendUnlock(const Value& pid, std::function<void()> callback) {
-  if (isLockFetching) {
-    return vudod::Utils::SetTimeOut(
-        [pid, callback = std::move(callback)] {
-          Use<WevoraServiceWorld>().SendUnlock(pid, callback);
-        },
-        kRetry);
-  }
-  vudod::WevoraWorldLocksApi::RemoveWorldLockRecord(
-      Number(pid), [callback = std::move(callback)](const vudod::Reply&) {
-        Use<WevoraServiceWorld>().isUnlockFetching = false;
-        if (callback) callback();
-      });
+  heartbeat_.Release(std::bind_front(vudod::WevoraWorldLocksApi::RemoveWorldLockRecord,
+                                     Number(world["wvProjectId"])),
+                     [callback = std::move(callback)](const vudod::Reply&) {
+                       if (callback) callback();
+                     });
 }
 
 List WevoraServiceWorld::MergeWorlds(const List& remote, const List& local, std::int64_t userId) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "common/worldlocks/LockHeartbeat.h"
 #include "engine/core/Value.h"
 
 namespace tovimar::lumiko {
@@ -11,8 +12,7 @@ namespace tovimar::lumiko {
 /// The online platform's worlds and world locks, reached from the education client through the
 /// world-sharing client's API modules and store: `Use<WevoraServiceWorld>()`. An operation that
 /// needs a signed-in platform user answers false, sends nothing and calls nothing back without one.
-/// Its three flags order the lock traffic: no heartbeat starts while an unlock is in flight, and
-/// no unlock is sent while a lock request is.
+/// Its lock heartbeat is its own, apart from the world-sharing client's.
 class WevoraServiceWorld {
  public:
   /// The user's joined worlds; on success only.
@@ -30,8 +30,8 @@ class WevoraServiceWorld {
   /// Takes or refreshes the lock; the callback gets the answer, or false on failure.
   void UpdateLock(const Value& pid, const Value& mode, const Value& revision, const Value& server,
                   const Value& password, std::function<void(const Value&)> callback);
-  /// Refreshes the lock at once and 29 ticks of a second after each answer, until UnlockWorld.
-  /// While a heartbeat runs or an unlock is in flight it tries again every 3 s and answers false.
+  /// Refreshes the lock at once and 29 s after each answer, until UnlockWorld. While a heartbeat
+  /// runs or an unlock is in flight it tries again every 3 s and answers false.
   bool UpdateLockHeartbeatStart(const Value& pid, const Value& mode, const Value& revision,
                                 const Value& server, const Value& password);
   /// Stops the heartbeat, and releases the entered world's lock when it has several members;
@@ -44,16 +44,12 @@ class WevoraServiceWorld {
   /// The merge itself, of remote world records with local ones, for the user of that id.
   static List MergeWorlds(const List& remote, const List& local, std::int64_t userId);
 
-  bool lockHeartbeat = false;
-  bool isLockFetching = false;
-  bool isUnlockFetching = false;
+  bool IsLockHeartbeat() const { return heartbeat_.Running().has_value(); }
+  bool IsLockFetching() const { return heartbeat_.IsRefreshing(); }
+  bool IsUnlockFetching() const { return heartbeat_.IsReleasing(); }
 
  private:
-  void Beat(const Record& lock, int counter, int generation);
-  void SendUnlock(const Value& pid, std::function<void()> callback);
-
-  /// Tells a heartbeat's loop whether it is still the current one.
-  int heartbeatGeneration_ = 0;
+  common::LockHeartbeat heartbeat_;
 };
 
 }  // namespace tovimar::lumiko

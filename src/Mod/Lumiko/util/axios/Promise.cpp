@@ -44,8 +44,6 @@ void Promise::Settle(Settlement outcome) const {
   for (const auto& handler : waiting) handler(*keep->outcome);
 }
 
-bool Promise::IsSettled() const { return shared_->outcome.has_value(); }
-
 Promise Promise::Next(std::function<Settlement(const Settlement&)> step) const {
   Promise derived;
   auto run = [derived, step = std::move(step)](const Settlement& outcome) {

@@ -33,8 +33,6 @@ class Promise {
   void Done(std::function<void(const Response&)> onFulfilled,
             std::function<void(const Rejection&)> onRejected = {}) const;
 
-  bool IsSettled() const;
-
  private:
   struct Shared;
 

@@ -115,8 +115,13 @@ std::string COS::Authorization(std::string_view method, const std::string& path)
       .value_or("");
 }
 
-void COS::AddSecurityToken(net::Headers& headers) const {
+net::Headers COS::SignedHeaders(std::string_view method, const std::string& path) const {
+  net::Headers headers;
+  if (auto auth = Authorization(method, path); !auth.empty()) {
+    headers["Authorization"] = std::move(auth);
+  }
   if (!SecretToken_.empty()) headers["x-cos-security-token"] = SecretToken_;
+  return headers;
 }
 
 void COS::PutObject(const PutOptions& options,
@@ -141,12 +146,10 @@ void COS::PutObject(const PutOptions& options,
   result.fileSize = static_cast<std::int64_t>(content->size());
   result.cdn = GetCdnUrl(bucket, result.filePath);
 
-  net::HttpRequest request{.method = "PUT", .url = GetUrl(bucket, region, result.filePath)};
-  if (auto auth = Authorization("put", result.filePath); !auth.empty()) {
-    request.headers["Authorization"] = std::move(auth);
-  }
+  net::HttpRequest request{.method = "PUT",
+                           .url = GetUrl(bucket, region, result.filePath),
+                           .headers = SignedHeaders("put", result.filePath)};
   request.headers["Content-Type"] = result.fileMime;
-  AddSecurityToken(request.headers);
   request.body = *std::move(content);
   net::Fetch(std::move(request), [result = std::move(result),
                                   callback = std::move(callback)](const net::HttpResponse& answer) {
@@ -163,11 +166,8 @@ void COS::HeadObject(const HeadOptions& options,
   result.url = GetUrl(bucket, region, result.filePath);
   result.cdn = GetCdnUrl(bucket, result.filePath);
 
-  net::HttpRequest request{.method = "HEAD", .url = result.url};
-  if (auto auth = Authorization("head", result.filePath); !auth.empty()) {
-    request.headers["Authorization"] = std::move(auth);
-  }
-  AddSecurityToken(request.headers);
+  net::HttpRequest request{
+      .method = "HEAD", .url = result.url, .headers = SignedHeaders("head", result.filePath)};
   net::Fetch(std::move(request), [result = std::move(result),
                                   callback = std::move(callback)](const net::HttpResponse& answer) {
     if (callback) callback(result, ResponseOf(answer));

@@ -84,7 +84,8 @@ class COS {
   enum class Fetched { Ok, Refused, Incomplete };
   Fetched FetchCredentials(bool takeBucket);
   std::string Authorization(std::string_view method, const std::string& path) const;
-  void AddSecurityToken(net::Headers& headers) const;
+  /// The headers that sign a request for the object at `path` with the credentials held.
+  net::Headers SignedHeaders(std::string_view method, const std::string& path) const;
 
   std::string SecretId_;
   std::string SecretKey_;

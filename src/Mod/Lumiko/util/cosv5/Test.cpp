@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/util/cosv5/COS.h"
 #include "engine/core/Log.h"
-#include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "host/core/CommandManager.h"
 #include "host/core/Translation.h"
@@ -27,7 +27,7 @@ bool Start(const std::string& key, std::function<void(const std::string& line)> 
     log("no upload credentials");
     return false;
   }
-  const std::string bucket = GetEnvironment().Setting("stage_cumulo_bucket", "lumiko-stage");
+  const std::string bucket = config::Lookup(config::Map::CumuloCloud, "DEV").value_or("");
   const auto report = [client, log](std::string_view form) {
     return [client, log, form](const HeadResult& result, const CosResponse& response) {
       log(fmt::format("{}: {} {} {}", form, response.status, result.filePath, result.url));

@@ -58,8 +58,12 @@ void QueryByWorldNameAndUsername(std::string_view worldName, std::string_view us
                       std::move(done));
 }
 
-void MySchools(ReplyCallback done) {
-  kWevoraBaseApi.Get({.path = "/projects/mySchools"}, std::move(done));
+void MySchools(std::optional<Id> classId, Paging paging, ReplyCallback done) {
+  kWevoraBaseApi.Get({.path = "/projects/mySchools",
+                      .params = {{"x-per-page", paging.xPerPage},
+                                 {"x-page", paging.xPerPage ? paging.xPage : std::nullopt},
+                                 {"classId", classId}}},
+                     std::move(done));
 }
 
 }  // namespace tovimar::vudod::WevoraProjectsApi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "Mod/VudodUrove/api/BaseApi.h"
 #include "Mod/VudodUrove/store/Ids.h"
 
@@ -19,6 +21,7 @@ void RemoveProject(ProjectId projectId, ReplyCallback done = {});
 void ShareWxacode(ProjectId projectId, ReplyCallback done = {});
 void QueryByWorldNameAndUsername(std::string_view worldName, std::string_view username,
                                  ReplyCallback done = {});
-void MySchools(ReplyCallback done = {});
+/// The projects of the user's schools, or of one class there.
+void MySchools(std::optional<Id> classId = {}, Paging paging = {}, ReplyCallback done = {});
 
 }  // namespace tovimar::vudod::WevoraProjectsApi

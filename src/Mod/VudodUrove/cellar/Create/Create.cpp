@@ -1,6 +1,5 @@
 #include "Mod/VudodUrove/cellar/Create/Create.h"
 
-#include "Mod/VudodUrove/cellar/Common/LoadWorld/CommonLoadWorld.h"
 #include "Mod/VudodUrove/cellar/Create/Backups.h"
 #include "Mod/VudodUrove/cellar/Create/WorldActions.h"
 #include "Mod/VudodUrove/cellar/Create/WorldRow.h"
@@ -9,15 +8,12 @@
 #include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
 #include "Mod/VudodUrove/cellar/Opus/Opus.h"
 #include "Mod/VudodUrove/cellar/UserConsole/UserConsole.h"
-#include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/helper/Folders.h"
-#include "Mod/VudodUrove/helper/TypedProjectId.h"
 #include "Mod/VudodUrove/helper/Windows.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/core/Log.h"
-#include "engine/data/Pattern.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/Translation.h"
@@ -28,7 +24,6 @@ namespace tovimar::vudod {
 namespace {
 
 constexpr std::size_t kRowsPerPage = 30;
-constexpr char kSearchField[] = "search_text";
 
 }  // namespace
 
@@ -65,14 +60,10 @@ void Create::Bind(host::Page& page) {
     GetWorldList();
   });
   page.On("search", [this, &page] {
-    Use<Store>().Set(keys::kSearchText, Pattern::Escape(text::Trim(page.GetText(kSearchField))));
+    SearchWorlds(page);
     GetWorldList();
   });
-  page.On("enter_by_id", [&page] {
-    const auto projectId = GetProjectId(text::Trim(page.GetText(kSearchField)));
-    projectId ? CommonLoadWorld::EnterWorldById(*projectId)
-              : NoticeFailure(L("请输入项目ID或项目链接"));
-  });
+  page.On("enter_by_id", [&page] { EnterTypedProject(page); });
   page.On("turn",
           [this](Args arguments) { ShowRows(FromValue<std::size_t>(arguments[0]).value_or(1)); });
   page.On("create_world", [] { CreateWorld::CreateNewWorld(); });
@@ -145,16 +136,14 @@ void Create::GetWorldList(Callback<> done) {
 
 void Create::ShowRows(std::size_t pageNumber) {
   const auto page = host::FindPage(kPageName);
-  const auto worlds = Use<Store>().View(keys::kCompareWorldList);
-  if (!page || !worlds) return;
-  List rows;
-  for (std::size_t at = (pageNumber - 1) * kRowsPerPage;
-       at < worlds->size() && rows.size() < kRowsPerPage; ++at) {
-    rows.emplace_back(DescribeRow((*worlds)[at], at + 1, !unreachable_));
-  }
-  page->SetValues({{"worlds", std::move(rows)},
-                   {"page_number", pageNumber},
-                   {"page_count", (worlds->size() + kRowsPerPage - 1) / kRowsPerPage}});
+  if (!page) return;
+  RowPage shown =
+      PageOfRows(pageNumber, kRowsPerPage, [this](const WorldInstance& world, std::size_t index) {
+        return DescribeRow(world, index, !unreachable_);
+      });
+  page->SetValues({{"worlds", std::move(shown.rows)},
+                   {"page_number", shown.pageNumber},
+                   {"page_count", shown.pageCount}});
 }
 
 void Create::OnSwitchWorld(std::size_t index) {
@@ -169,7 +158,7 @@ void Create::OnSwitchWorld(std::size_t index) {
 void Create::EnterWorld(std::size_t index, bool skip) {
   const auto world = SelectRow(index);
   if (!world) return;
-  Use<Store>().Set("explorer/mode", "mine");
+  Use<Store>().Set(keys::kExplorerMode, "mine");
   if (world->is_zip) return host::WorldCommon::OpenWorld(world->worldpath);
   if (world->status != WorldStatus::JustRemote && !WorldActions::CheckWorld(*world)) return;
 

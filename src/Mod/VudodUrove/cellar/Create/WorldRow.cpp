@@ -1,19 +1,26 @@
 #include "Mod/VudodUrove/cellar/Create/WorldRow.h"
 
+#include "Mod/VudodUrove/cellar/Common/LoadWorld/CommonLoadWorld.h"
+#include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/helper/SelectedWorld.h"
 #include "Mod/VudodUrove/helper/Texts.h"
+#include "Mod/VudodUrove/helper/TypedProjectId.h"
 #include "Mod/VudodUrove/service/LocalService.h"
 #include "Mod/VudodUrove/service/SyncService/Compare.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/core/Log.h"
+#include "engine/data/Pattern.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Translation.h"
+#include "host/ui/Page.h"
 #include "host/world/InternetLoadWorld.h"
 #include "host/world/WorldPaths.h"
 
 namespace tovimar::vudod {
 namespace {
+
+constexpr char kSearchField[] = "search_text";
 
 struct StatusLook {
   const char* text;
@@ -71,6 +78,28 @@ Record DescribeRow(const WorldInstance& world, std::size_t index, bool compared)
 
 std::string FormatDatetime(std::optional<std::int64_t> seconds) {
   return seconds ? FormatTime("%Y-%m-%d %H:%M", ToLocalTime(*seconds)) : "";
+}
+
+RowPage PageOfRows(std::size_t pageNumber, std::size_t rowsPerPage, const DescribeWorld& describe) {
+  const auto worlds = Use<Store>().View(keys::kCompareWorldList);
+  const std::size_t count = worlds ? worlds->size() : 0;
+  RowPage page{.pageNumber = std::max<std::size_t>(pageNumber, 1),
+               .pageCount = (count + rowsPerPage - 1) / rowsPerPage};
+  for (std::size_t at = (page.pageNumber - 1) * rowsPerPage;
+       at < count && page.rows.size() < rowsPerPage; ++at) {
+    page.rows.emplace_back(describe((*worlds)[at], at + 1));
+  }
+  return page;
+}
+
+void SearchWorlds(const host::Page& page) {
+  Use<Store>().Set(keys::kSearchText, Pattern::Escape(text::Trim(page.GetText(kSearchField))));
+}
+
+void EnterTypedProject(const host::Page& page) {
+  const auto projectId = GetProjectId(text::Trim(page.GetText(kSearchField)));
+  projectId ? CommonLoadWorld::EnterWorldById(*projectId)
+            : NoticeFailure(L("请输入项目ID或项目链接"));
 }
 
 std::optional<WorldInstance> SelectRow(std::size_t index) {

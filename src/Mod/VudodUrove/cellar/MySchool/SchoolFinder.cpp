@@ -63,7 +63,10 @@ void SchoolFinder::GetProvinces(Callback<> loaded) { Load(kProvince, std::move(l
 void SchoolFinder::PresetFromUser() {
   // With the provinces every region has arrived, so the further lists load at once.
   const Value info = Use<Store>().GetOr(keys::kRegion)["info"];
-  if (!Pick(kProvince, info["state"]["id"]) || !Pick(kCity, info["city"]["id"])) return;
+  if (!Pick(kProvince, info["state"]["id"].ToInteger()) ||
+      !Pick(kCity, info["city"]["id"].ToInteger())) {
+    return;
+  }
 
   const Id lastSchoolId = SessionsData::GetAnonymousInfo()["lastSchoolId"].ToInteger().value_or(0);
   if (lastSchoolId == 0) return GetSearchSchoolResult();
@@ -110,12 +113,14 @@ void SchoolFinder::OnPicked(std::size_t level) {
   if (level + 1 < kPickers.size() && Picked(level) != 0) Load(level + 1);
 }
 
-bool SchoolFinder::Pick(std::size_t level, const Value& regionId) {
+bool SchoolFinder::Pick(std::size_t level, std::optional<Id> regionId) {
+  if (!regionId) return false;
   const Picker& picker = kPickers.at(level);
+  const std::string value = std::to_string(*regionId);
   const Value options = page_.GetValue(picker.options);
-  const auto isIt = [&](const Value& option) { return option["value"] == regionId.ToString(); };
+  const auto isIt = [&](const Value& option) { return option["value"] == value; };
   if (std::ranges::none_of(options.Items(), isIt)) return false;
-  page_.SetValue(picker.field, regionId.ToString());
+  page_.SetValue(picker.field, value);
   OnPicked(level);
   return true;
 }

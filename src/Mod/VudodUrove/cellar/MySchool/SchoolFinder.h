@@ -37,7 +37,7 @@ class SchoolFinder {
   void Fill(std::size_t level, const List& regions);
   void Load(std::size_t level, Callback<> loaded = {});
   /// False when the picker does not offer that region.
-  bool Pick(std::size_t level, const Value& regionId);
+  bool Pick(std::size_t level, std::optional<Id> regionId);
   Found AwaitSchools();
 
   host::Page& page_;

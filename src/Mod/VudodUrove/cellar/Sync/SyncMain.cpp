@@ -1,6 +1,5 @@
 #include "Mod/VudodUrove/cellar/Sync/SyncMain.h"
 
-#include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/VudodUrove/cellar/CreateWorld/CreateWorld.h"
 #include "Mod/VudodUrove/cellar/LoginModal/LoginModal.h"
@@ -157,10 +156,10 @@ bool BackupWorld() {
   return true;
 }
 
-Value GetCurrentRevisionInfo() {
+std::optional<WorldData::Revision> GetCurrentRevisionInfo() {
   const auto world = SelectedWorld::Get();
-  if (!world || world->worldpath.empty()) return {};
-  return VudodUrove::Current().GetWorldData("revision", world->worldpath);
+  if (!world || world->worldpath.empty()) return std::nullopt;
+  return WorldData::GetRevision(world->worldpath);
 }
 
 bool SyncToLocal(SyncDone done, bool noShownResult) {

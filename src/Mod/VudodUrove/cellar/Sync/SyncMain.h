@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "Mod/VudodUrove/service/LocalService/WorldData.h"
 #include "Mod/VudodUrove/store/Ids.h"
 #include "engine/core/Callback.h"
-#include "engine/core/Value.h"
 
 /// The user's side of keeping the selected world in step with its repository: the dialogs that
 /// choose a direction, and the flows that run a sync under the progress dialog.
@@ -47,9 +48,9 @@ void CheckTagName(Callback<bool> done);
 
 /// False, after telling the user, when the folder could not be packed away.
 bool BackupWorld();
-/// What the selected world's folder records of its last sync: `id` is the commit. Nil when it
-/// records nothing, or when no world is selected.
-Value GetCurrentRevisionInfo();
+/// What the selected world's folder records of its last sync. Absent when it records nothing, or
+/// when no world is selected.
+std::optional<WorldData::Revision> GetCurrentRevisionInfo();
 
 /// Downloads the newest commit. False, and no answer, for a world without a project. With
 /// `noShownResult` it ends without the finish page.

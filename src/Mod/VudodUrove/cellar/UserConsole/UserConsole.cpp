@@ -1,11 +1,11 @@
 #include "Mod/VudodUrove/cellar/UserConsole/UserConsole.h"
 
 #include "Mod/VudodUrove/cellar/Create/WorldActions.h"
+#include "Mod/VudodUrove/cellar/Create/WorldRow.h"
 #include "Mod/VudodUrove/cellar/CreateWorld/CreateWorld.h"
 #include "Mod/VudodUrove/cellar/HistoryManager/HistoryManager.h"
 #include "Mod/VudodUrove/cellar/UserConsole/UserInfo.h"
 #include "Mod/VudodUrove/cellar/UserConsole/WorldList.h"
-#include "Mod/VudodUrove/helper/Feedback.h"
 #include "Mod/VudodUrove/helper/Folders.h"
 #include "Mod/VudodUrove/helper/TypedProjectId.h"
 #include "Mod/VudodUrove/helper/Windows.h"
@@ -13,7 +13,6 @@
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
-#include "engine/data/Pattern.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/Shell.h"
@@ -155,14 +154,10 @@ void UserConsole::Bind(host::Page& page) {
   page.On("history", ShowHistoryManager);
   page.On("search", InputSearchContent);
   page.On("do_search", [&page] {
-    const std::string typed(text::Trim(page.GetText("search_text")));
-    Use<Store>().Set(keys::kSearchText, Pattern::Escape(typed));
+    SearchWorlds(page);
     RefreshList();
   });
-  page.On("enter_by_id", [&page] {
-    const auto projectId = GetProjectId(text::Trim(page.GetText("search_text")));
-    projectId ? HandleWorldId(*projectId) : NoticeFailure(L("请输入项目ID或项目链接"));
-  });
+  page.On("enter_by_id", [&page] { EnterTypedProject(page); });
   page.On("refresh", RefreshList);
   page.On("main_login", [this] { EnterMainLogin(); });
   BindAccount(page);

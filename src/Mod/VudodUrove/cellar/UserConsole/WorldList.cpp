@@ -38,7 +38,6 @@ using host::InternetLoadWorld;
 
 /// What the grid `gw_world_ds` shows; a template's list takes no "_" in its name.
 constexpr char kGridRows[] = "worldRows";
-constexpr StoreKey<std::string> kExplorerMode{"explorer/mode"};
 
 std::shared_ptr<host::Page> FindConsole() { return host::FindPage(UserConsole::kPageName); }
 
@@ -120,17 +119,13 @@ void WorldList::RefreshCurrentServerList(Callback<> callback, StatusFilter statu
 }
 
 void WorldList::ShowRows(host::Page& page, std::size_t pageNumber) const {
-  const auto worlds = Use<Store>().View(keys::kCompareWorldList);
-  const std::size_t count = worlds ? worlds->size() : 0;
-  pageNumber = std::max<std::size_t>(pageNumber, 1);
-  List rows;
-  for (std::size_t at = (pageNumber - 1) * kRowsPerPage; at < count && rows.size() < kRowsPerPage;
-       ++at) {
-    rows.emplace_back(DescribeConsoleRow((*worlds)[at], at + 1, !unreachable_));
-  }
-  page.SetValues({{kGridRows, std::move(rows)},
-                  {"page_number", pageNumber},
-                  {"page_count", (count + kRowsPerPage - 1) / kRowsPerPage}});
+  RowPage shown =
+      PageOfRows(pageNumber, kRowsPerPage, [this](const WorldInstance& world, std::size_t index) {
+        return DescribeConsoleRow(world, index, !unreachable_);
+      });
+  page.SetValues({{kGridRows, std::move(shown.rows)},
+                  {"page_number", shown.pageNumber},
+                  {"page_count", shown.pageCount}});
 }
 
 Value WorldList::GetCurWorldInfo(std::string_view infoType, std::size_t worldIndex) {
@@ -229,7 +224,7 @@ void WorldList::EnterSignedIn(const WorldInstance& world, std::size_t index) {
 
 void WorldList::EnterByStatus(const WorldInstance& world) {
   if (world.status == WorldStatus::JustLocal) return Enter(world);
-  Use<Store>().Set(kExplorerMode, "mine");
+  Use<Store>().Set(keys::kExplorerMode, "mine");
   if (world.status == WorldStatus::JustRemote) return DownloadAndEnter(world);
 
   Use<Compare>().Init(

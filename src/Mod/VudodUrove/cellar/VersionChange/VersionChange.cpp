@@ -121,7 +121,8 @@ void VersionChange::ClosePage() { host::ClosePage(kPageName); }
 void VersionChange::GetVersionSource(Callback<> callback, Callback<> failed) {
   const auto world = SelectedWorld::Get();
   if (!world) return;
-  const std::string ownCommit = SyncMain::GetCurrentRevisionInfo()["id"].TextOr();
+  const std::string ownCommit =
+      SyncMain::GetCurrentRevisionInfo().value_or(WorldData::Revision()).id.value_or("");
   allRevision_.clear();
 
   const auto onWorld = [this, revision = world->revision, ownCommit,

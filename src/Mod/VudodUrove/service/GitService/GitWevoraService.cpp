@@ -13,7 +13,9 @@ std::string_view OrMaster(std::string_view commitId) {
 void CollectFiles(const Value& nodes, std::vector<RepositoryFile>& files) {
   for (const Value& node : nodes.Items()) {
     if (node["isBlob"].IsTruthy()) {
-      files.push_back({node["path"].TextOr(), node["name"].TextOr(), node["id"].TextOr()});
+      files.push_back({.path = node["path"].TextOr(),
+                       .name = node["name"].TextOr(),
+                       .id = node["id"].TextOr()});
     } else if (node["isTree"].IsTruthy()) {
       CollectFiles(node["children"], files);
     }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VudodUrove/helper/Dates.h"
 #include "Mod/VudodUrove/helper/Folders.h"
 #include "Mod/VudodUrove/service/LocalService.h"
+#include "Mod/VudodUrove/service/LocalService/WorldData.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/core/Log.h"
@@ -68,8 +68,7 @@ WorldInstance SharedRow(const host::LocalWorldEntry& entry) {
     log::Info("LocalServiceWorld", "missing tag.xml in {}", entry.foldername);
     return world;
   }
-  const Value owner = VudodUrove::Current().GetWorldData("username", world.worldpath);
-  world.text = fmt::format("{}/{}", owner.TextOr(), world.name);
+  world.text = fmt::format("{}/{}", WorldData::GetOwner(world.worldpath).value_or(""), world.name);
   if (world.name != world.foldername) world.text += fmt::format("({})", world.foldername);
   world.shared = true;
   return world;

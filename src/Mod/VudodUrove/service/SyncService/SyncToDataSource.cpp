@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Mod/VudodUrove/VudodUrove.h"
 #include "Mod/VudodUrove/helper/WevoraGen.h"
 #include "Mod/VudodUrove/service/LocalService.h"
+#include "Mod/VudodUrove/service/LocalService/WorldData.h"
 #include "Mod/VudodUrove/service/SyncService/Compare.h"
 #include "Mod/VudodUrove/service/SyncService/FileSync.h"
 #include "Mod/VudodUrove/service/SyncService/UploadRecords.h"
@@ -94,9 +94,8 @@ class Upload : public FileSync {
 
   /// The folder is asked too, since the record may be a copy from before the last sync.
   bool IsSyncedTo(const std::string& commitId) const {
-    return currentWorld_.lastCommitId == commitId ||
-           VudodUrove::Current().GetWorldData("revision", currentWorld_.worldpath)["id"] ==
-               commitId;
+    const auto recorded = WorldData::GetRevision(currentWorld_.worldpath);
+    return currentWorld_.lastCommitId == commitId || (recorded && recorded->id == commitId);
   }
 
   void CreateProject() {

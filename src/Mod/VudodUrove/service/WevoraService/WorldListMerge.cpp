@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "Mod/VudodUrove/VudodUrove.h"
+#include "Mod/VudodUrove/service/LocalService/WorldData.h"
 #include "engine/core/Log.h"
 #include "host/world/SaveWorldHandler.h"
 #include "host/world/WorldPaths.h"
@@ -91,8 +91,7 @@ class Merge {
 
   bool IsCopyOf(const WorldInstance& folder, const OnlineWorld& world) const {
     if (!folder.shared) return !IsSharedByOther(world);
-    return IsMultiMember(world) && VudodUrove::Current().GetWorldData(
-                                       "username", folder.worldpath) == Value(world.user.username);
+    return IsMultiMember(world) && WorldData::GetOwner(folder.worldpath) == world.user.username;
   }
 
   /// The last folder that is the world's copy, or null. A folder counts as listed with its online

@@ -4,9 +4,8 @@
 #include <string>
 
 #include "Mod/VudodUrove/api/Wevora/WorldLocks.h"
+#include "common/worldlocks/LockHeartbeat.h"
 #include "engine/core/Fields.h"
-#include "engine/core/Lifetime.h"
-#include "engine/runtime/Timer.h"
 
 namespace tovimar::vudod {
 
@@ -47,22 +46,13 @@ class WorldLocks {
   /// Takes the lock and keeps it fresh until UnlockWorld. One heartbeat runs at a time; another
   /// waits for its turn.
   void UpdateLockHeartbeatStart(Lock lock);
-  bool HasHeartbeat(ProjectId pid) const { return lockHeartbeat_ == pid; }
+  bool HasHeartbeat(ProjectId pid) const { return heartbeat_.Running() == pid; }
   /// Stops the heartbeat and gives up the lock of the entered world. When that is not a shared
   /// world, it returns false and never calls back.
   bool UnlockWorld(Callback<bool> done = {});
 
  private:
-  void Beat(const Lock& lock);
-  void RemoveLock(ProjectId pid, Callback<bool> done);
-
-  /// The project whose heartbeat runs.
-  std::optional<ProjectId> lockHeartbeat_;
-  int locksFetching_ = 0;
-  int unlocksFetching_ = 0;
-  /// Binds the steps of one heartbeat, so that none of them runs on beside the next.
-  Lifetime heartbeat_;
-  Lifetime lifetime_;
+  common::LockHeartbeat heartbeat_;
 };
 
 }  // namespace tovimar::vudod

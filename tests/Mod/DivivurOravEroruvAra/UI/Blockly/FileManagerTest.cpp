@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Pages/FileManager.h"
+#include "Mod/DivivurOravEroruvAra/UI/FileName.h"
 #include "engine/fs/Files.h"
 #include "tests/Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyFixture.h"
 
@@ -56,12 +57,11 @@ TEST_F(FileManagerTest, NewFilesTakeTheExtensionAndRefuseNamesThatLeaveTheFolder
   EXPECT_EQ(upper->filepath, (folder_ / "y.XML.xml").string());
   for (const char* refused : {"", "../escape", "a/b", "a\\b", ".", ".."}) {
     EXPECT_EQ(manager_.NewFile(refused), nullptr) << refused;
-    EXPECT_TRUE(FileManager::RefuseName(refused)) << refused;
+    EXPECT_TRUE(ui::RefuseFileName(refused)) << refused;
   }
   EXPECT_THAT(Names(manager_), ElementsAre("a.xml", "index.xml", "x.xml", "y.XML.xml"));
   // Nothing reaches the disk before a save.
   EXPECT_FALSE(fs::Exists(folder_ / "x.xml"));
-  EXPECT_EQ(FileManager::ToCanonicalFilePath("a//b\\\\c/"), "a/b/c/");
 }
 
 TEST_F(FileManagerTest, EditingSavesTheCurrentFileOnlyWhenItHoldsAText) {

@@ -46,6 +46,66 @@ Value BlockAccess(const Block& block) {
   return Record{{"getFieldValue", read}, {"getFieldAsString", read}};
 }
 
+/// The editor's categories as the filter hands them to the mods.
+List Offered(const std::vector<BlockCategory>& existing) {
+  List offered;
+  for (const BlockCategory& category : existing) {
+    offered.emplace_back(Record{{"name", category.name},
+                                {"text", category.text.empty() ? category.name : category.text},
+                                {"colour", category.color}});
+  }
+  return offered;
+}
+
+/// The definition records that the mods append to an editor record.
+List AskDefinitions() {
+  List records;
+  const Value editor = Record{{"AppendDefinitions", MakeFunction([&records](Args arguments) {
+                                 for (const Value& item : arguments[0].Items()) {
+                                   records.push_back(item);
+                                 }
+                               })}};
+  host::ApplyFilters("TovimarCodeBlocklyAppendDefinitions", {editor});
+  return records;
+}
+
+bool HasCategory(const std::vector<BlockCategory>& list, const std::string& name) {
+  return std::ranges::any_of(list, [&](const BlockCategory& have) { return have.name == name; });
+}
+
+/// Keeps the answered categories that are new to the run, and gives every kept one that the
+/// editor lacks.
+std::vector<BlockCategory> KeepNewCategories(const Value& answered,
+                                             const std::vector<BlockCategory>& existing) {
+  auto& kept = Use<AddedCategories>().categories;
+  for (const Value& category : answered.Items()) {
+    const std::string name = category["name"].TextOr();
+    if (name.empty() || HasCategory(existing, name) || HasCategory(kept, name)) continue;
+    kept.push_back({.name = name,
+                    .color = category["colour"].TextOr("#459197"),
+                    .text = category["text"].TextOr(name)});
+  }
+  std::vector<BlockCategory> lacking;
+  for (const BlockCategory& category : kept) {
+    if (!HasCategory(existing, category.name)) lacking.push_back(category);
+  }
+  return lacking;
+}
+
+/// The value blocks whose only argument is a drop-down.
+ShadowChoices ShadowChoicesOf(const List& records) {
+  ShadowChoices shadows;
+  for (const Value& record : records) {
+    const Value& only = record["arg0"].At(0);
+    if (record["output"].IsNil() || record["arg0"].Items().size() != 1 ||
+        only["type"].TextOr() != "field_dropdown") {
+      continue;
+    }
+    shadows[record["type"].TextOr()] = ArgumentFromRecord(only, {}).options;
+  }
+  return shadows;
+}
+
 }  // namespace
 
 std::shared_ptr<BlockDefinition> DefinitionFromRecord(const Value& record,
@@ -85,46 +145,10 @@ std::shared_ptr<BlockDefinition> DefinitionFromRecord(const Value& record,
 }
 
 BlockSet AskMods(const std::vector<BlockCategory>& existing) {
-  List offered;
-  for (const BlockCategory& category : existing) {
-    offered.emplace_back(Record{{"name", category.name},
-                                {"text", category.text.empty() ? category.name : category.text},
-                                {"colour", category.color}});
-  }
-  const Value answered = host::ApplyFilters("TovimarCodeBlocklyCategories", {offered});
-
-  List records;
-  const Value editor = Record{{"AppendDefinitions", MakeFunction([&records](Args arguments) {
-                                 for (const Value& item : arguments[0].Items()) {
-                                   records.push_back(item);
-                                 }
-                               })}};
-  host::ApplyFilters("TovimarCodeBlocklyAppendDefinitions", {editor});
-
-  auto& kept = Use<AddedCategories>().categories;
-  const auto isIn = [](const std::vector<BlockCategory>& list, const std::string& name) {
-    return std::ranges::any_of(list, [&](const BlockCategory& have) { return have.name == name; });
-  };
-  for (const Value& category : answered.Items()) {
-    const std::string name = category["name"].TextOr();
-    if (name.empty() || isIn(existing, name) || isIn(kept, name)) continue;
-    kept.push_back({.name = name,
-                    .color = category["colour"].TextOr("#459197"),
-                    .text = category["text"].TextOr(name)});
-  }
-  BlockSet added;
-  for (const BlockCategory& category : kept) {
-    if (!isIn(existing, category.name)) added.categories.push_back(category);
-  }
-  ShadowChoices shadows;
-  for (const Value& record : records) {
-    const Value& only = record["arg0"].At(0);
-    if (record["output"].IsNil() || record["arg0"].Items().size() != 1 ||
-        only["type"].TextOr() != "field_dropdown") {
-      continue;
-    }
-    shadows[record["type"].TextOr()] = ArgumentFromRecord(only, {}).options;
-  }
+  const Value answered = host::ApplyFilters("TovimarCodeBlocklyCategories", {Offered(existing)});
+  const List records = AskDefinitions();
+  BlockSet added{.categories = KeepNewCategories(answered, existing)};
+  const ShadowChoices shadows = ShadowChoicesOf(records);
   for (const Value& record : records) {
     auto definition = DefinitionFromRecord(record, shadows);
     if (!definition) continue;

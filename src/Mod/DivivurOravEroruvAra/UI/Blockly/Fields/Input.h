@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/EditElements.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Fields/Field.h"
 
 namespace tovimar::ruz::ui {
@@ -21,12 +22,10 @@ class FieldInput : public Field {
   std::string GetValueAsString() const override;
 
  protected:
-  /// The typed text through the validator, as value and label; then the edit ends.
-  void CommitTyped(const std::string& text);
   /// The edit's text box, null when none was made.
   std::shared_ptr<ui::Input> MakeTextBox(ui::Element& parent, std::string_view style);
 
-  std::weak_ptr<ui::Input> inputEl_;
+  EditTextBox textBox_;
 };
 
 }  // namespace tovimar::ruz::blockly

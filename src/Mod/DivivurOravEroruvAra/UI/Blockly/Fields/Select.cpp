@@ -4,7 +4,6 @@
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
-#include "Mod/DivivurOravEroruvAra/UI/Blockly/EditElements.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Input.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Select.h"
@@ -75,7 +74,7 @@ std::shared_ptr<ui::Element> FieldSelect::GetFieldEditElement(ui::Element& paren
                          part->FocusOut();
                        }));
   container->AppendChildElement(select);
-  inputEl_.reset();
+  textBox_.Forget();
   if (IsAllowNewOption()) {
     auto input = MakeTextBox(*container,
                              "position: absolute; left: 0px; top: 0px; width: 100%; height: 100%");
@@ -95,12 +94,12 @@ std::shared_ptr<ui::Element> FieldSelect::GetFieldEditElement(ui::Element& paren
 
 void FieldSelect::OnBeginEdit() {
   if (auto select = select_.lock()) select->OnFocusIn();
-  if (auto input = inputEl_.lock()) input->FocusIn();
+  textBox_.Begin();
 }
 
 void FieldSelect::OnEndEdit() {
   if (auto select = select_.lock()) select->OnFocusOut();
-  if (auto input = inputEl_.lock(); input && input->IsFocus()) input->FocusOut();
+  textBox_.End();
 }
 
 BlockOptions FieldVariable::GetOptions() const {

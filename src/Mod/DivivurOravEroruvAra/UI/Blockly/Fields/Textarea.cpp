@@ -28,11 +28,7 @@ void OpenDialog(BlockInputField& field, Record globals,
 
 void FieldTextarea::OnBeginEdit() {
   OpenDialog(*this, Record{{"text", GetValue()}},
-             [](BlockInputField& part, const std::string& text) {
-               part.SetFieldValue(text);
-               part.SetLabel(part.GetValue());
-               part.FocusOut();
-             });
+             [](BlockInputField& part, const std::string& text) { part.CommitEdit(text); });
 }
 
 void FieldJson::OnBeginEdit() {

@@ -4,7 +4,6 @@
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
-#include "Mod/DivivurOravEroruvAra/UI/Blockly/EditElements.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Shape.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Input.h"
 #include "engine/gui/Painter.h"
@@ -87,23 +86,12 @@ bool InputValue::ConnectionBlock(Block& block) {
 
 std::shared_ptr<ui::Element> InputValue::GetFieldEditElement(ui::Element& parent) {
   const std::string type = GetShadowType() == "math_number" ? "number" : "text";
-  auto input = MakeEditTextBox(parent, *this, "width: 100%; height: 100%; font-size: 14px;", type,
-                               [](BlockInputField& part, const std::string& text) {
-                                 part.SetFieldValue(text);
-                                 part.SetLabel(part.GetValue());
-                                 part.FocusOut();
-                               });
-  inputEl_ = input;
-  return input;
+  return textBox_.Make(parent, *this, "width: 100%; height: 100%; font-size: 14px;", type);
 }
 
-void InputValue::OnBeginEdit() {
-  if (auto input = inputEl_.lock()) input->FocusIn();
-}
+void InputValue::OnBeginEdit() { textBox_.Begin(); }
 
-void InputValue::OnEndEdit() {
-  if (auto input = inputEl_.lock(); input && input->IsFocus()) input->FocusOut();
-}
+void InputValue::OnEndEdit() { textBox_.End(); }
 
 std::string InputValue::GetValueAsString() const {
   if (GetInputBlock()) return GetInputCode();

@@ -3,11 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/EditElements.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Input.h"
-
-namespace tovimar::ruz::ui {
-class Input;
-}
 
 namespace tovimar::ruz::blockly {
 
@@ -35,7 +32,7 @@ class InputValue final : public Input {
   Connection::Type ConnectionType() const override { return Connection::Type::Value; }
 
  private:
-  std::weak_ptr<ui::Input> inputEl_;
+  EditTextBox textBox_;
 };
 
 }  // namespace tovimar::ruz::blockly

@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
+#include "Mod/DivivurOravEroruvAra/UI/FileName.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ElementBinding.h"
 #include "engine/core/Log.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Search.h"
-#include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "engine/script/Binding.h"
 #include "host/core/GameLogic.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr std::string_view kExtension = ".xml";
 constexpr std::string_view kPageUrl = "%ui%/Blockly/Pages/FileManager.html";
-
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
 
 /// A canonical path as the file functions take it, whatever the platform's separator.
 fs::Path OnDisk(std::string_view canonical) {
@@ -44,32 +41,10 @@ std::shared_ptr<FileManager> FileManager::Instance() {
   return manager;
 }
 
-std::string FileManager::ToCanonicalFilePath(std::string_view path) {
-  const char separator = GetEnvironment().platform == "win32" ? '\\' : '/';
-  std::string canonical;
-  canonical.reserve(path.size());
-  for (const char c : path) {
-    const bool isSeparator = c == '/' || c == '\\';
-    if (!isSeparator) {
-      canonical += c;
-    } else if (canonical.empty() || canonical.back() != separator) {
-      canonical += separator;
-    }
-  }
-  return canonical;
-}
-
 std::string FileManager::GetDefaultDirectory() {
   const std::string world = host::GameLogic::GetWorldDirectory();
   if (world.empty()) return {};
   return ToCanonicalFilePath(fs::Resolve(world).string() + "/blockly/");
-}
-
-std::optional<std::string> FileManager::RefuseName(std::string_view name) {
-  if (name.empty()) return "文件名不能为空";
-  if (name.find_first_of("/\\") != std::string_view::npos) return "文件名不能包含 / 或 \\";
-  if (name == "." || name == "..") return "文件名不能是 . 或 ..";
-  return std::nullopt;
 }
 
 bool FileManager::Init(Blockly* blockly) {
@@ -87,8 +62,8 @@ bool FileManager::Init(Blockly* blockly) {
 }
 
 const WorkspaceFile* FileManager::NewFile(std::string filename) {
-  if (RefuseName(filename)) return nullptr;
-  if (!EndsWith(filename, kExtension)) filename += kExtension;
+  if (ui::RefuseFileName(filename)) return nullptr;
+  if (!filename.ends_with(kExtension)) filename += kExtension;
   if (files_.contains(filename)) return nullptr;
   WorkspaceFile file{.filename = filename,
                      .filepath = ToCanonicalFilePath(Directory + "/" + filename),
@@ -126,7 +101,7 @@ void FileManager::SwitchDirectory(std::optional<std::string> directory) {
     const auto entries = fs::Search(OnDisk(folder), {.depth = 0, .folders = false});
     if (entries) {
       for (const fs::Entry& entry : *entries) {
-        if (entry.isFolder || !EndsWith(entry.name, kExtension)) continue;
+        if (entry.isFolder || !entry.name.ends_with(kExtension)) continue;
         files_.emplace(entry.name,
                        WorkspaceFile{.filename = entry.name,
                                      .filepath = ToCanonicalFilePath(folder + "/" + entry.name)});
@@ -217,7 +192,8 @@ void FileManager::Describe() {
                 if (!file) return {};
                 return Record{{"filename", file->filename}, {"filepath", file->filepath}};
               })
-      .Method("RefuseName", [](Self&, const std::string& name) { return Value(RefuseName(name)); })
+      .Method("RefuseName",
+              [](Self&, const std::string& name) { return Value(ui::RefuseFileName(name)); })
       .Method("DeleteFile", [](Self& self, const std::string& name) { self.DeleteFile(name); })
       .Method("EditFile", [](Self& self, const std::string& name) { self.EditFile(name); })
       .Method("SwitchDirectory",

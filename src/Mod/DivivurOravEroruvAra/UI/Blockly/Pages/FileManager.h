@@ -27,17 +27,12 @@ class FileManager final : public Object {
  public:
   static std::shared_ptr<FileManager> Instance();
 
-  /// Every run of slashes or backslashes becomes one backslash on "win32", one slash elsewhere.
-  static std::string ToCanonicalFilePath(std::string_view path);
   /// The "blockly" folder of the world open now, in canonical form.
   static std::string GetDefaultDirectory();
-  /// Why a typed name cannot be a file of the folder, or nothing when it can: no "/" or "\",
-  /// neither "." nor "..", not empty.
-  static std::optional<std::string> RefuseName(std::string_view name);
 
   /// The first call only: takes the editor, creates the default folder and lists it. True then.
   bool Init(Blockly* blockly);
-  /// Null for a listed name, or one that `RefuseName` refuses. Writes nothing to disk.
+  /// Null for a listed name, or one that `ui::RefuseFileName` refuses. Writes nothing to disk.
   const WorkspaceFile* NewFile(std::string filename);
   void DeleteFile(const std::string& filename);
   void EditFile(const std::string& filename);

@@ -34,11 +34,6 @@ void Event::Emit(const std::string& eventName, const Value& data) {
   }
 }
 
-std::size_t Event::CountHandlers(const std::string& eventName) const {
-  const auto found = events_.find(eventName);
-  return found == events_.end() ? 0 : found->second.order->Length();
-}
-
 void Event::Describe() {
   script::Class<Event>("SandboxEvent")
       .Method("Reset", &Event::Reset)

@@ -19,7 +19,6 @@ class Event final : public Object {
   void On(const std::string& eventName, const Value& callback, const Value& eventId);
   /// A handler's error is not caught here.
   void Emit(const std::string& eventName, const Value& data);
-  std::size_t CountHandlers(const std::string& eventName) const;
 
   static void Describe();
 

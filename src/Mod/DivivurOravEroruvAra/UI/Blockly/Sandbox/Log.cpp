@@ -17,18 +17,10 @@ constexpr std::array<std::pair<std::string_view, int>, 5> kLevels{{
     {"ERROR", 5},
 }};
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace
 
 int Log::LevelNumber(std::string_view name) {
-  const std::string upper = Upper(name);
+  const std::string upper = text::ToUpper(name);
   for (const auto& [levelName, number] : kLevels) {
     if (levelName == upper) return number;
   }
@@ -48,7 +40,7 @@ void Log::Write(std::string_view level, const Value& message) {
   const int number = LevelNumber(level);
   if (number < level_) return;
   out_ += "[";
-  out_ += Upper(level);
+  out_ += text::ToUpper(level);
   out_ += "] ";
   out_ += message.ToString();
   out_ += "\n";
@@ -63,8 +55,8 @@ void Log::Describe() {
       .Method("GetText", [](Log& self) { return self.GetText(); })
       .Method("Clear", &Log::Clear);
   for (const auto& [levelName, number] : kLevels) {
-    std::string method(levelName.substr(0, 1));
-    for (const char c : levelName.substr(1)) method += static_cast<char>(c - 'A' + 'a');
+    const std::string method =
+        std::string(levelName.substr(0, 1)) + text::ToLower(levelName.substr(1));
     log.Method(method, [level = std::string(levelName)](Log& self, const Value& message) {
       self.Write(level, message);
     });

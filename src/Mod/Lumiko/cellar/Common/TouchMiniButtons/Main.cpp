@@ -232,7 +232,7 @@ void ClickHome() {
 /// Digits only: a peer writes the id, and it becomes part of an address.
 std::optional<std::string> PlainId(const Value& id) {
   std::string text = id.ToText().value_or("");
-  if (!text::IsDigits(text)) return std::nullopt;
+  if (!text.empty() && !text::IsDigits(text)) return std::nullopt;
   return text;
 }
 

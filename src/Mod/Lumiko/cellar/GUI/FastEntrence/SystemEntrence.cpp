@@ -8,7 +8,6 @@
 #include "Mod/Lumiko/cellar/GUI/FastEntrence/Older.h"
 #include "Mod/Lumiko/cellar/GUI/FastEntrence/TopicEntrence.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
-#include "Mod/Lumiko/cellar/GUI/SmallMap/Popup/ToWhere.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/SmallMap.h"
 
 namespace tovimar::lumiko {
@@ -50,10 +49,7 @@ void CompeteEntrencePage::ShowPage(const Value&) {
   nowPage = older::Open(kPage, 20, "OlderCompeteEntrence");
   const auto shown = nowPage.GetPage();
   if (!shown) return;
-  shown->On("go_compete", [] {
-    const Value& area = SmallMap::home()["compete"];
-    Use<ToWhere>().ShowPage(area["name"], area["id"]);
-  });
+  shown->On("go_compete", [] { SmallMap::ShowToWhere("compete"); });
   shown->On("close", [this] { ClosePage(); });
 }
 

@@ -50,7 +50,6 @@ struct Classroom {
 };
 
 Classroom& Room();
-Value OwnId();
 /// A toast of the classroom: no id, 3000 ms, a colour of three decimals.
 void Toast(std::string text, std::string_view colour);
 /// The service's failure: its message, "CodeGlobals", 3000 ms, red.

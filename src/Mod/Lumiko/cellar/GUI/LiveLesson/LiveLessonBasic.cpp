@@ -60,6 +60,12 @@ Value OwnId() {
   return id ? Value(*id) : Value();
 }
 
+Value AnnouncedId() {
+  const auto& info = Use<host::UserRecord>().info;
+  if (info && !(*info)["id"].IsNil()) return (*info)["id"];
+  return OwnId();
+}
+
 bool IsNumberZero(const Value& value) { return value.IsNumber() && value.AsNumber() == 0.0; }
 
 void SetPlayerSource(PlayerSource source) { Room().source = std::move(source); }
@@ -149,8 +155,6 @@ const std::vector<LiveLessonStudent>& GetStudents() {
   if (Room().built) GetPlayers();
   return Room().students;
 }
-
-bool HasStudents() { return Room().built; }
 
 void DropStudents() {
   Room().students.clear();
@@ -256,9 +260,6 @@ std::int64_t CountNumberedGroups() {
   return count;
 }
 
-bool IfGroupedFlag() { return Room().ifGroupedFlag; }
-void SetGroupedFlag(bool grouped) { Room().ifGroupedFlag = grouped; }
-
 void GetLiveLessonData() {
   if (IsGroupClass()) {
     log::Info(kTag, "a large class has no group list");
@@ -297,8 +298,6 @@ void GetTeacherName() {
               RefreshPage("video", 200ms);
             }));
 }
-
-const std::string& TeacherName() { return Room().teacherName; }
 
 void CopyMatchCode() {
   Utils::Toast(host::L("匹配码复制成功"), "#00FF00");

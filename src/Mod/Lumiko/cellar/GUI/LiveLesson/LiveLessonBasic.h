@@ -63,6 +63,10 @@ struct BehaviourRow {
 const BehaviourRow* Behaviour(int id);
 /// Whether two user ids are the same, one a number and the other its text.
 bool SameUser(const Value& a, const Value& b);
+/// The signed-in user's id; nil while nobody is signed in.
+Value OwnId();
+/// The id that the room's commands announce for the user: the service record's, else OwnId.
+Value AnnouncedId();
 
 /// Three numbers joined by commas, each of which may begin with "~": the only positions that the
 /// classroom's events pass on to "/goto".
@@ -96,8 +100,6 @@ bool IsGroupClass();
 const std::vector<LiveLessonStudent>& GetPlayers();
 /// The rebuilt list; empty, and nothing built, before the first GetPlayers of a room.
 const std::vector<LiveLessonStudent>& GetStudents();
-/// Whether a list exists.
-bool HasStudents();
 /// Drops the list, when the room is left.
 void DropStudents();
 /// 1-based. Each lookup rebuilds the list.
@@ -129,12 +131,9 @@ std::int64_t CountNumberedGroups();
 /// The groups of the students, unless the room is a large class.
 void GetLiveLessonData();
 void GetTeacherName();
-const std::string& TeacherName();
 void CopyMatchCode();
 /// Preset id (as text) to its text; fetched once a run.
 const std::map<std::string, std::string>& GetBroadcastTips();
-bool IfGroupedFlag();
-void SetGroupedFlag(bool grouped);
 
 // The commands (LiveLessonCommands.cpp).
 

@@ -31,12 +31,7 @@ std::string OwnNickname() {
   return info ? (*info)["nickname"].TextOr() : std::string();
 }
 
-/// The signed-in user's id as the room knows it: the service record's, else the session's.
-std::string OwnIdText() {
-  const auto& info = Use<host::UserRecord>().info;
-  if (info && !(*info)["id"].IsNil()) return (*info)["id"].ToString();
-  return OwnId().ToString();
-}
+std::string OwnIdText() { return AnnouncedId().ToString(); }
 
 std::string Position(const host::BlockPos& pos) {
   return fmt::format("{},{},{}", pos.x, pos.y, pos.z);

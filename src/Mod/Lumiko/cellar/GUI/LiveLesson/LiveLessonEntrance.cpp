@@ -55,10 +55,6 @@ void PlainToast(std::string text) {
   host::GameLogic::AddBBS({.text = std::move(text), .duration = 3s, .color = "255 0 0"});
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
-}
-
 /// No white space or control byte: each of these becomes one word of a command line.
 bool IsOneWord(std::string_view text) {
   return !text.empty() &&
@@ -132,7 +128,7 @@ void ForgetKickOut(std::string_view code) {
 std::optional<std::string> ConnectLine(const Value& room) {
   const std::string world = room["wev_ora_id"].ToString();
   const std::string code = room["match_code"].ToString();
-  if (!AllDigits(world) || !AllDigits(code)) return std::nullopt;
+  if (!text::IsDigits(world) || !text::IsDigits(code)) return std::nullopt;
   std::string line = "/connectLumiko -no=1 -isSyncBlock -isSyncCmd";
   if (room["branch_type"].ToInteger() == 2) line += " -isSyncGroup";
   line += " -areaSize=10000";
@@ -182,7 +178,7 @@ void GetMatchCode(const Record& form) {
   if (utf8::Length(world) > kCoursewareIDLimit)
     return FailureToast(host::L("课件ID不超过") + std::to_string(kCoursewareIDLimit) +
                         host::L("个字"));
-  if (!AllDigits(world)) return FailureToast(host::L("课件ID格式有误"));
+  if (!text::IsDigits(world)) return FailureToast(host::L("课件ID格式有误"));
   if (name.empty()) return FailureToast(host::L("请输入房间名称"));
   if (utf8::Length(name) > kRoomNameLimit)
     return FailureToast(host::L("房间名称不超过") + std::to_string(kRoomNameLimit) +
@@ -211,7 +207,7 @@ void GetMatchCode(const Record& form) {
 void EnterRoom(std::string_view code) {
   State& state = Self();
   if (state.entering) return;
-  if (utf8::Length(code) != kMatchCodeLimit || !AllDigits(code)) return GoToTrial();
+  if (utf8::Length(code) != kMatchCodeLimit || !text::IsDigits(code)) return GoToTrial();
   const std::string number = std::to_string(*text::ParseInteger(code));
   state.entering = true;
   api::Send({.url = "/class-room/enter", .query = Record{{"match_code", number}}},
@@ -344,7 +340,6 @@ std::optional<AdaptWindow> ShowAdvertisingPage(int index) {
 void AuditionPageSpecialClose() { CloseSlot(Self().auditionPage); }
 
 std::optional<std::int64_t> Cooldown() { return Self().cooldown; }
-const Value& LivingCourses() { return Self().livingCoursesData; }
 
 // Trial classes.
 
@@ -358,14 +353,15 @@ std::vector<AuditionRow> AuditionRows(const Value& rooms, int hour, int minute) 
     const auto blank = when.find(' ');
     if (blank == std::string::npos) continue;
     const auto parts = text::Split(std::string_view(when).substr(blank + 1), ":");
-    if (parts.size() < 2 || !AllDigits(parts[0]) || !AllDigits(parts[1])) continue;
+    if (parts.size() < 2 || !text::IsDigits(parts[0]) || !text::IsDigits(parts[1])) continue;
     const int h = static_cast<int>(*text::ParseInteger(parts[0]));
     const int m = static_cast<int>(*text::ParseInteger(parts[1]));
     if (h < hour || (h == hour && m < quarter)) continue;
     std::tm local{};
     const auto date = text::Split(std::string_view(when).substr(0, blank), "-");
     std::int64_t openTime = 0;
-    if (date.size() == 3 && AllDigits(date[0]) && AllDigits(date[1]) && AllDigits(date[2])) {
+    if (date.size() == 3 && text::IsDigits(date[0]) && text::IsDigits(date[1]) &&
+        text::IsDigits(date[2])) {
       local.tm_year = static_cast<int>(*text::ParseInteger(date[0])) - 1900;
       local.tm_mon = static_cast<int>(*text::ParseInteger(date[1])) - 1;
       local.tm_mday = static_cast<int>(*text::ParseInteger(date[2]));
@@ -437,8 +433,6 @@ void GetAuditionList() {
     Self().auditionPage.Refresh(200ms);
   }));
 }
-
-const std::vector<AuditionRow>& AuditionList() { return Self().auditionList; }
 
 void EnterRoomAudition(const Value& isBinding, std::string_view matchCode, const Value& limit,
                        const Value& openTime) {

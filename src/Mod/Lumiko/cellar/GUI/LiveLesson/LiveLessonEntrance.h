@@ -50,14 +50,11 @@ std::optional<AdaptWindow> ShowAdvertisingPage(int index);
 void AuditionPageSpecialClose();
 /// The seconds before another match code may be asked for; none when no cooldown runs.
 std::optional<std::int64_t> Cooldown();
-/// The trial live courses of the entrance page, once their answer came.
-const Value& LivingCourses();
 
 // Trial classes.
 
 std::optional<AdaptWindow> ShowAuditionPage();
 void GetAuditionList();
-const std::vector<AuditionRow>& AuditionList();
 /// `isBinding` 1 asks for a bound parent; `limit` nil for none; `openTime` nil for no early rule.
 void EnterRoomAudition(const Value& isBinding, std::string_view matchCode, const Value& limit,
                        const Value& openTime);

@@ -31,33 +31,6 @@ constexpr char kFolder[] = "Mod/Lumiko/cellar/GUI/LiveLesson/Basic/";
 constexpr char kWhitePlaceholder[] = "#ffffff";
 constexpr char kGreyPlaceholder[] = "#888888";
 
-struct PageLayout {
-  std::string_view key;
-  std::string_view file;
-  std::string_view alignment;
-  double left, top, width, height;
-  int zorder;
-};
-
-/// The pages that stand on the GUI root elsewhere share the page windows here; they go just above
-/// the HUD's windows (-1), which would cover them otherwise.
-constexpr int kOnRoot = 0;
-
-constexpr PageLayout kPages[] = {
-    {"left", "LiveLessonBasicLeft.html", "_lt", 0, 150, 210, 563, kOnRoot},
-    {"right", "LiveLessonBasicRight.html", "_lt", 1565, 292, 355, 785, kOnRoot},
-    {"right_closed", "LiveLessonBasicRight.html", "_lt", 1886, 292, 34, 785, 5},
-    {"bottom", "LiveLessonBasicBottom.html", "_lt", 182, 977, 416, 81, 5},
-    {"broadcast", "LiveLessonBasicBroadCast.html", "_lt", 210, 220, 340, 468, 6},
-    {"award", "LiveLessonBasicAward.html", "_lt", 214, 236, 645, 538, 6},
-    {"group", "LiveLessonBasicGroup.html", "_ct", -550, -425, 1100, 850, 7},
-    {"tipboard", "LiveLessonBasicTipBoard.html", "_ct", -960, -540, 1920, 1080, 9},
-    {"groupwindow", "LiveLessonBasicGroupWindow.html", "_ct", -960, -540, 1920, 1080, 8},
-    {"right_btns", "LiveLessonBasicRightBtns.html", "_lt", 1495, 520, 74, 151, 8},
-    {"video", "LiveLessonVideo.html", "_lt", 1565, 0, 355, 270, kOnRoot},
-    {"operation", "LiveLessonBasicOperation.html", "_ct", -960, -540, 1920, 1080, 9},
-};
-
 constexpr std::string_view kTeachTools[] = {"快速广播", "集合学生", "变大", "奖励", "房间信息"};
 constexpr std::string_view kStudentTools[] = {"举手", "瞬移到老师身边", "举牌√", "举牌×"};
 
@@ -188,142 +161,190 @@ void FillRightBtns(host::Page& page) {
                   {"is_teacher", GetIdentity()}});
 }
 
-void Fill(std::string_view key, host::Page& page) {
-  if (key == "left") return FillLeft(page);
-  if (key == "right" || key == "right_closed") return FillRight(page);
-  if (key == "bottom") return FillBottom(page);
-  if (key == "broadcast") return FillBroadcast(page);
-  if (key == "award") return FillRight(page);
-  if (key == "group") return FillGroup(page);
-  if (key == "tipboard") return FillTipBoard(page);
-  if (key == "groupwindow") return FillGroupWindow(page);
-  if (key == "video") return FillVideo(page);
-  if (key == "right_btns") return FillRightBtns(page);
-}
-
 /// A handler that reads its row's value from the template.
 Value Argument(Args arguments) { return arguments.empty() ? Value() : arguments[0]; }
 
-void BindHandlers(std::string_view key, host::Page& page) {
+void ToggleOwnMic() {
+  const LiveLessonStudent* own = FindStudent(OwnId());
+  const bool on = own && own->voiceSelf == true;
+  RunRUZCommand("changeVoiceSelf", Record{{"type", on ? 0 : 1}});
+  SaveCacheData("student", 2, on ? 0 : 1);
+}
+
+void ToggleCamera() {
+  RunRUZCommand("camera", Record{{"type", LiveLessonVideo::IsCameraOn() ? 0 : 1}});
+}
+
+void BindLeft(host::Page& page) {
+  page.On("student_tool", [](Args arguments) {
+    const auto index = Argument(arguments).ToInteger().value_or(0);
+    if (index == 2) {
+      RunRUZCommand("toteacher");
+    } else {
+      QuickOperation(static_cast<int>(index));
+    }
+  });
+  page.On("copy_code", [] { CopyMatchCode(); });
+  page.On("change_mode", [] { RunRUZCommand("changeMode"); });
+  page.On("change_voice", [] {
+    RunRUZCommand("changeVoice", Record{{"type", LiveLessonVideo::VoiceAllFlag() ? 0 : 1}});
+  });
+  page.On("camera", [] { ToggleCamera(); });
+  page.On("my_mic", [] { ToggleOwnMic(); });
+}
+
+void BindRight(host::Page& page) {
+  page.On("mute", [](Args arguments) {
+    const Value userid = Argument(arguments);
+    GetStudents();
+    const LiveLessonStudent* student = FindStudent(userid);
+    if (!student) return;
+    const int type = IsNumberZero(student->voice) ? 1 : 0;
+    RunRUZCommand("forceVoice", Record{{"type", type}, {"userid", userid}});
+    SaveCacheData("student", 1, type, userid);
+  });
+  page.On("lock", [](Args arguments) {
+    const Value userid = Argument(arguments);
+    GetStudents();
+    const LiveLessonStudent* student = FindStudent(userid);
+    if (!student) return;
+    const int type = student->mode.ToInteger() == 1 ? 0 : 1;
+    RunRUZCommand("forceplaymode", Record{{"type", type}, {"userid", userid}});
+    SaveCacheData("student", 3, type, userid);
+  });
+  page.On("kick", [](Args arguments) {
+    RunRUZCommand("kickout", Record{{"userid", Argument(arguments)}});
+  });
+}
+
+void BindBottom(host::Page& page) {
+  page.On("teach_tool", [](Args arguments) {
+    switch (Argument(arguments).ToInteger().value_or(0)) {
+      case 1:
+        return ShowSubPage("broadcast");
+      case 2:
+        RunRUZCommand("call");
+        return;
+      case 3:
+        return ShowSubPage("operation");
+      case 4:
+        return ShowSubPage("award");
+      case 5:
+        return ShowSubPage("roominfo");
+      default:
+        return;
+    }
+  });
+}
+
+void BindBroadcast(host::Page& page) {
+  page.On("send_preset", [](Args arguments) {
+    const auto& tips = GetBroadcastTips();
+    if (const auto found = tips.find(Argument(arguments).ToString()); found != tips.end())
+      RunRUZCommand("broadcast", Record{{"text", found->second}});
+  });
+  page.On("send_text", [&page] {
+    if (RunRUZCommand("broadcast", Record{{"text", page.GetText("broadcast_text")}}))
+      page.SetValue("broadcast_text", "");
+  });
+}
+
+void BindAward(host::Page& page) {
+  page.On("flower_add", [](Args arguments) {
+    RunRUZCommand("redflower", Record{{"type", 1}, {"num", 1}, {"index", Argument(arguments)}});
+  });
+  page.On("flower_take", [](Args arguments) {
+    RunRUZCommand("redflower", Record{{"type", 2}, {"num", 1}, {"index", Argument(arguments)}});
+  });
+}
+
+void BindGroup(host::Page& page) {
+  page.On("choose_student", [](Args arguments) {
+    Room().groupwindowUser = Argument(arguments);
+    if (!Window("groupwindow").IsVisible()) ShowSubPage("groupwindow");
+  });
+}
+
+void BindTipBoard(host::Page& page) {
+  page.On("grouping", [&page] { Grouping(page.GetValue("group_num")); });
+  page.On("copy_code", [] { CopyMatchCode(); });
+  page.On("settlement", [] {
+    ShowSubPage("roominfo");
+    LiveLessonSettlement::TeacherSettlement();
+  });
+  page.On("class_over", [] { ShowSubPage("confirm"); });
+  page.On("confirm_yes", [] {
+    ShowSubPage("confirm");
+    LiveLessonSettlement::ClassDismissed();
+    host::GameLogic::RunCommand("/ruz cmd liveLesson classover");
+  });
+}
+
+void BindGroupWindow(host::Page& page) {
+  page.On("choose_group",
+          [](Args arguments) { AddStudentToGroup(Argument(arguments), Room().groupwindowUser); });
+}
+
+void BindRightBtns(host::Page& page) {
+  page.On("my_mic", [] { ToggleOwnMic(); });
+  page.On("camera", [] { ToggleCamera(); });
+}
+
+struct PageLayout {
+  std::string_view key;
+  std::string_view file;
+  std::string_view alignment;
+  double left, top, width, height;
+  int zorder;
+  /// Draws the page from the classroom's state; none for a page that shows nothing of it.
+  void (*fill)(host::Page&) = nullptr;
+  /// The page's own handlers, beside "switch" and "sub_page" that every page has.
+  void (*bind)(host::Page&) = nullptr;
+};
+
+/// The pages that stand on the GUI root elsewhere share the page windows here; they go just above
+/// the HUD's windows (-1), which would cover them otherwise.
+constexpr int kOnRoot = 0;
+
+constexpr PageLayout kPages[] = {
+    {"left", "LiveLessonBasicLeft.html", "_lt", 0, 150, 210, 563, kOnRoot, FillLeft, BindLeft},
+    {"right", "LiveLessonBasicRight.html", "_lt", 1565, 292, 355, 785, kOnRoot, FillRight,
+     BindRight},
+    {"right_closed", "LiveLessonBasicRight.html", "_lt", 1886, 292, 34, 785, 5, FillRight,
+     BindRight},
+    {"bottom", "LiveLessonBasicBottom.html", "_lt", 182, 977, 416, 81, 5, FillBottom, BindBottom},
+    {"broadcast", "LiveLessonBasicBroadCast.html", "_lt", 210, 220, 340, 468, 6, FillBroadcast,
+     BindBroadcast},
+    {"award", "LiveLessonBasicAward.html", "_lt", 214, 236, 645, 538, 6, FillRight, BindAward},
+    {"group", "LiveLessonBasicGroup.html", "_ct", -550, -425, 1100, 850, 7, FillGroup, BindGroup},
+    {"tipboard", "LiveLessonBasicTipBoard.html", "_ct", -960, -540, 1920, 1080, 9, FillTipBoard,
+     BindTipBoard},
+    {"groupwindow", "LiveLessonBasicGroupWindow.html", "_ct", -960, -540, 1920, 1080, 8,
+     FillGroupWindow, BindGroupWindow},
+    {"right_btns", "LiveLessonBasicRightBtns.html", "_lt", 1495, 520, 74, 151, 8, FillRightBtns,
+     BindRightBtns},
+    {"video", "LiveLessonVideo.html", "_lt", 1565, 0, 355, 270, kOnRoot, FillVideo},
+    {"operation", "LiveLessonBasicOperation.html", "_ct", -960, -540, 1920, 1080, 9},
+};
+
+const PageLayout* LayoutOf(std::string_view key) {
+  const auto layout = std::ranges::find(kPages, key, &PageLayout::key);
+  return layout == std::end(kPages) ? nullptr : &*layout;
+}
+
+void Fill(std::string_view key, host::Page& page) {
+  if (const PageLayout* layout = LayoutOf(key); layout && layout->fill) layout->fill(page);
+}
+
+void BindHandlers(const PageLayout& layout, host::Page& page) {
   page.On("switch", [] { Switch(); });
   page.On("sub_page", [](Args arguments) { ShowSubPage(Argument(arguments).TextOr()); });
-  if (key == "left") {
-    page.On("student_tool", [](Args arguments) {
-      const auto index = Argument(arguments).ToInteger().value_or(0);
-      if (index == 2) {
-        RunRUZCommand("toteacher");
-      } else {
-        QuickOperation(static_cast<int>(index));
-      }
-    });
-    page.On("copy_code", [] { CopyMatchCode(); });
-    page.On("change_mode", [] { RunRUZCommand("changeMode"); });
-    page.On("change_voice", [] {
-      RunRUZCommand("changeVoice", Record{{"type", LiveLessonVideo::VoiceAllFlag() ? 0 : 1}});
-    });
-    page.On("camera", [] {
-      RunRUZCommand("camera", Record{{"type", LiveLessonVideo::IsCameraOn() ? 0 : 1}});
-    });
-    page.On("my_mic", [] {
-      const LiveLessonStudent* own = FindStudent(OwnId());
-      const bool on = own && own->voiceSelf == true;
-      RunRUZCommand("changeVoiceSelf", Record{{"type", on ? 0 : 1}});
-      SaveCacheData("student", 2, on ? 0 : 1);
-    });
-  } else if (key == "right" || key == "right_closed") {
-    page.On("mute", [](Args arguments) {
-      const Value userid = Argument(arguments);
-      GetStudents();
-      const LiveLessonStudent* student = FindStudent(userid);
-      if (!student) return;
-      const int type = IsNumberZero(student->voice) ? 1 : 0;
-      RunRUZCommand("forceVoice", Record{{"type", type}, {"userid", userid}});
-      SaveCacheData("student", 1, type, userid);
-    });
-    page.On("lock", [](Args arguments) {
-      const Value userid = Argument(arguments);
-      GetStudents();
-      const LiveLessonStudent* student = FindStudent(userid);
-      if (!student) return;
-      const int type = student->mode.ToInteger() == 1 ? 0 : 1;
-      RunRUZCommand("forceplaymode", Record{{"type", type}, {"userid", userid}});
-      SaveCacheData("student", 3, type, userid);
-    });
-    page.On("kick", [](Args arguments) {
-      RunRUZCommand("kickout", Record{{"userid", Argument(arguments)}});
-    });
-  } else if (key == "bottom") {
-    page.On("teach_tool", [](Args arguments) {
-      switch (Argument(arguments).ToInteger().value_or(0)) {
-        case 1:
-          return ShowSubPage("broadcast");
-        case 2:
-          RunRUZCommand("call");
-          return;
-        case 3:
-          return ShowSubPage("operation");
-        case 4:
-          return ShowSubPage("award");
-        case 5:
-          return ShowSubPage("roominfo");
-        default:
-          return;
-      }
-    });
-  } else if (key == "broadcast") {
-    page.On("send_preset", [](Args arguments) {
-      const auto& tips = GetBroadcastTips();
-      if (const auto found = tips.find(Argument(arguments).ToString()); found != tips.end())
-        RunRUZCommand("broadcast", Record{{"text", found->second}});
-    });
-    page.On("send_text", [&page] {
-      if (RunRUZCommand("broadcast", Record{{"text", page.GetText("broadcast_text")}}))
-        page.SetValue("broadcast_text", "");
-    });
-  } else if (key == "award") {
-    page.On("flower_add", [](Args arguments) {
-      RunRUZCommand("redflower", Record{{"type", 1}, {"num", 1}, {"index", Argument(arguments)}});
-    });
-    page.On("flower_take", [](Args arguments) {
-      RunRUZCommand("redflower", Record{{"type", 2}, {"num", 1}, {"index", Argument(arguments)}});
-    });
-  } else if (key == "group") {
-    page.On("choose_student", [](Args arguments) {
-      Room().groupwindowUser = Argument(arguments);
-      if (!Window("groupwindow").IsVisible()) ShowSubPage("groupwindow");
-    });
-  } else if (key == "tipboard") {
-    page.On("grouping", [&page] { Grouping(page.GetValue("group_num")); });
-    page.On("copy_code", [] { CopyMatchCode(); });
-    page.On("settlement", [] {
-      ShowSubPage("roominfo");
-      LiveLessonSettlement::TeacherSettlement();
-    });
-    page.On("class_over", [] { ShowSubPage("confirm"); });
-    page.On("confirm_yes", [] {
-      ShowSubPage("confirm");
-      LiveLessonSettlement::ClassDismissed();
-      host::GameLogic::RunCommand("/ruz cmd liveLesson classover");
-    });
-  } else if (key == "groupwindow") {
-    page.On("choose_group",
-            [](Args arguments) { AddStudentToGroup(Argument(arguments), Room().groupwindowUser); });
-  } else if (key == "right_btns") {
-    page.On("my_mic", [] {
-      const LiveLessonStudent* own = FindStudent(OwnId());
-      const bool on = own && own->voiceSelf == true;
-      RunRUZCommand("changeVoiceSelf", Record{{"type", on ? 0 : 1}});
-      SaveCacheData("student", 2, on ? 0 : 1);
-    });
-    page.On("camera", [] {
-      RunRUZCommand("camera", Record{{"type", LiveLessonVideo::IsCameraOn() ? 0 : 1}});
-    });
-  }
+  if (layout.bind) layout.bind(page);
 }
 
 AdaptWindow Open(std::string_view key, std::optional<double> left = std::nullopt) {
-  const auto layout = std::ranges::find(kPages, key, &PageLayout::key);
-  if (layout == std::end(kPages)) return {};
+  const PageLayout* layout = LayoutOf(key);
+  if (!layout) return {};
   Classroom& room = Room();
   room.windows[std::string(key)].CloseWindow();
   AdaptWindow window =
@@ -342,7 +363,7 @@ AdaptWindow Open(std::string_view key, std::optional<double> left = std::nullopt
   page->OnRefresh(room.lifetime.Bind([name, weak = std::weak_ptr(page)] {
     if (const auto open = weak.lock()) Fill(name, *open);
   }));
-  BindHandlers(key, *page);
+  BindHandlers(*layout, *page);
   Fill(key, *page);
   return window;
 }

@@ -26,6 +26,14 @@ constexpr char kUnknown[] = "未知";
 constexpr char kShare[] = "Mod.LumikoCommon.Share.fire";
 constexpr std::string_view kGrades[] = {"SSS", "SS", "S", "A", "B"};
 
+/// What the student's settlement page shows.
+struct StudentResult {
+  std::string course_name;
+  std::string description;
+  /// Rows {content, color, title, pic}.
+  List grade;
+};
+
 struct State {
   std::optional<std::int64_t> secondsLeft;
   Timer closing;
@@ -34,7 +42,7 @@ struct State {
   bool studentBusy = false;
   bool shareBusy = false;
   std::vector<ResultRow> results;
-  Value studentResult = Record{};
+  StudentResult studentResult;
   std::string shareUrl;
   AdaptWindow teacherPage;
   AdaptWindow studentPage;
@@ -68,10 +76,14 @@ AdaptWindow OpenAt(std::string_view file, double left, double top, double width,
 }
 
 Record RowRecord(const ResultRow& row) {
-  return {{"userid", row.user_id.ToString()},   {"nickname", row.nickname},
-          {"rate_of_learn", row.rate_of_learn}, {"accuracy", row.accuracy},
-          {"rank", row.rank.ToString()},        {"group_rank", row.group_rank.ToString()},
-          {"reward_num", row.reward_num},       {"rate", row.rate}};
+  return {{"userid", row.user_id.ToString()},
+          {"nickname", row.nickname},
+          {"rate_of_learn", row.rate_of_learn},
+          {"accuracy", row.accuracy},
+          {"rank", row.rank ? Value(*row.rank).ToString() : kNoRank},
+          {"group_rank", row.group_rank},
+          {"reward_num", row.reward_num},
+          {"rate", row.rate}};
 }
 
 void FillTeacher(host::Page& page) {
@@ -83,10 +95,10 @@ void FillTeacher(host::Page& page) {
 }
 
 void FillStudent(host::Page& page) {
-  const Value& result = Self().studentResult;
-  page.SetValues({{"course_name", result["course_name"]},
-                  {"description", result["description"]},
-                  {"gradeRows", result["grade"]},
+  const StudentResult& result = Self().studentResult;
+  page.SetValues({{"course_name", result.course_name},
+                  {"description", result.description},
+                  {"gradeRows", result.grade},
                   {"poster", Self().shareUrl}});
 }
 
@@ -135,7 +147,6 @@ void ClassOverTimer() {
 }
 
 bool IsClassOver() { return Self().closing.IsActive(); }
-std::int64_t SecondsLeft() { return Self().secondsLeft.value_or(0); }
 
 void LeaveLiveLesson(const Value& room) {
   State& state = Self();
@@ -180,21 +191,22 @@ void TeacherSettlement() {
                 const std::int64_t total = Int(record["total_node"]);
                 const std::int64_t right = Int(record["right_count"]);
                 const std::int64_t rankTotal = Int(record["rank_total"]);
-                ResultRow row{.user_id = record["user_id"],
-                              .nickname = record["nickname"].TextOr(host::L(kUnknown)),
-                              .rate_of_learn = total == 0     ? "100%"
-                                               : current == 0 ? "0%"
-                                                              : PercentText(current, total),
-                              .accuracy = PercentText(right, Int(record["answer_count"])),
-                              .rank = right == 0 || rankTotal == 0
-                                          ? Value(kNoRank)
-                                          : Value(std::round(static_cast<double>(rankTotal) /
-                                                             static_cast<double>(right) * 100) /
-                                                  100),
-                              .group_rank = record["group_rank"].IsNil() ? Value(kNoRank)
-                                                                         : record["group_rank"],
-                              .reward_num = reward,
-                              .rate = CalculateGrade(record, groups)};
+                ResultRow row{
+                    .user_id = record["user_id"],
+                    .nickname = record["nickname"].TextOr(host::L(kUnknown)),
+                    .rate_of_learn = total == 0     ? "100%"
+                                     : current == 0 ? "0%"
+                                                    : PercentText(current, total),
+                    .accuracy = PercentText(right, Int(record["answer_count"])),
+                    .rank = right == 0 || rankTotal == 0
+                                ? std::nullopt
+                                : std::optional(std::round(static_cast<double>(rankTotal) /
+                                                           static_cast<double>(right) * 100) /
+                                                100),
+                    .group_rank = record["group_rank"].IsNil() ? std::string(kNoRank)
+                                                               : record["group_rank"].ToString(),
+                    .reward_num = reward,
+                    .rate = CalculateGrade(record, groups)};
                 done.results.push_back(std::move(row));
               }
               ShowTeacherSettlementPage();
@@ -210,7 +222,7 @@ void CommitSettlementResult() {
              Record{{"user_id", row.user_id},
                     {"reward_count", row.reward_num},
                     {"comment_score_final", row.rate},
-                    {"person_average", row.rank == kNoRank ? Value(false) : row.rank}});
+                    {"person_average", row.rank ? Value(*row.rank) : Value(false)}});
   }
   state.commitBusy = true;
   api::Send({.method = "POST",
@@ -249,17 +261,17 @@ void StudentSettlement() {
                         {"title", host::L(title)},
                         {"pic", GetIconPath(sprite)}};
         };
-        done.studentResult = Record{
-            {"course_name", course["name"].TextOr(host::L(kUnknown))},
-            {"description", course["description"].TextOr(host::L(kUnknown))},
-            {"grade", List{row(progress, "#2766cf", "学习进度", "live_lesson_mygrade_01.png"),
-                           row(accuracy, "#6167e9", "首次正确率", "live_lesson_mygrade_02.png"),
-                           row(data["group_rank"].IsNil() ? kNoRank : data["group_rank"].ToString(),
-                               "#9766e0", "小组排名", "live_lesson_mygrade_03.png"),
-                           row(data["reward_num"].ToString(), "#d568f9", "奖励次数",
-                               "live_lesson_mygrade_04.png"),
-                           row(data["comment_score_final"].TextOr(), "#f178e7", "综合评级",
-                               "live_lesson_mygrade_05.png")}}};
+        done.studentResult = {
+            .course_name = course["name"].TextOr(host::L(kUnknown)),
+            .description = course["description"].TextOr(host::L(kUnknown)),
+            .grade = List{row(progress, "#2766cf", "学习进度", "live_lesson_mygrade_01.png"),
+                          row(accuracy, "#6167e9", "首次正确率", "live_lesson_mygrade_02.png"),
+                          row(data["group_rank"].IsNil() ? kNoRank : data["group_rank"].ToString(),
+                              "#9766e0", "小组排名", "live_lesson_mygrade_03.png"),
+                          row(data["reward_num"].ToString(), "#d568f9", "奖励次数",
+                              "live_lesson_mygrade_04.png"),
+                          row(data["comment_score_final"].TextOr(), "#f178e7", "综合评级",
+                              "live_lesson_mygrade_05.png")}};
         ShowStudentSettlementPage();
       }));
 }
@@ -343,9 +355,5 @@ void ChangeGradePageSpecialClose() {
   state.ratePage = {};
   state.rateBackdrop = {};
 }
-
-const std::vector<ResultRow>& Results() { return Self().results; }
-const Value& StudentResult() { return Self().studentResult; }
-const std::string& ShareUrl() { return Self().shareUrl; }
 
 }  // namespace tovimar::lumiko::LiveLessonSettlement

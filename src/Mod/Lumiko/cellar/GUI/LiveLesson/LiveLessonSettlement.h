@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,10 @@ struct ResultRow {
   std::string nickname;
   std::string rate_of_learn;
   std::string accuracy;
-  /// A number with at most two decimals, or the text "——".
-  Value rank;
-  Value group_rank;
+  /// With at most two decimals; none where nothing was answered right.
+  std::optional<double> rank;
+  /// The service's place, or "——".
+  std::string group_rank;
   std::int64_t reward_num = 0;
   std::string rate;
 };
@@ -36,7 +38,6 @@ std::string GetIconPath(std::string_view name);
 void ClassOverTimer();
 /// Whether the count-down runs, and its seconds left.
 bool IsClassOver();
-std::int64_t SecondsLeft();
 /// Stops the count-down; the teacher of `room`, the record of the room just left, leaves it.
 void LeaveLiveLesson(const Value& room);
 void ClassDismissed();
@@ -49,10 +50,5 @@ void ShowTeacherSettlementPage();
 void ShowStudentSettlementPage();
 void ShowChangeRate(const Value& userid);
 void ChangeGradePageSpecialClose();
-
-const std::vector<ResultRow>& Results();
-/// The student page's record {course_name, description, grade} and the poster's address.
-const Value& StudentResult();
-const std::string& ShareUrl();
 
 }  // namespace tovimar::lumiko::LiveLessonSettlement

@@ -15,7 +15,6 @@
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/online/ClientVersion.h"
-#include "host/online/UserRecord.h"
 #include "host/ui/Page.h"
 
 namespace tovimar::lumiko::LiveLessonVideo {
@@ -41,14 +40,9 @@ bool IsAndroid() { return GetEnvironment().platform == "android"; }
 bool IsIos() { return GetEnvironment().platform == "ios"; }
 bool IsPhone() { return IsAndroid() || IsIos(); }
 
-Value OwnId() {
-  const auto& info = Use<host::UserRecord>().info;
-  if (info && !(*info)["id"].IsNil()) return (*info)["id"];
-  const auto& id = Use<host::UserRecord>().id;
-  return id ? Value(*id) : Value();
-}
+using LiveLessonBasic::AnnouncedId;
 
-bool IsOwn(const Value& userid) { return LiveLessonBasic::SameUser(OwnId(), userid); }
+bool IsOwn(const Value& userid) { return LiveLessonBasic::SameUser(AnnouncedId(), userid); }
 
 void Toast(std::string text, std::string_view colour, std::chrono::milliseconds duration = 3s) {
   host::GameLogic::AddBBS(
@@ -95,7 +89,7 @@ bool AllThreeAllow(const LiveLessonBasic::LiveLessonStudent& student) {
 template <typename F>
 bool WithOwnStudent(F apply) {
   LiveLessonBasic::GetStudents();
-  LiveLessonBasic::LiveLessonStudent* own = LiveLessonBasic::FindStudent(OwnId());
+  LiveLessonBasic::LiveLessonStudent* own = LiveLessonBasic::FindStudent(AnnouncedId());
   if (!own) return false;
   apply(*own);
   return true;
@@ -155,6 +149,14 @@ std::optional<std::array<int, 3>> VersionOf(std::string_view text) {
   return std::nullopt;
 }
 
+/// Opens the microphone again when the user's own switch is on.
+void UnmuteIfOwnSwitchOn() {
+  bool ownOn = false;
+  WithOwnStudent(
+      [&](const LiveLessonBasic::LiveLessonStudent& own) { ownOn = own.voiceSelf == true; });
+  if (ownOn) ChangeMuteAudio(0);
+}
+
 }  // namespace
 
 const State& GetState() { return Self().state; }
@@ -183,7 +185,7 @@ void GetVideoInfo() {
                           if (!answer.Succeeded()) return failed(answer);
                           Value info = answer.data["data"].IsRecord() ? answer.data["data"]
                                                                       : Value(Record{});
-                          info.Set("uid", OwnId());
+                          info.Set("uid", AnnouncedId());
                           Self().state.videoInfo = std::move(info);
                           ShowVideo();
                           if (LiveLessonBasic::GetIdentity() && !IsPhone()) {
@@ -274,10 +276,7 @@ void ChangeVoice(int type) {
   if (type == 1) {
     state.voiceAllFlag = true;
     Toast(host::L("已改为全员语音模式"), "0 255 0");
-    bool ownOn = false;
-    WithOwnStudent(
-        [&](const LiveLessonBasic::LiveLessonStudent& own) { ownOn = own.voiceSelf == true; });
-    if (ownOn) ChangeMuteAudio(0);
+    UnmuteIfOwnSwitchOn();
   } else {
     state.voiceAllFlag = false;
     Toast(host::L("已改为全员禁言模式"), "0 255 0");
@@ -313,10 +312,7 @@ void ForceVoice(int type, const Value& userid) {
   if (IsOwn(userid)) {
     if (type == 1) {
       Toast(host::L("已取消禁言"), "0 255 0");
-      bool ownOn = false;
-      WithOwnStudent(
-          [&](const LiveLessonBasic::LiveLessonStudent& own) { ownOn = own.voiceSelf == true; });
-      if (ownOn) ChangeMuteAudio(0);
+      UnmuteIfOwnSwitchOn();
     } else {
       Toast(host::L("你已被禁言"), "255 0 0");
       ChangeMuteAudio(1);

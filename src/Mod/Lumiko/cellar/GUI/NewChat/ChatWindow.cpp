@@ -46,14 +46,8 @@ const ShowRecord kMaskWindow{.url = NewChatWindowV2::kMaskUrl,
                              .height = 2000,
                              .zorder = 10,
                              .name = NewChatWindowV2::kMaskName};
-const ShowRecord kPopWindow{.url = NewChatWindowV2::kPopUrl,
-                            .alignment = "_ct",
-                            .left = -960,
-                            .top = -540,
-                            .width = kDesignSize.width,
-                            .height = kDesignSize.height,
-                            .zorder = 1000,
-                            .name = NewChatWindowV2::kPopName};
+const ShowRecord kPopWindow =
+    ShowRecord::FullCanvas(NewChatWindowV2::kPopUrl, 1000, NewChatWindowV2::kPopName);
 
 NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
 

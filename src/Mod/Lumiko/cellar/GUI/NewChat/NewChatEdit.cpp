@@ -33,14 +33,6 @@ void NewChatEditV2::ShowPage(bool force) {
   ChatEditBox::ShowPage(force, [this](host::Page& page) {
     page.On("send", [this] { OnClickSend("send"); });
     page.On("cancel", [this] { OnClickSend("cancel"); });
-    page.On("channel", [this](Args args) {
-      const std::string name = args[0].TextOr();
-      auto& chat = Use<NewLumikoChatChannel>();
-      for (int index = 1; index <= 4; ++index) {
-        if (chat.GetChannel(index).name == name) return OnClickChannel(index);
-      }
-    });
-    page.On("keyup", [this] { OnKeyUp(); });
     page.On("escape", [this] { HandleEscKey(); });
   });
 }

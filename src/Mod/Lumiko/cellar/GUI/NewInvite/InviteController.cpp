@@ -15,10 +15,10 @@ constexpr char kTag[] = "InviteController";
 
 void InviteModel::Forget() {
   beInvitedName.reset();
-  invitedCount = {};
-  chestCount = {};
+  invitedCount = 0;
+  chestCount = 0;
   myInviteCode.reset();
-  friendshipCoin = {};
+  friendshipCoin = "0";
   isTodayShared.reset();
   sharePosterUrl.reset();
   goodList.clear();
@@ -35,7 +35,7 @@ void InviteModel::FollowUser() {
   if (user == owner_) return;
   owner_ = user;
   Forget();
-  isCanSign = {};
+  isCanSign = false;
 }
 
 void InviteController::Init() {

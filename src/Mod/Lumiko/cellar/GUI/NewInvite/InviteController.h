@@ -13,16 +13,17 @@ namespace tovimar::lumiko {
 /// controller's answers; it outlives them, and it is emptied when the signed-in user changes.
 struct InviteModel {
   std::optional<std::string> beInvitedName;
-  Value invitedCount;
-  Value chestCount;
+  std::int64_t invitedCount = 0;
+  std::int64_t chestCount = 0;
   std::optional<std::string> myInviteCode;
   /// A number, or "---" after a purchase whose answer gave none.
-  Value friendshipCoin;
+  std::string friendshipCoin = "0";
   /// The shop's goods as the service sends them.
   List goodList;
   std::optional<bool> isTodayShared;
   std::optional<std::string> sharePosterUrl;
-  Value isCanSign;
+  /// Whether today's companion sign-in is open.
+  bool isCanSign = false;
 
   /// Once a run; later calls do nothing.
   void Init();

@@ -53,10 +53,10 @@ void TakeStatus(const Value& data) {
   InviteModel& model = Model();
   model.beInvitedName = Text(data["friend_nickname"]);
   model.isTodayShared = data["is_share"].ToInteger() == 1;
-  model.invitedCount = data["invite_total"];
-  model.chestCount = data["box_total"];
+  model.invitedCount = data["invite_total"].ToInteger().value_or(0);
+  model.chestCount = data["box_total"].ToInteger().value_or(0);
   model.myInviteCode = Text(data["invite_code"]);
-  model.friendshipCoin = data["money"];
+  model.friendshipCoin = data["money"].TextOr("0");
 }
 
 const RewardFields kPropFields{.thumbnailField = "prop_icon",
@@ -155,13 +155,13 @@ void InviteView::ShowPage() {
     const InviteModel& model = Model();
     shown->SetValues({{"inviter", model.beInvitedName.value_or("")},
                       {"bound", model.beInvitedName.has_value()},
-                      {"invited_count", model.invitedCount.TextOr("0")},
-                      {"chest_count", model.chestCount.TextOr("0")},
-                      {"has_chest", model.chestCount.ToInteger().value_or(0) > 0},
+                      {"invited_count", std::to_string(model.invitedCount)},
+                      {"chest_count", std::to_string(model.chestCount)},
+                      {"has_chest", model.chestCount > 0},
                       {"my_code", model.myInviteCode.value_or("------")},
-                      {"coins", model.friendshipCoin.TextOr("0")},
+                      {"coins", model.friendshipCoin},
                       {"shared_today", model.isTodayShared.value_or(false)},
-                      {"can_sign", model.isCanSign.ToInteger() == 1},
+                      {"can_sign", model.isCanSign},
                       {"loading", isLoading}});
   });
 }
@@ -239,7 +239,7 @@ void InviteView::GetInviteStatus() {
   if (!isInited) return;
   Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
                                     TakeStatus(data);
-                                    Model().isCanSign = data["can_sign"];
+                                    Model().isCanSign = data["can_sign"].ToInteger() == 1;
                                     RefreshPage();
                                   }),
                                   Bound([this](const Value&) {
@@ -251,8 +251,8 @@ void InviteView::GetInviteStatus() {
 void InviteView::UpdateIsCanSign() {
   if (!isInited) return;
   Controller().ReqGetInviteStatus(Bound([](const Value& data) {
-                                    Model().isCanSign = data["can_sign"];
-                                    CommonFunc::UpdateSignIcon(data["can_sign"].ToInteger() == 1);
+                                    Model().isCanSign = data["can_sign"].ToInteger() == 1;
+                                    CommonFunc::UpdateSignIcon(Model().isCanSign);
                                   }),
                                   Bound([this](const Value&) {
                                     Toast(host::L("请求结伴同行签到数据错误"), host::kNoticeRed);
@@ -289,8 +289,7 @@ void InviteShopView::ShowPage() {
                                 {"count", row["pre_num"].TextOr("1")},
                                 {"icon", row["prop_icon_url"].TextOr()}});
     }
-    shown->SetValues(
-        {{"goodsRows", std::move(goods)}, {"coins", model.friendshipCoin.TextOr("0")}});
+    shown->SetValues({{"goodsRows", std::move(goods)}, {"coins", model.friendshipCoin}});
   });
 }
 
@@ -324,7 +323,7 @@ void InviteShopView::BuyGoods(const Value& id) {
       id, Bound([this](const Value& body) {
         Green(body["message"].TextOr());
         const Value& data = body["data"];
-        Model().friendshipCoin = data["amount"].IsNil() ? Value("---") : data["amount"];
+        Model().friendshipCoin = data["amount"].IsNil() ? "---" : data["amount"].TextOr("0");
         const Value& prop = data["prop"];
         Use<CommonReward>().ShowPage(List{Record{{"thumbnail", prop["prop_icon_url"]},
                                                  {"name", prop["prop_name"]},

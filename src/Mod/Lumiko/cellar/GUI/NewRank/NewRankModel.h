@@ -61,7 +61,6 @@ class NewRankModel {
  public:
   /// Builds the menus once; later calls do nothing.
   void Create();
-  bool IsCreated() const { return _init; }
 
   /// Stores the shown rows as the cache of the leaderboard's selection.
   void CacheData();

@@ -27,14 +27,7 @@ void SettingTips::ShowPage(const Value& title_, const Value& content_, const Val
                           .backgroundBtnURL = TextOf(button["backgroundBtnURL"]),
                           .func = func.IsFunction() ? func : MakeFunction(ShowInvalid)});
   }
-  UI = AdaptWindow::QuickWindow({.url = kPage,
-                                 .alignment = "_ct",
-                                 .left = -960,
-                                 .top = -540,
-                                 .width = 1920,
-                                 .height = 1080,
-                                 .zorder = 31,
-                                 .name = "SettingTips"});
+  UI = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 31, "SettingTips"));
   const auto page = UI->GetPage();
   if (!page) return;
   List rows;

@@ -149,10 +149,6 @@ void Skin::StaticInit() {
   isGenderListShow = false;
   isOwnerListShow = false;
   active_tab_idx = 1;
-  menus = List{
-      Record{{"name", "dressup"},
-             {"title", host::L("装扮")},
-             {"tabs", List{Record{{"type", 101}, {"name", "skin"}, {"title", host::L("皮肤")}}}}}};
 }
 
 void Skin::OnInit(const std::shared_ptr<host::Page>& page) {
@@ -263,8 +259,8 @@ void Skin::Fill(host::Page& page) const {
       {"owner_open", isOwnerListShow},
       {"page_text", fmt::format("{}/{}", items_pagination["current_page"].ToInteger().value_or(1),
                                 items_pagination["last_page"].ToInteger().value_or(1))},
-      {"menu_title", menus.At(0)["title"].TextOr()},
-      {"tab_title", menus.At(0)["tabs"].At(0)["title"].TextOr()},
+      {"menu_title", host::L(kMenu.title)},
+      {"tab_title", host::L(kMenu.tab.title)},
   });
   List genders;
   for (const Value& option : gender_opts())

@@ -28,6 +28,19 @@ class Skin {
   /// "Mod.Lumiko.Skin.ShowPage", which opens the page alone with a fresh list.
   static void Register(Lifetime& owner);
 
+  /// The page's one menu, which holds one tab.
+  struct Tab {
+    std::int64_t type;
+    std::string_view name;
+    std::string_view title;
+  };
+  struct Menu {
+    std::string_view name;
+    std::string_view title;
+    Tab tab;
+  };
+  static constexpr Menu kMenu{.name = "dressup", .title = "装扮", .tab = {101, "skin", "皮肤"}};
+
   /// The filters' fixed choices: {`id`, `title`}, the first without id.
   static const List& gender_opts();
   static const List& ownership_opts();
@@ -73,7 +86,6 @@ class Skin {
   bool isGenderListShow = false;
   bool isOwnerListShow = false;
   std::int64_t active_tab_idx = 1;
-  Value menus;
   bool requestLock = false;
   std::string currentSkin;
   std::optional<AdaptWindow> SkinPage;

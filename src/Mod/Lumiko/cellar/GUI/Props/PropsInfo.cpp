@@ -79,16 +79,8 @@ std::optional<std::string> PropsInfo::DropProp(const Value& user_prop_id, const 
 
 void PropsInfo::ShowPage(const Value& props_, const Value& /*bShow*/) {
   props = props_;
-  const AdaptWindow window = AdaptWindow::QuickWindow({.url = kPage,
-                                                       .alignment = "_ct",
-                                                       .left = -960,
-                                                       .top = -540,
-                                                       .width = 1920,
-                                                       .height = 1080,
-                                                       .zorder = 30,
-                                                       .allowDrag = false,
-                                                       .click_through = false,
-                                                       .name = "PropsInfo"});
+  const AdaptWindow window =
+      AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 30, "PropsInfo"));
   const auto page = window.GetPage();
   if (!page) return;
   List rows;

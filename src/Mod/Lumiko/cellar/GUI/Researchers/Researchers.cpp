@@ -26,6 +26,12 @@
 namespace tovimar::lumiko {
 namespace {
 
+/// The time after the date of "yyyy-MM-dd HH:mm:ss"; a text without the date, as it is.
+std::string TimeOfDay(const std::string& dateTime) {
+  constexpr std::size_t kDateLength = 11;
+  return dateTime.size() > kDateLength ? dateTime.substr(kDateLength) : dateTime;
+}
+
 constexpr char kTag[] = "Researchers";
 constexpr int kBoardZOrder = 30;
 constexpr char kPages[] = "Mod/Lumiko/cellar/GUI/Researchers/";
@@ -293,7 +299,7 @@ void Researchers::OperationActivityLive() {
         const LiveCourse& course = (*livingCoursesData)[i];
         rows.emplace_back(Record{{"index", static_cast<std::int64_t>(i + 1)},
                                  {"time", fmt::format("{} - {}", course.start_at.TextOr(),
-                                                      course.end_at.TextOr().substr(11))},
+                                                      TimeOfDay(course.end_at.TextOr()))},
                                  {"people", fmt::format("{}人已报名", course.people.TextOr("0"))},
                                  {"wechat", course.wechat_image.TextOr()}});
       }

@@ -75,7 +75,6 @@ class SignInActivity {
 
   const std::string& curPageName() const { return curPageName_; }
   bool refreshFlag() const { return refreshFlag_; }
-  bool IsMainOpen() const { return windowMain_ && windowMain_->IsVisible(); }
 
  private:
   /// The calendar belongs to the user signed in when it was fetched.

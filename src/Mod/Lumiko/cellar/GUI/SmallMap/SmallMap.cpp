@@ -30,17 +30,15 @@ constexpr std::array<Area, 5> kAreas = {{{"system", "教学区", 15855, 24},
                                          {"compete", "竞技区", 14312, 26},
                                          {"main", "澜苔大厅-大门", 1, 28}}};
 
+const Area* FindArea(std::string_view key) {
+  const auto area = std::ranges::find(kAreas, key, &Area::key);
+  return area == kAreas.end() ? nullptr : &*area;
+}
+
 }  // namespace
 
-const Value& SmallMap::home() {
-  static const Value areas = [] {
-    Record table;
-    for (const Area& area : kAreas) {
-      table.Set(area.key, Record{{"name", std::string(area.name)}, {"id", area.id}});
-    }
-    return Value(std::move(table));
-  }();
-  return areas;
+void SmallMap::ShowToWhere(std::string_view key) {
+  if (const Area* area = FindArea(key)) Use<ToWhere>().ShowPage(std::string(area->name), area->id);
 }
 
 void SmallMap::StaticInit(Lifetime& owner) {
@@ -100,10 +98,10 @@ void SmallMap::ShowHomeWorldPage() {
 }
 
 void SmallMap::ChooseArea(const std::string& key) {
-  const auto area = std::ranges::find(kAreas, key, &Area::key);
-  if (area == kAreas.end()) return;
+  const Area* area = FindArea(key);
+  if (!area) return;
   catalogue::CountClick(Record{{"type", area->click}});
-  Use<ToWhere>().ShowPage(std::string(area->name), area->id);
+  ShowToWhere(key);
 }
 
 }  // namespace tovimar::lumiko

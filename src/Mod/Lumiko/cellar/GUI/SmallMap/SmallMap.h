@@ -1,8 +1,9 @@
 #pragma once
 
+#include <string_view>
+
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
-#include "engine/core/Value.h"
 
 namespace tovimar::lumiko {
 
@@ -13,8 +14,9 @@ class SmallMap {
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/SmallMap/SmallMap.html";
   static constexpr char kHomeWorldPage[] = "Mod/Lumiko/cellar/GUI/SmallMap/SmallMapHomeWorld.html";
 
-  /// The areas by role (`system`, `topic`, `building`, `compete`, `main`): {name, id}.
-  static const Value& home();
+  /// Opens the teleport popup for an area by its role (`system`, `topic`, `building`, `compete`,
+  /// `main`); an unknown role opens nothing.
+  static void ShowToWhere(std::string_view key);
 
   /// Answers the HUD's map button and the seams of the other pages, for as long as `owner` lives.
   void StaticInit(Lifetime& owner);

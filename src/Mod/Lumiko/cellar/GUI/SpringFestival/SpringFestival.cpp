@@ -195,7 +195,8 @@ void SpringFestival::FollowUser() {
   grade.clear();
   address.clear();
   gradeCode = district_code = logs = {};
-  selected_province = selected_city = {};
+  selected_province.reset();
+  selected_city.reset();
 }
 
 void SpringFestival::LoadAreas() {
@@ -292,12 +293,12 @@ void SpringFestival::ShowChooseAdressPage() {
   ChooseAdressPage = AdaptWindow::QuickWindow(Centered(kAddressUrl, kPopupZOrder, "ChooseAdress"));
   const auto page = ChooseAdressPage->GetPage();
   if (!page) return;
-  const auto rows = [](const Value& list, const Value& chosen) {
+  const auto rows = [](const Value& list, std::optional<std::int64_t> chosen) {
     List out;
     for (const Value& entry : list.Items()) {
       out.emplace_back(Record{{"code", entry["code"]},
                               {"name", entry["name"]},
-                              {"chosen", !chosen.IsNil() && entry["code"] == chosen["code"]}});
+                              {"chosen", chosen && entry["code"] == Value(*chosen)}});
     }
     return out;
   };
@@ -306,25 +307,23 @@ void SpringFestival::ShowChooseAdressPage() {
     if (!shown) return;
     shown->SetValue("provinceRows", rows(select_page_table_province, selected_province));
     shown->SetValue("cityRows", rows(select_page_table_city, selected_city));
-    shown->SetValue("areaRows", rows(select_page_table_area, {}));
+    shown->SetValue("areaRows", rows(select_page_table_area, std::nullopt));
   });
   std::weak_ptr<host::Page> weak = page;
   page->On("address_close", [this] { Close(ChooseAdressPage); });
   page->On("pick_province", [this, weak](Args arguments) {
-    selected_province = Record{{"code", arguments[0]}};
-    selected_city = {};
+    selected_province = arguments[0].ToInteger();
+    selected_city.reset();
     select_page_table_area = {};
     GetSelectLocation("city", weak.lock());
   });
   page->On("pick_city", [this, weak](Args arguments) {
-    selected_city = Record{{"code", arguments[0]}};
+    selected_city = arguments[0].ToInteger();
     GetSelectLocation("area", weak.lock());
   });
   page->On("pick_area", [this](Args arguments) {
-    const Value* province =
-        FindCode(select_page_table_province, selected_province["code"].ToInteger().value_or(-1));
-    const Value* city =
-        FindCode(select_page_table_city, selected_city["code"].ToInteger().value_or(-1));
+    const Value* province = FindCode(select_page_table_province, selected_province.value_or(-1));
+    const Value* city = FindCode(select_page_table_city, selected_city.value_or(-1));
     const Value* area = FindCode(select_page_table_area, arguments[0].ToInteger().value_or(-1));
     if (!province || !city || !area) return;
     district_code = (*area)["code"];
@@ -460,13 +459,11 @@ std::optional<std::string> SpringFestival::GetGradesByCode(const Value& code) co
 
 void SpringFestival::GetSelectLocation(std::string_view which,
                                        const std::shared_ptr<host::Page>& page) {
-  if (which == "city" && !selected_province["code"].IsNil()) {
-    const Value* province =
-        FindCode(select_page_table_province, selected_province["code"].ToInteger().value_or(-1));
+  if (which == "city" && selected_province) {
+    const Value* province = FindCode(select_page_table_province, *selected_province);
     select_page_table_city = province ? (*province)["children"] : Value();
-  } else if (which == "area" && !selected_city["code"].IsNil()) {
-    const Value* city =
-        FindCode(select_page_table_city, selected_city["code"].ToInteger().value_or(-1));
+  } else if (which == "area" && selected_city) {
+    const Value* city = FindCode(select_page_table_city, *selected_city);
     select_page_table_area = city ? (*city)["children"] : Value();
   } else {
     return;

@@ -106,8 +106,9 @@ class SpringFestival {
   Value select_page_table_province;
   Value select_page_table_city;
   Value select_page_table_area;
-  Value selected_province;
-  Value selected_city;
+  /// The codes chosen on the address page so far.
+  std::optional<std::int64_t> selected_province;
+  std::optional<std::int64_t> selected_city;
   Value temp_data;
   Value SpringFestivalList;
 

@@ -63,6 +63,15 @@ RankPage::Lists Read(const api::Response& answer, bool schools,
 
 std::string Nickname(const Value& entry) { return entry["user"]["nickname"].TextOr(); }
 
+/// The score ranks of a game or a time-limited activity, `query` naming which.
+RankPage::Lists ScoreRanks(Record query, int range) {
+  if (range == 2) query.Set("friend", 1);
+  const api::Response answer =
+      Use<api::BaseRequest>().RequestAndWait({.url = "/game-scores/ranks", .query = query});
+  return Read(
+      answer, false, [](const Value& entry) { return entry["score"]; }, Nickname);
+}
+
 void Refresh(const std::weak_ptr<host::Page>& page) {
   if (const auto shown = page.lock()) shown->Refresh(0ms);
 }
@@ -96,21 +105,11 @@ RankPage::Lists RankPage::GetSubjectItem(const Value& id, int range) {
 }
 
 RankPage::Lists RankPage::GetGameItem(const Value& id, int range) {
-  Record query{{"game_name", id}, {"game_limited_time_rank_config_id", 0}};
-  if (range == 2) query.Set("friend", 1);
-  const api::Response answer =
-      Use<api::BaseRequest>().RequestAndWait({.url = "/game-scores/ranks", .query = query});
-  return Read(
-      answer, false, [](const Value& entry) { return entry["score"]; }, Nickname);
+  return ScoreRanks({{"game_name", id}, {"game_limited_time_rank_config_id", 0}}, range);
 }
 
 RankPage::Lists RankPage::GetActivityItem(const Value& id, int range, const Value& activity_id) {
-  Record query{{"game_id", id}, {"game_limited_time_rank_config_id", activity_id}};
-  if (range == 2) query.Set("friend", 1);
-  const api::Response answer =
-      Use<api::BaseRequest>().RequestAndWait({.url = "/game-scores/ranks", .query = query});
-  return Read(
-      answer, false, [](const Value& entry) { return entry["score"]; }, Nickname);
+  return ScoreRanks({{"game_id", id}, {"game_limited_time_rank_config_id", activity_id}}, range);
 }
 
 RankPage::Lists RankPage::GetSchoolyardItem(const std::string& type) {

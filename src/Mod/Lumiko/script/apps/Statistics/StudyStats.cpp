@@ -43,27 +43,27 @@ void StudyStats::OnWorldLoaded() {
   }
   enterTime_ = LocalNow();
   log::Info(kTag, "world loaded: courseware {}, house {}", worldId_.ToString(),
-            houseId_.ToString());
+            houseId_ ? std::to_string(*houseId_) : "nil");
 }
 
 void StudyStats::OnWorldUnload() {
-  leaveTime_ = LocalNow();
-  log::Info(kTag, "world left at {}", leaveTime_);
+  const std::string leaveTime = LocalNow();
+  log::Info(kTag, "world left at {}", leaveTime);
   if (!worldId_.IsNil()) {
     PostLog("/courseware-learn-log",
-            {{"courseware_id", worldId_}, {"entry_at", enterTime_}, {"leave_at", leaveTime_}},
+            {{"courseware_id", worldId_}, {"entry_at", enterTime_}, {"leave_at", leaveTime}},
             "upload courseware learn log");
     worldId_ = {};
   }
-  if (!houseId_.IsNil()) {
+  if (houseId_) {
     // The house record that a load brings holds only its id, which stands for the template too.
     PostLog("/house-learn-log",
-            {{"user_house_id", houseId_},
-             {"template_id", houseId_},
+            {{"user_house_id", *houseId_},
+             {"template_id", *houseId_},
              {"entry_at", enterTime_},
-             {"leave_at", leaveTime_}},
+             {"leave_at", leaveTime}},
             "upload house building learn log");
-    houseId_ = {};
+    houseId_.reset();
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/core/Lifetime.h"
@@ -17,15 +19,12 @@ class StudyStats {
   void OnWorldUnload();
 
   const Value& WorldId() const { return worldId_; }
-  const Value& HouseId() const { return houseId_; }
   const std::string& EnterTime() const { return enterTime_; }
-  const std::string& LeaveTime() const { return leaveTime_; }
 
  private:
   Value worldId_;
-  Value houseId_;
+  std::optional<std::int64_t> houseId_;
   std::string enterTime_;
-  std::string leaveTime_;
   Lifetime connections_;
   bool connected_ = false;
 };

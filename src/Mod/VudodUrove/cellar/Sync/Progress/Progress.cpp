@@ -88,15 +88,18 @@ void Progress::Follow(std::shared_ptr<SyncRun> run) {
 void Progress::UpdateDataBar(std::size_t current, std::size_t total, const std::string& msg) {
   if (!host::FindPage(kPageName)) return;
   log::Debug("Progress", "Totals : {} , Current : {}, Status : {}", total, current, msg);
-  dataBar_ = Record{
-      {"current", current}, {"total", total}, {"msg", msg.empty() ? L("同步中，请稍候...") : msg}};
+  dataBar_ = {
+      .current = current, .total = total, .msg = msg.empty() ? L("同步中，请稍候...") : msg};
   // A sync reports each file twice, often many files a frame, and each change redraws the page.
   if (!frame_.IsActive()) ShowDataBar();
 }
 
 void Progress::ShowDataBar() {
-  if (dataBar_.empty()) return;
-  if (const auto page = host::FindPage(kPageName)) page->SetValues(std::exchange(dataBar_, {}));
+  if (!dataBar_) return;
+  const DataBar shown = *std::exchange(dataBar_, std::nullopt);
+  if (const auto page = host::FindPage(kPageName)) {
+    page->SetValues({{"current", shown.current}, {"total", shown.total}, {"msg", shown.msg}});
+  }
   frame_ = Timer::After(kFrame, [this] { ShowDataBar(); });
 }
 
@@ -122,7 +125,7 @@ void Progress::ClosePage() {
   host::ClosePage(kPageName);
   stopping_.Stop();
   frame_.Stop();
-  dataBar_ = {};
+  dataBar_.reset();
   syncInstance_.reset();
   broke_ = false;
 }

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Mod/VudodUrove/service/SyncService/SyncRun.h"
-#include "engine/core/Value.h"
 #include "engine/runtime/Timer.h"
 
 namespace tovimar::vudod {
@@ -35,11 +35,17 @@ class Progress {
   bool GetBroke() const { return broke_; }
 
  private:
+  struct DataBar {
+    std::size_t current = 0;
+    std::size_t total = 0;
+    std::string msg;
+  };
+
   void ShowDataBar();
 
   std::shared_ptr<SyncRun> syncInstance_;
-  /// The report that waits for the frame to end; empty when none does.
-  Record dataBar_;
+  /// The report that waits for the frame to end.
+  std::optional<DataBar> dataBar_;
   Timer frame_;
   Callback<> onStopped_;
   bool broke_ = false;

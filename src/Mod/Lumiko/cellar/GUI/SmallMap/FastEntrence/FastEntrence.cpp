@@ -6,7 +6,6 @@
 #include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/TeachCourses/TeachCourses.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/TopicCourse.h"
-#include "Mod/Lumiko/cellar/GUI/SmallMap/Popup/ToWhere.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/SmallMap.h"
 #include "host/core/Filters.h"
 
@@ -127,10 +126,7 @@ void FastEntrence::ShowPage(const Value& index) {
       Use<TeachCourses>().BindMainPage(page);
       break;
     case 2:
-      shown->On("go_compete", [] {
-        const Value& area = SmallMap::home()["compete"];
-        Use<ToWhere>().ShowPage(area["name"], area["id"]);
-      });
+      shown->On("go_compete", [] { SmallMap::ShowToWhere("compete"); });
       break;
     default: {
       List subjects;

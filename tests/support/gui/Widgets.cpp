@@ -1,19 +1,17 @@
-#include "engine/gui/Widgets.h"
+#include "tests/support/gui/Widgets.h"
 
 #include "engine/gui/Painter.h"
 
-namespace tovimar::gui {
+namespace tovimar::test {
 namespace {
+
+using gui::Rect;
+namespace theme = gui::theme;
 
 constexpr Color kHoverVeil = Color::Rgb(0xffffff, 40);
 constexpr Color kPressedVeil = Color::Rgb(0x000000, 40);
 
 }  // namespace
-
-void Panel::SetBackground(std::string background) {
-  background_ = std::move(background);
-  Invalidate();
-}
 
 void Panel::SetColor(Color color) {
   color_ = color;
@@ -27,12 +25,9 @@ void Panel::SetCornerRadius(double radius) {
 
 void Panel::OnPaint(Painter& painter) {
   const Rect area = Rect::At({}, LocalSize());
-  painter.SetPen(color_.value_or(kWhite));
-  if (!background_.empty()) {
-    painter.DrawTexture(area, background_);
-  } else if (color_) {
-    painter.FillRoundedRect(area, cornerRadius_);
-  }
+  if (!color_) return;
+  painter.SetPen(*color_);
+  painter.FillRoundedRect(area, cornerRadius_);
 }
 
 Label::Label(std::string name, std::string text) : Panel(std::move(name)), text_(std::move(text)) {
@@ -50,11 +45,6 @@ void Label::SetFont(Font font) {
   Invalidate();
 }
 
-void Label::SetTextColor(Color color) {
-  textColor_ = color;
-  Invalidate();
-}
-
 void Label::SetAlign(Align align) {
   align_ = align;
   Invalidate();
@@ -69,12 +59,12 @@ void Label::OnPaint(Painter& painter) {
     line.x = align_ == Align::Right ? line.width - width : 0;
     line.width = width;
   }
-  painter.SetPen(textColor_);
+  painter.SetPen(theme::kText);
   painter.SetFont(font_);
   painter.DrawCenteredText(line, text_);
 }
 
-void Label::Describe(std::vector<Control>& controls) const {
+void Label::Describe(std::vector<gui::Control>& controls) const {
   if (!text_.empty()) controls.push_back({.name = Name(), .label = text_, .rect = ScreenRect()});
 }
 
@@ -108,7 +98,7 @@ void Button::OnMouse(MouseEvent& event) {
     return Invalidate();
   }
   const bool isClickPart = event.type == Type::Press || event.type == Type::Release;
-  if (event.accepted || !isClickPart || event.button != MouseButton::Left) return;
+  if (event.accepted || !isClickPart || event.button != gui::MouseButton::Left) return;
 
   event.Accept();
   Invalidate();
@@ -116,12 +106,12 @@ void Button::OnMouse(MouseEvent& event) {
   if (wasPressed && !pressed_ && Rect::At({}, LocalSize()).Contains(event.local)) onClick.Emit();
 }
 
-void Button::Describe(std::vector<Control>& controls) const {
-  controls.push_back({.kind = Control::Kind::Button,
+void Button::Describe(std::vector<gui::Control>& controls) const {
+  controls.push_back({.kind = gui::Control::Kind::Button,
                       .name = Name(),
                       .label = GetText(),
                       .rect = ScreenRect(),
                       .enabled = IsEnabled()});
 }
 
-}  // namespace tovimar::gui
+}  // namespace tovimar::test

@@ -10,18 +10,21 @@
 #include "engine/gui/Font.h"
 #include "engine/gui/Theme.h"
 
-// Simple containers, for code that places things on the screen without a page.
+// Simple containers, for tests of the screen that place things on it without a page.
 
-namespace tovimar::gui {
+namespace tovimar::test {
 
-/// A picture or a coloured rectangle, or by default only a place for children.
-class Panel : public Container {
+using gui::Color;
+using gui::Font;
+using gui::MouseEvent;
+using gui::Painter;
+
+/// A coloured rectangle, or by default only a place for children.
+class Panel : public gui::Container {
  public:
   using Container::Container;
 
-  /// An ImageString.
-  void SetBackground(std::string background);
-  /// The picture's tint, or without a picture the fill.
+  /// The fill.
   void SetColor(Color color);
   void SetCornerRadius(double radius);
 
@@ -31,11 +34,10 @@ class Panel : public Container {
  protected:
   void OnPaint(Painter& painter) override;
   void OnMouse(MouseEvent& event) override { onMouse.Emit(event); }
-  bool HasLook() const { return color_ || !background_.empty(); }
+  bool HasLook() const { return color_.has_value(); }
   double CornerRadius() const { return cornerRadius_; }
 
  private:
-  std::string background_;
   std::optional<Color> color_;
   double cornerRadius_ = 0;
 };
@@ -50,17 +52,15 @@ class Label : public Panel {
   const std::string& GetText() const { return text_; }
   void SetText(std::string text);
   void SetFont(Font font);
-  void SetTextColor(Color color);
   void SetAlign(Align align);
 
  protected:
   void OnPaint(Painter& painter) override;
-  void Describe(std::vector<Control>& controls) const override;
+  void Describe(std::vector<gui::Control>& controls) const override;
 
  private:
   std::string text_;
   Font font_;
-  Color textColor_ = theme::kText;
   Align align_ = Align::Left;
 };
 
@@ -74,11 +74,11 @@ class Button : public Label {
  protected:
   void OnPaint(Painter& painter) override;
   void OnMouse(MouseEvent& event) override;
-  void Describe(std::vector<Control>& controls) const override;
+  void Describe(std::vector<gui::Control>& controls) const override;
 
  private:
   bool hovered_ = false;
   bool pressed_ = false;
 };
 
-}  // namespace tovimar::gui
+}  // namespace tovimar::test
