@@ -32,6 +32,8 @@ struct Environment {
   /// When set, every state's Random repeats from run to run.
   std::optional<std::uint64_t> randomSeed;
 
+  /// Android or iOS, where the mods show their phone variant.
+  bool IsPhone() const { return platform == "android" || platform == "ios"; }
   std::optional<std::string> Setting(std::string_view name) const;
   std::string Setting(std::string_view name, std::string_view fallback) const;
   std::optional<std::string> Variable(std::string_view name) const;

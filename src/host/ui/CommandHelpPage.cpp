@@ -10,8 +10,7 @@ namespace tovimar::host::CommandHelpPage {
 
 std::size_t RowCount() {
   const Environment& environment = GetEnvironment();
-  const bool touch = environment.platform == "android" || environment.platform == "ios" ||
-                     environment.Setting("touch").value_or("") == "true";
+  const bool touch = environment.IsPhone() || environment.Setting("touch").value_or("") == "true";
   return touch ? 8 : 10;
 }
 

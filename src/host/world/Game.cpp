@@ -31,8 +31,7 @@ namespace {
 
 bool IsTouchDevice() {
   const Environment& environment = GetEnvironment();
-  return environment.platform == "android" || environment.platform == "ios" ||
-         environment.Setting("touch").value_or("") == "true";
+  return environment.IsPhone() || environment.Setting("touch").value_or("") == "true";
 }
 
 /// A mod may take the main-screen buttons and, on a touch screen, the on-screen controls: it

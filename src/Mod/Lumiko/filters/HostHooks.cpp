@@ -37,11 +37,6 @@ constexpr char kUpdaterConfig[] = "Mod/Lumiko/config/autoupdater/config.xml";
 constexpr std::int64_t kBreakableLessonWorld = 43175;
 constexpr std::int64_t kCodeBlockSubject = 10;
 
-bool IsPhone() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "ios" || platform == "android";
-}
-
 bool IsEditor() { return Use<host::GameMode>().IsEditor(); }
 
 bool IsEmployee() {
@@ -161,7 +156,7 @@ std::string SwapButton(const Value& event) {
 }
 
 void MousePress(Args arguments) {
-  if (IsPhone() && IsEditor()) SwapButton(arguments[1]);
+  if (GetEnvironment().IsPhone() && IsEditor()) SwapButton(arguments[1]);
 }
 
 void BreakPickedBlock() {
@@ -172,7 +167,7 @@ void BreakPickedBlock() {
 }
 
 void MouseRelease(Args arguments) {
-  if (!IsPhone()) return;
+  if (!GetEnvironment().IsPhone()) return;
   const Value& course = Use<SystemLumiko>().Coursewares;
   const auto project = course["wevora_project_id"].ToInteger();
   if (IsEditor()) {
@@ -210,7 +205,7 @@ Value LoadWorldCommand(Args arguments) {
     CourseWorld::HandleWorldId(projectId);
     return {};
   }
-  if (IsPhone()) {
+  if (GetEnvironment().IsPhone()) {
     CommonFunc::HandleLoadWorldWithRemoteUrl(address);
     return {};
   }

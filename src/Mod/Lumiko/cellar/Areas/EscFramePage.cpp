@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/cellar/Areas/ChooseOperationMode.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
+#include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
@@ -26,7 +27,7 @@ LumikoEscFramePage::LumikoEscFramePage()
            {"账号设置", "accountSetting"},
            {"返回大厅", "exitWorld"},
            {"切换分线", "changeBranch"},
-           {"切换操作方式", "changeMethod", CommonFunc::isPhone()},
+           {"切换操作方式", "changeMethod", GetEnvironment().IsPhone()},
            {"退出《澜苔乡》", "logout"}} {}
 
 void LumikoEscFramePage::Init(Lifetime& owner) {

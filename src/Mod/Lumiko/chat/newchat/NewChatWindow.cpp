@@ -35,8 +35,7 @@ NewChatWindow::NewChatWindow() : log_("logRows", [](const Value& record) { retur
 }
 
 void NewChatWindow::InitSystem() {
-  const std::string& platform = GetEnvironment().platform;
-  DefaultUIPos = platform == "android" || platform == "ios" ? kMobileChatUIPos : kDesktopChatUIPos;
+  DefaultUIPos = GetEnvironment().IsPhone() ? kMobileChatUIPos : kDesktopChatUIPos;
   IsInited = true;
   minimized = false;
 }

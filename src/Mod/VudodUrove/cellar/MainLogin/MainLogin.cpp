@@ -7,6 +7,7 @@
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/service/WevoraService/Device.h"
 #include "Mod/VudodUrove/store/Store.h"
+#include "engine/runtime/Environment.h"
 #include "host/core/Options.h"
 #include "host/online/ClientVersion.h"
 #include "host/ui/Desktop.h"
@@ -37,7 +38,7 @@ void MainLogin::Init() {
 
 void MainLogin::Show() {
   CloseAll();
-  if (Device::IsPhone()) return ShowAndroid();
+  if (GetEnvironment().IsPhone()) return ShowAndroid();
   if (GetEnvironment().Setting("localVersion") != "SCHOOL") return Show3();
   Use<WevoraServiceSession>().GetUserWhere() == Place::Local ? ShowAtLocalPlace() : Show2();
 }

@@ -10,11 +10,6 @@ bool IsDesktop() {
   return platform == "win32" || platform == "mac";
 }
 
-bool IsPhone() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
-}
-
 Record Introduce(Record fields) {
   fields.Set("platform", IsDesktop() ? "PC" : "MOBILE");
   fields.Set("machineCode", SessionsData::GetDeviceUUID());

@@ -7,8 +7,6 @@ namespace tovimar::vudod::Device {
 
 /// Windows or macOS.
 bool IsDesktop();
-/// Android or iOS.
-bool IsPhone();
 /// `fields` with `platform` ("PC" or "MOBILE") and `machineCode`.
 Record Introduce(Record fields = {});
 

@@ -9,6 +9,7 @@
 #include "Mod/VudodUrove/service/WevoraService/SchoolAndOrg.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "engine/data/Pattern.h"
+#include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
 #include "host/core/Translation.h"
@@ -129,7 +130,7 @@ void WevoraServiceSession::LoginAndBindThirdPartyAccount(std::string_view accoun
 
 void WevoraServiceSession::LoginWithPhoneNumber(std::string_view cellphone,
                                                 std::string_view captcha, ReplyCallback done) {
-  if (!Device::IsDesktop() && !Device::IsPhone()) return;
+  if (!Device::IsDesktop() && !GetEnvironment().IsPhone()) return;
   WevoraUsersApi::Login(
       Device::Introduce({{"cellphone", cellphone}, {"cellphoneCaptcha", captcha}}),
       std::move(done));

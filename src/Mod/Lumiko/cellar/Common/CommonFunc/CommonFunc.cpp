@@ -209,7 +209,6 @@ bool isAndorid() { return !isLeaningAndorid() && Platform() == "android"; }
 bool isRegister() { return !Use<host::UserRecord>().isVisitor.value_or(false); }
 bool isBindWechat() { return UserInfo()["user_wechat_id"].IsTruthy(); }
 bool isIOSPlatform() { return Setting("mock_ios") == "true" || Platform() == "ios"; }
-bool isPhone() { return Platform() == "android" || Platform() == "ios"; }
 bool isIOSApproval() { return isIOSPlatform() && IsOn("ios_approval_status"); }
 
 std::vector<std::string> ConfigCodingKeys() { return {Setting("lumiko_coding_key")}; }
@@ -376,13 +375,13 @@ std::optional<Room> CurrentRoom() {
   if (!room->run) room->run = RunCommand;
   return room;
 }
+
 Record OwnPlayerUserInfo() {
   const auto room = CurrentRoom();
   if (!room || !room->own || !room->own->playerInfo) return {};
   const Value& held = (*room->own->playerInfo)["userinfo"];
   return held.IsRecord() ? held.Fields() : Record{};
 }
-
 
 double GetDistance(const math::Vec3& owner, const math::Vec3& other) {
   const math::Vec3 d = owner - other;

@@ -37,8 +37,6 @@ bool isRegister();
 bool isBindWechat();
 bool isIOSApproval();
 bool isIOSPlatform();
-/// Android or iOS, whatever the market.
-bool isPhone();
 
 /// The key list with which game scores are signed; its one entry is the setting
 /// `lumiko_coding_key`.
@@ -130,10 +128,10 @@ using RoomSource = std::function<std::optional<Room>()>;
 /// The multiplayer client sets it once it is loaded; without one there is no room.
 void SetRoomSource(RoomSource source);
 
-/// A copy of the own player's "userinfo" in the current room; empty without one.
-Record OwnPlayerUserInfo();
 /// The room that the source gives, or nothing outside a multiplayer world.
 std::optional<Room> CurrentRoom();
+/// A copy of the own player's "userinfo" in the current room; empty without one.
+Record OwnPlayerUserInfo();
 
 /// The contact test of one frame: 1 when a hunter caught the own runner, 2 when the own hunter
 /// caught a runner, else 0. The touched side is marked caught at once, so a contact counts once.

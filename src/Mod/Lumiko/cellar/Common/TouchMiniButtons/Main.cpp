@@ -168,7 +168,7 @@ void Track(std::string_view name) {
 }
 
 bool IsTouch() {
-  return CommonFunc::isPhone() || GetEnvironment().Setting("touch").value_or("") == "true";
+  return GetEnvironment().IsPhone() || GetEnvironment().Setting("touch").value_or("") == "true";
 }
 
 /// The groups take the mouse where they lie: a click-through page window passes its buttons'
@@ -586,7 +586,7 @@ void MainUIButtons::show_category_right_ui() {
 
 void MainUIButtons::show_main_close_ui() {
   isSpMainClose_ = true;
-  const bool mobile = CommonFunc::isPhone();
+  const bool mobile = GetEnvironment().IsPhone();
   Open(Window::main_close_window, Lt(Page("MainUIButtons_main_close.html"), mobile ? 790 : 828, 0,
                                      mobile ? 340 : 264, main_close_window_height));
   if (!isSpMainFlag_) return;
@@ -606,7 +606,7 @@ void MainUIButtons::show_main_open_ui() {
     double width;
     double height;
   };
-  const Variant variant = CommonFunc::isPhone()
+  const Variant variant = GetEnvironment().IsPhone()
                               ? (withoutLine ? Variant{"main_open_mobile", 688, 250}
                                              : Variant{"main_open_mobile_plus", 838, 237})
                               : (withoutLine ? Variant{"main_open_pc", 530, 176}

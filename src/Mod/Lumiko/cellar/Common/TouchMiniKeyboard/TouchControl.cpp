@@ -144,7 +144,7 @@ ButtonItem* HitTest(std::vector<ButtonItem>& items, gui::Point local) {
 void RunCommand(std::string_view line) { host::GameLogic::RunCommand(line); }
 
 bool IsTouchPlatform() {
-  return CommonFunc::isPhone() || GetEnvironment().Setting("touch").value_or("") == "true" ||
+  return GetEnvironment().IsPhone() || GetEnvironment().Setting("touch").value_or("") == "true" ||
          Use<gui::Screen>().IsTouchInputting();
 }
 

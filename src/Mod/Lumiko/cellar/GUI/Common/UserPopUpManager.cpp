@@ -11,6 +11,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/App.h"
+#include "engine/runtime/Environment.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
@@ -193,7 +194,7 @@ bool UserPopUpManager::ShouldPopUpPasswordTip() {
 }
 
 void UserPopUpManager::ExitGame() {
-  if (CommonFunc::isPhone()) return App::newInstance().closeApp();
+  if (GetEnvironment().IsPhone()) return App::newInstance().closeApp();
   host::ApplyFilters("logout");
   Use<host::Desktop>().ForceExit();
 }

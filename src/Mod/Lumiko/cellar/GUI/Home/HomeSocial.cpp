@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
+#include "engine/runtime/Environment.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
@@ -642,7 +643,7 @@ void HomeSocial::ShowHomesocialSharePage() {
 }
 
 void HomeSocial::ShareHomesocial(bool is_new_cover) {
-  if (!CommonFunc::isPhone()) {
+  if (!GetEnvironment().IsPhone()) {
     return Utils::Toast("分享仅支持移动端", "#FF0000");
   }
   // The share sheet is the activities part's; it answers under its operation's name.

@@ -41,11 +41,6 @@ void Statistic(std::int64_t id, std::int64_t scene, std::int64_t type) {
 
 Record Query() { return {{"activity_id", InviteCode::activity_id}}; }
 
-bool IsMobile() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
-}
-
 struct RewardRow {
   std::string_view sprite;
   std::string_view name;
@@ -386,7 +381,7 @@ void InviteCode::InviteShare() {
     record = Record{{"url", link}, {"title", description}, {"des", picture}, {"thumb", title}};
   }
   Statistic(32, 16, 0);
-  if (!IsMobile()) return;
+  if (!GetEnvironment().IsPhone()) return;
   host::ApplyFilters(
       "Mod.LumikoCommon.Share.fire",
       {"url", record,

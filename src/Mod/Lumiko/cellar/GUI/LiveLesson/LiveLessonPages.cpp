@@ -38,11 +38,6 @@ constexpr std::string_view kStudentTools[] = {"举手", "瞬移到老师身边",
 /// grouping board.
 std::string_view GroupToggleKey() { return Room().ifGroupedFlag ? "group" : "tipboard"; }
 
-bool IsTouchPlatform() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
-}
-
 std::string LocalNow() { return FormatTime("%Y-%m-%d %H:%M:%S", ToLocalTime(UnixTime())); }
 
 /// The page whose window is in a key's slot, when open.
@@ -558,7 +553,7 @@ void ShowPage() {
   openIfClosed("left");
   if (!Window("right_closed").IsVisible()) openIfClosed("right");
   if (GetIdentity()) openIfClosed("bottom");
-  if (IsTouchPlatform()) openIfClosed("right_btns", 1495);
+  if (GetEnvironment().IsPhone()) openIfClosed("right_btns", 1495);
   openIfClosed("video");
 }
 
@@ -579,12 +574,12 @@ void Switch() {
     room.windowOpenFlag = false;
     room.windowRightWidth = 34;
     Open("right_closed");
-    if (IsTouchPlatform()) Open("right_btns", 1800);
+    if (GetEnvironment().IsPhone()) Open("right_btns", 1800);
   } else {
     room.windowOpenFlag = true;
     room.windowRightWidth = 355;
     Open("right");
-    if (IsTouchPlatform()) Open("right_btns", 1495);
+    if (GetEnvironment().IsPhone()) Open("right_btns", 1495);
   }
 }
 

@@ -279,9 +279,7 @@ void StudentSettlement() {
 void ShareLogic(std::string_view url) {
   State& state = Self();
   if (state.shareBusy) return;
-  const std::string& platform = GetEnvironment().platform;
-  if (platform != "android" && platform != "ios")
-    return FailureToast(host::L("使用手机app才能分享"));
+  if (!GetEnvironment().IsPhone()) return FailureToast(host::L("使用手机app才能分享"));
   if (!Use<host::Filters>().HasFilter(kShare)) return;
   state.shareBusy = true;
   const Value done = MakeFunction([] { Self().shareBusy = false; });

@@ -37,8 +37,6 @@ struct Video {
 Video& Self() { return Use<Video>(); }
 
 bool IsAndroid() { return GetEnvironment().platform == "android"; }
-bool IsIos() { return GetEnvironment().platform == "ios"; }
-bool IsPhone() { return IsAndroid() || IsIos(); }
 
 using LiveLessonBasic::AnnouncedId;
 
@@ -63,7 +61,7 @@ Value AgoraCallback() {
 }
 
 void Native(std::string_view operation, Record options = {}) {
-  if (!IsPhone() || !Use<host::Filters>().HasFilter(kAgora)) return;
+  if (!GetEnvironment().IsPhone() || !Use<host::Filters>().HasFilter(kAgora)) return;
   host::ApplyFilters(kAgora, {std::string(operation), Value(std::move(options)), AgoraCallback()});
 }
 
@@ -188,7 +186,7 @@ void GetVideoInfo() {
                           info.Set("uid", AnnouncedId());
                           Self().state.videoInfo = std::move(info);
                           ShowVideo();
-                          if (LiveLessonBasic::GetIdentity() && !IsPhone()) {
+                          if (LiveLessonBasic::GetIdentity() && !GetEnvironment().IsPhone()) {
                             const Environment& environment = GetEnvironment();
                             const std::string fallback =
                                 environment.Setting("lumiko_url", "http://127.0.0.1:8290") +
@@ -217,7 +215,7 @@ void ShowVideo(double x, double y, double w, double h, bool keepFlag) {
     Native("videoWindowCoordinates", {{"x", sx}, {"y", sy}, {"width", sw}, {"height", sh}});
   }
   const Value& info = state.videoInfo;
-  if (!IsPhone() || !info.IsRecord()) return;
+  if (!GetEnvironment().IsPhone() || !info.IsRecord()) return;
   Native("initializeAgoraEngine", {{"appID", info["appid"].ToString()}});
   const std::string token = info["token"].ToString();
   const std::string uid = info["uid"].ToString();
@@ -228,7 +226,7 @@ void ShowVideo(double x, double y, double w, double h, bool keepFlag) {
 }
 
 void SwitchVideo(int state) {
-  if (!IsPhone()) return;
+  if (!GetEnvironment().IsPhone()) return;
   if (state == 1) {
     Native("destroyAgoraEngine");
     ShowVideo();

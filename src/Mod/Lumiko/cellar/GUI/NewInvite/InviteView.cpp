@@ -70,11 +70,6 @@ void Refresh(const std::weak_ptr<host::Page>& page) {
 
 }  // namespace
 
-bool IsMobileClient() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
-}
-
 void InviteView::Register(Lifetime& owner) {
   host::Filters& filters = Use<host::Filters>();
   const auto add = [&](std::string name, std::function<void(InviteView&)> call) {
@@ -181,7 +176,7 @@ void InviteView::ShowShopPage() {
 
 void InviteView::ShowInviteSharePage() {
   if (!isInited) return;
-  if (!IsMobileClient()) {
+  if (!GetEnvironment().IsPhone()) {
     Ask(kShowPcPage, {kPcNoticeZorder});
     return;
   }
@@ -380,7 +375,7 @@ void InviteShareView::Open() {
 
 void InviteShareView::OnShareClick() {
   Statistic(319, 32, 0);
-  if (!IsMobileClient()) {
+  if (!GetEnvironment().IsPhone()) {
     Ask(kShowPcPage, {kPcNoticeZorder});
     return;
   }

@@ -91,7 +91,4 @@ class InviteShareView : public InvitePage {
   void Open();
 };
 
-/// Whether this client is a phone or a tablet, where sharing goes through the app.
-bool IsMobileClient();
-
 }  // namespace tovimar::lumiko

@@ -71,11 +71,6 @@ std::optional<std::int64_t> PlatformIndex(std::string_view event) {
   return found - kPlatforms.begin();
 }
 
-bool IsMobile() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
-}
-
 void Red(std::string_view text) { Utils::Toast(std::string(text), "#FF0000"); }
 
 std::string MessageOf(const api::Rejection& rejection) {
@@ -194,7 +189,7 @@ void ShareApp::ShowPage(const Value& id, const std::shared_ptr<host::Page>& page
   if (!id.IsNil() && page) GetPoster(id, page);
   poster_id = id;
   bShare = false;
-  if (!IsMobile()) return ShowPCPage();
+  if (!GetEnvironment().IsPhone()) return ShowPCPage();
   if (id.ToInteger() == 1) {
     OpenPopup();
     if (!page) GetPoster(id, ui->GetPage());

@@ -27,11 +27,6 @@ constexpr char kTag[] = "ShareSkin";
 constexpr int kShotWidth = 1920;
 constexpr int kShotHeight = 1080;
 
-bool IsMobile() {
-  const std::string& platform = GetEnvironment().platform;
-  return platform == "android" || platform == "ios";
-}
-
 void Statistic(std::int64_t id, std::int64_t type) {
   ClickStatistics::Track({.track_id = id, .track_scene = 23, .track_type = type});
 }
@@ -182,7 +177,7 @@ void ClosePage() {
 void ShareSkin(const Value& share_from, const std::vector<std::string>& nodes) {
   ShareApp& share = Use<ShareApp>();
   // Above the popup, which stands under the root UI object.
-  if (!IsMobile()) return share.ShowPCPage(40);
+  if (!GetEnvironment().IsPhone()) return share.ShowPCPage(40);
   if (share.bShare) return;
   share.bShare = true;
   ShowProgress();
