@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "engine/core/Text.h"
 #include "engine/data/Xml.h"
 
 namespace tovimar::ruz {
@@ -25,16 +26,12 @@ constexpr std::array<std::string_view, 11> kSectionPaths{"Server",
 constexpr std::array<std::pair<std::string_view, double>, 5> kMillisecondsPerUnit{
     {{"ms", 1}, {"s", 1000}, {"m", 60'000}, {"h", 3'600'000}, {"d", 86'400'000}}};
 
-bool IsDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 /// Milliseconds for an interval such as "90s"; any other text as it is.
 Value GetTimeValue(std::string_view text) {
   for (const auto& [unit, factor] : kMillisecondsPerUnit) {
     if (!text.ends_with(unit)) continue;
     const auto digits = text.substr(0, text.size() - unit.size());
-    if (const auto count = text::ParseNumber(digits); count && IsDigits(digits))
+    if (const auto count = text::ParseNumber(digits); count && text::IsDigits(digits))
       return *count * factor;
   }
   return text;
@@ -44,7 +41,7 @@ Value Convert(std::string_view text) {
   if (text::EqualsIgnoringCase(text, "true")) return true;
   if (text::EqualsIgnoringCase(text, "false")) return false;
   const auto number = text::ParseInteger(text);
-  if (number && IsDigits(text.substr(text.starts_with('-') ? 1 : 0))) return *number;
+  if (number && text::IsDigits(text.substr(text.starts_with('-') ? 1 : 0))) return *number;
   return GetTimeValue(text);
 }
 
