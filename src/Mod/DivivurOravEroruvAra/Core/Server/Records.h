@@ -49,6 +49,18 @@ struct WorldInfo {
 
 using WorldInfos = std::map<std::string, WorldInfo>;
 
+/// Who is in a world, for the administrators' player pool.
+struct WorldPlayers {
+  std::string worldKey;
+  /// A record for each player.
+  List players;
+
+  static void Fields(auto& self, auto&& field) {
+    field("worldKey", self.worldKey);
+    field("players", self.players);
+  }
+};
+
 /// A world that the configuration ties to a server, and to a worker state if it has any.
 struct PinnedWorld {
   std::string worldKey;

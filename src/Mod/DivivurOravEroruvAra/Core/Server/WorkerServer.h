@@ -22,8 +22,7 @@ class WorkerServer : public NetHandler {
   void SendServerInfo();
   void SendWorldInfo(const WorldInfo& world);
   void UpdateStatisticsInfo();
-  /// `worldPlayers` is a record of `worldKey` and the list `players`.
-  void UpdatePlayerPool(const Value& worldPlayers);
+  void UpdatePlayerPool(const WorldPlayers& world);
   /// Fetches the cloud configuration anew here and, from the main state, in every worker state.
   /// The result is this state's.
   bool UpdateConfig();
