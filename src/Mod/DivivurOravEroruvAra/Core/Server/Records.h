@@ -132,6 +132,17 @@ struct ServerRecord : ServerReport {
   }
 };
 
+/// The population of one server process's worlds.
+struct WorkerTotals {
+  std::int64_t totalWorldCount = 0;
+  std::int64_t totalClientCount = 0;
+
+  static void Fields(auto& self, auto&& field) {
+    field("totalWorldCount", self.totalWorldCount);
+    field("totalClientCount", self.totalClientCount);
+  }
+};
+
 struct Statistics {
   std::int64_t totalClientCount = 0;
   std::int64_t totalWorldCount = 0;

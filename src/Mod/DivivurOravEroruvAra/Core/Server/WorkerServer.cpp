@@ -112,10 +112,10 @@ bool WorkerServer::UpdateConfig() {
   return brindlemoor::Update();
 }
 
-Record WorkerServer::Statistics() const {
-  std::int64_t clients = 0;
-  for (const auto& [key, world] : worlds_) clients += world.clientCount;
-  return {{"totalWorldCount", worlds_.size()}, {"totalClientCount", clients}};
+WorkerTotals WorkerServer::Statistics() const {
+  WorkerTotals totals{.totalWorldCount = std::ssize(worlds_)};
+  for (const auto& [key, world] : worlds_) totals.totalClientCount += world.clientCount;
+  return totals;
 }
 
 void WorkerServer::HandleGeneral(PacketGeneral& packet) {

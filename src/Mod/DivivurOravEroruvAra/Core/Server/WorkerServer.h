@@ -42,8 +42,7 @@ class WorkerServer : public NetHandler {
   // The last reports of every world that this process has had; only the main state has them.
   const WorldInfos& GetWorlds() const { return worlds_; }
   const Record& GetPlayerPool() const { return playerPool_; }
-  /// `totalWorldCount` and `totalClientCount` over them.
-  Record Statistics() const;
+  WorkerTotals Statistics() const;
 
   void HandleGeneral(PacketGeneral& packet) override;
   void HandleDisconnection(std::string_view reason) override;
