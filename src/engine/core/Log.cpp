@@ -67,10 +67,6 @@ Outputs& GetOutputs() {
   return outputs;
 }
 
-}  // namespace
-
-namespace {
-
 void Emit(const Line& line) {
   Outputs& outputs = GetOutputs();
   const std::scoped_lock lock(outputs.mutex);

@@ -38,8 +38,9 @@ struct ImageString {
 /// The pictures that the current state draws, by path: `Use<Textures>()`.
 class Textures {
  public:
-  /// Null when there is no such picture. A relative path is looked for in the asset folder and then
-  /// in the data folder. The answer is remembered, a missing picture's too.
+  /// Null when there is no such picture. A relative path is a resource path (fs::FindResource): the
+  /// data folder's file comes before the asset's. The answer is remembered, a missing picture's
+  /// too.
   std::shared_ptr<const Image> Find(std::string_view path);
   /// Gives a name to a picture made in memory, such as a render target or a download.
   void Put(std::string_view path, Image image);

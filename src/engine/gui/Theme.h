@@ -2,7 +2,8 @@
 
 #include "engine/gui/Color.h"
 
-/// The look of what the engine draws by itself: simple containers and missing pictures.
+/// The look of what the engine draws by itself, missing pictures and the text that an input method
+/// composes; the page renderer's controls share it.
 namespace tovimar::gui::theme {
 
 inline constexpr Color kBackdrop = Color::Rgb(0x1f2937);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/Text.h"
+#include "engine/data/BigEndian.h"
 #include "engine/data/Digest.h"
 #include "engine/data/Encoding.h"
 #include "engine/data/Secure.h"
@@ -65,12 +66,11 @@ std::optional<FrameHead> ReadHead(const std::uint8_t* bytes, std::size_t availab
   if (head.size == kLength16) {
     head.headSize += 2;
     if (available < head.headSize) return std::nullopt;
-    head.size = (std::uint64_t{bytes[2]} << 8) | bytes[3];
+    head.size = big_endian::Read({reinterpret_cast<const char*>(bytes) + 2, 2});
   } else if (head.size == kLength64) {
     head.headSize += 8;
     if (available < head.headSize) return std::nullopt;
-    head.size = 0;
-    for (int i = 0; i < 8; ++i) head.size = (head.size << 8) | bytes[2 + i];
+    head.size = big_endian::Read({reinterpret_cast<const char*>(bytes) + 2, 8});
   }
   head.maskAt = head.headSize;
   if (head.masked) head.headSize += 4;
@@ -146,13 +146,10 @@ std::string EncodeFrame(Opcode opcode, std::string_view payload, bool fin,
     frame.push_back(static_cast<char>(maskBit | size));
   } else if (size <= 0xFFFF) {
     frame.push_back(static_cast<char>(maskBit | kLength16));
-    frame.push_back(static_cast<char>(size >> 8));
-    frame.push_back(static_cast<char>(size & 0xFF));
+    big_endian::Append(frame, 2, size);
   } else {
     frame.push_back(static_cast<char>(maskBit | kLength64));
-    for (int shift = 56; shift >= 0; shift -= 8) {
-      frame.push_back(static_cast<char>((static_cast<std::uint64_t>(size) >> shift) & 0xFF));
-    }
+    big_endian::Append(frame, 8, size);
   }
   if (!mask) return frame.append(payload);
   frame.append(reinterpret_cast<const char*>(mask->data()), 4);

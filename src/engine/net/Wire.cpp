@@ -9,6 +9,7 @@
 #include <msgpack/pack.hpp>
 #include <msgpack/unpack.hpp>
 
+#include "engine/data/BigEndian.h"
 #include "engine/data/Utf8.h"
 #include "engine/data/ValueTree.h"
 #include "engine/fs/Compression.h"
@@ -62,9 +63,8 @@ class Writer {
       packer_.pack_double(number);
       return;
     }
-    const auto bits = std::bit_cast<std::uint64_t>(number);
     sink_.out += kFloat64;
-    for (int shift = 56; shift >= 0; shift -= 8) sink_.out += static_cast<char>(bits >> shift);
+    big_endian::Append(sink_.out, sizeof number, std::bit_cast<std::uint64_t>(number));
   }
 
   void WriteText(std::string_view text) {
@@ -208,9 +208,8 @@ std::optional<std::string_view> DeflatedStream(std::string_view bytes) {
     return std::nullopt;
   }
   if (bytes.size() < 2 + lengthBytes) return std::nullopt;
-  for (std::size_t i = 1; i <= lengthBytes; ++i) {
-    size = size << 8 | static_cast<unsigned char>(bytes[i]);
-  }
+  if (lengthBytes > 0)
+    size = static_cast<std::size_t>(big_endian::Read(bytes.substr(1, lengthBytes)));
   const std::size_t start = 2 + lengthBytes;
   if (bytes[start - 1] != kDeflatedExtension || bytes.size() - start != size) return std::nullopt;
   return bytes.substr(start);

@@ -7,6 +7,18 @@
 #include "engine/runtime/Loop.h"
 
 namespace tovimar {
+namespace {
+
+/// The worker's state of that name, among the runtime's workers, whose lock the caller holds.
+template <typename Workers>
+const State* FindWorker(const Workers& workers, std::string_view name) {
+  for (const auto& worker : workers) {
+    if (worker->state.Name() == name) return &worker->state;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 Address Address::Parse(std::string_view text) {
   Address address;
@@ -61,9 +73,7 @@ Runtime::~Runtime() {
 Mailbox Runtime::StartState(std::string_view name) {
   if (name == kMainState) return main_->GetMailbox();
   const std::scoped_lock lock(mutex_);
-  for (const auto& worker : workers_) {
-    if (worker->state.Name() == name) return worker->state.GetMailbox();
-  }
+  if (const State* known = FindWorker(workers_, name)) return known->GetMailbox();
   if (ending_) return {};
   return workers_.emplace_back(std::make_unique<Worker>(*this, name))->state.GetMailbox();
 }
@@ -71,9 +81,7 @@ Mailbox Runtime::StartState(std::string_view name) {
 std::optional<Mailbox> Runtime::FindState(std::string_view name) const {
   if (name == kMainState) return main_->GetMailbox();
   const std::scoped_lock lock(mutex_);
-  for (const auto& worker : workers_) {
-    if (worker->state.Name() == name) return worker->state.GetMailbox();
-  }
+  if (const State* known = FindWorker(workers_, name)) return known->GetMailbox();
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "zem_mod/OmbrinMod/Mob.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/data/Xml.h"
 #include "engine/fs/Files.h"
 #include "host/world/Files.h"
@@ -24,15 +25,6 @@ std::string RootRelativePath(const fs::Path& path) {
   return host::Files::ResolveFilePath(path).relativeToRootPath.value_or(path.generic_string());
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  if (from.empty()) return text;
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
 Mob Mob::Init(std::string name, std::string assetFile) {
   Mob mob{.name = std::move(name), .assetFile = std::move(assetFile)};
   mob.configFilenameFullpath = host::Files::WorldPathToFullPath(
@@ -46,8 +38,8 @@ void Mob::GenerateTemplateFile(bool bOverwrite) const {
   if (!bOverwrite && fs::Exists(configFilenameFullpath)) return;
   const auto pattern = fs::ReadResource(kMobTemplate);
   if (!pattern) return log::Warn("OmbrinMod", "{}", pattern.Message());
-  const auto written = fs::WriteFile(configFilenameFullpath,
-                                     ReplaceAll(*pattern, kTemplateAsset, xml::Escape(assetFile)));
+  const auto written = fs::WriteFile(
+      configFilenameFullpath, text::ReplaceAll(*pattern, kTemplateAsset, xml::Escape(assetFile)));
   if (!written) log::Warn("OmbrinMod", "{}", written.Message());
 }
 

@@ -16,8 +16,6 @@ inline constexpr std::string_view kMobTemplate =
 std::optional<std::string> GetFileContent(const fs::Path& filename);
 /// How the package names a file in the world files: from the application's root, else in full.
 std::string RootRelativePath(const fs::Path& path);
-/// `text` with every occurrence of `from` replaced by `to`.
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
 
 /// A mob of an arena, whose template file lies in the current world's combat folder.
 struct Mob {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/data/Xml.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/State.h"
@@ -37,8 +38,8 @@ void WriteFromTemplate(const fs::Path& file, std::string_view templateFile,
   if (fs::Exists(file)) return;
   const auto pattern = fs::ReadResource(TemplatePath(templateFile));
   if (!pattern) return log::Warn(kTag, "{}", pattern.Message());
-  const std::string text =
-      ReplaceAll(*pattern, TemplatePath(namedFile), xml::Escape(RootRelativePath(worldNamedFile)));
+  const std::string text = text::ReplaceAll(*pattern, TemplatePath(namedFile),
+                                            xml::Escape(RootRelativePath(worldNamedFile)));
   if (const auto written = fs::WriteFile(file, text); !written) {
     log::Warn(kTag, "{}", written.Message());
   }

@@ -114,11 +114,11 @@ TEST_F(CatalogueTest, TheGradeMapCountsCardsAndSkipsGradesItDoesNotShow) {
   AddPackage("system", 8, 1, 2, {true});  // the seventh school year: no card
   TeachCourses& teach = Use<TeachCourses>();
   teach.GetGradeList({});
-  ASSERT_TRUE(RunUntil([&] { return teach.grade_list[8]["count"] == Value(7); }));
-  EXPECT_EQ(teach.grade_list[8]["grade"], Value(3));
-  EXPECT_EQ(teach.grade_list[8]["semester"], Value(2));
-  EXPECT_EQ(teach.grade_list[8]["desc"], Value("三年级(下)"));
-  EXPECT_EQ(teach.grade_list[0]["count"], Value(5));
+  ASSERT_TRUE(RunUntil([&] { return teach.grade_list[8].count == 7; }));
+  EXPECT_EQ(teach.grade_list[8].grade, 3);
+  EXPECT_EQ(teach.grade_list[8].semester, 2);
+  EXPECT_EQ(teach.grade_list[8].desc, "三年级(下)");
+  EXPECT_EQ(teach.grade_list[0].count, 5);
 
   teach.courseware_last_click_index = 2;
   teach.GetCoursewares(2, 1, 2);

@@ -282,7 +282,7 @@ TEST_F(FriendRequests, ANewcomersSignInThatTheCodeRefusesChangesNothing) {
   signIn.RequestSignData();
   WaitUntil([&] { return signIn.GetSignList().has_value(); });
   ASSERT_EQ(signIn.GetSignList()->size(), 7u);
-  EXPECT_EQ((*signIn.GetSignList())[0]["state"], Value(std::int64_t{SignInNewInvite::Signin}));
+  EXPECT_EQ((*signIn.GetSignList())[0].state, SignInNewInvite::Signin);
 
   lumiko_->AddFault(
       {.on = {"GET", "/together/sign"},
@@ -296,13 +296,13 @@ TEST_F(FriendRequests, ANewcomersSignInThatTheCodeRefusesChangesNothing) {
     });
   });
   EXPECT_EQ(signIn.DataModel->sign_count, 0);
-  EXPECT_EQ((*signIn.GetSignList())[0]["state"], Value(std::int64_t{SignInNewInvite::Signin}));
+  EXPECT_EQ((*signIn.GetSignList())[0].state, SignInNewInvite::Signin);
   lumiko_->ClearFaults();
 
   signIn.SignInInvite();
   WaitUntil([&] { return signIn.DataModel->sign_count == 1; });
-  EXPECT_EQ((*signIn.GetSignList())[0]["state"], Value(std::int64_t{SignInNewInvite::Signed}));
-  EXPECT_EQ((*signIn.GetSignList())[1]["state"], Value(std::int64_t{SignInNewInvite::NotSign}));
+  EXPECT_EQ((*signIn.GetSignList())[0].state, SignInNewInvite::Signed);
+  EXPECT_EQ((*signIn.GetSignList())[1].state, SignInNewInvite::NotSign);
 }
 
 }  // namespace

@@ -159,9 +159,7 @@ TEST(NewcomerDays, StatesFollowTheDaysSignedAndWhetherTodayIsSigned) {
     signIn.DataModel = SignInNewInvite::Log{.sign_count = days, .today_signed = today};
     signIn.UpdateSignList();
     std::vector<std::int64_t> shown;
-    for (const Value& day : signIn.DataModel->signlist) {
-      shown.push_back(day["state"].ToInteger().value_or(-1));
-    }
+    for (const SignInNewInvite::Day& day : signIn.DataModel->signlist) shown.push_back(day.state);
     EXPECT_EQ(shown, states) << days << " days, today " << today;
   }
 }

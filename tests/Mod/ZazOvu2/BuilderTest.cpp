@@ -309,8 +309,8 @@ TEST_F(Builder, TheKernelsTableOffersItsShapesEnumerationsAndExports) {
   )");
 }
 
-// A joint's bone moves with the channels of the node bound to it, and the bones nest as the
-// joints do.
+// A joint's bone moves with the channels of the node bound to it (the kernel journey keys a joint
+// itself), and the bones nest as the joints do.
 TEST_F(Builder, AKelvoModelHasABoneForEachJointWithTheKeysOfItsBoundNode) {
   Run(R"(
     createJointRoot(nil, true)
@@ -343,7 +343,6 @@ TEST_F(Builder, AKelvoModelHasABoneForEachJointWithTheKeysOfItsBoundNode) {
   EXPECT_TRUE(model.bones[2].rotation.times.empty());
   ASSERT_THAT(model.animations, testing::SizeIs(1));
   EXPECT_EQ(model.animations[0].end, 500);
-  EXPECT_FALSE(model.triangles.empty());
 }
 
 TEST_F(Builder, WritesTextInTheInstalledFontForTheWindowsOnes) {

@@ -31,9 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                "a saved design loads as it was");
   fuzz::Expect(again.counter == design.counter, "the ids count the same");
 
-  editor::ComponentParts parts{.canvas = design.listItemDataMap["ID_1"]};
+  editor::ComponentParts parts{.canvasStyle = design.listItemDataMap["ID_1"]["style"].Fields()};
   for (const auto& [id, record] : design.listItemDataMap) {
-    if (id != "ID_1" && record.IsRecord()) parts.children.push_back(record);
+    if (id != "ID_1" && record.IsRecord()) {
+      parts.children.push_back(editor::DesignedElement::From(record));
+    }
   }
   const std::string component = editor::GenerateCode(parts);
   const auto file = ComponentFile::FromTemplate(PrepareComponentText(component));

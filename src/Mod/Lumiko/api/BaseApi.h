@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/service/HttpRequest.h"
 
 /// The bottom of the callback-style API: each verb is the retrying request service's own.
@@ -15,9 +16,8 @@ using service::HttpRequest::PostFields;
 using service::HttpRequest::Put;
 using service::HttpRequest::Reply;
 using service::HttpRequest::ReplyCallback;
-// NOLINTEND(misc-unused-using-decls)
-
 /// The configured environment when it is one of the six names, else "ONLINE".
-std::string GetEnv();
+using config::GetEnv;
+// NOLINTEND(misc-unused-using-decls)
 
 }  // namespace tovimar::lumiko::api::BaseApi

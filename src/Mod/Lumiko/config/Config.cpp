@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Text.h"
 #include "engine/data/Url.h"
 #include "engine/runtime/Environment.h"
 
@@ -20,9 +21,7 @@ std::string Setting(std::string_view name, std::string_view fallback) {
 std::string ServiceOrigin(std::string_view env) {
   std::string local = Setting("lumiko_url", kServiceUrl);
   if (env == "LOCAL") return local;
-  std::string name = "lumiko_" + std::string(env) + "_url";
-  std::ranges::transform(name, name.begin(), [](unsigned char c) { return std::tolower(c); });
-  return Setting(name, local);
+  return Setting(text::ToLower(fmt::format("lumiko_{}_url", env)), local);
 }
 
 std::string ServiceHost(std::string_view env) {

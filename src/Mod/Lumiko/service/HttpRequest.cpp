@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/service/HttpRequest.h"
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/util/axios/core/Axios.h"
 #include "common/http/Retry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -30,14 +31,7 @@ net::HttpRequest Build(const Request& request) {
       .headers = net::ToHeaders(request.headers)};
   built.headers["User-Agent"] = api::UserAgent();
   if (request.method == "GET") return built;
-  const Value body = request.form.IsNil() ? Value(Record()) : request.form;
-  if (json) {
-    built.SetJson(body);
-  } else if (const std::string* raw = body.AsString()) {
-    built.body = *raw;
-  } else {
-    built.SetForm(body.Fields());
-  }
+  axios::SetBody(built, request.form.IsNil() ? Value(Record()) : request.form, json);
   return built;
 }
 

@@ -1,14 +1,11 @@
 #include "Mod/Lumiko/service/LumikoService.h"
 
-#include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/runtime/State.h"
 #include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko::LumikoService {
-
-std::string GetEnv() { return config::GetEnv(); }
 
 bool IsSignedIn() { return !Use<Store>().Get(keys::kUserToken).IsNil(); }
 

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "Mod/Lumiko/config/Config.h"
+
 /// The signed-in user of the education client, as the store and the host's UserRecord hold it.
 namespace tovimar::lumiko::LumikoService {
 
 /// The configured environment when it is one of the six names, else "ONLINE".
-std::string GetEnv();
+/// NOLINTNEXTLINE(misc-unused-using-decls)
+using config::GetEnv;
 /// While "user/token" holds a value, the empty text included.
 bool IsSignedIn();
 /// "user/token", or "".

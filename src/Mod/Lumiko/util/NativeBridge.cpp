@@ -15,13 +15,16 @@ Value NativeBridge::CallJavaStaticMethod(std::string_view className, std::string
                                          std::string_view signature, Value fields) {
   calls_.push_back(
       {"java", std::string(className), std::string(method), Value(signature), std::move(fields)});
-  const auto found = answers_.find(AnswerKey(className, method));
-  return found == answers_.end() ? Value() : found->second;
+  return AnswerOf(className, method);
 }
 
 Value NativeBridge::CallObjectiveC(std::string_view className, std::string_view method,
                                    Value argument) {
   calls_.push_back({"objc", std::string(className), std::string(method), std::move(argument)});
+  return AnswerOf(className, method);
+}
+
+Value NativeBridge::AnswerOf(std::string_view className, std::string_view method) const {
   const auto found = answers_.find(AnswerKey(className, method));
   return found == answers_.end() ? Value() : found->second;
 }

@@ -54,6 +54,8 @@ class NativeBridge {
   const std::vector<Call>& Calls() const { return calls_; }
 
  private:
+  Value AnswerOf(std::string_view className, std::string_view method) const;
+
   struct Registration {
     std::string modulePath;
     Receiver receiver;

@@ -1,7 +1,6 @@
-#include <algorithm>
-
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/LumikoCommon/api/Requests.h"
+#include "engine/core/Text.h"
 #include "engine/data/Digest.h"
 #include "engine/runtime/Time.h"
 
@@ -12,11 +11,6 @@ using namespace detail;
 namespace {
 
 constexpr double kFewRounds = 10;
-
-std::string Upper(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
 
 }  // namespace
 
@@ -43,7 +37,8 @@ Response saveScore(const Value& coursewareId, const Value& gscore) {
   const std::int64_t now = UnixTime();
   const auto keys = lumiko::CommonFunc::ConfigCodingKeys();
   const std::string key = keys.empty() ? "" : keys.front();
-  const std::string sign = Upper(digest::Md5(ScoreSigningText(coursewareId, gscore, now, key)));
+  const std::string sign =
+      text::ToUpper(digest::Md5(ScoreSigningText(coursewareId, gscore, now, key)));
   return Wait(
       {.method = "POST",
        .url = "/game-scores/",

@@ -1,6 +1,7 @@
 #include "Mod/VudodUrove/helper/Feedback.h"
 
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/store/Keys.h"
 #include "Mod/VudodUrove/store/Store.h"
 #include "host/core/GameLogic.h"
@@ -26,5 +27,16 @@ std::optional<WorldInstance> GetEnteredWorld() {
 }
 
 ProjectId GetEnteredProjectId() { return GetEnteredWorld().value_or(WorldInstance()).wvProjectId; }
+
+bool IsEnteredWorld(const WorldInstance& world) {
+  const auto entered = GetEnteredWorld();
+  if (!entered || !Use<Store>().GetOr(keys::kIsEnterWorld)) return false;
+  if (entered->foldername != world.foldername || entered->shared != world.shared ||
+      entered->is_zip != world.is_zip) {
+    return false;
+  }
+  return !(WevoraService::IsSignedIn() && world.shared &&
+           entered->wvProjectId != world.wvProjectId);
+}
 
 }  // namespace tovimar::vudod

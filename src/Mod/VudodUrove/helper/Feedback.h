@@ -19,5 +19,9 @@ Callback<> ShowWaitBox(std::chrono::milliseconds timeout = std::chrono::seconds(
 std::optional<WorldInstance> GetEnteredWorld();
 /// Its project; 0 for none.
 ProjectId GetEnteredProjectId();
+/// Whether a row of a world list names the world that is open: a row names a world by its folder
+/// name and the two flags, but a signed-in user's shared world of another project is another
+/// world, even under the same name.
+bool IsEnteredWorld(const WorldInstance& world);
 
 }  // namespace tovimar::vudod

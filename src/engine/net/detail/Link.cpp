@@ -1,6 +1,7 @@
 #include "engine/net/detail/Link.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/BigEndian.h"
 
 namespace tovimar::net::detail {
 namespace {
@@ -12,11 +13,7 @@ constexpr std::size_t kMaxLentBytes = 256 << 10;
 constexpr std::chrono::seconds kLinger{5};
 
 std::size_t ReadLength(std::string_view bytes) {
-  std::size_t length = 0;
-  for (const char byte : bytes.substr(0, kLengthBytes)) {
-    length = length << 8 | static_cast<unsigned char>(byte);
-  }
-  return length;
+  return static_cast<std::size_t>(big_endian::Read(bytes.substr(0, kLengthBytes)));
 }
 
 void AppendFrame(std::string& out, const Address& to, const EncodedBody& body) {
@@ -26,10 +23,7 @@ void AppendFrame(std::string& out, const Address& to, const EncodedBody& body) {
     out.reserve(kMostFraming + to.state.size() + to.file.size() + body.Bytes().size());
   out.append(kLengthBytes, '\0');
   Envelope::Append(out, to.state, to.file, body);
-  std::size_t length = out.size() - start - kLengthBytes;
-  for (std::size_t i = kLengthBytes; i-- > 0; length >>= 8) {
-    out[start + i] = static_cast<char>(length & 0xFF);
-  }
+  big_endian::Write(out.data() + start, kLengthBytes, out.size() - start - kLengthBytes);
 }
 
 /// What this thread's present turn has sent to, in order, so that each link is written once for all

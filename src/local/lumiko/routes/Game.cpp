@@ -1,6 +1,6 @@
-#include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/Text.h"
 #include "engine/data/Digest.h"
 #include "engine/data/Json.h"
 #include "engine/runtime/Time.h"
@@ -41,11 +41,6 @@ std::string SigningText(const Value& body) {
   return text + "secret=" + Use<Gateway>().GetOptions().codingKey;
 }
 
-std::string Upper(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
-
 Reply AddExperience(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const auto exp = call["exp"].ToNumber();
@@ -61,8 +56,8 @@ Reply SaveScore(const Call& call) {
   const auto score = body["score"].ToNumber();
   const auto timestamp = body["timestamp"].AsInteger();
   Require(score.has_value() && timestamp.has_value(), Reason::BadArguments, "得分不正确");
-  Require(Upper(digest::Md5(SigningText(body))) == body["sign"].TextOr(), Reason::BadArguments,
-          "签名错误");
+  Require(text::ToUpper(digest::Md5(SigningText(body))) == body["sign"].TextOr(),
+          Reason::BadArguments, "签名错误");
   Require(std::llabs(*timestamp - UnixTime()) <= kSignedWindow, Reason::BadArguments, "签名已过期");
   Db().Insert(
       "INSERT INTO gameScores(userId, gameId, score, timestamp, createdAt) VALUES (?, ?, ?, ?, ?)",

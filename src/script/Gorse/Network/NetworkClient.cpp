@@ -34,24 +34,32 @@ void NetworkClient::Start(std::optional<std::string> ip, std::optional<std::stri
   }
   Use<PacketRoute>().sender = lifetime_.Bind(
       [this](const std::string& nid, const OutgoingPacket& packet) { return Send(nid, packet); });
+  if (side_ == Side::Launcher) KeepLauncherLinkAlive();
+  if (*port != "0") Listen(*ip, *port);
+  Receive();
+}
 
+void NetworkClient::KeepLauncherLinkAlive() {
   net::Transport& transport = net::Transport::Current();
-  if (side_ == Side::Launcher) {
-    net::TransportSettings settings = transport.Settings();
-    settings.tcpKeepAlive = true;
-    settings.keepAlive = true;
-    settings.idleTimeout = true;
-    settings.idleTimeoutPeriod = kLauncherIdleTimeout;
-    transport.Configure(settings);
-  }
-  if (*port != "0" && !listening_) {
-    if (const auto listening = transport.Listen(*ip, *port); listening) {
-      listening_ = true;
-    } else {
-      log::Warn(kTag, "cannot listen on {}:{}: {}", *ip, *port, listening.Message());
-    }
-  }
+  net::TransportSettings settings = transport.Settings();
+  settings.tcpKeepAlive = true;
+  settings.keepAlive = true;
+  settings.idleTimeout = true;
+  settings.idleTimeoutPeriod = kLauncherIdleTimeout;
+  transport.Configure(settings);
+}
 
+void NetworkClient::Listen(const std::string& ip, const std::string& port) {
+  if (listening_) return;
+  if (const auto listening = net::Transport::Current().Listen(ip, port); listening) {
+    listening_ = true;
+  } else {
+    log::Warn(kTag, "cannot listen on {}:{}: {}", ip, port, listening.Message());
+  }
+}
+
+void NetworkClient::Receive() {
+  net::Transport& transport = net::Transport::Current();
   Runtime::Current().RegisterFile(
       receiveFile_, lifetime_.Bind([this](const Message& message) { OnReceive(message); }));
   transport.AddPublicFile(receiveFile_, kReceiveFileId);
@@ -155,10 +163,6 @@ std::string Peers::Resolve(std::string_view nid) const {
 std::string Peers::NameOf(std::string_view peer) const {
   const auto named = names_.find(peer);
   return named == names_.end() ? std::string(peer) : named->second;
-}
-
-void Peers::Forget(std::string_view peer) {
-  if (const auto named = names_.find(peer); named != names_.end()) names_.erase(named);
 }
 
 }  // namespace tovimar::gorse

@@ -70,7 +70,9 @@ class NetworkClient {
   bool Send(std::string_view nid, const OutgoingPacket& packet, std::string_view remote_file = {});
   Connection* Find(std::string_view nid);
 
-  static bool IsReasonKnown(int reason) { return reason > 10000 && reason < kReservedReason; }
+  static bool IsReasonKnown(int reason) {
+    return reason >= kGeneralReason && reason < kReservedReason;
+  }
   /// The transport lost the connection `nid`.
   void HandleError(std::string_view nid, std::string_view msg);
 
@@ -82,6 +84,11 @@ class NetworkClient {
   virtual void AddPublicFiles() {}
 
  private:
+  /// The launcher's link lasts for the whole session: keep-alives, and a day's idle time-out.
+  void KeepLauncherLinkAlive();
+  void Listen(const std::string& ip, const std::string& port);
+  /// Takes messages at the receive file and the transport's news of lost connections.
+  void Receive();
   void OnReceive(const Message& message);
 
   Side side_;
@@ -111,7 +118,6 @@ class Peers {
   std::string Resolve(std::string_view nid) const;
   /// The connection's name for a transport peer.
   std::string NameOf(std::string_view peer) const;
-  void Forget(std::string_view peer);
 
  private:
   std::map<std::string, std::string, std::less<>> names_;

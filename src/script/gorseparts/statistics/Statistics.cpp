@@ -31,7 +31,7 @@ void Statistics::Init(std::string_view platform, bool bQueued) {
   api_->Init();
   InstantForwardMode(!bQueued);
   TempStatus = {};
-  Inited = true;
+  inited_ = true;
 }
 
 void Statistics::Finish() {
@@ -70,7 +70,7 @@ void Statistics::SendKeyValueWithinDomain(const Value& key, const Value& value,
 
 void Statistics::Send(std::shared_ptr<const StatisticsData> record) {
   if (!record) return log::Error(kTag, "Statistics: invalid data");
-  if (!Inited || !api_) return;
+  if (!inited_ || !api_) return;
   if (!queued_) return api_->Send(*record);
   queue_.push_back(std::move(record));
 }

@@ -30,7 +30,7 @@ class Statistics {
   void Send(std::shared_ptr<const StatisticsData> record);
   void Flush();
 
-  bool IsInited() const { return Inited; }
+  bool IsInited() const { return inited_; }
   bool IsQueued() const { return queued_; }
   std::size_t QueuedCount() const { return queue_.size(); }
   /// For callers' own state between statistics calls; the front never reads it.
@@ -40,7 +40,7 @@ class Statistics {
   void Drain();
 
   std::unique_ptr<StatisticsAPI> api_;
-  bool Inited = false;
+  bool inited_ = false;
   bool queued_ = false;
   std::deque<std::shared_ptr<const StatisticsData>> queue_;
   Timer timer_;

@@ -15,8 +15,7 @@ constexpr std::string_view kTag = "gorseparts.statistics";
 }  // namespace
 
 void StatisticsAPI_Orvane::Init() {
-  const std::string host =
-      GetEnvironment().Setting("orvane_statistics_url", "http://127.0.0.1:8194");
+  const std::string host = GetEnvironment().Setting("orvane_statistics_url", kStandInUrl);
   statistic_url_report = host + "/stat/report.php?";
   statistic_url_login = host + "/stat/report_login.php?";
   statistic_url_register = host + "/stat/report_register.php?";
@@ -25,7 +24,7 @@ void StatisticsAPI_Orvane::Init() {
 }
 
 std::string StatisticsAPI_Orvane::Url(const StatisticsDataKeyValue& record) const {
-  std::vector<std::pair<std::string, std::string>> fields = {
+  Record fields = {
       {"domain", "10"},
       {"appid", GetEnvironment().Setting("orvane_app_id", "0")},
       {"version", "3200"},
@@ -35,8 +34,8 @@ std::string StatisticsAPI_Orvane::Url(const StatisticsDataKeyValue& record) cons
       {"svrip", "0"},
   };
   if (const auto& user = Use<LobbyUser>().user_id) {
-    fields.emplace_back("opuid", *user);
-    fields.emplace_back("opopenid", *user);
+    fields.Set("opuid", *user);
+    fields.Set("opopenid", *user);
   }
   std::string url;
   if (record.Key == "InServersStead.Login") {
@@ -45,19 +44,17 @@ std::string StatisticsAPI_Orvane::Url(const StatisticsDataKeyValue& record) cons
     url = statistic_url_register;
   } else if (record.Key == "InServersStead.Quit") {
     url = statistic_url_quit;
-    fields.emplace_back("onlinetime", record.Value);
+    fields.Set("onlinetime", record.Value);
   } else {
     url = statistic_url_report;
     const auto* withDomain = dynamic_cast<const StatisticsDataKeyValueWithinDomain*>(&record);
-    fields.emplace_back("optype", "5");
-    fields.emplace_back("actionid", "1001");
-    fields.emplace_back("reserve_5", fmt::format("{}__{}__{}", withDomain ? withDomain->Domain : "",
-                                                 record.Key, record.Value));
+    fields.Set("optype", "5");
+    fields.Set("actionid", "1001");
+    fields.Set("reserve_5", fmt::format("{}__{}__{}", withDomain ? withDomain->Domain : "",
+                                        record.Key, record.Value));
   }
   // Keys and values are the game's texts: escaped, they cannot add or change fields.
-  for (const auto& [name, value] : fields)
-    url += url::Encode(name) + "=" + url::Encode(value) + "&";
-  return url;
+  return url + url::BuildQuery(fields) + "&";
 }
 
 void StatisticsAPI_Orvane::Send(const StatisticsData& record) {

@@ -43,8 +43,7 @@ void StatisticsAPI_Quentara::Init() {
   gameid_dev = environment.Setting("quentara_game_id_dev", "0");
   gameid_release = environment.Setting("quentara_game_id", "0");
   gameid = Use<GameProfile>().isDevVersion ? gameid_dev : gameid_release;
-  quentara_statistic_url =
-      environment.Setting("quentara_statistics_url", "http://127.0.0.1:8194") + "/misc.js";
+  quentara_statistic_url = environment.Setting("quentara_statistics_url", kStandInUrl) + "/misc.js";
   log::Debug(kTag, "statistics quentara inited: statistic data will be sent to quentara platform");
 }
 

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "Mod/DivivurOravEroruvAra/UI/Editor/FileManager.h"
 #include "Mod/DivivurOravEroruvAra/UI/Editor/UI.h"
@@ -28,7 +29,7 @@ TEST(DesignerTest, StyleTextHasTheListedNamesLaterOnesFirst) {
                              {"top", "60px"},
                              {"border", "1px solid red"}}),
             "position:absolute;top:60px;left:120px;");
-  EXPECT_EQ(StyleText(Value()), "");
+  EXPECT_EQ(StyleText(Record()), "");
   EXPECT_EQ(StyleNameList().size(), 20u);
 }
 
@@ -49,7 +50,7 @@ TEST(DesignerTest, AnElementIsWrittenWithItsClassAttributesAndContent) {
   };
   for (const Case& each : cases) {
     std::string rules;
-    EXPECT_EQ(ElementText(Element("ID_2", each.fields), rules), each.text);
+    EXPECT_EQ(ElementText(DesignedElement::From(Element("ID_2", each.fields)), rules), each.text);
     EXPECT_EQ(rules, "");
   }
 }
@@ -58,9 +59,11 @@ TEST(DesignerTest, AComponentHoldsTemplateScriptAndScopedStyle) {
   const Record canvas = Element("ID_1", {{"style", Record{{"width", "100%"}, {"height", "100%"}}},
                                          {"isWindowItemData", true},
                                          {"tagname", "template"}});
-  const List children{Element("ID_2", {{"hoverStyle", Record{{"color", "red"}}}}),
-                      Element("ID_3", {{"hoverStyle", Record{{"color", "blue"}}}, {"text", "hi"}})};
-  EXPECT_EQ(GenerateCode({.canvas = canvas,
+  const std::vector<DesignedElement> children{
+      DesignedElement::From(Element("ID_2", {{"hoverStyle", Record{{"color", "red"}}}})),
+      DesignedElement::From(
+          Element("ID_3", {{"hoverStyle", Record{{"color", "blue"}}}, {"text", "hi"}}))};
+  EXPECT_EQ(GenerateCode({.canvasStyle = canvas["style"].Fields(),
                           .children = children,
                           .code = "Log:Debug(\"x\")\n",
                           .scriptCode = "greeting = 1",
@@ -71,7 +74,7 @@ TEST(DesignerTest, AComponentHoldsTemplateScriptAndScopedStyle) {
             "\n</template>\n<script type=\"text/lua\">\nLog:Debug(\"x\")\n\ngreeting = 1\n"
             "</script>\n\n<style scoped=true>\n"
             ".ID_3 { color:blue; }\n.ID_2 { color:red; }\n\n.x { }\n</style>");
-  EXPECT_EQ(GenerateCode({.canvas = canvas, .scriptFileName = "logic.lua"}),
+  EXPECT_EQ(GenerateCode({.canvasStyle = canvas["style"].Fields(), .scriptFileName = "logic.lua"}),
             "<template style=\"height:100%;width:100%;\">\n</template>\n"
             "<script type=\"text/lua\" src=\"logic.lua\">\n</script>\n\n<style scoped=true>\n\n\n"
             "</style>");

@@ -481,20 +481,22 @@ bool Block::ConnectionBlock(Block& block) {
   return false;
 }
 
-bool Block::AttachBelow(Block& candidate) {
+void Block::SpliceInto(Connection& upper) {
   const BlockPtr self = shared_from_this();
   Blockly* blockly = GetBlockly();
   if (blockly) blockly->RemoveBlock(*this);
-  const BlockPtr below = candidate.nextConnection->Disconnection();
-  candidate.nextConnection->Connect(*previousConnection);
-  Block* last = GetLastNextBlock();
-  if (below) {
-    if (last->nextConnection) {
-      last->nextConnection->Connect(*below->previousConnection);
-    } else if (blockly) {
-      blockly->AddBlock(below, true);
-    }
+  const BlockPtr displaced = upper.Disconnection();
+  upper.Connect(*previousConnection);
+  if (!displaced) return;
+  if (Block* last = GetLastNextBlock(); last->nextConnection) {
+    last->nextConnection->Connect(*displaced->previousConnection);
+  } else if (blockly) {
+    blockly->AddBlock(displaced, true);
   }
+}
+
+bool Block::AttachBelow(Block& candidate) {
+  SpliceInto(*candidate.nextConnection);
   SetLeftTopUnitCount(candidate.leftUnitCount, candidate.topUnitCount + candidate.heightUnitCount);
   if (Block* top = GetTopBlock()) top->UpdateLayout();
   return true;

@@ -75,6 +75,10 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   bool CheckConnection();
   bool IsIntersect(const Block& block, bool isSingleBlock) const;
   bool ConnectionBlock(Block& block) override;
+  /// Takes the block and its chain off the workspace and plugs its previous connection into
+  /// `upper`. What `upper` held hangs below the chain's last block, or goes to the head of the
+  /// workspace when that block has no next connection. Lays nothing out.
+  void SpliceInto(Connection& upper);
 
   /// Every part of the block and of the blocks plugged into it, then the chain below.
   void ForEach(const PartCallback& callback);

@@ -334,8 +334,12 @@ void Blockly::ReleaseMouseCapture() {
 }
 
 gui::Point Blockly::GetElementPoint(const ui::MouseEvent& event) const {
+  return ToElementPoint(event.GetScreenPos());
+}
+
+gui::Point Blockly::ToElementPoint(gui::Point screen) const {
   // From the content box, where drawing starts, so that what is drawn is what is hit.
-  return event.GetScreenPos() - GetScreenPos() - (GetContentGeometry().Position() - GetPosition());
+  return screen - GetScreenPos() - (GetContentGeometry().Position() - GetPosition());
 }
 
 gui::Point Blockly::GetRelPoint(const ui::MouseEvent& event) const {
@@ -349,8 +353,7 @@ bool Blockly::IsInnerToolBox(const ui::MouseEvent& event) const {
 }
 
 bool Blockly::IsInnerDeleteArea(gui::Point screen) const {
-  const gui::Point point =
-      screen - GetScreenPos() - (GetContentGeometry().Position() - GetPosition());
+  const gui::Point point = ToElementPoint(screen);
   return ToolBox::IsContainPoint(point.x, point.y);
 }
 
@@ -380,16 +383,20 @@ BlockPtr Hold(BlockInputField* part) {
 
 }  // namespace
 
+void Blockly::BlurUnless(const BlockInputField* part) {
+  BlockInputField* focused = GetFocusUI();
+  if (!focused || focused == part) return;
+  SetFocusUI(nullptr);
+  focused->OnFocusOut();
+}
+
 void Blockly::OnMouseDown(ui::MouseEvent& event) {
   event.Accept();
   if (event.GetTarget().get() != this) return;
   BlockInputField* hit = GetMouseUI(event);
   const BlockPtr held = Hold(hit);
   const PartRef hitRef = hit ? hit->Weak() : PartRef();
-  if (BlockInputField* focused = GetFocusUI(); focused && focused != hit) {
-    SetFocusUI(nullptr);
-    focused->OnFocusOut();
-  }
+  BlurUnless(hit);
   hit = hitRef.Get();
   downTarget_ = hitRef;
   if (hit) {
@@ -438,11 +445,8 @@ void Blockly::OnMouseUp(ui::MouseEvent& event) {
   const BlockPtr held = Hold(hit);
   const PartRef hitRef = hit ? hit->Weak() : PartRef();
   ReleaseMouseCapture();
-  BlockInputField* focused = GetFocusUI();
-  if (focused && focused != hit) {
-    SetFocusUI(nullptr);
-    focused->OnFocusOut();
-  }
+  const BlockInputField* focused = GetFocusUI();
+  BlurUnless(hit);
   hit = hitRef.Get();
   if (hit && hit != focused && downTarget_.Get() == hit) hit->OnFocusIn();
   hit = hitRef.Get();

@@ -128,6 +128,9 @@ class Blockly final : public ui::Element {
   };
 
   void LayOutAll();
+  gui::Point ToElementPoint(gui::Point screen) const;
+  /// Ends the focused part's edit, unless that part is `part`.
+  void BlurUnless(const BlockInputField* part);
   /// The grid and every block but the current one.
   void RenderWorkspace(gui::Painter& painter, const gui::Rect& content) const;
   std::vector<Drawn> DrawnNow() const;

@@ -90,7 +90,7 @@ const std::vector<std::string>& StyleNameList() {
   return names;
 }
 
-std::string StyleText(const Value& style) {
+std::string StyleText(const Record& style) {
   std::vector<std::string> pieces;
   for (const std::string& name : StyleNameList()) {
     const Value& value = style[name];
@@ -104,33 +104,43 @@ std::string StyleText(const Value& style) {
   return Reversed(pieces);
 }
 
-std::string ElementText(const Value& record, std::string& rules) {
-  const std::string id = Text(record["id"]);
-  if (const std::string hover = StyleText(record["hoverStyle"]); !hover.empty()) {
+DesignedElement DesignedElement::From(const Value& record) {
+  return {.id = Text(record["id"]),
+          .text = Text(record["text"]),
+          .textVarName = Text(record["textVarName"]),
+          .tagname = Text(record["tagname"]),
+          .className = Text(record["class"]),
+          .style = record["style"].Fields(),
+          .hoverStyle = record["hoverStyle"].Fields(),
+          .attr = record["attr"].Fields(),
+          .vbind = record["vbind"].Fields()};
+}
+
+std::string ElementText(const DesignedElement& element, std::string& rules) {
+  const std::string& id = element.id;
+  if (const std::string hover = StyleText(element.hoverStyle); !hover.empty()) {
     rules = "." + id + " { " + hover + " }\n" + rules;
   }
-  Record attr = record["attr"].Fields();
-  const std::string className = Text(record["class"]);
-  attr.Set("class", className.empty() ? id : id + " " + className);
+  Record attr = element.attr;
+  attr.Set("class", element.className.empty() ? id : id + " " + element.className);
   const std::string attrText = AttributeText(attr, "");
-  const std::string vbindText = AttributeText(record["vbind"].Fields(), "v-bind:");
-  const std::string textVarName = Text(record["textVarName"]);
-  const std::string content =
-      textVarName.empty() ? Escape(Text(record["text"])) : "{{" + Escape(textVarName) + "}}";
-  std::string tag = Text(record["tagname"]);
-  if (!IsXmlName(tag)) tag = "div";
+  const std::string vbindText = AttributeText(element.vbind, "v-bind:");
+  const std::string content = element.textVarName.empty()
+                                  ? Escape(element.text)
+                                  : "{{" + Escape(element.textVarName) + "}}";
+  const std::string tag = IsXmlName(element.tagname) ? element.tagname : "div";
   return "<" + tag + " " + vbindText + " " + attrText + " style=\"" +
-         Escape(StyleText(record["style"])) + "\">" + content + "</" + tag + ">";
+         Escape(StyleText(element.style)) + "\">" + content + "</" + tag + ">";
 }
 
 std::string GenerateCode(const ComponentParts& parts) {
   std::string rules;
   std::string elements;
-  for (const Value& child : parts.children) {
+  for (const DesignedElement& child : parts.children) {
     elements += "\n\t";
     elements += ElementText(child, rules);
   }
-  std::string text = "<template style=\"" + Escape(StyleText(parts.canvas["style"])) + "\">" +
+  std::string text = "<template style=\"" + Escape(StyleText(parts.canvasStyle)) + "\">" +
                      elements + "\n</template>";
   std::string script = parts.code;
   if (!parts.scriptCode.empty()) script += "\n" + parts.scriptCode + "\n";
@@ -182,10 +192,14 @@ LoadedDesign LoadFromText(std::string_view text, const Value& freshCanvas) {
 Record ForScript() {
   return Record{
       {"StyleNameList", List(StyleNameList().begin(), StyleNameList().end())},
-      {"StyleText", script::Wrap([](const Value& style) { return StyleText(style); })},
+      {"StyleText", script::Wrap([](const Value& style) { return StyleText(style.Fields()); })},
       {"GenerateCode", script::Wrap([](const Value& parts) {
-         return GenerateCode({.canvas = parts["canvas"],
-                              .children = parts["children"].Items(),
+         std::vector<DesignedElement> children;
+         for (const Value& child : parts["children"].Items()) {
+           children.push_back(DesignedElement::From(child));
+         }
+         return GenerateCode({.canvasStyle = parts["canvas"]["style"].Fields(),
+                              .children = std::move(children),
                               .code = Text(parts["code"]),
                               .scriptCode = Text(parts["scriptCode"]),
                               .scriptFileName = Text(parts["scriptFileName"]),

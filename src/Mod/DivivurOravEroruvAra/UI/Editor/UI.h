@@ -7,25 +7,45 @@
 #include "engine/core/Value.h"
 
 /// What the UI designer's page script leaves to C++: the component text of a design, the design
-/// text that keeps it, and reading a design back. Element records are plain records with the
-/// fields `id`, `text`, `textVarName`, `style`, `hoverStyle`, `attr`, `vbind`, `tagname` and
-/// `isWindowItemData`, as the page keeps them.
+/// text that keeps it, and reading a design back. The page keeps each element as a record with the
+/// fields `id`, `text`, `textVarName`, `style`, `hoverStyle`, `attr`, `vbind`, `tagname`, `class`
+/// and `isWindowItemData`; the design text holds those records as they are.
 namespace tovimar::ruz::ui::editor {
 
 /// The style names that style text is written for, in this order.
 const std::vector<std::string>& StyleNameList();
 
 /// "name:value;" for each listed name the map has, the later names first.
-std::string StyleText(const Value& style);
+std::string StyleText(const Record& style);
 
-/// One designed element, with `left` and `top` in its record's style already set to its place.
-/// `rules` collects its scoped style rule, in front of those collected before.
-std::string ElementText(const Value& record, std::string& rules);
+/// What the component text takes of one designed element.
+struct DesignedElement {
+  std::string id;
+  std::string text;
+  /// Shows the page's variable of that name in place of `text`.
+  std::string textVarName;
+  std::string tagname;
+  /// `class`: further classes after the id.
+  std::string className;
+  Record style;
+  Record hoverStyle;
+  Record attr;
+  /// The attributes that are bound, by name, to the expressions of the page.
+  Record vbind;
+
+  /// From the page's record; what is missing is empty, and a number or a flag is written out.
+  static DesignedElement From(const Value& record);
+};
+
+/// One designed element, with `left` and `top` in its style already set to its place. `rules`
+/// collects its scoped style rule, in front of those collected before.
+std::string ElementText(const DesignedElement& element, std::string& rules);
 
 struct ComponentParts {
-  Value canvas;
+  /// The canvas's style, which the template takes.
+  Record canvasStyle;
   /// The canvas's children that have records, in child order.
-  List children;
+  std::vector<DesignedElement> children;
   /// The formatted code of the design's workspace.
   std::string code;
   std::string scriptCode;

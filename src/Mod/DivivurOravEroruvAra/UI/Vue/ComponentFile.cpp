@@ -61,8 +61,8 @@ void ReadStyles(const xml::Node& document, ComponentFile& file) {
   if (!scoped.empty()) file.scopedStyleSheet.emplace().LoadByString(scoped);
 }
 
-/// `text` is what the document was parsed from, if anything; `address` is empty for a template
-/// that comes from no file.
+/// `name` is for messages; `address` heads the script, and is empty for a template that comes from
+/// no file.
 ComponentFile::Ptr Split(Result<xml::Node> parsed, std::string name,
                          std::string_view address = {}) {
   auto file = std::make_shared<ComponentFile>();

@@ -39,8 +39,7 @@ std::string LabelOf(const Placed& sprite) {
   stem = stem.substr(0, stem.rfind('.'));
   std::vector<std::string> words;
   for (std::string word : text::Words(stem, "_- ")) {
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    word = text::ToLower(word);
     if (IsBacking(word)) return {};
     const bool plain = std::find(kPlainWords.begin(), kPlainWords.end(), word) != kPlainWords.end();
     if (!plain) words.push_back(word);

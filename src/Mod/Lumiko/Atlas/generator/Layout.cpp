@@ -23,13 +23,6 @@ bool Has(std::string_view name, std::string_view part) {
   return name.find(part) != std::string_view::npos;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
 /// The lowest, then leftmost, free place for `size`: a corner next to what is placed already.
 Box FindPlace(const std::vector<Box>& taken, Size size, int width) {
   std::set<int> xs{kGap};
@@ -180,7 +173,7 @@ const KindStyle& StyleOf(Kind kind) {
 }
 
 Kind KindOf(std::string_view name) {
-  const std::string lower = Lower(name.substr(0, name.rfind('.')));
+  const std::string lower = text::ToLower(name.substr(0, name.rfind('.')));
   const std::string_view n = lower;
   if (n.ends_with("_x") || Has(n, "_x0") || Has(n, "close") || Has(n, "btn_x") || Has(n, "_x_") ||
       n.ends_with("cancel")) {

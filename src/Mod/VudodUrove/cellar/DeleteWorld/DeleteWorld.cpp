@@ -7,8 +7,6 @@
 #include "Mod/VudodUrove/service/LocalService.h"
 #include "Mod/VudodUrove/service/WevoraService.h"
 #include "Mod/VudodUrove/service/WevoraService/Project.h"
-#include "Mod/VudodUrove/store/Keys.h"
-#include "Mod/VudodUrove/store/Store.h"
 #include "engine/fs/Files.h"
 #include "host/core/Translation.h"
 #include "host/ui/MessageBox.h"
@@ -17,19 +15,6 @@
 
 namespace tovimar::vudod::DeleteWorld {
 namespace {
-
-/// A row names a world by folder name and the two flags. A signed-in user's shared world of
-/// another project is another world, even under the same name.
-bool IsBeingEdited(const WorldInstance& world) {
-  const auto entered = GetEnteredWorld();
-  if (!entered || !Use<Store>().GetOr(keys::kIsEnterWorld)) return false;
-  if (entered->foldername != world.foldername || entered->shared != world.shared ||
-      entered->is_zip != world.is_zip) {
-    return false;
-  }
-  return !(WevoraService::IsSignedIn() && world.shared &&
-           entered->wvProjectId != world.wvProjectId);
-}
 
 Result<> RemoveFromDisk(const WorldInstance& world) {
   const fs::Path path = host::NormalWorldPath(world.worldpath);
@@ -75,7 +60,7 @@ bool DeleteWorld(Callback<> afterDelete) {
   const auto selected = SelectedWorld::Get();
   if (!selected) return false;
   const WorldInstance& world = *selected;
-  if (IsBeingEdited(world)) {
+  if (IsEnteredWorld(world)) {
     host::ShowMessageBox({.text = L("不能刪除正在编辑的世界")});
     return false;
   }

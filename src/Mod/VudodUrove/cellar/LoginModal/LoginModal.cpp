@@ -114,8 +114,7 @@ bool LoginModal::LoginAction() {
   if (name.empty()) return account::ShowFailure(L("账号不能为空"));
   if (password.empty()) return account::ShowFailure(L("密码不能为空"));
 
-  const MessageId box =
-      account::ShowTimedWait(L("正在登录，请稍候..."), 24s, 300, kDialog.zOrder + 1);
+  const MessageId box = account::ShowPasswordSignInWait(kDialog.zOrder + 1);
   const SigninChoices choices{.password = password,
                               .autoLogin = page->IsChecked("autoLogin"),
                               .rememberMe = page->IsChecked("rememberMe")};

@@ -24,7 +24,7 @@ ReplyCallback Finish(MessageId box, SigninChoices choices, const Done& callback)
 
 void LoginWithPassword(const std::string& name, const std::string& password, SigninChoices choices,
                        Done callback) {
-  const MessageId box = account::ShowTimedWait(L("正在登录，请稍候..."), kTimeout, 300);
+  const MessageId box = account::ShowPasswordSignInWait();
   Use<WevoraServiceSession>().Login(
       name, password, Finish(box, std::move(choices), [callback](const Outcome& outcome) {
         callback(outcome);

@@ -23,15 +23,6 @@ namespace {
 constexpr std::string_view kAsideFolder = "worlds/.switching";
 constexpr std::size_t kShortIdLength = 5;
 
-bool IsTheEnteredWorld(const WorldInstance& world) {
-  const auto entered = GetEnteredWorld();
-  if (!entered || !Use<Store>().GetOr(keys::kIsEnterWorld)) return false;
-  const bool sameRow = world.foldername == entered->foldername && world.shared == entered->shared &&
-                       world.is_zip == entered->is_zip;
-  // Somebody else's shared world may have the folder name of the one that is entered.
-  return sameRow && !(world.shared && world.wvProjectId != entered->wvProjectId);
-}
-
 std::string ShownDate(const std::string& date) {
   if (date.size() != 8) return date;
   return fmt::format("{}-{}-{}", date.substr(0, 4), date.substr(4, 2), date.substr(6, 2));
@@ -76,7 +67,7 @@ void RefreshWorldList() { Use<console::WorldList>().RefreshCurrentServerList(); 
 bool VersionChange::Init(const std::string& foldername) {
   if (!WevoraService::IsSignedIn()) return false;
   const auto world = SelectedWorld::Get();
-  if (world && IsTheEnteredWorld(*world)) {
+  if (world && IsEnteredWorld(*world)) {
     host::ShowMessageBox({.text = L("不能切换当前编辑的世界")});
     return false;
   }

@@ -1,9 +1,9 @@
 #include "Mod/VudodUrove/service/LocalService/WorldBackups.h"
 
 #include <algorithm>
-#include <charconv>
 #include <ctime>
 
+#include "engine/core/Text.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Search.h"
 #include "engine/fs/Zip.h"
@@ -18,12 +18,7 @@ namespace {
 constexpr std::string_view kUnpackFolder = "worlds/.restoring";
 
 std::optional<std::int64_t> Digits(std::string_view text) {
-  if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  std::int64_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return number;
+  return text::IsDigits(text) ? text::ParseInteger(text) : std::nullopt;
 }
 
 /// The host names them "<folder>_r<revision>_<YYYYMMDD-HHMMSS>.zip", with "_<copy>" before the

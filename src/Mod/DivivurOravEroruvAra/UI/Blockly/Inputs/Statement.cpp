@@ -1,7 +1,6 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Statement.h"
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
-#include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Shape.h"
 
 namespace tovimar::ruz::blockly {
@@ -80,18 +79,7 @@ bool InputStatement::ConnectionBlock(Block& block) {
   if (block.previousConnection && !block.previousConnection->IsConnection() &&
       inputConnection->IsMatch(&*block.previousConnection)) {
     const BlockPtr dropped = block.shared_from_this();
-    Blockly* blockly = block.GetBlockly();
-    if (blockly) blockly->RemoveBlock(block);
-    const BlockPtr inner = inputConnection->Disconnection();
-    inputConnection->Connect(*block.previousConnection);
-    if (inner) {
-      Block* last = block.GetLastNextBlock();
-      if (last->nextConnection) {
-        last->nextConnection->Connect(*inner->previousConnection);
-      } else if (blockly) {
-        blockly->AddBlock(inner, true);
-      }
-    }
+    block.SpliceInto(*inputConnection);
     if (Block* top = block.GetTopBlock()) top->UpdateLayout();
     return true;
   }

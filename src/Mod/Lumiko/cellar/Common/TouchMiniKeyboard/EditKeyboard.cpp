@@ -484,6 +484,20 @@ void EditKeyboard::ReleaseCtrlUnlessHeld() {
   if (!ModifierHeld()) touch::EmitKey(Key::LeftControl, false);
 }
 
+void EditKeyboard::Tap(Key key) {
+  touch::EmitKey(key, true);
+  After100ms([key] { touch::EmitKey(key, false); });
+}
+
+void EditKeyboard::TapWithCtrl(Key key) {
+  touch::EmitKey(Key::LeftControl, true);
+  touch::EmitKey(key, true);
+  After100ms([this, key] {
+    touch::EmitKey(key, false);
+    ReleaseCtrlUnlessHeld();
+  });
+}
+
 void EditKeyboard::showBtnAction(bool press) {
   if (press) return;
   funcShowCondition = funcShowCondition == 1 ? 2 : 1;
@@ -576,9 +590,7 @@ void EditKeyboard::saveBtnAction(bool press) {
 }
 
 void EditKeyboard::XAction(bool press) {
-  if (!press) return;
-  touch::EmitKey(Key::X, true);
-  After100ms([] { touch::EmitKey(Key::X, false); });
+  if (press) Tap(Key::X);
 }
 
 void EditKeyboard::ShiftTabAction(bool press) {
@@ -592,9 +604,7 @@ void EditKeyboard::ShiftTabAction(bool press) {
 }
 
 void EditKeyboard::TabAction(bool press) {
-  if (!press) return;
-  touch::EmitKey(Key::Tab, true);
-  After100ms([] { touch::EmitKey(Key::Tab, false); });
+  if (press) Tap(Key::Tab);
 }
 
 void EditKeyboard::setFuncConditionBtnAction(bool press) {
@@ -611,36 +621,20 @@ void EditKeyboard::changePositonBtnAction(bool press) {
 
 void EditKeyboard::CtrlCAction(bool press) {
   if (!press) return;
-  touch::EmitKey(Key::LeftControl, true);
-  touch::EmitKey(Key::C, true);
+  TapWithCtrl(Key::C);
   blockBtnShowCondition = 3;
   show();
-  After100ms([this] {
-    touch::EmitKey(Key::C, false);
-    ReleaseCtrlUnlessHeld();
-  });
 }
 
 void EditKeyboard::CtrlVAction(bool press) {
-  if (!press) return;
-  touch::EmitKey(Key::LeftControl, true);
-  touch::EmitKey(Key::V, true);
-  After100ms([this] {
-    touch::EmitKey(Key::V, false);
-    ReleaseCtrlUnlessHeld();
-  });
+  if (press) TapWithCtrl(Key::V);
 }
 
 void EditKeyboard::CtrlDAction(bool press) {
   if (!press) return;
-  touch::EmitKey(Key::LeftControl, true);
-  touch::EmitKey(Key::D, true);
+  TapWithCtrl(Key::D);
   blockBtnShowCondition = 1;
   show();
-  After100ms([this] {
-    touch::EmitKey(Key::D, false);
-    ReleaseCtrlUnlessHeld();
-  });
 }
 
 void EditKeyboard::DelAction(bool press) {

@@ -95,6 +95,10 @@ class EditKeyboard {
   void After100ms(std::function<void()> task);
   bool ModifierHeld() const { return isCtrlPressed || isCtrlShiftPressed; }
   void ReleaseCtrlUnlessHeld();
+  /// The key down at once and up 100 ms later.
+  void Tap(gui::Key key);
+  /// Left Ctrl and the key down at once; 100 ms later the key up, then Ctrl unless it is held.
+  void TapWithCtrl(gui::Key key);
 
   void showBtnAction(bool press);
   void descBtnAction(bool press);

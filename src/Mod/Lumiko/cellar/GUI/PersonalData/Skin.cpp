@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "engine/core/Log.h"
@@ -21,13 +22,6 @@ namespace {
 
 constexpr int kPageZOrder = 20;
 constexpr int kConfirmZOrder = 31;
-
-/// A 2xx whose `code`, when it has one, is 200 too: a refusal may come with a success status.
-bool Succeeded(const api::Response& response) {
-  const Value& code = response.data["code"];
-  return response.status >= 200 && response.status < 300 &&
-         (code.IsNil() || code.ToInteger() == 200);
-}
 
 /// The first character, for the card's figure.
 std::string Initial(const std::string& name) {
@@ -103,15 +97,9 @@ const List& Skin::ownership_opts() {
   return kOptions;
 }
 
-const Record& Skin::price_icons() {
-  static const Record kIcons{{"1", "fashion_pets_icon_silver.png"},
-                             {"2", "fashion_pets_icon_goldcoins.png"}};
-  return kIcons;
-}
-
 std::string Skin::PriceIcon(const Value& currencyId) {
-  const Value& sprite = price_icons()[currencyId.ToString()];
-  return sprite.IsNil() ? std::string() : GetImageUrl(sprite.TextOr(), "");
+  const auto currency = currencyId.ToInteger();
+  return currency ? Pet::PriceIcon(*currency) : std::string();
 }
 
 Value Skin::WithPrices(Value item) {
@@ -344,7 +332,7 @@ void Skin::UnlockItem() {
                                      {"currency_type", price["index"]}})
       .Done(
           [this, id, price](const api::Response& response) {
-            if (!Succeeded(response)) {
+            if (!response.Accepted()) {
               const std::string message =
                   response.data["message"].ToText().value_or(host::L("出错啦"));
               log::Error(kTag, "UnlockItem: {} {}", response.data["code"].ToString(), message);
@@ -397,7 +385,7 @@ void Skin::UseItem(const Value& /*item*/) {
       .Put("/users/profile", sent)
       .Done(
           [this, sent](const api::Response& response) {
-            if (!Succeeded(response)) {
+            if (!response.Accepted()) {
               return log::Error(kTag, "UseItem: {}", response.data.ToString());
             }
             if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord())

@@ -44,9 +44,7 @@ class Skin {
   /// The filters' fixed choices: {`id`, `title`}, the first without id.
   static const List& gender_opts();
   static const List& ownership_opts();
-  /// The sprites of the currencies that have a price icon, by currency id: coins and vouchers.
-  static const Record& price_icons();
-  /// The price icon of a currency; empty for those without one.
+  /// The price icon of a currency, as the pet tab has it; empty for those without one.
   static std::string PriceIcon(const Value& currencyId);
   /// Adds `currency`, `currency_two` and `pay_methods` to an item that has a `prop_shop`.
   static Value WithPrices(Value item);

@@ -79,14 +79,18 @@ void SignInNewInvite::ShowInviteepage() {
 void SignInNewInvite::Fill(host::Page& page) {
   List days;
   bool signable = false;
-  for (const Value& day : GetSignList().value_or(List{})) {
-    const std::int64_t state = day["state"].ToInteger().value_or(NotSign);
-    signable = signable || state == Signin;
-    Record row = day.Fields();
-    row.Set("signed", state == Signed);
-    row.Set("today", state == Signin);
-    row.Set("title", host::L("第{}天", day["index"].ToInteger().value_or(0)));
-    days.emplace_back(std::move(row));
+  for (const Day& day : GetSignList().value_or(std::vector<Day>{})) {
+    signable = signable || day.state == Signin;
+    days.emplace_back(Record{{"index", day.index},
+                             {"state", static_cast<std::int64_t>(day.state)},
+                             {"prop_id", day.prop_id},
+                             {"prop_count", day.prop_count},
+                             {"prop_icon_url", day.prop_icon_url},
+                             {"prop_name", day.prop_name},
+                             {"item_path", day.item_path},
+                             {"signed", day.state == Signed},
+                             {"today", day.state == Signin},
+                             {"title", host::L("第{}天", day.index)}});
   }
   page.SetValues({{"dayRows", std::move(days)},
                   {"signable", signable},
@@ -110,7 +114,7 @@ void SignInNewInvite::UpdateSignList() {
   Log& log = *DataModel;
   log.signlist.clear();
   for (std::int64_t i = 1; i <= kDays; ++i) {
-    std::int64_t state = NotSign;
+    SignType state = NotSign;
     if (i <= log.sign_count) {
       state = Signed;
     } else if (log.today_signed != 1 && i == log.sign_count + 1) {
@@ -120,17 +124,17 @@ void SignInNewInvite::UpdateSignList() {
     const Value present = static_cast<std::size_t>(i) <= log.rewards.size()
                               ? log.rewards[static_cast<std::size_t>(i) - 1]
                               : Value(Record{});
-    log.signlist.emplace_back(Record{{"index", i},
-                                     {"state", state},
-                                     {"prop_id", present["prop_id"]},
-                                     {"prop_count", present["pre_num"]},
-                                     {"prop_icon_url", present["prop_icon_url"]},
-                                     {"prop_name", present["prop"]["prop_name"]},
-                                     {"item_path", present["prop"]["item_path"]}});
+    log.signlist.push_back({.index = i,
+                            .state = state,
+                            .prop_id = present["prop_id"],
+                            .prop_count = present["pre_num"],
+                            .prop_icon_url = present["prop_icon_url"],
+                            .prop_name = present["prop"]["prop_name"],
+                            .item_path = present["prop"]["item_path"]});
   }
 }
 
-std::optional<List> SignInNewInvite::GetSignList() {
+std::optional<std::vector<SignInNewInvite::Day>> SignInNewInvite::GetSignList() {
   FollowUser();
   if (!DataModel) return std::nullopt;
   return DataModel->signlist;
@@ -151,24 +155,23 @@ void SignInNewInvite::SignInInvite() {
 
 void SignInNewInvite::ShowPresentsDay(std::int64_t day) {
   if (!DataModel || day < 1 || static_cast<std::size_t>(day) > DataModel->signlist.size()) return;
-  const Value present = DataModel->signlist[static_cast<std::size_t>(day) - 1];
-  const std::int64_t id = present["prop_id"].ToInteger().value_or(0);
+  const Day present = DataModel->signlist[static_cast<std::size_t>(day) - 1];
+  const std::int64_t id = present.prop_id.ToInteger().value_or(0);
   if (id <= kLastCurrency) {
-    CommonFunc::RefreshLocalMoney(
-        List{Record{{"amount", present["prop_count"]}, {"currency_id", id}}}, {}, true);
-    Use<CommonReward>().ShowPage(List{Record{{"thumbnail", present["prop_icon_url"]},
-                                             {"name", present["prop_name"]},
+    CommonFunc::RefreshLocalMoney(List{Record{{"amount", present.prop_count}, {"currency_id", id}}},
+                                  {}, true);
+    Use<CommonReward>().ShowPage(List{Record{{"thumbnail", present.prop_icon_url},
+                                             {"name", present.prop_name},
                                              {"category", 1},
-                                             {"count", present["prop_count"]}}});
+                                             {"count", present.prop_count}}});
     return;
   }
   if (!Use<host::Filters>().HasFilter(kShareSkin)) {
-    return log::Info(kTag, "no skin popup to show {} in", present["prop_name"].TextOr());
+    return log::Info(kTag, "no skin popup to show {} in", present.prop_name.TextOr());
   }
   host::ApplyFilters(
-      kShareSkin,
-      {List{Record{{"item_path", present["item_path"]}, {"item_name", present["prop_name"]}}},
-       kSkinObtained});
+      kShareSkin, {List{Record{{"item_path", present.item_path}, {"item_name", present.prop_name}}},
+                   kSkinObtained});
 }
 
 }  // namespace tovimar::lumiko

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Value.h"
@@ -22,12 +23,23 @@ class SignInNewInvite {
   /// The states of a day.
   enum SignType : std::int64_t { NotSign = 0, Signin = 1, Signed = 2 };
 
+  /// One of the seven days and its present; a day beyond the service's presents has none.
+  struct Day {
+    std::int64_t index = 0;
+    SignType state = NotSign;
+    Value prop_id;
+    Value prop_count;
+    Value prop_icon_url;
+    Value prop_name;
+    Value item_path;
+  };
+
   struct Log {
     std::int64_t sign_count = 0;
     /// The seven presents, in day order, as the service sends them.
     List rewards;
     std::int64_t today_signed = 0;
-    List signlist;
+    std::vector<Day> signlist;
   };
 
   /// Asks for the log and opens the page anew.
@@ -35,7 +47,7 @@ class SignInNewInvite {
   void RequestSignData();
   void UpdateSignList();
   /// Nothing before the first log has come.
-  std::optional<List> GetSignList();
+  std::optional<std::vector<Day>> GetSignList();
   void SignInInvite();
   /// The present of day `day`, from 1: a currency into the wallet and the reward dialog, a skin
   /// into the skin's share popup.

@@ -24,13 +24,6 @@ struct State {
 
 State& Held() { return Use<State>(); }
 
-/// A 2xx whose `code`, when it has one, is 200 too: a refusal may come with a success status.
-bool Succeeded(const api::Response& response) {
-  const Value& code = response.data["code"];
-  return response.status >= 200 && response.status < 300 &&
-         (code.IsNil() || code.ToInteger() == 200);
-}
-
 void Refuse(const api::Response& response) {
   host::GameLogic::AddBBS(response.data["message"].TextOr(), 3s, "#FF0000");
 }
@@ -102,7 +95,7 @@ void GetTtilesTitle() {
       .Get("/users/titles")
       .Done(
           [](const api::Response& response) {
-            if (!Succeeded(response)) return Refuse(response);
+            if (!response.Accepted()) return Refuse(response);
             List table{NoTitle()};
             const Value& records = response.data["data"]["data"];
             if (records.IsList()) {
@@ -120,7 +113,7 @@ void ChangeTitle(std::int64_t id) {
       .Post("/users/titles/exchange", Record{{"title_id", id}})
       .Done(
           [id](const api::Response& response) {
-            if (!Succeeded(response)) return Refuse(response);
+            if (!response.Accepted()) return Refuse(response);
             Value name;
             if (id != 0) {
               for (const Value& entry : Held().table) {

@@ -1,7 +1,5 @@
 #include "Mod/Lumiko/util/axios/core/Axios.h"
 
-#include <algorithm>
-
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Url.h"
@@ -19,11 +17,6 @@ void Take(std::optional<T>& into, const std::optional<T>& from) {
 }
 
 bool ShowEcho() { return GetEnvironment().Setting("show_echo", "") != "false"; }
-
-std::string Upper(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
 
 void EchoRequest(const RequestConfig& config) {
   if (!ShowEcho()) return;
@@ -44,14 +37,7 @@ net::HttpRequest ToHttp(const RequestConfig& config) {
                            .url = config.url,
                            .headers = net::ToHeaders(*config.headers),
                            .timeout = config.timeout};
-  if (config.form.IsNil()) return request;
-  if (*config.json) {
-    request.SetJson(config.form);
-  } else if (const std::string* raw = config.form.AsString()) {
-    request.body = *raw;
-  } else {
-    request.SetForm(config.form.Fields());
-  }
+  if (!config.form.IsNil()) SetBody(request, config.form, *config.json);
   return request;
 }
 
@@ -73,6 +59,16 @@ Promise WithVerb(const Axios& axios, RequestConfig config, std::string url, cons
 
 }  // namespace
 
+void SetBody(net::HttpRequest& request, const Value& body, bool json) {
+  if (json) {
+    request.SetJson(body);
+  } else if (const std::string* raw = body.AsString()) {
+    request.body = *raw;
+  } else {
+    request.SetForm(body.Fields());
+  }
+}
+
 RequestConfig Axios::MergeConfig(const RequestConfig& config) const {
   RequestConfig merged = defaults_;
   Take(merged.method, config.method);
@@ -91,7 +87,7 @@ RequestConfig Axios::MergeConfig(const RequestConfig& config) const {
 RequestConfig Axios::Prepare(RequestConfig given) const {
   RequestConfig config = MergeConfig(given);
   if (config.baseUrl) config.url = *config.baseUrl + config.url;
-  config.method = Upper(config.method.value_or("GET"));
+  config.method = text::ToUpper(config.method.value_or("GET"));
   if (auto& fields = config.query ? config.query : config.params) {
     config.url = url::WithQuery(config.url, *fields);
     config.query.reset();

@@ -6,7 +6,15 @@
 #include "Mod/Lumiko/util/axios/core/Config.h"
 #include "Mod/Lumiko/util/axios/core/InterceptorManager.h"
 
+namespace tovimar::net {
+struct HttpRequest;
+}  // namespace tovimar::net
+
 namespace tovimar::lumiko::axios {
+
+/// Gives the request its body: JSON when `json` is set, else a text as it stands or the form of
+/// a record's fields. Both of the education client's request styles send their bodies so.
+void SetBody(net::HttpRequest& request, const Value& body, bool json);
 
 using RequestFulfilled = std::function<RequestConfig(RequestConfig)>;
 /// Request interceptors are never rejected; the slot is kept for the shape of the list.

@@ -42,6 +42,12 @@ struct Response {
   RequestConfig config;
 
   bool Succeeded() const { return status >= 200 && status < 300; }
+  /// Succeeded, and the service's `code`, where the body has one, is 200 too: the service may
+  /// refuse with a success status.
+  bool Accepted() const {
+    const Value& code = data["code"];
+    return Succeeded() && (code.IsNil() || code.ToInteger() == 200);
+  }
 };
 
 /// Why a promise was rejected: an answer outside 200 to 299, or an error of a step before it.

@@ -6,6 +6,8 @@ namespace tovimar::vudod::account {
 namespace {
 
 constexpr int kUnauthorized = 401;
+constexpr auto kPasswordSignInTime = 24s;
+constexpr int kPasswordSignInWidth = 300;
 
 Record HistoryRow(std::string_view text, std::string_view value, bool selected) {
   Record row{{"text", text}, {"value", value}};
@@ -14,6 +16,10 @@ Record HistoryRow(std::string_view text, std::string_view value, bool selected) 
 }
 
 }  // namespace
+
+MessageId ShowPasswordSignInWait(int zOrder) {
+  return ShowTimedWait(L("正在登录，请稍候..."), kPasswordSignInTime, kPasswordSignInWidth, zOrder);
+}
 
 ReplyCallback FinishSignIn(MessageId waitBox, SigninChoices choices, ReplyCallback failed,
                            Callback<> signedIn) {

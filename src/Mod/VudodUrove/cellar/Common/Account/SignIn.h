@@ -7,6 +7,8 @@
 
 namespace tovimar::vudod::account {
 
+/// The wait box of a sign-in by account and password.
+MessageId ShowPasswordSignInWait(int zOrder = MessageOptions().zOrder);
 /// The second half of every sign-in: makes one of the platform's answer, closes the wait box and
 /// calls one of the two.
 ReplyCallback FinishSignIn(MessageId waitBox, SigninChoices choices, ReplyCallback failed,

@@ -57,24 +57,28 @@ ShowRecord Courseware() {
   return ShowRecord::FullCanvas(TeachCourses::kCoursewarePage, 30, "TeachCourseware");
 }
 
-List NewGradeList() {
-  static constexpr std::array<std::string_view, 6> kYears = {"一年级", "二年级", "三年级",
-                                                             "四年级", "五年级", "六年级"};
-  List cards;
+std::vector<TeachCourses::GradeCard> NewGradeList() {
+  std::vector<TeachCourses::GradeCard> cards;
   for (int position = 1; position <= kCards; ++position) {
     const int year = (position - 1) % kCardsPerScreen;
     const int semester = position <= kCardsPerScreen ? 1 : 2;
     const std::int64_t tip = 14 + year * 2 + (semester - 1);
-    cards.emplace_back(
-        Record{{"tips_url", TeachCourses::GetTeachCoursesIconPathStr(tip)},
-               {"desc", fmt::format("{}{}", kYears[year], semester == 1 ? "(上)" : "(下)")},
-               {"count", 0},
-               {"cover_url", atlas::GetIconUrl("teach", fmt::format("class_{}.png", year + 1))},
-               {"sort_index", position},
-               {"grade", Value()},
-               {"semester", Value()}});
+    cards.push_back(
+        {.tips_url = TeachCourses::GetTeachCoursesIconPathStr(tip),
+         .desc = TeachCourses::grade_matrix[year] + TeachCourses::semester_matrix[semester - 1],
+         .cover_url = atlas::GetIconUrl("teach", fmt::format("class_{}.png", year + 1)),
+         .sort_index = position});
   }
   return cards;
+}
+
+Record CardRecord(const TeachCourses::GradeCard& card) {
+  Record record{{"tips_url", card.tips_url},     {"desc", card.desc},
+                {"count", card.count},           {"cover_url", card.cover_url},
+                {"sort_index", card.sort_index}, {"empty", card.count == 0}};
+  if (card.grade) record.Set("grade", *card.grade);
+  if (card.semester) record.Set("semester", *card.semester);
+  return record;
 }
 
 constexpr std::array<catalogue::SubjectTab, 6> kTabs = {{{"国学", "chinese", 1, true},
@@ -158,11 +162,10 @@ void TeachCourses::GetGradeList(const AdaptWindow& page) {
           const std::int64_t semester = entry["semester"].ToInteger().value_or(0);
           if (grade < 1 || grade > 6 || (semester != 1 && semester != 2)) continue;
           const std::size_t position = grade + (semester == 2 ? 6 : 0) - 1;
-          Record card = grade_list[position].Fields();
-          card.Set("count", entry["count"]);
-          card.Set("grade", grade);
-          card.Set("semester", semester);
-          grade_list[position] = std::move(card);
+          GradeCard& card = grade_list[position];
+          card.count = entry["count"].ToInteger().value_or(0);
+          card.grade = grade;
+          card.semester = semester;
         }
         page.Refresh(0ms);
       }),
@@ -228,9 +231,9 @@ void TeachCourses::BindMainPage(const AdaptWindow& window) {
   page->On("choose_card", [this](Args arguments) {
     const auto position = arguments[0].ToInteger().value_or(0);
     if (position < 1 || position > kCards) return;
-    const Value& card = grade_list[position - 1];
-    Clicked_Grade = card["grade"].ToInteger().value_or((position - 1) % kCardsPerScreen + 1);
-    Clicked_Semester = card["semester"].ToInteger().value_or(position <= kCardsPerScreen ? 1 : 2);
+    const GradeCard& card = grade_list[position - 1];
+    Clicked_Grade = card.grade.value_or((position - 1) % kCardsPerScreen + 1);
+    Clicked_Semester = card.semester.value_or(position <= kCardsPerScreen ? 1 : 2);
     ShowPage(kCoursewarePageId);
   });
   page->On("turn_screen", [this, weak](Args arguments) {
@@ -244,9 +247,7 @@ void TeachCourses::BindMainPage(const AdaptWindow& window) {
 void TeachCourses::FillMain(host::Page& page) {
   List cards;
   for (int i = 0; i < kCardsPerScreen; ++i) {
-    Record card = grade_list[(screen_ - 1) * kCardsPerScreen + i].Fields();
-    card.Set("empty", card["count"].ToInteger().value_or(0) == 0);
-    cards.emplace_back(std::move(card));
+    cards.emplace_back(CardRecord(grade_list[(screen_ - 1) * kCardsPerScreen + i]));
   }
   List dots;
   for (const Value& point : GetPagePoints(2, kDotDistance, kDotsWidth)) {

@@ -50,8 +50,20 @@ class TeachCourses {
   /// Fills the grade map that the entrance opened.
   void BindMainPage(const AdaptWindow& window);
 
-  /// Twelve records {tips_url, desc, count, cover_url, sort_index, grade, semester}.
-  List grade_list;
+  /// A grade card: a school year's semester and how many courses it has.
+  struct GradeCard {
+    std::string tips_url;
+    std::string desc;
+    std::int64_t count = 0;
+    std::string cover_url;
+    /// Its place among the twelve, from 1.
+    std::int64_t sort_index = 0;
+    /// The page grade and the semester, once the service has counted the card.
+    std::optional<std::int64_t> grade;
+    std::optional<std::int64_t> semester;
+  };
+  /// The twelve cards, the first semester of each year first.
+  std::vector<GradeCard> grade_list;
   /// Six tabs {name, title, index, subject_id, show, course}.
   List subjects;
   static const std::vector<std::string> grade_matrix;
