@@ -45,14 +45,10 @@ int Run(const std::function<Result<std::string>()>& work,
 
 std::string ExtensionOf(const fs::Path& path) { return text::ToLower(path.extension().string()); }
 
-/// The voxelizer takes positions as they stand.
 Result<Meshes> BuildPlacedMeshes(const fs::Path& input) {
   cad::BuildOutput built = BuildCadInput(input);
   if (!built.successful) return Error{built.compileError.value()};
-  for (common::Mesh& mesh : built.csgNodeValues) {
-    for (math::Vec3& vertex : mesh.vertices) vertex = mesh.worldMatrix.TransformPoint(vertex);
-  }
-  return std::move(built.csgNodeValues);
+  return cad::CSGService::PlacedMeshes(std::move(built.csgNodeValues));
 }
 
 Result<voxelizer::VoxelizeRequest> ReadVoxelizerInput(const fs::Path& input) {

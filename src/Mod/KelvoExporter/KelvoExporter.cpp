@@ -62,15 +62,14 @@ void KelvoExporter::Init() {
 }
 
 void KelvoExporter::RegisterCommand() {
-  host::CommandManager& commands = Use<host::CommandManager>();
-  lifetime_.Keep(commands.Register({.name = "kelvoexporter",
-                                    .quickRef = "/kelvoexporter [filename]",
-                                    .desc = kExportHelp,
-                                    .handler = ExportSelection}));
-  lifetime_.Keep(commands.Register({.name = "exportxfile",
-                                    .quickRef = "/exportxfile [filename.fbx|bmax]",
-                                    .desc = kConvertHelp,
-                                    .handler = ConvertFile}));
+  Use<host::CommandManager>().Register(lifetime_, {{.name = "kelvoexporter",
+                                                    .quickRef = "/kelvoexporter [filename]",
+                                                    .desc = kExportHelp,
+                                                    .handler = ExportSelection},
+                                                   {.name = "exportxfile",
+                                                    .quickRef = "/exportxfile [filename.fbx|bmax]",
+                                                    .desc = kConvertHelp,
+                                                    .handler = ConvertFile}});
 }
 
 void KelvoExporter::OnClickExport() {

@@ -50,26 +50,26 @@ Result<> ProcessLogitowBlueTooth(const host::CommandCall& call) {
 
 void BtCommand::init(Lifetime& owner) {
   log::Info(kTag, "commands start");
-  host::CommandManager& commands = Use<host::CommandManager>();
-  owner.Keep(commands.Register({.name = "initLogitowBlueTooth",
-                                .quickRef = "/initLogitowBlueTooth ",
-                                .desc = "",
-                                .handler = [](const host::CommandCall&) -> Result<> {
-                                  Use<LogitowMonitor>().initWork();
-                                  return {};
-                                }}));
-  owner.Keep(commands.Register({.name = "processLogitowBlueTooth",
-                                .quickRef = "/processLogitowBlueTooth ",
-                                .desc = "",
-                                .handler = ProcessLogitowBlueTooth}));
-  owner.Keep(commands.Register({.name = "showBluePage",
-                                .quickRef = "/showBluePage ",
-                                .desc = "",
-                                .handler = [](const host::CommandCall&) -> Result<> {
-                                  BlueToothSearchPage& page = Use<BlueToothSearchPage>();
-                                  page.page ? page.OnClose() : page.OnShowPage();
-                                  return {};
-                                }}));
+  Use<host::CommandManager>().Register(owner,
+                                       {{.name = "initLogitowBlueTooth",
+                                         .quickRef = "/initLogitowBlueTooth ",
+                                         .desc = "",
+                                         .handler = [](const host::CommandCall&) -> Result<> {
+                                           Use<LogitowMonitor>().initWork();
+                                           return {};
+                                         }},
+                                        {.name = "processLogitowBlueTooth",
+                                         .quickRef = "/processLogitowBlueTooth ",
+                                         .desc = "",
+                                         .handler = ProcessLogitowBlueTooth},
+                                        {.name = "showBluePage",
+                                         .quickRef = "/showBluePage ",
+                                         .desc = "",
+                                         .handler = [](const host::CommandCall&) -> Result<> {
+                                           BlueToothSearchPage& page = Use<BlueToothSearchPage>();
+                                           page.page ? page.OnClose() : page.OnShowPage();
+                                           return {};
+                                         }}});
 }
 
 }  // namespace tovimar::logitow

@@ -35,11 +35,7 @@ Result<std::vector<common::Mesh>> BuildMeshes(const fs::Path& script) {
   cad::BuildOutput built = cad::CSGService::BuildFile(script);
   if (!built.successful) return Error{built.compileError.value_or(L("模型脚本运行失败"))};
   if (built.csgNodeValues.empty()) return Error{L("脚本没有生成任何模型")};
-  // The voxelizer takes positions as they stand.
-  for (common::Mesh& mesh : built.csgNodeValues) {
-    for (math::Vec3& vertex : mesh.vertices) vertex = mesh.worldMatrix.TransformPoint(vertex);
-  }
-  return std::move(built.csgNodeValues);
+  return cad::CSGService::PlacedMeshes(std::move(built.csgNodeValues));
 }
 
 std::optional<int> BlockLengthOf(std::string_view typed) {

@@ -25,6 +25,13 @@ bool LanguageCodeBlockItem::TryCreate(const host::ItemStack& stack, host::BlockP
 }
 
 void RegisterLanguageCodeBlock(const LanguageCodeBlock& block, Lifetime& owner) {
+  RegisterLanguageCodeBlock(block, owner, [&block](int id) {
+    return std::make_unique<LanguageCodeBlockItem>(id, block);
+  });
+}
+
+void RegisterLanguageCodeBlock(const LanguageCodeBlock& block, Lifetime& owner,
+                               host::ItemClient::Factory makeItem) {
   host::AddModBlock({.attributes = {{"name", std::string(block.blockName)},
                                     {"id", block.blockId},
                                     {"item_class", std::string(block.itemClass)},
@@ -32,11 +39,9 @@ void RegisterLanguageCodeBlock(const LanguageCodeBlock& block, Lifetime& owner) 
                                     {"icon", std::string(block.icon)}},
                      .categories = {"tool", "character"},
                      .onAdd =
-                         [&block] {
-                           Use<host::ItemClient>().RegisterItemClass(
-                               std::string(block.itemClass), [&block](int id) {
-                                 return std::make_unique<LanguageCodeBlockItem>(id, block);
-                               });
+                         [&block, makeItem = std::move(makeItem)] {
+                           Use<host::ItemClient>().RegisterItemClass(std::string(block.itemClass),
+                                                                     makeItem);
                            log::Info(block.modName, "{}", block.registeredLine);
                          }},
                     owner);

@@ -40,5 +40,8 @@ class LanguageCodeBlockItem : public host::Item {
 /// Adds the block type, registering the item class as the host builds its table, and lists it in
 /// the builder's "tool" and "character". `block` must outlive `owner`.
 void RegisterLanguageCodeBlock(const LanguageCodeBlock& block, Lifetime& owner);
+/// The same for an item class of the caller's own, which places the code block its own way.
+void RegisterLanguageCodeBlock(const LanguageCodeBlock& block, Lifetime& owner,
+                               host::ItemClient::Factory makeItem);
 
 }  // namespace tovimar::common

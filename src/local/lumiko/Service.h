@@ -8,11 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Result.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/RuntimeThread.h"
 #include "local/Types.h"
 
 namespace tovimar::local::lumiko {
@@ -47,7 +46,6 @@ class Service {
 
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
-  ~Service();
 
   std::uint16_t Port() const { return port_; }
   /// "http://127.0.0.1:port" followed by `path`.
@@ -73,11 +71,7 @@ class Service {
  private:
   explicit Service(Environment environment);
 
-  template <typename F>
-  auto OnThread(F work);
-
-  Runtime runtime_;
-  std::thread thread_;
+  RuntimeThread thread_;
   std::uint16_t port_ = 0;
 };
 

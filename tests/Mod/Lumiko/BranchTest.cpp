@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/cellar/GUI/Branch/Branch.h"
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Text.h"
 #include "host/core/CommandManager.h"
 #include "tests/support/RuntimeTest.h"
 
@@ -37,8 +38,8 @@ std::vector<std::string> Titles(const std::vector<Line>& lines) {
 }
 
 TEST_F(BranchTest, SplitDropsEmptyPiecesAndIsEmptyKeepsTheTextZero) {
-  EXPECT_EQ(split("__a__b_", '_'), (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(split("", '_').empty());
+  EXPECT_EQ(text::Words("__a__b_", "_"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(text::Words("", "_").empty());
   for (const Value& empty : {Value(), Value(""), Value(0), Value("nil")})
     EXPECT_TRUE(isEmpty(empty));
   for (const Value& full : {Value("0"), Value(1), Value(false), Value("x")})

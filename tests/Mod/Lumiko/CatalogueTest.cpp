@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/cellar/GUI/Subject.h"
 #include "Mod/Lumiko/cellar/GUI/TaskSettlement/TaskSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/VideoCourse/VideoCourse.h"
+#include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -265,7 +266,7 @@ TEST_F(CatalogueTest, TheMapAndItsPopupStaySingleAndTheHomeAreaLeavesNoMapOverTh
   EXPECT_EQ(open("ToWhere"), 1) << "no destination: the confirm does nothing";
 
   // The home area is entered by the home manager, not by the course command; the map still goes.
-  popup.ShowPage("家园区", ToWhere::kHomeWorld);
+  popup.ShowPage("家园区", CourseWorld::kMyHomeWorld);
   popup.Confirm();
   EXPECT_EQ(open("SmallMap"), 0);
   EXPECT_EQ(open("SmallMapHomeWorld"), 0);

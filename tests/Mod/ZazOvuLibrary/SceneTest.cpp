@@ -178,6 +178,12 @@ TEST_F(Documents, AWrittenSceneBuildsTheSameMeshes) {
   EXPECT_NEAR(Volume(meshes[0]), 2 * (8 - 0.375 * std::sqrt(3)), 1e-9);
   EXPECT_THAT(Bounds(meshes[1]), Spans({8, -1, -1}, {10, 1, 1}));
   EXPECT_EQ(DomParser::Load(data_ / "new/scene.xml")->GetChildCount(), 2u);
+
+  // Placed meshes hold world positions, as the voxelizer reads them.
+  const std::vector<common::Mesh> placed = CSGService::PlacedMeshes(built.csgNodeValues);
+  math::Box corners;
+  for (const Vec3& vertex : placed[1].vertices) corners.Extend(vertex);
+  EXPECT_THAT(corners, Spans({8, -1, -1}, {10, 1, 1}));
 }
 
 TEST_F(Documents, AreRecognisedByTheirFirstLineAndQuotedAsData) {

@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/cellar/GUI/Branch/Branch.h"
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
@@ -37,7 +38,7 @@ std::vector<lumiko::branch::Line> Lines() {
 }
 
 std::string WorldName(const std::string& key) {
-  const auto pieces = lumiko::branch::split(key, '_');
+  const auto pieces = text::Words(key, "_");
   return pieces.size() >= 5 ? pieces[4] : "";
 }
 
@@ -132,7 +133,7 @@ TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
   ann.Activate();
   AskForWorldsUntil(ann, [] { return Lines().size() >= 2; });
   ASSERT_EQ(Lines().size(), 2U) << "once the servers have reported";
-  const auto here = lumiko::branch::split(*Use<lumiko::branch::Modal>().GetCurrentWorldKey(), '_');
+  const auto here = text::Words(*Use<lumiko::branch::Modal>().GetCurrentWorldKey(), "_");
   lumiko_->Sql("INSERT INTO onlineServers(id, host, port, type, name) VALUES (1, ?, ?, 2, 'one')",
                {here[0], here[1]});
   auto& choose = Use<lumiko::branch::ChooseBranch>();

@@ -6,11 +6,6 @@
 
 namespace tovimar::zazovu2 {
 
-void ItemCADCodeBlock::Register() {
-  Use<host::ItemClient>().RegisterItemClass(
-      "ItemCADCodeBlock", [](int id) { return std::make_unique<ItemCADCodeBlock>(id); });
-}
-
 bool ItemCADCodeBlock::TryCreate(const host::ItemStack& stack, host::BlockPos pos) {
   if (stack.count <= 0 || !CanPlaceOnSide(pos)) return false;
   if (const auto& player = Use<host::EntityManager>().GetPlayer();

@@ -14,9 +14,6 @@ class ItemCADCodeBlock : public host::Item {
 
   using Item::Item;
 
-  /// Registers the class with the host under "ItemCADCodeBlock".
-  static void Register();
-
   /// The data of the code block that a stack with `data` places: its low byte and the colour.
   static int BlockDataFor(int data) { return (data & 0xff) + kColour; }
 

@@ -2,34 +2,34 @@
 
 #include "Mod/ZazOvu2/Host/CadLanguage.h"
 #include "Mod/ZazOvu2/Host/ItemCADCodeBlock.h"
+#include "common/codeblock/LanguageCodeBlock.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
-#include "host/blocks/BlockTypes.h"
 #include "host/code/CodeLanguages.h"
-#include "host/core/Translation.h"
 
 namespace tovimar::zazovu2 {
 namespace {
 
 constexpr std::string_view kTag = "ZazOvu2";
-constexpr std::string_view kBlockName = "ZAZOVUCodeBlock";
+
+constexpr common::LanguageCodeBlock kBlock{
+    .modName = kTag,
+    .blockName = "ZAZOVUCodeBlock",
+    .itemClass = "ItemCADCodeBlock",
+    .text = "zem block cad 代码模型",
+    .icon = "Mod/ZazOvu2/textures/icon.png",
+    .langConfigFile = ItemCADCodeBlock::kLanguage,
+    .blockId = ItemCADCodeBlock::kBlockId,
+    .colour = ItemCADCodeBlock::kColour,
+    .registeredLine = "zem block cad  is registered",
+};
 
 }  // namespace
 
 void ZazOvu2::Init() {
   log::Info(kTag, "plugin initialized");
-  host::AddModBlock({.attributes = {{"name", std::string(kBlockName)},
-                                    {"id", ItemCADCodeBlock::kBlockId},
-                                    {"item_class", "ItemCADCodeBlock"},
-                                    {"text", L("zem block cad 代码模型")},
-                                    {"icon", "Mod/ZazOvu2/textures/icon.png"}},
-                     .categories = {"tool", "character"},
-                     .onAdd =
-                         [] {
-                           ItemCADCodeBlock::Register();
-                           log::Info(kTag, "zem block cad  is registered");
-                         }},
-                    lifetime_);
+  common::RegisterLanguageCodeBlock(kBlock, lifetime_,
+                                    [](int id) { return std::make_unique<ItemCADCodeBlock>(id); });
   lifetime_.Keep(Use<host::CodeLanguages>().Register(ItemCADCodeBlock::kLanguage, PrepareCadBlock));
 }
 

@@ -119,4 +119,11 @@ std::string AppendLoadXmlFunction(std::string_view code) {
   return fmt::format("loadXml([{0}[{1}]{0}])", level, code);
 }
 
+std::vector<common::Mesh> PlacedMeshes(std::vector<common::Mesh> meshes) {
+  for (common::Mesh& mesh : meshes) {
+    for (math::Vec3& vertex : mesh.vertices) vertex = mesh.worldMatrix.TransformPoint(vertex);
+  }
+  return meshes;
+}
+
 }  // namespace tovimar::cad::CSGService

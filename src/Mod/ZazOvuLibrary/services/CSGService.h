@@ -37,4 +37,8 @@ BuildOutput BuildFile(const std::filesystem::path& file, Record propertyValues =
 /// as it is.
 std::string AppendLoadXmlFunction(std::string_view code);
 
+/// The meshes with each vertex carried into the world, for a reader that takes positions as they
+/// stand, such as the voxelizer.
+std::vector<common::Mesh> PlacedMeshes(std::vector<common::Mesh> meshes);
+
 }  // namespace tovimar::cad::CSGService

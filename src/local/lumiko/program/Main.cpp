@@ -1,10 +1,10 @@
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include <CLI/CLI.hpp>
 
 #include "engine/fs/Paths.h"
+#include "local/launch/Launch.h"
 #include "local/lumiko/Service.h"
 #include "local/state/Store.h"
 
@@ -12,14 +12,6 @@ namespace tovimar::local::lumiko {
 namespace {
 
 constexpr std::uint16_t kDefaultPort = 8290;
-
-fs::Path DefaultDataFolder() {
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
-    return fs::Path(data) / "lumiko-local";
-  }
-  const char* home = std::getenv("HOME");
-  return fs::Path(home ? home : ".") / ".local/share/lumiko-local";
-}
 
 void Say(const std::string& line) {
   fmt::print("{}\n", line);
@@ -31,22 +23,15 @@ void PrintMessage(const OutboxMessage& message) {
 }
 
 void Serve(ServiceOptions options) {
-  // Blocked before any thread starts, so that only sigwait receives them.
-  sigset_t endings;
-  sigemptyset(&endings);
-  for (const int ending : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, ending);
-  pthread_sigmask(SIG_BLOCK, &endings, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-
+  const EndingSignals endings;
   const std::string folder = options.dataFolder.string();
   const std::unique_ptr<Service> service = OrThrow(Service::Start(std::move(options)));
   Say(fmt::format("lumiko-local serves {} from {}", service->Url(), folder));
-  int ending = 0;
-  sigwait(&endings, &ending);
+  endings.Wait();
 }
 
 int Main(int argc, char** argv) {
-  ServiceOptions options{.dataFolder = DefaultDataFolder(),
+  ServiceOptions options{.dataFolder = DefaultDataFolder("lumiko-local"),
                          .port = kDefaultPort,
                          .onOutbox = PrintMessage,
                          .exampleWorlds = true};
@@ -67,10 +52,5 @@ int Main(int argc, char** argv) {
 }  // namespace tovimar::local::lumiko
 
 int main(int argc, char** argv) {
-  try {
-    return tovimar::local::lumiko::Main(argc, argv);
-  } catch (const std::exception& error) {
-    fmt::print(stderr, "lumiko-local: {}\n", error.what());
-    return EXIT_FAILURE;
-  }
+  return tovimar::local::RunProgram("lumiko-local", tovimar::local::lumiko::Main, argc, argv);
 }

@@ -54,17 +54,6 @@ bool isEmpty(const Value& val) {
   return false;
 }
 
-std::vector<std::string> split(std::string_view str, char delimiter) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  while (start <= str.size()) {
-    const std::size_t end = std::min(str.find(delimiter, start), str.size());
-    if (end > start) pieces.emplace_back(str.substr(start, end - start));
-    start = end + 1;
-  }
-  return pieces;
-}
-
 std::vector<Line> BranchLines(const Value& worlds, std::optional<std::int64_t> projectId,
                               const std::optional<std::string>& currentKey) {
   std::vector<Line> lines;
@@ -74,7 +63,7 @@ std::vector<Line> BranchLines(const Value& worlds, std::optional<std::int64_t> p
   for (const Value& tuple : worlds.Items()) {
     const std::string* text = tuple.At(2).AsString();
     const std::string_view key = text ? std::string_view(*text) : std::string_view();
-    // The pieces of the key that matter, without copying them: split's rule, dropping empties.
+    // The pieces of the key that matter, without copying them: text::Words' rule, dropping empties.
     std::array<std::string_view, 6> pieces{};
     std::size_t count = 0;
     for (std::size_t start = 0; start <= key.size() && count < pieces.size();) {
@@ -161,7 +150,7 @@ std::optional<std::string> Modal::GetCurrentWorldKey() const {
 bool Modal::GoBranch(const Value& worldKey) {
   const std::string key = worldKey.ToText().value_or("");
   if (key.empty()) return false;
-  const std::vector<std::string> pieces = split(key, '_');
+  const std::vector<std::string> pieces = text::Words(key, "_");
   const std::string worldId = pieces.size() >= 4 ? pieces[3] : "";
   const std::string worldName = pieces.size() >= 5 ? pieces[4] : "";
   // The key holds a name that any player chose: a blank would add options to the command.

@@ -13,8 +13,6 @@ namespace tovimar::lumiko::branch {
 
 /// True for no value, "", the number 0 and the text "nil"; the text "0" is not empty.
 bool isEmpty(const Value& val);
-/// The runs of characters other than `delimiter`, in order; empty pieces are left out.
-std::vector<std::string> split(std::string_view str, char delimiter);
 
 /// One server line of the current course.
 struct Line {

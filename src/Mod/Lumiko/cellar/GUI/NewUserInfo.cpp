@@ -29,11 +29,6 @@ constexpr char kSkinPage[] = "Mod/Lumiko/cellar/GUI/PersonalData/Skin.html";
 
 bool IsSelfId(const Value& id) { return id.IsNil() || (id.IsString() && id.AsString()->empty()); }
 
-/// Status 200 and `code` 200.
-bool Accepted(const api::Response& response) {
-  return response.status == 200 && response.data["code"].ToInteger() == 200;
-}
-
 /// The service sends [] for an empty record.
 Value RecordOr(const Value& value) { return value.IsRecord() ? value : Value(Record{}); }
 
@@ -255,7 +250,7 @@ void NewUserInfo::RequestLevelData(const Value& userId) {
       .Get("/users/levels", query)
       .Done(
           [this, opening](const api::Response& response) {
-            if (!Accepted(response)) return log::Warn(kTag, "levels: {}", response.status);
+            if (!response.Confirmed()) return log::Warn(kTag, "levels: {}", response.status);
             if (!Current(opening)) return;
             levelList = LevelsOf(response.data["data"]);
             if (MainUI) MainUI->Refresh(kRefreshDelay);
@@ -271,7 +266,7 @@ void NewUserInfo::RequestTitleData() {
       .Get("/users/titles")
       .Done(
           [this, opening](const api::Response& response) {
-            if (!Accepted(response)) return log::Warn(kTag, "titles: {}", response.status);
+            if (!response.Confirmed()) return log::Warn(kTag, "titles: {}", response.status);
             // Only an answer about the user of this opening's own centre says what is worn.
             if (!Current(opening) || !isSelf) return;
             const Value& records = response.data["data"]["data"];
@@ -300,7 +295,7 @@ void NewUserInfo::RequestChangeTitle(std::int64_t titleId) {
       .Post("/users/titles/exchange", Record{{"title_id", titleId}})
       .Done(
           [this](const api::Response& response) {
-            if (!Accepted(response)) return log::Warn(kTag, "title change: {}", response.status);
+            if (!response.Confirmed()) return log::Warn(kTag, "title change: {}", response.status);
             RequestTitleData();
           },
           [](const api::Rejection& rejection) {
@@ -311,7 +306,7 @@ void NewUserInfo::RequestChangeTitle(std::int64_t titleId) {
 void NewUserInfo::RequestHomelandData(const Value& house_id, bool self) {
   const std::uint64_t opening = opening_;
   const auto answered = [this, opening](const api::Response& response) {
-    if (!Accepted(response)) return log::Warn(kTag, "homeland: {}", response.status);
+    if (!response.Confirmed()) return log::Warn(kTag, "homeland: {}", response.status);
     if (!Current(opening)) return;
     const Value& data = response.data["data"];
     const std::string cover = data["cover_file"]["file_url"].TextOr();

@@ -37,7 +37,6 @@ using host::InternetLoadWorld;
 using vudod::WorldInstance;
 using vudod::WorldStatus;
 
-constexpr vudod::StoreKey<std::string> kExplorerMode{"explorer/mode"};
 constexpr auto kWaitBoxTime = 10s;
 /// The rows of the grid "gw_world_ds"; a template's list takes no "_" in its name.
 constexpr char kGridRows[] = "worldRows";
@@ -252,7 +251,7 @@ void WorldList::EnterSignedIn(const WorldInstance& world) {
   const auto current = Platform().Get(vudod::keys::kCurrentWorld);
   if (!current) return;
   if (IsJustLocal(*current)) return Enter(*current);
-  Platform().Set(kExplorerMode, "mine");
+  Platform().Set(vudod::keys::kExplorerMode, "mine");
   if (current->status == WorldStatus::JustRemote) return DownloadAndEnter(*current);
   EnterCompared(*current);
 }

@@ -141,10 +141,6 @@ void ChangeWallet(const Value& changes, std::span<const AdaptWindow> windows, bo
 
 api::Response Query(api::RequestConfig config) { return api::SendAndWait(std::move(config)); }
 
-bool Succeeded(const api::Response& answer) {
-  return answer.status == 200 && answer.data["code"].ToInteger() == 200;
-}
-
 /// The own player's information in a room, or null.
 Record* OwnUserInfo(Room& room) {
   if (!room.own || !room.own->playerInfo) return nullptr;
@@ -380,6 +376,13 @@ std::optional<Room> CurrentRoom() {
   if (!room->run) room->run = RunCommand;
   return room;
 }
+Record OwnPlayerUserInfo() {
+  const auto room = CurrentRoom();
+  if (!room || !room->own || !room->own->playerInfo) return {};
+  const Value& held = (*room->own->playerInfo)["userinfo"];
+  return held.IsRecord() ? held.Fields() : Record{};
+}
+
 
 double GetDistance(const math::Vec3& owner, const math::Vec3& other) {
   const math::Vec3 d = owner - other;
@@ -498,14 +501,17 @@ bool GetRename() {
 }
 
 bool UnlockPet(std::int64_t pet_id) {
-  return Succeeded(Query(
-      {.method = "POST", .url = "/pet/unlock", .data = Record{{"prop_id", pet_id}}, .json = true}));
+  return Query({.method = "POST",
+                .url = "/pet/unlock",
+                .data = Record{{"prop_id", pet_id}},
+                .json = true})
+      .Confirmed();
 }
 
 bool FollowPet(std::int64_t pet_id) {
   Record body;
   if (pet_id != 0) body.Set("pet_id", pet_id);
-  if (!Succeeded(Query({.method = "POST", .url = "/pet/follow", .data = body, .json = true}))) {
+  if (!Query({.method = "POST", .url = "/pet/follow", .data = body, .json = true}).Confirmed()) {
     return false;
   }
   Use<host::LocalData>().SaveLocalData("PetId", pet_id);
@@ -514,7 +520,7 @@ bool FollowPet(std::int64_t pet_id) {
 
 Value HasPet(std::int64_t pet_id) {
   const api::Response answer = Query({.url = "/pet/list"});
-  if (!Succeeded(answer)) return false;
+  if (!answer.Confirmed()) return false;
   for (const Value& pet : answer.data["data"].Items()) {
     if (pet["id"].ToInteger() == pet_id) return pet["is_owned"].ToInteger() == 1 ? 1 : 0;
   }
@@ -523,7 +529,7 @@ Value HasPet(std::int64_t pet_id) {
 
 Value TheFollowPet() {
   const api::Response answer = Query({.url = "/pet/list"});
-  if (!Succeeded(answer)) return false;
+  if (!answer.Confirmed()) return false;
   for (const Value& pet : answer.data["data"].Items()) {
     if (pet["is_followd"].ToInteger() == 1) return pet["id"];
   }
@@ -532,22 +538,23 @@ Value TheFollowPet() {
 
 Value GetPetForage() {
   const api::Response answer = Query({.url = "/pet/forage", .query = Record{{"prop_id", 1000}}});
-  if (!Succeeded(answer)) return false;
+  if (!answer.Confirmed()) return false;
   return answer.data["data"]["num"];
 }
 
 bool SaveTemporaryank(const Value& _type, const Value& _iswin) {
-  return Succeeded(Query({.method = "POST",
-                          .url = "/temporary-rank/store",
-                          .data = Record{{"type", _type}, {"is_win", _iswin}},
-                          .json = true}));
+  return Query({.method = "POST",
+                .url = "/temporary-rank/store",
+                .data = Record{{"type", _type}, {"is_win", _iswin}},
+                .json = true})
+      .Confirmed();
 }
 
 std::int64_t GetTemporaryank(const Value& _type) {
   const api::Response answer =
       Query({.url = "/temporary-rank/list", .query = Record{{"game_type", _type}}});
   const Value& data = answer.data["data"];
-  if (!Succeeded(answer) || data.IsNil()) return 0;
+  if (!answer.Confirmed() || data.IsNil()) return 0;
   // The service answers the ranking as a record, its entries under `rank`; a bare list of
   // entries is read the same way.
   const Value& rank = data.IsList() ? data : data["rank"];

@@ -130,6 +130,8 @@ using RoomSource = std::function<std::optional<Room>()>;
 /// The multiplayer client sets it once it is loaded; without one there is no room.
 void SetRoomSource(RoomSource source);
 
+/// A copy of the own player's "userinfo" in the current room; empty without one.
+Record OwnPlayerUserInfo();
 /// The room that the source gives, or nothing outside a multiplayer world.
 std::optional<Room> CurrentRoom();
 

@@ -272,7 +272,7 @@ std::int64_t ChooseBranch::GetCurrCluster() {
 void ChooseBranch::DealBranchStateData() {
   const Value& worlds = Use<online::ServerLines>().worlds;
   const std::string currentKey = ruz::GeneralGameClient::GetOptions()["worldKey"].TextOr();
-  const std::vector<std::string> here = split(currentKey, '_');
+  const std::vector<std::string> here = text::Words(currentKey, "_");
   const auto worldId = here.size() >= 4 ? text::ParseInteger(here[3]) : std::nullopt;
   if (worlds.IsNil() || !worldId) return;
   const std::int64_t cluster = GetCurrCluster();
@@ -281,7 +281,7 @@ void ChooseBranch::DealBranchStateData() {
   std::vector<std::pair<BranchState, CopyOrder>> copies;
   for (const Value& tuple : worlds.Items()) {
     std::string key = tuple.At(2).TextOr();
-    const std::vector<std::string> pieces = split(key, '_');
+    const std::vector<std::string> pieces = text::Words(key, "_");
     if (pieces.size() < 4 || text::ParseInteger(pieces[3]) != worldId) continue;
     BranchState state{.worldId = *worldId,
                       .worldName = pieces.size() > 4 ? pieces[4] : "",

@@ -41,10 +41,6 @@ constexpr PageFile kPopups[] = {
 /// Every toast of this module is green.
 void Toast(std::string_view text) { Utils::Toast(std::string(text), host::kNoticeGreen); }
 
-bool Succeeded(const api::Response& response) {
-  return response.status == 200 && response.data["code"].ToInteger() == 200;
-}
-
 std::string NicknameOr(const Value& user) {
   const Value& nickname = user["nickname"];
   if (!nickname.IsNil() && !nickname.TextOr().empty()) return nickname.TextOr();
@@ -179,7 +175,7 @@ void FriendUI::Add_Friend(const Value& fid) {
   FollowUser();
   const api::Response response =
       api::SendAndWait({.method = "POST", .url = "/contacts", .data = Record{{"friend_id", fid}}});
-  if (Succeeded(response)) {
+  if (response.Confirmed()) {
     const std::string nickname = vars["search"]["nickname"].TextOr();
     return Toast(host::L("已向{}发送了好友申请", utf8::Sub(nickname, 0, kShortMobile)));
   }
@@ -191,7 +187,7 @@ void FriendUI::GetApply(std::function<void()> callback) {
   Ask(alive_, {.url = "/contacts/new-friends"},
       [this, callback](const api::Response& response, bool answered) {
         if (!answered) return;
-        if (Succeeded(response)) {
+        if (response.Confirmed()) {
           List rows;
           std::int64_t position = 0;
           for (const Value& record : Rows(response.data["data"])) {
@@ -214,7 +210,7 @@ void FriendUI::HandleApply(const Value& aid, std::int64_t kind, std::function<vo
        .url = "/contacts/new-friends/" + aid.TextOr(),
        .data = Record{{"status", kind}}},
       [this, aid, kind, callback](const api::Response& response, bool answered) {
-        if (!answered || !Succeeded(response)) return;
+        if (!answered || !response.Confirmed()) return;
         if (Value* apply = vars.Find("apply"); apply && apply->IsList()) {
           std::erase_if(apply->MutableList(), [&](const Value& row) { return row["id"] == aid; });
         }
@@ -227,7 +223,7 @@ void FriendUI::GetFriend(std::function<void()> callback) {
   FollowUser();
   Ask(alive_, {.url = "/contacts"}, [this, callback](const api::Response& response, bool answered) {
     if (!answered) return;
-    if (!Succeeded(response)) {
+    if (!response.Confirmed()) {
       vars.Erase("friends");
       return;
     }
@@ -248,7 +244,7 @@ bool FriendUI::unblock(const Value& lid) { return Accepted("/contacts/unblock/" 
 void FriendUI::GetBlackList() {
   FollowUser();
   const api::Response response = api::SendAndWait({.url = "/contacts/blocks"});
-  if (!Succeeded(response)) {
+  if (!response.Confirmed()) {
     vars.Erase("blacklist");
     return;
   }
@@ -263,7 +259,7 @@ void FriendUI::DeleteFriend(const Value& lid) {
   FollowUser();
   Ask(alive_, {.method = "DELETE", .url = "/contacts/delete/" + lid.TextOr()},
       [this](const api::Response& response, bool answered) {
-        if (!answered || !Succeeded(response)) {
+        if (!answered || !response.Confirmed()) {
           if (const auto message = response.data["message"].ToText()) Toast(*message);
           return;
         }

@@ -37,10 +37,6 @@ void Toast(std::string_view text, const char* color) { Utils::Toast(std::string(
 void Green(std::string_view text) { Toast(text, host::kNoticeGreen); }
 void Red(std::string_view text) { Toast(text, host::kNoticeRed); }
 
-bool Succeeded(const api::Response& response) {
-  return response.status == 200 && response.data["code"].ToInteger() == 200;
-}
-
 /// Answered asynchronously; `onAnswer` gets a success's body, `onFailure` any other outcome's
 /// body (nil when no answer came). Both are dropped when their owner has gone, and when another
 /// user has signed in meanwhile: the answer speaks of the user who asked.
@@ -52,7 +48,7 @@ void Ask(const std::weak_ptr<int>& alive, api::RequestConfig config,
   const auto judge = [alive, url, asker, onAnswer, onFailure](const api::Response& response) {
     if (alive.expired()) return;
     if (Use<host::UserRecord>().id != asker) return log::Info(kTag, "{} was for another user", url);
-    if (Succeeded(response)) return onAnswer(response.data);
+    if (response.Confirmed()) return onAnswer(response.data);
     log::Warn(kTag, "{} failed: {}", url, response.status);
     if (onFailure) onFailure(response.data);
   };

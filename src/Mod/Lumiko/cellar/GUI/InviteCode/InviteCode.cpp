@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
@@ -35,8 +36,7 @@ void Red(const api::Rejection& rejection) {
 }
 
 void Statistic(std::int64_t id, std::int64_t scene, std::int64_t type) {
-  host::ApplyFilters("ClickStatistics",
-                     {Record{{"track_id", id}, {"track_scene", scene}, {"track_type", type}}});
+  ClickStatistics::Track({.track_id = id, .track_scene = scene, .track_type = type});
 }
 
 Record Query() { return {{"activity_id", InviteCode::activity_id}}; }

@@ -4,6 +4,7 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/online/client/Config.h"
@@ -458,8 +459,7 @@ void EnterRoomAudition(const Value& isBinding, std::string_view matchCode, const
             return;
           }
         }
-        host::ApplyFilters("ClickStatistics",
-                           {Record{{"track_id", 197}, {"track_scene", 24}, {"track_type", 3}}});
+        ClickStatistics::Track({.track_id = 197, .track_scene = 24, .track_type = 3});
         const auto& info = Use<host::UserRecord>().info;
         const bool bound = info && !(*info)["user_wechat_id"].IsNil();
         if (isBinding.ToInteger() == 1 && !bound) {

@@ -411,8 +411,7 @@ void NewChatWindowV2::UpToServer() {
              .url = "/chat/chat-report",
              .data = Record{{"user_id", target->id}, {"report_contents", target->words}}},
             [](const api::Response& answer) {
-              if (answer.status == 200 && answer.data["code"].ToInteger() == 200)
-                return chatview::GreenToast("举报请求处理成功");
+              if (answer.Confirmed()) return chatview::GreenToast("举报请求处理成功");
               const std::string message = answer.data["message"].TextOr();
               if (!message.empty()) chatview::GreenToast(message);
             });

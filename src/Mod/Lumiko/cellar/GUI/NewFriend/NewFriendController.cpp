@@ -51,10 +51,6 @@ constexpr Toasts kDeleteBlack{.failed = "请求解除黑名单异常，请重新
 /// Every toast of the friend service is green.
 void Toast(std::string_view text) { Utils::Toast(std::string(text), host::kNoticeGreen); }
 
-bool Succeeded(const api::Response& response) {
-  return response.status == 200 && response.data["code"].ToInteger() == 200;
-}
-
 void ShowFailure(const Toasts& toasts, const api::Response& response, bool refused) {
   const auto fixed = refused ? toasts.refused : toasts.failed;
   const bool withMessage = refused ? toasts.refusedMessage : toasts.failedMessage;
@@ -72,7 +68,7 @@ void Finish(const api::Response& response, bool answered, const Toasts& toasts, 
   const auto callBack = [&cb](bool ok) {
     if (cb) cb(ok);
   };
-  if (answered && Succeeded(response)) {
+  if (answered && response.Confirmed()) {
     if (!take || take(response.data["data"])) return callBack(true);
     log::Warn(kTag, "an answer of {} could not be read", response.config.url);
     ShowFailure(toasts, response, false);

@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendController.h"
 #include "Mod/Lumiko/helper/Utils.h"
+#include "engine/data/Utf8.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
@@ -32,9 +33,7 @@ Record PageRow(const FriendRow& row) {
   const std::string name = row.nickname.empty() ? row.no : row.nickname;
   shown.Set("shown_name", name);
   // The first character stands for the avatar until its picture has come.
-  std::size_t first = name.empty() ? 0 : 1;
-  while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) ++first;
-  shown.Set("initial", name.substr(0, first));
+  shown.Set("initial", utf8::Sub(name, 0, 1));
   shown.Set("has_head", !row.head.empty());
   return shown;
 }

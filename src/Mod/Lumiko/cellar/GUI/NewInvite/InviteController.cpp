@@ -58,7 +58,7 @@ void InviteController::Send(std::string method, std::string url, Value body, boo
     if (alive.expired()) return;
     if (locked) requestLock = false;
     const Value& answer = response.data;
-    if (answered && response.status == 200 && answer["code"].ToInteger() == 200) {
+    if (answered && response.Confirmed()) {
       switch (gives) {
         case Gives::Data:
           return success(answer["data"]);

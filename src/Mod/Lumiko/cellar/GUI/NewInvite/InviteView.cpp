@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteController.h"
 #include "Mod/Lumiko/cellar/GUI/SignInNewInvite/SignInNewInvite.h"
@@ -35,8 +36,7 @@ Value Ask(std::string_view operation, Args arguments = {}) {
 }
 
 void Statistic(std::int64_t id, std::int64_t scene, std::int64_t type) {
-  host::ApplyFilters("ClickStatistics",
-                     {Record{{"track_id", id}, {"track_scene", scene}, {"track_type", type}}});
+  ClickStatistics::Track({.track_id = id, .track_scene = scene, .track_type = type});
 }
 
 InviteModel& Model() {

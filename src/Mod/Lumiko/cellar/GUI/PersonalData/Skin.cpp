@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "engine/core/Log.h"
+#include "engine/data/Utf8.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
@@ -22,13 +23,6 @@ namespace {
 
 constexpr int kPageZOrder = 20;
 constexpr int kConfirmZOrder = 31;
-
-/// The first character, for the card's figure.
-std::string Initial(const std::string& name) {
-  std::size_t end = name.empty() ? 0 : 1;
-  while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
-  return name.substr(0, end);
-}
 
 std::string NameOf(const Value& item) {
   return item["item_name"].ToText().value_or(item["kelv_name"].TextOr());
@@ -212,7 +206,7 @@ void Skin::Fill(host::Page& page) const {
     const std::string name = NameOf(item);
     rows.emplace_back(Record{{"id", item["id"]},
                              {"name", name},
-                             {"initial", Initial(name)},
+                             {"initial", utf8::Sub(name, 0, 1)},
                              {"owned", item["is_owned"].ToInteger() == 1},
                              {"used", item["is_used"].ToInteger() == 1},
                              {"selected", !active.IsNil() && item["id"] == active["id"]},

@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
@@ -27,8 +28,7 @@ constexpr char kDialogPlaceholder[] = "#a35229";
 constexpr char kDefaultPlaceholder[] = "#888888";
 
 void Statistic(int track) {
-  host::ApplyFilters("ClickStatistics",
-                     {Record{{"track_id", track}, {"track_scene", 4}, {"track_type", 0}}});
+  ClickStatistics::Track({.track_id = track, .track_scene = 4, .track_type = 0});
 }
 
 /// The signed-in user's record, where the current name and gender are; nil when nobody is.
@@ -167,11 +167,7 @@ void EditNamePage::UpdateUserName(const std::string& new_nickname) {
   Use<Store>().Set(keys::kUserRandomName, new_nickname);
   Use<UserInfoPage>().SelfRenamed(new_nickname);
   if (Use<host::EntityManager>().GetPlayer()) {
-    Record userinfo;
-    if (const auto room = CommonFunc::CurrentRoom(); room && room->own && room->own->playerInfo) {
-      const Value& held = (*room->own->playerInfo)["userinfo"];
-      if (held.IsRecord()) userinfo = held.Fields();
-    }
+    Record userinfo = CommonFunc::OwnPlayerUserInfo();
     if (userinfo["username"] != Value(new_nickname)) {
       userinfo.Set("username", new_nickname);
       host::ApplyFilters("ruz", {Record{{"action", "UpdateUserInfo"}, {"userinfo", userinfo}}});

@@ -4,6 +4,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
+#include "engine/data/Utf8.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/core/Translation.h"
@@ -26,9 +27,7 @@ Record PageRow(const Value& prop, std::int64_t index) {
   row.Set("shown_name", prop["prop_name"].TextOr(prop["name"].TextOr(host::L("道具"))));
   row.Set("shown_num", "x" + prop["num"].ToText().value_or("0"));
   const std::string name = row["shown_name"].TextOr();
-  std::size_t first = name.empty() ? 0 : 1;
-  while (first < name.size() && (static_cast<unsigned char>(name[first]) & 0xC0) == 0x80) ++first;
-  row.Set("initial", name.substr(0, first));
+  row.Set("initial", utf8::Sub(name, 0, 1));
   return row;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/data/Json.h"
 #include "engine/runtime/Environment.h"
@@ -28,12 +29,12 @@ struct Event {
 };
 
 void Send(const Event& event) {
-  const Value payload = event.type != 0 ? Value(Record{{"type", event.type}})
-                        : event.id != 0 ? Value(Record{{"track_id", event.id},
-                                                       {"track_scene", event.scene},
-                                                       {"track_type", event.trackType}})
-                                        : Value(Record{});
-  host::ApplyFilters("ClickStatistics", {payload});
+  if (event.type != 0) return ClickStatistics::TrackRow(event.type);
+  if (event.id != 0) {
+    return ClickStatistics::Track(
+        {.track_id = event.id, .track_scene = event.scene, .track_type = event.trackType});
+  }
+  host::ApplyFilters(ClickStatistics::kFilter, {Record{}});
 }
 
 /// The catalogue block of a poster id: its first entry, from which the platform events follow.

@@ -31,12 +31,6 @@ Record Tile(const Value& id, const Value& name, const Value& cover, const Value&
   return {{"id", id}, {"name", name}, {"cover", cover}, {"key", key}, {"is_open", open}};
 }
 
-void CountClick(const Value& record) {
-  if (Use<host::Filters>().HasFilter("ClickStatistics")) {
-    host::ApplyFilters("ClickStatistics", {record});
-  }
-}
-
 List Tabs(std::span<const SubjectTab> tabs) {
   List records;
   for (std::size_t i = 0; i < tabs.size(); ++i) {

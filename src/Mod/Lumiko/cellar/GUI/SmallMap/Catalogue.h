@@ -19,8 +19,6 @@ bool EnterCourse(const Value& wevoraProjectId);
 /// A row of the course tiles: `key` is what the tile's button passes on.
 Record Tile(const Value& id, const Value& name, const Value& cover, const Value& key,
             bool open = true);
-/// Applies "ClickStatistics" when the click statistics are there.
-void CountClick(const Value& record);
 
 struct SubjectTab {
   std::string_view name;

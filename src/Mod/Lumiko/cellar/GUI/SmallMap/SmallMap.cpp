@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/FastEntrence/SystemEntrence.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
-#include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/FastEntrence.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/Popup/ToWhere.h"
 #include "Mod/Lumiko/cellar/GUI/Subject.h"
@@ -100,7 +100,7 @@ void SmallMap::ShowHomeWorldPage() {
 void SmallMap::ChooseArea(const std::string& key) {
   const Area* area = FindArea(key);
   if (!area) return;
-  catalogue::CountClick(Record{{"type", area->click}});
+  ClickStatistics::TrackRow(area->click);
   ShowToWhere(key);
 }
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Log.h"
 #include "host/core/Filters.h"
@@ -85,7 +85,7 @@ void TaskSettlement::ShowPage(const Value& given, bool end) {
 }
 
 void TaskSettlement::Show() {
-  catalogue::CountClick(Record{{"type", 41}});
+  ClickStatistics::TrackRow(41);
   const auto window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 31, "TaskSettlement"));
   if (const auto page = window.GetPage()) {
     const Record user = GetUserInfo();

@@ -75,11 +75,7 @@ void WriteUserTitle(const Value& name) {
 // Every player merges what it is sent field by field, so no title goes as an empty name, which
 // draws no plate, where a field left out would keep the old one on the other players' screens.
 void PublishTitle(const Value& name) {
-  Record userinfo;
-  if (const auto room = CommonFunc::CurrentRoom(); room && room->own && room->own->playerInfo) {
-    const Value& held = (*room->own->playerInfo)["userinfo"];
-    if (held.IsRecord()) userinfo = held.Fields();
-  }
+  Record userinfo = CommonFunc::OwnPlayerUserInfo();
   userinfo.Set("title_name", name.IsNil() ? Value("") : name);
   host::ApplyFilters("ruz", {Record{{"action", "UpdateUserInfo"}, {"userinfo", userinfo}}});
 }

@@ -6,7 +6,7 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
-#include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -86,7 +86,7 @@ void VideoCourse::GetList() {
 
 void VideoCourse::ClickJumpTo(int id) {
   if (id < 1 || id > kLiveClass) return;
-  catalogue::CountClick(Record{{"track_id", 68 + id}, {"track_scene", 19}, {"track_type", 0}});
+  ClickStatistics::Track({.track_id = 68 + id, .track_scene = 19, .track_type = 0});
   const Lesson& lesson = List[id - 1];
   if (id == kLiveClass) return CommonFunc::OpenUrl(lesson.url, true, "portrait");
   if (lesson.lock) {

@@ -48,6 +48,8 @@ struct Response {
     const Value& code = data["code"];
     return Succeeded() && (code.IsNil() || code.ToInteger() == 200);
   }
+  /// Status 200 and the service's `code` 200, which the body must have.
+  bool Confirmed() const { return status == 200 && data["code"].ToInteger() == 200; }
 };
 
 /// Why a promise was rejected: an answer outside 200 to 299, or an error of a step before it.

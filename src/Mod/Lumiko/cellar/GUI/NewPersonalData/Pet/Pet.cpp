@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
+#include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
 #include "engine/core/Log.h"
@@ -208,7 +209,7 @@ void Pet::Unlock() {
     return window.ClosePage();
   }
   if (type == 2) {
-    return Use<MainPopup>().ShowPage("TPpopup", host::L("我的家园"), kHomeWorld);
+    return Use<MainPopup>().ShowPage("TPpopup", host::L("我的家园"), CourseWorld::kMyHomeWorld);
   }
   if (type != 3) return;
   const auto hint = WholeNumber(openId);

@@ -28,8 +28,6 @@ class Pet {
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.html";
   /// Shown first, and looked at higher in the preview.
   static constexpr std::int64_t kFirstPet = 303006;
-  /// The home world that the unlock hint of `open_type` 2 leads to.
-  static constexpr std::int64_t kHomeWorld = 14293;
 
   /// Resets the tab's state.
   void OnInit();

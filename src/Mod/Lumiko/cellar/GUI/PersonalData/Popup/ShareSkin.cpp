@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/util/cosv5/COS.h"
@@ -32,8 +33,7 @@ bool IsMobile() {
 }
 
 void Statistic(std::int64_t id, std::int64_t type) {
-  host::ApplyFilters("ClickStatistics",
-                     {Record{{"track_id", id}, {"track_scene", 23}, {"track_type", type}}});
+  ClickStatistics::Track({.track_id = id, .track_scene = 23, .track_type = type});
 }
 
 void ShowProgress() {

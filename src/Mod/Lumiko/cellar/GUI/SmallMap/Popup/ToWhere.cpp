@@ -2,6 +2,7 @@
 
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
+#include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 
 namespace tovimar::lumiko {
 
@@ -21,7 +22,7 @@ void ToWhere::ShowPage(const Value& name, const Value& id) {
 void ToWhere::Confirm() {
   if (!ToWhereId) return;
   popui.CloseWindow();
-  if (*ToWhereId == kHomeWorld) {
+  if (*ToWhereId == CourseWorld::kMyHomeWorld) {
     // The home manager enters the home; the map goes with the world it lay over.
     catalogue::CloseMap();
     Use<HomeManage>().GetHomeWorld();

@@ -14,8 +14,6 @@ namespace tovimar::lumiko {
 class ToWhere {
  public:
   static constexpr char kPage[] = "Mod/Lumiko/cellar/GUI/SmallMap/Popup/ToWhere.html";
-  /// The world that stands for the user's own home.
-  static constexpr std::int64_t kHomeWorld = 14293;
 
   void ShowPage(const Value& name, const Value& id);
   /// Closes the popup and goes: the own home through the home manager, any other world through
