@@ -383,7 +383,6 @@ Record OwnPlayerUserInfo() {
   return held.IsRecord() ? held.Fields() : Record{};
 }
 
-
 double GetDistance(const math::Vec3& owner, const math::Vec3& other) {
   const math::Vec3 d = owner - other;
   return d.x * d.x + d.y * d.y + d.z * d.z;
