@@ -64,10 +64,11 @@ TEST_F(Scripts, ABuildThatOutgrowsItsBudgetFailsWithNothingDrawn) {
       {"for i=1,1e5 do push() translate(3*i, 0) sphere({r=1, fn=64}) pop() end", "cad_memory_limit",
        "2", "more memory"},
       // The booleans run after the script, and are bounded all the same. They take minutes; the
-      // script, which must end in time, a fraction of the limit on a busy machine.
+      // script, which must end in time (or it stops with the script's own message), well under a
+      // second alone and up to a few seconds on a machine that runs a sanitized suite wide.
       {"difference() cube({400, 4, 4}) "
        "for i=1,200 do push() translate(2*i-1, 2) sphere({r=1.2, fn=32}) pop() end",
-       "cad_time_limit", "1.5", "longer to build"},
+       "cad_time_limit", "6", "longer to build"},
   };
   for (const OverBudget& over : cases) {
     environment_.settings[std::string(over.setting)] = over.value;

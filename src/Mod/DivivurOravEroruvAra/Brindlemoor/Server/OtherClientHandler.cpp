@@ -15,7 +15,7 @@ Value UpdateConfig(const Value&) {
   return updated;
 }
 
-Value WorkerServerStatistics(const Value&) { return Use<WorkerServer>().Statistics(); }
+Value WorkerServerStatistics(const Value&) { return ToValue(Use<WorkerServer>().Statistics()); }
 
 Value Worlds(const Value&) { return ToValue(Use<WorkerServer>().GetWorlds()); }
 

@@ -4,11 +4,22 @@
 
 namespace tovimar::ruz::brindlemoor {
 
+namespace {
+
+struct WorldManagerSummary : WorkerTotals {
+  WorldInfos worlds;
+
+  static void Fields(auto& self, auto&& field) {
+    WorkerTotals::Fields(self, field);
+    field("worlds", self.worlds);
+  }
+};
+
+}  // namespace
+
 Value GetWorldManager() {
   const WorkerServer& worker = Use<WorkerServer>();
-  Record summary = worker.Statistics();
-  summary.Set("worlds", ToValue(worker.GetWorlds()));
-  return summary;
+  return ToValue(WorldManagerSummary{worker.Statistics(), worker.GetWorlds()});
 }
 
 }  // namespace tovimar::ruz::brindlemoor

@@ -15,13 +15,18 @@ namespace {
 
 constexpr std::array kWorldTypes{"World", "Tamberlyn", "TamberlynMini", "AutoRoom", "CreateRoom"};
 
-Record AreaWorld(int areaSize, int areaMinimum, int areaMaximum, int minimum, int maximum) {
-  return {{"areaSize", areaSize},
-          {"areaMinClientCount", areaMinimum},
-          {"areaMaxClientCount", areaMaximum},
-          {"minClientCount", minimum},
-          {"maxClientCount", maximum}};
-}
+/// The defaults of a world type that shows each player only those around it.
+struct AreaWorld {
+  int areaSize, areaMinClientCount, areaMaxClientCount, minClientCount, maxClientCount;
+
+  static void Fields(auto& self, auto&& field) {
+    field("areaSize", self.areaSize);
+    field("areaMinClientCount", self.areaMinClientCount);
+    field("areaMaxClientCount", self.areaMaxClientCount);
+    field("minClientCount", self.minClientCount);
+    field("maxClientCount", self.maxClientCount);
+  }
+};
 
 Record Defaults() {
   const Record thisMachine{{"innerIp", "127.0.0.1"},
@@ -40,10 +45,26 @@ Record Defaults() {
       {"ControlServer", thisMachine},
       {"WorkerServer", thisMachine},
       {"World", Record{{"areaSize", 0}, {"minClientCount", 50}, {"maxClientCount", 200}}},
-      {"Tamberlyn", AreaWorld(128, 50, 200, 200, 500)},
-      {"TamberlynMini", AreaWorld(128, 0, 200, 0, 200)},
-      {"AutoRoom", AreaWorld(30000, 1, 12, 1, 12)},
-      {"CreateRoom", AreaWorld(30000, 1, 200, 1, 200)},
+      {"Tamberlyn", ToValue(AreaWorld{.areaSize = 128,
+                                      .areaMinClientCount = 50,
+                                      .areaMaxClientCount = 200,
+                                      .minClientCount = 200,
+                                      .maxClientCount = 500})},
+      {"TamberlynMini", ToValue(AreaWorld{.areaSize = 128,
+                                          .areaMinClientCount = 0,
+                                          .areaMaxClientCount = 200,
+                                          .minClientCount = 0,
+                                          .maxClientCount = 200})},
+      {"AutoRoom", ToValue(AreaWorld{.areaSize = 30000,
+                                     .areaMinClientCount = 1,
+                                     .areaMaxClientCount = 12,
+                                     .minClientCount = 1,
+                                     .maxClientCount = 12})},
+      {"CreateRoom", ToValue(AreaWorld{.areaSize = 30000,
+                                       .areaMinClientCount = 1,
+                                       .areaMaxClientCount = 200,
+                                       .minClientCount = 1,
+                                       .maxClientCount = 200})},
       {"Player",
        Record{{"sendPacketFrequency", 0}, {"minAliveTime", 60'000}, {"aliveDuration", 300'000}}},
       {"DataHandler",

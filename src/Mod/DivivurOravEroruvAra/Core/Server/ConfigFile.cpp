@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "engine/core/Text.h"
 #include "engine/data/Xml.h"
 
 namespace tovimar::ruz {

@@ -90,8 +90,9 @@ bool ControlServer::MayReport() {
   if (mayReport_) return *mayReport_;
   const auto ip = GetIPAddress();
   mayReport_ = Use<Config>().IsKnownServer(ip);
-  if (*mayReport_) Admit();
-  if (!*mayReport_) {
+  if (*mayReport_) {
+    Admit();
+  } else {
     Use<RUZ>().WARN.Format("reports from {} are ignored: it is not in Server.serverIps",
                            ip.value_or(GetNid()));
   }

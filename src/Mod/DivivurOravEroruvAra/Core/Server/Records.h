@@ -49,6 +49,18 @@ struct WorldInfo {
 
 using WorldInfos = std::map<std::string, WorldInfo>;
 
+/// Who is in a world, for the administrators' player pool.
+struct WorldPlayers {
+  std::string worldKey;
+  /// A record for each player.
+  List players;
+
+  static void Fields(auto& self, auto&& field) {
+    field("worldKey", self.worldKey);
+    field("players", self.players);
+  }
+};
+
 /// A world that the configuration ties to a server, and to a worker state if it has any.
 struct PinnedWorld {
   std::string worldKey;
@@ -117,6 +129,17 @@ struct ServerRecord : ServerReport {
     field("totalClientCount", self.totalClientCount);
     field("defaultThreadName", self.defaultThreadName);
     field("lastTick", self.lastTick);
+  }
+};
+
+/// The population of one server process's worlds.
+struct WorkerTotals {
+  std::int64_t totalWorldCount = 0;
+  std::int64_t totalClientCount = 0;
+
+  static void Fields(auto& self, auto&& field) {
+    field("totalWorldCount", self.totalWorldCount);
+    field("totalClientCount", self.totalClientCount);
   }
 };
 

@@ -102,10 +102,9 @@ void WorkerServer::UpdateStatisticsInfo() {
   isMain_ ? Report(report::kStatisticsInfo) : SendMsgToMainThread(kUpdateStatisticsInfo);
 }
 
-void WorkerServer::UpdatePlayerPool(const Value& worldPlayers) {
-  if (!isMain_) return SendMsgToMainThread(kSetPlayerPool, worldPlayers);
-  if (const auto key = worldPlayers["worldKey"].ToText())
-    playerPool_.Set(*key, worldPlayers["players"]);
+void WorkerServer::UpdatePlayerPool(const WorldPlayers& world) {
+  if (!isMain_) return SendMsgToMainThread(kSetPlayerPool, ToValue(world));
+  playerPool_.Set(world.worldKey, world.players);
 }
 
 bool WorkerServer::UpdateConfig() {
@@ -113,10 +112,10 @@ bool WorkerServer::UpdateConfig() {
   return brindlemoor::Update();
 }
 
-Record WorkerServer::Statistics() const {
-  std::int64_t clients = 0;
-  for (const auto& [key, world] : worlds_) clients += world.clientCount;
-  return {{"totalWorldCount", worlds_.size()}, {"totalClientCount", clients}};
+WorkerTotals WorkerServer::Statistics() const {
+  WorkerTotals totals{.totalWorldCount = std::ssize(worlds_)};
+  for (const auto& [key, world] : worlds_) totals.totalClientCount += world.clientCount;
+  return totals;
 }
 
 void WorkerServer::HandleGeneral(PacketGeneral& packet) {
@@ -139,7 +138,10 @@ void WorkerServer::HandleGeneral(PacketGeneral& packet) {
 void WorkerServer::OnRelay(std::string_view action, const Value& data) {
   if (action == kSendServerInfo) return SendServerInfo();
   if (action == kUpdateStatisticsInfo) return UpdateStatisticsInfo();
-  if (action == kSetPlayerPool) return UpdatePlayerPool(data);
+  if (action == kSetPlayerPool) {
+    if (const auto world = FromValue<WorldPlayers>(data)) UpdatePlayerPool(*world);
+    return;
+  }
   if (action == kSetServerInfo) return SetServerInfo(data);
   if (action == kSetServerList) return SetServerList(data);
   if (action == kSetStatisticsInfo) return SetStatisticsInfo(data);

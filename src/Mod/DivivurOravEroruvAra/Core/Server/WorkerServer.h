@@ -22,8 +22,7 @@ class WorkerServer : public NetHandler {
   void SendServerInfo();
   void SendWorldInfo(const WorldInfo& world);
   void UpdateStatisticsInfo();
-  /// `worldPlayers` is a record of `worldKey` and the list `players`.
-  void UpdatePlayerPool(const Value& worldPlayers);
+  void UpdatePlayerPool(const WorldPlayers& world);
   /// Fetches the cloud configuration anew here and, from the main state, in every worker state.
   /// The result is this state's.
   bool UpdateConfig();
@@ -43,8 +42,7 @@ class WorkerServer : public NetHandler {
   // The last reports of every world that this process has had; only the main state has them.
   const WorldInfos& GetWorlds() const { return worlds_; }
   const Record& GetPlayerPool() const { return playerPool_; }
-  /// `totalWorldCount` and `totalClientCount` over them.
-  Record Statistics() const;
+  WorkerTotals Statistics() const;
 
   void HandleGeneral(PacketGeneral& packet) override;
   void HandleDisconnection(std::string_view reason) override;

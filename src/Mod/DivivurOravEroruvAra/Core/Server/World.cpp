@@ -43,14 +43,14 @@ WorldInfo World::GetWorldInfo() const {
           .worldName = GetWorldName()};
 }
 
-Record World::GetWorldPlayers() const {
+WorldPlayers World::GetWorldPlayers() const {
   List players;
   for (const auto& [name, player] : playerManager_.GetPlayers()) {
     Record entry = Describe(*player);
     entry.Set("user_id", player->GetUserInfo()["id"]);
     players.push_back(std::move(entry));
   }
-  return {{"worldKey", GetWorldKey()}, {"players", std::move(players)}};
+  return {.worldKey = GetWorldKey(), .players = std::move(players)};
 }
 
 Record World::GetDebugWorldInfo() const {

@@ -60,7 +60,7 @@ class World {
   void Tick() { playerManager_.Tick(); }
 
   WorldInfo GetWorldInfo() const;
-  Record GetWorldPlayers() const;
+  WorldPlayers GetWorldPlayers() const;
   Record GetDebugWorldInfo() const;
   List GetDebugPlayerInfo() const;
 

@@ -30,7 +30,7 @@ class AdministrationTest : public test::ServerTest {
       worker.SendWorldInfo(
           {.clientCount = clients, .threadName = "WorkerThread1", .worldKey = key});
     }
-    worker.UpdatePlayerPool(Record{{"worldKey", "one"}, {"players", List{"ann"}}});
+    worker.UpdatePlayerPool({.worldKey = "one", .players = List{"ann"}});
     EXPECT_TRUE(RunUntil([&] { return worker.GetServerList().At(0)["totalClientCount"] == 3; }));
   }
 };

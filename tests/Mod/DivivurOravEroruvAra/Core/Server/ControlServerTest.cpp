@@ -169,7 +169,7 @@ TEST_F(ControlServerTest, AWorkersReportReachesTheControlServerAndItsAnswerEvery
   StartServer(R"(threadCount="2" serverId="9")");
   InState("WorkerThread2", [] {
     Use<WorkerServer>().SendWorldInfo(Copy("k", 3, "WorkerThread2"));
-    Use<WorkerServer>().UpdatePlayerPool(Record{{"worldKey", "k"}, {"players", List{"ann"}}});
+    Use<WorkerServer>().UpdatePlayerPool({.worldKey = "k", .players = List{"ann"}});
     Use<WorkerServer>().UpdateStatisticsInfo();
     return Value();
   });

@@ -30,7 +30,6 @@ class Component : public Object, public std::enable_shared_from_this<Component> 
   /// When the pass's elements are in place.
   void OnLoaded() const;
 
-  const ComponentClass::Ptr& GetClass() const { return class_; }
   const std::shared_ptr<PageContext>& GetPage() const { return page_; }
   std::shared_ptr<Component> GetParentComponent() const { return parent_.lock(); }
   /// Null for a tag that is no component here.
