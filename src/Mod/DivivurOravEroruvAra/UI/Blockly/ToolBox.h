@@ -26,6 +26,7 @@ class ToolBox final : public BlockInputField {
   std::string_view GetClassName() const override { return "ToolBox"; }
   PartRef Weak() override;
   Blockly* GetBlockly() const { return blockly_.Get(); }
+  const std::optional<std::string>& GetCurrentCategoryName() const { return current_; }
 
   const std::vector<BlockCategory>& GetCategoryList() const { return categoryList_; }
   /// Builds the palette anew.

@@ -5,16 +5,16 @@
 namespace tovimar::ruz::blockly {
 
 std::shared_ptr<ui::Input> FieldInput::MakeTextBox(ui::Element& parent, std::string_view style) {
-  return textBox_.Make(parent, *this, style, GetType() == "field_number" ? "number" : "text");
+  return inputEl_.Make(parent, *this, style, GetType() == "field_number" ? "number" : "text");
 }
 
 std::shared_ptr<ui::Element> FieldInput::GetFieldEditElement(ui::Element& parent) {
   return MakeTextBox(parent, "width: 100%; height: 100%; font-size: 14px;");
 }
 
-void FieldInput::OnBeginEdit() { textBox_.Begin(); }
+void FieldInput::OnBeginEdit() { inputEl_.Begin(); }
 
-void FieldInput::OnEndEdit() { textBox_.End(); }
+void FieldInput::OnEndEdit() { inputEl_.End(); }
 
 std::string FieldInput::GetValueAsString() const {
   return GetType() == "field_number" ? GetValue() : "\"" + GetValue() + "\"";

@@ -25,7 +25,7 @@ class FieldInput : public Field {
   /// The edit's text box, null when none was made.
   std::shared_ptr<ui::Input> MakeTextBox(ui::Element& parent, std::string_view style);
 
-  EditTextBox textBox_;
+  EditTextBox inputEl_;
 };
 
 }  // namespace tovimar::ruz::blockly

@@ -74,7 +74,7 @@ std::shared_ptr<ui::Element> FieldSelect::GetFieldEditElement(ui::Element& paren
                          part->FocusOut();
                        }));
   container->AppendChildElement(select);
-  textBox_.Forget();
+  inputEl_.Forget();
   if (IsAllowNewOption()) {
     auto input = MakeTextBox(*container,
                              "position: absolute; left: 0px; top: 0px; width: 100%; height: 100%");
@@ -94,12 +94,12 @@ std::shared_ptr<ui::Element> FieldSelect::GetFieldEditElement(ui::Element& paren
 
 void FieldSelect::OnBeginEdit() {
   if (auto select = select_.lock()) select->OnFocusIn();
-  textBox_.Begin();
+  inputEl_.Begin();
 }
 
 void FieldSelect::OnEndEdit() {
   if (auto select = select_.lock()) select->OnFocusOut();
-  textBox_.End();
+  inputEl_.End();
 }
 
 BlockOptions FieldVariable::GetOptions() const {

@@ -86,12 +86,12 @@ bool InputValue::ConnectionBlock(Block& block) {
 
 std::shared_ptr<ui::Element> InputValue::GetFieldEditElement(ui::Element& parent) {
   const std::string type = GetShadowType() == "math_number" ? "number" : "text";
-  return textBox_.Make(parent, *this, "width: 100%; height: 100%; font-size: 14px;", type);
+  return inputEl_.Make(parent, *this, "width: 100%; height: 100%; font-size: 14px;", type);
 }
 
-void InputValue::OnBeginEdit() { textBox_.Begin(); }
+void InputValue::OnBeginEdit() { inputEl_.Begin(); }
 
-void InputValue::OnEndEdit() { textBox_.End(); }
+void InputValue::OnEndEdit() { inputEl_.End(); }
 
 std::string InputValue::GetValueAsString() const {
   if (GetInputBlock()) return GetInputCode();

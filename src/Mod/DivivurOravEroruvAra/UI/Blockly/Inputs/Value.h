@@ -32,7 +32,7 @@ class InputValue final : public Input {
   Connection::Type ConnectionType() const override { return Connection::Type::Value; }
 
  private:
-  EditTextBox textBox_;
+  EditTextBox inputEl_;
 };
 
 }  // namespace tovimar::ruz::blockly
