@@ -46,6 +46,8 @@ inline constexpr Operation getinfo{"GET", "/users/{id}/detail"};
 inline constexpr Operation setinfo{"PUT", "/users/{id}"};
 inline constexpr Operation honors{"GET", "/users/honors"};
 inline constexpr Operation isfollow{"GET", "/favorites/exist"};
+/// A short-lived token that tells a multiplayer server who the user is.
+inline constexpr Operation playToken{"POST", "/users/play-token"};
 }  // namespace user
 
 namespace project {

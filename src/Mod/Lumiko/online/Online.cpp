@@ -23,6 +23,7 @@
 #include "Mod/Lumiko/online/client/NetClientHandler.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Text.h"
+#include "engine/data/PlayToken.h"
 #include "engine/runtime/Timer.h"
 #include "host/core/CmdParser.h"
 #include "host/core/CommandManager.h"
@@ -193,6 +194,12 @@ void Call(const Record& options) {
   host::GameLogic::RunCommand(fmt::format("/lookat {},{},{}", x, y, z));
 }
 
+/// Whether the server of the world vouches for the ids of the senders.
+bool AreIdsChecked() {
+  const ruz::NetClientHandler* handler = online::GeneralGameClient::Get().GetWorldNetHandler();
+  return handler && handler->AreIdsChecked();
+}
+
 /// The user info of the player who sent a relayed line; empty when the server named nobody whom
 /// this world knows.
 Record RelaySender(const ruz::Sender& relay) {
@@ -210,6 +217,8 @@ bool IsFromUser(const Record& options) {
   if (!relay) return true;
   if (options.Contains("entityid") && options["entityid"].ToInteger() != relay->entityId)
     return false;
+  if (AreIdsChecked()) return relay->Is(play_token::kLumiko, options["userid"]);
+  // Nobody's id is checked there: the sender's figure is the best that can be had.
   return LiveLessonBasic::SameUser(RelaySender(*relay)["id"], options["userid"]);
 }
 
@@ -328,7 +337,13 @@ constexpr LessonEvent kLessonEvents[] = {
 bool IsFromTeacher() {
   const ruz::Sender* relay = ruz::NetClientHandler::CurrentSender();
   if (!relay) return true;
-  return LiveLessonBasic::IsTeacher(RelaySender(*relay)["id"]);
+  return AreIdsChecked() && relay->IsVerified() && relay->issuer == play_token::kLumiko &&
+         LiveLessonBasic::IsTeacher(*relay->userId);
+}
+
+bool AreTeacherCommandsOff() {
+  const ruz::NetClientHandler* handler = online::GeneralGameClient::Get().GetWorldNetHandler();
+  return handler && handler->GetPlayer() && !handler->AreIdsChecked();
 }
 
 std::size_t RunningEntranceChecks() {

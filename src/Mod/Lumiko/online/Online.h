@@ -21,8 +21,11 @@ void LiveLesson(std::string_view text);
 void LiveLessonEntrance(std::string_view text);
 
 /// Whether the command line that runs now comes from the room's teacher: a line of this client, or
-/// one that the server says the teacher sent.
+/// one that the server vouches the teacher sent, the education service's user whom the room names.
 bool IsFromTeacher();
+/// On a server that does not check ids, where anyone could claim to be the teacher, the teacher's
+/// commands from others are ignored. True once such a server has admitted this client.
+bool AreTeacherCommandsOff();
 
 /// The entrance checks that run, each until one pass gets through, at most this many passes.
 inline constexpr int kEntrancePasses = 240;

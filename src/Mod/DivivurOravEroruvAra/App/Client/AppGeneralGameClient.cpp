@@ -87,6 +87,13 @@ bool AppGeneralGameClient::IsAnonymousUser() const {
   return options["username"].ToText() != Use<host::UserRecord>().wevoraUsername;
 }
 
+void AppGeneralGameClient::RequestPlayToken(PlayTokenCallback done) const {
+  if (!Use<host::UserRecord>().wevoratoken) return done(std::nullopt);
+  host::wevora::user::playToken({}, [done = std::move(done)](const host::wevora::Answer& answer) {
+    done(answer.IsSuccess() ? answer.data["token"].ToText() : std::nullopt);
+  });
+}
+
 void AppGeneralGameClient::CopyWvUserInfo(Value profile) {
   Record& user = userinfo_->fields;
   if (profile.IsNil()) profile = Or(Use<host::WeVoraItemManager>().GetProfile(), user);

@@ -25,6 +25,8 @@ class AppGeneralGameClient : public GeneralGameClient {
   std::shared_ptr<ClientDataHandler> GetClientDataHandler() const;
   std::shared_ptr<UserInfo> GetUserInfo() const override { return userinfo_; }
   bool IsAnonymousUser() const override;
+  /// The platform's, for the signed-in user.
+  void RequestPlayToken(PlayTokenCallback done) const override;
 
   /// Takes the user's name and looks from a profile, by default the signed-in user's, dresses the
   /// player in them and publishes "UpdateUserInfo".

@@ -89,6 +89,11 @@ class GeneralGameClient : public Object, public NetHandler {
   virtual std::shared_ptr<UserInfo> GetUserInfo() const { return nullptr; }
   virtual Value GetWorldInfo() const { return {}; }
   virtual bool IsAnonymousUser() const { return true; }
+  /// Asks the user's service for a play token, which each connection's login carries; calls back
+  /// with none when there is no service or it fails, and may call back at once, late or never.
+  /// This one has no service.
+  using PlayTokenCallback = std::function<void(std::optional<std::string> token)>;
+  virtual void RequestPlayToken(PlayTokenCallback done) const { done(std::nullopt); }
   const Appearance& GetMainPlayerAppearance() const { return appearance_; }
   void SetMainPlayerAppearance(Appearance appearance) { appearance_ = std::move(appearance); }
 

@@ -66,7 +66,15 @@ void NetClientHandler::Connect() {
   ruz_.INFO({"======================NetClientHandler:Connect==================="});
   if (isConnecting_ || logout_) return;
   isConnecting_ = true;
+  tokenRequest_.Reset();
+  GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
+    playToken_ = std::move(token);
+    ConnectWithToken();
+  }));
+}
 
+void NetClientHandler::ConnectWithToken() {
+  if (logout_) return;
   ReleaseConnection();
   const Record& options = GeneralGameClient::GetOptions();
   const auto connection = connection_ =
@@ -122,6 +130,7 @@ void NetClientHandler::Cleanup() {
   ruz_.INFO({"====================== NetClientHandler:Cleanup() ==================="});
   logout_ = true;
   retry_.Stop();
+  tokenRequest_.Reset();
   dataHandler_.reset();
   ReleaseConnection();
   Offline();
@@ -139,14 +148,14 @@ host::HeadOnLine NetClientHandler::OfflineNameLine() const {
   return {userName_.value_or(""), gui::Color::Rgb(0xb1b1b1), 20};
 }
 
-PacketPlayerLogin NetClientHandler::MakeLoginPacket() {
+PacketPlayerLogin NetClientHandler::MakeLoginPacket() const {
   const Record& options = GeneralGameClient::GetOptions();
   Record sent;
   for (const char* name : {"isSyncBlock", "isSyncForceBlock", "isSyncCmd", "areaSize"}) {
     sent.Set(name, options[name]);
   }
   return PacketPlayerLogin({.username = options["username"].ToText(),
-                            .password = options["password"].ToText(),
+                            .password = playToken_ ? playToken_ : options["password"].ToText(),
                             .worldId = options["worldId"],
                             .worldName = options["worldName"].ToText(),
                             .worldType = options["worldType"].ToText(),

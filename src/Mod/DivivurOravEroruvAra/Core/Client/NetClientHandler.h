@@ -11,6 +11,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketRoomStart.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Sender.h"
+#include "engine/core/Lifetime.h"
 #include "engine/runtime/Timer.h"
 #include "host/entities/Entity.h"
 
@@ -86,13 +87,16 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   virtual void Offline();
 
   // What those two are made of, for a subclass that replaces them.
-  static PacketPlayerLogin MakeLoginPacket();
+  /// With the play token of this connection in `password`, where there is one.
+  PacketPlayerLogin MakeLoginPacket() const;
   host::HeadOnLine OfflineNameLine() const;
 
  private:
   static constexpr std::chrono::seconds kFirstDelay{3};
 
+  /// Asks for a play token first: each connection gets a fresh one.
   void Connect();
+  void ConnectWithToken();
   void Retry();
   void ReleaseConnection();
 
@@ -118,6 +122,8 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   bool isReconnection_ = false;
   std::chrono::seconds reconnectionDelay_ = kFirstDelay;
   Timer retry_;
+  std::optional<std::string> playToken_;
+  Lifetime tokenRequest_;
 };
 
 }  // namespace tovimar::ruz

@@ -98,6 +98,14 @@ std::shared_ptr<ruz::UserInfo> GeneralGameClient::GetUserInfo() const {
   return shared;
 }
 
+void GeneralGameClient::RequestPlayToken(PlayTokenCallback done) const {
+  if (!Use<host::UserRecord>().lumikoToken) return done(std::nullopt);
+  api::Send({.method = "POST", .url = "/online/play-token"},
+            [done = std::move(done)](const api::Response& answer) {
+              done(answer.Succeeded() ? answer.data["data"]["token"].ToText() : std::nullopt);
+            });
+}
+
 std::int64_t GeneralGameClient::GetLocalPetData() {
   return Use<host::LocalData>().LoadLocalData("tempPetId", 0).ToInteger().value_or(0);
 }

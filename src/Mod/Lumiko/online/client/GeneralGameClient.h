@@ -31,6 +31,8 @@ class GeneralGameClient : public ruz::GeneralGameClient {
   std::string GetWorldType() const override { return "World"; }
   std::shared_ptr<ruz::UserInfo> GetUserInfo() const override;
   bool IsAnonymousUser() const override { return false; }
+  /// The education service's, for the signed-in user.
+  void RequestPlayToken(PlayTokenCallback done) const override;
 
   void LoadWorld(const Record& opts) override;
   void LumikoReplaceWorld(const Record& opts);

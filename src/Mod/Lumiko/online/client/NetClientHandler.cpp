@@ -7,6 +7,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
@@ -55,6 +56,8 @@ void NetClientHandler::HandlePlayerLogin(ruz::PacketPlayerLogin& packet) {
   Use<host::LocalData>().SaveLocalData("BranchWorldKey",
                                        packet.worldKey ? Value(*packet.worldKey) : Value());
   host::GameLogic::RunCommand("/brindlemoor worlds");
+  // Whether the teacher's commands are on depends on this server.
+  if (LiveLessonBasic::IsInLiveLesson()) LiveLessonBasic::RefreshPage("right");
 }
 
 void NetClientHandler::Offline() {

@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/online/Online.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
@@ -89,6 +90,7 @@ void FillRight(host::Page& page) {
   page.SetValues({{"expanded", Room().windowOpenFlag},
                   {"list_width", Room().windowRightWidth},
                   {"is_teacher", GetIdentity()},
+                  {"teacher_commands_off", Online::AreTeacherCommandsOff()},
                   {"studentRows", StudentRows()},
                   {"student_count", static_cast<std::int64_t>(GetStudents().size())}});
 }
