@@ -32,6 +32,9 @@ struct ServiceOptions {
   std::optional<std::chrono::system_clock::time_point> virtualTime;
   /// The service's time zone, which sets the chat's closed hours; the system's when absent.
   std::optional<std::chrono::seconds> utcOffset;
+  /// Dates play tokens by the system's clock even while the service's clock stands still, for a
+  /// multiplayer server in another process, which checks them by the system's.
+  bool playTokensByRealClock = false;
   /// Hands out the example worlds (the hall as the entry course, and the catalogue's courses)
   /// where no world of their projects is stored.
   bool exampleWorlds = false;

@@ -40,10 +40,17 @@ class LumikoOnlineJourney : public Journey {
     std::int64_t petId = 0;
   };
 
-  void StartServer() {
-    server_.emplace(ExampleConfig("config.xml", {{"9000", port_.Text()}}));
+  /// With the education service's key, as the example gives it; without, a server that checks no
+  /// ids, as on a LAN.
+  void StartServer(bool checksIds = true) {
+    std::map<std::string, std::string> replaced{{"9000", port_.Text()}};
+    if (checksIds) replaced[kExampleKeyRoute] = lumiko_.Url(kKeyRoute);
+    server_.emplace(ExampleConfig("config.xml", replaced));
     if (!server_->WaitUntilLinked()) throw std::runtime_error(server_->Errors());
   }
+  static constexpr std::string_view kKeyRoute = "/api/game/online/play-token/key";
+  static constexpr const char* kExampleKeyRoute =
+      "http://127.0.0.1:8290/api/game/online/play-token/key";
 
   /// World `id` as an archive on the service.
   void PublishWorld(App& app, int id) {

@@ -11,12 +11,20 @@
 
 namespace tovimar::test {
 
-/// A file of examples/server with the ports that it names replaced.
+/// A file of examples/server with the ports that it names replaced. The services' key routes that
+/// it names are replaced too where `ports` gives them, and left out otherwise, so that the server
+/// checks no ids rather than reading a key from whatever listens on a fixed port.
 inline std::string ExampleConfig(std::string_view name,
                                  const std::map<std::string, std::string>& ports) {
   std::string config = ReadFile(SourceFolder() / "examples/server" / name);
   for (const auto& [given, free] : ports)
     config = text::ReplaceAll(config, '"' + given + '"', '\'' + free + '\'');
+  for (const std::string_view key : {"lumikoKey", "wevoraKey"}) {
+    const std::size_t start = config.find(std::string(key) + "=\"");
+    if (start == std::string::npos) continue;
+    const std::size_t end = config.find('"', start + key.size() + 2);
+    config.erase(start, end + 1 - start);
+  }
   return config;
 }
 

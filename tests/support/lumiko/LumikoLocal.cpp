@@ -35,6 +35,7 @@ void LumikoLocal::Restart(std::optional<std::chrono::system_clock::time_point> c
                                      .recordRequests = true,
                                      .virtualTime = clock ? clock : environment.virtualTime,
                                      .utcOffset = environment.utcOffset,
+                                     .playTokensByRealClock = true,
                                      .exampleWorlds = exampleWorlds_}));
 }
 

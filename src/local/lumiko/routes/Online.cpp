@@ -1,6 +1,7 @@
 #include "engine/data/PlayToken.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
+#include "local/lumiko/Gateway.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Store.h"
@@ -30,9 +31,12 @@ Reply PlayToken(const Call& call) {
   std::string name = row["nickname"].TextOr();
   if (name.empty()) name = row["no"].TextOr();
   const auto& signer = Use<play_token::Signer>();
-  return Answer(Record{{"token", signer.Sign(std::to_string(userId), name,
-                                             row["isEmployee"].ToInteger() == 1, WallTime())},
-                       {"expires_in", std::chrono::seconds(play_token::kLifetime).count()}});
+  const auto now = Use<Gateway>().GetOptions().playTokensByRealClock
+                       ? std::chrono::system_clock::now()
+                       : WallTime();
+  return Answer(Record{
+      {"token", signer.Sign(std::to_string(userId), name, row["isEmployee"].ToInteger() == 1, now)},
+      {"expires_in", std::chrono::seconds(play_token::kLifetime).count()}});
 }
 
 Reply PlayTokenKey(const Call&) {

@@ -57,7 +57,7 @@ void NetClientHandler::HandlePlayerLogin(ruz::PacketPlayerLogin& packet) {
                                        packet.worldKey ? Value(*packet.worldKey) : Value());
   host::GameLogic::RunCommand("/brindlemoor worlds");
   // Whether the teacher's commands are on depends on this server.
-  if (LiveLessonBasic::IsInLiveLesson()) LiveLessonBasic::RefreshPage("right");
+  if (LiveLessonBasic::IsInLiveLesson()) LiveLessonBasic::RefreshPage("video");
 }
 
 void NetClientHandler::Offline() {

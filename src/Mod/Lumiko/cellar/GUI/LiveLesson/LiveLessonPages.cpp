@@ -90,7 +90,6 @@ void FillRight(host::Page& page) {
   page.SetValues({{"expanded", Room().windowOpenFlag},
                   {"list_width", Room().windowRightWidth},
                   {"is_teacher", GetIdentity()},
-                  {"teacher_commands_off", Online::AreTeacherCommandsOff()},
                   {"studentRows", StudentRows()},
                   {"student_count", static_cast<std::int64_t>(GetStudents().size())}});
 }
@@ -149,7 +148,8 @@ void FillVideo(host::Page& page) {
   const LiveLessonVideo::State& state = LiveLessonVideo::GetState();
   page.SetValues({{"teacher_name", Room().teacherName},
                   {"bg", state.bg ? Value(GetIconPath(*state.bg)) : Value()},
-                  {"video_open", state.videoOpenFlag}});
+                  {"video_open", state.videoOpenFlag},
+                  {"teacher_commands_off", Online::AreTeacherCommandsOff()}});
 }
 
 void FillRightBtns(host::Page& page) {

@@ -1,0 +1,217 @@
+#include <deque>
+
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/online/Online.h"
+#include "engine/data/Encoding.h"
+#include "engine/data/Jwt.h"
+#include "engine/data/PlayToken.h"
+#include "engine/net/HttpClient.h"
+#include "host/entities/EntityManager.h"
+#include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/Shots.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/server/TestPlayer.h"
+
+// A live lesson on the real server, with raw clients that try what an attacker would: every id
+// that a client acts on must be one that the education service vouched for.
+
+namespace tovimar::test {
+namespace {
+
+using testing::Contains;
+using testing::Not;
+
+constexpr int kRoomWorld = 2;
+constexpr std::string_view kMuted = "已改为全员禁言模式";
+constexpr std::string_view kCommandsOff = "本服务器不核验身份，老师的指令已关闭";
+
+std::int64_t OwnId() { return *Use<host::UserRecord>().id; }
+
+class LumikoLessonIdentity : public LumikoOnlineJourney {
+ protected:
+  /// The raw clients speak through the runtime of the app that was active when they came, so they
+  /// go before the apps.
+  void TearDown() override {
+    intruders_.clear();
+    LumikoOnlineJourney::TearDown();
+  }
+
+  /// A teacher (staff, whom the room names) and a pupil, both in the room's world.
+  void OpenLesson(bool checksIds) {
+    StartServer(checksIds);
+    teacher_ = &StartPerson();
+    PublishWorld(*teacher_, 1);
+    PublishWorld(*teacher_, kRoomWorld);
+    SignIn(*teacher_, {.mobile = "13900000010", .nickname = "王老师"});
+    teacherId_ = OwnId();
+    lumiko_->Sql("UPDATE users SET isEmployee = 1 WHERE id = ?", {teacherId_});
+    lumiko_->Sql(
+        "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES ('123456', ?, ?)",
+        {teacherId_, kRoomWorld});
+    pupil_ = &StartPerson();
+    SignIn(*pupil_, {.mobile = "13900000020", .nickname = "小一"});
+    pupilId_ = OwnId();
+    for (App* app : players_) app->Command("/liveLessonEntrance 123456");
+    for (App* app : players_) {
+      PlayUntil(*app, [] { return IsIn() && Players().GetPlayers().size() == 1; });
+      ASSERT_TRUE(lumiko::LiveLessonBasic::IsInLiveLesson());
+    }
+    pupil_->Activate();
+    const Record& options = ruz::GeneralGameClient::GetOptions();
+    room_ = {{"worldId", options["worldId"]},
+             {"worldName", options["worldName"]},
+             {"worldKey", options["worldKey"]}};
+    state_ = options["threadName"].TextOr();
+    pupilBlock_ = Use<host::EntityManager>().GetPlayer()->GetBlockPos();
+  }
+
+  /// The education service's answer to a signed-in user who asks for a play token.
+  std::string GenuineToken(const std::string& mobile, bool staff = false) {
+    const std::string session = lumiko_.SignUp(mobile, "secret-" + mobile);
+    lumiko_->Sql("UPDATE users SET isEmployee = ? WHERE mobile = ?", {staff ? 1 : 0, mobile});
+    net::HttpRequest request{.method = "POST", .url = lumiko_.Url("/api/game/online/play-token")};
+    request.headers["Authorization"] = "Bearer " + session;
+    return net::FetchAndWait(std::move(request)).Data()["data"]["token"].TextOr();
+  }
+
+  /// A raw client that logs in to the room's world with `token`, claiming in its player info to be
+  /// the teacher and staff; the login's answer.
+  Value Intrude(const std::string& token, std::string_view name = "王老师") {
+    TestPlayer& intruder = intruders_.emplace_back(port_.Text(), state_);
+    Record login = room_;
+    login.Set("password", token);
+    login.Set("options", Record{{"isSyncCmd", true}});
+    const Value answer = intruder.Login(name, login);
+    if (answer["result"] == "ok") {
+      // Where the pupil stands, so that the room's area takes it in.
+      intruder.SendPacket(test::packet::kEntityInfo,
+                          AsUser({{"id", teacherId_}, {"is_employee", 1}, {"nickname", "王老师"}},
+                                 At(pupilBlock_.x, pupilBlock_.z, pupilBlock_.y)));
+      intruder.Sync();
+    }
+    return answer;
+  }
+
+  /// What each intruder that got in says, in the teacher's name where the stamp is concerned.
+  void Command(TestPlayer& intruder, const std::string& line) {
+    intruder.SendPacket(
+        test::packet::kGeneral,
+        {{"action", "SyncCmd"},
+         {"from", Record{{"userId", std::to_string(teacherId_)}, {"issuer", "lumiko"}}},
+         {"data", Record{{"cmd", line}, {"sender", "王老师"}}}});
+    intruder.Sync();
+  }
+
+  void PlayAWhile() {
+    for (int frame = 0; frame < 60; ++frame) {
+      for (App* app : players_) app->Advance(host::Game::kFrameTime);
+    }
+  }
+
+  App* teacher_ = nullptr;
+  App* pupil_ = nullptr;
+  std::int64_t teacherId_ = 0, pupilId_ = 0;
+  Record room_;
+  std::string state_;
+  host::BlockPos pupilBlock_;
+  std::deque<TestPlayer> intruders_;
+};
+
+TEST_F(LumikoLessonIdentity, WhatAnAttackerTriesIsRefusedOrIgnoredAndTheTeacherIsObeyed) {
+  OpenLesson(true);
+  // The service's own key, from its data folder, makes the tokens that only a thief could have.
+  const play_token::Signer service = *play_token::Signer::OpenOrCreate(lumiko_.Folder(), "lumiko");
+  TempFolder elsewhere;
+  const play_token::Signer stranger = *play_token::Signer::OpenOrCreate(elsewhere.Path(), "lumiko");
+  const play_token::Signer platform = *play_token::Signer::OpenOrCreate(elsewhere.Path(), "wevora");
+  const auto now = std::chrono::system_clock::now();
+  const std::string teacherId = std::to_string(teacherId_);
+  const std::string good = service.Sign(teacherId, "王老师", true, now);
+  const struct {
+    const char* what;
+    std::string token;
+  } refused[] = {
+      {"none", ""},
+      {"signed by another key", stranger.Sign(teacherId, "王老师", true, now)},
+      {"from the other service", platform.Sign(teacherId, "王老师", true, now)},
+      {"expired", service.Sign(teacherId, "王老师", true, now - 10min)},
+      {"alg none", base64::EncodeUrlSafe(R"({"alg":"none","typ":"JWT"})") + "." +
+                       text::Split(good, ".")[1] + "."},
+      {"HS256 keyed with the public key",
+       jwt::Sign(jwt::Decode(good).value(), service.PublicKeyPem())},
+  };
+  for (const auto& attempt : refused) {
+    const Value answer = Intrude(attempt.token);
+    EXPECT_EQ(answer["result"], "failed") << attempt.what;
+    EXPECT_TRUE(answer["entityId"].IsNil()) << attempt.what;
+  }
+  EXPECT_NE(server_->Errors().find("玩家登录被拒绝"), std::string::npos);
+
+  // Those who get in with tokens of their own: a pupil who claims the teacher's name and id, and
+  // the teacher of another room.
+  const std::string mallory = GenuineToken("13900000030");
+  const std::string otherTeacher = GenuineToken("13900000040", true);
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES "
+      "('654321', (SELECT id FROM users WHERE mobile = '13900000040'), ?)",
+      {kRoomWorld});
+  const Value malloryIn = Intrude(mallory);
+  ASSERT_EQ(malloryIn["result"], "ok");
+  EXPECT_NE(malloryIn["username"], "王老师");
+  ASSERT_EQ(Intrude(otherTeacher, "李老师")["result"], "ok");
+  // A token admits once.
+  EXPECT_EQ(Intrude(mallory)["errmsg"], "the play token has been used already");
+
+  for (TestPlayer& intruder : intruders_) {
+    if (intruder.EntityId().IsNil()) continue;
+    Command(intruder, "/liveLesson voice -type=0");
+    Command(intruder, fmt::format("/liveLesson kickout -userid={}", pupilId_));
+  }
+  PlayAWhile();
+  pupil_->Activate();
+  EXPECT_TRUE(lumiko::LiveLessonBasic::IsInLiveLesson());
+  EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["worldName"], "123456");
+  EXPECT_THAT(pupil_->notices, Not(Contains(kMuted)));
+
+  // The teacher sees the claimant as what she is, a pupil with her own id, in his list; the other
+  // room's teacher is staff, and so is left out of it.
+  teacher_->Activate();
+  PlayUntil(*teacher_, [] { return lumiko::LiveLessonBasic::GetStudents().size() == 2; });
+  for (const auto& student : lumiko::LiveLessonBasic::GetStudents()) {
+    EXPECT_NE(student.userid.ToString(), teacherId) << student.name;
+  }
+  ShotsAtBothSizes(*teacher_, "lumiko-lesson-identity-teacher");
+
+  // The genuine teacher is obeyed.
+  teacher_->Command("/ruz cmd liveLesson voice -type=0");
+  PlayUntil(*pupil_, [&] { return std::ranges::count(pupil_->notices, kMuted) == 1; });
+  pupil_->Activate();
+  EXPECT_FALSE(lumiko::Online::AreTeacherCommandsOff());
+  EXPECT_FALSE(pupil_->Shows(kCommandsOff));
+  teacher_->Activate();
+  teacher_->Command(fmt::format("/ruz cmd liveLesson kickout -userid={}", pupilId_));
+  PlayUntil(*pupil_, [] {
+    return IsIn() && ruz::GeneralGameClient::GetOptions()["worldId"] == "1" &&
+           !lumiko::LiveLessonBasic::IsInLiveLesson();
+  });
+}
+
+TEST_F(LumikoLessonIdentity, AServerWithoutKeysTurnsTheTeachersCommandsOffAndSaysWhy) {
+  OpenLesson(false);
+  EXPECT_NE(server_->Errors().find("player ids are unchecked"), std::string::npos);
+  pupil_->Activate();
+  PlayUntil(*pupil_, [] { return lumiko::Online::AreTeacherCommandsOff(); });
+  PlayUntil(*pupil_, [&] { return pupil_->Shows(kCommandsOff); });
+  ShotsAtBothSizes(*pupil_, "lumiko-lesson-identity-unchecked");
+
+  teacher_->Activate();
+  teacher_->Command("/ruz cmd liveLesson voice -type=0");
+  teacher_->Command(fmt::format("/ruz cmd liveLesson kickout -userid={}", pupilId_));
+  PlayAWhile();
+  pupil_->Activate();
+  EXPECT_TRUE(lumiko::LiveLessonBasic::IsInLiveLesson());
+  EXPECT_THAT(pupil_->notices, Not(Contains(kMuted)));
+}
+
+}  // namespace
+}  // namespace tovimar::test
