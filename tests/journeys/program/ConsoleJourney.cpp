@@ -1,4 +1,6 @@
 #include <csignal>
+#include <filesystem>
+#include <regex>
 
 #include <gmock/gmock.h>
 
@@ -66,6 +68,32 @@ TEST_F(Console, StopsInOrderOnSigterm) {
   ASSERT_TRUE(tovimar.WaitForText("ready")) << tovimar.Errors();
   tovimar.Signal(SIGTERM);
   EXPECT_EQ(tovimar.Wait(), 0) << tovimar.Errors();
+}
+
+// A fresh clone has nothing built, and its first build takes minutes: the script's own help must
+// answer without one, and name every option and setting that the application's help names.
+TEST_F(Console, TheRunScriptAnswersHelpAtOnceWithEveryOptionOfTheApplication) {
+  const TempFolder clone;
+  std::filesystem::create_directories(clone / "scripts");
+  std::filesystem::copy_file(SourceFolder() / "scripts/run", clone / "scripts/run");
+
+  for (const char* asking : {"--help", "-h"}) {
+    const auto script =
+        RunProgram({"bash", (clone / "scripts/run").string(), "--data", "x", asking});
+    ASSERT_EQ(script.status, 0) << asking << ": " << script.errors;
+    EXPECT_THAT(script.output, HasSubstr("first run")) << asking;
+
+    const auto application = RunProgram({Program("tovimar"), "--help"});
+    ASSERT_EQ(application.status, 0) << application.errors;
+    const std::regex named(R"((?:^|\n)\s+(?:-\w,)?(--[\w-]+|[a-z_]+=[\w.-]*))");
+    int names = 0;
+    for (auto it =
+             std::sregex_iterator(application.output.begin(), application.output.end(), named);
+         it != std::sregex_iterator(); ++it, ++names) {
+      EXPECT_THAT(script.output, HasSubstr((*it)[1].str())) << asking;
+    }
+    EXPECT_GE(names, 10);
+  }
 }
 
 }  // namespace
