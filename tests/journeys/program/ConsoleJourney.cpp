@@ -40,6 +40,19 @@ TEST_F(Console, AFailedLineIsExplainedAndTheRestStillRuns) {
   EXPECT_THAT(run.output, HasSubstr("你好"));
 }
 
+TEST_F(Console, AClickOnAControlThatIsGoneIsReportedAndTheLinesAfterItAreObeyed) {
+  // Written a line at a time, as a person at the console would, in each client.
+  for (const char* profile : {"profile=host", "profile=lumiko"}) {
+    Process tovimar(CommandLine({profile}));
+    tovimar.Write(":click 不在这里\n");
+    ASSERT_TRUE(tovimar.WaitForText("line 1: no control \"不在这里\"")) << profile;
+    tovimar.Write("/tip 之后\n:text\n");
+    EXPECT_TRUE(tovimar.WaitForText("之后")) << profile << tovimar.Errors();
+    tovimar.CloseInput();
+    EXPECT_EQ(tovimar.Wait(), 1) << profile << tovimar.Errors();
+  }
+}
+
 TEST_F(Console, ReadsWhatIsWrittenOverTheWorld) {
   const auto run = RunProgram(CommandLine({"profile=host"}),
                               ":click create_world\n:type new_world_name w\n:key enter\n"
