@@ -6,6 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogin.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WorldName.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/BlockSync.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Queries.h"
 
 namespace tovimar::ruz {
@@ -33,17 +34,18 @@ Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
 // Coming and going
 
 void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
-  packet.password.reset();
+  const std::string token = std::exchange(packet.password, std::nullopt).value_or("");
   packet.unknown.Erase("password");
   const auto request = ReadRequest(packet);
-  if (!request) {
-    // Nothing of the request comes back: echoed, an oversized field would cost the server its
-    // size again for each refusal.
-    PacketPlayerLogin refusal;
-    refusal.result = "failed";
-    refusal.errmsg = request.Message();
-    return SendPacketToPlayer(refusal);
+  if (!request) return RefuseLogin(request.Message());
+  auto identity = CheckIdentity(token);
+  if (!identity) {
+    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", identity.Message(),
+                           GetIPAddress().value_or("nil"), GetNid());
+    return RefuseLogin(identity.Message());
   }
+  // The name that the server and the others go by is the one that the service vouches for.
+  if (*identity) packet.username = (*identity)->name;
   Use<RUZ>().PlayerLoginLogoutDebug.Format(
       "玩家请求登录 username : {}, worldId: {}, worldName: {}, worldType: {}, worldKey: {}, nid: "
       "{}, threadName: {}",
@@ -59,16 +61,37 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   } else if (hadPlayer) {
     GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);
   }
-  Admit(*request, packet);
+  Admit(*request, packet, std::move(*identity));
   // Only now, so that the world outlasts a login that comes back to it.
   if (hadPlayer) worldManager_.Tick();
 }
 
-void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& login) {
+// Nothing of the request comes back: echoed, an oversized field would cost the server its size
+// again for each refusal.
+void NetServerHandler::RefuseLogin(std::string_view reason) {
+  PacketPlayerLogin refusal;
+  refusal.result = "failed";
+  refusal.errmsg = std::string(reason);
+  SendPacketToPlayer(refusal);
+}
+
+Result<std::optional<play_token::Identity>> NetServerHandler::CheckIdentity(
+    std::string_view token) const {
+  PlayTokens& tokens = Runtime::Current().Shared<PlayTokens>();
+  if (!tokens.AreChecked()) return std::optional<play_token::Identity>();
+  auto identity = tokens.Admit(token, GetNid(), WallTime());
+  if (!identity) return identity.GetError();
+  return std::optional(std::move(*identity));
+}
+
+void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& login,
+                             std::optional<play_token::Identity> identity) {
   player_.reset();
   world_ = worldManager_.GetWorld(request, true);
   player_ = GetPlayerManager().CreatePlayer(
       login.username.value_or(""), std::static_pointer_cast<Connection>(shared_from_this()));
+  login.identity = std::string(identity ? identity::kChecked : identity::kUnchecked);
+  player_->SetIdentity(std::move(identity));
   if (login.options) player_->SetOptions(*login.options);
   player_->Login();
   Use<RUZ>().PlayerLoginLogoutDebug.Format("玩家登录成功 username : {}, worldkey: {}, entityId: {}",

@@ -43,7 +43,11 @@ class NetServerHandler : public HandlingConnection {
   void HandleGeneral_Debug(PacketGeneral& packet);
   void HandleBrindleMoor(PacketGeneral& packet);
 
-  void Admit(const WorldRequest& request, PacketPlayerLogin& login);
+  void RefuseLogin(std::string_view reason);
+  /// The token's identity; none on a server without keys.
+  Result<std::optional<play_token::Identity>> CheckIdentity(std::string_view token) const;
+  void Admit(const WorldRequest& request, PacketPlayerLogin& login,
+             std::optional<play_token::Identity> identity);
   void Register();
   void Leave(std::string_view reason);
   void GoOffline(std::string_view reason);

@@ -76,6 +76,11 @@ class Player : public std::enable_shared_from_this<Player> {
   }
   /// What the server stamps on each packet that it relays from this player.
   Sender GetSender() const;
+  /// Writes the token's user id and role into a player info's `userinfo`, over what the client
+  /// declared; does nothing without a token.
+  void StampIdentity(Record& playerInfo) const;
+  /// The token's user id, else the declared one.
+  Value GetUserId() const;
   /// With the server's word on `entityId`, `state` and `username`.
   Record GetPlayerInfo() const;
   /// Merges, after taking `state` and `username` out of `info`.

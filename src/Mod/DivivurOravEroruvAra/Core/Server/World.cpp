@@ -47,7 +47,7 @@ WorldPlayers World::GetWorldPlayers() const {
   List players;
   for (const auto& [name, player] : playerManager_.GetPlayers()) {
     Record entry = Describe(*player);
-    entry.Set("user_id", player->GetUserInfo()["id"]);
+    entry.Set("user_id", player->GetUserId());
     players.push_back(std::move(entry));
   }
   return {.worldKey = GetWorldKey(), .players = std::move(players)};

@@ -67,11 +67,12 @@ class PlayersTest : public test::ServerTest {
 TEST_F(PlayersTest, TheLoginComesBackFilledInAndWithoutThePassword) {
   Start();
   const Record options{{"areaSize", 64}};
-  const Record answer{{"id", kLogin},       {"result", "ok"},
-                      {"entityId", 1},      {"username", "1"},
-                      {"worldId", 7},       {"worldName", "1"},
-                      {"areaSize", 64},     {"extra", List{1}},
-                      {"options", options}, {"worldKey", "127.0.0.1_" + port_ + "_main_7_1_1"}};
+  const Record answer{{"id", kLogin},           {"result", "ok"},
+                      {"entityId", 1},          {"username", "1"},
+                      {"worldId", 7},           {"worldName", "1"},
+                      {"areaSize", 64},         {"extra", List{1}},
+                      {"options", options},     {"worldKey", "127.0.0.1_" + port_ + "_main_7_1_1"},
+                      {"identity", "unchecked"}};
   EXPECT_EQ(Connect().Login("", {{"worldId", 7},
                                  {"worldName", ""},
                                  {"password", "secret"},
