@@ -102,7 +102,22 @@ const ServerRecord& ServerRegistry::StoreServerInfo(const std::string& nid, Serv
   server.lastTick = UnixTime();
   UpdateServerInfo(server);
   awaited_.erase(Identity(server));
-  if (before != Identity(server)) SaveKnownServers();
+  // A server that is back under a new link while the old one has not been seen to close: the old
+  // record is that server's past, and its copies are the same worlds.
+  const std::string identity = Identity(server);
+  for (auto other = servers_.begin(); other != servers_.end();) {
+    if (other->first == nid || Identity(other->second) != identity) {
+      ++other;
+      continue;
+    }
+    for (auto& [world, copies] : copies_) {
+      for (Copy& copy : copies) {
+        if (copy.server == other->first) copy.server = nid;
+      }
+    }
+    other = servers_.erase(other);
+  }
+  if (before != identity) SaveKnownServers();
   return server;
 }
 

@@ -137,6 +137,17 @@ TEST_F(RoutingTest, ACopyThatOpenedBesideTheRecordedOneMergesIntoIt) {
                                   Pair("C c WorkerThread1", 10)));
 }
 
+// The old link of a server may not have been seen to close when the server is back.
+TEST_F(RoutingTest, AServerBackUnderANewLinkReplacesItsOldRecordAndKeepsItsCopies) {
+  Register("A", {});
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  Registry().StoreServerInfo("A again", {.isWorkerServer = true, .outerIp = "A", .threadCount = 2});
+  EXPECT_THAT(Registry().GetServers(), ElementsAre(testing::Key("A again")));
+  Report("A again", Copy("A__WorkerThread1_7_1_1", 1));
+  EXPECT_FALSE(Registry().MergeTarget("A again", "A__WorkerThread1_7_1_1"));
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+}
+
 TEST_F(RoutingTest, ASilentServerIsSkippedButStillCounted) {
   Register("A", {Copy("a", 2), Copy("lonely", 1)});
   Advance(299s);
