@@ -188,6 +188,7 @@ void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   options.Set("username", packet.username);
   options.Set("areaSize", areaSize);
   userName_ = packet.username;
+  idsChecked_ = packet.identity == identity::kChecked;
 
   Use<host::Events>().DispatchEvent("ps_client_login");
   if (logout_) return;  // A listener has left the world.

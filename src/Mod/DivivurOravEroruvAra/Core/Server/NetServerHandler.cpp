@@ -160,6 +160,10 @@ void NetServerHandler::LogOnlineUserCount() const {
 
 // Relays
 
+WrittenPacket NetServerHandler::Relay(const host::Packet& packet) const {
+  return {packet, player_->GetSender()};
+}
+
 void NetServerHandler::HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) {
   if (!player_ || player_->Islogout() || !worldManager_.IsRunning(*world_)) {
     return HandlePlayerRelogin();
@@ -170,7 +174,7 @@ void NetServerHandler::HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) {
   }
   // Whoever has just come within reach has missed the earlier frames.
   if (isNew || player_->IsEnableArea()) packet = player_->GetPlayerEntityInfo();
-  GetPlayerManager().SendPacketToAreaPlayers(packet, *player_);
+  GetPlayerManager().SendPacketToAreaPlayers(Relay(packet), *player_);
 
   Use<RUZ>().PlayerLoginLogoutDebug.Format(
       "handlePlayerEntityInfo {} username : {}, gourpid: {}, entityId: {}",
@@ -187,12 +191,12 @@ void NetServerHandler::HandlePlayerEntityInfoList(PacketPlayerEntityInfoList& pa
     packet.action = PacketPlayerEntityInfoList::kSyncPlayerPosition;
   }
   player_->SetPlayerEntityInfo(packet.playerEntityInfoList);
-  GetPlayerManager().SendPacketToAreaPlayers(packet, *player_);
+  GetPlayerManager().SendPacketToAreaPlayers(Relay(packet), *player_);
 }
 
 void NetServerHandler::HandleChat(host::PacketChat& packet) {
   if (!player_) return HandlePlayerRelogin();
-  GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
+  GetPlayerManager().SendPacketToAllPlayers(Relay(packet), GetPlayer());
 }
 
 bool NetServerHandler::HandleMultiple(PacketMultiple& packet) {
@@ -208,10 +212,10 @@ bool NetServerHandler::HandleMultiple(PacketMultiple& packet) {
     world_->GetBlockWrites().Keep(static_cast<const PacketBlock&>(*entry));
   }
   if (packet.action == actions::kSyncBlock) {
-    GetPlayerManager().SendPacketToSyncBlockPlayers(packet, *player_);
+    GetPlayerManager().SendPacketToSyncBlockPlayers(Relay(packet), *player_);
     ReturnOverridingWrites(packet);
   } else {
-    GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
+    GetPlayerManager().SendPacketToAllPlayers(Relay(packet), GetPlayer());
   }
   return true;
 }
@@ -253,10 +257,11 @@ void NetServerHandler::HandleGeneral(PacketGeneral& packet) {
       packet.data.Set("sender", player_->GetUserName());
       packet.data.Set("senderEntityId", player_->GetEntityId());
     }
-    return GetPlayerManager().SendPacketToSyncCmdPlayers(packet, *player_);
+    return GetPlayerManager().SendPacketToSyncCmdPlayers(Relay(packet), *player_);
   }
   // Relayed, this request of the server's would let one client make all the others log in anew.
-  if (!packet.IsReloginPacket()) GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
+  if (!packet.IsReloginPacket())
+    GetPlayerManager().SendPacketToAllPlayers(Relay(packet), GetPlayer());
 }
 
 void NetServerHandler::HandleGeneral_Debug(PacketGeneral& packet) {

@@ -37,6 +37,8 @@ class NetServerHandler : public HandlingConnection {
   void HandleRoomStart(PacketRoomStart& packet) override;
   void OnAfterProcessPacket(const host::Packet* packet, const Value& msg) override;
 
+  /// The packet as the others get it: stamped with this player as its sender.
+  WrittenPacket Relay(const host::Packet& packet) const;
   void HandlePlayerRelogin();
   void HandleGeneral_Debug(PacketGeneral& packet);
   void HandleBrindleMoor(PacketGeneral& packet);

@@ -68,7 +68,18 @@ void Player::SetPlayerInfo(Record& info) {
   playerInfo_.Merge(info);
 }
 
+Sender Player::GetSender() const {
+  Sender sender{.entityId = entityId_, .name = username_};
+  if (identity_) {
+    sender.userId = identity_->userId;
+    sender.issuer = identity_->issuer;
+    sender.employee = identity_->employee;
+  }
+  return sender;
+}
+
 bool Player::GetIsEmployee() const {
+  if (identity_) return identity_->employee;
   const Value& flag = GetUserInfo()["is_employee"];
   return flag.IsTruthy() && flag != 0;
 }

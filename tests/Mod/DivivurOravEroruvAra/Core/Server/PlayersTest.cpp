@@ -249,7 +249,9 @@ TEST_F(PlayersTest, AFullStateGathersAllFramesAndOnlyTheServerNamesThePlayer) {
                  {"entityId", 2},
                  {"username", "bob"},
                  {"playerInfo", Record{{"vip", 1}}}});
-  EXPECT_EQ(ann.AwaitPacket(kEntityInfo), Value(relayed));
+  Record stamped = relayed;
+  stamped.Set("from", Record{{"entityId", 2}, {"name", "bob"}});
+  EXPECT_EQ(ann.AwaitPacket(kEntityInfo), Value(stamped));
   EXPECT_EQ(ann.Take(kEntityInfoList).back()["playerEntityInfoList"], Value(List{relayed}));
 
   relayed.Merge({{"data", List{List{1, "walk"}, List{2, "skin"}}},
@@ -318,7 +320,13 @@ TEST_F(PlayersTest, ARelayedCommandNamesItsSenderWhateverTheSenderWrote) {
   const Record commands{{"isSyncCmd", true}};
   TestPlayer &teacher = Join("teacher", Options(commands)),
              &pupil = Join("pupil", Options(commands));
+  const Record teachers{{"entityId", teacher.EntityId()},
+                        {"name", "teacher"},
+                        {"userId", "1"},
+                        {"issuer", "lumiko"},
+                        {"employee", true}};
   pupil.SendPacket(kGeneral, {{"action", "SyncCmd"},
+                              {"from", teachers},
                               {"data", Record{{"cmd", "/liveLesson kickout -userid=1"},
                                               {"sender", "teacher"},
                                               {"senderEntityId", 1}}}});
@@ -328,6 +336,8 @@ TEST_F(PlayersTest, ARelayedCommandNamesItsSenderWhateverTheSenderWrote) {
   EXPECT_EQ(relayed[0]["data"]["sender"], "pupil");
   EXPECT_NE(relayed[0]["data"]["senderEntityId"], 1);
   EXPECT_EQ(relayed[0]["data"]["cmd"], "/liveLesson kickout -userid=1");
+  // Unchecked here: the stamp names the player and no user id.
+  EXPECT_EQ(relayed[0]["from"], Value(Record{{"entityId", pupil.EntityId()}, {"name", "pupil"}}));
 }
 
 TEST_F(PlayersTest, AFreedPlaceInAGroupIsFilledFirst) {
