@@ -19,6 +19,17 @@ constexpr int kReadyRounds = 100;
 
 }  // namespace
 
+std::shared_ptr<void> LimitKernel(CadLimits limits) {
+  zemoce::Budget budget;
+  if (limits.time.count() > 0) budget.deadline = std::chrono::steady_clock::now() + limits.time;
+  if (limits.bytes > 0) budget.bytes = limits.bytes;
+  CurrentKernel().SetBudget(budget);
+  return {nullptr, [](void*) {
+            auto* connection = FindModule<ZemOceConnection>();
+            if (connection && connection->Kernel()) connection->Kernel()->SetBudget({});
+          }};
+}
+
 bool LoadKernel() {
   bool ready = false;
   SceneHelper::LoadPlugin([&ready](bool loaded) { ready = loaded; });
@@ -32,25 +43,15 @@ Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,
                              const std::filesystem::path& folder, CadLimits limits) {
   if (!LoadKernel()) return Fail("the CAD kernel plug-in is not available");
   zemoce::Kernel& kernel = CurrentKernel();
-  zemoce::Budget budget;
   const auto start = std::chrono::steady_clock::now();
-  if (limits.time.count() > 0) budget.deadline = start + limits.time;
-  if (limits.bytes > 0) budget.bytes = limits.bytes;
-  kernel.SetBudget(budget);
-  CadRun run{.builder = std::make_shared<ShapeBuilder>(folder),
-             .budget = std::shared_ptr<void>(nullptr, [](void*) {
-               if (auto* connection = FindModule<ZemOceConnection>();
-                   connection && connection->Kernel()) {
-                 connection->Kernel()->SetBudget({});
-               }
-             })};
+  CadRun run{.builder = std::make_shared<ShapeBuilder>(folder), .budget = LimitKernel(limits)};
   // Which budget a failure met, when it met one: the kernel's, or the time that the program itself
   // ran out of.
   const auto spent = [&]() -> const char* {
     if (const zemoce::Overrun overrun = kernel.Exceeded(); overrun != zemoce::Overrun::None) {
       return CheckedKernel::Reason(overrun);
     }
-    if (std::chrono::steady_clock::now() >= budget.deadline) {
+    if (limits.time.count() > 0 && std::chrono::steady_clock::now() >= start + limits.time) {
       return CheckedKernel::Reason(zemoce::Overrun::Time);
     }
     return nullptr;
@@ -68,7 +69,9 @@ Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,
   InstallMethods(run.builder, *globals);
   run.builder->Create();
   {
-    const auto limited = Use<script::Interpreter>().LimitTime(limits.time);
+    auto& interpreter = Use<script::Interpreter>();
+    const auto limited =
+        interpreter.LimitTime(limits.time.count() > 0 ? limits.time : interpreter.GetLimits().time);
     if (const auto ran = script::Run(code, name, Value(globals)); !ran) {
       return failed(ran.Message());
     }

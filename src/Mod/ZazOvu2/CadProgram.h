@@ -31,6 +31,9 @@ struct CadLimits {
   std::chrono::milliseconds time{0};
 };
 
+/// Limits the kernel's work from now on, until the result goes; the kernel must be loaded.
+std::shared_ptr<void> LimitKernel(CadLimits limits);
+
 /// Loads the kernel plug-in into the current state, waiting for its answer; false when it cannot.
 bool LoadKernel();
 

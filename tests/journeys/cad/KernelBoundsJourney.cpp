@@ -53,7 +53,7 @@ const BadProgram kBadPrograms[] = {
     {"ALongBooleanUnderASmallMemoryBudget",
      kManySpheres,
      "the model needs more memory than a build may use",
-     {"--setting", "cad_memory_limit=30"}},
+     {"--setting", "cad_memory_limit=10"}},
 };
 
 class KernelRefusal : public testing::TestWithParam<BadProgram> {};
