@@ -320,8 +320,8 @@ INSERT INTO newYearRewards VALUES (1, 1, 66, '澜苔币', '/assets/props/coin.pn
 INSERT INTO inviteActivities VALUES (2, '2021.01.01', '2030.12.31');
 INSERT INTO activityRewards VALUES
   (1, 2, '1', 0, '{"1":{"prop_count":200},"2":{"prop_count":10},"3":{"prop_count":0}}'),
-  (2, 2, '2', 1, '{"1":{"prop_count":300},"2":{"prop_count":0},"3":{"prop_count":0}}'),
-  (3, 2, '2', 3, '{"1":{"prop_count":500},"2":{"prop_count":20},"3":{"prop_count":1}}');
+  (2, 2, '2', 1, '{"1":{"prop_count":300},"2":{"prop_count":0},"3":{"prop_count":0},"gift":{"currency":4,"prop_count":20}}'),
+  (3, 2, '2', 3, '{"1":{"prop_count":500},"2":{"prop_count":20},"3":{"prop_count":1},"gift":{"pet":310035}}');
 INSERT INTO posters VALUES (1, '/assets/posters/main.jpg'), (2, NULL);
 )";
 

@@ -127,8 +127,21 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   app.Until([&] { return !invite.invite_code.empty(); });
   const std::string code = invite.invite_code;
   Shot(app, "invite-code");
+  // On a computer the share says where sharing works.
+  Press(app, "invite_share");
+  app.UntilPage("SharePC");
+  app.Until("分享功能需要在手机或平板上使用");
+  Shot(app, "invite-share");
+  Press(app, "close_pc");
+  app.UntilClosed("SharePC");
+  // The code page draws the campaign's page for this user as a QR code.
   Press(app, "invite_qrcode");
   app.UntilPage("InviteQRCode");
+  const auto qr = app.GetDriver().Find("qrcode_image");
+  ASSERT_TRUE(qr);
+  const std::string inviter =
+      lumiko_->Sql("SELECT id FROM users WHERE mobile = '13900002210'")[0]["id"].TextOr();
+  EXPECT_THAT(qr->value, testing::EndsWith("/h5/event/invitecode/2?user_id=" + inviter));
   Shot(app, "invite-qrcode");
   Press(app, "qrcode_close");
   Press(app, "invite_close");
@@ -156,9 +169,14 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   Press(app, "ClickNewInviteCode");
   app.UntilPage("InviteCode");
   app.Until("1. 小新");
+  // The first tier's 300 coins, and the 20 course vouchers that it shows as given besides.
+  app.Until("另赠课程券x20");
   Press(app, "invite_award_2");
   app.Until("恭喜您领取成功");
-  app.Until([] { return Wallet(1) == 350; });
+  app.Until([] { return Wallet(1) == 350 && Wallet(4) == 20; });
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 4 AND userId = ?",
+                         {inviter})[0]["amount"],
+            Value(20));
   Shot(app, "invite-inviter");
   // An account older than the campaign may not bind, and nothing is sent for it.
   app.Type("band_code", code);
