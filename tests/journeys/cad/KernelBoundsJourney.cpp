@@ -42,6 +42,10 @@ const BadProgram kBadPrograms[] = {
     {"AHugeScale", "cube(nil, 1)\nscale(1e12, 1, 1)", "part.zem:2: scale: x is 1000000000000"},
     {"AnInfiniteFilletRadius", "box(nil, 1, 1, 1)\nfillet(\"y\", math.huge)",
      "part.zem:2: fillet: radius is inf"},
+    {"AMeshTooFine", "box(nil, 1, 1, 1)\nfindAllToposByName(nil, {\"faces\"}, 1e-9, 0.5)",
+     "part.zem:2: findAllToposByName: the linear deflection is 1e-09, but it must be from 0.001"},
+    {"AnExtrusionTooDeep", "box(nil, 1, 1, 1)\nonExtrude({faces = {1}, depth = 1e12})",
+     "part.zem:2: onExtrude: the input's depth is 1000000000000, but"},
     {"AnEmptyModel",
      "pushNode(\"union\", \"p\", \"#ffffff\", true)\nbox(nil, 1, 1, 1)\n"
      "box(\"difference\", 3, 3, 3)\npopNode()",
