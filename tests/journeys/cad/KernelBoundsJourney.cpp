@@ -58,6 +58,11 @@ const BadProgram kBadPrograms[] = {
      kManySpheres,
      "the model needs more memory than a build may use",
      {"--setting", "cad_memory_limit=10"}},
+    // Written as STEP, which needs no mesh, the output would fit; the STL beside it does not.
+    {"AnExportBesideTheOutputOverTheMemoryBudget",
+     "sphere(nil, 10)\ndeflection(0.001)\nexportFile(\"stl\")",
+     "the model needs more memory than a build may use",
+     {"--setting", "cad_memory_limit=50"}},
 };
 
 class KernelRefusal : public testing::TestWithParam<BadProgram> {};
