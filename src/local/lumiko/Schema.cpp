@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 21;
+constexpr int kVersion = 22;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -443,16 +443,26 @@ INSERT INTO pets VALUES
   (310127, 'character/v5/02animals/JXRXLG/JXRXLG.x', 100, '花费120澜苔券解锁', 3, 1, 120, 2, 8);
 )";
 
+// Object storage keeps whose each credential is and who put each object. An object put before
+// then is taken as the one of the user who registered it for a house, if anyone did.
+constexpr std::string_view kStorageOwnerTables = R"(
+ALTER TABLE cumuloCredentials ADD COLUMN userId INTEGER;
+ALTER TABLE cumuloObjects ADD COLUMN userId INTEGER;
+UPDATE cumuloObjects SET userId = (SELECT MIN(userId) FROM houseFiles
+  WHERE houseFiles.path = cumuloObjects.path) WHERE bucket = 'lumiko-local';
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {
-      kTables,          kUserTables,   kLearnLogTables, kStorageTables,        kGameTables,
-      kSocialTables,    kHomeTables,   kOnlineTables,   kTaskTables,           kMailTables,
-      kClassRoomTables, kFriendTables, kTrackTables,    kActivityTables,       kHomeSocialTables,
-      kCatalogueTables, kRankTables,   kTitleTables,    kPersonalCentreTables, kSkinTables,
-      kPetTables};
+      kTables,      kUserTables,        kLearnLogTables,       kStorageTables,
+      kGameTables,  kSocialTables,      kHomeTables,           kOnlineTables,
+      kTaskTables,  kMailTables,        kClassRoomTables,      kFriendTables,
+      kTrackTables, kActivityTables,    kHomeSocialTables,     kCatalogueTables,
+      kRankTables,  kTitleTables,       kPersonalCentreTables, kSkinTables,
+      kPetTables,   kStorageOwnerTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};
