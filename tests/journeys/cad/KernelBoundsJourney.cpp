@@ -32,8 +32,9 @@ void PrintTo(const BadProgram& bad, std::ostream* out) { *out << bad.name; }
 
 const BadProgram kBadPrograms[] = {
     {"NaN", "cube(nil, 1)\nbox(nil, 1, 0/0, 1)",
-     "part.zem:2: box: y is nan, but a size must be above 0 and at most 1000000"},
-    {"Infinity", "sphere(nil, math.huge)", "part.zem:1: sphere: radius is inf, but a size must"},
+     "part.zem:2: box: y is nan, but a size must be from 0 to 1000000"},
+    {"Infinity", "sphere(nil, math.huge)",
+     "part.zem:1: sphere: radius is inf, but a size must be from 0"},
     {"ANegativeSize", "cylinder(nil, -1, 2)", "part.zem:1: cylinder: radius is -1, but"},
     {"AHugeSize", "box(nil, 1e9, 1, 1)", "part.zem:1: box: x is 1000000000, but"},
     {"ANaNCount", "prism(nil, 0/0, 1, 1)", "part.zem:1: prism: sides is nan"},

@@ -40,17 +40,11 @@ class Arguments {
  public:
   explicit Arguments(std::string_view call) : call_(call) {}
 
-  /// A size of a solid: above 0.
+  /// A size: of a solid, a radius, a distance. One of 0 the kernel refuses by itself, as it
+  /// refuses a solid that it cannot make.
   const Arguments& Size(std::string_view name, double value) const {
-    if (!(value > 0 && value <= kLongest)) {
-      Refuse(name, value, fmt::format("a size must be above 0 and at most {}", kLongest));
-    }
-    return *this;
-  }
-  /// A size that may be 0, such as the top radius of a cone.
-  const Arguments& Extent(std::string_view name, double value) const {
     if (!(value >= 0 && value <= kLongest)) {
-      Refuse(name, value, fmt::format("it must be from 0 to {}", kLongest));
+      Refuse(name, value, fmt::format("a size must be from 0 to {}", kLongest));
     }
     return *this;
   }
@@ -220,8 +214,8 @@ ShapePtr CheckedKernel::Sphere(double radius, double angle1, double angle2, doub
 
 ShapePtr CheckedKernel::Cone(double topRadius, double bottomRadius, double height, double angle) {
   Arguments("cone")
-      .Extent("top radius", topRadius)
-      .Extent("bottom radius", bottomRadius)
+      .Size("top radius", topRadius)
+      .Size("bottom radius", bottomRadius)
       .Size("height", height)
       .Angle("angle", angle);
   return Spent(kernel_->Cone(topRadius, bottomRadius, height, angle));
