@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Message_ProgressScope.hxx>
 #include <Poly_Triangulation.hxx>
 #include <RWStl.hxx>
 #include <TopExp_Explorer.hxx>
@@ -67,8 +69,15 @@ ShapePtr OccKernel::ImportStlBuffer(std::string_view bytes, bool swapYZ) {
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       if (!out) throw Standard_Failure("the scratch file cannot be written");
     }
-    const Handle(Poly_Triangulation) mesh = RWStl::ReadFile(file.Path().c_str());
+    Message_ProgressScope steps(Progress(), "stl import", 2);
+    const Handle(Poly_Triangulation) mesh = RWStl::ReadFile(file.Path().c_str(), steps.Next());
     if (mesh.IsNull() || mesh->NbTriangles() == 0) throw Standard_Failure("no triangles");
+    for (int i = 1; i <= mesh->NbNodes(); ++i) {
+      const gp_Pnt p = mesh->Node(i);
+      if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) {
+        throw Standard_Failure("a corner of the file is not a finite point");
+      }
+    }
     const auto corner = [&](int node) {
       const gp_Pnt p = mesh->Node(node);
       return swapYZ ? gp_Pnt(p.X(), p.Z(), p.Y()) : p;
@@ -84,7 +93,8 @@ ShapePtr OccKernel::ImportStlBuffer(std::string_view bytes, bool swapYZ) {
       BRepBuilderAPI_MakeFace face(triangle.Wire(), true);
       if (face.IsDone()) sewing.Add(face.Shape());
     }
-    sewing.Perform();
+    sewing.Perform(steps.Next());
+    if (steps.UserBreak()) throw Standard_Failure("the sewing was stopped");
     const TopoDS_Shape sewn = sewing.SewedShape();
     for (TopExp_Explorer shells(sewn, TopAbs_SHELL); shells.More(); shells.Next()) {
       if (!BRep_Tool::IsClosed(shells.Current())) return sewn;

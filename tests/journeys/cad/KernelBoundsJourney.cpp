@@ -32,8 +32,9 @@ void PrintTo(const BadProgram& bad, std::ostream* out) { *out << bad.name; }
 
 const BadProgram kBadPrograms[] = {
     {"NaN", "cube(nil, 1)\nbox(nil, 1, 0/0, 1)",
-     "part.zem:2: box: y is nan, but a size must be above 0 and at most 1000000"},
-    {"Infinity", "sphere(nil, math.huge)", "part.zem:1: sphere: radius is inf, but a size must"},
+     "part.zem:2: box: y is nan, but a size must be from 0 to 1000000"},
+    {"Infinity", "sphere(nil, math.huge)",
+     "part.zem:1: sphere: radius is inf, but a size must be from 0"},
     {"ANegativeSize", "cylinder(nil, -1, 2)", "part.zem:1: cylinder: radius is -1, but"},
     {"AHugeSize", "box(nil, 1e9, 1, 1)", "part.zem:1: box: x is 1000000000, but"},
     {"ANaNCount", "prism(nil, 0/0, 1, 1)", "part.zem:1: prism: sides is nan"},
@@ -42,6 +43,10 @@ const BadProgram kBadPrograms[] = {
     {"AHugeScale", "cube(nil, 1)\nscale(1e12, 1, 1)", "part.zem:2: scale: x is 1000000000000"},
     {"AnInfiniteFilletRadius", "box(nil, 1, 1, 1)\nfillet(\"y\", math.huge)",
      "part.zem:2: fillet: radius is inf"},
+    {"AMeshTooFine", "box(nil, 1, 1, 1)\nfindAllToposByName(nil, {\"faces\"}, 1e-9, 0.5)",
+     "part.zem:2: findAllToposByName: the linear deflection is 1e-09, but it must be from 0.001"},
+    {"AnExtrusionTooDeep", "box(nil, 1, 1, 1)\nonExtrude({faces = {1}, depth = 1e12})",
+     "part.zem:2: onExtrude: the input's depth is 1000000000000, but"},
     {"AnEmptyModel",
      "pushNode(\"union\", \"p\", \"#ffffff\", true)\nbox(nil, 1, 1, 1)\n"
      "box(\"difference\", 3, 3, 3)\npopNode()",
@@ -54,6 +59,11 @@ const BadProgram kBadPrograms[] = {
      kManySpheres,
      "the model needs more memory than a build may use",
      {"--setting", "cad_memory_limit=10"}},
+    // Written as STEP, which needs no mesh, the output would fit; the STL beside it does not.
+    {"AnExportBesideTheOutputOverTheMemoryBudget",
+     "sphere(nil, 10)\ndeflection(0.001)\nexportFile(\"stl\")",
+     "the model needs more memory than a build may use",
+     {"--setting", "cad_memory_limit=50"}},
 };
 
 class KernelRefusal : public testing::TestWithParam<BadProgram> {};

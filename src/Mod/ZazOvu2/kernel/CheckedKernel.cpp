@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/data/Json.h"
 #include "engine/script/Script.h"
 
 namespace tovimar::zazovu2 {
@@ -19,6 +20,12 @@ constexpr double kWidestAngle = 360;
 constexpr std::size_t kLongestText = std::size_t{1} << 30;
 /// The highest degree of a curve the kernel takes.
 constexpr int kHighestDegree = 25;
+/// The finest meshing: the least distance of a triangle from the surface, and the least angle in
+/// degrees between the normals of neighbours.
+constexpr double kFinestDistance = 0.001;
+constexpr double kFinestAngle = 0.5;
+/// How deep the input of a part-design operation may nest.
+constexpr int kDeepestInput = 16;
 
 [[noreturn]] void Refuse(std::string_view call, std::string_view name, const std::string& value,
                          std::string_view rule) {
@@ -33,17 +40,11 @@ class Arguments {
  public:
   explicit Arguments(std::string_view call) : call_(call) {}
 
-  /// A size of a solid: above 0.
+  /// A size: of a solid, a radius, a distance. One of 0 the kernel refuses by itself, as it
+  /// refuses a solid that it cannot make.
   const Arguments& Size(std::string_view name, double value) const {
-    if (!(value > 0 && value <= kLongest)) {
-      Refuse(name, value, fmt::format("a size must be above 0 and at most {}", kLongest));
-    }
-    return *this;
-  }
-  /// A size that may be 0, such as the top radius of a cone.
-  const Arguments& Extent(std::string_view name, double value) const {
     if (!(value >= 0 && value <= kLongest)) {
-      Refuse(name, value, fmt::format("it must be from 0 to {}", kLongest));
+      Refuse(name, value, fmt::format("a size must be from 0 to {}", kLongest));
     }
     return *this;
   }
@@ -91,6 +92,37 @@ class Arguments {
     if (size > kLongestText) {
       Refuse(name, fmt::format("{} bytes long", size),
              fmt::format("it may be at most {} bytes", kLongestText));
+    }
+    return *this;
+  }
+  const Arguments& Deflection(zemoce::Deflection deflection) const {
+    if (!(deflection.linear >= kFinestDistance && deflection.linear <= kLongest)) {
+      Refuse("the linear deflection", deflection.linear,
+             fmt::format("it must be from {} to {}", kFinestDistance, kLongest));
+    }
+    if (!(deflection.angular >= kFinestAngle && deflection.angular <= kWidestAngle)) {
+      Refuse("the angular deflection", deflection.angular,
+             fmt::format("it must be from {} to {} degrees", kFinestAngle, kWidestAngle));
+    }
+    return *this;
+  }
+  /// Every number of a part-design operation's input, such as a depth or a radius, is a length.
+  const Arguments& Input(const Value& value, int depth = 0) const {
+    if (depth > kDeepestInput) {
+      throw script::ScriptError(fmt::format("{}: the input nests too deeply", call_));
+    }
+    if (const auto number = value.AsNumber()) {
+      Length("a number of the input", *number);
+    } else if (const Record* record = value.AsRecord()) {
+      for (const auto& [key, field] : *record) {
+        if (const auto number = field.AsNumber()) {
+          Length(fmt::format("the input's {}", key), *number);
+        } else {
+          Input(field, depth + 1);
+        }
+      }
+    } else if (value.IsList()) {
+      for (const Value& item : value.Items()) Input(item, depth + 1);
     }
     return *this;
   }
@@ -182,8 +214,8 @@ ShapePtr CheckedKernel::Sphere(double radius, double angle1, double angle2, doub
 
 ShapePtr CheckedKernel::Cone(double topRadius, double bottomRadius, double height, double angle) {
   Arguments("cone")
-      .Extent("top radius", topRadius)
-      .Extent("bottom radius", bottomRadius)
+      .Size("top radius", topRadius)
+      .Size("bottom radius", bottomRadius)
       .Size("height", height)
       .Angle("angle", angle);
   return Spent(kernel_->Cone(topRadius, bottomRadius, height, angle));
@@ -372,20 +404,26 @@ ShapePtr CheckedKernel::ReadIges(const std::string& path) { return Spent(kernel_
 std::string CheckedKernel::TopoExplorerFindAllToposToString(const zemoce::Shape& shape,
                                                             std::span<const std::string> kinds,
                                                             zemoce::Deflection deflection) {
-  Arguments("findAllToposByName").Shape("the shape", shape);
+  Arguments("findAllToposByName").Shape("the shape", shape).Deflection(deflection);
   return Spent(kernel_->TopoExplorerFindAllToposToString(shape, kinds, deflection));
 }
 
 ShapePtr CheckedKernel::TopoOperationOnRun(std::string_view action, const zemoce::Shape& shape,
                                            std::string_view input) {
-  Arguments(action).Shape("the shape", shape).Text("the input", input.size());
+  const Arguments arguments(action);
+  arguments.Shape("the shape", shape).Text("the input", input.size());
+  // What does not read as JSON the kernel refuses by itself.
+  if (const auto decoded = json::Decode(input)) arguments.Input(*decoded);
   return Spent(kernel_->TopoOperationOnRun(action, shape, input));
 }
 
 zemoce::Triangulation CheckedKernel::Triangulate(const zemoce::Shape& shape,
                                                  const zemoce::Matrix& world,
                                                  zemoce::Deflection deflection) {
-  Arguments("meshing").Shape("the shape", shape).Matrix("world matrix", world);
+  Arguments("meshing")
+      .Shape("the shape", shape)
+      .Matrix("world matrix", world)
+      .Deflection(deflection);
   return Spent(kernel_->Triangulate(shape, world, deflection));
 }
 
@@ -404,6 +442,7 @@ void CheckScene(std::string_view call, std::span<const zemoce::Placed> shapes) {
 bool CheckedKernel::WriteGltf(std::span<const zemoce::Placed> shapes, const std::string& path,
                               bool binary, zemoce::Deflection deflection) {
   CheckScene("glTF export", shapes);
+  Arguments("glTF export").Deflection(deflection);
   return Spent(kernel_->WriteGltf(shapes, path, binary, deflection));
 }
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include "Mod/ZazOvu2/kernel/Connection.h"
 #include "common/models/Stl.h"
 #include "common/models/kelvo/KelvoWriter.h"
@@ -36,9 +39,11 @@ common::Argb ToArgb(const Rgba& color) {
 /// A scratch file for the kernel's writers, which take paths.
 class ScratchPath {
  public:
+  // The state's chance may be seeded alike in every process, as in tests, so the process's id
+  // keeps the names of processes that run side by side apart.
   explicit ScratchPath(std::string_view suffix)
       : path_(std::filesystem::temp_directory_path() /
-              ("tovimar-scene-" + Use<Random>().Uuid() + std::string(suffix))) {}
+              fmt::format("tovimar-scene-{}-{}{}", ::getpid(), Use<Random>().Uuid(), suffix)) {}
   ScratchPath(const ScratchPath&) = delete;
   ScratchPath& operator=(const ScratchPath&) = delete;
   ~ScratchPath() {
