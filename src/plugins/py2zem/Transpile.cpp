@@ -77,7 +77,7 @@ const std::set<std::string, std::less<>> kImplicitNames = {
     "_require",   "assert",   "_unpacking",   "_getitem",    "_attr",       "_iter",
     "_iadd",      "_val",     "_sub",         "_mul",        "_div",        "_floordiv",
     "_pow",       "_neg",     "_truthy",      "_kw",         "_assert",     "_name_error",
-    "_unpack_to", "_argc",    "_varargs",     "super"};
+    "_unpack_to", "_argc",    "_varargs",     "super",       "reduce"};
 
 /// The names that the runtime library gives a program, besides those above.
 const std::set<std::string, std::less<>> kRuntimeNames = {
@@ -754,9 +754,13 @@ class Emitter {
       if (name == "*") Refuse(node, "import *");
       const std::string as = alias.Text("asname");
       const std::string bound = !as.empty() ? as : from ? name : name.substr(0, name.find('.'));
-      const std::string source =
-          from ? "_require(" + Quote(module) + ")" + Member(name) : "_require(" + Quote(name) + ")";
-      Line(BindNames({bound}) + " = " + source);
+      // The runtime's `reduce` is the one of functools; other modules would come empty, and a
+      // program would stop, or print less than Python, where it uses them.
+      if (from && module == "functools" && name == "reduce") {
+        Line(BindNames({bound}) + " = reduce");
+        continue;
+      }
+      Refuse(node, "the module '" + (from ? module : name) + "'");
     }
   }
 

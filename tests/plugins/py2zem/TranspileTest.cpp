@@ -85,6 +85,8 @@ TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
        "invalid syntax at line 1 offset 3 in code 'f(a=1)' (not taken: keyword arguments"},
       {"print(f'{x}')\n",
        "invalid syntax at line 1 offset 7 in code 'print(f'{x}')' (not taken: f-strings)"},
+      {"import math\n",
+       "invalid syntax at line 1 offset 1 in code 'import math' (not taken: the module 'math')"},
       {"print(type(1))\n",
        "invalid syntax at line 1 offset 7 in code 'print(type(1))' (not taken: the built-in "
        "'type')"},
