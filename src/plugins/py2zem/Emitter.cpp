@@ -849,7 +849,7 @@ class Emitter {
         return "(_name_error(" + Quote(name) + "))";
       }
     }
-    const std::string text = Resolve(name);
+    std::string text = Resolve(name);
     if (builders_.contains(name)) return "_val(" + text + ")";
     return text;
   }
@@ -873,10 +873,12 @@ class Emitter {
     for (std::size_t i = values.size() - 1; i-- > 0;) {
       if (Simple(values[i])) {
         const std::string value = Expression(values[i]);
-        text = "(bool(" + value + ") and {" + text + "} or {" + value + "})[1]";
+        text = fmt::format("(bool({0}) and {{{1}}} or {{{0}}})[1]", value, text);
       } else {
-        text = "(function(__value) if bool(__value) then return (" + text +
-               ") end return __value end)(" + Expression(values[i]) + ")";
+        text = fmt::format(
+            "(function(__value) if bool(__value) then return ({}) end return "
+            "__value end)({})",
+            text, Expression(values[i]));
       }
     }
     return text;
@@ -1024,10 +1026,10 @@ class Emitter {
       for (const Node& keyword : keywords) {
         const std::string name = keyword.Text("arg");
         if (!named->second.contains(name)) {
-          Refuse(keyword, "the keyword argument '" + name + "' of " + callee + "()");
+          Refuse(keyword, fmt::format("the keyword argument '{}' of {}()", name, callee));
         }
-        record += (record.empty() ? "" : ", ") + std::string("[") + Quote(name) +
-                  "] = " + Expression(keyword.Field("value"));
+        record += fmt::format("{}[{}] = {}", record.empty() ? "" : ", ", Quote(name),
+                              Expression(keyword.Field("value")));
       }
       texts.push_back("_kw({" + record + "})");
     } else if (!keywords.empty()) {
