@@ -34,5 +34,5 @@ def total(first, *rest):
     return result
 print(total(1), total(1, 2, 3), total(*[4, 5]), total("a", "b"))
 words = ["banana", "Apple", "cherry"]
-print(sorted(words), sorted(words, key=str.lower) if False else sorted(words, key=lambda w: w.lower()))
+print(sorted(words), sorted(words, key=str.lower), sorted(words, key=lambda w: w.lower()))
 print(sorted(words, key=len, reverse=True), max(words, key=len), min([3, 1, 2]))
