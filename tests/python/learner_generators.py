@@ -36,3 +36,11 @@ print(total(1), total(1, 2, 3), total(*[4, 5]), total("a", "b"))
 words = ["banana", "Apple", "cherry"]
 print(sorted(words), sorted(words, key=str.lower), sorted(words, key=lambda w: w.lower()))
 print(sorted(words, key=len, reverse=True), max(words, key=len), min([3, 1, 2]))
+# A comprehension has one variable of each name, read after its first iterable.
+x = [1, 2]
+print([x for x in x], x)
+fs = [lambda: i for i in range(3)]
+print([f() for f in fs])
+print([(a, b) for a in range(2) for b in "xy"], {k: v for k, v in [(1, 2)]}, sum(i for i in range(4)))
+i = 9
+print([i for i in range(2)], i)

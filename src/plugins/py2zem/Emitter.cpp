@@ -514,13 +514,13 @@ class Emitter {
   /// tuple, as `for a, b in zip(x, y)` does; `items()` and `enumerate` give several values. More
   /// targets than a loop declares as locals take each step's values in one table, which they read.
   std::string LoopHead(const Node& loop, const Node& target, const Node& iterable,
-                       std::string* assign = nullptr) {
+                       std::string* assign = nullptr, const std::string* evaluated = nullptr) {
     std::vector<Node> parts{target};
     if (IsKind(target, "Tuple") || IsKind(target, "List")) parts = target.Items("elts");
     for (const Node& part : parts) {
       if (!IsKind(part, "Name")) Refuse(part, "a loop target that is not a name");
     }
-    std::string expression = Expression(iterable);
+    std::string expression = evaluated != nullptr ? *evaluated : Expression(iterable);
     if (!GivesIterator(iterable)) expression = "_iter(" + expression + ")";
     if (parts.size() > kTargetsAtOnce) {
       std::string values = fmt::format("targets{}", ++tables_);
@@ -1113,10 +1113,44 @@ class Emitter {
   std::string Loops(const Node& node, const std::function<std::string()>& innermost) {
     std::string text;
     std::string closing;
-    for (const Node& generator : node.Items("generators")) {
+    const std::vector<Node> generators = node.Items("generators");
+    // A comprehension has one variable of each of its names for all its steps, as Python's has, so
+    // that a lambda made in it sees the last value. Its first iterable is read before those
+    // variables exist, in the scope around it.
+    std::vector<std::string> names;
+    for (const Node& generator : generators) {
+      const Node target = generator.Field("target");
+      std::vector<Node> parts{target};
+      if (IsKind(target, "Tuple") || IsKind(target, "List")) parts = target.Items("elts");
+      if (parts.size() > kTargetsAtOnce) continue;
+      for (const Node& part : parts) {
+        if (IsKind(part, "Name") &&
+            std::find(names.begin(), names.end(), part.Text("id")) == names.end()) {
+          names.push_back(part.Text("id"));
+        }
+      }
+    }
+    std::string first;
+    if (!generators.empty()) {
+      first = fmt::format("__iterable{}", ++tables_);
+      text += "local " + first + " = " + Expression(generators.front().Field("iter")) + " ";
+    }
+    if (!names.empty()) {
+      std::string declared;
+      for (const std::string& name : names) {
+        declared += (declared.empty() ? "" : ", ") + Local(name);
+        Declare(name);
+      }
+      text += "local " + declared + " ";
+    }
+    for (std::size_t i = 0; i < generators.size(); ++i) {
+      const Node& generator = generators[i];
       if (generator.Integer("is_async") != 0) Refuse(node);
       Current().blocks.emplace_back();
-      text += LoopHead(node, generator.Field("target"), generator.Field("iter")) + " do ";
+      std::string assign;
+      const std::string head = LoopHead(node, generator.Field("target"), generator.Field("iter"),
+                                        &assign, i == 0 ? &first : nullptr);
+      text += head + " do " + (assign.empty() ? "" : assign + " ");
       closing += "end ";
       for (const Node& test : generator.Items("ifs")) {
         text += "if " + Condition(test) + " then ";
