@@ -138,6 +138,9 @@ class Emitter {
     std::string classRef;
     /// The names that `global` or `nonlocal` hand to an outer scope.
     std::set<std::string> outer = {};
+    /// Where each of its own variables is first bound: a read before that, outside a loop, finds
+    /// it unbound.
+    std::map<std::string, std::pair<int, int>, std::less<>> firstBinding = {};
   };
 
   // Names and scopes.
@@ -213,6 +216,11 @@ class Emitter {
   void Hoist(const std::vector<Node>& body, const Names& parameters) {
     ScopeNames scope = ReadScopeNames(body);
     Current().outer.insert(scope.outer.begin(), scope.outer.end());
+    for (const auto& [name, place] : scope.firstBinding) {
+      if (!parameters.contains(name) && !scope.outer.contains(name)) {
+        Current().firstBinding.emplace(name, place);
+      }
+    }
     const std::set<std::string>& names = scope.own;
     std::vector<std::string> hoisted;
     for (const std::string& name : names) {
@@ -410,7 +418,10 @@ class Emitter {
     const std::string left = Target(target);
     const bool name = IsKind(target, "Name");
     // The current value, read as a subscript or attribute reads it; a name's text builder as it is.
-    const std::string current = name ? left : Expression(target);
+    std::string current = name ? left : Expression(target);
+    if (name && Unbound(target.Text("id"), PlaceOf(target), true)) {
+      current = Unbound(target.Text("id"));
+    }
     if (IsKind(node.Field("op"), "Add")) {
       // A list grows in place; a text bound to a name gathers its pieces until it is read.
       return AssignmentLine(left, "_iadd(" + current + ", " + Expression(node.Field("value")) +
@@ -849,9 +860,26 @@ class Emitter {
         return "(_name_error(" + Quote(name) + "))";
       }
     }
+    if (Unbound(name, PlaceOf(node), false)) return Unbound(name);
     std::string text = Resolve(name);
     if (builders_.contains(name)) return "_val(" + text + ")";
     return text;
+  }
+
+  /// Whether a read of a variable of this scope at `place` comes before anything binds it, where
+  /// no loop could have bound it on an earlier step; `itself` for the read of `x += 1`, whose own
+  /// binding does not count.
+  bool Unbound(const std::string& name, std::pair<int, int> place, bool itself) const {
+    if (!continueLabels_.empty()) return false;
+    const auto& firstBinding = scopes_.back().firstBinding;
+    const auto first = firstBinding.find(name);
+    if (first == firstBinding.end()) return false;
+    return itself ? place <= first->second : place < first->second;
+  }
+  /// The read of such a variable: Python's error where it runs.
+  std::string Unbound(const std::string& name) const {
+    const bool module = scopes_.back().kind == Scope::Kind::Module;
+    return fmt::format("(_unbound({}, {}))", Quote(name), module ? "false" : "true");
   }
 
   /// Whether an expression is a plain name or constant, which reads the same twice.

@@ -38,6 +38,32 @@ ProgramNames ReadProgramNames(const Node& module) {
 
 ScopeNames ReadScopeNames(const std::vector<Node>& body) {
   ScopeNames scope;
+  const auto bind = [&](const std::string& name, std::pair<int, int> place) {
+    const auto [found, added] = scope.firstBinding.emplace(name, place);
+    if (!added && place < found->second) found->second = place;
+  };
+  for (const Node& statement : body) {
+    const std::string_view kind = statement.Kind();
+    if (kind == "FunctionDef" || kind == "ClassDef") {
+      bind(statement.Text("name"), PlaceOf(statement));
+      continue;
+    }
+    if (kind == "Import" || kind == "ImportFrom") {
+      for (const Node& alias : statement.Items("names")) {
+        const std::string as = alias.Text("asname");
+        bind(as.empty() ? alias.Text("name") : as, PlaceOf(statement));
+      }
+    }
+    Walk(statement, [&](const Node& node) {
+      if (IsKind(node, "Name") && IsKind(node.Field("ctx"), "Store")) {
+        bind(node.Text("id"), PlaceOf(node));
+      }
+      if (IsKind(node, "FunctionDef") || IsKind(node, "ClassDef")) {
+        bind(node.Text("name"), PlaceOf(node));
+      }
+      return !IsNestedScope(node);
+    });
+  }
   std::set<std::string> inBlocks;
   std::set<std::string> atTop;
   std::set<std::string> definitions;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugins/py2zem/Tree.h"
@@ -27,7 +29,7 @@ inline const std::set<std::string, std::less<>> kImplicitNames = {
     "_require",   "assert",   "_unpacking",   "_getitem",    "_attr",       "_iter",
     "_iadd",      "_val",     "_sub",         "_mul",        "_div",        "_floordiv",
     "_pow",       "_neg",     "_truthy",      "_kw",         "_assert",     "_name_error",
-    "_unpack_to", "_argc",    "_varargs",     "super",       "reduce"};
+    "_unpack_to", "_argc",    "_varargs",     "super",       "reduce",      "_unbound"};
 
 /// The names that the runtime library gives a program, besides those above.
 inline const std::set<std::string, std::less<>> kRuntimeNames = {
@@ -126,7 +128,12 @@ struct ScopeNames {
   std::set<std::string> own;
   /// The names that `global` or `nonlocal` hand to an outer scope.
   std::set<std::string> outer;
+  /// Where each name is first bound, as (line, column), in the order of the text.
+  std::map<std::string, std::pair<int, int>, std::less<>> firstBinding;
 };
 ScopeNames ReadScopeNames(const std::vector<Node>& body);
+
+/// Where a node stands, as (line, column).
+inline std::pair<int, int> PlaceOf(const Node& node) { return {node.Line(), node.Column()}; }
 
 }  // namespace tovimar::py2zem
