@@ -57,6 +57,8 @@ std::string TwentyThousandLines() {
 struct Workload {
   std::string_view name;
   std::string source;
+  /// What the run may take at most, for a workload that must stay within a time of its own.
+  double limitMilliseconds = 0;
 };
 
 /// The fastest of some runs of CPython on the file, timed inside it, without starting up.
@@ -109,6 +111,8 @@ void Compare(const Workload& workload, const fs::Path& folder) {
   Note(row("tovimar"), ours, "ms");
   Note(row("CPython"), theirs, "ms");
   AtMost(row("against CPython"), ours / theirs, 10, "x");
+  if (workload.limitMilliseconds > 0)
+    AtMost(row("tovimar"), ours, workload.limitMilliseconds, "ms");
 }
 
 void MeasureTranspiling() {
@@ -140,7 +144,7 @@ int main() {
        "      len(a.symmetric_difference(b)), 99999 in a, a.issubset(b))\n"},
       {"a 20,000-line list", bench::TwentyThousandLines()},
       {"a text built by 300,000 appends",
-       "text = ''\nfor i in range(300000):\n    text += 'x'\nprint(len(text))\n"},
+       "text = ''\nfor i in range(300000):\n    text += 'x'\nprint(len(text))\n", 1000},
   };
   try {
     bench::MeasureTranspiling();

@@ -34,6 +34,7 @@ void PyRuntime::Init() {
       "python", [](std::string_view code, std::string_view name, script::Table& globals) {
         return PreparePythonBlock(code, name, globals);
       }));
+  lifetime_.Keep(Use<host::CodeLanguages>().AddExplainer(ExplainPythonError));
 }
 
 void PyRuntime::OnWorldLoad() { log::Info(kTag, "world load"); }

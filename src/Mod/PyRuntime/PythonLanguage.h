@@ -18,4 +18,8 @@ namespace tovimar::pyruntime {
 Result<std::string> PreparePythonBlock(std::string_view pycode, std::string_view name,
                                        script::Table& codeAPIs);
 
+/// An error of a Python block, "block:12: attempt to call a nil value", at the block's Python line
+/// and in Python's words; any other message as it is.
+std::string ExplainPythonError(std::string message);
+
 }  // namespace tovimar::pyruntime

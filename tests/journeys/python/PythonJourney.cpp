@@ -159,6 +159,14 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
       {"n = input()\nprint(n - 1)\n",
        "failing.py:2: TypeError: unsupported operand type(s) for -: 'str' and 'int'"},
       {"x = None\nx()\n", "failing.py:2: TypeError: 'NoneType' object is not callable"},
+      // A function's assignment makes the name its own, so an earlier read finds it unbound.
+      {"count = 0\ndef bump():\n    count += 1\nbump()\n",
+       "failing.py:3: UnboundLocalError: cannot access local variable 'count' where it is not "
+       "associated with a value"},
+      {"print(later)\nlater = 1\n", "failing.py:1: NameError: name 'later' is not defined"},
+      // Outside the subset, refused before anything runs.
+      {"print(1)\nimport math\n",
+       "invalid syntax at line 2 offset 1 in code 'import math' (not taken: the module 'math')"},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.program);
@@ -168,6 +176,15 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.errors, HasSubstr(each.message));
   }
+}
+
+TEST_F(Python, TheTimeOfAProgramIsTheSettingsAndItStopsAtItsLine) {
+  const auto file = folder_ / "endless.py";
+  WriteFile(file, "n = 0\nwhile True:\n    n += 1\n");
+  const Finished run = RunPy(file, {}, {"code_block_time_limit=0.5"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, HasSubstr("endless.py:"));
+  EXPECT_THAT(run.errors, HasSubstr("the script has run for too long"));
 }
 
 }  // namespace

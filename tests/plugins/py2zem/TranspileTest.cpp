@@ -47,7 +47,8 @@ TEST(Transpile, TextsNamesAndTheAccumulatorCannotClash) {
   EXPECT_EQ(Code("list = [1]\n"), "local py_list\npy_list = list({1})\n");
   EXPECT_EQ(Code("l = []\nresult = 0\nr = [result for x in l]\n"),
             "local l, r, result\nl = list({})\nresult = 0\nr = (function() local result1 = "
-            "list({}) for _, x in _iter(l) do result1.append(result) end return result1 end)()\n");
+            "list({}) local __iterable1 = l local x for _, __step2 in _iter(__iterable1) do x = "
+            "__step2 result1.append(result) end return result1 end)()\n");
   EXPECT_EQ(Code("'''a ]] b'''\n"), "--[=[a ]] b]=]\n");
   EXPECT_EQ(Code("'a]'\n"), "--[=[a]]=]\n");
 }
@@ -85,6 +86,8 @@ TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
        "invalid syntax at line 1 offset 3 in code 'f(a=1)' (not taken: keyword arguments"},
       {"print(f'{x}')\n",
        "invalid syntax at line 1 offset 7 in code 'print(f'{x}')' (not taken: f-strings)"},
+      {"import math\n",
+       "invalid syntax at line 1 offset 1 in code 'import math' (not taken: the module 'math')"},
       {"print(type(1))\n",
        "invalid syntax at line 1 offset 7 in code 'print(type(1))' (not taken: the built-in "
        "'type')"},

@@ -1,5 +1,7 @@
 #include "Mod/PyRuntime/py2zem/Polyfill.h"
 
+#include <optional>
+
 #include "engine/fs/Files.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
@@ -30,6 +32,22 @@ struct CompiledPolyfill {
 
   Result<script::Chunk> chunk = Error{};
 };
+
+/// An error raised inside the library, such as a program that ran too long, is told at the line of
+/// the program that called it: the innermost of the program's frames in the traceback.
+std::string AtProgramLine(std::string message, std::string_view traceback, std::string_view name) {
+  if (message.starts_with(name) || !message.starts_with("polyfill:")) return message;
+  const std::string frame = "\t" + std::string(name) + ":";
+  const auto at = traceback.find(frame);
+  if (at == std::string_view::npos) return message;
+  const auto digits = traceback.substr(at + frame.size());
+  const auto end = digits.find_first_not_of("0123456789");
+  if (end == 0 || end == std::string_view::npos) return message;
+  const auto libraryPlace = message.find(": ");
+  if (libraryPlace == std::string::npos) return message;
+  return std::string(name) + ":" + std::string(digits.substr(0, end)) +
+         message.substr(libraryPlace);
+}
 
 }  // namespace
 
@@ -85,18 +103,21 @@ Result<> RunStandalone(std::string_view zemCode, std::string_view name,
   if (auto set = SetCodeBlockEnv(*polyfill, environment); !set) return set;
   KnowLines(*polyfill, zemCode, name);
   polyfill->exports->SetFallback(Value(script::NewGlobals()));
-  const auto ran = script::TryCall(program->Bind(Value(polyfill->exports)));
+  std::optional<std::string> failure;
+  try {
+    script::Call(program->Bind(Value(polyfill->exports)));
+  } catch (const script::ScriptError& error) {
+    failure = AtProgramLine(error.what(), error.Traceback(), name);
+  }
   if (const auto rest = script::TryCall(polyfill->flush); rest && !rest->empty()) {
     if (const auto text = (*rest)[0].ToText(); text && !text->empty()) printRest(*text);
   }
-  if (!ran) {
-    const auto placed = script::TryCall(polyfill->place, {ran.Message()});
-    if (placed && !placed->empty()) {
-      if (const auto text = (*placed)[0].ToText()) return Error{*text};
-    }
-    return ran.GetError();
+  if (!failure) return {};
+  const auto placed = script::TryCall(polyfill->place, {*failure});
+  if (placed && !placed->empty()) {
+    if (const auto text = (*placed)[0].ToText()) return Error{*text};
   }
-  return {};
+  return Error{*failure};
 }
 
 }  // namespace tovimar::pyruntime
