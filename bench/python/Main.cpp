@@ -83,14 +83,15 @@ double CPythonMilliseconds(const fs::Path& file) {
 double OurMilliseconds(const std::string& source) {
   double best = std::numeric_limits<double>::infinity();
   for (int run = 0; run < kRuns; ++run) {
-    best = std::min(best, Milliseconds([&] {
-                      const auto transpiled = py2zem::Transpile(source);
-                      if (transpiled.error) throw std::runtime_error(transpiled.text);
-                      const auto ran = pyruntime::RunStandalone(
-                          transpiled.text, "bench", [](const std::string&) {},
-                          [](const std::string&) { return std::string(); });
-                      if (!ran) throw std::runtime_error(ran.Message());
-                    }));
+    best =
+        std::min(best, Milliseconds([&] {
+                   const auto transpiled = py2zem::Transpile(source);
+                   if (transpiled.error) throw std::runtime_error(transpiled.text);
+                   const auto ran = pyruntime::RunStandalone(
+                       transpiled.text, "bench", [](const std::string&) {},
+                       [](const std::string&) {}, [](const std::string&) { return std::string(); });
+                   if (!ran) throw std::runtime_error(ran.Message());
+                 }));
   }
   return best;
 }
@@ -138,6 +139,8 @@ int main() {
        "print(len(a.union(b)), len(a.intersection(b)), len(a.difference(b)),\n"
        "      len(a.symmetric_difference(b)), 99999 in a, a.issubset(b))\n"},
       {"a 20,000-line list", bench::TwentyThousandLines()},
+      {"a text built by 300,000 appends",
+       "text = ''\nfor i in range(300000):\n    text += 'x'\nprint(len(text))\n"},
   };
   try {
     bench::MeasureTranspiling();

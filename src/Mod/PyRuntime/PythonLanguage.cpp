@@ -9,7 +9,8 @@
 
 namespace tovimar::pyruntime {
 
-Result<std::string> PreparePythonBlock(std::string_view pycode, script::Table& codeAPIs) {
+Result<std::string> PreparePythonBlock(std::string_view pycode, std::string_view name,
+                                       script::Table& codeAPIs) {
   auto [error, code] = Use<Transpiler>().Transpile(pycode);
   if (error) return Error{std::move(code)};
   auto polyfill = LoadPolyfill();
@@ -24,6 +25,7 @@ Result<std::string> PreparePythonBlock(std::string_view pycode, script::Table& c
                            {"ask", withText(codeAPIs.Get("ask"))}};
   Transpiler::InstallMethods(codeAPIs, *polyfill->exports);
   if (auto set = SetCodeBlockEnv(*polyfill, environment); !set) return set.GetError();
+  KnowLines(*polyfill, code, name);
   return std::move(code);
 }
 

@@ -13,7 +13,9 @@ namespace tovimar::pyruntime {
 
 /// What the host's code-block runtime does with a Python block before it runs it: transpile it,
 /// install the runtime library's names into the block's globals, and hand the library the block's
-/// "print" and "ask". Gives the script text.
-Result<std::string> PreparePythonBlock(std::string_view pycode, script::Table& codeAPIs);
+/// "print" and "ask". Gives the script text; its errors name the block `name` and the program's own
+/// lines.
+Result<std::string> PreparePythonBlock(std::string_view pycode, std::string_view name,
+                                       script::Table& codeAPIs);
 
 }  // namespace tovimar::pyruntime

@@ -10,6 +10,7 @@
 #include "app/cli/CommandLine.h"
 #include "engine/core/Text.h"
 #include "engine/fs/Files.h"
+#include "engine/script/Script.h"
 
 namespace tovimar::app {
 namespace {
@@ -66,20 +67,35 @@ int RunKernelProgram(const CadOptions& options) {
   }
 
   const std::filesystem::path folder = std::filesystem::absolute(program).parent_path();
-  auto run = zazovu2::RunCadProgram(*code, program.filename().string(), folder);
+  const zazovu2::CadLimits limits{.bytes = cad::CSGService::BuildBytes(),
+                                  .time = cad::CSGService::BuildTime()};
+  auto run = zazovu2::RunCadProgram(*code, program.filename().string(), folder, limits);
   if (!run) return Complain(run.Message(), 1);
   fmt::print("{}", run->log);
   zazovu2::ShapeBuilder& builder = *run->builder;
   if (!builder.GetScene() || builder.GetScene()->PlacedShapes().empty()) {
     return Complain(options.kernel + " builds nothing", 1);
   }
-  if (!Save(output, builder)) return Complain("cannot write " + output.string(), 1);
-  // The files that the program asked for, beside the output.
-  for (const std::string& type : builder.ExportRequests()) {
-    const auto beside = std::filesystem::path(output).replace_extension("." + type);
-    if (beside != output && !Save(beside, builder)) {
-      return Complain("cannot write " + beside.string(), 1);
+  // Shapes that hold no edge, such as what is left of a difference that takes everything away,
+  // would make a file without a face.
+  const auto placed = builder.GetScene()->PlacedShapes();
+  if (std::ranges::none_of(placed, [](const zemoce::Placed& shape) {
+        return shape.shape && !shape.shape->IsNull() && shape.shape->EdgeCount() > 0;
+      })) {
+    return Complain(options.kernel + " builds nothing: its model is empty", 1);
+  }
+  // The exports mesh and write within the run's budget; a budget met there is the run's failure.
+  try {
+    if (!Save(output, builder)) return Complain("cannot write " + output.string(), 1);
+    // The files that the program asked for, beside the output.
+    for (const std::string& type : builder.ExportRequests()) {
+      const auto beside = std::filesystem::path(output).replace_extension("." + type);
+      if (beside != output && !Save(beside, builder)) {
+        return Complain("cannot write " + beside.string(), 1);
+      }
     }
+  } catch (const script::ScriptError& error) {
+    return Complain(fmt::format("{}: {}", options.kernel, error.what()), 1);
   }
   return 0;
 }

@@ -18,9 +18,49 @@ namespace {
 struct Unsupported {
   int line;
   int column;
+  /// What it is, as a person who writes Python names it.
+  std::string what;
 };
 
-[[noreturn]] void Refuse(const Node& node) { throw Unsupported{node.Line(), node.Column()}; }
+/// How a refusal names a construct of each kind of node.
+const std::map<std::string, std::string, std::less<>> kConstructNames = {
+    {"Try", "the try statement"},
+    {"TryStar", "the try statement"},
+    {"Raise", "the raise statement"},
+    {"With", "the with statement"},
+    {"AsyncWith", "the async with statement"},
+    {"Match", "the match statement"},
+    {"AsyncFunctionDef", "async functions"},
+    {"AsyncFor", "async loops"},
+    {"Await", "await"},
+    {"JoinedStr", "f-strings"},
+    {"FormattedValue", "f-strings"},
+    {"NamedExpr", "the := operator"},
+    {"YieldFrom", "yield from"},
+    {"AnnAssign", "annotations"},
+    {"Starred", "* unpacking here"},
+    {"keyword", "keyword arguments here"},
+    {"Global", "global"},
+    {"MatMult", "the @ operator"},
+    {"Slice", "slice assignment"},
+    {"Tuple", "a tuple here"},
+    {"List", "a list here"},
+    {"Attribute", "an attribute here"},
+    {"Subscript", "a subscript here"},
+    {"Constant", "this constant"},
+    {"Return", "return outside a function"},
+    {"Continue", "continue outside a loop"},
+    {"ClassDef", "class keywords"},
+    {"Delete", "del of anything but a name"},
+};
+
+[[noreturn]] void Refuse(const Node& node, std::string what = {}) {
+  if (what.empty()) {
+    const auto found = kConstructNames.find(node.Kind());
+    what = found != kConstructNames.end() ? found->second : "'" + std::string(node.Kind()) + "'";
+  }
+  throw Unsupported{node.Line(), node.Column(), std::move(what)};
+}
 
 /// Script keywords that are no Python keywords, so a Python name may be one of them.
 const std::set<std::string, std::less<>> kScriptKeywords = {
@@ -31,15 +71,88 @@ const std::set<std::string, std::less<>> kScriptKeywords = {
 /// Names that the emitted text calls by itself, so a program that binds one of them gets its own
 /// variable of another name and displays, loops and operators keep working.
 const std::set<std::string, std::less<>> kImplicitNames = {
-    "list",     "dict",     "set",          "tuple",       "slice",       "unpack",
-    "bit",      "math",     "coroutine",    "bool",        "class",       "meta_generator",
-    "_add",     "_to_null", "mod_operator", "operator_in", "operator_is", "coroutine_wrap",
-    "_require", "assert",   "_unpacking"};
+    "list",       "dict",     "set",          "tuple",       "slice",       "unpack",
+    "bit",        "math",     "coroutine",    "bool",        "class",       "meta_generator",
+    "_add",       "_to_null", "mod_operator", "operator_in", "operator_is", "coroutine_wrap",
+    "_require",   "assert",   "_unpacking",   "_getitem",    "_attr",       "_iter",
+    "_iadd",      "_val",     "_sub",         "_mul",        "_div",        "_floordiv",
+    "_pow",       "_neg",     "_truthy",      "_kw",         "_assert",     "_name_error",
+    "_unpack_to", "_argc",    "_varargs",     "super"};
+
+/// The names that the runtime library gives a program, besides those above.
+const std::set<std::string, std::less<>> kRuntimeNames = {
+    "next",     "abs",    "all",        "any",        "ascii",     "bin",          "bool",
+    "callable", "divmod", "enumerate",  "filter",     "float",     "hex",          "input",
+    "int",      "len",    "list",       "map",        "oct",       "max",          "memoryview",
+    "min",      "range",  "reduce",     "reversed",   "dict",      "staticmethod", "object",
+    "pow",      "print",  "round",      "set",        "frozenset", "slice",        "sorted",
+    "sum",      "tuple",  "isinstance", "issubclass", "super",     "zip",          "str",
+    "repr",     "chr",    "ord",        "bit",        "unpack"};
+
+/// Python's built-in names that the runtime library does not give: a program that uses one is
+/// refused, since it would stop where it runs it.
+const std::set<std::string, std::less<>> kMissingBuiltins = {"type",
+                                                             "id",
+                                                             "hash",
+                                                             "iter",
+                                                             "open",
+                                                             "exit",
+                                                             "quit",
+                                                             "globals",
+                                                             "locals",
+                                                             "vars",
+                                                             "dir",
+                                                             "help",
+                                                             "getattr",
+                                                             "setattr",
+                                                             "hasattr",
+                                                             "delattr",
+                                                             "property",
+                                                             "classmethod",
+                                                             "compile",
+                                                             "eval",
+                                                             "exec",
+                                                             "format",
+                                                             "bytes",
+                                                             "bytearray",
+                                                             "complex",
+                                                             "breakpoint",
+                                                             "aiter",
+                                                             "anext",
+                                                             "Exception",
+                                                             "BaseException",
+                                                             "ValueError",
+                                                             "TypeError",
+                                                             "KeyError",
+                                                             "IndexError",
+                                                             "ZeroDivisionError",
+                                                             "RuntimeError",
+                                                             "StopIteration",
+                                                             "NameError",
+                                                             "AttributeError",
+                                                             "AssertionError",
+                                                             "NotImplementedError",
+                                                             "NotImplemented",
+                                                             "Ellipsis",
+                                                             "__import__",
+                                                             "__build_class__"};
+
+/// Methods of texts: an attribute of these names goes through the runtime, which tells a text
+/// from the containers that have methods of the same names.
+const std::set<std::string, std::less<>> kTextMethods = {
+    "strip",    "lstrip",  "rstrip",     "upper",   "lower",   "capitalize", "title",
+    "swapcase", "split",   "splitlines", "join",    "replace", "startswith", "endswith",
+    "find",     "rfind",   "index",      "count",   "isdigit", "isnumeric",  "isdecimal",
+    "isalpha",  "isalnum", "isspace",    "isupper", "islower", "ljust",      "rjust",
+    "center",   "zfill",   "format"};
 
 /// Beyond this many names of its own a module keeps them in the block's globals: the script allows
 /// a function 200 locals and 60 upvalues, and every function that reads a module's local holds it
 /// as an upvalue.
 constexpr std::size_t kModuleLocals = 40;
+
+/// The most names that a scope declares at its start.
+constexpr std::size_t kHoistedAtMost = 150;
 
 /// The most targets that one assignment of the script is given, and the most that a loop declares
 /// as locals of its own.
@@ -55,12 +168,21 @@ struct Form {
   std::string_view pattern;
 };
 
-constexpr Form kBinaryForms[] = {
-    {"Sub", "({} - {})"},
-    {"Mult", "({} * {})"},
-    {"Div", "({} / {})"},
-    {"FloorDiv", "(math.floor(({} / {})))"},
+/// Between two number literals, the script's own operators.
+constexpr Form kNumberForms[] = {
+    {"Sub", "({} - {})"},          {"Mult", "({} * {})"},
+    {"Div", "({} / {})"},          {"FloorDiv", "(math.floor(({} / {})))"},
     {"Pow", "(math.pow({}, {}))"},
+};
+
+/// Python's operators, which refuse texts where the script would turn them into numbers and stop
+/// at a zero divisor.
+constexpr Form kBinaryForms[] = {
+    {"Sub", "_sub({}, {})"},
+    {"Mult", "_mul({}, {})"},
+    {"Div", "_div({}, {})"},
+    {"FloorDiv", "_floordiv({}, {})"},
+    {"Pow", "_pow({}, {})"},
     {"RShift", "(bit.brshift({}, {}))"},
     {"LShift", "(bit.blshift({}, {}))"},
     {"BitAnd", "(bit.band({}, {}))"},
@@ -195,6 +317,13 @@ class Emitter {
  public:
   explicit Emitter(const Node& module) {
     CollectBoundNames(module);
+    Walk(module, [&](const Node& node) {
+      if (IsKind(node, "AugAssign") && IsKind(node.Field("op"), "Add") &&
+          IsKind(node.Field("target"), "Name")) {
+        builders_.insert(node.Field("target").Text("id"));
+      }
+      return true;
+    });
     moduleGlobals_ = CountModuleNames(module) > kModuleLocals;
     scopes_.push_back({.kind = Scope::Kind::Module, .blocks = {{}}, .classRef = {}});
     const std::vector<Node> body = module.Items("body");
@@ -202,7 +331,14 @@ class Emitter {
     Statements(body);
   }
 
-  std::string Take() { return std::move(out_); }
+  /// The script text, ending with a comment that gives the Python line of each of its lines, from
+  /// which errors are told at the program's own lines.
+  std::string Take() {
+    std::string map = std::string(kLineMapMark);
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+      map += (i ? "," : "") + std::to_string(lines_[i]);
+    return std::move(out_) + map + "\n";
+  }
 
  private:
   struct Scope {
@@ -212,6 +348,8 @@ class Emitter {
     std::vector<Names> blocks;
     /// In a class body, the variable that holds the class being made.
     std::string classRef;
+    /// The names that `global` or `nonlocal` hand to an outer scope.
+    std::set<std::string> outer = {};
   };
 
   // Names and scopes.
@@ -264,6 +402,17 @@ class Emitter {
     if (kScriptKeywords.contains(name)) return "[" + Quote(name) + "]";
     return "." + name;
   }
+
+  /// Whether the innermost scope has its own variable of the name.
+  bool DeclaredHere(const std::string& name) const {
+    for (const auto& block : scopes_.back().blocks) {
+      if (block.contains(name)) return true;
+    }
+    return false;
+  }
+  bool Outer(const std::string& name) const { return scopes_.back().outer.contains(name); }
+  /// Whether a binding of the name needs no declaration: the scope has it, or hands it outward.
+  bool Bound(const std::string& name) const { return DeclaredHere(name) || Outer(name); }
 
   bool DeclaredInFunctions(const std::string& name) const {
     for (const Scope& scope : scopes_) {
@@ -335,9 +484,18 @@ class Emitter {
           if (IsKind(node, "Lambda")) noteReads(node);
           return !IsNestedScope(node);
         });
+        if (kind == "Global" || kind == "Nonlocal") {
+          for (const std::string& name : statement.Texts("names")) Current().outer.insert(name);
+        }
         if (kind == "Assign") {
           for (const Node& target : statement.Items("targets"))
             addTargets(target, into, addTargets);
+        } else if (kind == "For") {
+          // A loop over more targets than a function may hold keeps them in a table of its own.
+          const Node target = statement.Field("target");
+          if (!IsKind(target, "Tuple") || target.Items("elts").size() <= kTargetsAtOnce) {
+            addTargets(target, into, addTargets);
+          }
         } else if (kind == "AugAssign") {
           addTargets(statement.Field("target"), into, addTargets);
         } else if (kind == "Import" || kind == "ImportFrom") {
@@ -355,14 +513,22 @@ class Emitter {
     };
     visit(body, false, visit);
 
+    // Every name that the scope binds is its own from the start, as in Python, where a function's
+    // assignment makes a local unless `global` or `nonlocal` says otherwise.
     std::set<std::string> names = inBlocks;
     names.insert(definitions.begin(), definitions.end());
-    for (const std::string& name : atTop) {
-      if (nestedReads.contains(name)) names.insert(name);
+    // A scope of very many names declares those bound only at its top where they stand: the script
+    // allows a function 200 locals.
+    if (atTop.size() + names.size() < kHoistedAtMost) {
+      names.insert(atTop.begin(), atTop.end());
+    } else {
+      for (const std::string& name : atTop) {
+        if (nestedReads.contains(name)) names.insert(name);
+      }
     }
     std::vector<std::string> hoisted;
     for (const std::string& name : names) {
-      if (!parameters.contains(name) && !DeclaredInFunctions(name)) hoisted.push_back(name);
+      if (!parameters.contains(name) && !Bound(name)) hoisted.push_back(name);
     }
     if (BindsGlobal()) {
       for (const std::string& name : hoisted) Declare(name);
@@ -383,6 +549,8 @@ class Emitter {
   void Line(std::string_view text) {
     if (!text.empty()) out_.append(static_cast<std::size_t>(depth_) * 4, ' ').append(text);
     out_ += '\n';
+    const auto count = 1 + std::count(text.begin(), text.end(), '\n');
+    lines_.insert(lines_.end(), static_cast<std::size_t>(count), pythonLine_);
   }
 
   void Block(const std::vector<Node>& statements) {
@@ -404,13 +572,15 @@ class Emitter {
   // Statements.
 
   void Statement(const Node& node, bool last) {
+    pythonLine_ = node.Line();
     const std::string_view kind = node.Kind();
     if (kind == "Expr") return ExpressionStatement(node);
     if (kind == "Assign") return Assign(node);
     if (kind == "AugAssign") return AugAssign(node);
     if (kind == "AnnAssign") {
       const Node target = node.Field("target");
-      throw Unsupported{node.Line(), static_cast<int>(target.Integer("end_col_offset"))};
+      throw Unsupported{node.Line(), static_cast<int>(target.Integer("end_col_offset")),
+                        "annotations"};
     }
     if (kind == "FunctionDef") return FunctionDefinition(node);
     if (kind == "ClassDef") return ClassDefinition(node);
@@ -460,8 +630,7 @@ class Emitter {
     }
     std::vector<std::string> fresh;
     for (const auto& name : names) {
-      if (!DeclaredInFunctions(name) &&
-          std::find(fresh.begin(), fresh.end(), name) == fresh.end()) {
+      if (!Bound(name) && std::find(fresh.begin(), fresh.end(), name) == fresh.end()) {
         fresh.push_back(name);
       }
     }
@@ -484,7 +653,7 @@ class Emitter {
     if (kind == "Attribute") return Prefix(target.Field("value")) + Member(target.Text("attr"));
     if (kind == "Subscript") {
       const Node key = target.Field("slice");
-      if (IsKind(key, "Slice")) Refuse(target);
+      if (IsKind(key, "Slice")) Refuse(target, "slice assignment");
       return Prefix(target.Field("value")) + "[_to_null(" + Expression(key) + ")]";
     }
     Refuse(target);
@@ -492,7 +661,7 @@ class Emitter {
 
   void Assign(const Node& node) {
     const std::vector<Node> targets = node.Items("targets");
-    if (targets.size() != 1) Refuse(targets[1]);
+    if (targets.size() != 1) Refuse(targets[1], "chained assignment");
     const Node target = targets.front();
     const Node value = node.Field("value");
 
@@ -500,12 +669,12 @@ class Emitter {
     const bool several = IsKind(target, "Tuple") || IsKind(target, "List");
     if (several) parts = target.Items("elts");
     // Unpacking into nothing, `() = x`, has no script form.
-    if (several && parts.empty()) Refuse(target);
+    if (several && parts.empty()) Refuse(target, "unpacking into nothing");
     std::string right;
     if (several && IsKind(value, "Tuple") && value.Items("elts").size() == parts.size()) {
       right = ExpressionList(value.Items("elts"));
     } else if (several) {
-      right = "unpack(" + Expression(value) + ")";
+      right = fmt::format("_unpack_to({}, {})", Expression(value), parts.size());
     } else {
       right = Expression(value);
     }
@@ -519,7 +688,7 @@ class Emitter {
       return Line(BindNames(names) + " = " + right);
     }
     for (const Node& part : parts) {
-      if (IsKind(part, "Name") && !InClass() && !DeclaredInFunctions(part.Text("id"))) {
+      if (IsKind(part, "Name") && !InClass() && !Bound(part.Text("id"))) {
         if (!BindsGlobal()) Line("local " + Local(part.Text("id")));
         Declare(part.Text("id"));
       }
@@ -551,7 +720,15 @@ class Emitter {
   void AugAssign(const Node& node) {
     const Node target = node.Field("target");
     const std::string left = Target(target);
-    AssignmentLine(left, Binary(node.Field("op"), left, node.Field("value"), node));
+    const bool name = IsKind(target, "Name");
+    // The current value, read as a subscript or attribute reads it; a name's text builder as it is.
+    const std::string current = name ? left : Expression(target);
+    if (IsKind(node.Field("op"), "Add")) {
+      // A list grows in place; a text bound to a name gathers its pieces until it is read.
+      return AssignmentLine(left, "_iadd(" + current + ", " + Expression(node.Field("value")) +
+                                      (name ? ", true)" : ")"));
+    }
+    AssignmentLine(left, Binary(node.Field("op"), current, node.Field("value"), node));
   }
 
   /// An assignment whose left side opens with a parenthesis, as `("abc").u` does, would read as a
@@ -574,7 +751,7 @@ class Emitter {
     if (from) module = std::string(static_cast<std::size_t>(node.Integer("level")), '.') + module;
     for (const Node& alias : node.Items("names")) {
       const std::string name = alias.Text("name");
-      if (name == "*") Refuse(node);
+      if (name == "*") Refuse(node, "import *");
       const std::string as = alias.Text("asname");
       const std::string bound = !as.empty() ? as : from ? name : name.substr(0, name.find('.'));
       const std::string source =
@@ -585,7 +762,7 @@ class Emitter {
 
   void Assert(const Node& node) {
     const Node message = node.Field("msg");
-    Line("assert(" + Condition(node.Field("test")) +
+    Line("_assert(" + Condition(node.Field("test")) +
          (message.Empty() ? "" : ", " + Expression(message)) + ")");
   }
 
@@ -593,10 +770,11 @@ class Emitter {
     if (Current().kind != Scope::Kind::Function) Refuse(node);
     const Node value = node.Field("value");
     std::string text = "return";
-    if (IsKind(value, "Tuple")) {
-      text += " " + ExpressionList(value.Items("elts"));
-    } else if (!value.Empty()) {
-      text += " " + Expression(value);
+    // `return a, b` gives one tuple, which a caller may keep or take apart. In parentheses the
+    // call is no tail call, which would take the function's line out of an error's place.
+    if (!value.Empty()) {
+      const std::string returned = Expression(value);
+      text += Simple(value) ? " " + returned : " (" + returned + ")";
     }
     Line(last ? text : "do " + text + " end");
   }
@@ -633,7 +811,7 @@ class Emitter {
   }
 
   void While(const Node& node) {
-    if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front());
+    if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front(), "the else of a loop");
     Line("while " + Condition(node.Field("test")) + " do");
     LoopBody(node.Items("body"));
     Line("end");
@@ -643,13 +821,15 @@ class Emitter {
   /// that the caller has opened for it. Several targets unpack each element that is a list or a
   /// tuple, as `for a, b in zip(x, y)` does; `items()` and `enumerate` give several values. More
   /// targets than a loop declares as locals take each step's values in one table, which they read.
-  std::string LoopHead(const Node& loop, const Node& target, const Node& iterable) {
+  std::string LoopHead(const Node& loop, const Node& target, const Node& iterable,
+                       std::string* assign = nullptr) {
     std::vector<Node> parts{target};
     if (IsKind(target, "Tuple") || IsKind(target, "List")) parts = target.Items("elts");
     for (const Node& part : parts) {
-      if (!IsKind(part, "Name")) Refuse(part);
+      if (!IsKind(part, "Name")) Refuse(part, "a loop target that is not a name");
     }
-    const std::string expression = Expression(iterable);
+    std::string expression = Expression(iterable);
+    if (!GivesIterator(iterable)) expression = "_iter(" + expression + ")";
     if (parts.size() > kTargetsAtOnce) {
       std::string values = fmt::format("targets{}", ++tables_);
       while (ReadsName(loop, values)) values = fmt::format("targets{}", ++tables_);
@@ -660,18 +840,39 @@ class Emitter {
       return "for _, " + values + " in _unpacking(" + expression + ", true)";
     }
     std::string names;
-    for (const Node& part : parts) {
-      names += ", " + Local(part.Text("id"));
-      Declare(part.Text("id"));
+    if (assign != nullptr) {
+      // The loop's own variables hand each step to the scope's, which keep the last value after
+      // the loop, as Python's do.
+      std::string targets;
+      for (const Node& part : parts) {
+        const std::string step = fmt::format("__step{}", ++tables_);
+        names += ", " + step;
+        targets += (targets.empty() ? "" : ", ") + Resolve(part.Text("id"));
+        *assign += (assign->empty() ? "" : ", ") + step;
+      }
+      *assign = targets + " = " + *assign;
+    } else {
+      for (const Node& part : parts) {
+        names += ", " + Local(part.Text("id"));
+        Declare(part.Text("id"));
+      }
     }
     return "for _" + names + " in " +
            (parts.size() > 1 ? "_unpacking(" + expression + ")" : expression);
   }
 
   void For(const Node& node) {
-    if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front());
+    if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front(), "the else of a loop");
     Current().blocks.emplace_back();
-    Line(LoopHead(node, node.Field("target"), node.Field("iter")) + " do");
+    std::string assign;
+    const bool persist = !InClass();
+    Line(LoopHead(node, node.Field("target"), node.Field("iter"), persist ? &assign : nullptr) +
+         " do");
+    if (!assign.empty()) {
+      ++depth_;
+      Line(assign);
+      --depth_;
+    }
     LoopBody(node.Items("body"));
     Current().blocks.pop_back();
     Line("end");
@@ -686,44 +887,72 @@ class Emitter {
   };
 
   Parameters ReadParameters(const Node& arguments) {
-    if (!arguments.Items("kwonlyargs").empty()) Refuse(arguments.Items("kwonlyargs").front());
-    if (!arguments.Field("kwarg").Empty()) Refuse(arguments.Field("kwarg"));
+    if (!arguments.Items("kwonlyargs").empty())
+      Refuse(arguments.Items("kwonlyargs").front(), "keyword-only parameters");
+    if (!arguments.Field("kwarg").Empty()) Refuse(arguments.Field("kwarg"), "**kwargs");
     Parameters parameters;
     std::vector<Node> positional = arguments.Items("posonlyargs");
     for (const Node& argument : arguments.Items("args")) positional.push_back(argument);
+    // A function with defaults takes its arguments as `...`, whose count tells a None that the
+    // caller passed from an argument that it left out.
+    const bool counted = !arguments.Items("defaults").empty();
     for (const Node& argument : positional) {
       const std::string name = argument.Text("arg");
-      parameters.list += (parameters.list.empty() ? "" : ", ") + Local(name);
+      if (!counted) parameters.list += (parameters.list.empty() ? "" : ", ") + Local(name);
       parameters.names.emplace(name, "");
     }
     const Node rest = arguments.Field("vararg");
-    if (!rest.Empty()) {
+    if (counted) {
+      parameters.list = "...";
+    } else if (!rest.Empty()) {
       parameters.list += parameters.list.empty() ? "..." : ", ...";
-      parameters.names.emplace(rest.Text("arg"), "");
     }
+    if (!rest.Empty()) parameters.names.emplace(rest.Text("arg"), "");
     return parameters;
   }
 
+  /// The values of a function's defaults, evaluated once where it is defined, as Python does: the
+  /// names of the locals that hold them, and their declaration.
+  std::pair<std::vector<std::string>, std::string> Defaults(const Node& arguments) {
+    std::vector<std::string> names;
+    std::string values;
+    for (const Node& value : arguments.Items("defaults")) {
+      names.push_back(fmt::format("__default{}", ++tables_));
+      values += (values.empty() ? "" : ", ") + Expression(value);
+    }
+    if (names.empty()) return {};
+    std::string declaration = "local ";
+    for (std::size_t i = 0; i < names.size(); ++i) declaration += (i ? ", " : "") + names[i];
+    return {names, declaration + " = " + values};
+  }
+
   /// Opens the function's scope and gives the statements that fill in its defaults and pack its
-  /// extra arguments; the defaults are read in the scope around it.
-  std::vector<std::string> OpenFunction(const Node& arguments, const Parameters& parameters) {
+  /// extra arguments.
+  std::vector<std::string> OpenFunction(const Node& arguments, const Parameters& parameters,
+                                        const std::vector<std::string>& defaults) {
     std::vector<Node> positional = arguments.Items("posonlyargs");
     for (const Node& argument : arguments.Items("args")) positional.push_back(argument);
-    const std::vector<Node> defaults = arguments.Items("defaults");
-    std::vector<std::string> defaultTexts;
-    defaultTexts.reserve(defaults.size());
-    for (const Node& value : defaults) defaultTexts.push_back(Expression(value));
-
     scopes_.push_back(
         {.kind = Scope::Kind::Function, .blocks = {parameters.names}, .classRef = {}});
     std::vector<std::string> prologue;
-    const std::size_t first = positional.size() - defaults.size();
-    for (std::size_t i = 0; i < defaults.size(); ++i) {
-      const std::string name = Local(positional[first + i].Text("arg"));
-      prologue.push_back(fmt::format("if {0} == nil then {0} = {1} end", name, defaultTexts[i]));
-    }
     const Node rest = arguments.Field("vararg");
-    if (!rest.Empty()) prologue.push_back("local " + Local(rest.Text("arg")) + " = list({...})");
+    if (!defaults.empty()) {
+      std::string names;
+      for (const Node& argument : positional) {
+        names += (names.empty() ? "" : ", ") + Local(argument.Text("arg"));
+      }
+      prologue.push_back("local " + names + " = ...");
+      prologue.emplace_back("local __argc = _argc(...)");
+      const std::size_t first = positional.size() - defaults.size();
+      for (std::size_t i = 0; i < defaults.size(); ++i) {
+        prologue.push_back(fmt::format("if __argc < {} then {} = {} end", first + i + 1,
+                                       Local(positional[first + i].Text("arg")), defaults[i]));
+      }
+    }
+    if (!rest.Empty()) {
+      prologue.push_back(fmt::format("local {} = _varargs({}, ...)", Local(rest.Text("arg")),
+                                     defaults.empty() ? 0 : positional.size()));
+    }
     return prologue;
   }
 
@@ -732,14 +961,20 @@ class Emitter {
     const Node arguments = node.Field("args");
     const Parameters parameters = ReadParameters(arguments);
     std::vector<Node> body = node.Items("body");
+    const auto [defaults, defaultValues] = Defaults(arguments);
+    if (!defaultValues.empty()) Line(defaultValues);
 
     std::string reference;
     std::string head;
+    std::vector<Node> positional = arguments.Items("posonlyargs");
+    for (const Node& argument : arguments.Items("args")) positional.push_back(argument);
+    const bool method = InClass() && !positional.empty();
+    if (method) methods_.push_back({Current().classRef, Local(positional.front().Text("arg"))});
     if (InClass()) {
       Declare(name);
       reference = Current().classRef + Member(name);
       head = reference + " = function(" + parameters.list + ")";
-    } else if (DeclaredInFunctions(name)) {
+    } else if (Bound(name)) {
       reference = Resolve(name);
       head = reference + " = function(" + parameters.list + ")";
     } else {
@@ -751,7 +986,7 @@ class Emitter {
     const int savedDepth = depth_;
     Line(head);
     ++depth_;
-    for (const std::string& line : OpenFunction(arguments, parameters)) Line(line);
+    for (const std::string& line : OpenFunction(arguments, parameters, defaults)) Line(line);
     if (!body.empty() && IsKind(body.front(), "Expr") &&
         IsKind(body.front().Field("value"), "Constant") &&
         std::holds_alternative<std::string>(body.front().Field("value").Value())) {
@@ -765,6 +1000,7 @@ class Emitter {
     scopes_.pop_back();
     depth_ = savedDepth;
     Line("end");
+    if (method) methods_.pop_back();
 
     if (ContainsYield(node.Items("body"))) Line(reference + " = meta_generator(" + reference + ")");
     const std::vector<Node> decorators = node.Items("decorator_list");
@@ -853,7 +1089,7 @@ class Emitter {
 
   /// One element of a display, kept in its place when it is None.
   std::string Element(const Node& node) {
-    if (IsKind(node, "Starred")) Refuse(node);
+    if (IsKind(node, "Starred")) Refuse(node, "* in a display");
     if (IsKind(node, "Constant")) {
       const Node::Constant constant = node.Value();
       if (!std::holds_alternative<Node::None>(constant)) return Expression(node);
@@ -876,26 +1112,25 @@ class Emitter {
   std::string Expression(const Node& node) {
     const std::string_view kind = node.Kind();
     if (kind == "Constant") return Constant(node);
-    if (kind == "Name") return Resolve(node.Text("id"));
+    if (kind == "Name") return NameRead(node);
     if (kind == "BinOp") {
       return Binary(node.Field("op"), Expression(node.Field("left")), node.Field("right"), node);
     }
     if (kind == "UnaryOp") return Unary(node);
-    if (kind == "BoolOp") {
-      const std::string joiner = IsKind(node.Field("op"), "And") ? " and " : " or ";
-      std::string text;
-      for (const Node& value : node.Items("values")) {
-        text += (text.empty() ? "" : joiner) + Expression(value);
-      }
-      return "(" + text + ")";
-    }
+    if (kind == "BoolOp") return BoolValue(node);
     if (kind == "Compare") return Compare(node);
     if (kind == "IfExp") {
       return "(" + Condition(node.Field("test")) + " and {" + Expression(node.Field("body")) +
              "} or {" + Expression(node.Field("orelse")) + "})[1]";
     }
     if (kind == "Call") return Call(node);
-    if (kind == "Attribute") return Prefix(node.Field("value")) + Member(node.Text("attr"));
+    if (kind == "Attribute") {
+      const std::string attribute = node.Text("attr");
+      if (kTextMethods.contains(attribute)) {
+        return "_attr(" + Expression(node.Field("value")) + ", " + Quote(attribute) + ")";
+      }
+      return Prefix(node.Field("value")) + Member(attribute);
+    }
     if (kind == "Subscript") return Subscript(node);
     if (kind == "List") return Display("list", node);
     if (kind == "Tuple") return Display("tuple", node);
@@ -909,6 +1144,69 @@ class Emitter {
       return "coroutine.yield(" + (value.Empty() ? "" : Expression(value)) + ")";
     }
     Refuse(node);
+  }
+
+  /// A read of a name: a name that the program never binds is one of the runtime's, or else a
+  /// NameError where it is read, as in Python.
+  std::string NameRead(const Node& node) {
+    const std::string name = node.Text("id");
+    if (!bound_.contains(name)) {
+      if (name == "__name__") return Quote("__main__");
+      if (kMissingBuiltins.contains(name)) Refuse(node, "the built-in '" + name + "'");
+      if (!kRuntimeNames.contains(name) && !kImplicitNames.contains(name)) {
+        return "(_name_error(" + Quote(name) + "))";
+      }
+    }
+    const std::string text = Resolve(name);
+    if (builders_.contains(name)) return "_val(" + text + ")";
+    return text;
+  }
+
+  /// Whether an expression is a plain name or constant, which reads the same twice.
+  static bool Simple(const Node& node) { return IsKind(node, "Name") || IsKind(node, "Constant"); }
+
+  /// `a or b` and `a and b` as values, which pick by Python's truth.
+  std::string BoolValue(const Node& node) {
+    const std::vector<Node> values = node.Items("values");
+    if (IsKind(node.Field("op"), "Or")) {
+      std::string text;
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string value = Expression(values[i]);
+        text += i + 1 < values.size() ? "_truthy(" + value + ") or " : value;
+      }
+      return "(" + text + ")";
+    }
+    // From the right: a false value is the result, else what follows it.
+    std::string text = Expression(values.back());
+    for (std::size_t i = values.size() - 1; i-- > 0;) {
+      if (Simple(values[i])) {
+        const std::string value = Expression(values[i]);
+        text = "(bool(" + value + ") and {" + text + "} or {" + value + "})[1]";
+      } else {
+        text = "(function(__value) if bool(__value) then return (" + text +
+               ") end return __value end)(" + Expression(values[i]) + ")";
+      }
+    }
+    return text;
+  }
+
+  /// Whether a loop's iterable gives a callable iterator already, which needs no look at texts.
+  static bool GivesIterator(const Node& node) {
+    const std::string_view kind = node.Kind();
+    if (kind == "List" || kind == "Tuple" || kind == "Set" || kind == "Dict" ||
+        kind == "ListComp" || kind == "SetComp" || kind == "DictComp" || kind == "GeneratorExp") {
+      return true;
+    }
+    if (kind != "Call") return false;
+    const Node function = node.Field("func");
+    if (IsKind(function, "Attribute")) {
+      const std::string method = function.Text("attr");
+      return method == "items" || method == "keys" || method == "values";
+    }
+    static const std::set<std::string, std::less<>> kIterators = {
+        "range", "enumerate", "zip",  "reversed", "sorted", "list",
+        "tuple", "set",       "dict", "filter",   "map"};
+    return IsKind(function, "Name") && kIterators.contains(function.Text("id"));
   }
 
   std::string Constant(const Node& node) {
@@ -949,6 +1247,11 @@ class Emitter {
       }
       return "_add(" + left + ", " + right + ")";
     }
+    const bool numbers = IsNumberLiteral(rightNode) && !left.empty() &&
+                         left.find_first_not_of("0123456789.()-") == std::string::npos;
+    if (const auto* form = numbers ? FormOf(kNumberForms, kind) : nullptr) {
+      return fmt::format(fmt::runtime(form->pattern), left, right);
+    }
     if (const auto* form = FormOf(kBinaryForms, kind)) {
       return fmt::format(fmt::runtime(form->pattern), left, right);
     }
@@ -958,7 +1261,14 @@ class Emitter {
   std::string Unary(const Node& node) {
     const std::string_view op = node.Field("op").Kind();
     const Node operand = node.Field("operand");
-    if (op == "USub") return "(-" + Expression(operand) + ")";
+    if (op == "USub") {
+      const std::string value = Expression(operand);
+      if (IsNumberLiteral(operand) ||
+          value.find_first_not_of("0123456789.()-") == std::string::npos) {
+        return "(-" + value + ")";
+      }
+      return "_neg(" + value + ")";
+    }
     if (op == "UAdd") return Expression(operand);
     if (op == "Not") return "not " + Condition(operand);
     if (op == "Invert") return "bit.bnot(" + Expression(operand) + ")";
@@ -983,7 +1293,8 @@ class Emitter {
     }
     // A chain reads its middle operands twice, so it takes only those that reading cannot change.
     for (std::size_t i = 1; i + 1 < operands.size(); ++i) {
-      if (!IsKind(operands[i], "Name") && !IsKind(operands[i], "Constant")) Refuse(operands[i]);
+      if (!IsKind(operands[i], "Name") && !IsKind(operands[i], "Constant"))
+        Refuse(operands[i], "a chained comparison over anything but names and constants");
     }
     std::string text;
     for (std::size_t i = 0; i < ops.size(); ++i) {
@@ -1000,19 +1311,42 @@ class Emitter {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
       const Node& argument = arguments[i];
       if (IsKind(argument, "Starred")) {
-        if (i + 1 != arguments.size()) Refuse(argument);
+        if (i + 1 != arguments.size()) Refuse(argument, "* before the last argument");
         texts.push_back("unpack(" + Expression(argument.Field("value")) + ")");
       } else {
         texts.push_back(Expression(argument));
       }
     }
     const std::vector<Node> keywords = node.Items("keywords");
-    if (!keywords.empty()) {
+    const std::string callee = IsKind(function, "Name") ? function.Text("id") : "";
+    if (callee == "super" && !bound_.contains("super") && texts.empty() && !methods_.empty()) {
+      // Python finds the class and the instance of the method that calls it.
+      return "super(" + methods_.back().first + ", " + methods_.back().second + ")";
+    }
+    static const std::map<std::string, std::set<std::string>, std::less<>> kKeywords = {
+        {"print", {"sep", "end"}}, {"max", {"key", "default"}}, {"min", {"key", "default"}}};
+    const auto named = kKeywords.find(callee);
+    if (!keywords.empty() && named != kKeywords.end() && !bound_.contains(callee)) {
+      // Keywords travel in one record after the positional arguments.
+      std::string record;
+      for (const Node& keyword : keywords) {
+        const std::string name = keyword.Text("arg");
+        if (!named->second.contains(name)) {
+          Refuse(keyword, "the keyword argument '" + name + "' of " + callee + "()");
+        }
+        record += (record.empty() ? "" : ", ") + std::string("[") + Quote(name) +
+                  "] = " + Expression(keyword.Field("value"));
+      }
+      texts.push_back("_kw({" + record + "})");
+    } else if (!keywords.empty()) {
       // Only the ordering calls take keywords: they become the positions that their runtime
       // functions read.
       const bool sortedCall = IsKind(function, "Name") && function.Text("id") == "sorted";
       const bool sortCall = IsKind(function, "Attribute") && function.Text("attr") == "sort";
-      if (!sortedCall && !sortCall) Refuse(keywords.front());
+      if (!sortedCall && !sortCall) {
+        Refuse(keywords.front(),
+               "keyword arguments except those of print, min, max, sort and sorted");
+      }
       const std::size_t offset = sortedCall ? 1 : 0;
       if (texts.size() != offset) Refuse(node);
       texts.resize(offset + 2, "nil");
@@ -1040,10 +1374,10 @@ class Emitter {
         const Node value = key.Field(field);
         return value.Empty() ? std::string("nil") : Expression(value);
       };
-      return container + "[slice(" + bound("lower") + ", " + bound("upper") + ", " + bound("step") +
-             ")]";
+      return "_getitem(" + container + ", slice(" + bound("lower") + ", " + bound("upper") + ", " +
+             bound("step") + "))";
     }
-    return container + "[_to_null(" + Expression(key) + ")]";
+    return "_getitem(" + container + ", " + Expression(key) + ")";
   }
 
   std::string Dict(const Node& node) {
@@ -1051,9 +1385,10 @@ class Emitter {
     const std::vector<Node> values = node.Items("values");
     std::string text = "dict({";
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (keys[i].Empty()) Refuse(values[i]);
-      text += (i ? ", " : "") + std::string("[_to_null(") + Expression(keys[i]) + ")] = _to_null(" +
-              Expression(values[i]) + ")";
+      if (keys[i].Empty()) Refuse(values[i], "** in a dict display");
+      // Pairs in the order written, which the dict keeps.
+      text += (i ? ", " : "") + std::string("{_to_null(") + Expression(keys[i]) + "), _to_null(" +
+              Expression(values[i]) + ")}";
     }
     return text + "})";
   }
@@ -1061,11 +1396,23 @@ class Emitter {
   std::string Lambda(const Node& node) {
     const Node arguments = node.Field("args");
     const Parameters parameters = ReadParameters(arguments);
+    // A lambda's defaults are held by a function around it, called where the lambda stands.
+    std::vector<std::string> defaults;
+    std::string values;
+    for (const Node& value : arguments.Items("defaults")) {
+      defaults.push_back(fmt::format("__default{}", ++tables_));
+      values += (values.empty() ? "" : ", ") + Expression(value);
+    }
     std::string text = "function(" + parameters.list + ") ";
-    for (const std::string& line : OpenFunction(arguments, parameters)) text += line + "; ";
+    for (const std::string& line : OpenFunction(arguments, parameters, defaults)) {
+      text += line + "; ";
+    }
     text += "return " + Expression(node.Field("body")) + " end";
     scopes_.pop_back();
-    return text;
+    if (defaults.empty()) return text;
+    std::string names;
+    for (const std::string& name : defaults) names += (names.empty() ? "" : ", ") + name;
+    return "(function(" + names + ") return " + text + " end)(" + values + ")";
   }
 
   /// The loops and tests of a comprehension around `innermost`, on one line.
@@ -1117,6 +1464,13 @@ class Emitter {
   };
 
   std::set<std::string> bound_;
+  /// Names that `+=` binds, which may hold a text builder: their reads take the text.
+  std::set<std::string> builders_;
+  /// The class and the instance of each method being emitted, for `super()`.
+  std::vector<std::pair<std::string, std::string>> methods_;
+  /// The Python line of each emitted line, and of the statement being emitted.
+  std::vector<int> lines_;
+  int pythonLine_ = 1;
   bool moduleGlobals_ = false;
   std::vector<Scope> scopes_;
   std::vector<Label> continueLabels_;
@@ -1149,7 +1503,9 @@ Transpiled Transpile(std::string_view source) {
     Emitter emitter(tree.Root());
     return {.error = false, .text = emitter.Take()};
   } catch (const Unsupported& unsupported) {
-    return {.error = true, .text = ProblemLine(lines, unsupported.line, unsupported.column + 1)};
+    return {.error = true,
+            .text = ProblemLine(lines, unsupported.line, unsupported.column + 1) +
+                    " (not taken: " + unsupported.what + ")"};
   }
 }
 

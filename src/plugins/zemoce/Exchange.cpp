@@ -103,7 +103,7 @@ Triangulation OccKernel::Triangulate(const Shape& shape, const Matrix& world,
     Triangulation out;
     const TopoDS_Shape placed = Transformed(Geometry(shape), world);
     if (placed.IsNull()) return out;
-    Mesh(placed, deflection);
+    if (!Mesh(placed, deflection, Progress())) throw Standard_Failure("the meshing was stopped");
     for (TopExp_Explorer faces(placed, TopAbs_FACE); faces.More(); faces.Next()) {
       const TopoDS_Face& face = TopoDS::Face(faces.Current());
       TopLoc_Location location;
@@ -144,18 +144,18 @@ ShapePtr OccKernel::ReadIges(const std::string& path) {
 bool OccKernel::WriteGltf(std::span<const Placed> shapes, const std::string& path, bool binary,
                           Deflection deflection) {
   return Guard(
-      "gltf export", [&] { return FileFormats().WriteGltf(shapes, path, binary, deflection); },
-      false);
+      "gltf export",
+      [&] { return FileFormats().WriteGltf(shapes, path, binary, deflection, Progress()); }, false);
 }
 
 bool OccKernel::WriteStep(std::span<const Placed> shapes, const std::string& path) {
   return Guard(
-      "step export", [&] { return FileFormats().WriteStep(shapes, path); }, false);
+      "step export", [&] { return FileFormats().WriteStep(shapes, path, Progress()); }, false);
 }
 
 bool OccKernel::WriteIges(std::span<const Placed> shapes, const std::string& path) {
   return Guard(
-      "iges export", [&] { return FileFormats().WriteIges(shapes, path); }, false);
+      "iges export", [&] { return FileFormats().WriteIges(shapes, path, Progress()); }, false);
 }
 
 }  // namespace tovimar::zemoce

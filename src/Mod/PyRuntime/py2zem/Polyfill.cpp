@@ -5,6 +5,7 @@
 #include "engine/runtime/State.h"
 #include "engine/script/Binding.h"
 #include "engine/script/Table.h"
+#include "plugins/py2zem/Transpile.h"
 
 namespace tovimar::pyruntime {
 namespace {
@@ -42,10 +43,21 @@ Result<Polyfill> LoadPolyfill() {
     const auto host = results[1].AsObject<script::Table>();
     return Polyfill{.exports = std::move(exports),
                     .format = host ? host->Get("print") : Value(),
-                    .withText = host ? host->Get("withText") : Value()};
+                    .withText = host ? host->Get("withText") : Value(),
+                    .lines = host ? host->Get("lines") : Value(),
+                    .flush = host ? host->Get("flush") : Value(),
+                    .place = host ? host->Get("place") : Value()};
   } catch (const script::ScriptError& error) {
     return Fail("load polyfill error: {}", error.what());
   }
+}
+
+void KnowLines(const Polyfill& polyfill, std::string_view zemCode, std::string_view name) {
+  const auto mark = zemCode.rfind(py2zem::kLineMapMark);
+  if (mark == std::string_view::npos) return;
+  std::string_view map = zemCode.substr(mark + py2zem::kLineMapMark.size());
+  map = map.substr(0, map.find('\n'));
+  static_cast<void>(script::TryCall(polyfill.lines, {std::string(name), std::string(map)}));
 }
 
 Result<> SetCodeBlockEnv(const Polyfill& polyfill, const Record& environment) {
@@ -57,6 +69,7 @@ Result<> SetCodeBlockEnv(const Polyfill& polyfill, const Record& environment) {
 
 Result<> RunStandalone(std::string_view zemCode, std::string_view name,
                        const std::function<void(const std::string&)>& printLine,
+                       const std::function<void(const std::string&)>& printRest,
                        const std::function<std::string(const std::string& prompt)>& ask) {
   const auto program = script::Chunk::Compile(zemCode, name);
   if (!program) return Fail("loadfile error: {}", program.Message());
@@ -70,9 +83,19 @@ Result<> RunStandalone(std::string_view zemCode, std::string_view name,
                               return ask(script::First(script::Call(format, arguments)).TextOr());
                             })}};
   if (auto set = SetCodeBlockEnv(*polyfill, environment); !set) return set;
+  KnowLines(*polyfill, zemCode, name);
   polyfill->exports->SetFallback(Value(script::NewGlobals()));
   const auto ran = script::TryCall(program->Bind(Value(polyfill->exports)));
-  if (!ran) return ran.GetError();
+  if (const auto rest = script::TryCall(polyfill->flush); rest && !rest->empty()) {
+    if (const auto text = (*rest)[0].ToText(); text && !text->empty()) printRest(*text);
+  }
+  if (!ran) {
+    const auto placed = script::TryCall(polyfill->place, {ran.Message()});
+    if (placed && !placed->empty()) {
+      if (const auto text = (*placed)[0].ToText()) return Error{*text};
+    }
+    return ran.GetError();
+  }
   return {};
 }
 

@@ -38,6 +38,10 @@ int RunPython(const std::string& file, bool showCode) {
         fmt::print("{}\n", line);
         std::fflush(stdout);
       },
+      [](const std::string& rest) {
+        fmt::print("{}", rest);
+        std::fflush(stdout);
+      },
       [](const std::string& prompt) {
         fmt::print("{}", prompt);
         std::fflush(stdout);
