@@ -35,6 +35,9 @@ struct ServiceOptions {
   /// Dates play tokens by the system's clock even while the service's clock stands still, for a
   /// multiplayer server in another process, which checks them by the system's.
   bool playTokensByRealClock = false;
+  /// What the chat frames sent to one connection may hold while they wait for the client to take
+  /// them; a client that leaves more unread is closed.
+  std::size_t chatQueueBytes = std::size_t{1} << 20;
   /// Hands out the example worlds (the hall as the entry course, and the catalogue's courses)
   /// where no world of their projects is stored.
   bool exampleWorlds = false;

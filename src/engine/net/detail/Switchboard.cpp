@@ -12,6 +12,10 @@ namespace tovimar::net::detail {
 namespace {
 
 constexpr std::string_view kTag = "Transport";
+/// How long the writes that the states ask for wait for others. Each write costs the sender and
+/// the receiver a round through their network stacks, whatever it carries, so a server that
+/// relays many small messages spends most of its time on writes that carry one each.
+constexpr std::chrono::microseconds kWriteGathering{1000};
 
 /// The usual soft limit of 1024 is far below what a server is configured for.
 void AllowAllDescriptors() {
@@ -60,6 +64,7 @@ void Switchboard::ShutDown() {
     Lane& lane = *lanes_[i];
     lane.thread.RunAndWait([this, &lane] {
       lane.supervision.cancel();
+      lane.gathering.cancel();
       FlushRequested(lane);
       for (const auto& [key, link] : std::exchange(lane.unended, {})) link->Abandon();
     });
@@ -228,14 +233,24 @@ void Switchboard::OnAccepted(Tcp::socket socket) {
   });
 }
 
-// A broadcast thus wakes the network thread once, not once for each receiver.
+// A broadcast thus wakes the network thread once, not once for each receiver, and so do the turns
+// of all states within the time that writes are gathered.
 void Switchboard::RequestFlush(std::shared_ptr<Link> link) {
   Lane& lane = LaneOf(*link);
   std::unique_lock lock(lane.flushMutex);
   lane.toFlush.push_back(std::move(link));
   if (lane.toFlush.size() > 1) return;
   lock.unlock();
-  lane.thread.Post([this, &lane] { FlushRequested(lane); });
+  lane.thread.Post([this, &lane] { GatherWrites(lane); });
+}
+
+// Only the first request of a round arms the timer, and the round ends when it has run out.
+void Switchboard::GatherWrites(Lane& lane) {
+  lane.gathering.expires_after(kWriteGathering);
+  lane.gathering.async_wait([weak = weak_from_this(), &lane](const ErrorCode& cancelled) {
+    if (cancelled) return;
+    if (const auto self = weak.lock()) self->FlushRequested(lane);
+  });
 }
 
 void Switchboard::FlushRequested(Lane& lane) {

@@ -64,13 +64,16 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
   /// A network thread and what only it touches. The first is the runtime's own, which also
   /// listens and calls out.
   struct Lane {
-    explicit Lane(NetworkThread& thread) : thread(thread), supervision(thread.Context()) {}
+    explicit Lane(NetworkThread& thread)
+        : thread(thread), supervision(thread.Context()), gathering(thread.Context()) {}
 
     NetworkThread& thread;
     std::mutex flushMutex;
     std::vector<std::shared_ptr<Link>> toFlush;
     std::map<const Link*, std::shared_ptr<Link>> unended;  // Dropped links too.
     asio::steady_timer supervision;
+    /// Holds the writes back for a moment, so that one write carries what several turns sent.
+    asio::steady_timer gathering;
     /// Frames read in this round of the thread, which go to their states together.
     std::vector<Delivery> deliveries;
   };
@@ -87,6 +90,7 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
   std::size_t ChooseLane();
   void AddLanes(std::size_t count);
   Lane& LaneOf(const Link& link) const { return *lanes_[link.Lane()]; }
+  void GatherWrites(Lane& lane);
   void FlushRequested(Lane& lane);
   void DeliverGathered(Lane& lane);
   void Supervise(Lane& lane);

@@ -10,6 +10,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogout.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "engine/runtime/Random.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
@@ -124,6 +125,21 @@ void NetClientHandler::HandleDisconnection(std::string_view reason) {
   if (!std::exchange(isReconnection_, true)) ruz_.DEBUG({"与服务器断开连接, 稍后尝试重新连接..."});
   ruz_.PlayerLoginLogoutDebug.Format("exec reconnect after {} second", reconnectionDelay_.count());
   Connect();
+}
+
+void NetClientHandler::HandleWorldServer(PacketWorldServer& packet) {
+  if (logout_ || !packet.ip || !packet.port.ToText()) return;
+  ruz_.INFO.Format("moving to the copy {} of the world", packet.worldKey.value_or("nil"));
+  Record& options = GeneralGameClient::GetOptions();
+  options.Set("ip", packet.ip);
+  options.Set("port", packet.port);
+  options.Set("worldKey", packet.worldKey);
+  options.Set("threadName", packet.threadName);
+  reconnectionDelay_ = kFirstDelay;
+  Offline();
+  // Not from within the packet of the connection that it replaces.
+  isConnecting_ = true;
+  retry_ = Timer::After(0s, [this] { Retry(); });
 }
 
 void NetClientHandler::Cleanup() {

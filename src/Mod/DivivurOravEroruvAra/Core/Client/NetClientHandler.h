@@ -79,6 +79,8 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   void HandleUpdateEntityBlock(host::PacketUpdateEntityBlock& packet) override;
   void HandleRoomStart(PacketRoomStart& packet) override;
   void HandleRoomUpdate(PacketRoomUpdate& packet) override;
+  /// The server sends the player to the copy of the world that stays when two become one.
+  void HandleWorldServer(PacketWorldServer& packet) override;
 
  protected:
   /// After each connect, and when the server asks for it.

@@ -230,6 +230,10 @@ bool NetServerHandler::HandleMultiple(PacketMultiple& packet) {
   // Receivers take each entry as the server's word, so a nested logout would throw anybody out.
   std::erase_if(packet.packets,
                 [](const auto& entry) { return !dynamic_cast<const PacketBlock*>(entry.get()); });
+  // Kept for the copy that this one may merge into.
+  for (const auto& entry : packet.packets) {
+    world_->GetBlockWrites().Keep(static_cast<const PacketBlock&>(*entry));
+  }
   if (packet.action == actions::kSyncBlock) {
     GetPlayerManager().SendPacketToSyncBlockPlayers(Relay(packet), *player_);
     ReturnOverridingWrites(packet);
