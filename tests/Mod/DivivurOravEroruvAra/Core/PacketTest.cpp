@@ -6,6 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogin.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketTypes.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Sender.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
 #include "engine/data/Json.h"
 #include "tests/support/RuntimeTest.h"
@@ -114,6 +115,44 @@ TEST_F(PacketTest, DispatchDependsOnWhatTheHandlerTakesOn) {
       EXPECT_THAT(listener.calls, ElementsAre("1", "2", "hello", "DATA", "RELOGIN"));
     }
   }
+}
+
+/// Says, for each block and chat that it gets, whom the stamp in force names.
+struct SenderWitness : NetHandler {
+  std::vector<std::string> seen;
+
+  void Note(std::string_view what) {
+    const Sender* sender = SenderScope::Current();
+    seen.push_back(fmt::format("{} {}", what,
+                               !sender          ? "local"
+                               : sender->userId ? *sender->userId
+                                                : "nobody"));
+  }
+  void HandleBlock(PacketBlock& packet) override { Note(std::to_string(*packet.blockId)); }
+  void HandleChat(host::PacketChat& packet) override { Note(*packet.text); }
+};
+
+// Only the server's own stamps count: that of a message, and those of the entries of its batch of
+// relays. Anything deeper came from a client, whatever it says.
+TEST_F(PacketTest, TheSenderIsTheStampOfTheMessageOrOfAnEntryOfTheServersBatch) {
+  const auto receive = [this](SenderWitness& witness, const char* text) {
+    const Value msg = Json(text);
+    const auto scope = SenderScope::ForMessage(msg);
+    types_.Read(msg)->ProcessPacket(witness);
+  };
+  SenderWitness witness;
+  receive(witness, R"({"id":109,"packets":[
+      {"id":129,"text":"a","from":{"userId":"1","issuer":"lumiko"}},
+      {"id":109,"action":"SyncBlock","from":{"userId":"2","issuer":"lumiko"},
+       "packets":[{"id":104,"blockId":5,"from":{"userId":"1","issuer":"lumiko"}}]},
+      {"id":109,"from":{"userId":"3","issuer":"lumiko"},
+       "packets":[{"id":129,"text":"b","from":{"userId":"1","issuer":"lumiko"}}]},
+      {"id":129,"text":"c"}]})");
+  receive(witness, R"({"id":129,"text":"d","from":{"userId":"4","issuer":"lumiko"}})");
+  receive(witness, R"({"id":109,"action":"SyncBlock","from":{"userId":"5","issuer":"lumiko"},
+      "packets":[{"id":104,"blockId":6,"from":{"userId":"1","issuer":"lumiko"}}]})");
+  EXPECT_THAT(witness.seen, ElementsAre("a 1", "5 2", "b 3", "c nobody", "d 4", "6 5"));
+  EXPECT_EQ(SenderScope::Current(), nullptr);
 }
 
 TEST_F(PacketTest, TheFirstRegistrationStays) {
