@@ -9,9 +9,9 @@ namespace tovimar::ruz {
 WrittenPacket::WrittenPacket(const host::Packet& packet)
     : forms_(std::make_shared<Forms>(Forms{Use<PacketTypes>().Write(packet)})) {}
 
-WrittenPacket::WrittenPacket(const host::Packet& packet, const Sender& from)
+WrittenPacket::WrittenPacket(const host::Packet& packet, const Value& stamp)
     : WrittenPacket(packet) {
-  forms_->message.Set(kSenderField, from.Write());
+  forms_->message.Set(kSenderField, stamp);
 }
 
 WrittenPacket WrittenPacket::Batch(std::span<const WrittenPacket> packets) {

@@ -18,8 +18,8 @@ class WrittenPacket {
  public:
   /// Not explicit, so a packet for one receiver can be passed as it is.
   WrittenPacket(const host::Packet& packet);
-  /// A relay: the packet with its sender stamped on, over any stamp that the packet carried.
-  WrittenPacket(const host::Packet& packet, const Sender& from);
+  /// A relay: the packet with its sender's stamp (Sender::Write) on, over any that it carried.
+  WrittenPacket(const host::Packet& packet, const Value& stamp);
 
   /// A PacketMultiple without action. That of a single packet is shared among its copies too.
   static WrittenPacket Batch(std::span<const WrittenPacket> packets);

@@ -184,7 +184,7 @@ void NetServerHandler::LogOnlineUserCount() const {
 // Relays
 
 WrittenPacket NetServerHandler::Relay(const host::Packet& packet) const {
-  return {packet, player_->GetSender()};
+  return {packet, player_->GetStamp()};
 }
 
 void NetServerHandler::HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) {

@@ -38,7 +38,13 @@ Player::Player(std::int64_t entityId, std::string_view username, World& world,
     : entityId_(entityId),
       username_(username.empty() ? std::to_string(entityId) : username),
       world_(world),
-      playerNetHandler_(std::move(netHandler)) {}
+      playerNetHandler_(std::move(netHandler)),
+      stamp_(GetSender().Write()) {}
+
+void Player::SetIdentity(std::optional<play_token::Identity> identity) {
+  identity_ = std::move(identity);
+  stamp_ = GetSender().Write();
+}
 
 void Player::AddSyncBlockSource(std::int64_t entityId) {
   if (!IsSyncBlockSource(entityId)) syncBlockSources_.push_back(entityId);

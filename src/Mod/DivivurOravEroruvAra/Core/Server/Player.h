@@ -71,11 +71,11 @@ class Player : public std::enable_shared_from_this<Player> {
   /// From the play token that its login carried; none on a server without keys. The ids, name
   /// and role that the server and the clients act on come from here, not from the player info.
   const std::optional<play_token::Identity>& GetIdentity() const { return identity_; }
-  void SetIdentity(std::optional<play_token::Identity> identity) {
-    identity_ = std::move(identity);
-  }
-  /// What the server stamps on each packet that it relays from this player.
+  void SetIdentity(std::optional<play_token::Identity> identity);
+  /// Who the server says each packet that it relays from this player is from.
   Sender GetSender() const;
+  /// That as it is written on each relay, made once.
+  const Value& GetStamp() const { return stamp_; }
   /// Writes the token's user id and role into a player info's `userinfo`, over what the client
   /// declared; does nothing without a token.
   void StampIdentity(Record& playerInfo) const;
@@ -149,6 +149,7 @@ class Player : public std::enable_shared_from_this<Player> {
   const std::weak_ptr<Connection> playerNetHandler_;
 
   std::optional<play_token::Identity> identity_;
+  Value stamp_;
   BoundedRecord options_, playerInfo_, entityInfo_;
   host::DataWatcher dataWatcher_;
   int groupId_ = 0;

@@ -46,7 +46,7 @@ void ServerDataHandler::SendDataToAllPlayer(Value data, bool bIncludeSelf) const
   const Player* player = GetPlayer();
   if (!player) return;
   player->GetPlayerManager().SendPacketToAllPlayers(
-      {GetDataPacket(std::move(data)), player->GetSender()}, bIncludeSelf ? nullptr : player, {},
+      {GetDataPacket(std::move(data)), player->GetStamp()}, bIncludeSelf ? nullptr : player, {},
       server::PlayerManager::Delivery::AtOnce);
 }
 
