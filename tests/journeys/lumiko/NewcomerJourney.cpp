@@ -41,7 +41,11 @@ using testing::Contains;
 class LumikoNewcomer : public Journey, public testing::WithParamInterface<Screen> {
  protected:
   void SetUp() override {
-    server_.emplace(ExampleConfig("config.xml", {{"9000", port_.Text()}}));
+    // With the education service's key, as scripts/run gives it.
+    server_.emplace(
+        ExampleConfig("config.xml", {{"9000", port_.Text()},
+                                     {"http://127.0.0.1:8290/api/game/online/play-token/key",
+                                      lumiko_.Url("/api/game/online/play-token/key")}}));
     if (!server_->WaitUntilLinked()) FAIL() << server_->Errors();
   }
 
