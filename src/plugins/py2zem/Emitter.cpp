@@ -849,7 +849,22 @@ class Emitter {
     if (kind == "Subscript") return Subscript(node);
     if (kind == "List") return Display("list", node);
     if (kind == "Tuple") return Display("tuple", node);
-    if (kind == "Set") return Display("set", node);
+    if (kind == "Set") {
+      // Python makes a display of three constants or more a constant of its own, whose order
+      // the set takes.
+      const std::vector<Node> elements = node.Items("elts");
+      // A negated number is folded into a constant before.
+      const auto constant = [](const Node& each) {
+        return IsKind(each, "Constant") ||
+               (IsKind(each, "UnaryOp") && IsKind(each.Field("op"), "USub") &&
+                IsKind(each.Field("operand"), "Constant"));
+      };
+      const bool constants =
+          elements.size() > 2 && std::all_of(elements.begin(), elements.end(), constant);
+      std::string display = Display("set", node);
+      if (constants) display.insert(display.size() - 1, ", true");
+      return display;
+    }
     if (kind == "Dict") return Dict(node);
     if (kind == "Lambda") return Lambda(node);
     if (kind == "ListComp" || kind == "SetComp" || kind == "DictComp") return Comprehension(node);
