@@ -1106,7 +1106,10 @@ class Emitter {
       return "super(" + methods_.back().first + ", " + methods_.back().second + ")";
     }
     static const std::map<std::string, std::set<std::string>, std::less<>> kKeywords = {
-        {"print", {"sep", "end"}}, {"max", {"key", "default"}}, {"min", {"key", "default"}}};
+        {"print", {"sep", "end"}},
+        {"max", {"key", "default"}},
+        {"min", {"key", "default"}},
+        {"enumerate", {"start"}}};
     const auto named = kKeywords.find(callee);
     if (!keywords.empty() && named != kKeywords.end() && !bound_.contains(callee)) {
       // Keywords travel in one record after the positional arguments.
@@ -1127,7 +1130,7 @@ class Emitter {
       const bool sortCall = IsKind(function, "Attribute") && function.Text("attr") == "sort";
       if (!sortedCall && !sortCall) {
         Refuse(keywords.front(),
-               "keyword arguments except those of print, min, max, sort and sorted");
+               "keyword arguments except those of print, min, max, enumerate, sort and sorted");
       }
       const std::size_t offset = sortedCall ? 1 : 0;
       if (texts.size() != offset) Refuse(node);
