@@ -20,7 +20,6 @@ namespace tovimar::test {
 namespace {
 
 using namespace packet;
-using testing::Contains;
 using testing::Pair;
 using testing::SizeIs;
 

@@ -16,7 +16,7 @@ inline std::string ExampleConfig(std::string_view name,
                                  const std::map<std::string, std::string>& ports) {
   std::string config = ReadFile(SourceFolder() / "examples/server" / name);
   for (const auto& [given, free] : ports)
-    config = text::ReplaceAll(config, '"' + given + '"', '\'' + free + '\'');
+    config = text::ReplaceAll(config, fmt::format("\"{}\"", given), fmt::format("'{}'", free));
   return config;
 }
 
