@@ -151,14 +151,8 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
   } else {
     server.worlds.erase(*key);
   }
-  if (!server.worlds.contains(*key)) {
-    // A copy that is gone is forgotten, unless players are on their way to it.
-    for (auto& [world, copies] : copies_) {
-      std::erase_if(copies, [&](const Copy& copy) {
-        return copy.server == nid && copy.worldKey == *key && copy.reservations.empty();
-      });
-    }
-  }
+  // A copy that is gone is forgotten, unless players are on their way to it.
+  if (!server.worlds.contains(*key)) ExpireReservations();
   UpdateServerInfo(server);
   return true;
 }
@@ -205,16 +199,20 @@ void ServerRegistry::Sweep() {
     }
     return true;
   });
+  ExpireReservations();
 }
 
 void ServerRegistry::ExpireReservations() {
   const std::int64_t now = UnixTime();
-  for (auto& [world, copies] : copies_) {
-    for (Copy& copy : copies) {
+  for (auto world = copies_.begin(); world != copies_.end();) {
+    std::erase_if(world->second, [&](Copy& copy) {
       while (!copy.reservations.empty() && now - copy.reservations.front() >= kReservationSeconds) {
         copy.reservations.pop_front();
       }
-    }
+      // Nobody came, or the world has gone: the next player is placed anew.
+      return copy.reservations.empty() && !servers_.at(copy.server).worlds.contains(copy.worldKey);
+    });
+    world = world->second.empty() ? copies_.erase(world) : std::next(world);
   }
 }
 
@@ -334,6 +332,7 @@ ServerRegistry::Selection ServerRegistry::Reserve(Copy& copy, std::int64_t place
 std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorldKey(
     const std::optional<std::string>& worldKey) {
   if (!worldKey) return std::nullopt;
+  ExpireReservations();
   for (const auto& [nid, server] : servers_) {
     if (!IsAlive(server)) continue;
     if (const auto pinned = server.worldServers.find(*worldKey);
@@ -342,7 +341,6 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
     }
     if (const auto world = server.worlds.find(*worldKey); world != server.worlds.end()) {
       if (Copy* copy = FindCopy(nid, world->second); copy && !copy->isMerging) {
-        ExpireReservations();
         return Reserve(*copy);
       }
       return Select(server, worldKey, world->second.threadName);
@@ -381,6 +379,7 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
 
 std::optional<ServerRegistry::Selection> ServerRegistry::MergeTarget(const std::string& nid,
                                                                      const std::string& worldKey) {
+  ExpireReservations();
   const auto server = servers_.find(nid);
   if (server == servers_.end()) return std::nullopt;
   const auto world = server->second.worlds.find(worldKey);
@@ -394,7 +393,6 @@ std::optional<ServerRegistry::Selection> ServerRegistry::MergeTarget(const std::
   if (merging == copies->second.end() || !merging->isAdopted || merging->isMerging) {
     return std::nullopt;
   }
-  ExpireReservations();
   const std::int64_t players = Load(*merging);
   for (auto copy = copies->second.begin(); copy != merging; ++copy) {
     if (copy->isMerging || !HasRoomFor(*copy, players)) continue;

@@ -103,6 +103,8 @@ TEST_F(RoutingTest, ABurstFillsOneCopyBeforeAnyReportAndOpensTheNextOnlyWhenItIs
   EXPECT_EQ(Route(), "A A__WorkerThread2_7_1_1 WorkerThread2");
   Advance(30s);
   EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  // A copy that nobody reached is forgotten with its last reservation.
+  EXPECT_EQ(Route("8"), "B B__WorkerThread1_8_1_1 WorkerThread1");
   Report("A", Copy("A__WorkerThread1_7_1_1", 0));
   EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
 }
