@@ -50,16 +50,23 @@ std::string RunHosts(const std::string& arguments) {
   return std::string(text::Trim(done.output));
 }
 
+/// There are no hosts to put a delay between.
+struct NoHosts : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 /// Where the programs run: a network namespace each, or loopback addresses of one namespace.
 class Cluster {
  public:
   explicit Cluster(int delayMs) {
     try {
+      // TOVIMAR_BENCH_LOOPBACK asks for the loopback addresses where namespaces could be made.
+      if (std::getenv("TOVIMAR_BENCH_LOOPBACK")) throw std::runtime_error("as asked");
       // Half on each host's link, so that one host is the delay away from another.
       RunHosts(fmt::format("up {}", delayMs / 2));
       isolated_ = true;
     } catch (const std::exception& failure) {
-      if (delayMs != 0) throw;
+      if (delayMs != 0) throw NoHosts(failure.what());
       fmt::print(stderr, "no network namespaces here, so loopback addresses: {}\n", failure.what());
     }
   }
@@ -309,6 +316,9 @@ int Main() {
   for (const int delay : {0, 20, 80}) {
     try {
       Run(delay);
+    } catch (const NoHosts&) {
+      fmt::print(stderr, "cluster at {} ms: skipped, since no network namespaces can be made\n",
+                 delay);
     } catch (const std::exception& failure) {
       fmt::print(stderr, "cluster at {} ms: {}\n", delay, failure.what());
       status = 1;
