@@ -60,8 +60,11 @@ std::int64_t Rate(std::int64_t clientCount, std::int64_t maxClientCount) {
   return (clientCount + kClientCountPerRate - 1) / kClientCountPerRate;
 }
 
-std::string Identity(const ServerRecord& server) {
-  return fmt::format("{}:{}", server.outerIp.value_or(""), server.outerPort.TextOr(""));
+/// Its outer address, which clients are sent to; none for a server that has given none.
+std::optional<std::string> Identity(const ServerRecord& server) {
+  const auto port = server.outerPort.ToText();
+  if (!server.outerIp || !port) return std::nullopt;
+  return fmt::format("{}:{}", *server.outerIp, *port);
 }
 
 ServerRegistry::Selection Select(const ServerRecord& server, std::optional<std::string> worldKey,
@@ -97,15 +100,15 @@ const ServerRecord& ServerRegistry::StoreServerInfo(const std::string& nid, Serv
   report.threadCount = ClampThreadCount(report.threadCount.value_or(own.threadCount));
   report.threadMaxClientCount = report.threadMaxClientCount.value_or(own.threadMaxClientCount);
 
-  const std::string before = Identity(server);
+  const auto before = Identity(server);
   static_cast<ServerReport&>(server) = std::move(report);
   server.lastTick = UnixTime();
   UpdateServerInfo(server);
-  awaited_.erase(Identity(server));
+  const auto identity = Identity(server);
+  if (identity) awaited_.erase(*identity);
   // A server that is back under a new link while the old one has not been seen to close: the old
   // record is that server's past, and its copies are the same worlds.
-  const std::string identity = Identity(server);
-  for (auto other = servers_.begin(); other != servers_.end();) {
+  for (auto other = servers_.begin(); identity && other != servers_.end();) {
     if (other->first == nid || Identity(other->second) != identity) {
       ++other;
       continue;
@@ -167,7 +170,9 @@ void ServerRegistry::RemoveServer(const std::string& nid) {
 
 void ServerRegistry::SaveKnownServers() const {
   List known;
-  for (const auto& [nid, server] : servers_) known.emplace_back(Identity(server));
+  for (const auto& [nid, server] : servers_) {
+    if (const auto identity = Identity(server)) known.emplace_back(*identity);
+  }
   const fs::Path file = fs::Resolve(knownServersFile_);
   if (const auto made = fs::CreateFolder(file.parent_path()); !made) return;
   if (const auto written = fs::WriteFile(file, json::Encode(known)); !written) {
