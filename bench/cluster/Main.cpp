@@ -6,7 +6,9 @@
 // the link heals.
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include <fmt/core.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench/cluster/Crowd.h"
@@ -40,7 +43,11 @@ std::string ServerProgram() {
   return other ? other : test::Program("tovimar");
 }
 
+}  // namespace
+
 std::string Hosts() { return (test::SourceFolder() / "bench/cluster/hosts.sh").string(); }
+
+namespace {
 
 std::string RunHosts(const std::string& arguments) {
   const test::Finished done = test::RunProgram({"bash", "-c", Hosts() + " " + arguments});
@@ -330,9 +337,32 @@ int Main() {
 }  // namespace
 }  // namespace tovimar::bench::cluster
 
+namespace {
+
+pid_t measuring = 0;
+
+void PassOn(int) { kill(measuring, SIGTERM); }
+
+}  // namespace
+
+// The measuring runs in a child, so that the hosts are removed however it ends; a run that even
+// this could not clean up after is cleaned up after by the next.
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "crowd") {
     return tovimar::bench::cluster::RunCrowd(argv[2]);
   }
-  return tovimar::bench::cluster::Main();
+  measuring = fork();
+  if (measuring < 0) return EXIT_FAILURE;
+  if (measuring == 0) {
+    // A shell may have started this one with interrupts ignored, which the child would inherit.
+    std::signal(SIGTERM, SIG_DFL);
+    _exit(tovimar::bench::cluster::Main());
+  }
+  std::signal(SIGINT, PassOn);
+  std::signal(SIGTERM, PassOn);
+  int status = 0;
+  while (waitpid(measuring, &status, 0) < 0 && errno == EINTR) continue;
+  const std::string down = tovimar::bench::cluster::Hosts() + " down >/dev/null 2>&1";
+  if (std::system(down.c_str()) != 0) std::fputs("the hosts could not be removed\n", stderr);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : EXIT_FAILURE;
 }
