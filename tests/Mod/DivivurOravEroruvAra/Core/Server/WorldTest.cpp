@@ -247,6 +247,21 @@ TEST_F(WorldTest, AMergedCopyHandsOnTheLastWriteOfEachBlockAndTheLaterWriteWins)
   EXPECT_THAT(staying.Merge(List{Record{{"at", "soon"}}, 7}), IsEmpty());
 }
 
+TEST_F(WorldTest, AMergingCopyHandsOnItsWritesInMessagesOfBoundedSize) {
+  const auto sizes = [](World& world) {
+    std::vector<std::size_t> sizes;
+    for (const Value& message : world.MergeInto(Record{{"worldKey", "kept"}})) {
+      EXPECT_EQ(message["worldKey"], Value("kept"));
+      sizes.push_back(message["writes"].Items().size());
+    }
+    return sizes;
+  };
+  const auto world = Get();
+  EXPECT_THAT(sizes(*world), testing::ElementsAre(0u));
+  for (std::int64_t i = 0; i < 4500; ++i) world->GetBlockWrites().Keep(Written(i, 1));
+  EXPECT_THAT(sizes(*world), testing::ElementsAre(2000u, 2000u, 500u));
+}
+
 TEST_F(WorldTest, TheWritesKeptForAMergeAreBounded) {
   BlockWrites writes;
   for (std::int64_t i = 0; i <= static_cast<std::int64_t>(BlockWrites::kMostKept); ++i) {
