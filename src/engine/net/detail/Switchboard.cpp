@@ -15,7 +15,7 @@ constexpr std::string_view kTag = "Transport";
 /// How long the writes that the states ask for wait for others. Each write costs the sender and
 /// the receiver a round through their network stacks, whatever it carries, so a server that
 /// relays many small messages spends most of its time on writes that carry one each.
-constexpr std::chrono::microseconds kWriteGathering{1000};
+constexpr std::chrono::microseconds kWriteGathering{2000};
 
 /// The usual soft limit of 1024 is far below what a server is configured for.
 void AllowAllDescriptors() {
