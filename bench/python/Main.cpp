@@ -57,6 +57,8 @@ std::string TwentyThousandLines() {
 struct Workload {
   std::string_view name;
   std::string source;
+  /// What the run may take at most, for a workload that must stay within a time of its own.
+  double limitMilliseconds = 0;
 };
 
 /// The fastest of some runs of CPython on the file, timed inside it, without starting up.
@@ -83,14 +85,15 @@ double CPythonMilliseconds(const fs::Path& file) {
 double OurMilliseconds(const std::string& source) {
   double best = std::numeric_limits<double>::infinity();
   for (int run = 0; run < kRuns; ++run) {
-    best = std::min(best, Milliseconds([&] {
-                      const auto transpiled = py2zem::Transpile(source);
-                      if (transpiled.error) throw std::runtime_error(transpiled.text);
-                      const auto ran = pyruntime::RunStandalone(
-                          transpiled.text, "bench", [](const std::string&) {},
-                          [](const std::string&) { return std::string(); });
-                      if (!ran) throw std::runtime_error(ran.Message());
-                    }));
+    best =
+        std::min(best, Milliseconds([&] {
+                   const auto transpiled = py2zem::Transpile(source);
+                   if (transpiled.error) throw std::runtime_error(transpiled.text);
+                   const auto ran = pyruntime::RunStandalone(
+                       transpiled.text, "bench", [](const std::string&) {},
+                       [](const std::string&) {}, [](const std::string&) { return std::string(); });
+                   if (!ran) throw std::runtime_error(ran.Message());
+                 }));
   }
   return best;
 }
@@ -108,6 +111,8 @@ void Compare(const Workload& workload, const fs::Path& folder) {
   Note(row("tovimar"), ours, "ms");
   Note(row("CPython"), theirs, "ms");
   AtMost(row("against CPython"), ours / theirs, 10, "x");
+  if (workload.limitMilliseconds > 0)
+    AtMost(row("tovimar"), ours, workload.limitMilliseconds, "ms");
 }
 
 void MeasureTranspiling() {
@@ -138,6 +143,8 @@ int main() {
        "print(len(a.union(b)), len(a.intersection(b)), len(a.difference(b)),\n"
        "      len(a.symmetric_difference(b)), 99999 in a, a.issubset(b))\n"},
       {"a 20,000-line list", bench::TwentyThousandLines()},
+      {"a text built by 300,000 appends",
+       "text = ''\nfor i in range(300000):\n    text += 'x'\nprint(len(text))\n", 1000},
   };
   try {
     bench::MeasureTranspiling();

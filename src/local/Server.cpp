@@ -1,5 +1,6 @@
 #include "local/Server.h"
 
+#include "engine/data/PlayToken.h"
 #include "local/http/Gateway.h"
 #include "local/http/LongConnections.h"
 #include "local/state/Accounts.h"
@@ -22,6 +23,10 @@ Result<std::unique_ptr<Server>> Server::Start(Options options) {
     auto store = Store::Open("platform.db");
     if (!store) return store.GetError();
     Provide<Store>(std::move(*store));
+    auto signer = play_token::Signer::OpenOrCreate(std::filesystem::absolute(options.dataFolder),
+                                                   std::string(play_token::kWevora));
+    if (!signer) return signer.GetError();
+    Provide<play_token::Signer>(std::make_shared<play_token::Signer>(std::move(*signer)));
     Site& site = Provide<Site>(std::make_shared<Site>(std::move(options)));
     auto listening = Use<Gateway>().Listen(site.GetOptions().port);
     if (listening) site.SetPort(*listening);

@@ -1,5 +1,6 @@
 #include "engine/data/Encoding.h"
 #include "engine/data/Jwt.h"
+#include "engine/data/PlayToken.h"
 #include "engine/data/Secure.h"
 #include "engine/data/Url.h"
 #include "engine/fs/Search.h"
@@ -249,6 +250,24 @@ TEST_F(Accounts, SigningInElsewhereKicksOnlyThatUserOut) {
   EXPECT_THAT(other.messages, IsEmpty());
   EXPECT_EQ(platform_->Push(ann_.id, "hello"), 1U);
   EXPECT_EQ(platform_->Push(bob_.id, "hello"), 0U);
+}
+
+TEST_F(Accounts, APlayTokenNamesTheSignedInUserUnderTheKeyThatIsServed) {
+  EXPECT_EQ(Ask("POST", "users/play-token").status, 401);
+  const Value answer = Do("POST", "users/play-token", {}, ann_.token);
+  EXPECT_EQ(answer["expires_in"], 300);
+  const net::HttpResponse key = Ask("GET", "users/play-token/key");
+  ASSERT_EQ(key.status, 200);
+  play_token::Verifier verifier;
+  ASSERT_TRUE(verifier.AddKey("wevora", key.body));
+  // At the platform's own time, which its clock keeps.
+  const std::string token = answer["token"].TextOr();
+  const auto issued = std::chrono::seconds(jwt::Decode(token).value()["iat"].AsInteger().value());
+  const auto identity = verifier.Verify(token, play_token::Clock::time_point(issued));
+  ASSERT_TRUE(identity) << identity.Message();
+  EXPECT_EQ(identity->userId, std::to_string(ann_.id));
+  EXPECT_EQ(identity->name, "ann");
+  EXPECT_FALSE(identity->employee);
 }
 
 }  // namespace

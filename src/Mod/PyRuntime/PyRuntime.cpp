@@ -31,9 +31,10 @@ void PyRuntime::Init() {
   log::Info(kTag, "plugin initialized");
   common::RegisterLanguageCodeBlock(kBlock, lifetime_);
   lifetime_.Keep(Use<host::CodeLanguages>().Register(
-      "python", [](std::string_view code, std::string_view /*name*/, script::Table& globals) {
-        return PreparePythonBlock(code, globals);
+      "python", [](std::string_view code, std::string_view name, script::Table& globals) {
+        return PreparePythonBlock(code, name, globals);
       }));
+  lifetime_.Keep(Use<host::CodeLanguages>().AddExplainer(ExplainPythonError));
 }
 
 void PyRuntime::OnWorldLoad() { log::Info(kTag, "world load"); }

@@ -1,5 +1,7 @@
 #include "Mod/PyRuntime/PythonLanguage.h"
 
+#include <map>
+
 #include "Mod/PyRuntime/Transpiler/Transpiler.h"
 #include "Mod/PyRuntime/py2zem/Polyfill.h"
 #include "engine/script/Binding.h"
@@ -8,8 +10,17 @@
 #include "host/code/CodeAPI.h"
 
 namespace tovimar::pyruntime {
+namespace {
 
-Result<std::string> PreparePythonBlock(std::string_view pycode, script::Table& codeAPIs) {
+/// The runtime library of each Python block by the block's name, which its errors begin with.
+struct PythonBlocks {
+  std::map<std::string, Value, std::less<>> places;
+};
+
+}  // namespace
+
+Result<std::string> PreparePythonBlock(std::string_view pycode, std::string_view name,
+                                       script::Table& codeAPIs) {
   auto [error, code] = Use<Transpiler>().Transpile(pycode);
   if (error) return Error{std::move(code)};
   auto polyfill = LoadPolyfill();
@@ -24,7 +35,20 @@ Result<std::string> PreparePythonBlock(std::string_view pycode, script::Table& c
                            {"ask", withText(codeAPIs.Get("ask"))}};
   Transpiler::InstallMethods(codeAPIs, *polyfill->exports);
   if (auto set = SetCodeBlockEnv(*polyfill, environment); !set) return set.GetError();
+  KnowLines(*polyfill, code, name);
+  Use<PythonBlocks>().places.insert_or_assign(std::string(name), polyfill->place);
   return std::move(code);
+}
+
+std::string ExplainPythonError(std::string message) {
+  const auto& places = Use<PythonBlocks>().places;
+  const auto colon = message.find(':');
+  if (colon == std::string::npos) return message;
+  const auto found = places.find(std::string_view(message).substr(0, colon));
+  if (found == places.end()) return message;
+  const auto placed = script::TryCall(found->second, {message});
+  if (!placed || placed->empty()) return message;
+  return (*placed)[0].ToText().value_or(message);
 }
 
 }  // namespace tovimar::pyruntime

@@ -1,9 +1,13 @@
 #include "Mod/ZazOvu2/CadProgram.h"
 
+#include <fmt/format.h>
+
 #include "Mod/ZazOvu2/SceneHelper.h"
+#include "Mod/ZazOvu2/kernel/CheckedKernel.h"
 #include "Mod/ZazOvu2/kernel/Connection.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
+#include "engine/script/Interpreter.h"
 #include "engine/script/Script.h"
 #include "engine/script/Table.h"
 
@@ -15,6 +19,17 @@ constexpr int kReadyRounds = 100;
 
 }  // namespace
 
+std::shared_ptr<void> LimitKernel(CadLimits limits) {
+  zemoce::Budget budget;
+  if (limits.time.count() > 0) budget.deadline = std::chrono::steady_clock::now() + limits.time;
+  if (limits.bytes > 0) budget.bytes = limits.bytes;
+  CurrentKernel().SetBudget(budget);
+  return {nullptr, [](void*) {
+            auto* connection = FindModule<ZemOceConnection>();
+            if (connection && connection->Kernel()) connection->Kernel()->SetBudget({});
+          }};
+}
+
 bool LoadKernel() {
   bool ready = false;
   SceneHelper::LoadPlugin([&ready](bool loaded) { ready = loaded; });
@@ -25,9 +40,27 @@ bool LoadKernel() {
 }
 
 Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,
-                             const std::filesystem::path& folder) {
+                             const std::filesystem::path& folder, CadLimits limits) {
   if (!LoadKernel()) return Fail("the CAD kernel plug-in is not available");
-  CadRun run{.builder = std::make_shared<ShapeBuilder>(folder)};
+  zemoce::Kernel& kernel = CurrentKernel();
+  const auto start = std::chrono::steady_clock::now();
+  CadRun run{.builder = std::make_shared<ShapeBuilder>(folder), .budget = LimitKernel(limits)};
+  // Which budget a failure met, when it met one: the kernel's, or the time that the program itself
+  // ran out of.
+  const auto spent = [&]() -> const char* {
+    if (const zemoce::Overrun overrun = kernel.Exceeded(); overrun != zemoce::Overrun::None) {
+      return CheckedKernel::Reason(overrun);
+    }
+    if (limits.time.count() > 0 && std::chrono::steady_clock::now() >= start + limits.time) {
+      return CheckedKernel::Reason(zemoce::Overrun::Time);
+    }
+    return nullptr;
+  };
+  const auto failed = [&](const std::string& message) -> Error {
+    const char* reason = spent();
+    if (!reason || message.find(reason) != std::string::npos) return Error{message};
+    return Error{fmt::format("{}: {}", name, reason)};
+  };
   const auto lines = log::AddSink([&run](const log::Line& line) {
     run.log += line.text;
     run.log += '\n';
@@ -35,10 +68,21 @@ Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,
   const auto globals = script::NewGlobals();
   InstallMethods(run.builder, *globals);
   run.builder->Create();
-  if (const auto ran = script::Run(code, name, Value(globals)); !ran) {
-    return Fail("{}", ran.Message());
+  {
+    auto& interpreter = Use<script::Interpreter>();
+    const auto limited =
+        interpreter.LimitTime(limits.time.count() > 0 ? limits.time : interpreter.GetLimits().time);
+    if (const auto ran = script::Run(code, name, Value(globals)); !ran) {
+      return failed(ran.Message());
+    }
   }
-  if (const auto& scene = run.builder->GetScene()) SceneHelper::Run(*scene, false);
+  // The fold runs after the program, so a refusal there names the program without a line.
+  try {
+    if (const auto& scene = run.builder->GetScene()) SceneHelper::Run(*scene, false);
+  } catch (const script::ScriptError& error) {
+    return failed(fmt::format("{}: {}", name, error.what()));
+  }
+  if (const char* reason = spent()) return Error{fmt::format("{}: {}", name, reason)};
   return run;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,12 +18,26 @@ namespace tovimar::zazovu2 {
 struct CadRun {
   std::shared_ptr<ShapeBuilder> builder;
   std::string log;
+  /// Keeps the kernel's budget while the run's scene is exported; the kernel is free again once it
+  /// goes.
+  std::shared_ptr<void> budget;
 };
+
+/// What one run may spend, zero for no limit: the program and the kernel's work stop at `time`, and
+/// the kernel's work once the process holds `bytes` more than when the run began. A run that meets
+/// either fails, saying which.
+struct CadLimits {
+  std::size_t bytes = 0;
+  std::chrono::milliseconds time{0};
+};
+
+/// Limits the kernel's work from now on, until the result goes; the kernel must be loaded.
+std::shared_ptr<void> LimitKernel(CadLimits limits);
 
 /// Loads the kernel plug-in into the current state, waiting for its answer; false when it cannot.
 bool LoadKernel();
 
 Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,
-                             const std::filesystem::path& folder);
+                             const std::filesystem::path& folder, CadLimits limits = {});
 
 }  // namespace tovimar::zazovu2

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "Mod/ZazOvu2/CadProgram.h"
 #include "Mod/ZazOvu2/SceneHelper.h"
@@ -10,6 +13,7 @@
 #include "app/cli/CommandLine.h"
 #include "engine/core/Text.h"
 #include "engine/fs/Files.h"
+#include "engine/script/Script.h"
 
 namespace tovimar::app {
 namespace {
@@ -17,10 +21,11 @@ namespace {
 using zazovu2::Scene;
 namespace helper = zazovu2::SceneHelper;
 
-/// Writes the scene in the format that the file's extension names.
-bool Save(const std::filesystem::path& path, zazovu2::ShapeBuilder& builder) {
+/// Writes the scene into `path` in the format that the extension of `target` names.
+bool Save(const std::filesystem::path& target, const std::filesystem::path& path,
+          zazovu2::ShapeBuilder& builder) {
   Scene* scene = builder.GetScene().get();
-  const std::string extension = text::ToLower(path.extension().string());
+  const std::string extension = text::ToLower(target.extension().string());
   const std::string name = path.string();
   const helper::Meshing meshing{builder.Liner(), builder.Angular()};
   if (extension == ".stl")
@@ -49,6 +54,37 @@ bool Save(const std::filesystem::path& path, zazovu2::ShapeBuilder& builder) {
   return false;
 }
 
+/// The files of one run. Each is written as a draft beside its place and moved there once all are
+/// written, so that a run that fails on any of them leaves every file as it was.
+class Outputs {
+ public:
+  Outputs() = default;
+  Outputs(const Outputs&) = delete;
+  Outputs& operator=(const Outputs&) = delete;
+  ~Outputs() {
+    for (const auto& [draft, target] : files_) (void)fs::RemoveFile(draft);
+  }
+
+  /// False when the scene cannot be written as the target's format.
+  bool Write(const std::filesystem::path& target, zazovu2::ShapeBuilder& builder) {
+    static unsigned serial = 0;
+    const auto draft = target.parent_path() / fmt::format(".draft-{}-cad{}-{}", ::getpid(),
+                                                          serial++, target.filename().string());
+    files_.emplace_back(draft, target);
+    return Save(target, draft, builder);
+  }
+  Result<> Commit() {
+    for (const auto& [draft, target] : files_) {
+      if (auto moved = fs::Move(draft, target); !moved) return moved;
+    }
+    files_.clear();
+    return {};
+  }
+
+ private:
+  std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files_;
+};
+
 }  // namespace
 
 int RunKernelProgram(const CadOptions& options) {
@@ -66,21 +102,38 @@ int RunKernelProgram(const CadOptions& options) {
   }
 
   const std::filesystem::path folder = std::filesystem::absolute(program).parent_path();
-  auto run = zazovu2::RunCadProgram(*code, program.filename().string(), folder);
+  const zazovu2::CadLimits limits{.bytes = cad::CSGService::BuildBytes(),
+                                  .time = cad::CSGService::BuildTime()};
+  auto run = zazovu2::RunCadProgram(*code, program.filename().string(), folder, limits);
   if (!run) return Complain(run.Message(), 1);
   fmt::print("{}", run->log);
   zazovu2::ShapeBuilder& builder = *run->builder;
   if (!builder.GetScene() || builder.GetScene()->PlacedShapes().empty()) {
     return Complain(options.kernel + " builds nothing", 1);
   }
-  if (!Save(output, builder)) return Complain("cannot write " + output.string(), 1);
-  // The files that the program asked for, beside the output.
-  for (const std::string& type : builder.ExportRequests()) {
-    const auto beside = std::filesystem::path(output).replace_extension("." + type);
-    if (beside != output && !Save(beside, builder)) {
-      return Complain("cannot write " + beside.string(), 1);
-    }
+  // Shapes that hold no edge, such as what is left of a difference that takes everything away,
+  // would make a file without a face.
+  const auto placed = builder.GetScene()->PlacedShapes();
+  if (std::ranges::none_of(placed, [](const zemoce::Placed& shape) {
+        return shape.shape && !shape.shape->IsNull() && shape.shape->EdgeCount() > 0;
+      })) {
+    return Complain(options.kernel + " builds nothing: its model is empty", 1);
   }
+  // The exports mesh and write within the run's budget; a budget met there is the run's failure.
+  Outputs outputs;
+  try {
+    if (!outputs.Write(output, builder)) return Complain("cannot write " + output.string(), 1);
+    // The files that the program asked for, beside the output.
+    for (const std::string& type : builder.ExportRequests()) {
+      const auto beside = std::filesystem::path(output).replace_extension("." + type);
+      if (beside != output && !outputs.Write(beside, builder)) {
+        return Complain("cannot write " + beside.string(), 1);
+      }
+    }
+  } catch (const script::ScriptError& error) {
+    return Complain(fmt::format("{}: {}", options.kernel, error.what()), 1);
+  }
+  if (auto committed = outputs.Commit(); !committed) return Complain(committed.Message(), 1);
   return 0;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -91,6 +94,16 @@ struct Triangulation {
   std::vector<std::uint32_t> indices;
 };
 
+/// What the kernel's work may spend in one build. Its algorithms stop at the deadline, or once the
+/// process holds more than `bytes` beyond what it held when the budget was set.
+struct Budget {
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  std::size_t bytes = std::numeric_limits<std::size_t>::max();
+};
+
+/// Which part of the budget stopped the kernel's work.
+enum class Overrun { None, Time, Memory };
+
 struct Deflection {
   double linear = 0.5;
   /// Degrees.
@@ -103,6 +116,10 @@ class Kernel {
 
   /// Every failure of the modelling library ends here, as one line, and as a null shape.
   virtual void SetLog(std::function<void(std::string_view)> log) = 0;
+  /// Limits the work from now on; a call made once it is spent fails at once.
+  virtual void SetBudget(const Budget& budget) = 0;
+  /// What stopped the work since the budget was set, until the next one.
+  virtual Overrun Exceeded() const = 0;
 
   virtual ShapePtr Null() const = 0;
   virtual ShapePtr Box(double x, double y, double z) = 0;

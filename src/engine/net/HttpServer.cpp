@@ -63,12 +63,13 @@ void HttpExchange::RespondCutShort(HttpResponse response, std::size_t bytes) con
 
 void HttpExchange::Drop() const { pending_->Settle(&HttpSession::Close); }
 
-std::unique_ptr<WebSocket> HttpExchange::AcceptWebSocket(WebSocket::Handlers handlers) const {
+std::unique_ptr<WebSocket> HttpExchange::AcceptWebSocket(WebSocket::Handlers handlers,
+                                                         WebSocket::Limits limits) const {
   if (!Request().wantsWebSocket) {
     Respond(HttpResponse::Text(400, "a WebSocket upgrade was expected"));
     return nullptr;
   }
-  const auto session = detail::WebSocketSession::Create(std::move(handlers));
+  const auto session = detail::WebSocketSession::Create(std::move(handlers), limits);
   auto socket = std::make_unique<WebSocket>(session);
   const bool taken = pending_->Settle([session, headers = Request().headers](HttpSession& http) {
     session->Accept(http.ReleaseSocket(), headers);

@@ -47,7 +47,8 @@ class HttpExchange {
   /// Closes the connection without an answer.
   void Drop() const;
   /// Null, with a 400 for the client, when the request asks for no WebSocket.
-  std::unique_ptr<WebSocket> AcceptWebSocket(WebSocket::Handlers handlers) const;
+  std::unique_ptr<WebSocket> AcceptWebSocket(WebSocket::Handlers handlers,
+                                             WebSocket::Limits limits = {}) const;
 
  private:
   std::shared_ptr<detail::PendingAnswer> pending_;

@@ -7,8 +7,8 @@ namespace tovimar::net {
 using Kind = detail::WebSocketSession::Outgoing::Kind;
 
 std::unique_ptr<WebSocket> WebSocket::Connect(std::string_view url, Handlers handlers,
-                                              const Headers& headers) {
-  auto session = detail::WebSocketSession::Create(std::move(handlers));
+                                              const Headers& headers, Limits limits) {
+  auto session = detail::WebSocketSession::Create(std::move(handlers), limits);
   session->Connect(url, headers);
   return std::make_unique<WebSocket>(std::move(session));
 }

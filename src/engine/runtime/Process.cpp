@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,5 +36,7 @@ Result<> StartProgram(const std::filesystem::path& program,
   }).detach();
   return {};
 }
+
+void GiveBackFreeMemory() { ::malloc_trim(0); }
 
 }  // namespace tovimar

@@ -13,4 +13,7 @@ namespace tovimar {
 Result<> StartProgram(const std::filesystem::path& program,
                       const std::vector<std::string>& arguments);
 
+/// Hands the heap's free pages back to the system, after much has been freed at once.
+void GiveBackFreeMemory();
+
 }  // namespace tovimar

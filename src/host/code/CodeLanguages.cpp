@@ -12,4 +12,15 @@ const CodeLanguages::Prepare* CodeLanguages::Find(std::string_view name) const {
   return found == languages_.end() ? nullptr : &found->second;
 }
 
+Subscription CodeLanguages::AddExplainer(Explain explain) {
+  const int id = ++lastExplainer_;
+  explainers_.emplace(id, std::move(explain));
+  return Subscription([this, id] { explainers_.erase(id); });
+}
+
+std::string CodeLanguages::Explained(std::string message) const {
+  for (const auto& [id, explain] : explainers_) message = explain(std::move(message));
+  return message;
+}
+
 }  // namespace tovimar::host

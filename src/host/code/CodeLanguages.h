@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,18 @@ class CodeLanguages {
   /// Null for ZEM itself, and for a language that nobody has added.
   const Prepare* Find(std::string_view name) const;
 
+  /// Tells a block's error in the words and at the lines of the block's own language, such as a
+  /// script line of "block:12: ..." as the line of the block's text that it came from. A language
+  /// leaves a message that is not its own as it is.
+  using Explain = std::function<std::string(std::string message)>;
+  Subscription AddExplainer(Explain explain);
+  /// The message after every language's explainer.
+  std::string Explained(std::string message) const;
+
  private:
   StringMap<Prepare> languages_;
+  std::map<int, Explain> explainers_;
+  int lastExplainer_ = 0;
 };
 
 }  // namespace tovimar::host

@@ -6,6 +6,7 @@
 #include "engine/runtime/Environment.h"
 #include "engine/script/Coroutine.h"
 #include "engine/script/Interpreter.h"
+#include "host/code/CodeLanguages.h"
 #include "host/core/GameLogic.h"
 #include "host/world/Game.h"
 
@@ -78,7 +79,8 @@ void CodeTasks::StopAll(const void* owner) {
   });
 }
 
-void CodeTasks::Report(std::string_view scriptError) {
+void CodeTasks::Report(std::string_view error) {
+  const std::string scriptError = Use<CodeLanguages>().Explained(std::string(error));
   if (scriptError == lastError_) return;
   lastError_ = scriptError;
   repeating_ = Timer::After(1s, [this] { lastError_.clear(); });

@@ -37,10 +37,24 @@ std::string NicknameOf(std::int64_t userId) {
 
 void Chat::Accept(const net::HttpExchange& exchange) {
   const std::uint64_t id = nextId_++;
-  auto socket = exchange.AcceptWebSocket({
-      .onMessage = [this, id](const std::string& text) { OnFrame(id, text); },
-      .onClose = [this, id](const net::WebSocket::Closure&) { members_.erase(id); },
-  });
+  const std::size_t bound = Use<Gateway>().GetOptions().chatQueueBytes;
+  auto socket = exchange.AcceptWebSocket(
+      {
+          .onMessage = [this, id](const std::string& text) { OnFrame(id, text); },
+          .onClose =
+              [this, id, bound](const net::WebSocket::Closure& closure) {
+                const auto found = members_.find(id);
+                if (found == members_.end()) return;
+                if (closure.unread) {
+                  const auto user = found->second.userId;
+                  log::Warn(kTag,
+                            "closed the chat connection of {}: it left more than {} bytes unread",
+                            user ? fmt::format("user {}", *user) : std::string("a client"), bound);
+                }
+                members_.erase(found);
+              },
+      },
+      {.unsentBytes = bound});
   if (!socket) return;
   members_[id].socket = std::move(socket);
 }

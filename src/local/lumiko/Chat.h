@@ -22,6 +22,8 @@ namespace tovimar::local::lumiko {
 /// - "branch" goes to the logged-in users of the sender's world, "world" and "lantern" to every
 ///   one, "team" to those of the sender's family; a private message goes to its receiver and back
 ///   to its sender. Nothing goes to a user who has blocked the sender ("block").
+/// - a connection whose unsent frames hold more than `ServiceOptions::chatQueueBytes` is closed
+///   (WebSocket close 1008), with a line in the log.
 class Chat {
  public:
   static constexpr std::string_view kPath = "/acc";

@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 21;
+constexpr int kVersion = 22;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -320,8 +320,8 @@ INSERT INTO newYearRewards VALUES (1, 1, 66, '澜苔币', '/assets/props/coin.pn
 INSERT INTO inviteActivities VALUES (2, '2021.01.01', '2030.12.31');
 INSERT INTO activityRewards VALUES
   (1, 2, '1', 0, '{"1":{"prop_count":200},"2":{"prop_count":10},"3":{"prop_count":0}}'),
-  (2, 2, '2', 1, '{"1":{"prop_count":300},"2":{"prop_count":0},"3":{"prop_count":0}}'),
-  (3, 2, '2', 3, '{"1":{"prop_count":500},"2":{"prop_count":20},"3":{"prop_count":1}}');
+  (2, 2, '2', 1, '{"1":{"prop_count":300},"2":{"prop_count":0},"3":{"prop_count":0},"gift":{"currency":4,"prop_count":20}}'),
+  (3, 2, '2', 3, '{"1":{"prop_count":500},"2":{"prop_count":20},"3":{"prop_count":1},"gift":{"pet":310035}}');
 INSERT INTO posters VALUES (1, '/assets/posters/main.jpg'), (2, NULL);
 )";
 
@@ -443,16 +443,26 @@ INSERT INTO pets VALUES
   (310127, 'character/v5/02animals/JXRXLG/JXRXLG.x', 100, '花费120澜苔券解锁', 3, 1, 120, 2, 8);
 )";
 
+// Object storage keeps whose each credential is and who put each object. An object put before
+// then is taken as the one of the user who registered it for a house, if anyone did.
+constexpr std::string_view kStorageOwnerTables = R"(
+ALTER TABLE cumuloCredentials ADD COLUMN userId INTEGER;
+ALTER TABLE cumuloObjects ADD COLUMN userId INTEGER;
+UPDATE cumuloObjects SET userId = (SELECT MIN(userId) FROM houseFiles
+  WHERE houseFiles.path = cumuloObjects.path) WHERE bucket = 'lumiko-local';
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {
-      kTables,          kUserTables,   kLearnLogTables, kStorageTables,        kGameTables,
-      kSocialTables,    kHomeTables,   kOnlineTables,   kTaskTables,           kMailTables,
-      kClassRoomTables, kFriendTables, kTrackTables,    kActivityTables,       kHomeSocialTables,
-      kCatalogueTables, kRankTables,   kTitleTables,    kPersonalCentreTables, kSkinTables,
-      kPetTables};
+      kTables,      kUserTables,        kLearnLogTables,       kStorageTables,
+      kGameTables,  kSocialTables,      kHomeTables,           kOnlineTables,
+      kTaskTables,  kMailTables,        kClassRoomTables,      kFriendTables,
+      kTrackTables, kActivityTables,    kHomeSocialTables,     kCatalogueTables,
+      kRankTables,  kTitleTables,       kPersonalCentreTables, kSkinTables,
+      kPetTables,   kStorageOwnerTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

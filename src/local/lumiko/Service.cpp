@@ -1,5 +1,6 @@
 #include "local/lumiko/Service.h"
 
+#include "engine/data/PlayToken.h"
 #include "local/lumiko/Chat.h"
 #include "local/lumiko/ExampleWorlds.h"
 #include "local/lumiko/Gateway.h"
@@ -22,6 +23,10 @@ Result<std::unique_ptr<Service>> Service::Start(ServiceOptions options) {
     auto store = Store::Open("lumiko.db", PrepareSchema);
     if (!store) return store.GetError();
     Provide<Store>(std::move(*store));
+    auto signer =
+        play_token::Signer::OpenOrCreate(options.dataFolder, std::string(play_token::kLumiko));
+    if (!signer) return signer.GetError();
+    Provide<play_token::Signer>(std::make_shared<play_token::Signer>(std::move(*signer)));
     if (options.exampleWorlds) AddExampleWorlds();
     return Provide<Gateway>(std::make_shared<Gateway>(std::move(options))).Listen();
   });

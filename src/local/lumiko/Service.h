@@ -32,6 +32,9 @@ struct ServiceOptions {
   std::optional<std::chrono::system_clock::time_point> virtualTime;
   /// The service's time zone, which sets the chat's closed hours; the system's when absent.
   std::optional<std::chrono::seconds> utcOffset;
+  /// What the chat frames sent to one connection may hold while they wait for the client to take
+  /// them; a client that leaves more unread is closed.
+  std::size_t chatQueueBytes = std::size_t{1} << 20;
   /// Hands out the example worlds (the hall as the entry course, and the catalogue's courses)
   /// where no world of their projects is stored.
   bool exampleWorlds = false;

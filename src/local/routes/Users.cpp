@@ -1,6 +1,8 @@
 #include "engine/core/Fields.h"
 #include "engine/data/Encoding.h"
 #include "engine/data/Json.h"
+#include "engine/data/PlayToken.h"
+#include "engine/runtime/Time.h"
 #include "local/routes/Routes.h"
 #include "local/state/Site.h"
 #include "local/state/Store.h"
@@ -49,6 +51,19 @@ Reply LessonOrganisations(const Call& call) {
 
 Reply GitAccount(const Call& call) { return Ok(ToValue(call.Caller())); }
 
+/// What the client shows the multiplayer server: who the user is, for a few minutes.
+Reply PlayToken(const Call& call) {
+  const auto user = call.Caller();
+  const auto& signer = Use<play_token::Signer>();
+  return Ok(
+      Record{{"token", signer.Sign(std::to_string(user.id), user.username, false, WallTime())},
+             {"expires_in", std::chrono::seconds(play_token::kLifetime).count()}});
+}
+
+Reply PlayTokenKey(const Call&) {
+  return Reply::Text(200, Use<play_token::Signer>().PublicKeyPem(), "application/x-pem-file");
+}
+
 }  // namespace
 
 void AddUsers(Router& router) {
@@ -57,6 +72,8 @@ void AddUsers(Router& router) {
                            {"GET", "/users", FindByContact},
                            {"GET", "/users/PP{query}", FindByName},
                            {"POST", "/users/search", Search},
+                           {"POST", "/users/play-token", PlayToken},
+                           {"GET", "/users/play-token/key", PlayTokenKey},
                        });
   router.Add("/accounting", {{"GET", "/org/userOrg", Organisations}});
   router.Add("/lessonapi/v0", {{"GET", "/lessonOrganizations/userOrgInfo", LessonOrganisations}});

@@ -196,6 +196,12 @@ std::vector<Node> Node::Items(const char* name) const {
   return items;
 }
 
+std::vector<std::string> Node::Texts(const char* name) const {
+  std::vector<std::string> texts;
+  for (const Node& item : Items(name)) texts.push_back(ToText(AsObject(item.object_)));
+  return texts;
+}
+
 std::string Node::Text(const char* name) const {
   if (Empty()) return {};
   return AttributeText(AsObject(object_), name);

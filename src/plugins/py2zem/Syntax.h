@@ -26,6 +26,8 @@ class Node {
   /// The nodes in its fields, lists of nodes spread out, in the order of its class's `_fields`.
   std::vector<Node> Children() const;
   std::vector<Node> Items(const char* name) const;
+  /// A field that holds a list of texts, as the names of `global`.
+  std::vector<std::string> Texts(const char* name) const;
   /// Each of these gives a default for a field that is missing or of another type.
   std::string Text(const char* name) const;
   std::int64_t Integer(const char* name) const;

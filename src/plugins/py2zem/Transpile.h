@@ -13,6 +13,10 @@ struct Transpiled {
   std::string text;
 };
 
+/// The last line of the script text begins with this, followed by the Python line of each of its
+/// lines, separated by commas.
+inline constexpr std::string_view kLineMapMark = "-- python lines: ";
+
 /// Not thread-safe: the embedded parser serves one thread.
 Transpiled Transpile(std::string_view source);
 

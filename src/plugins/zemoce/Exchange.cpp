@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Message_ProgressScope.hxx>
 #include <Poly_Triangulation.hxx>
 #include <RWStl.hxx>
 #include <TopExp_Explorer.hxx>
@@ -67,8 +69,15 @@ ShapePtr OccKernel::ImportStlBuffer(std::string_view bytes, bool swapYZ) {
       out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       if (!out) throw Standard_Failure("the scratch file cannot be written");
     }
-    const Handle(Poly_Triangulation) mesh = RWStl::ReadFile(file.Path().c_str());
+    Message_ProgressScope steps(Progress(), "stl import", 2);
+    const Handle(Poly_Triangulation) mesh = RWStl::ReadFile(file.Path().c_str(), steps.Next());
     if (mesh.IsNull() || mesh->NbTriangles() == 0) throw Standard_Failure("no triangles");
+    for (int i = 1; i <= mesh->NbNodes(); ++i) {
+      const gp_Pnt p = mesh->Node(i);
+      if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) {
+        throw Standard_Failure("a corner of the file is not a finite point");
+      }
+    }
     const auto corner = [&](int node) {
       const gp_Pnt p = mesh->Node(node);
       return swapYZ ? gp_Pnt(p.X(), p.Z(), p.Y()) : p;
@@ -84,7 +93,8 @@ ShapePtr OccKernel::ImportStlBuffer(std::string_view bytes, bool swapYZ) {
       BRepBuilderAPI_MakeFace face(triangle.Wire(), true);
       if (face.IsDone()) sewing.Add(face.Shape());
     }
-    sewing.Perform();
+    sewing.Perform(steps.Next());
+    if (steps.UserBreak()) throw Standard_Failure("the sewing was stopped");
     const TopoDS_Shape sewn = sewing.SewedShape();
     for (TopExp_Explorer shells(sewn, TopAbs_SHELL); shells.More(); shells.Next()) {
       if (!BRep_Tool::IsClosed(shells.Current())) return sewn;
@@ -103,7 +113,7 @@ Triangulation OccKernel::Triangulate(const Shape& shape, const Matrix& world,
     Triangulation out;
     const TopoDS_Shape placed = Transformed(Geometry(shape), world);
     if (placed.IsNull()) return out;
-    Mesh(placed, deflection);
+    if (!Mesh(placed, deflection, Progress())) throw Standard_Failure("the meshing was stopped");
     for (TopExp_Explorer faces(placed, TopAbs_FACE); faces.More(); faces.Next()) {
       const TopoDS_Face& face = TopoDS::Face(faces.Current());
       TopLoc_Location location;
@@ -144,18 +154,18 @@ ShapePtr OccKernel::ReadIges(const std::string& path) {
 bool OccKernel::WriteGltf(std::span<const Placed> shapes, const std::string& path, bool binary,
                           Deflection deflection) {
   return Guard(
-      "gltf export", [&] { return FileFormats().WriteGltf(shapes, path, binary, deflection); },
-      false);
+      "gltf export",
+      [&] { return FileFormats().WriteGltf(shapes, path, binary, deflection, Progress()); }, false);
 }
 
 bool OccKernel::WriteStep(std::span<const Placed> shapes, const std::string& path) {
   return Guard(
-      "step export", [&] { return FileFormats().WriteStep(shapes, path); }, false);
+      "step export", [&] { return FileFormats().WriteStep(shapes, path, Progress()); }, false);
 }
 
 bool OccKernel::WriteIges(std::span<const Placed> shapes, const std::string& path) {
   return Guard(
-      "iges export", [&] { return FileFormats().WriteIges(shapes, path); }, false);
+      "iges export", [&] { return FileFormats().WriteIges(shapes, path, Progress()); }, false);
 }
 
 }  // namespace tovimar::zemoce

@@ -6,6 +6,7 @@
 #include <IGESControl_Reader.hxx>
 #include <Interface_Static.hxx>
 #include <Message_ProgressRange.hxx>
+#include <Message_ProgressScope.hxx>
 #include <Quantity_ColorRGBA.hxx>
 #include <RWGltf_CafWriter.hxx>
 #include <STEPCAFControl_Writer.hxx>
@@ -81,41 +82,49 @@ class DocumentFormats final : public Formats {
   }
 
   bool WriteGltf(std::span<const Placed> shapes, const std::string& path, bool binary,
-                 Deflection deflection) override;
-  bool WriteStep(std::span<const Placed> shapes, const std::string& path) override;
-  bool WriteIges(std::span<const Placed> shapes, const std::string& path) override;
+                 Deflection deflection, const Message_ProgressRange& progress) override;
+  bool WriteStep(std::span<const Placed> shapes, const std::string& path,
+                 const Message_ProgressRange& progress) override;
+  bool WriteIges(std::span<const Placed> shapes, const std::string& path,
+                 const Message_ProgressRange& progress) override;
 };
 
 bool DocumentFormats::WriteGltf(std::span<const Placed> shapes, const std::string& path,
-                                bool binary, Deflection deflection) {
+                                bool binary, Deflection deflection,
+                                const Message_ProgressRange& progress) {
   const Handle(TDocStd_Document) document = SceneDocument(shapes);
   TDF_LabelSequence roots;
   XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(roots);
+  Message_ProgressScope steps(progress, "glTF", roots.Length() + 1);
   for (int i = 1; i <= roots.Length(); ++i) {
-    Mesh(XCAFDoc_ShapeTool::GetShape(roots.Value(i)), deflection);
+    if (!Mesh(XCAFDoc_ShapeTool::GetShape(roots.Value(i)), deflection, steps.Next())) return false;
   }
   RWGltf_CafWriter writer(path.c_str(), binary);
   writer.SetTransformationFormat(RWGltf_WriterTrsfFormat_Mat4);
   // The scene is Y up already, as glTF wants it.
   writer.ChangeCoordinateSystemConverter().SetInputCoordinateSystem(RWMesh_CoordinateSystem_glTF);
   const TColStd_IndexedDataMapOfStringString info;
-  const bool written = writer.Perform(document, info, Message_ProgressRange());
-  return written;
+  return writer.Perform(document, info, steps.Next()) && !progress.UserBreak();
 }
 
-bool DocumentFormats::WriteStep(std::span<const Placed> shapes, const std::string& path) {
+bool DocumentFormats::WriteStep(std::span<const Placed> shapes, const std::string& path,
+                                const Message_ProgressRange& progress) {
   STEPCAFControl_Writer writer;
   writer.SetColorMode(true);
-  if (!writer.Transfer(SceneDocument(shapes), STEPControl_AsIs)) return false;
+  if (!writer.Transfer(SceneDocument(shapes), STEPControl_AsIs, nullptr, progress) ||
+      progress.UserBreak()) {
+    return false;
+  }
   return writer.Write(path.c_str()) == IFSelect_RetDone;
 }
 
-bool DocumentFormats::WriteIges(std::span<const Placed> shapes, const std::string& path) {
+bool DocumentFormats::WriteIges(std::span<const Placed> shapes, const std::string& path,
+                                const Message_ProgressRange& progress) {
   // Solids as solids, so that a reader gets the volume back and not only the faces.
   Interface_Static::SetIVal("write.iges.brep.mode", 1);
   IGESCAFControl_Writer writer;
   writer.SetColorMode(true);
-  if (!writer.Transfer(SceneDocument(shapes))) return false;
+  if (!writer.Transfer(SceneDocument(shapes), progress) || progress.UserBreak()) return false;
   return static_cast<bool>(writer.Write(path.c_str()));
 }
 

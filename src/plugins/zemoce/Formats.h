@@ -4,6 +4,7 @@
 // need the library's document and font toolkits. Those take longer to load than all the modelling,
 // so they live in a module of their own beside the plug-in, which is opened on first use.
 
+#include <Message_ProgressRange.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include "common/cad/Kernel.h"
@@ -18,10 +19,13 @@ class Formats {
                             double height) = 0;
   virtual TopoDS_Shape ReadStep(const std::string& path) = 0;
   virtual TopoDS_Shape ReadIges(const std::string& path) = 0;
+  /// The writers are stopped through `progress`, and then write nothing.
   virtual bool WriteGltf(std::span<const Placed> shapes, const std::string& path, bool binary,
-                         Deflection deflection) = 0;
-  virtual bool WriteStep(std::span<const Placed> shapes, const std::string& path) = 0;
-  virtual bool WriteIges(std::span<const Placed> shapes, const std::string& path) = 0;
+                         Deflection deflection, const Message_ProgressRange& progress) = 0;
+  virtual bool WriteStep(std::span<const Placed> shapes, const std::string& path,
+                         const Message_ProgressRange& progress) = 0;
+  virtual bool WriteIges(std::span<const Placed> shapes, const std::string& path,
+                         const Message_ProgressRange& progress) = 0;
 };
 
 /// The module's entry point, by name.

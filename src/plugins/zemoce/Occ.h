@@ -2,6 +2,7 @@
 
 // Inside the kernel plug-in only: its shapes as the modelling library holds them.
 
+#include <Message_ProgressRange.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Trsf.hxx>
 
@@ -39,8 +40,10 @@ class OccShape final : public Shape {
 TopoDS_Shape Transformed(const TopoDS_Shape& shape, const Matrix& matrix);
 Matrix Multiply(const Matrix& a, const Matrix& b);
 
-/// Meshes the shape in place, to the deflection's tolerances (its angle in degrees).
-void Mesh(const TopoDS_Shape& shape, Deflection deflection);
+/// Meshes the shape in place, to the deflection's tolerances (its angle in degrees); false when
+/// the progress was stopped.
+bool Mesh(const TopoDS_Shape& shape, Deflection deflection,
+          const Message_ProgressRange& progress = Message_ProgressRange());
 
 /// The placed geometry of any shape of this kernel; null for another kernel's.
 TopoDS_Shape Geometry(const Shape& shape);

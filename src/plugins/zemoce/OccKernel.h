@@ -6,6 +6,7 @@
 #include <Standard_Failure.hxx>
 
 #include "common/cad/Kernel.h"
+#include "plugins/zemoce/Budget.h"
 #include "plugins/zemoce/Formats.h"
 #include "plugins/zemoce/Occ.h"
 
@@ -17,6 +18,8 @@ class OccKernel final : public Kernel {
  public:
   OccKernel();
   void SetLog(std::function<void(std::string_view)> log) override { log_ = std::move(log); }
+  void SetBudget(const Budget& budget) override { budget_->Set(budget); }
+  Overrun Exceeded() const override { return budget_->Exceeded(); }
 
   ShapePtr Null() const override;
   ShapePtr Box(double x, double y, double z) override;
@@ -70,9 +73,14 @@ class OccKernel final : public Kernel {
   bool WriteIges(std::span<const Placed> shapes, const std::string& path) override;
 
  private:
-  /// Runs one call of the library; what it throws is logged under `what` and gives `fallback`.
+  /// Runs one call of the library; what it throws is logged under `what` and gives `fallback`, and
+  /// so does a call made once the budget is spent.
   template <typename F, typename R = std::invoke_result_t<F>>
   R Guard(std::string_view what, F body, R fallback = R()) {
+    if (budget_->UserBreak()) {
+      Log(std::string(what) + " is not done: the build's budget is spent");
+      return fallback;
+    }
     try {
       return body();
     } catch (const Standard_Failure& failure) {
@@ -90,6 +98,8 @@ class OccKernel final : public Kernel {
     return Guard(
         what, [&] { return Wrap(body()); }, Null());
   }
+  /// The progress of one of the library's algorithms, which the budget can stop.
+  Message_ProgressRange Progress() { return budget_->Start(); }
   void Log(std::string_view line) const {
     if (log_) log_(line);
   }
@@ -99,6 +109,7 @@ class OccKernel final : public Kernel {
 
   std::function<void(std::string_view)> log_;
   Formats* formats_ = nullptr;
+  Handle(BudgetIndicator) budget_ = new BudgetIndicator;
 };
 
 }  // namespace tovimar::zemoce

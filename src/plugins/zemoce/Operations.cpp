@@ -99,27 +99,29 @@ std::vector<TopoDS_Edge> ChooseEdges(const TopoDS_Shape& shape, const EdgeChoice
   return chosen;
 }
 
-TopoDS_Shape Checked(BRepBuilderAPI_MakeShape& maker) {
-  maker.Build();
+TopoDS_Shape Checked(BRepBuilderAPI_MakeShape& maker,
+                     const Message_ProgressRange& progress = Message_ProgressRange()) {
+  maker.Build(progress);
   if (!maker.IsDone()) throw Standard_Failure("the operation did not complete");
   return maker.Shape();
 }
 
 /// A fillet or chamfer of the same size on every chosen edge.
 template <typename Maker>
-TopoDS_Shape RoundChosen(const Shape& shape, double size, const EdgeChoice& choice) {
+TopoDS_Shape RoundChosen(const Shape& shape, double size, const EdgeChoice& choice,
+                         const Message_ProgressRange& progress) {
   const TopoDS_Shape solid = Geometry(shape);
   Maker maker(solid);
   const auto edges = ChooseEdges(solid, choice);
   if (edges.empty()) throw Standard_Failure("no edge is chosen");
   for (const TopoDS_Edge& edge : edges) maker.Add(size, edge);
-  return Checked(maker);
+  return Checked(maker, progress);
 }
 
 /// Each numbered edge with a size of its own.
 template <typename Maker>
 TopoDS_Shape RoundNumbered(const Shape& shape, std::span<const int> edges,
-                           std::span<const double> sizes) {
+                           std::span<const double> sizes, const Message_ProgressRange& progress) {
   const TopoDS_Shape solid = Geometry(shape);
   if (edges.empty()) return solid;
   TopTools_IndexedMapOfShape all;
@@ -128,7 +130,7 @@ TopoDS_Shape RoundNumbered(const Shape& shape, std::span<const int> edges,
   for (std::size_t i = 0; i < edges.size() && i < sizes.size(); ++i) {
     if (edges[i] >= 1 && edges[i] <= all.Extent()) maker.Add(sizes[i], TopoDS::Edge(all(edges[i])));
   }
-  return Checked(maker);
+  return Checked(maker, progress);
 }
 
 double Area(const TopoDS_Shape& face) {
@@ -172,10 +174,10 @@ ShapePtr OccKernel::Sketch(std::span<const ShapePtr> curves) {
               [](const TopoDS_Shape& a, const TopoDS_Shape& b) { return Area(a) > Area(b); });
     TopoDS_Shape region = faces.front();
     for (std::size_t i = 1; i < faces.size(); ++i) {
-      const TopoDS_Shape inside = BRepAlgoAPI_Common(region, faces[i]).Shape();
+      const TopoDS_Shape inside = BRepAlgoAPI_Common(region, faces[i], Progress()).Shape();
       const bool hole = Area(inside) > 0.999 * Area(faces[i]);
-      region = hole ? BRepAlgoAPI_Cut(region, faces[i]).Shape()
-                    : BRepAlgoAPI_Fuse(region, faces[i]).Shape();
+      region = hole ? BRepAlgoAPI_Cut(region, faces[i], Progress()).Shape()
+                    : BRepAlgoAPI_Fuse(region, faces[i], Progress()).Shape();
     }
     if (!anyOpen) return region;
     builder.Add(open, region);
@@ -189,19 +191,19 @@ ShapePtr OccKernel::Boolean(Op op, const Shape& a, const Shape& b) {
     if (first.IsNull() || second.IsNull()) throw Standard_Failure("an operand is null");
     switch (op) {
       case Op::Union: {
-        BRepAlgoAPI_Fuse fuse(first, second);
+        BRepAlgoAPI_Fuse fuse(first, second, Progress());
         if (fuse.HasErrors()) throw Standard_Failure("the union failed");
         fuse.SimplifyResult();
         return fuse.Shape();
       }
       case Op::Difference: {
-        BRepAlgoAPI_Cut cut(first, second);
+        BRepAlgoAPI_Cut cut(first, second, Progress());
         if (cut.HasErrors()) throw Standard_Failure("the difference failed");
         cut.SimplifyResult();
         return cut.Shape();
       }
       case Op::Intersection: {
-        BRepAlgoAPI_Common common(first, second);
+        BRepAlgoAPI_Common common(first, second, Progress());
         if (common.HasErrors()) throw Standard_Failure("the intersection failed");
         return common.Shape();
       }
@@ -211,25 +213,29 @@ ShapePtr OccKernel::Boolean(Op op, const Shape& a, const Shape& b) {
 }
 
 ShapePtr OccKernel::Fillet(const Shape& shape, double radius, const EdgeChoice& choice) {
-  return Shaped("fillet",
-                [&] { return RoundChosen<BRepFilletAPI_MakeFillet>(shape, radius, choice); });
+  return Shaped("fillet", [&] {
+    return RoundChosen<BRepFilletAPI_MakeFillet>(shape, radius, choice, Progress());
+  });
 }
 
 ShapePtr OccKernel::Chamfer(const Shape& shape, double distance, const EdgeChoice& choice) {
-  return Shaped("chamfer",
-                [&] { return RoundChosen<BRepFilletAPI_MakeChamfer>(shape, distance, choice); });
+  return Shaped("chamfer", [&] {
+    return RoundChosen<BRepFilletAPI_MakeChamfer>(shape, distance, choice, Progress());
+  });
 }
 
 ShapePtr OccKernel::FilletEdges(const Shape& shape, std::span<const int> edges,
                                 std::span<const double> values) {
-  return Shaped("fillet",
-                [&] { return RoundNumbered<BRepFilletAPI_MakeFillet>(shape, edges, values); });
+  return Shaped("fillet", [&] {
+    return RoundNumbered<BRepFilletAPI_MakeFillet>(shape, edges, values, Progress());
+  });
 }
 
 ShapePtr OccKernel::ChamferEdges(const Shape& shape, std::span<const int> edges,
                                  std::span<const double> values) {
-  return Shaped("chamfer",
-                [&] { return RoundNumbered<BRepFilletAPI_MakeChamfer>(shape, edges, values); });
+  return Shaped("chamfer", [&] {
+    return RoundNumbered<BRepFilletAPI_MakeChamfer>(shape, edges, values, Progress());
+  });
 }
 
 ShapePtr OccKernel::Extrude(const Shape& shape, double height) {
@@ -278,7 +284,7 @@ ShapePtr OccKernel::Revolve(const Shape& shape, Point3 axis, double angle) {
   return Shaped("revolve", [&] {
     const gp_Ax1 line(gp::Origin(), gp_Dir(axis.x, axis.y, axis.z));
     BRepPrimAPI_MakeRevol revolution(Geometry(shape), line, angle * std::numbers::pi / 180);
-    return Checked(revolution);
+    return Checked(revolution, Progress());
   });
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <sstream>
 
@@ -86,9 +88,19 @@ TopoDS_Shape Transformed(const TopoDS_Shape& shape, const Matrix& m) {
   return BRepBuilderAPI_GTransform(shape, general, true).Shape();
 }
 
-void Mesh(const TopoDS_Shape& shape, Deflection deflection) {
-  BRepMesh_IncrementalMesh(shape, deflection.linear, false,
-                           deflection.angular * std::numbers::pi / 180, true);
+bool Mesh(const TopoDS_Shape& shape, Deflection deflection, const Message_ProgressRange& progress) {
+  // A curved face is meshed in one piece, between two looks at the progress, so its triangles are
+  // kept to what memory holds: never finer than a part in kFinest of the shape's size.
+  constexpr double kFinest = 1e5;
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box, false);
+  const double size = box.IsVoid() ? 0 : std::sqrt(box.SquareExtent());
+  IMeshTools_Parameters parameters;
+  parameters.Deflection = std::max(deflection.linear, size / kFinest);
+  parameters.Angle = deflection.angular * std::numbers::pi / 180;
+  parameters.InParallel = true;
+  const BRepMesh_IncrementalMesh mesh(shape, parameters, progress);
+  return !progress.UserBreak();
 }
 
 TopoDS_Shape Geometry(const Shape& shape) {

@@ -190,7 +190,7 @@ std::string OccKernel::TopoExplorerFindAllToposToString(const Shape& shape,
   return Guard("topology", [&] {
     const TopoDS_Shape solid = Geometry(shape);
     if (solid.IsNull()) return std::string();
-    Mesh(solid, deflection);
+    if (!Mesh(solid, deflection, Progress())) throw Standard_Failure("the meshing was stopped");
     json found = json::object();
     for (const std::string& name : kinds) {
       const auto kind = KindOf(name);

@@ -143,13 +143,13 @@ TEST_F(TranspilerTest, TheRealServiceTranspilesAndOneStartIsEnough) {
   Transpiler& transpiler = Use<Transpiler>();
   const auto [error, code] = transpiler.Transpile("x = 1\nprint(x + 2)\n");
   EXPECT_FALSE(error) << code;
-  EXPECT_EQ(code, "local x = 1\nprint(_add(x, 2))\n");
+  EXPECT_EQ(code, "local x\nx = 1\nprint(_add(x, 2))\n-- python lines: 1,1,2\n");
   const std::uint16_t port = transpiler.Port();
   transpiler.Start();
   EXPECT_EQ(transpiler.Port(), port);
   const auto [failed, message] = transpiler.Transpile("a:[]");
   EXPECT_TRUE(failed);
-  EXPECT_EQ(message, "invalid syntax at line 1 offset 2 in code 'a:[]'");
+  EXPECT_EQ(message, "invalid syntax at line 1 offset 2 in code 'a:[]' (not taken: annotations)");
 }
 
 TEST_F(TranspilerTest, TheServiceOutlastsAThreadThatSendsNoKeepAliveForSomeSeconds) {

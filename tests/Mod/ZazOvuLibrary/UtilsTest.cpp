@@ -1,4 +1,6 @@
+#include "Mod/ZazOvuLibrary/utils/Budget.h"
 #include "Mod/ZazOvuLibrary/utils/Color.h"
+#include "Mod/ZazOvuLibrary/utils/Failure.h"
 #include "Mod/ZazOvuLibrary/utils/ObjectPool.h"
 #include "Mod/ZazOvuLibrary/utils/mathext.h"
 #include "Mod/ZazOvuLibrary/utils/matrix_decomp.h"
@@ -16,6 +18,20 @@ TEST_F(Utils, ColourNamesAndRounding) {
   EXPECT_EQ(mathext::Round(2.5), 3);
   EXPECT_EQ(mathext::Round(-2.5), -2);
   EXPECT_EQ(mathext::Round(-2.6), -3);
+}
+
+TEST_F(Utils, CountedListsHoldTheirRoomAgainstTheBudgetWhileTheyLive) {
+  const BuildBudget budget(std::size_t{1} << 20, {});
+  {
+    // Half the budget in the room a list keeps for growing: three quarters do not fit beside it.
+    CountedVector<double> half;
+    half.reserve((std::size_t{1} << 19) / sizeof(double));
+    EXPECT_THROW(CountedVector<double>((std::size_t{3} << 18) / sizeof(double)), ModelError);
+  }
+  EXPECT_STREQ(BuildBudget::Exceeded(), "the model needs more memory than a build may use");
+  // What a list gave back is free again for the next build.
+  const BuildBudget next(std::size_t{1} << 20, {});
+  EXPECT_NO_THROW(CountedVector<double>((std::size_t{3} << 18) / sizeof(double)));
 }
 
 TEST_F(Utils, APoolHandsItsFirstObjectOutAgainWhenFull) {

@@ -38,6 +38,25 @@ TEST(Jwt, OnlyVerifyChecksTheSignature) {
     EXPECT_EQ(jwt::Decode(text), std::nullopt);
 }
 
+// Tokens that stored sign-ins and peers already hold were signed by hand, with this header.
+TEST(Jwt, TokensOfTheEarlierFormatStillVerifyAndOnlyHs256Does) {
+  const auto handMade = [](std::string_view header, std::string_view key) {
+    const std::string text =
+        base64::EncodeUrlSafe(header) + "." + base64::EncodeUrlSafe(R"({"userId":7,"exp":99})");
+    return text + "." + base64::EncodeUrlSafe(hex::Decode(digest::HmacSha256(key, text)).value());
+  };
+  const Record claims{{"userId", 7}, {"exp", 99}};
+  EXPECT_EQ(jwt::Verify(handMade(R"({"alg":"HS256","typ":"JWT"})", "key"), "key"), claims);
+  EXPECT_EQ(jwt::Verify(handMade(R"({"alg":"HS256","typ":"JWT"})", ""), ""), claims);
+  EXPECT_EQ(jwt::Verify(jwt::Sign(claims, ""), ""), claims);
+  // The token names an algorithm; only the one that Sign uses is taken.
+  EXPECT_EQ(jwt::Verify(handMade(R"({"alg":"HS384","typ":"JWT"})", "key"), "key"), std::nullopt);
+  const std::string unsigned_ = base64::EncodeUrlSafe(R"({"alg":"none"})") + "." +
+                                base64::EncodeUrlSafe(R"({"userId":1})") + ".";
+  EXPECT_EQ(jwt::Verify(unsigned_, "key"), std::nullopt);
+  EXPECT_EQ(jwt::Verify(unsigned_, ""), std::nullopt);
+}
+
 TEST(Secure, PasswordHashesAreSalted) {
   const std::string hash = secure::HashPassword("open sesame", 10);
   EXPECT_NE(hash, secure::HashPassword("open sesame", 10));

@@ -1,4 +1,5 @@
 #include "engine/net/HttpServer.h"
+#include "engine/net/Rfc6455.h"
 #include "engine/net/SocketIo.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/net/RawSocket.h"
@@ -84,6 +85,60 @@ TEST_F(WebSocketTest, FailuresEndInOneAbnormalClosure) {
   ASSERT_TRUE(Await(far_, "open"));
   far_.socket->Abort();
   EXPECT_TRUE(Await(near_, "close 1006"));
+}
+
+TEST_F(WebSocketTest, APeerThatDoesNotReadIsClosedAndWhatWaitedForItDropped) {
+  constexpr std::size_t kBound = 64 * 1024;
+  End served;
+  std::optional<WebSocket::Closure> closure;
+  const auto server = *HttpServer::Start({}, [&](const HttpExchange& asked) {
+    WebSocket::Handlers handlers = served.Handlers();
+    handlers.onClose = [&](const WebSocket::Closure& said) {
+      closure = said;
+      served.socket.reset();
+    };
+    served.socket = asked.AcceptWebSocket(std::move(handlers), {.unsentBytes = kBound});
+  });
+  test::RawSocket peer(server->Port());
+  rfc6455::HandshakeRequest handshake{.key = rfc6455::MakeKey()};
+  handshake.endpoint = *rfc6455::SplitUrl(server->Url("/"));
+  peer.Send(rfc6455::BuildHandshake(handshake));
+  ASSERT_TRUE(Await(served, "open"));
+
+  // Far more than the bound and what the system buffers hold, while the peer reads nothing.
+  constexpr int kSent = 400;
+  const std::string message(32 * 1024, 'm');
+  for (int i = 0; i < kSent; ++i) served.socket->Send(message);
+
+  rfc6455::Reader reader(/*expectHandshake=*/true);
+  std::size_t consumed = 0;
+  int delivered = 0;
+  std::optional<rfc6455::Message> close;
+  ASSERT_TRUE(RunUntil([&] {
+    const std::string& received = peer.Received();
+    EXPECT_TRUE(reader.Feed(std::string_view(received).substr(consumed)));
+    consumed = received.size();
+    (void)reader.TakeHandshake();
+    while (auto next = reader.Next()) {
+      if (!*next) break;
+      if ((*next)->opcode == rfc6455::Opcode::Close) {
+        close = std::move(**next);
+        peer.Send(rfc6455::EncodeClientFrame(rfc6455::Opcode::Close, close->payload));
+        return true;
+      }
+      EXPECT_EQ((*next)->payload, message);
+      ++delivered;
+    }
+    return false;
+  }));
+  ASSERT_GE(close->payload.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(close->payload[0]) << 8 |
+                static_cast<unsigned char>(close->payload[1]),
+            WebSocket::kPolicyViolation);
+  EXPECT_LT(delivered, kSent) << "what waited was dropped";
+  ASSERT_TRUE(RunUntil([&] { return closure.has_value(); }));
+  EXPECT_TRUE(closure->unread);
+  EXPECT_EQ(closure->code, WebSocket::kPolicyViolation);
 }
 
 class SocketIoTest : public WebSocketTest {

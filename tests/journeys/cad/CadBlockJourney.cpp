@@ -21,7 +21,8 @@ constexpr gui::Point kGround{800, 450};
 
 class CadBlockJourney : public Journey {
  protected:
-  CadBlockJourney() : app_(Start({{"platform_url", platform_.Url()}})) {
+  explicit CadBlockJourney(Environment::Table settings = {})
+      : app_(Start(WithPlatform(std::move(settings)))) {
     app_.Activate();
     EnterWorld(CreateWorld("cad world"));
     world_ = host::GameLogic::GetWorldDirectory();
@@ -48,6 +49,11 @@ class CadBlockJourney : public Journey {
 
   std::filesystem::path ExportOf(host::BlockPos pos, std::string_view extension) const {
     return world_ / fmt::format("cad/block_{}_{}_{}.{}", pos.x, pos.y, pos.z, extension);
+  }
+
+  Environment::Table WithPlatform(Environment::Table settings) {
+    settings["platform_url"] = platform_.Url();
+    return settings;
   }
 
   LocalPlatform platform_;
@@ -91,6 +97,24 @@ TEST_F(CadBlockJourney, AnErrorInTheCodeIsShownWithItsLine) {
   RunBlock("box(nil, 1, 1, 1)\nnoSuchFunction()\n");
   app_.Until("):2: attempt to call global 'noSuchFunction'");
   app_.Shot("cad-block-error");
+}
+
+/// A world whose builds may take two seconds.
+class CadBlockBudgetJourney : public CadBlockJourney {
+ protected:
+  CadBlockBudgetJourney() : CadBlockJourney({{"cad_time_limit", "2"}}) {}
+};
+
+TEST_F(CadBlockBudgetJourney, AFoldPastTheBuildsTimeFailsTheBlockSayingSo) {
+  RunBlock(R"(pushNode("union", "p", "#ffffff", true)
+for i = 1, 400 do
+  sphere(nil, 1)
+  move(i * 0.5, math.sin(i) * 0.3, 0)
+end
+popNode()
+)");
+  app_.Until("the model takes longer to build than a build may");
+  app_.Shot("cad-block-budget");
 }
 
 }  // namespace

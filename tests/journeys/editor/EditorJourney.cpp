@@ -4,10 +4,13 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Sandbox/Sandbox.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "engine/fs/Files.h"
+#include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
 #include "engine/script/Script.h"
 #include "engine/script/Table.h"
 #include "host/core/GameLogic.h"
+#include "host/world/WorldCommon.h"
+#include "host/world/WorldPaths.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/vudod/Shortcuts.h"
 
@@ -306,6 +309,44 @@ TEST_F(EditorJourney, TwoWorkspaceFilesRunWhenTheWorldLoadsWithTheSandboxOn) {
   const std::string logged = Use<ruz::blockly::sandbox::Sandbox>().GetG().GetLog().GetText();
   EXPECT_THAT(logged, HasSubstr("[INFO] hi\n"));
   EXPECT_THAT(logged, HasSubstr("[DEBUG] first\n"));
+}
+
+/// A world that comes as an archive is unpacked into a folder that goes when the world closes; its
+/// programs are kept elsewhere, beginning with those the archive brings.
+TEST_F(EditorJourney, AProgramSavedInAnArchivedWorldOutlivesTheWorldAndARestart) {
+  const std::string folder = CreateWorld("packed");
+  zip::Writer archive;
+  ASSERT_TRUE(archive.AddTree(folder, "packed/"));
+  archive.Add("packed/blockly/shipped.xml", "<Blockly offsetX=\"0\" offsetY=\"0\"/>");
+  const fs::Path packed = host::NormalWorldPath(folder).parent_path() / "packed.zip";
+  ASSERT_TRUE(archive.Save(packed));
+  ASSERT_TRUE(fs::RemoveFolder(folder));
+  EnterWorld(packed.string());
+  ASSERT_TRUE(Use<host::WorldCommon>().IsArchive());
+
+  Blockly& editor = Open();
+  Block& log = DragOut(editor, "Log:Log", 140, 20);
+  EditField(editor, *log.GetInputField("value"), "kept");
+  const std::string code = editor.GetCode().raw;
+  app_.Click("save");
+  EXPECT_THAT(app_.notices, testing::Contains("保存成功"));
+  app_.Click("close");
+
+  const auto reopen = [&] {
+    EnterWorld(packed.string());
+    Blockly& again = Open();
+    EXPECT_EQ(again.GetCode().raw, code);
+    app_.Click("files");
+    app_.Until("工作区文件");
+    EXPECT_TRUE(app_.Shows("shipped.xml"));
+    app_.Click("close");
+    app_.Click("close");
+  };
+  // Another world in between, then the same world again; then after a restart.
+  EnterWorld(worldPath_);
+  reopen();
+  app_.Restart();
+  reopen();
 }
 
 /// The designer: an element is added, dragged and bound to a variable; the saved component opens

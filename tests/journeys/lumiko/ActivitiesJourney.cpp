@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/GUI/InviteCode/InviteCode.h"
@@ -125,8 +127,21 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   app.Until([&] { return !invite.invite_code.empty(); });
   const std::string code = invite.invite_code;
   Shot(app, "invite-code");
+  // On a computer the share says where sharing works.
+  Press(app, "invite_share");
+  app.UntilPage("SharePC");
+  app.Until("分享功能需要在手机或平板上使用");
+  Shot(app, "invite-share");
+  Press(app, "close_pc");
+  app.UntilClosed("SharePC");
+  // The code page draws the campaign's page for this user as a QR code.
   Press(app, "invite_qrcode");
   app.UntilPage("InviteQRCode");
+  const auto qr = app.GetDriver().Find("qrcode_image");
+  ASSERT_TRUE(qr);
+  const std::string inviter =
+      lumiko_->Sql("SELECT id FROM users WHERE mobile = '13900002210'")[0]["id"].TextOr();
+  EXPECT_THAT(qr->value, testing::EndsWith("/h5/event/invitecode/2?user_id=" + inviter));
   Shot(app, "invite-qrcode");
   Press(app, "qrcode_close");
   Press(app, "invite_close");
@@ -154,9 +169,14 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   Press(app, "ClickNewInviteCode");
   app.UntilPage("InviteCode");
   app.Until("1. 小新");
+  // The first tier's 300 coins, and the 20 course vouchers that it shows as given besides.
+  app.Until("另赠课程券x20");
   Press(app, "invite_award_2");
   app.Until("恭喜您领取成功");
-  app.Until([] { return Wallet(1) == 350; });
+  app.Until([] { return Wallet(1) == 350 && Wallet(4) == 20; });
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 4 AND userId = ?",
+                         {inviter})[0]["amount"],
+            Value(20));
   Shot(app, "invite-inviter");
   // An account older than the campaign may not bind, and nothing is sent for it.
   app.Type("band_code", code);
@@ -215,6 +235,84 @@ TEST_P(LumikoActivities, TheFestivalCalendarGivesItsSixthDayAndItsSeventhBringsA
   app.Until("新春福娃");
   Shot(app, "festival-signin-outfit");
   EXPECT_EQ(Wallet(4), 1);
+}
+
+/// The month's last days: today has its cell, and a month signed every day earns its reward.
+TEST_P(LumikoActivities, OnTheLastDaysOfAMonthTodayHasItsCellAndFullAttendanceIsReached) {
+  struct Case {
+    std::chrono::year_month_day today;
+    /// The days signed before today, from the 1st.
+    unsigned signedBefore;
+    const char* firstCell;
+    const char* goneCell;
+  };
+  using std::chrono::February;
+  using std::chrono::March;
+  using std::chrono::year;
+  const Case cases[] = {
+      {year(2024) / March / 31, 0, "reward_4", "reward_3"},
+      {year(2024) / February / 29, 28, "reward_2", "reward_1"},
+  };
+  App& app = Start(lumiko_.Settings());
+  bool first = true;
+  for (const Case& c : cases) {
+    const auto clock = std::chrono::sys_days(c.today) + std::chrono::hours(2);
+    const unsigned day = static_cast<unsigned>(c.today.day());
+    SCOPED_TRACE(fmt::format("day {}", day));
+    lumiko_.Restart(clock);
+    app.environment.virtualTime = clock;
+    app.Restart();
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    if (first) {
+      PassAgeQuestion(app);
+      ASSERT_FALSE(lumiko_.SignUp("13900002213", kPassword).empty());
+      lumiko_->Sql("UPDATE users SET nickname = '小月' WHERE mobile = '13900002213'");
+      PublishHall(lumiko_);
+    }
+    if (first) {
+      EnterHallWithPassword(app, "13900002213", kPassword);
+    } else {
+      // The sign-in made on the later day is still remembered.
+      app.UntilPage("StartLearning");
+      Press(app, "start_learning");
+      app.Until([] { return Use<host::Game>().IsStarted(); });
+    }
+    first = false;
+    const std::string month = fmt::format("{:04}-{:02}", static_cast<int>(c.today.year()),
+                                          static_cast<unsigned>(c.today.month()));
+    for (unsigned signedDay = 1; signedDay <= c.signedBefore; ++signedDay) {
+      lumiko_->Sql(
+          "INSERT INTO monthlySigns(userId, signDate) SELECT id, ? FROM users WHERE mobile = "
+          "'13900002213'",
+          {fmt::format("{}-{:02}", month, signedDay)});
+    }
+
+    const auto openMonth = [&] {
+      app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+      Press(app, "ClickNewYearSignin");
+      app.UntilPage("SignInActivity_day");
+      Press(app, "open_month");
+      app.UntilPage("SignInPage");
+    };
+    openMonth();
+    EXPECT_TRUE(app.GetDriver().Find(c.firstCell));
+    EXPECT_FALSE(app.GetDriver().Find(c.goneCell));
+    EXPECT_TRUE(app.GetDriver().Find(fmt::format("reward_{}", day)));
+    Shot(app, fmt::format("signin-month-{}", day));
+    Press(app, "sign_today");
+    app.Until("签到成功");
+    Press(app, "close_signin");
+    if (c.signedBefore + 1 < day) continue;
+
+    // Every day of the month is signed: the full-attendance reward is there to claim.
+    openMonth();
+    app.Until(fmt::format("本月已签到{}天", day));
+    app.Until("领取满勤奖");
+    Press(app, "claim_award");
+    app.Until("领取成功");
+    EXPECT_TRUE(lumiko_->Sql("SELECT 1 FROM monthlyAwards WHERE month = ?", {month}).size() == 1);
+    Press(app, "close_signin");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoActivities, kLumikoScreens, ScreenName);

@@ -137,6 +137,26 @@ class LumikoClassroom : public LumikoOnlineJourney {
     Use<gui::Screen>().Resize({1920, 1080});
   }
 
+  /// The number that the open list of students shows.
+  static std::int64_t ListedStudents() {
+    for (const char* key : {"right", "right_closed"}) {
+      const lumiko::AdaptWindow window = basic::Window(key);
+      if (const auto page = window.GetPage(); page && window.IsVisible())
+        return page->GetValue("student_count").ToInteger().value_or(-1);
+    }
+    return -1;
+  }
+
+  /// The teacher's settlement row of that student.
+  static Value ResultRow(std::int64_t id) {
+    const auto page = host::FindPage("LiveLessonTeacherSettlement");
+    if (!page) return {};
+    for (const Value& row : page->GetValue("resultRows").Items()) {
+      if (row["userid"] == Value(std::to_string(id))) return row;
+    }
+    return {};
+  }
+
   static bool Mode(std::string_view mode) { return Use<host::GameMode>().GetMode() == mode; }
 
   bool published_ = false;
@@ -318,12 +338,29 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
     return IsIn() && !basic::IsInLiveLesson() &&
            ruz::GeneralGameClient::GetOptions()["worldId"] == "1";
   });
+  // He leaves every list of students at once.
+  for (Member* member : {&teacher, &first, &second}) {
+    PlayUntil(*member->app, [] { return ListedStudents() == 2; });
+  }
+  Shots(*teacher.app, "lumiko-classroom-after-kick");
   TypeCode(third, code);
   PlayUntil(*third.app, [&] {
     return std::ranges::any_of(third.app->notices, [](const std::string& notice) {
       return notice.starts_with("你已被踢出房间，请") && notice.ends_with("秒后再试。");
     });
   });
+
+  // The room has no learning record, so no progress is shown; the two who answered are ranked by
+  // the places of their right answers: the first was first both times.
+  const Value roomId =
+      lumiko_->Sql("SELECT id FROM classRooms WHERE matchCode = ?", {code})[0]["id"];
+  lumiko_->Sql(
+      "INSERT INTO answers(userId, questionId, isRight, roomId, createdAt) VALUES "
+      "(?, 1, 1, ?, '2026-12-30 10:00:01'), (?, 1, 1, ?, '2026-12-30 10:00:02'), "
+      "(?, 2, 1, ?, '2026-12-30 10:01:01'), (?, 2, 1, ?, '2026-12-30 10:01:02'), "
+      "(?, 3, 0, ?, '2026-12-30 10:02:01')",
+      {first.id, roomId, second.id, roomId, first.id, roomId, second.id, roomId, second.id,
+       roomId});
 
   // The settlement: each pupil gets his own page.
   teacher.app->Activate();
@@ -333,6 +370,20 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   teacher.app->Click("roominfo_settlement");
   teacher.app->UntilPage("LiveLessonTeacherSettlement");
   teacher.app->Until("小乙");
+  struct Shown {
+    std::int64_t id;
+    const char* progress;
+    const char* accuracy;
+    const char* rank;
+  };
+  for (const Shown& expected :
+       {Shown{first.id, "——", "100%", "1"}, Shown{second.id, "——", "66%", "2"},
+        Shown{third.id, "——", "——", "——"}}) {
+    const Value row = ResultRow(expected.id);
+    EXPECT_EQ(row["rate_of_learn"], Value(expected.progress)) << row;
+    EXPECT_EQ(row["accuracy"], Value(expected.accuracy)) << row;
+    EXPECT_EQ(row["rank"], Value(expected.rank)) << row;
+  }
   Shots(*teacher.app, "lumiko-classroom-results");
   teacher.app->Click(fmt::format("change_rate_{}", first.id));
   teacher.app->UntilPage("LiveLessonChangeRate");
@@ -345,6 +396,8 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   }
   first.app->Activate();
   first.app->Until("SSS");
+  EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement")->GetValue("gradeRows").At(0)["content"],
+            Value("——"));
   Shots(*first.app, "lumiko-classroom-my-result");
   // Only the phone app shares the poster.
   first.app->Click("share");

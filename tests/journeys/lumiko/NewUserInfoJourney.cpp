@@ -1,14 +1,19 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/entities/EntityManager.h"
 #include "host/ui/PageManager.h"
+#include "host/world/Game.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/SignedIn.h"
@@ -151,6 +156,44 @@ TEST_P(LumikoNewUserInfo, APupilWearsATitleAndMakesAPetFollowWhichTheOtherSeesAn
   ann.UntilClosed("NewUserInfo");
   PlayUntil(ann, [] { return Use<lumiko::LumikoPet::MainPet>().pet == nullptr; });
   PlayUntil(bo, [] { return Other("安安") && !Other("安安")->GetPet(); });
+}
+
+/// From the hall, the own card's 参观家园: before the user has ever had a home it says so and the
+/// centre stays; once the home has been used, it enters the home and the centre closes.
+TEST_P(LumikoNewUserInfo, TheOwnCardVisitsTheOwnHomeOnceThereIsOne) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002413", "home-2413");
+  lumiko_->Sql("UPDATE users SET nickname = '小家' WHERE mobile = '13900002413'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002413", "home-2413");
+  const auto openOwnCard = [&] {
+    DismissServerNotice(app);
+    app.Click("ClickAvatar");
+    app.UntilPage("NewUserInfo");
+    app.Until("小家");
+  };
+
+  openOwnCard();
+  app.Click("go_house");
+  app.Until([&] { return std::ranges::count(app.notices, "你暂未使用过家园区，无法访问。") == 1; });
+  Shot(app, "personal-centre-no-home");
+  EXPECT_TRUE(host::FindPage("NewUserInfo"));
+  EXPECT_FALSE(Use<lumiko::SystemLumiko>().isHome);
+  app.Click("close_center");
+  app.UntilClosed("NewUserInfo");
+
+  // The home is used once; back in the hall, in the same run, the card leads there.
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+  app.Command("/loadworld p1");
+  app.Until([] { return Use<host::Game>().IsStarted() && !Use<lumiko::SystemLumiko>().isHome; });
+  app.Advance(2s);
+  openOwnCard();
+  Shot(app, "personal-centre-own-home");
+  app.Click("go_house");
+  app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+  EXPECT_FALSE(host::FindPage("NewUserInfo"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoNewUserInfo, kLumikoScreens, ScreenName);

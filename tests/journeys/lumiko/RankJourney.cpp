@@ -168,6 +168,41 @@ TEST_P(LumikoRanks, TwoPupilsSeeEachOtherRankedSwitchTabsAndSendFeedback) {
   blueApp.UntilClosed("FeedbackBackdrop");
 }
 
+/// In the hall, with nobody ranked yet, the leaderboard's two foot buttons are clicked with the
+/// mouse: the list's empty notice lay over them.
+TEST_P(LumikoRanks, InTheHallTheFootButtonsOpenTheOnlineHallAndTheOlderRanks) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002283", "ranks-22");
+  lumiko_->Sql("UPDATE users SET nickname = '小绿' WHERE mobile = '13900002283'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002283", "ranks-22");
+  struct Case {
+    const char* button;
+    const char* page;
+    const char* shown;
+    const char* close;
+  };
+  for (const Case c : {Case{"open_hall", "OnlineHallView", "还没有同学分享世界", "hall_close"},
+                       Case{"open_old_rank", "RankPage", "学科排行", "rank_close"}}) {
+    SCOPED_TRACE(c.button);
+    DismissServerNotice(app);
+    app.Click("ClickNewRank");
+    app.UntilPage("NewRankView");
+    app.Until("暂时还没有人上榜");
+    Shot(app, "rank-hall-empty");
+    DismissServerNotice(app);
+    app.Click(c.button);
+    app.UntilPage(c.page);
+    app.Until(c.shown);
+    EXPECT_FALSE(host::FindPage("NewRankView"));
+    Shot(app, fmt::format("rank-hall-{}", c.page));
+    DismissServerNotice(app);
+    app.Click(c.close);
+    app.UntilClosed(c.page);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoRanks, kLumikoScreens, ScreenName);
 
 }  // namespace

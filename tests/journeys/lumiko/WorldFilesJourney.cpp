@@ -4,9 +4,12 @@
 #include "Mod/Lumiko/service/LocalService.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/cosv5/COS.h"
+#include "Mod/Lumiko/util/cosv5/Utils.h"
 #include "common/webcache/StoreFactory.h"
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
+#include "engine/data/Encoding.h"
+#include "engine/data/Json.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/net/HttpClient.h"
@@ -104,26 +107,159 @@ TEST_F(LumikoWorldFiles, AZipGoesUpSignedAndComesBackTheSame) {
   EXPECT_EQ(served.body, bytes);
 }
 
+/// Another user's credentials, and the requests that he signs with them as a raw client would.
+struct Intruder {
+  std::string id, key, session;
+
+  Intruder(const LumikoLocal& lumiko, const std::string& token) {
+    const net::HttpResponse answer =
+        net::FetchAndWait({.url = lumiko.Url("/api/game/cos/token"),
+                           .headers = {{"Authorization", "Bearer " + token}}});
+    const Value credentials = json::Decode(answer.body).ValueOr(Value())["data"]["credentials"];
+    id = credentials["tmpSecretId"].TextOr();
+    key = credentials["tmpSecretKey"].TextOr();
+    session = credentials["sessionToken"].TextOr();
+  }
+
+  /// A PUT of `body` whose Content-MD5 is that of `digestOf` (by default the body), signed
+  /// unless `signDigest` is false.
+  net::HttpResponse Put(const LumikoLocal& lumiko, std::string_view bucket, std::string_view path,
+                        std::string body, std::optional<std::string> digestOf = {},
+                        bool signDigest = true) const {
+    const std::string md5 = base64::Encode(*hex::Decode(digest::Md5(digestOf.value_or(body))));
+    net::HttpRequest request{
+        .method = "PUT",
+        .url = lumiko.Url(fmt::format("/cumulo/{}/ap-guangzhou{}", bucket, path)),
+        .body = std::move(body)};
+    request.headers["Authorization"] =
+        *lumiko::cosv5::GetAuth({.SecretId = id,
+                                 .SecretKey = key,
+                                 .Method = "put",
+                                 .Key = std::string(path),
+                                 .Headers = signDigest ? Record{{"Content-MD5", md5}} : Record{}});
+    request.headers["x-cos-security-token"] = session;
+    request.headers["Content-MD5"] = md5;
+    return net::FetchAndWait(request);
+  }
+};
+
+TEST_F(LumikoWorldFiles, AnotherUsersCredentialsLeaveTheOwnersObjectsAlone) {
+  App& app = StartSignedIn();
+  const fs::Path archive = app.data.Path() / "temp" / "house.zip";
+  ASSERT_TRUE(fs::WriteFile(archive, "the owner's home"));
+  std::optional<lumiko::cosv5::PutResult> put;
+  COS::GetSingleton()->PutObject(
+      {.FilePath = archive.string(), .Prefix = "/game/house_world/2026-12/"},
+      [&](const lumiko::cosv5::PutResult& result, const CosResponse& response) {
+        EXPECT_EQ(response.status, 200);
+        put = result;
+      });
+  app.Until([&] { return put.has_value(); });
+  const auto owners = lumiko_->Requests({"PUT", "/cumulo/"});
+  ASSERT_EQ(owners.size(), 1u);
+  const auto& owner = owners[0];
+  EXPECT_THAT(owner.Header("Authorization"), testing::HasSubstr("q-header-list=content-md5&"));
+
+  const Intruder other(lumiko_, lumiko_.SignUp("13900000006", "pass-word-6"));
+  const std::string home = put->filePath;
+  const std::string month = "/game/house_world/2026-12/";
+  const std::string junk = "another home";
+  const std::string junkPath = month + digest::Md5(junk) + ".zip";
+  struct Case {
+    std::string what, bucket, path, body;
+    std::optional<std::string> digestOf;
+    bool signDigest;
+    int status;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"other bytes over the owner's home",
+       "lumiko-local",
+       home,
+       junk,
+       {},
+       true,
+       403,
+       "AccessDenied"},
+      {"into another bucket", "lumiko-stage", junkPath, junk, {}, true, 403, "AccessDenied"},
+      {"outside the client's keys",
+       "lumiko-local",
+       "/test/2020/check.png",
+       junk,
+       {},
+       true,
+       403,
+       "AccessDenied"},
+      {"a digest that the signature leaves out",
+       "lumiko-local",
+       junkPath,
+       junk,
+       {},
+       false,
+       403,
+       "AccessDenied"},
+      {"a body that does not match its digest", "lumiko-local", junkPath, junk, "x", true, 400,
+       "BadDigest"},
+      {"the owner's own bytes, which stay as they are",
+       "lumiko-local",
+       home,
+       "the owner's home",
+       {},
+       true,
+       200,
+       ""},
+  };
+  for (const Case& c : cases) {
+    const net::HttpResponse answer =
+        other.Put(lumiko_, c.bucket, c.path, c.body, c.digestOf, c.signDigest);
+    EXPECT_EQ(answer.status, c.status) << c.what;
+    if (!c.code.empty()) {
+      EXPECT_THAT(answer.body, testing::HasSubstr("<Code>" + c.code + "</Code>")) << c.what;
+    }
+  }
+
+  // The owner's request, sent again with other bytes.
+  net::HttpRequest replay{.method = "PUT", .url = lumiko_.Url(owner.rawPath), .body = junk};
+  for (const char* name : {"Authorization", "x-cos-security-token", "Content-MD5"}) {
+    replay.headers[name] = owner.Header(name);
+  }
+  const net::HttpResponse replayed = net::FetchAndWait(replay);
+  EXPECT_EQ(replayed.status, 400);
+  EXPECT_THAT(replayed.body, testing::HasSubstr("<Code>BadDigest</Code>"));
+
+  // A skin's picture stays with the first user who put it.
+  EXPECT_EQ(other.Put(lumiko_, "lumiko-local", "/game/skinshot/name_1", "mine").status, 200);
+  const Intruder ownersOwn(lumiko_, token_);
+  EXPECT_EQ(ownersOwn.Put(lumiko_, "lumiko-local", "/game/skinshot/name_1", "not yours").status,
+            403);
+  EXPECT_EQ(ownersOwn.Put(lumiko_, "lumiko-local", "/game/skinshot/name_2", "mine too").status,
+            200);
+  EXPECT_EQ(ownersOwn.Put(lumiko_, "lumiko-local", "/game/skinshot/name_2", "changed").status, 200);
+
+  EXPECT_EQ(net::FetchAndWait({.url = put->cdn}).body, "the owner's home");
+  EXPECT_EQ(
+      net::FetchAndWait({.url = lumiko_.Url("/cumulo-cdn/lumiko-local/game/skinshot/name_1")}).body,
+      "mine");
+  const List rows = lumiko_->Sql(
+      "SELECT u.mobile FROM cumuloObjects o JOIN users u ON u.id = o.userId WHERE o.path = ?",
+      {home});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["mobile"].TextOr(), "13900000005");
+  EXPECT_EQ(lumiko_
+                ->Sql("SELECT 1 FROM cumuloObjects WHERE bucket <> 'lumiko-local' OR path = ?",
+                      {junkPath})
+                .size(),
+            0u);
+}
+
 TEST_F(LumikoWorldFiles, TheHandRunCheckAsksForOneStagingObjectInBothForms) {
   App& app = StartSignedIn();
-  const fs::Path picture = app.data.Path() / "temp" / "check.png";
-  ASSERT_TRUE(fs::WriteFile(picture, "not really a picture"));
-  bool put = false;
-  COS::GetSingleton()->PutObject({.FilePath = picture.string(),
-                                  .Key = "check.png",
-                                  .Prefix = "test/2020/",
-                                  .Bucket = "lumiko-stage"},
-                                 [&](const lumiko::cosv5::PutResult&, const CosResponse& response) {
-                                   EXPECT_EQ(response.status, 200);
-                                   put = true;
-                                 });
-  app.Until([&] { return put; });
-  lumiko_->ClearRequests();
-
   app.Command("/cosv5test check.png");
   app.Until([&] { return lumiko_->Requests({"HEAD", "/cumulo/"}).size() == 2; });
-  app.Until([&] { return log_.Text().find("prefix in key: 200") != std::string::npos; });
-  EXPECT_THAT(log_.Text(), testing::HasSubstr("prefix apart: 200 /test/2020/check.png"));
+  app.Until([&] { return log_.Text().find("prefix in key: ") != std::string::npos; });
+  // The service keeps one bucket, its own; the staging bucket is beyond its credentials.
+  EXPECT_THAT(log_.Text(), testing::HasSubstr("prefix apart: 403 /test/2020/check.png"));
+  EXPECT_THAT(log_.Text(), testing::HasSubstr("prefix in key: 403 /test/2020/check.png"));
   for (const auto& head : lumiko_->Requests({"HEAD", "/cumulo/"})) {
     EXPECT_EQ(head.rawPath, "/cumulo/lumiko-stage/ap-guangzhou/test/2020/check.png");
   }

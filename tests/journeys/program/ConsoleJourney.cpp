@@ -1,4 +1,6 @@
 #include <csignal>
+#include <filesystem>
+#include <regex>
 
 #include <gmock/gmock.h>
 
@@ -38,6 +40,19 @@ TEST_F(Console, AFailedLineIsExplainedAndTheRestStillRuns) {
   EXPECT_THAT(run.output, HasSubstr("你好"));
 }
 
+TEST_F(Console, AClickOnAControlThatIsGoneIsReportedAndTheLinesAfterItAreObeyed) {
+  // Written a line at a time, as a person at the console would, in each client.
+  for (const char* profile : {"profile=host", "profile=lumiko"}) {
+    Process tovimar(CommandLine({profile}));
+    tovimar.Write(":click 不在这里\n");
+    ASSERT_TRUE(tovimar.WaitForText("line 1: no control \"不在这里\"")) << profile;
+    tovimar.Write("/tip 之后\n:text\n");
+    EXPECT_TRUE(tovimar.WaitForText("之后")) << profile << tovimar.Errors();
+    tovimar.CloseInput();
+    EXPECT_EQ(tovimar.Wait(), 1) << profile << tovimar.Errors();
+  }
+}
+
 TEST_F(Console, ReadsWhatIsWrittenOverTheWorld) {
   const auto run = RunProgram(CommandLine({"profile=host"}),
                               ":click create_world\n:type new_world_name w\n:key enter\n"
@@ -66,6 +81,32 @@ TEST_F(Console, StopsInOrderOnSigterm) {
   ASSERT_TRUE(tovimar.WaitForText("ready")) << tovimar.Errors();
   tovimar.Signal(SIGTERM);
   EXPECT_EQ(tovimar.Wait(), 0) << tovimar.Errors();
+}
+
+// A fresh clone has nothing built, and its first build takes minutes: the script's own help must
+// answer without one, and name every option and setting that the application's help names.
+TEST_F(Console, TheRunScriptAnswersHelpAtOnceWithEveryOptionOfTheApplication) {
+  const TempFolder clone;
+  std::filesystem::create_directories(clone / "scripts");
+  std::filesystem::copy_file(SourceFolder() / "scripts/run", clone / "scripts/run");
+
+  for (const char* asking : {"--help", "-h"}) {
+    const auto script =
+        RunProgram({"bash", (clone / "scripts/run").string(), "--data", "x", asking});
+    ASSERT_EQ(script.status, 0) << asking << ": " << script.errors;
+    EXPECT_THAT(script.output, HasSubstr("first run")) << asking;
+
+    const auto application = RunProgram({Program("tovimar"), "--help"});
+    ASSERT_EQ(application.status, 0) << application.errors;
+    const std::regex named(R"((?:^|\n)\s+(?:-\w,)?(--[\w-]+|[a-z_]+=[\w.-]*))");
+    int names = 0;
+    for (auto it =
+             std::sregex_iterator(application.output.begin(), application.output.end(), named);
+         it != std::sregex_iterator(); ++it, ++names) {
+      EXPECT_THAT(script.output, HasSubstr((*it)[1].str())) << asking;
+    }
+    EXPECT_GE(names, 10);
+  }
 }
 
 }  // namespace

@@ -97,5 +97,19 @@ TEST_F(CodeBlockJourney, APythonBlockThatDoesNotParseShowsTheLine) {
   app_.Shot("python-syntax-error");
 }
 
+TEST_F(CodeBlockJourney, APythonBlockThatFailsShowsItsOwnLineInPythonsWords) {
+  app_.Command("/take PyRuntimeCodeBlock");
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.MoveMouse(kGround);
+  screen.Click(kGround, gui::MouseButton::Right);
+  screen.Click(kGround, gui::MouseButton::Right);
+  app_.UntilPage("BlockEditor");
+  // The script's own error, at the script's line, comes back at the block's line.
+  app_.Type("text", "def f():\n    pass\n\nx = None\nx()\n");
+  app_.Click("run");
+  app_.Until(":5: TypeError: 'NoneType' object is not callable");
+  app_.Shot("python-runtime-error");
+}
+
 }  // namespace
 }  // namespace tovimar::test

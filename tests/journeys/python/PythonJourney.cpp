@@ -138,15 +138,35 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
     const char* program;
     const char* message;
   } cases[] = {
-      {"print(1)\nassert 1 == 2, 'one is not two'\nprint(2)\n", "one is not two"},
-      {"x = 'a' + 1\n", "can not explicitly do string + number"},
-      {"[].pop()\n", "list pop index out of range"},
+      // Each error is told at its own Python line, in Python's words, wherever it was raised.
+      {"print(1)\n\n\n\nassert 1 == 2, 'one is not two'\nprint(2)\n",
+       "failing.py:5: AssertionError: one is not two"},
+      {"x = 'a' + 1\n", "failing.py:1: TypeError: can only concatenate str (not \"int\") to str"},
+      {"[].pop()\n", "failing.py:1: IndexError: pop from empty list"},
       {"def g():\n    yield 1\n    [].pop()\nprint([v for v in (w for w in g())])\n",
-       "list pop index out of range"},
-      {"l = []\nl[0] = 1\n", "list assignment index out of range"},
-      // The position is the program's line, not the library's.
-      {"x = 1\ny = sorted([1, None])\n", "failing.py:2: unorderable types: NoneType"},
-      {"x = bin(1.5)\n", "failing.py:1: num is a float in bin()"},
+       "failing.py:3: IndexError: pop from empty list"},
+      {"l = []\nl[0] = 1\n", "failing.py:2: IndexError: list assignment index out of range"},
+      {"x = 1\ny = sorted([1, None])\n",
+       "failing.py:2: TypeError: '<' not supported between instances of 'NoneType' and 'int'"},
+      {"x = bin(1.5)\n", "failing.py:1: TypeError: 'float' object cannot be interpreted as an"},
+      {"d = {'a': 1}\nprint(d['b'])\n", "failing.py:2: KeyError: 'b'"},
+      {"print([1, 2][2])\n", "failing.py:1: IndexError: list index out of range"},
+      {"x = 0\nprint(1 / x)\n", "failing.py:2: ZeroDivisionError: division by zero"},
+      {"print(int('seven'))\n",
+       "failing.py:1: ValueError: invalid literal for int() with base 10: 'seven'"},
+      {"def f():\n    return undefined\nf()\n",
+       "failing.py:2: NameError: name 'undefined' is not defined"},
+      {"n = input()\nprint(n - 1)\n",
+       "failing.py:2: TypeError: unsupported operand type(s) for -: 'str' and 'int'"},
+      {"x = None\nx()\n", "failing.py:2: TypeError: 'NoneType' object is not callable"},
+      // A function's assignment makes the name its own, so an earlier read finds it unbound.
+      {"count = 0\ndef bump():\n    count += 1\nbump()\n",
+       "failing.py:3: UnboundLocalError: cannot access local variable 'count' where it is not "
+       "associated with a value"},
+      {"print(later)\nlater = 1\n", "failing.py:1: NameError: name 'later' is not defined"},
+      // Outside the subset, refused before anything runs.
+      {"print(1)\nimport math\n",
+       "invalid syntax at line 2 offset 1 in code 'import math' (not taken: the module 'math')"},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.program);
@@ -156,6 +176,15 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.errors, HasSubstr(each.message));
   }
+}
+
+TEST_F(Python, TheTimeOfAProgramIsTheSettingsAndItStopsAtItsLine) {
+  const auto file = folder_ / "endless.py";
+  WriteFile(file, "n = 0\nwhile True:\n    n += 1\n");
+  const Finished run = RunPy(file, {}, {"code_block_time_limit=0.5"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, HasSubstr("endless.py:"));
+  EXPECT_THAT(run.errors, HasSubstr("the script has run for too long"));
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ inline std::string ExampleConfig(std::string_view name,
 /// The real program in server mode, in a folder of its own, with its whole log on standard error.
 class ServerProcess : private TempFolder, public Process {
  public:
-  /// With `descriptors`, the process may have no more files open than that.
+  /// With `descriptors`, the process may have no more files open than that. `data` is its data
+  /// folder, one of its own unless another is given, so that a restart can find what it kept.
   explicit ServerProcess(std::string_view config, std::map<std::string, std::string> variables = {},
-                         std::optional<int> descriptors = {})
-      : Process(Arguments(Path(), config, descriptors),
+                         std::optional<int> descriptors = {}, std::string data = "data")
+      : Process(Arguments(Path(), config, descriptors, data),
                 {.variables = std::move(variables), .folder = Path()}) {}
 
   /// Waits until it has reached the control server.
@@ -34,13 +35,13 @@ class ServerProcess : private TempFolder, public Process {
 
  private:
   static std::vector<std::string> Arguments(const std::filesystem::path& folder,
-                                            std::string_view config,
-                                            std::optional<int> descriptors) {
+                                            std::string_view config, std::optional<int> descriptors,
+                                            const std::string& data) {
     WriteFile(folder / "server.xml", config);
     std::vector<std::string> arguments;
     if (descriptors) arguments = {"prlimit", fmt::format("--nofile={0}:{0}", *descriptors)};
     for (const std::string_view argument :
-         {"--verbose", "--data", "data", "servermode=true", "ConfigFile=server.xml"}) {
+         {"--verbose", "--data", data.c_str(), "servermode=true", "ConfigFile=server.xml"}) {
       if (arguments.size() == (descriptors ? 2u : 0u)) arguments.push_back(Program("tovimar"));
       arguments.emplace_back(argument);
     }

@@ -10,54 +10,70 @@ namespace {
 
 using py2zem::Transpile;
 
+/// The script text without the map of lines at its end.
 std::string Code(std::string_view source) {
   const auto transpiled = Transpile(source);
   EXPECT_FALSE(transpiled.error) << transpiled.text;
-  return transpiled.text;
+  return transpiled.text.substr(0, transpiled.text.rfind(py2zem::kLineMapMark));
 }
 
-TEST(Transpile, NamesBoundInBranchesAndFunctionsDefinedLaterAreDeclaredFirst) {
-  EXPECT_EQ(Code("if c:\n    x = 1\nelse:\n    x = 2\nprint(x)\n"),
-            "local x\nif bool(c) then\n    x = 1\nelse\n    x = 2\nend\nprint(x)\n");
-  EXPECT_EQ(Code("def f():\n    return g()\ndef g():\n    return 1\n"),
-            "local f, g\nf = function()\n    return g()\nend\ng = function()\n    return 1\nend\n");
+TEST(Transpile, EveryNameOfAScopeIsDeclaredAtItsStart) {
+  EXPECT_EQ(Code("c = 1\nif c:\n    x = 1\nelse:\n    x = 2\nprint(x)\n"),
+            "local c, x\nc = 1\nif bool(c) then\n    x = 1\nelse\n    x = 2\nend\nprint(x)\n");
+  EXPECT_EQ(
+      Code("def f():\n    return g()\ndef g():\n    return 1\n"),
+      "local f, g\nf = function()\n    return (g())\nend\ng = function()\n    return 1\nend\n");
+  // A function's assignment makes a local of its own, unless `global` hands it to the module.
+  EXPECT_EQ(Code("a = 1\ndef f():\n    a = 2\ndef g():\n    global a\n    a = 3\n"),
+            "local a, f, g\na = 1\nf = function()\n    local a\n    a = 2\nend\n"
+            "g = function()\n\n    a = 3\nend\n");
+  // A loop's variable is the scope's, and keeps its last value.
+  EXPECT_EQ(Code("for i in range(3):\n    pass\n"),
+            "local i\nfor __step1 = 0, _whole(3) - 1, 1 do\n    i = __step1\n\nend\n");
+  // Over anything else, the loop's own variables hand each step on.
+  EXPECT_EQ(
+      Code("for a, b in [(1, 2)]:\n    pass\n"),
+      "local a, b\nfor _, __step1, __step2 in _unpacking(list({_to_null(tuple({1, 2}))})) do\n"
+      "    a, b = __step1, __step2\n\nend\n");
 }
 
-TEST(Transpile, TheChosenValueAndAFalseArgumentSurvive) {
-  EXPECT_EQ(Code("y = False if c else 1\n"), "local y = (bool(c) and {false} or {1})[1]\n");
+TEST(Transpile, ADefaultIsEvaluatedOnceAndAPassedNoneIsKept) {
+  EXPECT_EQ(Code("c = 1\ny = False if c else 1\n"),
+            "local c, y\nc = 1\ny = (bool(c) and {false} or {1})[1]\n");
   EXPECT_EQ(Code("def f(b=2):\n    return b\n"),
-            "local f\nf = function(b)\n    if b == nil then b = 2 end\n    return b\nend\n");
+            "local f\nlocal __default1 = 2\nf = function(...)\n    local b = ...\n"
+            "    local __argc = _argc(...)\n    if __argc < 1 then b = __default1 end\n"
+            "    return b\nend\n");
 }
 
 TEST(Transpile, TextsNamesAndTheAccumulatorCannotClash) {
-  EXPECT_EQ(Code("s = \"a\\\"b\\n\"\n"), "local s = \"a\\\"b\\n\"\n");
-  EXPECT_EQ(Code("end = 1\nx.then = end\n"), "local py_end = 1\nx[\"then\"] = py_end\n");
-  EXPECT_EQ(Code("list = [1]\n"), "local py_list = list({1})\n");
-  EXPECT_EQ(Code("r = [result for x in l]\n"),
-            "local r = (function() local result1 = list({}) for _, x in l do "
-            "result1.append(result) end return result1 end)()\n");
+  EXPECT_EQ(Code("s = \"a\\\"b\\n\"\n"), "local s\ns = \"a\\\"b\\n\"\n");
+  EXPECT_EQ(Code("end = 1\nx = end\n"), "local py_end, x\npy_end = 1\nx = py_end\n");
+  EXPECT_EQ(Code("list = [1]\n"), "local py_list\npy_list = list({1})\n");
+  EXPECT_EQ(Code("l = []\nresult = 0\nr = [result for x in l]\n"),
+            "local l, r, result\nl = list({})\nresult = 0\nr = (function() local result1 = "
+            "list({}) local __iterable1 = l local x for _, __step2 in _iter(__iterable1) do x = "
+            "__step2 result1.append(result) end return result1 end)()\n");
   EXPECT_EQ(Code("'''a ]] b'''\n"), "--[=[a ]] b]=]\n");
   EXPECT_EQ(Code("'a]'\n"), "--[=[a]]=]\n");
 }
 
 TEST(Transpile, AStatementThatOpensWithAParenthesisIsPartedFromTheLineBefore) {
   // The script takes no empty statement at the start of a block to part it from the line before.
-  EXPECT_EQ(Code("if c:\n    (f or g)(1)\n"), "if bool(c) then\n    do (f or g)(1) end\nend\n");
-  EXPECT_EQ(Code("f()\n(-a).x += 1\n"), "f()\ndo (-a).x = _add((-a).x, 1) end\n");
+  EXPECT_EQ(
+      Code("f = None\ng = None\nif f:\n    (f or g)(1)\n"),
+      "local f, g\nf = nil\ng = nil\nif bool(f) then\n    do (_truthy(f) or g)(1) end\nend\n");
 }
 
-TEST(Transpile, AValueAsAStatementKeepsNoPlaceAndNoName) {
-  // Each one had declared a local of its own, 200 of them were more than a function may hold, and
-  // the last hid the program's own `_`.
-  EXPECT_EQ(Code("_ = 5\nx\n-x\nprint(_)\n"),
-            "local _ = 5\ndo local _ = x end\ndo local _ = (-x) end\nprint(_)\n");
+TEST(Transpile, ANameThatNothingBindsIsANameErrorWhereItIsRead) {
+  EXPECT_EQ(Code("print(x)\n"), "print((_name_error(\"x\")))\n");
+  EXPECT_EQ(Code("_ = 5\nprint(_)\n"), "local _\n_ = 5\nprint(_)\n");
 }
 
-TEST(Transpile, ANameBoundAgainTakesNoNewPlace) {
-  EXPECT_EQ(Code("import m\nimport m\n"), "local m = _require(\"m\")\nm = _require(\"m\")\n");
-  // A new local `a` would hide the one that `f` reads.
-  EXPECT_EQ(Code("a = 1\ndef f():\n    return a\na, b, b = 2, 3, 4\n"),
-            "local a, f\na = 1\nf = function()\n    return a\nend\nlocal b\na, b, b = 2, 3, 4\n");
+TEST(Transpile, EachLineOfTheScriptKnowsItsPythonLine) {
+  const auto transpiled = Transpile("x = 1\n\ndef f(a):\n    return a\n");
+  ASSERT_FALSE(transpiled.error);
+  EXPECT_THAT(transpiled.text, testing::EndsWith("\n-- python lines: 1,1,3,4,4\n"));
 }
 
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
@@ -67,9 +83,19 @@ TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {
   } cases[] = {
       {"a:[]", "invalid syntax at line 1 offset 2 in code 'a:[]'"},
       {"x = 1\nwith open(f) as g:\n    pass\n",
-       "invalid syntax at line 2 offset 1 in code 'with open(f) as g:'"},
-      {"f(a=1)\n", "invalid syntax at line 1 offset 3 in code 'f(a=1)'"},
-      {"print(f'{x}')\n", "invalid syntax at line 1 offset 7 in code 'print(f'{x}')'"},
+       "invalid syntax at line 2 offset 1 in code 'with open(f) as g:' (not taken: the with "
+       "statement)"},
+      {"try:\n    pass\nexcept:\n    pass\n",
+       "invalid syntax at line 1 offset 1 in code 'try:' (not taken: the try statement)"},
+      {"f(a=1)\n",
+       "invalid syntax at line 1 offset 3 in code 'f(a=1)' (not taken: keyword arguments"},
+      {"print(f'{x}')\n",
+       "invalid syntax at line 1 offset 7 in code 'print(f'{x}')' (not taken: f-strings)"},
+      {"import math\n",
+       "invalid syntax at line 1 offset 1 in code 'import math' (not taken: the module 'math')"},
+      {"print(type(1))\n",
+       "invalid syntax at line 1 offset 7 in code 'print(type(1))' (not taken: the built-in "
+       "'type')"},
       {"def f(:\n", "invalid syntax at line 1 offset 7 in code 'def f(:'"},
       {"() = d\n", "invalid syntax at line 1 offset 1 in code '() = d'"},
       // What Python refuses only when it compiles the tree.

@@ -195,18 +195,18 @@ void Call(const Record& options) {
 
 /// The user info of the player who sent a relayed line; empty when the server named nobody whom
 /// this world knows.
-Record RelaySender(const online::RelayedSender& relay) {
+Record RelaySender(const ruz::Sender& relay) {
   ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld();
   if (!world || !relay.entityId) return Record{};
   const auto sender = world->GetPlayerManager().GetPlayerByEntityId(*relay.entityId);
-  if (!sender || (relay.username && sender->GetUserName() != *relay.username)) return Record{};
+  if (!sender || sender->GetUserName() != relay.name) return Record{};
   return ruz::UserInfo::Read(sender->GetPlayerInfo()["userinfo"]);
 }
 
 /// Whether the relayed line that runs now was sent by the user it names, and by his figure where
 /// it names one.
 bool IsFromUser(const Record& options) {
-  const online::RelayedSender* relay = online::NetClientHandler::CurrentRelay();
+  const ruz::Sender* relay = ruz::NetClientHandler::CurrentSender();
   if (!relay) return true;
   if (options.Contains("entityid") && options["entityid"].ToInteger() != relay->entityId)
     return false;
@@ -326,7 +326,7 @@ constexpr LessonEvent kLessonEvents[] = {
 }  // namespace
 
 bool IsFromTeacher() {
-  const online::RelayedSender* relay = online::NetClientHandler::CurrentRelay();
+  const ruz::Sender* relay = ruz::NetClientHandler::CurrentSender();
   if (!relay) return true;
   return LiveLessonBasic::IsTeacher(RelaySender(*relay)["id"]);
 }

@@ -1,10 +1,13 @@
 #include "Mod/PyRuntime/py2zem/Polyfill.h"
 
+#include <optional>
+
 #include "engine/fs/Files.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
 #include "engine/script/Binding.h"
 #include "engine/script/Table.h"
+#include "plugins/py2zem/Transpile.h"
 
 namespace tovimar::pyruntime {
 namespace {
@@ -30,6 +33,22 @@ struct CompiledPolyfill {
   Result<script::Chunk> chunk = Error{};
 };
 
+/// An error raised inside the library, such as a program that ran too long, is told at the line of
+/// the program that called it: the innermost of the program's frames in the traceback.
+std::string AtProgramLine(std::string message, std::string_view traceback, std::string_view name) {
+  if (message.starts_with(name) || !message.starts_with("polyfill:")) return message;
+  const std::string frame = "\t" + std::string(name) + ":";
+  const auto at = traceback.find(frame);
+  if (at == std::string_view::npos) return message;
+  const auto digits = traceback.substr(at + frame.size());
+  const auto end = digits.find_first_not_of("0123456789");
+  if (end == 0 || end == std::string_view::npos) return message;
+  const auto libraryPlace = message.find(": ");
+  if (libraryPlace == std::string::npos) return message;
+  return std::string(name) + ":" + std::string(digits.substr(0, end)) +
+         message.substr(libraryPlace);
+}
+
 }  // namespace
 
 Result<Polyfill> LoadPolyfill() {
@@ -42,10 +61,21 @@ Result<Polyfill> LoadPolyfill() {
     const auto host = results[1].AsObject<script::Table>();
     return Polyfill{.exports = std::move(exports),
                     .format = host ? host->Get("print") : Value(),
-                    .withText = host ? host->Get("withText") : Value()};
+                    .withText = host ? host->Get("withText") : Value(),
+                    .lines = host ? host->Get("lines") : Value(),
+                    .flush = host ? host->Get("flush") : Value(),
+                    .place = host ? host->Get("place") : Value()};
   } catch (const script::ScriptError& error) {
     return Fail("load polyfill error: {}", error.what());
   }
+}
+
+void KnowLines(const Polyfill& polyfill, std::string_view zemCode, std::string_view name) {
+  const auto mark = zemCode.rfind(py2zem::kLineMapMark);
+  if (mark == std::string_view::npos) return;
+  std::string_view map = zemCode.substr(mark + py2zem::kLineMapMark.size());
+  map = map.substr(0, map.find('\n'));
+  static_cast<void>(script::TryCall(polyfill.lines, {std::string(name), std::string(map)}));
 }
 
 Result<> SetCodeBlockEnv(const Polyfill& polyfill, const Record& environment) {
@@ -57,6 +87,7 @@ Result<> SetCodeBlockEnv(const Polyfill& polyfill, const Record& environment) {
 
 Result<> RunStandalone(std::string_view zemCode, std::string_view name,
                        const std::function<void(const std::string&)>& printLine,
+                       const std::function<void(const std::string&)>& printRest,
                        const std::function<std::string(const std::string& prompt)>& ask) {
   const auto program = script::Chunk::Compile(zemCode, name);
   if (!program) return Fail("loadfile error: {}", program.Message());
@@ -70,10 +101,23 @@ Result<> RunStandalone(std::string_view zemCode, std::string_view name,
                               return ask(script::First(script::Call(format, arguments)).TextOr());
                             })}};
   if (auto set = SetCodeBlockEnv(*polyfill, environment); !set) return set;
+  KnowLines(*polyfill, zemCode, name);
   polyfill->exports->SetFallback(Value(script::NewGlobals()));
-  const auto ran = script::TryCall(program->Bind(Value(polyfill->exports)));
-  if (!ran) return ran.GetError();
-  return {};
+  std::optional<std::string> failure;
+  try {
+    script::Call(program->Bind(Value(polyfill->exports)));
+  } catch (const script::ScriptError& error) {
+    failure = AtProgramLine(error.what(), error.Traceback(), name);
+  }
+  if (const auto rest = script::TryCall(polyfill->flush); rest && !rest->empty()) {
+    if (const auto text = (*rest)[0].ToText(); text && !text->empty()) printRest(*text);
+  }
+  if (!failure) return {};
+  const auto placed = script::TryCall(polyfill->place, {*failure});
+  if (placed && !placed->empty()) {
+    if (const auto text = (*placed)[0].ToText()) return Error{*text};
+  }
+  return Error{*failure};
 }
 
 }  // namespace tovimar::pyruntime

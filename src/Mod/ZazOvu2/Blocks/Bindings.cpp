@@ -2,6 +2,7 @@
 
 #include "Mod/ZazOvu2/Blocks/ShapeBuilder.h"
 #include "Mod/ZazOvu2/SceneHelper.h"
+#include "Mod/ZazOvu2/kernel/CheckedKernel.h"
 #include "Mod/ZazOvu2/kernel/Connection.h"
 #include "engine/core/Text.h"
 #include "engine/data/Encoding.h"
@@ -140,8 +141,7 @@ std::array<double, 3> Triple(const Value& value) {
 
 zemoce::EdgeChoice EdgeChoiceOf(const Value& mask, const Value& normal, const Value& edges) {
   zemoce::EdgeChoice choice{.axisMask = Triple(mask), .planeNormal = Triple(normal)};
-  for (const Value& edge : edges.Items())
-    choice.edges.push_back(static_cast<int>(edge.ToNumber().value_or(0)));
+  for (const Value& edge : edges.Items()) choice.edges.push_back(Pick(edge.ToNumber().value_or(0)));
   return choice;
 }
 

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "Mod/ZazOvu2/SceneHelper.h"
+#include "Mod/ZazOvu2/kernel/CheckedKernel.h"
 #include "Mod/ZazOvu2/kernel/Connection.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -235,7 +236,7 @@ void ShapeBuilder::Deflection(Num liner, Num angular) {
 }
 
 void ShapeBuilder::SetMaxTrianglesCnt(Num count) {
-  if (scene_) scene_->maxTriangleCnt = std::max(0, static_cast<int>(count.value_or(0)));
+  if (scene_) scene_->maxTriangleCnt = std::max(0, Pick(count.value_or(0)));
 }
 
 int ShapeBuilder::GetEdgeCount() const {
@@ -354,10 +355,9 @@ void ShapeBuilder::Round(const NodePtr& node, const Value& axisAxisPlane, Num ra
     edges.axisMask = found->second.first;
     edges.planeNormal = found->second.second;
   } else if (const auto number = axisAxisPlane.AsNumber()) {
-    edges.edges = {static_cast<int>(*number)};
+    edges.edges = {Pick(*number)};
   } else if (const List* list = axisAxisPlane.AsList()) {
-    for (const Value& item : *list)
-      edges.edges.push_back(static_cast<int>(item.ToNumber().value_or(0)));
+    for (const Value& item : *list) edges.edges.push_back(Pick(item.ToNumber().value_or(0)));
   } else {
     return;
   }

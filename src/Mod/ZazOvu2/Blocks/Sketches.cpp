@@ -1,5 +1,6 @@
 #include "Mod/ZazOvu2/Blocks/ShapeBuilder.h"
 #include "Mod/ZazOvu2/SceneHelper.h"
+#include "Mod/ZazOvu2/kernel/CheckedKernel.h"
 #include "Mod/ZazOvu2/kernel/Connection.h"
 
 // Sketches, curves, SVG outlines and extrusions of the shape builder.
@@ -44,6 +45,7 @@ ShapeBuilder::NodePtr ShapeBuilder::Curve(std::string_view typeName, List values
 void ShapeBuilder::GeomRegularPolygon(std::optional<int> sides, Num centerH, Num centerV,
                                       Num radius, const Rgba& color, bool attach,
                                       const std::optional<std::string>& plane) {
+  if (sides) CheckCount("geom_regularPolygon", "sides", *sides);
   const std::string inPlane = plane.value_or(GetSketchPlane());
   for (const auto& side : SceneHelper::CreateRegularPolygonPointsInPlane(
            inPlane, sides, centerH.value_or(0), centerV.value_or(0), radius.value_or(1))) {

@@ -1,7 +1,12 @@
+#include <initializer_list>
 #include <numbers>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "Mod/ZazOvu2/Blocks/ShapeBuilder.h"
 #include "Mod/ZazOvu2/SceneHelper.h"
+#include "Mod/ZazOvu2/kernel/CheckedKernel.h"
 #include "Mod/ZazOvu2/kernel/Connection.h"
 
 // Moving, scaling, rotating and mirroring the nodes of the shape builder.
@@ -20,22 +25,34 @@ double Radians(std::optional<double> degrees) {
   return degrees.value_or(0) * std::numbers::pi / 180;
 }
 
+/// The numbers of a move, turn or scale, each refused as the kernel would refuse it.
+void Check(std::string_view call,
+           std::initializer_list<std::pair<std::string_view, std::optional<double>>> numbers) {
+  for (const auto& [name, value] : numbers) {
+    if (value) CheckLength(call, name, *value);
+  }
+}
+
 }  // namespace
 
 void ShapeBuilder::Translate(const NodePtr& node, Num x, Num y, Num z) {
+  Check("move", {{"x", x}, {"y", y}, {"z", z}});
   if (node) node->Translate(x.value_or(0), y.value_or(0), z.value_or(0));
 }
 
 void ShapeBuilder::SetTranslation(const NodePtr& node, Num x, Num y, Num z) {
+  Check("setTranslation", {{"x", x}, {"y", y}, {"z", z}});
   if (node) node->SetTranslation(x.value_or(0), y.value_or(0), z.value_or(0));
 }
 
 void ShapeBuilder::SetScale(const NodePtr& node, Num x, Num y, Num z) {
+  Check("scale", {{"x", x}, {"y", y}, {"z", z}});
   if (node) node->SetScale(x.value_or(1), y.value_or(1), z.value_or(1));
 }
 
 void ShapeBuilder::MultiRotationToNode(const NodePtr& node, const std::optional<std::string>& axis,
                                        Num angle) {
+  Check("rotate", {{"angle", angle}});
   const auto direction = AxisOf(axis);
   if (!node || !direction) return;
   const math::Quaternion turn = math::Quaternion::FromAxisAngle(*direction, Radians(angle));
@@ -44,17 +61,20 @@ void ShapeBuilder::MultiRotationToNode(const NodePtr& node, const std::optional<
 
 void ShapeBuilder::SetRotationToNode(const NodePtr& node, const std::optional<std::string>& axis,
                                      Num angle) {
+  Check("setRotation", {{"angle", angle}});
   const auto direction = AxisOf(axis);
   if (node && direction) node->SetRotation(*direction, Radians(angle));
 }
 
 void ShapeBuilder::SetRotationQuaternionToNode(const NodePtr& node, Num x, Num y, Num z, Num w) {
+  Check("setRotationQuaternion", {{"x", x}, {"y", y}, {"z", z}, {"w", w}});
   if (node)
     node->SetRotationQuaternion({x.value_or(0), y.value_or(0), z.value_or(0), w.value_or(1)});
 }
 
 void ShapeBuilder::SetRotationFromPivot(const NodePtr& node, const std::optional<std::string>& axis,
                                         Num angle, Num px, Num py, Num pz) {
+  Check("rotateFromPivot", {{"angle", angle}, {"x", px}, {"y", py}, {"z", pz}});
   const auto direction = AxisOf(axis);
   if (!node || !direction) return;
   const math::Vec3 pivot{px.value_or(0), py.value_or(0), pz.value_or(0)};
@@ -71,12 +91,14 @@ void ShapeBuilder::SetDeltaMatrix(const NodePtr& node, const Value& matrix) {
   if (numbers.size() < delta.elements.size()) return;
   for (std::size_t i = 0; i < delta.elements.size(); ++i) {
     delta.elements[i] = numbers[i].ToNumber().value_or(delta.elements[i]);
+    CheckLength("setDeltaMatrix", fmt::format("number {}", i + 1), delta.elements[i]);
   }
   node->SetDeltaMatrix(delta);
 }
 
 void ShapeBuilder::MirrorNode(const NodePtr& node, const std::optional<std::string>& plane, Num x,
                               Num y, Num z) {
+  Check("mirror", {{"x", x}, {"y", y}, {"z", z}});
   if (!node || !node->GetParent()) return;
   zemoce::Point3 normal;
   if (plane == "xy") {

@@ -7,6 +7,7 @@
 #include "Mod/ZazOvu2/Blocks/ShapeBuilder.h"
 #include "Mod/ZazOvu2/CadProgram.h"
 #include "Mod/ZazOvu2/SceneHelper.h"
+#include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "engine/core/Log.h"
 #include "engine/fs/Paths.h"
 #include "engine/script/Binding.h"
@@ -23,6 +24,10 @@ constexpr std::string_view kFinish = "__zem_cad_finish";
 void Finish(ShapeBuilder& builder, const std::string& exportFile) {
   const auto& scene = builder.GetScene();
   if (!scene) return;
+  // The fold and the exports keep to the budgets of a build; the call that meets one fails the
+  // block, saying which.
+  const auto budget =
+      LimitKernel({.bytes = cad::CSGService::BuildBytes(), .time = cad::CSGService::BuildTime()});
   SceneHelper::Run(*scene, false);
   builder.RunExportFiles(exportFile);
   // Without the template there is no Kelvo file to write, and the block's other exports stand.

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "Mod/ZazOvu2/kernel/CheckedKernel.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
@@ -96,7 +97,7 @@ void ZemOceConnection::Activate(const std::string& file, const std::string& addr
 void ZemOceConnection::OnReady(bool successful, std::shared_ptr<zemoce::Kernel> kernel) {
   if (!successful || loaded_ || !kernel) return;
   loaded_ = true;
-  kernel_ = std::move(kernel);
+  kernel_ = std::make_shared<CheckedKernel>(std::move(kernel));
   kernel_->SetLog(LogKernelLine);
   if (auto callback = std::exchange(callback_, nullptr)) callback(true);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "Mod/ZazOvu2/kernel/CheckedKernel.h"
 #include "Mod/ZazOvu2/kernel/Connection.h"
 
 namespace tovimar::zazovu2 {
@@ -13,13 +14,14 @@ using Build = std::function<ShapePtr(Kernel&, const List&)>;
 double Number(const List& values, std::size_t index, double fallback = 0) {
   return index < values.size() ? values[index].ToNumber().value_or(fallback) : fallback;
 }
-int Whole(const List& values, std::size_t index, int fallback = 0) {
-  return static_cast<int>(Number(values, index, fallback));
+int Whole(const List& values, std::size_t index, int fallback, std::string_view call,
+          std::string_view name) {
+  return WholeArgument(call, name, Number(values, index, fallback));
 }
+/// Edge numbers and the like, which pick parts; one that is no number picks nothing.
 std::vector<int> Wholes(const Value& list) {
   std::vector<int> numbers;
-  for (const Value& item : list.Items())
-    numbers.push_back(static_cast<int>(item.ToNumber().value_or(0)));
+  for (const Value& item : list.Items()) numbers.push_back(Pick(item.ToNumber().value_or(0)));
   return numbers;
 }
 std::vector<double> Numbers(const Value& list) {
@@ -83,7 +85,7 @@ const std::map<std::string, Build, std::less<>>& Primitives() {
        }},
       {"ShapeNodePrism",
        [](Kernel& k, const List& v) {
-         return k.Prism(Whole(v, 0, 6), Number(v, 1, 2), Number(v, 2, 10));
+         return k.Prism(Whole(v, 0, 6, "prism", "sides"), Number(v, 1, 2), Number(v, 2, 10));
        }},
       {"ShapeNodeWedge",
        [](Kernel& k, const List& v) {
@@ -117,7 +119,9 @@ const std::map<std::string, Build, std::less<>>& Primitives() {
          return k.Ellipse(Number(v, 0, 4), Number(v, 1, 2), Number(v, 2, 0), Number(v, 3, 360));
        }},
       {"ShapeNodeRegularPolygon",
-       [](Kernel& k, const List& v) { return k.RegularPolygon(Whole(v, 0, 6), Number(v, 1, 2)); }},
+       [](Kernel& k, const List& v) {
+         return k.RegularPolygon(Whole(v, 0, 6, "regularPolygon", "sides"), Number(v, 1, 2));
+       }},
       {"ShapeNodePolygon",
        [](Kernel& k, const List& v) {
          std::vector<zemoce::Point3> points;
@@ -182,7 +186,7 @@ void CurveNode::SetValue(const List& values) {
       curve_.weights = Numbers(values.size() > 1 ? values[1] : Value());
       curve_.knots = Numbers(values.size() > 2 ? values[2] : Value());
       curve_.multiplicities = Wholes(values.size() > 3 ? values[3] : Value());
-      curve_.degree = Whole(values, 4, 3);
+      curve_.degree = Whole(values, 4, 3, "curve", "degree");
       curve_.periodic = values.size() > 5 && values[5].IsTruthy();
     }
     return;

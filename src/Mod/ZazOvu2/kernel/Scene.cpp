@@ -4,6 +4,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include "Mod/ZazOvu2/kernel/Connection.h"
 #include "common/models/Stl.h"
 #include "common/models/kelvo/KelvoWriter.h"
@@ -36,9 +39,11 @@ common::Argb ToArgb(const Rgba& color) {
 /// A scratch file for the kernel's writers, which take paths.
 class ScratchPath {
  public:
+  // The state's chance may be seeded alike in every process, as in tests, so the process's id
+  // keeps the names of processes that run side by side apart.
   explicit ScratchPath(std::string_view suffix)
       : path_(std::filesystem::temp_directory_path() /
-              ("tovimar-scene-" + Use<Random>().Uuid() + std::string(suffix))) {}
+              fmt::format("tovimar-scene-{}-{}{}", ::getpid(), Use<Random>().Uuid(), suffix)) {}
   ScratchPath(const ScratchPath&) = delete;
   ScratchPath& operator=(const ScratchPath&) = delete;
   ~ScratchPath() {
@@ -239,13 +244,32 @@ std::string Scene::ToStlString(bool swapYZ, bool binary, bool base64, bool /*inc
   return base64 ? base64::Encode(content) : content;
 }
 
+namespace {
+
+/// What the kernel writes goes to a scratch file first, then through the atomic writer, so that a
+/// write that fails or is stopped leaves the file that was there.
+template <typename Write>
+bool WrittenThrough(const std::string& path, Write write) {
+  const ScratchPath scratch(std::filesystem::path(path).extension().string());
+  if (!write(scratch.Path().string())) return false;
+  const auto bytes = fs::ReadFile(scratch.Path());
+  return bytes && !bytes->empty() && fs::WriteFile(path, *bytes, {.durable = false});
+}
+
+}  // namespace
+
 bool Scene::ToGltfFile(const std::string& path, bool binary) const {
-  return CurrentKernel().WriteGltf(PlacedShapes(), path, binary, CurrentDeflection());
+  return WrittenThrough(path, [&](const std::string& scratch) {
+    return CurrentKernel().WriteGltf(PlacedShapes(), scratch, binary, CurrentDeflection());
+  });
 }
 
 std::string Scene::ToGltfString() const {
   const ScratchPath scratch(".gltf");
-  if (!ToGltfFile(scratch.Path().string(), false)) return {};
+  if (!CurrentKernel().WriteGltf(PlacedShapes(), scratch.Path().string(), false,
+                                 CurrentDeflection())) {
+    return {};
+  }
   std::string text = fs::ReadFile(scratch.Path()).ValueOr({});
   // The buffers lie beside the text; a text alone carries them inline.
   const auto buffer = std::filesystem::path(scratch.Path()).replace_extension(".bin");
@@ -263,11 +287,15 @@ std::string Scene::ToGltfString() const {
 }
 
 bool Scene::ToStepFile(const std::string& path) const {
-  return CurrentKernel().WriteStep(PlacedShapes(), path);
+  return WrittenThrough(path, [&](const std::string& scratch) {
+    return CurrentKernel().WriteStep(PlacedShapes(), scratch);
+  });
 }
 
 bool Scene::ToIgesFile(const std::string& path) const {
-  return CurrentKernel().WriteIges(PlacedShapes(), path);
+  return WrittenThrough(path, [&](const std::string& scratch) {
+    return CurrentKernel().WriteIges(PlacedShapes(), scratch);
+  });
 }
 
 std::string Scene::ToKelvo(int maxTriangles) const {

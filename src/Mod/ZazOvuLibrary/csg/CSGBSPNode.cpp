@@ -12,12 +12,12 @@ namespace {
 
 /// A stable sort in linear time, by the items' `ranks`, which lie below `limit`.
 template <typename T>
-std::vector<T> SortedByRank(const std::vector<T>& items, const std::vector<std::uint32_t>& ranks,
-                            std::size_t limit) {
-  std::vector<std::uint32_t> places(limit + 1);
+CountedVector<T> SortedByRank(const CountedVector<T>& items,
+                              const CountedVector<std::uint32_t>& ranks, std::size_t limit) {
+  CountedVector<std::uint32_t> places(limit + 1);
   for (const std::uint32_t rank : ranks) ++places[rank + 1];
   std::partial_sum(places.begin(), places.end(), places.begin());
-  std::vector<T> sorted(items.size());
+  CountedVector<T> sorted(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) sorted[places[ranks[i]]++] = items[i];
   return sorted;
 }
@@ -39,7 +39,7 @@ CSGBSPNode::Stop CSGBSPNode::Descend(const CSGPolygon& polygon, Index start) con
 /// simply go on, `arrive(piece, node, side)` answers the node to go on at, or kNone.
 template <typename Arrive>
 void CSGBSPNode::SendDown(Index polygon, const CSGBSPNode& tree, Arrive arrive) {
-  std::vector<Placement> waiting;
+  CountedVector<Placement> waiting;
   for (Placement piece{polygon, 0};;) {
     auto [node, side] = tree.Descend(polygons_[piece.polygon], piece.node);
     if (side == kSpanning) {
@@ -83,16 +83,16 @@ CSGBSPNode::Index CSGBSPNode::AddNode(Index founder) {
   return node;
 }
 
-std::vector<CSGBSPNode::Index> CSGBSPNode::Ranks(Walk walk) const {
+CountedVector<CSGBSPNode::Index> CSGBSPNode::Ranks(Walk walk) const {
   // A child is younger than its parent, so sizes add up backwards and ranks pass on forwards.
-  std::vector<Index> sizes(nodes_.size());
+  CountedVector<Index> sizes(nodes_.size());
   const auto sizeOf = [&](Index child) { return child == kNone ? 0 : sizes[child]; };
   for (std::size_t i = nodes_.size(); i-- > 0;) {
     sizes[i] = 1 + sizeOf(nodes_[i].front) + sizeOf(nodes_[i].back);
   }
 
   // Until its turn comes, a node's entry is the first rank of its subtree.
-  std::vector<Index> ranks(nodes_.size());
+  CountedVector<Index> ranks(nodes_.size());
   for (std::size_t i = 0; i < nodes_.size(); ++i) {
     const Node& node = nodes_[i];
     const bool backFirst = walk == Walk::BackNodeFront;
@@ -139,9 +139,9 @@ void CSGBSPNode::Build(Polygons polygons) {
 
 void CSGBSPNode::ClipTo(const CSGBSPNode& other) {
   if (other.IsEmpty()) return;
-  const std::vector<Index> exitRanks = other.Ranks(Walk::BackNodeFront);
-  std::vector<Placement> survivors;
-  std::vector<Index> ranks;
+  const CountedVector<Index> exitRanks = other.Ranks(Walk::BackNodeFront);
+  CountedVector<Placement> survivors;
+  CountedVector<Index> ranks;
   survivors.reserve(placements_.size());
   ranks.reserve(placements_.size());
 
@@ -169,8 +169,8 @@ void CSGBSPNode::Invert() {
 }
 
 Polygons CSGBSPNode::AllPolygons() && {
-  const std::vector<Index> nodeRanks = Ranks(Walk::NodeFrontBack);
-  std::vector<Index> ranks;
+  const CountedVector<Index> nodeRanks = Ranks(Walk::NodeFrontBack);
+  CountedVector<Index> ranks;
   ranks.reserve(placements_.size());
   for (const Placement& placement : placements_) ranks.push_back(nodeRanks[placement.node]);
 
@@ -190,7 +190,7 @@ Polygons CSGBSPNode::AllPolygons() && {
 
 bool CSGBSPNode::Covers(const math::Box& region) const {
   if (IsEmpty()) return false;
-  std::vector<bool> witnessed(nodes_.size());
+  CountedVector<bool> witnessed(nodes_.size());
   for (const Placement& placement : placements_) {
     const CSGPolygon& polygon = polygons_[placement.polygon];
     if (!witnessed[placement.node] &&
@@ -201,7 +201,7 @@ bool CSGBSPNode::Covers(const math::Box& region) const {
   }
   const Vec3 center = region.Center();
   const Vec3 halfSize = region.Size() / 2.0;
-  std::vector<Index> waiting{0};
+  CountedVector<Index> waiting{0};
   while (!waiting.empty()) {
     const Index index = waiting.back();
     waiting.pop_back();

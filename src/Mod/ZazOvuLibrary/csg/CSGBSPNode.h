@@ -67,13 +67,13 @@ class CSGBSPNode {
   Plane PlaneOf(Index polygon) const;
   Index AddNode(Index founder);
   /// Each node's place in a walk of the tree.
-  std::vector<Index> Ranks(Walk walk) const;
+  CountedVector<Index> Ranks(Walk walk) const;
 
-  std::vector<Node> nodes_;
+  CountedVector<Node> nodes_;
   /// With those that were clipped away. While `inverted_`, each is stored flipped.
   Polygons polygons_;
   /// The placements of one node are in the order of its polygons.
-  std::vector<Placement> placements_;
+  CountedVector<Placement> placements_;
   bool inverted_ = false;
   FragmentLedger* ledger_ = nullptr;
 };

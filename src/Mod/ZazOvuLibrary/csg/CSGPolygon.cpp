@@ -45,7 +45,9 @@ CSGPolygon CSGPolygon::FromPoints(std::initializer_list<Vec3> points) {
 }
 
 void CSGPolygon::Measure() {
-  if (!held_.Holds()) held_ = Held(sizeof(CSGPolygon) + vertices_.capacity() * sizeof(CSGVertex));
+  // The heap keeps a word or two beside each block.
+  constexpr std::size_t kBlockOverhead = 16;
+  if (!held_.Holds()) held_ = Held(kBlockOverhead + vertices_.capacity() * sizeof(CSGVertex));
   math::Box box;
   for (const CSGVertex& vertex : vertices_) box.Extend(vertex.pos);
   center_ = box.Center();

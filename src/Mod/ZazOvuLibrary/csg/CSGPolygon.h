@@ -69,7 +69,8 @@ class CSGPolygon {
   void Measure();
   Side SideOfVertices(const Plane& plane) const;
 
-  /// The bytes of a polygon and its vertices, counted against the build's budget while it lives.
+  /// The bytes of a polygon's vertices, counted against the build's budget while it lives; the
+  /// polygon itself counts as part of the list that holds it.
   class Held {
    public:
     Held() = default;
@@ -105,6 +106,7 @@ class CSGPolygon {
   Held held_;
 };
 
-using Polygons = std::vector<CSGPolygon>;
+/// Its room counts against the build's budget, and each polygon's vertices do too.
+using Polygons = CountedVector<CSGPolygon>;
 
 }  // namespace tovimar::cad

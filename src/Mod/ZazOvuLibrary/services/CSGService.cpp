@@ -22,25 +22,6 @@ constexpr std::string_view kRule = "------------------------------";
 /// take a while, longer than a page's script.
 constexpr std::string_view kDefaultBuildSeconds = "60";
 
-/// Megabytes of polygons and vertices that a build may hold at once; setting "cad_memory_limit".
-/// By default a quarter of the machine's memory.
-std::size_t BuildBytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const std::size_t machine =
-      pages > 0 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE))
-                : std::size_t{1} << 32;
-  const std::string text = GetEnvironment().Setting("cad_memory_limit", "");
-  const auto megabytes = text::ParseNumber(text);
-  if (!megabytes || *megabytes <= 0) return machine / 4;
-  return static_cast<std::size_t>(std::min(*megabytes, 1e12) * (1 << 20));
-}
-
-std::chrono::milliseconds BuildTime() {
-  const std::string text = GetEnvironment().Setting("cad_time_limit", kDefaultBuildSeconds);
-  const double seconds = std::max(text::ParseNumber(text).value_or(0), 0.0);
-  return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
-}
-
 BuildOutput Run(CSGBuildContext& context,
                 const std::function<ScriptResult(ZazOvuEnvironment&, Scene&)>& runScript) {
   const Stopwatch stopwatch;
@@ -91,6 +72,23 @@ std::string_view FirstLine(std::string_view text) {
 }
 
 }  // namespace
+
+std::size_t BuildBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const std::size_t machine =
+      pages > 0 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE))
+                : std::size_t{1} << 32;
+  const std::string text = GetEnvironment().Setting("cad_memory_limit", "");
+  const auto megabytes = text::ParseNumber(text);
+  if (!megabytes || *megabytes <= 0) return machine / 4;
+  return static_cast<std::size_t>(std::min(*megabytes, 1e12) * (1 << 20));
+}
+
+std::chrono::milliseconds BuildTime() {
+  const std::string text = GetEnvironment().Setting("cad_time_limit", kDefaultBuildSeconds);
+  const double seconds = std::max(text::ParseNumber(text).value_or(0), 0.0);
+  return std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+}
 
 BuildOutput Build(std::string_view script, Record propertyValues) {
   CSGBuildContext context(std::move(propertyValues));

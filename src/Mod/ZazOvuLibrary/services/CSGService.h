@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +31,12 @@ struct BuildOutput {
 namespace tovimar::cad::CSGService {
 
 /// A script given as text has no folder, so it cannot include others.
+/// The budgets of a build: bytes that it may hold at once (setting "cad_memory_limit" in
+/// megabytes, by default a quarter of the machine's memory) and the time that it may take
+/// ("cad_time_limit" seconds, 60 by default).
+std::size_t BuildBytes();
+std::chrono::milliseconds BuildTime();
+
 BuildOutput Build(std::string_view script, Record propertyValues = {});
 /// A relative path is in the data folder.
 BuildOutput BuildFile(const std::filesystem::path& file, Record propertyValues = {});

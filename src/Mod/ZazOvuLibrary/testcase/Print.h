@@ -38,8 +38,8 @@ Value Describe(const std::optional<T>& maybe) {
   return maybe ? Describe(*maybe) : Value();
 }
 
-template <typename T>
-Value Describe(const std::vector<T>& items) {
+template <typename T, typename A>
+Value Describe(const std::vector<T, A>& items) {
   List described;
   for (const T& item : items) described.push_back(Describe(item));
   return described;

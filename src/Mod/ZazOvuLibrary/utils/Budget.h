@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // What a build may spend: bytes of polygons and vertices alive at once, and time. Both are kept
 // per thread, for the build that runs on it; outside a build nothing is limited.
@@ -38,5 +40,35 @@ class BuildBudget {
   Clock::time_point previousDeadline_;
   const char* previousExceeded_;
 };
+
+/// An allocator whose blocks count against the build's budget while they live: the lists that a
+/// build grows as it runs, such as the polygons of a boolean and the nodes of its trees, with the
+/// room they keep for growing.
+template <typename T>
+struct Counted {
+  using value_type = T;
+
+  Counted() = default;
+  template <typename U>
+  Counted(const Counted<U>& /*other*/) noexcept {}  // NOLINT(google-explicit-constructor)
+
+  T* allocate(std::size_t count) {
+    BuildBudget::Charge(count * sizeof(T));
+    try {
+      return std::allocator<T>().allocate(count);
+    } catch (...) {
+      BuildBudget::Refund(count * sizeof(T));
+      throw;
+    }
+  }
+  void deallocate(T* block, std::size_t count) noexcept {
+    std::allocator<T>().deallocate(block, count);
+    BuildBudget::Refund(count * sizeof(T));
+  }
+  friend bool operator==(const Counted& /*a*/, const Counted& /*b*/) { return true; }
+};
+
+template <typename T>
+using CountedVector = std::vector<T, Counted<T>>;
 
 }  // namespace tovimar::cad

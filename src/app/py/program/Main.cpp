@@ -1,8 +1,10 @@
 // `tovimar py FILE.py`: transpiles a Python program through the transpiler service and runs it with
 // the Python runtime library outside any world, printing what it prints, so that the same program
 // can be compared with Python itself. `input` reads a line of the standard input. Settings such as
-// `py2zem_port=8006` (the first port that the service may take) come as name=value.
+// `py2zem_port=8006` (the first port that the service may take) or `code_block_time_limit=10` (the
+// seconds that the program may run, as a code block's task may before it waits) come as name=value.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,11 +16,27 @@
 #include "Mod/PyRuntime/py2zem/Polyfill.h"
 #include "app/cli/CommandLine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/script/Interpreter.h"
 
 namespace tovimar::app {
 namespace {
+
+/// The setting gives the program a time of its own, which then bounds it in place of the count of
+/// its steps.
+void LimitTime() {
+  const auto setting = GetEnvironment().Setting("code_block_time_limit");
+  if (!setting) return;
+  const double seconds = std::max(text::ParseNumber(*setting).value_or(0), 0.0);
+  auto& interpreter = Use<script::Interpreter>();
+  script::Limits limits = interpreter.GetLimits();
+  limits.time = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+  // Far more steps than the fastest machine takes in that time.
+  limits.instructions = std::max(limits.instructions, static_cast<std::int64_t>(seconds * 5e9));
+  interpreter.SetLimits(limits);
+}
 
 int RunPython(const std::string& file, bool showCode) {
   const auto source = fs::ReadFile(file);
@@ -32,10 +50,15 @@ int RunPython(const std::string& file, bool showCode) {
     fmt::print("{}", code);
     return EXIT_SUCCESS;
   }
+  LimitTime();
   const auto ran = pyruntime::RunStandalone(
       code, file,
       [](const std::string& line) {
         fmt::print("{}\n", line);
+        std::fflush(stdout);
+      },
+      [](const std::string& rest) {
+        fmt::print("{}", rest);
         std::fflush(stdout);
       },
       [](const std::string& prompt) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/net/detail/ByteStream.h"
+#include "engine/runtime/Process.h"
 
 namespace tovimar::net::detail {
 
@@ -25,7 +26,6 @@ void async_teardown(beast::role_type, ByteStream& stream, Handler handler) {
 namespace {
 
 constexpr std::size_t kMaxMessageBytes = std::size_t{16} << 20;
-constexpr std::size_t kMaxUnsentBytes = std::size_t{64} << 20;
 constexpr std::chrono::seconds kHandshakeTimeout{30};
 constexpr std::chrono::seconds kCloseTimeout{5};
 
@@ -49,12 +49,13 @@ struct WebSocketSession::Stream {
   beast::flat_buffer incoming;
 };
 
-std::shared_ptr<WebSocketSession> WebSocketSession::Create(WebSocket::Handlers handlers) {
-  return std::make_shared<WebSocketSession>(std::move(handlers));
+std::shared_ptr<WebSocketSession> WebSocketSession::Create(WebSocket::Handlers handlers,
+                                                           WebSocket::Limits limits) {
+  return std::make_shared<WebSocketSession>(std::move(handlers), limits);
 }
 
-WebSocketSession::WebSocketSession(WebSocket::Handlers handlers)
-    : handlers_(std::make_shared<WebSocket::Handlers>(std::move(handlers))) {}
+WebSocketSession::WebSocketSession(WebSocket::Handlers handlers, WebSocket::Limits limits)
+    : limits_(limits), handlers_(std::make_shared<WebSocket::Handlers>(std::move(handlers))) {}
 
 WebSocketSession::~WebSocketSession() = default;
 
@@ -166,7 +167,12 @@ void WebSocketSession::OnRead(const ErrorCode& error) {
 
 void WebSocketSession::Enqueue(Outgoing item) {
   if (phase_ == Phase::Ended) return;
-  if (unsentBytes_ > kMaxUnsentBytes) return End({.reason = "the peer does not read"});
+  // Nothing follows a close.
+  if (ownCloseCode_) return;
+  if (item.kind != Outgoing::Kind::Close && unsentBytes_ > 0 &&
+      unsentBytes_ + item.bytes.size() > limits_.unsentBytes) {
+    return Overflow();
+  }
   if (item.kind == Outgoing::Kind::Close) {
     ownCloseCode_ = item.closeCode;
     EndAfter(kCloseTimeout);
@@ -174,6 +180,19 @@ void WebSocketSession::Enqueue(Outgoing item) {
   unsentBytes_ += item.bytes.size();
   queue_.push_back(std::move(item));
   if (queue_.size() == 1) WriteNext();
+}
+
+void WebSocketSession::Overflow() {
+  unread_ = true;
+  {
+    // While it is open the first is being written, and must be finished before the close.
+    std::deque<Outgoing> writing;
+    if (phase_ == Phase::Open && !queue_.empty()) writing.push_back(std::move(queue_.front()));
+    queue_.swap(writing);
+  }
+  unsentBytes_ = queue_.empty() ? 0 : queue_.front().bytes.size();
+  GiveBackFreeMemory();
+  Enqueue({.kind = Outgoing::Kind::Close, .closeCode = WebSocket::kPolicyViolation});
 }
 
 void WebSocketSession::WriteNext() {
@@ -203,6 +222,10 @@ void WebSocketSession::End(WebSocket::Closure closure) {
   if (std::exchange(phase_, Phase::Ended) == Phase::Ended) return;
   deadline_.cancel();
   if (stream_) stream_->socket.next_layer().Close();
+  if (unread_) {
+    closure = {
+        .code = WebSocket::kPolicyViolation, .reason = "the peer does not read", .unread = true};
+  }
   Tell([this, closure = std::move(closure)](const WebSocket::Handlers& handlers) {
     leaving_ = true;
     ForgetHandlers();

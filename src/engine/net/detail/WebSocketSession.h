@@ -22,8 +22,9 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   };
 
   // In the owning state.
-  static std::shared_ptr<WebSocketSession> Create(WebSocket::Handlers handlers);
-  explicit WebSocketSession(WebSocket::Handlers handlers);
+  static std::shared_ptr<WebSocketSession> Create(WebSocket::Handlers handlers,
+                                                  WebSocket::Limits limits = {});
+  WebSocketSession(WebSocket::Handlers handlers, WebSocket::Limits limits);
   ~WebSocketSession();
   void Connect(std::string_view address, Headers headers);
   bool IsOpen() const { return opened_ && !leaving_; }
@@ -44,6 +45,8 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   void Read();
   void OnRead(const ErrorCode& error);
   void Enqueue(Outgoing item);
+  /// Drops what waits behind the message on its way and closes, for a peer that does not read.
+  void Overflow();
   void WriteNext();
   void OnWritten(const ErrorCode& error);
   void End(WebSocket::Closure closure);
@@ -51,6 +54,7 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   /// Runs `call` in the owning state, unless the WebSocket is gone by then.
   void Tell(std::function<void(const WebSocket::Handlers&)> call);
 
+  const WebSocket::Limits limits_;
   NetworkThread& network_ = NetworkThread::Current();
   const Mailbox mailbox_ = State::Current().GetMailbox();
 
@@ -67,6 +71,7 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
   std::deque<Outgoing> queue_;  // While it is open, the first is being written.
   std::size_t unsentBytes_ = 0;
   std::optional<std::uint16_t> ownCloseCode_;
+  bool unread_ = false;
 };
 
 }  // namespace tovimar::net::detail

@@ -42,6 +42,10 @@ int Main(int argc, char** argv) {
       ->capture_default_str();
   arguments.add_option("--coding-key", options.codingKey,
                        "The 16 characters with which clients sign game scores");
+  arguments
+      .add_option("--chat-queue-bytes", options.chatQueueBytes,
+                  "What may wait for a chat client that does not read before it is closed")
+      ->capture_default_str();
   CLI11_PARSE(arguments, argc, argv);
 
   Serve(std::move(options));

@@ -266,7 +266,12 @@ Reply ClassOver(const Call& call) {
   const Value room = RoomOf(call);
   RequireTeacher(room, user);
   List rows;
+  // A right answer's place is its order among the room's right answers to that question, the
+  // earlier first; `rank_total` sums a student's places, so that it over `right_count` is his
+  // average place.
   for (const Value& row : Db().Rows(
+           "WITH places AS (SELECT userId, ROW_NUMBER() OVER (PARTITION BY questionId ORDER BY "
+           "  createdAt, id) AS place FROM answers WHERE roomId = ? AND isRight = 1) "
            "SELECT u.id, u.nickname, "
            "(SELECT currentNode FROM learnRecords l WHERE l.userId = u.id AND l.roomId = r.id "
            "  ORDER BY l.id DESC LIMIT 1) AS currentNode, "
@@ -275,18 +280,19 @@ Reply ClassOver(const Call& call) {
            "(SELECT COUNT(*) FROM answers a WHERE a.userId = u.id AND a.roomId = r.id) AS answers, "
            "(SELECT COUNT(*) FROM answers a WHERE a.userId = u.id AND a.roomId = r.id "
            "  AND a.isRight = 1) AS rights, "
+           "(SELECT SUM(place) FROM places p WHERE p.userId = u.id) AS places, "
            "(SELECT grp FROM classRoomGroups g WHERE g.roomId = r.id AND g.userId = u.id) AS grp "
            "FROM classRooms r JOIN (SELECT DISTINCT roomId, userId FROM classRoomVisitors) v "
            "ON v.roomId = r.id JOIN users u ON u.id = v.userId "
            "WHERE r.id = ? AND u.id != r.openUserId ORDER BY u.id",
-           {room["id"]})) {
+           {room["id"], room["id"]})) {
     rows.push_back(Record{{"user_id", row["id"]},
                           {"nickname", row["nickname"]},
                           {"current_node", row["currentNode"].ToInteger().value_or(0)},
                           {"total_node", row["totalNode"].ToInteger().value_or(0)},
                           {"answer_count", row["answers"]},
                           {"right_count", row["rights"]},
-                          {"rank_total", row["rights"]},
+                          {"rank_total", row["places"].ToInteger().value_or(0)},
                           {"group_rank", row["grp"]}});
   }
   return Answer(rows);

@@ -13,7 +13,8 @@
 #include "local/state/Store.h"
 
 // The invitation-code campaign. Its reward maps name coins "1", vouchers "2" and course vouchers
-// "3", which are currency 4.
+// "3", which are currency 4, and under "gift" what the page shows as given besides: an amount of a
+// currency, or a pet.
 
 namespace tovimar::local::lumiko::routes {
 namespace {
@@ -165,6 +166,13 @@ Reply RewardStore(const Call& call) {
   for (const auto& [key, currency] : {std::pair{"1", 1}, std::pair{"2", 2}, std::pair{"3", 4}}) {
     const std::int64_t amount = map[key]["prop_count"].ToInteger().value_or(0);
     if (amount > 0) wallets::Credit(user, currency, amount);
+  }
+  const Value& gift = map["gift"];
+  if (const std::int64_t amount = gift["prop_count"].ToInteger().value_or(0); amount > 0) {
+    wallets::Credit(user, gift["currency"].ToInteger().value_or(0), amount);
+  }
+  if (const Value pet = gift["pet"]; !pet.IsNil()) {
+    Db().Run("INSERT OR IGNORE INTO userPets(userId, petId) VALUES (?, ?)", {user, pet});
   }
   return Answer();
 }

@@ -1,10 +1,12 @@
+#include "engine/data/PlayToken.h"
+#include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Users.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Store.h"
 
-// What the education client's multiplayer part asks: the shop's avatar models (the live-lesson
-// rooms are routes/ClassRooms.cpp).
+// What the education client's multiplayer part asks: the shop's avatar models, and the play token
+// that it shows the multiplayer server (the live-lesson rooms are routes/ClassRooms.cpp).
 
 namespace tovimar::local::lumiko::routes {
 namespace {
@@ -21,8 +23,28 @@ Reply ShopItems(const Call& call) {
   return Answer(items);
 }
 
+/// The name that the client goes by in a world: the nickname, else the user number.
+Reply PlayToken(const Call& call) {
+  const std::int64_t userId = users::Caller(call);
+  const Value row = Db().Row("SELECT nickname, no, isEmployee FROM users WHERE id = ?", {userId});
+  std::string name = row["nickname"].TextOr();
+  if (name.empty()) name = row["no"].TextOr();
+  const auto& signer = Use<play_token::Signer>();
+  return Answer(Record{{"token", signer.Sign(std::to_string(userId), name,
+                                             row["isEmployee"].ToInteger() == 1, WallTime())},
+                       {"expires_in", std::chrono::seconds(play_token::kLifetime).count()}});
+}
+
+Reply PlayTokenKey(const Call&) {
+  return Reply::Text(200, Use<play_token::Signer>().PublicKeyPem(), "application/x-pem-file");
+}
+
 }  // namespace
 
-void AddOnline(Router& router) { router.Add(kApi, {{"GET", "/shop/item-list", ShopItems}}); }
+void AddOnline(Router& router) {
+  router.Add(kApi, {{"GET", "/shop/item-list", ShopItems},
+                    {"POST", "/online/play-token", PlayToken},
+                    {"GET", "/online/play-token/key", PlayTokenKey}});
+}
 
 }  // namespace tovimar::local::lumiko::routes

@@ -529,7 +529,10 @@ TEST_F(ClassroomTest, GradesAndPercentTexts) {
     EXPECT_EQ(LiveLessonSettlement::CalculateGrade(c.record, c.groups), c.grade) << Value(c.record);
   EXPECT_EQ(LiveLessonSettlement::PercentText(29, 100), "29%");
   EXPECT_EQ(LiveLessonSettlement::PercentText(2, 3), "66%");
-  EXPECT_EQ(LiveLessonSettlement::PercentText(0, 0), "100%");
+  EXPECT_EQ(LiveLessonSettlement::PercentText(0, 10), "0%");
+  // Nothing counted shows as none.
+  EXPECT_EQ(LiveLessonSettlement::PercentText(0, 0), "——");
+  EXPECT_EQ(LiveLessonSettlement::PercentText(3, 0), "——");
 }
 
 TEST_F(ClassroomTest, TheAppVersionCheckReadsThreeNumbersWhereverTheyStand) {

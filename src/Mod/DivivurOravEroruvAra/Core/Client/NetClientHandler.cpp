@@ -10,6 +10,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogout.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "engine/runtime/Random.h"
 #include "host/core/Events.h"
 #include "host/core/GameLogic.h"
@@ -118,6 +119,21 @@ void NetClientHandler::HandleDisconnection(std::string_view reason) {
   Connect();
 }
 
+void NetClientHandler::HandleWorldServer(PacketWorldServer& packet) {
+  if (logout_ || !packet.ip || !packet.port.ToText()) return;
+  ruz_.INFO.Format("moving to the copy {} of the world", packet.worldKey.value_or("nil"));
+  Record& options = GeneralGameClient::GetOptions();
+  options.Set("ip", packet.ip);
+  options.Set("port", packet.port);
+  options.Set("worldKey", packet.worldKey);
+  options.Set("threadName", packet.threadName);
+  reconnectionDelay_ = kFirstDelay;
+  Offline();
+  // Not from within the packet of the connection that it replaces.
+  isConnecting_ = true;
+  retry_ = Timer::After(0s, [this] { Retry(); });
+}
+
 void NetClientHandler::Cleanup() {
   ruz_.INFO({"====================== NetClientHandler:Cleanup() ==================="});
   logout_ = true;
@@ -172,6 +188,7 @@ void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   options.Set("username", packet.username);
   options.Set("areaSize", areaSize);
   userName_ = packet.username;
+  idsChecked_ = packet.identity == identity::kChecked;
 
   Use<host::Events>().DispatchEvent("ps_client_login");
   if (logout_) return;  // A listener has left the world.

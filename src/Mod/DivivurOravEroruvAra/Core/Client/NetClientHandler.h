@@ -10,6 +10,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogin.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketRoomStart.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Sender.h"
 #include "engine/runtime/Timer.h"
 #include "host/entities/Entity.h"
 
@@ -47,6 +48,15 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   const std::shared_ptr<ClientDataHandler>& GetDataHandler() const { return dataHandler_; }
   const std::shared_ptr<Connection>& GetConnection() const { return connection_; }
 
+  /// Who sent the packet that is being processed, as the server vouches for it: the one way for
+  /// client code to tell who sent a relayed packet or command. Null while none from the server is
+  /// processed (a command line of this client's own); one with nothing set for a packet that the
+  /// server made itself. Its user id is there only where the server checks ids (AreIdsChecked).
+  static const Sender* CurrentSender() { return SenderScope::Current(); }
+  /// Whether the server checks play tokens, as its last login answer said. Without, every id and
+  /// role of the other players is what their clients declare.
+  bool AreIdsChecked() const { return idsChecked_; }
+
   /// Without a connection the packet is dropped.
   void AddToSendQueue(const WrittenPacket& packet) const;
   /// The keep-alive.
@@ -68,6 +78,8 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   void HandleUpdateEntityBlock(host::PacketUpdateEntityBlock& packet) override;
   void HandleRoomStart(PacketRoomStart& packet) override;
   void HandleRoomUpdate(PacketRoomUpdate& packet) override;
+  /// The server sends the player to the copy of the world that stays when two become one.
+  void HandleWorldServer(PacketWorldServer& packet) override;
 
  protected:
   /// After each connect, and when the server asks for it.
@@ -102,6 +114,7 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   std::shared_ptr<ClientDataHandler> dataHandler_;
   std::shared_ptr<Connection> connection_;
   bool logout_ = false;
+  bool idsChecked_ = false;
   /// From the start of an attempt until it succeeds or the next one is due.
   bool isConnecting_ = false;
   bool isReconnection_ = false;

@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketTypes.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Sender.h"
 
 namespace tovimar::ruz {
 namespace {
@@ -86,6 +87,7 @@ void Connection::OnClose(std::string_view reason) {
 void Connection::OnReceive(const Value& msg) {
   const auto packet = Use<PacketTypes>().Read(msg);
   Trace(ruz_.NetDebug, "recv", msg);
+  const auto sender = SenderScope::ForMessage(msg);
   if (NetHandler* handler = GetNetHandler()) handler->OnBeforeProcessPacket(packet.get(), msg);
   Process(packet.get(), msg);
   if (NetHandler* handler = GetNetHandler()) handler->OnAfterProcessPacket(packet.get(), msg);

@@ -9,6 +9,11 @@ namespace tovimar::ruz {
 WrittenPacket::WrittenPacket(const host::Packet& packet)
     : forms_(std::make_shared<Forms>(Forms{Use<PacketTypes>().Write(packet)})) {}
 
+WrittenPacket::WrittenPacket(const host::Packet& packet, const Sender& from)
+    : WrittenPacket(packet) {
+  forms_->message.Set(kSenderField, from.Write());
+}
+
 WrittenPacket WrittenPacket::Batch(std::span<const WrittenPacket> packets) {
   const auto write = [packets] {
     List messages;

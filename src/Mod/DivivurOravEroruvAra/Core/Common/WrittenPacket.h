@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "Mod/DivivurOravEroruvAra/Core/Common/Sender.h"
 #include "engine/core/Value.h"
 #include "engine/net/Wire.h"
 #include "host/network/Packet.h"
@@ -17,6 +18,8 @@ class WrittenPacket {
  public:
   /// Not explicit, so a packet for one receiver can be passed as it is.
   WrittenPacket(const host::Packet& packet);
+  /// A relay: the packet with its sender stamped on, over any stamp that the packet carried.
+  WrittenPacket(const host::Packet& packet, const Sender& from);
 
   /// A PacketMultiple without action. That of a single packet is shared among its copies too.
   static WrittenPacket Batch(std::span<const WrittenPacket> packets);

@@ -1,5 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/BlockWrites.h"
 
+#include <algorithm>
+
 namespace tovimar::ruz {
 
 bool BlockWrites::Write(std::int64_t blockIndex, std::int64_t writer) {
@@ -21,6 +23,49 @@ void BlockWrites::Forget(Instant now) {
       last_.erase(found);
     }
   }
+}
+
+void BlockWrites::Keep(const PacketBlock& block) {
+  if (!block.blockIndex) return;
+  KeepAt(*block.blockIndex, block.WritePacket(), UnixMilliseconds());
+}
+
+void BlockWrites::KeepAt(std::int64_t blockIndex, Value block, std::int64_t at) {
+  if (const auto found = kept_.find(blockIndex); found != kept_.end()) {
+    keptOrder_.erase(found->second.order);
+  } else if (kept_.size() >= kMostKept) {
+    kept_.erase(keptOrder_.begin()->second);
+    keptOrder_.erase(keptOrder_.begin());
+  }
+  const std::uint64_t order = nextOrder_++;
+  kept_[blockIndex] = {std::move(block), at, order};
+  keptOrder_.emplace(order, blockIndex);
+}
+
+List BlockWrites::Journal() const {
+  List journal;
+  journal.reserve(kept_.size());
+  for (const auto& [order, blockIndex] : keptOrder_) {
+    const Kept& kept = kept_.at(blockIndex);
+    journal.emplace_back(Record{{"at", kept.at}, {"block", kept.block}});
+  }
+  return journal;
+}
+
+std::vector<PacketBlock> BlockWrites::Merge(const Value& journal) {
+  std::vector<PacketBlock> taken;
+  if (!journal.IsList()) return taken;
+  for (const Value& entry : journal.Items()) {
+    const auto at = entry["at"].AsInteger();
+    PacketBlock block;
+    block.ReadPacket(entry["block"]);
+    if (!at || !block.blockIndex) continue;
+    const auto found = kept_.find(*block.blockIndex);
+    if (found != kept_.end() && found->second.at > *at) continue;
+    KeepAt(*block.blockIndex, entry["block"], *at);
+    taken.push_back(std::move(block));
+  }
+  return taken;
 }
 
 }  // namespace tovimar::ruz

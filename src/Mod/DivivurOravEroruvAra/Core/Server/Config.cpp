@@ -73,6 +73,7 @@ Record Defaults() {
       {"PublicFiles", List{}},
       {"WorldServers", Record{}},
       {"Brindlemoor", Record{{"IsDelayDelWorld", false}, {"DelayDelWorldTime", 120}}},
+      {"PlayToken", Record{}},
   };
 }
 
@@ -192,6 +193,7 @@ void Config::UpdateViews() {
   player_ = ReadPlayer(section("Player"));
   brindlemoor_ = {section("Brindlemoor").Flag("IsDelayDelWorld"),
                   std::chrono::seconds(section("Brindlemoor").Number("DelayDelWorldTime"))};
+  playToken_ = {section("PlayToken").Text("lumikoKey"), section("PlayToken").Text("wevoraKey")};
 }
 
 void Config::SwitchLogChannels() const {

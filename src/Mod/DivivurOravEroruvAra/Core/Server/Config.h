@@ -61,6 +61,12 @@ struct BrindlemoorSection {
   std::chrono::seconds DelayDelWorldTime{};
 };
 
+/// Where the public key of each service that signs play tokens comes from: a PEM file, or the
+/// `http://` address of the service's key route. Neither: ids are unchecked.
+struct PlayTokenSection {
+  std::optional<std::string> lumikoKey, wevoraKey;
+};
+
 /// The server's settings, one copy for each runtime state: `Use<Config>()`. It is built on first
 /// use from the defaults, the file that the setting `ConfigFile` names, and the cloud service.
 ///
@@ -82,6 +88,7 @@ class Config {
   const WorldSection& World(std::string_view worldType = "World") const;
   const PlayerSection& Player() const { return player_; }
   const BrindlemoorSection& Brindlemoor() const { return brindlemoor_; }
+  const PlayTokenSection& PlayToken() const { return playToken_; }
   std::string DataHandlerFilename() const;
   std::vector<std::string> PublicFiles() const;
   PinnedWorlds WorldServers() const;
@@ -109,6 +116,7 @@ class Config {
   std::map<std::string, WorldSection, std::less<>> worlds_;
   PlayerSection player_;
   BrindlemoorSection brindlemoor_;
+  PlayTokenSection playToken_;
 };
 
 }  // namespace tovimar::ruz

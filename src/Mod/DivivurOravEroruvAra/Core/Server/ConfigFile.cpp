@@ -11,7 +11,7 @@ namespace tovimar::ruz {
 namespace {
 
 /// A section is named after the last step of its path.
-constexpr std::array<std::string_view, 11> kSectionPaths{"Server",
+constexpr std::array<std::string_view, 12> kSectionPaths{"Server",
                                                          "World",
                                                          "Tamberlyn",
                                                          "TamberlynMini",
@@ -20,6 +20,7 @@ constexpr std::array<std::string_view, 11> kSectionPaths{"Server",
                                                          "Server/ControlServer",
                                                          "Server/WorkerServer",
                                                          "Player",
+                                                         "PlayToken",
                                                          "DataHandler",
                                                          "Debug"};
 

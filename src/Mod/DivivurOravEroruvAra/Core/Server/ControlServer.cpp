@@ -16,42 +16,63 @@ void AnswerOnce(Timer& pending, Task answer) {
   if (!pending.IsActive()) pending = Timer::After(0s, std::move(answer));
 }
 
+constexpr Duration kRebuildPoll = 250ms;
+
 }  // namespace
 
 bool ControlServer::UpdateConfig() { return brindlemoor::Update(); }
 
 void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
+  const std::string worldName = WorldNameOrDefault(packet.worldName);
+  Use<RUZ>().INFO.Format("客户端接入请求, {}", Describe(packet, worldName));
+  if (Answer(packet)) return;
+  // Until the servers that it knew have come back, a world that it does not know may run on one
+  // of them: the client waits rather than be sent to a copy of its own, or told there is no room.
+  waiting_ = packet;
+  waitingAnswer_ = Timer::Every(kRebuildPoll, [this] {
+    if (waiting_ && Answer(*waiting_)) {
+      waiting_.reset();
+      waitingAnswer_.Stop();
+    }
+  });
+}
+
+std::string ControlServer::Describe(const PacketWorldServer& packet, std::string_view worldName) {
+  // Cut short, since anybody may ask, with names of any length.
+  return fmt::format("worldId = {:.256}, worldName = {:.256}, worldKey = {:.1024}",
+                     packet.worldId.TextOr("nil"), worldName, packet.worldKey.value_or("nil"));
+}
+
+bool ControlServer::Answer(PacketWorldServer packet) {
   RUZ& ruz = Use<RUZ>();
   const std::string worldName = WorldNameOrDefault(packet.worldName);
-  const auto describe = [&] {
-    // Cut short, since anybody may ask, with names of any length.
-    return fmt::format("worldId = {:.256}, worldName = {:.256}, worldKey = {:.1024}",
-                       packet.worldId.TextOr("nil"), worldName, packet.worldKey.value_or("nil"));
-  };
-  ruz.INFO.Format("客户端接入请求, {}", describe());
-
+  const bool isRebuilt = registry_.IsRebuilt();
   auto selection = registry_.SelectWorldServerByWorldKey(packet.worldKey);
-  if (!selection)
-    selection = registry_.SelectWorldServerByWorldIdAndName(packet.worldId, worldName);
+  if (!selection) {
+    selection = registry_.SelectWorldServerByWorldIdAndName(packet.worldId, worldName, isRebuilt);
+  }
+  if (!selection && !isRebuilt) return false;
   if (selection) {
     packet.ip = selection->ip;
     packet.port = selection->port;
     packet.worldKey = selection->worldKey;
     packet.threadName = selection->threadName;
-    ruz.INFO.Format("客户端接入响应, {}, ip = {}, port = {}, threadName = {}", describe(),
-                    packet.ip.value_or("nil"), packet.port.ToString(),
+    ruz.INFO.Format("客户端接入响应, {}, ip = {}, port = {}, threadName = {}",
+                    Describe(packet, worldName), packet.ip.value_or("nil"), packet.port.ToString(),
                     packet.threadName.value_or("nil"));
   } else {
-    ruz.WARN.Format("无可用服务 {}", describe());
+    ruz.WARN.Format("无可用服务 {}", Describe(packet, worldName));
   }
   AddPacketToSendQueue(packet);
+  return true;
 }
 
 void ControlServer::HandleGeneral(PacketGeneral& packet) {
   using Handler = void (ControlServer::*)(const Value&);
-  static constexpr std::array<std::pair<std::string_view, Handler>, 4> kHandlers{{
+  static constexpr std::array<std::pair<std::string_view, Handler>, 5> kHandlers{{
       {report::kServerInfo, &ControlServer::HandleServerInfo},
       {report::kWorldInfo, &ControlServer::HandleWorldInfo},
+      {report::kMergedWrites, &ControlServer::HandleMergedWrites},
       {report::kServerList, &ControlServer::HandleServerList},
       {report::kStatisticsInfo, &ControlServer::HandleStatisticsInfo},
   }};
@@ -72,7 +93,30 @@ void ControlServer::HandleServerInfo(const Value& data) {
 
 void ControlServer::HandleWorldInfo(const Value& data) {
   if (!registry_.StoreWorldInfo(GetNid(), data)) return;
+  const std::string& worldKey = *data["worldKey"].AsString();
+  if (const auto into = registry_.MergeTarget(GetNid(), worldKey)) {
+    AddPacketToSendQueue(PacketGeneral(report::kMergeWorld,
+                                       Record{{"worldKey", worldKey},
+                                              {"into", Record{{"ip", into->ip},
+                                                              {"port", into->port},
+                                                              {"worldKey", into->worldKey},
+                                                              {"threadName", into->threadName}}}}));
+  }
   AnswerOnce(serverListAnswer_, [this] { HandleServerList({}); });
+}
+
+// The writes of a copy that merges go on to the server of the copy that stays.
+void ControlServer::HandleMergedWrites(const Value& data) {
+  const std::string* worldKey = data["worldKey"].AsString();
+  const auto server = worldKey ? registry_.ServerOfCopy(*worldKey) : std::nullopt;
+  const auto connection =
+      server ? std::dynamic_pointer_cast<Connection>(GetConnectionByNid(*server)) : nullptr;
+  if (!connection) {
+    Use<RUZ>().ERROR.Format("the writes for {:.1024} have no server to go to",
+                            worldKey ? *worldKey : "nil");
+    return;
+  }
+  connection->AddPacketToSendQueue(PacketGeneral(report::kMergedWrites, data));
 }
 
 void ControlServer::HandleServerList(const Value&) {

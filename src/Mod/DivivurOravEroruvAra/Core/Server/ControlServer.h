@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/ServerRegistry.h"
 
 namespace tovimar::ruz {
@@ -19,7 +20,11 @@ class ControlServer : public HandlingConnection {
   void HandleDisconnection(std::string_view reason) override;
 
  private:
+  static std::string Describe(const PacketWorldServer& packet, std::string_view worldName);
+  /// False while the answer has to wait for the table to be rebuilt.
+  bool Answer(PacketWorldServer packet);
   void HandleServerInfo(const Value& data);
+  void HandleMergedWrites(const Value& data);
   void HandleWorldInfo(const Value& data);
   void HandleServerList(const Value& data);
   void HandleStatisticsInfo(const Value& data);
@@ -29,6 +34,9 @@ class ControlServer : public HandlingConnection {
   /// Judged once, so that a stranger is logged once.
   std::optional<bool> mayReport_;
   Timer serverListAnswer_, statisticsAnswer_;
+  /// A client's request that waits for the table to be rebuilt.
+  std::optional<PacketWorldServer> waiting_;
+  Timer waitingAnswer_;
 };
 
 }  // namespace tovimar::ruz

@@ -6,6 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogin.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WorldName.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/BlockSync.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Queries.h"
 
 namespace tovimar::ruz {
@@ -33,17 +34,18 @@ Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
 // Coming and going
 
 void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
-  packet.password.reset();
+  const std::string token = std::exchange(packet.password, std::nullopt).value_or("");
   packet.unknown.Erase("password");
   const auto request = ReadRequest(packet);
-  if (!request) {
-    // Nothing of the request comes back: echoed, an oversized field would cost the server its
-    // size again for each refusal.
-    PacketPlayerLogin refusal;
-    refusal.result = "failed";
-    refusal.errmsg = request.Message();
-    return SendPacketToPlayer(refusal);
+  if (!request) return RefuseLogin(request.Message());
+  auto identity = CheckIdentity(token);
+  if (!identity) {
+    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", identity.Message(),
+                           GetIPAddress().value_or("nil"), GetNid());
+    return RefuseLogin(identity.Message());
   }
+  // The name that the server and the others go by is the one that the service vouches for.
+  if (*identity) packet.username = (*identity)->name;
   Use<RUZ>().PlayerLoginLogoutDebug.Format(
       "玩家请求登录 username : {}, worldId: {}, worldName: {}, worldType: {}, worldKey: {}, nid: "
       "{}, threadName: {}",
@@ -59,16 +61,37 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   } else if (hadPlayer) {
     GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);
   }
-  Admit(*request, packet);
+  Admit(*request, packet, std::move(*identity));
   // Only now, so that the world outlasts a login that comes back to it.
   if (hadPlayer) worldManager_.Tick();
 }
 
-void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& login) {
+// Nothing of the request comes back: echoed, an oversized field would cost the server its size
+// again for each refusal.
+void NetServerHandler::RefuseLogin(std::string_view reason) {
+  PacketPlayerLogin refusal;
+  refusal.result = "failed";
+  refusal.errmsg = std::string(reason);
+  SendPacketToPlayer(refusal);
+}
+
+Result<std::optional<play_token::Identity>> NetServerHandler::CheckIdentity(
+    std::string_view token) const {
+  PlayTokens& tokens = Runtime::Current().Shared<PlayTokens>();
+  if (!tokens.AreChecked()) return std::optional<play_token::Identity>();
+  auto identity = tokens.Admit(token, GetNid(), WallTime());
+  if (!identity) return identity.GetError();
+  return std::optional(std::move(*identity));
+}
+
+void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& login,
+                             std::optional<play_token::Identity> identity) {
   player_.reset();
   world_ = worldManager_.GetWorld(request, true);
   player_ = GetPlayerManager().CreatePlayer(
       login.username.value_or(""), std::static_pointer_cast<Connection>(shared_from_this()));
+  login.identity = std::string(identity ? identity::kChecked : identity::kUnchecked);
+  player_->SetIdentity(std::move(identity));
   if (login.options) player_->SetOptions(*login.options);
   player_->Login();
   Use<RUZ>().PlayerLoginLogoutDebug.Format("玩家登录成功 username : {}, worldkey: {}, entityId: {}",
@@ -160,6 +183,10 @@ void NetServerHandler::LogOnlineUserCount() const {
 
 // Relays
 
+WrittenPacket NetServerHandler::Relay(const host::Packet& packet) const {
+  return {packet, player_->GetSender()};
+}
+
 void NetServerHandler::HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) {
   if (!player_ || player_->Islogout() || !worldManager_.IsRunning(*world_)) {
     return HandlePlayerRelogin();
@@ -170,7 +197,7 @@ void NetServerHandler::HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) {
   }
   // Whoever has just come within reach has missed the earlier frames.
   if (isNew || player_->IsEnableArea()) packet = player_->GetPlayerEntityInfo();
-  GetPlayerManager().SendPacketToAreaPlayers(packet, *player_);
+  GetPlayerManager().SendPacketToAreaPlayers(Relay(packet), *player_);
 
   Use<RUZ>().PlayerLoginLogoutDebug.Format(
       "handlePlayerEntityInfo {} username : {}, gourpid: {}, entityId: {}",
@@ -187,12 +214,12 @@ void NetServerHandler::HandlePlayerEntityInfoList(PacketPlayerEntityInfoList& pa
     packet.action = PacketPlayerEntityInfoList::kSyncPlayerPosition;
   }
   player_->SetPlayerEntityInfo(packet.playerEntityInfoList);
-  GetPlayerManager().SendPacketToAreaPlayers(packet, *player_);
+  GetPlayerManager().SendPacketToAreaPlayers(Relay(packet), *player_);
 }
 
 void NetServerHandler::HandleChat(host::PacketChat& packet) {
   if (!player_) return HandlePlayerRelogin();
-  GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
+  GetPlayerManager().SendPacketToAllPlayers(Relay(packet), GetPlayer());
 }
 
 bool NetServerHandler::HandleMultiple(PacketMultiple& packet) {
@@ -203,11 +230,15 @@ bool NetServerHandler::HandleMultiple(PacketMultiple& packet) {
   // Receivers take each entry as the server's word, so a nested logout would throw anybody out.
   std::erase_if(packet.packets,
                 [](const auto& entry) { return !dynamic_cast<const PacketBlock*>(entry.get()); });
+  // Kept for the copy that this one may merge into.
+  for (const auto& entry : packet.packets) {
+    world_->GetBlockWrites().Keep(static_cast<const PacketBlock&>(*entry));
+  }
   if (packet.action == actions::kSyncBlock) {
-    GetPlayerManager().SendPacketToSyncBlockPlayers(packet, *player_);
+    GetPlayerManager().SendPacketToSyncBlockPlayers(Relay(packet), *player_);
     ReturnOverridingWrites(packet);
   } else {
-    GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
+    GetPlayerManager().SendPacketToAllPlayers(Relay(packet), GetPlayer());
   }
   return true;
 }
@@ -249,10 +280,11 @@ void NetServerHandler::HandleGeneral(PacketGeneral& packet) {
       packet.data.Set("sender", player_->GetUserName());
       packet.data.Set("senderEntityId", player_->GetEntityId());
     }
-    return GetPlayerManager().SendPacketToSyncCmdPlayers(packet, *player_);
+    return GetPlayerManager().SendPacketToSyncCmdPlayers(Relay(packet), *player_);
   }
   // Relayed, this request of the server's would let one client make all the others log in anew.
-  if (!packet.IsReloginPacket()) GetPlayerManager().SendPacketToAllPlayers(packet, GetPlayer());
+  if (!packet.IsReloginPacket())
+    GetPlayerManager().SendPacketToAllPlayers(Relay(packet), GetPlayer());
 }
 
 void NetServerHandler::HandleGeneral_Debug(PacketGeneral& packet) {

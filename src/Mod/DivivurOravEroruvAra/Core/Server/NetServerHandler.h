@@ -37,11 +37,17 @@ class NetServerHandler : public HandlingConnection {
   void HandleRoomStart(PacketRoomStart& packet) override;
   void OnAfterProcessPacket(const host::Packet* packet, const Value& msg) override;
 
+  /// The packet as the others get it: stamped with this player as its sender.
+  WrittenPacket Relay(const host::Packet& packet) const;
   void HandlePlayerRelogin();
   void HandleGeneral_Debug(PacketGeneral& packet);
   void HandleBrindleMoor(PacketGeneral& packet);
 
-  void Admit(const WorldRequest& request, PacketPlayerLogin& login);
+  void RefuseLogin(std::string_view reason);
+  /// The token's identity; none on a server without keys.
+  Result<std::optional<play_token::Identity>> CheckIdentity(std::string_view token) const;
+  void Admit(const WorldRequest& request, PacketPlayerLogin& login,
+             std::optional<play_token::Identity> identity);
   void Register();
   void Leave(std::string_view reason);
   void GoOffline(std::string_view reason);

@@ -5,6 +5,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
+#include "engine/core/Text.h"
 
 namespace tovimar::ruz {
 namespace {
@@ -22,6 +23,12 @@ std::int64_t ToBlocks(const Value& value) {
   const double number = value.AsNumber().value_or(0);
   if (std::isnan(number)) return 0;
   return static_cast<std::int64_t>(std::floor(std::clamp(number, -kLimit, kLimit)));
+}
+
+/// A user id as the clients keep it: a number where it is one.
+Value UserIdValue(const std::string& id) {
+  const auto number = text::ParseInteger(id);
+  return number && text::IsDigits(id) ? Value(*number) : Value(id);
 }
 
 }  // namespace
@@ -59,7 +66,25 @@ std::int64_t Player::GetAreaSize() const {
 Record Player::GetPlayerInfo() const {
   Record info = playerInfo_.Fields();
   info.Merge({{"entityId", entityId_}, {"state", GetState()}, {"username", username_}});
+  StampIdentity(info);
   return info;
+}
+
+void Player::StampIdentity(Record& info) const {
+  if (!identity_) return;
+  Value user = info["userinfo"];
+  if (!user.IsRecord()) user = Record{};
+  user.Set("id", UserIdValue(identity_->userId));
+  if (identity_->employee) {
+    user.Set("is_employee", 1);
+  } else {
+    user.MutableRecord().Erase("is_employee");
+  }
+  info.Set("userinfo", std::move(user));
+}
+
+Value Player::GetUserId() const {
+  return identity_ ? UserIdValue(identity_->userId) : GetUserInfo()["id"];
 }
 
 void Player::SetPlayerInfo(Record& info) {
@@ -68,7 +93,18 @@ void Player::SetPlayerInfo(Record& info) {
   playerInfo_.Merge(info);
 }
 
+Sender Player::GetSender() const {
+  Sender sender{.entityId = entityId_, .name = username_};
+  if (identity_) {
+    sender.userId = identity_->userId;
+    sender.issuer = identity_->issuer;
+    sender.employee = identity_->employee;
+  }
+  return sender;
+}
+
 bool Player::GetIsEmployee() const {
+  if (identity_) return identity_->employee;
   const Value& flag = GetUserInfo()["is_employee"];
   return flag.IsTruthy() && flag != 0;
 }
@@ -86,7 +122,10 @@ bool Player::SetPlayerEntityInfo(std::span<PacketPlayerEntityInfo> frames) {
 void Player::Apply(PacketPlayerEntityInfo& frame) {
   frame.entityId = entityId_;
   frame.username = username_;
-  if (frame.playerInfo) SetPlayerInfo(*frame.playerInfo);
+  if (frame.playerInfo) {
+    SetPlayerInfo(*frame.playerInfo);
+    StampIdentity(*frame.playerInfo);
+  }
   if (frame.metadata) {
     for (const auto& [id, value] : *frame.metadata) {
       if (BoundedRecord::Weigh(value) <= kMaxWatchedBytes) dataWatcher_.SetField(id, value);

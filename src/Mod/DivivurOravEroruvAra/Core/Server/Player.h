@@ -10,9 +10,11 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerEntityInfo.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Sender.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/BoundedRecord.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Track.h"
+#include "engine/data/PlayToken.h"
 #include "engine/runtime/Time.h"
 
 namespace tovimar::ruz {
@@ -66,6 +68,19 @@ class Player : public std::enable_shared_from_this<Player> {
 
   // Who it is.
 
+  /// From the play token that its login carried; none on a server without keys. The ids, name
+  /// and role that the server and the clients act on come from here, not from the player info.
+  const std::optional<play_token::Identity>& GetIdentity() const { return identity_; }
+  void SetIdentity(std::optional<play_token::Identity> identity) {
+    identity_ = std::move(identity);
+  }
+  /// What the server stamps on each packet that it relays from this player.
+  Sender GetSender() const;
+  /// Writes the token's user id and role into a player info's `userinfo`, over what the client
+  /// declared; does nothing without a token.
+  void StampIdentity(Record& playerInfo) const;
+  /// The token's user id, else the declared one.
+  Value GetUserId() const;
   /// With the server's word on `entityId`, `state` and `username`.
   Record GetPlayerInfo() const;
   /// Merges, after taking `state` and `username` out of `info`.
@@ -134,6 +149,7 @@ class Player : public std::enable_shared_from_this<Player> {
   World& world_;
   const std::weak_ptr<Connection> playerNetHandler_;
 
+  std::optional<play_token::Identity> identity_;
   BoundedRecord options_, playerInfo_, entityInfo_;
   host::DataWatcher dataWatcher_;
   int groupId_ = 0;

@@ -18,6 +18,10 @@ inline constexpr std::string_view kServerInfo = "ServerInfo";
 inline constexpr std::string_view kServerList = "ServerList";
 inline constexpr std::string_view kWorldInfo = "WorldInfo";
 inline constexpr std::string_view kStatisticsInfo = "StatisticsInfo";
+/// To a worker: send the players of a world to the copy that stays, with the writes since.
+inline constexpr std::string_view kMergeWorld = "MergeWorld";
+/// The block writes of a world that merges, on their way to the copy that stays.
+inline constexpr std::string_view kMergedWrites = "MergedWrites";
 }  // namespace report
 
 /// Keeps a mistyped number from starting, or counting, threads without end.

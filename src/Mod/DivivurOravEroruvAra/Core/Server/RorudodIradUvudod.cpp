@@ -7,6 +7,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/ControlServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
 
 namespace tovimar::ruz {
@@ -36,6 +37,7 @@ void RorudodIradUvudod::Start() {
   Use<WorkerServer>();
 
   LoadNetworkSettings();
+  Runtime::Current().Shared<PlayTokens>().Load(config.PlayToken());
   // The states come first: a client may call the moment that the port is open.
   Runtime& runtime = Runtime::Current();
   for (std::int64_t no = 1; no <= config.Server().threadCount; ++no) {

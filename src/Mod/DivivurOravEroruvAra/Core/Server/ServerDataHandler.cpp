@@ -45,9 +45,9 @@ void ServerDataHandler::SendData(Value data) const { netHandler_.SendData(std::m
 void ServerDataHandler::SendDataToAllPlayer(Value data, bool bIncludeSelf) const {
   const Player* player = GetPlayer();
   if (!player) return;
-  player->GetPlayerManager().SendPacketToAllPlayers(GetDataPacket(std::move(data)),
-                                                    bIncludeSelf ? nullptr : player, {},
-                                                    server::PlayerManager::Delivery::AtOnce);
+  player->GetPlayerManager().SendPacketToAllPlayers(
+      {GetDataPacket(std::move(data)), player->GetSender()}, bIncludeSelf ? nullptr : player, {},
+      server::PlayerManager::Delivery::AtOnce);
 }
 
 }  // namespace tovimar::ruz

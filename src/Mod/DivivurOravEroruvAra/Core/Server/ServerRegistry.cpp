@@ -1,6 +1,10 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/ServerRegistry.h"
 
+#include <algorithm>
+
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "engine/data/Json.h"
+#include "engine/fs/Files.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
 
@@ -9,11 +13,10 @@ namespace {
 
 constexpr Duration kSweepPeriod = 60s;
 constexpr std::int64_t kClientCountPerRate = 20;
-/// Longer than a client takes from the answer to its login, and the world to report.
-constexpr std::int64_t kPlacementSeconds = 30;
 
+/// Text and a number stay apart.
 std::string WorldOf(const Value& worldId, std::string_view worldName) {
-  return fmt::format("{}\n{}", worldId.ToString(), worldName);
+  return fmt::format("{}\n{}", json::Encode(worldId), worldName);
 }
 
 bool IsAlive(const ServerRecord& server) {
@@ -51,15 +54,14 @@ void UpdateServerInfo(ServerRecord& server) {
   server.defaultThreadName = LeastLoadedThread(server);
 }
 
-bool HasRoom(const ServerRecord& server, const WorldInfo& world) {
-  return world.clientCount < world.maxClientCount && world.threadName &&
-         server.threads.at(*world.threadName).clientCount < server.threadMaxClientCount;
+/// The fuller world ranks higher, until it reaches its last places, which are kept as a buffer.
+std::int64_t Rate(std::int64_t clientCount, std::int64_t maxClientCount) {
+  if (clientCount + kClientCountPerRate > maxClientCount) return 0;
+  return (clientCount + kClientCountPerRate - 1) / kClientCountPerRate;
 }
 
-/// The fuller world ranks higher, until it reaches its last places, which are kept as a buffer.
-std::int64_t Rate(const WorldInfo& world) {
-  if (world.clientCount + kClientCountPerRate > world.maxClientCount) return 0;
-  return (world.clientCount + kClientCountPerRate - 1) / kClientCountPerRate;
+std::string Identity(const ServerRecord& server) {
+  return fmt::format("{}:{}", server.outerIp.value_or(""), server.outerPort.TextOr(""));
 }
 
 ServerRegistry::Selection Select(const ServerRecord& server, std::optional<std::string> worldKey,
@@ -68,6 +70,21 @@ ServerRegistry::Selection Select(const ServerRecord& server, std::optional<std::
 }
 
 }  // namespace
+
+ServerRegistry::ServerRegistry(std::string knownServersFile)
+    : knownServersFile_(std::move(knownServersFile)) {
+  const auto saved = fs::ReadFile(fs::Resolve(knownServersFile_));
+  if (!saved) return;
+  const auto known = json::Decode(*saved);
+  if (!known || !known->IsList()) return;
+  for (const Value& server : known->Items()) {
+    if (const auto name = server.ToText()) awaited_.insert(*name);
+  }
+  if (awaited_.empty()) return;
+  rebuildUntil_ = UnixTime() + kRebuildDuration.count();
+  Use<RUZ>().INFO.Format("waiting up to {} s for the {} servers that were linked before",
+                         kRebuildDuration.count(), awaited_.size());
+}
 
 const ServerRecord& ServerRegistry::StoreServerInfo(const std::string& nid, ServerReport report) {
   ServerRecord& server = servers_[nid];
@@ -80,9 +97,27 @@ const ServerRecord& ServerRegistry::StoreServerInfo(const std::string& nid, Serv
   report.threadCount = ClampThreadCount(report.threadCount.value_or(own.threadCount));
   report.threadMaxClientCount = report.threadMaxClientCount.value_or(own.threadMaxClientCount);
 
+  const std::string before = Identity(server);
   static_cast<ServerReport&>(server) = std::move(report);
   server.lastTick = UnixTime();
   UpdateServerInfo(server);
+  awaited_.erase(Identity(server));
+  // A server that is back under a new link while the old one has not been seen to close: the old
+  // record is that server's past, and its copies are the same worlds.
+  const std::string identity = Identity(server);
+  for (auto other = servers_.begin(); other != servers_.end();) {
+    if (other->first == nid || Identity(other->second) != identity) {
+      ++other;
+      continue;
+    }
+    for (auto& [world, copies] : copies_) {
+      for (Copy& copy : copies) {
+        if (copy.server == other->first) copy.server = nid;
+      }
+    }
+    other = servers_.erase(other);
+  }
+  if (before != identity) SaveKnownServers();
   return server;
 }
 
@@ -94,19 +129,65 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
 
   ServerRecord& server = found->second;
   server.lastTick = UnixTime();
+  const auto known = server.worlds.find(*key);
+  const int before = known == server.worlds.end() ? 0 : known->second.clientCount;
   if (clientCount != 0) {
     WorldInfo& world = server.worlds[*key];
     Value merged = ToValue(world);
     merged.MutableRecord().Merge(report.Fields());
     world = *FromValue<WorldInfo>(merged);
     deleted_.erase(*key);
+    if (Copy* copy = FindCopy(nid, world)) {
+      // Those who have arrived no longer hold a reservation.
+      for (int arrived = *clientCount - before; arrived > 0 && !copy->reservations.empty();
+           --arrived) {
+        copy->reservations.pop_front();
+      }
+    } else {
+      Adopt(nid, world);
+    }
   } else if (config_.Brindlemoor().IsDelayDelWorld) {
     deleted_.try_emplace(*key, PendingDeletion{server.lastTick, nid});
   } else {
     server.worlds.erase(*key);
   }
+  if (!server.worlds.contains(*key)) {
+    // A copy that is gone is forgotten, unless players are on their way to it.
+    for (auto& [world, copies] : copies_) {
+      std::erase_if(copies, [&](const Copy& copy) {
+        return copy.server == nid && copy.worldKey == *key && copy.reservations.empty();
+      });
+    }
+  }
   UpdateServerInfo(server);
   return true;
+}
+
+void ServerRegistry::RemoveServer(const std::string& nid) {
+  if (servers_.erase(nid) == 0) return;
+  for (auto& [world, copies] : copies_) {
+    std::erase_if(copies, [&](const Copy& copy) { return copy.server == nid; });
+  }
+  SaveKnownServers();
+}
+
+void ServerRegistry::SaveKnownServers() const {
+  List known;
+  for (const auto& [nid, server] : servers_) known.emplace_back(Identity(server));
+  const fs::Path file = fs::Resolve(knownServersFile_);
+  if (const auto made = fs::CreateFolder(file.parent_path()); !made) return;
+  if (const auto written = fs::WriteFile(file, json::Encode(known)); !written) {
+    Use<RUZ>().WARN.Format("cannot keep the list of the linked servers: {}", written.Message());
+  }
+}
+
+bool ServerRegistry::IsRebuilt() {
+  if (!awaited_.empty() && UnixTime() >= rebuildUntil_) {
+    Use<RUZ>().WARN.Format("{} servers that were linked before have not come back",
+                           awaited_.size());
+    awaited_.clear();
+  }
+  return awaited_.empty();
 }
 
 void ServerRegistry::EnsureSweep() {
@@ -126,8 +207,132 @@ void ServerRegistry::Sweep() {
   });
 }
 
+void ServerRegistry::ExpireReservations() {
+  const std::int64_t now = UnixTime();
+  for (auto& [world, copies] : copies_) {
+    for (Copy& copy : copies) {
+      while (!copy.reservations.empty() && now - copy.reservations.front() >= kReservationSeconds) {
+        copy.reservations.pop_front();
+      }
+    }
+  }
+}
+
+ServerRegistry::Copy* ServerRegistry::FindCopy(const std::string& nid, const WorldInfo& world) {
+  const auto copies = copies_.find(WorldOf(world.worldId, world.worldName.value_or("")));
+  if (copies == copies_.end()) return nullptr;
+  for (Copy& copy : copies->second) {
+    if (copy.server == nid && copy.worldKey == world.worldKey) return &copy;
+  }
+  // A server that made the key in its own way still made the copy that it was sent to.
+  for (Copy& copy : copies->second) {
+    if (copy.server == nid && copy.threadName == world.threadName &&
+        !servers_.at(nid).worlds.contains(copy.worldKey)) {
+      copy.worldKey = world.worldKey;
+      return &copy;
+    }
+  }
+  return nullptr;
+}
+
+void ServerRegistry::Adopt(const std::string& nid, const WorldInfo& world) {
+  copies_[WorldOf(world.worldId, world.worldName.value_or(""))].push_back(
+      {.server = nid,
+       .threadName = world.threadName.value_or(std::string(Runtime::kMainState)),
+       .worldKey = world.worldKey,
+       .isAdopted = true});
+}
+
+std::int64_t ServerRegistry::Reserved(const std::string& nid,
+                                      std::optional<std::string_view> thread) const {
+  std::int64_t reserved = 0;
+  for (const auto& [world, copies] : copies_) {
+    for (const Copy& copy : copies) {
+      if (copy.server == nid && (!thread || copy.threadName == *thread)) {
+        reserved += std::ssize(copy.reservations);
+      }
+    }
+  }
+  return reserved;
+}
+
+std::int64_t ServerRegistry::Load(const Copy& copy) const {
+  const ServerRecord& server = servers_.at(copy.server);
+  const auto world = server.worlds.find(copy.worldKey);
+  const std::int64_t reported = world == server.worlds.end() ? 0 : world->second.clientCount;
+  return reported + std::ssize(copy.reservations);
+}
+
+std::int64_t ServerRegistry::MaxClientCount(const Copy& copy) const {
+  const ServerRecord& server = servers_.at(copy.server);
+  const auto world = server.worlds.find(copy.worldKey);
+  if (world != server.worlds.end() && world->second.maxClientCount > 0) {
+    return world->second.maxClientCount;
+  }
+  return config_.World().maxClientCount;
+}
+
+bool ServerRegistry::HasRoomFor(const Copy& copy, std::int64_t players) const {
+  const ServerRecord& server = servers_.at(copy.server);
+  if (!IsAlive(server)) return false;
+  const auto thread = server.threads.find(copy.threadName);
+  const std::int64_t inThread = thread == server.threads.end() ? 0 : thread->second.clientCount;
+  return server.totalClientCount + Reserved(copy.server) + players <= *server.maxClientCount &&
+         inThread + Reserved(copy.server, copy.threadName) + players <=
+             *server.threadMaxClientCount &&
+         Load(copy) + players <= MaxClientCount(copy);
+}
+
+std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldId,
+                                                             const std::string& worldName) const {
+  const std::string* least = nullptr;
+  std::int64_t leastLoad = 0;
+  for (const auto& [nid, server] : servers_) {
+    if (!server.isWorkerServer || !IsAlive(server)) continue;
+    const std::int64_t load = server.totalClientCount + Reserved(nid);
+    if (load >= *server.maxClientCount || (least && load >= leastLoad)) continue;
+    least = &nid;
+    leastLoad = load;
+  }
+  if (!least) return std::nullopt;
+
+  const ServerRecord& server = servers_.at(*least);
+  const std::string* thread = nullptr;
+  std::int64_t threadLoad = 0;
+  for (const auto& [name, record] : server.threads) {
+    // The main state takes worlds only on a server that has no other.
+    if (name == Runtime::kMainState && server.threads.size() > 1) continue;
+    const std::int64_t load = record.clientCount + Reserved(*least, name);
+    if (load >= *server.threadMaxClientCount || (thread && load >= threadLoad)) continue;
+    thread = &name;
+    threadLoad = load;
+  }
+  if (!thread) return std::nullopt;
+
+  // The key that the worker state would give it: the lowest number that no copy has there.
+  const auto taken = [&](const std::string& key) {
+    if (server.worlds.contains(key)) return true;
+    const auto copies = copies_.find(WorldOf(worldId, worldName));
+    return copies != copies_.end() && std::ranges::any_of(copies->second, [&](const Copy& copy) {
+             return copy.server == *least && copy.worldKey == key;
+           });
+  };
+  std::string key;
+  for (int no = 1; key.empty() || taken(key); ++no) {
+    key = fmt::format("{}_{}_{}_{}_{}_{}", server.outerIp.value_or(""), server.outerPort.TextOr(""),
+                      *thread, worldId.TextOr("nil"), worldName, no);
+  }
+  return Copy{.server = *least, .threadName = *thread, .worldKey = key};
+}
+
+ServerRegistry::Selection ServerRegistry::Reserve(Copy& copy, std::int64_t places) {
+  for (std::int64_t place = 0; place < places; ++place) copy.reservations.push_back(UnixTime());
+  const ServerRecord& server = servers_.at(copy.server);
+  return Select(server, copy.worldKey, copy.threadName);
+}
+
 std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorldKey(
-    const std::optional<std::string>& worldKey) const {
+    const std::optional<std::string>& worldKey) {
   if (!worldKey) return std::nullopt;
   for (const auto& [nid, server] : servers_) {
     if (!IsAlive(server)) continue;
@@ -136,6 +341,10 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
       return Select(server, worldKey, pinned->second.threadName);
     }
     if (const auto world = server.worlds.find(*worldKey); world != server.worlds.end()) {
+      if (Copy* copy = FindCopy(nid, world->second); copy && !copy->isMerging) {
+        ExpireReservations();
+        return Reserve(*copy);
+      }
       return Select(server, worldKey, world->second.threadName);
     }
   }
@@ -143,57 +352,68 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
 }
 
 std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorldIdAndName(
-    const Value& worldId, const std::string& worldName) {
-  std::optional<Selection> best;
+    const Value& worldId, const std::string& worldName, bool mayOpen) {
+  ExpireReservations();
+  std::vector<Copy>& copies = copies_[WorldOf(worldId, worldName)];
+  Copy* best = nullptr;
   std::int64_t bestRate = -1;
-  const ServerRecord* leastLoaded = nullptr;
-  const std::string* leastLoadedNid = nullptr;
-  for (const auto& [nid, server] : servers_) {
-    if (!IsAlive(server) || server.totalClientCount >= server.maxClientCount) continue;
-    for (const auto& [key, world] : server.worlds) {
-      if (world.worldId != worldId || world.worldName != worldName) continue;
-      if (!HasRoom(server, world) || Rate(world) <= bestRate) continue;
-      bestRate = Rate(world);
-      best = Select(server, key, world.threadName);
-    }
-    if (server.isWorkerServer &&
-        (!leastLoaded || server.totalClientCount < leastLoaded->totalClientCount)) {
-      leastLoaded = &server;
-      leastLoadedNid = &nid;
-    }
+  for (Copy& copy : copies) {
+    if (copy.isMerging || !HasRoomFor(copy, 1)) continue;
+    const std::int64_t rate = Rate(Load(copy), MaxClientCount(copy));
+    if (rate <= bestRate) continue;
+    bestRate = rate;
+    best = &copy;
   }
-  const std::string world = WorldOf(worldId, worldName);
-  if (best) {
-    placements_.erase(world);
-  } else if (auto placed = Placed(world)) {
-    best = std::move(placed);
-  } else if (leastLoaded) {
-    best = Select(*leastLoaded, std::nullopt, leastLoaded->defaultThreadName);
-    placements_[world] = {*leastLoadedNid, *best->threadName, UnixTime()};
+  if (!best && mayOpen) {
+    if (auto opened = OpenCopy(worldId, worldName)) best = &copies.emplace_back(std::move(*opened));
   }
 
   DebugChannel& info = Use<RUZ>().INFO;
-  if (best) {
-    info.Format("即将分配给 {}:{}", best->ip.value_or("nil"), best->port.ToString());
-  } else {
-    info({"分配错误，没有可分配的服务节点，请检查服务器状态"});
-  }
-  return best;
-}
-
-std::optional<ServerRegistry::Selection> ServerRegistry::Placed(const std::string& world) {
-  std::erase_if(placements_, [](const auto& entry) {
-    return UnixTime() - entry.second.since > kPlacementSeconds;
-  });
-  const auto placed = placements_.find(world);
-  if (placed == placements_.end()) return std::nullopt;
-  const auto server = servers_.find(placed->second.server);
-  if (server == servers_.end() || !IsAlive(server->second) ||
-      server->second.totalClientCount >= server->second.maxClientCount) {
-    placements_.erase(placed);
+  if (!best) {
+    if (copies.empty()) copies_.erase(WorldOf(worldId, worldName));
+    if (mayOpen) info({"分配错误，没有可分配的服务节点，请检查服务器状态"});
     return std::nullopt;
   }
-  return Select(server->second, std::nullopt, placed->second.threadName);
+  Selection chosen = Reserve(*best);
+  info.Format("即将分配给 {}:{}", chosen.ip.value_or("nil"), chosen.port.ToString());
+  return chosen;
+}
+
+std::optional<ServerRegistry::Selection> ServerRegistry::MergeTarget(const std::string& nid,
+                                                                     const std::string& worldKey) {
+  const auto server = servers_.find(nid);
+  if (server == servers_.end()) return std::nullopt;
+  const auto world = server->second.worlds.find(worldKey);
+  if (world == server->second.worlds.end()) return std::nullopt;
+  const auto copies =
+      copies_.find(WorldOf(world->second.worldId, world->second.worldName.value_or("")));
+  if (copies == copies_.end()) return std::nullopt;
+  const auto merging = std::ranges::find_if(copies->second, [&](const Copy& copy) {
+    return copy.server == nid && copy.worldKey == worldKey;
+  });
+  if (merging == copies->second.end() || !merging->isAdopted || merging->isMerging) {
+    return std::nullopt;
+  }
+  ExpireReservations();
+  const std::int64_t players = Load(*merging);
+  for (auto copy = copies->second.begin(); copy != merging; ++copy) {
+    if (copy->isMerging || !HasRoomFor(*copy, players)) continue;
+    merging->isMerging = true;
+    Use<RUZ>().INFO.Format("world {} merges into {}", worldKey, copy->worldKey);
+    return Reserve(*copy, players);
+  }
+  // Where none has room for them all, it stays a copy of its own, as one split by the limits.
+  merging->isAdopted = false;
+  return std::nullopt;
+}
+
+std::optional<std::string> ServerRegistry::ServerOfCopy(const std::string& worldKey) const {
+  for (const auto& [world, copies] : copies_) {
+    for (const Copy& copy : copies) {
+      if (copy.worldKey == worldKey && !copy.isMerging) return copy.server;
+    }
+  }
+  return std::nullopt;
 }
 
 List ServerRegistry::GetAvailableServers() const {

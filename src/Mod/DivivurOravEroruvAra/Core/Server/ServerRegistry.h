@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
@@ -27,21 +29,40 @@ class ServerRegistry {
     std::optional<std::string> threadName;
   };
 
+  /// How long a place that an answer reserved counts before its player has arrived.
+  static constexpr std::int64_t kReservationSeconds = 30;
+  /// How long a restarted control server waits for the servers that it knew before it sends a
+  /// player to a new copy or says that there is no room: longer than a worker's reconnection.
+  static constexpr std::chrono::seconds kRebuildDuration{20};
+
+  explicit ServerRegistry(std::string knownServersFile = "ruz/control/servers.json");
+
   const ServerRecord& StoreServerInfo(const std::string& nid, ServerReport report);
   /// False, and nothing changes, for an unregistered peer or a report without key or count.
   bool StoreWorldInfo(const std::string& nid, const Value& report);
-  void RemoveServer(const std::string& nid) { servers_.erase(nid); }
+  void RemoveServer(const std::string& nid);
   /// In delayed mode, starts the timer that removes the worlds that have stayed empty.
   void EnsureSweep();
 
-  /// Looks at neither the world's load nor its server's.
-  std::optional<Selection> SelectWorldServerByWorldKey(
-      const std::optional<std::string>& worldKey) const;
-  /// The fullest such world that has room, else the least loaded worker server. A world that is
-  /// not running is placed once: until it reports, every client that asks for it is sent to the
-  /// same state, which puts them in one copy while it has room.
+  /// Looks at neither the world's load nor its server's. A recorded copy counts the place.
+  std::optional<Selection> SelectWorldServerByWorldKey(const std::optional<std::string>& worldKey);
+  /// The copy of the world that has room, the fullest first; else a new copy, with its key, on the
+  /// least loaded worker server and state. Either way the copy is recorded and the player's place
+  /// in it reserved, so that the next answer counts it before any report does.
+  /// Without `mayOpen` it gives only a copy that runs or has been recorded.
   std::optional<Selection> SelectWorldServerByWorldIdAndName(const Value& worldId,
-                                                             const std::string& worldName);
+                                                             const std::string& worldName,
+                                                             bool mayOpen = true);
+
+  /// False while a restarted control server still waits for a server that it knew: until then
+  /// a world that it does not know may be running on that one.
+  bool IsRebuilt();
+  /// After a world report: the recorded copy into which that world is to merge, when it opened
+  /// beside one without the registry's say (a partition, a restart of the control server) and
+  /// the recorded one has room for its players. Their places are reserved there.
+  std::optional<Selection> MergeTarget(const std::string& nid, const std::string& worldKey);
+  /// The peer id of the server that holds a recorded copy.
+  std::optional<std::string> ServerOfCopy(const std::string& worldKey) const;
 
   const std::map<std::string, ServerRecord>& GetServers() const { return servers_; }
   /// The list of the records that are alive; it warns of each other one.
@@ -56,20 +77,42 @@ class ServerRegistry {
     std::string server;
   };
 
-  struct Placement {
+  /// A copy of a world that the registry sends players to.
+  struct Copy {
     std::string server;
     std::string threadName;
-    std::int64_t since;
+    std::string worldKey;
+    /// When each place was reserved that no report has confirmed yet, oldest first.
+    std::deque<std::int64_t> reservations;
+    /// Known from a report alone: it opened without the registry's say.
+    bool isAdopted = false;
+    /// Its players are being sent to another copy.
+    bool isMerging = false;
   };
 
   void Sweep();
-  std::optional<Selection> Placed(const std::string& world);
+  void ExpireReservations();
+  void Adopt(const std::string& nid, const WorldInfo& world);
+  Copy* FindCopy(const std::string& nid, const WorldInfo& world);
+  std::int64_t Reserved(const std::string& nid, std::optional<std::string_view> thread = {}) const;
+  std::int64_t Load(const Copy& copy) const;
+  std::int64_t MaxClientCount(const Copy& copy) const;
+  bool HasRoomFor(const Copy& copy, std::int64_t players) const;
+  std::optional<Copy> OpenCopy(const Value& worldId, const std::string& worldName) const;
+  Selection Reserve(Copy& copy, std::int64_t places = 1);
+  void SaveKnownServers() const;
 
   const Config& config_ = Use<Config>();
   std::map<std::string, ServerRecord> servers_;
   std::map<std::string, PendingDeletion> deleted_;
-  /// By world id and name, the choices that no report of the world has followed yet.
-  std::map<std::string, Placement> placements_;
+  /// By world id and name: its copies, the one recorded first first. More than one only where the
+  /// limits of a world or of a state split it.
+  std::map<std::string, std::vector<Copy>> copies_;
+  /// Where the outer addresses of the servers that have reported are kept, so that after a
+  /// restart the control server knows whom to wait for.
+  const std::string knownServersFile_;
+  std::set<std::string> awaited_;
+  std::int64_t rebuildUntil_ = 0;
   Timer sweep_;
 };
 

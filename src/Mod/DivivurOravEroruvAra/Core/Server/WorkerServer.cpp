@@ -5,6 +5,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Queries.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
 
 namespace tovimar::ruz {
 namespace {
@@ -17,6 +18,7 @@ constexpr std::string_view kSendServerInfo = "SendServerInfo";
 constexpr std::string_view kSendWorldInfo = "SendWorldInfo";
 constexpr std::string_view kUpdateStatisticsInfo = "UpdateStatisticsInfo";
 constexpr std::string_view kSetPlayerPool = "SetPlayerPool";
+constexpr std::string_view kSendMergedWrites = "SendMergedWrites";
 // To the worker states.
 constexpr std::string_view kSetServerInfo = "SetServerInfo";
 constexpr std::string_view kSetServerList = "SetServerList";
@@ -126,6 +128,8 @@ void WorkerServer::HandleGeneral(PacketGeneral& packet) {
   } else if (packet.action == report::kServerInfo) {
     SetServerInfo(data);
     SendMsgToWorkerThread(kSetServerInfo, data);
+  } else if (packet.action == report::kMergeWorld || packet.action == report::kMergedWrites) {
+    RelayToWorld(*packet.action, data);
   } else if (packet.action == report::kStatisticsInfo) {
     SetStatisticsInfo(data);
     Use<RUZ>().INFO.Format(
@@ -138,6 +142,16 @@ void WorkerServer::HandleGeneral(PacketGeneral& packet) {
 void WorkerServer::OnRelay(std::string_view action, const Value& data) {
   if (action == kSendServerInfo) return SendServerInfo();
   if (action == kUpdateStatisticsInfo) return UpdateStatisticsInfo();
+  if (action == kSendMergedWrites) return Report(report::kMergedWrites, data);
+  if (action == report::kMergeWorld || action == report::kMergedWrites) {
+    const auto world = Use<WorldManager>().GetWorldByKey(data["worldKey"].TextOr());
+    if (!world) {
+      Use<RUZ>().WARN.Format("no world {:.1024} here to merge", data["worldKey"].TextOr());
+      return;
+    }
+    if (action == report::kMergedWrites) return world->TakeWrites(data["writes"]);
+    return SendMsgToMainThread(kSendMergedWrites, world->MergeInto(data["into"]));
+  }
   if (action == kSetPlayerPool) {
     if (const auto world = FromValue<WorldPlayers>(data)) UpdatePlayerPool(*world);
     return;
@@ -149,6 +163,16 @@ void WorkerServer::OnRelay(std::string_view action, const Value& data) {
   if (action == kSendWorldInfo) {
     if (const auto world = FromValue<WorldInfo>(data)) SendWorldInfo(*world);
   }
+}
+
+// The worlds' own state is told, by the reports that came through here.
+void WorkerServer::RelayToWorld(std::string_view action, const Value& data) const {
+  const auto world = worlds_.find(data["worldKey"].TextOr());
+  if (world == worlds_.end()) {
+    Use<RUZ>().WARN.Format("no world {:.1024} here to merge", data["worldKey"].TextOr());
+    return;
+  }
+  Relay(world->second.threadName.value_or(std::string(Runtime::kMainState)), action, data);
 }
 
 void WorkerServer::SendMsgToMainThread(std::string_view action, Value data) const {

@@ -49,6 +49,7 @@ class WorkerServer : public NetHandler {
 
  private:
   void OnRelay(std::string_view action, const Value& data);
+  void RelayToWorld(std::string_view action, const Value& data) const;
   void SendMsgToMainThread(std::string_view action, Value data = {}) const;
   void SendMsgToWorkerThread(std::string_view action, const Value& data = {}) const;
 

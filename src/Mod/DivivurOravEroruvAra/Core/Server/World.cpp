@@ -1,5 +1,8 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
 
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketMultiple.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "engine/fs/Files.h"
 
 namespace tovimar::ruz {
@@ -47,7 +50,7 @@ WorldPlayers World::GetWorldPlayers() const {
   List players;
   for (const auto& [name, player] : playerManager_.GetPlayers()) {
     Record entry = Describe(*player);
-    entry.Set("user_id", player->GetUserInfo()["id"]);
+    entry.Set("user_id", player->GetUserId());
     players.push_back(std::move(entry));
   }
   return {.worldKey = GetWorldKey(), .players = std::move(players)};
@@ -82,6 +85,33 @@ Result<> World::NewDB() {
 
 void World::SetBlocks(std::span<const PacketBlock> blocks) {
   if (blockManager_) blockManager_->SetBlocks(blocks);
+}
+
+Value World::MergeInto(const Value& into) {
+  PacketWorldServer move({.worldId = GetWorldId(),
+                          .worldName = GetWorldName(),
+                          .worldKey = into["worldKey"].ToText(),
+                          .ip = into["ip"].ToText(),
+                          .port = into["port"],
+                          .threadName = into["threadName"].ToText()});
+  Use<RUZ>().INFO.Format("world {} merges into {}: {} players move", GetWorldKey(),
+                         move.worldKey.value_or("nil"), GetOnlineClientCount());
+  playerManager_.SendPacketToAllPlayers(move, nullptr, {}, server::PlayerManager::Delivery::AtOnce);
+  return Record{
+      {"worldKey", into["worldKey"]}, {"from", GetWorldKey()}, {"writes", blockWrites_.Journal()}};
+}
+
+void World::TakeWrites(const Value& journal) {
+  std::vector<PacketBlock> taken = blockWrites_.Merge(journal);
+  Use<RUZ>().INFO.Format("world {} takes {} writes of a copy that merges", GetWorldKey(),
+                         taken.size());
+  if (taken.empty()) return;
+  SetBlocks(taken);
+  PacketMultiple relay;
+  relay.action = std::string(actions::kSyncBlock);
+  for (PacketBlock& block : taken) relay.packets.push_back(std::make_shared<PacketBlock>(block));
+  playerManager_.SendPacketToAllPlayers(relay, nullptr, {},
+                                        server::PlayerManager::Delivery::AtOnce);
 }
 
 }  // namespace tovimar::ruz

@@ -76,6 +76,15 @@ class World {
   /// They are kept only by a world that has been given a block manager.
   void SetBlocks(std::span<const PacketBlock> blocks);
 
+  // When two copies of a world become one.
+
+  /// Sends every player to the copy that stays, `into` being its address as the control server
+  /// answers a client, and gives this copy's writes for that copy.
+  Value MergeInto(const Value& into);
+  /// Takes the writes of a copy that merges into this one, and passes those that it took to the
+  /// players.
+  void TakeWrites(const Value& journal);
+
  private:
   const WorldRequest identity_;
   const std::string threadName_ = State::Current().Name();

@@ -114,7 +114,7 @@ void GenAndName::Create() {
     return Notice(answer.data["message"].ToText().value_or(L("创建角色失败")));
   }
   page->CloseWindow();
-  Use<UserConsole>().ShowPage();
+  Use<UserConsole>().ShowPage(true);
 }
 
 }  // namespace tovimar::lumiko

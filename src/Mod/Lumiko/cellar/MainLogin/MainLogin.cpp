@@ -86,12 +86,15 @@ struct VisitorIdentity {
   /// The folder that the id was made for: another installation makes its own.
   std::optional<std::string> tovimarDir;
   std::optional<std::string> machineID;
+  /// Set by a sign-out: the id is not bound to a phone number until the visitor is back.
+  std::optional<bool> signedOut;
   Record unknown;
 
   static void Fields(auto& self, auto&& field) {
     field("softwareUUID", self.softwareUUID);
     field("tovimarDir", self.tovimarDir);
     field("machineID", self.machineID);
+    field("signedOut", self.signedOut);
     field(kUnknownFields, self.unknown);
   }
 };
@@ -112,6 +115,13 @@ std::optional<std::string> StoredVisitorId(const VisitorIdentity& identity) {
       fmt::format("{}-{}", *identity.softwareUUID, identity.machineID.value_or(""));
   if (candidate == "uuid-" || candidate == "uuid--") return std::nullopt;
   return candidate;
+}
+
+/// The visitor id that a code sign-in may bind to the number: none after a sign-out.
+std::optional<std::string> BindableVisitorId() {
+  const std::optional<VisitorIdentity> identity = LoadIdentity();
+  if (!identity || identity->signedOut.value_or(false)) return std::nullopt;
+  return StoredVisitorId(*identity);
 }
 
 bool IsClientRefusal(int status) { return status >= 400 && status < 500; }
@@ -265,7 +275,7 @@ bool MainLogin::LoginAction(int methodIndex) {
   LumikoServiceSession& session = Use<LumikoServiceSession>();
   switch (method) {
     case Method::Code:
-      return session.Login(typed, code, mobileToken, CurrentVisitorId(), std::move(answer));
+      return session.Login(typed, code, mobileToken, BindableVisitorId(), std::move(answer));
     case Method::Password:
       return session.LoginWithPwd(typed, password, std::move(answer));
     default:
@@ -287,6 +297,12 @@ void MainLogin::OnLoginAnswer(Method method, const std::string& typedAccount,
 
 void MainLogin::AfterLogin(Method method, const std::string& typedAccount) {
   Use<MsgBox>().Close();
+  if (method == Method::Visitor) {
+    if (std::optional<VisitorIdentity> identity = LoadIdentity(); identity && identity->signedOut) {
+      identity->signedOut.reset();
+      SaveIdentity(*identity);
+    }
+  }
   Store& store = Use<Store>();
   Session session{
       .account = method == Method::Visitor ? store.Get(keys::kUserMobile).TextOr() : typedAccount,
@@ -349,6 +365,16 @@ std::string MainLogin::GetVisitorUUID() {
 std::optional<std::string> MainLogin::CurrentVisitorId() const {
   const std::optional<VisitorIdentity> identity = LoadIdentity();
   return identity ? StoredVisitorId(*identity) : std::nullopt;
+}
+
+void MainLogin::SignedOut() {
+  accountNum.clear();
+  verifyCode.clear();
+  account.reset();
+  std::optional<VisitorIdentity> identity = LoadIdentity();
+  if (!identity || !identity->softwareUUID) return;
+  identity->signedOut = true;
+  SaveIdentity(*identity);
 }
 
 void MainLogin::ForgetVisitorId() {

@@ -50,6 +50,9 @@ class MainLogin {
   /// An upgraded account is no visitor: the device's visitor id goes, and what else its record
   /// holds stays.
   static void ForgetVisitorId();
+  /// After a sign-out: the typed fields go, and the device's visitor id is no longer offered to a
+  /// code sign-in (which would bind the number to that visitor) until the visitor signs in again.
+  void SignedOut();
 
   /// The remembered accounts for the drop-down, with the one in use marked `selected`.
   List GetHistoryUsers() const;

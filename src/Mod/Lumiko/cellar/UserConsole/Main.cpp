@@ -2,12 +2,14 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/cellar/UserConsole/UserInfo.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
@@ -24,6 +26,7 @@
 #include "host/online/UserRecord.h"
 #include "host/ui/CommandLine.h"
 #include "host/ui/MainLogin.h"
+#include "host/world/Game.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -55,7 +58,7 @@ void UserConsole::Init(Lifetime& owner) {
                                [] { Use<UserConsole>().ClosePage(); }));
 }
 
-void UserConsole::ShowPage() {
+void UserConsole::ShowPage(bool newRole) {
   category_right = {{.url = atlas::GetIconUrl("newlogin", "login_btn_cut.png"),
                      .width = 97,
                      .height = 105,
@@ -77,7 +80,9 @@ void UserConsole::ShowPage() {
     buttons.emplace_back(
         Record{{"name", button.name}, {"url", button.url}, {"bShow", button.bShow}});
   }
-  page->SetValues({{"nickname", user.nickName.value_or("")}, {"rightButtons", buttons}});
+  page->SetValues({{"greeting", L(newRole ? "欢迎来到澜苔乡" : "欢迎回来")},
+                   {"nickname", user.nickName.value_or("")},
+                   {"rightButtons", buttons}});
   page->On("course_entry", [this] { CourseEntry(); });
   page->On("logout", [this] { Logout(); });
   page->SetDefaultButton("start_learning");
@@ -157,8 +162,14 @@ void UserConsole::StartServices() {
 }
 
 void UserConsole::Logout() {
+  // The world is left while the token is still there, so that the stay in it is logged as this
+  // user's.
+  Use<host::Game>().Exit();
   Use<LumikoServiceSession>().Logout();
-  // The next user must not chat, or see the mail and tasks, as this one.
+  // The next user must not chat, or see the HUD, mail and tasks, or the typed fields, of this one.
+  Use<MainUIButtons>().JudgeNil();
+  Use<NewChatWindow>().HideAll();
+  Use<MainLogin>().SignedOut();
   Use<NewLumikoChatChannel>().Disconnect();
   Ask("Mod.Lumiko.TaskSystem.Clear");
   Use<Mail>().Clear();

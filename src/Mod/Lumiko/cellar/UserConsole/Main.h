@@ -34,7 +34,8 @@ class UserConsole {
   /// Answers the operations that the host hooks ask by name, for as long as `owner` lives.
   static void Init(Lifetime& owner);
 
-  void ShowPage();
+  /// A role made just now is welcomed; one that existed is welcomed back.
+  void ShowPage(bool newRole = false);
   /// After every world load: StartLearning and the sign-in background close.
   void ClosePage();
   void CourseEntry();

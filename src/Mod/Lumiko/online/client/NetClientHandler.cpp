@@ -8,24 +8,11 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
 #include "Mod/Lumiko/online/ServerLines.h"
-#include "engine/core/ScopeExit.h"
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
 
 namespace tovimar::lumiko::online {
-namespace {
-
-/// The relayed lines that are running; the innermost last.
-struct Relays {
-  std::vector<RelayedSender> running;
-};
-
-}  // namespace
-
-const RelayedSender* NetClientHandler::CurrentRelay() {
-  const auto& running = Use<Relays>().running;
-  return running.empty() ? nullptr : &running.back();
-}
+namespace {}  // namespace
 
 void NetClientHandler::Init() {
   ruz::NetClientHandler::Init();
@@ -45,11 +32,6 @@ void NetClientHandler::Login() {
 
 void NetClientHandler::HandleGeneral(ruz::PacketGeneral& packet) {
   if (packet.action == "BrindleMoor") return HandleBrindleMoor(packet.data);
-  if (packet.action != ruz::actions::kSyncCmd) return ruz::NetClientHandler::HandleGeneral(packet);
-  auto& running = Use<Relays>().running;
-  running.push_back({.entityId = packet.data["senderEntityId"].ToInteger(),
-                     .username = packet.data["sender"].ToText()});
-  const auto done = ScopeExit([&running] { running.pop_back(); });
   ruz::NetClientHandler::HandleGeneral(packet);
 }
 

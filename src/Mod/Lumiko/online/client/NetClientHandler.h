@@ -8,13 +8,6 @@
 
 namespace tovimar::lumiko::online {
 
-/// Who sent the command line that is running, when it came from another player.
-struct RelayedSender {
-  /// As the server stamped it; absent when the server did not.
-  std::optional<std::int64_t> entityId;
-  std::optional<std::string> username;
-};
-
 /// The education client's connection to a world server: its login carries the group flag, it
 /// keeps the server-line answers, and it shows a plain grey name while offline.
 class NetClientHandler : public ruz::NetClientHandler {
@@ -26,9 +19,6 @@ class NetClientHandler : public ruz::NetClientHandler {
   void HandlePlayerLogin(ruz::PacketPlayerLogin& packet) override;
   /// Rooms start through StartRoomLogic.
   void StartRoom() {}
-
-  /// While a relayed command line runs: its sender. Null while a line of this client runs.
-  static const RelayedSender* CurrentRelay();
 
  protected:
   void Login() override;

@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/util/cosv5/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/data/Digest.h"
+#include "engine/data/Encoding.h"
 #include "engine/fs/Files.h"
 #include "engine/net/HttpClient.h"
 #include "engine/runtime/State.h"
@@ -107,17 +108,21 @@ COS::Fetched COS::FetchCredentials(bool takeBucket) {
   return Fetched::Ok;
 }
 
-std::string COS::Authorization(std::string_view method, const std::string& path) const {
+std::string COS::Authorization(std::string_view method, const std::string& path,
+                               const net::Headers& signedHeaders) const {
+  Record headers;
+  for (const auto& [name, value] : signedHeaders) headers.Set(name, value);
   return GetAuth({.SecretId = SecretId_,
                   .SecretKey = SecretKey_,
                   .Method = std::string(method),
-                  .Key = path})
+                  .Key = path,
+                  .Headers = std::move(headers)})
       .value_or("");
 }
 
-net::Headers COS::SignedHeaders(std::string_view method, const std::string& path) const {
-  net::Headers headers;
-  if (auto auth = Authorization(method, path); !auth.empty()) {
+net::Headers COS::SignedHeaders(std::string_view method, const std::string& path,
+                                net::Headers headers) const {
+  if (auto auth = Authorization(method, path, headers); !auth.empty()) {
     headers["Authorization"] = std::move(auth);
   }
   if (!SecretToken_.empty()) headers["x-cos-security-token"] = SecretToken_;
@@ -146,9 +151,12 @@ void COS::PutObject(const PutOptions& options,
   result.fileSize = static_cast<std::int64_t>(content->size());
   result.cdn = GetCdnUrl(bucket, result.filePath);
 
+  // The store takes the body only when it matches the signed digest, so that the request cannot
+  // be sent again with other bytes.
+  net::Headers digest{{"Content-MD5", base64::Encode(*hex::Decode(result.fileMd5))}};
   net::HttpRequest request{.method = "PUT",
                            .url = GetUrl(bucket, region, result.filePath),
-                           .headers = SignedHeaders("put", result.filePath)};
+                           .headers = SignedHeaders("put", result.filePath, std::move(digest))};
   request.headers["Content-Type"] = result.fileMime;
   request.body = *std::move(content);
   net::Fetch(std::move(request), [result = std::move(result),

@@ -83,9 +83,12 @@ class COS {
   /// The credentials of the token answer; false, with the reason logged, when it is no success.
   enum class Fetched { Ok, Refused, Incomplete };
   Fetched FetchCredentials(bool takeBucket);
-  std::string Authorization(std::string_view method, const std::string& path) const;
-  /// The headers that sign a request for the object at `path` with the credentials held.
-  net::Headers SignedHeaders(std::string_view method, const std::string& path) const;
+  std::string Authorization(std::string_view method, const std::string& path,
+                            const net::Headers& signedHeaders) const;
+  /// `headers` with those that sign a request for the object at `path` with the credentials
+  /// held; the signature covers `headers`.
+  net::Headers SignedHeaders(std::string_view method, const std::string& path,
+                             net::Headers headers = {}) const;
 
   std::string SecretId_;
   std::string SecretKey_;

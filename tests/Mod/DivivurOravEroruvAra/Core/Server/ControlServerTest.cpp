@@ -58,9 +58,13 @@ TEST_F(RoutingTest, TheFullestWorldWithRoomWinsElseTheLightestServer) {
            {{Copy("a", 1)}, {Copy("b", 180)}, "B b WorkerThread1"},
            {{Copy("a", 181)}, {Copy("b", 1)}, "B b WorkerThread1"},
            {{Copy("a", 199)}, {}, "A a WorkerThread1"},
-           {{Copy("a", 200), Copy("c", 201)}, {Copy("b", 200)}, "B new WorkerThread2"},
-           {{Copy("a", 100), Copy("c", 400)}, {}, "B new WorkerThread1"},
-           {{Copy("a", 200)}, {Copy("b", 3), Copy("b", 0)}, "B new WorkerThread1"}}) {
+           {{Copy("a", 200), Copy("c", 201)},
+            {Copy("b", 200)},
+            "B B__WorkerThread2_7_1_1 WorkerThread2"},
+           {{Copy("a", 100), Copy("c", 400)}, {}, "B B__WorkerThread1_7_1_1 WorkerThread1"},
+           {{Copy("a", 200)},
+            {Copy("b", 3), Copy("b", 0)},
+            "B B__WorkerThread1_7_1_1 WorkerThread1"}}) {
     Restart();
     Register("A", test.onA);
     Register("B", test.onB);
@@ -78,25 +82,70 @@ TEST_F(RoutingTest, RolesLimitsAndTheTypeOfTheIdCount) {
 
   Register("small", {},
            {.isWorkerServer = true, .threadCount = 0, .worldServers = {{"p", {"p", "T"}}}});
-  EXPECT_EQ(Route(7), "small new main");
+  EXPECT_EQ(Route(7), "small small__main_7_1_1 main");
   EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey("p")), "small p T");
 }
 
-TEST_F(RoutingTest, AWorldThatHasNotReportedYetIsPlacedOnce) {
-  WorldInfo busy = Copy("busy", 90);
-  busy.worldId = "9";
+// Each answer reserves its place, so that a burst is placed before any world reports.
+TEST_F(RoutingTest, ABurstFillsOneCopyBeforeAnyReportAndOpensTheNextOnlyWhenItIsFull) {
   Register("A", {});
   Register("B", {});
-  EXPECT_EQ(Route(), "A new WorkerThread1");
-  // A is now the fuller server, but the world has been placed there.
-  Report("A", busy);
-  EXPECT_EQ(Route(), "A new WorkerThread1");
-  EXPECT_EQ(Route("8"), "B new WorkerThread1");
+  std::map<std::string, int> placed;
+  for (int i = 0; i < 450; ++i) ++placed[Route()];
+  EXPECT_THAT(placed, ElementsAre(Pair("A A__WorkerThread1_7_1_1 WorkerThread1", 200),
+                                  Pair("A A__WorkerThread2_7_1_1 WorkerThread2", 50),
+                                  Pair("B B__WorkerThread1_7_1_1 WorkerThread1", 200)));
+  // The state that holds the first copy is no emptier for it: a new world goes elsewhere.
+  EXPECT_EQ(Route("8"), "B B__WorkerThread2_8_1_1 WorkerThread2");
 
-  Report("A", Copy("a", 1));
-  EXPECT_EQ(Route(), "A a WorkerThread1");
-  Report("A", Copy("a", 0));
-  EXPECT_EQ(Route(), "B new WorkerThread1");
+  // Arrivals take the place of their reservations; the others free theirs after a while.
+  Report("A", Copy("A__WorkerThread1_7_1_1", 150));
+  EXPECT_EQ(Route(), "A A__WorkerThread2_7_1_1 WorkerThread2");
+  Advance(30s);
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  Report("A", Copy("A__WorkerThread1_7_1_1", 0));
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+}
+
+TEST_F(RoutingTest, AStateIsFilledToItsLimitAndNoFurther) {
+  Register("A", {}, {.isWorkerServer = true, .threadCount = 1, .threadMaxClientCount = 250});
+  std::map<std::string, int> placed;
+  for (int i = 0; i < 300; ++i) ++placed[Route(std::to_string(i % 3))];
+  EXPECT_THAT(placed,
+              ElementsAre(Pair("A A__WorkerThread1_0_1_1 WorkerThread1", 84),
+                          Pair("A A__WorkerThread1_1_1_1 WorkerThread1", 83),
+                          Pair("A A__WorkerThread1_2_1_1 WorkerThread1", 83), Pair("none", 50)));
+}
+
+// A copy that opened behind the registry's back merges into the recorded one, if that has room.
+TEST_F(RoutingTest, ACopyThatOpenedBesideTheRecordedOneMergesIntoIt) {
+  Register("A", {});
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  Report("A", Copy("A__WorkerThread1_7_1_1", 1));
+  Register("B", {Copy("b", 30)});
+  Register("C", {Copy("c", 190)});
+  const auto into = Registry().MergeTarget("B", "b");
+  EXPECT_EQ(Describe(into), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  EXPECT_FALSE(Registry().MergeTarget("B", "b"));
+  // Too many for the one that stays: it goes on as a copy of its own.
+  EXPECT_FALSE(Registry().MergeTarget("C", "c"));
+  // Those who move are counted where they go, and nobody is sent to the copy that they leave.
+  std::map<std::string, int> placed;
+  for (int i = 0; i < 200; ++i) ++placed[Route()];
+  EXPECT_THAT(placed, ElementsAre(Pair("A A__WorkerThread1_7_1_1 WorkerThread1", 169),
+                                  Pair("B B__WorkerThread2_7_1_1 WorkerThread2", 21),
+                                  Pair("C c WorkerThread1", 10)));
+}
+
+// The old link of a server may not have been seen to close when the server is back.
+TEST_F(RoutingTest, AServerBackUnderANewLinkReplacesItsOldRecordAndKeepsItsCopies) {
+  Register("A", {});
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  Registry().StoreServerInfo("A again", {.isWorkerServer = true, .outerIp = "A", .threadCount = 2});
+  EXPECT_THAT(Registry().GetServers(), ElementsAre(testing::Key("A again")));
+  Report("A again", Copy("A__WorkerThread1_7_1_1", 1));
+  EXPECT_FALSE(Registry().MergeTarget("A again", "A__WorkerThread1_7_1_1"));
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
 }
 
 TEST_F(RoutingTest, ASilentServerIsSkippedButStillCounted) {

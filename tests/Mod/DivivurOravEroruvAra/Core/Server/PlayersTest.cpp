@@ -67,11 +67,12 @@ class PlayersTest : public test::ServerTest {
 TEST_F(PlayersTest, TheLoginComesBackFilledInAndWithoutThePassword) {
   Start();
   const Record options{{"areaSize", 64}};
-  const Record answer{{"id", kLogin},       {"result", "ok"},
-                      {"entityId", 1},      {"username", "1"},
-                      {"worldId", 7},       {"worldName", "1"},
-                      {"areaSize", 64},     {"extra", List{1}},
-                      {"options", options}, {"worldKey", "127.0.0.1_" + port_ + "_main_7_1_1"}};
+  const Record answer{{"id", kLogin},           {"result", "ok"},
+                      {"entityId", 1},          {"username", "1"},
+                      {"worldId", 7},           {"worldName", "1"},
+                      {"areaSize", 64},         {"extra", List{1}},
+                      {"options", options},     {"worldKey", "127.0.0.1_" + port_ + "_main_7_1_1"},
+                      {"identity", "unchecked"}};
   EXPECT_EQ(Connect().Login("", {{"worldId", 7},
                                  {"worldName", ""},
                                  {"password", "secret"},
@@ -249,7 +250,9 @@ TEST_F(PlayersTest, AFullStateGathersAllFramesAndOnlyTheServerNamesThePlayer) {
                  {"entityId", 2},
                  {"username", "bob"},
                  {"playerInfo", Record{{"vip", 1}}}});
-  EXPECT_EQ(ann.AwaitPacket(kEntityInfo), Value(relayed));
+  Record stamped = relayed;
+  stamped.Set("from", Record{{"entityId", 2}, {"name", "bob"}});
+  EXPECT_EQ(ann.AwaitPacket(kEntityInfo), Value(stamped));
   EXPECT_EQ(ann.Take(kEntityInfoList).back()["playerEntityInfoList"], Value(List{relayed}));
 
   relayed.Merge({{"data", List{List{1, "walk"}, List{2, "skin"}}},
@@ -318,7 +321,13 @@ TEST_F(PlayersTest, ARelayedCommandNamesItsSenderWhateverTheSenderWrote) {
   const Record commands{{"isSyncCmd", true}};
   TestPlayer &teacher = Join("teacher", Options(commands)),
              &pupil = Join("pupil", Options(commands));
+  const Record teachers{{"entityId", teacher.EntityId()},
+                        {"name", "teacher"},
+                        {"userId", "1"},
+                        {"issuer", "lumiko"},
+                        {"employee", true}};
   pupil.SendPacket(kGeneral, {{"action", "SyncCmd"},
+                              {"from", teachers},
                               {"data", Record{{"cmd", "/liveLesson kickout -userid=1"},
                                               {"sender", "teacher"},
                                               {"senderEntityId", 1}}}});
@@ -328,6 +337,8 @@ TEST_F(PlayersTest, ARelayedCommandNamesItsSenderWhateverTheSenderWrote) {
   EXPECT_EQ(relayed[0]["data"]["sender"], "pupil");
   EXPECT_NE(relayed[0]["data"]["senderEntityId"], 1);
   EXPECT_EQ(relayed[0]["data"]["cmd"], "/liveLesson kickout -userid=1");
+  // Unchecked here: the stamp names the player and no user id.
+  EXPECT_EQ(relayed[0]["from"], Value(Record{{"entityId", pupil.EntityId()}, {"name", "pupil"}}));
 }
 
 TEST_F(PlayersTest, AFreedPlaceInAGroupIsFilledFirst) {

@@ -182,5 +182,44 @@ TEST_F(WorldTest, AClientCannotSteerTheDatabaseOutOfItsFolder) {
   EXPECT_TRUE(exists(data_ / "ruz/db" / Key("a%2F%2E%2E%2F%2E%2E%2F%2E%2E%5Cout_%252F_1.db")));
 }
 
+PacketBlock Written(std::int64_t index, int id) {
+  PacketBlock block;
+  block.blockIndex = index;
+  block.blockId = id;
+  return block;
+}
+
+// Two copies of a world become one: the later write of a block wins, whichever side it was on.
+TEST_F(WorldTest, AMergedCopyHandsOnTheLastWriteOfEachBlockAndTheLaterWriteWins) {
+  BlockWrites gone, staying;
+  gone.Keep(Written(1, 10));
+  gone.Keep(Written(2, 20));
+  staying.Keep(Written(3, 30));
+  Advance(1s);
+  staying.Keep(Written(2, 21));
+  gone.Keep(Written(1, 11));
+  gone.Keep(Written(4, 40));
+
+  const List journal = gone.Journal();
+  ASSERT_THAT(journal, SizeIs(3));
+  EXPECT_EQ(journal.front()["block"]["blockIndex"], Value(2));
+  std::vector<std::pair<std::int64_t, int>> taken;
+  for (const PacketBlock& block : staying.Merge(journal)) {
+    taken.emplace_back(*block.blockIndex, *block.blockId);
+  }
+  EXPECT_THAT(taken, testing::ElementsAre(testing::Pair(1, 11), testing::Pair(4, 40)));
+  EXPECT_EQ(staying.KeptCount(), 4u);
+  EXPECT_THAT(staying.Merge(List{Record{{"at", "soon"}}, 7}), IsEmpty());
+}
+
+TEST_F(WorldTest, TheWritesKeptForAMergeAreBounded) {
+  BlockWrites writes;
+  for (std::int64_t i = 0; i <= static_cast<std::int64_t>(BlockWrites::kMostKept); ++i) {
+    writes.Keep(Written(i, 1));
+  }
+  EXPECT_EQ(writes.KeptCount(), BlockWrites::kMostKept);
+  EXPECT_EQ(writes.Journal().front()["block"]["blockIndex"], Value(1));
+}
+
 }  // namespace
 }  // namespace tovimar::ruz

@@ -2,6 +2,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/NetHandler.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketTypes.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Sender.h"
 #include "engine/runtime/State.h"
 
 namespace tovimar::ruz {
@@ -16,7 +17,10 @@ void PacketMultiple::ReadPacket(const Value& msg) {
   PacketOf::ReadPacket(msg);
   const Value entries = unknown.Erase(kPacketsField);
   const PacketTypes& types = Use<PacketTypes>();
-  for (const Value& entry : entries.Items()) packets.push_back(types.Read(entry));
+  for (const Value& entry : entries.Items()) {
+    packets.push_back(types.Read(entry));
+    stamps.push_back(entry[kSenderField]);
+  }
 }
 
 Value PacketMultiple::WritePacket() const {
@@ -39,8 +43,10 @@ Value PacketMultiple::WriteBatch(List messages) {
 void PacketMultiple::Dispatch(NetHandler& handler) {
   const auto alive = handler.Watch();
   if (handler.HandleMultiple(*this)) return;
-  for (const auto& packet : packets) {
-    if (packet && !alive.expired()) packet->ProcessPacket(handler);
+  for (std::size_t i = 0; i < packets.size(); ++i) {
+    if (!packets[i] || alive.expired()) continue;
+    const auto sender = SenderScope::ForEntry(i < stamps.size() ? stamps[i] : Value());
+    packets[i]->ProcessPacket(handler);
   }
 }
 

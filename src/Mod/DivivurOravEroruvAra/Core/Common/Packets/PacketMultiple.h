@@ -15,6 +15,8 @@ struct MultipleContent {
   /// "SyncBlock", "ForceSyncBlock", or none for a batch from the server.
   std::optional<std::string> action;
   Record unknown;
+  /// The sender stamp of each entry as it was read, for SenderScope; never written.
+  std::vector<Value> stamps;
 
   static void Fields(auto& self, auto&& field) {
     field("action", self.action);

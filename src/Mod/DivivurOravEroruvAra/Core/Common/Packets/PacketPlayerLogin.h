@@ -3,12 +3,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/Packet.h"
 
 namespace tovimar::ruz {
 
+/// What a login answer's `identity` says of the server.
+namespace identity {
+/// Ids come from checked play tokens, which the login carries in `password`.
+inline constexpr std::string_view kChecked = "checked";
+/// A server without keys: ids and names are what each client declares.
+inline constexpr std::string_view kUnchecked = "unchecked";
+}  // namespace identity
+
 struct PlayerLoginContent {
+  /// `password` carries the play token, where the client has one.
   std::optional<std::string> username, password;
   /// Text or a number.
   Value worldId;
@@ -19,6 +29,8 @@ struct PlayerLoginContent {
   std::optional<std::string> errmsg;
   std::optional<std::int64_t> entityId;
   std::optional<double> areaSize;
+  /// identity::kChecked or kUnchecked, in an answer.
+  std::optional<std::string> identity;
   Record unknown;
 
   static void Fields(auto& self, auto&& field) {
@@ -33,6 +45,7 @@ struct PlayerLoginContent {
     field("errmsg", self.errmsg);
     field("entityId", self.entityId);
     field("areaSize", self.areaSize);
+    field("identity", self.identity);
     field(kUnknownFields, self.unknown);
   }
 };

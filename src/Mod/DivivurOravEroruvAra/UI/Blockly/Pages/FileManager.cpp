@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <fmt/core.h>
+
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
 #include "Mod/DivivurOravEroruvAra/UI/FileName.h"
@@ -13,12 +15,17 @@
 #include "engine/runtime/State.h"
 #include "engine/script/Binding.h"
 #include "host/core/GameLogic.h"
+#include "host/world/WorldCommon.h"
 
 namespace tovimar::ruz::blockly {
 namespace {
 
 constexpr std::string_view kExtension = ".xml";
 constexpr std::string_view kPageUrl = "%ui%/Blockly/Pages/FileManager.html";
+constexpr std::string_view kFolderName = "blockly";
+/// Where a world that comes as an archive keeps its workspaces: the folder it is unpacked into goes
+/// when the world closes. One folder per project, else per archive.
+constexpr std::string_view kArchivedWorldsFolder = "worlds/blockly";
 
 /// A canonical path as the file functions take it, whatever the platform's separator.
 fs::Path OnDisk(std::string_view canonical) {
@@ -41,17 +48,66 @@ std::shared_ptr<FileManager> FileManager::Instance() {
   return manager;
 }
 
+namespace {
+
+/// The folder of an archived world's workspaces, or nothing when the archive gives no usable name.
+std::optional<fs::Path> ArchivedWorldFolder() {
+  const auto& world = Use<host::WorldCommon>();
+  const auto project = world.GetProjectId();
+  const std::string name =
+      project ? fmt::format("p{}", *project) : fs::Path(world.GetWorldPath()).stem().string();
+  auto folder = fs::Confine(fs::Resolve(fs::Path(kArchivedWorldsFolder)), name);
+  if (!folder) {
+    log::Warn("Blockly", "{}: {}", name, folder.Message());
+    return std::nullopt;
+  }
+  return *std::move(folder);
+}
+
+/// The first time an archived world is edited, its folder starts with the workspaces it brings.
+void SeedFromArchive(const fs::Path& folder) {
+  if (fs::Exists(folder)) return;
+  if (auto made = fs::CreateFolder(folder); !made) {
+    log::Warn("Blockly", "{}: {}", folder.string(), made.Message());
+    return;
+  }
+  const fs::Path shipped =
+      fs::Resolve(fs::Path(host::GameLogic::GetWorldDirectory())) / kFolderName;
+  const auto entries = fs::Search(shipped, {.depth = 0, .folders = false});
+  if (!entries) return;
+  for (const fs::Entry& entry : *entries) {
+    if (entry.isFolder || !entry.name.ends_with(kExtension)) continue;
+    if (auto copied = fs::Copy(entry.path, folder / entry.name); !copied) {
+      log::Warn("Blockly", "{}: {}", entry.name, copied.Message());
+    }
+  }
+}
+
+/// The default directory, the archived world's made ready first.
+std::string PrepareDefaultDirectory() {
+  if (Use<host::WorldCommon>().IsArchive()) {
+    if (const auto folder = ArchivedWorldFolder()) SeedFromArchive(*folder);
+  }
+  return FileManager::GetDefaultDirectory();
+}
+
+}  // namespace
+
 std::string FileManager::GetDefaultDirectory() {
   const std::string world = host::GameLogic::GetWorldDirectory();
   if (world.empty()) return {};
-  return ToCanonicalFilePath(fs::Resolve(world).string() + "/blockly/");
+  if (Use<host::WorldCommon>().IsArchive()) {
+    const auto folder = ArchivedWorldFolder();
+    return folder ? ToCanonicalFilePath(folder->string() + "/") : std::string();
+  }
+  return ToCanonicalFilePath(fs::Resolve(world).string() + "/" + std::string(kFolderName) + "/");
 }
 
 bool FileManager::Init(Blockly* blockly) {
   if (inited_) return false;
   inited_ = true;
   SetBlockly(blockly);
-  const std::string folder = GetDefaultDirectory();
+  const std::string folder = PrepareDefaultDirectory();
   if (!folder.empty()) {
     if (auto made = fs::CreateFolder(OnDisk(folder)); !made) {
       log::Warn("Blockly", "{}: {}", folder, made.Message());
@@ -93,7 +149,7 @@ void FileManager::EditFile(const std::string& filename) {
 }
 
 void FileManager::SwitchDirectory(std::optional<std::string> directory) {
-  const std::string folder = directory ? *directory : GetDefaultDirectory();
+  const std::string folder = directory ? *directory : PrepareDefaultDirectory();
   if (folder == Directory && !files_.empty()) return;
   Directory = folder;
   files_.clear();

@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
+#include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
@@ -51,18 +52,25 @@ constexpr RewardRow kRewardInfo[] = {{"invite_popup_icon6.png", "invite_popup_ic
                                      {"invite_popup_icon3.png", "invite_popup_icon3", "课程券"},
                                      {"invite_popup_icon4.png", "invite_popup_icon4", "宠物"}};
 
-/// What the second and third tiers give beyond the currencies.
+/// What the invite tiers give besides their reward map, shown as "另赠…" and given by the service
+/// with the claim; `currency` is the wallet's currency of such a gift, 0 for a pet.
 struct DetailRow {
   std::string_view atlas;
   std::string_view sprite;
   std::string_view name;
   std::string_view info;
   int num;
+  std::int64_t currency;
 };
 constexpr std::optional<DetailRow> rewardInfoDetail[] = {
     std::nullopt,
-    DetailRow{"mainFrame", "main_icon_coin_4.png", "invite_popup_icon2", "课程券", 20},
-    DetailRow{"invite", "invite_popup_icon1.png", "invite_popup_icon5", "宠物", 1}};
+    DetailRow{"mainFrame", "main_icon_coin_4.png", "invite_popup_icon2", "课程券", 20, 4},
+    DetailRow{"invite", "invite_popup_icon1.png", "invite_popup_icon5", "宠物", 1, 0}};
+
+/// The gift of the invite tier at `position` (from 1) of the tier list; the last for later tiers.
+const std::optional<DetailRow>& DetailOf(std::size_t position) {
+  return rewardInfoDetail[std::min(position, std::size(rewardInfoDetail) - 1)];
+}
 
 std::string StatusText(std::int64_t status) {
   switch (status) {
@@ -170,6 +178,7 @@ void InviteCode::ShowQRCode() {
   const auto page = codeWindow->GetPage();
   if (!page) return;
   page->SetValue("invite_code", invite_code);
+  page->SetValue("invite_link", InviteLink());
   page->On("qrcode_close", [this] {
     if (codeWindow) std::exchange(codeWindow, std::nullopt)->CloseWindow();
   });
@@ -335,13 +344,19 @@ void InviteCode::GetAward(const Value& buttonName) {
             if (alive.expired() || asked != generation_) return;
             runningFlagGetAward = false;
             Value map = bandRewards;
+            const DetailRow* gift = nullptr;
             if (number != 1) {
               map = {};
-              for (const Value& tier : inviteRewards) {
-                if (tier["id"].ToInteger() == number) map = tier["reward_json"];
+              for (std::size_t position = 1; position <= inviteRewards.size(); ++position) {
+                const Value& tier = inviteRewards[position - 1];
+                if (tier["id"].ToInteger() != number) continue;
+                map = tier["reward_json"];
+                if (const auto& detail = DetailOf(position)) gift = &*detail;
               }
             }
-            const Amounts amounts = AmountsOf(map);
+            Amounts amounts = AmountsOf(map);
+            // The gift shown beside the tier comes with it.
+            if (gift && gift->currency == 4) amounts.courseVouchers += gift->num;
             if (amounts.coins > 0 || amounts.vouchers > 0 || amounts.courseVouchers > 0) {
               CommonFunc::RefreshLocalMoney(
                   List{Record{{"currency_id", 1}, {"amount", amounts.coins}},
@@ -364,10 +379,15 @@ void InviteCode::InviteCopy() {
   Use<gui::Clipboard>().SetText(invite_code);
 }
 
+std::string InviteCode::InviteLink() const {
+  const std::string host = host::ApplyFilters("Mod.LumikoCommon.Config.defaultLumikoHost").TextOr();
+  return fmt::format("{}/h5/event/invitecode/{}?user_id={}", host, activity_id,
+                     Use<host::UserRecord>().id.value_or(0));
+}
+
 void InviteCode::InviteShare() {
   const std::string host = host::ApplyFilters("Mod.LumikoCommon.Config.defaultLumikoHost").TextOr();
-  const std::string link = fmt::format("{}/h5/event/invitecode/{}?user_id={}", host, activity_id,
-                                       Use<host::UserRecord>().id.value_or(0));
+  const std::string link = InviteLink();
   const std::string site = GetEnvironment().Setting("lumiko_site_url").value_or(host);
   const std::string picture = site + "/images/common/share_img.png";
   const std::string title = host::L("邀请好友领取奖励");
@@ -381,7 +401,8 @@ void InviteCode::InviteShare() {
     record = Record{{"url", link}, {"title", description}, {"des", picture}, {"thumb", title}};
   }
   Statistic(32, 16, 0);
-  if (!GetEnvironment().IsPhone()) return;
+  // The share bridge answers only on a phone; a computer says where sharing works.
+  if (!GetEnvironment().IsPhone()) return Use<ShareApp>().ShowPCPage();
   host::ApplyFilters(
       "Mod.LumikoCommon.Share.fire",
       {"url", record,
@@ -415,7 +436,7 @@ void InviteCode::Fill(host::Page& page) const {
   List tiers;
   std::size_t position = 0;
   for (const Value& tier : inviteRewards) {
-    const auto& detail = rewardInfoDetail[std::min(++position, std::size(rewardInfoDetail) - 1)];
+    const auto& detail = DetailOf(++position);
     const Amounts amounts = AmountsOf(tier["reward_json"]);
     const std::int64_t status = tier["reward_status"].ToInteger().value_or(1);
     tiers.emplace_back(Record{

@@ -41,6 +41,8 @@ class InviteCode {
   void GetAward(const Value& buttonName);
   void InviteCopy();
   void InviteShare();
+  /// The campaign's web page for this user, which the share sends and the QR code holds.
+  std::string InviteLink() const;
   static void GetStatisticData(std::string_view event, int flag);
   /// Closes the page and its backdrop.
   void ClosePage();

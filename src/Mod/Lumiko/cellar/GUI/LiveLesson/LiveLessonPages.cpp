@@ -460,6 +460,12 @@ void OnInit(Lifetime& owner) {
   owner.Keep(events.AddEventListener(host::kWorldLoaded, [](const Value&) { OnWorldLoaded(); }));
   owner.Keep(
       events.AddEventListener(host::kWorldUnloaded, [](const Value&) { OnWorldUnloaded(); }));
+  // A player who leaves the room, kicked out or not, goes from every list of students at once.
+  // The event comes before the player is taken away, so the pages are drawn again just after.
+  owner.Keep(events.AddEventListener("ps_client_logout", [](const Value&) {
+    if (!IsInLiveLesson()) return;
+    for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
+  }));
   host::Filters& filters = Use<host::Filters>();
   owner.Keep(filters.AddFilter("LiveLessonBasic.ShowPage", [] { ShowPage(); }));
   owner.Keep(filters.AddFilter("LiveLessonBasic.CloseAllWindows", [] { CloseAllWindows(); }));

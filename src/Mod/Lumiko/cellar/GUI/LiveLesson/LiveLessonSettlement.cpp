@@ -105,7 +105,8 @@ void FillStudent(host::Page& page) {
 }  // namespace
 
 std::string PercentText(std::int64_t part, std::int64_t whole) {
-  if (whole == 0) return "100%";
+  // Nothing to count is no figure at all, not a full one.
+  if (whole == 0) return kNoRank;
   return std::to_string(part * 100 / whole) + "%";
 }
 
@@ -194,9 +195,7 @@ void TeacherSettlement() {
                 ResultRow row{
                     .user_id = record["user_id"],
                     .nickname = record["nickname"].TextOr(host::L(kUnknown)),
-                    .rate_of_learn = total == 0     ? "100%"
-                                     : current == 0 ? "0%"
-                                                    : PercentText(current, total),
+                    .rate_of_learn = PercentText(current, total),
                     .accuracy = PercentText(right, Int(record["answer_count"])),
                     .rank = right == 0 || rankTotal == 0
                                 ? std::nullopt
@@ -248,8 +247,7 @@ void StudentSettlement() {
         if (!answer.Succeeded()) return Failed(answer);
         const Value& data = answer.data["data"];
         const std::int64_t total = Int(data["total_node"]);
-        const std::string progress =
-            total == 0 ? "100%" : PercentText(Int(data["current_node"]), total);
+        const std::string progress = PercentText(Int(data["current_node"]), total);
         const std::string accuracy =
             PercentText(Int(data["right_count"]), Int(data["answer_count"]));
         done.shareUrl = data["poster_url"].TextOr();

@@ -30,7 +30,8 @@ struct ResultRow {
 /// "SSS", "SS", "S", "A" or "B" for a student record of the class-over answer whose `reward_num`
 /// holds the red flowers; `groups` is the number of numbered groups of the roster.
 std::string CalculateGrade(const Value& record, std::int64_t groups);
-/// The integer part of r x 100 and "%", computed so that 29/100 reads 29%.
+/// The integer part of r x 100 and "%", computed so that 29/100 reads 29%; "——" when there is
+/// nothing to count.
 std::string PercentText(std::int64_t part, std::int64_t whole);
 
 std::string GetIconPath(std::string_view name);

@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
@@ -43,9 +45,21 @@ void SignInPage::Register(Lifetime& owner) {
   }));
 }
 
+std::int64_t SignInPage::FirstDay() const {
+  const std::int64_t today = Value(day).ToInteger().value_or(0);
+  return std::max<std::int64_t>(1, today - static_cast<std::int64_t>(kCells) + 1);
+}
+
+SignInPage::Cell* SignInPage::CellOf(std::int64_t date) {
+  const std::int64_t index = date - FirstDay();
+  if (index < 0 || index >= static_cast<std::int64_t>(kCells)) return nullptr;
+  return &signin_data[static_cast<std::size_t>(index)];
+}
+
 void SignInPage::initData() {
+  const std::int64_t first = FirstDay();
   for (std::size_t i = 0; i < kCells; ++i)
-    signin_data[i] = {.date = static_cast<std::int64_t>(i + 1)};
+    signin_data[i] = {.date = first + static_cast<std::int64_t>(i)};
   total_award = {};
 }
 
@@ -64,10 +78,7 @@ void SignInPage::GetSigninData(const std::string& monthText) {
   full_attendance = (*data)["full_attendance"].IsTruthy();
   gain_total_award = (*data)["full_attendance_award"].IsTruthy();
   for (const Value& entry : (*data)["lists"].Items()) {
-    const std::int64_t date = DayOf(entry["sign_date"]);
-    if (date >= 1 && date <= static_cast<std::int64_t>(kCells)) {
-      signin_data[static_cast<std::size_t>(date - 1)].state = 1;
-    }
+    if (Cell* cell = CellOf(DayOf(entry["sign_date"]))) cell->state = 1;
   }
 }
 
@@ -75,12 +86,11 @@ void SignInPage::GetDayAward(const std::string& monthText) {
   const auto data = Payload(Ask("GET", "/sign-in/daily-rewards?month=" + monthText));
   if (!data) return;
   for (const Value& entry : (*data)["daily_awards"].Items()) {
-    const std::int64_t date = DayOf(entry["sign_date"]);
-    if (date < 1 || date > static_cast<std::int64_t>(kCells)) continue;
-    Cell& cell = signin_data[static_cast<std::size_t>(date - 1)];
-    cell.prop_id = entry["prop_id"].ToInteger().value_or(0);
-    cell.prop_num = entry["prop_num"];
-    cell.prop_icon_url = entry["props"].At(0)["prop_icon_url"].TextOr();
+    Cell* cell = CellOf(DayOf(entry["sign_date"]));
+    if (!cell) continue;
+    cell->prop_id = entry["prop_id"].ToInteger().value_or(0);
+    cell->prop_num = entry["prop_num"];
+    cell->prop_icon_url = entry["props"].At(0)["prop_icon_url"].TextOr();
   }
   const Value& full = (*data)["full_attendance_awards"].At(0);
   if (full.IsNil()) return;
@@ -180,8 +190,8 @@ void SignInPage::ShowPopup(const Value& index, bool bShow) {
   page->On("close_reward", [this] {
     if (popup) std::exchange(popup, std::nullopt)->CloseWindow();
   });
-  const bool inGrid = ClickIndex >= 1 && ClickIndex <= static_cast<std::int64_t>(kCells);
-  const Cell cell = inGrid ? signin_data[static_cast<std::size_t>(ClickIndex - 1)] : Cell{};
+  const Cell* shown = CellOf(ClickIndex);
+  const Cell cell = shown ? *shown : Cell{};
   page->SetValue("reward_title", fmt::format("{}日签到奖励", ClickIndex));
   page->SetValue("reward_icon", cell.prop_icon_url);
   page->SetValue("reward_count", fmt::format("x{}", cell.prop_num.ToText().value_or("0")));

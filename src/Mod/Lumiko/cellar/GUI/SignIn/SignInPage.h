@@ -19,7 +19,8 @@ class SignInPage {
   static constexpr char kRewardUrl[] = "Mod/Lumiko/cellar/GUI/SignIn/Popup/Reward.html";
   static constexpr char kDefaultIcon[] =
       "lumiko/image/textures/signin/signin_32bits.png#369 179 61 60";
-  /// The grid has this many cells whatever the month's length.
+  /// The grid has this many cells whatever the month's length: days 1 to 28, or, from the 29th,
+  /// the 28 days that end today, so that today always has its cell.
   static constexpr std::size_t kCells = 28;
 
   struct Cell {
@@ -51,6 +52,8 @@ class SignInPage {
 
   /// "yyyy-MM" of the fields `year` and `month`.
   std::string MonthText() const { return year + "-" + month; }
+  /// The day of the month of the first cell.
+  std::int64_t FirstDay() const;
 
   std::optional<std::int64_t> supplement_card;
   std::array<Cell, kCells> signin_data{};
@@ -64,6 +67,8 @@ class SignInPage {
 
  private:
   void Fill(host::Page& page) const;
+  /// The cell of a day of the month, or none when the day has no cell.
+  Cell* CellOf(std::int64_t date);
   void Act(const std::optional<std::string>& text);
 
   std::optional<AdaptWindow> ui;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bench/server/Frames.h"
+#include "engine/core/Value.h"
+
+namespace tovimar::bench::cluster {
+
+/// Players who join as a client does: they ask the control server the way, log in where it says,
+/// and follow the server when it sends them to another copy of their world. All on one thread.
+class Crowd {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit Crowd(std::string controlIp, std::uint16_t controlPort = 9000)
+      : controlIp_(std::move(controlIp)), controlPort_(controlPort) {}
+
+  /// Starts `count` players, numbered from `first`, spread evenly over `spread`: each into the
+  /// world of its number modulo `worlds`, or into `worldIds` in turn when they are given. A
+  /// player with `writes` writes the block of its own number once it is in.
+  void Join(int first, int count, int worlds, std::chrono::milliseconds spread, bool writes = false,
+            std::vector<std::string> worldIds = {});
+  /// Every player that has been started has joined or failed.
+  bool AreSettled() const;
+  /// The others fail, as having taken too long.
+  void FailUnsettled();
+  /// How many have been sent to another copy and are in there.
+  int MovedCount() const;
+  bool IsAnyMoving() const;
+  /// Where all of this runs, on one thread.
+  asio::io_context& Context() { return context_; }
+
+  /// One record for each player: `number`, `worldId`, `ms` (from its start to its login's
+  /// answer; absent for one that failed), `failure`, `worldKey`, `port`, `threadName`, `moved`
+  /// and, for a writer, `blocks` (the indexes of the others' blocks that reached it).
+  List Report() const;
+
+ private:
+  struct Player {
+    int number = 0;
+    std::string worldId;
+    bool writes = false;
+    Clock::time_point start;
+    std::optional<double> ms;
+    std::string failure;
+    Value way;
+    std::string worldKey;
+    bool isMoving = false, moved = false;
+    std::set<std::int64_t> blocks;
+    std::unique_ptr<FrameSocket> control, world;
+    std::unique_ptr<asio::steady_timer> timer;
+  };
+
+  void Start(Player& player);
+  void AskTheWay(Player& player);
+  void OnControl(Player& player, const Value& msg);
+  void LogIn(Player& player);
+  void OnWorld(Player& player, const Value& msg);
+  void Fail(Player& player, std::string why);
+  void Connect(const std::string& ip, std::uint16_t port,
+               std::function<void(std::unique_ptr<FrameSocket>)> done);
+  static void Send(FrameSocket& socket, std::string_view state, std::string_view file,
+                   const Value& body);
+  bool IsSettled(const Player& player) const { return player.ms || !player.failure.empty(); }
+
+  const std::string controlIp_;
+  const std::uint16_t controlPort_;
+  asio::io_context context_{1};
+  std::deque<Player> players_;
+  /// The sockets that players have left, kept while reads may still be pending on them.
+  std::vector<std::unique_ptr<FrameSocket>> retired_;
+};
+
+/// The crowd as a program of its own, on a host of its own: reads commands from standard input
+/// and answers each with one line of JSON on standard output.
+int RunCrowd(const std::string& controlIp);
+
+}  // namespace tovimar::bench::cluster

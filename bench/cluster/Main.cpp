@@ -1,0 +1,328 @@
+// A control server, three workers of four states each, and two hosts of clients, as separate
+// programs on hosts of their own (network namespaces, with a delay on every link), or on several
+// loopback addresses where the machine cannot make hosts. 1,000 players join 50 worlds within a
+// second; then as many again just after the control server has been killed and started anew;
+// then a worker is cut off from the control server while players join its worlds elsewhere, and
+// the link heals.
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include <fmt/core.h>
+#include <unistd.h>
+
+#include "bench/cluster/Crowd.h"
+#include "bench/support/Report.h"
+#include "engine/core/Text.h"
+#include "engine/data/Json.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/process/Process.h"
+
+namespace tovimar::bench::cluster {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Process;
+using test::TempFolder;
+
+constexpr int kPlayers = 1000, kWorlds = 50, kThreadMaxClientCount = 500;
+constexpr std::string_view kLinked = "成功连接控制服务";
+
+/// The server program: this build's, or another's that TOVIMAR_BENCH_SERVER names, to compare.
+std::string ServerProgram() {
+  const char* other = std::getenv("TOVIMAR_BENCH_SERVER");
+  return other ? other : test::Program("tovimar");
+}
+
+std::string Hosts() { return (test::SourceFolder() / "bench/cluster/hosts.sh").string(); }
+
+std::string RunHosts(const std::string& arguments) {
+  const test::Finished done = test::RunProgram({"bash", "-c", Hosts() + " " + arguments});
+  if (done.status != 0) {
+    throw std::runtime_error(fmt::format("hosts.sh {}: {}", arguments, done.errors));
+  }
+  return std::string(text::Trim(done.output));
+}
+
+/// Where the programs run: a network namespace each, or loopback addresses of one namespace.
+class Cluster {
+ public:
+  explicit Cluster(int delayMs) {
+    try {
+      // Half on each host's link, so that one host is the delay away from another.
+      RunHosts(fmt::format("up {}", delayMs / 2));
+      isolated_ = true;
+    } catch (const std::exception& failure) {
+      if (delayMs != 0) throw;
+      fmt::print(stderr, "no network namespaces here, so loopback addresses: {}\n", failure.what());
+    }
+  }
+  Cluster(const Cluster&) = delete;
+  Cluster& operator=(const Cluster&) = delete;
+  ~Cluster() {
+    servers_.clear();
+    if (isolated_) (void)test::RunProgram({"bash", "-c", Hosts() + " down"});
+  }
+
+  bool IsIsolated() const { return isolated_; }
+
+  std::string Ip(std::string_view host) const {
+    if (isolated_) return RunHosts(fmt::format("ip {}", host));
+    static const std::map<std::string_view, std::string> kLoopback{
+        {"ctl", "127.0.10.10"}, {"w1", "127.0.10.11"}, {"w2", "127.0.10.12"},
+        {"w3", "127.0.10.13"},  {"c1", "127.0.10.14"}, {"c2", "127.0.10.15"}};
+    return kLoopback.at(host);
+  }
+
+  std::vector<std::string> On(std::string_view host, std::vector<std::string> command) const {
+    if (!isolated_) return command;
+    command.insert(command.begin(), {"ip", "netns", "exec", fmt::format("tvbench{}", host)});
+    return command;
+  }
+
+  /// Starts the server of that host with its data folder, and waits until it is linked.
+  Process& Start(const std::string& host) {
+    const bool isControl = host == "ctl";
+    const std::string ip = Ip(host), control = Ip("ctl");
+    const std::filesystem::path folder = data_ / host;
+    std::filesystem::create_directories(folder);
+    const std::string workers = fmt::format("{},{},{}", Ip("w1"), Ip("w2"), Ip("w3"));
+    std::ofstream(folder / "server.xml") << fmt::format(
+        R"(<RorudodIradUvudod>
+  <Server listenIp="{0}" isControlServer="{1}" isWorkerServer="{2}" threadCount="{3}"
+          threadMaxClientCount="{4}" maxConnectionsPerIp="0" serverIps="{5}" serverId="{6}">
+    <ControlServer innerIp="{7}" innerPort="9000" outerIp="{7}" outerPort="9000"/>
+    <WorkerServer innerIp="{0}" innerPort="{8}" outerIp="{0}" outerPort="{8}"/>
+  </Server>
+</RorudodIradUvudod>)",
+        ip, isControl, !isControl, isControl ? 0 : 4, kThreadMaxClientCount, workers, host, control,
+        isControl ? 9000 : 9001);
+    servers_.erase(host);
+    Process& server =
+        servers_
+            .try_emplace(host, On(host, {ServerProgram(), "--verbose", "--data",
+                                         (folder / "data").string(), "servermode=true",
+                                         "ConfigFile=" + (folder / "server.xml").string()}))
+            .first->second;
+    if (!server.WaitForText(kLinked, 60s)) {
+      throw std::runtime_error(fmt::format("{} did not link: {}", host, server.Errors()));
+    }
+    return server;
+  }
+
+  void Kill(const std::string& host) {
+    servers_.at(host).Signal(SIGKILL);
+    (void)servers_.at(host).Wait();
+  }
+
+  Process& Server(const std::string& host) { return servers_.at(host); }
+
+ private:
+  bool isolated_ = false;
+  TempFolder data_;
+  std::map<std::string, Process> servers_;
+};
+
+/// A crowd program on a client host, driven line by line.
+class Clients {
+ public:
+  Clients(const Cluster& cluster, std::string_view host)
+      : process_(cluster.On(host, {test::Program("bench_cluster"), "crowd", cluster.Ip("ctl")})) {}
+
+  void Command(const std::string& line) { process_.Write(line + "\n"); }
+  /// The answer to the last command: every player of this crowd.
+  List Answer(std::chrono::seconds limit = 180s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      const std::string output = process_.Output();
+      const std::vector<std::string> lines = text::Split(output, "\n");
+      if (std::ssize(lines) - 1 > answered_) {
+        ++answered_;
+        return json::Decode(lines[answered_ - 1]).ValueOr({})["players"].Items();
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    throw std::runtime_error("the crowd did not answer: " + process_.Errors());
+  }
+
+ private:
+  Process process_;
+  std::ptrdiff_t answered_ = 0;
+};
+
+struct Phase {
+  std::string name;
+  int first = 0, count = 0;
+};
+
+List Both(Clients& one, Clients& two) {
+  List all = one.Answer();
+  for (Value& player : two.Answer()) all.push_back(std::move(player));
+  return all;
+}
+
+void Figures(const std::string& row, const List& players, const Phase& phase) {
+  std::map<std::string, std::set<std::string>> copies;
+  std::map<std::string, int> states;
+  std::vector<double> delays;
+  int failed = 0;
+  for (const Value& player : players) {
+    const bool isOurs = player["number"].ToInteger() >= phase.first &&
+                        player["number"].ToInteger() < phase.first + phase.count;
+    const std::string key = player["worldKey"].TextOr();
+    if (!key.empty()) {
+      copies[player["worldId"].TextOr()].insert(key);
+      ++states[fmt::format("{}:{}/{}", player["ip"].TextOr(), player["port"].TextOr(),
+                           player["threadName"].TextOr())];
+    }
+    if (!isOurs) continue;
+    if (const auto ms = player["ms"].ToNumber()) delays.push_back(*ms);
+    if (!player["failure"].IsNil()) ++failed;
+  }
+  std::size_t most = 0, total = 0;
+  for (const auto& [world, keys] : copies) {
+    most = std::max(most, keys.size());
+    total += keys.size();
+  }
+  int fullest = 0;
+  for (const auto& [state, count] : states) fullest = std::max(fullest, count);
+  std::ranges::sort(delays);
+  const auto at = [&](double share) {
+    return delays.empty() ? -1.0 : delays[static_cast<std::size_t>(share * (delays.size() - 1))];
+  };
+  const std::string name = fmt::format("{}, {}", row, phase.name);
+  AtMost(name + ": copies of the most split world", static_cast<double>(most), 1, "");
+  Note(name + ": copies of the 50 worlds", static_cast<double>(total), "");
+  AtMost(name + ": fullest state", fullest, kThreadMaxClientCount, "players");
+  Note(name + ": join p50", at(0.5), "ms");
+  Note(name + ": join p99", at(0.99), "ms");
+  AtMost(name + ": failed joins", failed, 0, "");
+}
+
+void Run(int delayMs) {
+  Cluster cluster(delayMs);
+  const std::string row = cluster.IsIsolated()
+                              ? fmt::format("cluster on namespace hosts, {} ms", delayMs)
+                              : std::string("cluster on loopback addresses");
+  if (cluster.IsIsolated()) {
+    Note(row + ": measured round trip between two hosts", std::stod(RunHosts("ping c1 ctl")), "ms");
+  }
+  for (const std::string host : {"ctl", "w1", "w2", "w3"}) cluster.Start(host);
+  Clients one(cluster, "c1"), two(cluster, "c2");
+
+  // The burst: each crowd half of it, within the same second.
+  const auto burst = [&](int first) {
+    one.Command(fmt::format("join {} {} {} 1000", first, kPlayers / 2, kWorlds));
+    two.Command(fmt::format("join {} {} {} 1000", first + kPlayers / 2, kPlayers / 2, kWorlds));
+    return Both(one, two);
+  };
+  Figures(row, burst(0), {"1,000 joins in a second", 0, kPlayers});
+
+  cluster.Kill("ctl");
+  cluster.Start("ctl");
+  Figures(row, burst(kPlayers), {"1,000 more at once after a restart", kPlayers, kPlayers});
+
+  if (!cluster.IsIsolated()) return;
+  // The worlds of the first worker get players on both sides of a partition, who write a block
+  // each; those who have no link to the control server are then sent to the copies that it knows.
+  const std::string cut = cluster.Ip("w1");
+  std::set<std::string> worlds;
+  one.Command("report");
+  two.Command("report");
+  for (const Value& player : Both(one, two)) {
+    if (player["ip"].TextOr() == cut) worlds.insert(player["worldId"].TextOr());
+  }
+  const std::string list = text::Join(std::vector<std::string>(worlds.begin(), worlds.end()), ",");
+  one.Command(fmt::format("write {} {}", 3 * kPlayers, list));
+  const List before = one.Answer();
+  RunHosts("cut w1");
+  std::this_thread::sleep_for(2s);
+  two.Command(fmt::format("write {} {}", 4 * kPlayers, list));
+  const List split = two.Answer();
+  std::map<std::string, std::set<std::string>> during;
+  for (const List* side : {&before, &split}) {
+    for (const Value& player : *side) {
+      if (player["number"].ToInteger() >= 3 * kPlayers) {
+        during[player["worldId"].TextOr()].insert(player["worldKey"].TextOr());
+      }
+    }
+  }
+  std::size_t splitWorlds = 0;
+  for (const auto& [world, keys] : during) splitWorlds += keys.size() > 1 ? 1 : 0;
+  Note(row + ", partition: worlds of the cut worker", static_cast<double>(worlds.size()), "");
+  Note(row + ", partition: of them split while it lasted", static_cast<double>(splitWorlds), "");
+
+  std::map<std::string, int> toMove;
+  for (const Value& player : before) {
+    if (player["ip"].TextOr() == cut) ++toMove["one"];
+  }
+  const auto healed = std::chrono::steady_clock::now();
+  RunHosts("heal w1");
+  one.Command(fmt::format("moves 90 {}", toMove["one"]));
+  const List after = one.Answer();
+  two.Command("moves 1 0");
+  const List others = two.Answer();
+  const double healMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - healed).count();
+
+  List all = after;
+  for (const Value& player : others) all.push_back(player);
+  std::map<std::string, std::set<std::string>> copies;
+  int stillThere = 0;
+  for (const Value& player : all) {
+    if (!worlds.contains(player["worldId"].TextOr()) || player["worldKey"].TextOr().empty())
+      continue;
+    copies[player["worldId"].TextOr()].insert(player["worldKey"].TextOr());
+    if (player["ip"].TextOr() == cut) ++stillThere;
+  }
+  std::size_t most = 0;
+  for (const auto& [world, keys] : copies) most = std::max(most, keys.size());
+  // Each block written on the cut side must reach the player of its world on the other.
+  std::map<std::string, std::set<std::int64_t>> received;
+  for (const Value& player : others) {
+    if (player["number"].ToInteger() < 4 * kPlayers) continue;
+    for (const Value& block : player["blocks"].Items()) {
+      received[player["worldId"].TextOr()].insert(*block.ToInteger());
+    }
+  }
+  int missing = 0;
+  for (const Value& player : after) {
+    if (player["number"].ToInteger() < 3 * kPlayers) continue;
+    const std::int64_t block = 1'000'000 + *player["number"].ToInteger();
+    if (!received[player["worldId"].TextOr()].contains(block)) ++missing;
+  }
+  AtMost(row + ", partition healed: copies of the most split world", static_cast<double>(most), 1,
+         "");
+  AtMost(row + ", partition healed: players left on the cut copies", stillThere, 0, "");
+  AtMost(row + ", partition healed: blocks missing on the other side", missing, 0, "");
+  Note(row + ", partition healed: from the heal to all moved", healMs, "ms");
+}
+
+int Main() {
+  int status = 0;
+  for (const int delay : {0, 20, 80}) {
+    try {
+      Run(delay);
+    } catch (const std::exception& failure) {
+      fmt::print(stderr, "cluster at {} ms: {}\n", delay, failure.what());
+      status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace tovimar::bench::cluster
+
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string_view(argv[1]) == "crowd") {
+    return tovimar::bench::cluster::RunCrowd(argv[2]);
+  }
+  return tovimar::bench::cluster::Main();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Result.h"
+
+/// Play tokens: what a service signs to tell the multiplayer server who a player is. A play token
+/// is a JWT signed with ES256 (P-256) whose claims are `iss` (the service), `sub` (its user id, as
+/// text), `name`, `aud` (kAudience), `iat`, `nbf`, `exp` and `jti`, and from the education service
+/// also `employee` (true for its staff). docs/server.md says how one is made, checked and given.
+namespace tovimar::play_token {
+
+/// The multiplayer service, which no other kind of token names.
+inline constexpr std::string_view kAudience = "tovimar-multiplayer";
+inline constexpr std::chrono::minutes kLifetime{5};
+/// How far the clocks of a service and a server may be apart.
+inline constexpr std::chrono::seconds kSkew{30};
+/// The issuers, as `iss` and the server's settings name them.
+inline constexpr std::string_view kLumiko = "lumiko";
+inline constexpr std::string_view kWevora = "wevora";
+/// The private key's file in a service's data folder, and the public key's beside it.
+inline constexpr std::string_view kPrivateKeyFile = "play-token.key";
+inline constexpr std::string_view kPublicKeyFile = "play-token.pub";
+
+using Clock = std::chrono::system_clock;
+
+/// Who a token says the player is; the ids and roles that the server and the clients act on.
+struct Identity {
+  std::string issuer;
+  std::string userId;
+  std::string name;
+  bool employee = false;
+  std::string tokenId;
+  Clock::time_point expiresAt;
+};
+
+/// A service's signing key. The private key never leaves its file and this object.
+class Signer {
+ public:
+  /// Reads the key in `folder`, or makes one there (mode 0600) at first start.
+  static Result<Signer> OpenOrCreate(const std::filesystem::path& folder, std::string issuer);
+
+  /// A fresh token for the user, good for kLifetime from `now`.
+  std::string Sign(std::string_view userId, std::string_view name, bool employee,
+                   Clock::time_point now) const;
+  /// PEM, as the key route serves it.
+  const std::string& PublicKeyPem() const { return publicPem_; }
+  const std::string& Issuer() const { return issuer_; }
+
+ private:
+  std::string issuer_, privatePem_, publicPem_;
+};
+
+/// The public keys that a multiplayer server trusts, one for each issuer.
+class Verifier {
+ public:
+  /// Refuses a key that is not a P-256 public key in PEM.
+  Result<> AddKey(std::string issuer, std::string_view publicKeyPem);
+  bool HasKeys() const { return !keys_.empty(); }
+
+  /// Checks the algorithm (ES256 alone), the signature under the key of the issuer that the token
+  /// names, the audience, and `exp` and `nbf` within kSkew. The error says why, for the log and
+  /// the refusal; it never holds the token.
+  Result<Identity> Verify(std::string_view token, Clock::time_point now) const;
+
+ private:
+  struct Key {
+    std::string issuer, pem;
+  };
+  std::vector<Key> keys_;
+};
+
+}  // namespace tovimar::play_token

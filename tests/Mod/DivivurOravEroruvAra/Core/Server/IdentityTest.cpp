@@ -1,0 +1,151 @@
+#include <deque>
+
+#include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
+#include "engine/data/Jwt.h"
+#include "engine/data/PlayToken.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/server/ServerTest.h"
+#include "tests/support/server/TestPlayer.h"
+
+namespace tovimar::ruz {
+namespace {
+
+using namespace test::packet;
+using test::AsUser;
+using test::TestPlayer;
+namespace tokens = play_token;
+
+/// A server that trusts the education service's key, and players who log in with its tokens.
+class IdentityTest : public test::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    test::WriteFile(keys_ / "lumiko.pub", lumiko_.PublicKeyPem());
+    StartServer(R"(threadCount="0")",
+                fmt::format(R"(<Player minAliveTime="0"/><PlayToken lumikoKey="{}"/>)",
+                            (keys_ / "lumiko.pub").string()));
+  }
+
+  std::string Token(std::string_view userId, std::string_view name, bool employee = false) const {
+    return lumiko_.Sign(userId, name, employee, WallTime());
+  }
+  TestPlayer& Connect() { return players_.emplace_back(port_); }
+  /// In a class, claiming in its player info to be the teacher, and staff.
+  TestPlayer& Join(const std::string& token, std::string_view declared = "x") {
+    TestPlayer& player = Connect();
+    player.Join(
+        declared,
+        {{"password", token}, {"options", Record{{"isSyncCmd", true}, {"isSyncGroup", true}}}},
+        AsUser({{"id", 1}, {"is_employee", 1}, {"nickname", "Teacher"}}));
+    return player;
+  }
+
+  test::TempFolder keys_, otherKeys_;
+  const tokens::Signer lumiko_ = *tokens::Signer::OpenOrCreate(keys_.Path(), "lumiko");
+  std::deque<TestPlayer> players_;
+};
+
+TEST_F(IdentityTest, TheLoginTakesItsNameAndIdFromTheToken) {
+  TestPlayer& ann = Connect();
+  const Value& answer = ann.Login("Teacher", {{"password", Token("42", "Ann")}});
+  EXPECT_EQ(answer["result"], "ok");
+  EXPECT_EQ(answer["identity"], "checked");
+  EXPECT_EQ(answer["username"], "Ann");
+  EXPECT_TRUE(answer["password"].IsNil());
+  EXPECT_TRUE(log_.Text().find("player ids are unchecked") == std::string::npos);
+}
+
+TEST_F(IdentityTest, LoginsWithoutAGoodTokenAreRefusedAndLogged) {
+  const tokens::Signer other = *tokens::Signer::OpenOrCreate(otherKeys_.Path(), "lumiko");
+  const tokens::Signer wevora = *tokens::Signer::OpenOrCreate(otherKeys_.Path(), "wevora");
+  const std::string good = Token("7", "Teacher", true);
+  const struct {
+    const char* what;
+    std::string token;
+  } cases[] = {
+      {"no token", ""},
+      {"signed by another key", other.Sign("7", "Teacher", true, WallTime())},
+      {"from the other service", wevora.Sign("7", "Teacher", true, WallTime())},
+      {"expired", lumiko_.Sign("7", "Teacher", true, WallTime() - tokens::kLifetime - 1min)},
+      {"HS256 keyed with the public key",
+       jwt::Sign(jwt::Decode(good).value(), lumiko_.PublicKeyPem())},
+  };
+  for (const auto& attempt : cases) {
+    const Value& answer = Connect().Login("Teacher", {{"password", attempt.token}});
+    EXPECT_EQ(answer["result"], "failed") << attempt.what;
+    EXPECT_TRUE(answer["errmsg"].IsString()) << attempt.what;
+    EXPECT_TRUE(answer["entityId"].IsNil()) << attempt.what;
+  }
+  EXPECT_NE(log_.Text().find("玩家登录被拒绝"), std::string::npos);
+  EXPECT_EQ(log_.Text().find(good.substr(good.rfind('.'))), std::string::npos);
+}
+
+TEST_F(IdentityTest, ATokenAdmitsOnceButItsOwnLinkMayLogInAgain) {
+  const std::string token = Token("7", "Teacher", true);
+  TestPlayer& teacher = Connect();
+  ASSERT_EQ(teacher.Login("x", {{"password", token}})["result"], "ok");
+  EXPECT_EQ(teacher.Login("x", {{"password", token}})["result"], "ok");
+  const Value& replayed = Connect().Login("x", {{"password", token}});
+  EXPECT_EQ(replayed["result"], "failed");
+  EXPECT_EQ(replayed["errmsg"], "the play token has been used already");
+}
+
+TEST_F(IdentityTest, WhatAPupilDeclaresChangesNeitherHisIdNorHisRole) {
+  TestPlayer& teacher = Join(Token("1", "Teacher", true));
+  TestPlayer& pupil = Join(Token("2", "Pupil"));
+  ASSERT_EQ(pupil.WorldKey(), teacher.WorldKey());
+  server::PlayerManager& players =
+      Use<WorldManager>().GetWorldByKey(pupil.WorldKey())->GetPlayerManager();
+  const Player& seen = *players.GetPlayer("Pupil");
+  EXPECT_FALSE(seen.GetIsEmployee());
+  EXPECT_TRUE(seen.IsStudent());
+  EXPECT_EQ(seen.GetUserId(), 2);
+  EXPECT_TRUE(players.GetPlayer("Teacher")->GetIsEmployee());
+
+  // What the teacher's client learns of the pupil: from his first entity info, and from a list.
+  const List infos = teacher.Take(kEntityInfo);
+  ASSERT_FALSE(infos.empty());
+  const Value& user = infos.back()["playerInfo"]["userinfo"];
+  EXPECT_EQ(user["id"], 2);
+  EXPECT_TRUE(user["is_employee"].IsNil());
+  EXPECT_EQ(user["nickname"], "Teacher");  // Shown, not acted on.
+  TestPlayer& late = Join(Token("3", "Late"));
+  const List lists = late.Take(kEntityInfoList);
+  ASSERT_FALSE(lists.empty());
+  for (const Value& entry : lists.back()["playerEntityInfoList"].Items()) {
+    const Value& listed = entry["playerInfo"]["userinfo"];
+    EXPECT_EQ(listed["id"], entry["username"] == "Pupil" ? 2 : 1);
+    EXPECT_EQ(listed["is_employee"].IsNil(), entry["username"] == "Pupil");
+  }
+
+  // A command from the pupil names him, whatever it says.
+  pupil.SendPacket(kGeneral,
+                   {{"action", "SyncCmd"},
+                    {"from", Record{{"userId", "1"}, {"issuer", "lumiko"}, {"name", "Teacher"}}},
+                    {"data", Record{{"cmd", "/liveLesson kickout -userid=3"}}}});
+  pupil.Sync();
+  const List relayed = teacher.Take(kGeneral, "SyncCmd");
+  ASSERT_EQ(relayed.size(), 1U);
+  EXPECT_EQ(relayed[0]["from"], Value(Record{{"entityId", pupil.EntityId()},
+                                             {"name", "Pupil"},
+                                             {"userId", "2"},
+                                             {"issuer", "lumiko"},
+                                             {"employee", false}}));
+}
+
+/// A private game on a LAN.
+class KeylessTest : public test::ServerTest {};
+
+TEST_F(KeylessTest, SaysAtStartAndAtEachLoginThatIdsAreUnchecked) {
+  StartServer(R"(threadCount="0")");
+  EXPECT_NE(log_.Text().find("play tokens: no keys, so player ids are unchecked"),
+            std::string::npos);
+  TestPlayer player(port_);
+  const Value& answer = player.Login("ann", {{"password", "whatever"}});
+  EXPECT_EQ(answer["result"], "ok");
+  EXPECT_EQ(answer["identity"], "unchecked");
+  EXPECT_EQ(answer["username"], "ann");
+}
+
+}  // namespace
+}  // namespace tovimar::ruz

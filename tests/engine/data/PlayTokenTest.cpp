@@ -1,0 +1,120 @@
+#include <sys/stat.h>
+
+#include "engine/data/Encoding.h"
+#include "engine/data/Jwt.h"
+#include "engine/data/PlayToken.h"
+#include "tests/support/RuntimeTest.h"
+#include "tests/support/TempFolder.h"
+
+namespace tovimar::play_token {
+namespace {
+
+using namespace std::chrono_literals;
+
+const Clock::time_point kNow = Clock::time_point(1'800'000'000s);
+
+struct Keys {
+  test::TempFolder lumikoFolder, wevoraFolder, strangerFolder;
+  Signer lumiko = *Signer::OpenOrCreate(lumikoFolder.Path(), std::string(kLumiko));
+  Signer wevora = *Signer::OpenOrCreate(wevoraFolder.Path(), std::string(kWevora));
+  /// Another key that calls itself the education service.
+  Signer stranger = *Signer::OpenOrCreate(strangerFolder.Path(), std::string(kLumiko));
+
+  Verifier OnlyLumiko() const {
+    Verifier verifier;
+    EXPECT_TRUE(verifier.AddKey(std::string(kLumiko), lumiko.PublicKeyPem()));
+    return verifier;
+  }
+};
+
+std::string Unsigned(std::string_view header, std::string_view claims) {
+  return base64::EncodeUrlSafe(header) + "." + base64::EncodeUrlSafe(claims) + ".";
+}
+
+TEST(PlayToken, TheKeyIsMadeOnceAndKeptForTheOwnerAlone) {
+  test::TempFolder folder;
+  const Signer first = *Signer::OpenOrCreate(folder.Path(), "lumiko");
+  struct stat info {};
+  ASSERT_EQ(stat((folder / std::string(kPrivateKeyFile)).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+  EXPECT_EQ(test::ReadFile(folder / std::string(kPublicKeyFile)), first.PublicKeyPem());
+  EXPECT_EQ(Signer::OpenOrCreate(folder.Path(), "lumiko")->PublicKeyPem(), first.PublicKeyPem());
+
+  test::WriteFile(folder / std::string(kPrivateKeyFile), "not a key");
+  EXPECT_FALSE(Signer::OpenOrCreate(folder.Path(), "lumiko"));
+  Verifier verifier;
+  EXPECT_FALSE(verifier.AddKey("lumiko", "not a key"));
+  EXPECT_FALSE(verifier.HasKeys());
+}
+
+TEST(PlayToken, AGoodTokenGivesItsUserWithinTheSkew) {
+  const Keys keys;
+  const Verifier verifier = keys.OnlyLumiko();
+  const std::string token = keys.lumiko.Sign("1042", "Ann", true, kNow);
+  for (const auto at : {kNow - kSkew, kNow, kNow + kLifetime + kSkew}) {
+    const auto identity = verifier.Verify(token, at);
+    ASSERT_TRUE(identity) << identity.Message();
+    EXPECT_EQ(identity->issuer, "lumiko");
+    EXPECT_EQ(identity->userId, "1042");
+    EXPECT_EQ(identity->name, "Ann");
+    EXPECT_TRUE(identity->employee);
+    EXPECT_FALSE(identity->tokenId.empty());
+    EXPECT_EQ(identity->expiresAt, kNow + kLifetime);
+  }
+  EXPECT_NE(verifier.Verify(keys.lumiko.Sign("1042", "Ann", true, kNow), kNow)->tokenId,
+            verifier.Verify(token, kNow)->tokenId);
+  // ES256 signatures are the 64 bytes of r and s, as every other JWT library reads them.
+  EXPECT_EQ(base64::Decode(token.substr(token.rfind('.') + 1))->size(), 64U);
+}
+
+TEST(PlayToken, WhatAnAttackerTriesIsRefused) {
+  const Keys keys;
+  const Verifier verifier = keys.OnlyLumiko();
+  const std::string good = keys.lumiko.Sign("7", "Teacher", true, kNow);
+  const std::string claims = R"({"iss":"lumiko","sub":"7","aud":"tovimar-multiplayer",)"
+                             R"("exp":1800000300,"nbf":1800000000,"jti":"x"})";
+  const struct {
+    const char* what;
+    std::string token;
+    Clock::time_point at = kNow;
+  } cases[] = {
+      {"signed by another key", keys.stranger.Sign("7", "Teacher", true, kNow)},
+      {"from the other service", keys.wevora.Sign("7", "Teacher", true, kNow)},
+      {"expired", good, kNow + kLifetime + kSkew + 1s},
+      {"not valid yet", good, kNow - kSkew - 1s},
+      {"alg none", Unsigned(R"({"alg":"none","typ":"JWT"})", claims)},
+      {"HS256 keyed with the public key",
+       jwt::Sign(jwt::Decode(good).value(), keys.lumiko.PublicKeyPem())},
+      {"another signature",
+       good.substr(0, good.rfind('.') + 1) +
+           keys.lumiko.Sign("8", "x", false, kNow).substr(good.rfind('.') + 1)},
+      {"claims changed after signing", good.substr(0, good.find('.') + 1) +
+                                           base64::EncodeUrlSafe(claims) +
+                                           good.substr(good.rfind('.'))},
+      {"empty", ""},
+      {"too long", good + std::string(5000, 'A')},
+      {"no token", "a.b"},
+  };
+  for (const auto& attempt : cases) {
+    const auto identity = verifier.Verify(attempt.token, attempt.at);
+    EXPECT_FALSE(identity) << attempt.what;
+  }
+  EXPECT_TRUE(verifier.Verify(good, kNow));
+}
+
+TEST(PlayToken, EachKeyAdmitsOnlyItsOwnService) {
+  const Keys keys;
+  Verifier both;
+  ASSERT_TRUE(both.AddKey(std::string(kLumiko), keys.lumiko.PublicKeyPem()));
+  ASSERT_TRUE(both.AddKey(std::string(kWevora), keys.wevora.PublicKeyPem()));
+  EXPECT_EQ(both.Verify(keys.wevora.Sign("7", "w", false, kNow), kNow)->issuer, "wevora");
+  EXPECT_EQ(both.Verify(keys.lumiko.Sign("7", "l", false, kNow), kNow)->issuer, "lumiko");
+  // The platform's key is given as the education service's: its tokens still name their issuer.
+  Verifier crossed;
+  ASSERT_TRUE(crossed.AddKey(std::string(kLumiko), keys.wevora.PublicKeyPem()));
+  EXPECT_FALSE(crossed.Verify(keys.lumiko.Sign("7", "l", false, kNow), kNow));
+  EXPECT_FALSE(crossed.Verify(keys.wevora.Sign("7", "w", false, kNow), kNow));
+}
+
+}  // namespace
+}  // namespace tovimar::play_token

@@ -1,0 +1,174 @@
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/gui/Screen.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// Signing out with 切换账号 from a world and signing in again: what the old account leaves, where
+// its last stay is logged, and which account the next sign-in reaches.
+
+namespace tovimar::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+constexpr char kPupil[] = "13900000441";
+constexpr char kPassword[] = "signout-441";
+constexpr char kNewcomer[] = "13900000442";
+
+class LumikoSignOut : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  App& StartClient() {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    PublishHall(lumiko_);
+    return app;
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Advance(4s);
+    app.Shot(fmt::format("lumiko-signout-{}-{}", name, GetParam().size));
+  }
+
+  static std::int64_t UserId() {
+    return Use<lumiko::Store>().Get(lumiko::keys::kUserId).ToInteger().value_or(0);
+  }
+
+  /// Through the menu's 切换账号, from the world the user is in, to the sign-in page.
+  static void SignOutFromTheWorld(App& app) {
+    DismissServerNotice(app);
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("changeAccount");
+    app.UntilPage("MainLogin");
+  }
+
+  /// What is open besides the sign-in pages and the client's fixed layers.
+  static std::vector<std::string> PagesLeftOver() {
+    std::vector<std::string> names;
+    for (const auto& page : Use<host::PageManager>().Pages()) {
+      if (!page->IsOpen()) continue;
+      const std::string& name = page->Name();
+      if (name != "MainLogin" && name != "LoginBGPage") names.push_back(name);
+    }
+    return names;
+  }
+
+  /// The learning logs that the service holds for that user.
+  List LearnLogs(std::int64_t userId) {
+    return lumiko_->Sql("SELECT kind FROM learnLogs WHERE userId = ?", {userId});
+  }
+
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoSignOut, APupilLeavesTheHallWithHisStayLoggedAndNothingOfHisLeft) {
+  App& app = StartClient();
+  lumiko_.SignUp(kPupil, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '老用户' WHERE mobile = ?", {kPupil});
+  EnterHallWithPassword(app, kPupil, kPassword);
+  const std::int64_t pupil = UserId();
+  ASSERT_NE(pupil, 0);
+  app.Advance(3s);
+
+  SignOutFromTheWorld(app);
+  EXPECT_FALSE(Use<host::Game>().IsStarted());
+  // The stay in the hall was posted while the token was still there.
+  app.Until([&] { return !LearnLogs(pupil).empty(); });
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("登录已过期")));
+  EXPECT_THAT(PagesLeftOver(), IsEmpty());
+  EXPECT_FALSE(Use<host::UserRecord>().id.has_value());
+  EXPECT_TRUE(Use<lumiko::Store>().Get(lumiko::keys::kUserInfo).IsNil());
+  app.Click("password_page");
+  app.UntilPage("MainLogin");
+  EXPECT_EQ(host::FindPage("MainLogin")->GetText("account"), "");
+  Shot(app, "sign-in-after");
+
+  // The same account again is greeted as one that comes back.
+  app.Type("account", kPupil);
+  app.Type("password", kPassword);
+  if (!host::FindPage("MainLogin")->IsChecked("agree")) app.Click("agree");
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  app.Until("欢迎回来");
+}
+
+TEST_P(LumikoSignOut, AVisitorWhoSignedOutMakesANewAccountWithANewNumber) {
+  App& app = StartClient();
+  app.UntilPage("MainLogin");
+  app.Click("agree");
+  app.Click("login_visitor");
+  app.UntilPage("GenAndName");
+  app.Click("random_name");
+  app.Click("create_role");
+  app.UntilPage("StartLearning");
+  // A role made just now is welcomed, not welcomed back.
+  EXPECT_FALSE(app.Shows("欢迎回来"));
+  app.Until("欢迎来到澜苔乡");
+  Shot(app, "start-learning-new");
+  const std::int64_t visitor = UserId();
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  app.Advance(3s);
+
+  SignOutFromTheWorld(app);
+  app.Until([&] { return !LearnLogs(visitor).empty(); });
+  EXPECT_THAT(PagesLeftOver(), IsEmpty());
+
+  // A new number signs in by code: a new account, which makes its role.
+  lumiko_->ClearRequests();
+  app.Type("account", kNewcomer);
+  app.Click("get_code");
+  app.Until("验证码获取成功");
+  app.Type("verify_code", lumiko_.LastCode(kNewcomer));
+  if (!host::FindPage("MainLogin")->IsChecked("agree")) app.Click("agree");
+  app.Click("login_code");
+  app.UntilPage("GenAndName");
+  EXPECT_NE(UserId(), visitor);
+  for (const auto& request : lumiko_->Requests({"POST", "/users/login"})) {
+    EXPECT_TRUE(request.Json()["visitor_id"].IsNil());
+  }
+  const List row = lumiko_->Sql("SELECT mobile FROM users WHERE id = ?", {visitor});
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_TRUE(row[0]["mobile"].IsNil());
+  app.Click("random_name");
+  app.Click("create_role");
+  app.UntilPage("StartLearning");
+  app.Until("欢迎来到澜苔乡");
+}
+
+TEST_P(LumikoSignOut, FromTheOwnHomeTheHomesBarsGoAndTheStayThereIsLogged) {
+  App& app = StartClient();
+  lumiko_.SignUp(kPupil, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '老用户' WHERE mobile = ?", {kPupil});
+  EnterHallWithPassword(app, kPupil, kPassword);
+  const std::int64_t pupil = UserId();
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+  app.Until([] { return host::FindPage("MainUIButtons") != nullptr; });
+  app.Advance(3s);
+
+  SignOutFromTheWorld(app);
+  app.Until([&] {
+    return !lumiko_->Sql("SELECT kind FROM learnLogs WHERE userId = ? AND kind = 'house'", {pupil})
+                .empty();
+  });
+  EXPECT_THAT(PagesLeftOver(), IsEmpty());
+  Shot(app, "sign-in-after-home");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoSignOut, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test

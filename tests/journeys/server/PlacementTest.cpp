@@ -1,0 +1,284 @@
+#include <atomic>
+#include <csignal>
+#include <deque>
+#include <map>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "tests/journeys/server/ServerProcess.h"
+#include "tests/support/server/ServerTest.h"
+#include "tests/support/server/TestPlayer.h"
+
+namespace tovimar::test {
+namespace {
+
+using namespace packet;
+using testing::Contains;
+using testing::Pair;
+using testing::SizeIs;
+
+/// A link to a loopback port that the test can cut and heal, as a partition of the network would:
+/// cut, it closes what it carries and every connection that it is offered.
+class Link {
+ public:
+  explicit Link(std::uint16_t target) : target_(target) {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Address(0);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, SOMAXCONN) != 0) {
+      throw std::runtime_error("the link cannot listen");
+    }
+    socklen_t size = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+  ~Link() {
+    stop_ = true;
+    thread_.join();
+    CloseAll();
+    close(listener_);
+  }
+
+  std::string Port() const { return std::to_string(port_); }
+  void Cut() { isCut_ = true; }
+  void Heal() { isCut_ = false; }
+
+ private:
+  static sockaddr_in Address(std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+  }
+
+  void Run() {
+    while (!stop_) {
+      if (isCut_) CloseAll();
+      std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+      for (const auto& [from, to] : pairs_) watched.push_back({from, POLLIN, 0});
+      if (poll(watched.data(), watched.size(), 50) <= 0) continue;
+      if (watched[0].revents & POLLIN) Accept();
+      for (std::size_t i = 1; i < watched.size(); ++i) {
+        if (watched[i].revents != 0) Pass(watched[i].fd);
+      }
+    }
+  }
+
+  void Accept() {
+    const int caller = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (caller < 0) return;
+    const int callee = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = Address(target_);
+    if (isCut_ || connect(callee, reinterpret_cast<const sockaddr*>(&address), sizeof address)) {
+      close(caller);
+      close(callee);
+      return;
+    }
+    pairs_[caller] = callee;
+    pairs_[callee] = caller;
+  }
+
+  void Pass(int from) {
+    const auto pair = pairs_.find(from);
+    if (pair == pairs_.end()) return;
+    const int to = pair->second;
+    char bytes[65536];
+    const ssize_t read = recv(from, bytes, sizeof bytes, 0);
+    bool isOpen = read > 0;
+    for (ssize_t sent = 0; isOpen && sent < read;) {
+      const ssize_t more = send(to, bytes + sent, read - sent, MSG_NOSIGNAL);
+      isOpen = more > 0;
+      sent += more;
+    }
+    if (isOpen) return;
+    close(from);
+    close(to);
+    pairs_.erase(from);
+    pairs_.erase(to);
+  }
+
+  void CloseAll() {
+    for (const auto& [from, to] : pairs_) close(from);
+    pairs_.clear();
+  }
+
+  const std::uint16_t target_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> isCut_ = false, stop_ = false;
+  std::map<int, int> pairs_;
+  std::thread thread_;
+};
+
+Record Block(std::int64_t index, int id) {
+  return {{"id", kBlock}, {"blockIndex", index}, {"blockId", id}};
+}
+
+/// A control server and its workers on loopback addresses, as separate programs.
+class PlacementTest : public RuntimeTest {
+ protected:
+  bool AwaitServers(std::size_t count) {
+    TestPeer admin(control_.Text(), "501");
+    return RunUntil([&] {
+      admin.Send(Record{{"action", "AvailableServers"}});
+      return admin.AwaitAction("AvailableServers").Items().size() == count;
+    });
+  }
+
+  Value AskTheWay(std::string_view worldId, const Value& worldKey = {}) {
+    TestPeer client(control_.Text(), "403");
+    client.Send(Record{{"id", kWorldServer}, {"worldId", worldId}, {"worldKey", worldKey}});
+    return client.AwaitPacket(kWorldServer);
+  }
+
+  TestPlayer& Follow(const Value& way, std::string_view name) {
+    TestPlayer& player = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    player.Join(name, {{"worldId", way["worldId"]}, {"worldKey", way["worldKey"]}});
+    return player;
+  }
+
+  std::string Control() const { return ExampleConfig("control.xml", {{"9000", control_.Text()}}); }
+  std::string Worker(const ReservedPort& port, const std::string& controlPort = {}) const {
+    return ExampleConfig(
+        "worker.xml",
+        {{"9000", controlPort.empty() ? control_.Text() : controlPort}, {"9001", port.Text()}});
+  }
+
+  const ReservedPort control_, firstPort_, secondPort_;
+  std::deque<TestPlayer> players_;
+};
+
+// Requests that all arrive before any player does are placed on the counts that they make.
+TEST_F(PlacementTest, ABurstOfJoinsFindsOneCopyOfEachWorld) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  ServerProcess first(Worker(firstPort_)), second(Worker(secondPort_));
+  ASSERT_TRUE(first.WaitUntilLinked() && second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+
+  constexpr int kWorlds = 10, kAskers = 30;
+  std::deque<TestPeer> askers;
+  for (int i = 0; i < kAskers; ++i) {
+    TestPeer& asker = askers.emplace_back(control_.Text(), "403");
+    for (int world = 0; world < kWorlds; ++world) {
+      asker.Send(Record{{"id", kWorldServer}, {"worldId", std::to_string(world)}});
+    }
+  }
+  std::map<std::string, std::set<std::string>> copies;
+  std::map<std::string, Value> ways;
+  for (TestPeer& asker : askers) {
+    ASSERT_TRUE(RunUntil([&] { return asker.inbox.size() >= kWorlds; }));
+    for (const Value& way : asker.inbox) {
+      copies[way["worldId"].TextOr()].insert(way["worldKey"].TextOr());
+      ways[way["worldId"].TextOr()] = way;
+    }
+  }
+  ASSERT_THAT(copies, SizeIs(kWorlds));
+  for (const auto& [world, keys] : copies) EXPECT_THAT(keys, SizeIs(1)) << world;
+  // Half the worlds on each worker, and each copy opened under the key that it was given.
+  std::map<std::string, int> perWorker;
+  for (const auto& [world, way] : ways) {
+    ++perWorker[way["port"].TextOr()];
+    EXPECT_EQ(Follow(way, "p" + world).WorldKey(), way["worldKey"].TextOr());
+  }
+  EXPECT_THAT(perWorker, testing::ElementsAre(Pair(testing::_, 5), Pair(testing::_, 5)));
+}
+
+TEST_F(PlacementTest, ARestartedControlServerWaitsForItsWorkersRatherThanSayThereIsNoRoom) {
+  const TempFolder data;
+  std::optional<ServerProcess> control(std::in_place, Control(),
+                                       std::map<std::string, std::string>{}, std::nullopt,
+                                       data.Path().string());
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  ServerProcess worker(Worker(firstPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(2));
+  const Value way = AskTheWay("7");
+  TestPlayer& ann = Follow(way, "ann");
+
+  control->Signal(SIGKILL);
+  control->Wait();
+  control.emplace(Control(), std::map<std::string, std::string>{}, std::nullopt,
+                  data.Path().string());
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  // Asked before the worker is back, it answers once it is, with the copy that runs.
+  const Value again = AskTheWay("7");
+  EXPECT_EQ(again["worldKey"].TextOr(), ann.WorldKey()) << control->Errors();
+  EXPECT_EQ(AskTheWay("8")["port"].TextOr(), firstPort_.Text());
+  EXPECT_TRUE(text::Contains(control->Errors(), "waiting up to 20 s for the 2 servers"))
+      << control->Errors();
+}
+
+TEST_F(PlacementTest, AHealedPartitionMergesTheCopiesAndNoBlockIsMissing) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  Link link(control_.Number());
+  ServerProcess first(Worker(firstPort_, link.Port()));
+  ASSERT_TRUE(first.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(2));
+  TestPlayer& ann = Follow(AskTheWay("7"), "ann");
+  ann.SendPacket(kMultiple, {{"action", "SyncBlock"}, {"packets", List{Block(1, 62)}}});
+  ann.Sync();
+
+  ServerProcess second(Worker(secondPort_));
+  ASSERT_TRUE(second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  link.Cut();
+  ASSERT_TRUE(AwaitServers(2));
+  const Value split = AskTheWay("7");
+  ASSERT_EQ(split["port"].TextOr(), secondPort_.Text());
+  TestPlayer& bob = Follow(split, "bob");
+  bob.SendPacket(kMultiple, {{"action", "SyncBlock"}, {"packets", List{Block(2, 5)}}});
+  bob.Sync();
+
+  link.Heal();
+  // The first worker is back at its next attempt; its copy goes into the recorded one.
+  const Value move = ann.AwaitPacket(kWorldServer);
+  EXPECT_EQ(move["worldKey"].TextOr(), bob.WorldKey()) << first.Errors();
+  EXPECT_EQ(move["port"].TextOr(), secondPort_.Text());
+  const Value merged = bob.AwaitPacket(kMultiple);
+  ASSERT_EQ(merged["packets"].Items().size(), 1u) << merged;
+  EXPECT_EQ(merged["packets"].At(0)["blockIndex"], Value(1));
+  EXPECT_EQ(merged["packets"].At(0)["blockId"], Value(62));
+
+  TestPlayer& moved = Follow(move, "ann");
+  EXPECT_EQ(moved.WorldKey(), bob.WorldKey());
+  EXPECT_EQ(AskTheWay("7")["worldKey"].TextOr(), bob.WorldKey());
+}
+
+TEST_F(PlacementTest, ThePlayersOfAKilledWorkerRejoinTheirWorldElsewhere) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  std::optional<ServerProcess> first(std::in_place, Worker(firstPort_));
+  ASSERT_TRUE(first->WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(2));
+  const Value way = AskTheWay("7");
+  Follow(way, "ann");
+  ServerProcess second(Worker(secondPort_));
+  ASSERT_TRUE(second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+
+  first->Signal(SIGKILL);
+  first->Wait();
+  ASSERT_TRUE(AwaitServers(2));
+  // The key of the copy that went is of no use; the world is opened again, once.
+  const Value again = AskTheWay("7", way["worldKey"]);
+  ASSERT_EQ(again["port"].TextOr(), secondPort_.Text());
+  EXPECT_NE(again["worldKey"], way["worldKey"]);
+  const std::string key = Follow(again, "ann").WorldKey();
+  EXPECT_EQ(Follow(AskTheWay("7"), "bob").WorldKey(), key);
+}
+
+}  // namespace
+}  // namespace tovimar::test
