@@ -83,4 +83,7 @@ class Crowd {
 /// and answers each with one line of JSON on standard output.
 int RunCrowd(const std::string& controlIp);
 
+/// The script that makes and removes the hosts.
+std::string Hosts();
+
 }  // namespace tovimar::bench::cluster

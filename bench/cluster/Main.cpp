@@ -6,7 +6,9 @@
 // the link heals.
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -15,6 +17,7 @@
 #include <thread>
 
 #include <fmt/core.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench/cluster/Crowd.h"
@@ -40,7 +43,11 @@ std::string ServerProgram() {
   return other ? other : test::Program("tovimar");
 }
 
+}  // namespace
+
 std::string Hosts() { return (test::SourceFolder() / "bench/cluster/hosts.sh").string(); }
+
+namespace {
 
 std::string RunHosts(const std::string& arguments) {
   const test::Finished done = test::RunProgram({"bash", "-c", Hosts() + " " + arguments});
@@ -50,16 +57,23 @@ std::string RunHosts(const std::string& arguments) {
   return std::string(text::Trim(done.output));
 }
 
+/// There are no hosts to put a delay between.
+struct NoHosts : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 /// Where the programs run: a network namespace each, or loopback addresses of one namespace.
 class Cluster {
  public:
   explicit Cluster(int delayMs) {
     try {
+      // TOVIMAR_BENCH_LOOPBACK asks for the loopback addresses where namespaces could be made.
+      if (std::getenv("TOVIMAR_BENCH_LOOPBACK")) throw std::runtime_error("as asked");
       // Half on each host's link, so that one host is the delay away from another.
       RunHosts(fmt::format("up {}", delayMs / 2));
       isolated_ = true;
     } catch (const std::exception& failure) {
-      if (delayMs != 0) throw;
+      if (delayMs != 0) throw NoHosts(failure.what());
       fmt::print(stderr, "no network namespaces here, so loopback addresses: {}\n", failure.what());
     }
   }
@@ -309,6 +323,9 @@ int Main() {
   for (const int delay : {0, 20, 80}) {
     try {
       Run(delay);
+    } catch (const NoHosts&) {
+      fmt::print(stderr, "cluster at {} ms: skipped, since no network namespaces can be made\n",
+                 delay);
     } catch (const std::exception& failure) {
       fmt::print(stderr, "cluster at {} ms: {}\n", delay, failure.what());
       status = 1;
@@ -320,9 +337,32 @@ int Main() {
 }  // namespace
 }  // namespace tovimar::bench::cluster
 
+namespace {
+
+pid_t measuring = 0;
+
+void PassOn(int) { kill(measuring, SIGTERM); }
+
+}  // namespace
+
+// The measuring runs in a child, so that the hosts are removed however it ends; a run that even
+// this could not clean up after is cleaned up after by the next.
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "crowd") {
     return tovimar::bench::cluster::RunCrowd(argv[2]);
   }
-  return tovimar::bench::cluster::Main();
+  measuring = fork();
+  if (measuring < 0) return EXIT_FAILURE;
+  if (measuring == 0) {
+    // A shell may have started this one with interrupts ignored, which the child would inherit.
+    std::signal(SIGTERM, SIG_DFL);
+    _exit(tovimar::bench::cluster::Main());
+  }
+  std::signal(SIGINT, PassOn);
+  std::signal(SIGTERM, PassOn);
+  int status = 0;
+  while (waitpid(measuring, &status, 0) < 0 && errno == EINTR) continue;
+  const std::string down = tovimar::bench::cluster::Hosts() + " down >/dev/null 2>&1";
+  if (std::system(down.c_str()) != 0) std::fputs("the hosts could not be removed\n", stderr);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : EXIT_FAILURE;
 }

@@ -6,6 +6,8 @@
 
 #include <fmt/core.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/server/Crowd.h"
 #include "bench/server/Crowds.h"
@@ -64,6 +66,35 @@ void OneFullWorld() {
   OneWorld(40, ", 40 frames a move");
 }
 
+/// The client that knows only the protocol document, beside the crowd: its burst of moves and
+/// blocks must reach its other player whole and in order. It says why it failed on standard error.
+class ProtocolClient {
+ public:
+  explicit ProtocolClient(std::uint16_t port) : id_(fork()) {
+    if (id_ != 0) return;
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    const std::string portText = std::to_string(port);
+    execlp("python3", "python3", "tests/journeys/server/protocol_client.py", "127.0.0.1",
+           portText.c_str(), nullptr);
+    _exit(EXIT_FAILURE);
+  }
+  ProtocolClient(const ProtocolClient&) = delete;
+  ProtocolClient& operator=(const ProtocolClient&) = delete;
+  ~ProtocolClient() {
+    if (id_ > 0 && !done_) waitpid(id_, nullptr, 0);
+  }
+
+  bool Succeeded() {
+    int status = 0;
+    done_ = id_ > 0 && waitpid(id_, &status, 0) == id_;
+    return done_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+ private:
+  pid_t id_;
+  bool done_ = false;
+};
+
 /// So many players a process of the load generator drives, which keeps it off the critical path.
 constexpr int kPlayersPerCrowd = 2000;
 
@@ -74,7 +105,7 @@ Measured MeasureMoves(Crowds& crowds, const ServerUnderLoad& server) {
 }
 
 // Against the relay, with as many threads as the server has worker states, in the same run.
-void FullServer(int players, bool hasTargets) {
+void FullServer(int players) {
   const Crowd::Shape shape{
       .players = players, .perWorld = 20, .threadCount = 4, .movesPerSecond = 2};
   const int processes = players / kPlayersPerCrowd;
@@ -94,23 +125,28 @@ void FullServer(int players, bool hasTargets) {
   const auto server = ServerUnderLoad::Multiplayer(shape.threadCount);
   const double loginSeconds = Milliseconds([&] { crowds.Join(server.Port(), false); }) / 1000;
   const double loginCpu = server.CpuSeconds();
+  ProtocolClient client(server.Port());
   Measured own = MeasureMoves(crowds, server);
+  const bool isInOrder = client.Succeeded();
 
   const double p99 = own.outcome.Percentile(0.99);
   const double ratio = own.cpuSeconds / bare.cpuSeconds;
-  if (hasTargets) {
-    AtMost(row("all logged in"), loginSeconds, 60, "s");
+  const double peak = server.PeakMebibytes();
+  if (players == 8000) {
+    AtMost(row("all logged in"), loginSeconds, 1, "s");
     AtMost(row("deliveries lost"), own.Lost(), 0, "");
-    AtMost(row("99% of deliveries"), p99, 100, "ms");
+    AtMost(row("99% of deliveries"), p99, 50, "ms");
     AtMost(row("CPU against the relay"), ratio, 1.3, "times");
-    AtMost(row("peak memory"), server.PeakMebibytes(), 1024, "MiB");
+    AtMost(row("peak memory"), peak, 1024, "MiB");
   } else {
     Note(row("all logged in"), loginSeconds, "s");
-    Note(row("deliveries lost"), own.Lost(), "");
-    Note(row("99% of deliveries"), p99, "ms");
+    AtMost(row("deliveries lost"), own.Lost(), 0, "");
+    AtMost(row("99% of deliveries"), p99, 100, "ms");
     Note(row("CPU against the relay"), ratio, "times");
-    Note(row("peak memory"), server.PeakMebibytes(), "MiB");
+    Note(row("peak memory"), peak, "MiB");
   }
+  Note(row("peak memory per player"), peak * 1024 / players, "KiB");
+  AtMost(row("protocol client's sessions failed"), isInOrder ? 0 : 1, 0, "");
   Note(row("processes of the load generator"), processes, "");
   Note(row("CPU for the logins"), loginCpu, "s");
   Note(row("relay's CPU for the connections"), bareJoin, "s");
@@ -122,8 +158,8 @@ void FullServer(int players, bool hasTargets) {
 
 void FullServers() {
   Note("server: processor cores of this machine", std::thread::hardware_concurrency(), "");
-  FullServer(8000, true);
-  FullServer(16000, false);
+  FullServer(8000);
+  FullServer(16000);
 }
 
 void Throughput() {

@@ -30,7 +30,8 @@ std::uint16_t FreePort() {
 }
 
 constexpr std::string_view kConfig = R"(<RorudodIradUvudod>
-  <Server listenIp="127.0.0.1" threadCount="{0}" maxConnectionsPerIp="0">
+  <Server listenIp="127.0.0.1" threadCount="{0}" maxConnectionsPerIp="0" maxClientCount="100000"
+          threadMaxClientCount="100000">
     <ControlServer innerPort="{1}" outerPort="{1}"/>
     <WorkerServer innerPort="{1}" outerPort="{1}"/>
   </Server>

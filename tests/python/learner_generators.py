@@ -44,3 +44,6 @@ print([f() for f in fs])
 print([(a, b) for a in range(2) for b in "xy"], {k: v for k, v in [(1, 2)]}, sum(i for i in range(4)))
 i = 9
 print([i for i in range(2)], i)
+for i, x in enumerate("ab", start=1):
+    print(i, x)
+print(list(enumerate([5], start=10)))

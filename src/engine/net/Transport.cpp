@@ -54,6 +54,19 @@ SendResult Transport::Send(const Address& to, const EncodedBody& body) {
   return link ? link->Send(to, body) : SendResult::UnknownPeer;
 }
 
+// A link that has been dropped or has closed is no longer the peer's, and says so: then the peer
+// is looked up anew, as Send does, since it may have another link by now.
+SendResult Transport::Send(const Address& to, const EncodedBody& body, KnownLink& known) {
+  if (const auto link = known.link_.lock(); link && !link->IsDropped() && link->Peer() == to.peer) {
+    if (const SendResult result = link->Send(to, body); result != SendResult::UnknownPeer) {
+      return result;
+    }
+  }
+  const auto link = switchboard_->FindOrDial(to.peer);
+  known.link_ = link;
+  return link ? link->Send(to, body) : SendResult::UnknownPeer;
+}
+
 SendResult Transport::SendAndWait(const Address& to, const EncodedBody& body, Duration timeout) {
   const auto link = switchboard_->FindOrDial(to.peer);
   return link ? link->SendAndWait(to, body, timeout) : SendResult::UnknownPeer;

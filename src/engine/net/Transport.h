@@ -16,8 +16,17 @@
 namespace tovimar::net {
 
 namespace detail {
+class Link;
 class Switchboard;
-}
+}  // namespace detail
+
+/// The link that a sender used last, kept by one that sends a peer many messages so that each
+/// need not be looked up. Belongs to one state.
+class KnownLink {
+ private:
+  friend class Transport;
+  std::weak_ptr<detail::Link> link_;
+};
 
 /// The times are real times, whatever the runtime's clock.
 struct TransportSettings {
@@ -117,6 +126,8 @@ class Transport {
   EncodedBody Encode(const Value& body) const;
   SendResult Send(const Address& to, const EncodedBody& body);
   SendResult Send(const Address& to, const Value& body) { return Send(to, Encode(body)); }
+  /// As Send, by way of the link that `known` holds while that is still the peer's.
+  SendResult Send(const Address& to, const EncodedBody& body, KnownLink& known);
   /// Blocks until the link is open and has room, the call has failed, or the time is up.
   SendResult SendAndWait(const Address& to, const EncodedBody& body, Duration timeout);
 

@@ -256,13 +256,17 @@ Result<Value> DecodeInflatedBody(std::string_view bytes, const MessageLimits& li
 
 void Envelope::Append(std::string& out, std::string_view state, std::string_view file,
                       const EncodedBody& body) {
+  AppendAddress(out, state, file);
+  out += body.Bytes();
+}
+
+void Envelope::AppendAddress(std::string& out, std::string_view state, std::string_view file) {
   Writer writer(out);
   writer.WriteText(state);
   int id = 0;
   const auto [end, error] = std::from_chars(file.data(), file.data() + file.size(), id);
   const bool isId = error == std::errc() && end == file.data() + file.size();
   isId ? writer.WriteInteger(id) : writer.WriteText(file);
-  out += body.Bytes();
 }
 
 Result<Envelope> Envelope::Open(std::string_view bytes) {

@@ -57,6 +57,8 @@ struct Envelope {
 
   static void Append(std::string& out, std::string_view state, std::string_view file,
                      const EncodedBody& body);
+  /// The address alone, which the body follows.
+  static void AppendAddress(std::string& out, std::string_view state, std::string_view file);
   static Result<Envelope> Open(std::string_view bytes);
 };
 

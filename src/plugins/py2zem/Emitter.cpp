@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -531,6 +532,17 @@ class Emitter {
     for (const Node& part : parts) {
       if (!IsKind(part, "Name")) Refuse(part, "a loop target that is not a name");
     }
+    if (evaluated == nullptr && parts.size() == 1) {
+      if (auto counted = CountedLoop(iterable)) {
+        const std::string step = fmt::format("__step{}", ++tables_);
+        if (assign != nullptr) {
+          *assign = Resolve(parts.front().Text("id")) + " = " + step;
+          return "for " + step + " = " + *counted;
+        }
+        Declare(parts.front().Text("id"));
+        return "for " + Local(parts.front().Text("id")) + " = " + *counted;
+      }
+    }
     std::string expression = evaluated != nullptr ? *evaluated : Expression(iterable);
     if (!GivesIterator(iterable)) expression = "_iter(" + expression + ")";
     if (parts.size() > kTargetsAtOnce) {
@@ -837,7 +849,22 @@ class Emitter {
     if (kind == "Subscript") return Subscript(node);
     if (kind == "List") return Display("list", node);
     if (kind == "Tuple") return Display("tuple", node);
-    if (kind == "Set") return Display("set", node);
+    if (kind == "Set") {
+      // Python makes a display of three constants or more a constant of its own, whose order
+      // the set takes.
+      const std::vector<Node> elements = node.Items("elts");
+      // A negated number is folded into a constant before.
+      const auto constant = [](const Node& each) {
+        return IsKind(each, "Constant") ||
+               (IsKind(each, "UnaryOp") && IsKind(each.Field("op"), "USub") &&
+                IsKind(each.Field("operand"), "Constant"));
+      };
+      const bool constants =
+          elements.size() > 2 && std::all_of(elements.begin(), elements.end(), constant);
+      std::string display = Display("set", node);
+      if (constants) display.insert(display.size() - 1, ", true");
+      return display;
+    }
     if (kind == "Dict") return Dict(node);
     if (kind == "Lambda") return Lambda(node);
     if (kind == "ListComp" || kind == "SetComp" || kind == "DictComp") return Comprehension(node);
@@ -910,6 +937,39 @@ class Emitter {
       }
     }
     return text;
+  }
+
+  /// The bounds of the script's counted loop for `range(...)` with a constant step, which steps as
+  /// the range does without a call at each step; its arguments must be whole numbers.
+  std::optional<std::string> CountedLoop(const Node& iterable) {
+    if (!IsKind(iterable, "Call") || !IsKind(iterable.Field("func"), "Name") ||
+        iterable.Field("func").Text("id") != "range" || bound_.contains("range") ||
+        !iterable.Items("keywords").empty()) {
+      return std::nullopt;
+    }
+    const std::vector<Node> arguments = iterable.Items("args");
+    if (arguments.empty() || arguments.size() > 3) return std::nullopt;
+    for (const Node& argument : arguments) {
+      if (IsKind(argument, "Starred")) return std::nullopt;
+    }
+    std::string step = "1";
+    bool down = false;
+    if (arguments.size() == 3) {
+      const Node given = arguments[2];
+      const bool negative = IsKind(given, "UnaryOp") && IsKind(given.Field("op"), "USub") &&
+                            IsNumberLiteral(given.Field("operand"));
+      if (!IsNumberLiteral(given) && !negative) return std::nullopt;
+      const Node literal = negative ? given.Field("operand") : given;
+      const Node::Constant constant = literal.Value();
+      const auto* value = std::get_if<double>(&constant);
+      if (value == nullptr || *value == 0 || std::floor(*value) != *value) return std::nullopt;
+      step = (negative ? "-" : "") + literal.NumberLiteral();
+      down = negative;
+    }
+    const std::string start =
+        arguments.size() == 1 ? "0" : "_whole(" + Expression(arguments[0]) + ")";
+    const std::string stop = "_whole(" + Expression(arguments[arguments.size() == 1 ? 0 : 1]) + ")";
+    return fmt::format("{}, {} {} 1, {}", start, stop, down ? "+" : "-", step);
   }
 
   /// Whether a loop's iterable gives a callable iterator already, which needs no look at texts.
@@ -1046,7 +1106,10 @@ class Emitter {
       return "super(" + methods_.back().first + ", " + methods_.back().second + ")";
     }
     static const std::map<std::string, std::set<std::string>, std::less<>> kKeywords = {
-        {"print", {"sep", "end"}}, {"max", {"key", "default"}}, {"min", {"key", "default"}}};
+        {"print", {"sep", "end"}},
+        {"max", {"key", "default"}},
+        {"min", {"key", "default"}},
+        {"enumerate", {"start"}}};
     const auto named = kKeywords.find(callee);
     if (!keywords.empty() && named != kKeywords.end() && !bound_.contains(callee)) {
       // Keywords travel in one record after the positional arguments.
@@ -1067,7 +1130,7 @@ class Emitter {
       const bool sortCall = IsKind(function, "Attribute") && function.Text("attr") == "sort";
       if (!sortedCall && !sortCall) {
         Refuse(keywords.front(),
-               "keyword arguments except those of print, min, max, sort and sorted");
+               "keyword arguments except those of print, min, max, enumerate, sort and sorted");
       }
       const std::size_t offset = sortedCall ? 1 : 0;
       if (texts.size() != offset) Refuse(node);

@@ -29,7 +29,8 @@ inline const std::set<std::string, std::less<>> kImplicitNames = {
     "_require",   "assert",   "_unpacking",   "_getitem",    "_attr",       "_iter",
     "_iadd",      "_val",     "_sub",         "_mul",        "_div",        "_floordiv",
     "_pow",       "_neg",     "_truthy",      "_kw",         "_assert",     "_name_error",
-    "_unpack_to", "_argc",    "_varargs",     "super",       "reduce",      "_unbound"};
+    "_unpack_to", "_argc",    "_varargs",     "super",       "reduce",      "_unbound",
+    "_whole"};
 
 /// The names that the runtime library gives a program, besides those above.
 inline const std::set<std::string, std::less<>> kRuntimeNames = {

@@ -131,6 +131,33 @@ TEST_F(TransportTest, AMalformedFrameCostsOnlyItsSender) {
   EXPECT_EQ(inbox_[1].body, Value(1));
 }
 
+// A broadcast sends by way of each receiver's known link; one that is gone must not be used.
+TEST_F(TransportTest, AKnownLinkGivesWayToThePeersNextLink) {
+  KnownLink known;
+  const auto send = [&](int number) {
+    return transport_.Send(Address::Parse("server:Inbox"), transport_.Encode(number), known);
+  };
+  ASSERT_EQ(Send("server:Inbox", 1), SendResult::Taken);
+  EXPECT_EQ(send(2), SendResult::Taken);
+  // Dropped here: the next message calls anew.
+  transport_.Drop("server");
+  EXPECT_EQ(send(0), SendResult::Connecting);
+  ASSERT_EQ(Send("server:Inbox", 3), SendResult::Taken);
+  EXPECT_EQ(send(4), SendResult::Taken);
+  // Closed by the other end: found closed, and called anew once its end has been reported.
+  ASSERT_TRUE(AwaitMessages(4));
+  transport_.Drop(inbox_.back().peer);
+  ASSERT_TRUE(AwaitEnd("server"));
+  EXPECT_EQ(send(0), SendResult::Connecting);
+  ASSERT_EQ(Send("server:Inbox", 5), SendResult::Taken);
+  EXPECT_EQ(send(6), SendResult::Taken);
+
+  ASSERT_TRUE(AwaitMessages(6));
+  std::vector<Value> numbers;
+  for (const Message& message : inbox_) numbers.push_back(message.body);
+  EXPECT_THAT(numbers, testing::ElementsAre(1, 2, 3, 4, 5, 6));
+}
+
 TEST_F(TransportTest, APeerThatNeverReadsIsRefusedMore) {
   transport_.Configure({.compression = {.enabled = false}, .maxUnsentBytes = 1 << 20});
   test::RawSocket peer(port_);

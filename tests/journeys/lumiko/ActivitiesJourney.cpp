@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
@@ -13,8 +14,10 @@
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
+#include "tests/support/process/Process.h"
 
 namespace tovimar::test {
 namespace {
@@ -48,7 +51,16 @@ class LumikoActivities : public Journey, public testing::WithParamInterface<Scre
     app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
   }
 
+  /// What a phone's camera would read from the screen.
+  std::string ReadQrCode(App& app) {
+    const std::string picture = (folder_.Path() / "screen.png").string();
+    EXPECT_TRUE(app.GetDriver().Shot(picture));
+    return std::string(
+        text::Trim(RunProgram({"zbarimg", "-q", "--raw", "--nodbus", picture}).output));
+  }
+
   LumikoLocal lumiko_;
+  TempFolder folder_;
 };
 
 TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
@@ -137,11 +149,9 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   // The code page draws the campaign's page for this user as a QR code.
   Press(app, "invite_qrcode");
   app.UntilPage("InviteQRCode");
-  const auto qr = app.GetDriver().Find("qrcode_image");
-  ASSERT_TRUE(qr);
   const std::string inviter =
       lumiko_->Sql("SELECT id FROM users WHERE mobile = '13900002210'")[0]["id"].TextOr();
-  EXPECT_THAT(qr->value, testing::EndsWith("/h5/event/invitecode/2?user_id=" + inviter));
+  EXPECT_THAT(ReadQrCode(app), testing::EndsWith("/h5/event/invitecode/2?user_id=" + inviter));
   Shot(app, "invite-qrcode");
   Press(app, "qrcode_close");
   Press(app, "invite_close");

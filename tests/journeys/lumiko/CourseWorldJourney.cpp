@@ -6,6 +6,7 @@
 #include "host/blocks/BlockTypes.h"
 #include "host/code/CodeAPI.h"
 #include "host/code/CodeGlobals.h"
+#include "host/core/GameMode.h"
 #include "host/items/Inventory.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -80,7 +81,10 @@ TEST_F(LumikoCourseWorld, LoadsACourseByItsIdLocksKeysAndLogsTheStay) {
   EXPECT_EQ(common["GetRoomPlayerCount"].Call(), Value(0));
   EXPECT_EQ(common["isIOSPlatform"].Call(), Value(false));
 
-  // A code block of a course opens in the client's own editor.
+  // A code block of a course opens in the client's own editor. The course starts in play mode;
+  // the block is placed in edit mode, as its author would.
+  EXPECT_FALSE(Use<host::GameMode>().IsEditor());
+  app.Command("/mode edit");
   Use<host::Inventory>().RightHand() = {.id = host::block_id::kCodeBlock};
   gui::Screen& screen = Use<gui::Screen>();
   screen.MoveMouse(kGround);

@@ -1,7 +1,9 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
@@ -144,6 +146,26 @@ TEST_P(LumikoSignOut, AVisitorWhoSignedOutMakesANewAccountWithANewNumber) {
   app.Click("create_role");
   app.UntilPage("StartLearning");
   app.Until("欢迎来到澜苔乡");
+}
+
+TEST_P(LumikoSignOut, FromTheOwnHomeTheHomesBarsGoAndTheStayThereIsLogged) {
+  App& app = StartClient();
+  lumiko_.SignUp(kPupil, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '老用户' WHERE mobile = ?", {kPupil});
+  EnterHallWithPassword(app, kPupil, kPassword);
+  const std::int64_t pupil = UserId();
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+  app.Until([] { return host::FindPage("MainUIButtons") != nullptr; });
+  app.Advance(3s);
+
+  SignOutFromTheWorld(app);
+  app.Until([&] {
+    return !lumiko_->Sql("SELECT kind FROM learnLogs WHERE userId = ? AND kind = 'house'", {pupil})
+                .empty();
+  });
+  EXPECT_THAT(PagesLeftOver(), IsEmpty());
+  Shot(app, "sign-in-after-home");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoSignOut, kLumikoScreens, ScreenName);

@@ -20,12 +20,12 @@ namespace tovimar::test {
 namespace {
 
 using namespace packet;
-using testing::Contains;
 using testing::Pair;
 using testing::SizeIs;
 
 /// A link to a loopback port that the test can cut and heal, as a partition of the network would:
-/// cut, it closes what it carries and every connection that it is offered.
+/// cut, it closes what it carries and every connection that it is offered; stalled, it passes
+/// nothing and closes nothing, as when packets are dropped.
 class Link {
  public:
   explicit Link(std::uint16_t target) : target_(target) {
@@ -51,7 +51,8 @@ class Link {
 
   std::string Port() const { return std::to_string(port_); }
   void Cut() { isCut_ = true; }
-  void Heal() { isCut_ = false; }
+  void Stall() { isStalled_ = true; }
+  void Heal() { isCut_ = isStalled_ = false; }
 
  private:
   static sockaddr_in Address(std::uint16_t port) {
@@ -66,6 +67,10 @@ class Link {
     while (!stop_) {
       if (isCut_) CloseAll();
       std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+      if (isStalled_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
       for (const auto& [from, to] : pairs_) watched.push_back({from, POLLIN, 0});
       if (poll(watched.data(), watched.size(), 50) <= 0) continue;
       if (watched[0].revents & POLLIN) Accept();
@@ -116,7 +121,7 @@ class Link {
   const std::uint16_t target_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
-  std::atomic<bool> isCut_ = false, stop_ = false;
+  std::atomic<bool> isCut_ = false, isStalled_ = false, stop_ = false;
   std::map<int, int> pairs_;
   std::thread thread_;
 };
@@ -186,13 +191,15 @@ TEST_F(PlacementTest, ABurstOfJoinsFindsOneCopyOfEachWorld) {
   }
   ASSERT_THAT(copies, SizeIs(kWorlds));
   for (const auto& [world, keys] : copies) EXPECT_THAT(keys, SizeIs(1)) << world;
-  // Half the worlds on each worker, and each copy opened under the key that it was given.
+  // Each copy opened under the key that it was given.
   std::map<std::string, int> perWorker;
   for (const auto& [world, way] : ways) {
     ++perWorker[way["port"].TextOr()];
     EXPECT_EQ(Follow(way, "p" + world).WorldKey(), way["worldKey"].TextOr());
   }
-  EXPECT_THAT(perWorker, testing::ElementsAre(Pair(testing::_, 5), Pair(testing::_, 5)));
+  // Counted with their reservations, the workers share the worlds, which arrive in any order.
+  EXPECT_THAT(perWorker, testing::ElementsAre(Pair(testing::_, testing::Ge(3)),
+                                              Pair(testing::_, testing::Ge(3))));
 }
 
 TEST_F(PlacementTest, ARestartedControlServerWaitsForItsWorkersRatherThanSayThereIsNoRoom) {
@@ -255,6 +262,31 @@ TEST_F(PlacementTest, AHealedPartitionMergesTheCopiesAndNoBlockIsMissing) {
   TestPlayer& moved = Follow(move, "ann");
   EXPECT_EQ(moved.WorldKey(), bob.WorldKey());
   EXPECT_EQ(AskTheWay("7")["worldKey"].TextOr(), bob.WorldKey());
+}
+
+// Nothing is seen to close: the control server goes on sending players to the copy that runs.
+TEST_F(PlacementTest, APartitionThatDropsPacketsSplitsNoWorld) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  Link link(control_.Number());
+  ServerProcess first(Worker(firstPort_, link.Port()));
+  ASSERT_TRUE(first.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(2));
+  TestPlayer& ann = Follow(AskTheWay("7"), "ann");
+  ServerProcess second(Worker(secondPort_));
+  ASSERT_TRUE(second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+
+  link.Stall();
+  TestPlayer& bob = Follow(AskTheWay("7"), "bob");
+  EXPECT_EQ(bob.WorldKey(), ann.WorldKey());
+  ann.SendPacket(kMultiple, {{"action", "SyncBlock"}, {"packets", List{Block(1, 62)}}});
+  link.Heal();
+  ASSERT_TRUE(AwaitServers(3));
+  EXPECT_EQ(Follow(AskTheWay("7"), "cy").WorldKey(), ann.WorldKey());
+  EXPECT_TRUE(ann.inbox.end() == std::ranges::find_if(ann.inbox, [](const Value& msg) {
+                return msg["id"] == kWorldServer;
+              }));
 }
 
 TEST_F(PlacementTest, ThePlayersOfAKilledWorkerRejoinTheirWorldElsewhere) {

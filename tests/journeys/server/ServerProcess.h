@@ -18,7 +18,7 @@ inline std::string ExampleConfig(std::string_view name,
                                  const std::map<std::string, std::string>& ports) {
   std::string config = ReadFile(SourceFolder() / "examples/server" / name);
   for (const auto& [given, free] : ports)
-    config = text::ReplaceAll(config, '"' + given + '"', '\'' + free + '\'');
+    config = text::ReplaceAll(config, fmt::format("\"{}\"", given), fmt::format("'{}'", free));
   for (const std::string_view key : {"lumikoKey", "wevoraKey"}) {
     const std::size_t start = config.find(std::string(key) + "=\"");
     if (start == std::string::npos) continue;

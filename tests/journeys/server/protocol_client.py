@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A client of the multiplayer server written from docs/protocol.md alone, with the standard
-library only. It plays the document's example session with two players and exits with 0 when every
-step went as the document says; otherwise it names the step that did not.
+library only. It plays the document's example session with two players, and a burst of moves and
+blocks that must reach the other player whole and in order, and exits with 0 when every step went as
+the document says; otherwise it names the step that did not.
 
     protocol_client.py HOST CONTROL_PORT [trace]
 """
@@ -14,6 +15,8 @@ import zlib
 LOGIN, LOGOUT, ENTITY, ENTITY_LIST, BLOCK, WORLD_SERVER = 100, 101, 102, 103, 104, 106
 MULTIPLE, GENERAL, CHAT = 109, 110, 129
 PATIENCE = 20
+# Sends in the burst, every tenth a block.
+BURST = 100
 # With a third argument "trace", every message is shown on standard error.
 TRACE = len(sys.argv) > 3 and sys.argv[3] == "trace"
 
@@ -218,6 +221,33 @@ def join(way, username):
     return player
 
 
+def burst(ann, bob):
+    """What one player writes reaches the others in the order in which it wrote it."""
+    sent = []
+    for step in range(BURST):
+        if step % 10 == 9:
+            block = {"id": BLOCK, "blockIndex": 7 * 900000000 + step, "blockId": 62}
+            ann.packet(MULTIPLE, action="SyncBlock", packets=[block])
+            sent.append(("block", step))
+        else:
+            ann.packet(ENTITY_LIST, action="SyncPlayerPosition",
+                       playerEntityInfoList=[at(100 + step, 1)])
+            sent.append(("move", 100 + step))
+
+    def relayed(msg):
+        return (msg.get("id") == ENTITY_LIST and msg.get("action") == "SyncPlayerPosition") or (
+            msg.get("id") == MULTIPLE and msg.get("action") == "SyncBlock")
+
+    for expected in sent:
+        msg = bob.await_("the burst's %s %d" % expected, relayed)
+        if msg["id"] == MULTIPLE:
+            got = ("block", msg["packets"][0].get("blockIndex", 0) - 7 * 900000000)
+        else:
+            got = ("move", msg["playerEntityInfoList"][0].get("bx"))
+        if got != expected:
+            raise Failed("the burst came out of order: %r where %r was sent" % (got, expected))
+
+
 def session(host, port):
     ann = join(ask_the_way(host, port), "ann")
     # A second way is asked after ann's world has reported, so bob is sent to it.
@@ -248,6 +278,8 @@ def session(host, port):
     ann.packet(CHAT, text="hello")
     if bob.await_packet(CHAT, "ann's chat").get("text") != "hello":
         raise Failed("the chat changed on the way")
+
+    burst(ann, bob)
 
     ann.packet(LOGOUT)
     own = ann.await_packet(LOGOUT, "ann's own logout", entityId=ann.entity_id)

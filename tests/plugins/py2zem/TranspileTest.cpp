@@ -29,7 +29,12 @@ TEST(Transpile, EveryNameOfAScopeIsDeclaredAtItsStart) {
             "g = function()\n\n    a = 3\nend\n");
   // A loop's variable is the scope's, and keeps its last value.
   EXPECT_EQ(Code("for i in range(3):\n    pass\n"),
-            "local i\nfor _, __step1 in range(3) do\n    i = __step1\n\nend\n");
+            "local i\nfor __step1 = 0, _whole(3) - 1, 1 do\n    i = __step1\n\nend\n");
+  // Over anything else, the loop's own variables hand each step on.
+  EXPECT_EQ(
+      Code("for a, b in [(1, 2)]:\n    pass\n"),
+      "local a, b\nfor _, __step1, __step2 in _unpacking(list({_to_null(tuple({1, 2}))})) do\n"
+      "    a, b = __step1, __step2\n\nend\n");
 }
 
 TEST(Transpile, ADefaultIsEvaluatedOnceAndAPassedNoneIsKept) {

@@ -94,6 +94,8 @@ void App::Command(std::string_view line) { Require(GetDriver().Command(line)); }
 
 void App::RunCodeBlock(std::string_view program, std::string_view shot) {
   constexpr gui::Point kGround{800, 450};
+  // Placed as a builder places it, in edit mode, which a world played in play mode is not in.
+  Command("/mode edit");
   Command("/take CodeBlock");
   gui::Screen& screen = Use<gui::Screen>();
   screen.MoveMouse(kGround);

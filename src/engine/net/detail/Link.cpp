@@ -11,20 +11,36 @@ constexpr std::size_t kLengthBytes = 4;
 constexpr std::size_t kFrameOverhead = 256;
 constexpr std::size_t kMaxLentBytes = 256 << 10;
 constexpr std::chrono::seconds kLinger{5};
+constexpr std::size_t kFirstRoom = 1024;
+constexpr std::size_t kMostExtraRoom = 64 << 10;
 
 std::size_t ReadLength(std::string_view bytes) {
   return static_cast<std::size_t>(big_endian::Read(bytes.substr(0, kLengthBytes)));
 }
 
-void AppendFrame(std::string& out, const Address& to, const EncodedBody& body) {
-  constexpr std::size_t kMostFraming = 16;
-  const std::size_t start = out.size();
-  if (start == 0)
-    out.reserve(kMostFraming + to.state.size() + to.file.size() + body.Bytes().size());
-  out.append(kLengthBytes, '\0');
-  Envelope::Append(out, to.state, to.file, body);
-  big_endian::Write(out.data() + start, kLengthBytes, out.size() - start - kLengthBytes);
+}  // namespace
+
+// A link's messages nearly all go to one state and file, so their encoded address is kept.
+void Link::AppendFrame(const Address& to, const EncodedBody& body) {
+  if (to.state != headState_ || to.file != headFile_ || head_.empty()) {
+    headState_ = to.state;
+    headFile_ = to.file;
+    head_.assign(kLengthBytes, '\0');
+    Envelope::AppendAddress(head_, to.state, to.file);
+  }
+  const std::size_t start = queued_.size();
+  const std::size_t size = head_.size() + body.Bytes().size();
+  // Room for as much again, so that a burst does not copy the queue at every message.
+  if (queued_.capacity() - start < size) {
+    const std::size_t needed = start + size;
+    queued_.reserve(std::max(needed + std::min(needed, kMostExtraRoom), kFirstRoom));
+  }
+  queued_ += head_;
+  queued_ += body.Bytes();
+  big_endian::Write(queued_.data() + start, kLengthBytes, size - kLengthBytes);
 }
+
+namespace {
 
 /// What this thread's present turn has sent to, in order, so that each link is written once for all
 /// that the turn gave it and each network thread is woken once for all of its links.
@@ -100,7 +116,7 @@ SendResult Link::Send(const Address& to, const EncodedBody& body) {
   {
     const std::scoped_lock lock(mutex_);
     if (const SendResult result = Readiness(); result != SendResult::Taken) return result;
-    AppendFrame(queued_, to, body);
+    AppendFrame(to, body);
     if (!std::exchange(flushing_, true)) {
       awaitsTurnEnd_ = GatherUntilTurnEnd();
       if (awaitsTurnEnd_) return SendResult::Taken;

@@ -74,6 +74,8 @@ class Link : public std::enable_shared_from_this<Link> {
   enum class Phase { Dialling, Open, Leaving, Closed };
 
   SendResult Readiness() const;
+  /// Under the lock: frames `body` onto the queue.
+  void AppendFrame(const Address& to, const EncodedBody& body);
   /// Under the lock: whether the flush is left for the end of the present turn of a state.
   bool GatherUntilTurnEnd();
   /// Asks the owner now for a flush that waits for the end of a turn, on whichever thread.
@@ -107,6 +109,8 @@ class Link : public std::enable_shared_from_this<Link> {
   std::string ip_;
   std::string reason_;
   std::string queued_;
+  /// The length's place and the encoded address of the last frame that was queued.
+  std::string head_, headState_, headFile_;
   std::size_t inFlightBytes_ = 0;
   bool flushing_ = false;
   bool awaitsTurnEnd_ = false;

@@ -12,10 +12,10 @@ namespace tovimar::net::detail {
 namespace {
 
 constexpr std::string_view kTag = "Transport";
-/// How long the writes that the states ask for wait for others. Each write costs the sender and
+/// How long the writes that the states ask for may wait for others. Each write costs the sender and
 /// the receiver a round through their network stacks, whatever it carries, so a server that
 /// relays many small messages spends most of its time on writes that carry one each.
-constexpr std::chrono::microseconds kWriteGathering{1000};
+constexpr std::chrono::microseconds kWriteGathering{2000};
 
 /// The usual soft limit of 1024 is far below what a server is configured for.
 void AllowAllDescriptors() {
@@ -244,9 +244,12 @@ void Switchboard::RequestFlush(std::shared_ptr<Link> link) {
   lane.thread.Post([this, &lane] { GatherWrites(lane); });
 }
 
-// Only the first request of a round arms the timer, and the round ends when it has run out.
+// Writes that follow a quiet spell leave at once. Those that are asked for while the last round of
+// writes is recent wait for the rest of its time, so that a busy lane writes at most once in it.
 void Switchboard::GatherWrites(Lane& lane) {
-  lane.gathering.expires_after(kWriteGathering);
+  const auto due = lane.lastFlush + kWriteGathering;
+  if (Link::Clock::now() >= due) return FlushRequested(lane);
+  lane.gathering.expires_at(due);
   lane.gathering.async_wait([weak = weak_from_this(), &lane](const ErrorCode& cancelled) {
     if (cancelled) return;
     if (const auto self = weak.lock()) self->FlushRequested(lane);
@@ -254,6 +257,7 @@ void Switchboard::GatherWrites(Lane& lane) {
 }
 
 void Switchboard::FlushRequested(Lane& lane) {
+  lane.lastFlush = Link::Clock::now();
   std::vector<std::shared_ptr<Link>> links;
   {
     const std::scoped_lock lock(lane.flushMutex);

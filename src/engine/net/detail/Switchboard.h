@@ -74,6 +74,7 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
     asio::steady_timer supervision;
     /// Holds the writes back for a moment, so that one write carries what several turns sent.
     asio::steady_timer gathering;
+    Link::Clock::time_point lastFlush;
     /// Frames read in this round of the thread, which go to their states together.
     std::vector<Delivery> deliveries;
   };

@@ -118,7 +118,7 @@ void ConnectionBase::Send(const net::EncodedBody& body, std::string_view neuronf
   if (closed_) return;
   const auto send = [&](const Address& to) {
     return synchronousSend_ ? transport_.SendAndWait(to, body, kSynchronousSendTimeout)
-                            : transport_.Send(to, body);
+                            : transport_.Send(to, body, link_);
   };
   const auto result = neuronfile.empty() ? send(remote_) : send(GetRemoteAddress(neuronfile));
   if (result == net::SendResult::Taken) return;

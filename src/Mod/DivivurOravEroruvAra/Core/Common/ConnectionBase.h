@@ -79,6 +79,8 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
   void MarkOpen();
 
   net::Transport& transport_ = net::Transport::Current();
+  /// A broadcast sends to each receiver's connection in turn.
+  net::KnownLink link_;
   const std::int64_t connectionId_;
   Address remote_;
   Subscription runtimeAddress_;

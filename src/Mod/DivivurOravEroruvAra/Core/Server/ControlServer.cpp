@@ -17,6 +17,8 @@ void AnswerOnce(Timer& pending, Task answer) {
 }
 
 constexpr Duration kRebuildPoll = 250ms;
+/// The requests that one connection may have waiting for the rebuild.
+constexpr std::size_t kMostWaiting = 8;
 
 }  // namespace
 
@@ -25,15 +27,24 @@ bool ControlServer::UpdateConfig() { return brindlemoor::Update(); }
 void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
   const std::string worldName = WorldNameOrDefault(packet.worldName);
   Use<RUZ>().INFO.Format("客户端接入请求, {}", Describe(packet, worldName));
-  if (Answer(packet)) return;
+  if (waiting_.empty() && Answer(packet)) return;
   // Until the servers that it knew have come back, a world that it does not know may run on one
   // of them: the client waits rather than be sent to a copy of its own, or told there is no room.
-  waiting_ = packet;
+  if (waiting_.size() >= kMostWaiting) {
+    Use<RUZ>().WARN.Format("{} requests of {} wait already; this one is dropped", kMostWaiting,
+                           GetNid());
+    return;
+  }
+  waiting_.push_back(packet);
+  // Held for the rebuild, the client is not to be closed for having said nothing.
+  Admit();
+  if (waitingAnswer_.IsActive()) return;
   waitingAnswer_ = Timer::Every(kRebuildPoll, [this] {
-    if (waiting_ && Answer(*waiting_)) {
-      waiting_.reset();
-      waitingAnswer_.Stop();
-    }
+    while (!waiting_.empty() && Answer(waiting_.front())) waiting_.pop_front();
+    if (!waiting_.empty()) return;
+    waitingAnswer_.Stop();
+    // Its time to close begins again, as for any client that has had its answer.
+    if (!mayReport_.value_or(false)) Admit(false);
   });
 }
 

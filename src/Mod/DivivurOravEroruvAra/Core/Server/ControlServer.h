@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/ServerRegistry.h"
@@ -34,8 +36,8 @@ class ControlServer : public HandlingConnection {
   /// Judged once, so that a stranger is logged once.
   std::optional<bool> mayReport_;
   Timer serverListAnswer_, statisticsAnswer_;
-  /// A client's request that waits for the table to be rebuilt.
-  std::optional<PacketWorldServer> waiting_;
+  /// The client's requests that wait for the table to be rebuilt, in their order.
+  std::deque<PacketWorldServer> waiting_;
   Timer waitingAnswer_;
 };
 

@@ -4,6 +4,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketMultiple.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerEntityInfoList.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogin.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WorldName.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/BlockSync.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
@@ -52,6 +53,11 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
       packet.username.value_or("nil"), request->worldId, request->worldName,
       packet.worldType.value_or("nil"), packet.worldKey.value_or("nil"), GetNid(),
       State::Current().Name());
+
+  // The world runs elsewhere: the player goes there, rather than into a copy of its own.
+  if (const auto elsewhere = worldManager_.FindCopyElsewhere(*request)) {
+    return SendPacketToPlayer(PacketWorldServer(*elsewhere));
+  }
 
   const bool hadPlayer = player_ != nullptr;
   // One who never appeared ends without a notice. A client logs in once for each "RELOGIN", and

@@ -212,14 +212,16 @@ bool Player::IsValid() const {
          Use<WorldManager>().IsRunning(world_);
 }
 
-bool Player::IsWithinAliveDuration(std::int64_t since) const {
-  return seconds(UnixTime() - since) <= config_.aliveDuration;
+bool Player::IsWithinAliveDuration(std::int64_t since, std::int64_t now) const {
+  return seconds(now - since) <= config_.aliveDuration;
 }
 
-bool Player::IsAlive() const { return !isLogout_ && IsWithinAliveDuration(lastTick_); }
+bool Player::IsAlive(std::int64_t now) const {
+  return !isLogout_ && IsWithinAliveDuration(lastTick_, now);
+}
 
 bool Player::IsPending() const {
-  if (hasEntityInfo_ || isLogout_ || !IsWithinAliveDuration(loginTick_)) return false;
+  if (hasEntityInfo_ || isLogout_ || !IsWithinAliveDuration(loginTick_, UnixTime())) return false;
   const auto connection = playerNetHandler_.lock();
   return connection && !connection->IsConnectionClosed();
 }
@@ -232,14 +234,18 @@ bool Player::IsWevoraOffline() const {
 
 void Player::AddPacketToSendQueue(const WrittenPacket& packet) {
   packets_.push_back(packet);
-  if (Now() - lastSendPacketTime_ >= config_.sendPacketFrequency) FlushSendQueue();
+  // Without a frequency the clock is not read: a broadcast calls this for each receiver.
+  if (config_.sendPacketFrequency <= Duration::zero() ||
+      Now() - lastSendPacketTime_ >= config_.sendPacketFrequency) {
+    FlushSendQueue();
+  }
 }
 
 void Player::FlushSendQueue() {
   if (packets_.empty()) return;
   const WrittenPacket batch = WrittenPacket::Batch(packets_);
   packets_.clear();
-  lastSendPacketTime_ = Now();
+  if (config_.sendPacketFrequency > Duration::zero()) lastSendPacketTime_ = Now();
   Send(batch);
 }
 

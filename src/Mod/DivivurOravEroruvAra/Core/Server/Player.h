@@ -116,8 +116,9 @@ class Player : public std::enable_shared_from_this<Player> {
   std::int64_t GetLogoutTick() const { return logoutTick_; }
   /// Registered as online in a world that is still running.
   bool IsValid() const;
-  /// Not logged out, and heard from lately.
-  bool IsAlive() const;
+  /// Not logged out, and heard from lately; `now` in seconds since 1970, for a count of many.
+  bool IsAlive(std::int64_t now) const;
+  bool IsAlive() const { return IsAlive(UnixTime()); }
   /// Logged in lately and still connected, but yet to send its first entity info.
   bool IsPending() const;
   /// Whether it may stay as an avatar when its connection is lost.
@@ -136,7 +137,7 @@ class Player : public std::enable_shared_from_this<Player> {
 
  private:
   std::int64_t GetOwnAreaSize() const;
-  bool IsWithinAliveDuration(std::int64_t since) const;
+  bool IsWithinAliveDuration(std::int64_t since, std::int64_t now) const;
   void Apply(PacketPlayerEntityInfo& frame);
   void SampleTrack();
   void UpdatePosInfo();

@@ -191,7 +191,9 @@ int PlayerManager::GetPlayerCount() const {
 }
 
 int PlayerManager::GetOnlinePlayerCount() const {
-  return static_cast<int>(std::ranges::count_if(onlinePlayerList_, &Player::IsAlive));
+  const std::int64_t now = UnixTime();
+  return static_cast<int>(std::ranges::count_if(
+      onlinePlayerList_, [now](const Player* player) { return player->IsAlive(now); }));
 }
 
 bool PlayerManager::HasPendingLogin() const { return std::ranges::any_of(logins_, IsPending); }

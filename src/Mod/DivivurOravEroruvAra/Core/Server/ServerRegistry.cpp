@@ -60,8 +60,11 @@ std::int64_t Rate(std::int64_t clientCount, std::int64_t maxClientCount) {
   return (clientCount + kClientCountPerRate - 1) / kClientCountPerRate;
 }
 
-std::string Identity(const ServerRecord& server) {
-  return fmt::format("{}:{}", server.outerIp.value_or(""), server.outerPort.TextOr(""));
+/// Its outer address, which clients are sent to; none for a server that has given none.
+std::optional<std::string> Identity(const ServerRecord& server) {
+  const auto port = server.outerPort.ToText();
+  if (!server.outerIp || !port) return std::nullopt;
+  return fmt::format("{}:{}", *server.outerIp, *port);
 }
 
 ServerRegistry::Selection Select(const ServerRecord& server, std::optional<std::string> worldKey,
@@ -97,15 +100,15 @@ const ServerRecord& ServerRegistry::StoreServerInfo(const std::string& nid, Serv
   report.threadCount = ClampThreadCount(report.threadCount.value_or(own.threadCount));
   report.threadMaxClientCount = report.threadMaxClientCount.value_or(own.threadMaxClientCount);
 
-  const std::string before = Identity(server);
+  const auto before = Identity(server);
   static_cast<ServerReport&>(server) = std::move(report);
   server.lastTick = UnixTime();
   UpdateServerInfo(server);
-  awaited_.erase(Identity(server));
+  const auto identity = Identity(server);
+  if (identity) awaited_.erase(*identity);
   // A server that is back under a new link while the old one has not been seen to close: the old
   // record is that server's past, and its copies are the same worlds.
-  const std::string identity = Identity(server);
-  for (auto other = servers_.begin(); other != servers_.end();) {
+  for (auto other = servers_.begin(); identity && other != servers_.end();) {
     if (other->first == nid || Identity(other->second) != identity) {
       ++other;
       continue;
@@ -151,14 +154,8 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
   } else {
     server.worlds.erase(*key);
   }
-  if (!server.worlds.contains(*key)) {
-    // A copy that is gone is forgotten, unless players are on their way to it.
-    for (auto& [world, copies] : copies_) {
-      std::erase_if(copies, [&](const Copy& copy) {
-        return copy.server == nid && copy.worldKey == *key && copy.reservations.empty();
-      });
-    }
-  }
+  // A copy that is gone is forgotten, unless players are on their way to it.
+  if (!server.worlds.contains(*key)) ExpireReservations();
   UpdateServerInfo(server);
   return true;
 }
@@ -173,7 +170,9 @@ void ServerRegistry::RemoveServer(const std::string& nid) {
 
 void ServerRegistry::SaveKnownServers() const {
   List known;
-  for (const auto& [nid, server] : servers_) known.emplace_back(Identity(server));
+  for (const auto& [nid, server] : servers_) {
+    if (const auto identity = Identity(server)) known.emplace_back(*identity);
+  }
   const fs::Path file = fs::Resolve(knownServersFile_);
   if (const auto made = fs::CreateFolder(file.parent_path()); !made) return;
   if (const auto written = fs::WriteFile(file, json::Encode(known)); !written) {
@@ -205,16 +204,20 @@ void ServerRegistry::Sweep() {
     }
     return true;
   });
+  ExpireReservations();
 }
 
 void ServerRegistry::ExpireReservations() {
   const std::int64_t now = UnixTime();
-  for (auto& [world, copies] : copies_) {
-    for (Copy& copy : copies) {
+  for (auto world = copies_.begin(); world != copies_.end();) {
+    std::erase_if(world->second, [&](Copy& copy) {
       while (!copy.reservations.empty() && now - copy.reservations.front() >= kReservationSeconds) {
         copy.reservations.pop_front();
       }
-    }
+      // Nobody came, or the world has gone: the next player is placed anew.
+      return copy.reservations.empty() && !servers_.at(copy.server).worlds.contains(copy.worldKey);
+    });
+    world = world->second.empty() ? copies_.erase(world) : std::next(world);
   }
 }
 
@@ -334,6 +337,7 @@ ServerRegistry::Selection ServerRegistry::Reserve(Copy& copy, std::int64_t place
 std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorldKey(
     const std::optional<std::string>& worldKey) {
   if (!worldKey) return std::nullopt;
+  ExpireReservations();
   for (const auto& [nid, server] : servers_) {
     if (!IsAlive(server)) continue;
     if (const auto pinned = server.worldServers.find(*worldKey);
@@ -342,7 +346,6 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
     }
     if (const auto world = server.worlds.find(*worldKey); world != server.worlds.end()) {
       if (Copy* copy = FindCopy(nid, world->second); copy && !copy->isMerging) {
-        ExpireReservations();
         return Reserve(*copy);
       }
       return Select(server, worldKey, world->second.threadName);
@@ -381,6 +384,7 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
 
 std::optional<ServerRegistry::Selection> ServerRegistry::MergeTarget(const std::string& nid,
                                                                      const std::string& worldKey) {
+  ExpireReservations();
   const auto server = servers_.find(nid);
   if (server == servers_.end()) return std::nullopt;
   const auto world = server->second.worlds.find(worldKey);
@@ -394,7 +398,6 @@ std::optional<ServerRegistry::Selection> ServerRegistry::MergeTarget(const std::
   if (merging == copies->second.end() || !merging->isAdopted || merging->isMerging) {
     return std::nullopt;
   }
-  ExpireReservations();
   const std::int64_t players = Load(*merging);
   for (auto copy = copies->second.begin(); copy != merging; ++copy) {
     if (copy->isMerging || !HasRoomFor(*copy, players)) continue;

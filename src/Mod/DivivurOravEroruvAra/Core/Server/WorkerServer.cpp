@@ -150,7 +150,10 @@ void WorkerServer::OnRelay(std::string_view action, const Value& data) {
       return;
     }
     if (action == report::kMergedWrites) return world->TakeWrites(data["writes"]);
-    return SendMsgToMainThread(kSendMergedWrites, world->MergeInto(data["into"]));
+    for (Value& writes : world->MergeInto(data["into"])) {
+      SendMsgToMainThread(kSendMergedWrites, std::move(writes));
+    }
+    return;
   }
   if (action == kSetPlayerPool) {
     if (const auto world = FromValue<WorldPlayers>(data)) UpdatePlayerPool(*world);

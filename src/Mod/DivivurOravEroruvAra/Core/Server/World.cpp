@@ -1,5 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
 
+#include <algorithm>
+
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketMultiple.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
@@ -87,7 +89,7 @@ void World::SetBlocks(std::span<const PacketBlock> blocks) {
   if (blockManager_) blockManager_->SetBlocks(blocks);
 }
 
-Value World::MergeInto(const Value& into) {
+std::vector<Value> World::MergeInto(const Value& into) {
   PacketWorldServer move({.worldId = GetWorldId(),
                           .worldName = GetWorldName(),
                           .worldKey = into["worldKey"].ToText(),
@@ -97,8 +99,17 @@ Value World::MergeInto(const Value& into) {
   Use<RUZ>().INFO.Format("world {} merges into {}: {} players move", GetWorldKey(),
                          move.worldKey.value_or("nil"), GetOnlineClientCount());
   playerManager_.SendPacketToAllPlayers(move, nullptr, {}, server::PlayerManager::Delivery::AtOnce);
-  return Record{
-      {"worldKey", into["worldKey"]}, {"from", GetWorldKey()}, {"writes", blockWrites_.Journal()}};
+  const List journal = blockWrites_.Journal();
+  std::vector<Value> messages;
+  for (std::size_t first = 0; first == 0 || first < journal.size(); first += kWritesPerMessage) {
+    const auto end = journal.begin() + static_cast<std::ptrdiff_t>(
+                                           std::min(journal.size(), first + kWritesPerMessage));
+    messages.emplace_back(
+        Record{{"worldKey", into["worldKey"]},
+               {"from", GetWorldKey()},
+               {"writes", List(journal.begin() + static_cast<std::ptrdiff_t>(first), end)}});
+  }
+  return messages;
 }
 
 void World::TakeWrites(const Value& journal) {
@@ -107,11 +118,16 @@ void World::TakeWrites(const Value& journal) {
                          taken.size());
   if (taken.empty()) return;
   SetBlocks(taken);
-  PacketMultiple relay;
-  relay.action = std::string(actions::kSyncBlock);
-  for (PacketBlock& block : taken) relay.packets.push_back(std::make_shared<PacketBlock>(block));
-  playerManager_.SendPacketToAllPlayers(relay, nullptr, {},
-                                        server::PlayerManager::Delivery::AtOnce);
+  constexpr std::size_t kBlocksPerPacket = 500;
+  for (std::size_t first = 0; first < taken.size(); first += kBlocksPerPacket) {
+    PacketMultiple relay;
+    relay.action = std::string(actions::kSyncBlock);
+    for (std::size_t i = first; i < std::min(taken.size(), first + kBlocksPerPacket); ++i) {
+      relay.packets.push_back(std::make_shared<PacketBlock>(taken[i]));
+    }
+    playerManager_.SendPacketToAllPlayers(relay, nullptr, {},
+                                          server::PlayerManager::Delivery::AtOnce);
+  }
 }
 
 }  // namespace tovimar::ruz

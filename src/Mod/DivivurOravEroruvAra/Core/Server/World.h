@@ -78,9 +78,13 @@ class World {
 
   // When two copies of a world become one.
 
+  /// So many writes go in one message, and so many blocks in one packet to the players, which
+  /// keeps each far within what a peer takes in one message.
+  static constexpr std::size_t kWritesPerMessage = 2000;
+
   /// Sends every player to the copy that stays, `into` being its address as the control server
-  /// answers a client, and gives this copy's writes for that copy.
-  Value MergeInto(const Value& into);
+  /// answers a client, and gives this copy's writes for that copy, in messages in their order.
+  std::vector<Value> MergeInto(const Value& into);
   /// Takes the writes of a copy that merges into this one, and passes those that it took to the
   /// players.
   void TakeWrites(const Value& journal);

@@ -1,5 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
 
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
+
 namespace tovimar::ruz {
 namespace {
 
@@ -50,6 +52,35 @@ std::shared_ptr<World> WorldManager::GetWorld(WorldRequest request, bool isNewNo
 std::shared_ptr<World> WorldManager::GetWorldByKey(std::string_view worldKey) const {
   const auto found = worldMap_.find(worldKey);
   return found == worldMap_.end() ? nullptr : found->second.world;
+}
+
+std::optional<WorldServerContent> WorldManager::FindCopyElsewhere(
+    const WorldRequest& request) const {
+  if (request.worldKey.starts_with(KeyStem(request.worldId, request.worldName)) ||
+      GetWorldByKey(GetWorldKey(request.worldId, request.worldName))) {
+    return std::nullopt;
+  }
+  std::optional<WorldServerContent> best;
+  int bestCount = 0;
+  for (const Value& server : Use<WorkerServer>().GetServerList().Items()) {
+    for (const auto& [key, entry] : server["worlds"].Fields()) {
+      const auto world = FromValue<WorldInfo>(entry);
+      if (!world || world->worldId.TextOr() != request.worldId ||
+          world->worldName.value_or("") != request.worldName ||
+          key.starts_with(worldKeyPrefix_ + "_") || world->clientCount <= bestCount ||
+          world->clientCount >= world->maxClientCount) {
+        continue;
+      }
+      bestCount = world->clientCount;
+      best = WorldServerContent{.worldId = request.worldId,
+                                .worldName = request.worldName,
+                                .worldKey = key,
+                                .ip = server["outerIp"].ToText(),
+                                .port = server["outerPort"],
+                                .threadName = world->threadName};
+    }
+  }
+  return best;
 }
 
 bool WorldManager::IsRunning(const World& world) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
 
 namespace tovimar::ruz {
@@ -27,6 +28,10 @@ class WorldManager {
   /// The requested key holds, even for a full world, if it fits this state and the id and name.
   std::shared_ptr<World> GetWorld(WorldRequest request, bool isNewNoExist);
   std::shared_ptr<World> GetWorldByKey(std::string_view worldKey) const;
+  /// For a login that would open a new copy here, as the last server list tells: the copy of its
+  /// world that runs elsewhere with room, the fullest first. Nothing for a login that names a key
+  /// of this state, or that a copy here takes.
+  std::optional<WorldServerContent> FindCopyElsewhere(const WorldRequest& request) const;
   bool IsExistWorld(std::string_view worldKey) const { return worldMap_.contains(worldKey); }
   /// False for a world that has been removed, even when another has its key by now.
   bool IsRunning(const World& world) const;

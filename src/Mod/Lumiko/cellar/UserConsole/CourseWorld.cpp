@@ -9,6 +9,7 @@
 #include "engine/fs/Zip.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
+#include "host/core/GameMode.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
 #include "host/world/InternetLoadWorld.h"
@@ -47,6 +48,11 @@ void OnWorldLoaded() {
   if (const auto text = ReadWorldFile(kConfigFile)) {
     runtime.Coursewares.Set("config", *text);
     log::Info(kTag, "read {} of the course world", kConfigFile);
+  }
+  // The host opens every world for building; a course is played, whatever mode the world before
+  // it was left in. A home sets its own mode, and a live lesson keeps the room's.
+  if (!Use<HomeManage>().IsHome() && !runtime.isLiveLesson && Use<host::GameMode>().IsEditor()) {
+    host::GameLogic::RunCommand("/mode game");
   }
 }
 

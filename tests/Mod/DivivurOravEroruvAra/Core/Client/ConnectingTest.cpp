@@ -42,6 +42,31 @@ TEST_F(ClientTest, ConnectingToTheSameWorldKeepsItAndItsAddress) {
   EXPECT_EQ(Client().GetOptions()["port"], port_.Text());
 }
 
+// When two copies of a world become one, the server of the other sends its players over.
+TEST_F(ClientTest, TheServerSendsThePlayerToTheCopyThatStays) {
+  Join();
+  const auto* world = Client().GetWorld();
+  Post({{"id", 106},
+        {"worldId", "7"},
+        {"worldKey", "kept"},
+        {"ip", "127.0.0.1"},
+        {"port", port_.Text()}});
+  ASSERT_TRUE(RunUntil([&] {
+    return std::ranges::any_of(
+        inbox_, [](const Value& sent) { return sent["id"] == 100 && sent["worldKey"] == "kept"; });
+  }));
+  EXPECT_EQ(Client().GetWorld(), world);
+  EXPECT_EQ(Client().GetOptions()["worldKey"], "kept");
+
+  // Without an address it is no move.
+  const auto logins =
+      std::ranges::count_if(inbox_, [](const Value& sent) { return sent["id"] == 100; });
+  Send({{"id", 106}, {"worldId", "7"}, {"worldKey", "elsewhere"}});
+  EXPECT_EQ(std::ranges::count_if(inbox_, [](const Value& sent) { return sent["id"] == 100; }),
+            logins + 1);
+  EXPECT_EQ(Client().GetOptions()["worldKey"], "kept");
+}
+
 TEST_F(ClientTest, ARegisteredApplicationGetsItsOwnClient) {
   const auto own = std::make_shared<ruz::GeneralGameClient>();
   ruz::DivivurOravEroruvAra::RegisterClientClass("Own", own);

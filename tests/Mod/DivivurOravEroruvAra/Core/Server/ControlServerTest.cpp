@@ -103,6 +103,8 @@ TEST_F(RoutingTest, ABurstFillsOneCopyBeforeAnyReportAndOpensTheNextOnlyWhenItIs
   EXPECT_EQ(Route(), "A A__WorkerThread2_7_1_1 WorkerThread2");
   Advance(30s);
   EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  // A copy that nobody reached is forgotten with its last reservation.
+  EXPECT_EQ(Route("8"), "B B__WorkerThread1_8_1_1 WorkerThread1");
   Report("A", Copy("A__WorkerThread1_7_1_1", 0));
   EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
 }
@@ -139,13 +141,15 @@ TEST_F(RoutingTest, ACopyThatOpenedBesideTheRecordedOneMergesIntoIt) {
 
 // The old link of a server may not have been seen to close when the server is back.
 TEST_F(RoutingTest, AServerBackUnderANewLinkReplacesItsOldRecordAndKeepsItsCopies) {
-  Register("A", {});
-  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
-  Registry().StoreServerInfo("A again", {.isWorkerServer = true, .outerIp = "A", .threadCount = 2});
-  EXPECT_THAT(Registry().GetServers(), ElementsAre(testing::Key("A again")));
-  Report("A again", Copy("A__WorkerThread1_7_1_1", 1));
-  EXPECT_FALSE(Registry().MergeTarget("A again", "A__WorkerThread1_7_1_1"));
-  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  const ServerReport a{.isWorkerServer = true, .outerIp = "A", .outerPort = 9001, .threadCount = 2};
+  Register("A", {}, a);
+  Register("B", {}, {.isWorkerServer = true, .threadCount = 2});
+  EXPECT_EQ(Route(), "A A_9001_WorkerThread1_7_1_1 WorkerThread1");
+  Registry().StoreServerInfo("A again", a);
+  EXPECT_THAT(Registry().GetServers(), ElementsAre(testing::Key("A again"), testing::Key("B")));
+  Report("A again", Copy("A_9001_WorkerThread1_7_1_1", 1));
+  EXPECT_FALSE(Registry().MergeTarget("A again", "A_9001_WorkerThread1_7_1_1"));
+  EXPECT_EQ(Route(), "A A_9001_WorkerThread1_7_1_1 WorkerThread1");
 }
 
 TEST_F(RoutingTest, ASilentServerIsSkippedButStillCounted) {

@@ -1,3 +1,4 @@
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
 #include "tests/support/server/ServerTest.h"
 
@@ -182,6 +183,40 @@ TEST_F(WorldTest, AClientCannotSteerTheDatabaseOutOfItsFolder) {
   EXPECT_TRUE(exists(data_ / "ruz/db" / Key("a%2F%2E%2E%2F%2E%2E%2F%2E%2E%5Cout_%252F_1.db")));
 }
 
+// A login that would open a copy of its own finds the one that the last server list shows.
+TEST_F(WorldTest, ALoginForAWorldThatRunsElsewhereIsSentThere) {
+  const auto world = [](std::string key, int clients, std::string id = "7") {
+    return ToValue(WorldInfo{.clientCount = clients,
+                             .maxClientCount = 2,
+                             .threadName = "WorkerThread2",
+                             .worldKey = std::move(key),
+                             .worldId = std::move(id),
+                             .worldName = "1"});
+  };
+  Use<WorkerServer>().SetServerList(
+      List{Record{{"outerIp", "10.0.0.2"},
+                  {"outerPort", 9001},
+                  {"worlds", Record{{"full", world("full", 2)},
+                                    {"there", world("there", 1)},
+                                    {"other", world("other", 1, "8")}}}},
+           Record{{"outerIp", "127.0.0.1"},
+                  {"outerPort", 9000},
+                  {"worlds", Record{{Key("7_1_5"), world(Key("7_1_5"), 1)}}}}});
+  WorldManager& manager = Use<WorldManager>();
+  const auto found = manager.FindCopyElsewhere({"7"});
+  ASSERT_TRUE(found);
+  EXPECT_EQ(Value(ToValue(*found)), Value(Record{{"worldId", "7"},
+                                                 {"worldName", "1"},
+                                                 {"worldKey", "there"},
+                                                 {"ip", "10.0.0.2"},
+                                                 {"port", 9001},
+                                                 {"threadName", "WorkerThread2"}}));
+  EXPECT_FALSE(manager.FindCopyElsewhere({"7", "1", "World", Key("7_1_2")}));
+  EXPECT_FALSE(manager.FindCopyElsewhere({"9"}));
+  Get();
+  EXPECT_FALSE(manager.FindCopyElsewhere({"7"}));
+}
+
 PacketBlock Written(std::int64_t index, int id) {
   PacketBlock block;
   block.blockIndex = index;
@@ -210,6 +245,21 @@ TEST_F(WorldTest, AMergedCopyHandsOnTheLastWriteOfEachBlockAndTheLaterWriteWins)
   EXPECT_THAT(taken, testing::ElementsAre(testing::Pair(1, 11), testing::Pair(4, 40)));
   EXPECT_EQ(staying.KeptCount(), 4u);
   EXPECT_THAT(staying.Merge(List{Record{{"at", "soon"}}, 7}), IsEmpty());
+}
+
+TEST_F(WorldTest, AMergingCopyHandsOnItsWritesInMessagesOfBoundedSize) {
+  const auto sizes = [](World& world) {
+    std::vector<std::size_t> sizes;
+    for (const Value& message : world.MergeInto(Record{{"worldKey", "kept"}})) {
+      EXPECT_EQ(message["worldKey"], Value("kept"));
+      sizes.push_back(message["writes"].Items().size());
+    }
+    return sizes;
+  };
+  const auto world = Get();
+  EXPECT_THAT(sizes(*world), testing::ElementsAre(0u));
+  for (std::int64_t i = 0; i < 4500; ++i) world->GetBlockWrites().Keep(Written(i, 1));
+  EXPECT_THAT(sizes(*world), testing::ElementsAre(2000u, 2000u, 500u));
 }
 
 TEST_F(WorldTest, TheWritesKeptForAMergeAreBounded) {

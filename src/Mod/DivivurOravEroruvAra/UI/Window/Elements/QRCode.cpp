@@ -25,11 +25,9 @@ Element* QRCode::Init(const XmlNodePtr& xmlNode, Window* window, Element* parent
 }
 
 void QRCode::GenerateQRCode(const std::optional<std::string>& text) {
-  const std::string encoded = text.value_or("ToviMar");
-  auto code = gui::QrCode::Encode(encoded);
+  auto code = gui::QrCode::Encode(text.value_or("ToviMar"));
   if (!code) return;
   code_ = *std::move(code);
-  text_ = encoded;
   Invalidate();
 }
 
@@ -54,11 +52,6 @@ void QRCode::RenderContent(gui::Painter& painter) {
   }
   painter.SetPen(GetColor());
   painter.FillTriangles(triangles);
-}
-
-std::optional<gui::Control> QRCode::DescribeControl() const {
-  if (!code_) return std::nullopt;
-  return gui::Control{.kind = gui::Control::Kind::Other, .value = text_};
 }
 
 void QRCode::OnAttrValueChange(std::string_view name, const Value&, const Value&) {

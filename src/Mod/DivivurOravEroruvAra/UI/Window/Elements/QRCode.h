@@ -19,14 +19,11 @@ class QRCode final : public Element {
   void GenerateQRCode(const std::optional<std::string>& text);
 
   void RenderContent(gui::Painter& painter) override;
-  /// For those who read the screen: the text that the code holds.
-  std::optional<gui::Control> DescribeControl() const override;
 
  private:
   void OnAttrValueChange(std::string_view name, const Value& value, const Value& old) override;
 
   std::optional<gui::QrCode> code_;
-  std::string text_;
 };
 
 }  // namespace tovimar::ruz::ui

@@ -274,7 +274,10 @@ void MainUIButtons::StaticInit(Lifetime& owner) {
 }
 
 void MainUIButtons::OnModeChanged() {
-  if (Use<SystemLumiko>().isLiveLesson) return;
+  // The host's mode change of a room that is being entered counts as the room's: otherwise a
+  // touch user who came from play mode would get the room without its pages.
+  const SystemLumiko& system = Use<SystemLumiko>();
+  if (system.isLiveLesson || system.isLoadingLiveLesson) return;
   if (!IsTouch()) return;
   bshowUI = !Use<host::GameMode>().IsEditor();
 }
