@@ -130,6 +130,7 @@ class ChatEditBox {
   /// Opens the box's window (again when forced); `bind` names the page's handlers beside the
   /// symbols, the channel selector and the key-up check, which every box has.
   void ShowPage(bool force, const std::function<void(host::Page&)>& bind);
+  /// Closes the box's window, which gives the keyboard back.
   void Hide();
   std::shared_ptr<host::Page> GetPage() const { return window_ ? window_->GetPage() : nullptr; }
 
@@ -150,6 +151,9 @@ class ChatEditBox {
   std::string ApplySymbols(std::string text);
   /// A text above 120 bytes is cut back to them, at a character's start.
   void OnKeyUp();
+  /// A line that begins with "/" is a command: it runs as one, the box empties, and the line is
+  /// never said in the chat. False for any other text.
+  bool RunIfCommand(const std::string& text);
   /// The first Esc clears (to "/" for a command), the second calls `leave`.
   void HandleEscKey(const std::function<void()>& leave);
   bool InputHasFocus() const;
