@@ -156,6 +156,7 @@ TEST_P(LumikoChatLines, ReturnSendsAndAPrivateReplyReachesThePeerWhoseLineIsShow
   a.Until("在吗");
   EXPECT_FALSE(MiniDot(a, 3));
   EXPECT_EQ(Typed(a), "@小绿:");
+  EXPECT_EQ(TextOf(Use<NewChatEdit>().GetPage(), "channelselect2"), "私聊");
   a.Type(NewChatEdit::kInput, "@小绿:在的");
   a.Key("Return");
   b.Until([&] { return LastWhisper(b, aId) == "在的"; });

@@ -175,6 +175,8 @@ void NewChatWindow::OnSwitchChannelDisplay(int index) {
   // A reply on the private tab goes to the peer whose line is shown, unless one was chosen.
   if (index == kPrivateChannel && !chat.touser) chat.touser = NewChatEdit::PrivateTarget("");
   auto& edit = Use<NewChatEdit>();
+  // The line's selector names the channel that it sends on: the tab's.
+  edit.SelectChannel(index, true);
   if (index == kPrivateChannel && chat.touser && !chat.touser->nickname.empty())
     edit.SetEditorText("@" + chat.touser->nickname + ":");
   else
