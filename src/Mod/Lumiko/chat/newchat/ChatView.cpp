@@ -158,17 +158,17 @@ bool PassesRules() {
 // ChatLog
 
 void ChatLog::Append(const Value& record) {
-  while (records_.size() >= kMaxLogLines) records_.pop_front();
+  while (records_.size() >= kMaxLogLines) {
+    records_.pop_front();
+    rows_.pop_front();
+  }
   records_.push_back(record);
+  rows_.push_back(makeRow_(record));
 }
 
 void ChatLog::Refresh(const std::shared_ptr<host::Page>& page) const {
   if (!page) return;
-  List rows;
-  rows.reserve(records_.size());
-  for (auto record = records_.rbegin(); record != records_.rend(); ++record)
-    rows.push_back(makeRow_(*record));
-  page->SetValue(value_, std::move(rows));
+  page->SetValue(value_, List(rows_.rbegin(), rows_.rend()));
 }
 
 // BroadcastStrip

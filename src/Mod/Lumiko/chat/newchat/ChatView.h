@@ -66,7 +66,11 @@ class ChatLog {
   ChatLog(std::string value, RowMaker makeRow)
       : value_(std::move(value)), makeRow_(std::move(makeRow)) {}
 
-  void Clear() { records_.clear(); }
+  void Clear() {
+    records_.clear();
+    rows_.clear();
+  }
+  /// The record's row is made here, once: a redraw only hands the rows made to the page.
   void Append(const Value& record);
   /// Draws the rows into the page, when it is open.
   void Refresh(const std::shared_ptr<host::Page>& page) const;
@@ -76,6 +80,7 @@ class ChatLog {
   std::string value_;
   RowMaker makeRow_;
   std::deque<Value> records_;
+  std::deque<Value> rows_;
 };
 
 /// The broadcast strip: queued lines slide in from the right, 3 px every 20 ms, rest for a second
