@@ -349,9 +349,7 @@ class Emitter {
     if (kind == "Name") return Resolve(target.Text("id"));
     if (kind == "Attribute") return Prefix(target.Field("value")) + Member(target.Text("attr"));
     if (kind == "Subscript") {
-      const Node key = target.Field("slice");
-      if (IsKind(key, "Slice")) Refuse(target, "slice assignment");
-      return Prefix(target.Field("value")) + "[_to_null(" + Expression(key) + ")]";
+      return Prefix(target.Field("value")) + "[_to_null(" + Key(target.Field("slice")) + ")]";
     }
     Refuse(target);
   }
@@ -440,6 +438,11 @@ class Emitter {
 
   void Delete(const Node& node) {
     for (const Node& target : node.Items("targets")) {
+      if (IsKind(target, "Subscript")) {
+        Line("_delitem(" + Expression(target.Field("value")) + ", " + Key(target.Field("slice")) +
+             ")");
+        continue;
+      }
       if (!IsKind(target, "Name")) Refuse(target);
       Line(Resolve(target.Text("id")) + " = nil");
     }
@@ -1029,7 +1032,10 @@ class Emitter {
       }
       return "_add(" + left + ", " + right + ")";
     }
-    const bool numbers = IsNumberLiteral(rightNode) && !left.empty() &&
+    // A zero divisor and a negative power, which may meet a zero, go through the library, which
+    // stops as Python does where the script would give an infinity.
+    const bool numbers = IsNumberLiteral(rightNode) && std::get<double>(rightNode.Value()) > 0 &&
+                         !left.empty() &&
                          left.find_first_not_of("0123456789.()-") == std::string::npos;
     if (const auto* form = numbers ? FormOf(kNumberForms, kind) : nullptr) {
       return fmt::format(fmt::runtime(form->pattern), left, right);
@@ -1151,18 +1157,19 @@ class Emitter {
     return text + ")";
   }
 
+  /// What goes between a subscript's brackets: a key, an index or a slice.
+  std::string Key(const Node& key) {
+    if (!IsKind(key, "Slice")) return Expression(key);
+    const auto bound = [&](const char* field) {
+      const Node value = key.Field(field);
+      return value.Empty() ? std::string("nil") : Expression(value);
+    };
+    return "slice(" + bound("lower") + ", " + bound("upper") + ", " + bound("step") + ")";
+  }
+
   std::string Subscript(const Node& node) {
-    const Node key = node.Field("slice");
     const std::string container = Prefix(node.Field("value"));
-    if (IsKind(key, "Slice")) {
-      const auto bound = [&](const char* field) {
-        const Node value = key.Field(field);
-        return value.Empty() ? std::string("nil") : Expression(value);
-      };
-      return "_getitem(" + container + ", slice(" + bound("lower") + ", " + bound("upper") + ", " +
-             bound("step") + "))";
-    }
-    return "_getitem(" + container + ", " + Expression(key) + ")";
+    return "_getitem(" + container + ", " + Key(node.Field("slice")) + ")";
   }
 
   std::string Dict(const Node& node) {
