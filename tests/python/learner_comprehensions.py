@@ -55,3 +55,16 @@ c2 = make_counter()
 print(c1(), c1(), c2(), c1())
 adders = [(lambda n: (lambda x: x + n))(k) for k in range(3)]
 print([a(10) for a in adders])
+class Countdown:
+    def __init__(self, start):
+        self.start = start
+    def ticks(self, step):
+        n = self.start
+        while n > 0:
+            yield n
+            n -= step
+        return
+c = Countdown(5)
+print(list(c.ticks(2)), [t for t in c.ticks(3)], sum(c.ticks(1)))
+g = c.ticks(4)
+print(next(g), next(g), next(g, "end"))

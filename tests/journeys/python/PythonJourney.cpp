@@ -165,6 +165,14 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
       {"t = (1, 2)\ndel t[0]\n",
        "failing.py:2: TypeError: 'tuple' object doesn't support item deletion"},
       {"print('{!x}'.format(1))\n", "failing.py:1: ValueError: Unknown conversion specifier x"},
+      // A call that leaves out arguments stops at the call, a generator's call too.
+      {"def f(a, b):\n    return a + b\n\nprint(f(1, None) if False else 0)\nprint(f(1))\n",
+       "failing.py:5: TypeError: f() missing 1 required positional argument: 'b'"},
+      {"class P:\n    def __init__(self, x, y, z=0):\n        self.x = x\np = P()\n",
+       "failing.py:4: TypeError: P.__init__() missing 2 required positional arguments: 'x' and "
+       "'y'"},
+      {"def g(n):\n    yield n\nx = 1\nt = g()\n",
+       "failing.py:4: TypeError: g() missing 1 required positional argument: 'n'"},
       {"print(int('seven'))\n",
        "failing.py:1: ValueError: invalid literal for int() with base 10: 'seven'"},
       {"def f():\n    return undefined\nf()\n",
