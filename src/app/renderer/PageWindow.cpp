@@ -222,10 +222,9 @@ void PageWindow::PaintShadeBeyondCanvas(gui::Painter& painter) {
   // has another shape than the design and the canvas leaves bands beside it.
   const host::PageParams& params = page_->Params();
   const auto native = GetNativeWindow();
-  if (!params.designSize || !params.scaling || !native || parent_.lock() ||
-      params.rect.GetSize() != *params.designSize) {
-    return;
-  }
+  if (!params.designSize || !params.scaling || !native || parent_.lock()) return;
+  // Filling the canvas, or as large as it.
+  if (params.align != gui::Anchor::Fill && params.rect.GetSize() != *params.designSize) return;
   const std::optional<gui::Color> shade = ShadeOf(*this);
   if (!shade) return;
   const gui::Size screen = Use<gui::Screen>().GetSize();

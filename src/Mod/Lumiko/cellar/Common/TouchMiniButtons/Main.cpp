@@ -297,6 +297,16 @@ const HudGroup& MainUIButtons::Group(std::string_view name) const {
   return found == groups_.end() ? kEmpty : found->second;
 }
 
+std::vector<std::string> MainUIButtons::ButtonNames() const {
+  std::vector<std::string> names;
+  for (const auto& [group, buttons] : groups_) {
+    for (const HudButton& button : buttons) {
+      if (std::ranges::find(names, button.name) == names.end()) names.push_back(button.name);
+    }
+  }
+  return names;
+}
+
 HudGroup& MainUIButtons::Mutable(std::string_view name) { return groups_.find(name)->second; }
 
 void MainUIButtons::SetButtonShown(std::string_view group, std::string_view name, bool shown) {

@@ -1,0 +1,121 @@
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "engine/gui/Screen.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// Every page that a pupil can open from the HUD, on both screens and both profiles, with a name
+// and numbers as long as the service allows: no two controls that take clicks overlap, nothing lies
+// beyond the screen, and no text is cut without its dots. The pictures go to $TOVIMAR_SHOTS.
+
+namespace tovimar::test {
+namespace {
+
+using lumiko::MainUIButtons;
+using lumiko::TaskSystem;
+
+constexpr char kMobile[] = "13900000245";
+constexpr char kPassword[] = "layout-245";
+/// As long as a nickname may be.
+constexpr char kLongName[] = "小明同学的名字特别长";
+
+class LumikoLayout : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& StartClient() {
+    App& app = Start(ClientSettings(lumiko_, GetParam().touch));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    return app;
+  }
+
+  /// Notes what the screen shows wrong now, under the state's name, and keeps its picture.
+  void Look(App& app, std::string_view state) {
+    for (std::string& fault : app.LayoutFaults()) faults_[std::move(fault)].emplace_back(state);
+    app.Shot(fmt::format("layout-{}-{}", state, GetParam().name));
+  }
+
+  void EnterCourse(App& app) {
+    lumiko_.SignUp(kMobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {kLongName, kMobile});
+    lumiko_->Sql(
+        "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 99999999 FROM users "
+        "WHERE mobile = ?",
+        {kMobile});
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
+    Use<TaskSystem>().GetTask();
+    app.Until([] { return !Use<TaskSystem>().Goal().empty(); });
+    lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (245, '课程', ?)",
+                 {lumiko_.PublishWorld("layout245")});
+    app.Command("/loadworld 245");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
+  }
+
+  /// Closes the pages that opened since `before` held the open ones.
+  static void CloseNewPages(App& app, const std::set<const host::Page*>& before) {
+    app.Activate();
+    std::vector<std::shared_ptr<host::Page>> opened;
+    for (const auto& page : Use<host::PageManager>().Pages()) {
+      if (!before.contains(page.get())) opened.push_back(page);
+    }
+    for (const auto& page : opened) page->CloseWindow();
+    app.Advance(100ms);
+  }
+
+  static std::set<const host::Page*> OpenPages() {
+    std::set<const host::Page*> open;
+    for (const auto& page : Use<host::PageManager>().Pages()) open.insert(page.get());
+    return open;
+  }
+
+  LumikoLocal lumiko_;
+  /// Each fault, with the states that showed it.
+  std::map<std::string, std::vector<std::string>> faults_;
+};
+
+TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Until("青少年守护");
+  Look(app, "start");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  app.UntilPage("MainLogin");
+  Look(app, "sign-in");
+
+  EnterCourse(app);
+  app.Until("任务");
+  Look(app, "hud");
+
+  // Each button that the HUD can show, as its table names them.
+  std::vector<std::string> visited;
+  for (const std::string& name : Use<MainUIButtons>().ButtonNames()) {
+    app.Activate();
+    if (!app.GetDriver().Find(name)) continue;
+    const auto before = OpenPages();
+    app.Click(name);
+    app.Advance(1s);
+    Look(app, name);
+    visited.push_back(name);
+    CloseNewPages(app, before);
+  }
+  EXPECT_FALSE(visited.empty());
+  std::string listing;
+  for (const auto& [fault, states] : faults_) {
+    listing += fmt::format("{} (in {})\n", fault, fmt::join(states, ", "));
+  }
+  EXPECT_TRUE(faults_.empty()) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoLayout, kEveryProfile, ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test
