@@ -215,11 +215,12 @@ TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {
   const auto dialog = Show("<frame title='t'/>", params);
   driver_.Pause();
   EXPECT_FALSE(driver_.Find("below"));
-  // Below a modal dialog nothing is dimmed, as below any other.
-  EXPECT_EQ(Use<gui::Screen>().Frame().At(2, 2), corner);
+  // Below a modal dialog the whole screen is dimmed.
+  EXPECT_NE(Use<gui::Screen>().Frame().At(2, 2), corner);
 
   ASSERT_TRUE(driver_.Key("esc"));
   EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_EQ(Use<gui::Screen>().Frame().At(2, 2), corner);
   ASSERT_TRUE(driver_.Click("below"));
   EXPECT_TRUE(Use<gui::Screen>().Root().Children().empty());
 }

@@ -43,6 +43,8 @@ class PageWindow : public ruz::ui::Vue {
   bool MoveFocus(int step);
   bool PressDefaultButton();
   void PaintShadeBeyondCanvas(gui::Painter& painter);
+  /// Over the whole screen, below the window.
+  void PaintShadeOverScreen(gui::Painter& painter);
   void OpenSubPage(std::string_view slot);
   /// Where the slot of that name lies in the window, while it is shown.
   std::optional<gui::Rect> FindSlot(std::string_view name);

@@ -8,10 +8,12 @@
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
+#include "local/standins/UpdateServer.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
+#include "zem_mod/AutoUpdater/UpdaterPage.h"
 
 // Every page that a pupil can open from the HUD, on both screens and both profiles, with a name
 // and numbers as long as the service allows: no two controls that take clicks overlap, nothing lies
@@ -76,6 +78,15 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     return open;
   }
 
+  /// Fails the test with every fault that a state showed.
+  void ExpectNoFaults() {
+    std::string listing;
+    for (const auto& [fault, states] : faults_) {
+      listing += fmt::format("{} (in {})\n", fault, fmt::join(states, ", "));
+    }
+    EXPECT_TRUE(faults_.empty()) << listing;
+  }
+
   LumikoLocal lumiko_;
   /// Each fault, with the states that showed it.
   std::map<std::string, std::vector<std::string>> faults_;
@@ -108,11 +119,38 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     CloseNewPages(app, before);
   }
   EXPECT_FALSE(visited.empty());
-  std::string listing;
-  for (const auto& [fault, states] : faults_) {
-    listing += fmt::format("{} (in {})\n", fault, fmt::join(states, ", "));
-  }
-  EXPECT_TRUE(faults_.empty()) << listing;
+  ExpectNoFaults();
+}
+
+TEST_P(LumikoLayout, AnUpdateFoundAtTheStartWaitsForTheAgeQuestionAndThenTakesAllInput) {
+  const auto server = *local::UpdateServer::Start();
+  server->Publish("1.4.2", {{"help.txt", "old help"}});
+  server->Publish("1.4.7", {{"help.txt", "new help"}});
+  const TempFolder config;
+  WriteFile(config / "updater.xml",
+            fmt::format("<configs><version>{}</version><hosts><host>{}</host></hosts></configs>",
+                        server->Url("/version"), server->Url("/")));
+  Environment::Table settings = ClientSettings(lumiko_, GetParam().touch);
+  settings["updater_config"] = (config / "updater.xml").string();
+  App& app = Start(settings);
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  WriteFile(app.data / "version.txt", "ver=1.4.2\n");
+  app.Restart();
+
+  // The check has long answered while the question is open; its dialog waits.
+  app.UntilPage("AlertWindow");
+  app.Advance(3s);
+  EXPECT_FALSE(host::FindPage(autoupdater::UpdaterPage::kPageName));
+  app.Click("confirm");
+  app.UntilPage(autoupdater::UpdaterPage::kPageName);
+  app.Until("发现新版本");
+  // Below it the sign-in page is shaded and out of reach.
+  EXPECT_FALSE(app.GetDriver().Find("游客登录"));
+  Look(app, "update-at-start");
+  app.Click("关闭");
+  app.UntilClosed(autoupdater::UpdaterPage::kPageName);
+  EXPECT_TRUE(app.GetDriver().Find("游客登录"));
+  ExpectNoFaults();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoLayout, kEveryProfile, ProfileName);
