@@ -220,6 +220,12 @@ void PageWindow::OnRender(gui::Painter& painter) {
   Vue::OnRender(painter);
 }
 
+bool PageWindow::ShadesBelow() const {
+  const host::PageParams& params = page_->Params();
+  if (params.isTopLevel && Floats(params)) return true;
+  return ShadeOf(*this).has_value();
+}
+
 void PageWindow::PaintShadeOverScreen(gui::Painter& painter) {
   const auto native = GetNativeWindow();
   if (!native) return;

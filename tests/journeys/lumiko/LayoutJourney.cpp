@@ -5,10 +5,13 @@
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "engine/gui/Screen.h"
+#include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "local/standins/UpdateServer.h"
+#include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
@@ -30,6 +33,29 @@ constexpr char kPassword[] = "layout-245";
 /// As long as a nickname may be.
 constexpr char kLongName[] = "小明同学的名字特别长";
 
+/// What the states of a walk showed wrong, and their pictures.
+class LayoutNotes {
+ public:
+  /// Notes what the screen shows wrong now, under the state's name, and keeps its picture.
+  void Look(App& app, std::string_view state, const Profile& profile) {
+    for (std::string& fault : app.LayoutFaults()) faults_[std::move(fault)].emplace_back(state);
+    app.Shot(fmt::format("layout-{}-{}", state, profile.name));
+  }
+
+  /// Fails the test with every fault that a state showed.
+  void ExpectNone() const {
+    std::string listing;
+    for (const auto& [fault, states] : faults_) {
+      listing += fmt::format("{} (in {})\n", fault, fmt::join(states, ", "));
+    }
+    EXPECT_TRUE(faults_.empty()) << listing;
+  }
+
+ private:
+  /// Each fault, with the states that showed it.
+  std::map<std::string, std::vector<std::string>> faults_;
+};
+
 class LumikoLayout : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& StartClient() {
@@ -38,11 +64,7 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     return app;
   }
 
-  /// Notes what the screen shows wrong now, under the state's name, and keeps its picture.
-  void Look(App& app, std::string_view state) {
-    for (std::string& fault : app.LayoutFaults()) faults_[std::move(fault)].emplace_back(state);
-    app.Shot(fmt::format("layout-{}-{}", state, GetParam().name));
-  }
+  void Look(App& app, std::string_view state) { notes_.Look(app, state, GetParam()); }
 
   void EnterCourse(App& app) {
     lumiko_.SignUp(kMobile, kPassword);
@@ -78,18 +100,8 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     return open;
   }
 
-  /// Fails the test with every fault that a state showed.
-  void ExpectNoFaults() {
-    std::string listing;
-    for (const auto& [fault, states] : faults_) {
-      listing += fmt::format("{} (in {})\n", fault, fmt::join(states, ", "));
-    }
-    EXPECT_TRUE(faults_.empty()) << listing;
-  }
-
   LumikoLocal lumiko_;
-  /// Each fault, with the states that showed it.
-  std::map<std::string, std::vector<std::string>> faults_;
+  LayoutNotes notes_;
 };
 
 TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
@@ -119,7 +131,7 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     CloseNewPages(app, before);
   }
   EXPECT_FALSE(visited.empty());
-  ExpectNoFaults();
+  notes_.ExpectNone();
 }
 
 TEST_P(LumikoLayout, AnUpdateFoundAtTheStartWaitsForTheAgeQuestionAndThenTakesAllInput) {
@@ -150,10 +162,38 @@ TEST_P(LumikoLayout, AnUpdateFoundAtTheStartWaitsForTheAgeQuestionAndThenTakesAl
   app.Click("关闭");
   app.UntilClosed(autoupdater::UpdaterPage::kPageName);
   EXPECT_TRUE(app.GetDriver().Find("游客登录"));
-  ExpectNoFaults();
+  notes_.ExpectNone();
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoLayout, kEveryProfile, ProfileName);
+
+class LumikoLayoutInLesson : public LumikoOnlineJourney,
+                             public testing::WithParamInterface<Profile> {
+ protected:
+  LayoutNotes notes_;
+};
+
+TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
+  StartServer();
+  Environment::Table extra;
+  if (GetParam().touch) extra = {{"platform", "android"}, {"touch", "true"}};
+  App& teacher = StartPerson(extra);
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishWorld(teacher, 1);
+  PublishWorld(teacher, 2);
+  SignIn(teacher, {.mobile = "13900000245", .nickname = kLongName, .title = "园丁"});
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES ('245245', ?, 2)",
+      {*Use<host::UserRecord>().id});
+  teacher.Command("/liveLessonEntrance 245245");
+  PlayUntil(teacher, [] { return IsIn() && lumiko::LiveLessonBasic::IsInLiveLesson(); });
+  PlayUntil(teacher, [] { return host::FindPage("LiveLesson_left") != nullptr; });
+  teacher.Advance(1s);
+  notes_.Look(teacher, "lesson", GetParam());
+  notes_.ExpectNone();
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoLayoutInLesson, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

@@ -117,6 +117,52 @@ void AddOverlaps(gui::Screen& screen, std::vector<std::string>& faults) {
   }
 }
 
+/// The top-level page window whose native window is that one, if any.
+const app::PageWindow* PageWindowOf(const gui::Container& native,
+                                    const std::vector<std::shared_ptr<app::PageWindow>>& windows) {
+  for (const auto& window : windows) {
+    if (window->GetNativeWindow().get() == &native) return window.get();
+  }
+  return nullptr;
+}
+
+/// A clickable control that another window hides in part or whole, unless that window shades all
+/// that lies below it (or a modal one blocks it, which shades it too).
+void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                std::vector<std::string>& faults) {
+  constexpr int kSteps = 4;
+  constexpr double kInset = 3;
+  const auto& natives = screen.Root().Children();
+  for (const auto& native : natives) {
+    for (const Control& control : native->ListControls()) {
+      if (!TakesClicks(control) || control.rect.width <= 2 * kInset ||
+          control.rect.height <= 2 * kInset) {
+        continue;
+      }
+      const gui::Container* cover = nullptr;
+      for (int column = 0; column <= kSteps && !cover; ++column) {
+        for (int row = 0; row <= kSteps && !cover; ++row) {
+          const gui::Point at{
+              control.rect.x + kInset + (control.rect.width - 2 * kInset) * column / kSteps,
+              control.rect.y + kInset + (control.rect.height - 2 * kInset) * row / kSteps};
+          const auto hit = screen.ContainerAt(at);
+          if (!hit || native->Encloses(*hit)) continue;
+          const auto top = std::ranges::find_if(
+              natives, [&](const auto& window) { return window->Encloses(*hit); });
+          if (top == natives.end()) continue;
+          const app::PageWindow* page = PageWindowOf(**top, windows);
+          if (!page || !page->ShadesBelow()) cover = top->get();
+        }
+      }
+      if (!cover) continue;
+      const app::PageWindow* page = PageWindowOf(*cover, windows);
+      faults.push_back(fmt::format("{} {} lies under {} without its shade", Called(control),
+                                   Where(control.rect),
+                                   page ? page->GetPage().TemplatePath() : cover->Name()));
+    }
+  }
+}
+
 void AddBeyondScreen(gui::Screen& screen, std::vector<std::string>& faults) {
   constexpr double kSlack = 1;
   const gui::Rect whole = gui::Rect::At({}, screen.GetSize());
@@ -168,6 +214,7 @@ std::vector<std::string> LayoutFaults(
   gui::Screen& screen = Use<gui::Screen>();
   std::vector<std::string> faults;
   AddOverlaps(screen, faults);
+  AddCovered(screen, windows, faults);
   AddBeyondScreen(screen, faults);
   for (const auto& window : windows) {
     if (!window->GetNativeWindow() || !window->GetNativeWindow()->IsShown()) continue;

@@ -400,8 +400,10 @@ void MainUIButtons::ShowPage() {
   const Value& course = system.Coursewares;
   // Read with the service: absent, false and 0 are no; anything else is yes.
   const bool hideAll = course["hide_all_menu"].IsTruthy() && course["hide_all_menu"] != Value(0);
-  const bool hideMenu =
-      (course["hide_menu"].IsTruthy() && course["hide_menu"] != Value(0)) || system.hideMainUI;
+  // The classroom's panels lie where the HUD's groups do; in a room only its folded navigation
+  // stays, which they leave free.
+  const bool hideMenu = (course["hide_menu"].IsTruthy() && course["hide_menu"] != Value(0)) ||
+                        system.hideMainUI || system.isLiveLesson;
   mytimer_.Stop();
   if (!hideAll) {
     if (!hideMenu) {
