@@ -131,6 +131,16 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     CloseNewPages(app, before);
   }
   EXPECT_FALSE(visited.empty());
+
+  // The map's own links, each page over the last.
+  const auto before = OpenPages();
+  app.Click("ClickSamllMap");
+  for (const char* link : {"家园世界", "我的家园"}) {
+    app.Click(link);
+    app.Advance(1s);
+    Look(app, fmt::format("map-{}", link));
+  }
+  CloseNewPages(app, before);
   notes_.ExpectNone();
 }
 
