@@ -259,6 +259,11 @@ TEST_F(PlacementTest, AHealedPartitionMergesTheCopiesAndNoBlockIsMissing) {
       << merged << first.Errors() << second.Errors() << control.Errors();
   EXPECT_EQ(merged["packets"].At(0)["blockIndex"], Value(1));
   EXPECT_EQ(merged["packets"].At(0)["blockId"], Value(62));
+  // A write sent before the move was read still reaches the copy that stays.
+  ann.SendPacket(kMultiple, {{"action", "SyncBlock"}, {"packets", List{Block(3, 7)}}});
+  const Value late = bob.AwaitPacket(kMultiple);
+  ASSERT_EQ(late["packets"].Items().size(), 1u) << late << first.Errors();
+  EXPECT_EQ(late["packets"].At(0)["blockIndex"], Value(3));
 
   TestPlayer& moved = Follow(move, "ann");
   EXPECT_EQ(moved.WorldKey(), bob.WorldKey());

@@ -79,9 +79,12 @@ ServerRegistry::ServerRegistry(std::string knownServersFile)
   const auto saved = fs::ReadFile(fs::Resolve(knownServersFile_));
   if (!saved) return;
   const auto known = json::Decode(*saved);
-  if (!known || !known->IsList()) return;
+  if (!known || !known->IsList()) {
+    Use<RUZ>().WARN.Format("{} holds no list of servers; none is waited for", knownServersFile_);
+    return;
+  }
   for (const Value& server : known->Items()) {
-    if (const auto name = server.ToText()) awaited_.insert(*name);
+    if (const std::string* name = server.AsString()) awaited_.insert(*name);
   }
   if (awaited_.empty()) return;
   rebuildUntil_ = UnixTime() + kRebuildDuration.count();

@@ -1,6 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/ServerRegistry.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/server/ServerTest.h"
 
 namespace tovimar::ruz {
@@ -140,6 +141,32 @@ TEST_F(RoutingTest, ACopyThatOpenedBesideTheRecordedOneMergesIntoIt) {
   EXPECT_THAT(placed, ElementsAre(Pair("A A__WorkerThread1_7_1_1 WorkerThread1", 168),
                                   Pair("B B__WorkerThread2_7_1_1 WorkerThread2", 22),
                                   Pair("C c WorkerThread1", 10)));
+}
+
+// A restarted control server waits for the servers that it knew, until they are back or its time
+// is up; a list that it cannot read makes it wait for none.
+TEST_F(RoutingTest, ARestartWaitsForTheServersThatWereLinkedBefore) {
+  const test::TempFolder folder;
+  const std::string file = (folder.Path() / "servers.json").string();
+  const ServerReport worker{.isWorkerServer = true, .outerIp = "10.0.0.1", .outerPort = 9001};
+  ServerRegistry(file).StoreServerInfo("A", worker);
+
+  ServerRegistry restarted(file);
+  EXPECT_FALSE(restarted.IsRebuilt());
+  EXPECT_FALSE(restarted.SelectWorldServerByWorldIdAndName("7", "1", false));
+  restarted.StoreServerInfo("A again", worker);
+  EXPECT_TRUE(restarted.IsRebuilt());
+
+  ServerRegistry forsaken(file);
+  Advance(ServerRegistry::kRebuildDuration - 1s);
+  EXPECT_FALSE(forsaken.IsRebuilt());
+  Advance(1s);
+  EXPECT_TRUE(forsaken.IsRebuilt());
+
+  for (const std::string_view damaged : {R"(["10.0.0.1:90)", "{}", "[7]"}) {
+    test::WriteFile(file, damaged);
+    EXPECT_TRUE(ServerRegistry(file).IsRebuilt()) << damaged;
+  }
 }
 
 // The old link of a server may not have been seen to close when the server is back.
