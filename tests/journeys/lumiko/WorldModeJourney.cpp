@@ -5,6 +5,7 @@
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/code/CodeGlobals.h"
+#include "host/core/Events.h"
 #include "host/core/GameMode.h"
 #include "host/items/Inventory.h"
 #include "host/view/SelectionManager.h"
@@ -44,12 +45,14 @@ class LumikoWorldMode : public Journey {
     return app;
   }
 
+  /// Waits for the new world itself: the course record changes before its download, while the
+  /// world before is still open in its own mode.
   static void Enter(App& app, const std::string& command) {
-    const Value before = Use<lumiko::SystemLumiko>().Coursewares;
+    int loads = 0;
+    const Subscription loaded = Use<host::Events>().AddEventListener(
+        host::kWorldLoaded, [&loads](const Value&) { ++loads; });
     app.Command(command);
-    app.Until([&] {
-      return Use<host::Game>().IsStarted() && Use<lumiko::SystemLumiko>().Coursewares != before;
-    });
+    app.Until([&] { return loads > 0 && Use<host::Game>().IsStarted(); });
     DismissServerNotice(app);
   }
 
@@ -76,15 +79,19 @@ TEST_F(LumikoWorldMode, EveryWorldStartsInPlayModeAfterTheOwnHomeWasEdited) {
   Enter(app, "/loadworld p146");
   EXPECT_TRUE(InPlayMode()) << "course";
 
-  // Edited at home, then the hall and a course again.
-  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
-  app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
-  EXPECT_TRUE(InPlayMode()) << "home";
-  Use<lumiko::HomeManage>().ChangeGameMode();
-  ASSERT_FALSE(InPlayMode());
+  // Edited at home, then the hall; edited at home again, then a course straight from there.
+  const auto editAtHome = [&app] {
+    ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+    app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+    EXPECT_TRUE(InPlayMode()) << "home";
+    Use<lumiko::HomeManage>().ChangeGameMode();
+    ASSERT_FALSE(InPlayMode());
+  };
+  editAtHome();
   Enter(app, "/loadworld p1");
   EXPECT_TRUE(InPlayMode()) << "hall after the home";
   ShotsAtBothSizes(app, "lumiko-world-mode-hall");
+  editAtHome();
   Enter(app, "/loadworld p146");
   EXPECT_TRUE(InPlayMode()) << "course after the home";
   // The released client keeps a pupil's F5 from the course's programs, and his clicks build and
