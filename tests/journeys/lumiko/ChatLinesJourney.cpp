@@ -222,14 +222,15 @@ TEST_P(LumikoChatLines, SlashRunsACommandEscLeavesTheLineAndASignOutEmptiesTheLo
   a.Advance(16s);
   a.Type(NewChatEdit::kInput, "旧账号的话");
   a.Key("Return");
-  a.Until("旧账号的话");
+  a.Until([] { return !Use<NewChatWindow>().Log().Records().empty(); });
+  EXPECT_EQ(Typed(a), "");
   Use<lumiko::LumikoServiceSession>().Logout();
   LogInAtLevel3(a, "13900000444", "小红");
   Chat().ConnectAfterSignIn();
   a.Until([&] { return LoggedIn(a); });
   OpenMiniLine(a);
   EXPECT_TRUE(Use<NewChatWindow>().Log().Records().empty());
-  EXPECT_FALSE(a.Shows("旧账号的话"));
+  EXPECT_TRUE(Use<NewChatWindow>().GetPage()->GetValue("logRows").Items().empty());
   Shot(a, "after-sign-out");
 }
 
