@@ -1167,7 +1167,13 @@ class Emitter {
         record += fmt::format("{}[{}] = {}", record.empty() ? "" : ", ", Quote(name),
                               Expression(keyword.Field("value")));
       }
-      texts.push_back("_kw({" + record + "})");
+      const std::string given = "_kw({" + record + "})";
+      if (!arguments.empty() && IsKind(arguments.back(), "Starred")) {
+        // The record follows the spread elements, which a call would cut to one before it.
+        texts.back().insert(texts.back().size() - 1, ", " + given);
+      } else {
+        texts.push_back(given);
+      }
     } else if (!keywords.empty()) {
       // Only the ordering calls take keywords: they become the positions that their runtime
       // functions read.
