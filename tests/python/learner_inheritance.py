@@ -73,3 +73,29 @@ class Child(Base):
     def who(self):
         return "Child"
 print(Child().hello())
+class Vec:
+    def __init__(self, x, y):
+        self.x = x
+        self.y = y
+    def __add__(self, other):
+        return Vec(self.x + other.x, self.y + other.y)
+    def __sub__(self, other):
+        return Vec(self.x - other.x, self.y - other.y)
+    def __mul__(self, k):
+        return Vec(self.x * k, self.y * k)
+    def __rmul__(self, k):
+        return self * k
+    def __truediv__(self, k):
+        return Vec(self.x / k, self.y / k)
+    def __eq__(self, other):
+        return self.x == other.x and self.y == other.y
+    def __repr__(self):
+        return "Vec(%s, %s)" % (self.x, self.y)
+a = Vec(1, 2)
+b = Vec(3, 5)
+print(a + b, b - a, a * 3, 2 * a, b / 2, a + b == Vec(4, 7))
+total = Vec(0, 0)
+for v in [a, b, a]:
+    total += v
+print(total, sum([a, b], Vec(0, 0)))
+print(a - 1 if False else "ok")

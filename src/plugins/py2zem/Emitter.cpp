@@ -558,7 +558,7 @@ class Emitter {
     }
     std::string expression = evaluated != nullptr ? *evaluated : Expression(iterable);
     if (!GivesIterator(iterable)) expression = "_iter(" + expression + ")";
-    if (parts.size() > kTargetsAtOnce) {
+    if (parts.size() > kLoopTargetsAtOnce) {
       std::string values = fmt::format("targets{}", ++tables_);
       while (ReadsName(loop, values)) values = fmt::format("targets{}", ++tables_);
       // Assigned left to right, a name given twice holds the later value.
@@ -1167,7 +1167,13 @@ class Emitter {
         record += fmt::format("{}[{}] = {}", record.empty() ? "" : ", ", Quote(name),
                               Expression(keyword.Field("value")));
       }
-      texts.push_back("_kw({" + record + "})");
+      const std::string given = "_kw({" + record + "})";
+      if (!arguments.empty() && IsKind(arguments.back(), "Starred")) {
+        // The record follows the spread elements, which a call would cut to one before it.
+        texts.back().insert(texts.back().size() - 1, ", " + given);
+      } else {
+        texts.push_back(given);
+      }
     } else if (!keywords.empty()) {
       // Only the ordering calls take keywords: they become the positions that their runtime
       // functions read.
@@ -1259,7 +1265,7 @@ class Emitter {
       const Node target = generator.Field("target");
       std::vector<Node> parts{target};
       if (IsKind(target, "Tuple") || IsKind(target, "List")) parts = target.Items("elts");
-      if (parts.size() > kTargetsAtOnce) continue;
+      if (parts.size() > kLoopTargetsAtOnce) continue;
       for (const Node& part : parts) {
         if (IsKind(part, "Name") &&
             std::find(names.begin(), names.end(), part.Text("id")) == names.end()) {

@@ -101,7 +101,7 @@ ScopeNames ReadScopeNames(const std::vector<Node>& body) {
       } else if (kind == "For") {
         // A loop over more targets than a function may hold keeps them in a table of its own.
         const Node target = statement.Field("target");
-        if (!IsKind(target, "Tuple") || target.Items("elts").size() <= kTargetsAtOnce) {
+        if (!IsKind(target, "Tuple") || target.Items("elts").size() <= kLoopTargetsAtOnce) {
           addTargets(target, into, addTargets);
         }
       } else if (kind == "AugAssign") {

@@ -107,9 +107,13 @@ inline constexpr std::size_t kModuleLocals = 40;
 /// The most names that a scope declares at its start.
 inline constexpr std::size_t kHoistedAtMost = 150;
 
-/// The most targets that one assignment of the script is given, and the most that a loop declares
-/// as locals of its own.
+/// The most targets that one assignment of the script is given.
 inline constexpr std::size_t kTargetsAtOnce = 100;
+
+/// The most targets that a loop or comprehension declares as locals of its own: each has a
+/// variable of the loop's step besides, and they live beside the names that a scope declares at
+/// its start, within the 200 locals of a function.
+inline constexpr std::size_t kLoopTargetsAtOnce = 32;
 
 /// What the pass finds in the whole program.
 struct ProgramNames {

@@ -33,20 +33,33 @@ struct CompiledPolyfill {
   Result<script::Chunk> chunk = Error{};
 };
 
-/// An error raised inside the library, such as a program that ran too long, is told at the line of
-/// the program that called it: the innermost of the program's frames in the traceback.
+/// Whether a message begins with the place where it was raised, "name:LINE: ".
+bool HasPlace(std::string_view message) {
+  const auto colon = message.find(':');
+  if (colon == std::string_view::npos) return false;
+  const auto rest = message.substr(colon + 1);
+  const auto end = rest.find_first_not_of("0123456789");
+  return end != 0 && end != std::string_view::npos && rest[end] == ':';
+}
+
+/// An error raised inside the library, such as a program that ran too long, or by the script
+/// itself with no place, such as a recursion that fills the stack, is told at the line of the
+/// program that raised it: the innermost of the program's frames in the traceback.
 std::string AtProgramLine(std::string message, std::string_view traceback, std::string_view name) {
-  if (message.starts_with(name) || !message.starts_with("polyfill:")) return message;
+  if (message.starts_with(name)) return message;
+  const bool inLibrary = message.starts_with("polyfill:");
+  if (!inLibrary && HasPlace(message)) return message;
   const std::string frame = "\t" + std::string(name) + ":";
   const auto at = traceback.find(frame);
   if (at == std::string_view::npos) return message;
   const auto digits = traceback.substr(at + frame.size());
   const auto end = digits.find_first_not_of("0123456789");
   if (end == 0 || end == std::string_view::npos) return message;
+  const std::string place = std::string(name) + ":" + std::string(digits.substr(0, end));
+  if (!inLibrary) return place + ": " + message;
   const auto libraryPlace = message.find(": ");
   if (libraryPlace == std::string::npos) return message;
-  return std::string(name) + ":" + std::string(digits.substr(0, end)) +
-         message.substr(libraryPlace);
+  return place + message.substr(libraryPlace);
 }
 
 }  // namespace
