@@ -223,8 +223,10 @@ void PageWindow::OnRender(gui::Painter& painter) {
 bool PageWindow::ShadesBelow() const {
   const host::PageParams& params = page_->Params();
   if (params.isTopLevel && Floats(params)) return true;
-  return ShadeOf(*this).has_value();
+  return HasShade(*this);
 }
+
+bool PageWindow::HasShade(const ruz::ui::Element& window) { return ShadeOf(window).has_value(); }
 
 void PageWindow::PaintShadeOverScreen(gui::Painter& painter) {
   const auto native = GetNativeWindow();

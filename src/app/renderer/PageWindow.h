@@ -28,6 +28,8 @@ class PageWindow : public ruz::ui::Vue {
   /// Whether it lays a shade over what lies below: a dialog that takes the input, or a page whose
   /// template fills it with a colour.
   bool ShadesBelow() const;
+  /// Whether a window's template fills it with a colour, a shade over what lies below.
+  static bool HasShade(const ruz::ui::Element& window);
 
   void CloseWindow() override;
   ruz::ui::ElementClassPtr GetElementByTagName(std::string_view tagName) const override;

@@ -141,6 +141,16 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     Look(app, fmt::format("map-{}", link));
   }
   CloseNewPages(app, before);
+
+  // The menu's links that stay in this world and this account.
+  for (const char* link : {"帮助", "系统设置", "账号设置", "切换分线"}) {
+    const auto under = OpenPages();
+    app.Click("ClickSetting");
+    app.Click(link);
+    app.Advance(1s);
+    Look(app, fmt::format("menu-{}", link));
+    CloseNewPages(app, under);
+  }
   notes_.ExpectNone();
 }
 

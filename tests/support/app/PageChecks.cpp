@@ -126,6 +126,15 @@ const app::PageWindow* PageWindowOf(const gui::Container& native,
   return nullptr;
 }
 
+/// Whether the window lays a shade over what lies below it; one of the page renderer's, or any
+/// other component window.
+bool Shades(const gui::Container& native,
+            const std::vector<std::shared_ptr<app::PageWindow>>& windows) {
+  if (const app::PageWindow* page = PageWindowOf(native, windows)) return page->ShadesBelow();
+  const auto window = ruz::ui::Window::OfNative(native);
+  return window && app::PageWindow::HasShade(*window);
+}
+
 /// A clickable control that another window hides in part or whole, unless that window shades all
 /// that lies below it (or a modal one blocks it, which shades it too).
 void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::PageWindow>>& windows,
@@ -150,8 +159,7 @@ void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::Page
           const auto top = std::ranges::find_if(
               natives, [&](const auto& window) { return window->Encloses(*hit); });
           if (top == natives.end()) continue;
-          const app::PageWindow* page = PageWindowOf(**top, windows);
-          if (!page || !page->ShadesBelow()) cover = top->get();
+          if (!Shades(**top, windows)) cover = top->get();
         }
       }
       if (!cover) continue;

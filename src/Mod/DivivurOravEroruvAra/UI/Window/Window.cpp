@@ -52,6 +52,8 @@ class Window::Native final : public gui::Container {
     SetFocusable(true);
   }
 
+  const std::shared_ptr<Window>& GetWindow() const { return window_; }
+
   bool AcceptsText() const override {
     const ElementPtr focused = window_->GetFocusElement();
     return focused && focused->TakesTyping();
@@ -109,6 +111,11 @@ class Window::Native final : public gui::Container {
 
   const std::shared_ptr<Window> window_;
 };
+
+std::shared_ptr<Window> Window::OfNative(const gui::Container& native) {
+  const auto* own = dynamic_cast<const Native*>(&native);
+  return own ? own->GetWindow() : nullptr;
+}
 
 Window::Window() : Element("Window") {}
 Window::~Window() = default;

@@ -40,6 +40,8 @@ class Window : public Element {
 
   /// Null while the window is not shown.
   std::shared_ptr<gui::Container> GetNativeWindow() const { return native_.lock(); }
+  /// The window whose container on the screen that is; null for any other container.
+  static std::shared_ptr<Window> OfNative(const gui::Container& native);
   const WindowParams& GetParams() const { return params_; }
   /// Null until the first Show.
   const std::shared_ptr<G>& GetG() const { return g_; }

@@ -6,6 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/DivivurOravEroruvAra/UI/Page.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Bindings/ProcessGlobals.h"
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
@@ -120,11 +121,10 @@ void Modal::Toggle() {
         {.text = "该世界无法切换分线", .duration = 3s, .color = host::kNoticeRed});
   }
   host::GameLogic::RunCommand("/brindlemoor worlds");
-  ruz::ui::Page::Show(Record{}, {.url = std::string(kPage),
-                                 .width = 466,
-                                 .height = 666,
-                                 .alignment = "_ct",
-                                 .draggable = false});
+  // Drawn at the scale of the client's other pages, over a shade of the whole screen.
+  ruz::ui::Page::Show(
+      Record{},
+      {.url = std::string(kPage), .alignment = "_ct", .draggable = false, .scaling = DesignScale});
 }
 
 std::optional<std::vector<Line>> Modal::GetBranchs() const {
