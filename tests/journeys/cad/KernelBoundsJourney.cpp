@@ -41,6 +41,20 @@ const BadProgram kBadPrograms[] = {
     {"TooManySides", "prism(nil, 1e8, 1, 1)", "part.zem:1: prism: sides is 100000000, but"},
     {"ANaNMove", "cube(nil, 1)\nmove(0, 0/0, 0)", "part.zem:2: move: y is nan"},
     {"AHugeScale", "cube(nil, 1)\nscale(1e12, 1, 1)", "part.zem:2: scale: x is 1000000000000"},
+    {"ANaNMadeBySubtractingInfinities",
+     "local depth = math.huge - math.huge\ncreateSketch(\"s\", \"xy\")\n"
+     "geom_circle(0, 0, 0, 2, nil, true, \"xy\")\nendSketch()\nsketch_extrude(nil, depth)",
+     "part.zem:5: extrude: length is nan"},
+    // A node's own methods are checked as the shape builder's moves are.
+    {"ANaNMoveOfANodeItself", "local n = box(nil, 1, 1, 1)\nn:translate(0, 0/0, 0)",
+     "part.zem:2: translate: y is nan"},
+    {"AnInfiniteMatrixOfANode",
+     "local n = box(nil, 1, 1, 1)\nn:setMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, math.huge, 0, "
+     "0, 1})",
+     "part.zem:2: setMatrix: number 13 is inf"},
+    // Each move is within the bound, but together they are not: refused when the model is written.
+    {"MovesThatAddUpPastTheBound", "box(nil, 1, 1, 1)\nfor i = 1, 5000 do move(1e6, 0, 0) end",
+     "number 13 of the world matrix"},
     {"AnInfiniteFilletRadius", "box(nil, 1, 1, 1)\nfillet(\"y\", math.huge)",
      "part.zem:2: fillet: radius is inf"},
     {"AMeshTooFine", "box(nil, 1, 1, 1)\nfindAllToposByName(nil, {\"faces\"}, 1e-9, 0.5)",
