@@ -57,6 +57,9 @@ const BadProgram kBadPrograms[] = {
      "number 13 of the world matrix"},
     {"AnInfiniteFilletRadius", "box(nil, 1, 1, 1)\nfillet(\"y\", math.huge)",
      "part.zem:2: fillet: radius is inf"},
+    // Written as STEP, the model needs no mesh; the deflection is refused all the same.
+    {"ANaNDeflection", "box(nil, 1, 1, 1)\ndeflection(0/0, 20)",
+     "part.zem:2: deflection: the linear deflection is nan"},
     {"AMeshTooFine", "box(nil, 1, 1, 1)\nfindAllToposByName(nil, {\"faces\"}, 1e-9, 0.5)",
      "part.zem:2: findAllToposByName: the linear deflection is 1e-09, but it must be from 0.001"},
     {"AnExtrusionTooDeep", "box(nil, 1, 1, 1)\nonExtrude({faces = {1}, depth = 1e12})",

@@ -244,6 +244,8 @@ Value MakeZemOceTable() {
             std::string_view(data).substr(0, length.value_or(data.size())), swapYZ));
       }));
   set("deflection", Wrap([](double liner, double angular) {
+        CheckLength("deflection", "the linear deflection", liner);
+        CheckLength("deflection", "the angular deflection", angular);
         Use<MeshingSettings>().deflection = {.linear = liner, .angular = angular};
       }));
   set("TopoExplorer_findAllToposToString",
