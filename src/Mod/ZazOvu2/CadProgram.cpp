@@ -40,7 +40,8 @@ bool LoadKernel() {
 }
 
 Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,
-                             const std::filesystem::path& folder, CadLimits limits) {
+                             const std::filesystem::path& folder, CadLimits limits,
+                             ShapeBuilder::Drafts drafts) {
   if (!LoadKernel()) return Fail("the CAD kernel plug-in is not available");
   zemoce::Kernel& kernel = CurrentKernel();
   const auto start = std::chrono::steady_clock::now();
@@ -67,6 +68,7 @@ Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,
   });
   const auto globals = script::NewGlobals();
   InstallMethods(run.builder, *globals);
+  run.builder->SetDrafts(std::move(drafts));
   run.builder->Create();
   {
     auto& interpreter = Use<script::Interpreter>();

@@ -37,7 +37,9 @@ std::shared_ptr<void> LimitKernel(CadLimits limits);
 /// Loads the kernel plug-in into the current state, waiting for its answer; false when it cannot.
 bool LoadKernel();
 
+/// `drafts`, when given, is where the files that the program writes go first.
 Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,
-                             const std::filesystem::path& folder, CadLimits limits = {});
+                             const std::filesystem::path& folder, CadLimits limits = {},
+                             ShapeBuilder::Drafts drafts = {});
 
 }  // namespace tovimar::zazovu2

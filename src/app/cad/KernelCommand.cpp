@@ -65,13 +65,17 @@ class Outputs {
     for (const auto& [draft, target] : files_) (void)fs::RemoveFile(draft);
   }
 
+  /// Where `target` is written first; it is moved in on Commit.
+  std::filesystem::path Draft(const std::filesystem::path& target) {
+    static unsigned serial = 0;
+    auto draft = target.parent_path() / fmt::format(".draft-{}-cad{}-{}", ::getpid(), serial++,
+                                                    target.filename().string());
+    files_.emplace_back(draft, target);
+    return draft;
+  }
   /// False when the scene cannot be written as the target's format.
   bool Write(const std::filesystem::path& target, zazovu2::ShapeBuilder& builder) {
-    static unsigned serial = 0;
-    const auto draft = target.parent_path() / fmt::format(".draft-{}-cad{}-{}", ::getpid(),
-                                                          serial++, target.filename().string());
-    files_.emplace_back(draft, target);
-    return Save(target, draft, builder);
+    return Save(target, Draft(target), builder);
   }
   Result<> Commit() {
     for (const auto& [draft, target] : files_) {
@@ -104,7 +108,11 @@ int RunKernelProgram(const CadOptions& options) {
   const std::filesystem::path folder = std::filesystem::absolute(program).parent_path();
   const zazovu2::CadLimits limits{.bytes = cad::CSGService::BuildBytes(),
                                   .time = cad::CSGService::BuildTime()};
-  auto run = zazovu2::RunCadProgram(*code, program.filename().string(), folder, limits);
+  // The files that the program writes as it runs are drafts too, moved in with the output.
+  Outputs outputs;
+  auto run = zazovu2::RunCadProgram(
+      *code, program.filename().string(), folder, limits,
+      [&outputs](const std::filesystem::path& target) { return outputs.Draft(target); });
   if (!run) return Complain(run.Message(), 1);
   fmt::print("{}", run->log);
   zazovu2::ShapeBuilder& builder = *run->builder;
@@ -120,7 +128,6 @@ int RunKernelProgram(const CadOptions& options) {
     return Complain(options.kernel + " builds nothing: its model is empty", 1);
   }
   // The exports mesh and write within the run's budget; a budget met there is the run's failure.
-  Outputs outputs;
   try {
     if (!outputs.Write(output, builder)) return Complain("cannot write " + output.string(), 1);
     // The files that the program asked for, beside the output.

@@ -41,8 +41,25 @@ const BadProgram kBadPrograms[] = {
     {"TooManySides", "prism(nil, 1e8, 1, 1)", "part.zem:1: prism: sides is 100000000, but"},
     {"ANaNMove", "cube(nil, 1)\nmove(0, 0/0, 0)", "part.zem:2: move: y is nan"},
     {"AHugeScale", "cube(nil, 1)\nscale(1e12, 1, 1)", "part.zem:2: scale: x is 1000000000000"},
+    {"ANaNMadeBySubtractingInfinities",
+     "local depth = math.huge - math.huge\ncreateSketch(\"s\", \"xy\")\n"
+     "geom_circle(0, 0, 0, 2, nil, true, \"xy\")\nendSketch()\nsketch_extrude(nil, depth)",
+     "part.zem:5: extrude: length is nan"},
+    // A node's own methods are checked as the shape builder's moves are.
+    {"ANaNMoveOfANodeItself", "local n = box(nil, 1, 1, 1)\nn:translate(0, 0/0, 0)",
+     "part.zem:2: translate: y is nan"},
+    {"AnInfiniteMatrixOfANode",
+     "local n = box(nil, 1, 1, 1)\nn:setMatrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, math.huge, 0, "
+     "0, 1})",
+     "part.zem:2: setMatrix: number 13 is inf"},
+    // Each move is within the bound, but together they are not: refused when the model is written.
+    {"MovesThatAddUpPastTheBound", "box(nil, 1, 1, 1)\nfor i = 1, 5000 do move(1e6, 0, 0) end",
+     "number 13 of the world matrix"},
     {"AnInfiniteFilletRadius", "box(nil, 1, 1, 1)\nfillet(\"y\", math.huge)",
      "part.zem:2: fillet: radius is inf"},
+    // Written as STEP, the model needs no mesh; the deflection is refused all the same.
+    {"ANaNDeflection", "box(nil, 1, 1, 1)\ndeflection(0/0, 20)",
+     "part.zem:2: deflection: the linear deflection is nan"},
     {"AMeshTooFine", "box(nil, 1, 1, 1)\nfindAllToposByName(nil, {\"faces\"}, 1e-9, 0.5)",
      "part.zem:2: findAllToposByName: the linear deflection is 1e-09, but it must be from 0.001"},
     {"AnExtrusionTooDeep", "box(nil, 1, 1, 1)\nonExtrude({faces = {1}, depth = 1e12})",
@@ -51,6 +68,10 @@ const BadProgram kBadPrograms[] = {
      "pushNode(\"union\", \"p\", \"#ffffff\", true)\nbox(nil, 1, 1, 1)\n"
      "box(\"difference\", 3, 3, 3)\npopNode()",
      "part.zem builds nothing: its model is empty"},
+    // What the program wrote on its way, over a file that was there, is kept back too.
+    {"AFileWrittenByTheProgramBeforeItsRefusal",
+     "box(nil, 1, 1, 1)\nexportFile(\"stl\")\nrunExportFiles(\"part\")\nbox(nil, 0/0, 1, 1)",
+     "part.zem:4: box: x is nan"},
     {"ALongBooleanUnderASmallTimeBudget",
      kManySpheres,
      "the model takes longer to build than a build may",

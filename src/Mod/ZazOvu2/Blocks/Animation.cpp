@@ -173,12 +173,16 @@ void ShapeBuilder::RunExportFiles(const std::optional<std::string>& fileName) {
   std::filesystem::path base = *path;
   base.replace_extension();
   const SceneHelper::Meshing meshing{liner_, angular_};
+  const auto written = [&](std::string_view extension) {
+    const std::filesystem::path target = base.string() + std::string(extension);
+    return (drafts_ ? drafts_(target) : target).string();
+  };
   for (const std::string& type : exportFileContext_) {
     if (type == "stl") {
-      SceneHelper::SaveSceneToStl(base.string() + ".stl", scene_.get(), false, false, true, false,
-                                  false, meshing);
+      SceneHelper::SaveSceneToStl(written(".stl"), scene_.get(), false, false, true, false, false,
+                                  meshing);
     } else if (type == "gltf") {
-      SceneHelper::SaveSceneToGltf(base.string() + ".gltf", scene_.get(), false, meshing);
+      SceneHelper::SaveSceneToGltf(written(".gltf"), scene_.get(), false, meshing);
     }
   }
 }

@@ -1,5 +1,7 @@
 #include <numbers>
 
+#include <fmt/format.h>
+
 #include "Mod/ZazOvu2/Blocks/ShapeBuilder.h"
 #include "Mod/ZazOvu2/SceneHelper.h"
 #include "Mod/ZazOvu2/kernel/CheckedKernel.h"
@@ -43,13 +45,23 @@ Value MatrixValue(const Matrix4& matrix) {
   return numbers;
 }
 
-Matrix4 MatrixOf(const Value& value) {
+/// A matrix that a program gives a node or a shape, each of its numbers refused as the kernel,
+/// which later applies it, would refuse it.
+Matrix4 MatrixOf(std::string_view call, const Value& value) {
   Matrix4 matrix;
   const List& numbers = value.Items();
   for (std::size_t i = 0; i < matrix.elements.size() && i < numbers.size(); ++i) {
     matrix.elements[i] = numbers[i].ToNumber().value_or(matrix.elements[i]);
+    CheckLength(call, fmt::format("number {}", i + 1), matrix.elements[i]);
   }
   return matrix;
+}
+
+/// The three numbers of a node's move, scale, pivot or axis, checked in the same way.
+void CheckXyz(std::string_view call, double x, double y, double z) {
+  CheckLength(call, "x", x);
+  CheckLength(call, "y", y);
+  CheckLength(call, "z", z);
 }
 
 Value ItemsValue(const std::optional<SvgItems>& items) {
@@ -232,6 +244,8 @@ Value MakeZemOceTable() {
             std::string_view(data).substr(0, length.value_or(data.size())), swapYZ));
       }));
   set("deflection", Wrap([](double liner, double angular) {
+        CheckLength("deflection", "the linear deflection", liner);
+        CheckLength("deflection", "the angular deflection", angular);
         Use<MeshingSettings>().deflection = {.linear = liner, .angular = angular};
       }));
   set("TopoExplorer_findAllToposToString",
@@ -380,8 +394,8 @@ CadClasses::CadClasses() {
               [](ShapeHandle& s) { return std::make_shared<ShapeHandle>(s.Get()->Clone()); })
       .Method("getMatrix",
               [](ShapeHandle& s) { return MatrixValue(Matrix4{s.Get()->GetMatrix()}); })
-      .Method("setMatrix",
-              [](ShapeHandle& s, Value m) { s.Get()->SetMatrix(MatrixOf(m).elements); })
+      .Method("setMatrix", [](ShapeHandle& s,
+                              Value m) { s.Get()->SetMatrix(MatrixOf("setMatrix", m).elements); })
       .Method("getBndBox",
               [](ShapeHandle& s) {
                 const auto box = s.Get()->BoundingBox();
@@ -402,20 +416,36 @@ CadClasses::CadClasses() {
       .Method("getChildCount", &Node::GetChildCount)
       .Method("findNode", [](Node& n, std::string id) { return n.FindNode(id); })
       .Method("clone", &Node::Clone)
-      .Method("translate", [](Node& n, double x, double y, double z) { n.Translate(x, y, z); })
+      .Method("translate",
+              [](Node& n, double x, double y, double z) {
+                CheckXyz("translate", x, y, z);
+                n.Translate(x, y, z);
+              })
       .Method("setTranslation",
-              [](Node& n, double x, double y, double z) { n.SetTranslation(x, y, z); })
-      .Method("setScale", [](Node& n, double x, double y, double z) { n.SetScale(x, y, z); })
+              [](Node& n, double x, double y, double z) {
+                CheckXyz("setTranslation", x, y, z);
+                n.SetTranslation(x, y, z);
+              })
+      .Method("setScale",
+              [](Node& n, double x, double y, double z) {
+                CheckXyz("setScale", x, y, z);
+                n.SetScale(x, y, z);
+              })
       // Axis and angle in radians; quaternions as {x, y, z, w}.
       .Method("setRotation",
               [](Node& n, double x, double y, double z, double angle) {
+                CheckXyz("setRotation", x, y, z);
+                CheckLength("setRotation", "angle", angle);
                 n.SetRotation({x, y, z}, angle);
               })
       .Method("setRotationQuaternion",
               [](Node& n, Value q) {
-                n.SetRotationQuaternion(
-                    {q.At(0).ToNumber().value_or(0), q.At(1).ToNumber().value_or(0),
-                     q.At(2).ToNumber().value_or(0), q.At(3).ToNumber().value_or(1)});
+                const math::Quaternion turn{
+                    q.At(0).ToNumber().value_or(0), q.At(1).ToNumber().value_or(0),
+                    q.At(2).ToNumber().value_or(0), q.At(3).ToNumber().value_or(1)};
+                CheckXyz("setRotationQuaternion", turn.x, turn.y, turn.z);
+                CheckLength("setRotationQuaternion", "w", turn.w);
+                n.SetRotationQuaternion(turn);
               })
       .Method("getRotationQuaternion",
               [](Node& n) {
@@ -423,9 +453,11 @@ CadClasses::CadClasses() {
                 return Value(List{q.x, q.y, q.z, q.w});
               })
       .Method("getRotationMatrix", [](Node& n) { return MatrixValue(n.GetRotationMatrix()); })
-      .Method("setRotationMatrix", [](Node& n, Value m) { n.SetRotationMatrix(MatrixOf(m)); })
+      .Method("setRotationMatrix",
+              [](Node& n, Value m) { n.SetRotationMatrix(MatrixOf("setRotationMatrix", m)); })
       .Method("setLocalPivot",
               [](Node& n, double x, double y, double z) {
+                CheckXyz("setLocalPivot", x, y, z);
                 n.SetLocalPivot({x, y, z});
               })
       .Method("getLocalPivot",
@@ -433,11 +465,12 @@ CadClasses::CadClasses() {
                 const math::Vec3 p = n.GetLocalPivot();
                 return Value(List{p.x, p.y, p.z});
               })
-      .Method("setLocalPivotMatrix", [](Node& n, Value m) { n.SetLocalPivotMatrix(MatrixOf(m)); })
+      .Method("setLocalPivotMatrix",
+              [](Node& n, Value m) { n.SetLocalPivotMatrix(MatrixOf("setLocalPivotMatrix", m)); })
       .Method("getLocalPivotMatrix", [](Node& n) { return MatrixValue(n.GetLocalPivotMatrix()); })
       .Method("getLocalMatrix", [](Node& n) { return MatrixValue(n.GetLocalMatrix()); })
       .Method("getWorldMatrix", [](Node& n) { return MatrixValue(n.GetWorldMatrix()); })
-      .Method("setMatrix", [](Node& n, Value m) { n.SetMatrix(MatrixOf(m)); })
+      .Method("setMatrix", [](Node& n, Value m) { n.SetMatrix(MatrixOf("setMatrix", m)); })
       .Method("setTag", [](Node& n, std::string k, std::string v) { n.SetTag(k, std::move(v)); })
       .Method("getTag", [](Node& n, std::string k) { return n.GetTag(k); })
       .Method("hasTag", [](Node& n, std::string k) { return n.HasTag(k); })

@@ -231,6 +231,9 @@ void ShapeBuilder::DeleteNode(const std::optional<std::string>& name) {
 }
 
 void ShapeBuilder::Deflection(Num liner, Num angular) {
+  // A NaN would pass the clamps below and reach the meshing.
+  if (liner) CheckLength("deflection", "the linear deflection", *liner);
+  if (angular) CheckLength("deflection", "the angular deflection", *angular);
   liner_ = std::clamp(liner.value_or(liner_), 0.001, 10.0);
   angular_ = std::clamp(angular.value_or(angular_), 1.0, 180.0);
 }

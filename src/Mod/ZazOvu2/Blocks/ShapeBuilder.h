@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +136,10 @@ class ShapeBuilder {
   void ExportFile(const std::optional<std::string>& type);
   /// Writes the requested exports beside `fileName`, which must lie inside the export folder.
   void RunExportFiles(const std::optional<std::string>& fileName);
+  /// Where a file that the program writes goes first: a run that must leave every file as it was
+  /// until it succeeds writes each into a draft that it moves in at the end.
+  using Drafts = std::function<std::filesystem::path(const std::filesystem::path& target)>;
+  void SetDrafts(Drafts drafts) { drafts_ = std::move(drafts); }
   std::string ToJson() const;
   Value ToStl(bool swapYZ, bool binary, bool base64, bool includeColor) const;
   std::optional<std::string> ToKelvo() const;
@@ -166,6 +171,7 @@ class ShapeBuilder {
   std::optional<std::filesystem::path> Confined(const std::string& fileName) const;
 
   std::filesystem::path exportFolder_;
+  Drafts drafts_;
   std::shared_ptr<Scene> scene_;
   NodePtr rootNode_, curNode_, selectedNode_, curStage_, preStage_;
   std::shared_ptr<Joint> rootJoint_, curJoint_;
