@@ -6,6 +6,7 @@
 #include "Mod/ModelVoxelizer/services/Readers.h"
 #include "bench/support/Report.h"
 #include "engine/fs/Files.h"
+#include "engine/runtime/Loop.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Stopwatch.h"
 #include "engine/runtime/Timer.h"
@@ -59,6 +60,7 @@ void MeasureVoxelizer() {
     longestPause = std::max(longestPause, sinceTick.Lap());
   });
   bool finished = false;
+  (void)detail::TakeLongestTurn();
   const double served = Milliseconds([&] {
     const auto started = Use<voxelizer::ModelVoxelizerService>().Start(
         {.buffer = std::move(sphere),
@@ -69,6 +71,9 @@ void MeasureVoxelizer() {
   });
   AtMost("the same through the service, with its preview", served, 6000, "ms");
   AtLeast("ticks of the main loop meanwhile", ticks, 10, "");
+  // What the service itself held the loop for; a longer pause than this waited for the processor.
+  Note("its longest turn of the main loop",
+       std::chrono::duration<double, std::milli>(detail::TakeLongestTurn()).count(), "ms");
   AtMost("its longest pause, ticking every 10 ms",
          1000 * std::max(longestPause, sinceTick.Seconds()), 16, "ms");
 }

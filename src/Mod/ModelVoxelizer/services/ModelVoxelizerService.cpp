@@ -204,10 +204,10 @@ void ModelVoxelizerService::OnMessage(const Message& message) {
   }
 }
 
-void ModelVoxelizerService::Processed(const ProcessedMessage& answer) {
+void ModelVoxelizerService::Processed(ProcessedMessage answer) {
   log::Info(kTag, "processed:{}", answer.threadId);
   if (!job_->workingThreadList.erase(answer.threadId)) return;
-  job_->answers.push_back({answer.blocks, answer.error});
+  job_->answers.push_back({std::move(answer.blocks), std::move(answer.error)});
   if (!job_->workingThreadList.empty()) return;
 
   // Merging the rows and building the texts of the result run in the job's state too; the result

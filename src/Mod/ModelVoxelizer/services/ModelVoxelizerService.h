@@ -86,7 +86,7 @@ class ModelVoxelizerService {
   };
 
   static void OnMessage(const Message& message);
-  void Processed(const ProcessedMessage& answer);
+  void Processed(ProcessedMessage answer);
   void Finished(std::uint64_t id, const VoxelizeResult& result, std::size_t lastCount);
 
   std::optional<Job> job_;
