@@ -6,6 +6,7 @@
 #include "Mod/ModelVoxelizer/services/Readers.h"
 #include "bench/support/Report.h"
 #include "engine/fs/Files.h"
+#include "engine/runtime/Loop.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Stopwatch.h"
 #include "engine/runtime/Timer.h"
@@ -49,6 +50,8 @@ void MeasureVoxelizer() {
   });
   AtMost("voxelize a sphere of 100,000 triangles at 256", alone, 1000, "ms");
 
+  // The caller's own input is made before the clock starts: the pause is the service's.
+  std::vector<common::Mesh> sphere = Sphere();
   int ticks = 0;
   double longestPause = 0;
   Stopwatch sinceTick;
@@ -57,15 +60,22 @@ void MeasureVoxelizer() {
     longestPause = std::max(longestPause, sinceTick.Lap());
   });
   bool finished = false;
+  (void)detail::TakeLongestTurn();
   const double served = Milliseconds([&] {
     const auto started = Use<voxelizer::ModelVoxelizerService>().Start(
-        {.buffer = Sphere(), .blockLength = 256, .inputFormat = voxelizer::InputFormat::Csg},
+        {.buffer = std::move(sphere),
+         .blockLength = 256,
+         .inputFormat = voxelizer::InputFormat::Csg},
         [&](const voxelizer::VoxelizeResult& result) { finished = result.blockCount > 0; });
     Require(started && Runtime::Current().RunUntil([&] { return finished; }, 120s), "no result");
   });
   AtMost("the same through the service, with its preview", served, 6000, "ms");
   AtLeast("ticks of the main loop meanwhile", ticks, 10, "");
-  Note("its longest pause", 1000 * std::max(longestPause, sinceTick.Seconds()), "ms");
+  // What the service itself held the loop for; a longer pause than this waited for the processor.
+  Note("its longest turn of the main loop",
+       std::chrono::duration<double, std::milli>(detail::TakeLongestTurn()).count(), "ms");
+  AtMost("its longest pause, ticking every 10 ms",
+         1000 * std::max(longestPause, sinceTick.Seconds()), 16, "ms");
 }
 
 std::vector<common::BlockRow> Solid(Cell high) {

@@ -116,6 +116,15 @@ TEST_F(VoxelizerTest, OneJobRunsAtATimeAndItsCallbackMayStartTheNext) {
   EXPECT_TRUE(RunUntil([&] { return secondFinished; }));
 }
 
+TEST_F(VoxelizerTest, InputThatCannotBeReadEndsItsJobWithTheReason) {
+  service_.maxThread = 2;
+  const VoxelizeResult result = Finish({.buffer = "not base64!", .base64 = true});
+  EXPECT_THAT(result.error.value_or(""), HasSubstr("base64"));
+  EXPECT_EQ(result.blockCount, 0);
+  EXPECT_FALSE(service_.IsRunning());
+  EXPECT_EQ(Finish({.buffer = kFacet}).error, std::nullopt);
+}
+
 TEST_F(VoxelizerTest, AWorkerAnswersAlsoWhenItCannotReadItsPolygons) {
   Value answer;
   GetRuntime().RegisterFile(kServiceFile, [&](const Message& message) { answer = message.body; });

@@ -1,6 +1,7 @@
 #include "Mod/ModelVoxelizer/services/ModelVoxelizerService.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Mod/ModelVoxelizer/bmax/VectorValue.h"
 #include "Mod/ModelVoxelizer/bmax/VertexWriter.h"
@@ -17,6 +18,8 @@ namespace tovimar::voxelizer {
 namespace {
 
 constexpr std::string_view kTag = "ModelVoxelizer";
+/// Where a job's input is read and its result built.
+constexpr std::string_view kJobState = "ModelVoxelizer_Job";
 
 constexpr std::pair<InputFormat, std::string_view> kInputNames[] = {
     {InputFormat::Stl, "stl"},
@@ -25,7 +28,7 @@ constexpr std::pair<InputFormat, std::string_view> kInputNames[] = {
     {InputFormat::Csg, "csg"},
 };
 
-Result<PolygonList> ReadInput(const VoxelizeRequest& request) {
+Result<PolygonList> ReadInput(const JobInput& request) {
   const InputFormat format = request.inputFormat;
   if (const auto* meshes = std::get_if<std::vector<common::Mesh>>(&request.buffer)) {
     if (format == InputFormat::Csg) return LoadCsg(*meshes);
@@ -64,18 +67,19 @@ void Timed(std::string_view stage, const std::function<void()>& work) {
   log::Info(kTag, "{} finished in {:.3f} seconds", stage, stopwatch.Seconds());
 }
 
-VoxelizeResult BuildResult(std::span<const common::BlockRow> rows, const VoxelizeRequest& request) {
+VoxelizeResult BuildResult(std::span<const common::BlockRow> rows, bool base64,
+                           OutputFormat outputFormat) {
   const Stopwatch stopwatch;
   const common::BMaxModel model(rows);
   log::Info(kTag, "tesselating {} blocks used {:.3f} seconds", rows.size(), stopwatch.Seconds());
 
   VoxelizeResult result{.blockCount = rows.size()};
   Timed("getStlContent", [&] { result.previewStlContent = common::STLWriter::GetText(model); });
-  if (request.outputFormat == OutputFormat::BMax) {
+  if (outputFormat == OutputFormat::BMax) {
     Timed("getBMaxContent", [&] { result.content = common::ToPlainBlockFile(rows); });
     Timed("getMeshContent", [&] { result.meshContent = VertexWriter::ToMesh(model); });
   }
-  if (request.base64) {
+  if (base64) {
     Timed("base64 encoding", [&] {
       result.previewStlContent = base64::Encode(result.previewStlContent);
       if (result.content) result.content = base64::Encode(*result.content);
@@ -84,7 +88,62 @@ VoxelizeResult BuildResult(std::span<const common::BlockRow> rows, const Voxeliz
   return result;
 }
 
+/// The answers in the order they came: the first that brings a position decides its colour. Gives
+/// the result and the number of rows of the last answer.
+std::pair<VoxelizeResult, std::size_t> Assemble(const std::vector<WorkerAnswer>& answers,
+                                                bool base64, OutputFormat outputFormat) {
+  std::vector<common::BlockRow> blocks;
+  std::optional<std::string> error;
+  std::size_t lastCount = 0;
+  for (const WorkerAnswer& answer : answers) {
+    const auto rows = answer.error ? Error{*answer.error} : common::ParseRows(answer.blocks);
+    lastCount = rows ? rows->size() : 0;
+    if (rows) {
+      blocks.insert(blocks.end(), rows->begin(), rows->end());
+    } else {
+      log::Error(kTag, "{}", rows.Message());
+      error = rows.Message();
+    }
+  }
+  DropRepeats(blocks);
+  VoxelizeResult result = BuildResult(blocks, base64, outputFormat);
+  result.error = std::move(error);
+  return {std::move(result), lastCount};
+}
+
 }  // namespace
+
+void SendShares(const JobInput& dispatch) {
+  const auto input = ReadInput(dispatch);
+  const std::size_t threads = dispatch.threads;
+  if (!input) {
+    // Each worker's answer says why, so the job ends as one whose workers could not read.
+    for (std::size_t k = 1; k <= threads; ++k) {
+      Send(dispatch.caller,
+           ProcessedMessage{.threadId = int(k), .error = std::string(input.Message())});
+    }
+    return;
+  }
+  const std::span<const Polygon> polygons = input->polygons;
+  const std::size_t share = (polygons.size() + threads - 1) / threads;
+  const Record aabb{{"m_Min", WriteVector(input->aabb.min)},
+                    {"m_Max", WriteVector(input->aabb.max)}};
+  log::Info(kTag, "polygons:{} split thread_num:{}", polygons.size(), threads);
+
+  for (std::size_t i = 0; i < threads; ++i) {
+    const int threadId = static_cast<int>(i) + 1;
+    const std::string worker = fmt::format("ModelVoxelizer_T{}", threadId);
+    const std::size_t first = std::min(i * share, polygons.size());
+    const std::size_t count = std::min(share, polygons.size() - first);
+    Runtime::Current().StartState(worker);
+    log::Info(kTag, "{} {}->{} {}", worker, first + 1, first + count, i + 1);
+    Send(worker, ProcessingMessage{.threadId = threadId,
+                                   .workingMainThread = dispatch.caller,
+                                   .polygons = WritePolygons(polygons.subspan(first, count)),
+                                   .aabb = aabb,
+                                   .blockLength = dispatch.blockLength});
+  }
+}
 
 std::string_view Name(InputFormat format) {
   for (const auto& [each, name] : kInputNames) {
@@ -109,12 +168,24 @@ Result<> ModelVoxelizerService::Start(VoxelizeRequest request,
               job_->workingThreadList.size());
     return Fail("the voxelizer is busy");
   }
-  const auto input = ReadInput(request);
-  if (!input) return input.GetError();
+  const bool meshes = std::holds_alternative<std::vector<common::Mesh>>(request.buffer);
+  if (meshes != (request.inputFormat == InputFormat::Csg)) {
+    return meshes ? Fail("meshes cannot be read as \"{}\"", Name(request.inputFormat))
+                  : Fail("text cannot be read as \"{}\"", Name(request.inputFormat));
+  }
 
-  request.buffer = {};
-  job_ = Job{std::move(request), std::move(callback)};
-  Dispatch(*input);
+  // Reading the input and writing the workers' shares take as long as a frame many times over, so
+  // they run in the job's own state, which sends the shares on.
+  JobInput dispatch{.buffer = std::exchange(request.buffer, {}),
+                    .base64 = request.base64,
+                    .inputFormat = request.inputFormat,
+                    .blockLength = request.blockLength,
+                    .threads = std::max<std::size_t>(maxThread, 1),
+                    .caller = State::Current().Name()};
+  job_ = Job{.id = ++lastJob_, .request = std::move(request), .callback = std::move(callback)};
+  for (std::size_t k = 1; k <= dispatch.threads; ++k) job_->workingThreadList.insert(int(k));
+  Runtime::Current().StartState(kJobState).Post(
+      [dispatch = std::move(dispatch)] { SendShares(dispatch); });
   return {};
 }
 
@@ -133,48 +204,34 @@ void ModelVoxelizerService::OnMessage(const Message& message) {
   }
 }
 
-void ModelVoxelizerService::Dispatch(const PolygonList& input) {
-  const std::span<const Polygon> polygons = input.polygons;
-  const std::size_t threads = std::max<std::size_t>(maxThread, 1);
-  const std::size_t share = (polygons.size() + threads - 1) / threads;
-  const Record aabb{{"m_Min", WriteVector(input.aabb.min)}, {"m_Max", WriteVector(input.aabb.max)}};
-  log::Info(kTag, "polygons:{} split thread_num:{}", polygons.size(), threads);
-
-  for (std::size_t i = 0; i < threads; ++i) {
-    const int threadId = static_cast<int>(i) + 1;
-    const std::string worker = fmt::format("ModelVoxelizer_T{}", threadId);
-    const std::size_t first = std::min(i * share, polygons.size());
-    const std::size_t count = std::min(share, polygons.size() - first);
-    Runtime::Current().StartState(worker);
-    job_->workingThreadList.insert(threadId);
-    log::Info(kTag, "{} {}->{} {}", worker, first + 1, first + count,
-              job_->workingThreadList.size());
-    Send(worker, ProcessingMessage{.threadId = threadId,
-                                   .workingMainThread = State::Current().Name(),
-                                   .polygons = WritePolygons(polygons.subspan(first, count)),
-                                   .aabb = aabb,
-                                   .blockLength = job_->request.blockLength});
-  }
-}
-
-void ModelVoxelizerService::Processed(const ProcessedMessage& answer) {
+void ModelVoxelizerService::Processed(ProcessedMessage answer) {
   log::Info(kTag, "processed:{}", answer.threadId);
-  job_->workingThreadList.erase(answer.threadId);
-  const auto rows = answer.error ? Error{*answer.error} : common::ParseRows(answer.blocks);
-  if (rows) {
-    job_->blocks.insert(job_->blocks.end(), rows->begin(), rows->end());
-  } else {
-    log::Error(kTag, "{}", rows.Message());
-    job_->error = rows.Message();
-  }
+  if (!job_->workingThreadList.erase(answer.threadId)) return;
+  job_->answers.push_back({std::move(answer.blocks), std::move(answer.error)});
   if (!job_->workingThreadList.empty()) return;
 
+  // Merging the rows and building the texts of the result run in the job's state too; the result
+  // comes back whole, and the callback then runs here.
+  Runtime::Current().StartState(kJobState).Post(
+      [answers = std::exchange(job_->answers, {}), base64 = job_->request.base64,
+       outputFormat = job_->request.outputFormat, caller = State::Current().GetMailbox(),
+       id = job_->id]() mutable {
+        auto assembled = Assemble(answers, base64, outputFormat);
+        auto result = std::make_shared<VoxelizeResult>(std::move(assembled.first));
+        caller.Post([result, lastCount = assembled.second, id]() mutable {
+          Use<ModelVoxelizerService>().Finished(id, *result, lastCount);
+          // A large result takes a while to free as well; that is done where it was made.
+          Runtime::Current().StartState(kJobState).Post([result = std::move(result)] {});
+        });
+      });
+}
+
+void ModelVoxelizerService::Finished(std::uint64_t id, const VoxelizeResult& result,
+                                     std::size_t lastCount) {
+  if (!job_ || job_->id != id) return;
   Job job = *std::exchange(job_, std::nullopt);
-  DropRepeats(job.blocks);
-  VoxelizeResult result = BuildResult(job.blocks, job.request);
-  result.error = job.error;
   job.callback(result);
-  log::Info(kTag, "finished with {} blocks", rows ? rows->size() : 0);
+  log::Info(kTag, "finished with {} blocks", lastCount);
 }
 
 }  // namespace tovimar::voxelizer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,7 +18,6 @@ struct Message;
 
 namespace tovimar::voxelizer {
 
-struct PolygonList;
 struct ProcessedMessage;
 
 enum class InputFormat { Stl, ColorStl, BMax, Csg };
@@ -52,13 +52,22 @@ struct VoxelizeResult {
   std::optional<std::string> error;
 };
 
-/// Turns a mesh into blocks in a worker state, one job at a time: `Use<ModelVoxelizerService>()`.
+/// What a worker gave back: its rows in table notation, or why it has none.
+struct WorkerAnswer {
+  std::string blocks;
+  std::optional<std::string> error;
+};
+
+/// Turns a mesh into blocks in worker states, one job at a time: `Use<ModelVoxelizerService>()`.
+/// The caller's state only keeps the job: reading the input, voxelizing and building the result
+/// run elsewhere, so its frames go on while a large model is converted.
 class ModelVoxelizerService {
  public:
   ModelVoxelizerService();
 
   /// The callback comes later, in this state, and may start the next job. It never comes for a
-  /// request that is refused: while a job runs, or for input that is not of its format.
+  /// request that is refused: while a job runs, or for meshes with a text format or text with the
+  /// meshes' one. Input that cannot be read is found later: the result then carries the error.
   Result<> Start(VoxelizeRequest request, Callback<const VoxelizeResult&> callback);
   bool IsRunning() const { return job_.has_value(); }
 
@@ -67,19 +76,21 @@ class ModelVoxelizerService {
 
  private:
   struct Job {
+    std::uint64_t id = 0;
     VoxelizeRequest request;
     Callback<const VoxelizeResult&> callback;
     /// The workers that have yet to answer.
     std::set<int> workingThreadList;
-    std::vector<common::BlockRow> blocks;
-    std::optional<std::string> error;
+    /// In the order they came.
+    std::vector<WorkerAnswer> answers;
   };
 
   static void OnMessage(const Message& message);
-  void Dispatch(const PolygonList& input);
-  void Processed(const ProcessedMessage& answer);
+  void Processed(ProcessedMessage answer);
+  void Finished(std::uint64_t id, const VoxelizeResult& result, std::size_t lastCount);
 
   std::optional<Job> job_;
+  std::uint64_t lastJob_ = 0;
 };
 
 }  // namespace tovimar::voxelizer

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Mod/ModelVoxelizer/services/ModelVoxelizerService.h"
 #include "engine/core/Fields.h"
 
 // What the service and its workers say to each other; `type` tells the messages apart.
@@ -60,6 +61,21 @@ template <typename Message>
 void Send(std::string_view state, const Message& message) {
   Send(state, Message::kType, ToValue(message));
 }
+
+/// What the job's own state reads and shares among the workers.
+struct JobInput {
+  std::variant<std::string, std::vector<common::Mesh>> buffer;
+  bool base64 = false;
+  InputFormat inputFormat = InputFormat::Stl;
+  int blockLength = 1;
+  std::size_t threads = 1;
+  /// The state that gets the answers.
+  std::string caller;
+};
+
+/// In the job's state: reads the input and sends each worker its share; when the input cannot be
+/// read, each worker's answer, with the reason, goes to the caller in its place.
+void SendShares(const JobInput& input);
 
 /// A worker's whole job: voxelizes its share and answers, also when it cannot.
 void Processing(const ProcessingMessage& message);
