@@ -4,6 +4,7 @@
 
 #include "bench/support/Report.h"
 #include "engine/net/HttpClient.h"
+#include "engine/runtime/Loop.h"
 #include "engine/runtime/Runtime.h"
 #include "local/standins/UpdateServer.h"
 #include "script/Gorse/Network/NetworkClient.h"
@@ -46,16 +47,14 @@ double RoundTrips(Runtime& runtime) {
 }
 
 /// Runs the state until `done`, moving the clock by one apply tick when nothing else happens, and
-/// gives the longest real time that one turn took.
+/// gives the longest real time that one turn of the main state took: what a window's frame waits
+/// for. The clock's moves wait for the worker states too, and so do not count as frames.
 double RunFrames(Runtime& runtime, const std::function<bool()>& done) {
-  double longest = 0;
+  (void)detail::TakeLongestTurn();
   while (!done()) {
-    const auto start = std::chrono::steady_clock::now();
     if (!runtime.RunUntil(done, std::chrono::milliseconds(1))) runtime.Advance(100ms);
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    longest = std::max(longest, took.count());
   }
-  return longest;
+  return std::chrono::duration<double, std::milli>(detail::TakeLongestTurn()).count();
 }
 
 }  // namespace

@@ -215,11 +215,12 @@ TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {
   const auto dialog = Show("<frame title='t'/>", params);
   driver_.Pause();
   EXPECT_FALSE(driver_.Find("below"));
-  // Below a modal dialog nothing is dimmed, as below any other.
-  EXPECT_EQ(Use<gui::Screen>().Frame().At(2, 2), corner);
+  // Below a modal dialog the whole screen is dimmed.
+  EXPECT_NE(Use<gui::Screen>().Frame().At(2, 2), corner);
 
   ASSERT_TRUE(driver_.Key("esc"));
   EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_EQ(Use<gui::Screen>().Frame().At(2, 2), corner);
   ASSERT_TRUE(driver_.Click("below"));
   EXPECT_TRUE(Use<gui::Screen>().Root().Children().empty());
 }
@@ -257,14 +258,18 @@ TEST_F(RendererTest, AShadeThatCoversTheDesignCanvasCoversTheWholeScreen) {
   EXPECT_EQ(pixel(10, 40), bright) << "a page without a shade leaves the bands alone";
   card->CloseWindow();
 
-  const auto shaded = Show(R"(<div style="width: 100%; height: 100%; background-color: #204080">
-      <p>shaded</p></div>)",
-                           canvas);
-  for (const auto& [x, y] : {std::pair(10, 40), std::pair(1000, 740), std::pair(512, 384)}) {
-    EXPECT_EQ(pixel(x, y), gui::Color::Rgb(0x204080)) << x << ", " << y;
+  // As large as the canvas, or filling it.
+  const PageParams filling{.designSize = gui::Size{1920, 1080}, .scaling = scaling};
+  for (const PageParams& params : {canvas, filling}) {
+    const auto shaded = Show(R"(<div style="width: 100%; height: 100%; background-color: #204080">
+        <p>shaded</p></div>)",
+                             params);
+    for (const auto& [x, y] : {std::pair(10, 40), std::pair(1000, 740), std::pair(512, 384)}) {
+      EXPECT_EQ(pixel(x, y), gui::Color::Rgb(0x204080)) << x << ", " << y;
+    }
+    shaded->CloseWindow();
+    EXPECT_EQ(pixel(10, 40), bright);
   }
-  shaded->CloseWindow();
-  EXPECT_EQ(pixel(10, 40), bright);
 }
 
 TEST_F(RendererTest, AFaultyTemplateIsReportedAndLeavesNoWindowBehind) {

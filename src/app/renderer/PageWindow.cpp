@@ -16,6 +16,9 @@ namespace {
 
 using ruz::ui::ElementPtr;
 
+/// What a dialog that takes the input lays over the screen below it.
+constexpr gui::Color kModalShade = gui::Color::Rgb(0x0f172a, 0x66);
+
 bool Floats(const host::PageParams& params) { return params.align == gui::Anchor::Center; }
 
 /// A design size scales the page to the screen; without one, a floating window only shrinks to fit.
@@ -118,8 +121,7 @@ void PageWindow::Attached() {
   shown_.Keep(page_->focusRequested.Connect(
       [this](std::string_view) { Post(shown_.Bind([this] { TakeKeyboard(); })); }));
   GetNativeWindow()->SetClickThrough(page_->Params().clickThrough);
-  // What lies below is not dimmed: most dialogs leave it usable, and the few that take the input
-  // would otherwise look different from them.
+  // Below a dialog that takes the input, the screen is dimmed, so that what it blocks looks so.
   if (page_->Params().isTopLevel) GetNativeWindow()->SetModal(true);
   TakeKeyboard();
   // Also those whose slot is hidden for now.
@@ -212,9 +214,26 @@ void PageWindow::OpenSubPage(std::string_view slot) {
 void PageWindow::OnRender(gui::Painter& painter) {
   // A page on a scaled design canvas is a layer of the screen, which draws its own cards.
   const host::PageParams& params = page_->Params();
+  if (params.isTopLevel && Floats(params) && !parent_.lock()) PaintShadeOverScreen(painter);
   if (Floats(params) && !params.scaling) PaintShadow(painter, GetSize());
   PaintShadeBeyondCanvas(painter);
   Vue::OnRender(painter);
+}
+
+bool PageWindow::ShadesBelow() const {
+  const host::PageParams& params = page_->Params();
+  if (params.isTopLevel && Floats(params)) return true;
+  return ShadeOf(*this).has_value();
+}
+
+void PageWindow::PaintShadeOverScreen(gui::Painter& painter) {
+  const auto native = GetNativeWindow();
+  if (!native) return;
+  const gui::Size screen = Use<gui::Screen>().GetSize();
+  const gui::Point from = native->FromScreen({0, 0});
+  const gui::Point to = native->FromScreen({screen.width, screen.height});
+  painter.SetPen(kModalShade);
+  painter.FillRect({from.x, from.y, to.x - from.x, to.y - from.y});
 }
 
 void PageWindow::PaintShadeBeyondCanvas(gui::Painter& painter) {
@@ -222,10 +241,9 @@ void PageWindow::PaintShadeBeyondCanvas(gui::Painter& painter) {
   // has another shape than the design and the canvas leaves bands beside it.
   const host::PageParams& params = page_->Params();
   const auto native = GetNativeWindow();
-  if (!params.designSize || !params.scaling || !native || parent_.lock() ||
-      params.rect.GetSize() != *params.designSize) {
-    return;
-  }
+  if (!params.designSize || !params.scaling || !native || parent_.lock()) return;
+  // Filling the canvas, or as large as it.
+  if (params.align != gui::Anchor::Fill && params.rect.GetSize() != *params.designSize) return;
   const std::optional<gui::Color> shade = ShadeOf(*this);
   if (!shade) return;
   const gui::Size screen = Use<gui::Screen>().GetSize();

@@ -25,6 +25,9 @@ class PageWindow : public ruz::ui::Vue {
   const host::Page& GetPage() const { return *page_; }
   /// Takes the keyboard if the page has any use for it, and says whether it has.
   bool TakeKeyboard();
+  /// Whether it lays a shade over what lies below: a dialog that takes the input, or a page whose
+  /// template fills it with a colour.
+  bool ShadesBelow() const;
 
   void CloseWindow() override;
   ruz::ui::ElementClassPtr GetElementByTagName(std::string_view tagName) const override;
@@ -43,6 +46,8 @@ class PageWindow : public ruz::ui::Vue {
   bool MoveFocus(int step);
   bool PressDefaultButton();
   void PaintShadeBeyondCanvas(gui::Painter& painter);
+  /// Over the whole screen, below the window.
+  void PaintShadeOverScreen(gui::Painter& painter);
   void OpenSubPage(std::string_view slot);
   /// Where the slot of that name lies in the window, while it is shown.
   std::optional<gui::Rect> FindSlot(std::string_view name);

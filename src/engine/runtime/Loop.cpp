@@ -1,7 +1,9 @@
 #include "engine/runtime/Loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -26,6 +28,7 @@ bool RunGuarded(const Task* task) {
 
 /// What the work that this thread runs now has left for its end; null outside such work.
 thread_local std::vector<Task>* endOfTurn = nullptr;
+thread_local Duration longestTurn{};
 
 void RunEndOfTurn() {
   if (!endOfTurn) return;
@@ -35,6 +38,8 @@ void RunEndOfTurn() {
 }
 
 }  // namespace
+
+Duration TakeLongestTurn() { return std::exchange(longestTurn, Duration{}); }
 
 bool AtEndOfTurn(Task task) {
   if (!endOfTurn) return false;
@@ -157,6 +162,10 @@ bool Loop::RunPending() {
     }
   }
 
+  const Instant started = std::chrono::steady_clock::now();
+  const ScopeExit measure([started] {
+    longestTurn = std::max(longestTurn, std::chrono::steady_clock::now() - started);
+  });
   // Work that runs while other work waits for it, as a blocking call does, ends that turn first.
   RunEndOfTurn();
   std::vector<Task> atEnd;

@@ -16,6 +16,11 @@ namespace tovimar::detail {
 /// See tovimar::AtEndOfTurn.
 bool AtEndOfTurn(Task task);
 
+/// The longest real time that one turn of a loop (a RunPending that ran something) took on the
+/// calling thread since the last call. A window runs one turn of the main state per frame, so this
+/// is how a benchmark under a virtual clock finds its longest frame.
+Duration TakeLongestTurn();
+
 /// The queue and timers behind a State, shared with its mailboxes and timer handles. Thread-safe.
 /// No task is run or destroyed under its lock, because either may come back to it.
 class Loop {

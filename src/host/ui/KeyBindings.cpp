@@ -2,6 +2,7 @@
 
 #include <ranges>
 
+#include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/core/ModManager.h"
 #include "host/ui/CommandLine.h"
@@ -24,6 +25,13 @@ bool IsTakenByFilter(const gui::KeyEvent& event) {
   return *accepted;
 }
 
+/// Whether a text field has the keyboard: what is typed there is the user's text, not a key of
+/// the world, and no key lock applies to it.
+bool IsTyping() {
+  const auto focused = Use<gui::Screen>().Focused();
+  return focused && focused->AcceptsText();
+}
+
 void OnEscape() {
   const auto& pages = Use<PageManager>().Pages();
   for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
@@ -35,7 +43,7 @@ void OnEscape() {
 }  // namespace
 
 void FilterKey(gui::KeyEvent& event) {
-  if ((event.type == gui::KeyEvent::Type::Press && IsTakenByFilter(event)) ||
+  if ((event.type == gui::KeyEvent::Type::Press && !IsTyping() && IsTakenByFilter(event)) ||
       Use<ModManager>().Offer([&](ModBase& mod) { return mod.HandleKeyEvent(event); })) {
     event.Accept();
   }
@@ -45,8 +53,12 @@ void HandleKeyBinding(gui::KeyEvent& event) {
   if (event.type != gui::KeyEvent::Type::Press || event.repeat) return;
   const gui::KeyChord chord{event.key, event.modifiers};
   if (chord == gui::KeyChord{gui::Key::Slash}) {
-    // Posted, so that the slash itself is not typed into the field.
-    if (!ApplyFilters("HandleGlobalKeyBySLASH", {false}).IsTruthy()) Post(CommandLine::Show);
+    // Posted, so that the slash itself is not typed into the field. A client that takes the
+    // global slash opens its own command line, its chat line with "/", when it has one.
+    const bool taken = ApplyFilters("HandleGlobalKeyBySLASH", {false}).IsTruthy();
+    Post([taken] {
+      if (!taken || !ApplyFilters("ChatCommandLine.Show", {false}).IsTruthy()) CommandLine::Show();
+    });
   } else if (chord == gui::KeyChord{gui::Key::Escape}) {
     OnEscape();
   } else if (chord == gui::KeyChord{gui::Key::S, {.control = true}}) {

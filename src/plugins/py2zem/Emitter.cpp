@@ -142,7 +142,17 @@ class Emitter {
     /// Where each of its own variables is first bound: a read before that, outside a loop, finds
     /// it unbound.
     std::map<std::string, std::pair<int, int>, std::less<>> firstBinding = {};
+    /// Python's qualified name of the function or class, as its errors name it.
+    std::string qualname = {};
   };
+
+  /// The qualified name of a function or class called `name` defined in the innermost scope.
+  std::string QualifiedName(const std::string& name) const {
+    const Scope& scope = scopes_.back();
+    if (scope.kind == Scope::Kind::Module || scope.qualname.empty()) return name;
+    if (scope.kind == Scope::Kind::Class) return scope.qualname + "." + name;
+    return scope.qualname + ".<locals>." + name;
+  }
 
   // Names and scopes.
 
@@ -349,9 +359,7 @@ class Emitter {
     if (kind == "Name") return Resolve(target.Text("id"));
     if (kind == "Attribute") return Prefix(target.Field("value")) + Member(target.Text("attr"));
     if (kind == "Subscript") {
-      const Node key = target.Field("slice");
-      if (IsKind(key, "Slice")) Refuse(target, "slice assignment");
-      return Prefix(target.Field("value")) + "[_to_null(" + Expression(key) + ")]";
+      return Prefix(target.Field("value")) + "[_to_null(" + Key(target.Field("slice")) + ")]";
     }
     Refuse(target);
   }
@@ -440,6 +448,11 @@ class Emitter {
 
   void Delete(const Node& node) {
     for (const Node& target : node.Items("targets")) {
+      if (IsKind(target, "Subscript")) {
+        Line("_delitem(" + Expression(target.Field("value")) + ", " + Key(target.Field("slice")) +
+             ")");
+        continue;
+      }
       if (!IsKind(target, "Name")) Refuse(target);
       Line(Resolve(target.Text("id")) + " = nil");
     }
@@ -608,9 +621,10 @@ class Emitter {
     Parameters parameters;
     std::vector<Node> positional = arguments.Items("posonlyargs");
     for (const Node& argument : arguments.Items("args")) positional.push_back(argument);
-    // A function with defaults takes its arguments as `...`, whose count tells a None that the
-    // caller passed from an argument that it left out.
-    const bool counted = !arguments.Items("defaults").empty();
+    // A function takes its arguments as `...`, whose count tells a None that the caller passed
+    // from an argument that it left out: one that has a default gets it, one that has none stops
+    // the call.
+    const bool counted = !positional.empty();
     for (const Node& argument : positional) {
       const std::string name = argument.Text("arg");
       if (!counted) parameters.list += (parameters.list.empty() ? "" : ", ") + Local(name);
@@ -641,17 +655,32 @@ class Emitter {
     return {names, declaration + " = " + values};
   }
 
+  /// The qualified name of a function and the names of the parameters that have no default, as
+  /// the runtime names them when a call leaves some out.
+  static std::string Required(const Node& arguments, const std::string& qualname) {
+    std::vector<Node> positional = arguments.Items("posonlyargs");
+    for (const Node& argument : arguments.Items("args")) positional.push_back(argument);
+    const std::size_t first = positional.size() - arguments.Items("defaults").size();
+    std::string text = Quote(qualname);
+    for (std::size_t i = 0; i < first; ++i) text += ", " + Quote(positional[i].Text("arg"));
+    return text;
+  }
+
   /// Opens the function's scope and gives the statements that fill in its defaults and pack its
   /// extra arguments.
   std::vector<std::string> OpenFunction(const Node& arguments, const Parameters& parameters,
-                                        const std::vector<std::string>& defaults) {
+                                        const std::vector<std::string>& defaults,
+                                        const std::string& name) {
     std::vector<Node> positional = arguments.Items("posonlyargs");
     for (const Node& argument : arguments.Items("args")) positional.push_back(argument);
-    scopes_.push_back(
-        {.kind = Scope::Kind::Function, .blocks = {parameters.names}, .classRef = {}});
+    std::string qualname = QualifiedName(name);
+    scopes_.push_back({.kind = Scope::Kind::Function,
+                       .blocks = {parameters.names},
+                       .classRef = {},
+                       .qualname = qualname});
     std::vector<std::string> prologue;
     const Node rest = arguments.Field("vararg");
-    if (!defaults.empty()) {
+    if (!positional.empty()) {
       std::string names;
       for (const Node& argument : positional) {
         names += (names.empty() ? "" : ", ") + Local(argument.Text("arg"));
@@ -659,14 +688,18 @@ class Emitter {
       prologue.push_back("local " + names + " = ...");
       prologue.emplace_back("local __argc = _argc(...)");
       const std::size_t first = positional.size() - defaults.size();
+      if (first > 0) {
+        prologue.push_back(fmt::format("if __argc < {} then _missing(__argc, {}) end", first,
+                                       Required(arguments, qualname)));
+      }
       for (std::size_t i = 0; i < defaults.size(); ++i) {
         prologue.push_back(fmt::format("if __argc < {} then {} = {} end", first + i + 1,
                                        Local(positional[first + i].Text("arg")), defaults[i]));
       }
     }
     if (!rest.Empty()) {
-      prologue.push_back(fmt::format("local {} = _varargs({}, ...)", Local(rest.Text("arg")),
-                                     defaults.empty() ? 0 : positional.size()));
+      prologue.push_back(
+          fmt::format("local {} = _varargs({}, ...)", Local(rest.Text("arg")), positional.size()));
     }
     return prologue;
   }
@@ -701,7 +734,9 @@ class Emitter {
     const int savedDepth = depth_;
     Line(head);
     ++depth_;
-    for (const std::string& line : OpenFunction(arguments, parameters, defaults)) Line(line);
+    for (const std::string& line : OpenFunction(arguments, parameters, defaults, name)) {
+      Line(line);
+    }
     if (!body.empty() && IsKind(body.front(), "Expr") &&
         IsKind(body.front().Field("value"), "Constant") &&
         std::holds_alternative<std::string>(body.front().Field("value").Value())) {
@@ -717,7 +752,11 @@ class Emitter {
     Line("end");
     if (method) methods_.pop_back();
 
-    if (ContainsYield(node.Items("body"))) Line(reference + " = meta_generator(" + reference + ")");
+    // A generator's body runs at its first step, so the call itself counts its arguments.
+    if (ContainsYield(node.Items("body"))) {
+      Line(reference + " = meta_generator(" + reference + ", " +
+           Required(arguments, QualifiedName(name)) + ")");
+    }
     const std::vector<Node> decorators = node.Items("decorator_list");
     for (auto decorator = decorators.rbegin(); decorator != decorators.rend(); ++decorator) {
       Line(fmt::format("{0} = {1}({0})", reference, Prefix(*decorator)));
@@ -743,7 +782,10 @@ class Emitter {
     }
     const std::string self = Local(name);
     Line(left + " = class(function(" + self + ")");
-    scopes_.push_back({.kind = Scope::Kind::Class, .blocks = {{}}, .classRef = self});
+    scopes_.push_back({.kind = Scope::Kind::Class,
+                       .blocks = {{}},
+                       .classRef = self,
+                       .qualname = QualifiedName(name)});
     ++depth_;
     auto labels = std::move(continueLabels_);
     Statements(node.Items("body"));
@@ -1029,7 +1071,10 @@ class Emitter {
       }
       return "_add(" + left + ", " + right + ")";
     }
-    const bool numbers = IsNumberLiteral(rightNode) && !left.empty() &&
+    // A zero divisor and a negative power, which may meet a zero, go through the library, which
+    // stops as Python does where the script would give an infinity.
+    const bool numbers = IsNumberLiteral(rightNode) && std::get<double>(rightNode.Value()) > 0 &&
+                         !left.empty() &&
                          left.find_first_not_of("0123456789.()-") == std::string::npos;
     if (const auto* form = numbers ? FormOf(kNumberForms, kind) : nullptr) {
       return fmt::format(fmt::runtime(form->pattern), left, right);
@@ -1151,18 +1196,19 @@ class Emitter {
     return text + ")";
   }
 
+  /// What goes between a subscript's brackets: a key, an index or a slice.
+  std::string Key(const Node& key) {
+    if (!IsKind(key, "Slice")) return Expression(key);
+    const auto bound = [&](const char* field) {
+      const Node value = key.Field(field);
+      return value.Empty() ? std::string("nil") : Expression(value);
+    };
+    return "slice(" + bound("lower") + ", " + bound("upper") + ", " + bound("step") + ")";
+  }
+
   std::string Subscript(const Node& node) {
-    const Node key = node.Field("slice");
     const std::string container = Prefix(node.Field("value"));
-    if (IsKind(key, "Slice")) {
-      const auto bound = [&](const char* field) {
-        const Node value = key.Field(field);
-        return value.Empty() ? std::string("nil") : Expression(value);
-      };
-      return "_getitem(" + container + ", slice(" + bound("lower") + ", " + bound("upper") + ", " +
-             bound("step") + "))";
-    }
-    return "_getitem(" + container + ", " + Expression(key) + ")";
+    return "_getitem(" + container + ", " + Key(node.Field("slice")) + ")";
   }
 
   std::string Dict(const Node& node) {
@@ -1189,7 +1235,7 @@ class Emitter {
       values += (values.empty() ? "" : ", ") + Expression(value);
     }
     std::string text = "function(" + parameters.list + ") ";
-    for (const std::string& line : OpenFunction(arguments, parameters, defaults)) {
+    for (const std::string& line : OpenFunction(arguments, parameters, defaults, "<lambda>")) {
       text += line + "; ";
     }
     text += "return " + Expression(node.Field("body")) + " end";

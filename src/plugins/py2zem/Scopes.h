@@ -30,7 +30,7 @@ inline const std::set<std::string, std::less<>> kImplicitNames = {
     "_iadd",      "_val",     "_sub",         "_mul",        "_div",        "_floordiv",
     "_pow",       "_neg",     "_truthy",      "_kw",         "_assert",     "_name_error",
     "_unpack_to", "_argc",    "_varargs",     "super",       "reduce",      "_unbound",
-    "_whole"};
+    "_whole",     "_delitem", "_missing"};
 
 /// The names that the runtime library gives a program, besides those above.
 inline const std::set<std::string, std::less<>> kRuntimeNames = {

@@ -25,7 +25,6 @@ const std::map<std::string, std::string, std::less<>> kConstructNames = {
     {"keyword", "keyword arguments here"},
     {"Global", "global"},
     {"MatMult", "the @ operator"},
-    {"Slice", "slice assignment"},
     {"Tuple", "a tuple here"},
     {"List", "a list here"},
     {"Attribute", "an attribute here"},
@@ -34,7 +33,7 @@ const std::map<std::string, std::string, std::less<>> kConstructNames = {
     {"Return", "return outside a function"},
     {"Continue", "continue outside a loop"},
     {"ClassDef", "class keywords"},
-    {"Delete", "del of anything but a name"},
+    {"Delete", "del of anything but a name or a subscript"},
 };
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include "engine/core/Text.h"
 #include "engine/fs/Compression.h"
 #include "engine/fs/Files.h"
-#include "zem_mod/AutoUpdater/AssetsManager.h"
+#include "engine/runtime/Runtime.h"
+#include "zem_mod/AutoUpdater/Installation.h"
 
 namespace tovimar::autoupdater {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr std::string_view kTag = "AssetsManager";
 constexpr int try_redownload_max_num = 3;
 constexpr Duration kApplyPeriod = 100ms;
+/// Where Apply's file work runs.
+constexpr std::string_view kInstallState = "autoupdater_install";
 constexpr std::string_view kDeleteList = "deletefile.list";
 // Below the cache folder; a published version is three numbers, so no version folder has a name
 // that starts with a dot.
@@ -47,6 +50,11 @@ std::optional<fs::Path> WithoutExtension(const fs::Path& path) {
 void RemoveStored(const fs::Path& stored) {
   if (const auto removed = fs::RemoveFile(stored); !removed)
     log::Error(kTag, "failed to delete file: {}", stored.string());
+}
+
+void EndJournalIn(const fs::Path& storage) {
+  if (const auto removed = fs::RemoveFolder(storage / kJournal); !removed)
+    log::Warn(kTag, "{}", removed.Message());
 }
 
 }  // namespace
@@ -136,39 +144,16 @@ std::int64_t AssetsManager::GetDownloadedSize() const {
   return static_cast<std::int64_t>(GetPercent() * static_cast<double>(totalSize_));
 }
 
-void AssetsManager::Apply() {
-  Raise(State::PREUPDATE);
-  applyIndex_ = 0;
-  failedUpdateFiles_.clear();
-  versionFile_.reset();
-  const fs::Path journal = storagePath_ / kJournal;
-  setAside_.clear();
-  Result<> opened = fs::RemoveFolder(journal);
-  if (opened)
-    opened = fs::WriteFile(journal / kJournalVersion, fmt::format("ver={}\n", latestVersion_));
-  if (!opened) {
-    // Without the journal a kill could leave half of each version, so nothing is installed.
-    log::Error(kTag, "{}", opened.Message());
-    return Raise(State::FAIL_TO_UPDATED);
-  }
-  applyTimer_ = Timer::Every(0ms, kApplyPeriod, lifetime_.Bind([this] { ApplyNext(); }));
+bool AssetsManager::Decompress(const fs::Path& sourceFileName, const fs::Path& destFileName) {
+  if (sourceFileName.empty() || destFileName.empty()) return false;
+  const auto packed = fs::ReadFile(sourceFileName);
+  if (!packed) return false;
+  const auto data = compression::Gunzip(*packed, fs::kMaxReadBytes);
+  if (!data) return false;
+  return static_cast<bool>(fs::WriteFile(destFileName, *data, {.durable = false}));
 }
 
-Result<> AssetsManager::SetAside(const fs::Path& destination) {
-  const fs::Path relative = destination.lexically_relative(writablePath_);
-  // Set aside once: a second change of the same file keeps the first one's original.
-  if (!setAside_.insert(relative.string()).second) return {};
-  const fs::Path journal = storagePath_ / kJournal;
-  if (fs::IsFile(destination)) return fs::Move(destination, journal / kReplaced / relative);
-  // One line, written at once, so a kill leaves it whole or absent. Like the installed files, the
-  // list need not wait for the disk: it guards against a kill, not against a power cut.
-  return fs::AppendFile(journal / kCreated, relative.string() + "\n");
-}
-
-void AssetsManager::EndJournal() {
-  if (const auto removed = fs::RemoveFolder(storagePath_ / kJournal); !removed)
-    log::Warn(kTag, "{}", removed.Message());
-}
+void AssetsManager::EndJournal() { EndJournalIn(storagePath_); }
 
 void AssetsManager::RecoverInterruptedApply() {
   const fs::Path journal = storagePath_ / kJournal;
@@ -193,19 +178,125 @@ void AssetsManager::RecoverInterruptedApply() {
   EndJournal();
 }
 
-void AssetsManager::ApplyNext() {
-  if (applyIndex_ >= downloadUnits_.size()) return FinishApply();
-  const std::size_t position = ++applyIndex_;
-  ApplyUnit(downloadUnits_[position - 1]);
+void AssetsManager::Apply() {
+  Raise(State::PREUPDATE);
+  applyIndex_ = 0;
+  failedUpdateFiles_.clear();
+  versionFile_.reset();
+  if (installation_) installation_->Stop();
+  installation_ = std::make_shared<detail::Installation>(writablePath_, storagePath_);
+  Install([version = latestVersion_](
+              detail::Installation& installation) { return installation.Begin(version); },
+          [this](const Result<>& opened) {
+            if (!opened) {
+              // Without the journal a kill could leave half of each version, so nothing is
+              // installed.
+              log::Error(kTag, "{}", opened.Message());
+              return Raise(State::FAIL_TO_UPDATED);
+            }
+            applyTimer_ = Timer::Every(0ms, kApplyPeriod, lifetime_.Bind([this] { ApplyNext(); }));
+          });
 }
 
-void AssetsManager::ApplyUnit(const DownloadUnit& unit) {
+template <typename Work, typename Then>
+void AssetsManager::Install(Work work, Then then) {
+  installing_ = true;
+  // The handler goes there and back, so that what it holds ends in this state.
+  Runtime::Current()
+      .StartState(kInstallState)
+      .Post([installation = installation_, work = std::move(work),
+             caller = tovimar::State::Current().GetMailbox(),
+             done = lifetime_.Bind([this, then = std::move(then)](const auto& result) {
+               installing_ = false;
+               then(result);
+             })]() mutable {
+        auto result = installation->Step(work);
+        if (!result) return;
+        caller.Post(
+            [result = std::move(*result), done = std::move(done)]() mutable { done(result); });
+      });
+}
+
+void AssetsManager::ApplyNext() {
+  // A slow disk holds the next file back until the one before is in.
+  if (installing_) return;
+  if (applyIndex_ >= downloadUnits_.size()) return FinishApply();
+  const std::size_t position = ++applyIndex_;
+  const std::size_t count = downloadUnits_.size();
+  Install(
+      [unit = downloadUnits_[position - 1], position, count](detail::Installation& installation) {
+        return installation.Install(unit, position, count);
+      },
+      [this, position, count](const detail::UnitOutcome& outcome) {
+        if (outcome.failure) failedUpdateFiles_.insert(*outcome.failure);
+        if (outcome.versionFile) versionFile_ = outcome.versionFile;
+        if (outcome.moved && moving_file_callback_)
+          moving_file_callback_(*outcome.moved, position, count);
+      });
+}
+
+void AssetsManager::FinishApply() {
+  applyTimer_.Stop();
+  Install(
+      [failed = !failedUpdateFiles_.empty(), versionFile = versionFile_, version = latestVersion_,
+       cache = assetsCachesPath_](detail::Installation& installation) {
+        return installation.Finish(failed, versionFile, version, cache);
+      },
+      [this](const detail::FinishOutcome& outcome) {
+        needUpdate_ = false;
+        installation_.reset();
+        if (!failedUpdateFiles_.empty()) {
+          // A failure that is reported keeps what went in, and the old version recorded.
+          const auto& [destination, reason] = *failedUpdateFiles_.begin();
+          return Raise(State::FAIL_TO_UPDATED, UpdateFailure{destination, reason});
+        }
+        if (!outcome.installed) return Raise(State::FAIL_TO_UPDATED, outcome.failure);
+        hasVersionFile_ = true;
+        localVersionTxt_ = outcome.versionFile;
+        Raise(State::UPDATED);
+      });
+}
+
+void AssetsManager::DeleteOldFiles() {
+  detail::Installation(writablePath_, storagePath_).DeleteOldFiles();
+}
+
+namespace detail {
+
+Result<> Installation::Begin(std::string_view version) {
+  const fs::Path journal = storage_ / kJournal;
+  setAside_.clear();
+  Result<> opened = fs::RemoveFolder(journal);
+  if (opened) opened = fs::WriteFile(journal / kJournalVersion, fmt::format("ver={}\n", version));
+  return opened;
+}
+
+Result<> Installation::SetAside(const fs::Path& destination) {
+  const fs::Path relative = destination.lexically_relative(root_);
+  // Set aside once: a second change of the same file keeps the first one's original.
+  if (!setAside_.insert(relative.string()).second) return {};
+  const fs::Path journal = storage_ / kJournal;
+  if (fs::IsFile(destination)) return fs::Move(destination, journal / kReplaced / relative);
+  // One line, written at once, so a kill leaves it whole or absent. Like the installed files, the
+  // list need not wait for the disk: it guards against a kill, not against a power cut.
+  return fs::AppendFile(journal / kCreated, relative.string() + "\n");
+}
+
+void Installation::EndJournal() { EndJournalIn(storage_); }
+
+UnitOutcome Installation::Install(const DownloadUnit& unit, std::size_t position,
+                                  std::size_t count) {
+  UnitOutcome outcome;
+  const auto fail = [&](fs::Path destination, UpdateFailedReason reason) {
+    outcome.failure.emplace(std::move(destination), reason);
+    RemoveStored(unit.storagePath);
+    return outcome;
+  };
   // A link inside the installation must not lead the file out of it.
-  const auto confined = fs::Confine(writablePath_, unit.storageName);
+  const auto confined = fs::Confine(root_, unit.storageName);
   if (!confined) {
     log::Error(kTag, "failed to move file: {} -> {}", unit.storagePath, unit.storageName);
-    failedUpdateFiles_[writablePath_ / unit.storageName] = UpdateFailedReason::Move;
-    return RemoveStored(unit.storagePath);
+    return fail(root_ / unit.storageName, UpdateFailedReason::Move);
   }
   const fs::Path destinationWithExtension = *confined;
   const auto decompressed = WithoutExtension(unit.storagePath);
@@ -215,19 +306,17 @@ void AssetsManager::ApplyUnit(const DownloadUnit& unit) {
   const auto size = fs::Stat(unit.storagePath);
   const bool sizeFits = unit.totalFileSize <= 0 ||
                         (size && static_cast<std::int64_t>(size->size) == unit.totalFileSize);
-  if (!sizeFits || !CheckMD5(unit.storagePath, unit.md5)) {
+  if (!sizeFits || !AssetsManager::CheckMD5(unit.storagePath, unit.md5)) {
     log::Error(kTag, "failed to compare md5 file: {}", unit.storagePath);
-    failedUpdateFiles_[named] = UpdateFailedReason::MD5;
-    return RemoveStored(unit.storagePath);
+    return fail(named, UpdateFailedReason::MD5);
   }
-  if (!decompressed || !Decompress(unit.storagePath, *decompressed)) {
+  if (!decompressed || !AssetsManager::Decompress(unit.storagePath, *decompressed)) {
     log::Error(kTag, "failed to uncompress file: {}", unit.storagePath);
-    failedUpdateFiles_[named] = UpdateFailedReason::Uncompress;
-    return RemoveStored(unit.storagePath);
+    return fail(named, UpdateFailedReason::Uncompress);
   }
-  if (IsVersionFile(*destination, writablePath_)) {
-    versionFile_ = Pending{unit.storagePath, *decompressed, *destination};
-    return;
+  if (IsVersionFile(*destination, root_)) {
+    outcome.versionFile = HeldVersionFile{unit.storagePath, *decompressed, *destination};
+    return outcome;
   }
   RemoveStored(unit.storagePath);
   Result<> moved = SetAside(*destination);
@@ -235,73 +324,58 @@ void AssetsManager::ApplyUnit(const DownloadUnit& unit) {
   if (!moved) {
     log::Error(kTag, "failed to move file: {} -> {}", decompressed->string(),
                destination->string());
-    failedUpdateFiles_[*destination] = UpdateFailedReason::Move;
+    outcome.failure.emplace(*destination, UpdateFailedReason::Move);
   }
-  log::Info(kTag, "moving file({}/{}):{}", applyIndex_, downloadUnits_.size(),
-            destination->string());
-  if (moving_file_callback_)
-    moving_file_callback_(*destination, applyIndex_, downloadUnits_.size());
+  log::Info(kTag, "moving file({}/{}):{}", position, count, destination->string());
+  outcome.moved = *destination;
+  return outcome;
 }
 
-void AssetsManager::FinishApply() {
-  applyTimer_.Stop();
+FinishOutcome Installation::Finish(bool failedBefore, std::optional<HeldVersionFile> versionFile,
+                                   std::string_view latestVersion, const fs::Path& versionCache) {
   DeleteOldFiles();
-  needUpdate_ = false;
-  if (!failedUpdateFiles_.empty()) {
-    // A failure that is reported keeps what went in, and the old version recorded.
+  FinishOutcome outcome;
+  const auto fail = [&](std::optional<UpdateFailure> failure) {
     EndJournal();
-    const auto& [destination, reason] = *failedUpdateFiles_.begin();
-    return Raise(State::FAIL_TO_UPDATED, UpdateFailure{destination, reason});
-  }
-  if (!versionFile_) {
-    if (latestVersion_.empty()) {
+    outcome.failure = std::move(failure);
+    return outcome;
+  };
+  if (failedBefore) return fail(std::nullopt);
+  const fs::Path versionDestination = root_ / AssetsManager::defaultVersionFilename;
+  if (!versionFile) {
+    if (latestVersion.empty()) {
       log::Error(kTag, "can't find latest version to update at last");
-      EndJournal();
-      return Raise(State::FAIL_TO_UPDATED);
+      return fail(std::nullopt);
     }
-    const fs::Path written = assetsCachesPath_ / defaultVersionFilename;
-    if (const auto saved = fs::WriteFile(written, fmt::format("ver={}\n", latestVersion_));
-        !saved) {
+    const fs::Path written = versionCache / AssetsManager::defaultVersionFilename;
+    if (const auto saved = fs::WriteFile(written, fmt::format("ver={}\n", latestVersion)); !saved) {
       log::Error(kTag, "failed to move file: {} -> {}", written.string(),
-                 (writablePath_ / defaultVersionFilename).string());
-      EndJournal();
-      return Raise(State::FAIL_TO_UPDATED,
-                   UpdateFailure{writablePath_ / defaultVersionFilename, UpdateFailedReason::Move});
+                 versionDestination.string());
+      return fail(UpdateFailure{versionDestination, UpdateFailedReason::Move});
     }
-    versionFile_ = Pending{{}, written, writablePath_ / defaultVersionFilename};
+    versionFile = HeldVersionFile{{}, written, versionDestination};
   } else {
-    RemoveStored(versionFile_->stored);
+    RemoveStored(versionFile->stored);
   }
   // The files went in without waiting for the disk; the version must not be recorded before them,
   // or a power cut could leave an installation that counts as current with files missing.
-  if (const auto flushed = fs::FlushFileSystem(writablePath_); !flushed) {
+  if (const auto flushed = fs::FlushFileSystem(root_); !flushed) {
     log::Warn(kTag, "the installed files may not be on the disk yet: {}", flushed.Message());
   }
-  if (const auto moved = fs::Move(versionFile_->decompressed, versionFile_->destination); !moved) {
-    log::Error(kTag, "failed to move file: {} -> {}", versionFile_->decompressed.string(),
-               versionFile_->destination.string());
-    EndJournal();
-    return Raise(State::FAIL_TO_UPDATED,
-                 UpdateFailure{versionFile_->destination, UpdateFailedReason::Move});
+  if (const auto moved = fs::Move(versionFile->decompressed, versionFile->destination); !moved) {
+    log::Error(kTag, "failed to move file: {} -> {}", versionFile->decompressed.string(),
+               versionFile->destination.string());
+    return fail(UpdateFailure{versionFile->destination, UpdateFailedReason::Move});
   }
-  hasVersionFile_ = true;
-  localVersionTxt_ = versionFile_->destination;
-  if (const auto removed = fs::RemoveFolder(storagePath_); !removed)
+  if (const auto removed = fs::RemoveFolder(storage_); !removed)
     log::Warn(kTag, "{}", removed.Message());
-  Raise(State::UPDATED);
+  outcome.installed = true;
+  outcome.versionFile = versionFile->destination;
+  return outcome;
 }
 
-bool AssetsManager::Decompress(const fs::Path& sourceFileName, const fs::Path& destFileName) {
-  if (sourceFileName.empty() || destFileName.empty()) return false;
-  const auto packed = fs::ReadFile(sourceFileName);
-  if (!packed) return false;
-  const auto data = compression::Gunzip(*packed, fs::kMaxReadBytes);
-  if (!data) return false;
-  return static_cast<bool>(fs::WriteFile(destFileName, *data, {.durable = false}));
-}
-
-void AssetsManager::DeleteOldFiles() {
-  const fs::Path list = writablePath_ / kDeleteList;
+void Installation::DeleteOldFiles() {
+  const fs::Path list = root_ / kDeleteList;
   log::Info(kTag, "beginning delete old files from:{}", list.string());
   const auto content = fs::ReadFile(list, 16 << 20);
   if (!content) {
@@ -310,14 +384,14 @@ void AssetsManager::DeleteOldFiles() {
     for (std::string entry : text::Split(*content, ",")) {
       std::erase_if(entry, [](unsigned char c) { return std::isspace(c) != 0; });
       if (entry.empty()) continue;
-      const auto path = fs::Confine(writablePath_, entry);
+      const auto path = fs::Confine(root_, entry);
       if (!path) {
         log::Warn(kTag, "the delete list names a file outside the installation: {}", entry);
         continue;
       }
       if (!fs::IsFile(*path)) continue;
       // During Apply the file is kept aside first, unless an earlier step kept its original.
-      const bool applying = fs::IsFolder(storagePath_ / kJournal);
+      const bool applying = fs::IsFolder(storage_ / kJournal);
       if ((applying && !SetAside(*path)) || !fs::RemoveFile(*path))
         log::Warn(kTag, "can't delete the file:{}", path->string());
     }
@@ -325,4 +399,5 @@ void AssetsManager::DeleteOldFiles() {
   log::Info(kTag, "finished delete old files from:{}", list.string());
 }
 
+}  // namespace detail
 }  // namespace tovimar::autoupdater

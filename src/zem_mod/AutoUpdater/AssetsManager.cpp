@@ -14,6 +14,7 @@
 #include "engine/fs/Paths.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
+#include "zem_mod/AutoUpdater/Installation.h"
 
 namespace tovimar::autoupdater {
 namespace {
@@ -120,6 +121,7 @@ AssetsManager::AssetsManager() : id_(++Use<GlobalInstances>().lastId) {
 
 AssetsManager::~AssetsManager() {
   transfer_.Cancel();
+  if (installation_) installation_->Stop();
   Use<GlobalInstances>().byId.erase(id_);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -79,6 +80,17 @@ struct UpdateFailure {
   UpdateFailedReason reason;
 };
 
+namespace detail {
+class Installation;
+
+/// The version file of the list, held back until every other file is in.
+struct HeldVersionFile {
+  fs::Path stored;
+  fs::Path decompressed;
+  fs::Path destination;
+};
+}  // namespace detail
+
 /// Brings an installation up to the version that the update server publishes, in three steps
 /// that the caller starts one after another: Check, Download, Apply. Installed files go below the
 /// root given to OnInit; downloads wait in its "caches/" folder until Apply has verified them, and
@@ -91,6 +103,9 @@ struct UpdateFailure {
 ///
 /// Names from the server (the version, the list's file names, the delete list's entries) are
 /// confined to the root. One updater serves one run.
+///
+/// Apply checks, unpacks and moves the files on a worker state, one file at a time and in the same
+/// order as they would go in here, so the frame only sees the progress.
 class AssetsManager {
  public:
   static constexpr std::string_view defaultVersionFilename = "version.txt";
@@ -119,7 +134,8 @@ class AssetsManager {
   void Check(std::string_view version, std::function<void(bool)> callback);
   /// Fetches the list and then each file on it; nothing when no update is needed.
   void Download();
-  /// Installs what Download fetched, one file per 100 ms, the version file last.
+  /// Installs what Download fetched, one file per 100 ms (or as soon as the one before is in, when
+  /// that takes longer), the version file last.
   void Apply();
 
   bool IsNeedUpdate() const { return needUpdate_; }
@@ -177,18 +193,12 @@ class AssetsManager {
   void OnReport(const DownloadReport& report);
   void EndPass();
   void ApplyNext();
-  void ApplyUnit(const DownloadUnit& unit);
+  /// Runs `work` on the installation in the worker state and `then` here with its result.
+  template <typename Work, typename Then>
+  void Install(Work work, Then then);
   void FinishApply();
-  /// Before Apply replaces or deletes a file, or adds one: keeps what was there, or notes the new.
-  Result<> SetAside(const fs::Path& destination);
   void EndJournal();
   void RecoverInterruptedApply();
-
-  struct Pending {
-    fs::Path stored;
-    fs::Path decompressed;
-    fs::Path destination;
-  };
 
   std::uint64_t id_;
   Configs configs_;
@@ -213,10 +223,11 @@ class AssetsManager {
   std::vector<std::size_t> failedDownloadUnits_;
   std::map<fs::Path, UpdateFailedReason> failedUpdateFiles_;
   bool isAllDownloaded_ = false;
-  std::optional<Pending> versionFile_;
+  std::optional<detail::HeldVersionFile> versionFile_;
   std::size_t applyIndex_ = 0;
-  /// What this Apply has set aside, as paths below the root.
-  std::set<std::string> setAside_;
+  /// Belongs to the worker while a step runs there (`installing_`), and here otherwise.
+  std::shared_ptr<detail::Installation> installation_;
+  bool installing_ = false;
   net::HttpCall transfer_;
   Timer applyTimer_;
   Lifetime lifetime_;

@@ -65,6 +65,8 @@ void Show() {
   host::PageParams params =
       host::PageParams::Centered("zem_mod/AutoUpdater/UpdaterPage.html", kPageName, 480, 320);
   params.zOrder = kPageZOrder;
+  // It needs an answer, to update or not, before anything else goes on.
+  params.isTopLevel = true;
   const auto page = host::ShowPage(std::move(params));
   page->OnRefresh([&page = *page] { Fill(page); });
   page->WhileOpen().Keep(Use<Updates>().changed.Connect([&page = *page] { page.Refresh(); }));

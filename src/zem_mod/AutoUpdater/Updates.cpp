@@ -43,6 +43,12 @@ void Updates::CheckAtStart() {
   Check();
 }
 
+void Updates::ShowWhenAsked() {
+  constexpr Duration kLookAgain = 250ms;
+  if (!host::ApplyFilters("UpdaterPage.Waits", {false}).IsTruthy()) return UpdaterPage::Show();
+  waiting_ = Timer::After(kLookAgain, [this] { ShowWhenAsked(); });
+}
+
 void Updates::Check(bool install) {
   if (status_.running) return;
   const std::optional<fs::Path> config = ConfigFile();
@@ -64,7 +70,7 @@ void Updates::Check(bool install) {
              if (install) return proceed();
              proceed_ = std::move(proceed);
              status_.running = false;
-             if (std::exchange(fromStart_, false)) UpdaterPage::Show();
+             if (std::exchange(fromStart_, false)) ShowWhenAsked();
              Changed();
            },
        .onChecked =

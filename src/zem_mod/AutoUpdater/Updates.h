@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Signal.h"
+#include "engine/runtime/Timer.h"
 #include "zem_mod/AutoUpdater/AutoUpdater.h"
 
 namespace tovimar::autoupdater {
@@ -42,6 +43,9 @@ class Updates {
 
  private:
   void OnEvent(State state, const std::optional<UpdateFailure>& failure);
+  /// The page of an update found at the start, once no question that a mod asks first is open
+  /// (the filter "UpdaterPage.Waits").
+  void ShowWhenAsked();
   void Changed();
 
   Status status_;
@@ -49,6 +53,7 @@ class Updates {
   /// Runs that ended wait here until the next starts: one may be on the stack.
   std::unique_ptr<AutoUpdater> run_;
   bool fromStart_ = false;
+  Timer waiting_;
 };
 
 }  // namespace tovimar::autoupdater

@@ -215,10 +215,10 @@ TEST_F(ChatEditRules, TheMiniLineMeasuresBytesAfterTheFilter) {
   Settle();
   EXPECT_TRUE(TooLongShown());
   EXPECT_EQ(edit.GetText(), text);
-  // Forty fit; the box is emptied after the send, though the closed connection refused it.
+  // Forty fit; the closed connection refuses them, and the line stays to be sent again.
   edit.SetEditorText(text.substr(3));
   edit.OnClickSend();
-  EXPECT_EQ(edit.GetText(), "");
+  EXPECT_EQ(edit.GetText(), text.substr(3));
 }
 
 class ChatPlacement : public test::RuntimeTest {};

@@ -201,6 +201,7 @@ TEST_P(LumikoChatPages, TheNameMenuReportsVisitsAndChatsPrivately) {
   b.Click("chat_menu_private");
   b.UntilClosed(NewChatWindowV2::kPopName);
   EXPECT_EQ(Chat().current_channel, 3);
+  EXPECT_EQ(Use<NewChatEditV2>().GetPage()->GetText("channelselect2"), "私聊");
   Say(b, "悄悄话");
   b.Until([&] { return Typed(b).empty(); });
   b.Until("悄悄话");

@@ -152,6 +152,27 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
       {"d = {'a': 1}\nprint(d['b'])\n", "failing.py:2: KeyError: 'b'"},
       {"print([1, 2][2])\n", "failing.py:1: IndexError: list index out of range"},
       {"x = 0\nprint(1 / x)\n", "failing.py:2: ZeroDivisionError: division by zero"},
+      // Between two numbers written out too, where the script alone would give an infinity.
+      {"print(1)\nprint(-7 // 0)\n",
+       "failing.py:2: ZeroDivisionError: integer division or modulo by zero"},
+      {"print(0 ** -1)\n", "failing.py:1: ZeroDivisionError: 0.0 cannot be raised to a negative"},
+      {"l = [1, 2, 3]\nl[::2] = [1]\n",
+       "failing.py:2: ValueError: attempt to assign sequence of size 1 to extended slice of size "
+       "2"},
+      {"l = [1]\nl[:] = 5\n", "failing.py:2: TypeError: can only assign an iterable"},
+      {"d = {'a': 1}\ndel d['a']\ndel d['a']\n", "failing.py:3: KeyError: 'a'"},
+      {"l = [1]\ndel l[1]\n", "failing.py:2: IndexError: list assignment index out of range"},
+      {"t = (1, 2)\ndel t[0]\n",
+       "failing.py:2: TypeError: 'tuple' object doesn't support item deletion"},
+      {"print('{!x}'.format(1))\n", "failing.py:1: ValueError: Unknown conversion specifier x"},
+      // A call that leaves out arguments stops at the call, a generator's call too.
+      {"def f(a, b):\n    return a + b\n\nprint(f(1, None) if False else 0)\nprint(f(1))\n",
+       "failing.py:5: TypeError: f() missing 1 required positional argument: 'b'"},
+      {"class P:\n    def __init__(self, x, y, z=0):\n        self.x = x\np = P()\n",
+       "failing.py:4: TypeError: P.__init__() missing 2 required positional arguments: 'x' and "
+       "'y'"},
+      {"def g(n):\n    yield n\nx = 1\nt = g()\n",
+       "failing.py:4: TypeError: g() missing 1 required positional argument: 'n'"},
       {"print(int('seven'))\n",
        "failing.py:1: ValueError: invalid literal for int() with base 10: 'seven'"},
       {"def f():\n    return undefined\nf()\n",

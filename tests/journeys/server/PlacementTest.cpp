@@ -255,7 +255,8 @@ TEST_F(PlacementTest, AHealedPartitionMergesTheCopiesAndNoBlockIsMissing) {
   EXPECT_EQ(move["worldKey"].TextOr(), bob.WorldKey()) << first.Errors();
   EXPECT_EQ(move["port"].TextOr(), secondPort_.Text());
   const Value merged = bob.AwaitPacket(kMultiple);
-  ASSERT_EQ(merged["packets"].Items().size(), 1u) << merged;
+  ASSERT_EQ(merged["packets"].Items().size(), 1u)
+      << merged << first.Errors() << second.Errors() << control.Errors();
   EXPECT_EQ(merged["packets"].At(0)["blockIndex"], Value(1));
   EXPECT_EQ(merged["packets"].At(0)["blockId"], Value(62));
 

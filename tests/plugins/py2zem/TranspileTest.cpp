@@ -71,9 +71,10 @@ TEST(Transpile, ANameThatNothingBindsIsANameErrorWhereItIsRead) {
 }
 
 TEST(Transpile, EachLineOfTheScriptKnowsItsPythonLine) {
+  // The lines that take a function's arguments apart belong to its def.
   const auto transpiled = Transpile("x = 1\n\ndef f(a):\n    return a\n");
   ASSERT_FALSE(transpiled.error);
-  EXPECT_THAT(transpiled.text, testing::EndsWith("\n-- python lines: 1,1,3,4,4\n"));
+  EXPECT_THAT(transpiled.text, testing::EndsWith("\n-- python lines: 1,1,3,3,3,3,4,4\n"));
 }
 
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {

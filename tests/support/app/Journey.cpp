@@ -70,6 +70,11 @@ void App::ExpectControlsInsideWindows() {
   for (const auto& window : application_->GetRenderer().Windows()) ExpectControlsInside(*window);
 }
 
+std::vector<std::string> App::LayoutFaults() {
+  GetDriver().Pause();
+  return test::LayoutFaults(application_->GetRenderer().Windows());
+}
+
 void App::Require(const Result<>& step) {
   ExpectControlsInsideWindows();
   if (step) return;

@@ -45,6 +45,8 @@ class App {
   /// In a world: places a code block on the ground before the player, writes `program` into it
   /// and runs it. `shot` names a picture of the editor just before the run.
   void RunCodeBlock(std::string_view program, std::string_view shot = {});
+  /// What a person would find unfinished on the screen now; see test::LayoutFaults.
+  std::vector<std::string> LayoutFaults();
 
   /// Exits in order and starts again on the same data folder and screen size, with `environment`
   /// as it is now.

@@ -1,9 +1,16 @@
 #include "tests/support/app/PageChecks.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Text.h"
 #include "app/renderer/PageWindow.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/gui/Screen.h"
 
 namespace tovimar::test {
 namespace {
@@ -42,5 +49,178 @@ PageErrorsFail::PageErrorsFail()
       })) {}
 
 void ExpectControlsInside(const app::PageWindow& window) { ExpectInside(window, window); }
+
+namespace {
+
+using gui::Control;
+
+bool TakesClicks(const Control& control) {
+  switch (control.kind) {
+    case Control::Kind::Button:
+    case Control::Kind::Field:
+    case Control::Kind::CheckBox:
+    case Control::Kind::Radio:
+    case Control::Kind::Select:
+      return control.enabled && !control.rect.IsEmpty();
+    case Control::Kind::Text:
+    case Control::Kind::Other:
+      break;
+  }
+  return false;
+}
+
+std::string Called(const Control& control) {
+  return control.label.empty() ? control.name
+                               : fmt::format("{} \"{}\"", control.name, control.label);
+}
+
+std::string Where(const gui::Rect& rect) {
+  return fmt::format("({:.0f},{:.0f} {:.0f}x{:.0f})", rect.x, rect.y, rect.width, rect.height);
+}
+
+bool Contains(const gui::Rect& outer, const gui::Rect& inner, double slack) {
+  return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+         inner.x + inner.width <= outer.x + outer.width + slack &&
+         inner.y + inner.height <= outer.y + outer.height + slack;
+}
+
+/// The clickable controls that a press at their middle reaches, each with its window's index.
+std::vector<std::pair<Control, std::size_t>> Reachable(gui::Screen& screen) {
+  std::vector<std::pair<Control, std::size_t>> reachable;
+  const auto& windows = screen.Root().Children();
+  for (std::size_t index = 0; index < windows.size(); ++index) {
+    for (Control& control : windows[index]->ListControls()) {
+      if (!TakesClicks(control)) continue;
+      const auto hit = screen.ContainerAt(control.rect.Center());
+      if (hit && windows[index]->Encloses(*hit)) reachable.emplace_back(std::move(control), index);
+    }
+  }
+  return reachable;
+}
+
+void AddOverlaps(gui::Screen& screen, std::vector<std::string>& faults) {
+  constexpr double kSlack = 2;
+  const auto controls = Reachable(screen);
+  for (std::size_t a = 0; a < controls.size(); ++a) {
+    for (std::size_t b = a + 1; b < controls.size(); ++b) {
+      const auto& [first, firstWindow] = controls[a];
+      const auto& [second, secondWindow] = controls[b];
+      const gui::Rect common = first.rect.Intersection(second.rect);
+      if (common.width <= kSlack || common.height <= kSlack) continue;
+      if (firstWindow == secondWindow && (Contains(first.rect, second.rect, kSlack) ||
+                                          Contains(second.rect, first.rect, kSlack))) {
+        continue;
+      }
+      faults.push_back(fmt::format("{} {} and {} {} overlap", Called(first), Where(first.rect),
+                                   Called(second), Where(second.rect)));
+    }
+  }
+}
+
+/// The top-level page window whose native window is that one, if any.
+const app::PageWindow* PageWindowOf(const gui::Container& native,
+                                    const std::vector<std::shared_ptr<app::PageWindow>>& windows) {
+  for (const auto& window : windows) {
+    if (window->GetNativeWindow().get() == &native) return window.get();
+  }
+  return nullptr;
+}
+
+/// A clickable control that another window hides in part or whole, unless that window shades all
+/// that lies below it (or a modal one blocks it, which shades it too).
+void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                std::vector<std::string>& faults) {
+  constexpr int kSteps = 4;
+  constexpr double kInset = 3;
+  const auto& natives = screen.Root().Children();
+  for (const auto& native : natives) {
+    for (const Control& control : native->ListControls()) {
+      if (!TakesClicks(control) || control.rect.width <= 2 * kInset ||
+          control.rect.height <= 2 * kInset) {
+        continue;
+      }
+      const gui::Container* cover = nullptr;
+      for (int column = 0; column <= kSteps && !cover; ++column) {
+        for (int row = 0; row <= kSteps && !cover; ++row) {
+          const gui::Point at{
+              control.rect.x + kInset + (control.rect.width - 2 * kInset) * column / kSteps,
+              control.rect.y + kInset + (control.rect.height - 2 * kInset) * row / kSteps};
+          const auto hit = screen.ContainerAt(at);
+          if (!hit || native->Encloses(*hit)) continue;
+          const auto top = std::ranges::find_if(
+              natives, [&](const auto& window) { return window->Encloses(*hit); });
+          if (top == natives.end()) continue;
+          const app::PageWindow* page = PageWindowOf(**top, windows);
+          if (!page || !page->ShadesBelow()) cover = top->get();
+        }
+      }
+      if (!cover) continue;
+      const app::PageWindow* page = PageWindowOf(*cover, windows);
+      faults.push_back(fmt::format("{} {} lies under {} without its shade", Called(control),
+                                   Where(control.rect),
+                                   page ? page->GetPage().TemplatePath() : cover->Name()));
+    }
+  }
+}
+
+void AddBeyondScreen(gui::Screen& screen, std::vector<std::string>& faults) {
+  constexpr double kSlack = 1;
+  const gui::Rect whole = gui::Rect::At({}, screen.GetSize());
+  for (const Control& control : screen.Root().ListControls()) {
+    if (control.rect.IsEmpty() || Contains(whole, control.rect, kSlack)) continue;
+    faults.push_back(
+        fmt::format("{} {} is beyond the screen", Called(control), Where(control.rect)));
+  }
+}
+
+/// `clip` is the part of the window that the hiding boxes above the element leave, or none below a
+/// box that scrolls: what it cuts is out of view, not cut.
+void AddCutTexts(const app::PageWindow& window, const Element& element,
+                 std::optional<gui::Rect> clip, std::vector<std::string>& faults) {
+  if (!element.IsExist() || !element.IsVisible()) return;
+  const gui::Rect box = gui::Rect::At(element.GetWindowPos(), element.GetWindowSize());
+  if (const auto* text = dynamic_cast<const ruz::ui::Text*>(&element)) {
+    const std::string whole = text->GetText();
+    for (const ruz::ui::Text::Run& run : text->GetRuns()) {
+      // A line is taller than its letters; only the letters need to show.
+      gui::Rect shown = run.box.Moved(element.GetWindowPos());
+      const double leading = std::max(0.0, shown.height - text->GetStyle().GetFontSize()) / 2;
+      shown = {shown.x, shown.y + leading, shown.width, shown.height - 2 * leading};
+      const bool shortened =
+          text->GetRuns().size() == 1 && run.text != whole && !run.text.ends_with("...");
+      const bool clipped = clip && !Contains(*clip, shown, 1);
+      if (!shortened && !clipped) continue;
+      faults.push_back(fmt::format("{}: the text \"{}\" {} is cut", window.GetPage().TemplatePath(),
+                                   whole, Where(shown)));
+      break;
+    }
+  }
+  const ruz::ui::Layout& layout = element.GetLayout();
+  const auto overflow = std::max(layout.GetOverflowX(), layout.GetOverflowY());
+  for (const auto& child : element.GetChildElementList()) {
+    std::optional<gui::Rect> inner = clip;
+    if (!child->GetLayout().IsPositionElement()) {
+      if (overflow == ruz::ui::Overflow::Scroll) inner.reset();
+      if (overflow == ruz::ui::Overflow::Hidden && inner) inner = inner->Intersection(box);
+    }
+    AddCutTexts(window, *child, inner, faults);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(
+    const std::vector<std::shared_ptr<app::PageWindow>>& windows) {
+  gui::Screen& screen = Use<gui::Screen>();
+  std::vector<std::string> faults;
+  AddOverlaps(screen, faults);
+  AddCovered(screen, windows, faults);
+  AddBeyondScreen(screen, faults);
+  for (const auto& window : windows) {
+    if (!window->GetNativeWindow() || !window->GetNativeWindow()->IsShown()) continue;
+    AddCutTexts(*window, *window, gui::Rect::At({}, window->GetSize()), faults);
+  }
+  return faults;
+}
 
 }  // namespace tovimar::test

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/Subscription.h"
 
 namespace tovimar::app {
@@ -23,5 +27,11 @@ class PageErrorsFail {
 /// Fails the test for a control or a text that sticks out of the window, unless it is in something
 /// that scrolls or clips.
 void ExpectControlsInside(const app::PageWindow& window);
+
+/// What a person meets on the current state's screen that no finished page shows, a line each: two
+/// controls that take clicks, can both be reached and overlap (one inside the other is a control
+/// in a card, which is fine); a window or a control beyond the screen; a text that is cut, by its
+/// box or by something that clips it, without its ellipsis.
+std::vector<std::string> LayoutFaults(const std::vector<std::shared_ptr<app::PageWindow>>& windows);
 
 }  // namespace tovimar::test

@@ -218,6 +218,28 @@ TEST_F(UpdaterTest, AnApplyThatNeverEndedIsTakenBackByTheNextUpdater) {
   EXPECT_FALSE(std::filesystem::exists(data_ / "caches"));
 }
 
+TEST_F(UpdaterTest, AnUpdaterGoneAsItsApplyStartsLeavesNoFileWorkBehind) {
+  test::WriteFile(data_ / "Texture/a.txt", "old a");
+  auto cut = Make();
+  ASSERT_TRUE(Checked(*cut));
+  cut->Download();
+  Finish();
+  ASSERT_EQ(states_.back(), ASSETS_DOWNLOADED);
+  // The file work runs on a worker; what it has not begun when its updater goes never runs.
+  cut->Apply();
+  cut.reset();
+  auto next = Make();
+  Settle();
+  EXPECT_EQ(test::ReadFile(data_ / "Texture/a.txt"), "old a");
+  EXPECT_EQ(test::ReadFile(data_ / "version.txt"), "ver=1.4.2\n");
+  EXPECT_FALSE(std::filesystem::exists(data_ / "caches/.applying"));
+  EXPECT_TRUE(moved_.empty());
+
+  Run(*next);
+  ASSERT_EQ(states_.back(), UPDATED) << log_.Text();
+  EXPECT_EQ(test::ReadFile(data_ / "Texture/a.txt"), "new a");
+}
+
 TEST_F(UpdaterTest, WhatAnUpdateInstallsIsReadInPlaceOfTheShippedFile) {
   constexpr char kShipped[] = "zem_mod/AutoUpdater/UpdaterPage.html";
   const std::string before = *fs::ReadResource(kShipped);

@@ -4,6 +4,7 @@
 
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/config/Config.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -303,6 +304,8 @@ std::vector<Hook> Hooks() {
           }),
       Row("ShowClientUpdaterNotice", [] { Use<MsgBox>().Show("正在检查更新， 请稍后..."); }),
       Row("HideClientUpdaterNotice", [] { Use<MsgBox>().Close(); }),
+      // The age question comes first; the update found at the start waits for its answer.
+      Row("UpdaterPage.Waits", [] { return Use<AlertWindow>().IsShowing(); }),
       // Input, code blocks, downloads and player data.
       Row("Player.LoadRemoteData", LoadRemoteData),
       Row("Player.SaveRemoteData", SaveRemoteData),

@@ -65,6 +65,7 @@ void Switchboard::ShutDown() {
     lane.thread.RunAndWait([this, &lane] {
       lane.supervision.cancel();
       lane.gathering.cancel();
+      lane.isShutDown = true;
       FlushRequested(lane);
       for (const auto& [key, link] : std::exchange(lane.unended, {})) link->Abandon();
     });
@@ -248,7 +249,8 @@ void Switchboard::RequestFlush(std::shared_ptr<Link> link) {
 // writes is recent wait for the rest of its time, so that a busy lane writes at most once in it.
 void Switchboard::GatherWrites(Lane& lane) {
   const auto due = lane.lastFlush + kWriteGathering;
-  if (Link::Clock::now() >= due) return FlushRequested(lane);
+  // No timer may be armed once the lanes are shut down, since they go before the runtime's thread.
+  if (lane.isShutDown || Link::Clock::now() >= due) return FlushRequested(lane);
   lane.gathering.expires_at(due);
   lane.gathering.async_wait([weak = weak_from_this(), &lane](const ErrorCode& cancelled) {
     if (cancelled) return;

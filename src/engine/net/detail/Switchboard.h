@@ -75,6 +75,7 @@ class Switchboard final : public LinkOwner, public std::enable_shared_from_this<
     /// Holds the writes back for a moment, so that one write carries what several turns sent.
     asio::steady_timer gathering;
     Link::Clock::time_point lastFlush;
+    bool isShutDown = false;
     /// Frames read in this round of the thread, which go to their states together.
     std::vector<Delivery> deliveries;
   };

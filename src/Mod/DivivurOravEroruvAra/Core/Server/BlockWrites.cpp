@@ -25,9 +25,17 @@ void BlockWrites::Forget(Instant now) {
   }
 }
 
-void BlockWrites::Keep(const PacketBlock& block) {
-  if (!block.blockIndex) return;
-  KeepAt(*block.blockIndex, block.WritePacket(), UnixMilliseconds());
+Value BlockWrites::Keep(const PacketBlock& block) {
+  if (!block.blockIndex) return {};
+  const std::int64_t at = UnixMilliseconds();
+  Value written = block.WritePacket();
+  Value entry = Entry(at, written);
+  KeepAt(*block.blockIndex, std::move(written), at);
+  return entry;
+}
+
+Value BlockWrites::Entry(std::int64_t at, const Value& block) {
+  return Record{{"at", at}, {"block", block}};
 }
 
 void BlockWrites::KeepAt(std::int64_t blockIndex, Value block, std::int64_t at) {
@@ -47,7 +55,7 @@ List BlockWrites::Journal() const {
   journal.reserve(kept_.size());
   for (const auto& [order, blockIndex] : keptOrder_) {
     const Kept& kept = kept_.at(blockIndex);
-    journal.emplace_back(Record{{"at", kept.at}, {"block", kept.block}});
+    journal.push_back(Entry(kept.at, kept.block));
   }
   return journal;
 }

@@ -31,8 +31,9 @@ class BlockWrites {
   /// Keeps so many blocks at most; past it the block written longest ago goes.
   static constexpr std::size_t kMostKept = 200'000;
 
-  /// Takes the write as the world's latest.
-  void Keep(const PacketBlock& block);
+  /// Takes the write as the world's latest, and gives its entry of the journal (nil for a write
+  /// without a block index).
+  Value Keep(const PacketBlock& block);
   /// In write order: for each block, `at` (when the server took it, in milliseconds since 1970)
   /// and `block`.
   List Journal() const;
@@ -47,6 +48,7 @@ class BlockWrites {
     std::int64_t at;
     std::uint64_t order;
   };
+  static Value Entry(std::int64_t at, const Value& block);
   void KeepAt(std::int64_t blockIndex, Value block, std::int64_t at);
 
   struct Last {

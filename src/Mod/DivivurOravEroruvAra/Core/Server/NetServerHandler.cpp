@@ -9,6 +9,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/BlockSync.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Queries.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
 
 namespace tovimar::ruz {
 namespace {
@@ -240,9 +241,9 @@ bool NetServerHandler::HandleMultiple(PacketMultiple& packet) {
   // Receivers take each entry as the server's word, so a nested logout would throw anybody out.
   std::erase_if(packet.packets,
                 [](const auto& entry) { return !dynamic_cast<const PacketBlock*>(entry.get()); });
-  // Kept for the copy that this one may merge into.
-  for (const auto& entry : packet.packets) {
-    world_->GetBlockWrites().Keep(static_cast<const PacketBlock&>(*entry));
+  // Kept for the copy that this one may merge into, or sent on to the one that it merged into.
+  if (auto handedOn = world_->KeepWrites(packet)) {
+    Use<WorkerServer>().SendMergedWrites(std::move(*handedOn));
   }
   if (packet.action == actions::kSyncBlock) {
     GetPlayerManager().SendPacketToSyncBlockPlayers(Relay(packet), *player_);

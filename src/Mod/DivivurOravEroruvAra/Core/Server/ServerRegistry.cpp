@@ -345,10 +345,12 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
       return Select(server, worldKey, pinned->second.threadName);
     }
     if (const auto world = server.worlds.find(*worldKey); world != server.worlds.end()) {
-      if (Copy* copy = FindCopy(nid, world->second); copy && !copy->isMerging) {
-        return Reserve(*copy);
-      }
-      return Select(server, worldKey, world->second.threadName);
+      Copy* copy = FindCopy(nid, world->second);
+      if (!copy) return Select(server, worldKey, world->second.threadName);
+      if (!copy->isMerging) return Reserve(*copy);
+      // Its players are leaving it for the copy that stays.
+      return SelectWorldServerByWorldIdAndName(world->second.worldId,
+                                               world->second.worldName.value_or(""));
     }
   }
   return std::nullopt;

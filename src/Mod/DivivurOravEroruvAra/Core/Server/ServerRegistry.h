@@ -44,7 +44,8 @@ class ServerRegistry {
   /// In delayed mode, starts the timer that removes the worlds that have stayed empty.
   void EnsureSweep();
 
-  /// Looks at neither the world's load nor its server's. A recorded copy counts the place.
+  /// Looks at neither the world's load nor its server's. A recorded copy counts the place; one that
+  /// merges into another gives way to the copy that the world's id and name would get.
   std::optional<Selection> SelectWorldServerByWorldKey(const std::optional<std::string>& worldKey);
   /// The copy of the world that has room, the fullest first; else a new copy, with its key, on the
   /// least loaded worker server and state. Either way the copy is recorded and the player's place

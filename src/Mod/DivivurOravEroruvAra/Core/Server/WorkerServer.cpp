@@ -109,6 +109,11 @@ void WorkerServer::UpdatePlayerPool(const WorldPlayers& world) {
   playerPool_.Set(world.worldKey, world.players);
 }
 
+void WorkerServer::SendMergedWrites(Value writes) {
+  if (!isMain_) return SendMsgToMainThread(kSendMergedWrites, std::move(writes));
+  Report(report::kMergedWrites, std::move(writes));
+}
+
 bool WorkerServer::UpdateConfig() {
   SendMsgToWorkerThread(kUpdateConfig);
   return brindlemoor::Update();
@@ -142,7 +147,7 @@ void WorkerServer::HandleGeneral(PacketGeneral& packet) {
 void WorkerServer::OnRelay(std::string_view action, const Value& data) {
   if (action == kSendServerInfo) return SendServerInfo();
   if (action == kUpdateStatisticsInfo) return UpdateStatisticsInfo();
-  if (action == kSendMergedWrites) return Report(report::kMergedWrites, data);
+  if (action == kSendMergedWrites) return SendMergedWrites(data);
   if (action == report::kMergeWorld || action == report::kMergedWrites) {
     const auto world = Use<WorldManager>().GetWorldByKey(data["worldKey"].TextOr());
     if (!world) {
@@ -150,9 +155,7 @@ void WorkerServer::OnRelay(std::string_view action, const Value& data) {
       return;
     }
     if (action == report::kMergedWrites) return world->TakeWrites(data["writes"]);
-    for (Value& writes : world->MergeInto(data["into"])) {
-      SendMsgToMainThread(kSendMergedWrites, std::move(writes));
-    }
+    for (Value& writes : world->MergeInto(data["into"])) SendMergedWrites(std::move(writes));
     return;
   }
   if (action == kSetPlayerPool) {

@@ -23,6 +23,8 @@ class WorkerServer : public NetHandler {
   void SendWorldInfo(const WorldInfo& world);
   void UpdateStatisticsInfo();
   void UpdatePlayerPool(const WorldPlayers& world);
+  /// Writes of a copy that merges, for the server of the copy that stays.
+  void SendMergedWrites(Value writes);
   /// Fetches the cloud configuration anew here and, from the main state, in every worker state.
   /// The result is this state's.
   bool UpdateConfig();

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
-#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketMultiple.h"
-#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "engine/fs/Files.h"
 
 namespace tovimar::ruz {
@@ -90,26 +88,42 @@ void World::SetBlocks(std::span<const PacketBlock> blocks) {
 }
 
 std::vector<Value> World::MergeInto(const Value& into) {
-  PacketWorldServer move({.worldId = GetWorldId(),
-                          .worldName = GetWorldName(),
-                          .worldKey = into["worldKey"].ToText(),
-                          .ip = into["ip"].ToText(),
-                          .port = into["port"],
-                          .threadName = into["threadName"].ToText()});
+  mergedInto_ = WorldServerContent{.worldId = GetWorldId(),
+                                   .worldName = GetWorldName(),
+                                   .worldKey = into["worldKey"].ToText(),
+                                   .ip = into["ip"].ToText(),
+                                   .port = into["port"],
+                                   .threadName = into["threadName"].ToText()};
   Use<RUZ>().INFO.Format("world {} merges into {}: {} players move", GetWorldKey(),
-                         move.worldKey.value_or("nil"), GetOnlineClientCount());
-  playerManager_.SendPacketToAllPlayers(move, nullptr, {}, server::PlayerManager::Delivery::AtOnce);
+                         mergedInto_->worldKey.value_or("nil"), GetOnlineClientCount());
+  playerManager_.SendPacketToAllPlayers(PacketWorldServer(*mergedInto_), nullptr, {},
+                                        server::PlayerManager::Delivery::AtOnce);
   const List journal = blockWrites_.Journal();
   std::vector<Value> messages;
   for (std::size_t first = 0; first == 0 || first < journal.size(); first += kWritesPerMessage) {
     const auto end = journal.begin() + static_cast<std::ptrdiff_t>(
                                            std::min(journal.size(), first + kWritesPerMessage));
-    messages.emplace_back(
-        Record{{"worldKey", into["worldKey"]},
-               {"from", GetWorldKey()},
-               {"writes", List(journal.begin() + static_cast<std::ptrdiff_t>(first), end)}});
+    messages.push_back(
+        WritesMessage(List(journal.begin() + static_cast<std::ptrdiff_t>(first), end)));
   }
   return messages;
+}
+
+std::optional<Value> World::KeepWrites(const PacketMultiple& writes) {
+  List kept;
+  for (const auto& entry : writes.packets) {
+    const auto* block = dynamic_cast<const PacketBlock*>(entry.get());
+    if (!block) continue;
+    Value written = blockWrites_.Keep(*block);
+    if (mergedInto_ && !written.IsNil()) kept.push_back(std::move(written));
+  }
+  if (kept.empty()) return std::nullopt;
+  return WritesMessage(std::move(kept));
+}
+
+Value World::WritesMessage(List writes) const {
+  return Record{
+      {"worldKey", mergedInto_->worldKey}, {"from", GetWorldKey()}, {"writes", std::move(writes)}};
 }
 
 void World::TakeWrites(const Value& journal) {

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketMultiple.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/BlockManager.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/BlockWrites.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
@@ -85,11 +88,19 @@ class World {
   /// Sends every player to the copy that stays, `into` being its address as the control server
   /// answers a client, and gives this copy's writes for that copy, in messages in their order.
   std::vector<Value> MergeInto(const Value& into);
+  /// The way to the copy that this one has merged into, as a login that comes here is sent.
+  const std::optional<WorldServerContent>& GetMergedInto() const { return mergedInto_; }
+  /// Keeps the blocks that a player has written. Once this copy has merged they belong to the
+  /// copy that stays, and so does the message that they go there in.
+  std::optional<Value> KeepWrites(const PacketMultiple& writes);
   /// Takes the writes of a copy that merges into this one, and passes those that it took to the
   /// players.
   void TakeWrites(const Value& journal);
 
  private:
+  /// A message of writes for the copy that this one has merged into.
+  Value WritesMessage(List writes) const;
+
   const WorldRequest identity_;
   const std::string threadName_ = State::Current().Name();
   const WorldSection& config_ = Use<Config>().World(identity_.worldType);
@@ -101,6 +112,7 @@ class World {
   server::RoomManager roomManager_{playerManager_};
   std::shared_ptr<sqlite::Database> db_;
   std::unique_ptr<server::BlockManager> blockManager_;
+  std::optional<WorldServerContent> mergedInto_;
 };
 
 }  // namespace tovimar::ruz

@@ -56,10 +56,12 @@ std::shared_ptr<World> WorldManager::GetWorldByKey(std::string_view worldKey) co
 
 std::optional<WorldServerContent> WorldManager::FindCopyElsewhere(
     const WorldRequest& request) const {
-  if (request.worldKey.starts_with(KeyStem(request.worldId, request.worldName)) ||
-      GetWorldByKey(GetWorldKey(request.worldId, request.worldName))) {
-    return std::nullopt;
-  }
+  const bool namesOwnKey =
+      request.worldKey.starts_with(KeyStem(request.worldId, request.worldName));
+  const auto here = GetWorldByKey(namesOwnKey ? request.worldKey
+                                              : GetWorldKey(request.worldId, request.worldName));
+  if (here && here->GetMergedInto()) return here->GetMergedInto();
+  if (namesOwnKey || here) return std::nullopt;
   std::optional<WorldServerContent> best;
   int bestCount = 0;
   for (const Value& server : Use<WorkerServer>().GetServerList().Items()) {

@@ -30,7 +30,8 @@ class WorldManager {
   std::shared_ptr<World> GetWorldByKey(std::string_view worldKey) const;
   /// For a login that would open a new copy here, as the last server list tells: the copy of its
   /// world that runs elsewhere with room, the fullest first. Nothing for a login that names a key
-  /// of this state, or that a copy here takes.
+  /// of this state, or that a copy here takes, unless that copy has merged into another: then that
+  /// other.
   std::optional<WorldServerContent> FindCopyElsewhere(const WorldRequest& request) const;
   bool IsExistWorld(std::string_view worldKey) const { return worldMap_.contains(worldKey); }
   /// False for a world that has been removed, even when another has its key by now.

@@ -14,6 +14,7 @@
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/ui/CommandHelpPage.h"
+#include "host/ui/CommandLine.h"
 #include "host/ui/Page.h"
 
 namespace tovimar::lumiko::chatview {
@@ -157,17 +158,17 @@ bool PassesRules() {
 // ChatLog
 
 void ChatLog::Append(const Value& record) {
-  while (records_.size() >= kMaxLogLines) records_.pop_front();
+  while (records_.size() >= kMaxLogLines) {
+    records_.pop_front();
+    rows_.pop_front();
+  }
   records_.push_back(record);
+  rows_.push_back(makeRow_(record));
 }
 
 void ChatLog::Refresh(const std::shared_ptr<host::Page>& page) const {
   if (!page) return;
-  List rows;
-  rows.reserve(records_.size());
-  for (auto record = records_.rbegin(); record != records_.rend(); ++record)
-    rows.push_back(makeRow_(*record));
-  page->SetValue(value_, std::move(rows));
+  page->SetValue(value_, List(rows_.rbegin(), rows_.rend()));
 }
 
 // BroadcastStrip
@@ -256,7 +257,8 @@ void ChatEditBox::ShowPage(bool force, const std::function<void(host::Page&)>& b
 
 void ChatEditBox::Hide() {
   host::CommandHelpPage::Close();
-  if (const auto page = GetPage()) page->SetVisible("chat_edit_box", false);
+  // Closed, not only hidden: a hidden window would keep the keyboard from the world.
+  if (window_) std::exchange(window_, std::nullopt)->CloseWindow();
   is_shown = false;
 }
 
@@ -350,6 +352,13 @@ void ChatEditBox::OnKeyUp() {
                                      .name = host::CommandHelpPage::kPageName})
         .GetPage();
   });
+}
+
+bool ChatEditBox::RunIfCommand(const std::string& text) {
+  if (!text.starts_with('/')) return false;
+  SetEditorText("");
+  host::CommandLine::Run(text);
+  return true;
 }
 
 void ChatEditBox::HandleEscKey(const std::function<void()>& leave) {

@@ -66,7 +66,11 @@ class ChatLog {
   ChatLog(std::string value, RowMaker makeRow)
       : value_(std::move(value)), makeRow_(std::move(makeRow)) {}
 
-  void Clear() { records_.clear(); }
+  void Clear() {
+    records_.clear();
+    rows_.clear();
+  }
+  /// The record's row is made here, once: a redraw only hands the rows made to the page.
   void Append(const Value& record);
   /// Draws the rows into the page, when it is open.
   void Refresh(const std::shared_ptr<host::Page>& page) const;
@@ -76,6 +80,7 @@ class ChatLog {
   std::string value_;
   RowMaker makeRow_;
   std::deque<Value> records_;
+  std::deque<Value> rows_;
 };
 
 /// The broadcast strip: queued lines slide in from the right, 3 px every 20 ms, rest for a second
@@ -130,6 +135,7 @@ class ChatEditBox {
   /// Opens the box's window (again when forced); `bind` names the page's handlers beside the
   /// symbols, the channel selector and the key-up check, which every box has.
   void ShowPage(bool force, const std::function<void(host::Page&)>& bind);
+  /// Closes the box's window, which gives the keyboard back.
   void Hide();
   std::shared_ptr<host::Page> GetPage() const { return window_ ? window_->GetPage() : nullptr; }
 
@@ -150,6 +156,9 @@ class ChatEditBox {
   std::string ApplySymbols(std::string text);
   /// A text above 120 bytes is cut back to them, at a character's start.
   void OnKeyUp();
+  /// A line that begins with "/" is a command: it runs as one, the box empties, and the line is
+  /// never said in the chat. False for any other text.
+  bool RunIfCommand(const std::string& text);
   /// The first Esc clears (to "/" for a command), the second calls `leave`.
   void HandleEscKey(const std::function<void()>& leave);
   bool InputHasFocus() const;

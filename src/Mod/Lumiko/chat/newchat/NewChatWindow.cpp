@@ -17,6 +17,7 @@ using namespace std::chrono_literals;
 
 constexpr char kTag[] = "NewChatWindow";
 constexpr int kPrivateChannel = 3;
+constexpr char kPickPeer[] = "请先在完整聊天窗口的私聊里选择聊天对象";
 
 NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
 
@@ -32,6 +33,13 @@ NewChatWindow::NewChatWindow() : log_("logRows", [](const Value& record) { retur
       views.miniMessage.Connect([this](const Value& record) { AppendChatMessage(record, true); }));
   listeners_.push_back(
       views.broadcastLine.Connect([this](const Value& record) { AddBroadCastLine(record); }));
+  listeners_.push_back(views.tabsDot.Connect([this] { RefreshDots(); }));
+  // A sign-out empties the lists; the log shows none of the old account's lines.
+  listeners_.push_back(views.cleared.Connect([this] {
+    log_.Clear();
+    RefreshTreeView();
+    RefreshDots();
+  }));
 }
 
 void NewChatWindow::InitSystem() {
@@ -161,7 +169,14 @@ void NewChatWindow::AppendChatMessage(const Value& record, bool refresh) {
 void NewChatWindow::OnSwitchChannelDisplay(int index) {
   auto& chat = Chat();
   chat.current_channel = index;
+  for (TabDot& tab : chat.tabs_dot) {
+    if (tab.name == std::to_string(index)) tab.showDot = false;
+  }
+  // A reply on the private tab goes to the peer whose line is shown, unless one was chosen.
+  if (index == kPrivateChannel && !chat.touser) chat.touser = NewChatEdit::PrivateTarget("");
   auto& edit = Use<NewChatEdit>();
+  // The line's selector names the channel that it sends on: the tab's.
+  edit.SelectChannel(index, true);
   if (index == kPrivateChannel && chat.touser && !chat.touser->nickname.empty())
     edit.SetEditorText("@" + chat.touser->nickname + ":");
   else
@@ -170,6 +185,26 @@ void NewChatWindow::OnSwitchChannelDisplay(int index) {
   for (const Value& record : chat.GetChannelChatData(index)) AppendChatMessage(record, false);
   if (const auto page = GetPage()) page->SetValue("selectedTab", std::int64_t(index));
   RefreshTreeView();
+  RefreshDots();
+}
+
+void NewChatWindow::RefreshDots() const {
+  const auto page = GetPage();
+  if (!page) return;
+  const auto& chat = Chat();
+  Record dots;
+  for (const TabDot& tab : chat.tabs_dot) {
+    dots.Set("dot" + tab.name, tab.showDot && tab.name != std::to_string(chat.current_channel));
+  }
+  page->SetValues(dots);
+}
+
+void NewChatWindow::OpenCommandLine() {
+  ShowAllPage();
+  ShowEditPage(true);
+  auto& edit = Use<NewChatEdit>();
+  edit.SetText("/");
+  edit.OnKeyUp();
 }
 
 void NewChatWindow::OnClickName() { OnSwitchChannelDisplay(Chat().current_channel); }
@@ -239,33 +274,66 @@ std::string NewChatEdit::PrivateText(const std::string& text) {
   return text;
 }
 
+std::optional<ChatTarget> NewChatEdit::PrivateTarget(const std::string& text) {
+  auto& chat = Chat();
+  static const std::regex kNamePrefix(R"(^@([^:]*):[\s\S]*$)");
+  std::smatch match;
+  if (std::regex_match(text, match, kNamePrefix)) {
+    const std::string named = match.str(1);
+    if (chat.touser && chat.touser->nickname == named) return chat.touser;
+    const auto peer = std::ranges::find(chat.private_user_list, named, &PrivatePeer::userNickName);
+    if (peer != chat.private_user_list.end())
+      return ChatTarget{.id = peer->userId, .nickname = peer->userNickName, .gender = peer->gender};
+  }
+  if (chat.touser && !chat.touser->id.empty()) return chat.touser;
+  const ChatMessages& lines = chat.GetChannelChatData(kPrivateChannel);
+  if (lines.empty()) return std::nullopt;
+  const Value& newest = lines.back()["data"];
+  const auto own = NewLumikoChatChannel::GetUserId();
+  const bool mine = own && newest["userId"].TextOr() == std::to_string(*own);
+  ChatTarget peer{.id = newest[mine ? "toUserId" : "userId"].TextOr(),
+                  .nickname = newest[mine ? "toUserNickName" : "userNickName"].TextOr(),
+                  .gender = mine ? std::string() : newest["genderType"].TextOr()};
+  if (peer.id.empty()) return std::nullopt;
+  return peer;
+}
+
 void NewChatEdit::OnClickSend(const std::string& name) {
   std::string text = name.empty() || name == "send" ? GetText() : std::string();
   if (text.empty()) return LostFocus();
+  if (RunIfCommand(text)) return;
   if (!chatview::PassesRules()) return;
   text = Use<LumikoBadWord>().FilterString(std::move(text));
   if (text.size() > NewLumikoChatChannel::kMaxChatBytes)
     return void(host::ShowMessageBox({.text = chatview::kTooLong}));
   text = ApplySymbols(std::move(text));
-  log::Info("NewChatEdit", "{}", text);
   auto& chat = Chat();
+  if (chat.current_channel == kPrivateChannel) {
+    // A private line without a peer would be lost: the user picks one first.
+    const auto target = PrivateTarget(text);
+    if (!target) return chatview::RedToast(kPickPeer);
+    chat.touser = target;
+  }
+  log::Info("NewChatEdit", "{}", text);
+  bool sent = false;
   switch (chat.current_channel) {
     case 1:
-      chat.SendBranchByMsg(Value(text));
+      sent = chat.SendBranchByMsg(Value(text));
       break;
     case 2:
-      chat.SendWorldMsg(Value(text));
+      sent = chat.SendWorldMsg(Value(text));
       break;
     case 3:
-      chat.SendPrivateMsg(Value(PrivateText(text)));
+      sent = chat.SendPrivateMsg(Value(PrivateText(text)));
       break;
     case 4:
-      chat.SendGuildByMsg(Value(text));
+      sent = chat.SendGuildByMsg(Value(text));
       break;
     default:
       break;
   }
-  SetEditorText("");
+  // A refused line stays in the box, to be sent again.
+  if (sent) SetEditorText("");
 }
 
 void NewChatEdit::HandleEscKey() {

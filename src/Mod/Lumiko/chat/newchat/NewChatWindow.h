@@ -6,6 +6,7 @@
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "Mod/Lumiko/chat/newchat/ChatView.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "engine/core/Signal.h"
 
 namespace tovimar::lumiko {
@@ -78,6 +79,10 @@ class NewChatWindow {
 
   /// Draws the log's lines into the page, when it is open.
   void RefreshTreeView() const;
+  /// The unread marks of the tabs other than the shown one.
+  void RefreshDots() const;
+  /// The edit line, shown and focused with "/" in it, its commands' help open above it.
+  void OpenCommandLine();
   /// What the log draws for one message: a title in its colour, then the text.
   static Value Row(const Value& record);
   std::shared_ptr<host::Page> GetPage() const { return window_ ? window_->GetPage() : nullptr; }
@@ -121,6 +126,9 @@ class NewChatEdit : public chatview::ChatEditBox {
   void LostFocus();
   /// The text that a private send carries: an "@name:" prefix is dropped, "@123 text" kept.
   static std::string PrivateText(const std::string& text);
+  /// Whom a private line typed here goes to: the peer its "@name:" prefix names, else the chosen
+  /// one, else the peer of the newest private line in the log. None when there is none.
+  static std::optional<ChatTarget> PrivateTarget(const std::string& text);
 
  private:
   Timer poll_;

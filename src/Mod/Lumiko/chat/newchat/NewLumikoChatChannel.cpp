@@ -4,12 +4,14 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Heartbeat/WebSocketClient.h"
 #include "Mod/Lumiko/chat/BulletScreen.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "engine/runtime/Time.h"
+#include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/online/BadWordFilter.h"
@@ -27,6 +29,8 @@ constexpr int kLowestChatLevel = 3;
 /// The on-screen keyboard's chat button, and the family module's id of the user's family.
 constexpr char kShowMsgDot[] = "Mod.Lumiko.Common.TouchMiniKeyboard.FeatKeyboard.showMsgDot";
 constexpr char kGuildId[] = "Mod.Lumiko.GUI.Guild.id";
+/// The multiplayer client's event once the server has logged the player into a world.
+constexpr char kPlayerLoggedIn[] = "ps_client_login";
 
 host::UserRecord& User() { return Use<host::UserRecord>(); }
 
@@ -65,6 +69,19 @@ void NewLumikoChatChannel::StaticInit() {
   Use<host::BadWordFilter>();
   lastGlobalChatTick_ = 0;
   timeNow = UnixTime();
+  // The multiplayer world key changes when the user enters a world and when the server logs his
+  // player in; the chat follows both at once.
+  auto& events = Use<host::Events>();
+  hostHooks_.clear();
+  for (const std::string_view event : {host::kWorldLoaded, std::string_view(kPlayerLoggedIn)}) {
+    hostHooks_.push_back(
+        events.AddEventListener(event, lifetime_.Bind([this](const Value&) { FollowWorld(); })));
+  }
+  // Where the client takes the global "/", it opens the chat line with the slash in it.
+  hostHooks_.push_back(Use<host::Filters>().AddFilter("ChatCommandLine.Show", [](Args) {
+    Use<NewChatWindow>().OpenCommandLine();
+    return Value(true);
+  }));
 }
 
 std::string NewLumikoChatChannel::GetUrl() { return WebSocketClient::GetDefaultUrl(); }
@@ -139,6 +156,7 @@ void NewLumikoChatChannel::Disconnect() {
   private_chat_list_.clear();
   for (ChatChannelRecord& channel : channels_) channel.chatdata.clear();
   for (TabDot& tab : tabs_dot) tab.showDot = false;
+  views.cleared.Emit();
 }
 
 bool NewLumikoChatChannel::IsConnected() const { return client_ && client_->IsConnected(); }
@@ -210,6 +228,12 @@ void NewLumikoChatChannel::Change(const std::optional<std::string>& worldId) {
   Record data;
   if (worldId_) data.Set("worldId", *worldId_);
   client_->SendMsg(Record{{"cmd", "world"}, {"data", std::move(data)}});
+}
+
+void NewLumikoChatChannel::FollowWorld() {
+  if (!IsConnected()) return;
+  worldKey_ = MultiplayerWorldKey();
+  if (worldKey_ && worldKey_ != worldId_) Change(worldKey_);
 }
 
 void NewLumikoChatChannel::UpdateInfo() {

@@ -91,6 +91,8 @@ class NewLumikoChatChannel {
     Signal<> playerList;
     /// The full window is to draw this channel again.
     Signal<int> redraw;
+    /// Every list has been emptied (a sign-out): the windows drop what they show.
+    Signal<> cleared;
   };
 
   NewLumikoChatChannel();
@@ -116,6 +118,9 @@ class NewLumikoChatChannel {
   bool IsConnected() const;
   bool IsInWorld() const { return worldId_.has_value() && IsConnected(); }
   void Change(const std::optional<std::string>& worldId);
+  /// Announces the multiplayer world at once when its key has changed, so that the nearby lines
+  /// of a world reach the user from the moment he appears in it, not from the next heartbeat.
+  void FollowWorld();
   void UpdateInfo();
   void UpdateFriendInfo(const Value& friendId, int type);
   void RemovePrivate(const Value& userId);
@@ -205,6 +210,7 @@ class NewLumikoChatChannel {
   std::map<int, ChatMessages> messages_;
   std::int64_t lastGlobalChatTick_ = 0;
   Timer pingTimer_;
+  std::vector<Subscription> hostHooks_;
   Lifetime lifetime_;
 };
 

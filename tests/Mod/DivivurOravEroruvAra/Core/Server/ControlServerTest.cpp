@@ -129,13 +129,16 @@ TEST_F(RoutingTest, ACopyThatOpenedBesideTheRecordedOneMergesIntoIt) {
   const auto into = Registry().MergeTarget("B", "b");
   EXPECT_EQ(Describe(into), "A A__WorkerThread1_7_1_1 WorkerThread1");
   EXPECT_FALSE(Registry().MergeTarget("B", "b"));
+  // A player who still has the key of the copy that goes is sent to the one that stays.
+  EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey("b")),
+            "A A__WorkerThread1_7_1_1 WorkerThread1");
   // Too many for the one that stays: it goes on as a copy of its own.
   EXPECT_FALSE(Registry().MergeTarget("C", "c"));
   // Those who move are counted where they go, and nobody is sent to the copy that they leave.
   std::map<std::string, int> placed;
   for (int i = 0; i < 200; ++i) ++placed[Route()];
-  EXPECT_THAT(placed, ElementsAre(Pair("A A__WorkerThread1_7_1_1 WorkerThread1", 169),
-                                  Pair("B B__WorkerThread2_7_1_1 WorkerThread2", 21),
+  EXPECT_THAT(placed, ElementsAre(Pair("A A__WorkerThread1_7_1_1 WorkerThread1", 168),
+                                  Pair("B B__WorkerThread2_7_1_1 WorkerThread2", 22),
                                   Pair("C c WorkerThread1", 10)));
 }
 

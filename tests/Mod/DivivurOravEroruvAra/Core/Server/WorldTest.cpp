@@ -262,6 +262,36 @@ TEST_F(WorldTest, AMergingCopyHandsOnItsWritesInMessagesOfBoundedSize) {
   EXPECT_THAT(sizes(*world), testing::ElementsAre(2000u, 2000u, 500u));
 }
 
+// Writes that arrive after the journal has gone, and logins that come late, follow the merge.
+TEST_F(WorldTest, AMergedCopySendsOnWhatStillReachesIt) {
+  const auto world = Get();
+  PacketMultiple writes;
+  writes.packets.push_back(std::make_shared<PacketBlock>(Written(1, 10)));
+  EXPECT_FALSE(world->KeepWrites(writes));
+  const Record into{{"worldKey", "kept"}, {"ip", "10.0.0.2"}, {"port", 9001}};
+  EXPECT_THAT(world->MergeInto(into), SizeIs(1));
+
+  writes.packets = {std::make_shared<PacketBlock>(Written(2, 20)),
+                    std::make_shared<PacketBlock>(Written(1, 11))};
+  const auto late = world->KeepWrites(writes);
+  ASSERT_TRUE(late);
+  EXPECT_EQ((*late)["worldKey"], Value("kept"));
+  const List& sent = (*late)["writes"].Items();
+  ASSERT_THAT(sent, SizeIs(2));
+  EXPECT_EQ(sent[0]["block"]["blockIndex"], Value(2));
+  EXPECT_EQ(sent[1]["block"]["blockId"], Value(11));
+  EXPECT_TRUE(sent[1]["at"].AsInteger());
+
+  WorldManager& manager = Use<WorldManager>();
+  for (const WorldRequest& login :
+       {WorldRequest{"7"}, WorldRequest{"7", "1", "World", Key("7_1_1")}}) {
+    const auto found = manager.FindCopyElsewhere(login);
+    ASSERT_TRUE(found) << login.worldKey;
+    EXPECT_EQ(found->worldKey, "kept");
+    EXPECT_EQ(found->port, Value(9001));
+  }
+}
+
 TEST_F(WorldTest, TheWritesKeptForAMergeAreBounded) {
   BlockWrites writes;
   for (std::int64_t i = 0; i <= static_cast<std::int64_t>(BlockWrites::kMostKept); ++i) {

@@ -41,6 +41,12 @@ bool Input::CheckInputText(std::string& piece) const {
 
 void Input::handleReturn() { CallAttrFunction("onkeydown.enter", {GetValue()}); }
 
+bool Input::handleEscape() {
+  if (!GetAttr().Contains("onkeydown.esc")) return false;
+  CallAttrFunction("onkeydown.esc", {GetValue()});
+  return true;
+}
+
 // The selection is never empty: it always holds the character at its moving end.
 
 void Input::SelectThrough(std::size_t position) {

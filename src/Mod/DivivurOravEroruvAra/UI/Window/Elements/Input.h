@@ -33,6 +33,8 @@ class Input : public TextEditor {
   bool CheckInputText(std::string& piece) const override;
   bool CanCopy() const override { return !IsPassword(); }
   void handleReturn() override;
+  /// A box with "onkeydown.esc" hands Esc to it.
+  bool handleEscape() override;
   void ExtendSelection(int step) override;
   void SelectTo(std::size_t position, const MouseEvent&) override { SelectThrough(position); }
   void OnReset() override;

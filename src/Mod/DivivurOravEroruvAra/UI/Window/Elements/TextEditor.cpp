@@ -152,6 +152,7 @@ void TextEditor::OnKeyDown(KeyEvent& event) {
   if (!TakesKeys()) return;
   event.Accept();
   if (event.GetKey() == gui::Key::Return) return handleReturn();
+  if (event.GetKey() == gui::Key::Escape && handleEscape()) return;
   if (event.GetKey() != gui::Key::Backspace) return RunShortcut(event.GetShortcut());
 
   const std::size_t cursor = buffer_.Cursor();

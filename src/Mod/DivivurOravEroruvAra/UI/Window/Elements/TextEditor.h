@@ -68,6 +68,8 @@ class TextEditor : public FormControl {
   virtual bool CheckInputText(std::string& piece) const = 0;
   virtual bool CanCopy() const { return true; }
   virtual void handleReturn() = 0;
+  /// Esc; false leaves it to the box, which keeps it.
+  virtual bool handleEscape() { return false; }
   /// One character to the right (1) or the left (-1).
   virtual void ExtendSelection(int step) = 0;
   /// The pointer is dragged over that position.

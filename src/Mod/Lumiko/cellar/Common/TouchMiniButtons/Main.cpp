@@ -297,6 +297,16 @@ const HudGroup& MainUIButtons::Group(std::string_view name) const {
   return found == groups_.end() ? kEmpty : found->second;
 }
 
+std::vector<std::string> MainUIButtons::ButtonNames() const {
+  std::vector<std::string> names;
+  for (const auto& [group, buttons] : groups_) {
+    for (const HudButton& button : buttons) {
+      if (std::ranges::find(names, button.name) == names.end()) names.push_back(button.name);
+    }
+  }
+  return names;
+}
+
 HudGroup& MainUIButtons::Mutable(std::string_view name) { return groups_.find(name)->second; }
 
 void MainUIButtons::SetButtonShown(std::string_view group, std::string_view name, bool shown) {
@@ -390,8 +400,10 @@ void MainUIButtons::ShowPage() {
   const Value& course = system.Coursewares;
   // Read with the service: absent, false and 0 are no; anything else is yes.
   const bool hideAll = course["hide_all_menu"].IsTruthy() && course["hide_all_menu"] != Value(0);
-  const bool hideMenu =
-      (course["hide_menu"].IsTruthy() && course["hide_menu"] != Value(0)) || system.hideMainUI;
+  // The classroom's panels lie where the HUD's groups do; in a room only its folded navigation
+  // stays, which they leave free.
+  const bool hideMenu = (course["hide_menu"].IsTruthy() && course["hide_menu"] != Value(0)) ||
+                        system.hideMainUI || system.isLiveLesson;
   mytimer_.Stop();
   if (!hideAll) {
     if (!hideMenu) {

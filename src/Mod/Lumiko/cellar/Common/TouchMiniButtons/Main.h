@@ -122,6 +122,8 @@ class MainUIButtons {
   /// The window's page while it is open.
   std::shared_ptr<host::Page> PageOf(Window window) const;
   const HudGroup& Group(std::string_view name) const;
+  /// The names of every group's buttons, once each, whether shown or not.
+  std::vector<std::string> ButtonNames() const;
   /// The HUD as the host's filter hands it on: its operations by name.
   Value Table();
 

@@ -344,15 +344,20 @@ AdaptWindow Open(std::string_view key, std::optional<double> left = std::nullopt
   if (!layout) return {};
   Classroom& room = Room();
   room.windows[std::string(key)].CloseWindow();
-  AdaptWindow window =
-      AdaptWindow::QuickWindow({.url = std::string(kFolder) + std::string(layout->file),
-                                .alignment = std::string(layout->alignment),
-                                .left = left.value_or(layout->left),
-                                .top = layout->top,
-                                .width = layout->width,
-                                .height = layout->height,
-                                .zorder = layout->zorder,
-                                .name = "LiveLesson_" + std::string(key)});
+  // On a phone the on-screen stick's pad lies where the teacher's bottom tools would on a small
+  // screen; they stand above it there, clear of the tools on the left.
+  constexpr double kBottomOnPhoneLeft = 230;
+  constexpr double kBottomOnPhoneTop = 540;
+  const bool aboveStick = key == "bottom" && GetEnvironment().IsPhone();
+  AdaptWindow window = AdaptWindow::QuickWindow(
+      {.url = std::string(kFolder) + std::string(layout->file),
+       .alignment = std::string(layout->alignment),
+       .left = left.value_or(aboveStick ? kBottomOnPhoneLeft : layout->left),
+       .top = aboveStick ? kBottomOnPhoneTop : layout->top,
+       .width = layout->width,
+       .height = layout->height,
+       .zorder = layout->zorder,
+       .name = "LiveLesson_" + std::string(key)});
   room.windows[std::string(key)] = window;
   const auto page = window.GetPage();
   if (!page) return window;

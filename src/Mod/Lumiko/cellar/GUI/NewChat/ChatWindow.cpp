@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -13,6 +14,7 @@
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/gui/Font.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
@@ -27,8 +29,7 @@ constexpr int kPrivateChannel = 3;
 constexpr double kLogWidth = 970;
 constexpr std::size_t kMaxBubble = 792;
 constexpr std::size_t kPrivateBubble = 550;
-/// "System;22": a character of weight 1 is some 11 px wide.
-constexpr std::size_t kPixelsPerWeight = 11;
+const gui::Font kBubbleFont{.family = "System", .size = 22};
 
 const ShowRecord kLogWindow{.url = NewChatWindowV2::kUrl,
                             .alignment = "_lb",
@@ -89,6 +90,7 @@ void NewChatWindowV2::ShowAllPage(bool setFocus) {
   BeShowAll = setFocus;
   ShowChatLogPage(false);
   ShowEditPage(false);
+  Use<NewChatEditV2>().SelectChannel(Chat().current_channel, true);
   ShowMask();
   isshow = true;
   minimized = false;
@@ -208,6 +210,8 @@ void NewChatWindowV2::OnSwitchChannelDisplay(int index) {
     chat.private_curr_userId = chat.private_user_list.front().userId;
     chat.private_user_list.front().showDot = false;
   }
+  // The line's selector names the channel that it sends on: the tab's.
+  Use<NewChatEditV2>().SelectChannel(index, true);
   RanderChat(index, false);
 }
 
@@ -282,7 +286,9 @@ Value NewChatWindowV2::Row(const Value& record) const {
   const bool system = userId.empty() || userId == "0";
   const bool own = !system && userId == OwnId();
 
-  std::size_t width = std::min(kMaxBubble, chatview::WeightedLength(text) * kPixelsPerWeight + 35);
+  // As wide as the text in the bubble's font, and the bubble's own edges.
+  std::size_t width = std::min(
+      kMaxBubble, static_cast<std::size_t>(std::ceil(gui::TextWidth(text, kBubbleFont))) + 35);
   if (vip) width = std::max<std::size_t>(85, width) + 30;
   if (Chat().current_channel == kPrivateChannel &&
       chatview::WeightedLength(text) > kPrivateWrapLength)
@@ -307,7 +313,7 @@ Value NewChatWindowV2::Row(const Value& record) const {
                 {"slot", linked.slot},
                 {"avatar", Icon("newcommon", girl ? "main_icon_avatar_g_32bit.png"
                                                   : "main_icon_avatar_b_32bit.png")},
-                {"genderIcon", Icon("newcommon", girl ? "comm_w_32bits.png" : "comm_m.png")},
+                {"girl", girl},
                 {"vip", vip},
                 {"vipBadge", Icon("newcommon", "comm_vipicon_32bits.png")},
                 {"bubble", Icon("newchat", bubble)},

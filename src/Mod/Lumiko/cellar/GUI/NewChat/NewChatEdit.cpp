@@ -39,6 +39,7 @@ void NewChatEditV2::ShowPage(bool force) {
 
 void NewChatEditV2::OnClickSend(const std::string& name) {
   std::string text = name.empty() || name == "send" ? GetText() : std::string();
+  if (RunIfCommand(text)) return;
   std::erase_if(text, IsBlank);
   if (text.empty()) {
     SetEditorText("");

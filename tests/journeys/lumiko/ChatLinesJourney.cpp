@@ -1,0 +1,274 @@
+#include <fmt/format.h>
+
+#include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "engine/gui/Screen.h"
+#include "host/core/CommandManager.h"
+#include "host/core/Filters.h"
+#include "host/core/GameMode.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
+#include "host/world/CreateNewWorld.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// The mini chat window's line as pupils use it from the keyboard: Return sends, a reply on the
+// private tab reaches its peer, an unread private line marks the tab, a "/" line runs as a
+// command, Esc leaves the line, and a sign-out leaves none of the old lines. Then the hall: a
+// pupil who has just come in hears what is said near him.
+
+namespace tovimar::test {
+namespace {
+
+using lumiko::NewChatEdit;
+using lumiko::NewChatWindow;
+using lumiko::NewLumikoChatChannel;
+using lumiko::newchat::NewChatEditV2;
+using lumiko::newchat::NewChatWindowV2;
+
+constexpr char kPassword[] = "pass-word-44";
+constexpr char kWorldKey[] = "course-world-44";
+
+NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
+
+std::string TextOf(const std::shared_ptr<host::Page>& page, std::string_view input) {
+  return page ? page->GetText(input) : std::string();
+}
+
+std::int64_t Sent(LumikoLocal& lumiko, std::string_view cmd) {
+  return std::ranges::count_if(lumiko->ChatFrames(),
+                               [&](const Value& frame) { return frame["cmd"] == Value(cmd); });
+}
+
+class LumikoChatLines : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  /// Signs in at level 3, connects the chat as the after-login console does and shows the mini
+  /// window with its line.
+  App& SignedIn(const std::string& mobile, const std::string& nickname, bool inWorld = false) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    LogInAtLevel3(app, mobile, nickname);
+    if (inWorld) {
+      const std::string folder = *host::CreateNewWorld::CreateWorld({.worldname = "chat-lines"});
+      Use<host::Game>().Start(folder);
+      app.Until([] { return Use<host::Game>().IsStarted(); });
+    }
+    ruz::GeneralGameClient::GetOptions().Set("worldKey", kWorldKey);
+    Chat().ConnectAfterSignIn();
+    app.Until([&] { return LoggedIn(app); });
+    OpenMiniLine(app);
+    return app;
+  }
+
+  void LogInAtLevel3(App& app, const std::string& mobile, const std::string& nickname) {
+    lumiko_.SignUp(mobile, kPassword);
+    lumiko_->Sql("UPDATE users SET level = 3, nickname = ? WHERE mobile = ?", {nickname, mobile});
+    app.Activate();
+    EXPECT_TRUE(LogIn(app, mobile, kPassword));
+    for (const char* page : {"MainLogin", "LoginBGPage"}) {
+      if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+    }
+  }
+
+  static void OpenMiniLine(App& app) {
+    app.Activate();
+    Use<NewChatWindow>().ShowAllPage();
+    app.UntilPage(NewChatWindow::kPageName);
+    if (!Use<NewChatEdit>().GetPage()) app.Click("mini_say");
+    app.UntilPage(NewChatEdit::kPageName);
+  }
+
+  bool LoggedIn(App& app) {
+    const auto id = (app.Activate(), Use<host::UserRecord>().id);
+    return id && std::ranges::count(lumiko_->ChatUsers(), *id) > 0;
+  }
+
+  static std::string IdOf(App& app) {
+    return (app.Activate(), std::to_string(*Use<host::UserRecord>().id));
+  }
+
+  static std::string Typed(App& app) {
+    app.Activate();
+    return TextOf(Use<NewChatEdit>().GetPage(), NewChatEdit::kInput);
+  }
+
+  static bool MiniDot(App& app, int tab) {
+    app.Activate();
+    const auto page = Use<NewChatWindow>().GetPage();
+    return page && page->GetValue(fmt::format("dot{}", tab)).IsTruthy();
+  }
+
+  /// The newest line of the private conversation with `peer`.
+  static std::string LastWhisper(App& app, const std::string& peer) {
+    app.Activate();
+    const lumiko::ChatMessages* talk = Chat().GetPrivateConversation(peer);
+    return talk && !talk->empty() ? talk->back()["data"]["msgContent"].TextOr() : std::string();
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-chat-line-{}-{}", name, GetParam().size));
+  }
+
+  const ChinaTimeZone zone_;
+  LumikoLocal lumiko_;
+};
+
+TEST_P(LumikoChatLines, ReturnSendsAndAPrivateReplyReachesThePeerWhoseLineIsShown) {
+  App& a = SignedIn("13900000441", "小蓝");
+  App& b = SignedIn("13900000442", "小绿");
+  const std::string aId = IdOf(a);
+  const std::string bId = IdOf(b);
+
+  // Return in the mini line sends, as the button does.
+  a.Type(NewChatEdit::kInput, "大家好");
+  a.Key("Return");
+  b.Until("大家好");
+  EXPECT_EQ(Typed(a), "");
+
+  // On the private tab with nobody to write to, the line is kept and the user is told.
+  a.Click("mini_tab_3");
+  a.Type(NewChatEdit::kInput, "有人吗");
+  a.Key("Return");
+  a.Until("请先在完整聊天窗口的私聊里选择聊天对象");
+  EXPECT_EQ(Typed(a), "有人吗");
+  EXPECT_EQ(Sent(lumiko_, "sendprivatemsg"), 0);
+  a.Click("mini_tab_1");
+
+  // B whispers from the name menu's target; A's private tab shows the unread mark.
+  b.Activate();
+  Chat().touser = lumiko::ChatTarget{.id = aId, .nickname = "小蓝"};
+  ASSERT_TRUE(Chat().SendPrivateMsg(Value("在吗")));
+  a.Until([&] { return MiniDot(a, 3); });
+  EXPECT_FALSE(MiniDot(a, 1));
+  Shot(a, "private-dot");
+
+  // The tab shows B's line and addresses the reply to B; the reply reaches B alone.
+  a.Click("mini_tab_3");
+  a.Until("在吗");
+  EXPECT_FALSE(MiniDot(a, 3));
+  EXPECT_EQ(Typed(a), "@小绿:");
+  EXPECT_EQ(TextOf(Use<NewChatEdit>().GetPage(), "channelselect2"), "私聊");
+  a.Type(NewChatEdit::kInput, "@小绿:在的");
+  a.Key("Return");
+  b.Until([&] { return LastWhisper(b, aId) == "在的"; });
+  EXPECT_EQ(Typed(a), "");
+  a.Until("在的");
+  Shot(a, "private-reply");
+  EXPECT_EQ(LastWhisper(a, bId), "在的");
+}
+
+TEST_P(LumikoChatLines, SlashRunsACommandEscLeavesTheLineAndASignOutEmptiesTheLog) {
+  App& a = SignedIn("13900000443", "小蓝", true);
+  // A pupil plays in game mode, where the released client locks Return and Backspace for the
+  // world, as this lock does here.
+  Use<host::GameMode>().SetMode(host::GameMode::kGame);
+  const Subscription lock = Use<host::Filters>().AddFilter("KeyPressEvent", [](Args arguments) {
+    const std::string key = arguments[1]["keyname"].TextOr();
+    if (key == "DIK_RETURN" || key == "DIK_BACKSPACE") arguments[1]["accept"].Call();
+    return Value(true);
+  });
+  std::vector<std::string> ran;
+  const Subscription command = Use<host::CommandManager>().Register(
+      {.name = "chattest", .handler = [&](const host::CommandCall& call) -> Result<> {
+         ran.push_back(call.text);
+         return {};
+       }});
+
+  // A "/" line runs as a command from either window and is never said in the chat.
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full window" : "mini window");
+    a.Activate();
+    if (full) {
+      Use<NewChatWindowV2>().ShowAllPage();
+      a.UntilPage(NewChatWindowV2::kPageName);
+    }
+    a.Type(full ? NewChatEditV2::kInput : NewChatEdit::kInput, "/chattest blockly");
+    a.Key("Return");
+    a.Until([&] { return ran.size() == (full ? 2u : 1u); });
+    if (full) Use<NewChatWindowV2>().HideAll();
+  }
+  EXPECT_EQ(ran, (std::vector<std::string>{"blockly", "blockly"}));
+  EXPECT_EQ(Sent(lumiko_, "sendbranchmsg"), 0);
+
+  // "/" in the world opens the line with the slash and the commands' help above it.
+  Use<NewChatWindow>().HideAll();
+  a.UntilClosed(NewChatWindow::kPageName);
+  a.Key("SLASH");
+  a.UntilPage(NewChatWindow::kPageName);
+  a.Until([&] { return Typed(a) == "/"; });
+  Shot(a, "slash");
+
+  // The first Esc clears the line, the second leaves it, the third opens the menu.
+  a.Type(NewChatEdit::kInput, "说到一半");
+  a.Key("Escape");
+  a.Until([&] { return Typed(a).empty(); });
+  a.Key("Escape");
+  a.UntilClosed(NewChatWindow::kPageName);
+  a.Key("Escape");
+  a.UntilPage("EscFramePage");
+  host::ClosePage("EscFramePage");
+
+  // A line said before a sign-out is gone from the mini log after the next sign-in.
+  OpenMiniLine(a);
+  a.Advance(16s);
+  a.Type(NewChatEdit::kInput, "旧账号的话");
+  a.Key("Return");
+  a.Until("旧账号的话");
+  Use<lumiko::LumikoServiceSession>().Logout();
+  LogInAtLevel3(a, "13900000444", "小红");
+  Chat().ConnectAfterSignIn();
+  a.Until([&] { return LoggedIn(a); });
+  OpenMiniLine(a);
+  EXPECT_TRUE(Use<NewChatWindow>().Log().Records().empty());
+  EXPECT_FALSE(a.Shows("旧账号的话"));
+  Shot(a, "after-sign-out");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatLines, kLumikoScreens,
+                         [](const auto& info) { return std::string(info.param.size); });
+
+using LumikoHallChat = LumikoOnlineJourney;
+
+// What Ann says the moment Bo appears beside her in the hall reaches Bo.
+TEST_F(LumikoHallChat, APupilWhoHasJustComeInHearsTheNearbyLines) {
+  StartServer();
+  App& ann = StartPerson();
+  PublishWorld(ann, 1);
+  SignIn(ann, {.mobile = "13900000445", .nickname = "安安"});
+  App& bo = StartPerson();
+  SignIn(bo, {.mobile = "13900000446", .nickname = "波波"});
+
+  ann.Command("/connectLumiko 1");
+  PlayUntil(ann, [] { return IsIn(); });
+  ann.Activate();
+  Chat().ConnectAfterSignIn();
+  PlayUntil(ann, [] { return Chat().IsInWorld(); });
+  ann.Activate();
+  const std::string hall = Chat().GetWorldId().value_or("");
+  bo.Activate();
+  Chat().ConnectAfterSignIn();
+  PlayUntil(bo, [] { return Chat().IsConnected(); });
+
+  bo.Command("/connectLumiko 1");
+  PlayUntil(ann, [] { return Other("波波") != nullptr; });
+  ann.Activate();
+  ASSERT_TRUE(Chat().SendBranchByMsg(Value("欢迎波波")));
+  PlayUntil(bo, [] {
+    const lumiko::ChatMessages& nearby = Chat().GetChannelChatData(1);
+    return !nearby.empty() && nearby.back()["data"]["msgContent"] == Value("欢迎波波");
+  });
+  bo.Activate();
+  EXPECT_EQ(Chat().GetWorldId(), hall);
+}
+
+}  // namespace
+}  // namespace tovimar::test

@@ -1,0 +1,209 @@
+#include <map>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "engine/gui/Screen.h"
+#include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "local/standins/UpdateServer.h"
+#include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+#include "zem_mod/AutoUpdater/UpdaterPage.h"
+
+// Every page that a pupil can open from the HUD, on both screens and both profiles, with a name
+// and numbers as long as the service allows: no two controls that take clicks overlap, nothing lies
+// beyond the screen, and no text is cut without its dots. The pictures go to $TOVIMAR_SHOTS.
+
+namespace tovimar::test {
+namespace {
+
+using lumiko::MainUIButtons;
+using lumiko::TaskSystem;
+
+constexpr char kMobile[] = "13900000245";
+constexpr char kPassword[] = "layout-245";
+/// As long as a nickname may be.
+constexpr char kLongName[] = "小明同学的名字特别长";
+
+/// What the states of a walk showed wrong, and their pictures.
+class LayoutNotes {
+ public:
+  /// Notes what the screen shows wrong now, under the state's name, and keeps its picture.
+  void Look(App& app, std::string_view state, const Profile& profile) {
+    for (std::string& fault : app.LayoutFaults()) faults_[std::move(fault)].emplace_back(state);
+    app.Shot(fmt::format("layout-{}-{}", state, profile.name));
+  }
+
+  /// Fails the test with every fault that a state showed.
+  void ExpectNone() const {
+    std::string listing;
+    for (const auto& [fault, states] : faults_) {
+      listing += fmt::format("{} (in {})\n", fault, fmt::join(states, ", "));
+    }
+    EXPECT_TRUE(faults_.empty()) << listing;
+  }
+
+ private:
+  /// Each fault, with the states that showed it.
+  std::map<std::string, std::vector<std::string>> faults_;
+};
+
+class LumikoLayout : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& StartClient() {
+    App& app = Start(ClientSettings(lumiko_, GetParam().touch));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    return app;
+  }
+
+  void Look(App& app, std::string_view state) { notes_.Look(app, state, GetParam()); }
+
+  void EnterCourse(App& app) {
+    lumiko_.SignUp(kMobile, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {kLongName, kMobile});
+    lumiko_->Sql(
+        "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 99999999 FROM users "
+        "WHERE mobile = ?",
+        {kMobile});
+    EXPECT_TRUE(LogIn(app, kMobile, kPassword));
+    Use<TaskSystem>().GetTask();
+    app.Until([] { return !Use<TaskSystem>().Goal().empty(); });
+    lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (245, '课程', ?)",
+                 {lumiko_.PublishWorld("layout245")});
+    app.Command("/loadworld 245");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
+  }
+
+  /// Closes the pages that opened since `before` held the open ones.
+  static void CloseNewPages(App& app, const std::set<const host::Page*>& before) {
+    app.Activate();
+    std::vector<std::shared_ptr<host::Page>> opened;
+    for (const auto& page : Use<host::PageManager>().Pages()) {
+      if (!before.contains(page.get())) opened.push_back(page);
+    }
+    for (const auto& page : opened) page->CloseWindow();
+    app.Advance(100ms);
+  }
+
+  static std::set<const host::Page*> OpenPages() {
+    std::set<const host::Page*> open;
+    for (const auto& page : Use<host::PageManager>().Pages()) open.insert(page.get());
+    return open;
+  }
+
+  LumikoLocal lumiko_;
+  LayoutNotes notes_;
+};
+
+TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Until("青少年守护");
+  Look(app, "start");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  app.UntilPage("MainLogin");
+  Look(app, "sign-in");
+
+  EnterCourse(app);
+  app.Until("任务");
+  Look(app, "hud");
+
+  // Each button that the HUD can show, as its table names them.
+  std::vector<std::string> visited;
+  for (const std::string& name : Use<MainUIButtons>().ButtonNames()) {
+    app.Activate();
+    if (!app.GetDriver().Find(name)) continue;
+    const auto before = OpenPages();
+    app.Click(name);
+    app.Advance(1s);
+    Look(app, name);
+    visited.push_back(name);
+    CloseNewPages(app, before);
+  }
+  EXPECT_FALSE(visited.empty());
+
+  // The map's own links, each page over the last.
+  const auto before = OpenPages();
+  app.Click("ClickSamllMap");
+  for (const char* link : {"家园世界", "我的家园"}) {
+    app.Click(link);
+    app.Advance(1s);
+    Look(app, fmt::format("map-{}", link));
+  }
+  CloseNewPages(app, before);
+  notes_.ExpectNone();
+}
+
+TEST_P(LumikoLayout, AnUpdateFoundAtTheStartWaitsForTheAgeQuestionAndThenTakesAllInput) {
+  const auto server = *local::UpdateServer::Start();
+  server->Publish("1.4.2", {{"help.txt", "old help"}});
+  server->Publish("1.4.7", {{"help.txt", "new help"}});
+  const TempFolder config;
+  WriteFile(config / "updater.xml",
+            fmt::format("<configs><version>{}</version><hosts><host>{}</host></hosts></configs>",
+                        server->Url("/version"), server->Url("/")));
+  Environment::Table settings = ClientSettings(lumiko_, GetParam().touch);
+  settings["updater_config"] = (config / "updater.xml").string();
+  App& app = Start(settings);
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  WriteFile(app.data / "version.txt", "ver=1.4.2\n");
+  app.Restart();
+
+  // The check has long answered while the question is open; its dialog waits.
+  app.UntilPage("AlertWindow");
+  app.Advance(3s);
+  EXPECT_FALSE(host::FindPage(autoupdater::UpdaterPage::kPageName));
+  app.Click("confirm");
+  app.UntilPage(autoupdater::UpdaterPage::kPageName);
+  app.Until("发现新版本");
+  // Below it the sign-in page is shaded and out of reach.
+  EXPECT_FALSE(app.GetDriver().Find("游客登录"));
+  Look(app, "update-at-start");
+  app.Click("关闭");
+  app.UntilClosed(autoupdater::UpdaterPage::kPageName);
+  EXPECT_TRUE(app.GetDriver().Find("游客登录"));
+  notes_.ExpectNone();
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoLayout, kEveryProfile, ProfileName);
+
+class LumikoLayoutInLesson : public LumikoOnlineJourney,
+                             public testing::WithParamInterface<Profile> {
+ protected:
+  LayoutNotes notes_;
+};
+
+TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
+  StartServer();
+  Environment::Table extra;
+  if (GetParam().touch) extra = {{"platform", "android"}, {"touch", "true"}};
+  App& teacher = StartPerson(extra);
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  PublishWorld(teacher, 1);
+  PublishWorld(teacher, 2);
+  SignIn(teacher, {.mobile = "13900000245", .nickname = kLongName, .title = "园丁"});
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES ('245245', ?, 2)",
+      {*Use<host::UserRecord>().id});
+  teacher.Command("/liveLessonEntrance 245245");
+  PlayUntil(teacher, [] { return IsIn() && lumiko::LiveLessonBasic::IsInLiveLesson(); });
+  PlayUntil(teacher, [] { return host::FindPage("LiveLesson_left") != nullptr; });
+  teacher.Advance(1s);
+  notes_.Look(teacher, "lesson", GetParam());
+  notes_.ExpectNone();
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoLayoutInLesson, kEveryProfile, ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test
