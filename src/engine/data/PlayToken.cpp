@@ -190,7 +190,8 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
   const auto expires = c["exp"].AsInteger();
   const std::int64_t at = Seconds(now), skew = kSkew.count();
   if (!expires) return Fail("the play token has no expiry");
-  if (at > *expires + skew) return Fail("the play token has expired");
+  const Clock::time_point expiresAt{std::chrono::seconds(*expires)};
+  if (HasExpired(expiresAt, now)) return Fail("the play token has expired");
   if (const auto notBefore = c["nbf"].AsInteger(); notBefore && *notBefore > at + skew) {
     return Fail("the play token is not valid yet");
   }
@@ -203,7 +204,7 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
                   .name = c["name"].TextOr(*userId),
                   .employee = c["employee"].AsBool().value_or(false),
                   .tokenId = *tokenId,
-                  .expiresAt = Clock::time_point(std::chrono::seconds(*expires))};
+                  .expiresAt = expiresAt};
 }
 
 }  // namespace tovimar::play_token

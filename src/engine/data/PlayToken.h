@@ -28,6 +28,11 @@ inline constexpr std::string_view kPublicKeyFile = "play-token.pub";
 
 using Clock = std::chrono::system_clock;
 
+/// Whether a token that expires at `expiresAt` is refused at `now`.
+inline bool HasExpired(Clock::time_point expiresAt, Clock::time_point now) {
+  return now > expiresAt + kSkew;
+}
+
 /// Who a token says the player is; the ids and roles that the server and the clients act on.
 struct Identity {
   std::string issuer;

@@ -151,7 +151,10 @@ TEST_F(PacketTest, TheSenderIsTheStampOfTheMessageOrOfAnEntryOfTheServersBatch) 
   receive(witness, R"({"id":129,"text":"d","from":{"userId":"4","issuer":"lumiko"}})");
   receive(witness, R"({"id":109,"action":"SyncBlock","from":{"userId":"5","issuer":"lumiko"},
       "packets":[{"id":104,"blockId":6,"from":{"userId":"1","issuer":"lumiko"}}]})");
-  EXPECT_THAT(witness.seen, ElementsAre("a 1", "5 2", "b 3", "c nobody", "d 4", "6 5"));
+  // A client's batch without action, relayed on its own.
+  receive(witness, R"({"id":109,"from":{"userId":"7","issuer":"lumiko"},
+      "packets":[{"id":104,"blockId":8,"from":{"userId":"1","issuer":"lumiko"}}]})");
+  EXPECT_THAT(witness.seen, ElementsAre("a 1", "5 2", "b 3", "c nobody", "d 4", "6 5", "8 7"));
   EXPECT_EQ(SenderScope::Current(), nullptr);
 }
 

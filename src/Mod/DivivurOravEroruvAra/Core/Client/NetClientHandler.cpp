@@ -184,6 +184,15 @@ void NetClientHandler::Login() {
   AddToSendQueue(MakeLoginPacket());
 }
 
+// The token that admitted the player expires within minutes, and the server refuses a spent one.
+void NetClientHandler::LoginAgain() {
+  tokenRequest_.Reset();
+  GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
+    if (token) playToken_ = std::move(token);
+    Login();
+  }));
+}
+
 void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   if (packet.result != "ok" || !packet.entityId) return RefuseLogin(packet);
   const double areaSize = packet.areaSize.value_or(0);

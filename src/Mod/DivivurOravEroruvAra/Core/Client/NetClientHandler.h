@@ -85,6 +85,8 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
  protected:
   /// After each connect, and when the server asks for it.
   virtual void Login();
+  /// Logs in anew on the server's request, with a fresh play token where the client gets one.
+  void LoginAgain();
   /// Takes the other players away and shows the local one as offline.
   virtual void Offline();
 

@@ -112,7 +112,7 @@ void NetClientHandler::HandlePlayerInfo(PacketPlayerInfo& packet) {
 }
 
 void NetClientHandler::HandleGeneral(PacketGeneral& packet) {
-  if (packet.IsReloginPacket()) return Login();
+  if (packet.IsReloginPacket()) return LoginAgain();
   const std::optional<std::string>& action = packet.action;
   if (action == actions::kSyncCmd) return HandleSyncCmd(packet.data);
   if (action == actions::kSyncBlock)

@@ -28,7 +28,9 @@ std::optional<Sender> StampOf(const Value& stamp) {
 }  // namespace
 
 SenderScope SenderScope::ForMessage(const Value& msg) {
-  const bool isRelayBatch = msg["id"].AsInteger() == kBatchId && msg["action"].IsNil();
+  // A batch that carries a stamp of its own is a client's, relayed: its entries are what he wrote.
+  const bool isRelayBatch =
+      msg["id"].AsInteger() == kBatchId && msg["action"].IsNil() && msg[kSenderField].IsNil();
   Use<Received>().frames.push_back(
       {.sender = StampOf(msg[kSenderField]), .isRelayBatch = isRelayBatch});
   return SenderScope(true);

@@ -36,8 +36,8 @@ struct Sender {
 inline constexpr std::string_view kSenderField = "from";
 
 /// Keeps track, while a received message is processed, of whose it is. A client trusts only the
-/// stamp of the message itself and, in a batch without action (the server's relays), that of each
-/// entry; deeper stamps are what some client wrote, and count for nothing.
+/// stamp of the message itself and, in a batch without action or stamp (the server's relays), that
+/// of each entry; deeper stamps are what some client wrote, and count for nothing.
 class SenderScope {
  public:
   /// For a message as it arrived on a link.

@@ -206,11 +206,15 @@ void NetServerHandler::HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) {
   if (isNew || player_->IsEnableArea()) packet = player_->GetPlayerEntityInfo();
   GetPlayerManager().SendPacketToAreaPlayers(Relay(packet), *player_);
 
-  Use<RUZ>().PlayerLoginLogoutDebug.Format(
-      "handlePlayerEntityInfo {} username : {}, gourpid: {}, entityId: {}",
-      isNew ? "isNew" : "not isNew", player_->GetUserName(), player_->GetGroupId(),
-      player_->GetEntityId());
-  if (isNew) Register();
+  auto& log = Use<RUZ>().PlayerLoginLogoutDebug;
+  if (!isNew) {
+    log.Format("handlePlayerEntityInfo not isNew username : {}, gourpid: {}, entityId: {}",
+               player_->GetUserName(), player_->GetGroupId(), player_->GetEntityId());
+    return;
+  }
+  log.Format("handlePlayerEntityInfo isNew username : {}, gourpid: {}, entityId: {}",
+             player_->GetUserName(), player_->GetGroupId(), player_->GetEntityId());
+  Register();
 }
 
 void NetServerHandler::HandlePlayerEntityInfoList(PacketPlayerEntityInfoList& packet) {

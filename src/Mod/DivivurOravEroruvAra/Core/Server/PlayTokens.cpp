@@ -55,7 +55,7 @@ Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::stri
   if (!identity) return identity;
   const std::scoped_lock lock(mutex_);
   // A token that has expired is refused before it is looked up here, so forgetting it is safe.
-  while (!expiries_.empty() && expiries_.begin()->first + play_token::kSkew < now) {
+  while (!expiries_.empty() && play_token::HasExpired(expiries_.begin()->first, now)) {
     admitted_.erase(expiries_.begin()->second);
     expiries_.erase(expiries_.begin());
   }

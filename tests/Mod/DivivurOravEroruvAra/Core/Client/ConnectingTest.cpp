@@ -75,6 +75,35 @@ TEST_F(ClientTest, ARegisteredApplicationGetsItsOwnClient) {
   EXPECT_EQ(Client().GetWorld(), nullptr);
 }
 
+/// Hands out a new play token at each request.
+struct TokenClient : ruz::GeneralGameClient {
+  mutable int issued = 0;
+  void RequestPlayToken(PlayTokenCallback done) const override {
+    done(fmt::format("token-{}", ++issued));
+  }
+};
+
+// A token expires within minutes, so the one that admitted the player may be spent by then.
+TEST_F(ClientTest, ALoginAskedForAgainGoesWithAFreshToken) {
+  ruz::DivivurOravEroruvAra::RegisterClientClass("Tokens", std::make_shared<TokenClient>());
+  Listen();
+  const auto nextLogin = [&] {
+    List logins;
+    EXPECT_TRUE(RunUntil([&] {
+      for (Value& sent : std::exchange(inbox_, {})) {
+        if (sent["id"] == 100) logins.push_back(std::move(sent));
+      }
+      return !logins.empty();
+    }));
+    return logins.empty() ? Value() : logins.front();
+  };
+  Connect("-app=Tokens");
+  EXPECT_EQ(nextLogin()["password"], "token-1");
+  Post({{"id", 100}, {"result", "ok"}, {"entityId", kMyId}, {"username", "me"}, {"worldId", "7"}});
+  Post(General("RELOGIN"));
+  EXPECT_EQ(nextLogin()["password"], "token-2");
+}
+
 TEST_F(ClientTest, AnUnreachableServerIsTriedEverMoreRarely) {
   const auto attempts = [&] {
     const std::string log = log_.Text();

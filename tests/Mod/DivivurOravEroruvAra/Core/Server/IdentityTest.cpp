@@ -90,6 +90,17 @@ TEST_F(IdentityTest, ATokenAdmitsOnceButItsOwnLinkMayLogInAgain) {
   EXPECT_EQ(replayed["errmsg"], "the play token has been used already");
 }
 
+// The spent tokens are forgotten only once their expiry refuses them, even within its last second.
+TEST_F(IdentityTest, ATokenIsRememberedAsLongAsItWouldAdmit) {
+  const std::string token = Token("7", "Teacher", true);
+  ASSERT_EQ(Connect().Login("x", {{"password", token}})["result"], "ok");
+  const auto expiresAt = tokens::Clock::time_point(
+      std::chrono::seconds(jwt::Decode(token).value()["exp"].AsInteger().value()));
+  Advance(expiresAt + tokens::kSkew + 500ms - WallTime());
+  const Value& replayed = Connect().Login("x", {{"password", token}});
+  EXPECT_EQ(replayed["result"], "failed");
+}
+
 TEST_F(IdentityTest, WhatAPupilDeclaresChangesNeitherHisIdNorHisRole) {
   TestPlayer& teacher = Join(Token("1", "Teacher", true));
   TestPlayer& pupil = Join(Token("2", "Pupil"));
