@@ -1,4 +1,4 @@
-# Formatting: %, str.format with its specifications, str and repr of floats, texts and nested containers.
+# Formatting: %, str.format with its format fields, str and repr of floats, texts and nested containers.
 name = "Ann"
 age = 7
 print("%s is %d years old" % (name, age))
