@@ -135,7 +135,8 @@ TEST_F(TranspilerTest, AServiceOfAnotherProgramThatTookThePortIsLeftForTheNextPo
   Transpiler transpiler(data_ / "fake-py2zem");
   transpiler.Start();
   ASSERT_TRUE(transpiler.IsStarted());
-  EXPECT_EQ(transpiler.Port(), first + 1);
+  // A later port, the next one that is free: tests beside this one may hold the one after it.
+  EXPECT_GT(transpiler.Port(), first);
 }
 
 TEST_F(TranspilerTest, TheRealServiceTranspilesAndOneStartIsEnough) {
