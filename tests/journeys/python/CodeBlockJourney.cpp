@@ -41,6 +41,18 @@ class CodeBlockJourney : public Journey {
     EnterWorld(CreateWorld("python world"));
   }
 
+  /// Places a Python code block from the item, opens it and runs the program in it.
+  void RunPythonBlock(std::string_view program) {
+    app_.Command("/take PyRuntimeCodeBlock");
+    gui::Screen& screen = Use<gui::Screen>();
+    screen.MoveMouse(kGround);
+    screen.Click(kGround, gui::MouseButton::Right);
+    screen.Click(kGround, gui::MouseButton::Right);
+    app_.UntilPage("BlockEditor");
+    app_.Type("text", program);
+    app_.Click("run");
+  }
+
   LocalPlatform platform_;
   App& app_;
 };
@@ -85,28 +97,14 @@ TEST_F(CodeBlockJourney, APythonBlockFromTheBuilderAsksAndPrintsInTheWorld) {
 }
 
 TEST_F(CodeBlockJourney, APythonBlockThatDoesNotParseShowsTheLine) {
-  app_.Command("/take PyRuntimeCodeBlock");
-  gui::Screen& screen = Use<gui::Screen>();
-  screen.MoveMouse(kGround);
-  screen.Click(kGround, gui::MouseButton::Right);
-  screen.Click(kGround, gui::MouseButton::Right);
-  app_.UntilPage("BlockEditor");
-  app_.Type("text", "a = 1\n1x + 2x\n");
-  app_.Click("run");
+  RunPythonBlock("a = 1\n1x + 2x\n");
   app_.Until("invalid syntax at line 2 offset 2 in code '1x + 2x'");
   app_.Shot("python-syntax-error");
 }
 
 TEST_F(CodeBlockJourney, APythonBlockThatFailsShowsItsOwnLineInPythonsWords) {
-  app_.Command("/take PyRuntimeCodeBlock");
-  gui::Screen& screen = Use<gui::Screen>();
-  screen.MoveMouse(kGround);
-  screen.Click(kGround, gui::MouseButton::Right);
-  screen.Click(kGround, gui::MouseButton::Right);
-  app_.UntilPage("BlockEditor");
   // The script's own error, at the script's line, comes back at the block's line.
-  app_.Type("text", "def f():\n    pass\n\nx = None\nx()\n");
-  app_.Click("run");
+  RunPythonBlock("def f():\n    pass\n\nx = None\nx()\n");
   app_.Until(":5: TypeError: 'NoneType' object is not callable");
   app_.Shot("python-runtime-error");
 }
