@@ -156,6 +156,7 @@ Result<Signer> Signer::OpenOrCreate(const std::filesystem::path& folder, std::st
 
 std::string Signer::Sign(std::string_view userId, std::string_view name, bool employee,
                          Clock::time_point now) const {
+  if (name.size() > kLongestName) return {};
   const std::int64_t issuedAt = Seconds(now);
   Record claims{{"iss", issuer_},
                 {"sub", userId},
@@ -177,6 +178,15 @@ std::string Signer::Sign(std::string_view userId, std::string_view name, bool em
   }
   const Owned<char> encoded(jwt_encode_str(token.get()));
   return encoded ? std::string(encoded.get()) : std::string();
+}
+
+std::string StatedIssuer(std::string_view token) {
+  const auto stated = Part(token, 1);
+  return stated ? (*stated)["iss"].TextOr() : std::string();
+}
+
+bool Verifier::HasKey(std::string_view issuer) const {
+  return std::ranges::find(keys_, issuer, &Key::issuer) != keys_.end();
 }
 
 Result<> Verifier::AddKey(std::string issuer, std::string_view publicKeyPem) {
@@ -217,9 +227,13 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
   const std::string* tokenId = c["jti"].AsString();
   if (!userId || userId->empty()) return Fail("the play token names no user");
   if (!tokenId || tokenId->empty()) return Fail("the play token has no id");
+  const std::string name = c["name"].TextOr(*userId);
+  if (name.size() > kLongestName) {
+    return Fail("the play token's name is longer than {} bytes", kLongestName);
+  }
   return Identity{.issuer = issuer,
                   .userId = *userId,
-                  .name = c["name"].TextOr(*userId),
+                  .name = name,
                   .employee = c["employee"].AsBool().value_or(false),
                   .tokenId = *tokenId,
                   .expiresAt = expiresAt};

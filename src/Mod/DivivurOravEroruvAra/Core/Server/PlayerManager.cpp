@@ -83,7 +83,8 @@ void PlayerManager::RemovePlayer(Player& player) {
   DropEarliestAvatar("玩家下线, 踢出最早下线玩家");
 }
 
-void PlayerManager::Logout(Player& player, std::optional<std::string_view> reason) {
+void PlayerManager::Logout(Player& player, std::optional<std::string_view> reason,
+                           bool toThePlayer) {
   const auto held = player.shared_from_this();
   world_.GetTrack().RemoveOfflinePlayer(player);
   player.Logout();
@@ -95,7 +96,7 @@ void PlayerManager::Logout(Player& player, std::optional<std::string_view> reaso
         "存在同名在线玩家, 保留在线玩家信息: username = {}, entityId = {}", player.GetUserName(),
         registered->GetEntityId());
   }
-  SendPacketPlayerLogout(player, reason);
+  SendPacketPlayerLogout(player, reason, toThePlayer);
 }
 
 void PlayerManager::Unlist(const Player& player) {
@@ -148,13 +149,13 @@ void PlayerManager::CleanOfflinePlayer() {
   }
 }
 
-void PlayerManager::SendPacketPlayerLogout(Player& player,
-                                           std::optional<std::string_view> reason) const {
+void PlayerManager::SendPacketPlayerLogout(Player& player, std::optional<std::string_view> reason,
+                                           bool toThePlayer) const {
   const WrittenPacket notice = PacketPlayerLogout({.entityId = player.GetEntityId(),
                                                    .username = player.GetUserName(),
                                                    .reason = std::optional<std::string>(reason)});
   SendPacketToAllPlayers(notice, &player);
-  player.SendPacketToPlayer(notice);
+  if (toThePlayer) player.SendPacketToPlayer(notice);
   Use<RUZ>().INFO.Format("发送玩家退出数据包, reason: {} username : {}, worldkey: {}, entityId: {}",
                          reason.value_or("nil"), player.GetUserName(), world_.GetWorldKey(),
                          player.GetEntityId());
