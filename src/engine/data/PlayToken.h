@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 /// is a JWT signed with ES256 (P-256) whose claims are `iss` (the service), `sub` (its user id, as
 /// text), `name`, `aud` (kAudience), `iat`, `nbf`, `exp` and `jti`, and from the education service
 /// also `employee` (true for its staff). docs/server.md says how one is made, checked and given.
+struct evp_pkey_st;
+
 namespace tovimar::play_token {
 
 /// The multiplayer service, which no other kind of token names.
@@ -83,7 +86,10 @@ class Verifier {
 
  private:
   struct Key {
-    std::string issuer, pem;
+    std::string issuer;
+    /// Read once: reading a key from its PEM costs some forty times what a check does, and takes
+    /// a lock of the crypto library's that every state's logins would queue on.
+    std::shared_ptr<evp_pkey_st> key;
   };
   std::vector<Key> keys_;
 };

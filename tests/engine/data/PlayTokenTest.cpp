@@ -90,6 +90,7 @@ TEST(PlayToken, WhatAnAttackerTriesIsRefused) {
       {"another signature",
        good.substr(0, good.rfind('.') + 1) +
            keys.lumiko.Sign("8", "x", false, kNow).substr(good.rfind('.') + 1)},
+      {"signature cut short", good.substr(0, good.size() - 4)},
       {"claims changed after signing", good.substr(0, good.find('.') + 1) +
                                            base64::EncodeUrlSafe(claims) +
                                            good.substr(good.rfind('.'))},

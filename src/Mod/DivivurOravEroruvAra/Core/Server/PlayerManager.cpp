@@ -5,6 +5,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerInfo.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogout.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
 
 namespace tovimar::ruz::server {
 namespace {
@@ -49,6 +50,7 @@ void PlayerManager::AddPlayer(Player& player) {
   if (Player* namesake = GetPlayer(player.GetUserName())) Logout(*namesake, reasons::kReplaced);
   players_[player.GetUserName()] = player.shared_from_this();
   onlinePlayerList_.push_back(&player);
+  Use<WorldManager>().CountOnline(1);
   onlineQuadtree_.AddObject(player.GetUserName(), PointOf(player));
 
   if (Player* avatar = FindSurplusAvatar(player)) Logout(*avatar, "新玩家上线, 移除随机离线玩家");
@@ -102,6 +104,7 @@ void PlayerManager::Unlist(const Player& player) {
       slot != onlinePlayerList_.end()) {
     *slot = onlinePlayerList_.back();
     onlinePlayerList_.pop_back();
+    Use<WorldManager>().CountOnline(-1);
   }
   std::erase(offlinePlayerQueue_, &player);
   onlineQuadtree_.RemoveObject(player.GetUserName());
