@@ -171,6 +171,29 @@ void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::Page
   }
 }
 
+/// While a dialog waits for its answer, a clickable control of a window above it, which takes the
+/// input that the dialog alone should take: a page or a control opened after it, or higher.
+void AddAboveDialog(gui::Screen& screen,
+                    const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                    std::vector<std::string>& faults) {
+  const auto& natives = screen.Root().Children();
+  const auto dialog = std::ranges::find_if(
+      natives.rbegin(), natives.rend(),
+      [](const auto& native) { return native->IsModal() && native->IsShown(); });
+  if (dialog == natives.rend()) return;
+  const app::PageWindow* page = PageWindowOf(**dialog, windows);
+  const std::string name = page ? page->GetPage().TemplatePath() : (*dialog)->Name();
+  for (auto above = dialog.base(); above != natives.end(); ++above) {
+    for (const Control& control : (*above)->ListControls()) {
+      if (!TakesClicks(control)) continue;
+      const auto hit = screen.ContainerAt(control.rect.Center());
+      if (!hit || !(*above)->Encloses(*hit)) continue;
+      faults.push_back(fmt::format("{} {} takes input above the dialog {}", Called(control),
+                                   Where(control.rect), name));
+    }
+  }
+}
+
 void AddBeyondScreen(gui::Screen& screen, std::vector<std::string>& faults) {
   constexpr double kSlack = 1;
   const gui::Rect whole = gui::Rect::At({}, screen.GetSize());
@@ -183,8 +206,8 @@ void AddBeyondScreen(gui::Screen& screen, std::vector<std::string>& faults) {
 
 /// `clip` is the part of the window that the hiding boxes above the element leave, or none below a
 /// box that scrolls: what it cuts is out of view, not cut.
-void AddCutTexts(const app::PageWindow& window, const Element& element,
-                 std::optional<gui::Rect> clip, std::vector<std::string>& faults) {
+void AddCutTexts(std::string_view window, const Element& element, std::optional<gui::Rect> clip,
+                 std::vector<std::string>& faults) {
   if (!element.IsExist() || !element.IsVisible()) return;
   const gui::Rect box = gui::Rect::At(element.GetWindowPos(), element.GetWindowSize());
   if (const auto* text = dynamic_cast<const ruz::ui::Text*>(&element)) {
@@ -198,8 +221,7 @@ void AddCutTexts(const app::PageWindow& window, const Element& element,
           text->GetRuns().size() == 1 && run.text != whole && !run.text.ends_with("...");
       const bool clipped = clip && !Contains(*clip, shown, 1);
       if (!shortened && !clipped) continue;
-      faults.push_back(fmt::format("{}: the text \"{}\" {} is cut", window.GetPage().TemplatePath(),
-                                   whole, Where(shown)));
+      faults.push_back(fmt::format("{}: the text \"{}\" {} is cut", window, whole, Where(shown)));
       break;
     }
   }
@@ -215,6 +237,17 @@ void AddCutTexts(const app::PageWindow& window, const Element& element,
   }
 }
 
+/// In every component window on the screen: sub-pages and windows that are no page as well.
+void AddCutTexts(const gui::Container& native, std::vector<std::string>& faults) {
+  if (!native.IsVisible()) return;
+  if (const auto window = ruz::ui::Window::OfNative(native)) {
+    const auto* page = dynamic_cast<const app::PageWindow*>(window.get());
+    AddCutTexts(page ? page->GetPage().TemplatePath() : native.Name(), *window,
+                gui::Rect::At({}, window->GetSize()), faults);
+  }
+  for (const auto& child : native.Children()) AddCutTexts(*child, faults);
+}
+
 }  // namespace
 
 std::vector<std::string> LayoutFaults(
@@ -223,11 +256,9 @@ std::vector<std::string> LayoutFaults(
   std::vector<std::string> faults;
   AddOverlaps(screen, faults);
   AddCovered(screen, windows, faults);
+  AddAboveDialog(screen, windows, faults);
   AddBeyondScreen(screen, faults);
-  for (const auto& window : windows) {
-    if (!window->GetNativeWindow() || !window->GetNativeWindow()->IsShown()) continue;
-    AddCutTexts(*window, *window, gui::Rect::At({}, window->GetSize()), faults);
-  }
+  AddCutTexts(screen.Root(), faults);
   return faults;
 }
 

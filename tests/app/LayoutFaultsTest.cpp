@@ -1,0 +1,131 @@
+#include <gmock/gmock.h>
+
+#include "app/console/Driver.h"
+#include "app/renderer/PageRenderer.h"
+#include "engine/gui/Screen.h"
+#include "host/ui/PageManager.h"
+#include "tests/support/app/PageChecks.h"
+#include "tests/support/host/HostTest.h"
+
+// Each fault that the layout journeys look for, on a small page that has it, and its mended twin
+// that must pass: a check that never fires would let every page through.
+
+namespace tovimar::app {
+namespace {
+
+using host::PageParams;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+/// A window of 400 x 300 at the screen's top left, which shades nothing.
+PageParams Panel(gui::Point at = {}) {
+  return {.align = gui::Anchor::LeftTop, .rect = {at.x, at.y, 400, 300}};
+}
+
+/// A button at a place of its window.
+std::string ButtonAt(std::string_view name, double left, double top, double width = 100) {
+  return fmt::format(
+      R"(<button name="{}" style="position: absolute; left: {}px; top: {}px; width: {}px; height: 40px">{}</button>)",
+      name, left, top, width, name);
+}
+
+class LayoutFaultsTest : public test::HostTest {
+ protected:
+  std::shared_ptr<host::Page> Show(std::string_view content, PageParams params) {
+    params.markup = fmt::format("<template>{}</template>", content);
+    return host::ShowPage(std::move(params));
+  }
+
+  std::vector<std::string> Faults() {
+    driver_.Pause();
+    return test::LayoutFaults(renderer_.Windows());
+  }
+
+  test::PageErrorsFail pageErrors_;
+  PageRenderer renderer_;
+  Driver driver_{2s};
+};
+
+TEST_F(LayoutFaultsTest, ButtonsThatOverlapAreAFaultAndAButtonInACardIsNot) {
+  Show(ButtonAt("first", 10, 10) + ButtonAt("second", 60, 30), Panel());
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("first \"first\" (10,10 100x40) and second")));
+  Use<host::PageManager>().CloseAll();
+
+  const auto card = Show(
+      R"(<div name="card" onclick="open" style="position: absolute; width: 300px; height: 200px">
+          <button name="inside" onclick="open">inside</button></div>)",
+      Panel());
+  card->On("open", [] {});
+  EXPECT_THAT(Faults(), IsEmpty());
+}
+
+TEST_F(LayoutFaultsTest, AButtonUnderAnotherPageIsAFaultUnlessThatPageShadesIt) {
+  Show(ButtonAt("below", 10, 10), Panel());
+  const auto cover = Show(ButtonAt("above", 250, 200), Panel());
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("below \"below\" (10,10 100x40) lies under")));
+  cover->CloseWindow();
+
+  Show(R"(<div style="width: 100%; height: 100%; background-color: #00000080">)" +
+           ButtonAt("above", 250, 200) + "</div>",
+       Panel());
+  EXPECT_THAT(Faults(), IsEmpty());
+}
+
+TEST_F(LayoutFaultsTest, WhileADialogWaitsForItsAnswerNothingAboveItTakesInput) {
+  PageParams dialog = PageParams::Centered("", "dialog", 300, 200);
+  dialog.isTopLevel = true;
+  Show(ButtonAt("answer", 10, 10), dialog);
+  EXPECT_THAT(Faults(), IsEmpty());
+
+  Show(ButtonAt("later", 10, 10), Panel());
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("later \"later\" (10,10 100x40) takes input above")));
+}
+
+TEST_F(LayoutFaultsTest, AButtonBeyondTheScreenIsAFault) {
+  const double right = Use<gui::Screen>().GetSize().width;
+  Show(ButtonAt("edge", 290, 10), Panel({right - 400, 0}));
+  EXPECT_THAT(Faults(), IsEmpty());
+  Use<host::PageManager>().CloseAll();
+
+  // Its label is cut by the window's edge as well.
+  Show(ButtonAt("edge", 290, 10), Panel({right - 300, 0}));
+  EXPECT_THAT(Faults(), Contains(HasSubstr("edge \"edge\" (1270,10 100x40) is beyond the screen")));
+}
+
+TEST_F(LayoutFaultsTest, ATextCutWithoutItsDotsIsAFault) {
+  constexpr char kLong[] = "一段放不下的很长很长的文字";
+  struct Case {
+    std::string box;
+    bool cut;
+  };
+  for (const Case& shown : {
+           Case{"width: 80px; text-wrap: none; overflow: hidden", true},
+           Case{"width: 80px; text-wrap: none; overflow: hidden; text-overflow: ellipsis", false},
+           Case{"width: 80px; height: 30px; line-height: 24px; overflow: hidden", true},
+           Case{"width: 80px; line-height: 24px; overflow: hidden", false},
+       }) {
+    SCOPED_TRACE(shown.box);
+    Show(fmt::format(R"(<div style="{}">{}</div>)", shown.box, kLong), Panel());
+    const auto faults = Faults();
+    if (shown.cut) {
+      EXPECT_THAT(faults, ElementsAre(HasSubstr(fmt::format("the text \"{}\"", kLong))));
+    } else {
+      EXPECT_THAT(faults, IsEmpty());
+    }
+    Use<host::PageManager>().CloseAll();
+  }
+}
+
+TEST_F(LayoutFaultsTest, TheTextsOfASubPageAreLookedAtToo) {
+  test::WriteFile(data_ / "inner.html",
+                  R"(<template><div style="width: 80px; text-wrap: none; overflow: hidden">
+                     一段放不下的很长很长的文字</div></template>)");
+  const auto page = Show(R"(<subpage name="body" style="width: 200px; height: 100px"/>)", Panel());
+  page->ShowSubPage("body", "inner.html");
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("inner.html: the text")));
+}
+
+}  // namespace
+}  // namespace tovimar::app
