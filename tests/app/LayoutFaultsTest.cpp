@@ -67,9 +67,22 @@ TEST_F(LayoutFaultsTest, AButtonUnderAnotherPageIsAFaultUnlessThatPageShadesIt) 
   EXPECT_THAT(Faults(), ElementsAre(HasSubstr("below \"below\" (10,10 100x40) lies under")));
   cover->CloseWindow();
 
-  Show(R"(<div style="width: 100%; height: 100%; background-color: #00000080">)" +
-           ButtonAt("above", 250, 200) + "</div>",
-       Panel());
+  // A panel that lets the clicks through still hides what it paints over.
+  PageParams through = Panel({50, 0});
+  through.clickThrough = true;
+  through.markup = R"(<template style="background-color: #1d2b5a"><p>panel</p></template>)";
+  const auto panel = host::ShowPage(std::move(through));
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("below \"below\" (10,10 100x40) lies under")));
+  panel->CloseWindow();
+
+  // A shade over the whole screen; one over the panel's own box only would not do.
+  const std::string shaded =
+      R"(<div style="width: 100%; height: 100%; background-color: #00000080">)" +
+      ButtonAt("above", 250, 200) + "</div>";
+  const auto small = Show(shaded, Panel());
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("lies under")));
+  small->CloseWindow();
+  Show(shaded, {});
   EXPECT_THAT(Faults(), IsEmpty());
 }
 
@@ -111,6 +124,25 @@ TEST_F(LayoutFaultsTest, ATextCutWithoutItsDotsIsAFault) {
     const auto faults = Faults();
     if (shown.cut) {
       EXPECT_THAT(faults, ElementsAre(HasSubstr(fmt::format("the text \"{}\"", kLong))));
+    } else {
+      EXPECT_THAT(faults, IsEmpty());
+    }
+    Use<host::PageManager>().CloseAll();
+  }
+}
+
+TEST_F(LayoutFaultsTest, ATextThatSticksOutOfItsCardIsAFault) {
+  // The inner box is wider than the card that holds it, as a width that forgets the card's
+  // padding makes it.
+  for (const auto& [inner, fault] : {std::pair(240, true), std::pair(100, false)}) {
+    SCOPED_TRACE(inner);
+    Show(fmt::format(R"(<div style="width: 120px; padding: 10px; background-color: #fff1d6">
+                        <div style="width: {}px">小明同学的名字特别长</div></div>)",
+                     inner),
+         Panel());
+    const auto faults = Faults();
+    if (fault) {
+      EXPECT_THAT(faults, ElementsAre(HasSubstr("sticks out of its card (0,0 120x")));
     } else {
       EXPECT_THAT(faults, IsEmpty());
     }
