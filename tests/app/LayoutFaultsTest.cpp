@@ -86,6 +86,20 @@ TEST_F(LayoutFaultsTest, AButtonUnderAnotherPageIsAFaultUnlessThatPageShadesIt) 
   EXPECT_THAT(Faults(), IsEmpty());
 }
 
+TEST_F(LayoutFaultsTest, AButtonInTheBandsBesideAShadedCanvasTakesNoPressThroughTheShade) {
+  // At 4:3 the 16:9 canvas leaves bands above and below, which its shade covers as well.
+  Use<gui::Screen>().Resize({1024, 768});
+  Show(ButtonAt("pad", 10, 700), {.align = gui::Anchor::LeftTop, .rect = {0, 0, 400, 768}});
+  const auto scaling = [](gui::Size screen) {
+    return gui::Size{screen.width / 1920, screen.width / 1920};
+  };
+  Show(R"(<div style="width: 100%; height: 100%; background-color: #00000080"><p>shade</p></div>)",
+       {.designSize = gui::Size{1920, 1080}, .scaling = scaling});
+  EXPECT_THAT(
+      Faults(),
+      ElementsAre(HasSubstr("pad \"pad\" (10,700 100x40) takes presses through the shade")));
+}
+
 TEST_F(LayoutFaultsTest, WhileADialogWaitsForItsAnswerNothingAboveItTakesInput) {
   PageParams dialog = PageParams::Centered("", "dialog", 300, 200);
   dialog.isTopLevel = true;

@@ -163,48 +163,57 @@ bool PaintsAt(const gui::Container& native, gui::Point at) {
 
 /// A clickable control that another window hides in part or whole, by taking the press there or by
 /// painting over it, unless that window shades all that lies below it (or a modal one blocks it,
-/// which shades it too).
+/// which shades it too); and one that takes a press through a shade, which covers the whole screen.
 void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::PageWindow>>& windows,
                 std::vector<std::string>& faults) {
   constexpr int kSteps = 4;
   constexpr double kInset = 3;
   const auto& natives = screen.Root().Children();
+  const auto nameOf = [&](const gui::Container& native) {
+    const app::PageWindow* page = PageWindowOf(native, windows);
+    return page ? page->GetPage().TemplatePath() : native.Name();
+  };
   for (auto native = natives.begin(); native != natives.end(); ++native) {
     if (!(*native)->IsShown()) continue;
-    // What paints a card over a point of the control, of the windows above its own.
-    const auto paintedOver = [&](gui::Point at) -> const gui::Container* {
+    // Of the windows above the control's own, the first that paints over a point that the
+    // control takes, and whether that is a shade.
+    const auto paintedOver = [&](gui::Point at) -> std::pair<const gui::Container*, bool> {
       for (auto above = std::next(native); above != natives.end(); ++above) {
-        if (!Shades(**above, windows) && PaintsAt(**above, at)) return above->get();
+        if (!(*above)->IsShown()) continue;
+        if (Shades(**above, windows)) return {above->get(), true};
+        if (PaintsAt(**above, at)) return {above->get(), false};
       }
-      return nullptr;
+      return {nullptr, false};
     };
     for (const Control& control : (*native)->ListControls()) {
       if (!TakesClicks(control) || control.rect.width <= 2 * kInset ||
           control.rect.height <= 2 * kInset) {
         continue;
       }
-      const gui::Container* cover = nullptr;
-      for (int column = 0; column <= kSteps && !cover; ++column) {
-        for (int row = 0; row <= kSteps && !cover; ++row) {
+      std::pair<const gui::Container*, bool> cover{nullptr, false};
+      for (int column = 0; column <= kSteps && !cover.first; ++column) {
+        for (int row = 0; row <= kSteps && !cover.first; ++row) {
           const gui::Point at{
               control.rect.x + kInset + (control.rect.width - 2 * kInset) * column / kSteps,
               control.rect.y + kInset + (control.rect.height - 2 * kInset) * row / kSteps};
+          // None: the scene, or a modal window above blocks it.
           const auto hit = screen.ContainerAt(at);
-          if (!hit || (*native)->Encloses(*hit)) {
+          if (!hit) continue;
+          if ((*native)->Encloses(*hit)) {
             cover = paintedOver(at);
             continue;
           }
           const auto top = std::ranges::find_if(
               natives, [&](const auto& window) { return window->Encloses(*hit); });
-          if (top == natives.end()) continue;
-          if (!Shades(**top, windows)) cover = top->get();
+          if (top != natives.end() && !Shades(**top, windows)) cover = {top->get(), false};
         }
       }
-      if (!cover) continue;
-      const app::PageWindow* page = PageWindowOf(*cover, windows);
-      faults.push_back(fmt::format("{} {} lies under {} without its shade", Called(control),
-                                   Where(control.rect),
-                                   page ? page->GetPage().TemplatePath() : cover->Name()));
+      if (!cover.first) continue;
+      const std::string below = nameOf(*cover.first);
+      faults.push_back(cover.second ? fmt::format("{} {} takes presses through the shade of {}",
+                                                  Called(control), Where(control.rect), below)
+                                    : fmt::format("{} {} lies under {} without its shade",
+                                                  Called(control), Where(control.rect), below));
     }
   }
 }
