@@ -176,12 +176,14 @@ void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::Page
   for (auto native = natives.begin(); native != natives.end(); ++native) {
     if (!(*native)->IsShown()) continue;
     // Of the windows above the control's own, the first that paints over a point that the
-    // control takes, and whether that is a shade.
+    // control takes, and whether that is a shade. A page's shade covers the whole screen; of
+    // another window only what it paints is known.
     const auto paintedOver = [&](gui::Point at) -> std::pair<const gui::Container*, bool> {
       for (auto above = std::next(native); above != natives.end(); ++above) {
         if (!(*above)->IsShown()) continue;
-        if (Shades(**above, windows)) return {above->get(), true};
-        if (PaintsAt(**above, at)) return {above->get(), false};
+        const bool shade = Shades(**above, windows);
+        if (shade && PageWindowOf(**above, windows)) return {above->get(), true};
+        if (PaintsAt(**above, at)) return {above->get(), shade};
       }
       return {nullptr, false};
     };
