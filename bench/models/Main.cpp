@@ -99,6 +99,8 @@ bool MeasureVoxelizer() {
 
   // The caller's own input is made before the clock starts: the pause is the service's.
   std::vector<common::Mesh> sphere = Sphere();
+  GiveBackFreeMemory();
+  const double residentBefore = static_cast<double>(ResidentBytes()) / 1e6;
   bool finished = false;
   std::optional<Ticking> ticking(std::in_place);
   (void)detail::TakeLongestTurn();
@@ -116,6 +118,10 @@ bool MeasureVoxelizer() {
   Note("its longest turn of the main loop",
        std::chrono::duration<double, std::milli>(detail::TakeLongestTurn()).count(), "ms");
   bool kept = ticking->Report("meanwhile");
+  // Once the job's states have freed the result.
+  Runtime::Current().Settle();
+  Note("resident memory before the job", residentBefore, "MB");
+  Note("resident memory after it", static_cast<double>(ResidentBytes()) / 1e6, "MB");
 
   // The editor's way: the block model and its preview written to a file.
   sphere = Sphere();

@@ -223,8 +223,12 @@ void ModelVoxelizerService::Processed(ProcessedMessage answer) {
     auto result = std::make_shared<VoxelizeResult>(std::move(assembled.first));
     caller.Post([result, lastCount = assembled.second, id]() mutable {
       Use<ModelVoxelizerService>().Finished(id, *result, lastCount);
-      // A large result takes a while to free as well; that is done where it was made.
-      StartJobState(kJobState).Post([result = std::move(result)] {});
+      // A large result takes a while to free as well; that is done where it was made, and the
+      // memory of the job goes back to the system.
+      StartJobState(kJobState).Post([result = std::move(result)]() mutable {
+        result.reset();
+        GiveBackFreeMemory();
+      });
     });
   });
 }
