@@ -6,6 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyEditor.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Validator.h"
 #include "engine/gui/Font.h"
 
@@ -206,6 +207,12 @@ void BlockInputField::CommitEdit(const std::string& typed) {
   SetFieldValue(typed);
   label_ = value_;
   FocusOut();
+}
+
+std::optional<xml::Node> BlockInputField::SaveToXmlNode() const {
+  Helper::XmlTreeSink sink;
+  WriteXml(sink);
+  return sink.Take();
 }
 
 }  // namespace tovimar::ruz::blockly

@@ -22,6 +22,10 @@ class MouseEvent;
 
 namespace tovimar::ruz::blockly {
 
+namespace Helper {
+class XmlSink;
+}
+
 class Block;
 class Blockly;
 class BlocklyEditor;
@@ -189,8 +193,10 @@ class BlockInputField {
   /// The text a generator puts into the code.
   virtual std::string GetValueAsString() const { return value_; }
 
-  /// The part's element of the workspace XML; none for parts that save nothing.
-  virtual std::optional<xml::Node> SaveToXmlNode() const { return std::nullopt; }
+  /// Writes the part's element of the workspace XML; parts that save nothing write nothing.
+  virtual void WriteXml(Helper::XmlSink&) const {}
+  /// The part's element as a tree; none for parts that save nothing.
+  std::optional<xml::Node> SaveToXmlNode() const;
   virtual void LoadFromXmlNode(const xml::Node&) {}
 
  protected:
