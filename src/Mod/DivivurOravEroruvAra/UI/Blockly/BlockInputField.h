@@ -208,16 +208,18 @@ class BlockInputField {
   int EditWidth(int width) const;
 
  private:
+  // What a layout reads of every part comes first, beside the geometry, and the name after it: a
+  // pass over a structure too large for the cache then reads two lines of each part, not four.
+  bool edit_ = false;
+  std::string value_;
+  std::string label_;
   std::string name_;
   std::string type_;
   Block* block_ = nullptr;
   const BlockArgument* option_ = nullptr;
   std::string color_ = "#ffffff";
   std::string backgroundColor_ = "#ffffff";
-  bool edit_ = false;
   BlockValidator validator_;
-  std::string value_;
-  std::string label_;
   std::string text_;
 };
 
