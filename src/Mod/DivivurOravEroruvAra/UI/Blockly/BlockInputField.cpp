@@ -18,7 +18,6 @@ void BlockInputField::Init(Block* block, const BlockArgument* option) {
   if (!option) return;
   name_ = option->name;
   type_ = option->type;
-  validator_ = option->validator;
   value_ = GetOptionText();
   label_ = value_;
   if (option->color) color_ = *option->color;
@@ -200,7 +199,8 @@ void BlockInputField::EndEdit() {
 }
 
 void BlockInputField::SetFieldValue(const std::string& value) {
-  value_ = Validator::Apply(validator_, value);
+  // The record outlives the part, so its validator is read there rather than copied into each.
+  value_ = option_ ? Validator::Apply(option_->validator, value) : value;
 }
 
 void BlockInputField::CommitEdit(const std::string& typed) {

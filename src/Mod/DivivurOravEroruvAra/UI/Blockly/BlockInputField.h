@@ -219,7 +219,6 @@ class BlockInputField {
   const BlockArgument* option_ = nullptr;
   std::string color_ = "#ffffff";
   std::string backgroundColor_ = "#ffffff";
-  BlockValidator validator_;
   std::string text_;
 };
 
