@@ -95,7 +95,10 @@ std::pair<VoxelizeResult, std::size_t> Assemble(const std::vector<WorkerAnswer>&
   std::optional<std::string> error;
   std::size_t lastCount = 0;
   for (const WorkerAnswer& answer : answers) {
-    const auto rows = answer.error ? Error{*answer.error} : common::ParseRows(answer.blocks);
+    const std::string* text = answer.blocks.AsString();
+    const auto rows = answer.error ? Error{*answer.error}
+                      : text       ? common::ParseRows(*text)
+                                   : Fail("a worker's rows are no text");
     lastCount = rows ? rows->size() : 0;
     if (rows) {
       blocks.insert(blocks.end(), rows->begin(), rows->end());

@@ -11,6 +11,7 @@
 #include "common/models/Mesh.h"
 #include "common/models/blocks/BlockFile.h"
 #include "engine/core/Callback.h"
+#include "engine/core/Value.h"
 
 namespace tovimar {
 struct Message;
@@ -54,7 +55,7 @@ struct VoxelizeResult {
 
 /// What a worker gave back: its rows in table notation, or why it has none.
 struct WorkerAnswer {
-  std::string blocks;
+  Value blocks;
   std::optional<std::string> error;
 };
 

@@ -51,8 +51,9 @@ struct ProcessedMessage {
   static constexpr char kType[] = "processed";
 
   int threadId = 0;
-  /// The rows, in table notation.
-  std::string blocks = "{}";
+  /// The rows, in table notation. Kept as the message's own text, which copies by reference: the
+  /// caller only passes it on to the job's state, and a copy of it would hold up the caller's turn.
+  Value blocks = "{}";
   std::optional<std::string> error;
 
   static void Fields(auto& self, auto&& field) {
