@@ -5,6 +5,7 @@
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "engine/gui/Screen.h"
 #include "host/online/UserRecord.h"
@@ -141,6 +142,29 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     Look(app, fmt::format("map-{}", link));
   }
   CloseNewPages(app, before);
+
+  // The full chat window, as the mini window's button or the touch keys' chat key opens it, on
+  // its nearby and private tabs.
+  {
+    const auto under = OpenPages();
+    app.Activate();
+    if (app.GetDriver().Find("mini_expand")) {
+      app.Click("mini_expand");
+    } else {
+      const gui::Point key =
+          Use<lumiko::FeatKeyboard>().getUIControl("newchatBtn")->ScreenRect().Center();
+      Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, key);
+      Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, key);
+    }
+    app.UntilPage("NewChatWindowV2");
+    Look(app, "chat-nearby");
+    app.Click("chat_tab_3");
+    app.Advance(1s);
+    Look(app, "chat-private");
+    app.Click("chat_close");
+    app.UntilClosed("NewChatWindowV2");
+    CloseNewPages(app, under);
+  }
 
   // The menu's links that stay in this world and this account.
   for (const char* link : {"帮助", "系统设置", "账号设置", "切换分线"}) {

@@ -98,9 +98,20 @@ std::vector<std::pair<Control, std::size_t>> Reachable(gui::Screen& screen) {
   return reachable;
 }
 
-void AddOverlaps(gui::Screen& screen, std::vector<std::string>& faults) {
+bool Shades(const gui::Container& native,
+            const std::vector<std::shared_ptr<app::PageWindow>>& windows);
+
+void AddOverlaps(gui::Screen& screen, const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                 std::vector<std::string>& faults) {
   constexpr double kSlack = 2;
   const auto controls = Reachable(screen);
+  const auto& natives = screen.Root().Children();
+  // A shade that a click closes lies below the page that it shades, around all of it.
+  const auto isShadeAround = [&](const std::pair<Control, std::size_t>& shade,
+                                 const std::pair<Control, std::size_t>& above) {
+    return shade.second < above.second && Contains(shade.first.rect, above.first.rect, kSlack) &&
+           Shades(*natives[shade.second], windows);
+  };
   for (std::size_t a = 0; a < controls.size(); ++a) {
     for (std::size_t b = a + 1; b < controls.size(); ++b) {
       const auto& [first, firstWindow] = controls[a];
@@ -109,6 +120,9 @@ void AddOverlaps(gui::Screen& screen, std::vector<std::string>& faults) {
       if (common.width <= kSlack || common.height <= kSlack) continue;
       if (firstWindow == secondWindow && (Contains(first.rect, second.rect, kSlack) ||
                                           Contains(second.rect, first.rect, kSlack))) {
+        continue;
+      }
+      if (isShadeAround(controls[a], controls[b]) || isShadeAround(controls[b], controls[a])) {
         continue;
       }
       faults.push_back(fmt::format("{} {} and {} {} overlap", Called(first), Where(first.rect),
@@ -221,7 +235,7 @@ std::vector<std::string> LayoutFaults(
     const std::vector<std::shared_ptr<app::PageWindow>>& windows) {
   gui::Screen& screen = Use<gui::Screen>();
   std::vector<std::string> faults;
-  AddOverlaps(screen, faults);
+  AddOverlaps(screen, windows, faults);
   AddCovered(screen, windows, faults);
   AddBeyondScreen(screen, faults);
   for (const auto& window : windows) {
