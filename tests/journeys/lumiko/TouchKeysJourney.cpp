@@ -124,7 +124,9 @@ TEST_P(LumikoTouchKeys, TheIconsKeyboardTypesIntoTheFocusedFieldAndEscHidesIt) {
   EXPECT_TRUE(TouchVirtualKeyboardIcon::IsSingletonVisible());
 
   // A pupil in a course of category 8 gets no icon.
+  // As the course entry does: the record is kept for the world that is being entered.
   Use<lumiko::SystemLumiko>().Coursewares = Record{{"category", 8}};
+  Use<lumiko::SystemLumiko>().isLoadingCourse = true;
   Load(app, "course-8");
   app.Advance(500ms);
   EXPECT_FALSE(TouchVirtualKeyboardIcon::IsSingletonVisible());
