@@ -3,10 +3,13 @@
 
 #include <fmt/format.h>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "app/renderer/PageWindow.h"
 #include "engine/gui/Screen.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
@@ -84,20 +87,38 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
   }
 
-  /// Closes the pages that opened since `before` held the open ones.
-  static void CloseNewPages(App& app, const std::set<const host::Page*>& before) {
+  /// What is open on the screen: the host's pages, and the windows of the screen's root, some of
+  /// which are no page (the server line chooser).
+  struct Open {
+    std::set<const host::Page*> pages;
+    std::set<const gui::Container*> windows;
+  };
+
+  /// Closes the pages and windows that opened since `before` held the open ones.
+  static void CloseNewPages(App& app, const Open& before) {
     app.Activate();
-    std::vector<std::shared_ptr<host::Page>> opened;
+    std::vector<std::shared_ptr<host::Page>> pages;
     for (const auto& page : Use<host::PageManager>().Pages()) {
-      if (!before.contains(page.get())) opened.push_back(page);
+      if (!before.pages.contains(page.get())) pages.push_back(page);
     }
-    for (const auto& page : opened) page->CloseWindow();
+    std::vector<std::shared_ptr<ruz::ui::Window>> windows;
+    for (const auto& native : Use<gui::Screen>().Root().Children()) {
+      if (before.windows.contains(native.get())) continue;
+      auto window = ruz::ui::Window::OfNative(*native);
+      if (window && !dynamic_cast<const app::PageWindow*>(window.get())) {
+        windows.push_back(std::move(window));
+      }
+    }
+    for (const auto& page : pages) page->CloseWindow();
+    for (const auto& window : windows) window->CloseWindow();
     app.Advance(100ms);
   }
 
-  static std::set<const host::Page*> OpenPages() {
-    std::set<const host::Page*> open;
-    for (const auto& page : Use<host::PageManager>().Pages()) open.insert(page.get());
+  static Open OpenPages() {
+    Open open;
+    for (const auto& page : Use<host::PageManager>().Pages()) open.pages.insert(page.get());
+    for (const auto& native : Use<gui::Screen>().Root().Children())
+      open.windows.insert(native.get());
     return open;
   }
 
@@ -119,9 +140,17 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
   app.Until("任务");
   Look(app, "hud");
 
-  // Each button that the HUD can show, as its table names them.
+  // Each button that the HUD can show, as its table names them, and those of its groups that are
+  // not in the table, such as the avatar's.
+  std::vector<std::string> names = Use<MainUIButtons>().ButtonNames();
+  for (const gui::Control& control : Use<gui::Screen>().Root().ListControls()) {
+    if (control.name.starts_with("Click") &&
+        std::ranges::find(names, control.name) == names.end()) {
+      names.push_back(control.name);
+    }
+  }
   std::vector<std::string> visited;
-  for (const std::string& name : Use<MainUIButtons>().ButtonNames()) {
+  for (const std::string& name : names) {
     app.Activate();
     if (!app.GetDriver().Find(name)) continue;
     const auto before = OpenPages();
@@ -166,8 +195,14 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     CloseNewPages(app, under);
   }
 
-  // The menu's links that stay in this world and this account.
-  for (const char* link : {"帮助", "系统设置", "账号设置", "切换分线"}) {
+  // The menu's links, as its table names them, but those that leave this world or this account.
+  const std::set<std::string_view> kLeaving{"changeAccount", "exitWorld", "logout"};
+  std::vector<std::string> links;
+  for (const lumiko::LumikoEscFramePage::Button& button : Use<lumiko::LumikoEscFramePage>().btns) {
+    if (button.bShow && !kLeaving.contains(button.name)) links.push_back(button.text);
+  }
+  EXPECT_GE(links.size(), 4u);
+  for (const std::string& link : links) {
     const auto under = OpenPages();
     app.Click("ClickSetting");
     app.Click(link);
@@ -234,6 +269,23 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   PlayUntil(teacher, [] { return host::FindPage("LiveLesson_left") != nullptr; });
   teacher.Advance(1s);
   notes_.Look(teacher, "lesson", GetParam());
+  // With the list of students folded, and open again.
+  teacher.Click("switch");
+  teacher.Advance(1s);
+  notes_.Look(teacher, "lesson-list-folded", GetParam());
+  teacher.Click("switch");
+  teacher.Advance(1s);
+  notes_.Look(teacher, "lesson", GetParam());
+
+  // Leaving the room by the menu brings the whole HUD back in the hall.
+  teacher.Key("esc");
+  teacher.Click("返回大厅");
+  PlayUntil(teacher, [] {
+    return IsIn() && !lumiko::LiveLessonBasic::IsInLiveLesson() &&
+           Use<lumiko::MainUIButtons>().IsMoneyBarOpen();
+  });
+  teacher.Advance(1s);
+  notes_.Look(teacher, "after-lesson", GetParam());
   notes_.ExpectNone();
 }
 
