@@ -7,6 +7,7 @@
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "app/renderer/PageWindow.h"
 #include "engine/gui/Screen.h"
@@ -170,6 +171,29 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     Look(app, fmt::format("map-{}", link));
   }
   CloseNewPages(app, before);
+
+  // The full chat window, as the mini window's button or the touch keys' chat key opens it, on
+  // its nearby and private tabs.
+  {
+    const auto under = OpenPages();
+    app.Activate();
+    if (app.GetDriver().Find("mini_expand")) {
+      app.Click("mini_expand");
+    } else {
+      const gui::Point key =
+          Use<lumiko::FeatKeyboard>().getUIControl("newchatBtn")->ScreenRect().Center();
+      Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, key);
+      Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, key);
+    }
+    app.UntilPage("NewChatWindowV2");
+    Look(app, "chat-nearby");
+    app.Click("chat_tab_3");
+    app.Advance(1s);
+    Look(app, "chat-private");
+    app.Click("chat_close");
+    app.UntilClosed("NewChatWindowV2");
+    CloseNewPages(app, under);
+  }
 
   // The menu's links, as its table names them, but those that leave this world or this account.
   const std::set<std::string_view> kLeaving{"changeAccount", "exitWorld", "logout"};

@@ -98,9 +98,20 @@ std::vector<std::pair<Control, std::size_t>> Reachable(gui::Screen& screen) {
   return reachable;
 }
 
-void AddOverlaps(gui::Screen& screen, std::vector<std::string>& faults) {
+bool Shades(const gui::Container& native,
+            const std::vector<std::shared_ptr<app::PageWindow>>& windows);
+
+void AddOverlaps(gui::Screen& screen, const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                 std::vector<std::string>& faults) {
   constexpr double kSlack = 2;
   const auto controls = Reachable(screen);
+  const auto& natives = screen.Root().Children();
+  // A shade that a click closes lies below the page that it shades, around all of it.
+  const auto isShadeAround = [&](const std::pair<Control, std::size_t>& shade,
+                                 const std::pair<Control, std::size_t>& above) {
+    return shade.second < above.second && Contains(shade.first.rect, above.first.rect, kSlack) &&
+           Shades(*natives[shade.second], windows);
+  };
   for (std::size_t a = 0; a < controls.size(); ++a) {
     for (std::size_t b = a + 1; b < controls.size(); ++b) {
       const auto& [first, firstWindow] = controls[a];
@@ -109,6 +120,9 @@ void AddOverlaps(gui::Screen& screen, std::vector<std::string>& faults) {
       if (common.width <= kSlack || common.height <= kSlack) continue;
       if (firstWindow == secondWindow && (Contains(first.rect, second.rect, kSlack) ||
                                           Contains(second.rect, first.rect, kSlack))) {
+        continue;
+      }
+      if (isShadeAround(controls[a], controls[b]) || isShadeAround(controls[b], controls[a])) {
         continue;
       }
       faults.push_back(fmt::format("{} {} and {} {} overlap", Called(first), Where(first.rect),
@@ -187,9 +201,21 @@ void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::Page
       }
       return {nullptr, false};
     };
+    // A page's shade lies under the page that it shades, and what lies below the shade is
+    // shaded whatever lies above it.
+    const bool shades = Shades(**native, windows) && PageWindowOf(**native, windows);
+    const auto shadedBelow = [&](auto top) {
+      if (top <= native) return false;
+      return std::any_of(std::next(native), top, [&](const auto& between) {
+        return between->IsShown() && Shades(*between, windows) && PageWindowOf(*between, windows);
+      });
+    };
     for (const Control& control : (*native)->ListControls()) {
       if (!TakesClicks(control) || control.rect.width <= 2 * kInset ||
           control.rect.height <= 2 * kInset) {
+        continue;
+      }
+      if (shades && Contains(control.rect, (*native)->ScreenRect(), 2)) {
         continue;
       }
       std::pair<const gui::Container*, bool> cover{nullptr, false};
@@ -207,7 +233,9 @@ void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::Page
           }
           const auto top = std::ranges::find_if(
               natives, [&](const auto& window) { return window->Encloses(*hit); });
-          if (top != natives.end() && !Shades(**top, windows)) cover = {top->get(), false};
+          if (top != natives.end() && !Shades(**top, windows) && !shadedBelow(top)) {
+            cover = {top->get(), false};
+          }
         }
       }
       if (!cover.first) continue;
@@ -317,7 +345,7 @@ std::vector<std::string> LayoutFaults(
     const std::vector<std::shared_ptr<app::PageWindow>>& windows) {
   gui::Screen& screen = Use<gui::Screen>();
   std::vector<std::string> faults;
-  AddOverlaps(screen, faults);
+  AddOverlaps(screen, windows, faults);
   AddCovered(screen, windows, faults);
   AddAboveDialog(screen, windows, faults);
   AddBeyondScreen(screen, faults);
