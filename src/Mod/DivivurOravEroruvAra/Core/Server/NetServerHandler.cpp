@@ -101,6 +101,7 @@ void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& log
                              std::optional<play_token::Identity> identity) {
   player_.reset();
   world_ = worldManager_.GetWorld(request, true);
+  if (identity) login.username = GetPlayerManager().FreeName(identity->name, *identity);
   player_ = GetPlayerManager().CreatePlayer(
       login.username.value_or(""), std::static_pointer_cast<Connection>(shared_from_this()));
   login.identity = std::string(identity ? identity::kChecked : identity::kUnchecked);
@@ -201,7 +202,8 @@ WrittenPacket NetServerHandler::Relay(const host::Packet& packet) const {
 }
 
 void NetServerHandler::HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) {
-  if (!player_ || player_->Islogout() || !worldManager_.IsRunning(*world_)) {
+  if (!player_ || player_->Islogout() || !worldManager_.IsRunning(*world_) ||
+      GetPlayerManager().IsNameTaken(*player_)) {
     return HandlePlayerRelogin();
   }
   const bool isNew = player_->SetPlayerEntityInfo({&packet, 1});
