@@ -205,6 +205,39 @@ TEST_F(IdentityTest, AnotherUserOfTheSameNameReplacesNobody) {
   EXPECT_EQ(players.GetPlayer("Teacher")->GetEntityId(), back.EntityId().ToInteger().value());
 }
 
+// A peer that logs in again and again on its link, as himself or with another's token, holds
+// nothing that grows, tells the others once each time, and keeps nothing of whom he was.
+TEST_F(IdentityTest, LoginsAgainOnALinkKeepNothingOfTheOneBefore) {
+  TestPlayer& teacher = Join(Token("1", "Teacher", true));
+  TestPlayer& peer = Join(Token("2", "Pupil"));
+  server::PlayerManager& players =
+      Use<WorldManager>().GetWorldByKey(teacher.WorldKey())->GetPlayerManager();
+  teacher.Take(kLogout);
+  constexpr int kTimes = 50;
+  const std::string own = Token("2", "Pupil");
+  for (int i = 0; i < kTimes; ++i) {
+    ASSERT_EQ(peer.Login("x", {{"password", i % 2 ? own : Token("2", "Pupil")}})["result"], "ok");
+    peer.SendPacket(kEntityInfo, AsUser({{"id", 1}, {"is_employee", 1}}));
+  }
+  peer.Sync();
+  EXPECT_EQ(teacher.Take(kLogout).size(), std::size_t{kTimes});
+  EXPECT_EQ(players.GetPlayers().size(), 2U);
+  EXPECT_EQ(players.GetOnlinePlayerCount(), 2);
+
+  // The teacher's own link, logged in with a pupil's token, is that pupil's and no teacher.
+  ASSERT_EQ(teacher.Login("x", {{"password", Token("5", "Eve")}})["result"], "ok");
+  teacher.SendPacket(kEntityInfo, AsUser({{"id", 1}, {"is_employee", 1}}));
+  teacher.SendPacket(kGeneral, {{"action", "forceplaymode"}});
+  teacher.Sync();
+  const List relayed = peer.Take(kGeneral, "forceplaymode");
+  ASSERT_EQ(relayed.size(), 1U);
+  EXPECT_EQ(relayed[0]["from"]["userId"], "5");
+  EXPECT_EQ(relayed[0]["from"]["employee"], false);
+  ASSERT_NE(players.GetPlayer("Eve"), nullptr);
+  EXPECT_FALSE(players.GetPlayer("Eve")->GetIsEmployee());
+  EXPECT_EQ(players.GetPlayer("Teacher"), nullptr);
+}
+
 /// A private game on a LAN.
 class KeylessTest : public test::ServerTest {};
 
