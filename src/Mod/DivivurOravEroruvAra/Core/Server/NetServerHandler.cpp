@@ -65,10 +65,7 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   // would take the logout of its earlier login as being thrown out.
   if (hadPlayer && GetPlayerManager().IsOnlinePlayer(*player_)) {
     // The same user with a fresh token, such as after a change of name, goes on playing.
-    const Sender before = player_->GetSender();
-    const bool sameUser = *identity && before.IsVerified() &&
-                          before.userId == (*identity)->userId &&
-                          before.issuer == (*identity)->issuer;
+    const bool sameUser = *identity && player_->IsUser(**identity);
     Leave(packet.username == player_->GetUserName() ? reasons::kReplaced : reasons::kLoggedOut,
           !sameUser);
   } else if (hadPlayer) {

@@ -26,8 +26,7 @@ bool IsPending(const std::weak_ptr<Player>& login) {
 
 /// Without a token on either side, a name is all that tells two players apart.
 bool IsAnotherUser(const Player& player, const play_token::Identity& identity) {
-  const auto& theirs = player.GetIdentity();
-  return theirs && (theirs->issuer != identity.issuer || theirs->userId != identity.userId);
+  return player.GetIdentity() && !player.IsUser(identity);
 }
 
 }  // namespace
