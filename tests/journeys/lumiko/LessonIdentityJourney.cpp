@@ -85,7 +85,7 @@ class LumikoLessonIdentity : public LumikoOnlineJourney {
     Record login = room_;
     login.Set("password", token);
     login.Set("options", Record{{"isSyncCmd", true}});
-    const Value answer = intruder.Login(name, login);
+    Value answer = intruder.Login(name, login);
     if (answer["result"] == "ok") {
       // Where the pupil stands, so that the room's area takes it in.
       intruder.SendPacket(test::packet::kEntityInfo,
