@@ -200,7 +200,7 @@ WrittenPacket NetServerHandler::Relay(const host::Packet& packet) const {
 
 void NetServerHandler::HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) {
   if (!player_ || player_->Islogout() || !worldManager_.IsRunning(*world_) ||
-      GetPlayerManager().IsNameTaken(*player_)) {
+      (!player_->HasAppeared() && GetPlayerManager().IsNameTaken(*player_))) {
     return HandlePlayerRelogin();
   }
   const bool isNew = player_->SetPlayerEntityInfo({&packet, 1});

@@ -123,6 +123,7 @@ class Player : public std::enable_shared_from_this<Player> {
   bool IsAlive() const { return IsAlive(UnixTime()); }
   /// Logged in lately and still connected, but yet to send its first entity info.
   bool IsPending() const;
+  bool HasAppeared() const { return hasEntityInfo_; }
   /// Whether it may stay as an avatar when its connection is lost.
   bool IsWevoraOffline() const;
   /// True the first time only.

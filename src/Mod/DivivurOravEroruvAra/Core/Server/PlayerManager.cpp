@@ -60,9 +60,9 @@ std::string PlayerManager::FreeName(std::string name, const play_token::Identity
 }
 
 bool PlayerManager::IsNameTaken(const Player& player) const {
+  if (!player.GetIdentity()) return false;
   const Player* holder = GetPlayer(player.GetUserName());
-  return holder && holder != &player && player.GetIdentity() &&
-         IsAnotherUser(*holder, *player.GetIdentity());
+  return holder && holder != &player && IsAnotherUser(*holder, *player.GetIdentity());
 }
 
 void PlayerManager::AddPlayer(Player& player) {
