@@ -185,10 +185,6 @@ std::string StatedIssuer(std::string_view token) {
   return stated ? (*stated)["iss"].TextOr() : std::string();
 }
 
-bool Verifier::HasKey(std::string_view issuer) const {
-  return std::ranges::find(keys_, issuer, &Key::issuer) != keys_.end();
-}
-
 Result<> Verifier::AddKey(std::string issuer, std::string_view publicKeyPem) {
   Owned<EVP_PKEY> key = ReadPublicKey(publicKeyPem);
   if (!IsP256(key.get())) return Fail("the key for {} is no P-256 public key in PEM", issuer);
