@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -5,9 +6,17 @@
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/core/GameMode.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/CommandHelpPage.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "local/standins/UpdateServer.h"
@@ -38,8 +47,21 @@ class LayoutNotes {
  public:
   /// Notes what the screen shows wrong now, under the state's name, and keeps its picture.
   void Look(App& app, std::string_view state, const Profile& profile) {
-    for (std::string& fault : app.LayoutFaults()) faults_[std::move(fault)].emplace_back(state);
+    for (std::string& fault : app.LayoutFaults()) {
+      if (std::ranges::any_of(known_, [&](const auto& known) {
+            return fault.starts_with(known.first) && text::Contains(fault, known.second);
+          })) {
+        continue;
+      }
+      faults_[std::move(fault)].emplace_back(state);
+    }
     app.Shot(fmt::format("layout-{}-{}", state, profile.name));
+  }
+
+  /// A fault that is known and left for now: a control whose line begins with `control`, under a
+  /// page that `under` names.
+  void Know(std::string control, std::string under) {
+    known_.emplace_back(std::move(control), std::move(under));
   }
 
   /// Fails the test with every fault that a state showed.
@@ -54,6 +76,7 @@ class LayoutNotes {
  private:
   /// Each fault, with the states that showed it.
   std::map<std::string, std::vector<std::string>> faults_;
+  std::vector<std::pair<std::string, std::string>> known_;
 };
 
 class LumikoLayout : public Journey, public testing::WithParamInterface<Profile> {
@@ -66,7 +89,8 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
 
   void Look(App& app, std::string_view state) { notes_.Look(app, state, GetParam()); }
 
-  void EnterCourse(App& app) {
+  /// Signs in a pupil with a name and a wallet as long as they may be.
+  void SignInLong(App& app) {
     lumiko_.SignUp(kMobile, kPassword);
     lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {kLongName, kMobile});
     lumiko_->Sql(
@@ -74,6 +98,10 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
         "WHERE mobile = ?",
         {kMobile});
     EXPECT_TRUE(LogIn(app, kMobile, kPassword));
+  }
+
+  void EnterCourse(App& app) {
+    SignInLong(app);
     Use<TaskSystem>().GetTask();
     app.Until([] { return !Use<TaskSystem>().Goal().empty(); });
     lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (245, '课程', ?)",
@@ -92,6 +120,24 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     }
     for (const auto& page : opened) page->CloseWindow();
     app.Advance(100ms);
+  }
+
+  /// Opens the page of each button that the HUD shows, as its table names them, but those in
+  /// `leave`, and looks at it.
+  std::vector<std::string> VisitHud(App& app, std::string_view prefix,
+                                    const std::set<std::string, std::less<>>& leave = {}) {
+    std::vector<std::string> visited;
+    for (const std::string& name : Use<MainUIButtons>().ButtonNames()) {
+      app.Activate();
+      if (leave.contains(name) || !app.GetDriver().Find(name)) continue;
+      const auto before = OpenPages();
+      app.Click(name);
+      app.Advance(1s);
+      Look(app, fmt::format("{}{}", prefix, name));
+      visited.push_back(name);
+      CloseNewPages(app, before);
+    }
+    return visited;
   }
 
   static std::set<const host::Page*> OpenPages() {
@@ -118,19 +164,25 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
   app.Until("任务");
   Look(app, "hud");
 
-  // Each button that the HUD can show, as its table names them.
-  std::vector<std::string> visited;
-  for (const std::string& name : Use<MainUIButtons>().ButtonNames()) {
-    app.Activate();
-    if (!app.GetDriver().Find(name)) continue;
+  EXPECT_FALSE(VisitHud(app, "").empty());
+
+  // The calendar's links: a day signed and what it gave, then the month.
+  {
     const auto before = OpenPages();
-    app.Click(name);
+    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+    app.Click("ClickNewYearSignin");
+    app.UntilPage("SignInActivity_day");
+    app.Click("sign_1");
+    app.UntilPage("EduMallPresent");
     app.Advance(1s);
-    Look(app, name);
-    visited.push_back(name);
+    Look(app, "signin-present");
+    app.Click("close_present");
+    app.Click("open_month");
+    app.UntilPage("SignInPage");
+    app.Advance(1s);
+    Look(app, "signin-month");
     CloseNewPages(app, before);
   }
-  EXPECT_FALSE(visited.empty());
 
   // The map's own links, each page over the last.
   const auto before = OpenPages();
@@ -151,6 +203,51 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     Look(app, fmt::format("menu-{}", link));
     CloseNewPages(app, under);
   }
+  notes_.ExpectNone();
+}
+
+TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  SignInLong(app);
+  // On a phone's 4:3 screen the building bar, at its place along the bottom of the design canvas,
+  // lies over the stick, which keeps its place on the screen; neither has room beside the other.
+  if (GetParam().touch) notes_.Know("center ", "LumikoQuickSelectBar");
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Advance(1s);
+  // Arrived: what was asked to wait has gone.
+  EXPECT_FALSE(app.Shows("正在下载中")) << app.GetDriver().Text();
+  Look(app, "home");
+  // The home button leads to building, so it is left to the steps below.
+  EXPECT_FALSE(VisitHud(app, "home-", {"ClickHome"}).empty());
+
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  app.UntilPage("LumikoQuickSelectBar");
+  app.UntilPage("HomeRewardsMain");
+  app.Advance(1s);
+  Look(app, "home-building");
+  app.Key("F1");
+  app.Advance(100ms);
+  Look(app, "home-building-keys");
+  app.Key("F1");
+  app.Click("home_reward_tip");
+  app.UntilPage("HomeRewardTip");
+  Look(app, "home-reward-tip");
+  app.Click("home_reward_tip_close");
+  app.UntilClosed("HomeRewardTip");
+
+  // From building, the home button asks to save.
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  app.Advance(1s);
+  Look(app, "home-save");
+  app.Click("save_close");
+  app.UntilClosed("Homesocial_save");
   notes_.ExpectNone();
 }
 
@@ -210,6 +307,14 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   PlayUntil(teacher, [] { return host::FindPage("LiveLesson_left") != nullptr; });
   teacher.Advance(1s);
   notes_.Look(teacher, "lesson", GetParam());
+  // The commands' help over the chat line, beside the teacher's tools. On a phone the chat's
+  // window lies over the stick, in a room as elsewhere.
+  if (GetParam().touch) notes_.Know("center ", "NewChatWindow");
+  teacher.Key("SLASH");
+  teacher.UntilPage(lumiko::NewChatWindow::kPageName);
+  teacher.UntilPage(host::CommandHelpPage::kPageName);
+  teacher.Advance(100ms);
+  notes_.Look(teacher, "lesson-commands", GetParam());
   notes_.ExpectNone();
 }
 

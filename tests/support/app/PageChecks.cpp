@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
+#include "host/view/WorldView.h"
 
 namespace tovimar::test {
 namespace {
@@ -54,19 +55,23 @@ namespace {
 
 using gui::Control;
 
-bool TakesClicks(const Control& control) {
-  switch (control.kind) {
+bool IsClickable(Control::Kind kind) {
+  switch (kind) {
     case Control::Kind::Button:
     case Control::Kind::Field:
     case Control::Kind::CheckBox:
     case Control::Kind::Radio:
     case Control::Kind::Select:
-      return control.enabled && !control.rect.IsEmpty();
+      return true;
     case Control::Kind::Text:
     case Control::Kind::Other:
       break;
   }
   return false;
+}
+
+bool TakesClicks(const Control& control) {
+  return IsClickable(control.kind) && control.enabled && !control.rect.IsEmpty();
 }
 
 std::string Called(const Control& control) {
@@ -171,6 +176,31 @@ void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::Page
   }
 }
 
+/// The world's key help, which a window hides in part, unless that window shades all below it.
+void AddTipsCovered(gui::Screen& screen,
+                    const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                    std::vector<std::string>& faults) {
+  const host::WorldView* world = FindModule<host::WorldView>();
+  const std::optional<gui::Rect> tips = world ? world->ShownTips() : std::nullopt;
+  if (!tips) return;
+  constexpr int kSteps = 4;
+  for (int column = 0; column <= kSteps; ++column) {
+    for (int row = 0; row <= kSteps; ++row) {
+      const gui::Point at{tips->x + tips->width * column / kSteps,
+                          tips->y + tips->height * row / kSteps};
+      const auto hit = screen.ContainerAt(at);
+      if (!hit) continue;
+      for (const auto& window : screen.Root().Children()) {
+        if (!window->Encloses(*hit) || Shades(*window, windows)) continue;
+        const app::PageWindow* page = PageWindowOf(*window, windows);
+        faults.push_back(fmt::format("the key help {} lies under {}", Where(*tips),
+                                     page ? page->GetPage().TemplatePath() : window->Name()));
+        return;
+      }
+    }
+  }
+}
+
 void AddBeyondScreen(gui::Screen& screen, std::vector<std::string>& faults) {
   constexpr double kSlack = 1;
   const gui::Rect whole = gui::Rect::At({}, screen.GetSize());
@@ -182,13 +212,27 @@ void AddBeyondScreen(gui::Screen& screen, std::vector<std::string>& faults) {
 }
 
 /// `clip` is the part of the window that the hiding boxes above the element leave, or none below a
-/// box that scrolls: what it cuts is out of view, not cut.
+/// box that scrolls: what it cuts is out of view, not cut. `control` is the box of the innermost
+/// control that takes clicks around the element, if any.
 void AddCutTexts(const app::PageWindow& window, const Element& element,
-                 std::optional<gui::Rect> clip, std::vector<std::string>& faults) {
+                 std::optional<gui::Rect> clip, std::optional<gui::Rect> control,
+                 std::vector<std::string>& faults) {
   if (!element.IsExist() || !element.IsVisible()) return;
   const gui::Rect box = gui::Rect::At(element.GetWindowPos(), element.GetWindowSize());
+  if (const auto described = element.DescribeControl(); described && IsClickable(described->kind)) {
+    control = box;
+  }
   if (const auto* text = dynamic_cast<const ruz::ui::Text*>(&element)) {
     const std::string whole = text->GetText();
+    // A label broken into lines in a control without room for them at a usual line height is
+    // squeezed, not laid out.
+    constexpr double kUsualLeading = 1.4;
+    const double lines = static_cast<double>(text->GetRuns().size());
+    const double needed = lines * kUsualLeading * text->GetStyle().GetFontSize();
+    if (lines > 1 && control && control->height < needed) {
+      faults.push_back(fmt::format("{}: the label \"{}\" {} wraps in a control one line high",
+                                   window.GetPage().TemplatePath(), whole, Where(*control)));
+    }
     for (const ruz::ui::Text::Run& run : text->GetRuns()) {
       // A line is taller than its letters; only the letters need to show.
       gui::Rect shown = run.box.Moved(element.GetWindowPos());
@@ -211,7 +255,7 @@ void AddCutTexts(const app::PageWindow& window, const Element& element,
       if (overflow == ruz::ui::Overflow::Scroll) inner.reset();
       if (overflow == ruz::ui::Overflow::Hidden && inner) inner = inner->Intersection(box);
     }
-    AddCutTexts(window, *child, inner, faults);
+    AddCutTexts(window, *child, inner, control, faults);
   }
 }
 
@@ -224,9 +268,10 @@ std::vector<std::string> LayoutFaults(
   AddOverlaps(screen, faults);
   AddCovered(screen, windows, faults);
   AddBeyondScreen(screen, faults);
+  AddTipsCovered(screen, windows, faults);
   for (const auto& window : windows) {
     if (!window->GetNativeWindow() || !window->GetNativeWindow()->IsShown()) continue;
-    AddCutTexts(*window, *window, gui::Rect::At({}, window->GetSize()), faults);
+    AddCutTexts(*window, *window, gui::Rect::At({}, window->GetSize()), std::nullopt, faults);
   }
   return faults;
 }

@@ -31,7 +31,8 @@ void ExpectControlsInside(const app::PageWindow& window);
 /// What a person meets on the current state's screen that no finished page shows, a line each: two
 /// controls that take clicks, can both be reached and overlap (one inside the other is a control
 /// in a card, which is fine); a window or a control beyond the screen; a text that is cut, by its
-/// box or by something that clips it, without its ellipsis.
+/// box or by something that clips it, without its ellipsis; a label broken into lines in a control
+/// that has room for one line only.
 std::vector<std::string> LayoutFaults(const std::vector<std::shared_ptr<app::PageWindow>>& windows);
 
 }  // namespace tovimar::test
