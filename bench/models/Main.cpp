@@ -1,3 +1,4 @@
+#include <fstream>
 #include <numbers>
 
 #include "Mod/KelvoExporter/Export.h"
@@ -7,6 +8,7 @@
 #include "bench/support/Report.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Loop.h"
+#include "engine/runtime/Process.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Stopwatch.h"
 #include "engine/runtime/Timer.h"
@@ -42,7 +44,16 @@ std::vector<common::Mesh> Sphere() {
   return {mesh};
 }
 
-void MeasureVoxelizer() {
+/// How long this thread has been ready to run and waited for a processor, in milliseconds.
+double ProcessorWait() {
+  double ran = 0;
+  double waited = 0;
+  std::ifstream("/proc/thread-self/schedstat") >> ran >> waited;
+  return waited / 1e6;
+}
+
+/// Whether the main loop kept its frames while the service worked.
+bool MeasureVoxelizer() {
   const voxelizer::PolygonList input = voxelizer::LoadCsg(Sphere());
   const double alone = Milliseconds([&] {
     Require(!voxelizer::ModelVoxelizer::BuildBMaxModelBlocks(input.polygons, input.aabb).empty(),
@@ -54,10 +65,21 @@ void MeasureVoxelizer() {
   std::vector<common::Mesh> sphere = Sphere();
   int ticks = 0;
   double longestPause = 0;
+  // Of the longest pause: how long the loop was ready but another thread held its processor.
+  double waitedInLongest = 0;
   Stopwatch sinceTick;
+  double waitedBefore = ProcessorWait();
+  const auto tick = [&] {
+    const double pause = 1000 * sinceTick.Lap();
+    const double waitedNow = ProcessorWait();
+    const double waited = waitedNow - std::exchange(waitedBefore, waitedNow);
+    if (pause <= longestPause) return;
+    longestPause = pause;
+    waitedInLongest = waited;
+  };
   const Timer ticker = Timer::Every(10ms, [&] {
     ++ticks;
-    longestPause = std::max(longestPause, sinceTick.Lap());
+    tick();
   });
   bool finished = false;
   (void)detail::TakeLongestTurn();
@@ -71,11 +93,14 @@ void MeasureVoxelizer() {
   });
   AtMost("the same through the service, with its preview", served, 6000, "ms");
   AtLeast("ticks of the main loop meanwhile", ticks, 10, "");
-  // What the service itself held the loop for; a longer pause than this waited for the processor.
+  // What the service itself held the loop for; the rest of a pause is waiting, mostly for a
+  // processor, which the next row tells.
   Note("its longest turn of the main loop",
        std::chrono::duration<double, std::milli>(detail::TakeLongestTurn()).count(), "ms");
-  AtMost("its longest pause, ticking every 10 ms",
-         1000 * std::max(longestPause, sinceTick.Seconds()), 16, "ms");
+  tick();
+  const bool kept = AtMost("its longest pause, ticking every 10 ms", longestPause, 16, "ms");
+  Note("of which the loop waited for a processor", waitedInLongest, "ms");
+  return kept;
 }
 
 std::vector<common::BlockRow> Solid(Cell high) {
@@ -112,8 +137,17 @@ int main() {
   const test::TempFolder data;
   Runtime runtime({.dataFolder = data.Path(), .assetFolder = DefaultAssetFolder()});
   const State::Scope scope(runtime.Main());
-  bench::MeasureVoxelizer();
-  bench::MeasureKelvoExport();
-  bench::MeasureParser();
-  bench::Note("processor time in all", bench::CpuSeconds(), "s");
+  // As the program's own loop does.
+  SetThreadPriority(ThreadPriority::Interactive);
+  try {
+    const bool framesKept = bench::MeasureVoxelizer();
+    bench::MeasureKelvoExport();
+    bench::MeasureParser();
+    bench::Note("processor time in all", bench::CpuSeconds(), "s");
+    // A frame is 16 ms: a longer pause is one the person sees, so the run fails.
+    return framesKept ? 0 : 1;
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "{}\n", error.what());
+    return 1;
+  }
 }

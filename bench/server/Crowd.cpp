@@ -19,6 +19,8 @@ constexpr int kLogin = 100, kEntityInfo = 102, kEntityInfoList = 103, kMultiple 
 constexpr int kLoginsAtOnce = 200;
 constexpr auto kLoginLimit = 90s;
 constexpr auto kGrace = 10s;
+/// How often the crowd asks whether the server has counted all, once all are in.
+constexpr auto kCountPoll = 20ms;
 
 }  // namespace
 
@@ -51,7 +53,16 @@ void Crowd::Connect(std::uint16_t port) {
   context_.run_for(500ms);  // The relay does not say when it has taken a call.
 }
 
-void Crowd::LogIn(std::uint16_t port) {
+void Crowd::SignTokens() {
+  if (!shape_.signer) return;
+  const auto now = play_token::Clock::now();
+  for (int member = 0; member < shape_.players; ++member) {
+    tokens_.push_back(
+        shape_.signer->Sign(std::to_string(Number(member)), Name(member), false, now));
+  }
+}
+
+Crowd::Clock::time_point Crowd::LogIn(std::uint16_t port) {
   port_ = port;
   const auto end = Clock::now() + kLoginLimit;
   for (int i = 0; i < kLoginsAtOnce; ++i) BeginLogin();
@@ -63,17 +74,20 @@ void Crowd::LogIn(std::uint16_t port) {
     Send(
         0,
         Record{{"id", kGeneral}, {"action", "Debug"}, {"data", Record{{"cmd", "StatisticsInfo"}}}});
-    context_.run_for(100ms);
+    context_.run_for(kCountPoll);
   }
+  return lastJoined_;
 }
 
 void Crowd::BeginLogin() {
   if (std::ssize(members_) == shape_.players) return;
   const int member = Add();
   Send(member, Record{{"url", "ping"}});
-  Send(member, Record{{"id", kLogin},
-                      {"username", fmt::format("player{}", Number(member))},
-                      {"worldId", std::to_string(10000 + WorldOf(member))}});
+  Record login{{"id", kLogin},
+               {"username", Name(member)},
+               {"worldId", std::to_string(10000 + WorldOf(member))}};
+  if (!tokens_.empty()) login.Set("password", tokens_[member]);
+  Send(member, login);
 }
 
 Crowd::Outcome Crowd::MoveSteadily(std::chrono::seconds duration) {
@@ -109,7 +123,7 @@ Record Crowd::NextFrame(int member) {
   const double z = 19200 + 30 * std::sin(angle);
   return {{"id", kEntityInfo},
           {"entityId", Number(member)},
-          {"username", fmt::format("player{}", Number(member))},
+          {"username", Name(member)},
           {"x", x},
           {"y", 5.0},
           {"z", z},
@@ -165,6 +179,7 @@ void Crowd::OnFrame(int member, std::string_view frame) {
     Send(member, NextFrame(member));
   } else if (news.kind == News::Kind::Listed) {
     ++joined_;
+    lastJoined_ = Clock::now();
     BeginLogin();
   } else if (news.kind == News::Kind::AllCounted) {
     areAllCounted_ = true;

@@ -8,8 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fmt/core.h>
+
 #include "bench/server/Frames.h"
 #include "engine/core/Value.h"
+#include "engine/data/PlayToken.h"
 
 namespace tovimar::bench {
 
@@ -29,6 +32,8 @@ class Crowd {
     /// `perWorld`, and how many the server is to count when all are in.
     int firstPlayer = 0;
     int allPlayers = 0;
+    /// Signs a play token for each player before the logins begin, when the server checks them.
+    const play_token::Signer* signer = nullptr;
   };
 
   struct Outcome {
@@ -44,8 +49,12 @@ class Crowd {
 
   /// For a relay, which knows no login: each first says its world.
   void Connect(std::uint16_t port);
-  /// Returns when all are in their worlds and the control server has counted them, or throws.
-  void LogIn(std::uint16_t port);
+  /// Signs the players' play tokens, if the shape has a signer, so that the logins do not wait
+  /// for it.
+  void SignTokens();
+  /// Returns when all are in their worlds and the control server has counted them, or throws:
+  /// the time at which the last of them was given the list of the others.
+  Clock::time_point LogIn(std::uint16_t port);
   /// Each player moves `movesPerSecond` times a second, evenly spread.
   Outcome MoveSteadily(std::chrono::seconds duration);
   /// Each player moves again as soon as all others have its last move. Gives deliveries a second.
@@ -70,6 +79,7 @@ class Crowd {
   /// Counted over all crowds.
   int Number(int member) const { return shape_.firstPlayer + member; }
   int WorldOf(int member) const { return Number(member) / shape_.perWorld; }
+  std::string Name(int member) const { return fmt::format("player{}", Number(member)); }
   void BeginLogin();
   void Send(int member, const Value& body);
   void Move(int member, Clock::time_point due);
@@ -82,9 +92,11 @@ class Crowd {
   const Shape shape_;
   asio::io_context context_{1};
   std::deque<Member> members_;
+  std::vector<std::string> tokens_;
   /// By the hash of the body: a broadcast is decoded once, or the generator would be the limit.
   std::unordered_map<std::size_t, News> news_;
   int joined_ = 0;
+  Clock::time_point lastJoined_;
   bool areAllCounted_ = false;
   bool isFlatOut_ = false;
   Outcome outcome_;

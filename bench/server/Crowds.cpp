@@ -1,5 +1,6 @@
 #include "bench/server/Crowds.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -12,7 +13,8 @@
 namespace tovimar::bench {
 namespace {
 
-constexpr char kConnect = 'c', kLogIn = 'l', kReady = 'r', kFailed = 'f', kMove = 'm';
+constexpr char kPrepared = 'p', kConnect = 'c', kLogIn = 'l', kReady = 'r', kFailed = 'f',
+               kMove = 'm';
 
 void Write(int descriptor, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
@@ -80,6 +82,11 @@ Crowds::Crowds(const Crowd::Shape& shape, int processes) : shape_(shape), proces
     close(up[1]);
     children_.push_back({id, up[0], down[1]});
   }
+  for (const Child& child : children_) {
+    if (ReadValue<char>(child.fromChild) != kPrepared) {
+      throw std::runtime_error("a crowd could not prepare");
+    }
+  }
 }
 
 Crowds::~Crowds() {
@@ -93,16 +100,25 @@ Crowds::~Crowds() {
 
 void Crowds::Drive(const Crowd::Shape& shape, int fromParent, int toParent) {
   Crowd crowd(shape);
+  crowd.SignTokens();
+  WriteValue(toParent, kPrepared);
   const char order = ReadValue<char>(fromParent);
   const auto port = ReadValue<std::uint16_t>(fromParent);
+  Crowd::Clock::time_point allIn;
   try {
-    order == kConnect ? crowd.Connect(port) : crowd.LogIn(port);
+    if (order == kConnect) {
+      crowd.Connect(port);
+      allIn = Crowd::Clock::now();
+    } else {
+      allIn = crowd.LogIn(port);
+    }
   } catch (const std::exception& error) {
     fmt::print(stderr, "crowd: {}\n", error.what());
     WriteValue(toParent, kFailed);
     pause();
   }
   WriteValue(toParent, kReady);
+  WriteValue(toParent, allIn.time_since_epoch().count());
   while (true) {
     if (ReadValue<char>(fromParent) != kMove) continue;
     const auto seconds = ReadValue<std::int64_t>(fromParent);
@@ -113,16 +129,23 @@ void Crowds::Drive(const Crowd::Shape& shape, int fromParent, int toParent) {
   }
 }
 
-void Crowds::Join(std::uint16_t port, bool isRelay) {
+Crowd::Clock::duration Crowds::Join(std::uint16_t port, bool isRelay) {
+  const auto start = Crowd::Clock::now();
   for (const Child& child : children_) {
     WriteValue(child.toChild, isRelay ? kConnect : kLogIn);
     WriteValue(child.toChild, port);
   }
+  Crowd::Clock::time_point last = start;
   for (const Child& child : children_) {
     if (ReadValue<char>(child.fromChild) != kReady) {
       throw std::runtime_error("not all players got in");
     }
+    // The processes share the machine's steady clock.
+    const Crowd::Clock::time_point allIn(
+        Crowd::Clock::duration(ReadValue<Crowd::Clock::rep>(child.fromChild)));
+    last = std::max(last, allIn);
   }
+  return last - start;
 }
 
 Crowd::Outcome Crowds::MoveSteadily(std::chrono::seconds duration) {

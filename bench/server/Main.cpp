@@ -1,10 +1,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 
 #include <fmt/core.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +17,7 @@
 #include "bench/server/Crowds.h"
 #include "bench/server/Servers.h"
 #include "bench/support/Report.h"
+#include "engine/data/PlayToken.h"
 
 namespace tovimar::bench {
 namespace {
@@ -68,11 +73,18 @@ void OneFullWorld() {
 
 /// The client that knows only the protocol document, beside the crowd: its burst of moves and
 /// blocks must reach its other player whole and in order. It says why it failed on standard error.
+/// Its two players log in with the tokens that the environment gives it.
 class ProtocolClient {
  public:
-  explicit ProtocolClient(std::uint16_t port) : id_(fork()) {
+  ProtocolClient(std::uint16_t port, const play_token::Signer& signer) {
+    const auto now = play_token::Clock::now();
+    const std::string ann = signer.Sign("ann", "ann", false, now);
+    const std::string bob = signer.Sign("bob", "bob", false, now);
+    id_ = fork();
     if (id_ != 0) return;
     dup2(STDERR_FILENO, STDOUT_FILENO);
+    setenv("PLAY_TOKEN_ANN", ann.c_str(), 1);
+    setenv("PLAY_TOKEN_BOB", bob.c_str(), 1);
     const std::string portText = std::to_string(port);
     execlp("python3", "python3", "tests/journeys/server/protocol_client.py", "127.0.0.1",
            portText.c_str(), nullptr);
@@ -91,9 +103,55 @@ class ProtocolClient {
   }
 
  private:
-  pid_t id_;
+  pid_t id_ = -1;
   bool done_ = false;
 };
+
+/// The key with which the benchmark signs its players' play tokens, as a service would, and the
+/// public key that the server is given; both in a folder of their own while it runs.
+class TokenService {
+ public:
+  TokenService()
+      : folder_(std::filesystem::temp_directory_path() /
+                fmt::format("tovimar-bench-tokens-{}", getpid())),
+        signer_(Open(folder_)) {}
+  TokenService(const TokenService&) = delete;
+  TokenService& operator=(const TokenService&) = delete;
+  ~TokenService() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  const play_token::Signer& Signer() const { return signer_; }
+  std::filesystem::path PublicKey() const { return folder_ / play_token::kPublicKeyFile; }
+
+ private:
+  static play_token::Signer Open(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    auto signer = play_token::Signer::OpenOrCreate(folder, std::string(play_token::kWevora));
+    if (!signer) throw std::runtime_error(signer.Message());
+    return *std::move(signer);
+  }
+
+  std::filesystem::path folder_;
+  play_token::Signer signer_;
+};
+
+/// The machine's load over the last minute, which the other users of a shared machine make.
+double LoadAverage() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
+/// The cores that the benchmark and its children may run on, fewer than the machine's when it is
+/// started under `taskset`.
+int UsableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 0;
+  return CPU_COUNT(&cores);
+}
 
 /// So many players a process of the load generator drives, which keeps it off the critical path.
 constexpr int kPlayersPerCrowd = 2000;
@@ -105,7 +163,7 @@ Measured MeasureMoves(Crowds& crowds, const ServerUnderLoad& server) {
 }
 
 // Against the relay, with as many threads as the server has worker states, in the same run.
-void FullServer(int players) {
+void FullServer(int players, const TokenService& tokens) {
   const Crowd::Shape shape{
       .players = players, .perWorld = 20, .threadCount = 4, .movesPerSecond = 2};
   const int processes = players / kPlayersPerCrowd;
@@ -113,6 +171,7 @@ void FullServer(int players) {
     return fmt::format("server: {} in worlds of 20 at 2 moves a second, {}",
                        players == 8000 ? "8,000" : "16,000", figure);
   };
+  const double loadBefore = LoadAverage();
   auto [bare, bareJoin] = [&] {
     Crowds crowds(shape, processes);
     const auto relay = ServerUnderLoad::BareRelay(shape.threadCount);
@@ -121,11 +180,14 @@ void FullServer(int players) {
     return std::pair{MeasureMoves(crowds, relay), joining};
   }();
 
-  Crowds crowds(shape, processes);
-  const auto server = ServerUnderLoad::Multiplayer(shape.threadCount);
-  const double loginSeconds = Milliseconds([&] { crowds.Join(server.Port(), false); }) / 1000;
+  Crowd::Shape withTokens = shape;
+  withTokens.signer = &tokens.Signer();
+  Crowds crowds(withTokens, processes);
+  const auto server = ServerUnderLoad::Multiplayer(shape.threadCount, tokens.PublicKey());
+  const double loginSeconds =
+      std::chrono::duration<double>(crowds.Join(server.Port(), false)).count();
   const double loginCpu = server.CpuSeconds();
-  ProtocolClient client(server.Port());
+  ProtocolClient client(server.Port(), tokens.Signer());
   Measured own = MeasureMoves(crowds, server);
   const bool isInOrder = client.Succeeded();
 
@@ -133,13 +195,13 @@ void FullServer(int players) {
   const double ratio = own.cpuSeconds / bare.cpuSeconds;
   const double peak = server.PeakMebibytes();
   if (players == 8000) {
-    AtMost(row("all logged in"), loginSeconds, 1, "s");
+    AtMost(row("all logged in, tokens checked"), loginSeconds, 1, "s");
     AtMost(row("deliveries lost"), own.Lost(), 0, "");
     AtMost(row("99% of deliveries"), p99, 50, "ms");
     AtMost(row("CPU against the relay"), ratio, 1.3, "times");
     AtMost(row("peak memory"), peak, 1024, "MiB");
   } else {
-    Note(row("all logged in"), loginSeconds, "s");
+    Note(row("all logged in, tokens checked"), loginSeconds, "s");
     AtMost(row("deliveries lost"), own.Lost(), 0, "");
     AtMost(row("99% of deliveries"), p99, 100, "ms");
     Note(row("CPU against the relay"), ratio, "times");
@@ -154,12 +216,16 @@ void FullServer(int players) {
   Note(row("relay's CPU while they move"), bare.CpuShare(), "% of a core");
   Note(row("relay's 99% of deliveries"), bare.outcome.Percentile(0.99), "ms");
   Note(row("relay's deliveries lost"), bare.Lost(), "");
+  Note(row("machine's load before"), loadBefore, "");
+  Note(row("machine's load after"), LoadAverage(), "");
 }
 
 void FullServers() {
   Note("server: processor cores of this machine", std::thread::hardware_concurrency(), "");
-  FullServer(8000);
-  FullServer(16000);
+  Note("server: cores that the benchmark may use", UsableCores(), "");
+  const TokenService tokens;
+  FullServer(8000, tokens);
+  FullServer(16000, tokens);
 }
 
 void Throughput() {

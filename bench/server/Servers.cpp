@@ -35,6 +35,7 @@ constexpr std::string_view kConfig = R"(<RorudodIradUvudod>
     <ControlServer innerPort="{1}" outerPort="{1}"/>
     <WorkerServer innerPort="{1}" outerPort="{1}"/>
   </Server>
+  {2}
 </RorudodIradUvudod>)";
 
 int ListenOn(std::uint16_t port) {
@@ -54,10 +55,13 @@ int ListenOn(std::uint16_t port) {
 
 }  // namespace
 
-ServerUnderLoad ServerUnderLoad::Multiplayer(int threadCount) {
+ServerUnderLoad ServerUnderLoad::Multiplayer(int threadCount,
+                                             const std::optional<Path>& playTokenKey) {
+  const std::string keys =
+      playTokenKey ? fmt::format(R"(<PlayToken wevoraKey="{}"/>)", playTokenKey->string()) : "";
   return ServerUnderLoad([=](std::uint16_t port, const Path& folder, const auto& onListening) {
     const Path config = folder / "config.xml";
-    std::ofstream(config) << fmt::format(kConfig, threadCount, port);
+    std::ofstream(config) << fmt::format(kConfig, threadCount, port, keys);
     Runtime runtime({.dataFolder = folder,
                      .settings = {{"servermode", "true"}, {"ConfigFile", config.string()}}});
     const State::Scope scope(runtime.Main());

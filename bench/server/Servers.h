@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -13,8 +14,10 @@ namespace tovimar::bench {
 class ServerUnderLoad {
  public:
   /// The multiplayer server, being its own control server, with its default limits and logs, save
-  /// that it takes any number of connections from loopback.
-  static ServerUnderLoad Multiplayer(int threadCount);
+  /// that it takes any number of connections from loopback. Given the public key of a service, it
+  /// admits only players with that service's play tokens.
+  static ServerUnderLoad Multiplayer(int threadCount,
+                                     const std::optional<std::filesystem::path>& playTokenKey = {});
   /// Passes each frame on, unread, to the other connections of its world (Relay.h).
   static ServerUnderLoad BareRelay(int threadCount);
 

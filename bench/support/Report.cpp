@@ -29,14 +29,16 @@ struct LastRun : benchmark::BenchmarkReporter {
 
 }  // namespace
 
-void AtMost(std::string_view name, double figure, double target, std::string_view unit) {
-  PrintRow(name, figure, unit, fmt::format("<= {:g} {}", target, unit),
-           figure <= target ? "met" : "missed");
+bool AtMost(std::string_view name, double figure, double target, std::string_view unit) {
+  const bool met = figure <= target;
+  PrintRow(name, figure, unit, fmt::format("<= {:g} {}", target, unit), met ? "met" : "missed");
+  return met;
 }
 
-void AtLeast(std::string_view name, double figure, double target, std::string_view unit) {
-  PrintRow(name, figure, unit, fmt::format(">= {:g} {}", target, unit),
-           figure >= target ? "met" : "missed");
+bool AtLeast(std::string_view name, double figure, double target, std::string_view unit) {
+  const bool met = figure >= target;
+  PrintRow(name, figure, unit, fmt::format(">= {:g} {}", target, unit), met ? "met" : "missed");
+  return met;
 }
 
 void Note(std::string_view name, double figure, std::string_view unit) {

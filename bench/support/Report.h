@@ -7,9 +7,10 @@
 /// A benchmark is a program that measures and prints one row for each figure.
 namespace tovimar::bench {
 
-/// Prints the name, the figure, the target, and "met" or "missed".
-void AtMost(std::string_view name, double figure, double target, std::string_view unit);
-void AtLeast(std::string_view name, double figure, double target, std::string_view unit);
+/// Prints the name, the figure, the target, and "met" or "missed"; gives whether it was met, for a
+/// benchmark whose run fails when that target is missed.
+bool AtMost(std::string_view name, double figure, double target, std::string_view unit);
+bool AtLeast(std::string_view name, double figure, double target, std::string_view unit);
 /// A figure that has no target.
 void Note(std::string_view name, double figure, std::string_view unit);
 

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ScopeExit.h"
 #include "engine/gui/desktop/DesktopWindow.h"
+#include "engine/runtime/Process.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/script/Interpreter.h"
 #include "host/core/Shell.h"
@@ -32,6 +33,7 @@ void SaveAndExit() { Use<host::Desktop>().SaveAndExit(); }
 
 int RunHeadless(Runtime& runtime) {
   const StopSignals signals(SaveAndExit);
+  SetThreadPriority(ThreadPriority::Interactive);
   // The query may hold a token.
   const Subscription opener = Use<host::Shell>().openRequested.Connect([](std::string_view target) {
     fmt::print("open: {}\n", target.substr(0, target.find('?')));
@@ -46,6 +48,8 @@ int RunHeadless(Runtime& runtime) {
 
 int RunInWindow(Runtime& runtime) {
   const StopSignals signals(SaveAndExit);
+  // Its frames come before the long work of workers, of this program or another.
+  SetThreadPriority(ThreadPriority::Interactive);
   const auto window = gui::DesktopWindow::Open("Tovimar");
   if (!window) return Complain(window.Message() + "\nWithout a display, use --headless.", 1);
 

@@ -244,6 +244,28 @@ TEST_F(PlayTest, AnEmptyHeadOnRowKeepsItsPlaceButShowsNoPanel) {
   EXPECT_TRUE(panelled(above, 40, 70));
 }
 
+TEST_F(PlayTest, AHeadOnDisplayStandsAsFarOverTheHeadAsItsModLiftsIt) {
+  const auto other = std::make_shared<EntityPlayerMPOther>("bob", 7);
+  other->Attach();
+  other->SetPositionAndRotation(BottomOf(kAbove) + math::kAxisX * 2.0, 0, 0);
+  const auto anchor = [] {
+    const gui::Size size = Screen().GetSize();
+    const Hud hud =
+        Hud::Capture(Use<CameraController>().GetCamera(),
+                     {static_cast<int>(size.width), static_cast<int>(size.height)}, false);
+    const auto label = std::ranges::find_if(hud.labels, [](const Hud::Label& shown) {
+      return !shown.lines.empty() && shown.lines.back().text == "bob";
+    });
+    EXPECT_NE(label, hud.labels.end());
+    return label == hud.labels.end() ? gui::Point{} : label->anchor;
+  };
+  const gui::Point named = anchor();
+  other->SetHeadOnDisplay({{"bob"}}, 35);
+  EXPECT_EQ(anchor(), (named - gui::Point{0, 35}));
+  other->SetHeadOnDisplay({{"bob"}});
+  EXPECT_EQ(anchor(), named);
+}
+
 TEST_F(PlayTest, AnotherPlayerGlidesAndTakesClicks) {
   struct Other : EntityPlayerMPOther {
     using EntityPlayerMPOther::EntityPlayerMPOther;

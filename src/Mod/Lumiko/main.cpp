@@ -304,6 +304,8 @@ void Lumiko::OnWorldLoad() {
   Use<UserConsole>().ClosePage();
 }
 
+void Lumiko::OnLeaveWorld() { CourseWorld::OnWorldLeft(); }
+
 void Lumiko::LoadAssetManifest() {
   auto& manifest = Use<host::AssetManifest>();
   manifest.SetAssetServer(config::AssetServer());

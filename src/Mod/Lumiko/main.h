@@ -33,6 +33,7 @@ class Lumiko : public host::ModBase {
   void Init() override;
   void OnInitDesktop() override;
   void OnWorldLoad() override;
+  void OnLeaveWorld() override;
 
  private:
   void LoadAssetManifest();

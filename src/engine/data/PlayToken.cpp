@@ -6,6 +6,8 @@
 
 #include <jwt.h>
 #include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/ecdsa.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -19,11 +21,16 @@ namespace tovimar::play_token {
 namespace {
 
 constexpr std::string_view kCurve = "prime256v1";
+/// Of each of a P-256 signature's two numbers.
+constexpr int kCoordinateBytes = 32;
 /// A token is a few hundred bytes; anything much longer is no token of ours.
 constexpr std::size_t kLongestToken = 4096;
 
 struct Freer {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+  void operator()(ECDSA_SIG* signature) const { ECDSA_SIG_free(signature); }
+  void operator()(unsigned char* bytes) const { OPENSSL_free(bytes); }
   void operator()(BIO* bio) const { BIO_free(bio); }
   void operator()(jwt_t* token) const { jwt_free(token); }
   void operator()(char* text) const { std::free(text); }
@@ -90,6 +97,32 @@ bool NamesAudience(const Value& audience) {
   return false;
 }
 
+/// Whether the JWS signature of the token, r and s of 32 bytes each, is the key's over the
+/// header and claims as they stand in the token.
+bool IsSignedBy(std::string_view token, EVP_PKEY* key) {
+  const std::size_t signatureAt = token.rfind('.');
+  const auto signature = base64::Decode(token.substr(signatureAt + 1));
+  if (!signature || signature->size() != 2 * kCoordinateBytes) return false;
+  const auto* raw = reinterpret_cast<const unsigned char*>(signature->data());
+  const Owned<ECDSA_SIG> pair(ECDSA_SIG_new());
+  BIGNUM* r = BN_bin2bn(raw, kCoordinateBytes, nullptr);
+  BIGNUM* s = BN_bin2bn(raw + kCoordinateBytes, kCoordinateBytes, nullptr);
+  if (!pair || !r || !s || ECDSA_SIG_set0(pair.get(), r, s) != 1) {
+    BN_free(r);
+    BN_free(s);
+    return false;
+  }
+  unsigned char* der = nullptr;
+  const int derSize = i2d_ECDSA_SIG(pair.get(), &der);
+  if (derSize <= 0) return false;
+  const Owned<unsigned char> derOwned(der);
+  const Owned<EVP_MD_CTX> context(EVP_MD_CTX_new());
+  const auto* signedPart = reinterpret_cast<const unsigned char*>(token.data());
+  return context && EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key) == 1 &&
+         EVP_DigestVerify(context.get(), der, static_cast<std::size_t>(derSize), signedPart,
+                          signatureAt) == 1;
+}
+
 }  // namespace
 
 Result<Signer> Signer::OpenOrCreate(const std::filesystem::path& folder, std::string issuer) {
@@ -123,6 +156,7 @@ Result<Signer> Signer::OpenOrCreate(const std::filesystem::path& folder, std::st
 
 std::string Signer::Sign(std::string_view userId, std::string_view name, bool employee,
                          Clock::time_point now) const {
+  if (name.size() > kLongestName) return {};
   const std::int64_t issuedAt = Seconds(now);
   Record claims{{"iss", issuer_},
                 {"sub", userId},
@@ -146,12 +180,20 @@ std::string Signer::Sign(std::string_view userId, std::string_view name, bool em
   return encoded ? std::string(encoded.get()) : std::string();
 }
 
+std::string StatedIssuer(std::string_view token) {
+  const auto stated = Part(token, 1);
+  return stated ? (*stated)["iss"].TextOr() : std::string();
+}
+
+bool Verifier::HasKey(std::string_view issuer) const {
+  return std::ranges::find(keys_, issuer, &Key::issuer) != keys_.end();
+}
+
 Result<> Verifier::AddKey(std::string issuer, std::string_view publicKeyPem) {
-  if (!IsP256(ReadPublicKey(publicKeyPem).get())) {
-    return Fail("the key for {} is no P-256 public key in PEM", issuer);
-  }
-  std::erase_if(keys_, [&](const Key& key) { return key.issuer == issuer; });
-  keys_.push_back({.issuer = std::move(issuer), .pem = std::string(publicKeyPem)});
+  Owned<EVP_PKEY> key = ReadPublicKey(publicKeyPem);
+  if (!IsP256(key.get())) return Fail("the key for {} is no P-256 public key in PEM", issuer);
+  std::erase_if(keys_, [&](const Key& kept) { return kept.issuer == issuer; });
+  keys_.push_back({.issuer = std::move(issuer), .key = {key.release(), EVP_PKEY_free}});
   return {};
 }
 
@@ -163,29 +205,15 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
   const auto header = Part(token, 0);
   if (!header || (*header)["alg"] != "ES256")
     return Fail("the play token is not signed with ES256");
-  const auto stated = Part(token, 1);
-  if (!stated) return Fail("the play token cannot be read");
-  const std::string issuer = (*stated)["iss"].TextOr();
+  const auto claims = Part(token, 1);
+  if (!claims) return Fail("the play token cannot be read");
+  const Value c(*claims);
+  const std::string issuer = c["iss"].TextOr();
   const auto key = std::ranges::find(keys_, issuer, &Key::issuer);
   if (key == keys_.end()) return Fail("no key for the play token's issuer \"{}\"", issuer);
-
-  jwt_t* decoded = nullptr;
-  const auto* pem = reinterpret_cast<const unsigned char*>(key->pem.data());
-  const std::string text(token);
-  if (jwt_decode(&decoded, text.c_str(), pem, static_cast<int>(key->pem.size())) != 0) {
-    if (decoded) jwt_free(decoded);
+  if (!IsSignedBy(token, key->key.get())) {
     return Fail("the play token's signature is not {}'s", issuer);
   }
-  const Owned<jwt_t> verified(decoded);
-  if (jwt_get_alg(verified.get()) != JWT_ALG_ES256) {
-    return Fail("the play token is not signed with ES256");
-  }
-  const Owned<char> grants(jwt_get_grants_json(verified.get(), nullptr));
-  const auto claims = json::Decode(grants ? grants.get() : "");
-  if (!claims || !claims->IsRecord()) return Fail("the play token cannot be read");
-  const Value& c = *claims;
-
-  if (c["iss"] != issuer) return Fail("the play token's issuer changed");
   if (!NamesAudience(c["aud"])) return Fail("the play token is for another audience");
   const auto expires = c["exp"].AsInteger();
   const std::int64_t at = Seconds(now), skew = kSkew.count();
@@ -199,9 +227,13 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
   const std::string* tokenId = c["jti"].AsString();
   if (!userId || userId->empty()) return Fail("the play token names no user");
   if (!tokenId || tokenId->empty()) return Fail("the play token has no id");
+  const std::string name = c["name"].TextOr(*userId);
+  if (name.size() > kLongestName) {
+    return Fail("the play token's name is longer than {} bytes", kLongestName);
+  }
   return Identity{.issuer = issuer,
                   .userId = *userId,
-                  .name = c["name"].TextOr(*userId),
+                  .name = name,
                   .employee = c["employee"].AsBool().value_or(false),
                   .tokenId = *tokenId,
                   .expiresAt = expiresAt};

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,8 @@
 /// is a JWT signed with ES256 (P-256) whose claims are `iss` (the service), `sub` (its user id, as
 /// text), `name`, `aud` (kAudience), `iat`, `nbf`, `exp` and `jti`, and from the education service
 /// also `employee` (true for its staff). docs/server.md says how one is made, checked and given.
+struct evp_pkey_st;
+
 namespace tovimar::play_token {
 
 /// The multiplayer service, which no other kind of token names.
@@ -22,6 +26,9 @@ inline constexpr std::chrono::seconds kSkew{30};
 /// The issuers, as `iss` and the server's settings name them.
 inline constexpr std::string_view kLumiko = "lumiko";
 inline constexpr std::string_view kWevora = "wevora";
+/// The longest `name`, in bytes, as long as a service lets a nickname be. No service signs a
+/// longer one, and a server refuses it.
+inline constexpr std::size_t kLongestName = 64;
 /// The private key's file in a service's data folder, and the public key's beside it.
 inline constexpr std::string_view kPrivateKeyFile = "play-token.key";
 inline constexpr std::string_view kPublicKeyFile = "play-token.pub";
@@ -49,7 +56,8 @@ class Signer {
   /// Reads the key in `folder`, or makes one there (mode 0600) at first start.
   static Result<Signer> OpenOrCreate(const std::filesystem::path& folder, std::string issuer);
 
-  /// A fresh token for the user, good for kLifetime from `now`.
+  /// A fresh token for the user, good for kLifetime from `now`; empty for a name longer than
+  /// kLongestName.
   std::string Sign(std::string_view userId, std::string_view name, bool employee,
                    Clock::time_point now) const;
   /// PEM, as the key route serves it.
@@ -60,12 +68,16 @@ class Signer {
   std::string issuer_, privatePem_, publicPem_;
 };
 
+/// The issuer that a token names, before anything is checked: only for saying why it cannot be.
+std::string StatedIssuer(std::string_view token);
+
 /// The public keys that a multiplayer server trusts, one for each issuer.
 class Verifier {
  public:
   /// Refuses a key that is not a P-256 public key in PEM.
   Result<> AddKey(std::string issuer, std::string_view publicKeyPem);
   bool HasKeys() const { return !keys_.empty(); }
+  bool HasKey(std::string_view issuer) const;
 
   /// Checks the algorithm (ES256 alone), the signature under the key of the issuer that the token
   /// names, the audience, and `exp` and `nbf` within kSkew. The error says why, for the log and
@@ -74,7 +86,10 @@ class Verifier {
 
  private:
   struct Key {
-    std::string issuer, pem;
+    std::string issuer;
+    /// Read once: reading a key from its PEM costs some forty times what a check does, and takes
+    /// a lock of the crypto library's that every state's logins would queue on.
+    std::shared_ptr<evp_pkey_st> key;
   };
   std::vector<Key> keys_;
 };

@@ -1,11 +1,15 @@
 #include "engine/runtime/Process.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,5 +42,50 @@ Result<> StartProgram(const std::filesystem::path& program,
 }
 
 void GiveBackFreeMemory() { ::malloc_trim(0); }
+
+namespace {
+
+/// The kernel's record for sched_setattr, which the C library does not wrap.
+struct SchedulingAttributes {
+  std::uint32_t size = sizeof(SchedulingAttributes);
+  std::uint32_t policy = SCHED_OTHER;
+  std::uint64_t flags = 0;
+  std::int32_t nice = 0;
+  std::uint32_t priority = 0;
+  /// For the ordinary policies, the length of a turn in nanoseconds; 0 keeps the system's.
+  std::uint64_t runtime = 0;
+  std::uint64_t deadline = 0;
+  std::uint64_t period = 0;
+};
+
+/// Shorter than a frame by far, so a woken loop waits at most about this long for long work of
+/// any program to give way; the kernel's own is about 3 ms.
+constexpr std::uint64_t kInteractiveTurn = 500'000;
+/// A quarter of the share of a thread of ordinary priority.
+constexpr std::int32_t kBackgroundNice = 6;
+
+}  // namespace
+
+void SetThreadPriority(ThreadPriority priority) {
+  SchedulingAttributes attributes;
+  if (::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) != 0) return;
+  // What the program was started with is kept: a niced program stays as nice as it was.
+  if (attributes.policy != SCHED_OTHER && attributes.policy != SCHED_BATCH) return;
+  attributes.size = sizeof attributes;
+  attributes.flags = 0;
+  if (priority == ThreadPriority::Interactive) {
+    attributes.policy = SCHED_OTHER;
+    attributes.runtime = kInteractiveTurn;
+  } else {
+    attributes.policy = SCHED_BATCH;
+    attributes.nice = std::max(attributes.nice, kBackgroundNice);
+    attributes.runtime = 0;
+  }
+  // A kernel without turns of a chosen length may refuse the field; the rest still holds then.
+  if (::syscall(SYS_sched_setattr, 0, &attributes, 0) != 0 && attributes.runtime != 0) {
+    attributes.runtime = 0;
+    (void)::syscall(SYS_sched_setattr, 0, &attributes, 0);
+  }
+}
 
 }  // namespace tovimar

@@ -16,4 +16,17 @@ Result<> StartProgram(const std::filesystem::path& program,
 /// Hands the heap's free pages back to the system, after much has been freed at once.
 void GiveBackFreeMemory();
 
+/// How the system shares the processors between the calling thread and the others, of this
+/// program and of the rest.
+enum class ThreadPriority {
+  /// A loop that a person watches: when it wakes it takes a processor from long work at once, in
+  /// short turns, without a larger share.
+  Interactive,
+  /// Long work that a person waits for as a whole: it gives way to the rest when they wake.
+  Background,
+};
+
+/// For the calling thread only. Where the system has no such setting nothing changes.
+void SetThreadPriority(ThreadPriority priority);
+
 }  // namespace tovimar

@@ -98,7 +98,12 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
 
   /// Whether its name is shown over it while it has no display of its own.
   virtual bool IsShowHeadOnDisplay() const { return true; }
-  void SetHeadOnDisplay(std::vector<HeadOnLine> lines) { headOn_ = std::move(lines); }
+  /// `lift`: pixels between the head and the display's lower edge.
+  void SetHeadOnDisplay(std::vector<HeadOnLine> lines, double lift = 0) {
+    headOn_ = std::move(lines);
+    headOnLift_ = lift;
+  }
+  double GetHeadOnLift() const { return headOn_ ? headOnLift_ : 0; }
   /// From top to bottom: what it says, then its display or its name.
   std::vector<HeadOnLine> GetHeadOnLines() const;
   void Say(std::string text, Duration duration = 4s);
@@ -153,6 +158,7 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   bool visible_ = true;
   bool skipPicking_ = false;
   std::optional<std::vector<HeadOnLine>> headOn_;
+  double headOnLift_ = 0;
   std::string speech_;
   bool speechInFront_ = false;
   Timer speaking_;

@@ -65,11 +65,11 @@ std::vector<HeadOnLine> SignLines(const BlockEntity& sign) {
 
 std::vector<Hud::Label> CaptureLabels(const scene::Camera& camera, scene::Viewport size) {
   std::multimap<double, Hud::Label, std::greater<>> byDepth;
-  const auto add = [&](const math::Vec3& place, double range, const auto& lines) {
+  const auto add = [&](const math::Vec3& place, double range, const auto& lines, double lift) {
     if (glm::distance(place, camera.eye) > range) return;
     const auto point = camera.Project(place, size);
     if (!point || point->depth < 1) return;
-    Hud::Label label{{std::round(point->x), std::round(point->y)}, lines()};
+    Hud::Label label{{std::round(point->x), std::round(point->y - lift)}, lines()};
     if (label.lines.empty()) return;
     // The nearest is drawn last; a line asked in front goes after all of them.
     const bool inFront = std::ranges::any_of(label.lines, &HeadOnLine::inFront);
@@ -79,11 +79,14 @@ std::vector<Hud::Label> CaptureLabels(const scene::Camera& camera, scene::Viewpo
     if (!entity->IsVisible()) continue;
     math::Vec3 overhead = entity->GetPosition();
     overhead.y = entity->GetBounds().max.y + 0.2;
-    add(overhead, kNameRange, [&] { return entity->GetHeadOnLines(); });
+    add(
+        overhead, kNameRange, [&] { return entity->GetHeadOnLines(); }, entity->GetHeadOnLift());
   }
   for (const auto& entry : Use<BlockEngine>().GetBlockEntities()) {
     if (!entry.second->IsSign()) continue;
-    add(BottomOf(entry.first) + math::kAxisY, kSignRange, [&] { return SignLines(*entry.second); });
+    add(
+        BottomOf(entry.first) + math::kAxisY, kSignRange, [&] { return SignLines(*entry.second); },
+        0);
   }
 
   std::vector<Hud::Label> labels;

@@ -55,9 +55,10 @@ Reply GitAccount(const Call& call) { return Ok(ToValue(call.Caller())); }
 Reply PlayToken(const Call& call) {
   const auto user = call.Caller();
   const auto& signer = Use<play_token::Signer>();
-  return Ok(
-      Record{{"token", signer.Sign(std::to_string(user.id), user.username, false, WallTime())},
-             {"expires_in", std::chrono::seconds(play_token::kLifetime).count()}});
+  const std::string token = signer.Sign(std::to_string(user.id), user.username, false, WallTime());
+  Require(!token.empty(), Reason::BadArguments, "用户名太长，无法进入联机世界");
+  return Ok(Record{{"token", token},
+                   {"expires_in", std::chrono::seconds(play_token::kLifetime).count()}});
 }
 
 Reply PlayTokenKey(const Call&) {

@@ -4,6 +4,7 @@
 #include "engine/core/Text.h"
 #include "engine/fs/Compression.h"
 #include "engine/fs/Files.h"
+#include "engine/runtime/Process.h"
 #include "engine/runtime/Runtime.h"
 #include "zem_mod/AutoUpdater/Installation.h"
 
@@ -19,6 +20,9 @@ constexpr std::string_view kDeleteList = "deletefile.list";
 // Below the cache folder; a published version is three numbers, so no version folder has a name
 // that starts with a dot.
 constexpr std::string_view kJournal = ".applying";
+/// Where a journal goes as it ends, so that it is whole or gone, never half removed.
+constexpr std::string_view kEndedJournal = ".applied";
+constexpr std::size_t kLargestVersionFile = 1 << 16;
 constexpr std::string_view kJournalVersion = "version";
 constexpr std::string_view kReplaced = "replaced";
 constexpr std::string_view kCreated = "created";
@@ -53,8 +57,11 @@ void RemoveStored(const fs::Path& stored) {
 }
 
 void EndJournalIn(const fs::Path& storage) {
-  if (const auto removed = fs::RemoveFolder(storage / kJournal); !removed)
-    log::Warn(kTag, "{}", removed.Message());
+  const fs::Path ended = storage / kEndedJournal;
+  Result<> removed = fs::RemoveFolder(ended);
+  if (removed && fs::IsFolder(storage / kJournal)) removed = fs::Move(storage / kJournal, ended);
+  if (removed) removed = fs::RemoveFolder(ended);
+  if (!removed) log::Warn(kTag, "{}", removed.Message());
 }
 
 }  // namespace
@@ -156,6 +163,8 @@ bool AssetsManager::Decompress(const fs::Path& sourceFileName, const fs::Path& d
 void AssetsManager::EndJournal() { EndJournalIn(storagePath_); }
 
 void AssetsManager::RecoverInterruptedApply() {
+  if (const auto removed = fs::RemoveFolder(storagePath_ / kEndedJournal); !removed)
+    log::Warn(kTag, "{}", removed.Message());
   const fs::Path journal = storagePath_ / kJournal;
   if (!fs::IsFolder(journal)) return;
   const std::string installing = RecordedVersion(journal / kJournalVersion).value_or("");
@@ -179,11 +188,12 @@ void AssetsManager::RecoverInterruptedApply() {
 }
 
 void AssetsManager::Apply() {
+  // A second Apply would start over while the worker still installs for the first.
+  if (installation_) return log::Warn(kTag, "the update is being installed already");
   Raise(State::PREUPDATE);
   applyIndex_ = 0;
   failedUpdateFiles_.clear();
   versionFile_.reset();
-  if (installation_) installation_->Stop();
   installation_ = std::make_shared<detail::Installation>(writablePath_, storagePath_);
   Install([version = latestVersion_](
               detail::Installation& installation) { return installation.Begin(version); },
@@ -192,6 +202,7 @@ void AssetsManager::Apply() {
               // Without the journal a kill could leave half of each version, so nothing is
               // installed.
               log::Error(kTag, "{}", opened.Message());
+              installation_.reset();
               return Raise(State::FAIL_TO_UPDATED);
             }
             applyTimer_ = Timer::Every(0ms, kApplyPeriod, lifetime_.Bind([this] { ApplyNext(); }));
@@ -201,20 +212,20 @@ void AssetsManager::Apply() {
 template <typename Work, typename Then>
 void AssetsManager::Install(Work work, Then then) {
   installing_ = true;
+  const Mailbox worker = Runtime::Current().StartState(kInstallState);
+  // Unpacking takes a processor for a while; the frames come first.
+  worker.Post([] { SetThreadPriority(ThreadPriority::Background); });
   // The handler goes there and back, so that what it holds ends in this state.
-  Runtime::Current()
-      .StartState(kInstallState)
-      .Post([installation = installation_, work = std::move(work),
-             caller = tovimar::State::Current().GetMailbox(),
-             done = lifetime_.Bind([this, then = std::move(then)](const auto& result) {
-               installing_ = false;
-               then(result);
-             })]() mutable {
-        auto result = installation->Step(work);
-        if (!result) return;
-        caller.Post(
-            [result = std::move(*result), done = std::move(done)]() mutable { done(result); });
-      });
+  worker.Post([installation = installation_, work = std::move(work),
+               caller = tovimar::State::Current().GetMailbox(),
+               done = lifetime_.Bind([this, then = std::move(then)](const auto& result) {
+                 installing_ = false;
+                 then(result);
+               })]() mutable {
+    auto result = installation->Step(work);
+    if (!result) return;
+    caller.Post([result = std::move(*result), done = std::move(done)]() mutable { done(result); });
+  });
 }
 
 void AssetsManager::ApplyNext() {
@@ -266,9 +277,28 @@ namespace detail {
 Result<> Installation::Begin(std::string_view version) {
   const fs::Path journal = storage_ / kJournal;
   setAside_.clear();
-  Result<> opened = fs::RemoveFolder(journal);
-  if (opened) opened = fs::WriteFile(journal / kJournalVersion, fmt::format("ver={}\n", version));
-  return opened;
+  // Only a start that could not take an earlier Apply back leaves its journal, which then holds
+  // the only copy of the files that it replaced.
+  if (fs::IsFolder(journal)) return Fail("an earlier update could not be taken back");
+  return fs::WriteFile(journal / kJournalVersion, fmt::format("ver={}\n", version));
+}
+
+Result<> Installation::NoteVersionFile(const fs::Path& incoming, const fs::Path& destination) {
+  const fs::Path journal = storage_ / kJournal;
+  // A kill after the new file went in keeps the new version only if the journal names the version
+  // that this file records, whatever the server announced.
+  const auto recorded = fs::ReadFile(incoming, kLargestVersionFile);
+  if (!recorded) return recorded.GetError();
+  if (auto noted = fs::WriteFile(journal / kJournalVersion, *recorded, {.durable = false}); !noted)
+    return noted;
+  // The old file stays in place until the new one replaces it at once; a kill before that takes
+  // the files back to its version, and the journal keeps a copy of it for that.
+  const fs::Path relative = destination.lexically_relative(root_);
+  if (!setAside_.insert(relative.string()).second) return {};
+  if (!fs::IsFile(destination)) return fs::AppendFile(journal / kCreated, relative.string() + "\n");
+  const auto old = fs::ReadFile(destination, kLargestVersionFile);
+  if (!old) return old.GetError();
+  return fs::WriteFile(journal / kReplaced / relative, *old, {.durable = false});
 }
 
 Result<> Installation::SetAside(const fs::Path& destination) {
@@ -357,6 +387,12 @@ FinishOutcome Installation::Finish(bool failedBefore, std::optional<HeldVersionF
   } else {
     RemoveStored(versionFile->stored);
   }
+  if (const auto noted = NoteVersionFile(versionFile->decompressed, versionFile->destination);
+      !noted) {
+    log::Error(kTag, "failed to move file: {} -> {}: {}", versionFile->decompressed.string(),
+               versionFile->destination.string(), noted.Message());
+    return fail(UpdateFailure{versionFile->destination, UpdateFailedReason::Move});
+  }
   // The files went in without waiting for the disk; the version must not be recorded before them,
   // or a power cut could leave an installation that counts as current with files missing.
   if (const auto flushed = fs::FlushFileSystem(root_); !flushed) {
@@ -367,6 +403,7 @@ FinishOutcome Installation::Finish(bool failedBefore, std::optional<HeldVersionF
                versionFile->destination.string());
     return fail(UpdateFailure{versionFile->destination, UpdateFailedReason::Move});
   }
+  EndJournal();
   if (const auto removed = fs::RemoveFolder(storage_); !removed)
     log::Warn(kTag, "{}", removed.Message());
   outcome.installed = true;

@@ -33,7 +33,7 @@ class Installation {
   Installation(fs::Path root, fs::Path storage)
       : root_(std::move(root)), storage_(std::move(storage)) {}
 
-  /// Opens the journal of an Apply that installs `version`.
+  /// Opens the journal of an Apply that installs `version`; fails while an earlier one's stands.
   Result<> Begin(std::string_view version);
   UnitOutcome Install(const DownloadUnit& unit, std::size_t position, std::size_t count);
   /// The delete list, then, unless a file failed before, the version file; the journal ends.
@@ -59,6 +59,8 @@ class Installation {
  private:
   /// Before Apply replaces or deletes a file, or adds one: keeps what was there, or notes the new.
   Result<> SetAside(const fs::Path& destination);
+  /// Before the version file goes in: the journal learns its version and keeps the old one.
+  Result<> NoteVersionFile(const fs::Path& incoming, const fs::Path& destination);
 
   const fs::Path root_;
   const fs::Path storage_;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -11,6 +13,7 @@
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "engine/gui/Font.h"
 #include "host/core/CommandManager.h"
 #include "host/ui/CommandHelpPage.h"
 #include "host/ui/MessageBox.h"
@@ -299,6 +302,49 @@ TEST_F(ChatEditRules, TheLogKeepsTheNewest101Lines) {
   EXPECT_EQ(window.Log().Records().front()["data"]["msgContent"], Value("1"));
   window.AppendChatMessage(Value("not a record"), true);
   EXPECT_EQ(window.Log().Records().size(), chatview::kMaxLogLines);
+}
+
+/// A bubble of the full window is as wide as its text in the bubble's font and its edges, within
+/// the log; a member's (VIP) is wider still, and a long private line wraps at a fixed width.
+TEST_F(ChatEditRules, ABubbleIsAsWideAsItsTextAndAMembersWider) {
+  const auto measure = [](std::string_view text) {
+    return static_cast<std::int64_t>(
+        std::ceil(gui::TextWidth(text, {.family = "System", .size = 22})));
+  };
+  const std::string words = "大家好";
+  const std::int64_t measured = measure(words);
+  ASSERT_GT(measured, 20);
+  // Narrow letters: a width guessed from the length would be far too wide.
+  const std::string narrow(16, 'i');
+  ASSERT_LT(measure(narrow), 16 * 8);
+  const std::string han41 = [] {
+    std::string text;
+    for (int i = 0; i < 21; ++i) text += "字";
+    return text;
+  }();
+  const struct {
+    const char* name;
+    std::string text;
+    bool vip;
+    int channel;
+    std::int64_t width;
+  } cases[] = {
+      {"short", words, false, 1, measured + 35},
+      {"narrow letters", narrow, false, 1, measure(narrow) + 35},
+      {"a member's short line", "a", true, 1, 115},
+      {"a member's line", words, true, 1, std::max<std::int64_t>(85, measured + 35) + 30},
+      {"long", std::string(200, 'W'), false, 1, 792},
+      {"a member's long line", std::string(200, 'W'), true, 1, 822},
+      {"long and private", han41, false, 3, 550},
+      {"short and private", words, false, 3, measured + 35},
+  };
+  auto& window = Use<newchat::NewChatWindowV2>();
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    Use<NewLumikoChatChannel>().current_channel = row.channel;
+    const Value drawn = window.Row(Message("9", row.text, {{"vip", row.vip}}));
+    EXPECT_EQ(drawn["bubbleWidth"].ToInteger(), row.width);
+  }
 }
 
 }  // namespace

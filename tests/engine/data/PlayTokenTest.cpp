@@ -1,6 +1,8 @@
+#include <jwt.h>
 #include <sys/stat.h>
 
 #include "engine/data/Encoding.h"
+#include "engine/data/Json.h"
 #include "engine/data/Jwt.h"
 #include "engine/data/PlayToken.h"
 #include "tests/support/RuntimeTest.h"
@@ -88,6 +90,7 @@ TEST(PlayToken, WhatAnAttackerTriesIsRefused) {
       {"another signature",
        good.substr(0, good.rfind('.') + 1) +
            keys.lumiko.Sign("8", "x", false, kNow).substr(good.rfind('.') + 1)},
+      {"signature cut short", good.substr(0, good.size() - 4)},
       {"claims changed after signing", good.substr(0, good.find('.') + 1) +
                                            base64::EncodeUrlSafe(claims) +
                                            good.substr(good.rfind('.'))},
@@ -100,6 +103,42 @@ TEST(PlayToken, WhatAnAttackerTriesIsRefused) {
     EXPECT_FALSE(identity) << attempt.what;
   }
   EXPECT_TRUE(verifier.Verify(good, kNow));
+}
+
+/// A token that the service's own key signs with any claims, as only the service could make.
+std::string SignedByTheService(const test::TempFolder& folder, const Record& claims) {
+  const std::string pem = test::ReadFile(folder / std::string(kPrivateKeyFile));
+  jwt_t* token = nullptr;
+  EXPECT_EQ(jwt_new(&token), 0);
+  EXPECT_EQ(jwt_set_alg(token, JWT_ALG_ES256, reinterpret_cast<const unsigned char*>(pem.data()),
+                        static_cast<int>(pem.size())),
+            0);
+  EXPECT_EQ(jwt_add_grants_json(token, json::Encode(claims).c_str()), 0);
+  char* encoded = jwt_encode_str(token);
+  std::string text = encoded ? encoded : "";
+  std::free(encoded);
+  jwt_free(token);
+  return text;
+}
+
+TEST(PlayToken, ANameLongerThanANicknameMayBeIsNeitherSignedNorAdmitted) {
+  const Keys keys;
+  const Verifier verifier = keys.OnlyLumiko();
+  const std::string longest(kLongestName, 'n');
+  EXPECT_EQ(verifier.Verify(keys.lumiko.Sign("7", longest, false, kNow), kNow)->name, longest);
+  EXPECT_EQ(keys.lumiko.Sign("7", longest + "n", false, kNow), "");
+
+  const std::string handMade =
+      SignedByTheService(keys.lumikoFolder, Record{{"iss", "lumiko"},
+                                                   {"sub", "7"},
+                                                   {"name", longest + "n"},
+                                                   {"aud", std::string(kAudience)},
+                                                   {"exp", 1'800'000'300},
+                                                   {"nbf", 1'800'000'000},
+                                                   {"jti", "x"}});
+  const auto identity = verifier.Verify(handMade, kNow);
+  ASSERT_FALSE(identity);
+  EXPECT_EQ(identity.Message(), "the play token's name is longer than 64 bytes");
 }
 
 TEST(PlayToken, EachKeyAdmitsOnlyItsOwnService) {

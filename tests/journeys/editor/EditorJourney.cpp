@@ -9,6 +9,7 @@
 #include "engine/script/Script.h"
 #include "engine/script/Table.h"
 #include "host/core/GameLogic.h"
+#include "host/online/UserRecord.h"
 #include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
 #include "tests/support/app/Journey.h"
@@ -45,6 +46,18 @@ class EditorJourney : public Journey {
   }
 
   static gui::Screen& Screen() { return Use<gui::Screen>(); }
+
+  /// A world that comes as an archive, with a workspace file of its own.
+  fs::Path PackedWorld() {
+    const std::string folder = CreateWorld("packed");
+    zip::Writer archive;
+    EXPECT_TRUE(archive.AddTree(folder, "packed/"));
+    archive.Add("packed/blockly/shipped.xml", "<Blockly offsetX=\"0\" offsetY=\"0\"/>");
+    const fs::Path packed = host::NormalWorldPath(folder).parent_path() / "packed.zip";
+    EXPECT_TRUE(archive.Save(packed));
+    EXPECT_TRUE(fs::RemoveFolder(folder));
+    return packed;
+  }
 
   /// The screen point of a point in units on the editor's workspace.
   static gui::Point OnWorkspace(const Blockly& editor, double left, double top) {
@@ -314,13 +327,7 @@ TEST_F(EditorJourney, TwoWorkspaceFilesRunWhenTheWorldLoadsWithTheSandboxOn) {
 /// A world that comes as an archive is unpacked into a folder that goes when the world closes; its
 /// programs are kept elsewhere, beginning with those the archive brings.
 TEST_F(EditorJourney, AProgramSavedInAnArchivedWorldOutlivesTheWorldAndARestart) {
-  const std::string folder = CreateWorld("packed");
-  zip::Writer archive;
-  ASSERT_TRUE(archive.AddTree(folder, "packed/"));
-  archive.Add("packed/blockly/shipped.xml", "<Blockly offsetX=\"0\" offsetY=\"0\"/>");
-  const fs::Path packed = host::NormalWorldPath(folder).parent_path() / "packed.zip";
-  ASSERT_TRUE(archive.Save(packed));
-  ASSERT_TRUE(fs::RemoveFolder(folder));
+  const fs::Path packed = PackedWorld();
   EnterWorld(packed.string());
   ASSERT_TRUE(Use<host::WorldCommon>().IsArchive());
 
@@ -347,6 +354,46 @@ TEST_F(EditorJourney, AProgramSavedInAnArchivedWorldOutlivesTheWorldAndARestart)
   reopen();
   app_.Restart();
   reopen();
+}
+
+/// Two users of one machine keep their own programs of an archived world. Each starts with what was
+/// saved there before the users had folders of their own, which is also where a program saved
+/// while nobody is signed in goes.
+TEST_F(EditorJourney, EachUserKeepsHisOwnProgramsOfAnArchivedWorld) {
+  const fs::Path packed = PackedWorld();
+  const auto saved = [&](std::string_view text) {
+    EnterWorld(packed.string());
+    Blockly& editor = Open();
+    Block& log = DragOut(editor, "Log:Log", 140, 20);
+    EditField(editor, *log.GetInputField("value"), text);
+    const std::string code = editor.GetCode().raw;
+    app_.Click("save");
+    EXPECT_THAT(app_.notices, testing::Contains("保存成功"));
+    app_.Click("close");
+    return code;
+  };
+  const auto opened = [&] {
+    EnterWorld(packed.string());
+    const std::string code = Open().GetCode().raw;
+    app_.Click("close");
+    return code;
+  };
+  host::UserRecord& user = Use<host::UserRecord>();
+
+  const std::string before = saved("before");
+  user.id = 1;
+  EXPECT_EQ(opened(), before);
+  const std::string first = saved("first");
+  user.id = 2;
+  EXPECT_EQ(opened(), before);
+  const std::string second = saved("second");
+  ASSERT_NE(first, second);
+  user.id = 1;
+  EXPECT_EQ(opened(), first);
+  user.id = 2;
+  EXPECT_EQ(opened(), second);
+  user.id.reset();
+  EXPECT_EQ(opened(), before);
 }
 
 /// The designer: an element is added, dragged and bound to a variable; the saved component opens

@@ -37,6 +37,7 @@ using lumiko::newchat::NewChatWindowV2;
 
 constexpr char kPassword[] = "pass-word-44";
 constexpr char kWorldKey[] = "course-world-44";
+constexpr char kPickPeer[] = "请先在完整聊天窗口的私聊里选择聊天对象";
 
 NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
 
@@ -138,7 +139,7 @@ TEST_P(LumikoChatLines, ReturnSendsAndAPrivateReplyReachesThePeerWhoseLineIsShow
   a.Click("mini_tab_3");
   a.Type(NewChatEdit::kInput, "有人吗");
   a.Key("Return");
-  a.Until("请先在完整聊天窗口的私聊里选择聊天对象");
+  a.Until(kPickPeer);
   EXPECT_EQ(Typed(a), "有人吗");
   EXPECT_EQ(Sent(lumiko_, "sendprivatemsg"), 0);
   a.Click("mini_tab_1");
@@ -164,6 +165,18 @@ TEST_P(LumikoChatLines, ReturnSendsAndAPrivateReplyReachesThePeerWhoseLineIsShow
   a.Until("在的");
   Shot(a, "private-reply");
   EXPECT_EQ(LastWhisper(a, bId), "在的");
+
+  // A line that names somebody who is no peer is kept; it does not go to the peer on screen.
+  const std::int64_t whispers = Sent(lumiko_, "sendprivatemsg");
+  const auto told = [&a] { return std::ranges::count(a.notices, kPickPeer); };
+  const auto toldBefore = told();
+  a.Type(NewChatEdit::kInput, "@小红:你好");
+  a.Key("Return");
+  a.Until([&] { return told() > toldBefore; });
+  EXPECT_EQ(Typed(a), "@小红:你好");
+  b.Advance(1s);
+  EXPECT_EQ(Sent(lumiko_, "sendprivatemsg"), whispers);
+  EXPECT_EQ(LastWhisper(b, aId), "在的");
 }
 
 TEST_P(LumikoChatLines, SlashRunsACommandEscLeavesTheLineAndASignOutEmptiesTheLog) {

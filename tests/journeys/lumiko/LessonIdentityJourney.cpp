@@ -85,7 +85,10 @@ class LumikoLessonIdentity : public LumikoOnlineJourney {
     if (answer["result"] == "ok") {
       // Where the pupil stands, so that the room's area takes it in.
       intruder.SendPacket(test::packet::kEntityInfo,
-                          AsUser({{"id", teacherId_}, {"is_employee", 1}, {"nickname", "王老师"}},
+                          AsUser({{"id", teacherId_},
+                                  {"is_employee", 1},
+                                  {"nickname", "王老师"},
+                                  {"username", "王老师"}},
                                  At(pupilBlock_.x, pupilBlock_.z, pupilBlock_.y)));
       intruder.Sync();
     }
@@ -179,6 +182,11 @@ TEST_F(LumikoLessonIdentity, WhatAnAttackerTriesIsRefusedOrIgnoredAndTheTeacherI
   PlayUntil(*teacher_, [] { return lumiko::LiveLessonBasic::GetStudents().size() == 2; });
   for (const auto& student : lumiko::LiveLessonBasic::GetStudents()) {
     EXPECT_NE(student.userid.ToString(), teacherId) << student.name;
+    EXPECT_NE(student.name, "王老师");
+  }
+  // Over their heads as in the list, each goes by the name that his token gives.
+  for (const auto& [name, player] : Players().GetPlayers()) {
+    EXPECT_THAT(Texts(*player), Not(Contains(testing::HasSubstr("王老师")))) << name;
   }
   ShotsAtBothSizes(*teacher_, "lumiko-lesson-identity-teacher");
 

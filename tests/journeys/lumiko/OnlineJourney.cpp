@@ -1,5 +1,7 @@
 #include "tests/journeys/lumiko/OnlineJourney.h"
 
+#include <csignal>
+
 #include "Mod/Lumiko/online/ServerLines.h"
 #include "Mod/Lumiko/online/client/EntityOtherPlayer.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
@@ -70,6 +72,28 @@ TEST_F(LumikoOnline, TwoPupilsMeetInTheHallWithTitlesSchoolsAndPets) {
   }
   EXPECT_FALSE(worlds.Items().empty());
   ann.Shot("lumiko-online-hall-other");
+}
+
+/// A pupil whose server is lost keeps only his name over his head, grey and raised; his display
+/// when he was online stood on the stack's own margin.
+TEST_F(LumikoOnline, ALostServerLeavesOnlyTheGreyNameOverTheHead) {
+  StartServer();
+  App& ann = StartPerson();
+  PublishWorld(ann, 1);
+  SignIn(ann, {.mobile = "13900000003", .nickname = "安安", .title = "小博士"});
+  ann.Command("/connectLumiko 1");
+  PlayUntil(ann, [] { return IsIn(); });
+  const auto me = Players().GetMainPlayer();
+  PlayUntil(ann, [&] { return Texts(*me) == std::vector<std::string>{"小博士", "安安"}; });
+  EXPECT_EQ(me->GetHeadOnLift(), 35);
+
+  server_->Signal(SIGKILL);
+  ASSERT_TRUE(server_->Wait());
+  PlayUntil(ann, [&] { return Texts(*me).size() == 1; });
+  const host::HeadOnLine line = me->GetHeadOnLines().front();
+  EXPECT_EQ(line.color, gui::Color::Rgb(0xb1b1b1));
+  EXPECT_EQ(line.fontSize, 20);
+  EXPECT_EQ(me->GetHeadOnLift(), 40);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
+#include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
@@ -166,6 +169,42 @@ TEST_P(LumikoSignOut, FromTheOwnHomeTheHomesBarsGoAndTheStayThereIsLogged) {
   });
   EXPECT_THAT(PagesLeftOver(), IsEmpty());
   Shot(app, "sign-in-after-home");
+}
+
+/// Deleting the account ends its tokens on the service: the stay in the world is logged before. A
+/// refused deletion leaves the account, which goes back into the hall.
+TEST_P(LumikoSignOut, DeletingTheAccountFromTheHallLogsHisStayFirst) {
+  App& app = StartClient();
+  lumiko_.SignUp(kPupil, kPassword);
+  lumiko_->Sql("UPDATE users SET nickname = '老用户' WHERE mobile = ?", {kPupil});
+  EnterHallWithPassword(app, kPupil, kPassword);
+  const std::int64_t pupil = UserId();
+  ASSERT_NE(pupil, 0);
+  const auto unregister = [&app] {
+    DismissServerNotice(app);
+    Use<lumiko::UserPopUpManager>().PopUpUnRegister();
+    app.UntilPage(lumiko::AlertWindow::kPageName);
+    app.Click("confirm");
+  };
+
+  lumiko_->AddFault({.on = {"POST", "/users/logout"}, .status = 500});
+  app.Advance(3s);
+  unregister();
+  app.Until([] { return !Runtime::Current().ExitStatus() && Use<host::Game>().IsStarted(); });
+  app.Until("账号注销失败，请重试");
+  EXPECT_EQ(LearnLogs(pupil).size(), 1u);
+  EXPECT_NE(UserId(), 0) << "still signed in";
+
+  lumiko_->ClearFaults();
+  app.Advance(3s);
+  unregister();
+  app.Until([] { return Runtime::Current().ExitStatus().has_value(); });
+  EXPECT_EQ(LearnLogs(pupil).size(), 2u);
+  EXPECT_THAT(log_.Text(), Not(HasSubstr("登录已过期")));
+  EXPECT_EQ(
+      lumiko_->Sql("SELECT id FROM users WHERE id = ? AND unregisteredAt IS NOT NULL", {pupil})
+          .size(),
+      1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoSignOut, kLumikoScreens, ScreenName);

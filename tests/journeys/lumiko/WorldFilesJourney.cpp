@@ -10,6 +10,7 @@
 #include "engine/data/Digest.h"
 #include "engine/data/Encoding.h"
 #include "engine/data/Json.h"
+#include "engine/data/Url.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/net/HttpClient.h"
@@ -250,6 +251,106 @@ TEST_F(LumikoWorldFiles, AnotherUsersCredentialsLeaveTheOwnersObjectsAlone) {
                       {junkPath})
                 .size(),
             0u);
+}
+
+TEST_F(LumikoWorldFiles, WhatAnIntruderSignsAroundThePolicyIsRefusedAndTheHomeStaysAsItWas) {
+  App& app = StartSignedIn();
+  const std::string homeBytes = "the owner's home";
+  const fs::Path archive = app.data.Path() / "temp" / "house.zip";
+  ASSERT_TRUE(fs::WriteFile(archive, homeBytes));
+  std::optional<lumiko::cosv5::PutResult> put;
+  COS::GetSingleton()->PutObject(
+      {.FilePath = archive.string(), .Prefix = "/game/house_world/2026-12/"},
+      [&](const lumiko::cosv5::PutResult& result, const CosResponse&) { put = result; });
+  app.Until([&] { return put.has_value(); });
+  const std::string home = put->filePath;
+
+  const std::string otherToken = lumiko_.SignUp("13900000006", "pass-word-6");
+  const Intruder other(lumiko_, otherToken);
+  const Intruder stale(lumiko_, otherToken);
+  lumiko_->Sql("UPDATE cumuloCredentials SET expiresAt = 1 WHERE secretId = ?", {stale.id});
+  const std::string junk = "another home";
+  const std::string digest = base64::Encode(*hex::Decode(digest::Md5(junk)));
+  const std::string junkPath = "/game/house_world/2026-12/" + digest::Md5(junk) + ".zip";
+
+  /// A request of `who` for the key as the address spells it, signed over `path` (the key as the
+  /// service reads it) and `signedHeaders`, each of which it also sends.
+  const auto request = [&](const Intruder& who, std::string method, std::string_view spelt,
+                           std::string path, Record signedHeaders = {},
+                           lumiko::cosv5::AuthOptions times = {}) {
+    net::HttpRequest sent{
+        .method = method,
+        .url = lumiko_.Url("/cumulo/lumiko-local/ap-guangzhou" + std::string(spelt)),
+        .body = method == "PUT" ? junk : ""};
+    for (const auto& [name, value] : signedHeaders) sent.headers[name] = value.TextOr();
+    times.SecretId = who.id;
+    times.SecretKey = who.key;
+    times.Method = method;
+    times.Key = std::move(path);
+    times.Headers = std::move(signedHeaders);
+    sent.headers["Authorization"] = *lumiko::cosv5::GetAuth(times);
+    sent.headers["x-cos-security-token"] = who.session;
+    return sent;
+  };
+  const Record signedDigest{{"Content-MD5", digest}};
+  net::HttpRequest borrowedSession = request(other, "PUT", junkPath, junkPath, signedDigest);
+  borrowedSession.headers["x-cos-security-token"] = stale.session;
+  const std::string longKey = "/game/skinshot/" + std::string(64 << 10, 'a');
+  const struct {
+    const char* what;
+    net::HttpRequest sent;
+  } refused[] = {
+      {"an expired credential", request(stale, "PUT", junkPath, junkPath, signedDigest)},
+      {"another credential's session token", borrowedSession},
+      {"a signature over another header, not the digest",
+       [&] {
+         net::HttpRequest sent =
+             request(other, "PUT", junkPath, junkPath, {{"Content-Type", "application/zip"}});
+         sent.headers["Content-MD5"] = digest;
+         return sent;
+       }()},
+      {"a signature whose time has ended", request(other, "PUT", junkPath, junkPath, signedDigest,
+                                                   {.Expires = 60, .SystemClockOffset = -7200})},
+      {"dot segments spelt out",
+       request(other, "PUT", "/game/house_world/2026-12/%2e%2e/%2e%2e/skinshot/x",
+               "/game/house_world/2026-12/../../skinshot/x", signedDigest)},
+      {"a doubled slash",
+       request(other, "PUT", "//game/skinshot/x", "//game/skinshot/x", signedDigest)},
+      {"a NUL in the key", request(other, "PUT", "/game/skinshot/a%00b",
+                                   std::string("/game/skinshot/a\0b", 17), signedDigest)},
+      {"a key longer than a request may be", request(other, "PUT", longKey, longKey, signedDigest)},
+      {"a delete of the owner's home", request(other, "DELETE", home, home)},
+      {"a multipart upload begun over the owner's home",
+       request(other, "POST", home + "?uploads", home)},
+      {"a copy of the home into the intruder's own",
+       [&] {
+         net::HttpRequest sent = request(other, "PUT", home, home, signedDigest);
+         sent.headers["x-cos-copy-source"] = "lumiko-local.cos.ap-guangzhou" + home;
+         return sent;
+       }()},
+  };
+  for (const auto& attempt : refused) {
+    const net::HttpResponse answer = net::FetchAndWait(attempt.sent);
+    EXPECT_GE(answer.status, 400) << attempt.what;
+    EXPECT_LT(answer.status, 500) << attempt.what;
+  }
+
+  // A digest sent twice, once as signed and once for other bytes, which the signature covers as
+  // one joined header.
+  const auto port = url::Parse(lumiko_.Url())->port;
+  RawSocket twice(port);
+  const net::HttpRequest signedOnce = request(other, "PUT", junkPath, junkPath, signedDigest);
+  twice.Send(fmt::format(
+      "PUT /cumulo/lumiko-local/ap-guangzhou{} HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+      "Authorization: {}\r\nx-cos-security-token: {}\r\nContent-MD5: {}\r\nContent-MD5: {}\r\n"
+      "Content-Length: {}\r\nConnection: close\r\n\r\n{}",
+      junkPath, net::HeaderValue(signedOnce.headers, "Authorization"), other.session, digest,
+      base64::Encode(*hex::Decode(digest::Md5(homeBytes))), junk.size(), junk));
+  app.Until([&] { return twice.IsClosedByPeer(); });
+  EXPECT_THAT(twice.Received(), testing::StartsWith("HTTP/1.1 4"));
+
+  EXPECT_EQ(net::FetchAndWait({.url = put->cdn}).body, homeBytes);
+  EXPECT_EQ(lumiko_->Sql("SELECT path FROM cumuloObjects").size(), 1u);
 }
 
 TEST_F(LumikoWorldFiles, TheHandRunCheckAsksForOneStagingObjectInBothForms) {

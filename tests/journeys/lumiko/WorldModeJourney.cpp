@@ -9,6 +9,7 @@
 #include "host/core/GameMode.h"
 #include "host/items/Inventory.h"
 #include "host/view/SelectionManager.h"
+#include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
@@ -111,6 +112,35 @@ TEST_F(LumikoWorldMode, EveryWorldStartsInPlayModeAfterTheOwnHomeWasEdited) {
   }
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(picked->pos), ground);
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(above), 0);
+}
+
+/// The course record belongs to its course: a world of the user's own after a course is no course
+/// (built in, its stay not logged as the course's), and the course after it is one again.
+TEST_F(LumikoWorldMode, AWorldOfHisOwnAfterACourseIsNoCourse) {
+  App& app = SignedIn();
+  ASSERT_TRUE(host::CreateNewWorld::CreateWorld({.worldname = "mine"}));
+  const auto courseLogs = [this] {
+    return lumiko_->Sql(
+        "SELECT l.id FROM learnLogs l JOIN worlds w ON w.id = l.subjectId "
+        "WHERE l.kind = 'courseware' AND w.wevoraProjectId = 146");
+  };
+
+  Enter(app, "/loadworld p146");
+  ASSERT_TRUE(InPlayMode());
+  app.Advance(2s);
+  Enter(app, "/loadworld mine");
+  EXPECT_TRUE(Use<lumiko::SystemLumiko>().Coursewares.IsNil());
+  EXPECT_FALSE(InPlayMode()) << "a world of his own opens for building";
+  EXPECT_TRUE(F5Passes(app));
+  app.Until([&] { return courseLogs().size() == 1; });
+  app.Advance(2s);
+
+  Enter(app, "/loadworld p146");
+  EXPECT_TRUE(InPlayMode());
+  EXPECT_EQ(Use<lumiko::SystemLumiko>().Coursewares["wevora_project_id"].ToInteger(), 146);
+  // Only the stay in the course was the course's.
+  app.Advance(2s);
+  EXPECT_EQ(courseLogs().size(), 1u);
 }
 
 }  // namespace

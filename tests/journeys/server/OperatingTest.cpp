@@ -1,8 +1,13 @@
 #include <csignal>
 #include <deque>
 
+#include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
+#include "engine/data/PlayToken.h"
+#include "engine/net/HttpServer.h"
 #include "tests/journeys/server/ServerProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/server/ServerTest.h"
+#include "tests/support/server/TestPlayer.h"
 
 namespace tovimar::test {
 namespace {
@@ -119,6 +124,54 @@ TEST_F(OperatingTest, AKilledWorkerIsDroppedAndARestartedControlServerGetsTheOth
   ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
   ASSERT_TRUE(AwaitServers(2));
   EXPECT_EQ(AskTheWay()["port"].TextOr(), secondPort.Text());
+}
+
+// Keys that are named must be had: until they are, nobody plays unchecked, and nobody plays.
+TEST_F(OperatingTest, APlayTokenKeyThatCannotBeFetchedYetRefusesEveryLoginUntilItComes) {
+  TempFolder keys;
+  const play_token::Signer lumiko = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
+  bool up = false;
+  const auto route = *net::HttpServer::Start({}, [&](const net::HttpExchange& exchange) {
+    exchange.Respond(up ? net::HttpResponse::Text(200, lumiko.PublicKeyPem())
+                        : net::HttpResponse::Text(503, "down for now"));
+  });
+  ServerProcess server(ExampleConfig(
+      "config.xml",
+      {{"9000", control_.Text()},
+       {"http://127.0.0.1:8290/api/game/online/play-token/key", route->Url("/key")}}));
+  ASSERT_TRUE(RunUntil([&] {
+    return server.Errors().find("成功连接控制服务") != std::string::npos;
+  })) << server.Errors();
+  EXPECT_THAT(server.Errors(), HasSubstr("play tokens: no key for lumiko yet: "));
+  EXPECT_THAT(server.Errors(), Not(HasSubstr("player ids are unchecked")));
+
+  const auto logIn = [&](const std::string& token) {
+    TestPlayer player(control_.Text(), "WorkerThread1");
+    return player.Login("Teacher", {{"password", token}});
+  };
+  const std::string early = lumiko.Sign("42", "Ann", false, std::chrono::system_clock::now());
+  for (const std::string& token : {early, std::string("whatever")}) {
+    const Value refused = logIn(token);
+    EXPECT_EQ(refused["result"], "failed") << token;
+    EXPECT_TRUE(refused["entityId"].IsNil()) << token;
+  }
+  EXPECT_EQ(logIn(early)["errmsg"],
+            "the server cannot check lumiko's play tokens yet: its key is unavailable");
+  EXPECT_THAT(server.Errors(), HasSubstr("玩家登录被拒绝: the server cannot check"));
+
+  up = true;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return server.Errors().find("play tokens: lumiko signs with the key from") !=
+               std::string::npos;
+      },
+      4 * ruz::PlayTokens::kRetry))
+      << server.Errors();
+  const Value admitted = logIn(lumiko.Sign("42", "Ann", false, std::chrono::system_clock::now()));
+  EXPECT_EQ(admitted["result"], "ok") << admitted["errmsg"].TextOr();
+  EXPECT_EQ(admitted["identity"], "checked");
+  EXPECT_EQ(admitted["username"], "Ann");
+  EXPECT_THAT(server.Errors(), Not(HasSubstr(early.substr(early.rfind('.')))));
 }
 
 TEST_F(OperatingTest, ACloudServiceThatIsDownEndsTheProcess) {

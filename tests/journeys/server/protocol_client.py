@@ -5,8 +5,12 @@ blocks that must reach the other player whole and in order, and exits with 0 whe
 the document says; otherwise it names the step that did not.
 
     protocol_client.py HOST CONTROL_PORT [trace]
+
+A server that checks play tokens admits the two players with the tokens in the environment
+variables PLAY_TOKEN_ANN and PLAY_TOKEN_BOB.
 """
 
+import os
 import socket
 import struct
 import sys
@@ -211,6 +215,9 @@ def join(way, username):
                "options": {"isSyncBlock": True}}
     if way.get("worldKey"):
         request["worldKey"] = way["worldKey"]
+    token = os.environ.get("PLAY_TOKEN_" + username.upper())
+    if token:
+        request["password"] = token
     player.packet(LOGIN, **request)
     answer = player.await_packet(LOGIN, "login answer")
     if answer.get("result") != "ok" or not isinstance(answer.get("entityId"), int):

@@ -7,7 +7,7 @@
 #include "engine/net/HttpClient.h"
 #include "host/core/Filters.h"
 #include "local/standins/UpdateServer.h"
-#include "tests/support/RuntimeTest.h"
+#include "tests/zem_mod/AutoUpdater/UpdaterFixture.h"
 #include "zem_mod/AutoUpdater/AssetsManager.h"
 #include "zem_mod/AutoUpdater/Updates.h"
 
@@ -19,84 +19,6 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
-
-constexpr char kDeadHost[] = "http://127.0.0.1:1/";
-
-class UpdaterTest : public test::RuntimeTest {
- protected:
-  UpdaterTest() : server_(*local::UpdateServer::Start()) {
-    server_->Publish("1.4.2", {{"Texture/a.txt", "old a"}, {"b.txt", "b"}, {"gone.txt", "gone"}});
-    server_->Publish("1.4.7", {{"Texture/a.txt", "new a"}, {"b.txt", "b"}, {"c/d.txt", ""}});
-    test::WriteFile(data_ / "version.txt", "ver=1.4.2\n");
-    test::WriteFile(data_ / "gone.txt", "gone");
-    WriteConfig({kDeadHost, server_->Url("/")});
-  }
-
-  void WriteConfig(const std::vector<std::string>& hosts, bool withVersion = true) {
-    std::string config = "<configs>";
-    if (withVersion) config += "<version>" + server_->Url("/version") + "</version>";
-    config += "<hosts>";
-    for (const std::string& host : hosts) config += "<host>" + host + "</host>";
-    test::WriteFile(data_ / "updater.xml", config + "</hosts></configs>");
-  }
-
-  template <typename Manager = AssetsManager>
-  std::unique_ptr<Manager> Make() {
-    auto manager = std::make_unique<Manager>();
-    manager->OnInit(
-        data_.Path(), data_ / "updater.xml",
-        [this](State state, const std::optional<UpdateFailure>& failure) {
-          states_.push_back(state);
-          if (failure) failure_ = failure;
-        },
-        [this](const fs::Path& destination, std::size_t position, std::size_t count) {
-          moved_.push_back(fmt::format(
-              "{} {}/{}", destination.lexically_relative(data_.Path()).string(), position, count));
-        });
-    return manager;
-  }
-
-  bool Ended() const {
-    return !states_.empty() &&
-           (states_.back() == UPDATED || states_.back() == FAIL_TO_UPDATED ||
-            states_.back() == ASSETS_ERROR || states_.back() == MANIFEST_ERROR ||
-            states_.back() == VERSION_ERROR || states_.back() == ASSETS_DOWNLOADED);
-  }
-
-  /// Lets the network and the apply timer run until the step ends.
-  void Finish() {
-    for (int tick = 0; tick < 200 && !Ended(); ++tick) {
-      (void)RunUntil([&] { return Ended() || net::PendingRequestCount() == 0; }, 10s);
-      if (!Ended()) Advance(100ms);
-    }
-  }
-
-  bool Checked(AssetsManager& manager) {
-    std::optional<bool> answer;
-    manager.Check("", [&](bool succeeded) { answer = succeeded; });
-    EXPECT_TRUE(RunUntil([&] { return answer.has_value(); }));
-    return answer.value_or(false);
-  }
-
-  /// Check, Download and Apply, as the package's own sequence makes them.
-  void Run(AssetsManager& manager) {
-    if (!Checked(manager) || !manager.IsNeedUpdate()) return;
-    manager.Download();
-    Finish();
-    if (states_.back() != ASSETS_DOWNLOADED) return;
-    manager.Apply();
-    states_.push_back(PREUPDATE);  // Keeps Finish from stopping at once.
-    states_.pop_back();
-    Finish();
-  }
-
-  int Count(State state) const { return static_cast<int>(std::ranges::count(states_, state)); }
-
-  std::unique_ptr<local::UpdateServer> server_;
-  std::vector<State> states_;
-  std::optional<UpdateFailure> failure_;
-  std::vector<std::string> moved_;
-};
 
 TEST(VersionTest, ComparesThreeNumbers) {
   using enum CheckVersionEnum;
@@ -216,6 +138,48 @@ TEST_F(UpdaterTest, AnApplyThatNeverEndedIsTakenBackByTheNextUpdater) {
   EXPECT_EQ(test::ReadFile(data_ / "Texture/a.txt"), "new a");
   EXPECT_FALSE(std::filesystem::exists(data_ / "gone.txt"));
   EXPECT_FALSE(std::filesystem::exists(data_ / "caches"));
+}
+
+TEST_F(UpdaterTest, AnApplyThatCannotBeTakenBackKeepsWhatItReplacedAndBlocksTheNext) {
+  test::WriteFile(data_ / "Texture/a.txt", "old a");
+  auto cut = Make();
+  ASSERT_TRUE(Checked(*cut));
+  cut->Download();
+  Finish();
+  cut->Apply();
+  ASSERT_TRUE(RunUntil([&] { return moved_.size() == 1; }));
+  cut.reset();
+  // Something now stands where the old file must go back.
+  std::filesystem::remove(data_ / "Texture/a.txt");
+  test::WriteFile(data_ / "Texture/a.txt/in the way", "");
+
+  auto next = Make();
+  const fs::Path kept = data_ / "caches/.applying/replaced/Texture/a.txt";
+  ASSERT_TRUE(std::filesystem::exists(kept)) << log_.Text();
+  states_.clear();
+  Run(*next);
+  EXPECT_EQ(states_.back(), FAIL_TO_UPDATED);
+  EXPECT_THAT(log_.Text(), HasSubstr("an earlier update could not be taken back"));
+  EXPECT_EQ(test::ReadFile(kept), "old a");
+  EXPECT_EQ(test::ReadFile(data_ / "version.txt"), "ver=1.4.2\n");
+}
+
+TEST_F(UpdaterTest, ASecondApplyWhileTheFirstRunsIsRefused) {
+  test::WriteFile(data_ / "Texture/a.txt", "old a");
+  auto manager = Make();
+  ASSERT_TRUE(Checked(*manager));
+  manager->Download();
+  Finish();
+  manager->Apply();
+  ASSERT_TRUE(RunUntil([&] { return moved_.size() == 1; }));
+  manager->Apply();
+  Finish();
+  EXPECT_EQ(states_.back(), UPDATED) << log_.Text();
+  EXPECT_EQ(Count(PREUPDATE), 1);
+  EXPECT_EQ(Count(UPDATED), 1);
+  EXPECT_THAT(moved_, ElementsAre("Texture/a.txt 1/3", "c/d.txt 2/3", "deletefile.list 3/3"));
+  EXPECT_EQ(test::ReadFile(data_ / "Texture/a.txt"), "new a");
+  EXPECT_FALSE(std::filesystem::exists(data_ / "gone.txt"));
 }
 
 TEST_F(UpdaterTest, AnUpdaterGoneAsItsApplyStartsLeavesNoFileWorkBehind) {

@@ -27,8 +27,11 @@ struct SystemLumiko {
   bool isLiveLesson = false;
   bool isLoadingLiveLesson = false;
   bool hideMainUI = false;
-  /// The course world record; nil when none.
+  /// The course world record; nil when none. It belongs to the world it was made for: leaving a
+  /// world clears it, unless that record's own world is what is being entered.
   Value Coursewares;
+  /// From the course entry until its world has loaded (or failed to).
+  bool isLoadingCourse = false;
   /// The live-lesson room last entered, from the class-room entry answer (`id`, `match_code`,
   /// ...); nil before the first, and kept after the lesson.
   Value LiveLessonData;

@@ -11,6 +11,7 @@
 #include "common/models/blocks/STLWriter.h"
 #include "engine/core/Log.h"
 #include "engine/data/Encoding.h"
+#include "engine/runtime/Process.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/Stopwatch.h"
 
@@ -27,6 +28,14 @@ constexpr std::pair<InputFormat, std::string_view> kInputNames[] = {
     {InputFormat::BMax, "bmax"},
     {InputFormat::Csg, "csg"},
 };
+
+/// The job's states work for seconds beside the caller's frames, so they give way to its loop
+/// whenever it wakes.
+Mailbox StartJobState(std::string_view name) {
+  Mailbox mailbox = Runtime::Current().StartState(name);
+  mailbox.Post([] { SetThreadPriority(ThreadPriority::Background); });
+  return mailbox;
+}
 
 Result<PolygonList> ReadInput(const JobInput& request) {
   const InputFormat format = request.inputFormat;
@@ -135,7 +144,7 @@ void SendShares(const JobInput& dispatch) {
     const std::string worker = fmt::format("ModelVoxelizer_T{}", threadId);
     const std::size_t first = std::min(i * share, polygons.size());
     const std::size_t count = std::min(share, polygons.size() - first);
-    Runtime::Current().StartState(worker);
+    StartJobState(worker);
     log::Info(kTag, "{} {}->{} {}", worker, first + 1, first + count, i + 1);
     Send(worker, ProcessingMessage{.threadId = threadId,
                                    .workingMainThread = dispatch.caller,
@@ -184,8 +193,7 @@ Result<> ModelVoxelizerService::Start(VoxelizeRequest request,
                     .caller = State::Current().Name()};
   job_ = Job{.id = ++lastJob_, .request = std::move(request), .callback = std::move(callback)};
   for (std::size_t k = 1; k <= dispatch.threads; ++k) job_->workingThreadList.insert(int(k));
-  Runtime::Current().StartState(kJobState).Post(
-      [dispatch = std::move(dispatch)] { SendShares(dispatch); });
+  StartJobState(kJobState).Post([dispatch = std::move(dispatch)] { SendShares(dispatch); });
   return {};
 }
 
@@ -212,18 +220,18 @@ void ModelVoxelizerService::Processed(ProcessedMessage answer) {
 
   // Merging the rows and building the texts of the result run in the job's state too; the result
   // comes back whole, and the callback then runs here.
-  Runtime::Current().StartState(kJobState).Post(
-      [answers = std::exchange(job_->answers, {}), base64 = job_->request.base64,
-       outputFormat = job_->request.outputFormat, caller = State::Current().GetMailbox(),
-       id = job_->id]() mutable {
-        auto assembled = Assemble(answers, base64, outputFormat);
-        auto result = std::make_shared<VoxelizeResult>(std::move(assembled.first));
-        caller.Post([result, lastCount = assembled.second, id]() mutable {
-          Use<ModelVoxelizerService>().Finished(id, *result, lastCount);
-          // A large result takes a while to free as well; that is done where it was made.
-          Runtime::Current().StartState(kJobState).Post([result = std::move(result)] {});
-        });
-      });
+  StartJobState(kJobState).Post([answers = std::exchange(job_->answers, {}),
+                                 base64 = job_->request.base64,
+                                 outputFormat = job_->request.outputFormat,
+                                 caller = State::Current().GetMailbox(), id = job_->id]() mutable {
+    auto assembled = Assemble(answers, base64, outputFormat);
+    auto result = std::make_shared<VoxelizeResult>(std::move(assembled.first));
+    caller.Post([result, lastCount = assembled.second, id]() mutable {
+      Use<ModelVoxelizerService>().Finished(id, *result, lastCount);
+      // A large result takes a while to free as well; that is done where it was made.
+      StartJobState(kJobState).Post([result = std::move(result)] {});
+    });
+  });
 }
 
 void ModelVoxelizerService::Finished(std::uint64_t id, const VoxelizeResult& result,

@@ -13,6 +13,9 @@ constexpr std::size_t kMaxLentBytes = 256 << 10;
 constexpr std::chrono::seconds kLinger{5};
 constexpr std::size_t kFirstRoom = 1024;
 constexpr std::size_t kMostExtraRoom = 64 << 10;
+/// The room of a written batch that a link keeps for its next; what a burst took, such as the
+/// lists at a login, is given back.
+constexpr std::size_t kMostKeptRoom = 4 << 10;
 
 std::size_t ReadLength(std::string_view bytes) {
   return static_cast<std::size_t>(big_endian::Read(bytes.substr(0, kLengthBytes)));
@@ -145,7 +148,11 @@ SendResult Link::SendAndWait(const Address& to, const EncodedBody& body, Duratio
 void Link::Flush() {
   while (written_ == writing_.size()) {
     std::unique_lock lock(mutex_);
-    std::string().swap(writing_);
+    // The written room goes back to the queue. Freed here, it would go back to the allocator of
+    // the thread that queued into it, whose lock that thread's next frames would then wait on:
+    // under load, most of the server's futex calls were those two threads meeting there.
+    writing_.clear();
+    if (writing_.capacity() > kMostKeptRoom) std::string().swap(writing_);
     writing_.swap(queued_);
     written_ = 0;
     inFlightBytes_ = writing_.size();

@@ -69,18 +69,7 @@ Reply Token(const Call& call) {
 }
 
 /// Keeps letters, digits and - _ . ! ~ * ' ( ), as the signature's encoding does.
-std::string SignEncode(std::string_view text) {
-  std::string encoded;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || std::string_view("-_.!~*'()").find(c) != std::string_view::npos) {
-      encoded += c;
-    } else {
-      encoded += fmt::format("%{:02X}", byte);
-    }
-  }
-  return encoded;
-}
+std::string SignEncode(std::string_view text) { return url::Encode(text, "!*'()"); }
 
 /// The pairs of the signed names, each "name=value", in the order of the list.
 std::string SignedPairs(std::string_view list, const std::function<std::string(std::string)>& get) {

@@ -24,7 +24,8 @@ Reply ShopItems(const Call& call) {
   return Answer(items);
 }
 
-/// The name that the client goes by in a world: the nickname, else the user number.
+/// The name that the client goes by in a world: the nickname, else the user number. A name longer
+/// than a token may carry gets no token.
 Reply PlayToken(const Call& call) {
   const std::int64_t userId = users::Caller(call);
   const Value row = Db().Row("SELECT nickname, no, isEmployee FROM users WHERE id = ?", {userId});
@@ -34,9 +35,11 @@ Reply PlayToken(const Call& call) {
   const auto now = Use<Gateway>().GetOptions().playTokensByRealClock
                        ? std::chrono::system_clock::now()
                        : WallTime();
-  return Answer(Record{
-      {"token", signer.Sign(std::to_string(userId), name, row["isEmployee"].ToInteger() == 1, now)},
-      {"expires_in", std::chrono::seconds(play_token::kLifetime).count()}});
+  const std::string token =
+      signer.Sign(std::to_string(userId), name, row["isEmployee"].ToInteger() == 1, now);
+  Require(!token.empty(), Reason::BadArguments, "昵称太长，无法进入联机世界");
+  return Answer(Record{{"token", token},
+                       {"expires_in", std::chrono::seconds(play_token::kLifetime).count()}});
 }
 
 Reply PlayTokenKey(const Call&) {

@@ -41,6 +41,9 @@ TEST_F(HeadDisplayTest, StacksItsElementsAndTheirHeights) {
   // Outside a lesson a behaviour draws nothing.
   EXPECT_EQ(display::Build(Player(kFull), false, 2, false).height, 149);
   EXPECT_EQ(display::Build(Player({{"username", "乙"}}), false, 0, false).height, 58);
+  // The box is raised by the whole stack: its lower edge stands 35 px over the head.
+  EXPECT_EQ(display::Lift(full), 35);
+  EXPECT_EQ(display::Lift(display::Build(Player(kFull), false, 1, true)), 35);
   // Ids without a behaviour draw no icon.
   EXPECT_EQ(display::Build(Player(kFull), false, 7, true).height, 149);
 
@@ -88,6 +91,7 @@ TEST_F(HeadDisplayTest, ABehaviourShowsForThreeSeconds) {
   const auto figure = FigureInALesson();
   display::ShowDisplay(figure, false, display::kHandUp);
   EXPECT_EQ(figure->GetHeadOnLines().front().text, "举手");
+  EXPECT_EQ(figure->GetHeadOnLift(), 35);
   Advance(2900ms);
   EXPECT_EQ(figure->GetHeadOnLines().front().text, "举手");
   Advance(200ms);

@@ -25,6 +25,8 @@ class EntityMainPlayer : public host::EntityPlayerMPClient, public PlayerInfoHol
   virtual void Init(GeneralGameWorld& world, NetClientHandler& netHandler, std::int64_t entityId);
   /// Null once the world is gone.
   std::shared_ptr<GeneralGameWorld> GetWorld() const { return world_.lock(); }
+  /// Null once the connection's handler is gone.
+  std::shared_ptr<NetClientHandler> GetNetHandler() const { return netHandler_.lock(); }
   void AddToSendQueue(const WrittenPacket& packet) const;
 
   virtual bool IsCanClick() const { return false; }

@@ -193,6 +193,10 @@ void NetClientHandler::LoginAgain() {
   }));
 }
 
+void NetClientHandler::RenewIdentity(std::string_view name) {
+  if (idsChecked_ && connection_ && player_ && !logout_ && userName_ != name) LoginAgain();
+}
+
 void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   if (packet.result != "ok" || !packet.entityId) return RefuseLogin(packet);
   const double areaSize = packet.areaSize.value_or(0);

@@ -57,6 +57,9 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   /// Whether the server checks play tokens, as its last login answer said. Without, every id and
   /// role of the other players is what their clients declare.
   bool AreIdsChecked() const { return idsChecked_; }
+  /// When the user's name is no longer the one that the server admitted: where the server checks
+  /// ids, the others see the name of the play token, so the player logs in anew with a fresh one.
+  void RenewIdentity(std::string_view name);
 
   /// Without a connection the packet is dropped.
   void AddToSendQueue(const WrittenPacket& packet) const;

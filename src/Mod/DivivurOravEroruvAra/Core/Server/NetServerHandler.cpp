@@ -64,7 +64,13 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   // One who never appeared ends without a notice. A client logs in once for each "RELOGIN", and
   // would take the logout of its earlier login as being thrown out.
   if (hadPlayer && GetPlayerManager().IsOnlinePlayer(*player_)) {
-    Leave(packet.username == player_->GetUserName() ? reasons::kReplaced : reasons::kLoggedOut);
+    // The same user with a fresh token, such as after a change of name, goes on playing.
+    const Sender before = player_->GetSender();
+    const bool sameUser = *identity && before.IsVerified() &&
+                          before.userId == (*identity)->userId &&
+                          before.issuer == (*identity)->issuer;
+    Leave(packet.username == player_->GetUserName() ? reasons::kReplaced : reasons::kLoggedOut,
+          !sameUser);
   } else if (hadPlayer) {
     GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);
   }
@@ -130,9 +136,9 @@ void NetServerHandler::HandlePlayerLogout(PacketPlayerLogout&) {
   worldManager_.Tick();
 }
 
-void NetServerHandler::Leave(std::string_view reason) {
+void NetServerHandler::Leave(std::string_view reason, bool toThePlayer) {
   GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);
-  GetPlayerManager().Logout(*player_, reason);
+  GetPlayerManager().Logout(*player_, reason, toThePlayer);
   BroadcastWorldList();
   ReportPopulation();
 }

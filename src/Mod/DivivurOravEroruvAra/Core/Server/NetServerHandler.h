@@ -49,7 +49,7 @@ class NetServerHandler : public HandlingConnection {
   void Admit(const WorldRequest& request, PacketPlayerLogin& login,
              std::optional<play_token::Identity> identity);
   void Register();
-  void Leave(std::string_view reason);
+  void Leave(std::string_view reason, bool toThePlayer = true);
   void GoOffline(std::string_view reason);
   void BroadcastWorldList() const;
   void ReportPopulation() const;

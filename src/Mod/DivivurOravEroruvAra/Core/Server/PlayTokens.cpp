@@ -10,20 +10,29 @@ namespace {
 constexpr std::chrono::seconds kFetchTimeout{5};
 constexpr std::size_t kLongestKey = 16 << 10;
 
+bool IsRoute(std::string_view where) {
+  return where.starts_with("http://") || where.starts_with("https://");
+}
+
+net::HttpRequest KeyRequest(const std::string& where) {
+  return {.url = where,
+          .timeout = kFetchTimeout,
+          .stallTimeout = kFetchTimeout,
+          .followRedirects = false,
+          .maxResponseSize = kLongestKey};
+}
+
+Result<std::string> KeyIn(const std::string& where, const net::HttpResponse& answer) {
+  if (answer.status != 200) {
+    return Fail("{} answered {}", where,
+                answer.status ? std::to_string(answer.status) : answer.error);
+  }
+  return answer.body;
+}
+
 /// A key from its file, or from the route at an http:// or https:// address.
 Result<std::string> ReadKey(const std::string& where) {
-  if (where.starts_with("http://") || where.starts_with("https://")) {
-    const net::HttpResponse answer = net::FetchAndWait({.url = where,
-                                                        .timeout = kFetchTimeout,
-                                                        .stallTimeout = kFetchTimeout,
-                                                        .followRedirects = false,
-                                                        .maxResponseSize = kLongestKey});
-    if (answer.status != 200) {
-      return Fail("{} answered {}", where,
-                  answer.status ? std::to_string(answer.status) : answer.error);
-    }
-    return answer.body;
-  }
+  if (IsRoute(where)) return KeyIn(where, net::FetchAndWait(KeyRequest(where)));
   return fs::ReadFile(where, kLongestKey);
 }
 
@@ -31,27 +40,89 @@ Result<std::string> ReadKey(const std::string& where) {
 
 void PlayTokens::Load(const PlayTokenSection& settings) {
   RUZ& ruz = Use<RUZ>();
-  const std::scoped_lock lock(mutex_);
   for (const auto& [issuer, where] : {std::pair{play_token::kLumiko, settings.lumikoKey},
                                       std::pair{play_token::kWevora, settings.wevoraKey}}) {
     if (!where) continue;
-    auto pem = ReadKey(*where);
-    auto added = pem ? verifier_.AddKey(std::string(issuer), *pem) : Result<>(pem.GetError());
-    if (added) {
+    const std::string name(issuer);
+    {
+      const std::scoped_lock lock(mutex_);
+      configured_ = true;
+    }
+    if (const auto accepted = Accept(name, ReadKey(*where)); accepted) {
       ruz.INFO.Format("play tokens: {} signs with the key from {}", issuer, *where);
     } else {
-      ruz.ERROR.Format("play tokens: no key for {}: {}", issuer, added.Message());
+      ruz.ERROR.Format(
+          "play tokens: no key for {} yet: {}; its players cannot log in until it comes, and it "
+          "is tried again every {} s",
+          issuer, accepted.Message(),
+          std::chrono::duration_cast<std::chrono::seconds>(kRetry).count());
+      const std::scoped_lock lock(mutex_);
+      awaited_.emplace(name, *where);
     }
   }
-  if (!verifier_.HasKeys()) ruz.WARN({"play tokens: no keys, so player ids are unchecked"});
+  if (!AreChecked()) ruz.WARN({"play tokens: no keys, so player ids are unchecked"});
+  const std::scoped_lock lock(mutex_);
+  if (!awaited_.empty()) retry_ = Timer::Every(kRetry, [this] { Obtain(); });
 }
 
-bool PlayTokens::AreChecked() const { return verifier_.HasKeys(); }
+void PlayTokens::Obtain() {
+  std::map<std::string, std::string, std::less<>> awaited;
+  {
+    const std::scoped_lock lock(mutex_);
+    awaited = awaited_;
+  }
+  if (awaited.empty()) return retry_.Stop();
+  for (const auto& [issuer, where] : awaited) {
+    const auto told = [this, issuer, where](const Result<std::string>& pem) {
+      if (Accept(issuer, pem)) {
+        Use<RUZ>().INFO.Format("play tokens: {} signs with the key from {}", issuer, where);
+      }
+    };
+    if (!IsRoute(where)) {
+      told(fs::ReadFile(where, kLongestKey));
+      continue;
+    }
+    if (!fetching_.insert(issuer).second) continue;
+    net::Fetch(KeyRequest(where), [this, issuer, where, told](const net::HttpResponse& answer) {
+      fetching_.erase(issuer);
+      told(KeyIn(where, answer));
+    });
+  }
+}
+
+Result<> PlayTokens::Accept(const std::string& issuer, const Result<std::string>& pem) {
+  if (!pem) return pem.GetError();
+  const std::scoped_lock lock(mutex_);
+  auto verifier = std::make_shared<play_token::Verifier>(*verifier_);
+  if (auto added = verifier->AddKey(issuer, *pem); !added) return added;
+  verifier_ = std::move(verifier);
+  awaited_.erase(issuer);
+  return {};
+}
+
+bool PlayTokens::AreChecked() const {
+  const std::scoped_lock lock(mutex_);
+  return configured_;
+}
 
 Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::string_view link,
                                                play_token::Clock::time_point now) {
-  // The keys change only at start, so the signature is checked outside the lock.
-  auto identity = verifier_.Verify(token, now);
+  std::shared_ptr<const play_token::Verifier> verifier;
+  {
+    const std::scoped_lock lock(mutex_);
+    verifier = verifier_;
+    if (!awaited_.empty()) {
+      const std::string issuer = play_token::StatedIssuer(token);
+      if (awaited_.contains(issuer)) {
+        return Fail("the server cannot check {}'s play tokens yet: its key is unavailable", issuer);
+      }
+      if (!verifier->HasKeys()) {
+        return Fail("the server cannot check play tokens yet: its keys are unavailable");
+      }
+    }
+  }
+  // A signature takes a while to check, so it is checked outside the lock.
+  auto identity = verifier->Verify(token, now);
   if (!identity) return identity;
   const std::scoped_lock lock(mutex_);
   // A token that has expired is refused before it is looked up here, so forgetting it is safe.

@@ -1,31 +1,41 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "engine/data/PlayToken.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/runtime/Timer.h"
 
 namespace tovimar::ruz {
 
 /// The keys that this server trusts and the play tokens that it has admitted, one for all its
 /// states: `Runtime::Current().Shared<PlayTokens>()`. The main state loads the keys at start,
-/// before the worker states begin, and they are only read after that; the tokens admitted are
-/// locked.
+/// before the worker states begin, and goes on trying for those that it could not read; the keys
+/// and the tokens admitted are locked.
 class PlayTokens {
  public:
+  /// How often a key that could not be read or fetched is tried again.
+  static constexpr Duration kRetry = 5s;
+
   explicit PlayTokens(Runtime& /*runtime*/) {}
 
   /// Each configured key from its file or its service's route. Says in the log what it has, and
-  /// that ids are unchecked when it has no key.
+  /// that ids are unchecked when no key is configured. A configured key that cannot be had is
+  /// tried again every kRetry in the current state until it comes.
   void Load(const PlayTokenSection& settings);
+  /// Whether any key is configured, had or not: a server that has been given keys never admits
+  /// the unchecked.
   bool AreChecked() const;
 
   /// The identity of a login's token. Each token admits once: it is refused again, but on the link
-  /// that it admitted (`link`), which logs in anew after a "RELOGIN" with the same token.
+  /// that it admitted (`link`), which logs in anew after a "RELOGIN" with the same token. While the
+  /// key of the token's service is still awaited, every login with it is refused.
   Result<play_token::Identity> Admit(std::string_view token, std::string_view link,
                                      play_token::Clock::time_point now);
 
@@ -35,12 +45,27 @@ class PlayTokens {
     play_token::Clock::time_point expiresAt;
   };
 
+  /// Tries each awaited key once; those at a route answer later.
+  void Obtain();
+  /// Takes `pem` as `issuer`'s key, or says why not.
+  Result<> Accept(const std::string& issuer, const Result<std::string>& pem);
+
   mutable std::mutex mutex_;
-  play_token::Verifier verifier_;
+  bool configured_ = false;
+  /// Replaced whole when a key comes, so that a check in flight keeps the one that it began with.
+  std::shared_ptr<const play_token::Verifier> verifier_ =
+      std::make_shared<const play_token::Verifier>();
+  /// Where each key that is still missing is to come from, by issuer.
+  std::map<std::string, std::string, std::less<>> awaited_;
   /// By token id, until the token expires.
   std::map<std::string, Admitted, std::less<>> admitted_;
   /// The same, by expiry, so that the spent ones go first.
   std::multimap<play_token::Clock::time_point, std::string> expiries_;
+
+  // The main state's.
+  Timer retry_;
+  /// The issuers whose route has yet to answer.
+  std::set<std::string, std::less<>> fetching_;
 };
 
 }  // namespace tovimar::ruz

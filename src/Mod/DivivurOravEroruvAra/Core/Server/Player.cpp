@@ -81,6 +81,9 @@ void Player::StampIdentity(Record& info) const {
   Value user = info["userinfo"];
   if (!user.IsRecord()) user = Record{};
   user.Set("id", UserIdValue(identity_->userId));
+  // The names that head displays and a teacher's list of pupils show.
+  user.Set("username", identity_->name);
+  user.Set("nickname", identity_->name);
   if (identity_->employee) {
     user.Set("is_employee", 1);
   } else {

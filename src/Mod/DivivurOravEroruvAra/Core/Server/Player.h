@@ -76,8 +76,8 @@ class Player : public std::enable_shared_from_this<Player> {
   Sender GetSender() const;
   /// That as it is written on each relay, made once.
   const Value& GetStamp() const { return stamp_; }
-  /// Writes the token's user id and role into a player info's `userinfo`, over what the client
-  /// declared; does nothing without a token.
+  /// Writes the token's user id, name and role into a player info's `userinfo`, over what the
+  /// client declared; does nothing without a token.
   void StampIdentity(Record& playerInfo) const;
   /// The token's user id, else the declared one.
   Value GetUserId() const;

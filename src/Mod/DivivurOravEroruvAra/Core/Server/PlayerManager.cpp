@@ -5,6 +5,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerInfo.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogout.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/World.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
 
 namespace tovimar::ruz::server {
 namespace {
@@ -49,6 +50,7 @@ void PlayerManager::AddPlayer(Player& player) {
   if (Player* namesake = GetPlayer(player.GetUserName())) Logout(*namesake, reasons::kReplaced);
   players_[player.GetUserName()] = player.shared_from_this();
   onlinePlayerList_.push_back(&player);
+  Use<WorldManager>().CountOnline(1);
   onlineQuadtree_.AddObject(player.GetUserName(), PointOf(player));
 
   if (Player* avatar = FindSurplusAvatar(player)) Logout(*avatar, "新玩家上线, 移除随机离线玩家");
@@ -81,7 +83,8 @@ void PlayerManager::RemovePlayer(Player& player) {
   DropEarliestAvatar("玩家下线, 踢出最早下线玩家");
 }
 
-void PlayerManager::Logout(Player& player, std::optional<std::string_view> reason) {
+void PlayerManager::Logout(Player& player, std::optional<std::string_view> reason,
+                           bool toThePlayer) {
   const auto held = player.shared_from_this();
   world_.GetTrack().RemoveOfflinePlayer(player);
   player.Logout();
@@ -93,7 +96,7 @@ void PlayerManager::Logout(Player& player, std::optional<std::string_view> reaso
         "存在同名在线玩家, 保留在线玩家信息: username = {}, entityId = {}", player.GetUserName(),
         registered->GetEntityId());
   }
-  SendPacketPlayerLogout(player, reason);
+  SendPacketPlayerLogout(player, reason, toThePlayer);
 }
 
 void PlayerManager::Unlist(const Player& player) {
@@ -101,6 +104,7 @@ void PlayerManager::Unlist(const Player& player) {
       slot != onlinePlayerList_.end()) {
     *slot = onlinePlayerList_.back();
     onlinePlayerList_.pop_back();
+    Use<WorldManager>().CountOnline(-1);
   }
   std::erase(offlinePlayerQueue_, &player);
   onlineQuadtree_.RemoveObject(player.GetUserName());
@@ -145,13 +149,13 @@ void PlayerManager::CleanOfflinePlayer() {
   }
 }
 
-void PlayerManager::SendPacketPlayerLogout(Player& player,
-                                           std::optional<std::string_view> reason) const {
+void PlayerManager::SendPacketPlayerLogout(Player& player, std::optional<std::string_view> reason,
+                                           bool toThePlayer) const {
   const WrittenPacket notice = PacketPlayerLogout({.entityId = player.GetEntityId(),
                                                    .username = player.GetUserName(),
                                                    .reason = std::optional<std::string>(reason)});
   SendPacketToAllPlayers(notice, &player);
-  player.SendPacketToPlayer(notice);
+  if (toThePlayer) player.SendPacketToPlayer(notice);
   Use<RUZ>().INFO.Format("发送玩家退出数据包, reason: {} username : {}, worldkey: {}, entityId: {}",
                          reason.value_or("nil"), player.GetUserName(), world_.GetWorldKey(),
                          player.GetEntityId());

@@ -49,8 +49,9 @@ class PlayerManager {
   void AddPlayer(Player& player);
   /// Its connection is gone: it leaves, or stays as an avatar. A second call does nothing.
   void Offline(Player& player, std::string_view reason);
-  /// It leaves, and everybody is told, itself too.
-  void Logout(Player& player, std::optional<std::string_view> reason);
+  /// It leaves, and everybody is told, itself too unless `toThePlayer` is false: one who logs in
+  /// again on his link as the same user stays connected.
+  void Logout(Player& player, std::optional<std::string_view> reason, bool toThePlayer = true);
   /// Takes silent players offline and drops the avatars whose time is up.
   void Tick();
 
@@ -102,7 +103,8 @@ class PlayerManager {
   void DropEarliestAvatar(std::string_view reason);
   void RemoveInvalidPlayer();
   void CleanOfflinePlayer();
-  void SendPacketPlayerLogout(Player& player, std::optional<std::string_view> reason) const;
+  void SendPacketPlayerLogout(Player& player, std::optional<std::string_view> reason,
+                              bool toThePlayer = true) const;
   void SendPacketPlayerInfo(const Player& player) const;
 
   static Area PointOf(const Player& player);

@@ -211,17 +211,21 @@ void ServerRegistry::Sweep() {
 }
 
 void ServerRegistry::ExpireReservations() {
-  const std::int64_t now = UnixTime();
   for (auto world = copies_.begin(); world != copies_.end();) {
-    std::erase_if(world->second, [&](Copy& copy) {
-      while (!copy.reservations.empty() && now - copy.reservations.front() >= kReservationSeconds) {
-        copy.reservations.pop_front();
-      }
-      // Nobody came, or the world has gone: the next player is placed anew.
-      return copy.reservations.empty() && !servers_.at(copy.server).worlds.contains(copy.worldKey);
-    });
+    ExpireReservations(world->second);
     world = world->second.empty() ? copies_.erase(world) : std::next(world);
   }
+}
+
+void ServerRegistry::ExpireReservations(std::vector<Copy>& copies) const {
+  const std::int64_t now = UnixTime();
+  std::erase_if(copies, [&](Copy& copy) {
+    while (!copy.reservations.empty() && now - copy.reservations.front() >= kReservationSeconds) {
+      copy.reservations.pop_front();
+    }
+    // Nobody came, or the world has gone: the next player is placed anew.
+    return copy.reservations.empty() && !servers_.at(copy.server).worlds.contains(copy.worldKey);
+  });
 }
 
 ServerRegistry::Copy* ServerRegistry::FindCopy(const std::string& nid, const WorldInfo& world) {
@@ -251,11 +255,14 @@ void ServerRegistry::Adopt(const std::string& nid, const WorldInfo& world) {
 
 std::int64_t ServerRegistry::Reserved(const std::string& nid,
                                       std::optional<std::string_view> thread) const {
+  const std::int64_t now = UnixTime();
+  const auto isExpired = [now](std::int64_t since) { return now - since >= kReservationSeconds; };
   std::int64_t reserved = 0;
   for (const auto& [world, copies] : copies_) {
     for (const Copy& copy : copies) {
       if (copy.server == nid && (!thread || copy.threadName == *thread)) {
-        reserved += std::ssize(copy.reservations);
+        reserved += std::ranges::end(copy.reservations) -
+                    std::ranges::partition_point(copy.reservations, isExpired);
       }
     }
   }
@@ -389,7 +396,6 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
 
 std::optional<ServerRegistry::Selection> ServerRegistry::MergeTarget(const std::string& nid,
                                                                      const std::string& worldKey) {
-  ExpireReservations();
   const auto server = servers_.find(nid);
   if (server == servers_.end()) return std::nullopt;
   const auto world = server->second.worlds.find(worldKey);
@@ -397,6 +403,7 @@ std::optional<ServerRegistry::Selection> ServerRegistry::MergeTarget(const std::
   const auto copies =
       copies_.find(WorldOf(world->second.worldId, world->second.worldName.value_or("")));
   if (copies == copies_.end()) return std::nullopt;
+  ExpireReservations(copies->second);
   const auto merging = std::ranges::find_if(copies->second, [&](const Copy& copy) {
     return copy.server == nid && copy.worldKey == worldKey;
   });

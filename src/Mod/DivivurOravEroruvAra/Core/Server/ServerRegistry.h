@@ -93,8 +93,13 @@ class ServerRegistry {
 
   void Sweep();
   void ExpireReservations();
+  /// Of one world's copies alone, where only those bear on the answer: every report of a world
+  /// would otherwise walk the copies of all.
+  void ExpireReservations(std::vector<Copy>& copies) const;
   void Adopt(const std::string& nid, const WorldInfo& world);
   Copy* FindCopy(const std::string& nid, const WorldInfo& world);
+  /// The places held on the server, or on that state of it, whose time has not run out, whether
+  /// or not they have been expired yet.
   std::int64_t Reserved(const std::string& nid, std::optional<std::string_view> thread = {}) const;
   std::int64_t Load(const Copy& copy) const;
   std::int64_t MaxClientCount(const Copy& copy) const;

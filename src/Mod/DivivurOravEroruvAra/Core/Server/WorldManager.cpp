@@ -95,12 +95,6 @@ int WorldManager::GetClientCount() const {
   return count;
 }
 
-int WorldManager::GetOnlineClientCount() const {
-  int count = 0;
-  for (const auto& [key, entry] : worldMap_) count += entry.world->GetOnlineClientCount();
-  return count;
-}
-
 Statistics WorldManager::GetWorldClientCount() const {
   Statistics counts{.totalWorldCount = std::ssize(worldMap_)};
   for (const auto& [key, entry] : worldMap_) {

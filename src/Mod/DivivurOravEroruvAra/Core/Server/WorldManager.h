@@ -39,7 +39,11 @@ class WorldManager {
 
   std::size_t GetWorldCount() const { return worldMap_.size(); }
   int GetClientCount() const;
-  int GetOnlineClientCount() const;
+  /// The players online in all worlds of this state, kept as they join and leave, so that a login
+  /// need not count them all: one that has gone silent counts until its world's tick drops it.
+  int GetOnlineClientCount() const { return onlineClientCount_; }
+  /// Called by a world's players as one joins (1) or leaves (-1) its online list.
+  void CountOnline(int change) { onlineClientCount_ += change; }
   /// The totals of worlds and of online players, and the latter for each world.
   Statistics GetWorldClientCount() const;
   std::optional<WorldInfo> GetWorldInfo(std::string_view worldKey) const;
@@ -61,6 +65,7 @@ class WorldManager {
   const Config& config_ = Use<Config>();
   const std::string worldKeyPrefix_;
   StringMap<Entry> worldMap_;
+  int onlineClientCount_ = 0;
   Timer timer_;
 };
 

@@ -14,11 +14,6 @@
 #include "host/ui/HostPages.h"
 
 namespace tovimar::lumiko {
-namespace {
-
-constexpr std::int64_t kHall = 1;
-
-}  // namespace
 
 LumikoEscFramePage::LumikoEscFramePage()
     : btns{{"帮助", "help"},
@@ -70,7 +65,7 @@ void LumikoEscFramePage::Choose(const std::string& name) {
   } else if (name == "accountSetting") {
     Use<AccountSettingPage>().ShowPage();
   } else if (name == "exitWorld") {
-    UserConsole::Connect(kHall);
+    UserConsole::Connect(UserConsole::kHallWorld);
   } else if (name == "changeBranch") {
     Use<branch::Modal>().Toggle();
   } else if (name == "systemSetting") {

@@ -12,6 +12,7 @@
 #include "host/core/GameMode.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
+#include "host/world/Game.h"
 #include "host/world/InternetLoadWorld.h"
 #include "host/world/WorldCommon.h"
 
@@ -44,6 +45,7 @@ std::optional<std::string> ReadWorldFile(std::string_view name) {
 
 void OnWorldLoaded() {
   SystemLumiko& runtime = Use<SystemLumiko>();
+  runtime.isLoadingCourse = false;
   if (!runtime.Coursewares.IsRecord()) return;
   if (const auto text = ReadWorldFile(kConfigFile)) {
     runtime.Coursewares.Set("config", *text);
@@ -78,8 +80,10 @@ bool HandleWorldId(std::optional<std::int64_t> projectId) {
         if (!address || address->empty()) return refused(reply);
         SystemLumiko& runtime = Use<SystemLumiko>();
         runtime.Coursewares = course;
+        runtime.isLoadingCourse = true;
         if (auto entered = host::InternetLoadWorld::GotoUrl(*address); !entered) {
           runtime.Coursewares = Value();
+          runtime.isLoadingCourse = false;
           log::Warn(kTag, "the course world could not be entered: {}", entered.Message());
           Use<MsgBox>().Dialog(L("无效的世界文件"), {}, {});
         }
@@ -89,6 +93,15 @@ bool HandleWorldId(std::optional<std::int64_t> projectId) {
 
 void Init(Lifetime& owner) {
   owner.Keep(Use<host::Filters>().AddFilter("OnWorldLoaded", OnWorldLoaded));
+  owner.Keep(Use<host::Game>().loadFailed.Connect(
+      [](const std::string&) { Use<SystemLumiko>().isLoadingCourse = false; }));
+}
+
+void OnWorldLeft() {
+  SystemLumiko& runtime = Use<SystemLumiko>();
+  if (runtime.isLoadingCourse || runtime.Coursewares.IsNil()) return;
+  runtime.Coursewares = Value();
+  log::Info(kTag, "the course record went with its world");
 }
 
 }  // namespace tovimar::lumiko::CourseWorld

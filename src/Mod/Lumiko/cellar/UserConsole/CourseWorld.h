@@ -17,5 +17,7 @@ inline constexpr std::int64_t kMyHomeWorld = 14293;
 bool HandleWorldId(std::optional<std::int64_t> projectId);
 
 void Init(Lifetime& owner);
+/// After a world is left: the course record goes unless it is the course being entered.
+void OnWorldLeft();
 
 }  // namespace tovimar::lumiko::CourseWorld

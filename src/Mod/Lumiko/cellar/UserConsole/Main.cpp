@@ -161,10 +161,10 @@ void UserConsole::StartServices() {
   if (asset) UserInfo::RestoreAvatar(*asset);
 }
 
+void UserConsole::LeaveWorld() { Use<host::Game>().Exit(); }
+
 void UserConsole::Logout() {
-  // The world is left while the token is still there, so that the stay in it is logged as this
-  // user's.
-  Use<host::Game>().Exit();
+  LeaveWorld();
   Use<LumikoServiceSession>().Logout();
   // The next user must not chat, or see the HUD, mail and tasks, or the typed fields, of this one.
   Use<MainUIButtons>().JudgeNil();

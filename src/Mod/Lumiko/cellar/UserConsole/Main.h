@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ class UserConsole {
   void ClosePage();
   void CourseEntry();
   void Logout();
+  /// The main hall's world id.
+  static constexpr std::int64_t kHallWorld = 1;
+  /// The first step of every way out of the account: the world is left while the token is still
+  /// there, so that the stay in it is logged as this user's.
+  static void LeaveWorld();
   void ShowBeginnerPage();
   void ShowGuidePage();
 

@@ -289,15 +289,21 @@ std::string NewChatEdit::PrivateText(const std::string& text) {
 std::optional<ChatTarget> NewChatEdit::PrivateTarget(const std::string& text) {
   auto& chat = Chat();
   static const std::regex kNamePrefix(R"(^@([^:]*):[\s\S]*$)");
+  static const std::regex kIdPrefix(R"(^@\d+\s+.*)");
   std::smatch match;
-  if (std::regex_match(text, match, kNamePrefix)) {
-    const std::string named = match.str(1);
-    if (chat.touser && chat.touser->nickname == named) return chat.touser;
-    const auto peer = std::ranges::find(chat.private_user_list, named, &PrivatePeer::userNickName);
+  std::optional<std::string> named;
+  if (std::regex_match(text, match, kNamePrefix) && !std::regex_match(text, kIdPrefix)) {
+    named = match.str(1);
+    if (chat.touser && chat.touser->nickname == *named) return chat.touser;
+    const auto peer = std::ranges::find(chat.private_user_list, *named, &PrivatePeer::userNickName);
     if (peer != chat.private_user_list.end())
       return ChatTarget{.id = peer->userId, .nickname = peer->userNickName, .gender = peer->gender};
   }
-  if (chat.touser && !chat.touser->id.empty()) return chat.touser;
+  // A line that names somebody else must not reach the peer on screen.
+  const auto unless = [&named](std::optional<ChatTarget> peer) {
+    return named && (!peer || peer->nickname != *named) ? std::nullopt : peer;
+  };
+  if (chat.touser && !chat.touser->id.empty()) return unless(chat.touser);
   const ChatMessages& lines = chat.GetChannelChatData(kPrivateChannel);
   if (lines.empty()) return std::nullopt;
   const Value& newest = lines.back()["data"];
@@ -307,7 +313,7 @@ std::optional<ChatTarget> NewChatEdit::PrivateTarget(const std::string& text) {
                   .nickname = newest[mine ? "toUserNickName" : "userNickName"].TextOr(),
                   .gender = mine ? std::string() : newest["genderType"].TextOr()};
   if (peer.id.empty()) return std::nullopt;
-  return peer;
+  return unless(std::move(peer));
 }
 
 void NewChatEdit::OnClickSend(const std::string& name) {

@@ -129,6 +129,13 @@ Display Build(const Record& playerInfo, bool isMainPlayer, int behavior, bool in
   return display;
 }
 
+double Lift(const Display& display) {
+  // The box is raised by the whole stack, of which the elements take their own heights.
+  int lift = display.height;
+  for (const Element& element : display.elements) lift -= element.height;
+  return lift;
+}
+
 std::vector<host::HeadOnLine> ToLines(const Display& display) {
   const gui::Color colour = ParseColour(display.colour);
   std::vector<host::HeadOnLine> lines;
@@ -164,8 +171,8 @@ void ShowDisplay(const std::shared_ptr<host::Entity>& player, bool isMainPlayer,
   const bool inLiveLesson = LiveLessonBasic::IsInLiveLesson();
   Behaviours& behaviours = Use<Behaviours>();
   const int shown = behavior != 0 ? behavior : behaviours.Showing(*player);
-  player->SetHeadOnDisplay(
-      ToLines(Build(holder->GetPlayerInfo(), isMainPlayer, shown, inLiveLesson)));
+  const Display display = Build(holder->GetPlayerInfo(), isMainPlayer, shown, inLiveLesson);
+  player->SetHeadOnDisplay(ToLines(display), Lift(display));
   if (!inLiveLesson || behavior == 0) return;
   behaviours.Start(player, behavior,
                    Timer::After(kBehaviourShown, [weak = std::weak_ptr(player), isMainPlayer] {

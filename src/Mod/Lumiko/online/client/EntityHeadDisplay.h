@@ -47,6 +47,9 @@ std::string CutName(const Value& name);
 Display Build(const Record& playerInfo, bool isMainPlayer, int behavior, bool inLiveLesson);
 /// The lines that the host draws over the head.
 std::vector<host::HeadOnLine> ToLines(const Display& display);
+/// The pixels between the head and the display's lower edge: the stack's height without its
+/// elements.
+double Lift(const Display& display);
 
 /// Draws it on `player`, which must hold player information. A behaviour other than 0, in a live
 /// lesson, is drawn again without its icon 3000 ms later, unless the entity is gone by then; until

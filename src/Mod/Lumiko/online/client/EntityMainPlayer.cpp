@@ -1,6 +1,7 @@
 #include "Mod/Lumiko/online/client/EntityMainPlayer.h"
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
 #include "host/core/Filters.h"
@@ -52,9 +53,13 @@ void EntityMainPlayer::SetSuperPlayerInfo(const Record& playerInfo) {
 
 Value EntityMainPlayer::OnMessage(const Value& message) {
   if (message["action"] == "UpdateUserInfo") {
-    SetSuperPlayerInfo(Record{{"userinfo", ruz::UserInfo::Read(message["userinfo"])}});
+    const Record update = ruz::UserInfo::Read(message["userinfo"]);
+    SetSuperPlayerInfo(Record{{"userinfo", update}});
     helper_.SetHeadOnDisplay();
     SetUpdatePlayerInfo(true);
+    if (const auto handler = GetNetHandler(); handler && update["username"].IsString()) {
+      handler->RenewIdentity(update["username"].TextOr());
+    }
   }
   return message;
 }

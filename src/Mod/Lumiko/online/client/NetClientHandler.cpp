@@ -64,7 +64,9 @@ void NetClientHandler::Offline() {
   GetPlayerManager().ClearPlayers();
   const auto& player = GetPlayer();
   if (!player) return;
-  player->SetHeadOnDisplay({OfflineNameLine()});
+  // The grey name alone, raised over the head.
+  constexpr double kOfflineLift = 40;
+  player->SetHeadOnDisplay({OfflineNameLine()}, kOfflineLift);
 }
 
 }  // namespace tovimar::lumiko::online

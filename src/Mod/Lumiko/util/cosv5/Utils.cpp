@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/data/Digest.h"
+#include "engine/data/Url.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Time.h"
 
@@ -32,11 +33,6 @@ std::string ServiceOrigin() { return Setting("lumiko_url", kDefaultService); }
 std::string Fill(std::string pattern, std::string_view bucket, std::string_view region) {
   pattern = text::ReplaceAll(pattern, "{bucket}", bucket);
   return text::ReplaceAll(pattern, "{region}", region);
-}
-
-bool KeepsAsIs(unsigned char c) {
-  return std::isalnum(c) ||
-         std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 std::string LowerEncoded(std::string_view key) { return text::ToLower(CamSafeUrlEncode(key)); }
@@ -91,18 +87,7 @@ std::string GetCdnUrl(std::string_view bucket, std::string_view path) {
   return Fill(pattern, bucket, "") + std::string(path);
 }
 
-std::string encodeURIComponent(std::string_view text) {
-  std::string encoded;
-  encoded.reserve(text.size());
-  for (const char c : text) {
-    if (KeepsAsIs(static_cast<unsigned char>(c))) {
-      encoded += c;
-    } else {
-      encoded += fmt::format("%{:02X}", static_cast<unsigned char>(c));
-    }
-  }
-  return encoded;
-}
+std::string encodeURIComponent(std::string_view text) { return url::Encode(text, "!*'()"); }
 
 std::string CamSafeUrlEncode(std::string_view text) { return encodeURIComponent(text); }
 

@@ -143,6 +143,21 @@ TEST_F(RoutingTest, ACopyThatOpenedBesideTheRecordedOneMergesIntoIt) {
                                   Pair("C c WorkerThread1", 10)));
 }
 
+// A merge looks only at its own world's reservations, but must not count those of others that have
+// run out and not been swept yet.
+TEST_F(RoutingTest, AMergeIsHeldBackByTheReservationsOfOtherWorldsOnlyUntilTheyRunOut) {
+  Register("A", {}, {.isWorkerServer = true, .threadCount = 1, .threadMaxClientCount = 40});
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  Report("A", Copy("A__WorkerThread1_7_1_1", 1));
+  for (int i = 0; i < 37; ++i) EXPECT_EQ(Route("8"), "A A__WorkerThread1_8_1_1 WorkerThread1");
+
+  Register("B", {Copy("b", 3)});
+  EXPECT_FALSE(Registry().MergeTarget("B", "b")) << "1 there, 37 reserved and 3 more";
+  Advance(30s);
+  Register("C", {Copy("c", 3)});
+  EXPECT_EQ(Describe(Registry().MergeTarget("C", "c")), "A A__WorkerThread1_7_1_1 WorkerThread1");
+}
+
 // A restarted control server waits for the servers that it knew, until they are back or its time
 // is up; a list that it cannot read makes it wait for none.
 TEST_F(RoutingTest, ARestartWaitsForTheServersThatWereLinkedBefore) {

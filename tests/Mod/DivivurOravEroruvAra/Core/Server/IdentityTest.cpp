@@ -119,7 +119,9 @@ TEST_F(IdentityTest, WhatAPupilDeclaresChangesNeitherHisIdNorHisRole) {
   const Value& user = infos.back()["playerInfo"]["userinfo"];
   EXPECT_EQ(user["id"], 2);
   EXPECT_TRUE(user["is_employee"].IsNil());
-  EXPECT_EQ(user["nickname"], "Teacher");  // Shown, not acted on.
+  // Shown over his head and in the teacher's list of pupils: the token's name, not the declared.
+  EXPECT_EQ(user["nickname"], "Pupil");
+  EXPECT_EQ(user["username"], "Pupil");
   TestPlayer& late = Join(Token("3", "Late"));
   const List lists = late.Take(kEntityInfoList);
   ASSERT_FALSE(lists.empty());
@@ -127,6 +129,7 @@ TEST_F(IdentityTest, WhatAPupilDeclaresChangesNeitherHisIdNorHisRole) {
     const Value& listed = entry["playerInfo"]["userinfo"];
     EXPECT_EQ(listed["id"], entry["username"] == "Pupil" ? 2 : 1);
     EXPECT_EQ(listed["is_employee"].IsNil(), entry["username"] == "Pupil");
+    EXPECT_EQ(listed["nickname"], entry["username"]);
   }
 
   // A command from the pupil names him, whatever it says.
@@ -142,6 +145,28 @@ TEST_F(IdentityTest, WhatAPupilDeclaresChangesNeitherHisIdNorHisRole) {
                                              {"userId", "2"},
                                              {"issuer", "lumiko"},
                                              {"employee", false}}));
+}
+
+TEST_F(IdentityTest, ARenamedPlayerLogsInAgainOnHisLinkAndTheOthersSeeTheNewName) {
+  TestPlayer& ann = Join(Token("42", "Ann"));
+  TestPlayer& bob = Join(Token("43", "Bob"));
+  ann.Take(kLogout);
+  bob.Take(kLogout);
+  const Value& again = ann.Login("x", {{"password", Token("42", "Anna")}});
+  ASSERT_EQ(again["result"], "ok");
+  EXPECT_EQ(again["username"], "Anna");
+  EXPECT_TRUE(ann.Take(kLogout).empty()) << "no word to himself that would end his connection";
+  ann.SendPacket(kEntityInfo, AsUser({{"nickname", "Teacher"}}));
+  ann.Sync();
+  EXPECT_EQ(bob.Take(kLogout).size(), 1U);
+  const List infos = bob.Take(kEntityInfo);
+  ASSERT_FALSE(infos.empty());
+  EXPECT_EQ(infos.back()["username"], "Anna");
+  EXPECT_EQ(infos.back()["playerInfo"]["userinfo"]["nickname"], "Anna");
+
+  // Another user's token on the link is another player: the one before is told that he left.
+  EXPECT_EQ(ann.Login("x", {{"password", Token("44", "Cy")}})["result"], "ok");
+  EXPECT_EQ(ann.Take(kLogout).size(), 1U);
 }
 
 /// A private game on a LAN.

@@ -65,6 +65,27 @@ TEST_F(WorldTest, ALoginGetsTheFirstCopyWithRoomUnlessItNamesOne) {
   EXPECT_EQ(Get({.worldId = "9", .worldType = "Server"})->GetMaxClientCount(), 2);
 }
 
+// The state's count is kept as players come and go; it must agree with the worlds' own counts.
+TEST_F(WorldTest, TheStateCountsThePlayersOfAllItsWorldsAsTheyComeAndGo) {
+  const WorldManager& worlds = Use<WorldManager>();
+  const auto seven = Get(), eight = Get({"8"});
+  const auto leaving = Enter(*seven), staying = Enter(*seven), dropped = Enter(*eight);
+  EXPECT_EQ(worlds.GetOnlineClientCount(), 3);
+
+  seven->GetPlayerManager().Logout(*leaving, {});
+  seven->GetPlayerManager().Logout(*leaving, {});
+  eight->GetPlayerManager().Offline(*dropped, "gone");
+  EXPECT_EQ(worlds.GetOnlineClientCount(), 1);
+  // The same name again replaces the one online.
+  auto again = seven->GetPlayerManager().CreatePlayer(staying->GetUserName(), {});
+  seven->GetPlayerManager().AddPlayer(*again);
+  EXPECT_EQ(worlds.GetOnlineClientCount(), 1);
+
+  Advance(6min);  // Silent for longer than players may be; the minute's tick drops them.
+  EXPECT_EQ(worlds.GetOnlineClientCount(), 0);
+  EXPECT_EQ(seven->GetOnlineClientCount() + eight->GetOnlineClientCount(), 0);
+}
+
 TEST_F(WorldTest, EntityIdsWrapToZero) {
   const auto world = Get();
   while (world->GetNextEntityId() < RUZ::MaxEntityId) continue;

@@ -15,6 +15,7 @@
 #include "engine/runtime/State.h"
 #include "engine/script/Binding.h"
 #include "host/core/GameLogic.h"
+#include "host/online/UserRecord.h"
 #include "host/world/WorldCommon.h"
 
 namespace tovimar::ruz::blockly {
@@ -24,7 +25,9 @@ constexpr std::string_view kExtension = ".xml";
 constexpr std::string_view kPageUrl = "%ui%/Blockly/Pages/FileManager.html";
 constexpr std::string_view kFolderName = "blockly";
 /// Where a world that comes as an archive keeps its workspaces: the folder it is unpacked into goes
-/// when the world closes. One folder per project, else per archive.
+/// when the world closes. One folder per project, else per archive, and in it one per signed-in
+/// user; the project's folder itself holds what was saved before the users had folders of their
+/// own, and what is saved while nobody is signed in.
 constexpr std::string_view kArchivedWorldsFolder = "worlds/blockly";
 
 /// A canonical path as the file functions take it, whatever the platform's separator.
@@ -50,8 +53,18 @@ std::shared_ptr<FileManager> FileManager::Instance() {
 
 namespace {
 
-/// The folder of an archived world's workspaces, or nothing when the archive gives no usable name.
-std::optional<fs::Path> ArchivedWorldFolder() {
+/// The folder of the signed-in user within a project's folder: the education client's user id, else
+/// the platform's user name; none while nobody is signed in.
+std::optional<std::string> UserFolderName() {
+  const host::UserRecord& user = Use<host::UserRecord>();
+  if (user.id) return fmt::format("u{}", *user.id);
+  if (user.wevoraUsername && !user.wevoraUsername->empty()) return "n-" + *user.wevoraUsername;
+  return std::nullopt;
+}
+
+/// The folder of an archived world's workspaces for the signed-in user (`shared` gives the
+/// project's own), or nothing when the archive or the user gives no usable name.
+std::optional<fs::Path> ArchivedWorldFolder(bool shared = false) {
   const auto& world = Use<host::WorldCommon>();
   const auto project = world.GetProjectId();
   const std::string name =
@@ -61,32 +74,49 @@ std::optional<fs::Path> ArchivedWorldFolder() {
     log::Warn("Blockly", "{}: {}", name, folder.Message());
     return std::nullopt;
   }
-  return *std::move(folder);
+  const std::optional<std::string> user = shared ? std::nullopt : UserFolderName();
+  if (!user) return *std::move(folder);
+  auto own = fs::Confine(*folder, *user);
+  if (!own) {
+    log::Warn("Blockly", "{}: {}", *user, own.Message());
+    return std::nullopt;
+  }
+  return *std::move(own);
 }
 
-/// The first time an archived world is edited, its folder starts with the workspaces it brings.
-void SeedFromArchive(const fs::Path& folder) {
-  if (fs::Exists(folder)) return;
-  if (auto made = fs::CreateFolder(folder); !made) {
-    log::Warn("Blockly", "{}: {}", folder.string(), made.Message());
-    return;
-  }
-  const fs::Path shipped =
-      fs::Resolve(fs::Path(host::GameLogic::GetWorldDirectory())) / kFolderName;
-  const auto entries = fs::Search(shipped, {.depth = 0, .folders = false});
+/// Copies the workspace files of one folder into another.
+void CopyWorkspaces(const fs::Path& from, const fs::Path& to) {
+  const auto entries = fs::Search(from, {.depth = 0, .folders = false});
   if (!entries) return;
   for (const fs::Entry& entry : *entries) {
     if (entry.isFolder || !entry.name.ends_with(kExtension)) continue;
-    if (auto copied = fs::Copy(entry.path, folder / entry.name); !copied) {
+    if (auto copied = fs::Copy(entry.path, to / entry.name); !copied) {
       log::Warn("Blockly", "{}: {}", entry.name, copied.Message());
     }
   }
 }
 
+/// The first time a user edits an archived world, his folder starts with what was saved for the
+/// project before the users had folders, else with the workspaces the archive brings.
+void SeedFolder(const fs::Path& folder) {
+  if (fs::Exists(folder)) return;
+  // Asked before the user's folder is made inside it.
+  const std::optional<fs::Path> shared = ArchivedWorldFolder(true);
+  const bool savedBefore = shared && *shared != folder && fs::Exists(*shared);
+  if (auto made = fs::CreateFolder(folder); !made) {
+    log::Warn("Blockly", "{}: {}", folder.string(), made.Message());
+    return;
+  }
+  CopyWorkspaces(savedBefore
+                     ? *shared
+                     : fs::Resolve(fs::Path(host::GameLogic::GetWorldDirectory())) / kFolderName,
+                 folder);
+}
+
 /// The default directory, the archived world's made ready first.
 std::string PrepareDefaultDirectory() {
   if (Use<host::WorldCommon>().IsArchive()) {
-    if (const auto folder = ArchivedWorldFolder()) SeedFromArchive(*folder);
+    if (const auto folder = ArchivedWorldFolder()) SeedFolder(*folder);
   }
   return FileManager::GetDefaultDirectory();
 }

@@ -6,7 +6,9 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
+#include "Mod/Lumiko/cellar/UserConsole/Main.h"
 #include "Mod/Lumiko/helper/Utils.h"
+#include "Mod/Lumiko/script/apps/Statistics/StudyStats.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -17,6 +19,7 @@
 #include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/Desktop.h"
+#include "host/world/Game.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -143,16 +146,29 @@ void UserPopUpManager::PopUpUnRegister() {
 }
 
 void UserPopUpManager::Unregister() {
+  // The service ends the account's tokens when it takes the request: the stay in the world is
+  // logged first.
+  const bool inWorld = Use<host::Game>().IsStarted();
+  UserConsole::LeaveWorld();
+  Use<StudyStats>().AfterPosted(lifetime_.Bind([this, inWorld] { SendUnregister(inWorld); }));
+}
+
+void UserPopUpManager::SendUnregister(bool leftWorld) {
+  // An account that stays goes back into the hall, as the menu's way out of a world does.
+  const auto stay = [leftWorld] {
+    if (leftWorld) UserConsole::Connect(UserConsole::kHallWorld);
+  };
   Use<api::BaseRequest>()
       .Post("/users/logout", Record{})
-      .Done(lifetime_.Bind([](const api::Response& response) {
-        // Another accepting status leaves everything as it is.
-        if (response.status != 200) return;
+      .Done(lifetime_.Bind([stay](const api::Response& response) {
+        // Another accepting status leaves the account as it is.
+        if (response.status != 200) return stay();
         Use<LumikoServiceSession>().Logout();
         ExitGame();
       }),
-            lifetime_.Bind([](const api::Rejection&) {
+            lifetime_.Bind([stay](const api::Rejection&) {
               Utils::Toast(L("账号注销失败，请重试"), host::kNoticeRed);
+              stay();
             }));
 }
 

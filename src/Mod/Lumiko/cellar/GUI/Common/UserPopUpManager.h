@@ -47,6 +47,8 @@ class UserPopUpManager {
 
  private:
   void Unregister();
+  /// `leftWorld`: the user was in a world, which an account that stays enters again.
+  void SendUnregister(bool leftWorld);
 
   bool published_ = false;
   Lifetime lifetime_;

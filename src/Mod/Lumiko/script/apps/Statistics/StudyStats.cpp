@@ -14,16 +14,27 @@ constexpr char kTag[] = "StudyStats";
 
 std::string LocalNow() { return FormatTime("%Y-%m-%d %H:%M:%S", ToLocalTime(UnixTime())); }
 
-void PostLog(std::string path, Record body, std::string done) {
+}  // namespace
+
+void StudyStats::Post(std::string path, Record body, std::string done) {
+  ++posting_;
   api::Send({.method = "POST", .url = path, .data = std::move(body)},
-            [done = std::move(done)](const api::Response& response) {
-              if (response.Succeeded()) return log::Info(kTag, "{}", done);
-              log::Error(kTag, "ERROR: catched at StudyStats.OnWorldUnload");
-              log::Error(kTag, "{} {}", response.status, response.data["message"].TextOr());
+            [this, done = std::move(done)](const api::Response& response) {
+              if (response.Succeeded()) {
+                log::Info(kTag, "{}", done);
+              } else {
+                log::Error(kTag, "ERROR: catched at StudyStats.OnWorldUnload");
+                log::Error(kTag, "{} {}", response.status, response.data["message"].TextOr());
+              }
+              if (--posting_ > 0) return;
+              for (const auto& then : std::exchange(waiting_, {})) then();
             });
 }
 
-}  // namespace
+void StudyStats::AfterPosted(std::function<void()> then) {
+  if (posting_ == 0) return then();
+  waiting_.push_back(std::move(then));
+}
 
 void StudyStats::StaticInit() {
   if (std::exchange(connected_, true)) return;
@@ -50,19 +61,19 @@ void StudyStats::OnWorldUnload() {
   const std::string leaveTime = LocalNow();
   log::Info(kTag, "world left at {}", leaveTime);
   if (!worldId_.IsNil()) {
-    PostLog("/courseware-learn-log",
-            {{"courseware_id", worldId_}, {"entry_at", enterTime_}, {"leave_at", leaveTime}},
-            "upload courseware learn log");
+    Post("/courseware-learn-log",
+         {{"courseware_id", worldId_}, {"entry_at", enterTime_}, {"leave_at", leaveTime}},
+         "upload courseware learn log");
     worldId_ = {};
   }
   if (houseId_) {
     // The house record that a load brings holds only its id, which stands for the template too.
-    PostLog("/house-learn-log",
-            {{"user_house_id", *houseId_},
-             {"template_id", *houseId_},
-             {"entry_at", enterTime_},
-             {"leave_at", leaveTime}},
-            "upload house building learn log");
+    Post("/house-learn-log",
+         {{"user_house_id", *houseId_},
+          {"template_id", *houseId_},
+          {"entry_at", enterTime_},
+          {"leave_at", leaveTime}},
+         "upload house building learn log");
     houseId_.reset();
   }
 }
