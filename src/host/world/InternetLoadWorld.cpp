@@ -76,15 +76,17 @@ Result<> InternetLoadWorld::LoadWorld(const Value& row) {
   return {};
 }
 
-Result<> InternetLoadWorld::GotoUrl(std::string_view text) {
+Result<> InternetLoadWorld::GotoUrl(std::string_view text, std::function<void()> unavailable) {
   if (const auto remote = RemoteWorld::LoadFromHref(text); remote && !remote->IsLocal()) {
     // A mod that shows its own download page answers "close".
     if (ApplyFilters("show_custom_download_world", {true, text}) != Value("close"))
       Use<DownloadWorld>().ShowPage(text);
-    LoadWorld(*remote, RefreshMode::Auto, [](bool, const std::string&) {
-      Use<DownloadWorld>().Close();
-      return false;
-    });
+    LoadWorld(*remote, RefreshMode::Auto,
+              [unavailable = std::move(unavailable)](bool succeeded, const std::string&) {
+                Use<DownloadWorld>().Close();
+                if (!succeeded && unavailable) unavailable();
+                return false;
+              });
     return {};
   }
   if (text == "home") return HomeWorld::Enter();

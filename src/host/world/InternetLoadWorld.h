@@ -35,8 +35,9 @@ class InternetLoadWorld {
   /// Enters a row of a world list, by its `worldpath` or else its `remotefile`.
   static Result<> LoadWorld(const Value& row);
   /// Enters what a person or a script named: an http(s) address, "home", or a world in the data
-  /// folder, by its path or its name.
-  static Result<> GotoUrl(std::string_view text);
+  /// folder, by its path or its name. `unavailable` is called when an address could not be fetched,
+  /// so that no world loads and the one open stays.
+  static Result<> GotoUrl(std::string_view text, std::function<void()> unavailable = {});
 
   /// Opens the list, unless a handler of "InternetLoadWorld.ShowPage" does. The page has the value
   /// `worlds` (rows of `index`, `title` and `date`), and the handlers `enter(index)` and `create`.

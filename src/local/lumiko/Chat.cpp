@@ -89,8 +89,14 @@ void Chat::OnFrame(std::uint64_t id, const std::string& text) {
   } else if (cmd == "block") {
     const auto friendId = data["friendId"].ToInteger();
     if (!friendId) return;
-    auto& list = blocked_[*member.userId];
-    data["type"].ToInteger() == 1 ? (void)list.insert(*friendId) : (void)list.erase(*friendId);
+    if (data["type"].ToInteger() != 1) {
+      if (const auto list = blocked_.find(*member.userId); list != blocked_.end()) {
+        list->second.erase(*friendId);
+        if (list->second.empty()) blocked_.erase(list);
+      }
+    } else if (Db().Has("SELECT 1 FROM users WHERE id = ?", {*friendId})) {
+      blocked_[*member.userId].insert(*friendId);
+    }
   } else if (cmd.starts_with("send")) {
     Speak(member, cmd, data);
   }
@@ -200,6 +206,12 @@ std::size_t Chat::Push(std::int64_t userId, const Value& frame) {
     member.socket->Send(text);
     ++count;
   }
+  return count;
+}
+
+std::size_t Chat::BlockCount() const {
+  std::size_t count = 0;
+  for (const auto& [user, list] : blocked_) count += list.size();
   return count;
 }
 

@@ -37,6 +37,8 @@ class Chat {
   std::vector<std::int64_t> LoggedIn() const;
   /// Every frame that a client sent, as it came: {cmd, data, from (the connection's user)}.
   const List& Received() const { return received_; }
+  /// How many blocks are kept, of all users together.
+  std::size_t BlockCount() const;
   void DropAll();
 
  private:
@@ -62,7 +64,8 @@ class Chat {
   std::map<std::uint64_t, Member> members_;
   std::uint64_t nextId_ = 0;
   std::uint64_t nextLogin_ = 0;
-  /// Who blocked whom, for as long as the server runs.
+  /// Who blocked whom, for as long as the server runs. Only a user who exists may be blocked, so
+  /// that a client cannot grow it by naming ids at will.
   std::map<std::int64_t, std::set<std::int64_t>> blocked_;
   List received_;
 };

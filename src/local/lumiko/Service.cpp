@@ -57,6 +57,10 @@ List Service::ChatFrames() {
   return thread_.Run([] { return Use<Chat>().Received(); });
 }
 
+std::size_t Service::ChatBlocks() {
+  return thread_.Run([] { return Use<Chat>().BlockCount(); });
+}
+
 void Service::AddFault(Fault fault) {
   thread_.Run([&] { Use<Gateway>().GetFaults().Add(std::move(fault)); });
 }

@@ -62,10 +62,11 @@ class Service {
   std::vector<OutboxMessage> Outbox();
 
   /// The chat server's: a frame to every connection of a user (how many got it), the users
-  /// logged in, and the frames that clients sent ({cmd, data, from}).
+  /// logged in, the frames that clients sent ({cmd, data, from}) and the blocks kept.
   std::size_t ChatPush(std::int64_t userId, const Value& frame);
   std::vector<std::int64_t> ChatUsers();
   List ChatFrames();
+  std::size_t ChatBlocks();
 
   void AddFault(Fault fault);
   void ClearFaults();

@@ -208,6 +208,18 @@ TEST_F(ChatChannelTest, PrivateMessagesListThePeerAndHonourBlocking) {
   // A blocks B: B's next message does not come.
   Chat().UpdateFriendInfo(b.id, 1);
   ASSERT_TRUE(RunUntil([&] { return std::ranges::count(CommandsOfA(), "block") == 1; }));
+  // Blocks of nobody, as a hostile client would send them by the thousand, are not kept.
+  for (std::int64_t nobody = 1'000'000; nobody < 1'000'200; ++nobody) {
+    b.Send("block", {{"friendId", nobody}, {"type", 1}});
+  }
+  b.Send("block", {{"friendId", std::to_string(idA_)}, {"type", 1}});
+  b.Send("block", {{"friendId", std::to_string(idA_)}, {"type", 0}});
+  ASSERT_TRUE(RunUntil([&] {
+    const List frames = lumiko_->ChatFrames();
+    return std::ranges::count_if(frames,
+                                 [](const Value& frame) { return frame["cmd"] == "block"; }) == 203;
+  }));
+  EXPECT_EQ(lumiko_->ChatBlocks(), 1U);
   Chat().RemovePrivate(b.id);
   EXPECT_TRUE(Chat().private_user_list.empty());
   EXPECT_FALSE(Chat().touser);

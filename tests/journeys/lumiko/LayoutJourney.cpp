@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
+#include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
@@ -11,6 +13,7 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "app/renderer/PageWindow.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
@@ -111,23 +114,46 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
   }
 
-  /// Closes the pages that opened since `before` held the open ones.
-  static void CloseNewPages(App& app, const std::set<const host::Page*>& before) {
+  /// What is open on the screen: the host's pages, and the windows of the screen's root, some of
+  /// which are no page (the server line chooser).
+  struct Open {
+    std::set<const host::Page*> pages;
+    std::set<const gui::Container*> windows;
+  };
+
+  /// Closes the pages and windows that opened since `before` held the open ones.
+  static void CloseNewPages(App& app, const Open& before) {
     app.Activate();
-    std::vector<std::shared_ptr<host::Page>> opened;
+    std::vector<std::shared_ptr<host::Page>> pages;
     for (const auto& page : Use<host::PageManager>().Pages()) {
-      if (!before.contains(page.get())) opened.push_back(page);
+      if (!before.pages.contains(page.get())) pages.push_back(page);
     }
-    for (const auto& page : opened) page->CloseWindow();
+    std::vector<std::shared_ptr<ruz::ui::Window>> windows;
+    for (const auto& native : Use<gui::Screen>().Root().Children()) {
+      if (before.windows.contains(native.get())) continue;
+      auto window = ruz::ui::Window::OfNative(*native);
+      if (window && !dynamic_cast<const app::PageWindow*>(window.get())) {
+        windows.push_back(std::move(window));
+      }
+    }
+    for (const auto& page : pages) page->CloseWindow();
+    for (const auto& window : windows) window->CloseWindow();
     app.Advance(100ms);
   }
 
-  /// Opens the page of each button that the HUD shows, as its table names them, but those in
-  /// `leave`, and looks at it.
+  /// Opens the page of each button that the HUD shows, as its table names them, and those of its
+  /// groups that are not in the table, such as the avatar's, but those in `leave`; and looks at it.
   std::vector<std::string> VisitHud(App& app, std::string_view prefix,
                                     const std::set<std::string, std::less<>>& leave = {}) {
+    std::vector<std::string> names = Use<MainUIButtons>().ButtonNames();
+    for (const gui::Control& control : Use<gui::Screen>().Root().ListControls()) {
+      if (control.name.starts_with("Click") &&
+          std::ranges::find(names, control.name) == names.end()) {
+        names.push_back(control.name);
+      }
+    }
     std::vector<std::string> visited;
-    for (const std::string& name : Use<MainUIButtons>().ButtonNames()) {
+    for (const std::string& name : names) {
       app.Activate();
       if (leave.contains(name) || !app.GetDriver().Find(name)) continue;
       const auto before = OpenPages();
@@ -140,9 +166,11 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     return visited;
   }
 
-  static std::set<const host::Page*> OpenPages() {
-    std::set<const host::Page*> open;
-    for (const auto& page : Use<host::PageManager>().Pages()) open.insert(page.get());
+  static Open OpenPages() {
+    Open open;
+    for (const auto& page : Use<host::PageManager>().Pages()) open.pages.insert(page.get());
+    for (const auto& native : Use<gui::Screen>().Root().Children())
+      open.windows.insert(native.get());
     return open;
   }
 
@@ -194,8 +222,14 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
   }
   CloseNewPages(app, before);
 
-  // The menu's links that stay in this world and this account.
-  for (const char* link : {"帮助", "系统设置", "账号设置", "切换分线"}) {
+  // The menu's links, as its table names them, but those that leave this world or this account.
+  const std::set<std::string_view> kLeaving{"changeAccount", "exitWorld", "logout"};
+  std::vector<std::string> links;
+  for (const lumiko::LumikoEscFramePage::Button& button : Use<lumiko::LumikoEscFramePage>().btns) {
+    if (button.bShow && !kLeaving.contains(button.name)) links.push_back(button.text);
+  }
+  EXPECT_GE(links.size(), 4u);
+  for (const std::string& link : links) {
     const auto under = OpenPages();
     app.Click("ClickSetting");
     app.Click(link);
@@ -212,9 +246,17 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   app.Click("confirm");
   app.UntilClosed("AlertWindow");
   SignInLong(app);
-  // On a phone's 4:3 screen the building bar, at its place along the bottom of the design canvas,
-  // lies over the stick, which keeps its place on the screen; neither has room beside the other.
-  if (GetParam().touch) notes_.Know("center ", "LumikoQuickSelectBar");
+  // A phone's stick and keys keep their places on the screen, the building bar and the home's card
+  // theirs on the design canvas, and neither has room beside the other: the bar lies over the stick
+  // at 4:3 and over the lower action keys, the card over the edit keys' first button, which at 4:3
+  // stands in the band beside the shaded canvas.
+  if (GetParam().touch) {
+    for (const char* key : {"center ", "newchatBtnUIControl", "downFeatBtnUIControl"}) {
+      notes_.Know(key, "LumikoQuickSelectBar");
+    }
+    notes_.Know("showBtn ", "Homesocial_avatar");
+    notes_.Know("showBtn ", "EditNameEmptyPage");
+  }
   ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
   app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
   app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
@@ -307,14 +349,39 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   PlayUntil(teacher, [] { return host::FindPage("LiveLesson_left") != nullptr; });
   teacher.Advance(1s);
   notes_.Look(teacher, "lesson", GetParam());
+  // With the list of students folded, and open again.
+  teacher.Click("switch");
+  teacher.Advance(1s);
+  notes_.Look(teacher, "lesson-list-folded", GetParam());
+  teacher.Click("switch");
+  teacher.Advance(1s);
+  notes_.Look(teacher, "lesson", GetParam());
+
   // The commands' help over the chat line, beside the teacher's tools. On a phone the chat's
   // window lies over the stick, in a room as elsewhere.
-  if (GetParam().touch) notes_.Know("center ", "NewChatWindow");
+  if (GetParam().touch) {
+    notes_.Know("center ", "NewChatWindow");
+    notes_.Know("center ", "host/CommandHelpPage.html");
+  }
+  // The help is the line's own list of what may follow, and opens over the log above the line,
+  // whose tabs wait under it until the line is sent or left.
+  notes_.Know("mini_", "host/CommandHelpPage.html");
   teacher.Key("SLASH");
   teacher.UntilPage(lumiko::NewChatWindow::kPageName);
   teacher.UntilPage(host::CommandHelpPage::kPageName);
   teacher.Advance(100ms);
   notes_.Look(teacher, "lesson-commands", GetParam());
+  Use<lumiko::NewChatWindow>().HideAll();
+  teacher.UntilClosed(lumiko::NewChatWindow::kPageName);
+  // Leaving the room by the menu brings the whole HUD back in the hall.
+  teacher.Key("esc");
+  teacher.Click("返回大厅");
+  PlayUntil(teacher, [] {
+    return IsIn() && !lumiko::LiveLessonBasic::IsInLiveLesson() &&
+           Use<lumiko::MainUIButtons>().IsMoneyBarOpen();
+  });
+  teacher.Advance(1s);
+  notes_.Look(teacher, "after-lesson", GetParam());
   notes_.ExpectNone();
 }
 

@@ -124,7 +124,9 @@ TEST_P(LumikoTouchKeys, TheIconsKeyboardTypesIntoTheFocusedFieldAndEscHidesIt) {
   EXPECT_TRUE(TouchVirtualKeyboardIcon::IsSingletonVisible());
 
   // A pupil in a course of category 8 gets no icon.
+  // The record of the course being entered, which its world keeps.
   Use<lumiko::SystemLumiko>().Coursewares = Record{{"category", 8}};
+  Use<lumiko::SystemLumiko>().isLoadingCourse = true;
   Load(app, "course-8");
   app.Advance(500ms);
   EXPECT_FALSE(TouchVirtualKeyboardIcon::IsSingletonVisible());

@@ -8,6 +8,8 @@
 #include "host/core/Events.h"
 #include "host/core/GameMode.h"
 #include "host/items/Inventory.h"
+#include "host/ui/MessageBox.h"
+#include "host/ui/PageManager.h"
 #include "host/view/SelectionManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
@@ -141,6 +143,20 @@ TEST_F(LumikoWorldMode, AWorldOfHisOwnAfterACourseIsNoCourse) {
   // Only the stay in the course was the course's.
   app.Advance(2s);
   EXPECT_EQ(courseLogs().size(), 1u);
+
+  // A course that cannot be fetched leaves the hall its own record, and the next world is no
+  // course either.
+  lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (147, '坏课程', ?)",
+               {lumiko_.PublishWorld("course147")});
+  lumiko_->AddFault({.on = {"GET", "course147.zip"}, .status = 500});
+  Enter(app, "/loadworld p1");
+  app.Command("/loadworld p147");
+  app.Until("无法获取世界，请检查网络后重试");
+  host::ClosePage(host::MessageBox::kPageName);
+  EXPECT_EQ(Use<lumiko::SystemLumiko>().Coursewares["wevora_project_id"].ToInteger(), 1);
+  Enter(app, "/loadworld mine");
+  EXPECT_TRUE(Use<lumiko::SystemLumiko>().Coursewares.IsNil());
+  EXPECT_FALSE(InPlayMode());
 }
 
 }  // namespace

@@ -194,7 +194,11 @@ void NetClientHandler::LoginAgain() {
 }
 
 void NetClientHandler::RenewIdentity(std::string_view name) {
-  if (idsChecked_ && connection_ && player_ && !logout_ && userName_ != name) LoginAgain();
+  if (!idsChecked_ || !connection_ || !player_ || logout_ || userName_ == name) return;
+  // Once for each name: a service whose token names the user otherwise is not asked again and
+  // again.
+  if (std::exchange(renewedFor_, std::string(name)) == name) return;
+  LoginAgain();
 }
 
 void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {

@@ -130,6 +130,8 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   std::chrono::seconds reconnectionDelay_ = kFirstDelay;
   Timer retry_;
   std::optional<std::string> playToken_;
+  /// The name of the last RenewIdentity that logged in anew.
+  std::string renewedFor_;
   Lifetime tokenRequest_;
 };
 

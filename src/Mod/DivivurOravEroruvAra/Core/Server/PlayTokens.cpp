@@ -72,7 +72,9 @@ void PlayTokens::Obtain() {
     awaited = awaited_;
   }
   if (awaited.empty()) return retry_.Stop();
-  for (const auto& [issuer, where] : awaited) {
+  for (const auto& entry : awaited) {
+    const std::string& issuer = entry.first;
+    const std::string& where = entry.second;
     const auto told = [this, issuer, where](const Result<std::string>& pem) {
       if (Accept(issuer, pem)) {
         Use<RUZ>().INFO.Format("play tokens: {} signs with the key from {}", issuer, where);

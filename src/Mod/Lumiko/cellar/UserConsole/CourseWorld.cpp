@@ -79,9 +79,16 @@ bool HandleWorldId(std::optional<std::int64_t> projectId) {
         // The world that stays must keep reporting under its own course.
         if (!address || address->empty()) return refused(reply);
         SystemLumiko& runtime = Use<SystemLumiko>();
-        runtime.Coursewares = course;
+        Value before = std::exchange(runtime.Coursewares, course);
         runtime.isLoadingCourse = true;
-        if (auto entered = host::InternetLoadWorld::GotoUrl(*address); !entered) {
+        // A course that cannot be fetched loads no world: the one open keeps its own record.
+        const auto unavailable = [course, before = std::move(before)] {
+          SystemLumiko& now = Use<SystemLumiko>();
+          if (now.Coursewares != course) return;
+          now.Coursewares = before;
+          now.isLoadingCourse = false;
+        };
+        if (auto entered = host::InternetLoadWorld::GotoUrl(*address, unavailable); !entered) {
           runtime.Coursewares = Value();
           runtime.isLoadingCourse = false;
           log::Warn(kTag, "the course world could not be entered: {}", entered.Message());
