@@ -105,6 +105,16 @@ TEST(PlayToken, WhatAnAttackerTriesIsRefused) {
   EXPECT_TRUE(verifier.Verify(good, kNow));
 }
 
+TEST(PlayToken, AnUnknownIssuerIsShownWithoutWhatCouldForgeALogLine) {
+  const Verifier verifier = Keys().OnlyLumiko();
+  const std::string token = Unsigned(R"({"alg":"ES256","typ":"JWT"})",
+                                     R"({"iss":"x\n2030-01-01 info [Server] forged","sub":"7"})");
+  const auto identity = verifier.Verify(token, kNow);
+  ASSERT_FALSE(identity);
+  EXPECT_EQ(identity.Message(),
+            "no key for the play token's issuer \"x?2030-01-01?info?[Server]?forged\"");
+}
+
 /// A token that the service's own key signs with any claims, as only the service could make.
 std::string SignedByTheService(const test::TempFolder& folder, const Record& claims) {
   const std::string pem = test::ReadFile(folder / std::string(kPrivateKeyFile));
