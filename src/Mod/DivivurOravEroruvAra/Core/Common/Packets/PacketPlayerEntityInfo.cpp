@@ -19,8 +19,11 @@ struct Normalised {
     if constexpr (std::is_arithmetic_v<T>) {
       const auto read = FromValue<T>(value);
       return read ? ToValue(*read) : Value();
+    } else if constexpr (std::same_as<T, std::string>) {
+      return value.IsString() ? value : Value();
     } else {
-      return FromValue<T>(value) ? value : Value();
+      static_assert(std::same_as<T, Record>);
+      return value.IsRecord() ? value : Value();
     }
   }
 };
