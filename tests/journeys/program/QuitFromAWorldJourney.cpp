@@ -45,7 +45,8 @@ class QuitFromAWorld : public RuntimeTest, public testing::WithParamInterface<En
   std::unique_ptr<Process> Start() const {
     std::vector<std::string> line{Program("tovimar"), "--headless", "--data", data_.Path()};
     std::ranges::copy(IsolatingSettingWords(), std::back_inserter(line));
-    for (const auto& [name, value] : lumiko_.Settings()) line.push_back(name + "=" + value);
+    for (const auto& [name, value] : lumiko_.Settings())
+      line.push_back(fmt::format("{}={}", name, value));
     return std::make_unique<Process>(line);
   }
 
