@@ -110,6 +110,18 @@ TEST_P(LumikoQuit, AServiceThatNeverAnswersDoesNotKeepTheProgramFromEnding) {
   lumiko_->ReleaseHeld();
 }
 
+/// Closing the window while the program waits for the answer, say: asked again, it does not wait.
+TEST_P(LumikoQuit, AskedAgainWhileItWaitsItEndsAtOnce) {
+  App& app = Start(lumiko_.Settings());
+  EnterHall(app);
+  QuitUntilTheLogIsHeld(app);
+  ASSERT_FALSE(Runtime::Current().ExitStatus());
+  Use<host::Desktop>().OnClickExit();
+  EXPECT_TRUE(Runtime::Current().ExitStatus());
+  app.Stop();
+  lumiko_->ReleaseHeld();
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, LumikoQuit, testing::ValuesIn(kRoads),
                          [](const auto& info) { return std::string(info.param.name); });
 
