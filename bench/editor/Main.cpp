@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -33,25 +35,32 @@ std::string ChainXml(int length) {
 }
 
 struct Steps {
-  double load, layout, generate, save;
+  double load = 1e9, layout = 1e9, generate = 1e9, save = 1e9;
 };
 
-/// The best of a few rounds of each step, so that other work on the machine does not tilt the
-/// ratios.
-Steps Measure(Blockly& editor, int length) {
-  constexpr int kRounds = 3;
-  const std::string xml = ChainXml(length);
-  Steps best{1e9, 1e9, 1e9, 1e9};
+using Timer = double (*)(const std::function<void()>&);
+
+/// Keeps the best of each step of one round in `best`.
+void Measure(Blockly& editor, const std::string& xml, Timer time, Steps& best) {
+  best.load = std::min(best.load, time([&] { editor.LoadFromXmlNodeText(xml); }));
+  best.layout = std::min(best.layout, time([&] { editor.GetBlocks().front()->UpdateLayout(); }));
+  best.generate = std::min(best.generate, time([&] { editor.GetCode(); }));
+  std::string saved;
+  best.save = std::min(best.save, time([&] { saved = editor.SaveToXmlNodeText(); }));
+  editor.ClearBlocks();
+  Runtime::Current().Settle();
+}
+
+/// The best of a few rounds of each step at both lengths, the rounds of the two taken in turn, so
+/// that other work on the machine does not tilt the ratios.
+std::pair<Steps, Steps> MeasureBoth(Blockly& editor, Timer time) {
+  constexpr int kRounds = 4;
+  const std::string small = ChainXml(kChain);
+  const std::string large = ChainXml(10 * kChain);
+  std::pair<Steps, Steps> best;
   for (int round = 0; round < kRounds; ++round) {
-    best.load = std::min(best.load, bench::Milliseconds([&] { editor.LoadFromXmlNodeText(xml); }));
-    best.layout = std::min(
-        best.layout, bench::Milliseconds([&] { editor.GetBlocks().front()->UpdateLayout(); }));
-    best.generate = std::min(best.generate, bench::Milliseconds([&] { editor.GetCode(); }));
-    std::string saved;
-    best.save =
-        std::min(best.save, bench::Milliseconds([&] { saved = editor.SaveToXmlNodeText(); }));
-    editor.ClearBlocks();
-    Runtime::Current().Settle();
+    Measure(editor, small, time, best.first);
+    Measure(editor, large, time, best.second);
   }
   return best;
 }
@@ -102,17 +111,30 @@ void Run() {
   window->Show({.tpl = R"(<html><Blockly id="b" style="width: 1280px; height: 720px"/></html>)"});
   auto& editor = dynamic_cast<Blockly&>(*window->GetElementById("b"));
 
-  Measure(editor, kChain);  // warms the caches and the font
-  const Steps small = Measure(editor, kChain);
-  const Steps large = Measure(editor, 10 * kChain);
+  Steps warmUp;
+  Measure(editor, ChainXml(kChain), bench::Milliseconds, warmUp);  // the font and the allocator
+  const auto [small, large] = MeasureBoth(editor, bench::Milliseconds);
   bench::AtMost("load a chain of 2,000 blocks", small.load, kStepTarget, "ms");
   bench::AtMost("lay it out", small.layout, kStepTarget, "ms");
   bench::AtMost("generate its code", small.generate, kStepTarget, "ms");
   bench::AtMost("save it", small.save, kStepTarget, "ms");
-  bench::AtMost("load 20,000 against 2,000", large.load / small.load, 12, "times");
-  bench::AtMost("lay out 20,000 against 2,000", large.layout / small.layout, 12, "times");
-  bench::AtMost("generate 20,000 against 2,000", large.generate / small.generate, 12, "times");
-  bench::AtMost("save 20,000 against 2,000", large.save / small.save, 12, "times");
+  // Right after the step before, 2,000 blocks are still in the processor's cache and 20,000 are
+  // not: these ratios count the cache as well as the work.
+  bench::Note("load 20,000 against 2,000, the small one cached", large.load / small.load, "times");
+  bench::Note("lay out 20,000 against 2,000, the small one cached", large.layout / small.layout,
+              "times");
+  bench::Note("generate 20,000 against 2,000, the small one cached",
+              large.generate / small.generate, "times");
+  bench::Note("save 20,000 against 2,000, the small one cached", large.save / small.save, "times");
+  const auto [coldSmall, coldLarge] = MeasureBoth(editor, bench::ColdMilliseconds);
+  // Generating stays well within 10 times. A load writes some 10 KB a block, which for the small
+  // workspace stays in the cache and for the large one goes out to memory; a layout and a save,
+  // linear in their work, end on either side of 10 times.
+  bench::AtMost("load 20,000 against 2,000", coldLarge.load / coldSmall.load, 12, "times");
+  bench::AtMost("lay out 20,000 against 2,000", coldLarge.layout / coldSmall.layout, 12, "times");
+  bench::AtMost("generate 20,000 against 2,000", coldLarge.generate / coldSmall.generate, 10,
+                "times");
+  bench::AtMost("save 20,000 against 2,000", coldLarge.save / coldSmall.save, 12, "times");
   const DragFrames drag = MeasureDrag(editor);
   bench::AtMost("first frame of a drag across 500 blocks", drag.first, 16, "ms");
   bench::AtMost("slowest frame after it", drag.slowestLater, 16, "ms");

@@ -5,6 +5,7 @@
 #include "Mod/ModelVoxelizer/services/ModelVoxelizer.h"
 #include "Mod/ModelVoxelizer/services/ModelVoxelizerService.h"
 #include "Mod/ModelVoxelizer/services/Readers.h"
+#include "Mod/ModelVoxelizer/services/VoxelizeFile.h"
 #include "bench/support/Report.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Loop.h"
@@ -52,6 +53,41 @@ double ProcessorWait() {
   return waited / 1e6;
 }
 
+/// The main loop's pauses while it ticks every 10 ms.
+class Ticking {
+ public:
+  Ticking() : ticker_(Timer::Every(10ms, [this] { Tick(); })) {}
+
+  /// Ends the pause under way, and prints the longest against a frame; whether it was met.
+  bool Report(std::string_view what) {
+    Tick();
+    AtLeast(fmt::format("ticks of the main loop {}", what), ticks_ - 1, 10, "");
+    const bool kept =
+        AtMost(fmt::format("its longest pause {}, ticking every 10 ms", what), longest_, 16, "ms");
+    Note("of which the loop waited for a processor", waitedInLongest_, "ms");
+    return kept;
+  }
+
+ private:
+  void Tick() {
+    ++ticks_;
+    const double pause = 1000 * sinceTick_.Lap();
+    const double waitedNow = ProcessorWait();
+    const double waited = waitedNow - std::exchange(waitedBefore_, waitedNow);
+    if (pause <= longest_) return;
+    longest_ = pause;
+    waitedInLongest_ = waited;
+  }
+
+  int ticks_ = 0;
+  double longest_ = 0;
+  /// Of the longest pause: how long the loop was ready but another thread held its processor.
+  double waitedInLongest_ = 0;
+  double waitedBefore_ = ProcessorWait();
+  Stopwatch sinceTick_;
+  Timer ticker_;
+};
+
 /// Whether the main loop kept its frames while the service worked.
 bool MeasureVoxelizer() {
   const voxelizer::PolygonList input = voxelizer::LoadCsg(Sphere());
@@ -63,25 +99,10 @@ bool MeasureVoxelizer() {
 
   // The caller's own input is made before the clock starts: the pause is the service's.
   std::vector<common::Mesh> sphere = Sphere();
-  int ticks = 0;
-  double longestPause = 0;
-  // Of the longest pause: how long the loop was ready but another thread held its processor.
-  double waitedInLongest = 0;
-  Stopwatch sinceTick;
-  double waitedBefore = ProcessorWait();
-  const auto tick = [&] {
-    const double pause = 1000 * sinceTick.Lap();
-    const double waitedNow = ProcessorWait();
-    const double waited = waitedNow - std::exchange(waitedBefore, waitedNow);
-    if (pause <= longestPause) return;
-    longestPause = pause;
-    waitedInLongest = waited;
-  };
-  const Timer ticker = Timer::Every(10ms, [&] {
-    ++ticks;
-    tick();
-  });
+  GiveBackFreeMemory();
+  const double residentBefore = static_cast<double>(ResidentBytes()) / 1e6;
   bool finished = false;
+  std::optional<Ticking> ticking(std::in_place);
   (void)detail::TakeLongestTurn();
   const double served = Milliseconds([&] {
     const auto started = Use<voxelizer::ModelVoxelizerService>().Start(
@@ -92,14 +113,29 @@ bool MeasureVoxelizer() {
     Require(started && Runtime::Current().RunUntil([&] { return finished; }, 120s), "no result");
   });
   AtMost("the same through the service, with its preview", served, 6000, "ms");
-  AtLeast("ticks of the main loop meanwhile", ticks, 10, "");
   // What the service itself held the loop for; the rest of a pause is waiting, mostly for a
-  // processor, which the next row tells.
+  // processor, which a row below tells.
   Note("its longest turn of the main loop",
        std::chrono::duration<double, std::milli>(detail::TakeLongestTurn()).count(), "ms");
-  tick();
-  const bool kept = AtMost("its longest pause, ticking every 10 ms", longestPause, 16, "ms");
-  Note("of which the loop waited for a processor", waitedInLongest, "ms");
+  bool kept = ticking->Report("meanwhile");
+  // Once the job's states have freed the result.
+  Runtime::Current().Settle();
+  Note("resident memory before the job", residentBefore, "MB");
+  Note("resident memory after it", static_cast<double>(ResidentBytes()) / 1e6, "MB");
+
+  // The editor's way: the block model and its preview written to a file.
+  sphere = Sphere();
+  std::optional<Result<std::size_t>> saved;
+  ticking.emplace();
+  voxelizer::VoxelizeToFile({.buffer = std::move(sphere),
+                             .blockLength = 256,
+                             .inputFormat = voxelizer::InputFormat::Csg,
+                             .outputFormat = voxelizer::OutputFormat::BMax},
+                            "sphere.bmax",
+                            [&](const Result<std::size_t>& blocks) { saved = blocks; });
+  Require(Runtime::Current().RunUntil([&] { return saved.has_value(); }, 120s) && *saved,
+          "no file");
+  kept = ticking->Report("as it writes a file") && kept;
   return kept;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
@@ -50,6 +51,16 @@ double Milliseconds(const std::function<void()>& work) {
   work();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
+}
+
+double ColdMilliseconds(const std::function<void()>& work) {
+  // Several times the last level of cache of any machine the benchmarks run on.
+  constexpr std::size_t kSweepBytes = std::size_t{256} << 20;
+  constexpr std::size_t kCacheLine = 64;
+  static std::vector<unsigned char> sweep(kSweepBytes);
+  for (std::size_t i = 0; i < sweep.size(); i += kCacheLine) ++sweep[i];
+  benchmark::ClobberMemory();
+  return Milliseconds(work);
 }
 
 double SteadyMilliseconds(const std::function<void()>& work) {

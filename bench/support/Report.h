@@ -16,6 +16,10 @@ void Note(std::string_view name, double figure, std::string_view unit);
 
 /// The real time of one run of `work`.
 double Milliseconds(const std::function<void()>& work);
+/// The same, begun with the processor's caches emptied of what `work` reads. A small tree is
+/// otherwise still in the cache from the step before while a large one is read from memory, and
+/// the ratio of the two would count the size of the cache as much as the growth of the work.
+double ColdMilliseconds(const std::function<void()>& work);
 /// The real time that `work` takes when Google Benchmark repeats it until the figure is steady.
 double SteadyMilliseconds(const std::function<void()>& work);
 /// This process's processor time and resident memory so far.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,12 +86,14 @@ double MeasureLayout(Window& window) {
   return bench::SteadyMilliseconds([&] { window.UpdateLayout(true); });
 }
 
-// Each takes its best round, so that other work on the machine does not tilt the ratio.
-double MeasureLayoutRatio(Window& small, Window& large) {
+// Each takes its best round, so that other work on the machine does not tilt the ratio. `time`
+// times one layout.
+double MeasureLayoutRatio(Window& small, Window& large,
+                          double (*time)(const std::function<void()>&)) {
   constexpr int kRounds = 60;
-  const auto measure = [](Window& window) {
+  const auto measure = [time](Window& window) {
     window.UpdateLayout(true);
-    return bench::Milliseconds([&] { window.UpdateLayout(true); });
+    return time([&] { window.UpdateLayout(true); });
   };
   double bestSmall = measure(small);
   double bestLarge = measure(large);
@@ -142,7 +145,12 @@ void Run() {
 
   const auto large = Open(Page(10 * kRows + 4));
   bench::Note("size of the large tree", CountElements(*large), "elements");
-  bench::AtMost("its restyle and layout", MeasureLayoutRatio(*window, *large), 12, "times");
+  // Right after a layout the small tree is in the processor's cache and the large one is not. The
+  // large tree has 9.97 times the elements, so a linear layout lands on either side of 10.
+  bench::Note("its restyle and layout, the small one cached",
+              MeasureLayoutRatio(*window, *large, bench::Milliseconds), "times");
+  bench::AtMost("its restyle and layout",
+                MeasureLayoutRatio(*window, *large, bench::ColdMilliseconds), 12, "times");
   Close(*large);
   Close(*window);
 }

@@ -222,8 +222,23 @@ void PageWindow::OnRender(gui::Painter& painter) {
 
 bool PageWindow::ShadesBelow() const {
   const host::PageParams& params = page_->Params();
-  if (params.isTopLevel && Floats(params)) return true;
-  return HasShade(*this);
+  if (params.isTopLevel && Floats(params) && !parent_.lock()) return true;
+  if (!HasShade(*this)) return false;
+  // A panel that fills only itself with a colour hides what lies below it; it shades nothing.
+  if (ShadesBeyondCanvas()) return true;
+  const auto native = GetNativeWindow();
+  if (!native) return false;
+  const gui::Rect covered = native->ScreenRect();
+  const gui::Size screen = Use<gui::Screen>().GetSize();
+  return covered.x <= 0 && covered.y <= 0 && covered.Right() >= screen.width &&
+         covered.Bottom() >= screen.height;
+}
+
+bool PageWindow::ShadesBeyondCanvas() const {
+  const host::PageParams& params = page_->Params();
+  if (!params.designSize || !params.scaling || !GetNativeWindow() || parent_.lock()) return false;
+  // Filling the canvas, or as large as it.
+  return params.align == gui::Anchor::Fill || params.rect.GetSize() == *params.designSize;
 }
 
 bool PageWindow::HasShade(const ruz::ui::Element& window) { return ShadeOf(window).has_value(); }
@@ -241,11 +256,8 @@ void PageWindow::PaintShadeOverScreen(gui::Painter& painter) {
 void PageWindow::PaintShadeBeyondCanvas(gui::Painter& painter) {
   // A dialog that shades its whole design canvas shades the whole screen, also where the screen
   // has another shape than the design and the canvas leaves bands beside it.
-  const host::PageParams& params = page_->Params();
+  if (!ShadesBeyondCanvas()) return;
   const auto native = GetNativeWindow();
-  if (!params.designSize || !params.scaling || !native || parent_.lock()) return;
-  // Filling the canvas, or as large as it.
-  if (params.align != gui::Anchor::Fill && params.rect.GetSize() != *params.designSize) return;
   const std::optional<gui::Color> shade = ShadeOf(*this);
   if (!shade) return;
   const gui::Size screen = Use<gui::Screen>().GetSize();

@@ -25,8 +25,9 @@ class PageWindow : public ruz::ui::Vue {
   const host::Page& GetPage() const { return *page_; }
   /// Takes the keyboard if the page has any use for it, and says whether it has.
   bool TakeKeyboard();
-  /// Whether it lays a shade over what lies below: a dialog that takes the input, or a page whose
-  /// template fills it with a colour.
+  /// Whether it lays a shade over all the screen below it: a dialog that takes the input, or a
+  /// page whose template fills it with a colour and that covers the screen, or its design canvas,
+  /// whose bands it shades too.
   bool ShadesBelow() const;
   /// Whether a window's template fills it with a colour, a shade over what lies below.
   static bool HasShade(const ruz::ui::Element& window);
@@ -47,6 +48,8 @@ class PageWindow : public ruz::ui::Vue {
   /// Says whether the page has anything to move the focus to.
   bool MoveFocus(int step);
   bool PressDefaultButton();
+  /// Whether a shade of its template's also covers the bands beside its design canvas.
+  bool ShadesBeyondCanvas() const;
   void PaintShadeBeyondCanvas(gui::Painter& painter);
   /// Over the whole screen, below the window.
   void PaintShadeOverScreen(gui::Painter& painter);

@@ -77,7 +77,6 @@ class Verifier {
   /// Refuses a key that is not a P-256 public key in PEM.
   Result<> AddKey(std::string issuer, std::string_view publicKeyPem);
   bool HasKeys() const { return !keys_.empty(); }
-  bool HasKey(std::string_view issuer) const;
 
   /// Checks the algorithm (ES256 alone), the signature under the key of the issuer that the token
   /// names, the audience, and `exp` and `nbf` within kSkew. The error says why, for the log and

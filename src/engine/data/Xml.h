@@ -64,6 +64,8 @@ struct Format {
 std::string Write(const Node& node, Format format = {});
 /// Makes text safe between tags and inside either kind of quotes.
 std::string Escape(std::string_view text);
+/// Appends what Escape gives, without a string of its own.
+void AppendEscaped(std::string& out, std::string_view text);
 
 /// The elements below `root` that a path names, in document order. "/" steps to children and "//"
 /// to descendants; a step is a name or "*", with any of `[@a]` and `[@a='text']` after it:

@@ -106,4 +106,8 @@ std::string Escape(std::string_view text) {
   return escaped;
 }
 
+void AppendEscaped(std::string& out, std::string_view text) {
+  AppendEscaped(out, text, Place::Attribute);
+}
+
 }  // namespace tovimar::xml

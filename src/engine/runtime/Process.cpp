@@ -1,6 +1,5 @@
 #include "engine/runtime/Process.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -61,8 +60,6 @@ struct SchedulingAttributes {
 /// Shorter than a frame by far, so a woken loop waits at most about this long for long work of
 /// any program to give way; the kernel's own is about 3 ms.
 constexpr std::uint64_t kInteractiveTurn = 500'000;
-/// A quarter of the share of a thread of ordinary priority.
-constexpr std::int32_t kBackgroundNice = 6;
 
 }  // namespace
 
@@ -77,8 +74,9 @@ void SetThreadPriority(ThreadPriority priority) {
     attributes.policy = SCHED_OTHER;
     attributes.runtime = kInteractiveTurn;
   } else {
+    // The same share, but no turn taken from others when it wakes. A lower share would hold the
+    // loop up longer whenever it waits for a lock that such a thread holds.
     attributes.policy = SCHED_BATCH;
-    attributes.nice = std::max(attributes.nice, kBackgroundNice);
     attributes.runtime = 0;
   }
   // A kernel without turns of a chosen length may refuse the field; the rest still holds then.

@@ -22,7 +22,8 @@ enum class ThreadPriority {
   /// A loop that a person watches: when it wakes it takes a processor from long work at once, in
   /// short turns, without a larger share.
   Interactive,
-  /// Long work that a person waits for as a whole: it gives way to the rest when they wake.
+  /// Long work that a person waits for as a whole: it takes no processor from the rest when it
+  /// wakes, and the scheduler treats it as the long work it is.
   Background,
 };
 

@@ -59,7 +59,10 @@ struct Hud {
   std::vector<Slot> slots;
   std::size_t handIndex = 0;
   std::string status;
-  bool tips = false;
+  /// In the editor mode, whose keys the help lists first.
+  bool building = false;
+  /// Where the key help stands, when it is shown.
+  std::optional<gui::Rect> tips;
 };
 
 }  // namespace tovimar::host

@@ -208,6 +208,17 @@ TEST_F(ChatEditRules, ARefusedTextStaysAndABlankOneEmptiesTheBox) {
   EXPECT_EQ(edit.GetText(), "");
 }
 
+TEST_F(ChatEditRules, AFullPrivateLineGoesToTheConversationOnScreen) {
+  auto& chat = Use<NewLumikoChatChannel>();
+  chat.private_user_list.push_back({.userId = "7", .userNickName = "小绿"});
+  chat.private_curr_userId = "7";
+  chat.touser = ChatTarget{.id = "8", .nickname = "小紫"};
+  EXPECT_FALSE(RefusedAsTooLong("你好", 3));
+  ASSERT_TRUE(chat.touser);
+  EXPECT_EQ(chat.touser->id, "7");
+  EXPECT_EQ(chat.touser->nickname, "小绿");
+}
+
 TEST_F(ChatEditRules, TheMiniLineMeasuresBytesAfterTheFilter) {
   auto& edit = Use<NewChatEdit>();
   edit.ShowPage();

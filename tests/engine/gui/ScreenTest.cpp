@@ -32,6 +32,9 @@ class Probe : public Panel, public Scene {
     }
     if (event.type == MouseEvent::Type::Release) journal_.push_back(Name() + " release");
   }
+  void OnTouch(TouchEvent& event) override {
+    if (event.type == TouchEvent::Type::Down) journal_.push_back(Name() + " touch");
+  }
   void OnKey(KeyEvent& event) override {
     if (event.type == KeyEvent::Type::Release) return;
     journal_.push_back(Name() + " " + KeyName(event.key) + event.text);
@@ -157,10 +160,18 @@ TEST_F(ScreenTest, AModalContainerBlocksWhatLiesBelow) {
 
   screen_.Click({1, 1});
   screen_.Click({500, 500});
+  // A finger too, on a control below or on the scene, as a stick's pad would take it.
+  for (const Point at : {Point{1, 1}, Point{500, 500}}) {
+    screen_.Touch(TouchEvent::Type::Down, 1, at);
+    screen_.Touch(TouchEvent::Type::Up, 1, at);
+  }
   EXPECT_THAT(Take(), IsEmpty());
   screen_.Strike({Key::A});
   screen_.Click({200, 0});
-  EXPECT_THAT(Take(), ElementsAre("dialog DIK_A", "above press 0,0", "above release"));
+  screen_.Touch(TouchEvent::Type::Down, 1, {201, 1});
+  screen_.Touch(TouchEvent::Type::Up, 1, {201, 1});
+  EXPECT_THAT(Take(), ElementsAre("dialog DIK_A", "above press 0,0", "above release", "above touch",
+                                  "above press 1,1", "above release"));
 }
 
 TEST_F(ScreenTest, ButtonsAreListedAndClicked) {

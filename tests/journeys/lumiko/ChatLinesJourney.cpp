@@ -250,6 +250,69 @@ TEST_P(LumikoChatLines, SlashRunsACommandEscLeavesTheLineAndASignOutEmptiesTheLo
   Shot(a, "after-sign-out");
 }
 
+TEST_P(LumikoChatLines, ThePrivateTabOffersFriendsAndRecentPeersEachAtOneClick) {
+  App& a = SignedIn("13900000447", "小蓝");
+  App& b = SignedIn("13900000448", "小绿");
+  App& c = SignedIn("13900000449", "小紫");
+  const std::string aId = IdOf(a);
+  const std::string bId = IdOf(b);
+  const std::string cId = IdOf(c);
+  // A and B are friends; B has never said a word near A.
+  for (const auto& [user, other] : {std::pair(aId, bId), std::pair(bId, aId)}) {
+    lumiko_->Sql(
+        "INSERT INTO contacts(userId, friendId, createdAt) VALUES (?, ?, '2026-12-01 08:00:00')",
+        {std::stoll(user), std::stoll(other)});
+  }
+  const auto peers = [](App& app) {
+    app.Activate();
+    std::vector<std::string> shown;
+    for (const Value& row : Use<NewChatWindowV2>().GetPage()->GetValue("gridviewCon").Items()) {
+      shown.push_back(row[row["kind"] == Value("peer") ? "userNickName" : "label"].TextOr());
+    }
+    return shown;
+  };
+
+  // The friend is offered, and one click on the row opens the talk and addresses the line.
+  a.Activate();
+  Use<NewChatWindowV2>().ShowAllPage();
+  a.UntilPage(NewChatWindowV2::kPageName);
+  a.Click("chat_tab_3");
+  a.Until("我的好友");
+  EXPECT_EQ(peers(a), (std::vector<std::string>{"我的好友", "小绿"}));
+  Shot(a, "full-private-friends");
+  EXPECT_THAT(a.LayoutFaults(), testing::IsEmpty());
+  a.Click("chat_peer_" + bId);
+  a.Type(NewChatEditV2::kInput, "你好小绿");
+  a.Key("Return");
+  b.Until([&] { return LastWhisper(b, aId) == "你好小绿"; });
+  a.Until([&] { return peers(a) == std::vector<std::string>{"最近聊天", "小绿"}; });
+  EXPECT_EQ(TextOf(Use<NewChatEditV2>().GetPage(), NewChatEditV2::kInput), "");
+
+  // Someone who is no friend writes: he is offered first, as the latest talk.
+  c.Activate();
+  Chat().touser = lumiko::ChatTarget{.id = aId, .nickname = "小蓝"};
+  ASSERT_TRUE(Chat().SendPrivateMsg(Value("我是小紫")));
+  a.Until([&] { return peers(a) == std::vector<std::string>{"最近聊天", "小紫", "小绿"}; });
+  Shot(a, "full-private-recent");
+  EXPECT_THAT(a.LayoutFaults(), testing::IsEmpty());
+  a.Click("chat_peer_" + cId);
+  a.Until("我是小紫");
+  a.Type(NewChatEditV2::kInput, "你好小紫");
+  a.Key("Return");
+  c.Until([&] { return LastWhisper(c, aId) == "你好小紫"; });
+  EXPECT_NE(LastWhisper(b, aId), "你好小紫");
+
+  // The mini window's private line goes to the one chosen in the full window.
+  a.Activate();
+  Use<NewChatWindowV2>().HideAll();
+  OpenMiniLine(a);
+  a.Click("mini_tab_3");
+  EXPECT_EQ(Typed(a), "@小紫:");
+  a.Type(NewChatEdit::kInput, "@小紫:再见");
+  a.Key("Return");
+  c.Until([&] { return LastWhisper(c, aId) == "再见"; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatLines, kLumikoScreens,
                          [](const auto& info) { return std::string(info.param.size); });
 

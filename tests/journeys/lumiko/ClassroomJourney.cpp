@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
@@ -338,6 +339,8 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
     return IsIn() && !basic::IsInLiveLesson() &&
            ruz::GeneralGameClient::GetOptions()["worldId"] == "1";
   });
+  // There the whole HUD is back, which in the room had folded to its navigation.
+  PlayUntil(*third.app, [] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
   // He leaves every list of students at once.
   for (Member* member : {&teacher, &first, &second}) {
     PlayUntil(*member->app, [] { return ListedStudents() == 2; });

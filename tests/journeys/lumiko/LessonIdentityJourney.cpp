@@ -66,9 +66,13 @@ class LumikoLessonIdentity : public LumikoOnlineJourney {
   }
 
   /// The education service's answer to a signed-in user who asks for a play token.
-  std::string GenuineToken(const std::string& mobile, bool staff = false) {
+  std::string GenuineToken(const std::string& mobile, bool staff = false,
+                           std::string_view nickname = {}) {
     const std::string session = lumiko_.SignUp(mobile, "secret-" + mobile);
     lumiko_->Sql("UPDATE users SET isEmployee = ? WHERE mobile = ?", {staff ? 1 : 0, mobile});
+    if (!nickname.empty()) {
+      lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+    }
     net::HttpRequest request{.method = "POST", .url = lumiko_.Url("/api/game/online/play-token")};
     request.headers["Authorization"] = "Bearer " + session;
     return net::FetchAndWait(std::move(request)).Data()["data"]["token"].TextOr();
@@ -81,7 +85,7 @@ class LumikoLessonIdentity : public LumikoOnlineJourney {
     Record login = room_;
     login.Set("password", token);
     login.Set("options", Record{{"isSyncCmd", true}});
-    const Value answer = intruder.Login(name, login);
+    Value answer = intruder.Login(name, login);
     if (answer["result"] == "ok") {
       // Where the pupil stands, so that the room's area takes it in.
       intruder.SendPacket(test::packet::kEntityInfo,
@@ -196,7 +200,18 @@ TEST_F(LumikoLessonIdentity, WhatAnAttackerTriesIsRefusedOrIgnoredAndTheTeacherI
   pupil_->Activate();
   EXPECT_FALSE(lumiko::Online::AreTeacherCommandsOff());
   EXPECT_FALSE(pupil_->Shows(kCommandsOff));
+
+  // A pupil who has named himself as the teacher is, with a token of his own, another player:
+  // the teacher stays on his link and is obeyed.
   teacher_->Activate();
+  const std::int64_t teacherEntity = Players().GetMainPlayer()->GetEntityId();
+  const Value namesake = Intrude(GenuineToken("13900000050", false, "王老师"));
+  ASSERT_EQ(namesake["result"], "ok");
+  EXPECT_NE(namesake["username"], "王老师");
+  PlayAWhile();
+  teacher_->Activate();
+  ASSERT_NE(Players().GetMainPlayer(), nullptr) << "the teacher was thrown out of the world";
+  EXPECT_EQ(Players().GetMainPlayer()->GetEntityId(), teacherEntity);
   teacher_->Command(fmt::format("/ruz cmd liveLesson kickout -userid={}", pupilId_));
   PlayUntil(*pupil_, [] {
     return IsIn() && ruz::GeneralGameClient::GetOptions()["worldId"] == "1" &&

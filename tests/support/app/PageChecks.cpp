@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
+#include "host/view/WorldView.h"
 
 namespace tovimar::test {
 namespace {
@@ -54,19 +55,23 @@ namespace {
 
 using gui::Control;
 
-bool TakesClicks(const Control& control) {
-  switch (control.kind) {
+bool IsClickable(Control::Kind kind) {
+  switch (kind) {
     case Control::Kind::Button:
     case Control::Kind::Field:
     case Control::Kind::CheckBox:
     case Control::Kind::Radio:
     case Control::Kind::Select:
-      return control.enabled && !control.rect.IsEmpty();
+      return true;
     case Control::Kind::Text:
     case Control::Kind::Other:
       break;
   }
   return false;
+}
+
+bool TakesClicks(const Control& control) {
+  return IsClickable(control.kind) && control.enabled && !control.rect.IsEmpty();
 }
 
 std::string Called(const Control& control) {
@@ -98,9 +103,20 @@ std::vector<std::pair<Control, std::size_t>> Reachable(gui::Screen& screen) {
   return reachable;
 }
 
-void AddOverlaps(gui::Screen& screen, std::vector<std::string>& faults) {
+bool Shades(const gui::Container& native,
+            const std::vector<std::shared_ptr<app::PageWindow>>& windows);
+
+void AddOverlaps(gui::Screen& screen, const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                 std::vector<std::string>& faults) {
   constexpr double kSlack = 2;
   const auto controls = Reachable(screen);
+  const auto& natives = screen.Root().Children();
+  // A shade that a click closes lies below the page that it shades, around all of it.
+  const auto isShadeAround = [&](const std::pair<Control, std::size_t>& shade,
+                                 const std::pair<Control, std::size_t>& above) {
+    return shade.second < above.second && Contains(shade.first.rect, above.first.rect, kSlack) &&
+           Shades(*natives[shade.second], windows);
+  };
   for (std::size_t a = 0; a < controls.size(); ++a) {
     for (std::size_t b = a + 1; b < controls.size(); ++b) {
       const auto& [first, firstWindow] = controls[a];
@@ -109,6 +125,9 @@ void AddOverlaps(gui::Screen& screen, std::vector<std::string>& faults) {
       if (common.width <= kSlack || common.height <= kSlack) continue;
       if (firstWindow == secondWindow && (Contains(first.rect, second.rect, kSlack) ||
                                           Contains(second.rect, first.rect, kSlack))) {
+        continue;
+      }
+      if (isShadeAround(controls[a], controls[b]) || isShadeAround(controls[b], controls[a])) {
         continue;
       }
       faults.push_back(fmt::format("{} {} and {} {} overlap", Called(first), Where(first.rect),
@@ -135,38 +154,155 @@ bool Shades(const gui::Container& native,
   return window && app::PageWindow::HasShade(*window);
 }
 
-/// A clickable control that another window hides in part or whole, unless that window shades all
-/// that lies below it (or a modal one blocks it, which shades it too).
+/// Whether the element paints a box of its own, a card: a colour that shows, or a picture.
+bool IsCard(const Element& element) {
+  const ruz::ui::ComputedStyle& style = element.GetStyle().Current();
+  return (style.backgroundColor && style.backgroundColor->a > 0) ||
+         (style.background && !style.background->empty());
+}
+
+bool PaintsAt(const gui::Container& native, const Element& element, gui::Point at) {
+  if (!element.IsExist() || !element.IsVisible()) return false;
+  const gui::Rect box = gui::Rect::At(element.GetWindowPos(), element.GetWindowSize());
+  if (IsCard(element) && native.ToScreen(box).Contains(at)) return true;
+  return std::ranges::any_of(element.GetChildElementList(),
+                             [&](const auto& child) { return PaintsAt(native, *child, at); });
+}
+
+/// Whether a component window, or one in it, paints a card at that point of the screen; a window
+/// that lets clicks through hides what lies below it all the same.
+bool PaintsAt(const gui::Container& native, gui::Point at) {
+  if (!native.IsVisible()) return false;
+  if (const auto window = ruz::ui::Window::OfNative(native);
+      window && PaintsAt(native, *window, at))
+    return true;
+  return std::ranges::any_of(native.Children(),
+                             [&](const auto& child) { return PaintsAt(*child, at); });
+}
+
+/// A clickable control that another window hides in part or whole, by taking the press there or by
+/// painting over it, unless that window shades all that lies below it (or a modal one blocks it,
+/// which shades it too); and one that takes a press through a shade, which covers the whole screen.
 void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::PageWindow>>& windows,
                 std::vector<std::string>& faults) {
   constexpr int kSteps = 4;
   constexpr double kInset = 3;
   const auto& natives = screen.Root().Children();
-  for (const auto& native : natives) {
-    for (const Control& control : native->ListControls()) {
+  const auto nameOf = [&](const gui::Container& native) {
+    const app::PageWindow* page = PageWindowOf(native, windows);
+    return page ? page->GetPage().TemplatePath() : native.Name();
+  };
+  for (auto native = natives.begin(); native != natives.end(); ++native) {
+    if (!(*native)->IsShown()) continue;
+    // Of the windows above the control's own, the first that paints over a point that the
+    // control takes, and whether that is a shade. A page's shade covers the whole screen; of
+    // another window only what it paints is known.
+    const auto paintedOver = [&](gui::Point at) -> std::pair<const gui::Container*, bool> {
+      for (auto above = std::next(native); above != natives.end(); ++above) {
+        if (!(*above)->IsShown()) continue;
+        const bool shade = Shades(**above, windows);
+        if (shade && PageWindowOf(**above, windows)) return {above->get(), true};
+        if (PaintsAt(**above, at)) return {above->get(), shade};
+      }
+      return {nullptr, false};
+    };
+    // A page's shade lies under the page that it shades, and what lies below the shade is
+    // shaded whatever lies above it.
+    const bool shades = Shades(**native, windows) && PageWindowOf(**native, windows);
+    const auto shadedBelow = [&](auto top) {
+      if (top <= native) return false;
+      return std::any_of(std::next(native), top, [&](const auto& between) {
+        return between->IsShown() && Shades(*between, windows) && PageWindowOf(*between, windows);
+      });
+    };
+    for (const Control& control : (*native)->ListControls()) {
       if (!TakesClicks(control) || control.rect.width <= 2 * kInset ||
           control.rect.height <= 2 * kInset) {
         continue;
       }
-      const gui::Container* cover = nullptr;
-      for (int column = 0; column <= kSteps && !cover; ++column) {
-        for (int row = 0; row <= kSteps && !cover; ++row) {
+      if (shades && Contains(control.rect, (*native)->ScreenRect(), 2)) {
+        continue;
+      }
+      std::pair<const gui::Container*, bool> cover{nullptr, false};
+      for (int column = 0; column <= kSteps && !cover.first; ++column) {
+        for (int row = 0; row <= kSteps && !cover.first; ++row) {
           const gui::Point at{
               control.rect.x + kInset + (control.rect.width - 2 * kInset) * column / kSteps,
               control.rect.y + kInset + (control.rect.height - 2 * kInset) * row / kSteps};
+          // None: the scene, or a modal window above blocks it.
           const auto hit = screen.ContainerAt(at);
-          if (!hit || native->Encloses(*hit)) continue;
+          if (!hit) continue;
+          if ((*native)->Encloses(*hit)) {
+            cover = paintedOver(at);
+            continue;
+          }
           const auto top = std::ranges::find_if(
               natives, [&](const auto& window) { return window->Encloses(*hit); });
-          if (top == natives.end()) continue;
-          if (!Shades(**top, windows)) cover = top->get();
+          if (top != natives.end() && !Shades(**top, windows) && !shadedBelow(top)) {
+            cover = {top->get(), false};
+          }
         }
       }
-      if (!cover) continue;
-      const app::PageWindow* page = PageWindowOf(*cover, windows);
-      faults.push_back(fmt::format("{} {} lies under {} without its shade", Called(control),
-                                   Where(control.rect),
-                                   page ? page->GetPage().TemplatePath() : cover->Name()));
+      if (!cover.first) continue;
+      const std::string below = nameOf(*cover.first);
+      faults.push_back(cover.second ? fmt::format("{} {} takes presses through the shade of {}",
+                                                  Called(control), Where(control.rect), below)
+                                    : fmt::format("{} {} lies under {} without its shade",
+                                                  Called(control), Where(control.rect), below));
+    }
+  }
+}
+
+/// The world's key help, which a window hides in part, unless that window shades all below it.
+void AddTipsCovered(gui::Screen& screen,
+                    const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                    std::vector<std::string>& faults) {
+  const host::WorldView* world = FindModule<host::WorldView>();
+  const std::optional<gui::Rect> tips = world ? world->ShownTips() : std::nullopt;
+  if (!tips) return;
+  // Below a shade, whatever lies over the help lies over a shaded one.
+  if (std::ranges::any_of(screen.Root().Children(), [&](const auto& window) {
+        return window->IsShown() && Shades(*window, windows);
+      })) {
+    return;
+  }
+  constexpr int kSteps = 4;
+  for (int column = 0; column <= kSteps; ++column) {
+    for (int row = 0; row <= kSteps; ++row) {
+      const gui::Point at{tips->x + tips->width * column / kSteps,
+                          tips->y + tips->height * row / kSteps};
+      const auto hit = screen.ContainerAt(at);
+      if (!hit) continue;
+      for (const auto& window : screen.Root().Children()) {
+        if (!window->Encloses(*hit) || Shades(*window, windows)) continue;
+        const app::PageWindow* page = PageWindowOf(*window, windows);
+        faults.push_back(fmt::format("the key help {} lies under {}", Where(*tips),
+                                     page ? page->GetPage().TemplatePath() : window->Name()));
+        return;
+      }
+    }
+  }
+}
+
+/// While a dialog waits for its answer, a clickable control of a window above it, which takes the
+/// input that the dialog alone should take: a page or a control opened after it, or higher.
+void AddAboveDialog(gui::Screen& screen,
+                    const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                    std::vector<std::string>& faults) {
+  const auto& natives = screen.Root().Children();
+  const auto dialog = std::ranges::find_if(
+      natives.rbegin(), natives.rend(),
+      [](const auto& native) { return native->IsModal() && native->IsShown(); });
+  if (dialog == natives.rend()) return;
+  const app::PageWindow* page = PageWindowOf(**dialog, windows);
+  const std::string name = page ? page->GetPage().TemplatePath() : (*dialog)->Name();
+  for (auto above = dialog.base(); above != natives.end(); ++above) {
+    for (const Control& control : (*above)->ListControls()) {
+      if (!TakesClicks(control)) continue;
+      const auto hit = screen.ContainerAt(control.rect.Center());
+      if (!hit || !(*above)->Encloses(*hit)) continue;
+      faults.push_back(fmt::format("{} {} takes input above the dialog {}", Called(control),
+                                   Where(control.rect), name));
     }
   }
 }
@@ -181,14 +317,35 @@ void AddBeyondScreen(gui::Screen& screen, std::vector<std::string>& faults) {
   }
 }
 
-/// `clip` is the part of the window that the hiding boxes above the element leave, or none below a
-/// box that scrolls: what it cuts is out of view, not cut.
-void AddCutTexts(const app::PageWindow& window, const Element& element,
-                 std::optional<gui::Rect> clip, std::vector<std::string>& faults) {
+/// What bounds a text where it lies: `clip`, the part of the window that the hiding boxes above it
+/// leave, or none below a box that scrolls (what that cuts is out of view, not cut); and `card`,
+/// the box of the nearest card that holds it, which its letters must not leave; and `control`, the
+/// box of the innermost control that takes clicks around it, if any.
+struct Bounds {
+  std::optional<gui::Rect> clip;
+  std::optional<gui::Rect> card;
+  std::optional<gui::Rect> control;
+};
+
+void AddCutTexts(std::string_view window, const Element& element, const Bounds& bounds,
+                 std::vector<std::string>& faults) {
   if (!element.IsExist() || !element.IsVisible()) return;
   const gui::Rect box = gui::Rect::At(element.GetWindowPos(), element.GetWindowSize());
+  std::optional<gui::Rect> control = bounds.control;
+  if (const auto described = element.DescribeControl(); described && IsClickable(described->kind)) {
+    control = box;
+  }
   if (const auto* text = dynamic_cast<const ruz::ui::Text*>(&element)) {
     const std::string whole = text->GetText();
+    // A label broken into lines in a control without room for them at a usual line height is
+    // squeezed, not laid out.
+    constexpr double kUsualLeading = 1.4;
+    const double lines = static_cast<double>(text->GetRuns().size());
+    const double needed = lines * kUsualLeading * text->GetStyle().GetFontSize();
+    if (lines > 1 && control && control->height < needed) {
+      faults.push_back(fmt::format("{}: the label \"{}\" {} wraps in a control one line high",
+                                   window, whole, Where(*control)));
+    }
     for (const ruz::ui::Text::Run& run : text->GetRuns()) {
       // A line is taller than its letters; only the letters need to show.
       gui::Rect shown = run.box.Moved(element.GetWindowPos());
@@ -196,23 +353,42 @@ void AddCutTexts(const app::PageWindow& window, const Element& element,
       shown = {shown.x, shown.y + leading, shown.width, shown.height - 2 * leading};
       const bool shortened =
           text->GetRuns().size() == 1 && run.text != whole && !run.text.ends_with("...");
-      const bool clipped = clip && !Contains(*clip, shown, 1);
-      if (!shortened && !clipped) continue;
-      faults.push_back(fmt::format("{}: the text \"{}\" {} is cut", window.GetPage().TemplatePath(),
-                                   whole, Where(shown)));
-      break;
+      const bool clipped = bounds.clip && !Contains(*bounds.clip, shown, 1);
+      if (shortened || clipped) {
+        faults.push_back(fmt::format("{}: the text \"{}\" {} is cut", window, whole, Where(shown)));
+        break;
+      }
+      if (bounds.card && !Contains(*bounds.card, shown, 1)) {
+        faults.push_back(fmt::format("{}: the text \"{}\" {} sticks out of its card {}", window,
+                                     whole, Where(shown), Where(*bounds.card)));
+        break;
+      }
     }
   }
   const ruz::ui::Layout& layout = element.GetLayout();
   const auto overflow = std::max(layout.GetOverflowX(), layout.GetOverflowY());
+  Bounds inner = bounds;
+  inner.control = control;
+  if (IsCard(element) && element.GetParentElement()) inner.card = box;
   for (const auto& child : element.GetChildElementList()) {
-    std::optional<gui::Rect> inner = clip;
+    Bounds own = inner;
     if (!child->GetLayout().IsPositionElement()) {
-      if (overflow == ruz::ui::Overflow::Scroll) inner.reset();
-      if (overflow == ruz::ui::Overflow::Hidden && inner) inner = inner->Intersection(box);
+      if (overflow == ruz::ui::Overflow::Scroll) own.clip.reset();
+      if (overflow == ruz::ui::Overflow::Hidden && own.clip) own.clip = own.clip->Intersection(box);
     }
-    AddCutTexts(window, *child, inner, faults);
+    AddCutTexts(window, *child, own, faults);
   }
+}
+
+/// In every component window on the screen: sub-pages and windows that are no page as well.
+void AddCutTexts(const gui::Container& native, std::vector<std::string>& faults) {
+  if (!native.IsVisible()) return;
+  if (const auto window = ruz::ui::Window::OfNative(native)) {
+    const auto* page = dynamic_cast<const app::PageWindow*>(window.get());
+    AddCutTexts(page ? page->GetPage().TemplatePath() : native.Name(), *window,
+                {.clip = gui::Rect::At({}, window->GetSize())}, faults);
+  }
+  for (const auto& child : native.Children()) AddCutTexts(*child, faults);
 }
 
 }  // namespace
@@ -221,13 +397,12 @@ std::vector<std::string> LayoutFaults(
     const std::vector<std::shared_ptr<app::PageWindow>>& windows) {
   gui::Screen& screen = Use<gui::Screen>();
   std::vector<std::string> faults;
-  AddOverlaps(screen, faults);
+  AddOverlaps(screen, windows, faults);
   AddCovered(screen, windows, faults);
+  AddAboveDialog(screen, windows, faults);
   AddBeyondScreen(screen, faults);
-  for (const auto& window : windows) {
-    if (!window->GetNativeWindow() || !window->GetNativeWindow()->IsShown()) continue;
-    AddCutTexts(*window, *window, gui::Rect::At({}, window->GetSize()), faults);
-  }
+  AddTipsCovered(screen, windows, faults);
+  AddCutTexts(screen.Root(), faults);
   return faults;
 }
 

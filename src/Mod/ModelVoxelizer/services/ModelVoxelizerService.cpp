@@ -19,8 +19,6 @@ namespace tovimar::voxelizer {
 namespace {
 
 constexpr std::string_view kTag = "ModelVoxelizer";
-/// Where a job's input is read and its result built.
-constexpr std::string_view kJobState = "ModelVoxelizer_Job";
 
 constexpr std::pair<InputFormat, std::string_view> kInputNames[] = {
     {InputFormat::Stl, "stl"},
@@ -28,14 +26,6 @@ constexpr std::pair<InputFormat, std::string_view> kInputNames[] = {
     {InputFormat::BMax, "bmax"},
     {InputFormat::Csg, "csg"},
 };
-
-/// The job's states work for seconds beside the caller's frames, so they give way to its loop
-/// whenever it wakes.
-Mailbox StartJobState(std::string_view name) {
-  Mailbox mailbox = Runtime::Current().StartState(name);
-  mailbox.Post([] { SetThreadPriority(ThreadPriority::Background); });
-  return mailbox;
-}
 
 Result<PolygonList> ReadInput(const JobInput& request) {
   const InputFormat format = request.inputFormat;
@@ -105,7 +95,10 @@ std::pair<VoxelizeResult, std::size_t> Assemble(const std::vector<WorkerAnswer>&
   std::optional<std::string> error;
   std::size_t lastCount = 0;
   for (const WorkerAnswer& answer : answers) {
-    const auto rows = answer.error ? Error{*answer.error} : common::ParseRows(answer.blocks);
+    const std::string* text = answer.blocks.AsString();
+    const auto rows = answer.error ? Error{*answer.error}
+                      : text       ? common::ParseRows(*text)
+                                   : Fail("a worker's rows are no text");
     lastCount = rows ? rows->size() : 0;
     if (rows) {
       blocks.insert(blocks.end(), rows->begin(), rows->end());
@@ -154,6 +147,12 @@ void SendShares(const JobInput& dispatch) {
   }
 }
 
+Mailbox StartJobState(std::string_view name) {
+  Mailbox mailbox = Runtime::Current().StartState(name);
+  mailbox.Post([] { SetThreadPriority(ThreadPriority::Background); });
+  return mailbox;
+}
+
 std::string_view Name(InputFormat format) {
   for (const auto& [each, name] : kInputNames) {
     if (each == format) return name;
@@ -167,8 +166,7 @@ ModelVoxelizerService::ModelVoxelizerService() {
   Runtime::Current().RegisterFile(kServiceFile, OnMessage);
 }
 
-Result<> ModelVoxelizerService::Start(VoxelizeRequest request,
-                                      Callback<const VoxelizeResult&> callback) {
+Result<> ModelVoxelizerService::Start(VoxelizeRequest request, Callback<VoxelizeResult&> callback) {
   log::Info(kTag, "thread:{} block_length:{} input_format:{} output_format:{}",
             State::Current().Name(), request.blockLength, Name(request.inputFormat),
             Name(request.outputFormat));
@@ -228,13 +226,17 @@ void ModelVoxelizerService::Processed(ProcessedMessage answer) {
     auto result = std::make_shared<VoxelizeResult>(std::move(assembled.first));
     caller.Post([result, lastCount = assembled.second, id]() mutable {
       Use<ModelVoxelizerService>().Finished(id, *result, lastCount);
-      // A large result takes a while to free as well; that is done where it was made.
-      StartJobState(kJobState).Post([result = std::move(result)] {});
+      // A large result takes a while to free as well; that is done where it was made, and the
+      // memory of the job goes back to the system.
+      StartJobState(kJobState).Post([result = std::move(result)]() mutable {
+        result.reset();
+        GiveBackFreeMemory();
+      });
     });
   });
 }
 
-void ModelVoxelizerService::Finished(std::uint64_t id, const VoxelizeResult& result,
+void ModelVoxelizerService::Finished(std::uint64_t id, VoxelizeResult& result,
                                      std::size_t lastCount) {
   if (!job_ || job_->id != id) return;
   Job job = *std::exchange(job_, std::nullopt);

@@ -11,6 +11,7 @@
 #include "common/models/Mesh.h"
 #include "common/models/blocks/BlockFile.h"
 #include "engine/core/Callback.h"
+#include "engine/core/Value.h"
 
 namespace tovimar {
 struct Message;
@@ -54,7 +55,7 @@ struct VoxelizeResult {
 
 /// What a worker gave back: its rows in table notation, or why it has none.
 struct WorkerAnswer {
-  std::string blocks;
+  Value blocks;
   std::optional<std::string> error;
 };
 
@@ -68,7 +69,8 @@ class ModelVoxelizerService {
   /// The callback comes later, in this state, and may start the next job. It never comes for a
   /// request that is refused: while a job runs, or for meshes with a text format or text with the
   /// meshes' one. Input that cannot be read is found later: the result then carries the error.
-  Result<> Start(VoxelizeRequest request, Callback<const VoxelizeResult&> callback);
+  /// The callback may take the result's texts; what it leaves is freed in the job's own state.
+  Result<> Start(VoxelizeRequest request, Callback<VoxelizeResult&> callback);
   bool IsRunning() const { return job_.has_value(); }
 
   /// The number of workers that share a job.
@@ -78,7 +80,7 @@ class ModelVoxelizerService {
   struct Job {
     std::uint64_t id = 0;
     VoxelizeRequest request;
-    Callback<const VoxelizeResult&> callback;
+    Callback<VoxelizeResult&> callback;
     /// The workers that have yet to answer.
     std::set<int> workingThreadList;
     /// In the order they came.
@@ -87,7 +89,7 @@ class ModelVoxelizerService {
 
   static void OnMessage(const Message& message);
   void Processed(ProcessedMessage answer);
-  void Finished(std::uint64_t id, const VoxelizeResult& result, std::size_t lastCount);
+  void Finished(std::uint64_t id, VoxelizeResult& result, std::size_t lastCount);
 
   std::optional<Job> job_;
   std::uint64_t lastJob_ = 0;

@@ -1,5 +1,6 @@
 #include "Mod/ModelVoxelizer/services/VoxelizeFile.h"
 
+#include "Mod/ModelVoxelizer/services/Worker.h"
 #include "engine/core/Log.h"
 #include "engine/data/Encoding.h"
 #include "engine/fs/Files.h"
@@ -9,22 +10,39 @@
 namespace tovimar::voxelizer {
 namespace {
 
-Result<std::size_t> Save(const VoxelizeResult& result, bool isBase64, const fs::Path& output) {
-  if (result.error) return Error{*result.error};
-  if (result.blockCount == 0) return Fail("the input has no surface to make blocks of");
-  const std::string& text = result.content ? *result.content : result.previewStlContent;
-  const auto written =
-      isBase64 ? fs::WriteFile(output, base64::Decode(text).value()) : fs::WriteFile(output, text);
+/// What goes to the file, taken from the result.
+struct Output {
+  std::string text;
+  std::size_t blockCount = 0;
+  std::optional<std::string> error;
+};
+
+Result<std::size_t> Save(const Output& output, bool isBase64, const fs::Path& path) {
+  if (output.error) return Error{*output.error};
+  if (output.blockCount == 0) return Fail("the input has no surface to make blocks of");
+  const auto written = isBase64 ? fs::WriteFile(path, base64::Decode(output.text).value())
+                                : fs::WriteFile(path, output.text);
   if (!written) return written.GetError();
-  return result.blockCount;
+  return output.blockCount;
 }
 
 }  // namespace
 
 void VoxelizeToFile(VoxelizeRequest request, const fs::Path& output,
                     Callback<const Result<std::size_t>&> onFinished) {
-  const auto save = [output, onFinished, isBase64 = request.base64](const VoxelizeResult& result) {
-    onFinished(Save(result, isBase64, output));
+  const auto save = [output, onFinished, isBase64 = request.base64](VoxelizeResult& result) {
+    Output taken{.text = std::move(result.content ? *result.content : result.previewStlContent),
+                 .blockCount = result.blockCount,
+                 .error = result.error};
+    // A large model takes a while to write and to wait for the disk, which the caller's frames
+    // must not. The handler goes there and back, so that what it holds ends in this state.
+    StartJobState(kJobState).Post([taken = std::move(taken), isBase64, output,
+                                   onFinished = onFinished,
+                                   caller = State::Current().GetMailbox()]() mutable {
+      caller.Post([saved = Save(taken, isBase64, output), onFinished = std::move(onFinished)] {
+        onFinished(saved);
+      });
+    });
   };
   const auto started = Use<ModelVoxelizerService>().Start(std::move(request), save);
   if (!started) onFinished(started.GetError());

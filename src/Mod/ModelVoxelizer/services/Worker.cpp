@@ -31,7 +31,7 @@ void Send(std::string_view state, std::string_view type, const Value& fields) {
 void Processing(const ProcessingMessage& message) {
   ProcessedMessage answer{.threadId = message.threadId};
   if (auto blocks = Voxelize(message)) {
-    answer.blocks = *std::move(blocks);
+    answer.blocks = Value(*std::move(blocks));
   } else {
     answer.error = blocks.Message();
   }

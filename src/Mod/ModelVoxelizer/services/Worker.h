@@ -4,12 +4,19 @@
 
 #include "Mod/ModelVoxelizer/services/ModelVoxelizerService.h"
 #include "engine/core/Fields.h"
+#include "engine/runtime/State.h"
 
 // What the service and its workers say to each other; `type` tells the messages apart.
 
 namespace tovimar::voxelizer {
 
 inline constexpr char kServiceFile[] = "Mod/ModelVoxelizer/services/ModelVoxelizerService";
+/// Where a job's input is read, its result built and freed, and a result saved to a file.
+inline constexpr std::string_view kJobState = "ModelVoxelizer_Job";
+
+/// Starts a state of the job unless it runs. Its work takes seconds beside the caller's frames, so
+/// it yields the processor to the caller's loop whenever that wakes.
+Mailbox StartJobState(std::string_view name);
 
 struct ProcessingMessage {
   static constexpr char kType[] = "processing";
@@ -44,8 +51,9 @@ struct ProcessedMessage {
   static constexpr char kType[] = "processed";
 
   int threadId = 0;
-  /// The rows, in table notation.
-  std::string blocks = "{}";
+  /// The rows, in table notation. Kept as the message's own text, which copies by reference: the
+  /// caller only passes it on to the job's state, and a copy of it would hold up the caller's turn.
+  Value blocks = "{}";
   std::optional<std::string> error;
 
   static void Fields(auto& self, auto&& field) {

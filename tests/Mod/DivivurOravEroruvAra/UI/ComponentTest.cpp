@@ -168,6 +168,45 @@ TEST_F(ComponentTest, APushedModelRunsOnlyWhatReadsAChangedFieldAndHandsTheRestO
   EXPECT_EQ(Shown(), "a|x|z|w|-!");
 }
 
+TEST_F(ComponentTest, ARowThatMovesKeepsItsElementAndItsBindingsDoNotRunAgain) {
+  int evaluations = 0;
+  model_->Set("Count", MakeFunction([&] {
+                ++evaluations;
+                return "";
+              }));
+  ShowPage(R"(<p v-for="row in rows" v-bind:id="row.name">{{row.name}}{{Count()}}</p>)");
+  const auto rows = [](std::initializer_list<const char*> names) {
+    List list;
+    for (const char* name : names) list.emplace_back(Record{{"name", name}});
+    return Value(std::move(list));
+  };
+  model_->Update("rows", rows({"a", "b", "c"}));
+  Settle();
+  const Element* kept = &ById("b");
+
+  struct Step {
+    Value rows;
+    const char* shown;
+    int evaluations;
+  };
+  const Step steps[] = {
+      // A new row on top and the oldest gone, as a log shows its lines.
+      {rows({"z", "a", "b"}), "z|a|b", 4},
+      {rows({"a", "b"}), "a|b", 4},
+      {rows({"b", "a"}), "b|a", 4},
+      {rows({"b", "x", "a"}), "b|x|a", 5},
+      // A row that only changed takes the change in its place.
+      {rows({"b", "y", "a"}), "b|y|a", 6},
+  };
+  for (const Step& step : steps) {
+    model_->Update("rows", step.rows);
+    Settle();
+    EXPECT_EQ(Shown(), step.shown) << step.shown;
+    EXPECT_EQ(evaluations, step.evaluations) << step.shown;
+    EXPECT_EQ(&ById("b"), kept) << step.shown;
+  }
+}
+
 TEST_F(ComponentTest, NestedComponentsTakeSlotsAttributesAndScopedStyles) {
   Write("card.html", R"(<template class="card" style="width: 50px" tone="plain" size="1">
   <p id="inside" class="x">{{own}}</p><slot name="Head"/><slot name="none"/><frame><slot/></frame>

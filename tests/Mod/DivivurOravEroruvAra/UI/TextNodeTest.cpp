@@ -87,6 +87,20 @@ TEST_F(TextNodeTest, NewTextResizesItsAncestorsAndIsCloned) {
   EXPECT_EQ(std::dynamic_pointer_cast<Text>(node.Clone())->GetValue(), "一二三");
 }
 
+TEST_F(TextNodeTest, LaysItsLinesOutAgainWhenItsWidthFontOrAlignmentChanges) {
+  Text& node = ShowText("width: 25px", "一二三");
+  const auto relaid = [&](std::string_view style, const Value& value) {
+    ById("p").SetStyleValue(style, value);
+    ById("p").UpdateLayout(true);
+    return Runs(node);
+  };
+  EXPECT_THAT(relaid("width", "25px"), ElementsAre("0,0 一二", "0,20 三"));
+  EXPECT_THAT(relaid("width", "45px"), ElementsAre("0,0 一二三"));
+  EXPECT_THAT(relaid("font-size", "20px"), ElementsAre("0,0 一二", "0,20 三"));
+  EXPECT_THAT(relaid("text-align", "right"), ElementsAre("5,0 一二", "25,20 三"));
+  EXPECT_THAT(relaid("text-align", "left"), ElementsAre("0,0 一二", "0,20 三"));
+}
+
 TEST_F(TextNodeTest, IsDrawnInItsColourInTheMiddleOfItsLine) {
   ShowText("color: #ff0000; background-color: #ffffff; font-size: 20px; line-height: 60px", "■");
   EXPECT_EQ(PixelAt(6, 30), gui::Color::Rgb(0xff0000));

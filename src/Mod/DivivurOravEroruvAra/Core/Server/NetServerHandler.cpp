@@ -65,10 +65,7 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   // would take the logout of its earlier login as being thrown out.
   if (hadPlayer && GetPlayerManager().IsOnlinePlayer(*player_)) {
     // The same user with a fresh token, such as after a change of name, goes on playing.
-    const Sender before = player_->GetSender();
-    const bool sameUser = *identity && before.IsVerified() &&
-                          before.userId == (*identity)->userId &&
-                          before.issuer == (*identity)->issuer;
+    const bool sameUser = *identity && player_->IsUser(**identity);
     Leave(packet.username == player_->GetUserName() ? reasons::kReplaced : reasons::kLoggedOut,
           !sameUser);
   } else if (hadPlayer) {
@@ -101,6 +98,7 @@ void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& log
                              std::optional<play_token::Identity> identity) {
   player_.reset();
   world_ = worldManager_.GetWorld(request, true);
+  if (identity) login.username = GetPlayerManager().FreeName(identity->name, *identity);
   player_ = GetPlayerManager().CreatePlayer(
       login.username.value_or(""), std::static_pointer_cast<Connection>(shared_from_this()));
   login.identity = std::string(identity ? identity::kChecked : identity::kUnchecked);
@@ -201,7 +199,8 @@ WrittenPacket NetServerHandler::Relay(const host::Packet& packet) const {
 }
 
 void NetServerHandler::HandlePlayerEntityInfo(PacketPlayerEntityInfo& packet) {
-  if (!player_ || player_->Islogout() || !worldManager_.IsRunning(*world_)) {
+  if (!player_ || player_->Islogout() || !worldManager_.IsRunning(*world_) ||
+      (!player_->HasAppeared() && GetPlayerManager().IsNameTaken(*player_))) {
     return HandlePlayerRelogin();
   }
   const bool isNew = player_->SetPlayerEntityInfo({&packet, 1});

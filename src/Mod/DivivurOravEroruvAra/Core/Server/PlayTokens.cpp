@@ -48,9 +48,7 @@ void PlayTokens::Load(const PlayTokenSection& settings) {
       const std::scoped_lock lock(mutex_);
       configured_ = true;
     }
-    if (const auto accepted = Accept(name, ReadKey(*where)); accepted) {
-      ruz.INFO.Format("play tokens: {} signs with the key from {}", issuer, *where);
-    } else {
+    if (const auto accepted = Accept(name, *where, ReadKey(*where)); !accepted) {
       ruz.ERROR.Format(
           "play tokens: no key for {} yet: {}; its players cannot log in until it comes, and it "
           "is tried again every {} s",
@@ -75,30 +73,29 @@ void PlayTokens::Obtain() {
   for (const auto& entry : awaited) {
     const std::string& issuer = entry.first;
     const std::string& where = entry.second;
-    const auto told = [this, issuer, where](const Result<std::string>& pem) {
-      if (Accept(issuer, pem)) {
-        Use<RUZ>().INFO.Format("play tokens: {} signs with the key from {}", issuer, where);
-      }
-    };
     if (!IsRoute(where)) {
-      told(fs::ReadFile(where, kLongestKey));
+      (void)Accept(issuer, where, ReadKey(where));
       continue;
     }
     if (!fetching_.insert(issuer).second) continue;
-    net::Fetch(KeyRequest(where), [this, issuer, where, told](const net::HttpResponse& answer) {
+    net::Fetch(KeyRequest(where), [this, issuer, where](const net::HttpResponse& answer) {
       fetching_.erase(issuer);
-      told(KeyIn(where, answer));
+      (void)Accept(issuer, where, KeyIn(where, answer));
     });
   }
 }
 
-Result<> PlayTokens::Accept(const std::string& issuer, const Result<std::string>& pem) {
+Result<> PlayTokens::Accept(const std::string& issuer, std::string_view where,
+                            const Result<std::string>& pem) {
   if (!pem) return pem.GetError();
-  const std::scoped_lock lock(mutex_);
-  auto verifier = std::make_shared<play_token::Verifier>(*verifier_);
-  if (auto added = verifier->AddKey(issuer, *pem); !added) return added;
-  verifier_ = std::move(verifier);
-  awaited_.erase(issuer);
+  {
+    const std::scoped_lock lock(mutex_);
+    auto verifier = std::make_shared<play_token::Verifier>(*verifier_);
+    if (auto added = verifier->AddKey(issuer, *pem); !added) return added;
+    verifier_ = std::move(verifier);
+    awaited_.erase(issuer);
+  }
+  Use<RUZ>().INFO.Format("play tokens: {} signs with the key from {}", issuer, where);
   return {};
 }
 

@@ -47,8 +47,9 @@ class PlayTokens {
 
   /// Tries each awaited key once; those at a route answer later.
   void Obtain();
-  /// Takes `pem` as `issuer`'s key, or says why not.
-  Result<> Accept(const std::string& issuer, const Result<std::string>& pem);
+  /// Takes `pem`, read from `where`, as `issuer`'s key and logs so, or says why not.
+  Result<> Accept(const std::string& issuer, std::string_view where,
+                  const Result<std::string>& pem);
 
   mutable std::mutex mutex_;
   bool configured_ = false;

@@ -46,6 +46,10 @@ void Player::SetIdentity(std::optional<play_token::Identity> identity) {
   stamp_ = GetSender().Write();
 }
 
+bool Player::IsUser(const play_token::Identity& identity) const {
+  return identity_ && identity_->issuer == identity.issuer && identity_->userId == identity.userId;
+}
+
 void Player::AddSyncBlockSource(std::int64_t entityId) {
   if (!IsSyncBlockSource(entityId)) syncBlockSources_.push_back(entityId);
 }
@@ -174,6 +178,11 @@ PacketPlayerEntityInfo Player::GetPlayerEntityInfo() {
   packet.username = username_;
   packet.playerInfo = GetPlayerInfo();
   return packet;
+}
+
+Value Player::WritePlayerEntityInfo() const {
+  return PacketPlayerEntityInfo::WriteWhole(GetEntityInfo(), entityId_, username_, GetPlayerInfo(),
+                                            dataWatcher_);
 }
 
 GridPos Player::GetBlockPos() const {

@@ -72,6 +72,8 @@ class Player : public std::enable_shared_from_this<Player> {
   /// and role that the server and the clients act on come from here, not from the player info.
   const std::optional<play_token::Identity>& GetIdentity() const { return identity_; }
   void SetIdentity(std::optional<play_token::Identity> identity);
+  /// Whether its token is that user's: never without a token.
+  bool IsUser(const play_token::Identity& identity) const;
   /// Who the server says each packet that it relays from this player is from.
   Sender GetSender() const;
   /// That as it is written on each relay, made once.
@@ -98,6 +100,8 @@ class Player : public std::enable_shared_from_this<Player> {
   bool SetPlayerEntityInfo(std::span<PacketPlayerEntityInfo> frames);
   /// Everything that its frames have said so far.
   PacketPlayerEntityInfo GetPlayerEntityInfo();
+  /// The message of GetPlayerEntityInfo, written straight from the record.
+  Value WritePlayerEntityInfo() const;
   const Record& GetEntityInfo() const { return entityInfo_.Fields(); }
   GridPos GetBlockPos() const;
   void SetBlockPos(const GridPos& block);
@@ -121,6 +125,7 @@ class Player : public std::enable_shared_from_this<Player> {
   bool IsAlive() const { return IsAlive(UnixTime()); }
   /// Logged in lately and still connected, but yet to send its first entity info.
   bool IsPending() const;
+  bool HasAppeared() const { return hasEntityInfo_; }
   /// Whether it may stay as an avatar when its connection is lost.
   bool IsWevoraOffline() const;
   /// True the first time only.

@@ -24,6 +24,11 @@ bool IsPending(const std::weak_ptr<Player>& login) {
   return player && player->IsPending();
 }
 
+/// Without a token on either side, a name is all that tells two players apart.
+bool IsAnotherUser(const Player& player, const play_token::Identity& identity) {
+  return player.GetIdentity() && !player.IsUser(identity);
+}
+
 }  // namespace
 
 PlayerManager::PlayerManager(World& world)
@@ -44,6 +49,20 @@ std::shared_ptr<Player> PlayerManager::CreatePlayer(std::string_view username,
   std::erase_if(logins_, std::not_fn(IsPending));
   logins_.push_back(player);
   return player;
+}
+
+std::string PlayerManager::FreeName(std::string name, const play_token::Identity& identity) const {
+  for (const Player* holder = GetPlayer(name); holder && IsAnotherUser(*holder, identity);
+       holder = GetPlayer(name)) {
+    name += "#" + identity.userId;
+  }
+  return name;
+}
+
+bool PlayerManager::IsNameTaken(const Player& player) const {
+  if (!player.GetIdentity()) return false;
+  const Player* holder = GetPlayer(player.GetUserName());
+  return holder && holder != &player && IsAnotherUser(*holder, *player.GetIdentity());
 }
 
 void PlayerManager::AddPlayer(Player& player) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,13 @@ class PlayerManager {
   /// Logs out whoever has the name. The new player is not registered until AddPlayer.
   std::shared_ptr<Player> CreatePlayer(std::string_view username,
                                        std::weak_ptr<Connection> netHandler);
+  /// The name that a newcomer with a play token goes by here: the token's, unless another user
+  /// goes by it (nicknames are not unique, and a login replaces the player of its name); then it
+  /// takes "#" and his user id, as often as that is taken too.
+  std::string FreeName(std::string name, const play_token::Identity& identity) const;
+  /// Whether another user has taken the name since the player logged in under it, before he
+  /// appeared: he must log in again rather than replace that user.
+  bool IsNameTaken(const Player& player) const;
   void AddPlayer(Player& player);
   /// Its connection is gone: it leaves, or stays as an avatar. A second call does nothing.
   void Offline(Player& player, std::string_view reason);

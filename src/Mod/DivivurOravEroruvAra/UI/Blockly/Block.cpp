@@ -238,6 +238,10 @@ Measure Block::MeasureSelf() {
 Measure Block::UpdateWidthHeightUnitCount() {
   const std::vector<Block*> chain = Chain();
   for (Block* block : chain) block->MeasureSelf();
+  return SumChain(chain);
+}
+
+Measure Block::SumChain(const std::vector<Block*>& chain) {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     Block& block = **it;
     if (it == chain.rbegin()) {
@@ -276,8 +280,20 @@ void Block::UpdateLeftTopUnitCount() {
 }
 
 void Block::UpdateLayout() {
-  UpdateWidthHeightUnitCount();
-  UpdateLeftTopUnitCount();
+  // The same as measuring the chain and then placing it, but each block is placed while its parts
+  // are still in the cache from measuring them: a long chain is read from memory once, not twice.
+  // Measuring reads no position and placing no block below, so the order makes no difference.
+  std::vector<Block*> chain;
+  for (Block* block = this; block; block = block->GetNextBlock()) {
+    block->MeasureSelf();
+    if (!chain.empty()) {
+      const Block& above = *chain.back();
+      block->SetLeftTopUnitCount(above.leftUnitCount, above.topUnitCount + above.heightUnitCount);
+    }
+    block->PlaceSelf();
+    chain.push_back(block);
+  }
+  SumChain(chain);
 }
 
 Block::Pen Block::GetPen() const {
@@ -545,34 +561,22 @@ std::string Block::GetBlockCode() const {
   return code;
 }
 
-namespace {
-
-/// The block's own element: its attributes and its named parts, in row order.
-xml::Node OwnNode(const Block& block) {
-  xml::Node node{.name = "Block"};
-  node.attr.Set("type", block.GetType());
-  node.attr.Set("leftUnitCount", block.leftUnitCount);
-  node.attr.Set("topUnitCount", block.topUnitCount);
-  for (const auto& row : block.GetRows()) {
-    for (const auto& part : row->GetInputFields()) {
-      if (part->GetName().empty() || block.GetInputField(part->GetName()) != part.get()) continue;
-      if (auto element = part->SaveToXmlNode()) node.children.push_back(std::move(*element));
+void Block::WriteXml(Helper::XmlSink& sink) const {
+  std::size_t open = 0;
+  for (const Block* block = this; block; block = block->GetNextBlock(), ++open) {
+    // Its attributes and its named parts, in row order; the next block's element follows them.
+    sink.Open("Block");
+    sink.Attribute("type", block->GetType());
+    sink.Attribute("leftUnitCount", block->leftUnitCount);
+    sink.Attribute("topUnitCount", block->topUnitCount);
+    for (const auto& row : block->rows_) {
+      for (const auto& part : row->GetInputFields()) {
+        const std::string& name = part->GetName();
+        if (!name.empty() && block->GetInputField(name) == part.get()) part->WriteXml(sink);
+      }
     }
   }
-  return node;
-}
-
-}  // namespace
-
-std::optional<xml::Node> Block::SaveToXmlNode() const {
-  const std::vector<const Block*> chain = Chain();
-  xml::Node nested = OwnNode(*chain.back());
-  for (auto it = std::next(chain.rbegin()); it != chain.rend(); ++it) {
-    xml::Node node = OwnNode(**it);
-    node.children.push_back(std::move(nested));
-    nested = std::move(node);
-  }
-  return nested;
+  for (; open > 0; --open) sink.Close();
 }
 
 void Block::LoadFromXmlNode(const xml::Node& node) {

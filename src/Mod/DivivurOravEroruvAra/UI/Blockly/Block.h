@@ -89,7 +89,8 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   /// The block's text and that of the chain below, joined by line breaks.
   std::string GetBlockCode() const;
 
-  std::optional<xml::Node> SaveToXmlNode() const override;
+  /// The block's element with the chain below nested in it, one level a block.
+  void WriteXml(Helper::XmlSink& sink) const override;
   void LoadFromXmlNode(const xml::Node& node) override;
 
   const std::vector<std::unique_ptr<InputFieldContainer>>& GetRows() const { return rows_; }
@@ -114,6 +115,9 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   void ParseMessageAndArg();
   /// The rows alone, without the chain.
   Measure MeasureSelf();
+  /// The totals of each block of a measured chain, this block first, from the bottom up; the
+  /// measure of this block.
+  Measure SumChain(const std::vector<Block*>& chain);
   void PlaceSelf();
   void RenderSelf(gui::Painter& painter);
   BlockInputField* HitSelf(double x, double y);

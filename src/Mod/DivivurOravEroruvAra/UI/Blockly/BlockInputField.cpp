@@ -6,6 +6,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyEditor.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Validator.h"
 #include "engine/gui/Font.h"
 
@@ -17,7 +18,6 @@ void BlockInputField::Init(Block* block, const BlockArgument* option) {
   if (!option) return;
   name_ = option->name;
   type_ = option->type;
-  validator_ = option->validator;
   value_ = GetOptionText();
   label_ = value_;
   if (option->color) color_ = *option->color;
@@ -199,13 +199,20 @@ void BlockInputField::EndEdit() {
 }
 
 void BlockInputField::SetFieldValue(const std::string& value) {
-  value_ = Validator::Apply(validator_, value);
+  // The record outlives the part, so its validator is read there rather than copied into each.
+  value_ = option_ ? Validator::Apply(option_->validator, value) : value;
 }
 
 void BlockInputField::CommitEdit(const std::string& typed) {
   SetFieldValue(typed);
   label_ = value_;
   FocusOut();
+}
+
+std::optional<xml::Node> BlockInputField::SaveToXmlNode() const {
+  Helper::XmlTreeSink sink;
+  WriteXml(sink);
+  return sink.Take();
 }
 
 }  // namespace tovimar::ruz::blockly

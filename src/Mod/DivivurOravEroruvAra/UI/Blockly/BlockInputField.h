@@ -22,6 +22,10 @@ class MouseEvent;
 
 namespace tovimar::ruz::blockly {
 
+namespace Helper {
+class XmlSink;
+}
+
 class Block;
 class Blockly;
 class BlocklyEditor;
@@ -189,8 +193,10 @@ class BlockInputField {
   /// The text a generator puts into the code.
   virtual std::string GetValueAsString() const { return value_; }
 
-  /// The part's element of the workspace XML; none for parts that save nothing.
-  virtual std::optional<xml::Node> SaveToXmlNode() const { return std::nullopt; }
+  /// Writes the part's element of the workspace XML; parts that save nothing write nothing.
+  virtual void WriteXml(Helper::XmlSink&) const {}
+  /// The part's element as a tree; none for parts that save nothing.
+  std::optional<xml::Node> SaveToXmlNode() const;
   virtual void LoadFromXmlNode(const xml::Node&) {}
 
  protected:
@@ -202,16 +208,17 @@ class BlockInputField {
   int EditWidth(int width) const;
 
  private:
+  // What a layout reads of every part comes first, beside the geometry, and the name after it: a
+  // pass over a structure too large for the cache then reads two lines of each part, not four.
+  bool edit_ = false;
+  std::string value_;
+  std::string label_;
   std::string name_;
   std::string type_;
   Block* block_ = nullptr;
   const BlockArgument* option_ = nullptr;
   std::string color_ = "#ffffff";
   std::string backgroundColor_ = "#ffffff";
-  bool edit_ = false;
-  BlockValidator validator_;
-  std::string value_;
-  std::string label_;
   std::string text_;
 };
 

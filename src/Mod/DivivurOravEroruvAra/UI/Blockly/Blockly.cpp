@@ -512,21 +512,25 @@ Blockly::Code Blockly::GetCode(const std::string& language) {
   return code;
 }
 
+void Blockly::WriteXml(Helper::XmlSink& sink) const {
+  sink.Open("Blockly");
+  sink.Attribute("offsetX", offsetX);
+  sink.Attribute("offsetY", offsetY);
+  for (const BlockPtr& block : blocks_) block->WriteXml(sink);
+  sink.Close();
+}
+
 xml::Node Blockly::SaveToXmlNode() const {
-  xml::Node node{.name = "Blockly"};
-  node.attr.Set("offsetX", offsetX);
-  node.attr.Set("offsetY", offsetY);
-  for (const BlockPtr& block : blocks_) {
-    if (auto element = block->SaveToXmlNode()) node.children.push_back(std::move(*element));
-  }
-  return node;
+  Helper::XmlTreeSink sink;
+  WriteXml(sink);
+  return *sink.Take();
 }
 
 std::string Blockly::SaveToXmlNodeText() const {
-  xml::Node node = SaveToXmlNode();
-  std::string text = Helper::Node2XmlString(node, true, false);
-  Helper::Dismantle(node);
-  return text;
+  // Written as it goes: the tree of a long chain nests one element per block.
+  Helper::XmlTextSink sink;
+  WriteXml(sink);
+  return sink.Take();
 }
 
 void Blockly::LoadFromXmlNode(const xml::Node* xmlNode) {

@@ -127,6 +127,7 @@ class Blockly final : public ui::Element {
     gui::Rect box;
   };
 
+  void WriteXml(Helper::XmlSink& sink) const;
   void LayOutAll();
   gui::Point ToElementPoint(gui::Point screen) const;
   /// Ends the focused part's edit, unless that part is `part`.

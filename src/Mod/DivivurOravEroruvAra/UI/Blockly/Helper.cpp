@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace tovimar::ruz::blockly::Helper {
@@ -23,6 +24,14 @@ void Indent(std::string& out, std::size_t level) {
   out.append(std::min(level, kMaxIndent), '\t');
 }
 
+void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  xml::AppendEscaped(out, value);
+  out += '"';
+}
+
 void StartTag(std::string& out, const xml::Node& node, bool sortByKey) {
   out += '<';
   out += node.name;
@@ -30,11 +39,7 @@ void StartTag(std::string& out, const xml::Node& node, bool sortByKey) {
   for (const Record::Field& attribute : node.attr) attributes.push_back(&attribute);
   if (sortByKey) std::ranges::sort(attributes, {}, &Record::Field::first);
   for (const Record::Field* attribute : attributes) {
-    out += ' ';
-    out += attribute->first;
-    out += "=\"";
-    out += xml::Escape(attribute->second.ToString());
-    out += '"';
+    AppendAttribute(out, attribute->first, attribute->second.ToString());
   }
 }
 
@@ -85,6 +90,57 @@ std::string Node2XmlString(const xml::Node& root, bool bBeautify, bool sortByKey
     }
   }
   return out;
+}
+
+void XmlTextSink::Open(std::string_view name) {
+  if (std::exchange(inStartTag_, true)) out_ += '>';
+  Indent(out_, open_.size());
+  out_ += '<';
+  out_ += name;
+  open_.emplace_back(name);
+}
+
+void XmlTextSink::Attribute(std::string_view name, std::string_view value) {
+  AppendAttribute(out_, name, value);
+}
+
+void XmlTextSink::Attribute(std::string_view name, int value) {
+  // As a number attribute of a tree is written.
+  AppendAttribute(out_, name, std::to_string(value));
+}
+
+void XmlTextSink::Close() {
+  if (open_.empty()) return;
+  if (std::exchange(inStartTag_, false)) {
+    out_ += "/>";
+  } else {
+    Indent(out_, open_.size() - 1);
+    out_ += "</";
+    out_ += open_.back();
+    out_ += '>';
+  }
+  open_.pop_back();
+}
+
+void XmlTreeSink::Open(std::string_view name) { open_.push_back({.name = std::string(name)}); }
+
+void XmlTreeSink::Attribute(std::string_view name, std::string_view value) {
+  if (!open_.empty()) open_.back().attr.Set(name, value);
+}
+
+void XmlTreeSink::Attribute(std::string_view name, int value) {
+  if (!open_.empty()) open_.back().attr.Set(name, value);
+}
+
+void XmlTreeSink::Close() {
+  if (open_.empty()) return;
+  xml::Node done = std::move(open_.back());
+  open_.pop_back();
+  if (open_.empty()) {
+    if (!result_) result_ = std::move(done);
+  } else {
+    open_.back().children.push_back(std::move(done));
+  }
 }
 
 void Dismantle(xml::Node& node) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/data/Xml.h"
 
@@ -20,6 +21,52 @@ std::optional<xml::Node> XmlString2Node(std::string_view text);
 std::string Node2XmlString(const xml::Node& node, bool bBeautify, bool sortByKey);
 /// Empties a tree without recursion.
 void Dismantle(xml::Node& node);
+
+/// Where a workspace writes its elements one at a time, each opened, given its attributes, then
+/// its children, and closed; so that a workspace becomes text without a tree in between.
+class XmlSink {
+ public:
+  virtual ~XmlSink() = default;
+  /// Begins an element inside the one open; its attributes come next.
+  virtual void Open(std::string_view name) = 0;
+  virtual void Attribute(std::string_view name, std::string_view value) = 0;
+  virtual void Attribute(std::string_view name, int value) = 0;
+  /// Ends the element opened last.
+  virtual void Close() = 0;
+};
+
+/// The text that `Node2XmlString` with `bBeautify` and without `sortByKey` gives for the tree of
+/// the elements written, attributes in the order written.
+class XmlTextSink final : public XmlSink {
+ public:
+  void Open(std::string_view name) override;
+  void Attribute(std::string_view name, std::string_view value) override;
+  void Attribute(std::string_view name, int value) override;
+  void Close() override;
+  /// The text, once every element is closed.
+  std::string Take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+  std::vector<std::string> open_;
+  /// The last start tag still lacks its ">" or "/>".
+  bool inStartTag_ = false;
+};
+
+/// The tree of the elements written.
+class XmlTreeSink final : public XmlSink {
+ public:
+  void Open(std::string_view name) override;
+  void Attribute(std::string_view name, std::string_view value) override;
+  void Attribute(std::string_view name, int value) override;
+  void Close() override;
+  /// The first element written and closed at the top, or none.
+  std::optional<xml::Node> Take() { return std::move(result_); }
+
+ private:
+  std::vector<xml::Node> open_;
+  std::optional<xml::Node> result_;
+};
 
 /// The furthest a position or offset in a workspace goes from 0, in units or pixels: far beyond
 /// any workspace, and far enough inside the range of an int that sums of them stay in it.

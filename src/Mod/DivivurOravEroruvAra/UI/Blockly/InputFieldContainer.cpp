@@ -32,7 +32,8 @@ Measure InputFieldContainer::UpdateWidthHeightUnitCount() {
     const Measure m = part->UpdateWidthHeightUnitCount();
     part->SetWidthHeightUnitCount(m.width, m.height);
     part->SetMaxWidthHeightUnitCount(m.maxWidth, m.maxHeight);
-    width += m.width + (part->GetType() == "input_statement" ? Const::ConnectionWidthUnitCount : 0);
+    // A statement input stands alone in its row.
+    width += m.width + (inputStatementContainer_ ? Const::ConnectionWidthUnitCount : 0);
     height = std::max(height, m.height);
     maxWidth += m.maxWidth;
     maxHeight = std::max(maxHeight, m.maxHeight);

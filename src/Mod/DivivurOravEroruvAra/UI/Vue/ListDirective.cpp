@@ -1,6 +1,8 @@
 #include "Mod/DivivurOravEroruvAra/UI/Vue/ListDirective.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Component.h"
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Table.h"
@@ -42,45 +44,103 @@ bool ListDirective::Update(Element& pattern, const Value& list) {
   // The script of a clone may take the whole page away.
   const ElementPtr owner = component_.shared_from_this();
   const std::size_t count = CountOf(list);
-  const std::size_t before = items_.size();
-  while (items_.size() > count) {
-    const Item removed = std::move(items_.back());
-    items_.pop_back();
-    if (Element* parent = removed.clone->GetParentElement()) {
-      parent->RemoveChildElement(parent->GetChildElementPos(*removed.clone));
+  std::vector<Value> entries;
+  entries.reserve(count);
+  for (std::size_t position = 1; position <= count; ++position) {
+    entries.push_back(list.IsNumber() ? Value(position) : Table::get(list, position));
+  }
+  const std::vector<std::optional<std::size_t>> from = MatchClones(entries);
+
+  std::vector<bool> kept(items_.size());
+  for (const std::optional<std::size_t>& clone : from) {
+    if (clone) kept[*clone] = true;
+  }
+  bool changed = false;
+  for (std::size_t index = 0; index < items_.size(); ++index) {
+    if (kept[index]) continue;
+    if (Element* parent = items_[index].clone->GetParentElement()) {
+      parent->RemoveChildElement(parent->GetChildElementPos(*items_[index].clone));
     }
+    changed = true;
   }
-  for (std::size_t position = 0; const Item& item : items_) {
-    Assign(*item.bindings->GetScope(), list, ++position);
+
+  std::vector<Item> before = std::exchange(items_, {});
+  std::vector<Element*> order;
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    if (!from[index]) continue;
+    Item& item = before[*from[index]];
+    changed = changed || *from[index] != order.size();
+    order.push_back(item.clone.get());
+    Assign(item, entries[index], index + 1);
   }
-  while (items_.size() < count && Grow(pattern, list)) {
+  Element* parent = pattern.GetParentElement();
+  if (parent && !order.empty()) {
+    parent->ArrangeChildElements(parent->GetChildElementPos(pattern) + 1, order);
   }
-  return items_.size() != before;
+
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    if (from[index]) {
+      items_.push_back(std::move(before[*from[index]]));
+      continue;
+    }
+    std::optional<Item> made = Make(pattern, entries[index], index + 1);
+    parent = pattern.GetParentElement();
+    if (!made || !parent) break;
+    // Asked each time, because an earlier list among the siblings moves this one.
+    const std::size_t position = parent->GetChildElementPos(pattern) + items_.size() + 1;
+    parent->InsertChildElement(std::min(position, parent->GetChildElementCount() + 1), made->clone);
+    items_.push_back(std::move(*made));
+    changed = true;
+  }
+  return changed;
 }
 
-void ListDirective::Assign(Scope& scope, const Value& list, std::size_t position) const {
+std::vector<std::optional<std::size_t>> ListDirective::MatchClones(
+    const std::vector<Value>& entries) const {
+  std::unordered_map<const void*, std::size_t> shown;
+  for (std::size_t index = items_.size(); index-- > 0;) {
+    if (items_[index].entry.IsObject()) shown[items_[index].entry.Identity()] = index;
+  }
+  std::vector<std::optional<std::size_t>> from(entries.size());
+  std::vector<bool> taken(items_.size());
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    if (!entries[index].IsObject()) continue;
+    const auto found = shown.find(entries[index].Identity());
+    if (found == shown.end() || taken[found->second]) continue;
+    from[index] = found->second;
+    taken[found->second] = true;
+  }
+  // The others take the clones that are left, in their order.
+  std::size_t next = 0;
+  for (std::optional<std::size_t>& clone : from) {
+    if (clone) continue;
+    while (next < items_.size() && taken[next]) ++next;
+    if (next == items_.size()) break;
+    clone = next;
+    taken[next] = true;
+  }
+  return from;
+}
+
+void ListDirective::Assign(Item& item, const Value& entry, std::size_t position) const {
+  Scope& scope = *item.bindings->GetScope();
   scope.Set(syntax_.index, position);
-  scope.Set(syntax_.value, list.IsNumber() ? Value(position) : Table::get(list, position));
+  scope.Set(syntax_.value, entry);
+  item.entry = entry;
 }
 
-bool ListDirective::Grow(Element& pattern, const Value& list) {
+std::optional<ListDirective::Item> ListDirective::Make(Element& pattern, const Value& entry,
+                                                       std::size_t position) {
   const ElementPtr clone = pattern.Clone();
-  if (!clone) return false;
+  if (!clone) return std::nullopt;
   clone->StoreAttrValue("v-for", {});
 
   const ScopePtr scope = Scope::New();
-  Assign(*scope, list, items_.size() + 1);
   scope->SetFallback(scope_);
-  auto bindings = std::make_unique<Compile>(component_, scope);
-  bindings->CompileElement(*clone);
-
-  Element* parent = pattern.GetParentElement();
-  if (!parent) return false;
-  // Asked each time, because an earlier list among the siblings moves this one.
-  const std::size_t position = parent->GetChildElementPos(pattern) + items_.size() + 1;
-  items_.push_back({clone, std::move(bindings)});
-  parent->InsertChildElement(std::min(position, parent->GetChildElementCount() + 1), clone);
-  return true;
+  Item item{clone, std::make_unique<Compile>(component_, scope), {}};
+  Assign(item, entry, position);
+  item.bindings->CompileElement(*clone);
+  return item;
 }
 
 }  // namespace tovimar::ruz::ui

@@ -10,8 +10,8 @@
 
 namespace tovimar::ruz::ui {
 
-/// The clones of one `v-for`. A clone keeps its position for life; when the list changes, it is
-/// given the entry that is now there.
+/// The clones of one `v-for`. A clone that shows a record goes on showing it, wherever the record
+/// moves in the list; the other clones keep their order and are given the entries that are left.
 class ListDirective {
  public:
   /// "(value, index) in expression".
@@ -26,18 +26,23 @@ class ListDirective {
   ListDirective(Syntax syntax, Component& component, ScopePtr scope);
 
   /// Makes the clones that follow `pattern` match a list, or a count. Lays nothing out, and is
-  /// true when clones were added or removed: the clones' own bindings follow what changed in them.
+  /// true when clones were added, removed or moved: the clones' own bindings follow what changed in
+  /// them.
   bool Update(Element& pattern, const Value& list);
 
  private:
   struct Item {
     std::shared_ptr<Element> clone;
     std::unique_ptr<Compile> bindings;
+    /// What the clone shows.
+    Value entry;
   };
 
-  void Assign(Scope& scope, const Value& list, std::size_t position) const;
-  /// False when the pattern makes no element.
-  bool Grow(Element& pattern, const Value& list);
+  /// For each entry, the clone that shows it from now on, or none for a clone to be made.
+  std::vector<std::optional<std::size_t>> MatchClones(const std::vector<Value>& entries) const;
+  void Assign(Item& item, const Value& entry, std::size_t position) const;
+  /// None when the pattern makes no element.
+  std::optional<Item> Make(Element& pattern, const Value& entry, std::size_t position);
 
   const Syntax syntax_;
   Component& component_;

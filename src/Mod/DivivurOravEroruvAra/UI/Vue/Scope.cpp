@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/ScopeExit.h"
 #include "engine/runtime/State.h"
@@ -21,6 +24,64 @@ bool IsPlainRecord(const Value& value) {
 
 bool IsPosition(const Value& key) {
   return key.IsNumber() || (key.IsString() && script::AsPosition(*key.AsString()));
+}
+
+/// Whether reactive data holds what a plain value does, as its copy would, without copying it.
+bool HoldsEqual(const Value& held, const Value& plain) {
+  const auto scope = held.AsObject<Scope>();
+  if (!scope || typeid(*scope) != typeid(Scope)) return held == plain;
+  const ScopeData& data = scope->Data();
+  if (plain.IsList()) {
+    const List& items = plain.Items();
+    if (!data.Fields().empty() || data.Items().size() != items.size()) return false;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+      if (!HoldsEqual(data.Items()[index], items[index])) return false;
+    }
+    return true;
+  }
+  if (!plain.IsRecord()) return false;
+  const Record& fields = plain.Fields();
+  if (!data.Items().empty() || data.Fields().size() != fields.size()) {
+    return script::Copy(held) == plain;
+  }
+  for (const auto& [name, field] : fields) {
+    // Positions among the fields become items; the copy tells.
+    if (script::AsPosition(name)) return script::Copy(held) == plain;
+    if (!HoldsEqual(data.Get(Value(name)), field)) return false;
+  }
+  return true;
+}
+
+/// How far from its old place an item is looked for: a list that gains or loses a few items at a
+/// time, at either end or in the middle, keeps the reactive data of the rest.
+constexpr std::size_t kMoveReach = 16;
+
+/// For each new item that is a list or record, the held item with the same content, near where the
+/// items before it were found; each held item is taken once.
+std::vector<std::optional<std::size_t>> FindMovedItems(const List& held, const List& items) {
+  std::vector<std::optional<std::size_t>> source(items.size());
+  std::vector<bool> taken(held.size());
+  const auto holds = [&](std::size_t at, const Value& item) {
+    return !taken[at] && held[at].AsObject<Scope>() && HoldsEqual(held[at], item);
+  };
+  std::ptrdiff_t shift = 0;
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    if (!items[index].IsList() && !items[index].IsRecord()) continue;
+    const auto expected = static_cast<std::ptrdiff_t>(index) + shift;
+    for (std::size_t distance = 0; distance <= kMoveReach && !source[index]; ++distance) {
+      for (const std::ptrdiff_t at : {expected + static_cast<std::ptrdiff_t>(distance),
+                                      expected - static_cast<std::ptrdiff_t>(distance)}) {
+        if (at < 0 || at >= static_cast<std::ptrdiff_t>(held.size())) continue;
+        const auto place = static_cast<std::size_t>(at);
+        if (!holds(place, items[index])) continue;
+        source[index] = place;
+        taken[place] = true;
+        shift = at - static_cast<std::ptrdiff_t>(index);
+        break;
+      }
+    }
+  }
+  return source;
 }
 
 Record ScriptOperations() {
@@ -202,14 +263,28 @@ bool Scope::Merge(const Value& value) {
 }
 
 void Scope::MergeItems(const List& items, MergeOutcome& outcome) {
+  const List held = data_->Items();
+  // An item that only moved keeps its reactive data, so that what shows it need not run again.
+  const std::vector<std::optional<std::size_t>> source = FindMovedItems(held, items);
+  std::vector<bool> taken(held.size());
+  for (const std::optional<std::size_t>& from : source) {
+    if (from) taken[*from] = true;
+  }
   for (std::size_t index = 0; index < items.size(); ++index) {
-    const Value held = index < data_->Length() ? data_->Items()[index] : Value();
-    if (const auto merged = MergeInto(held, items[index])) {
-      outcome.changed = *merged || outcome.changed;
-      continue;
+    Value item;
+    if (source[index]) {
+      item = held[*source[index]];
+    } else if (index < held.size() && !taken[index]) {
+      // Else the item in its place takes the changes, unless it moved away.
+      if (const auto merged = MergeInto(held[index], items[index])) {
+        outcome.changed = *merged || outcome.changed;
+        continue;
+      }
+      if (!held[index].IsNil() && script::Copy(held[index]) == items[index]) continue;
     }
-    if (!held.IsNil() && script::Copy(held) == items[index]) continue;
-    data_->Set(static_cast<std::int64_t>(index + 1), ToStored(items[index]));
+    if (item.IsNil()) item = ToStored(items[index]);
+    if (index < held.size() && item == held[index]) continue;
+    data_->Set(static_cast<std::int64_t>(index + 1), std::move(item));
     outcome.reshaped = true;
   }
   while (data_->Length() > items.size()) {

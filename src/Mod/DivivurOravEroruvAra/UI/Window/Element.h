@@ -123,6 +123,10 @@ class Element : public ElementUI,
   /// Detaches the whole subtree. Without a position, the last child goes.
   void RemoveChildElement(std::optional<std::size_t> pos = std::nullopt);
   void ReplaceChildElement(Element& old, const ElementPtr& replacement);
+  /// Puts these children, in this order, at the places from `first` on; the others keep their
+  /// order around them. Nothing is detached or styled again. Does nothing unless each of them is a
+  /// child, once.
+  void ArrangeChildElements(std::size_t first, const std::vector<Element*>& order);
   void ClearChildElement();
 
   /// The children that exist, and the scroll bars above them. Cheap: the order is kept until it

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
@@ -52,6 +54,28 @@ void Element::ReplaceChildElement(Element& old, const ElementPtr& replacement) {
   const ElementPtr inserted = replacement;
   RemoveChildElement(pos);
   InsertChildElement(pos, inserted);
+}
+
+void Element::ArrangeChildElements(std::size_t first, const std::vector<Element*>& order) {
+  ElementList placed;
+  std::unordered_set<const Element*> moved;
+  for (Element* child : order) {
+    const std::size_t pos = child ? GetChildElementPos(*child) : 0;
+    if (pos == 0 || !moved.insert(child).second) return;
+    placed.push_back(childrens_[pos - 1]);
+  }
+  const std::size_t at = first > 0 ? first - 1 : 0;
+  if (at + placed.size() <= childrens_.size() &&
+      std::equal(placed.begin(), placed.end(),
+                 childrens_.begin() + static_cast<std::ptrdiff_t>(at))) {
+    return;
+  }
+  std::erase_if(childrens_, [&](const ElementPtr& child) { return moved.contains(child.get()); });
+  childrens_.insert(
+      childrens_.begin() + static_cast<std::ptrdiff_t>(std::min(at, childrens_.size())),
+      placed.begin(), placed.end());
+  for (std::size_t i = 0; i < childrens_.size(); ++i) childrens_[i]->indexHint_ = i;
+  ForgetChildOrder();
 }
 
 void Element::ClearChildElement() {

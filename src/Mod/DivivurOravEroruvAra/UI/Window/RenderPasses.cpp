@@ -75,9 +75,11 @@ void RenderPasses::RenderStaticElement(Element& element) {
   const bool clips = element.GetLayout().GetOverflowX() != Overflow::Visible ||
                      element.GetLayout().GetOverflowY() != Overflow::Visible;
   if (clips) ClipAndScroll(element);
+  // A long list lies in a box of its own inside the box that scrolls it: its rows are tried too.
+  const auto within = ScopedAssign(withinClip_, withinClip_ || clips);
   for (const ElementPtr& child : children) {
     if (!child->GetLayout().IsPositionElement()) {
-      if (clips && IsOutOfSight(*child)) continue;
+      if (withinClip_ && IsOutOfSight(*child)) continue;
       RenderStaticElement(*child);
     } else if (child->IsVisible()) {
       deferred_.push_back(child);

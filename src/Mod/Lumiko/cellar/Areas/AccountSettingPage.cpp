@@ -72,7 +72,8 @@ std::string AccountSettingPage::MaskMobile(const std::optional<std::string>& mob
 
 void AccountSettingPage::ShowPage(bool /*bShow*/) {
   page_.CloseWindow();
-  page_ = AdaptWindow::QuickWindow(Small(kPage, -1, "AccountSettingPage"));
+  // The whole canvas, which its shade covers, over the HUD and the chat line.
+  page_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, -1, "AccountSettingPage"));
   OnInit();
 }
 

@@ -61,17 +61,18 @@ Record LumikoSkinPage::PageParams() {
 }
 
 Record LumikoSystemSettingsPage::PageParams() {
-  // 490 wide at -240: five pixels right of the centre.
+  // The whole screen, which its shade covers; the card, 490 x 536 five pixels right of the
+  // centre, is the template's.
   return HostPageRecord{.url = "Mod/Lumiko/cellar/Areas/SystemSettingsPage.html",
                         .name = "SystemSettingsPage.ShowPage",
                         .bToggleShowHide = true,
                         .enable_esc_key = true,
-                        .click_through = true,
                         .zorder = -1,
-                        .x = -240,
-                        .y = -268,
-                        .width = 490,
-                        .height = 536}
+                        .align = "_fi",
+                        .x = 0,
+                        .y = 0,
+                        .width = 0,
+                        .height = 0}
       .ToRecord();
 }
 

@@ -1,5 +1,8 @@
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Heartbeat/WebSocketClient.h"
@@ -281,6 +284,13 @@ bool NewLumikoChatChannel::SetPrivateDot() const {
   return std::ranges::any_of(private_user_list, &PrivatePeer::showDot);
 }
 
+std::vector<const PrivatePeer*> NewLumikoChatChannel::RecentPeers() const {
+  std::vector<const PrivatePeer*> peers;
+  for (const PrivatePeer& peer : private_user_list) peers.push_back(&peer);
+  std::ranges::sort(peers, std::greater<>(), &PrivatePeer::lastActive);
+  return peers;
+}
+
 void NewLumikoChatChannel::SetMessage(int list, Value record, std::optional<std::size_t> index) {
   ChatMessages& messages = messages_[list];
   Trim(messages);
@@ -377,6 +387,8 @@ void NewLumikoChatChannel::ExistPrivate(const Value& record, const std::string& 
       private_user_list.erase(oldest);
     }
   }
+  const auto talked = std::ranges::find(private_user_list, peer, &PrivatePeer::userId);
+  if (talked != private_user_list.end()) talked->lastActive = ++privateMessages_;
   ChatMessages& conversation = private_chat_list_[peer];
   Trim(conversation);
   conversation.push_back(record);

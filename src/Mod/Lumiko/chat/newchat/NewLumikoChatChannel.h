@@ -40,6 +40,8 @@ struct PrivatePeer {
   std::string gender;
   /// Unread messages.
   bool showDot = false;
+  /// Grows with each private message of the session: the newest talk has the highest.
+  std::uint64_t lastActive = 0;
 };
 
 /// Whom a private message goes to; a window sets it when the user picks a name.
@@ -143,6 +145,8 @@ class NewLumikoChatChannel {
   void SetDot(std::string_view dotIndex);
   /// Whether any private peer has unread messages.
   bool SetPrivateDot() const;
+  /// The private peers of the session, the one talked with last first.
+  std::vector<const PrivatePeer*> RecentPeers() const;
   /// Files a record in the numbered list `Messages[list]`, at a position or at the end.
   void SetMessage(int list, Value record, std::optional<std::size_t> index = std::nullopt);
   /// A line of the client itself (userId "0") in channel 1, handed to the windows like any.
@@ -208,6 +212,7 @@ class NewLumikoChatChannel {
   std::optional<std::string> worldId_;
   std::map<std::string, ChatMessages, std::less<>> private_chat_list_;
   std::map<int, ChatMessages> messages_;
+  std::uint64_t privateMessages_ = 0;
   std::int64_t lastGlobalChatTick_ = 0;
   Timer pingTimer_;
   std::vector<Subscription> hostHooks_;

@@ -169,6 +169,75 @@ TEST_F(IdentityTest, ARenamedPlayerLogsInAgainOnHisLinkAndTheOthersSeeTheNewName
   EXPECT_EQ(ann.Take(kLogout).size(), 1U);
 }
 
+// Nicknames are not unique, and a login replaces the player of its name: a pupil who takes the
+// teacher's name must not throw him out, whether he comes after him or logs in before and waits.
+TEST_F(IdentityTest, AnotherUserOfTheSameNameReplacesNobody) {
+  TestPlayer& early = Connect();
+  ASSERT_EQ(early.Login("x", {{"password", Token("3", "Teacher")}})["result"], "ok");
+  TestPlayer& teacher = Join(Token("1", "Teacher", true));
+  TestPlayer& pupil = Join(Token("2", "Teacher"));
+  ASSERT_EQ(pupil.WorldKey(), teacher.WorldKey());
+  early.SendPacket(kEntityInfo, AsUser({}));
+  EXPECT_EQ(early.Take(kGeneral, "RELOGIN").size(), 1U) << "his name went to another meanwhile";
+
+  server::PlayerManager& players =
+      Use<WorldManager>().GetWorldByKey(teacher.WorldKey())->GetPlayerManager();
+  const Player* kept = players.GetPlayer("Teacher");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetUserId(), 1);
+  EXPECT_TRUE(players.IsOnlinePlayer(*kept));
+  for (const Value& notice : teacher.Take(kLogout)) {
+    EXPECT_NE(notice["entityId"], teacher.EntityId());
+  }
+  // The pupil is listed apart, and shown by the name that he goes by.
+  const Value& name = pupil.Login("x", {{"password", Token("2", "Teacher")}})["username"];
+  EXPECT_EQ(name, "Teacher#2");
+  pupil.SendPacket(kEntityInfo, AsUser({}));
+  const List infos = teacher.Take(kEntityInfo);
+  ASSERT_FALSE(infos.empty());
+  EXPECT_EQ(infos.back()["username"], "Teacher#2");
+  EXPECT_EQ(infos.back()["playerInfo"]["userinfo"]["nickname"], "Teacher");
+  EXPECT_EQ(players.GetPlayer("Teacher"), kept);
+
+  // The teacher himself, on a new link, still replaces his earlier login.
+  TestPlayer& back = Join(Token("1", "Teacher", true));
+  EXPECT_EQ(back.Take(kLogout).size(), 0U);
+  EXPECT_EQ(players.GetPlayer("Teacher")->GetEntityId(), back.EntityId().ToInteger().value());
+}
+
+// A peer that logs in again and again on its link, as himself or with another's token, holds
+// nothing that grows, tells the others once each time, and keeps nothing of whom he was.
+TEST_F(IdentityTest, LoginsAgainOnALinkKeepNothingOfTheOneBefore) {
+  TestPlayer& teacher = Join(Token("1", "Teacher", true));
+  TestPlayer& peer = Join(Token("2", "Pupil"));
+  server::PlayerManager& players =
+      Use<WorldManager>().GetWorldByKey(teacher.WorldKey())->GetPlayerManager();
+  teacher.Take(kLogout);
+  constexpr int kTimes = 50;
+  const std::string own = Token("2", "Pupil");
+  for (int i = 0; i < kTimes; ++i) {
+    ASSERT_EQ(peer.Login("x", {{"password", i % 2 ? own : Token("2", "Pupil")}})["result"], "ok");
+    peer.SendPacket(kEntityInfo, AsUser({{"id", 1}, {"is_employee", 1}}));
+  }
+  peer.Sync();
+  EXPECT_EQ(teacher.Take(kLogout).size(), std::size_t{kTimes});
+  EXPECT_EQ(players.GetPlayers().size(), 2U);
+  EXPECT_EQ(players.GetOnlinePlayerCount(), 2);
+
+  // The teacher's own link, logged in with a pupil's token, is that pupil's and no teacher.
+  ASSERT_EQ(teacher.Login("x", {{"password", Token("5", "Eve")}})["result"], "ok");
+  teacher.SendPacket(kEntityInfo, AsUser({{"id", 1}, {"is_employee", 1}}));
+  teacher.SendPacket(kGeneral, {{"action", "forceplaymode"}});
+  teacher.Sync();
+  const List relayed = peer.Take(kGeneral, "forceplaymode");
+  ASSERT_EQ(relayed.size(), 1U);
+  EXPECT_EQ(relayed[0]["from"]["userId"], "5");
+  EXPECT_EQ(relayed[0]["from"]["employee"], false);
+  ASSERT_NE(players.GetPlayer("Eve"), nullptr);
+  EXPECT_FALSE(players.GetPlayer("Eve")->GetIsEmployee());
+  EXPECT_EQ(players.GetPlayer("Teacher"), nullptr);
+}
+
 /// A private game on a LAN.
 class KeylessTest : public test::ServerTest {};
 

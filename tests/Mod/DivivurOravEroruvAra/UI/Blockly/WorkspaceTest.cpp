@@ -1,3 +1,7 @@
+#include <array>
+#include <vector>
+
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Statement.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Value.h"
 #include "tests/Mod/DivivurOravEroruvAra/UI/Blockly/BlocklyFixture.h"
@@ -46,6 +50,70 @@ TEST_F(BlocklyTest, LoadingLeavesOutWhatCannotStandWhereItIsWritten) {
   editor_->LoadFromXmlNodeText("not xml <");
   EXPECT_TRUE(editor_->GetBlocks().empty());
   EXPECT_EQ(editor_->SaveToXmlNodeText(), "\n<Blockly offsetX=\"8\" offsetY=\"4\"/>");
+}
+
+// The text is written as it goes, without the tree; it must stay the text of the tree, which stored
+// workspaces hold.
+TEST_F(BlocklyTest, AWorkspaceIsWrittenAsTheTextOfItsTree) {
+  std::string text = R"(<Blockly offsetX="-8" offsetY="4">
+    <Block type="if" leftUnitCount="140" topUnitCount="20"><Input name="input_statement">
+      <Block type="Log:Log"><Field name="level" label="a&amp;&quot;b" value="x&lt;y&#10;"/>
+        <Block type="Log:SetLevel"/></Block></Input></Block>
+    <Block type="Math:TwoOp" leftUnitCount="10" topUnitCount="90">
+      <Input name="left" label="" value="7"/><Input name="right"/></Block>)";
+  // Deeper than the indentation goes.
+  for (int i = 0; i < 40; ++i) text += R"(<Block type="Log:SetLevel">)";
+  for (int i = 0; i < 40; ++i) text += "</Block>";
+  editor_->LoadFromXmlNodeText(text + "</Blockly>");
+  ASSERT_EQ(editor_->GetBlocks().size(), 3u);
+
+  const std::string saved = editor_->SaveToXmlNodeText();
+  xml::Node tree = editor_->SaveToXmlNode();
+  EXPECT_EQ(saved, Helper::Node2XmlString(tree, true, false));
+  Helper::Dismantle(tree);
+  EXPECT_THAT(
+      saved,
+      testing::StartsWith(
+          "\n<Blockly offsetX=\"-8\" offsetY=\"4\">"
+          "\n\t<Block type=\"if\" leftUnitCount=\"140\" topUnitCount=\"20\">"
+          "\n\t\t<Input name=\"input_statement\" label=\"\" value=\"\">"
+          "\n\t\t\t<Block type=\"Log:Log\" leftUnitCount=\"146\" topUnitCount=\"30\">"
+          "\n\t\t\t\t<Field name=\"level\" label=\"a&amp;&quot;b\" value=\"x&lt;y&#10;\"/>"));
+  EXPECT_THAT(saved, HasSubstr("\n\t\t<Input name=\"left\" label=\"\" value=\"7\"/>\n\t\t<Field "
+                               "name=\"op\" label=\"+\" value=\"+\"/>\n\t</Block>"));
+  EXPECT_THAT(saved, Not(HasSubstr("name=\"right\"")));
+  EXPECT_THAT(saved, testing::EndsWith("\n\t</Block>\n</Blockly>"));
+}
+
+// A layout measures and places each block in turn; it must come out as measuring the whole
+// structure first and placing it then.
+TEST_F(BlocklyTest, ALayoutPlacesEveryPartAsMeasuringFirstWould) {
+  const auto xml = Helper::XmlString2Node(R"(
+    <Block type="if" leftUnitCount="140" topUnitCount="20"><Input name="input_statement">
+      <Block type="Log:Log" leftUnitCount="3" topUnitCount="900"><Input name="value">
+        <Block type="Math:TwoOp"><Input name="left"><Block type="number"/></Input></Block></Input>
+        <Block type="if"><Input name="input_statement"><Block type="Log:SetLevel"/></Input>
+          <Block type="Log:Log"/></Block></Block></Input>
+      <Block type="Log:SetLevel" leftUnitCount="-40" topUnitCount="7"/></Block>)");
+  ASSERT_TRUE(xml);
+  const auto geometry = [](Block& top) {
+    std::vector<std::array<int, 8>> parts;
+    const auto keep = [&](BlockInputField& part) {
+      parts.push_back({part.leftUnitCount, part.topUnitCount, part.widthUnitCount,
+                       part.heightUnitCount, part.maxWidthUnitCount, part.maxHeightUnitCount,
+                       part.totalWidthUnitCount, part.totalHeightUnitCount});
+    };
+    keep(top);
+    top.ForEach(keep);
+    return parts;
+  };
+  const BlockPtr inTurn = editor_->GetBlockInstanceByXmlNode(*xml->Child("Block"));
+  const BlockPtr measuredFirst = editor_->GetBlockInstanceByXmlNode(*xml->Child("Block"));
+  inTurn->UpdateLayout();
+  measuredFirst->UpdateWidthHeightUnitCount();
+  measuredFirst->UpdateLeftTopUnitCount();
+  EXPECT_EQ(geometry(*inTurn), geometry(*measuredFirst));
+  EXPECT_EQ(inTurn->GetLastNextBlock()->topUnitCount, 20 + inTurn->heightUnitCount);
 }
 
 TEST_F(BlocklyTest, AChainOfTwoThousandBlocksRoundTrips) {

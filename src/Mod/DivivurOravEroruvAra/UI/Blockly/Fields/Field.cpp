@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Shape.h"
 #include "engine/gui/Painter.h"
 
@@ -49,12 +50,12 @@ Measure Field::UpdateWidthHeightUnitCount() {
 
 std::string Field::GetValueAsString() const { return "\"" + GetValue() + "\""; }
 
-std::optional<xml::Node> Field::SaveToXmlNode() const {
-  xml::Node node{.name = "Field"};
-  node.attr.Set("name", GetName());
-  node.attr.Set("label", GetLabel());
-  node.attr.Set("value", GetValue());
-  return node;
+void Field::WriteXml(Helper::XmlSink& sink) const {
+  sink.Open("Field");
+  sink.Attribute("name", GetName());
+  sink.Attribute("label", GetLabel());
+  sink.Attribute("value", GetValue());
+  sink.Close();
 }
 
 void Field::LoadFromXmlNode(const xml::Node& node) {

@@ -19,7 +19,7 @@ class Field : public BlockInputField {
   Blockly* GetBlockly() const { return GetBlocklyElement(); }
   /// The value between double quotes, unchanged.
   std::string GetValueAsString() const override;
-  std::optional<xml::Node> SaveToXmlNode() const override;
+  void WriteXml(Helper::XmlSink& sink) const override;
   void LoadFromXmlNode(const xml::Node& node) override;
 };
 
@@ -31,7 +31,7 @@ class FieldLabel final : public Field {
   void RenderContent(gui::Painter& painter) override;
   Measure UpdateWidthHeightUnitCount() override;
   bool IsCanEdit() const override { return false; }
-  std::optional<xml::Node> SaveToXmlNode() const override { return std::nullopt; }
+  void WriteXml(Helper::XmlSink&) const override {}
   void LoadFromXmlNode(const xml::Node&) override {}
 };
 
@@ -42,7 +42,7 @@ class FieldSpace final : public Field {
   void RenderContent(gui::Painter&) override {}
   Measure UpdateWidthHeightUnitCount() override;
   bool IsCanEdit() const override { return false; }
-  std::optional<xml::Node> SaveToXmlNode() const override { return std::nullopt; }
+  void WriteXml(Helper::XmlSink&) const override {}
   void LoadFromXmlNode(const xml::Node&) override {}
 };
 

@@ -1,6 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Inputs/Input.h"
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
 
 namespace tovimar::ruz::blockly {
 
@@ -14,17 +15,15 @@ std::string Input::GetInputCode() const {
   return plugged ? plugged->GetBlockCode() : GetValue();
 }
 
-std::optional<xml::Node> Input::SaveToXmlNode() const {
+void Input::WriteXml(Helper::XmlSink& sink) const {
   const Block* plugged = GetInputBlock();
-  if (!plugged && GetLabel().empty() && GetValue().empty()) return std::nullopt;
-  xml::Node node{.name = "Input"};
-  node.attr.Set("name", GetName());
-  node.attr.Set("label", GetLabel());
-  node.attr.Set("value", GetValue());
-  if (plugged) {
-    if (auto element = plugged->SaveToXmlNode()) node.children.push_back(std::move(*element));
-  }
-  return node;
+  if (!plugged && GetLabel().empty() && GetValue().empty()) return;
+  sink.Open("Input");
+  sink.Attribute("name", GetName());
+  sink.Attribute("label", GetLabel());
+  sink.Attribute("value", GetValue());
+  if (plugged) plugged->WriteXml(sink);
+  sink.Close();
 }
 
 void Input::LoadFromXmlNode(const xml::Node& node) {

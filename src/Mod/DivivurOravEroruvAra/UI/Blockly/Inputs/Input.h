@@ -26,7 +26,7 @@ class Input : public BlockInputField {
   std::string GetValueAsString() const override { return GetInputCode(); }
 
   /// Written only when a block is plugged in or label or value is not empty.
-  std::optional<xml::Node> SaveToXmlNode() const override;
+  void WriteXml(Helper::XmlSink& sink) const override;
   /// Takes label and value; a block in the element is left to the editor's loader, which plugs it
   /// in with `PlugLoaded`.
   void LoadFromXmlNode(const xml::Node& node) override;

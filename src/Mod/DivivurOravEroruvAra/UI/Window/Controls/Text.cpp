@@ -79,8 +79,7 @@ void Text::OnUpdateLayout() {
   Extent wrapWidth = own.width;
   if (!wrapWidth && parent) wrapWidth = parent->GetLayout().GetFixedContentWidthHeight().width;
 
-  texts_.clear();
-  gui::Size measured;
+  Shaping shaping{.text = GetText(), .font = GetFont(), .lineHeight = GetLineHeight()};
   Extent lineWidth = wrapWidth;
   if (parent && parent->GetStyle()->noWrap) {
     const auto& box = parent->GetStyle();
@@ -89,11 +88,23 @@ void Text::OnUpdateLayout() {
     if (!cutWidth && box->ellipsis && box->overflowX == Overflow::Hidden) {
       cutWidth = parent->GetLayout().GetFixedContentWidthHeight().width;
     }
-    measured = LayOutSingleRun(GetText(), cutWidth, box->ellipsis);
-    if (cutWidth && !own.width) measured.width = std::min(measured.width, *cutWidth);
+    shaping.single = true;
+    shaping.width = cutWidth;
+    shaping.ellipsis = box->ellipsis;
     if (cutWidth) lineWidth = cutWidth;
   } else {
-    measured = LayOutWrapped(GetText(), wrapWidth);
+    shaping.width = wrapWidth;
+  }
+  // A long list lays its rows out again and again; a text is broken into lines once per width.
+  if (shaping != shaping_) {
+    texts_.clear();
+    measured_ = shaping.single ? LayOutSingleRun(shaping.text, shaping.width, shaping.ellipsis)
+                               : LayOutWrapped(shaping.text, shaping.width);
+    shaping_ = std::move(shaping);
+  }
+  gui::Size measured = measured_;
+  if (shaping_->single && shaping_->width && !own.width) {
+    measured.width = std::min(measured.width, *shaping_->width);
   }
   const Extents size{own.width.value_or(measured.width), own.height.value_or(measured.height)};
   // A flex box places the node itself, so its lines align within the node's own width.
@@ -106,14 +117,15 @@ void Text::OnUpdateLayout() {
 
 std::string Text::Shorten(std::string text, const gui::Font& font, double width, bool ellipsis) {
   if (gui::TextWidth(text, font) <= width) return text;
-  text.resize(gui::FitText(text, font, ellipsis ? width - kEllipsisRoom : width).size());
+  // The dots take their own width in the text's font, wider than a small font's in a large one.
+  const double room = ellipsis ? std::max(kEllipsisRoom, gui::TextWidth("...", font)) : 0;
+  text.resize(gui::FitText(text, font, width - room).size());
   return ellipsis ? text + "..." : text;
 }
 
 void Text::AlignRuns(Extent lineWidth) {
   const TextAlign align = GetTextAlign();
-  if (align == TextAlign::Left || !lineWidth) return;
-  for (Run& run : texts_) run.box.x = Indent(align, *lineWidth - run.box.width);
+  for (Run& run : texts_) run.box.x = lineWidth ? Indent(align, *lineWidth - run.box.width) : 0;
 }
 
 gui::Size Text::LayOutSingleRun(std::string text, Extent width, bool ellipsis) {

@@ -49,8 +49,22 @@ class Text final : public Element {
   void AlignRuns(Extent lineWidth);
   void Trace(Extent wrapWidth) const;
 
+  /// What the runs are made from: while it stays the same, a layout keeps them.
+  struct Shaping {
+    std::string text;
+    gui::Font font;
+    double lineHeight = 0;
+    Extent width;
+    /// One run, cut at `width`, rather than lines that wrap at it.
+    bool single = false;
+    bool ellipsis = false;
+    bool operator==(const Shaping&) const = default;
+  };
+
   std::string value_;
   std::vector<Run> texts_;
+  std::optional<Shaping> shaping_;
+  gui::Size measured_;
 };
 
 }  // namespace tovimar::ruz::ui

@@ -1,7 +1,11 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 
+#include <algorithm>
+
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
 #include "Mod/Lumiko/helper/Utils.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "engine/runtime/State.h"
 #include "host/core/Events.h"
@@ -43,10 +47,36 @@ bool IsFlying() {
   return player && player->IsFlying();
 }
 
+/// Where the keys that a classroom's list of students, open at the right edge, would cover stand
+/// meanwhile: left of it and of the buttons at its edge, each where it touches no other key.
+struct Beside {
+  std::string_view name;
+  double left;
+  double top;
+};
+constexpr Beside kBesideTheList[] = {{"jumpFeatBtn", 1390, 710},
+                                     {"upFeatBtn", 1400, 710},
+                                     {"downFeatBtn", 1400, 819},
+                                     {"shitfFeatBtn", 1401, 520},
+                                     {"flyFeatBtn", 1401, 614}};
+
+bool IsListOpen() {
+  return Use<SystemLumiko>().isLiveLesson && LiveLessonBasic::Room().windowOpenFlag;
+}
+
 /// Screen pixels: left and width by the width, top by the height, height by the width too.
 gui::Rect Place(const ButtonItem& item) {
-  return {touch::AdapterWidth(item.left), touch::AdapterHeight(item.top),
-          touch::AdapterWidth(item.width), touch::AdapterWidth(item.height)};
+  double left = item.left;
+  double top = item.top;
+  if (IsListOpen()) {
+    if (const auto* moved = std::ranges::find(kBesideTheList, item.name, &Beside::name);
+        moved != std::end(kBesideTheList)) {
+      left = moved->left;
+      top = moved->top;
+    }
+  }
+  return {touch::AdapterWidth(left), touch::AdapterHeight(top), touch::AdapterWidth(item.width),
+          touch::AdapterWidth(item.height)};
 }
 
 }  // namespace
@@ -108,6 +138,11 @@ std::shared_ptr<touch::ControlContainer> FeatKeyboard::getUIControl(const std::s
   if (container->background.empty()) container->background = item->background;
   container->Place(Place(*item));
   return container;
+}
+
+void FeatKeyboard::Replace() {
+  if (!shownOnce_) return;
+  for (const auto& [name, button] : btnList_) getUIControl(name);
 }
 
 bool FeatKeyboard::IsShown(const std::string& name) {

@@ -33,6 +33,8 @@ class FeatKeyboard {
   void StaticInit(Lifetime& owner);
   /// Nil shows; only false hides.
   void show(std::optional<bool> visible = std::nullopt);
+  /// Places the buttons again, for a classroom's list of students that opened or closed.
+  void Replace();
   void showMsgDot();
   void hideMsgDot();
   void showFlyBtn();

@@ -95,7 +95,14 @@ void ControlContainer::OnMouse(gui::MouseEvent& event) {
 }
 
 void ControlContainer::Describe(std::vector<gui::Control>& controls) const {
-  if (!items) return;
+  // A control without buttons of its own is one button, the whole of it, unless touches pass it.
+  if (!items) {
+    if (HitTest({})) {
+      controls.push_back(
+          {.kind = gui::Control::Kind::Button, .name = Name(), .rect = ScreenRect()});
+    }
+    return;
+  }
   for (const ButtonItem& item : *items) {
     if (!item.visible || item.name.empty()) continue;
     controls.push_back({.kind = gui::Control::Kind::Button,

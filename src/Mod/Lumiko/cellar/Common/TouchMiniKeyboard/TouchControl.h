@@ -99,7 +99,8 @@ class ControlContainer : public gui::Container {
   void OnPaint(gui::Painter& painter) override;
   void OnMouse(gui::MouseEvent& event) override;
   void OnTouch(gui::TouchEvent& event) override;
-  /// Its shown buttons, by name, so that the console and tests press them as a finger would.
+  /// Its shown buttons, by name, so that the console and tests press them as a finger would; a
+  /// control without buttons is one, by its own name.
   void Describe(std::vector<gui::Control>& controls) const override;
   /// A finger that holds a key lets go of it also when its control was hidden meanwhile; the mouse
   /// is a finger too.

@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
@@ -568,6 +569,7 @@ void ShowPage() {
   if (GetIdentity()) openIfClosed("bottom");
   if (GetEnvironment().IsPhone()) openIfClosed("right_btns", 1495);
   openIfClosed("video");
+  Use<FeatKeyboard>().Replace();
 }
 
 void CloseAllWindows() {
@@ -594,6 +596,8 @@ void Switch() {
     Open("right");
     if (GetEnvironment().IsPhone()) Open("right_btns", 1495);
   }
+  // The keys that the open list would cover stand beside it.
+  Use<FeatKeyboard>().Replace();
 }
 
 void ShowSubPage(std::string_view pageName) {

@@ -25,6 +25,9 @@ namespace tovimar::lumiko::newchat {
 namespace {
 
 constexpr char kTag[] = "NewChatWindowV2";
+constexpr char kFriendList[] = "Mod.Lumiko.NewFriend.NewFriendModel.GetFriendList";
+constexpr char kRequestFriends[] = "Mod.Lumiko.NewFriendController.RequestFriendList";
+constexpr char kNoPeer[] = "还没有好友，也还没有人和你私聊";
 constexpr int kPrivateChannel = 3;
 constexpr double kLogWidth = 970;
 constexpr std::size_t kMaxBubble = 792;
@@ -39,14 +42,9 @@ const ShowRecord kLogWindow{.url = NewChatWindowV2::kUrl,
                             .height = 700,
                             .zorder = 20,
                             .name = NewChatWindowV2::kPageName};
-const ShowRecord kMaskWindow{.url = NewChatWindowV2::kMaskUrl,
-                             .alignment = "_ct",
-                             .left = -960,
-                             .top = -940,
-                             .width = 3000,
-                             .height = 2000,
-                             .zorder = 10,
-                             .name = NewChatWindowV2::kMaskName};
+// The whole design canvas, whose shade also covers the bands of another screen shape.
+const ShowRecord kMaskWindow =
+    ShowRecord::FullCanvas(NewChatWindowV2::kMaskUrl, 10, NewChatWindowV2::kMaskName);
 const ShowRecord kPopWindow =
     ShowRecord::FullCanvas(NewChatWindowV2::kPopUrl, 1000, NewChatWindowV2::kPopName);
 
@@ -213,6 +211,13 @@ void NewChatWindowV2::OnSwitchChannelDisplay(int index) {
   // The line's selector names the channel that it sends on: the tab's.
   Use<NewChatEditV2>().SelectChannel(index, true);
   RanderChat(index, false);
+  // The friends are offered as they are now; the list shows the ones known until they come.
+  if (index == kPrivateChannel && Use<host::Filters>().HasFilter(kRequestFriends)) {
+    host::ApplyFilters(kRequestFriends, {MakeFunction([this](Args arguments) {
+                         if (arguments[0].IsTruthy() && Chat().current_channel == kPrivateChannel)
+                           RefreshPlayerList();
+                       })});
+  }
 }
 
 void NewChatWindowV2::SetTabsDot() {
@@ -230,27 +235,76 @@ void NewChatWindowV2::SetTabsDot() {
   if (const auto page = GetPage()) page->SetValue("tabsDot", std::move(tabs));
 }
 
+std::vector<PrivatePeer> NewChatWindowV2::Friends() {
+  std::vector<PrivatePeer> friends;
+  if (!Use<host::Filters>().HasFilter(kFriendList)) return friends;
+  const std::string own = OwnId();
+  const Value rows = host::ApplyFilters(kFriendList);
+  for (const Value& row : rows.Items()) {
+    const std::string id = row["friend_id"].TextOr();
+    if (id.empty() || id == "0" || id == own) continue;
+    friends.push_back({.userId = id,
+                       .userNickName = row["nickname"].TextOr(),
+                       .gender = row["gender"].TextOr("1")});
+  }
+  return friends;
+}
+
 void NewChatWindowV2::RefreshPlayerList() {
   const auto page = GetPage();
   if (!page) return;
   const auto& chat = Chat();
+  const auto row = [&](const PrivatePeer& peer) {
+    return Record{{"kind", "peer"},
+                  {"userId", peer.userId},
+                  {"userNickName", peer.userNickName},
+                  {"gender", peer.gender},
+                  {"showDot", peer.showDot},
+                  {"current", peer.userId == chat.private_curr_userId}};
+  };
+  // Those talked with in this session, the latest first, then the friends not among them.
   List rows;
-  for (const PrivatePeer& peer : chat.private_user_list) {
-    rows.emplace_back(Record{{"userId", peer.userId},
-                             {"userNickName", peer.userNickName},
-                             {"gender", peer.gender},
-                             {"showDot", peer.showDot},
-                             {"current", peer.userId == chat.private_curr_userId}});
+  const std::vector<const PrivatePeer*> recent = chat.RecentPeers();
+  if (!recent.empty())
+    rows.emplace_back(Record{{"kind", "heading"}, {"label", host::L("最近聊天")}});
+  for (const PrivatePeer* peer : recent) rows.emplace_back(row(*peer));
+  bool heading = false;
+  for (const PrivatePeer& peer : Friends()) {
+    if (std::ranges::find(chat.private_user_list, peer.userId, &PrivatePeer::userId) !=
+        chat.private_user_list.end())
+      continue;
+    if (!std::exchange(heading, true))
+      rows.emplace_back(Record{{"kind", "heading"}, {"label", host::L("我的好友")}});
+    rows.emplace_back(row(peer));
   }
+  if (rows.empty()) rows.emplace_back(Record{{"kind", "empty"}, {"label", host::L(kNoPeer)}});
   page->SetValues(
       {{"gridviewCon", std::move(rows)}, {"privateTab", chat.current_channel == kPrivateChannel}});
 }
 
+std::optional<ChatTarget> NewChatWindowV2::FindPeer(const std::string& userId) {
+  if (userId.empty()) return std::nullopt;
+  const auto& chat = Chat();
+  const auto talked = std::ranges::find(chat.private_user_list, userId, &PrivatePeer::userId);
+  if (talked != chat.private_user_list.end())
+    return ChatTarget{.id = userId, .nickname = talked->userNickName, .gender = talked->gender};
+  for (const PrivatePeer& peer : Friends()) {
+    if (peer.userId == userId)
+      return ChatTarget{.id = userId, .nickname = peer.userNickName, .gender = peer.gender};
+  }
+  if (chat.touser && chat.touser->id == userId) return chat.touser;
+  return std::nullopt;
+}
+
 void NewChatWindowV2::OnClickPeer(const std::string& userId) {
   auto& chat = Chat();
+  const std::optional<ChatTarget> peer = FindPeer(userId);
+  if (!peer) return;
   chat.private_curr_userId = userId;
-  for (PrivatePeer& peer : chat.private_user_list) {
-    if (peer.userId == userId) peer.showDot = false;
+  // The peer chosen is whom both windows' private lines go to.
+  chat.touser = peer;
+  for (PrivatePeer& talked : chat.private_user_list) {
+    if (talked.userId == userId) talked.showDot = false;
   }
   RanderChat(kPrivateChannel);
 }

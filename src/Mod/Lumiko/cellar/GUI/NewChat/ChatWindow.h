@@ -8,6 +8,7 @@
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "Mod/Lumiko/chat/newchat/ChatView.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 
@@ -66,8 +67,11 @@ class NewChatWindowV2 {
   /// Draws the channel again from the chat model's lists.
   void RanderChat(int index, bool isOpen = false);
   void AppendChatMessage(const Value& record, bool needrefresh = false);
-  /// A row of the private peer list was chosen.
+  /// A row of the private peer list was chosen: its conversation shows, and private lines go to
+  /// that user.
   void OnClickPeer(const std::string& userId);
+  /// A peer of the session or a friend, as a private line's target.
+  static std::optional<ChatTarget> FindPeer(const std::string& userId);
 
   void OnClickHead(const std::string& data, const std::string& words, const std::string& gender);
   void OnClickName(const std::string& data, const std::string& words, const std::string& gender);
@@ -97,6 +101,8 @@ class NewChatWindowV2 {
 
  private:
   void BindPage(host::Page& page);
+  /// The signed-in user's friends, as the friend service last fetched them.
+  static std::vector<PrivatePeer> Friends();
 
   chatview::ChatLog log_;
   chatview::BroadcastStrip strip_;

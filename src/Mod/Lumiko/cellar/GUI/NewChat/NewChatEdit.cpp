@@ -11,6 +11,7 @@ namespace tovimar::lumiko::newchat {
 namespace {
 
 constexpr int kPrivateChannel = 3;
+constexpr char kPickPeer[] = "请先在左边的列表里选择聊天对象";
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -55,6 +56,13 @@ void NewChatEditV2::OnClickSend(const std::string& name) {
       (chat.current_channel == kPrivateChannel && length > kMaxPrivateLength))
     return void(host::ShowMessageBox({.text = chatview::kTooLong}));
   if (length == 0) return;
+
+  if (chat.current_channel == kPrivateChannel) {
+    // A private line goes to the one whose conversation is on screen.
+    const auto shown = NewChatWindowV2::FindPeer(chat.private_curr_userId);
+    if (shown && (!chat.touser || chat.touser->id != shown->id)) chat.touser = shown;
+    if (!chat.touser || chat.touser->id.empty()) return chatview::RedToast(kPickPeer);
+  }
 
   text = ApplySymbols(std::move(text));
   log::Info("NewChatEdit", "{}", text);

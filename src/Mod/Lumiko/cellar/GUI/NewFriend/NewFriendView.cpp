@@ -76,8 +76,16 @@ void NewFriendView::Init(Lifetime& owner) {
   }));
   owner.Keep(
       filters.AddFilter("Mod.Lumiko.NewFriendView.Create", [] { Use<NewFriendView>().Create(); }));
-  owner.Keep(filters.AddFilter("Mod.Lumiko.NewFriendController.RequestFriendList",
-                               [] { Controller().RequestFriendList(); }));
+  // A caller may pass a function, which hears whether the list came.
+  owner.Keep(
+      filters.AddFilter("Mod.Lumiko.NewFriendController.RequestFriendList", [](Args arguments) {
+        Controller().RequestFriendList([done = arguments[0]](bool ok) { done.Call({ok}); });
+      }));
+  owner.Keep(filters.AddFilter("Mod.Lumiko.NewFriend.NewFriendModel.GetFriendList", [] {
+    List rows;
+    for (const FriendRow& row : Model().GetFriendList()) rows.emplace_back(row.ToRecord());
+    return Value(std::move(rows));
+  }));
   owner.Keep(filters.AddFilter("Mod.Lumiko.NewFriendController.RequestBlackList",
                                [] { Controller().RequestBlackList(); }));
   owner.Keep(filters.AddFilter("Mod.Lumiko.NewFriend.NewFriendModel.HasBlack",

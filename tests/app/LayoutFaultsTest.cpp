@@ -1,0 +1,177 @@
+#include <gmock/gmock.h>
+
+#include "app/console/Driver.h"
+#include "app/renderer/PageRenderer.h"
+#include "engine/gui/Screen.h"
+#include "host/ui/PageManager.h"
+#include "tests/support/app/PageChecks.h"
+#include "tests/support/host/HostTest.h"
+
+// Each fault that the layout journeys look for, on a small page that has it, and its mended twin
+// that must pass: a check that never fires would let every page through.
+
+namespace tovimar::app {
+namespace {
+
+using host::PageParams;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+/// A window of 400 x 300 at the screen's top left, which shades nothing.
+PageParams Panel(gui::Point at = {}) {
+  return {.align = gui::Anchor::LeftTop, .rect = {at.x, at.y, 400, 300}};
+}
+
+/// A button at a place of its window.
+std::string ButtonAt(std::string_view name, double left, double top, double width = 100) {
+  return fmt::format(
+      R"(<button name="{}" style="position: absolute; left: {}px; top: {}px; width: {}px; height: 40px">{}</button>)",
+      name, left, top, width, name);
+}
+
+class LayoutFaultsTest : public test::HostTest {
+ protected:
+  std::shared_ptr<host::Page> Show(std::string_view content, PageParams params) {
+    params.markup = fmt::format("<template>{}</template>", content);
+    return host::ShowPage(std::move(params));
+  }
+
+  std::vector<std::string> Faults() {
+    driver_.Pause();
+    return test::LayoutFaults(renderer_.Windows());
+  }
+
+  test::PageErrorsFail pageErrors_;
+  PageRenderer renderer_;
+  Driver driver_{2s};
+};
+
+TEST_F(LayoutFaultsTest, ButtonsThatOverlapAreAFaultAndAButtonInACardIsNot) {
+  Show(ButtonAt("first", 10, 10) + ButtonAt("second", 60, 30), Panel());
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("first \"first\" (10,10 100x40) and second")));
+  Use<host::PageManager>().CloseAll();
+
+  const auto card = Show(
+      R"(<div name="card" onclick="open" style="position: absolute; width: 300px; height: 200px">
+          <button name="inside" onclick="open">inside</button></div>)",
+      Panel());
+  card->On("open", [] {});
+  EXPECT_THAT(Faults(), IsEmpty());
+}
+
+TEST_F(LayoutFaultsTest, AButtonUnderAnotherPageIsAFaultUnlessThatPageShadesIt) {
+  Show(ButtonAt("below", 10, 10), Panel());
+  const auto cover = Show(ButtonAt("above", 250, 200), Panel());
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("below \"below\" (10,10 100x40) lies under")));
+  cover->CloseWindow();
+
+  // A panel that lets the clicks through still hides what it paints over.
+  PageParams through = Panel({50, 0});
+  through.clickThrough = true;
+  through.markup = R"(<template style="background-color: #1d2b5a"><p>panel</p></template>)";
+  const auto panel = host::ShowPage(std::move(through));
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("below \"below\" (10,10 100x40) lies under")));
+  panel->CloseWindow();
+
+  // A shade over the whole screen; one over the panel's own box only would not do.
+  const std::string shaded =
+      R"(<div style="width: 100%; height: 100%; background-color: #00000080">)" +
+      ButtonAt("above", 250, 200) + "</div>";
+  const auto small = Show(shaded, Panel());
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("lies under")));
+  small->CloseWindow();
+  Show(shaded, {});
+  EXPECT_THAT(Faults(), IsEmpty());
+}
+
+TEST_F(LayoutFaultsTest, AButtonInTheBandsBesideAShadedCanvasTakesNoPressThroughTheShade) {
+  // At 4:3 the 16:9 canvas leaves bands above and below, which its shade covers as well.
+  Use<gui::Screen>().Resize({1024, 768});
+  Show(ButtonAt("pad", 10, 700), {.align = gui::Anchor::LeftTop, .rect = {0, 0, 400, 768}});
+  const auto scaling = [](gui::Size screen) {
+    return gui::Size{screen.width / 1920, screen.width / 1920};
+  };
+  Show(R"(<div style="width: 100%; height: 100%; background-color: #00000080"><p>shade</p></div>)",
+       {.designSize = gui::Size{1920, 1080}, .scaling = scaling});
+  EXPECT_THAT(
+      Faults(),
+      ElementsAre(HasSubstr("pad \"pad\" (10,700 100x40) takes presses through the shade")));
+}
+
+TEST_F(LayoutFaultsTest, WhileADialogWaitsForItsAnswerNothingAboveItTakesInput) {
+  PageParams dialog = PageParams::Centered("", "dialog", 300, 200);
+  dialog.isTopLevel = true;
+  Show(ButtonAt("answer", 10, 10), dialog);
+  EXPECT_THAT(Faults(), IsEmpty());
+
+  Show(ButtonAt("later", 10, 10), Panel());
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("later \"later\" (10,10 100x40) takes input above")));
+}
+
+TEST_F(LayoutFaultsTest, AButtonBeyondTheScreenIsAFault) {
+  const double right = Use<gui::Screen>().GetSize().width;
+  Show(ButtonAt("edge", 290, 10), Panel({right - 400, 0}));
+  EXPECT_THAT(Faults(), IsEmpty());
+  Use<host::PageManager>().CloseAll();
+
+  // Its label is cut by the window's edge as well.
+  Show(ButtonAt("edge", 290, 10), Panel({right - 300, 0}));
+  EXPECT_THAT(Faults(), Contains(HasSubstr("edge \"edge\" (1270,10 100x40) is beyond the screen")));
+}
+
+TEST_F(LayoutFaultsTest, ATextCutWithoutItsDotsIsAFault) {
+  constexpr char kLong[] = "一段放不下的很长很长的文字";
+  struct Case {
+    std::string box;
+    bool cut;
+  };
+  for (const Case& shown : {
+           Case{"width: 80px; text-wrap: none; overflow: hidden", true},
+           Case{"width: 80px; text-wrap: none; overflow: hidden; text-overflow: ellipsis", false},
+           Case{"width: 80px; height: 30px; line-height: 24px; overflow: hidden", true},
+           Case{"width: 80px; line-height: 24px; overflow: hidden", false},
+       }) {
+    SCOPED_TRACE(shown.box);
+    Show(fmt::format(R"(<div style="{}">{}</div>)", shown.box, kLong), Panel());
+    const auto faults = Faults();
+    if (shown.cut) {
+      EXPECT_THAT(faults, ElementsAre(HasSubstr(fmt::format("the text \"{}\"", kLong))));
+    } else {
+      EXPECT_THAT(faults, IsEmpty());
+    }
+    Use<host::PageManager>().CloseAll();
+  }
+}
+
+TEST_F(LayoutFaultsTest, ATextThatSticksOutOfItsCardIsAFault) {
+  // The inner box is wider than the card that holds it, as a width that forgets the card's
+  // padding makes it.
+  for (const auto& [inner, fault] : {std::pair(240, true), std::pair(100, false)}) {
+    SCOPED_TRACE(inner);
+    Show(fmt::format(R"(<div style="width: 120px; padding: 10px; background-color: #fff1d6">
+                        <div style="width: {}px">小明同学的名字特别长</div></div>)",
+                     inner),
+         Panel());
+    const auto faults = Faults();
+    if (fault) {
+      EXPECT_THAT(faults, ElementsAre(HasSubstr("sticks out of its card (0,0 120x")));
+    } else {
+      EXPECT_THAT(faults, IsEmpty());
+    }
+    Use<host::PageManager>().CloseAll();
+  }
+}
+
+TEST_F(LayoutFaultsTest, TheTextsOfASubPageAreLookedAtToo) {
+  test::WriteFile(data_ / "inner.html",
+                  R"(<template><div style="width: 80px; text-wrap: none; overflow: hidden">
+                     一段放不下的很长很长的文字</div></template>)");
+  const auto page = Show(R"(<subpage name="body" style="width: 200px; height: 100px"/>)", Panel());
+  page->ShowSubPage("body", "inner.html");
+  EXPECT_THAT(Faults(), ElementsAre(HasSubstr("inner.html: the text")));
+}
+
+}  // namespace
+}  // namespace tovimar::app
