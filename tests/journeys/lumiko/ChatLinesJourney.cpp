@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
+#include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -283,6 +284,21 @@ TEST_P(LumikoChatLines, ThePrivateTabOffersFriendsAndRecentPeersEachAtOneClick) 
   EXPECT_THAT(a.LayoutFaults(), testing::IsEmpty());
   a.Click("chat_peer_" + bId);
   a.Type(NewChatEditV2::kInput, "你好小绿");
+
+  // Somebody else named meanwhile, and the friend on screen removed: the line goes to nobody and
+  // stays; a click on the row that is left draws the list as it is, and the tab fetches it again.
+  a.Activate();
+  Chat().touser = lumiko::ChatTarget{.id = cId, .nickname = "小紫"};
+  Use<lumiko::NewFriendModel>().DeleteFriendByUser(std::stoll(bId));
+  a.Key("Return");
+  a.Until("请先在左边的列表里选择聊天对象");
+  a.Click("chat_peer_" + bId);
+  a.Until([&] { return peers(a) == std::vector<std::string>{"还没有好友，也还没有人和你私聊"}; });
+  a.Click("chat_tab_3");
+  a.Until([&] { return peers(a) == std::vector<std::string>{"我的好友", "小绿"}; });
+  a.Click("chat_peer_" + bId);
+  EXPECT_EQ(TextOf(Use<NewChatEditV2>().GetPage(), NewChatEditV2::kInput), "你好小绿");
+  a.Click(NewChatEditV2::kInput);
   a.Key("Return");
   b.Until([&] { return LastWhisper(b, aId) == "你好小绿"; });
   a.Until([&] { return peers(a) == std::vector<std::string>{"最近聊天", "小绿"}; });
