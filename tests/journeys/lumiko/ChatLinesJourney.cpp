@@ -329,6 +329,52 @@ TEST_P(LumikoChatLines, ThePrivateTabOffersFriendsAndRecentPeersEachAtOneClick) 
   c.Until([&] { return LastWhisper(c, aId) == "再见"; });
 }
 
+TEST_P(LumikoChatLines, ALongPeerListScrollsToItsLastFriendAboveTheLine) {
+  App& a = SignedIn("13900000457", "小蓝");
+  const std::string aId = IdOf(a);
+  for (int i = 0; i < 30; ++i) {
+    const std::string no = fmt::format("9{:05}", i);
+    lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, '2026-12-01 08:00:00')",
+                 {no, fmt::format("一个名字很长很长的朋友{}", i)});
+    lumiko_->Sql(
+        "INSERT INTO contacts(userId, friendId, createdAt) "
+        "SELECT ?, id, '2026-12-01 08:00:00' FROM users WHERE no = ?",
+        {std::stoll(aId), no});
+  }
+  a.Activate();
+  Use<NewChatWindowV2>().ShowAllPage();
+  a.UntilPage(NewChatWindowV2::kPageName);
+  a.Click("chat_tab_3");
+  a.Until("我的好友");
+  const std::string last =
+      Use<NewChatWindowV2>().GetPage()->GetValue("gridviewCon").Items().back()["userId"].TextOr();
+  const auto controls = [] { return Use<gui::Screen>().Root().ListControls(); };
+  const auto shown = [&](const std::string& name) {
+    const std::vector<gui::Control> all = controls();
+    const auto found = std::ranges::find(all, name, &gui::Control::name);
+    return found == all.end() ? gui::Rect{} : found->rect;
+  };
+  // The wheel turns over the first row in view, as far as the list goes.
+  for (const gui::Control& control : controls()) {
+    if (control.name.starts_with("chat_peer_") && !control.rect.IsEmpty()) {
+      Use<gui::Screen>().MoveMouse(control.rect.Center());
+      break;
+    }
+  }
+  for (int turn = 0; turn < 40; ++turn) Use<gui::Screen>().TurnWheel(-3);
+  a.Advance(std::chrono::seconds(1));
+  Shot(a, "full-private-long-list");
+
+  // The last friend can be reached, and no row lies under the line to type in.
+  EXPECT_FALSE(shown("chat_peer_" + last).IsEmpty());
+  const double line = shown(NewChatEditV2::kInput).y;
+  for (const gui::Control& control : controls()) {
+    if (control.name.starts_with("chat_peer_") && !control.rect.IsEmpty()) {
+      EXPECT_LE(control.rect.Bottom(), line) << control.name;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatLines, kLumikoScreens,
                          [](const auto& info) { return std::string(info.param.size); });
 
