@@ -352,12 +352,15 @@ void Hud::Paint(gui::Painter& painter) const {
     }
   }
   if (!slots.empty()) PaintItemBar(painter, *this);
-  if (tips) PaintTips(painter, *this, *tips);
   if (!status.empty()) {
     const HeadOnLine line{status, kMuted, 12};
     const double width = gui::TextWidth(status, {.size = line.fontSize, .bold = true});
     PaintTag(painter, line, size.width - kMargin - width / 2 - 7, size.height - kMargin);
   }
+}
+
+void Hud::PaintKeyHelp(gui::Painter& painter) const {
+  if (tips) PaintTips(painter, *this, *tips);
 }
 
 std::vector<std::string> Hud::Texts() const {

@@ -44,7 +44,10 @@ struct Hud {
   };
 
   static Hud Capture(const scene::Camera& camera, scene::Viewport size, bool withTips);
+  /// Paints all but the key help, which lies above the groups that mods lay over the world.
   void Paint(gui::Painter& painter) const;
+  /// Paints the key help, if it is shown.
+  void PaintKeyHelp(gui::Painter& painter) const;
   /// Names, signs, the held item and the status. The key help, which never changes, is left out.
   std::vector<std::string> Texts() const;
   /// The slot of the item bar at a point of the screen.

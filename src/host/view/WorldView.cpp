@@ -47,6 +47,20 @@ void OfferMouseButton(gui::MouseEvent& event) {
   event.button = *button;
 }
 
+/// Draws the key help of the frame that the world view drew last. The mouse passes through it.
+class KeyHelpLayer : public gui::Container {
+ public:
+  KeyHelpLayer() : Container(WorldView::kKeyHelpLayer) {
+    Place(gui::Anchor::Fill, {});
+    SetClickThrough(true);
+  }
+
+ private:
+  void OnPaint(gui::Painter& painter) override {
+    if (const Hud* hud = Use<WorldView>().ShownHud()) hud->PaintKeyHelp(painter);
+  }
+};
+
 }  // namespace
 
 Subscription WorldView::Open() {
@@ -59,8 +73,10 @@ Subscription WorldView::Open() {
   }
   Use<SelectionManager>().Clear();
   Use<gui::Screen>().Invalidate();
+  const auto keyHelp = Use<gui::Screen>().Root().Add<KeyHelpLayer>();
 
-  return Subscription(lifetime_.Bind([this] {
+  return Subscription(lifetime_.Bind([this, keyHelp] {
+    keyHelp->Remove();
     picture_.reset();
     shown_.reset();
     image_ = {};

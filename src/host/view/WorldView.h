@@ -29,6 +29,11 @@ class WorldView : public gui::Scene {
   std::vector<std::string> ShownTexts() const;
   /// Where the key help was drawn last, if it was.
   std::optional<gui::Rect> ShownTips() const { return shown_ ? shown_->hud.tips : std::nullopt; }
+  /// The name of the layer that draws the key help: above the groups that mods lay over the
+  /// world at a layer below pages, such as a building bar along the bottom, and below pages.
+  static constexpr char kKeyHelpLayer[] = "KeyHelp";
+  /// What was written over the world in the frame drawn last, if one was.
+  const Hud* ShownHud() const { return shown_ ? &shown_->hud : nullptr; }
 
   /// The bare world, by default as the player sees it; empty while none is open.
   gui::Image TakeScreenShot(scene::Viewport size, const std::optional<scene::Camera>& camera = {});

@@ -72,6 +72,9 @@ void App::ExpectControlsInsideWindows() {
 
 std::vector<std::string> App::LayoutFaults() {
   GetDriver().Pause();
+  // What the world view draws over the world is known once it is drawn: draw the frame that a
+  // person would see now.
+  Use<gui::Screen>().Frame();
   return test::LayoutFaults(application_->GetRenderer().Windows());
 }
 

@@ -253,17 +253,22 @@ void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::Page
   }
 }
 
-/// The world's key help, which a window hides in part, unless that window shades all below it.
+/// The world's key help, which a window above its layer hides in part, unless that window shades
+/// all below it. A page that would shade but paints no shade over the help dims nothing.
 void AddTipsCovered(gui::Screen& screen,
                     const std::vector<std::shared_ptr<app::PageWindow>>& windows,
                     std::vector<std::string>& faults) {
   const host::WorldView* world = FindModule<host::WorldView>();
   const std::optional<gui::Rect> tips = world ? world->ShownTips() : std::nullopt;
   if (!tips) return;
-  // Below a shade, whatever lies over the help lies over a shaded one.
-  if (std::ranges::any_of(screen.Root().Children(), [&](const auto& window) {
-        return window->IsShown() && Shades(*window, windows);
-      })) {
+  const auto& natives = screen.Root().Children();
+  const auto layer = std::ranges::find_if(
+      natives, [](const auto& native) { return native->Name() == host::WorldView::kKeyHelpLayer; });
+  const auto above = layer == natives.end() ? natives.begin() : std::next(layer);
+  const auto shadesTips = [&](const gui::Container& window) {
+    return window.IsShown() && Shades(window, windows) && PaintsAt(window, tips->Center());
+  };
+  if (std::any_of(above, natives.end(), [&](const auto& window) { return shadesTips(*window); })) {
     return;
   }
   constexpr int kSteps = 4;
@@ -271,13 +276,11 @@ void AddTipsCovered(gui::Screen& screen,
     for (int row = 0; row <= kSteps; ++row) {
       const gui::Point at{tips->x + tips->width * column / kSteps,
                           tips->y + tips->height * row / kSteps};
-      const auto hit = screen.ContainerAt(at);
-      if (!hit) continue;
-      for (const auto& window : screen.Root().Children()) {
-        if (!window->Encloses(*hit) || Shades(*window, windows)) continue;
-        const app::PageWindow* page = PageWindowOf(*window, windows);
+      for (auto window = above; window != natives.end(); ++window) {
+        if (!(*window)->IsShown() || !PaintsAt(**window, at)) continue;
+        const app::PageWindow* page = PageWindowOf(**window, windows);
         faults.push_back(fmt::format("the key help {} lies under {}", Where(*tips),
-                                     page ? page->GetPage().TemplatePath() : window->Name()));
+                                     page ? page->GetPage().TemplatePath() : (*window)->Name()));
         return;
       }
     }
