@@ -270,13 +270,6 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   app.Click("confirm");
   app.UntilClosed("AlertWindow");
   SignInLong(app);
-  // A phone's stick and keys keep their places on the screen, the building bar its own on the
-  // design canvas: it lies over the stick at 4:3 and over the lower action keys.
-  if (GetParam().touch) {
-    for (const char* key : {"center ", "newchatBtnUIControl", "downFeatBtnUIControl"}) {
-      notes_.Know(key, "LumikoQuickSelectBar");
-    }
-  }
   ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
   app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
   app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });

@@ -150,6 +150,14 @@ bool FeatKeyboard::IsShown(const std::string& name) {
   return found && found->IsVisible();
 }
 
+std::vector<gui::Rect> FeatKeyboard::ShownRects() {
+  std::vector<gui::Rect> rects;
+  for (const auto& [name, button] : btnList_) {
+    if (IsShown(name)) rects.push_back(getUIControl(name)->ScreenRect());
+  }
+  return rects;
+}
+
 void FeatKeyboard::show(std::optional<bool> visible) {
   shownOnce_ = true;
   for (auto& [name, button] : btnList_) getUIControl(name)->SetVisible(visible != false);

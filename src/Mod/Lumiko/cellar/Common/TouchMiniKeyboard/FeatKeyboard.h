@@ -44,6 +44,8 @@ class FeatKeyboard {
 
   std::shared_ptr<touch::ControlContainer> getUIControl(const std::string& name);
   bool IsShown(const std::string& name);
+  /// Where the shown buttons lie on the screen.
+  std::vector<gui::Rect> ShownRects();
   bool isClickFly() const { return isClickFly_; }
 
  private:

@@ -1,10 +1,16 @@
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Color.h"
+#include "engine/gui/Screen.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/core/GameMode.h"
 #include "host/items/Inventory.h"
@@ -62,8 +68,32 @@ const std::vector<DivStyle>& StyleData() {
 constexpr int kSlotsLeft = 180;
 constexpr int kSlotPitch = 146;
 
+/// The bar's place on the design canvas.
+constexpr gui::Rect kBarRect{199, 884, 1523, 196};
+
+/// `length` pixels of the design, at the bar's scale.
+std::string Px(double length, double scale) { return fmt::format("{}px", length * scale); }
+
+/// A style of the bar's page, each length in it at the bar's scale.
+std::string Scaled(std::string_view style, double scale) {
+  if (scale == 1) return std::string(style);
+  std::string scaled;
+  for (const std::string_view piece : text::Split(style, ";")) {
+    const auto colon = piece.find(':');
+    const std::string_view value =
+        colon == std::string_view::npos ? std::string_view{} : text::Trim(piece.substr(colon + 1));
+    double number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    const bool length =
+        !value.empty() && error == std::errc{} && end == value.data() + value.size();
+    scaled += length ? fmt::format("{}: {};", piece.substr(0, colon), number * scale)
+                     : fmt::format("{};", piece);
+  }
+  return scaled;
+}
+
 /// The nine slots, each with its control name, its place and what the hand holds there.
-List SlotRows() {
+List SlotRows(double scale) {
   const auto& inventory = Use<host::Inventory>();
   List rows;
   for (int index = 1; index <= LumikoQuickSelectBar::static_view_len; ++index) {
@@ -77,21 +107,58 @@ List SlotRows() {
     const Value colour =
         type ? Value(gui::Color::Rgb(type->GetBlockColorByData(stack.blockData)).ToString())
              : Value();
-    rows.emplace_back(
-        Record{{"index", index},
-               {"name", fmt::format("quickItem{}", index)},
-               {"item", type ? Value(type->text.empty() ? type->name : type->text) : Value("")},
-               {"icon", icon},
-               {"colour", colour},
-               {"style", fmt::format("position: absolute; left: {}px; top: 32px; width: 132px; "
-                                     "height: 131px; background: url({})",
-                                     kSlotsLeft + (index - 1) * kSlotPitch,
-                                     LumikoQuickSelectBar::GetIconUrl(background))}});
+    rows.emplace_back(Record{
+        {"index", index},
+        {"name", fmt::format("quickItem{}", index)},
+        {"item", type ? Value(type->text.empty() ? type->name : type->text) : Value("")},
+        {"icon", icon},
+        {"colour", colour},
+        {"style",
+         fmt::format("position: absolute; left: {}; top: {}; width: {}; "
+                     "height: {}; background: url({})",
+                     Px(kSlotsLeft + (index - 1) * kSlotPitch, scale), Px(32, scale),
+                     Px(132, scale), Px(131, scale), LumikoQuickSelectBar::GetIconUrl(background))},
+        {"pictureStyle", fmt::format("position: absolute; left: {}; top: {}; width: {}; height: {}",
+                                     Px(30, scale), Px(14, scale), Px(72, scale), Px(72, scale))},
+        {"swatchStyle",
+         fmt::format("border-radius: {}; border: {} solid #ffffff", Px(14, scale), Px(3, scale))},
+        {"labelStyle",
+         fmt::format("position: absolute; left: {0}; right: {0}; top: {1}; height: {2}; "
+                     "font-size: {3}; line-height: {2}; color: #2f5f9a",
+                     Px(4, scale), Px(90, scale), Px(30, scale), Px(20, scale))}});
   }
   return rows;
 }
 
 }  // namespace
+
+/// Its own place, but on a touch screen, whose stick and action keys keep their places on the
+/// screen, the free band along the bottom between the stick's pad and the keys, at the size that
+/// fits it.
+LumikoQuickSelectBar::Placement LumikoQuickSelectBar::PlaceBar() {
+  if (!touch::IsTouchPlatform() || !FindModule<gui::Screen>()) return {kBarRect};
+  constexpr double kGap = 12;
+  const gui::Size screen = Use<gui::Screen>().GetSize();
+  const gui::Size scale = DesignScale(screen);
+  const gui::Point origin{std::floor((screen.width - kDesignSize.width * scale.width) / 2),
+                          std::floor((screen.height - kDesignSize.height * scale.height) / 2)};
+  const double barTop = origin.y + kBarRect.y * scale.height;
+  const auto onCanvas = [&](double x) { return (x - origin.x) / scale.width; };
+  double left = kBarRect.x;
+  double right = kBarRect.Right();
+  const auto pad = Use<DirectionRocker>().getContainer();
+  if (pad->IsShown() && pad->ScreenRect().Bottom() > barTop) {
+    left = std::max(left, onCanvas(pad->ScreenRect().Right()) + kGap);
+  }
+  for (const gui::Rect& key : Use<FeatKeyboard>().ShownRects()) {
+    if (key.Bottom() <= barTop || onCanvas(key.Right()) <= left) continue;
+    right = std::min(right, onCanvas(key.x) - kGap);
+  }
+  if (right - left >= kBarRect.width) return {kBarRect};
+  const double factor = std::max(right - left, 0.0) / kBarRect.width;
+  const double height = kBarRect.height * factor;
+  return {{left, kBarRect.Bottom() - height, right - left, height}, factor};
+}
 
 void LumikoQuickSelectBar::OnInit() {
   if (std::exchange(listened_, true)) return;
@@ -102,12 +169,14 @@ void LumikoQuickSelectBar::ShowPage(bool bShow) {
   ui_.CloseWindow();
   ui_ = {};
   if (!bShow) return;
+  placement_ = PlaceBar();
+  const gui::Rect& rect = placement_.rect;
   ui_ = AdaptWindow::QuickWindow({.url = "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.html",
                                   .alignment = "_lt",
-                                  .left = 199,
-                                  .top = 884,
-                                  .width = 1523,
-                                  .height = 196,
+                                  .left = rect.x,
+                                  .top = rect.y,
+                                  .width = rect.width,
+                                  .height = rect.height,
                                   // With the HUD, under the pages and dialogs that open over
                                   // it while the user builds, such as the save dialog.
                                   .zorder = kHudLayer,
@@ -115,15 +184,21 @@ void LumikoQuickSelectBar::ShowPage(bool bShow) {
   if (const auto page = ui_.GetPage()) {
     for (const char* control :
          {"quickbarbg", "bagbtn", "itemblueitembg", "itemwhitebordsmall", "itemyellowbord"}) {
-      page->SetValue(fmt::format("{}Style", control), GetHTMLDivStyle(control));
+      page->SetValue(fmt::format("{}Style", control),
+                     Scaled(GetHTMLDivStyle(control), placement_.scale));
     }
-    page->SetValue("customBtnNodes", SlotRows());
+    page->SetValue(
+        "bagPlaceStyle",
+        Scaled("position: absolute; left: 49; top: 37; width: 85; height: 127", placement_.scale));
+    page->SetValue("customBtnNodes", SlotRows(placement_.scale));
   }
 }
 
 void LumikoQuickSelectBar::Refresh(std::optional<double> nDelayTime) const {
   if (!IsOpen()) return;
-  if (const auto page = ui_.GetPage()) page->SetValue("customBtnNodes", SlotRows());
+  if (const auto page = ui_.GetPage()) {
+    page->SetValue("customBtnNodes", SlotRows(placement_.scale));
+  }
   ui_.Refresh(std::chrono::duration_cast<Duration>(
       std::chrono::duration<double>(nDelayTime.value_or(kDefaultDelay))));
 }

@@ -7,6 +7,7 @@
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
+#include "engine/gui/Geometry.h"
 
 namespace tovimar::lumiko {
 
@@ -35,6 +36,15 @@ class LumikoQuickSelectBar {
 
  private:
   AdaptWindow ui_;
+  /// Where the open bar lies on the design canvas, and the factor by which it is drawn there.
+  struct Placement {
+    gui::Rect rect;
+    double scale = 1;
+  };
+
+  static Placement PlaceBar();
+
+  Placement placement_;
   Lifetime listening_;
   bool listened_ = false;
 };
