@@ -7,6 +7,7 @@
 #include <span>
 
 #include "engine/gui/Painter.h"
+#include "engine/gui/Screen.h"
 #include "engine/scene/Mesh.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
@@ -109,6 +110,26 @@ std::string CaptureStatus() {
   const std::string place = fmt::format("{} {} {}", pos.x, pos.y, pos.z);
   const std::size_t selected = Use<SelectionManager>().CountSelected();
   return selected == 0 ? place : L("已选择 {} 个方块", selected) + "    " + place;
+}
+
+/// The right edge for the status: left of every window shown over the bottom right corner of the
+/// screen that is narrower than the screen, a window over the whole of it hiding the status anyway.
+double StatusRight(gui::Size size) {
+  double right = size.width - kMargin;
+  auto* screen = FindModule<gui::Screen>();
+  if (!screen) return right;
+  const auto& windows = screen->Root().Children();
+  // Each pass moves left of one window; a window that it passes once is left behind.
+  for (std::size_t pass = 0; pass < windows.size(); ++pass) {
+    const Point corner{right - 1, size.height - kMargin - 6};
+    const auto over = std::ranges::find_if(windows, [&](const auto& window) {
+      const Rect bounds = window->ScreenRect();
+      return window->IsShown() && bounds.width < size.width && bounds.Contains(corner);
+    });
+    if (over == windows.end()) break;
+    right = (*over)->ScreenRect().x - kMargin;
+  }
+  return right;
 }
 
 Rect BarRect(const Hud& hud) {
@@ -273,6 +294,8 @@ Hud Hud::Capture(const scene::Camera& camera, scene::Viewport size, bool withTip
   Hud hud{.size = {static_cast<double>(size.width), static_cast<double>(size.height)},
           .labels = CaptureLabels(camera, size),
           .status = CaptureStatus(),
+          .statusRight =
+              StatusRight({static_cast<double>(size.width), static_cast<double>(size.height)}),
           .tips = withTips};
   if (Use<GameMode>().IsEditor() && ApplyFilters("QuickSelectBar.ShowPage", {true}).IsTruthy()) {
     const Inventory& inventory = Use<Inventory>();
@@ -295,7 +318,8 @@ void Hud::Paint(gui::Painter& painter) const {
   if (!status.empty()) {
     const HeadOnLine line{status, kMuted, 12};
     const double width = gui::TextWidth(status, {.size = line.fontSize, .bold = true});
-    PaintTag(painter, line, size.width - kMargin - width / 2 - 7, size.height - kMargin);
+    const double right = statusRight > 0 ? statusRight : size.width - kMargin;
+    PaintTag(painter, line, right - width / 2 - 7, size.height - kMargin);
   }
 }
 

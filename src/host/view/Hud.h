@@ -59,6 +59,9 @@ struct Hud {
   std::vector<Slot> slots;
   std::size_t handIndex = 0;
   std::string status;
+  /// Where the status ends on the right: the screen's edge, or left of the windows that cover the
+  /// bottom right corner, such as a panel that runs down the right edge.
+  double statusRight = 0;
   bool tips = false;
 };
 
