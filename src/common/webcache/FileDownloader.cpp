@@ -100,6 +100,8 @@ class FileDownloader::Download : public std::enable_shared_from_this<Download> {
 
   void Answer(const Result<std::string>& result) {
     isFetching = false;
+    // Without notices of each step nothing else replaces the one that asked to wait.
+    if (!style_.progressNotices) ShowNotice("", 0ms);
     std::exchange(done_, {})(result);
   }
 

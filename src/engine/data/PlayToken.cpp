@@ -89,6 +89,16 @@ std::optional<Record> Part(std::string_view token, std::size_t index) {
   return decoded->Fields();
 }
 
+/// What a token states of itself, as it may go into a log line or an answer: visible ASCII only
+/// (a line break could forge a line of the log) and short.
+std::string Printable(std::string_view stated) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown;
+  for (const char c : stated.substr(0, kLongest)) shown += (c > ' ' && c < 0x7f) ? c : '?';
+  if (stated.size() > kLongest) shown += "...";
+  return shown;
+}
+
 bool NamesAudience(const Value& audience) {
   if (audience.IsString()) return audience == kAudience;
   for (const Value& each : audience.Items()) {
@@ -206,7 +216,8 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
   const Value c(*claims);
   const std::string issuer = c["iss"].TextOr();
   const auto key = std::ranges::find(keys_, issuer, &Key::issuer);
-  if (key == keys_.end()) return Fail("no key for the play token's issuer \"{}\"", issuer);
+  if (key == keys_.end())
+    return Fail("no key for the play token's issuer \"{}\"", Printable(issuer));
   if (!IsSignedBy(token, key->key.get())) {
     return Fail("the play token's signature is not {}'s", issuer);
   }

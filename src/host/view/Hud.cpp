@@ -256,35 +256,92 @@ void PaintItemBar(gui::Painter& painter, const Hud& hud) {
   }
 }
 
-void PaintTips(gui::Painter& painter, const Hud& hud) {
-  constexpr double kLine = 20;
-  constexpr double kPadding = 12;
-  const gui::Font keysFont{.size = 12, .bold = true};
-  const gui::Font actionFont{.size = 12};
+std::vector<Tip> TipsOf(const Hud& hud) {
   std::vector<Tip> tips(kMovingTips.begin(), kMovingTips.end());
-  if (!hud.slots.empty()) tips.insert(tips.begin(), kBuildingTips.begin(), kBuildingTips.end());
+  if (hud.building) tips.insert(tips.begin(), kBuildingTips.begin(), kBuildingTips.end());
+  return tips;
+}
 
-  double keysWidth = 0;
+constexpr double kTipLine = 20;
+constexpr double kTipPadding = 12;
+const gui::Font kTipKeysFont{.size = 12, .bold = true};
+const gui::Font kTipActionFont{.size = 12};
+
+double TipKeysWidth(const std::vector<Tip>& tips) {
+  double width = 0;
+  for (const Tip& tip : tips) {
+    width = std::max(width, std::ceil(gui::TextWidth(L(tip.keys), kTipKeysFont)) + kTipPadding);
+  }
+  return width;
+}
+
+/// In the bottom-left corner, and above the item bar where they would meet.
+Rect TipsPanel(const Hud& hud) {
+  const std::vector<Tip> tips = TipsOf(hud);
   double actionWidth = 0;
   for (const Tip& tip : tips) {
-    keysWidth = std::max(keysWidth, std::ceil(gui::TextWidth(L(tip.keys), keysFont)) + kPadding);
-    actionWidth = std::max(actionWidth, std::ceil(gui::TextWidth(L(tip.action), actionFont)));
+    actionWidth = std::max(actionWidth, std::ceil(gui::TextWidth(L(tip.action), kTipActionFont)));
   }
-  const double height = static_cast<double>(tips.size()) * kLine + 2 * kPadding - 4;
-  Rect panel{kMargin, hud.size.height - kMargin - height, keysWidth + actionWidth + 2 * kPadding,
-             height};
-  if (const Rect bar = BarRect(hud); panel.Right() > bar.x) panel.y -= bar.height + kSlotGap;
-  PaintPanel(painter, panel, 12);
+  const double height = static_cast<double>(tips.size()) * kTipLine + 2 * kTipPadding - 4;
+  Rect panel{kMargin, hud.size.height - kMargin - height,
+             TipKeysWidth(tips) + actionWidth + 2 * kTipPadding, height};
+  if (const Rect bar = BarRect(hud); !hud.slots.empty() && panel.Right() > bar.x) {
+    panel.y -= bar.height + kSlotGap;
+  }
+  return panel;
+}
 
-  Point at = panel.Position() + Point{kPadding, kPadding};
+/// The top of the highest window over a part of `panel`, if any: a mod's own bar or log along the
+/// bottom of the screen would hide the help.
+std::optional<double> TopOfWindowsOver(const Rect& panel) {
+  constexpr int kSteps = 4;
+  gui::Screen& screen = *FindModule<gui::Screen>();
+  std::optional<double> top;
+  for (int column = 0; column <= kSteps; ++column) {
+    for (int row = 0; row <= kSteps; ++row) {
+      const Point at{panel.x + panel.width * column / kSteps,
+                     panel.y + panel.height * row / kSteps};
+      const auto hit = screen.ContainerAt(at);
+      if (!hit) continue;
+      for (const auto& window : screen.Root().Children()) {
+        if (!window->Encloses(*hit)) continue;
+        const double windowTop = window->ScreenRect().y;
+        top = top ? std::min(*top, windowTop) : windowTop;
+      }
+    }
+  }
+  return top;
+}
+
+/// Where the help stands clear of the windows, lifted above each that would hide it, as long as
+/// the screen has room; else in its corner.
+Rect PlaceTips(const Hud& hud) {
+  const Rect corner = TipsPanel(hud);
+  if (!FindModule<gui::Screen>()) return corner;
+  Rect panel = corner;
+  constexpr int kMostLifts = 8;
+  for (int lift = 0; lift < kMostLifts; ++lift) {
+    const std::optional<double> top = TopOfWindowsOver(panel);
+    if (!top) return panel;
+    panel.y = *top - kSlotGap - panel.height;
+    if (panel.y < kMargin) break;
+  }
+  return corner;
+}
+
+void PaintTips(gui::Painter& painter, const Hud& hud, const Rect& panel) {
+  const std::vector<Tip> tips = TipsOf(hud);
+  const double keysWidth = TipKeysWidth(tips);
+  PaintPanel(painter, panel, 12);
+  Point at = panel.Position() + Point{kTipPadding, kTipPadding};
   for (const Tip& tip : tips) {
-    painter.SetFont(keysFont);
+    painter.SetFont(kTipKeysFont);
     painter.SetPen(gui::kWhite);
     painter.DrawText(at, L(tip.keys));
-    painter.SetFont(actionFont);
+    painter.SetFont(kTipActionFont);
     painter.SetPen(kMuted);
     painter.DrawText(at + Point{keysWidth, 0}, L(tip.action));
-    at.y += kLine;
+    at.y += kTipLine;
   }
 }
 
@@ -295,13 +352,15 @@ Hud Hud::Capture(const scene::Camera& camera, scene::Viewport size, bool withTip
           .labels = CaptureLabels(camera, size),
           .status = CaptureStatus(),
           .statusRight =
-              StatusRight({static_cast<double>(size.width), static_cast<double>(size.height)}),
-          .tips = withTips};
-  if (Use<GameMode>().IsEditor() && ApplyFilters("QuickSelectBar.ShowPage", {true}).IsTruthy()) {
+              StatusRight({static_cast<double>(size.width), static_cast<double>(size.height)})};
+  // Also where a mod's own bar stands for the item bar.
+  hud.building = Use<GameMode>().IsEditor();
+  if (hud.building && ApplyFilters("QuickSelectBar.ShowPage", {true}).IsTruthy()) {
     const Inventory& inventory = Use<Inventory>();
     for (const ItemStack& stack : inventory.slots) hud.slots.push_back(CaptureSlot(stack));
     hud.handIndex = inventory.handIndex;
   }
+  if (withTips) hud.tips = PlaceTips(hud);
   return hud;
 }
 
@@ -314,7 +373,7 @@ void Hud::Paint(gui::Painter& painter) const {
     }
   }
   if (!slots.empty()) PaintItemBar(painter, *this);
-  if (tips) PaintTips(painter, *this);
+  if (tips) PaintTips(painter, *this, *tips);
   if (!status.empty()) {
     const HeadOnLine line{status, kMuted, 12};
     const double width = gui::TextWidth(status, {.size = line.fontSize, .bold = true});

@@ -62,7 +62,10 @@ struct Hud {
   /// Where the status ends on the right: the screen's edge, or left of the windows that cover the
   /// bottom right corner, such as a panel that runs down the right edge.
   double statusRight = 0;
-  bool tips = false;
+  /// In the editor mode, whose keys the help lists first.
+  bool building = false;
+  /// Where the key help stands, when it is shown.
+  std::optional<gui::Rect> tips;
 };
 
 }  // namespace tovimar::host

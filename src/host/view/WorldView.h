@@ -27,6 +27,8 @@ class WorldView : public gui::Scene {
 
   /// What is written over the world now; see Hud::Texts.
   std::vector<std::string> ShownTexts() const;
+  /// Where the key help was drawn last, if it was.
+  std::optional<gui::Rect> ShownTips() const { return shown_ ? shown_->hud.tips : std::nullopt; }
 
   /// The bare world, by default as the player sees it; empty while none is open.
   gui::Image TakeScreenShot(scene::Viewport size, const std::optional<scene::Camera>& camera = {});

@@ -214,6 +214,8 @@ TEST_F(WebCacheTest, AClientsNoticeStyleShowsTheFirstNoticeOnlyInItsColour) {
   ASSERT_EQ(notices.size(), 1U);
   EXPECT_EQ(notices[0].text, "house: 正在下载中,请耐心等待");
   EXPECT_EQ(notices[0].color, "255 0 0");
+  // Once the file is there, nothing asks to wait for it any more.
+  EXPECT_TRUE(Use<host::Notices>().Shown().empty());
 }
 
 TEST_F(WebCacheTest, AListIsServedFromTheStoreFirstAndThenFetchedInOrder) {

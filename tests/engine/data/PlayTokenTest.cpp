@@ -105,6 +105,58 @@ TEST(PlayToken, WhatAnAttackerTriesIsRefused) {
   EXPECT_TRUE(verifier.Verify(good, kNow));
 }
 
+TEST(PlayToken, AnUnknownIssuerIsShownWithoutWhatCouldForgeALogLine) {
+  const Verifier verifier = Keys().OnlyLumiko();
+  const std::string token = Unsigned(R"({"alg":"ES256","typ":"JWT"})",
+                                     R"({"iss":"x\n2030-01-01 info [Server] forged","sub":"7"})");
+  const auto identity = verifier.Verify(token, kNow);
+  ASSERT_FALSE(identity);
+  EXPECT_EQ(identity.Message(),
+            "no key for the play token's issuer \"x?2030-01-01?info?[Server]?forged\"");
+}
+
+/// Public keys of the right kind on other curves: P-384 and the one that some coins use.
+constexpr std::string_view kOtherCurves[] = {
+    "-----BEGIN PUBLIC KEY-----\n"
+    "MHYwEAYHKoZIzj0CAQYFK4EEACIDYgAEdeXMMahwM0ZF/8arWqozFU3uL+iUfZTL\n"
+    "tanKE9NkPvDCkLlLnWQt/So+aa7QSmYklN+pbLJ7Mvj3LJ0uoxHUcgi979J+8D9x\n"
+    "pgdqXf7/3AJilyugGuWRMkABOH/LwFeS\n"
+    "-----END PUBLIC KEY-----\n",
+    "-----BEGIN PUBLIC KEY-----\n"
+    "MFYwEAYHKoZIzj0CAQYFK4EEAAoDQgAEx6WhkKjL9iLiwn0ZurFcg7LKqvp1Hp9Y\n"
+    "LyqvqB0Jkr84xGERPclmIP/mJKbh4B2O1W27zYfH1NpxcXMTEZJ8TQ==\n"
+    "-----END PUBLIC KEY-----\n"};
+
+// r and s travel as 32 bytes each whatever their size, so one in about 128 signatures has a number
+// that begins with a zero byte; the check must read those as well as the others.
+TEST(PlayToken, SignaturesOfEveryShapeAreReadAndOtherCurvesAreRefused) {
+  const Keys keys;
+  const Verifier verifier = keys.OnlyLumiko();
+  std::string leadingZero;
+  for (int attempt = 0; attempt < 3000 && leadingZero.empty(); ++attempt) {
+    std::string token = keys.lumiko.Sign("7", "Ann", false, kNow);
+    const std::string raw = *base64::Decode(token.substr(token.rfind('.') + 1));
+    if (raw[0] == '\0' || raw[32] == '\0') leadingZero = std::move(token);
+  }
+  ASSERT_FALSE(leadingZero.empty());
+  EXPECT_TRUE(verifier.Verify(leadingZero, kNow));
+
+  const std::string good = keys.lumiko.Sign("7", "Ann", false, kNow);
+  const std::string signedPart = good.substr(0, good.rfind('.') + 1);
+  const std::string raw = *base64::Decode(good.substr(good.rfind('.') + 1));
+  for (const std::string& signature : {raw + '\0', std::string(1, '\0') + raw, raw.substr(1),
+                                       std::string(64, '\0'), std::string(64, '\xff')}) {
+    EXPECT_FALSE(verifier.Verify(signedPart + base64::EncodeUrlSafe(signature), kNow))
+        << signature.size();
+  }
+
+  Verifier other;
+  for (const std::string_view pem : kOtherCurves) {
+    EXPECT_FALSE(other.AddKey(std::string(kLumiko), pem)) << pem;
+  }
+  EXPECT_FALSE(other.HasKeys());
+}
+
 /// A token that the service's own key signs with any claims, as only the service could make.
 std::string SignedByTheService(const test::TempFolder& folder, const Record& claims) {
   const std::string pem = test::ReadFile(folder / std::string(kPrivateKeyFile));

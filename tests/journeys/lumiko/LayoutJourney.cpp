@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -8,10 +9,18 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "app/renderer/PageWindow.h"
+#include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/core/GameMode.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/CommandHelpPage.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "local/standins/UpdateServer.h"
@@ -42,8 +51,21 @@ class LayoutNotes {
  public:
   /// Notes what the screen shows wrong now, under the state's name, and keeps its picture.
   void Look(App& app, std::string_view state, const Profile& profile) {
-    for (std::string& fault : app.LayoutFaults()) faults_[std::move(fault)].emplace_back(state);
+    for (std::string& fault : app.LayoutFaults()) {
+      if (std::ranges::any_of(known_, [&](const auto& known) {
+            return fault.starts_with(known.first) && text::Contains(fault, known.second);
+          })) {
+        continue;
+      }
+      faults_[std::move(fault)].emplace_back(state);
+    }
     app.Shot(fmt::format("layout-{}-{}", state, profile.name));
+  }
+
+  /// A fault that is known and left for now: a control whose line begins with `control`, under a
+  /// page that `under` names.
+  void Know(std::string control, std::string under) {
+    known_.emplace_back(std::move(control), std::move(under));
   }
 
   /// Fails the test with every fault that a state showed.
@@ -58,6 +80,7 @@ class LayoutNotes {
  private:
   /// Each fault, with the states that showed it.
   std::map<std::string, std::vector<std::string>> faults_;
+  std::vector<std::pair<std::string, std::string>> known_;
 };
 
 class LumikoLayout : public Journey, public testing::WithParamInterface<Profile> {
@@ -70,7 +93,8 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
 
   void Look(App& app, std::string_view state) { notes_.Look(app, state, GetParam()); }
 
-  void EnterCourse(App& app) {
+  /// Signs in a pupil with a name and a wallet as long as they may be.
+  void SignInLong(App& app) {
     lumiko_.SignUp(kMobile, kPassword);
     lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {kLongName, kMobile});
     lumiko_->Sql(
@@ -78,6 +102,10 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
         "WHERE mobile = ?",
         {kMobile});
     EXPECT_TRUE(LogIn(app, kMobile, kPassword));
+  }
+
+  void EnterCourse(App& app) {
+    SignInLong(app);
     Use<TaskSystem>().GetTask();
     app.Until([] { return !Use<TaskSystem>().Goal().empty(); });
     lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (245, '课程', ?)",
@@ -114,6 +142,31 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     app.Advance(100ms);
   }
 
+  /// Opens the page of each button that the HUD shows, as its table names them, and those of its
+  /// groups that are not in the table, such as the avatar's, but those in `leave`; and looks at it.
+  std::vector<std::string> VisitHud(App& app, std::string_view prefix,
+                                    const std::set<std::string, std::less<>>& leave = {}) {
+    std::vector<std::string> names = Use<MainUIButtons>().ButtonNames();
+    for (const gui::Control& control : Use<gui::Screen>().Root().ListControls()) {
+      if (control.name.starts_with("Click") &&
+          std::ranges::find(names, control.name) == names.end()) {
+        names.push_back(control.name);
+      }
+    }
+    std::vector<std::string> visited;
+    for (const std::string& name : names) {
+      app.Activate();
+      if (leave.contains(name) || !app.GetDriver().Find(name)) continue;
+      const auto before = OpenPages();
+      app.Click(name);
+      app.Advance(1s);
+      Look(app, fmt::format("{}{}", prefix, name));
+      visited.push_back(name);
+      CloseNewPages(app, before);
+    }
+    return visited;
+  }
+
   static Open OpenPages() {
     Open open;
     for (const auto& page : Use<host::PageManager>().Pages()) open.pages.insert(page.get());
@@ -140,27 +193,25 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
   app.Until("任务");
   Look(app, "hud");
 
-  // Each button that the HUD can show, as its table names them, and those of its groups that are
-  // not in the table, such as the avatar's.
-  std::vector<std::string> names = Use<MainUIButtons>().ButtonNames();
-  for (const gui::Control& control : Use<gui::Screen>().Root().ListControls()) {
-    if (control.name.starts_with("Click") &&
-        std::ranges::find(names, control.name) == names.end()) {
-      names.push_back(control.name);
-    }
-  }
-  std::vector<std::string> visited;
-  for (const std::string& name : names) {
-    app.Activate();
-    if (!app.GetDriver().Find(name)) continue;
+  EXPECT_FALSE(VisitHud(app, "").empty());
+
+  // The calendar's links: a day signed and what it gave, then the month.
+  {
     const auto before = OpenPages();
-    app.Click(name);
+    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+    app.Click("ClickNewYearSignin");
+    app.UntilPage("SignInActivity_day");
+    app.Click("sign_1");
+    app.UntilPage("EduMallPresent");
     app.Advance(1s);
-    Look(app, name);
-    visited.push_back(name);
+    Look(app, "signin-present");
+    app.Click("close_present");
+    app.Click("open_month");
+    app.UntilPage("SignInPage");
+    app.Advance(1s);
+    Look(app, "signin-month");
     CloseNewPages(app, before);
   }
-  EXPECT_FALSE(visited.empty());
 
   // The map's own links, each page over the last.
   const auto before = OpenPages();
@@ -210,6 +261,59 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     Look(app, fmt::format("menu-{}", link));
     CloseNewPages(app, under);
   }
+  notes_.ExpectNone();
+}
+
+TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  SignInLong(app);
+  // A phone's stick and keys keep their places on the screen, the building bar and the home's card
+  // theirs on the design canvas, and neither has room beside the other: the bar lies over the stick
+  // at 4:3 and over the lower action keys, the card over the edit keys' first button, which at 4:3
+  // stands in the band beside the shaded canvas.
+  if (GetParam().touch) {
+    for (const char* key : {"center ", "newchatBtnUIControl", "downFeatBtnUIControl"}) {
+      notes_.Know(key, "LumikoQuickSelectBar");
+    }
+    notes_.Know("showBtn ", "Homesocial_avatar");
+    notes_.Know("showBtn ", "EditNameEmptyPage");
+  }
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Advance(1s);
+  // Arrived: what was asked to wait has gone.
+  EXPECT_FALSE(app.Shows("正在下载中")) << app.GetDriver().Text();
+  Look(app, "home");
+  // The home button leads to building, so it is left to the steps below.
+  EXPECT_FALSE(VisitHud(app, "home-", {"ClickHome"}).empty());
+
+  app.Click("ClickHome");
+  app.Until([] { return Use<host::GameMode>().IsEditor(); });
+  app.UntilPage("LumikoQuickSelectBar");
+  app.UntilPage("HomeRewardsMain");
+  app.Advance(1s);
+  Look(app, "home-building");
+  app.Key("F1");
+  app.Advance(100ms);
+  Look(app, "home-building-keys");
+  app.Key("F1");
+  app.Click("home_reward_tip");
+  app.UntilPage("HomeRewardTip");
+  Look(app, "home-reward-tip");
+  app.Click("home_reward_tip_close");
+  app.UntilClosed("HomeRewardTip");
+
+  // From building, the home button asks to save.
+  app.Click("ClickHome");
+  app.UntilPage("Homesocial_save");
+  app.Advance(1s);
+  Look(app, "home-save");
+  app.Click("save_close");
+  app.UntilClosed("Homesocial_save");
   notes_.ExpectNone();
 }
 
@@ -277,6 +381,22 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   teacher.Advance(1s);
   notes_.Look(teacher, "lesson", GetParam());
 
+  // The commands' help over the chat line, beside the teacher's tools. On a phone the chat's
+  // window lies over the stick, in a room as elsewhere.
+  if (GetParam().touch) {
+    notes_.Know("center ", "NewChatWindow");
+    notes_.Know("center ", "host/CommandHelpPage.html");
+  }
+  // The help is the line's own list of what may follow, and opens over the log above the line,
+  // whose tabs wait under it until the line is sent or left.
+  notes_.Know("mini_", "host/CommandHelpPage.html");
+  teacher.Key("SLASH");
+  teacher.UntilPage(lumiko::NewChatWindow::kPageName);
+  teacher.UntilPage(host::CommandHelpPage::kPageName);
+  teacher.Advance(100ms);
+  notes_.Look(teacher, "lesson-commands", GetParam());
+  Use<lumiko::NewChatWindow>().HideAll();
+  teacher.UntilClosed(lumiko::NewChatWindow::kPageName);
   // Leaving the room by the menu brings the whole HUD back in the hall.
   teacher.Key("esc");
   teacher.Click("返回大厅");

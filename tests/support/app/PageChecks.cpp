@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/gui/Screen.h"
+#include "host/view/WorldView.h"
 
 namespace tovimar::test {
 namespace {
@@ -54,19 +55,23 @@ namespace {
 
 using gui::Control;
 
-bool TakesClicks(const Control& control) {
-  switch (control.kind) {
+bool IsClickable(Control::Kind kind) {
+  switch (kind) {
     case Control::Kind::Button:
     case Control::Kind::Field:
     case Control::Kind::CheckBox:
     case Control::Kind::Radio:
     case Control::Kind::Select:
-      return control.enabled && !control.rect.IsEmpty();
+      return true;
     case Control::Kind::Text:
     case Control::Kind::Other:
       break;
   }
   return false;
+}
+
+bool TakesClicks(const Control& control) {
+  return IsClickable(control.kind) && control.enabled && !control.rect.IsEmpty();
 }
 
 std::string Called(const Control& control) {
@@ -248,6 +253,37 @@ void AddCovered(gui::Screen& screen, const std::vector<std::shared_ptr<app::Page
   }
 }
 
+/// The world's key help, which a window hides in part, unless that window shades all below it.
+void AddTipsCovered(gui::Screen& screen,
+                    const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                    std::vector<std::string>& faults) {
+  const host::WorldView* world = FindModule<host::WorldView>();
+  const std::optional<gui::Rect> tips = world ? world->ShownTips() : std::nullopt;
+  if (!tips) return;
+  // Below a shade, whatever lies over the help lies over a shaded one.
+  if (std::ranges::any_of(screen.Root().Children(), [&](const auto& window) {
+        return window->IsShown() && Shades(*window, windows);
+      })) {
+    return;
+  }
+  constexpr int kSteps = 4;
+  for (int column = 0; column <= kSteps; ++column) {
+    for (int row = 0; row <= kSteps; ++row) {
+      const gui::Point at{tips->x + tips->width * column / kSteps,
+                          tips->y + tips->height * row / kSteps};
+      const auto hit = screen.ContainerAt(at);
+      if (!hit) continue;
+      for (const auto& window : screen.Root().Children()) {
+        if (!window->Encloses(*hit) || Shades(*window, windows)) continue;
+        const app::PageWindow* page = PageWindowOf(*window, windows);
+        faults.push_back(fmt::format("the key help {} lies under {}", Where(*tips),
+                                     page ? page->GetPage().TemplatePath() : window->Name()));
+        return;
+      }
+    }
+  }
+}
+
 /// While a dialog waits for its answer, a clickable control of a window above it, which takes the
 /// input that the dialog alone should take: a page or a control opened after it, or higher.
 void AddAboveDialog(gui::Screen& screen,
@@ -283,18 +319,33 @@ void AddBeyondScreen(gui::Screen& screen, std::vector<std::string>& faults) {
 
 /// What bounds a text where it lies: `clip`, the part of the window that the hiding boxes above it
 /// leave, or none below a box that scrolls (what that cuts is out of view, not cut); and `card`,
-/// the box of the nearest card that holds it, which its letters must not leave.
+/// the box of the nearest card that holds it, which its letters must not leave; and `control`, the
+/// box of the innermost control that takes clicks around it, if any.
 struct Bounds {
   std::optional<gui::Rect> clip;
   std::optional<gui::Rect> card;
+  std::optional<gui::Rect> control;
 };
 
 void AddCutTexts(std::string_view window, const Element& element, const Bounds& bounds,
                  std::vector<std::string>& faults) {
   if (!element.IsExist() || !element.IsVisible()) return;
   const gui::Rect box = gui::Rect::At(element.GetWindowPos(), element.GetWindowSize());
+  std::optional<gui::Rect> control = bounds.control;
+  if (const auto described = element.DescribeControl(); described && IsClickable(described->kind)) {
+    control = box;
+  }
   if (const auto* text = dynamic_cast<const ruz::ui::Text*>(&element)) {
     const std::string whole = text->GetText();
+    // A label broken into lines in a control without room for them at a usual line height is
+    // squeezed, not laid out.
+    constexpr double kUsualLeading = 1.4;
+    const double lines = static_cast<double>(text->GetRuns().size());
+    const double needed = lines * kUsualLeading * text->GetStyle().GetFontSize();
+    if (lines > 1 && control && control->height < needed) {
+      faults.push_back(fmt::format("{}: the label \"{}\" {} wraps in a control one line high",
+                                   window, whole, Where(*control)));
+    }
     for (const ruz::ui::Text::Run& run : text->GetRuns()) {
       // A line is taller than its letters; only the letters need to show.
       gui::Rect shown = run.box.Moved(element.GetWindowPos());
@@ -317,6 +368,7 @@ void AddCutTexts(std::string_view window, const Element& element, const Bounds& 
   const ruz::ui::Layout& layout = element.GetLayout();
   const auto overflow = std::max(layout.GetOverflowX(), layout.GetOverflowY());
   Bounds inner = bounds;
+  inner.control = control;
   if (IsCard(element) && element.GetParentElement()) inner.card = box;
   for (const auto& child : element.GetChildElementList()) {
     Bounds own = inner;
@@ -349,6 +401,7 @@ std::vector<std::string> LayoutFaults(
   AddCovered(screen, windows, faults);
   AddAboveDialog(screen, windows, faults);
   AddBeyondScreen(screen, faults);
+  AddTipsCovered(screen, windows, faults);
   AddCutTexts(screen.Root(), faults);
   return faults;
 }

@@ -32,7 +32,8 @@ void ExpectControlsInside(const app::PageWindow& window);
 /// controls that take clicks, can both be reached and overlap (one inside the other is a control
 /// in a card, which is fine); one under a window that does not shade it; one above a dialog that
 /// waits for its answer; a control beyond the screen; a text of any window, sub-pages included,
-/// that is cut, by its box or by something that clips it, without its ellipsis.
+/// that is cut, by its box or by something that clips it, without its ellipsis; a label broken into
+/// lines in a control that has room for one line only; the world's key help under a window.
 std::vector<std::string> LayoutFaults(const std::vector<std::shared_ptr<app::PageWindow>>& windows);
 
 }  // namespace tovimar::test

@@ -14,6 +14,10 @@ WrittenPacket::WrittenPacket(const host::Packet& packet, const Value& stamp)
   forms_->message.Set(kSenderField, stamp);
 }
 
+WrittenPacket WrittenPacket::OfMessage(Value message) {
+  return WrittenPacket(std::make_shared<Forms>(Forms{std::move(message)}));
+}
+
 WrittenPacket WrittenPacket::Batch(std::span<const WrittenPacket> packets) {
   const auto write = [packets] {
     List messages;

@@ -21,6 +21,8 @@ class WrittenPacket {
   /// A relay: the packet with its sender's stamp (Sender::Write) on, over any that it carried.
   WrittenPacket(const host::Packet& packet, const Value& stamp);
 
+  /// A message that a packet has written already (PacketTypes::Write), with its `id`.
+  static WrittenPacket OfMessage(Value message);
   /// A PacketMultiple without action. That of a single packet is shared among its copies too.
   static WrittenPacket Batch(std::span<const WrittenPacket> packets);
 

@@ -180,6 +180,11 @@ PacketPlayerEntityInfo Player::GetPlayerEntityInfo() {
   return packet;
 }
 
+Value Player::WritePlayerEntityInfo() const {
+  return PacketPlayerEntityInfo::WriteWhole(GetEntityInfo(), entityId_, username_, GetPlayerInfo(),
+                                            dataWatcher_);
+}
+
 GridPos Player::GetBlockPos() const {
   return {ToBlocks(entityInfo_["bx"]), ToBlocks(entityInfo_["by"]), ToBlocks(entityInfo_["bz"])};
 }

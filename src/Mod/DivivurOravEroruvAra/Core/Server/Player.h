@@ -100,6 +100,8 @@ class Player : public std::enable_shared_from_this<Player> {
   bool SetPlayerEntityInfo(std::span<PacketPlayerEntityInfo> frames);
   /// Everything that its frames have said so far.
   PacketPlayerEntityInfo GetPlayerEntityInfo();
+  /// The message of GetPlayerEntityInfo, written straight from the record.
+  Value WritePlayerEntityInfo() const;
   const Record& GetEntityInfo() const { return entityInfo_.Fields(); }
   GridPos GetBlockPos() const;
   void SetBlockPos(const GridPos& block);

@@ -141,13 +141,16 @@ Players PlayerManager::GetPlayerEntityInfoListByGroup(const Player& player) cons
   return Join(std::move(online), GetOfflinePlayerListByGroup(player.GetGroupId()));
 }
 
+// The entries are written straight from the records: typed packets between, made only to be
+// written again, took most of the time that a login costs a world of many players.
 void PlayerManager::SendPlayerListToPlayer(Player& player) const {
-  PacketPlayerEntityInfoList list({}, PacketPlayerEntityInfoList::kSyncPlayerList);
-  for (Player* seen : player.IsSyncGroup() ? GetPlayerEntityInfoListByGroup(player)
-                                           : GetPlayerEntityInfoList(player)) {
-    list.AddPacket(seen->GetPlayerEntityInfo());
-  }
-  player.SendPacketToPlayer(list);
+  const Players seen = player.IsSyncGroup() ? GetPlayerEntityInfoListByGroup(player)
+                                            : GetPlayerEntityInfoList(player);
+  List entries;
+  entries.reserve(seen.size());
+  for (const Player* other : seen) entries.push_back(other->WritePlayerEntityInfo());
+  player.SendPacketToPlayer(WrittenPacket::OfMessage(PacketPlayerEntityInfoList::WriteWritten(
+      PacketPlayerEntityInfoList::kSyncPlayerList, std::move(entries))));
 }
 
 }  // namespace tovimar::ruz::server

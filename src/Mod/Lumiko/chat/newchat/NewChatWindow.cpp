@@ -4,6 +4,7 @@
 
 #include "Mod/Lumiko/chat/newchat/LumikoBadWord.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
@@ -48,11 +49,22 @@ void NewChatWindow::InitSystem() {
   minimized = false;
 }
 
+namespace {
+
+/// In a room the classroom's tools fill the left edge, up to 210 on the design canvas, and the
+/// mini window, its line and the commands' help over it stand beside them.
+double BesideClassroom(double left) {
+  constexpr double kRight = 222;
+  return Use<SystemLumiko>().isLiveLesson ? std::max(left, kRight) : left;
+}
+
+}  // namespace
+
 ShowRecord NewChatWindow::LogPlacement() const {
   const ChatPlace& parent = DefaultUIPos.ParentWnd;
   return {.url = kUrl,
           .alignment = "_lb",
-          .left = parent.left,
+          .left = BesideClassroom(parent.left),
           .top = parent.top,
           .width = parent.width,
           .height = parent.height + DefaultUIPos.EditWnd.top,
@@ -65,7 +77,7 @@ ShowRecord NewChatWindow::EditPlacement() const {
   const ChatPlace& edit = DefaultUIPos.EditWnd;
   return {.url = NewChatEdit::kUrl,
           .alignment = "_lb",
-          .left = parent.left,
+          .left = BesideClassroom(parent.left),
           .top = parent.top + parent.height + edit.top,
           .width = edit.width,
           .height = edit.height,
@@ -77,7 +89,7 @@ ShowRecord NewChatWindow::RestorePlacement() const {
   const ChatPlace& button = DefaultUIPos.RestoreBtn;
   return {.url = kRestoreUrl,
           .alignment = "_lb",
-          .left = button.left,
+          .left = BesideClassroom(button.left),
           .top = button.top,
           .width = button.width,
           .height = button.height,

@@ -1,3 +1,5 @@
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerEntityInfoList.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
 #include "tests/support/server/ServerTest.h"
@@ -84,6 +86,54 @@ TEST_F(WorldTest, TheStateCountsThePlayersOfAllItsWorldsAsTheyComeAndGo) {
   Advance(6min);  // Silent for longer than players may be; the minute's tick drops them.
   EXPECT_EQ(worlds.GetOnlineClientCount(), 0);
   EXPECT_EQ(seven->GetOnlineClientCount() + eight->GetOnlineClientCount(), 0);
+}
+
+// A player list is written straight from the records; its bytes must be those that the typed
+// packets gave, whatever the clients have sent: numbers of the other kind, fields of the wrong
+// type or unknown to the packet, and fields that the packet writes itself.
+TEST_F(WorldTest, APlayerListWrittenFromTheRecordsIsTheOneThatItsPacketsWrite) {
+  const auto world = Get();
+  std::vector<std::shared_ptr<Player>> players{Enter(*world), Enter(*world), Enter(*world)};
+  Walk(*players[0], 12, 40);
+  const std::vector<Value> sent{
+      Record{{"x", 3},
+             {"y", 4.5},
+             {"z", -1},
+             {"bx", 7.0},
+             {"facing", 1},
+             {"tick", 2},
+             {"name", "Ann"},
+             {"colour", "red"},
+             {"id", 99},
+             {"entityId", "stolen"},
+             {"data", List{List{1, "hat"}, List{4}}},
+             {"playerInfo", Record{{"nickname", "A"}, {"state", "gone"}}}},
+      Record{{"name", 5},
+             {"tick", "soon"},
+             {"x", "far"},
+             {"by", 2.5},
+             {"awake", true},
+             {"nested", Record{{"a", 1}}},
+             {"list", List{1, 2}},
+             {"username", 8}}};
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    PacketPlayerEntityInfo frame;
+    frame.ReadPacket(sent[i]);
+    players[i + 1]->SetPlayerEntityInfo({&frame, 1});
+  }
+
+  PacketPlayerEntityInfoList typed({}, PacketPlayerEntityInfoList::kSyncPlayerList);
+  List entries;
+  for (const auto& player : players) {
+    typed.AddPacket(player->GetPlayerEntityInfo());
+    entries.push_back(player->WritePlayerEntityInfo());
+  }
+  const WrittenPacket straight = WrittenPacket::OfMessage(PacketPlayerEntityInfoList::WriteWritten(
+      PacketPlayerEntityInfoList::kSyncPlayerList, std::move(entries)));
+  const WrittenPacket before(typed);
+  EXPECT_EQ(straight.GetMessage(), before.GetMessage());
+  EXPECT_EQ(straight.GetEncoded().Bytes(), before.GetEncoded().Bytes());
+  EXPECT_EQ(straight.GetMessage()["playerEntityInfoList"].Items().size(), 3U);
 }
 
 TEST_F(WorldTest, EntityIdsWrapToZero) {

@@ -51,6 +51,11 @@ class PacketPlayerEntityInfo : public PacketOf<PlayerEntityInfoContent> {
   static PacketPlayerEntityInfo Init(const Record& entityInfo,
                                      host::DataWatcher* dataWatcher = nullptr,
                                      bool isAllObject = false);
+  /// The message that Init(entityInfo, &dataWatcher, true) with these three fields set would
+  /// write, made without the packet between: a player list holds one for each player in sight.
+  static Value WriteWhole(const Record& entityInfo, std::int64_t entityId,
+                          std::string_view username, Record playerInfo,
+                          const host::DataWatcher& dataWatcher);
 
   const std::optional<host::DataWatcher::Objects>& GetMetadata() const { return metadata; }
   /// Every field, known or not, apart from the packet's id and the metadata.

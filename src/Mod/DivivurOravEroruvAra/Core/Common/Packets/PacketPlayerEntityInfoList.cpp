@@ -27,6 +27,12 @@ Value PacketPlayerEntityInfoList::WritePacket() const {
   return msg;
 }
 
+Value PacketPlayerEntityInfoList::WriteWritten(std::string_view name, List entries) {
+  Value msg = PacketPlayerEntityInfoList({}, name).WritePacket();
+  msg.Set(kEntriesField, std::move(entries));
+  return msg;
+}
+
 void PacketPlayerEntityInfoList::Dispatch(NetHandler& handler) {
   handler.HandlePlayerEntityInfoList(*this);
 }

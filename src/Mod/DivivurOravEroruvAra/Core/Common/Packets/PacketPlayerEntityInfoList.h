@@ -37,6 +37,9 @@ class PacketPlayerEntityInfoList : public PacketOf<PlayerEntityInfoListContent> 
   void CleanPacket() { playerEntityInfoList.clear(); }
   bool Empty() const { return playerEntityInfoList.empty(); }
 
+  /// The message of a list whose entries are written already, as their packets would write them.
+  static Value WriteWritten(std::string_view name, List entries);
+
   void ReadPacket(const Value& msg) override;
   Value WritePacket() const override;
 

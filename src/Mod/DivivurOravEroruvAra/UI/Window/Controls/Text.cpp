@@ -117,7 +117,9 @@ void Text::OnUpdateLayout() {
 
 std::string Text::Shorten(std::string text, const gui::Font& font, double width, bool ellipsis) {
   if (gui::TextWidth(text, font) <= width) return text;
-  text.resize(gui::FitText(text, font, ellipsis ? width - kEllipsisRoom : width).size());
+  // The dots take their own width in the text's font, wider than a small font's in a large one.
+  const double room = ellipsis ? std::max(kEllipsisRoom, gui::TextWidth("...", font)) : 0;
+  text.resize(gui::FitText(text, font, width - room).size());
   return ellipsis ? text + "..." : text;
 }
 

@@ -228,6 +228,9 @@ void HomeRewards::ShowItemGetPage(std::int64_t prop_id, std::int64_t prop_num) {
 
 void HomeRewards::ShowTipPage() {
   CloseTipPage();
+  // Shaded below, as the home's other dialogs are.
+  tip_shade_ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(
+      "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html?shade=true", 2, "HomeRewardTipShade"));
   tip_page_ui = AdaptWindow::QuickWindow({.url = kTipPage,
                                           .alignment = "_ct",
                                           .left = -585,
@@ -250,6 +253,7 @@ void HomeRewards::ShowTipPage() {
 
 void HomeRewards::CloseTipPage() {
   if (tip_page_ui) std::exchange(tip_page_ui, std::nullopt)->CloseWindow();
+  if (tip_shade_ui) std::exchange(tip_shade_ui, std::nullopt)->CloseWindow();
 }
 
 }  // namespace tovimar::lumiko

@@ -74,6 +74,8 @@ class HomeRewards {
   Timer tick_timer;
   std::optional<AdaptWindow> main_page_ui;
   std::optional<AdaptWindow> tip_page_ui;
+  /// The shade under the tip page.
+  std::optional<AdaptWindow> tip_shade_ui;
 };
 
 }  // namespace tovimar::lumiko

@@ -25,7 +25,8 @@ namespace {
 
 constexpr char kTag[] = "HomeSocial";
 constexpr char kAtlas[] = "homeSocial";
-constexpr char kBackdrop[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html";
+/// Shaded: the dialogs over it hold what is below them until they close.
+constexpr char kBackdrop[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html?shade=true";
 constexpr double kShownLeft = 79;
 constexpr int kTrackScene = 10;
 /// The current line of a text field: no highlight while a dialog with one is open, else the usual.

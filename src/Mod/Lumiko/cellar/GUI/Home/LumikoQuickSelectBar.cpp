@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/gui/Color.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/core/GameMode.h"
 #include "host/items/Inventory.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr char kTag[] = "LumikoQuickSelectBar";
 constexpr double kDefaultDelay = 0.01;
+/// The layer of the HUD's groups, which the bar joins in the own home.
+constexpr int kHudLayer = -1;
 
 struct Sprite {
   const char* name;
@@ -65,14 +68,21 @@ List SlotRows() {
   List rows;
   for (int index = 1; index <= LumikoQuickSelectBar::static_view_len; ++index) {
     const auto slot = static_cast<std::size_t>(index - 1);
-    const host::BlockType* type = inventory.slots[slot].id > 0
-                                      ? Use<host::BlockTypes>().Get(inventory.slots[slot].id)
-                                      : nullptr;
+    const host::ItemStack& stack = inventory.slots[slot];
+    const host::BlockType* type = stack.id > 0 ? Use<host::BlockTypes>().Get(stack.id) : nullptr;
     const int background = slot == inventory.handIndex ? 12 : 4;
+    // Its picture: the type's own, else the block in the colour that it is placed in, which is
+    // what tells the nine colours of one block apart.
+    const Value icon = type && !type->icon.empty() ? Value(type->icon) : Value();
+    const Value colour =
+        type ? Value(gui::Color::Rgb(type->GetBlockColorByData(stack.blockData)).ToString())
+             : Value();
     rows.emplace_back(
         Record{{"index", index},
                {"name", fmt::format("quickItem{}", index)},
                {"item", type ? Value(type->text.empty() ? type->name : type->text) : Value("")},
+               {"icon", icon},
+               {"colour", colour},
                {"style", fmt::format("position: absolute; left: {}px; top: 32px; width: 132px; "
                                      "height: 131px; background: url({})",
                                      kSlotsLeft + (index - 1) * kSlotPitch,
@@ -98,7 +108,9 @@ void LumikoQuickSelectBar::ShowPage(bool bShow) {
                                   .top = 884,
                                   .width = 1523,
                                   .height = 196,
-                                  .zorder = 20,
+                                  // With the HUD, under the pages and dialogs that open over
+                                  // it while the user builds, such as the save dialog.
+                                  .zorder = kHudLayer,
                                   .name = "LumikoQuickSelectBar"});
   if (const auto page = ui_.GetPage()) {
     for (const char* control :
