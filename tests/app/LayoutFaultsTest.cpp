@@ -3,6 +3,8 @@
 #include "app/console/Driver.h"
 #include "app/renderer/PageRenderer.h"
 #include "engine/gui/Screen.h"
+#include "host/core/GameLogic.h"
+#include "host/ui/NoticeBoard.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/app/PageChecks.h"
 #include "tests/support/host/HostTest.h"
@@ -84,6 +86,19 @@ TEST_F(LayoutFaultsTest, AButtonUnderAnotherPageIsAFaultUnlessThatPageShadesIt) 
   small->CloseWindow();
   Show(shaded, {});
   EXPECT_THAT(Faults(), IsEmpty());
+}
+
+TEST_F(LayoutFaultsTest, ANoticeOverAButtonIsAFault) {
+  // The board of notices lets clicks through, and it paints its cards over what lies below.
+  const auto board = Use<gui::Screen>().Root().Add<host::NoticeBoard>();
+  Show(ButtonAt("wallet", 440, 50, 400), {});
+  host::GameLogic::AddBBS("a notice");
+  EXPECT_THAT(Faults(),
+              ElementsAre(HasSubstr("wallet \"wallet\" (440,50 400x40) lies under NoticeBoard")));
+  Use<host::PageManager>().CloseAll();
+  Show(ButtonAt("wallet", 440, 150, 400), {});
+  EXPECT_THAT(Faults(), IsEmpty());
+  board->Remove();
 }
 
 TEST_F(LayoutFaultsTest, AButtonInTheBandsBesideAShadedCanvasTakesNoPressThroughTheShade) {
