@@ -218,6 +218,28 @@ TEST_F(PlayTest, AHeadOnLineStandsOutFromItsPanelWhateverItsColour) {
   }
 }
 
+TEST_F(PlayTest, AHeadOnLineWithALeftEdgeBeginsThereAndItsBadgeBeforeIt) {
+  const gui::Color ground = gui::Color::Rgb(0x5fa83c);
+  Hud hud{.size = {300, 100}};
+  hud.labels.push_back(
+      {.anchor = {150, 90}, .lines = {{.text = "ann", .badge = "老师", .left = -40.0}}});
+  gui::Image image(300, 100, ground);
+  gui::Painter painter(image);
+  hud.Paint(painter);
+  const auto painted = [&](int from, int to) {
+    for (int x = from; x < to; ++x) {
+      if (image.At(x, 80) != ground) return true;
+    }
+    return false;
+  };
+  // The panel starts 40 px left of the middle and does not reach it by much; the badge ends 2 px
+  // before the panel.
+  EXPECT_TRUE(painted(110, 114));
+  EXPECT_FALSE(painted(108, 110));
+  EXPECT_TRUE(painted(80, 108));
+  EXPECT_FALSE(painted(160, 300));
+}
+
 TEST_F(PlayTest, AnEmptyHeadOnRowKeepsItsPlaceButShowsNoPanel) {
   const gui::Color ground = gui::Color::Rgb(0x5fa83c);
   const auto paint = [&](std::vector<HeadOnLine> lines) {

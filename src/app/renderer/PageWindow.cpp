@@ -199,6 +199,10 @@ void PageWindow::PlaceSubPages() {
 }
 
 void PageWindow::OnAfterUpdateLayout() {
+  // What lies below the shade in the bands beside the canvas is shaded too, and takes no press.
+  if (const auto native = GetNativeWindow()) {
+    native->SetTakesPressesBeyond(ShadesBeyondCanvas() && HasShade(*this));
+  }
   // Positions in the window are settled only after the pass.
   if (!subWindows_.empty()) Post(shown_.Bind([this] { PlaceSubPages(); }));
 }

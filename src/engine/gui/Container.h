@@ -103,6 +103,10 @@ class Container : public std::enable_shared_from_this<Container> {
   /// While it is shown, nothing that lies below it gets input, the scene included.
   void SetModal(bool modal) { modal_ = modal; }
   bool IsModal() const { return modal_; }
+  /// It shades the whole screen, beyond its rectangle too, and takes the presses there, so that
+  /// nothing below its shade answers them.
+  void SetTakesPressesBeyond(bool takes) { takesPressesBeyond_ = takes; }
+  bool TakesPressesBeyond() const { return takesPressesBeyond_; }
   /// A press gives it the keyboard.
   void SetFocusable(bool focusable) { focusable_ = focusable; }
   /// While it has the keyboard, typing reaches it as text, through the input method.
@@ -160,6 +164,7 @@ class Container : public std::enable_shared_from_this<Container> {
   bool enabled_ = true;
   bool clickThrough_ = false;
   bool modal_ = false;
+  bool takesPressesBeyond_ = false;
   bool focusable_ = false;
   bool acceptsText_ = false;
 };

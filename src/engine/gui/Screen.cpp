@@ -259,7 +259,8 @@ std::shared_ptr<Container> Screen::Hit(Container& container, Point position, boo
     if (auto hit = Hit(**child, position, blocked); hit || blocked) return hit;
   }
   const Point local = container.FromScreen(position);
-  if (Rect::At({}, container.LocalSize()).Contains(local) && container.HitTest(local)) {
+  if (Rect::At({}, container.LocalSize()).Contains(local) ? container.HitTest(local)
+                                                          : container.takesPressesBeyond_) {
     return container.shared_from_this();
   }
   blocked = container.modal_;

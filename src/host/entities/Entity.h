@@ -39,6 +39,9 @@ struct HeadOnLine {
   bool shadow = false;
   /// Drawn over every other label, whatever stands nearer.
   bool inFront = false;
+  /// Where the text's panel begins, in pixels from the label's middle; without it the text is
+  /// centred. The badge stands before it either way.
+  std::optional<double> left;
 
   bool operator==(const HeadOnLine&) const = default;
 };

@@ -119,9 +119,31 @@ void Desktop::Exit(bool restart) {
 
 void Desktop::ForceExit(bool restart) {
   Use<Game>().Exit();
-  if (!restart) return Runtime::Current().RequestExit();
+  if (!restart) return EndWhenReleased();
   Use<PageManager>().CloseAll();
   Use<MainLogin>().NextStep({.isLoginModeSelected = false});
+}
+
+void Desktop::EndWhenReleased() {
+  if (exitWait_.IsActive()) return Runtime::Current().RequestExit();
+  // One hold is the emission's own, so that holds released at once do not end it half way.
+  const auto holds = std::make_shared<int>(1);
+  const auto release = [holds] {
+    if (--*holds == 0) Runtime::Current().RequestExit();
+  };
+  ending.Emit([holds, release]() -> Task {
+    ++*holds;
+    return [release, released = std::make_shared<bool>(false)] {
+      if (!std::exchange(*released, true)) release();
+    };
+  });
+  if (*holds > 1) {
+    exitWait_ = Timer::After(kLongestExitWait, [] {
+      log::Warn("Desktop", "ending without the answers that were awaited");
+      Runtime::Current().RequestExit();
+    });
+  }
+  release();
 }
 
 }  // namespace tovimar::host

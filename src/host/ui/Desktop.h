@@ -4,6 +4,7 @@
 
 #include "engine/core/Lifetime.h"
 #include "engine/core/Signal.h"
+#include "engine/runtime/Timer.h"
 
 namespace tovimar::host {
 
@@ -29,12 +30,27 @@ class Desktop {
   /// and starts again from the sign-in screens.
   void ForceExit(bool restart = false);
 
+  /// Gives a handler what keeps the program running: it calls the task once it is done.
+  using Hold = std::function<Task()>;
+  /// Emitted on the way out of the program, once the world is left: what must still reach a
+  /// service, such as the report on that world, holds the program until it has its answer. The
+  /// program ends when every hold is released, or after kLongestExitWait whatever is left, so a
+  /// service that does not answer never keeps it from ending; asked to exit again meanwhile, it
+  /// ends at once.
+  Signal<const Hold&> ending;
+  static constexpr Duration kLongestExitWait = 5s;
+
   /// Brings the application's window in front of the others, where there is one.
   void BringToFront() { raiseRequested.Emit(); }
   Signal<> raiseRequested;
 
   /// Set while the exit dialog is open, so that it opens once. Whoever shows it clears this.
   bool isExiting = false;
+
+ private:
+  void EndWhenReleased();
+
+  Timer exitWait_;
 };
 
 }  // namespace tovimar::host

@@ -183,7 +183,8 @@ double PaintTag(gui::Painter& painter, const HeadOnLine& line, double centre, do
   const double badgeWidth = badge.empty() ? 0 : std::ceil(gui::TextWidth(badge, kBadgeFont)) + 10;
   const double width = std::ceil(gui::TextWidth(shown, font)) + 14;
   const double height = TagHeight(line.fontSize);
-  const Rect rect{std::round(centre - (width - badgeWidth) / 2), bottom - height, width, height};
+  const double x = line.left ? centre + *line.left : centre - (width - badgeWidth) / 2;
+  const Rect rect{std::round(x), bottom - height, width, height};
   // An empty row only keeps its place.
   if (shown.empty() && badge.empty()) return rect.y - 2;
   if (!badge.empty())

@@ -174,6 +174,18 @@ TEST_F(ScreenTest, AModalContainerBlocksWhatLiesBelow) {
                                   "above press 1,1", "above release"));
 }
 
+TEST_F(ScreenTest, AShadeThatTakesPressesBeyondItHidesWhatLiesBelowItsRectangle) {
+  AddProbe("band", {0, 0, 50, 50});
+  const auto shade = AddProbe("shade", {100, 0, 50, 50});
+  shade->SetTakesPressesBeyond(true);
+  EXPECT_EQ(screen_.ContainerAt({1, 1}), shade);
+  EXPECT_EQ(screen_.ContainerAt({500, 500}), shade);
+  // Not while it is hidden.
+  shade->SetVisible(false);
+  EXPECT_EQ(screen_.ContainerAt({1, 1})->Name(), "band");
+  EXPECT_EQ(screen_.ContainerAt({500, 500}), nullptr);
+}
+
 TEST_F(ScreenTest, ButtonsAreListedAndClicked) {
   screen_.Root().Add<Label>("title", "标题");
   screen_.Root().Add<Label>("hidden", "no")->SetVisible(false);

@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
+#include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -283,6 +284,21 @@ TEST_P(LumikoChatLines, ThePrivateTabOffersFriendsAndRecentPeersEachAtOneClick) 
   EXPECT_THAT(a.LayoutFaults(), testing::IsEmpty());
   a.Click("chat_peer_" + bId);
   a.Type(NewChatEditV2::kInput, "你好小绿");
+
+  // Somebody else named meanwhile, and the friend on screen removed: the line goes to nobody and
+  // stays; a click on the row that is left draws the list as it is, and the tab fetches it again.
+  a.Activate();
+  Chat().touser = lumiko::ChatTarget{.id = cId, .nickname = "小紫"};
+  Use<lumiko::NewFriendModel>().DeleteFriendByUser(std::stoll(bId));
+  a.Key("Return");
+  a.Until("请先在左边的列表里选择聊天对象");
+  a.Click("chat_peer_" + bId);
+  a.Until([&] { return peers(a) == std::vector<std::string>{"还没有好友，也还没有人和你私聊"}; });
+  a.Click("chat_tab_3");
+  a.Until([&] { return peers(a) == std::vector<std::string>{"我的好友", "小绿"}; });
+  a.Click("chat_peer_" + bId);
+  EXPECT_EQ(TextOf(Use<NewChatEditV2>().GetPage(), NewChatEditV2::kInput), "你好小绿");
+  a.Click(NewChatEditV2::kInput);
   a.Key("Return");
   b.Until([&] { return LastWhisper(b, aId) == "你好小绿"; });
   a.Until([&] { return peers(a) == std::vector<std::string>{"最近聊天", "小绿"}; });
@@ -311,6 +327,52 @@ TEST_P(LumikoChatLines, ThePrivateTabOffersFriendsAndRecentPeersEachAtOneClick) 
   a.Type(NewChatEdit::kInput, "@小紫:再见");
   a.Key("Return");
   c.Until([&] { return LastWhisper(c, aId) == "再见"; });
+}
+
+TEST_P(LumikoChatLines, ALongPeerListScrollsToItsLastFriendAboveTheLine) {
+  App& a = SignedIn("13900000457", "小蓝");
+  const std::string aId = IdOf(a);
+  for (int i = 0; i < 30; ++i) {
+    const std::string no = fmt::format("9{:05}", i);
+    lumiko_->Sql("INSERT INTO users(no, nickname, createdAt) VALUES (?, ?, '2026-12-01 08:00:00')",
+                 {no, fmt::format("一个名字很长很长的朋友{}", i)});
+    lumiko_->Sql(
+        "INSERT INTO contacts(userId, friendId, createdAt) "
+        "SELECT ?, id, '2026-12-01 08:00:00' FROM users WHERE no = ?",
+        {std::stoll(aId), no});
+  }
+  a.Activate();
+  Use<NewChatWindowV2>().ShowAllPage();
+  a.UntilPage(NewChatWindowV2::kPageName);
+  a.Click("chat_tab_3");
+  a.Until("我的好友");
+  const std::string last =
+      Use<NewChatWindowV2>().GetPage()->GetValue("gridviewCon").Items().back()["userId"].TextOr();
+  const auto controls = [] { return Use<gui::Screen>().Root().ListControls(); };
+  const auto shown = [&](const std::string& name) {
+    const std::vector<gui::Control> all = controls();
+    const auto found = std::ranges::find(all, name, &gui::Control::name);
+    return found == all.end() ? gui::Rect{} : found->rect;
+  };
+  // The wheel turns over the first row in view, as far as the list goes.
+  for (const gui::Control& control : controls()) {
+    if (control.name.starts_with("chat_peer_") && !control.rect.IsEmpty()) {
+      Use<gui::Screen>().MoveMouse(control.rect.Center());
+      break;
+    }
+  }
+  for (int turn = 0; turn < 40; ++turn) Use<gui::Screen>().TurnWheel(-3);
+  a.Advance(std::chrono::seconds(1));
+  Shot(a, "full-private-long-list");
+
+  // The last friend can be reached, and no row lies under the line to type in.
+  EXPECT_FALSE(shown("chat_peer_" + last).IsEmpty());
+  const double line = shown(NewChatEditV2::kInput).y;
+  for (const gui::Control& control : controls()) {
+    if (control.name.starts_with("chat_peer_") && !control.rect.IsEmpty()) {
+      EXPECT_LE(control.rect.Bottom(), line) << control.name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatLines, kLumikoScreens,

@@ -270,16 +270,12 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   app.Click("confirm");
   app.UntilClosed("AlertWindow");
   SignInLong(app);
-  // A phone's stick and keys keep their places on the screen, the building bar and the home's card
-  // theirs on the design canvas, and neither has room beside the other: the bar lies over the stick
-  // at 4:3 and over the lower action keys, the card over the edit keys' first button, which at 4:3
-  // stands in the band beside the shaded canvas.
+  // A phone's stick and keys keep their places on the screen, the building bar its own on the
+  // design canvas: it lies over the stick at 4:3 and over the lower action keys.
   if (GetParam().touch) {
     for (const char* key : {"center ", "newchatBtnUIControl", "downFeatBtnUIControl"}) {
       notes_.Know(key, "LumikoQuickSelectBar");
     }
-    notes_.Know("showBtn ", "Homesocial_avatar");
-    notes_.Know("showBtn ", "EditNameEmptyPage");
   }
   ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
   app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });

@@ -207,6 +207,49 @@ TEST_F(ComponentTest, ARowThatMovesKeepsItsElementAndItsBindingsDoNotRunAgain) {
   }
 }
 
+TEST_F(ComponentTest, AClickOnARowActsOnItsRecordWhateverTheRowsDidInOnePush) {
+  List picked;
+  model_->Set("Pick", MakeFunction([&](Args arguments) { picked = arguments.ToList(); }));
+  ShowPage(R"html(<div v-for="row in rows"><button v-bind:id="'b' .. row.name"
+                    v-on:click="Pick(row.name, index)">{{row.name}}{{index}}</button>
+                  <i v-if="row.open">{{row.name}}+</i><s v-for="m in index">{{m}}</s></div>)html");
+  const auto rows = [](std::initializer_list<const char*> names) {
+    List list;
+    for (const char* name : names) {
+      const std::string_view text = name;
+      list.emplace_back(
+          Record{{"name", std::string(text.substr(0, 1))}, {"open", text.ends_with("+")}});
+    }
+    return Value(std::move(list));
+  };
+  struct Step {
+    Value rows;
+    const char* shown;
+  };
+  const Step steps[] = {
+      {rows({"a", "b", "c"}), "a1|1|b2|1|2|c3|1|2|3"},
+      // Shrinks, grows and turns round at once: a row's own list follows its new place.
+      {rows({"d", "c", "a"}), "d1|1|c2|1|2|a3|1|2|3"},
+      // Two equal records, then one of them gone.
+      {rows({"a", "a", "b"}), "a1|1|a2|1|2|b3|1|2|3"},
+      {rows({"b", "a"}), "b1|1|a2|1|2"},
+      // A row opens its condition while the rows move.
+      {rows({"a+", "b"}), "a1|a+|1|b2|1|2"},
+      {rows({"b", "a+"}), "b1|1|a2|a+|1|2"},
+  };
+  for (const Step& step : steps) {
+    model_->Update("rows", step.rows);
+    Settle();
+    EXPECT_EQ(Shown(), step.shown) << step.shown;
+    const List held = model_->GetData("rows").Items();
+    for (std::size_t index = 0; index < held.size(); ++index) {
+      const std::string name = held[index]["name"].TextOr("");
+      Click(fmt::format("{}{}", name, index + 1));
+      EXPECT_THAT(picked, ElementsAre(Value(name), Value(index + 1))) << step.shown;
+    }
+  }
+}
+
 TEST_F(ComponentTest, NestedComponentsTakeSlotsAttributesAndScopedStyles) {
   Write("card.html", R"(<template class="card" style="width: 50px" tone="plain" size="1">
   <p id="inside" class="x">{{own}}</p><slot name="Head"/><slot name="none"/><frame><slot/></frame>

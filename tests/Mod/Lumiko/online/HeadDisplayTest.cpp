@@ -67,6 +67,19 @@ TEST_F(HeadDisplayTest, TheMainPlayerTakesTheSignedInSchoolLevelAndATeacherItsTa
   EXPECT_EQ(display::Build(Player(kFull), false, 0, true).elements.at(2).tag, "学生");
 }
 
+TEST_F(HeadDisplayTest, TheNameStartsAtTheBoxsLeftEdgeAfterItsTagWhileTheRestIsCentred) {
+  // The box is 200 px wide over the head's middle; the name keeps 2 px from its edge, or from
+  // the tag, 48 px wide and 12 px out to the left.
+  const auto left = [](bool inLiveLesson) {
+    std::vector<std::optional<double>> lefts;
+    for (const auto& line : display::ToLines(display::Build(Player(kFull), false, 0, inLiveLesson)))
+      lefts.push_back(line.left);
+    return lefts;
+  };
+  EXPECT_THAT(left(false), testing::ElementsAre(std::nullopt, std::nullopt, -98.0, std::nullopt));
+  EXPECT_THAT(left(true), testing::ElementsAre(std::nullopt, std::nullopt, -62.0, std::nullopt));
+}
+
 TEST_F(HeadDisplayTest, CutsANameWiderThanItsPlace) {
   EXPECT_EQ(display::CutName("小明"), "小明");
   EXPECT_EQ(display::CutName(Value(5)), "");

@@ -18,6 +18,17 @@ namespace {
 constexpr double kWidestName = 112;
 constexpr std::size_t kKeptCharacters = 8;
 constexpr char kTitleColour[] = "#a77330";
+/// The stack's box, centred over the head; the name row starts at its left edge, after the
+/// live-lesson tag, which stands out 12 px to the left.
+constexpr double kBoxWidth = 200;
+constexpr double kTagWidth = 48;
+constexpr double kTagMargin = -12;
+constexpr double kNameMargin = 2;
+
+/// Where the name row's name begins, from the middle of the box.
+double NameLeft(bool tagged) {
+  return -kBoxWidth / 2 + (tagged ? kTagMargin + kTagWidth : 0) + kNameMargin;
+}
 
 /// The behaviours shown now, each until its 3000 ms are over. A figure drawn again meanwhile for
 /// another reason (an entrance, a new title) keeps its icon, so a hand raised just then is seen.
@@ -155,7 +166,8 @@ std::vector<host::HeadOnLine> ToLines(const Display& display) {
                          .color = colour,
                          .fontSize = 14,
                          .badge = element.tag,
-                         .shadow = display.shadowed});
+                         .shadow = display.shadowed,
+                         .left = NameLeft(!element.tag.empty())});
         break;
       case Element::Kind::School:
         lines.push_back({.text = element.text, .color = colour, .fontSize = 12});

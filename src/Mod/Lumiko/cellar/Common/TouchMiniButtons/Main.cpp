@@ -167,6 +167,9 @@ void Track(std::string_view name) {
   if (row != kTracked.end()) ClickStatistics::TrackRow(row->second);
 }
 
+/// Below the corner button of the edit keys (35 to 115 on the design canvas).
+constexpr double kAvatarTopOnTouch = 127;
+
 bool IsTouch() {
   return GetEnvironment().IsPhone() || GetEnvironment().Setting("touch").value_or("") == "true";
 }
@@ -645,8 +648,11 @@ void MainUIButtons::show_homesocial_avatar_window() {
   Close(Window::homesocial_avatar_window_ui);
   const SystemLumiko& system = Use<SystemLumiko>();
   if (!system.IsMyHome() && !system.IsUserHome()) return;
+  // On touch the edit keys keep the screen's corner, where the thumb is; the card stands below
+  // their first button.
+  const double top = IsTouch() ? kAvatarTopOnTouch : 4;
   Open(Window::homesocial_avatar_window_ui,
-       Lt(fmt::format("{}Homesocial_avatar.html", kHomeSocial), 12, 4, 439, 178, false));
+       Lt(fmt::format("{}Homesocial_avatar.html", kHomeSocial), 12, top, 439, 178, false));
 }
 
 void MainUIButtons::show_homesocial_category_top_window() {

@@ -299,7 +299,8 @@ std::optional<ChatTarget> NewChatWindowV2::FindPeer(const std::string& userId) {
 void NewChatWindowV2::OnClickPeer(const std::string& userId) {
   auto& chat = Chat();
   const std::optional<ChatTarget> peer = FindPeer(userId);
-  if (!peer) return;
+  // A friend removed since the list was drawn: the list is drawn as it is now.
+  if (!peer) return RefreshPlayerList();
   chat.private_curr_userId = userId;
   // The peer chosen is whom both windows' private lines go to.
   chat.touser = peer;

@@ -61,7 +61,12 @@ void NewChatEditV2::OnClickSend(const std::string& name) {
     // A private line goes to the one whose conversation is on screen.
     const auto shown = NewChatWindowV2::FindPeer(chat.private_curr_userId);
     if (shown && (!chat.touser || chat.touser->id != shown->id)) chat.touser = shown;
-    if (!chat.touser || chat.touser->id.empty()) return chatview::RedToast(kPickPeer);
+    // Somebody else, named elsewhere since, is not the one whose conversation is on screen.
+    const bool elsewhere = !chat.private_curr_userId.empty() && chat.touser &&
+                           chat.touser->id != chat.private_curr_userId;
+    if (!chat.touser || chat.touser->id.empty() || elsewhere) {
+      return chatview::RedToast(kPickPeer);
+    }
   }
 
   text = ApplySymbols(std::move(text));

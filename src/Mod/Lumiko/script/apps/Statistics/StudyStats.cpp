@@ -6,6 +6,7 @@
 #include "engine/runtime/State.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Events.h"
+#include "host/ui/Desktop.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -43,6 +44,9 @@ void StudyStats::StaticInit() {
       events.AddEventListener(host::kWorldLoaded, [this](const Value&) { OnWorldLoaded(); }));
   connections_.Keep(
       events.AddEventListener(host::kWorldUnloaded, [this](const Value&) { OnWorldUnload(); }));
+  // Quitting from a world leaves it first: the program waits for that stay's log.
+  connections_.Keep(Use<host::Desktop>().ending.Connect(
+      [this](const host::Desktop::Hold& hold) { AfterPosted(hold()); }));
 }
 
 void StudyStats::OnWorldLoaded() {

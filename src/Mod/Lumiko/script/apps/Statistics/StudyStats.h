@@ -15,7 +15,8 @@ namespace tovimar::lumiko {
 /// learning log of it: `Use<StudyStats>()`. Nothing is shown; a failed post is only logged.
 class StudyStats {
  public:
-  /// Listens to the worlds being loaded and left; later calls do nothing.
+  /// Listens to the worlds being loaded and left, and holds the program's end for the log of the
+  /// world left on the way out; later calls do nothing.
   void StaticInit();
   void OnWorldLoaded();
   void OnWorldUnload();
