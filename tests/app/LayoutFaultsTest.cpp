@@ -2,6 +2,7 @@
 
 #include "app/console/Driver.h"
 #include "app/renderer/PageRenderer.h"
+#include "app/renderer/PageWindow.h"
 #include "engine/gui/Screen.h"
 #include "host/core/GameLogic.h"
 #include "host/ui/NoticeBoard.h"
@@ -110,8 +111,15 @@ TEST_F(LayoutFaultsTest, AButtonInTheBandsBesideAShadedCanvasTakesNoPressThrough
   };
   Show(R"(<div style="width: 100%; height: 100%; background-color: #00000080"><p>shade</p></div>)",
        {.designSize = gui::Size{1920, 1080}, .scaling = scaling});
+  // The shaded page takes the presses of the bands as well.
+  EXPECT_THAT(Faults(), IsEmpty());
+
+  // A shade that let them through would be a fault.
+  for (const auto& window : renderer_.Windows()) {
+    if (const auto native = window->GetNativeWindow()) native->SetTakesPressesBeyond(false);
+  }
   EXPECT_THAT(
-      Faults(),
+      test::LayoutFaults(renderer_.Windows()),
       ElementsAre(HasSubstr("pad \"pad\" (10,700 100x40) takes presses through the shade")));
 }
 
