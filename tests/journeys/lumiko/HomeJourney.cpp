@@ -242,7 +242,7 @@ std::string Archive(const std::string& first) {
   zip::Writer archive;
   archive.Add(first, "x");
   archive.Add("home/worldconfig.txt", "format = 1\n");
-  const std::string path = "temp/crafted.zip";
+  std::string path = "temp/crafted.zip";
   EXPECT_TRUE(archive.Save(path));
   return path;
 }
