@@ -2,7 +2,10 @@
 
 #include "app/console/Driver.h"
 #include "app/renderer/PageRenderer.h"
+#include "app/renderer/PageWindow.h"
 #include "engine/gui/Screen.h"
+#include "host/core/GameLogic.h"
+#include "host/ui/NoticeBoard.h"
 #include "host/ui/PageManager.h"
 #include "tests/support/app/PageChecks.h"
 #include "tests/support/host/HostTest.h"
@@ -86,6 +89,19 @@ TEST_F(LayoutFaultsTest, AButtonUnderAnotherPageIsAFaultUnlessThatPageShadesIt) 
   EXPECT_THAT(Faults(), IsEmpty());
 }
 
+TEST_F(LayoutFaultsTest, ANoticeOverAButtonIsAFault) {
+  // The board of notices lets clicks through, and it paints its cards over what lies below.
+  const auto board = Use<gui::Screen>().Root().Add<host::NoticeBoard>();
+  Show(ButtonAt("wallet", 440, 50, 400), {});
+  host::GameLogic::AddBBS("a notice");
+  EXPECT_THAT(Faults(),
+              ElementsAre(HasSubstr("wallet \"wallet\" (440,50 400x40) lies under NoticeBoard")));
+  Use<host::PageManager>().CloseAll();
+  Show(ButtonAt("wallet", 440, 150, 400), {});
+  EXPECT_THAT(Faults(), IsEmpty());
+  board->Remove();
+}
+
 TEST_F(LayoutFaultsTest, AButtonInTheBandsBesideAShadedCanvasTakesNoPressThroughTheShade) {
   // At 4:3 the 16:9 canvas leaves bands above and below, which its shade covers as well.
   Use<gui::Screen>().Resize({1024, 768});
@@ -95,8 +111,15 @@ TEST_F(LayoutFaultsTest, AButtonInTheBandsBesideAShadedCanvasTakesNoPressThrough
   };
   Show(R"(<div style="width: 100%; height: 100%; background-color: #00000080"><p>shade</p></div>)",
        {.designSize = gui::Size{1920, 1080}, .scaling = scaling});
+  // The shaded page takes the presses of the bands as well.
+  EXPECT_THAT(Faults(), IsEmpty());
+
+  // A shade that let them through would be a fault.
+  for (const auto& window : renderer_.Windows()) {
+    if (const auto native = window->GetNativeWindow()) native->SetTakesPressesBeyond(false);
+  }
   EXPECT_THAT(
-      Faults(),
+      test::LayoutFaults(renderer_.Windows()),
       ElementsAre(HasSubstr("pad \"pad\" (10,700 100x40) takes presses through the shade")));
 }
 

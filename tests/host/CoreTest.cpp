@@ -213,6 +213,41 @@ TEST_F(HostTest, NoticesStackOutsideTheTitleOfTheWindowInFront) {
   }
 }
 
+TEST_F(HostTest, NoticesStandClearOfTheWindowsBesideTheMiddle) {
+  StartHost();
+  gui::Container& root = Use<gui::Screen>().Root();
+  const auto cards = [&] {
+    std::vector<gui::Rect> rects;
+    for (const gui::Control& control : root.Find("NoticeBoard")->ListControls())
+      rects.push_back(control.rect);
+    return rects;
+  };
+  // A wallet at the top right, a group of buttons below it, and a wide notice and a narrow one.
+  const gui::Rect wallet{700, 40, 560, 60};
+  const gui::Rect group{900, 110, 300, 80};
+  root.Add<gui::Container>("wallet")->Place(wallet);
+  root.Add<gui::Container>("group")->Place(group);
+  GameLogic::AddBBS("short");
+  GameLogic::AddBBS(std::string(60, 'w'));
+  const auto shown = cards();
+  ASSERT_EQ(shown.size(), 2u);
+  for (const gui::Rect& card : shown) {
+    EXPECT_TRUE(card.Intersection(wallet).IsEmpty()) << card.y;
+    EXPECT_TRUE(card.Intersection(group).IsEmpty()) << card.y;
+  }
+  // The narrow one keeps its place at the top; the wide one goes below both windows.
+  EXPECT_LT(shown[0].y, wallet.Bottom());
+  EXPECT_GE(shown[1].y, group.Bottom());
+
+  // A window down the whole height leaves no room below it, and the card stays where it was, on
+  // the screen, next below the first.
+  root.Find("group")->Place({900, 0, 300, 720});
+  const auto crowded = cards();
+  ASSERT_EQ(crowded.size(), 2u);
+  EXPECT_GT(crowded[1].y, crowded[0].Bottom());
+  EXPECT_LT(crowded[1].y, 200);
+}
+
 TEST_F(HostTest, PagesToggleAndShareTheirRefreshes) {
   const PageParams params{.url = "a.html", .name = "a", .ifOpen = IfOpen::Toggle};
   const auto page = ShowPage(params);

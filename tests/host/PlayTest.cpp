@@ -288,6 +288,30 @@ TEST_F(PlayTest, AHeadOnDisplayStandsAsFarOverTheHeadAsItsModLiftsIt) {
   EXPECT_EQ(anchor(), named);
 }
 
+TEST_F(PlayTest, TheStatusStandsLeftOfAPanelThatRunsDownTheRightEdge) {
+  const auto status = [] {
+    const gui::Size size = Screen().GetSize();
+    return Hud::Capture(Use<CameraController>().GetCamera(),
+                        {static_cast<int>(size.width), static_cast<int>(size.height)}, false)
+        .statusRight;
+  };
+  const double free = status();
+  EXPECT_GT(free, 600);
+  // A strip down the right edge, and a window beside it that reaches the corner too.
+  const auto strip = Screen().Root().Add<gui::Container>("strip");
+  strip->Place(gui::Anchor::LeftTop, {610, 100, 30, 260});
+  EXPECT_LT(status(), 610);
+  const auto beside = Screen().Root().Add<gui::Container>("beside");
+  beside->Place(gui::Anchor::LeftTop, {560, 300, 45, 60});
+  EXPECT_LT(status(), 560);
+  // Once they are hidden, and under a window over the whole screen, it keeps its place.
+  strip->SetVisible(false);
+  beside->SetVisible(false);
+  const auto whole = Screen().Root().Add<gui::Container>("whole");
+  whole->Place(gui::Anchor::Fill, {});
+  EXPECT_EQ(status(), free);
+}
+
 TEST_F(PlayTest, AnotherPlayerGlidesAndTakesClicks) {
   struct Other : EntityPlayerMPOther {
     using EntityPlayerMPOther::EntityPlayerMPOther;

@@ -78,6 +78,29 @@ std::vector<std::pair<double, double>> FreeSpans(const gui::Container& board) {
       {std::max(kTop, front->y + kTitleHeight), kEndless}};
 }
 
+/// The top of the card at `rect`, moved below each window beside the middle that it would cover,
+/// such as a wallet at the top right: the window in front is the spans' business, and one as wide
+/// as the screen lies underneath. A card that would leave the screen so keeps its place.
+double ClearOfWindowsBeside(const gui::Container& board, gui::Rect rect) {
+  const gui::Container* root = board.Parent();
+  if (root == nullptr) return rect.y;
+  const gui::Size screen = board.LocalSize();
+  const double wanted = rect.y;
+  const auto& windows = root->Children();
+  // Each pass moves below one window, which it then leaves behind.
+  for (std::size_t pass = 0; pass < windows.size(); ++pass) {
+    const auto beside = std::ranges::find_if(windows, [&](const auto& window) {
+      const gui::Rect bounds = window->Bounds();
+      const bool crossesMiddle = bounds.x <= screen.width / 2 && bounds.Right() >= screen.width / 2;
+      return window.get() != &board && window->IsShown() && !crossesMiddle &&
+             !rect.Intersection(bounds).IsEmpty();
+    });
+    if (beside == windows.end()) break;
+    rect.y = (*beside)->Bounds().Bottom() + kGap;
+  }
+  return rect.Bottom() <= screen.height ? rect.y : wanted;
+}
+
 }  // namespace
 
 struct NoticeBoard::Card {
@@ -105,10 +128,13 @@ std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
     for (const auto& line : lines) width = std::max(width, gui::TextWidth(line, FontOf(notice)));
     width += 2 * kPaddingX;
     const double height = kLineHeight * static_cast<double>(lines.size()) + 2 * kPaddingY;
+    const double x = (screenWidth - width) / 2;
+    y = ClearOfWindowsBeside(*this, {x, y, width, height});
     // The last span has room for all; the cards keep their order.
-    while (y + height > span->second && std::next(span) != spans.end()) y = (++span)->first;
-    cards.push_back(
-        {std::move(notice), std::move(lines), {(screenWidth - width) / 2, y, width, height}});
+    while (y + height > span->second && std::next(span) != spans.end()) {
+      y = ClearOfWindowsBeside(*this, {x, (++span)->first, width, height});
+    }
+    cards.push_back({std::move(notice), std::move(lines), {x, y, width, height}});
     y += height + kGap;
   }
   return cards;

@@ -112,6 +112,26 @@ std::string CaptureStatus() {
   return selected == 0 ? place : L("已选择 {} 个方块", selected) + "    " + place;
 }
 
+/// The right edge for the status: left of every window shown over the bottom right corner of the
+/// screen that is narrower than the screen, a window over the whole of it hiding the status anyway.
+double StatusRight(gui::Size size) {
+  double right = size.width - kMargin;
+  auto* screen = FindModule<gui::Screen>();
+  if (!screen) return right;
+  const auto& windows = screen->Root().Children();
+  // Each pass moves left of one window; a window that it passes once is left behind.
+  for (std::size_t pass = 0; pass < windows.size(); ++pass) {
+    const Point corner{right - 1, size.height - kMargin - 6};
+    const auto over = std::ranges::find_if(windows, [&](const auto& window) {
+      const Rect bounds = window->ScreenRect();
+      return window->IsShown() && bounds.width < size.width && bounds.Contains(corner);
+    });
+    if (over == windows.end()) break;
+    right = (*over)->ScreenRect().x - kMargin;
+  }
+  return right;
+}
+
 Rect BarRect(const Hud& hud) {
   const double width = static_cast<double>(hud.slots.size()) * (kSlotSize + kSlotGap) + kSlotGap;
   const double height = kSlotSize + 2 * kSlotGap;
@@ -331,7 +351,9 @@ void PaintTips(gui::Painter& painter, const Hud& hud, const Rect& panel) {
 Hud Hud::Capture(const scene::Camera& camera, scene::Viewport size, bool withTips) {
   Hud hud{.size = {static_cast<double>(size.width), static_cast<double>(size.height)},
           .labels = CaptureLabels(camera, size),
-          .status = CaptureStatus()};
+          .status = CaptureStatus(),
+          .statusRight =
+              StatusRight({static_cast<double>(size.width), static_cast<double>(size.height)})};
   // Also where a mod's own bar stands for the item bar.
   hud.building = Use<GameMode>().IsEditor();
   if (hud.building && ApplyFilters("QuickSelectBar.ShowPage", {true}).IsTruthy()) {
@@ -355,7 +377,8 @@ void Hud::Paint(gui::Painter& painter) const {
   if (!status.empty()) {
     const HeadOnLine line{status, kMuted, 12};
     const double width = gui::TextWidth(status, {.size = line.fontSize, .bold = true});
-    PaintTag(painter, line, size.width - kMargin - width / 2 - 7, size.height - kMargin);
+    const double right = statusRight > 0 ? statusRight : size.width - kMargin;
+    PaintTag(painter, line, right - width / 2 - 7, size.height - kMargin);
   }
 }
 

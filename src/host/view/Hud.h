@@ -62,6 +62,9 @@ struct Hud {
   std::vector<Slot> slots;
   std::size_t handIndex = 0;
   std::string status;
+  /// Where the status ends on the right: the screen's edge, or left of the windows that cover the
+  /// bottom right corner, such as a panel that runs down the right edge.
+  double statusRight = 0;
   /// In the editor mode, whose keys the help lists first.
   bool building = false;
   /// Where the key help stands, when it is shown.

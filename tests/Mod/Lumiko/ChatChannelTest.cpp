@@ -261,6 +261,25 @@ TEST_F(ChatChannelTest, SigningOutLeavesTheChat) {
   ASSERT_TRUE(RunUntil([&] { return lumiko_->ChatUsers().empty(); }));
 }
 
+TEST_F(ChatChannelTest, ASignInAsAnotherUserLeavesTheChatOfTheFormer) {
+  SignInA();
+  // The same user again keeps the link as it is.
+  const std::shared_ptr<WebSocketClient> first = Chat().GetClient();
+  Chat().ConnectAfterSignIn();
+  EXPECT_EQ(Chat().GetClient(), first);
+  Chat().AppendSystemMessage("欢迎");
+
+  // A kick brings the sign-in back without a sign-out; somebody else signs in there.
+  const std::string tokenB = SignUp(kMobileB, kPassword);
+  const std::int64_t idB = IdOf(kMobileB);
+  ASSERT_TRUE(Use<Store>().SetUserinfo(tokenB, Record{{"id", idB}, {"mobile", kMobileB}}));
+  Chat().ConnectAfterSignIn();
+  ASSERT_TRUE(RunUntil([&] { return IsLoggedIn(idB) && !IsLoggedIn(idA_); }));
+  EXPECT_EQ(Chat().GetLoginUserId(), std::to_string(idB));
+  EXPECT_EQ(first->GetState(), "CLOSED");
+  EXPECT_TRUE(Chat().GetChannelChatData(1).empty());
+}
+
 TEST_F(ChatChannelTest, TheServerTakesOnlyAValidTokenForItsOwnUser) {
   SignInA();
   const std::string tokenB = SignUp(kMobileB, kPassword);

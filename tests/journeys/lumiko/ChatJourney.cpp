@@ -147,6 +147,11 @@ TEST_F(LumikoChat, TheClientLogsInWhenTheServerComesAndAfterItRestarts) {
   a.UntilClosed(lumiko::AlertWindow::kPageName);
   a.Until("登录");
   a.Shot("lumiko-chat-kicked");
+  // The server has signed him out of the chat: the link goes, and the next sign-in logs in anew.
+  a.Until([&] { return !Chat().IsConnected() && !LoggedIn(a); });
+  EXPECT_FALSE(Chat().GetLoginUserId());
+  Chat().ConnectAfterSignIn();
+  a.Until([&] { return LoggedIn(a); });
 }
 
 }  // namespace

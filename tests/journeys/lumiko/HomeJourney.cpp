@@ -157,11 +157,25 @@ TEST_F(LumikoHome, SavedHomeIsUploadedAndEnteredOnAnotherMachineAndByAVisitor) {
   EXPECT_EQ(picture->Width(), 256);
   EXPECT_EQ(picture->Height(), 168);
   {
-    // The middles of the QR code (1680, 840) and of the logo (168, 99) on the design canvas.
-    for (const auto& [x, y] : {std::pair{224, 130}, std::pair{22, 15}}) {
-      const gui::Color color = gui::ToColor(picture->Row(y)[x]);
-      EXPECT_GT(color.r + color.g + color.b, 90) << "the overlay at " << x << "," << y << " shows";
+    // The middle of the logo (168, 99) on the design canvas.
+    const gui::Color logo = gui::ToColor(picture->Row(15)[22]);
+    EXPECT_GT(logo.r + logo.g + logo.b, 90) << "the logo shows";
+    // The code to scan: a square of 400 at (1480, 640), its height scaled as its width, in dark
+    // and light modules.
+    int dark = 0;
+    int light = 0;
+    for (int y = 104; y < 150; ++y) {
+      for (int x = 200; x < 246; ++x) {
+        const gui::Color color = gui::ToColor(picture->Row(y)[x]);
+        const int sum = color.r + color.g + color.b;
+        dark += sum < 200 ? 1 : 0;
+        light += sum > 600 ? 1 : 0;
+      }
     }
+    EXPECT_GT(dark, 300) << "the code's dark modules show";
+    EXPECT_GT(light, 300) << "the code's light modules show";
+    const gui::Color below = gui::ToColor(picture->Row(160)[224]);
+    EXPECT_LT(below.r + below.g + below.b, 600) << "the code is square, not stretched down";
   }
   saved.reset();
   Value open = Record{{"is_open", 1}};
@@ -228,7 +242,7 @@ std::string Archive(const std::string& first) {
   zip::Writer archive;
   archive.Add(first, "x");
   archive.Add("home/worldconfig.txt", "format = 1\n");
-  const std::string path = "temp/crafted.zip";
+  std::string path = "temp/crafted.zip";
   EXPECT_TRUE(archive.Save(path));
   return path;
 }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
+#include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
@@ -58,6 +59,10 @@ class LayoutNotes {
         continue;
       }
       faults_[std::move(fault)].emplace_back(state);
+    }
+    // A page that names a picture the atlas lacks draws a plain shape in its place.
+    for (const std::string& sprite : lumiko::atlas::Misses()) {
+      faults_[fmt::format("the atlas has no sprite {}", sprite)].emplace_back(state);
     }
     app.Shot(fmt::format("layout-{}-{}", state, profile.name));
   }

@@ -173,9 +173,14 @@ bool PaintsAt(const gui::Container& native, const Element& element, gui::Point a
 /// that lets clicks through hides what lies below it all the same.
 bool PaintsAt(const gui::Container& native, gui::Point at) {
   if (!native.IsVisible()) return false;
-  if (const auto window = ruz::ui::Window::OfNative(native);
-      window && PaintsAt(native, *window, at))
+  const auto window = ruz::ui::Window::OfNative(native);
+  if (window && PaintsAt(native, *window, at)) return true;
+  // A window of the host's own, such as the board of notices, paints the texts that it shows.
+  if (!window && std::ranges::any_of(native.ListControls(), [&](const Control& shown) {
+        return shown.kind == Control::Kind::Text && shown.rect.Contains(at);
+      })) {
     return true;
+  }
   return std::ranges::any_of(native.Children(),
                              [&](const auto& child) { return PaintsAt(*child, at); });
 }

@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/Log.h"
@@ -87,8 +88,14 @@ struct Table {
     }
   }
 
+  void Miss(std::string_view area, std::string_view sprite) {
+    std::string name = fmt::format("{}/{}", area, sprite);
+    if (std::ranges::find(misses, name) == misses.end()) misses.push_back(std::move(name));
+  }
+
   std::vector<Area> areas;
   StringMap<std::size_t> byName;
+  std::vector<std::string> misses;
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -130,6 +137,8 @@ std::optional<std::string> MarginsAtFront(std::string_view text) {
 
 const std::vector<Area>& GetAreas() { return Use<Table>().areas; }
 
+std::vector<std::string> Misses() { return Use<Table>().misses; }
+
 const Area* FindArea(std::string_view area) {
   const Table& table = Use<Table>();
   const auto found = table.byName.find(area);
@@ -149,11 +158,13 @@ std::string GetIconUrl(std::string_view area, std::string_view sprite) {
   if (found && found->logsNames) log::Info(kTag, "{}", sprite);
   if (!found) {
     log::Warn(kTag, "no atlas module {}ImageData for {}", area, sprite);
+    Use<Table>().Miss(area, sprite);
     return {};
   }
   const auto record = found->imageTable.find(sprite);
   if (record == found->imageTable.end()) {
     log::Warn(kTag, "{}ImageData has no sprite {}", area, sprite);
+    Use<Table>().Miss(area, sprite);
     return {};
   }
   const Sprite& place = record->second;

@@ -41,6 +41,10 @@ struct Area {
 /// sprite that the atlas lacks gives "" and a log line; a page draws "" as its plain shape.
 std::string GetIconUrl(std::string_view area, std::string_view sprite);
 
+/// Every "area/sprite" that GetIconUrl was asked for and the atlas lacks, since the atlas was
+/// read, in the order first asked: a page that names a picture that is not there.
+std::vector<std::string> Misses();
+
 /// The area as the data file has it; null when there is none.
 const Area* FindArea(std::string_view area);
 /// Every area, in the order of the data file.

@@ -58,6 +58,12 @@ TEST_F(AtlasTest, NamesAreMatchedExactlyAndUnknownOnesGiveNothing) {
     EXPECT_EQ(GetIconUrl(area, sprite), "") << sprite;
     EXPECT_THAT(log_.Text(), HasSubstr(sprite));
   }
+  // Kept once each, for the walks that fail on a page naming a picture that is not there.
+  GetIconUrl("mail", "mail_label.png");
+  GetIconUrl("mail", "mail_pic.png");
+  EXPECT_THAT(Misses(), testing::ElementsAre("mail/mail_label.png", "newfriend/friend_btn_chat.png",
+                                             "funcKeyboard/funckeyboard_key_bot",
+                                             "nowhere/friend_btn_y.png"));
 }
 
 TEST_F(AtlasTest, AreasThatShareNamesAnswerFromTheirOwnTextures) {

@@ -82,6 +82,7 @@ TEST_F(GeneratorTest, FixedRectanglesStayAndTheOthersFindRoomBesideThem) {
       friend_btn_y.png label 同意
       top_x.png sheet 1 size 30 20
       big_icon.png
+      share_2wei.png size 40 40 picture qr
     area two nine-slice t/two0.png like one sizes one
       friend_btn_y.png
       top_x.png
@@ -103,6 +104,8 @@ TEST_F(GeneratorTest, FixedRectanglesStayAndTheOthersFindRoomBesideThem) {
   EXPECT_EQ(one.sprites[1].label, "同意");
   EXPECT_EQ(one.sprites[2].kind, Kind::Close);
   EXPECT_FALSE(one.sprites[2].label);
+  EXPECT_EQ(one.sprites[4].picture, "qr");
+  EXPECT_FALSE(one.sprites[3].picture);
 
   const Layout& two = layouts->at(1);
   EXPECT_EQ(two.sprites[0].box.left, one.sprites[1].box.left) << "like: the same place";
@@ -118,6 +121,7 @@ TEST_F(GeneratorTest, AFaultyCatalogueIsRefusedWithItsLine) {
       {"area one plain t.png\n  a.png at 2 2", "no size"},
       {"area one plain t.png\n  a.png size 0 4", "cannot read"},
       {"area one plain t.png\n  a.png huge", "cannot read"},
+      {"area one plain t.png\n  a.png picture photo", "cannot read"},
       {"area one plain t.png\n  a\n", "ends in .png"},
       {"area one plain t.png\n  a.png\n  a.png", "stands twice"},
       {"area one plain t.png\n  a.png at 2 2 size 10 10\n  b.png at 5 5 size 10 10", "overlaps"},

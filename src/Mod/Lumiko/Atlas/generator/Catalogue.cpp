@@ -7,6 +7,9 @@ namespace {
 
 constexpr std::string_view kEnding = ".png";
 
+/// The pictures that the generator can draw in place of a placeholder shape.
+bool IsPicture(std::string_view name) { return name == "qr" || name == "logo"; }
+
 std::optional<int> ToInt(const std::vector<std::string>& words, std::size_t index) {
   if (index >= words.size()) return std::nullopt;
   const auto number = text::ParseNumber(words[index]);
@@ -49,6 +52,9 @@ Result<Entry> ReadEntry(std::string_view line) {
       i += 3;
     } else if (words[i] == "label" && i + 1 < words.size()) {
       entry.label = words[i + 1];
+      i += 2;
+    } else if (words[i] == "picture" && i + 1 < words.size() && IsPicture(words[i + 1])) {
+      entry.picture = words[i + 1];
       i += 2;
     } else {
       return Fail("cannot read \"{}\"", words[i]);

@@ -34,6 +34,8 @@ struct Entry {
   std::optional<int> height;
   /// What the sprite says, in place of the word that its name gives.
   std::optional<std::string> label;
+  /// A picture drawn in place of the placeholder shape: "qr" or "logo".
+  std::optional<std::string> picture;
 };
 
 struct Listing {

@@ -83,8 +83,11 @@ Result<Layout> ArrangeOne(const Listing& listing, const std::vector<Listing>& li
   for (const Entry& entry : listing.entries) {
     if (!names.insert(entry.name).second)
       return Fail("{} stands twice in {}", entry.name, listing.name);
-    Placed placed{
-        .name = entry.name, .sheet = entry.sheet, .kind = KindOf(entry.name), .label = entry.label};
+    Placed placed{.name = entry.name,
+                  .sheet = entry.sheet,
+                  .kind = KindOf(entry.name),
+                  .label = entry.label,
+                  .picture = entry.picture};
     const Placed* same = FindPlaced(done, listing.like, entry.name);
     if (entry.left) {
       placed.box = {*entry.left, *entry.top, *entry.width, *entry.height};
@@ -131,7 +134,8 @@ Result<Layout> ArrangeOne(const Listing& listing, const std::vector<Listing>& li
     Placed placed{.name = entry->name,
                   .sheet = entry->sheet,
                   .kind = KindOf(entry->name),
-                  .label = entry->label};
+                  .label = entry->label,
+                  .picture = entry->picture};
     placed.box = FindPlace(taken[placed.sheet], size, width[placed.sheet]);
     taken[placed.sheet].push_back(placed.box);
     layout.sprites.push_back(std::move(placed));

@@ -33,6 +33,7 @@ struct Placed {
   Box box;
   Kind kind = Kind::Other;
   std::optional<std::string> label;
+  std::optional<std::string> picture;
 };
 
 struct Sheet {

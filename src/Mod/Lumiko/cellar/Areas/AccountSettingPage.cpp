@@ -23,17 +23,6 @@ constexpr std::size_t kMaxPassword = 20;
 
 void Refuse(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
 
-ShowRecord Small(const char* url, int zorder, const char* name) {
-  return {.url = url,
-          .alignment = "_ct",
-          .left = -308,
-          .top = -230,
-          .width = 616,
-          .height = 460,
-          .zorder = zorder,
-          .name = name};
-}
-
 Record TipButton(std::string text, std::function<void()> action) {
   return {{"text", L(text)}, {"func", MakeFunction(std::move(action))}};
 }
@@ -95,7 +84,8 @@ void AccountSettingPage::OnInit() {
 
 void PasswordSettingPage::ShowPage(bool /*bShow*/) {
   page_.CloseWindow();
-  page_ = AdaptWindow::QuickWindow(Small(kPage, 32, "PasswordSettingPage"));
+  // The whole canvas, which its shade covers, over the account page that opens it.
+  page_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 32, "PasswordSettingPage"));
   OnInit();
   if (const auto page = page_.GetPage()) {
     page->On("update_password", [this] { UpdatePassword(); });

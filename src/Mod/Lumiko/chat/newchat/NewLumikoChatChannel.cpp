@@ -134,7 +134,14 @@ void NewLumikoChatChannel::Connect(std::string_view url, std::function<void()> o
 }
 
 void NewLumikoChatChannel::ConnectAfterSignIn() {
-  if (IsConnected()) return;
+  // A sign-in that came without a sign-out, such as the one after a kick, may be somebody else's:
+  // the link and the lines of the former user end before the new one logs in.
+  const auto id = GetUserId();
+  if (userId_ && (!id || *userId_ != std::to_string(*id))) {
+    Disconnect();
+  } else if (IsConnected()) {
+    return;
+  }
   Connect({}, lifetime_.Bind([this] {
     const auto id = GetUserId();
     if (!id) return;
@@ -329,7 +336,11 @@ void NewLumikoChatChannel::OnMsg(const Value& record) {
   }
   if (channel == "kick") {
     log::Info(kTag, "the chat server has signed this user out");
-    return Post([] { Use<host::Desktop>().ForceExit(true); });
+    // Signed out of the chat, the link is of no more use: the next sign-in logs in anew.
+    return Post(lifetime_.Bind([this] {
+      Disconnect();
+      Use<host::Desktop>().ForceExit(true);
+    }));
   }
   if (channel == "prop") {
     const auto currency = frame["propId"].ToInteger();

@@ -57,11 +57,14 @@ Record FileBody(const cosv5::PutResult& put, const std::string& localPath) {
 cosv5::COS* Client() { return cosv5::COS::GetSingleton(); }
 
 /// A sprite of the share atlas over the picture, at a rectangle of the design canvas.
-void DrawOverlay(gui::Painter& painter, std::string_view sprite, const gui::Rect& design) {
+/// `square` keeps the sprite square, its height scaled as its width is: the code to scan.
+void DrawOverlay(gui::Painter& painter, std::string_view sprite, const gui::Rect& design,
+                 bool square = false) {
   constexpr double kX = kShotWidth / kDesignWidth;
   constexpr double kY = kShotHeight / kDesignHeight;
-  painter.DrawTexture({design.x * kX, design.y * kY, design.width * kX, design.height * kY},
-                      atlas::GetIconUrl("share", sprite));
+  painter.DrawTexture(
+      {design.x * kX, design.y * kY, design.width * kX, design.height * (square ? kX : kY)},
+      atlas::GetIconUrl("share", sprite));
 }
 
 }  // namespace
@@ -187,7 +190,7 @@ std::optional<std::string> HomeManage::GetHomeShot() {
     // The pen tints pictures: white leaves the sprites as they are.
     painter.SetPen(gui::kWhite);
     // As a screen of the design's size shows them, squeezed with the picture.
-    DrawOverlay(painter, "share_2wei_home.png", {1480, 640, 400, 400});
+    DrawOverlay(painter, "share_2wei_home.png", {1480, 640, 400, 400}, true);
     DrawOverlay(painter, "share_logo.png", {50, 50, 237, 98});
   }
   if (picture.IsEmpty() || !picture.Save(path) || !fs::Exists(path)) {
