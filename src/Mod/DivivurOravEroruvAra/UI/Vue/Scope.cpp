@@ -29,7 +29,9 @@ bool IsPosition(const Value& key) {
 /// Whether reactive data holds what a plain value does, as its copy would, without copying it.
 bool HoldsEqual(const Value& held, const Value& plain) {
   const auto scope = held.AsObject<Scope>();
-  if (!scope || typeid(*scope) != typeid(Scope)) return held == plain;
+  if (!scope) return held == plain;
+  const Scope& object = *scope;
+  if (typeid(object) != typeid(Scope)) return held == plain;
   const ScopeData& data = scope->Data();
   if (plain.IsList()) {
     const List& items = plain.Items();
