@@ -248,6 +248,26 @@ TEST_F(HostTest, NoticesStandClearOfTheWindowsBesideTheMiddle) {
   EXPECT_LT(crowded[1].y, 200);
 }
 
+TEST_F(HostTest, NoticesBeginBelowAButtonThatHangsFromTheTopOfTheMiddle) {
+  StartHost();
+  gui::Container& root = Use<gui::Screen>().Root();
+  // A lesson's unfold button at the top, taller than the menus, and a panel in front further down.
+  const gui::Rect unfold{540, 0, 200, 70};
+  root.Add<gui::Container>("unfold")->Place(unfold);
+  root.Add<gui::Container>("panel")->Place({340, 400, 600, 200});
+  GameLogic::AddBBS("someone came in");
+  const auto controls = root.Find("NoticeBoard")->ListControls();
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_TRUE(controls.front().rect.Intersection(unfold).IsEmpty()) << controls.front().rect.y;
+  EXPECT_LT(controls.front().rect.Bottom(), 400);
+
+  // On a 4:3 screen the button hangs from the canvas, below the band.
+  root.Find("unfold")->Place({540, 96, 200, 40});
+  const auto below = root.Find("NoticeBoard")->ListControls();
+  ASSERT_EQ(below.size(), 1u);
+  EXPECT_GE(below.front().rect.y, 136) << below.front().rect.y;
+}
+
 TEST_F(HostTest, PagesToggleAndShareTheirRefreshes) {
   const PageParams params{.url = "a.html", .name = "a", .ifOpen = IfOpen::Toggle};
   const auto page = ShowPage(params);

@@ -47,16 +47,40 @@ gui::Color Lightened(gui::Color color) {
   return {lighten(color.r), lighten(color.g), lighten(color.b)};
 }
 
+bool CrossesTheMiddle(const gui::Rect& rect, const gui::Size& screen) {
+  return rect.x <= screen.width / 2 && rect.Right() >= screen.width / 2;
+}
+
+/// Where the cards begin: below the menus, and below a small window in the upper quarter of the
+/// middle that reaches further down than they do, such as a lesson's unfold button (on a 4:3 screen
+/// it hangs from the top of the canvas, below the band).
+double TopOfCards(const gui::Container& board) {
+  const gui::Container* root = board.Parent();
+  if (root == nullptr) return kTop;
+  const gui::Size screen = board.LocalSize();
+  double top = kTop;
+  for (const auto& window : root->Children()) {
+    const gui::Rect rect = window->Bounds();
+    if (window.get() == &board || !window->IsShown() || rect.y >= screen.height / 4 ||
+        rect.Bottom() <= kTop || !CrossesTheMiddle(rect, screen) ||
+        rect.height > screen.height / 4) {
+      continue;
+    }
+    top = std::max(top, rect.Bottom() + kGap);
+  }
+  return top;
+}
+
 /// The window in front that the cards could hide, in the board's coordinates: the topmost one that
-/// crosses the middle of the screen below the menus and is smaller than the screen.
-std::optional<gui::Rect> FrontWindow(const gui::Container& board) {
+/// crosses the middle of the screen below `top` and is smaller than the screen.
+std::optional<gui::Rect> FrontWindow(const gui::Container& board, double top) {
   const gui::Container* root = board.Parent();
   if (root == nullptr) return std::nullopt;
   const gui::Size screen = board.LocalSize();
   const auto& windows = root->Children();
   for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
     const gui::Rect rect = (*window)->Bounds();
-    if (window->get() == &board || !(*window)->IsShown() || rect.Bottom() <= kTop ||
+    if (window->get() == &board || !(*window)->IsShown() || rect.Bottom() <= top ||
         rect.x > screen.width / 2 || rect.Right() < screen.width / 2) {
       continue;
     }
@@ -70,12 +94,12 @@ std::optional<gui::Rect> FrontWindow(const gui::Container& board) {
 /// of the item bar, and at last over its body, under its title.
 std::vector<std::pair<double, double>> FreeSpans(const gui::Container& board) {
   constexpr double kEndless = std::numeric_limits<double>::infinity();
-  const auto front = FrontWindow(board);
-  if (!front) return {{kTop, kEndless}};
-  return {
-      {kTop, front->y - kGap},
-      {std::max(kTop, front->Bottom() + kGap), board.LocalSize().height - ItemBarReach() - kGap},
-      {std::max(kTop, front->y + kTitleHeight), kEndless}};
+  const double top = TopOfCards(board);
+  const auto front = FrontWindow(board, top);
+  if (!front) return {{top, kEndless}};
+  return {{top, front->y - kGap},
+          {std::max(top, front->Bottom() + kGap), board.LocalSize().height - ItemBarReach() - kGap},
+          {std::max(top, front->y + kTitleHeight), kEndless}};
 }
 
 /// The top of the card at `rect`, moved below each window beside the middle that it would cover,
@@ -91,8 +115,7 @@ double ClearOfWindowsBeside(const gui::Container& board, gui::Rect rect) {
   for (std::size_t pass = 0; pass < windows.size(); ++pass) {
     const auto beside = std::ranges::find_if(windows, [&](const auto& window) {
       const gui::Rect bounds = window->Bounds();
-      const bool crossesMiddle = bounds.x <= screen.width / 2 && bounds.Right() >= screen.width / 2;
-      return window.get() != &board && window->IsShown() && !crossesMiddle &&
+      return window.get() != &board && window->IsShown() && !CrossesTheMiddle(bounds, screen) &&
              !rect.Intersection(bounds).IsEmpty();
     });
     if (beside == windows.end()) break;
