@@ -178,17 +178,21 @@ TEST_F(HostTest, EqualNoticesReplaceEachOtherAndExpire) {
   EXPECT_TRUE(Use<Notices>().Shown().empty());
 }
 
+/// Where the notice board's cards stand.
+std::vector<gui::Rect> NoticeCards() {
+  std::vector<gui::Rect> rects;
+  for (const gui::Control& control :
+       Use<gui::Screen>().Root().Find("NoticeBoard")->ListControls()) {
+    rects.push_back(control.rect);
+  }
+  return rects;
+}
+
 TEST_F(HostTest, NoticesStackOutsideTheTitleOfTheWindowInFront) {
   StartHost();
   gui::Container& root = Use<gui::Screen>().Root();
-  const auto cards = [&] {
-    std::vector<gui::Rect> rects;
-    for (const gui::Control& control : root.Find("NoticeBoard")->ListControls())
-      rects.push_back(control.rect);
-    return rects;
-  };
   for (int i = 0; i < 5; ++i) GameLogic::AddBBS(fmt::format("notice {}", i));
-  const auto alone = cards();
+  const auto alone = NoticeCards();
   ASSERT_EQ(alone.size(), 5u);
   for (std::size_t i = 1; i < alone.size(); ++i) EXPECT_GT(alone[i].y, alone[i - 1].Bottom());
 
@@ -200,7 +204,7 @@ TEST_F(HostTest, NoticesStackOutsideTheTitleOfTheWindowInFront) {
   for (const gui::Rect dialogAt : {gui::Rect{340, 130, 600, 400}, gui::Rect{340, 20, 600, 680},
                                    gui::Rect{340, 80, 600, 560}}) {
     root.Find("dialog")->Place(dialogAt);
-    const auto shown = cards();
+    const auto shown = NoticeCards();
     ASSERT_EQ(shown.size(), 5u);
     for (std::size_t i = 0; i < shown.size(); ++i) {
       EXPECT_TRUE(shown[i].Intersection({dialogAt.x, dialogAt.y, dialogAt.width, 56}).IsEmpty())
@@ -216,12 +220,6 @@ TEST_F(HostTest, NoticesStackOutsideTheTitleOfTheWindowInFront) {
 TEST_F(HostTest, NoticesStandClearOfTheWindowsBesideTheMiddle) {
   StartHost();
   gui::Container& root = Use<gui::Screen>().Root();
-  const auto cards = [&] {
-    std::vector<gui::Rect> rects;
-    for (const gui::Control& control : root.Find("NoticeBoard")->ListControls())
-      rects.push_back(control.rect);
-    return rects;
-  };
   // A wallet at the top right, a group of buttons below it, and a wide notice and a narrow one.
   const gui::Rect wallet{700, 40, 560, 60};
   const gui::Rect group{900, 110, 300, 80};
@@ -229,7 +227,7 @@ TEST_F(HostTest, NoticesStandClearOfTheWindowsBesideTheMiddle) {
   root.Add<gui::Container>("group")->Place(group);
   GameLogic::AddBBS("short");
   GameLogic::AddBBS(std::string(60, 'w'));
-  const auto shown = cards();
+  const auto shown = NoticeCards();
   ASSERT_EQ(shown.size(), 2u);
   for (const gui::Rect& card : shown) {
     EXPECT_TRUE(card.Intersection(wallet).IsEmpty()) << card.y;
@@ -242,7 +240,7 @@ TEST_F(HostTest, NoticesStandClearOfTheWindowsBesideTheMiddle) {
   // A window down the whole height leaves no room below it, and the card stays where it was, on
   // the screen, next below the first.
   root.Find("group")->Place({900, 0, 300, 720});
-  const auto crowded = cards();
+  const auto crowded = NoticeCards();
   ASSERT_EQ(crowded.size(), 2u);
   EXPECT_GT(crowded[1].y, crowded[0].Bottom());
   EXPECT_LT(crowded[1].y, 200);
@@ -256,16 +254,16 @@ TEST_F(HostTest, NoticesBeginBelowAButtonThatHangsFromTheTopOfTheMiddle) {
   root.Add<gui::Container>("unfold")->Place(unfold);
   root.Add<gui::Container>("panel")->Place({340, 400, 600, 200});
   GameLogic::AddBBS("someone came in");
-  const auto controls = root.Find("NoticeBoard")->ListControls();
-  ASSERT_EQ(controls.size(), 1u);
-  EXPECT_TRUE(controls.front().rect.Intersection(unfold).IsEmpty()) << controls.front().rect.y;
-  EXPECT_LT(controls.front().rect.Bottom(), 400);
+  const auto cards = NoticeCards();
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_TRUE(cards.front().Intersection(unfold).IsEmpty()) << cards.front().y;
+  EXPECT_LT(cards.front().Bottom(), 400);
 
   // On a 4:3 screen the button hangs from the canvas, below the band.
   root.Find("unfold")->Place({540, 96, 200, 40});
-  const auto below = root.Find("NoticeBoard")->ListControls();
+  const auto below = NoticeCards();
   ASSERT_EQ(below.size(), 1u);
-  EXPECT_GE(below.front().rect.y, 136) << below.front().rect.y;
+  EXPECT_GE(below.front().y, 136) << below.front().y;
 }
 
 TEST_F(HostTest, PagesToggleAndShareTheirRefreshes) {

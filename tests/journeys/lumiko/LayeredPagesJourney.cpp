@@ -8,6 +8,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
@@ -47,20 +48,6 @@ class LumikoLayers : public Journey, public testing::WithParamInterface<Profile>
     app.Shot(fmt::format("layers-{}-{}", state, GetParam().name));
   }
 
-  /// The full chat window, as the mini window's button or the touch keys' chat key opens it.
-  static void OpenChat(App& app) {
-    app.Activate();
-    if (app.GetDriver().Find("mini_expand")) {
-      app.Click("mini_expand");
-    } else {
-      const gui::Point key =
-          Use<lumiko::FeatKeyboard>().getUIControl("newchatBtn")->ScreenRect().Center();
-      Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, key);
-      Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, key);
-    }
-    app.UntilPage(lumiko::newchat::NewChatWindowV2::kPageName);
-  }
-
   LumikoLocal lumiko_;
 };
 
@@ -84,7 +71,7 @@ TEST_P(LumikoLayers, ThePasswordPageShadesTheAccountPageBelowIt) {
 
 TEST_P(LumikoLayers, TheChatNameMenuShadesTheChatWindowBelowIt) {
   App& app = EnterCourse();
-  OpenChat(app);
+  OpenFullChat(app);
   app.Advance(1s);
   Look(app, "chat");
   using lumiko::newchat::NewChatWindowV2;

@@ -25,6 +25,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "local/standins/UpdateServer.h"
+#include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
@@ -232,16 +233,7 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
   // its nearby and private tabs.
   {
     const auto under = OpenPages();
-    app.Activate();
-    if (app.GetDriver().Find("mini_expand")) {
-      app.Click("mini_expand");
-    } else {
-      const gui::Point key =
-          Use<lumiko::FeatKeyboard>().getUIControl("newchatBtn")->ScreenRect().Center();
-      Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, key);
-      Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, key);
-    }
-    app.UntilPage("NewChatWindowV2");
+    OpenFullChat(app);
     Look(app, "chat-nearby");
     app.Click("chat_tab_3");
     app.Advance(1s);

@@ -70,6 +70,14 @@ class UpdaterTest : public test::RuntimeTest {
     return answer.value_or(false);
   }
 
+  /// Checked and downloaded, ready to apply: whether it got there.
+  bool Downloaded(AssetsManager& manager) {
+    if (!Checked(manager)) return false;
+    manager.Download();
+    Finish();
+    return !states_.empty() && states_.back() == ASSETS_DOWNLOADED;
+  }
+
   /// Check, Download and Apply, as the package's own sequence makes them.
   void Run(AssetsManager& manager) {
     if (!Checked(manager) || !manager.IsNeedUpdate()) return;

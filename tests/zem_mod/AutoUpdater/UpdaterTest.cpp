@@ -113,10 +113,7 @@ TEST_F(UpdaterTest, UpdatesFromTheSecondHostWhenTheFirstIsDead) {
 TEST_F(UpdaterTest, AnApplyThatNeverEndedIsTakenBackByTheNextUpdater) {
   test::WriteFile(data_ / "Texture/a.txt", "old a");
   auto cut = Make();
-  ASSERT_TRUE(Checked(*cut));
-  cut->Download();
-  Finish();
-  ASSERT_EQ(states_.back(), ASSETS_DOWNLOADED);
+  ASSERT_TRUE(Downloaded(*cut));
   // Two of the three files go in; then the program is gone.
   cut->Apply();
   ASSERT_TRUE(RunUntil([&] { return moved_.size() == 1; }));
@@ -143,9 +140,7 @@ TEST_F(UpdaterTest, AnApplyThatNeverEndedIsTakenBackByTheNextUpdater) {
 TEST_F(UpdaterTest, AnApplyThatCannotBeTakenBackKeepsWhatItReplacedAndBlocksTheNext) {
   test::WriteFile(data_ / "Texture/a.txt", "old a");
   auto cut = Make();
-  ASSERT_TRUE(Checked(*cut));
-  cut->Download();
-  Finish();
+  ASSERT_TRUE(Downloaded(*cut));
   cut->Apply();
   ASSERT_TRUE(RunUntil([&] { return moved_.size() == 1; }));
   cut.reset();
@@ -167,9 +162,7 @@ TEST_F(UpdaterTest, AnApplyThatCannotBeTakenBackKeepsWhatItReplacedAndBlocksTheN
 TEST_F(UpdaterTest, ASecondApplyWhileTheFirstRunsIsRefused) {
   test::WriteFile(data_ / "Texture/a.txt", "old a");
   auto manager = Make();
-  ASSERT_TRUE(Checked(*manager));
-  manager->Download();
-  Finish();
+  ASSERT_TRUE(Downloaded(*manager));
   manager->Apply();
   ASSERT_TRUE(RunUntil([&] { return moved_.size() == 1; }));
   manager->Apply();
@@ -185,10 +178,7 @@ TEST_F(UpdaterTest, ASecondApplyWhileTheFirstRunsIsRefused) {
 TEST_F(UpdaterTest, AnUpdaterGoneAsItsApplyStartsLeavesNoFileWorkBehind) {
   test::WriteFile(data_ / "Texture/a.txt", "old a");
   auto cut = Make();
-  ASSERT_TRUE(Checked(*cut));
-  cut->Download();
-  Finish();
-  ASSERT_EQ(states_.back(), ASSETS_DOWNLOADED);
+  ASSERT_TRUE(Downloaded(*cut));
   // The file work runs on a worker; what it has not begun when its updater goes never runs.
   cut->Apply();
   cut.reset();

@@ -133,10 +133,7 @@ class KilledApply : public UpdaterTest, public testing::WithParamInterface<const
 
 TEST_P(KilledApply, TheNextStartFindsTheOldVersionOrTheNewOneWhole) {
   const auto manager = Make();
-  ASSERT_TRUE(Checked(*manager));
-  manager->Download();
-  Finish();
-  ASSERT_EQ(states_.back(), ASSETS_DOWNLOADED);
+  ASSERT_TRUE(Downloaded(*manager));
   const test::TempFolder before;
   std::filesystem::copy(data_.Path(), before / "data", std::filesystem::copy_options::recursive);
 
