@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
@@ -37,5 +39,18 @@ class BlocklyTest : public test::UiTest {
 
   Blockly* editor_ = nullptr;
 };
+
+/// Every part's place and size, the block first and in the order the block visits them.
+inline std::vector<std::array<int, 8>> Geometry(Block& top) {
+  std::vector<std::array<int, 8>> parts;
+  const auto keep = [&](BlockInputField& part) {
+    parts.push_back({part.leftUnitCount, part.topUnitCount, part.widthUnitCount,
+                     part.heightUnitCount, part.maxWidthUnitCount, part.maxHeightUnitCount,
+                     part.totalWidthUnitCount, part.totalHeightUnitCount});
+  };
+  keep(top);
+  top.ForEach(keep);
+  return parts;
+}
 
 }  // namespace tovimar::ruz::blockly

@@ -164,19 +164,6 @@ bool SameElements(const xml::Node& a, const xml::Node& b) {
   return true;
 }
 
-/// Every part's place and size, the block first and in the order the block visits them.
-std::vector<std::array<int, 8>> Geometry(Block& top) {
-  std::vector<std::array<int, 8>> parts;
-  const auto keep = [&](BlockInputField& part) {
-    parts.push_back({part.leftUnitCount, part.topUnitCount, part.widthUnitCount,
-                     part.heightUnitCount, part.maxWidthUnitCount, part.maxHeightUnitCount,
-                     part.totalWidthUnitCount, part.totalHeightUnitCount});
-  };
-  keep(top);
-  top.ForEach(keep);
-  return parts;
-}
-
 TEST_F(BlocklyTest, GeneratedWorkspacesSaveAsTheirTreeAndLoadBackUnchanged) {
   for (unsigned seed = 1; seed <= 120; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));

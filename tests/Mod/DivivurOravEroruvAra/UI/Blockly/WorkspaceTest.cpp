@@ -96,23 +96,12 @@ TEST_F(BlocklyTest, ALayoutPlacesEveryPartAsMeasuringFirstWould) {
           <Block type="Log:Log"/></Block></Block></Input>
       <Block type="Log:SetLevel" leftUnitCount="-40" topUnitCount="7"/></Block>)");
   ASSERT_TRUE(xml);
-  const auto geometry = [](Block& top) {
-    std::vector<std::array<int, 8>> parts;
-    const auto keep = [&](BlockInputField& part) {
-      parts.push_back({part.leftUnitCount, part.topUnitCount, part.widthUnitCount,
-                       part.heightUnitCount, part.maxWidthUnitCount, part.maxHeightUnitCount,
-                       part.totalWidthUnitCount, part.totalHeightUnitCount});
-    };
-    keep(top);
-    top.ForEach(keep);
-    return parts;
-  };
   const BlockPtr inTurn = editor_->GetBlockInstanceByXmlNode(*xml->Child("Block"));
   const BlockPtr measuredFirst = editor_->GetBlockInstanceByXmlNode(*xml->Child("Block"));
   inTurn->UpdateLayout();
   measuredFirst->UpdateWidthHeightUnitCount();
   measuredFirst->UpdateLeftTopUnitCount();
-  EXPECT_EQ(geometry(*inTurn), geometry(*measuredFirst));
+  EXPECT_EQ(Geometry(*inTurn), Geometry(*measuredFirst));
   EXPECT_EQ(inTurn->GetLastNextBlock()->topUnitCount, 20 + inTurn->heightUnitCount);
 }
 
