@@ -69,6 +69,14 @@ class LumikoSignOut : public Journey, public testing::WithParamInterface<Screen>
   }
 
   /// The learning logs that the service holds for that user.
+  /// The pupil, signed up before and named, in the hall: his id.
+  std::int64_t PupilInTheHall(App& app) {
+    lumiko_.SignUp(kPupil, kPassword);
+    lumiko_->Sql("UPDATE users SET nickname = '老用户' WHERE mobile = ?", {kPupil});
+    EnterHallWithPassword(app, kPupil, kPassword);
+    return UserId();
+  }
+
   List LearnLogs(std::int64_t userId) {
     return lumiko_->Sql("SELECT kind FROM learnLogs WHERE userId = ?", {userId});
   }
@@ -78,10 +86,7 @@ class LumikoSignOut : public Journey, public testing::WithParamInterface<Screen>
 
 TEST_P(LumikoSignOut, APupilLeavesTheHallWithHisStayLoggedAndNothingOfHisLeft) {
   App& app = StartClient();
-  lumiko_.SignUp(kPupil, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '老用户' WHERE mobile = ?", {kPupil});
-  EnterHallWithPassword(app, kPupil, kPassword);
-  const std::int64_t pupil = UserId();
+  const std::int64_t pupil = PupilInTheHall(app);
   ASSERT_NE(pupil, 0);
   app.Advance(3s);
 
@@ -153,10 +158,7 @@ TEST_P(LumikoSignOut, AVisitorWhoSignedOutMakesANewAccountWithANewNumber) {
 
 TEST_P(LumikoSignOut, FromTheOwnHomeTheHomesBarsGoAndTheStayThereIsLogged) {
   App& app = StartClient();
-  lumiko_.SignUp(kPupil, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '老用户' WHERE mobile = ?", {kPupil});
-  EnterHallWithPassword(app, kPupil, kPassword);
-  const std::int64_t pupil = UserId();
+  const std::int64_t pupil = PupilInTheHall(app);
   ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
   app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
   app.Until([] { return host::FindPage("MainUIButtons") != nullptr; });
@@ -175,10 +177,7 @@ TEST_P(LumikoSignOut, FromTheOwnHomeTheHomesBarsGoAndTheStayThereIsLogged) {
 /// refused deletion leaves the account, which goes back into the hall.
 TEST_P(LumikoSignOut, DeletingTheAccountFromTheHallLogsHisStayFirst) {
   App& app = StartClient();
-  lumiko_.SignUp(kPupil, kPassword);
-  lumiko_->Sql("UPDATE users SET nickname = '老用户' WHERE mobile = ?", {kPupil});
-  EnterHallWithPassword(app, kPupil, kPassword);
-  const std::int64_t pupil = UserId();
+  const std::int64_t pupil = PupilInTheHall(app);
   ASSERT_NE(pupil, 0);
   const auto unregister = [&app] {
     DismissServerNotice(app);
