@@ -233,10 +233,6 @@ TEST_P(LumikoChatLines, SlashRunsACommandEscLeavesTheLineAndASignOutEmptiesTheLo
 
   // A line said before a sign-out is gone from the mini log after the next sign-in.
   OpenMiniLine(a);
-  a.Advance(16s);
-  // Sixteen seconds of the virtual clock pass without the network's answers, so the channel may be
-  // connecting again; a line on a closed connection is refused and stays in the box.
-  a.Until([] { return Chat().IsConnected(); });
   a.Type(NewChatEdit::kInput, "旧账号的话");
   a.Key("Return");
   a.Until([] { return !Use<NewChatWindow>().Log().Records().empty(); });
