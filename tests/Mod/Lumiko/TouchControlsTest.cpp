@@ -9,6 +9,7 @@
 #include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
 #include "host/world/CommandTable.h"
 #include "tests/support/RuntimeTest.h"
 
@@ -150,6 +151,42 @@ TEST_F(TouchControlsTest, AMouseButtonLetGoAfterItsControlWasHiddenStillReleases
   screen.ReleaseMouse();
   EXPECT_FALSE(Down(Key::W));
   EXPECT_FALSE(screen.IsTouchButtonSwapped());
+}
+
+TEST_F(TouchControlsTest, TheMovementStepsAsideWhilePagesOverItAreOpenAndComesBackAsLastWanted) {
+  // On a desktop nothing steps aside, and no touch control is made for it.
+  SetScreen({1920, 1080});
+  const auto page = [](const char* name) {
+    return host::ShowPage({.url = "Mod/Lumiko/chat/newchat/NewChatEdit.html", .name = name});
+  };
+  TouchMiniKeyboard::YieldMovement(*page("desktop"));
+  EXPECT_EQ(FindModule<DirectionRocker>(), nullptr);
+  EXPECT_FALSE(TouchMiniKeyboard::MovementYields());
+
+  environment_.settings["touch"] = "true";
+  SetScreen({1920, 1080});
+  const auto rocker = [] { return Use<DirectionRocker>().getContainer(); };
+  Use<DirectionRocker>().show(true);
+  const auto first = page("first");
+  const auto second = page("second");
+  TouchMiniKeyboard::YieldMovement(*first);
+  TouchMiniKeyboard::YieldMovement(*second);
+  EXPECT_FALSE(rocker()->IsVisible());
+  EXPECT_TRUE(TouchMiniKeyboard::MovementYields());
+  // Shown again meanwhile, it waits for the last page.
+  Use<DirectionRocker>().show(true);
+  EXPECT_FALSE(rocker()->IsVisible());
+  first->CloseWindow();
+  EXPECT_FALSE(rocker()->IsVisible());
+  second->CloseWindow();
+  EXPECT_TRUE(rocker()->IsVisible());
+  EXPECT_FALSE(TouchMiniKeyboard::MovementYields());
+  // Hidden meanwhile (the user chose the pad), it stays hidden; so does the pad that was never up.
+  TouchMiniKeyboard::YieldMovement(*page("third"));
+  Use<DirectionRocker>().show(false);
+  host::ClosePage("third");
+  EXPECT_FALSE(rocker()->IsVisible());
+  EXPECT_FALSE(Use<DirectionKeyboard>().getContainer()->IsVisible());
 }
 
 TEST_F(TouchControlsTest, TheEntryShowsTheChosenControlAndKeepsTheKeyboardOutOfCategoryEight) {

@@ -367,12 +367,8 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   teacher.Advance(1s);
   notes_.Look(teacher, "lesson", GetParam());
 
-  // The commands' help over the chat line, beside the teacher's tools. On a phone the chat's
-  // window lies over the stick, in a room as elsewhere.
-  if (GetParam().touch) {
-    notes_.Know("center ", "NewChatWindow");
-    notes_.Know("center ", "host/CommandHelpPage.html");
-  }
+  // The commands' help over the chat line, beside the teacher's tools; on a phone the stick steps
+  // aside while the chat's window is open.
   // The help is the line's own list of what may follow, and opens over the log above the line,
   // whose tabs wait under it until the line is sent or left.
   notes_.Know("mini_", "host/CommandHelpPage.html");

@@ -4,6 +4,7 @@
 
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/config/Config.h"
@@ -119,7 +120,7 @@ Value ShowExitDialog(Args arguments) {
 }
 
 Value QuickSelectBar() {
-  if (IsMyHome()) return false;
+  if (IsMyHome() || TouchMiniKeyboard::MovementYields()) return false;
   const Value& course = Use<SystemLumiko>().Coursewares;
   if (course.IsNil()) return true;
   if (course["course_category"].ToInteger() == 5) return false;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
@@ -237,6 +238,7 @@ void ChatEditBox::ShowPage(bool force, const std::function<void(host::Page&)>& b
   if (!GetPage()) {
     window_ = AdaptWindow::QuickWindow(placement_.window);
     if (const auto page = GetPage()) {
+      TouchMiniKeyboard::YieldMovement(*page);
       bind(*page);
       page->On("symbol", [this](Args args) { InsertSymbol(args[0].TextOr()); });
       page->On("channel", [this](Args args) {

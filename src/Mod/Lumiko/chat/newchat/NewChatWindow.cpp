@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/chat/newchat/LumikoBadWord.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -132,6 +133,7 @@ void NewChatWindow::ShowChatLogPage(bool force) {
     window_ = AdaptWindow::QuickWindow(LogPlacement());
     const auto page = GetPage();
     if (!page) return;
+    TouchMiniKeyboard::YieldMovement(*page);
     page->On("switchChannel",
              [this](Args args) { OnSwitchChannelDisplay(int(args[0].ToInteger().value_or(1))); });
     page->On("showEdit", [this] { ShowEditPage(true); });

@@ -37,7 +37,7 @@ DirectionKeyboard::DirectionKeyboard()
               Arm("left", "main_icon_left.png", 0, 100, 100, {gui::Key::A}),
               Arm("right", "main_icon_right.png", 200, 100, 100, {gui::Key::D}),
               Arm("center", "main_icon_middle.png", 105, 105, 90, {})} {
-  getContainer()->SetVisible(false);
+  getContainer()->Want(false);
 }
 
 std::shared_ptr<touch::ControlContainer> DirectionKeyboard::getContainer() {
@@ -53,7 +53,7 @@ std::shared_ptr<touch::ControlContainer> DirectionKeyboard::getContainer() {
 
 void DirectionKeyboard::show(std::optional<bool> visible) {
   const auto container = getContainer();
-  container->SetVisible(visible.value_or(!container->IsVisible()));
+  container->Want(visible.value_or(!container->IsWanted()));
 }
 
 ButtonItem* DirectionKeyboard::getButtonItem(gui::Point screen) {

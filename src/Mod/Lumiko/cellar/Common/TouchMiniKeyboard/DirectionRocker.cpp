@@ -57,7 +57,7 @@ DirectionRocker::DirectionRocker()
                      .height = AdapterWidth(134),
                      .drawLeft = place,
                      .drawTop = place});
-  getContainer()->SetVisible(false);
+  getContainer()->Want(false);
 }
 
 std::shared_ptr<touch::ControlContainer> DirectionRocker::getContainer() {
@@ -72,7 +72,7 @@ std::shared_ptr<touch::ControlContainer> DirectionRocker::getContainer() {
 
 void DirectionRocker::show(std::optional<bool> visible) {
   const auto container = getContainer();
-  container->SetVisible(visible.value_or(!container->IsVisible()));
+  container->Want(visible.value_or(!container->IsWanted()));
 }
 
 void DirectionRocker::updateButtonState(ButtonItem& button, bool isPressed) {

@@ -51,6 +51,17 @@ void CheckShow(const Value& show) {
   Use<FeatKeyboard>().show(true);
 }
 
+void YieldMovement(host::Page& page) {
+  if (!touch::IsTouchPlatform()) return;
+  Use<DirectionKeyboard>().getContainer()->YieldTo(page);
+  Use<DirectionRocker>().getContainer()->YieldTo(page);
+}
+
+bool MovementYields() {
+  DirectionRocker* rocker = FindModule<DirectionRocker>();
+  return rocker && touch::IsTouchPlatform() && rocker->getContainer()->IsYielding();
+}
+
 void Register(Lifetime& owner) {
   owner.Keep(Use<host::Filters>().AddFilter("Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main", [] {
     return Record{{"show", MakeFunction([](Args arguments) { show(arguments[0]); })},

@@ -48,6 +48,24 @@ std::shared_ptr<ControlContainer> ControlContainer::Get(std::string_view name,
   return made;
 }
 
+void ControlContainer::Want(bool visible) {
+  wanted_ = visible;
+  SetVisible(wanted_ && yielding_ == 0);
+}
+
+void ControlContainer::YieldTo(host::Page& page) {
+  if (!page.IsOpen()) return;
+  ++yielding_;
+  SetVisible(false);
+  const std::weak_ptr<Container> weak = weak_from_this();
+  page.WhileOpen().Keep(page.closed.Connect([weak] {
+    const auto self = std::static_pointer_cast<ControlContainer>(weak.lock());
+    if (!self) return;
+    --self->yielding_;
+    self->Want(self->wanted_);
+  }));
+}
+
 void ControlContainer::OnPaint(gui::Painter& painter) {
   const gui::Rect whole = gui::Rect::At({}, LocalSize());
   PaintTint(painter, tint_, opacity_);

@@ -11,6 +11,7 @@
 #include "engine/gui/Events.h"
 #include "engine/gui/Font.h"
 #include "engine/gui/Key.h"
+#include "host/ui/Page.h"
 
 // What the on-screen controls share: buttons drawn on the design canvas and scaled by the screen
 // width, a native container per control that takes touches (and mouse events as the finger -1),
@@ -91,6 +92,14 @@ class ControlContainer : public gui::Container {
   /// The shown button of that name.
   ButtonItem* FindItem(std::string_view name);
 
+  /// Shows or hides the control as its owner wants it; while it yields to pages it stays hidden,
+  /// and it is as last wanted once they have closed.
+  void Want(bool visible);
+  bool IsWanted() const { return wanted_; }
+  /// Steps aside while the page is open: a page that lies where the control does.
+  void YieldTo(host::Page& page);
+  bool IsYielding() const { return yielding_ > 0; }
+
   /// Finds the control's container under the screen's root by name, or makes it there.
   static std::shared_ptr<ControlContainer> Get(std::string_view name, const Handler& handler,
                                                int zorder);
@@ -110,6 +119,8 @@ class ControlContainer : public gui::Container {
   Handler handler_;
   std::string tint_ = kNormal;
   double opacity_ = 1;
+  bool wanted_ = true;
+  int yielding_ = 0;
 };
 
 /// Presses or releases a key as a keyboard would.
