@@ -15,6 +15,8 @@ using testing::IsEmpty;
 constexpr std::string_view kState = "WorkerThread1";
 /// Fifty honest players, the server's link to itself, and some room.
 constexpr int kPerAddress = 120;
+/// The crowd plays on until it has made more moves than this, about one of each.
+constexpr std::size_t kSomeMoves = 50;
 /// What the process may hold more at the end, for the log and the crowd's own records.
 constexpr std::size_t kHeapSlack = std::size_t{6} << 20;
 
@@ -48,17 +50,16 @@ class UnderAttackTest : public ServerTest {
   UnderAttackTest() {
     StartServer(fmt::format(R"(loginTimeout="2s" maxConnectionsPerIp="{}")", kPerAddress));
     crowd_.emplace(reserved_.Number(), std::string(kState));
-    start_ = std::chrono::steady_clock::now();
     heap_ = HeapInUse();
   }
 
   void TearDown() override {
     // Long enough for some moves of each.
-    std::this_thread::sleep_until(start_ + 1s);
+    EXPECT_TRUE(crowd_->AwaitMoves(kSomeMoves));
     const HonestCrowd::Report report = crowd_->Stop();
     EXPECT_EQ(report.cut, 0);
     EXPECT_EQ(report.lost, 0u);
-    EXPECT_GT(report.moves, 50u);
+    EXPECT_GT(report.moves, kSomeMoves);
     // How late the worst delivery came is a figure of the benchmark, which is built without
     // sanitizers and runs alone; here it is only shown.
     RecordProperty("worstDeliveryMs", static_cast<int>(report.worstMilliseconds));
@@ -81,7 +82,6 @@ class UnderAttackTest : public ServerTest {
 
   std::optional<HonestCrowd> crowd_;
   std::size_t heap_ = 0;
-  std::chrono::steady_clock::time_point start_;
 };
 
 TEST_F(UnderAttackTest, ConnectionsThatDoNotLogInAreClosedWithinTheLoginTime) {
@@ -104,10 +104,10 @@ TEST_F(UnderAttackTest, ConnectionsBeyondTheLimitOfAnAddressAreRefusedAtOnce) {
   std::deque<std::unique_ptr<RawSocket>> many;
   for (int i = 0; i < kPerAddress; ++i)
     many.push_back(std::make_unique<RawSocket>(reserved_.Number()));
-  const auto start = std::chrono::steady_clock::now();
   RawSocket refused(reserved_.Number());
   EXPECT_TRUE(RunUntil([&] { return refused.IsClosedByPeer(); }));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  // At once, not at the end of its login time: those that came before it still wait for theirs.
+  EXPECT_FALSE(std::ranges::all_of(many, [](auto& socket) { return socket->IsClosedByPeer(); }));
   EXPECT_EQ(Occurrences(log_.Text(), "refusing further connections from 127.0.0.1"), 1u);
 
   ASSERT_TRUE(AllClosed(many));

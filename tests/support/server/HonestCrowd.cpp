@@ -198,6 +198,12 @@ HonestCrowd::~HonestCrowd() {
   if (thread_.joinable()) thread_.join();
 }
 
+bool HonestCrowd::AwaitMoves(std::size_t count) const {
+  const auto deadline = Clock::now() + kPatience;
+  while (moves_ <= count && !stop_ && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  return moves_ > count;
+}
+
 HonestCrowd::Report HonestCrowd::Stop() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
@@ -218,13 +224,14 @@ void HonestCrowd::Play(std::uint16_t port, const std::string& state, int players
   while (!stop_) {
     while (Clock::now() >= due) {
       crowd.Move(next);
+      ++moves_;
       next = (next + 1) % players;
       due += step;
     }
     crowd.Read(std::max<Clock::duration>(due - Clock::now(), 0ms));
   }
   // A loaded machine may hold the last ones back for a while; none is to be lost.
-  const auto grace = Clock::now() + 5s;
+  const auto grace = Clock::now() + kPatience;
   while (Clock::now() < grace && !crowd.HasAllArrived()) crowd.Read(10ms);
   report_ = crowd.Finish();
 } catch (const std::exception& error) {

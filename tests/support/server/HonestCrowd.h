@@ -29,6 +29,9 @@ class HonestCrowd {
   HonestCrowd& operator=(const HonestCrowd&) = delete;
   ~HonestCrowd();
 
+  /// Waits until they have made more than `count` moves, for as long as a loaded machine may
+  /// need: their pace is that of the thread that reads what the others' moves bring.
+  bool AwaitMoves(std::size_t count) const;
   /// Stops moving, and gives what they saw since the start, once the last moves have arrived.
   Report Stop();
 
@@ -38,6 +41,7 @@ class HonestCrowd {
   std::thread thread_;
   std::atomic<bool> isIn_ = false;
   std::atomic<bool> stop_ = false;
+  std::atomic<std::size_t> moves_ = 0;
   Report report_;
 };
 
