@@ -1,3 +1,5 @@
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -8,6 +10,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/fs/Files.h"
+#include "tests/support/net/RawSocket.h"
 #include "tests/support/process/Process.h"
 
 namespace tovimar::test {
@@ -15,50 +18,28 @@ namespace {
 
 using testing::HasSubstr;
 
-/// A listening socket on a port that the system chose, whose next port is free too.
+/// A port that a listener holds, on which the service cannot start, and the next one, which no
+/// other program is given while this lives and on which the service can.
 class TakenPort {
  public:
   TakenPort() {
-    for (int attempt = 0; attempt < 20 && port_ == 0; ++attempt) {
-      socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      socklen_t length = sizeof address;
-      if (bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-          listen(socket_, 1) != 0 ||
-          getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        close(socket_);
-        continue;
-      }
-      const std::uint16_t port = ntohs(address.sin_port);
-      if (port < 60000 && NextIsFree(port)) {
-        port_ = port;
-      } else {
-        close(socket_);
+    for (int attempt = 0; attempt < 20 && !next_; ++attempt) {
+      taken_.emplace();
+      if (taken_->Port() >= 60000) continue;
+      try {
+        next_.emplace(static_cast<std::uint16_t>(taken_->Port() + 1));
+      } catch (const std::system_error&) {
+        // Somebody has the next one; try another pair.
       }
     }
   }
-  TakenPort(const TakenPort&) = delete;
-  TakenPort& operator=(const TakenPort&) = delete;
-  ~TakenPort() { close(socket_); }
 
-  std::uint16_t Port() const { return port_; }
+  /// 0 if no pair could be had.
+  std::uint16_t Port() const { return next_ ? taken_->Port() : 0; }
 
  private:
-  static bool NextIsFree(std::uint16_t port) {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port + 1));
-    const bool free = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(probe);
-    return free;
-  }
-
-  int socket_ = -1;
-  std::uint16_t port_ = 0;
+  std::optional<RawListener> taken_;
+  std::optional<ReservedPort> next_;
 };
 
 class Python : public testing::Test {

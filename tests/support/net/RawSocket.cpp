@@ -95,6 +95,18 @@ ReservedPort::ReservedPort() : descriptor_(NewSocket()) {
   number_ = ntohs(address.sin_port);
 }
 
+ReservedPort::ReservedPort(std::uint16_t number) : descriptor_(NewSocket()), number_(number) {
+  // Bound before it allows reuse, so that it shares the port with nobody who holds it already.
+  const sockaddr_in address = Loopback(number);
+  if (bind(descriptor_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
+    close(descriptor_);
+    throw std::system_error(error, std::generic_category());
+  }
+  const int on = 1;
+  Checked(setsockopt(descriptor_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on));
+}
+
 ReservedPort::~ReservedPort() { close(descriptor_); }
 
 }  // namespace tovimar::test

@@ -57,7 +57,10 @@ class RawListener {
 /// A server may still listen on it, and may do so again after a restart.
 class ReservedPort {
  public:
+  /// One that the system chooses.
   ReservedPort();
+  /// This one; throws `std::system_error` if another socket is bound to it.
+  explicit ReservedPort(std::uint16_t number);
   ReservedPort(const ReservedPort&) = delete;
   ReservedPort& operator=(const ReservedPort&) = delete;
   ~ReservedPort();
