@@ -144,7 +144,7 @@ TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
       "'2026-12-28 10:00:00')");
   PublishHall(lumiko_);
   EnterHallWithPassword(app, "13900002221", kPassword);
-  DismissServerNotice(app);
+  CloseServerNotice(app);
 
   app.RunCodeBlock(
       R"(Researchers.ShowAdvertisingBoard({content_pic = "lumiko/image/textures/researchers/noticeV1.png", btn1 = {pic_path = "", func = function() Researchers.SetFeatBtnVisible({"j"}) end}, btn2 = {pic_path = "", func = function() Researchers.SetFeatBtnVisible(5) end, close = false}}))");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -75,6 +76,17 @@ class ChinaTimeZone {
 /// The hall's multiplayer server is not there; its notice may come at any time.
 inline void DismissServerNotice(App& app) {
   if (app.Shows("无法链接到这个服务器")) app.Click("确定");
+}
+
+/// Just after entering the hall: lets the multiplayer client give up on the hall's server, which
+/// it tries for about five seconds of the clock, and closes the notice that it then shows. Looking
+/// once is not enough: the notice would come at whichever later step the machine's load decides
+/// (a wait lets the clock run on for as long as the machine keeps it waiting) and cover what that
+/// step clicks.
+inline void CloseServerNotice(App& app) {
+  app.Advance(std::chrono::seconds(5));
+  app.Until("无法链接到这个服务器");
+  app.Click("确定");
 }
 
 }  // namespace tovimar::test
