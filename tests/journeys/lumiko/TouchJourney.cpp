@@ -286,7 +286,9 @@ TEST_P(LumikoTouchControls, TheChatKeysWindowPutsTheHeldStickAsideUntilItCloses)
     app.UntilPage(lumiko::newchat::NewChatWindowV2::kPageName);
     EXPECT_FALSE(stick());
   }
-  app.Click("chat_close");
+  // The chat key, under the window's shade, closes it too.
+  Tap(ButtonAt("newchatBtn"));
+  app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
   app.UntilPage(lumiko::NewChatWindow::kPageName);
   lumiko::NewChatWindow& mini = Use<lumiko::NewChatWindow>();
   mini.HideAll();
