@@ -189,6 +189,58 @@ TEST_F(TouchControlsTest, TheMovementStepsAsideWhilePagesOverItAreOpenAndComesBa
   EXPECT_FALSE(Use<DirectionKeyboard>().getContainer()->IsVisible());
 }
 
+TEST_F(TouchControlsTest, TheFingersOnTheMovementAreLetGoWhenItStepsAside) {
+  environment_.settings["touch"] = "true";
+  struct Case {
+    const char* what;
+    bool pad;
+    int finger;
+  };
+  for (const Case& c : {Case{"the stick", false, 1}, Case{"the pad", true, 1},
+                        Case{"the pad under the mouse", true, -1}}) {
+    SCOPED_TRACE(c.what);
+    SetScreen({1920, 1080});
+    gui::Screen& screen = Use<gui::Screen>();
+    const gui::Rect pad = Use<DirectionKeyboard>().getContainer()->ScreenRect();
+    const gui::Point origin = Use<DirectionRocker>().origin();
+    // Forwards, then to the right, on either control.
+    const gui::Point down = c.pad ? gui::Point{pad.x + 150, pad.y + 50} : origin;
+    const gui::Point ahead = c.pad ? down : gui::Point{origin.x, origin.y - 80};
+    const gui::Point right =
+        c.pad ? gui::Point{pad.x + 250, pad.y + 150} : gui::Point{origin.x + 80, origin.y};
+    const auto move = [&](Type type, gui::Point at) {
+      if (c.finger >= 0) return screen.Touch(type, c.finger, at);
+      screen.MoveMouse(at);
+      if (type == Type::Down) screen.PressMouse();
+      if (type == Type::Up) screen.ReleaseMouse();
+    };
+    Use<DirectionKeyboard>().show(c.pad);
+    Use<DirectionRocker>().show(!c.pad);
+    move(Type::Down, down);
+    move(Type::Update, ahead);
+    ASSERT_TRUE(Down(Key::W));
+
+    const auto page = host::ShowPage({.url = "Mod/Lumiko/chat/newchat/NewChatEdit.html"});
+    TouchMiniKeyboard::YieldMovement(*page);
+    EXPECT_FALSE(Down(Key::W));
+    EXPECT_FALSE(screen.IsTouchButtonSwapped());
+    EXPECT_FALSE(Use<DirectionRocker>().isMovable());
+    // The finger that still rests there steers nothing, and its lift changes nothing.
+    move(Type::Update, right);
+    EXPECT_FALSE(Down(Key::D));
+    move(Type::Up, right);
+    EXPECT_FALSE(Down(Key::D));
+    page->CloseWindow();
+
+    // Back, it walks at the next touch.
+    move(Type::Down, down);
+    move(Type::Update, right);
+    EXPECT_TRUE(Down(Key::D));
+    move(Type::Up, right);
+    EXPECT_FALSE(Down(Key::D));
+  }
+}
+
 TEST_F(TouchControlsTest, TheEntryShowsTheChosenControlAndKeepsTheKeyboardOutOfCategoryEight) {
   struct Case {
     const char* what;

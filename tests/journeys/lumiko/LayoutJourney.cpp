@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
@@ -379,6 +380,31 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   notes_.Look(teacher, "lesson-commands", GetParam());
   Use<lumiko::NewChatWindow>().HideAll();
   teacher.UntilClosed(lumiko::NewChatWindow::kPageName);
+  // On a phone the full window, closed, hands over to the mini one; minimised, that leaves its
+  // restore button, clear of the stick that comes back and of the classroom's tools.
+  if (GetParam().touch) {
+    OpenFullChat(teacher);
+    teacher.Click("chat_close");
+    teacher.UntilPage(lumiko::NewChatWindow::kPageName);
+    teacher.Advance(100ms);
+    notes_.Look(teacher, "lesson-chat-mini", GetParam());
+    teacher.Click("mini_minimize");
+    teacher.UntilPage(lumiko::NewChatWindow::kRestoreName);
+    teacher.Advance(100ms);
+    notes_.Look(teacher, "lesson-chat-minimized", GetParam());
+    const auto stick = Use<lumiko::DirectionRocker>().getContainer();
+    ASSERT_TRUE(stick->IsVisible());
+    const auto restore = teacher.GetDriver().Find(lumiko::NewChatWindow::kRestoreName);
+    ASSERT_TRUE(restore);
+    const gui::Rect under = restore->rect.Intersection(stick->ScreenRect());
+    EXPECT_TRUE(under.IsEmpty()) << "the restore button lies over the stick by " << under.width
+                                 << " x " << under.height;
+    teacher.Click(lumiko::NewChatWindow::kRestoreName);
+    teacher.UntilPage(lumiko::NewChatWindow::kPageName);
+    EXPECT_FALSE(stick->IsVisible());
+    Use<lumiko::NewChatWindow>().HideAll();
+    teacher.UntilClosed(lumiko::NewChatWindow::kPageName);
+  }
   // Leaving the room by the menu brings the whole HUD back in the hall.
   teacher.Key("esc");
   teacher.Click("返回大厅");

@@ -4,10 +4,14 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
+#include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "engine/gui/Screen.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
 #include "host/entities/PlayerController.h"
+#include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
@@ -231,6 +235,70 @@ TEST_P(LumikoTouchControls, ThePadChosenInTheEscMenuShowsAtOnceAndAfterARestart)
   Load(app, GetParam().width, GetParam().height, "touch-again");
   EXPECT_TRUE(Use<lumiko::DirectionKeyboard>().getContainer()->IsVisible());
   EXPECT_FALSE(Use<lumiko::DirectionRocker>().getContainer()->IsVisible());
+}
+
+TEST_P(LumikoTouchControls, TheChatKeysWindowPutsTheHeldStickAsideUntilItCloses) {
+  App& app = EnterWorld();
+  gui::Screen& screen = Use<gui::Screen>();
+  auto& rocker = Use<lumiko::DirectionRocker>();
+  const auto stick = [&] { return rocker.getContainer()->IsVisible(); };
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  const gui::Point centre = rocker.origin();
+  const gui::Point ahead{centre.x, centre.y - rocker.middleRadius() / 2};
+
+  // Walking with the left thumb, the right one opens the chat: the stick steps aside and lets go,
+  // and the player stops; the thumb that still rests where it was steers nothing.
+  screen.Touch(Type::Down, 1, centre);
+  screen.Touch(Type::Update, 1, ahead);
+  ASSERT_TRUE(screen.IsKeyDown(Key::W));
+  Tap(ButtonAt("newchatBtn"), 2);
+  app.UntilPage(lumiko::newchat::NewChatWindowV2::kPageName);
+  EXPECT_FALSE(stick());
+  for (const Key key : {Key::W, Key::A, Key::S, Key::D}) EXPECT_FALSE(screen.IsKeyDown(key));
+  EXPECT_FALSE(rocker.Knob().isPressed);
+  EXPECT_FALSE(screen.IsTouchButtonSwapped());
+  app.Advance(200ms);
+  const math::Vec3 stopped = player->GetPosition();
+  screen.Touch(Type::Update, 1, {centre.x + rocker.middleRadius() / 2, centre.y});
+  app.Advance(500ms);
+  EXPECT_FALSE(screen.IsKeyDown(Key::D));
+  EXPECT_LT(glm::length(player->GetPosition() - stopped), 0.1);
+  screen.Touch(Type::Up, 1, centre);
+
+  // Closed, the full window hands over to the mini one, which lies where the stick does too;
+  // minimised, it leaves its restore button clear of the stick, which comes back. So at every
+  // opening.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(fmt::format("round {}", round));
+    app.Click("chat_close");
+    app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
+    app.UntilPage(lumiko::NewChatWindow::kPageName);
+    EXPECT_FALSE(stick());
+    app.Click("mini_minimize");
+    app.UntilClosed(lumiko::NewChatWindow::kPageName);
+    app.Advance(100ms);
+    ASSERT_TRUE(stick());
+    const auto restore = app.GetDriver().Find(lumiko::NewChatWindow::kRestoreName);
+    ASSERT_TRUE(restore);
+    EXPECT_TRUE(restore->rect.Intersection(rocker.getContainer()->ScreenRect()).IsEmpty());
+    if (round == 0) Shot(app, "chat-minimized");
+    Tap(ButtonAt("newchatBtn"));
+    app.UntilPage(lumiko::newchat::NewChatWindowV2::kPageName);
+    EXPECT_FALSE(stick());
+  }
+  // The chat key, under the window's shade, closes it too.
+  Tap(ButtonAt("newchatBtn"));
+  app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
+  app.UntilPage(lumiko::NewChatWindow::kPageName);
+  lumiko::NewChatWindow& mini = Use<lumiko::NewChatWindow>();
+  mini.HideAll();
+  app.Advance(100ms);
+  ASSERT_TRUE(stick());
+  EXPECT_FALSE(lumiko::TouchMiniKeyboard::MovementYields());
+  screen.Touch(Type::Down, 1, centre);
+  screen.Touch(Type::Update, 1, ahead);
+  EXPECT_TRUE(screen.IsKeyDown(Key::W));
+  screen.Touch(Type::Up, 1, centre);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LumikoTouchControls,

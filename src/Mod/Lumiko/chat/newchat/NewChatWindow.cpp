@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/chat/newchat/LumikoBadWord.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -88,9 +89,11 @@ ShowRecord NewChatWindow::EditPlacement() const {
 
 ShowRecord NewChatWindow::RestorePlacement() const {
   const ChatPlace& button = DefaultUIPos.RestoreBtn;
+  // Where the stick stands, the button keeps its corner in a room too: it lies below the
+  // classroom's tools there, and beside them it would lie over the stick.
   return {.url = kRestoreUrl,
           .alignment = "_lb",
-          .left = BesideClassroom(button.left),
+          .left = touch::IsTouchPlatform() ? button.left : BesideClassroom(button.left),
           .top = button.top,
           .width = button.width,
           .height = button.height,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "engine/core/Text.h"
@@ -57,6 +58,7 @@ void ControlContainer::YieldTo(host::Page& page) {
   if (!page.IsOpen()) return;
   ++yielding_;
   SetVisible(false);
+  LetGo();
   const std::weak_ptr<Container> weak = weak_from_this();
   page.WhileOpen().Keep(page.closed.Connect([weak] {
     const auto self = std::static_pointer_cast<ControlContainer>(weak.lock());
@@ -64,6 +66,29 @@ void ControlContainer::YieldTo(host::Page& page) {
     --self->yielding_;
     self->Want(self->wanted_);
   }));
+}
+
+void ControlContainer::Follow(const gui::TouchEvent& touch) {
+  using Type = gui::TouchEvent::Type;
+  if (touch.type == Type::Down) {
+    fingers_[touch.id] = touch.position;
+  } else if (touch.type == Type::Up) {
+    fingers_.erase(touch.id);
+  } else if (const auto finger = fingers_.find(touch.id); finger != fingers_.end()) {
+    finger->second = touch.position;
+  }
+}
+
+void ControlContainer::LetGo() {
+  // Held: the handler may remove this container.
+  const Handler handler = handler_;
+  for (const auto& [id, position] : std::exchange(fingers_, {})) {
+    gui::TouchEvent lift;
+    lift.type = gui::TouchEvent::Type::Up;
+    lift.id = id;
+    lift.position = position;
+    handler(lift);
+  }
 }
 
 void ControlContainer::OnPaint(gui::Painter& painter) {
@@ -107,6 +132,7 @@ void ControlContainer::OnMouse(gui::MouseEvent& event) {
     return;
   }
   event.Accept();
+  Follow(touch);
   // Held: the handler may remove this container.
   const Handler handler = handler_;
   handler(touch);
@@ -132,6 +158,7 @@ void ControlContainer::Describe(std::vector<gui::Control>& controls) const {
 
 void ControlContainer::OnTouch(gui::TouchEvent& event) {
   event.Accept();
+  Follow(event);
   const Handler handler = handler_;
   handler(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,7 +97,8 @@ class ControlContainer : public gui::Container {
   /// and it is as last wanted once they have closed.
   void Want(bool visible);
   bool IsWanted() const { return wanted_; }
-  /// Steps aside while the page is open: a page that lies where the control does.
+  /// Steps aside while the page is open: a page that lies where the control does. The fingers on
+  /// it are lifted, so that nothing it holds stays held under the page.
   void YieldTo(host::Page& page);
   bool IsYielding() const { return yielding_ > 0; }
 
@@ -116,7 +118,13 @@ class ControlContainer : public gui::Container {
   bool HearsReleaseWhenHidden() const override { return true; }
 
  private:
+  /// Keeps where each finger that went down on the control is, until it lifts.
+  void Follow(const gui::TouchEvent& touch);
+  /// Hands the control the lift of every finger that holds it; their later moves are no drag.
+  void LetGo();
+
   Handler handler_;
+  std::map<int, gui::Point> fingers_;
   std::string tint_ = kNormal;
   double opacity_ = 1;
   bool wanted_ = true;
