@@ -204,10 +204,10 @@ void LumikoQuickSelectBar::YieldTo(host::Page& page) {
   ++yielding_;
   ui_.CloseWindow();
   ui_ = {};
-  page.WhileOpen().Keep(page.closed.Connect([] {
-    LumikoQuickSelectBar* bar = FindModule<LumikoQuickSelectBar>();
-    if (!bar || --bar->yielding_ > 0 || !bar->wanted_) return;
-    bar->ShowPage(Use<host::GameMode>().IsEditor());
+  // The bar that yielded, not one made since.
+  page.WhileOpen().Keep(page.closed.Connect([this, alive = std::weak_ptr(alive_)] {
+    if (alive.expired() || --yielding_ > 0 || !wanted_) return;
+    ShowPage(Use<host::GameMode>().IsEditor());
   }));
 }
 

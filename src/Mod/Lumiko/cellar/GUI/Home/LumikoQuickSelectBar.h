@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,7 @@ class LumikoQuickSelectBar {
   Placement placement_;
   bool wanted_ = false;
   int yielding_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Lifetime listening_;
   bool listened_ = false;
 };
