@@ -4,9 +4,11 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/core/GameMode.h"
 #include "host/core/LocalData.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
@@ -239,6 +241,39 @@ TEST_F(TouchControlsTest, TheFingersOnTheMovementAreLetGoWhenItStepsAside) {
     move(Type::Up, right);
     EXPECT_FALSE(Down(Key::D));
   }
+}
+
+TEST_F(TouchControlsTest, TheHomesBuildingBarStandsBesideTheChosenMovementControl) {
+  environment_.settings["touch"] = "true";
+  for (const bool pad : {false, true}) {
+    SCOPED_TRACE(pad ? "the pad" : "the stick");
+    SetScreen({1920, 1080});
+    Use<DirectionKeyboard>().show(pad);
+    Use<DirectionRocker>().show(!pad);
+    const gui::Rect movement = pad ? Use<DirectionKeyboard>().getContainer()->ScreenRect()
+                                   : Use<DirectionRocker>().getContainer()->ScreenRect();
+    Use<LumikoQuickSelectBar>().ShowPage(true);
+    const auto bar = host::FindPage("LumikoQuickSelectBar");
+    ASSERT_TRUE(bar);
+    EXPECT_GT(bar->Params().rect.x, movement.Right());
+    Use<LumikoQuickSelectBar>().ShowPage(false);
+  }
+
+  // It steps aside with the movement while the chat's window lies along the same edge, and is
+  // back once that has closed, while building.
+  Use<host::GameMode>().SetMode(host::GameMode::kEditor);
+  Use<LumikoQuickSelectBar>().ShowPage(true);
+  const auto chat = host::ShowPage({.url = "Mod/Lumiko/chat/newchat/NewChatEdit.html"});
+  TouchMiniKeyboard::YieldMovement(*chat);
+  EXPECT_FALSE(host::FindPage("LumikoQuickSelectBar"));
+  chat->CloseWindow();
+  EXPECT_TRUE(host::FindPage("LumikoQuickSelectBar"));
+  // Closed meanwhile, as on leaving the home, it stays closed.
+  const auto again = host::ShowPage({.url = "Mod/Lumiko/chat/newchat/NewChatEdit.html"});
+  TouchMiniKeyboard::YieldMovement(*again);
+  Use<LumikoQuickSelectBar>().ShowPage(false);
+  again->CloseWindow();
+  EXPECT_FALSE(host::FindPage("LumikoQuickSelectBar"));
 }
 
 TEST_F(TouchControlsTest, TheEntryShowsTheChosenControlAndKeepsTheKeyboardOutOfCategoryEight) {

@@ -284,6 +284,20 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   app.UntilPage("HomeRewardsMain");
   app.Advance(1s);
   Look(app, "home-building");
+  // The chat's windows while building: on a phone the full one and then the mini one, which the
+  // full one hands over to, and which lie where the stick and the bar do.
+  if (GetParam().touch) {
+    OpenFullChat(app);
+    Look(app, "home-building-chat");
+    app.Click("chat_close");
+    app.UntilPage(lumiko::NewChatWindow::kPageName);
+    app.Advance(100ms);
+    Look(app, "home-building-chat-mini");
+    // The building bar steps aside with the stick, and is back when the chat has closed.
+    EXPECT_FALSE(host::FindPage("LumikoQuickSelectBar"));
+    Use<lumiko::NewChatWindow>().HideAll();
+    app.UntilPage("LumikoQuickSelectBar");
+  }
   app.Key("F1");
   app.Advance(100ms);
   Look(app, "home-building-keys");

@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/runtime/State.h"
 #include "host/core/Filters.h"
@@ -55,6 +56,8 @@ void YieldMovement(host::Page& page) {
   if (!touch::IsTouchPlatform()) return;
   Use<DirectionKeyboard>().getContainer()->YieldTo(page);
   Use<DirectionRocker>().getContainer()->YieldTo(page);
+  // The own home's building bar along the same bottom edge, as the host's item bar.
+  if (LumikoQuickSelectBar* bar = FindModule<LumikoQuickSelectBar>()) bar->YieldTo(page);
 }
 
 bool MovementYields() {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
@@ -132,9 +133,9 @@ List SlotRows(double scale) {
 
 }  // namespace
 
-/// Its own place, but on a touch screen, whose stick and action keys keep their places on the
-/// screen, the free band along the bottom between the stick's pad and the keys, at the size that
-/// fits it.
+/// Its own place, but on a touch screen, whose stick (or pad) and action keys keep their places on
+/// the screen, the free band along the bottom between the stick's pad and the keys, at the size
+/// that fits it.
 LumikoQuickSelectBar::Placement LumikoQuickSelectBar::PlaceBar() {
   if (!touch::IsTouchPlatform() || !FindModule<gui::Screen>()) return {kBarRect};
   constexpr double kGap = 12;
@@ -146,9 +147,12 @@ LumikoQuickSelectBar::Placement LumikoQuickSelectBar::PlaceBar() {
   const auto onCanvas = [&](double x) { return (x - origin.x) / scale.width; };
   double left = kBarRect.x;
   double right = kBarRect.Right();
-  const auto pad = Use<DirectionRocker>().getContainer();
-  if (pad->IsShown() && pad->ScreenRect().Bottom() > barTop) {
-    left = std::max(left, onCanvas(pad->ScreenRect().Right()) + kGap);
+  // Whichever of the stick and the pad the user chose.
+  for (const auto& movement :
+       {Use<DirectionRocker>().getContainer(), Use<DirectionKeyboard>().getContainer()}) {
+    if (movement->IsShown() && movement->ScreenRect().Bottom() > barTop) {
+      left = std::max(left, onCanvas(movement->ScreenRect().Right()) + kGap);
+    }
   }
   for (const gui::Rect& key : Use<FeatKeyboard>().ShownRects()) {
     if (key.Bottom() <= barTop || onCanvas(key.Right()) <= left) continue;
@@ -166,9 +170,10 @@ void LumikoQuickSelectBar::OnInit() {
 }
 
 void LumikoQuickSelectBar::ShowPage(bool bShow) {
+  wanted_ = bShow;
   ui_.CloseWindow();
   ui_ = {};
-  if (!bShow) return;
+  if (!bShow || yielding_ > 0) return;
   placement_ = PlaceBar();
   const gui::Rect& rect = placement_.rect;
   ui_ = AdaptWindow::QuickWindow({.url = "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.html",
@@ -192,6 +197,18 @@ void LumikoQuickSelectBar::ShowPage(bool bShow) {
         Scaled("position: absolute; left: 49; top: 37; width: 85; height: 127", placement_.scale));
     page->SetValue("customBtnNodes", SlotRows(placement_.scale));
   }
+}
+
+void LumikoQuickSelectBar::YieldTo(host::Page& page) {
+  if (!page.IsOpen()) return;
+  ++yielding_;
+  ui_.CloseWindow();
+  ui_ = {};
+  // The bar that yielded, not one made since.
+  page.WhileOpen().Keep(page.closed.Connect([this, alive = std::weak_ptr(alive_)] {
+    if (alive.expired() || --yielding_ > 0 || !wanted_) return;
+    ShowPage(Use<host::GameMode>().IsEditor());
+  }));
 }
 
 void LumikoQuickSelectBar::Refresh(std::optional<double> nDelayTime) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ class LumikoQuickSelectBar {
   void OnInit();
   /// Closes an open bar, and opens it again unless `bShow` is false.
   void ShowPage(bool bShow = true);
+  /// Steps aside while the page is open, a page that lies where the bar does, and comes back then
+  /// if it is still wanted while building.
+  void YieldTo(host::Page& page);
   /// Fills the open bar again after `nDelayTime` seconds.
   void Refresh(std::optional<double> nDelayTime = std::nullopt) const;
   void OnGameModeChanged();
@@ -45,6 +49,9 @@ class LumikoQuickSelectBar {
   static Placement PlaceBar();
 
   Placement placement_;
+  bool wanted_ = false;
+  int yielding_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   Lifetime listening_;
   bool listened_ = false;
 };
