@@ -285,11 +285,16 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   app.Advance(1s);
   Look(app, "home-building");
   // The chat's windows while building: on a phone the full one and then the mini one, which the
-  // full one hands over to, and which lie where the stick and the bar do.
+  // full one hands over to folded to its button, and which, restored, lies where the stick and
+  // the bar do.
   if (GetParam().touch) {
     OpenFullChat(app);
     Look(app, "home-building-chat");
     app.Click("chat_close");
+    app.UntilPage(lumiko::NewChatWindow::kRestoreName);
+    app.Advance(100ms);
+    EXPECT_TRUE(host::FindPage("LumikoQuickSelectBar"));
+    app.Click(lumiko::NewChatWindow::kRestoreName);
     app.UntilPage(lumiko::NewChatWindow::kPageName);
     app.Advance(100ms);
     Look(app, "home-building-chat-mini");
@@ -394,11 +399,14 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   notes_.Look(teacher, "lesson-commands", GetParam());
   Use<lumiko::NewChatWindow>().HideAll();
   teacher.UntilClosed(lumiko::NewChatWindow::kPageName);
-  // On a phone the full window, closed, hands over to the mini one; minimised, that leaves its
-  // restore button, clear of the stick that comes back and of the classroom's tools.
+  // On a phone the full window, closed, hands over to the mini one folded to its restore button,
+  // clear of the stick that comes back and of the classroom's tools; restored and minimised again,
+  // the same.
   if (GetParam().touch) {
     OpenFullChat(teacher);
     teacher.Click("chat_close");
+    teacher.UntilPage(lumiko::NewChatWindow::kRestoreName);
+    teacher.Click(lumiko::NewChatWindow::kRestoreName);
     teacher.UntilPage(lumiko::NewChatWindow::kPageName);
     teacher.Advance(100ms);
     notes_.Look(teacher, "lesson-chat-mini", GetParam());

@@ -265,23 +265,27 @@ TEST_P(LumikoTouchControls, TheChatKeysWindowPutsTheHeldStickAsideUntilItCloses)
   EXPECT_LT(glm::length(player->GetPosition() - stopped), 0.1);
   screen.Touch(Type::Up, 1, centre);
 
-  // Closed, the full window hands over to the mini one, which lies where the stick does too;
-  // minimised, it leaves its restore button clear of the stick, which comes back. So at every
-  // opening.
+  // Closed, the full window hands over to the mini one folded to its button, clear of the stick,
+  // which comes back; restored, the mini window lies where the stick does and puts it aside
+  // again. So at every opening.
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(fmt::format("round {}", round));
     app.Click("chat_close");
     app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
+    app.Advance(100ms);
+    EXPECT_FALSE(host::FindPage(lumiko::NewChatWindow::kPageName));
+    ASSERT_TRUE(stick());
+    const auto restore = app.GetDriver().Find(lumiko::NewChatWindow::kRestoreName);
+    ASSERT_TRUE(restore);
+    EXPECT_TRUE(restore->rect.Intersection(rocker.getContainer()->ScreenRect()).IsEmpty());
+    if (round == 0) Shot(app, "chat-minimized");
+    app.Click(lumiko::NewChatWindow::kRestoreName);
     app.UntilPage(lumiko::NewChatWindow::kPageName);
     EXPECT_FALSE(stick());
     app.Click("mini_minimize");
     app.UntilClosed(lumiko::NewChatWindow::kPageName);
     app.Advance(100ms);
     ASSERT_TRUE(stick());
-    const auto restore = app.GetDriver().Find(lumiko::NewChatWindow::kRestoreName);
-    ASSERT_TRUE(restore);
-    EXPECT_TRUE(restore->rect.Intersection(rocker.getContainer()->ScreenRect()).IsEmpty());
-    if (round == 0) Shot(app, "chat-minimized");
     Tap(ButtonAt("newchatBtn"));
     app.UntilPage(lumiko::newchat::NewChatWindowV2::kPageName);
     EXPECT_FALSE(stick());
@@ -289,9 +293,6 @@ TEST_P(LumikoTouchControls, TheChatKeysWindowPutsTheHeldStickAsideUntilItCloses)
   // The chat key, under the window's shade, closes it too.
   Tap(ButtonAt("newchatBtn"));
   app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
-  app.UntilPage(lumiko::NewChatWindow::kPageName);
-  lumiko::NewChatWindow& mini = Use<lumiko::NewChatWindow>();
-  mini.HideAll();
   app.Advance(100ms);
   ASSERT_TRUE(stick());
   EXPECT_FALSE(lumiko::TouchMiniKeyboard::MovementYields());

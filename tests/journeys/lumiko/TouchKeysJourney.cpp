@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/EditKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchFuncKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchVirtualKeyboardIcon.h"
@@ -85,14 +86,17 @@ TEST_P(LumikoTouchKeys, TheIconsKeyboardTypesIntoTheFocusedFieldAndEscHidesIt) {
   gui::Screen& screen = Use<gui::Screen>();
   app.Until([] { return TouchVirtualKeyboardIcon::IsSingletonVisible(); });
 
-  // The chat button opens the full chat window and closes it again into the mini one, whose
-  // edit line takes the keyboard.
+  // The chat button opens the full chat window and closes it again into the mini one, folded to
+  // its button so that the stick comes back; restored, its edit line takes the keyboard.
   const gui::Rect chat = Use<lumiko::FeatKeyboard>().getUIControl("newchatBtn")->ScreenRect();
   for (int tap = 0; tap < 2; ++tap) {
     screen.Touch(Type::Down, 1, Middle(chat));
     screen.Touch(Type::Up, 1, Middle(chat));
   }
   EXPECT_FALSE(Use<lumiko::newchat::NewChatWindowV2>().isshow);
+  EXPECT_FALSE(host::FindPage(lumiko::NewChatWindow::kPageName));
+  EXPECT_FALSE(lumiko::TouchMiniKeyboard::MovementYields());
+  app.Click(lumiko::NewChatWindow::kRestoreName);
   app.Click("mini_say");
   app.Click(lumiko::NewChatEdit::kInput);
 

@@ -8,6 +8,7 @@
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
@@ -107,6 +108,9 @@ void NewChatWindowV2::HideAll() {
   isshow = false;
   ClosePopView();
   auto& mini = Use<NewChatWindow>();
+  // On a phone the mini log would lie over the stick and keep it aside: it comes back folded to
+  // its button, and the player walks on.
+  if (touch::IsTouchPlatform()) return mini.OnClickWndMinimize();
   mini.ShowAllPage();
   mini.OnClickName();
 }
