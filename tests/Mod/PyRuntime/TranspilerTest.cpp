@@ -10,17 +10,12 @@
 #include "engine/script/Script.h"
 #include "engine/script/Table.h"
 #include "tests/support/RuntimeTest.h"
+#include "tests/support/net/RawSocket.h"
 
 namespace tovimar::test {
 namespace {
 
 using pyruntime::Transpiler;
-
-/// A port of this machine that nothing listens on now.
-std::uint16_t FreePort() {
-  const auto server = net::HttpServer::Start({}, [](const net::HttpExchange&) {});
-  return (*server)->Port();
-}
 
 class TranspilerTest : public RuntimeTest {
  protected:
@@ -64,10 +59,14 @@ while True:
     environment_.settings["py2zem_port"] = std::to_string(port);
     Restart();
   }
+
+  /// A port that no other program is given while the test runs, and on which a service can
+  /// listen: one that was only free when looked at may be another's by the time it starts.
+  const ReservedPort free_;
 };
 
 TEST_F(TranspilerTest, WithoutItsProgramNothingIsPostedAndTheAnswerIsAFailure) {
-  StartAt(FreePort());
+  StartAt(free_.Number());
   int requests = 0;
   const auto stranger = *net::HttpServer::Start(
       {.port = static_cast<std::uint16_t>(std::stoi(environment_.settings["py2zem_port"]))},
@@ -118,7 +117,7 @@ TEST_F(TranspilerTest, WithElevenPortsTakenNothingIsLaunchedAndTheNextSearchGoes
 TEST_F(TranspilerTest, AnAnswerWithoutCodeIsAFailure) {
   // A service that answers every request with a record that lacks the code.
   WriteFakeService(R"({"error": false, "owner": %s})", "owner");
-  StartAt(FreePort());
+  StartAt(free_.Number());
   Transpiler transpiler(data_ / "fake-py2zem");
   transpiler.Start();
   ASSERT_TRUE(transpiler.IsStarted());
@@ -129,7 +128,7 @@ TEST_F(TranspilerTest, AnAnswerWithoutCodeIsAFailure) {
 TEST_F(TranspilerTest, AServiceOfAnotherProgramThatTookThePortIsLeftForTheNextPort) {
   // On the first port the service that answers was launched by some other program, as when two
   // clients look at one free port at once; on the next it is this client's own.
-  const std::uint16_t first = FreePort();
+  const std::uint16_t first = free_.Number();
   WriteFakeService(R"({"owner": %s})", fmt::format("1 if port == {} else owner", first));
   StartAt(first);
   Transpiler transpiler(data_ / "fake-py2zem");
@@ -140,7 +139,7 @@ TEST_F(TranspilerTest, AServiceOfAnotherProgramThatTookThePortIsLeftForTheNextPo
 }
 
 TEST_F(TranspilerTest, TheRealServiceTranspilesAndOneStartIsEnough) {
-  StartAt(FreePort());
+  StartAt(free_.Number());
   Transpiler& transpiler = Use<Transpiler>();
   const auto [error, code] = transpiler.Transpile("x = 1\nprint(x + 2)\n");
   EXPECT_FALSE(error) << code;
@@ -154,7 +153,7 @@ TEST_F(TranspilerTest, TheRealServiceTranspilesAndOneStartIsEnough) {
 }
 
 TEST_F(TranspilerTest, TheServiceOutlastsAThreadThatSendsNoKeepAliveForSomeSeconds) {
-  StartAt(FreePort());
+  StartAt(free_.Number());
   Transpiler& transpiler = Use<Transpiler>();
   transpiler.Start();
   ASSERT_TRUE(transpiler.IsStarted());

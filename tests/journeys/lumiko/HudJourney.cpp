@@ -140,7 +140,8 @@ TEST_P(LumikoHud, AGameScoreAdvancesATaskWhoseClaimFillsTheWallet) {
   EXPECT_EQ(PostedIds(), (std::vector<std::string>{"20"}));
   host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}, {"courseware_id", 9}}});
   app.Until([&] { return PostedIds().size() == 3; });
-  EXPECT_EQ(PostedIds(), (std::vector<std::string>{"20", "20", "16"}));
+  // Two requests sent at once, which may reach the service in either order.
+  EXPECT_THAT(PostedIds(), testing::UnorderedElementsAre("20", "20", "16"));
 
   app.Click("ClickTask");
   app.UntilPage("TaskSystem");
