@@ -102,6 +102,11 @@ bool RefersToNul(std::string_view text) {
   return false;
 }
 
+/// Whether a node of the parser's becomes a node of the tree.
+bool IsKept(pugi::xml_node_type type) {
+  return type == pugi::node_pcdata || type == pugi::node_cdata || type == pugi::node_element;
+}
+
 /// False when the elements are nested deeper than `maxDepth`. A loop with a stack of its own, so
 /// that a deep document needs no deep recursion.
 bool ReadChildren(pugi::xml_node document, TagNormaliser& tags, int maxDepth, Node& root) {
@@ -126,6 +131,12 @@ bool ReadChildren(pugi::xml_node document, TagNormaliser& tags, int maxDepth, No
     } else if (child.type() == pugi::node_element) {
       if (std::ssize(open) > maxDepth) return false;
       Node& element = target.children.emplace_back(Node{.name = child.name()});
+      // Lists made to their size at once: a large document holds many small elements, and what
+      // growing lists leave unused is a good part of each.
+      element.attr.Reserve(static_cast<std::size_t>(
+          std::ranges::distance(child.attributes_begin(), child.attributes_end())));
+      element.children.reserve(static_cast<std::size_t>(std::ranges::count_if(
+          child.children(), [](pugi::xml_node node) { return IsKept(node.type()); })));
       for (const pugi::xml_attribute attribute : child.attributes()) {
         element.attr.Set(tags.NextName(), attribute.value());
       }
