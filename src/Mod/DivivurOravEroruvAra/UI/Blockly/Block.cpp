@@ -38,8 +38,8 @@ constexpr int kMaxInputNesting = 512;
 const gui::Color kBlockPen = gui::kWhite;
 const gui::Color kCurrentBlockPen = gui::Color::Rgb(0xcccccc);
 
-std::optional<std::string> CheckOf(const std::optional<BlockConnectionCheck>& wanted) {
-  return wanted ? wanted->check : std::nullopt;
+const std::string* CheckOf(const std::optional<BlockConnectionCheck>& wanted) {
+  return wanted && wanted->check ? &*wanted->check : nullptr;
 }
 
 std::unique_ptr<BlockInputField> MakeArgumentPart(const std::string& type) {
@@ -114,8 +114,9 @@ void Block::ReleaseHeld(std::vector<BlockPtr>& out) {
 void Block::Init(Blockly* blockly, std::shared_ptr<const BlockDefinition> definition) {
   definition_ = std::move(definition);
   BlockInputField::Init(this, nullptr);
-  SetIdentity("Block", definition_->type);
-  SetColor(definition_->color);
+  static const std::string kName = "Block";
+  SetIdentity(kName, definition_->type);
+  ShareColor(definition_->color);
   brush_ = gui::Color::Parse(definition_->color).value_or(gui::kWhite);
   if (blockly) blockly_ = ui::WeakRef<Blockly>(blockly->weak_from_this(), blockly);
   isDraggable = definition_->isDraggable.value_or(true);
@@ -141,6 +142,12 @@ void Block::Init(Blockly* blockly, std::shared_ptr<const BlockDefinition> defini
 PartRef Block::Weak() { return PartRef(weak_from_this(), this); }
 
 void Block::ParseMessageAndArg() {
+  std::size_t named = 0;
+  for (const BlockMessage& message : definition_->messages) {
+    named += static_cast<std::size_t>(
+        std::ranges::count_if(message.args, [](const auto& arg) { return !arg.name.empty(); }));
+  }
+  inputFieldMap_.reserve(named);
   std::size_t rowNumber = 1;
   const auto currentRow = [&]() -> InputFieldContainer& {
     while (rows_.size() < rowNumber) {
@@ -534,8 +541,17 @@ void Block::ForEach(const PartCallback& callback) {
   }
 }
 
+void Block::MapInputField(const std::string& name, BlockInputField* part) {
+  const auto found = std::ranges::find(inputFieldMap_, name, &NamedPart::first);
+  if (found == inputFieldMap_.end()) {
+    inputFieldMap_.emplace_back(name, part);
+  } else {
+    found->second = part;
+  }
+}
+
 BlockInputField* Block::GetInputField(const std::string& name) const {
-  const auto found = inputFieldMap_.find(name);
+  const auto found = std::ranges::find(inputFieldMap_, name, &NamedPart::first);
   return found == inputFieldMap_.end() ? nullptr : found->second;
 }
 
@@ -586,10 +602,14 @@ void Block::LoadFromXmlNode(const xml::Node& node) {
     Block* block;
     int nesting;
   };
+  // The blocks plugged into a block's inputs are read before the chain goes on below it, so that
+  // the work waiting stays short and each element is read while it is still in the cache: were the
+  // chain first, the inputs of every block of a long chain would wait for its end.
   std::vector<Work> pending{{&node, this, 0}};
   while (!pending.empty()) {
     const Work work = pending.back();
     pending.pop_back();
+    const std::size_t plugs = pending.size();
     Block& block = *work.block;
     block.SetLeftTopUnitCount(Helper::NumberAttr(*work.node, "leftUnitCount"),
                               Helper::NumberAttr(*work.node, "topUnitCount"));
@@ -604,7 +624,8 @@ void Block::LoadFromXmlNode(const xml::Node& node) {
           continue;
         }
         block.nextConnection->Connect(*below->previousConnection);
-        pending.push_back({&child, below.get(), work.nesting});
+        pending.insert(pending.begin() + static_cast<std::ptrdiff_t>(plugs),
+                       {&child, below.get(), work.nesting});
         continue;
       }
       BlockInputField* part = block.GetInputField(child.attr["name"].TextOr());

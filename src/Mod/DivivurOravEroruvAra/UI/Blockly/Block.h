@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlockInputField.h"
@@ -95,9 +95,7 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
 
   const std::vector<std::unique_ptr<InputFieldContainer>>& GetRows() const { return rows_; }
   /// Registers a named part; a later part of the same name replaces it.
-  void MapInputField(const std::string& name, BlockInputField* part) {
-    inputFieldMap_[name] = part;
-  }
+  void MapInputField(const std::string& name, BlockInputField* part);
 
   std::optional<Connection> outputConnection;
   std::optional<Connection> previousConnection;
@@ -135,7 +133,10 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   std::shared_ptr<const BlockDefinition> definition_;
   int id_;
   std::vector<std::unique_ptr<InputFieldContainer>> rows_;
-  std::map<std::string, BlockInputField*> inputFieldMap_;
+  /// Name to part. A block has a handful of named parts: a list searched in turn is smaller and
+  /// quicker than a tree of them.
+  using NamedPart = std::pair<std::string, BlockInputField*>;
+  std::vector<NamedPart> inputFieldMap_;
   gui::Color brush_ = gui::kWhite;
 };
 
