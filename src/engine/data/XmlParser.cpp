@@ -23,6 +23,7 @@ class TagNormaliser {
   }
 
   const std::string& Output() const { return output_; }
+  std::string& Output() { return output_; }
   std::string_view NextName() { return nextName_ < names_.size() ? names_[nextName_++] : "a"; }
 
  private:
@@ -155,14 +156,19 @@ Result<Node> Parse(std::string_view text, ParseOptions options) {
   if (text.find('\0') != kNone || RefersToNul(text)) return Fail("the XML holds a NUL byte");
 
   TagNormaliser tags(text);
-  const std::string& markup = tags.Output();
+  // The parser reads the rewritten text where it stands, rather than a copy of it: both live until
+  // the tree is built.
+  std::string& markup = tags.Output();
   const unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                          pugi::parse_fragment | (options.keepBlankText ? pugi::parse_ws_pcdata : 0);
   pugi::xml_document document;
   const auto parsed =
-      document.load_buffer(markup.data(), markup.size(), flags, pugi::encoding_utf8);
+      document.load_buffer_inplace(markup.data(), markup.size(), flags, pugi::encoding_utf8);
   if (!parsed) {
-    const auto before = std::string_view(markup).substr(0, static_cast<std::size_t>(parsed.offset));
+    // The parser has written into the text it read; the line is counted in a fresh rewrite.
+    const TagNormaliser again(text);
+    const auto before =
+        std::string_view(again.Output()).substr(0, static_cast<std::size_t>(parsed.offset));
     return Fail("malformed XML in line {}: {}", std::ranges::count(before, '\n') + 1,
                 parsed.description());
   }
