@@ -1,6 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -81,6 +82,32 @@ ScanStep Scan(std::string_view text, std::size_t p) {
           .next = percent + 1 + digits};
 }
 
+/// Walks a definition's messages as a block's rows are made from them, row numbers counting from
+/// 1: `Row(n)` as each step begins, which may be the first word of row n; then `Label(n, text)` for
+/// the text before a "%"; then for the argument it names, `Statement(n, record)` for a statement
+/// input, which stands alone in row n, or else `Argument(n, record)`.
+template <typename Visitor>
+void WalkMessages(const BlockDefinition& definition, Visitor& visitor) {
+  std::size_t rowNumber = 1;
+  for (const BlockMessage& message : definition.messages) {
+    for (std::size_t p = 0; p < message.text.size();) {
+      visitor.Row(rowNumber);
+      const ScanStep step = Scan(message.text, p);
+      p = step.next;
+      if (!step.label.empty()) visitor.Label(rowNumber, step.label);
+      if (!step.argument || *step.argument < 1 || *step.argument > message.args.size()) continue;
+      const BlockArgument& record = message.args[*step.argument - 1];
+      if (record.type == "input_statement") {
+        ++rowNumber;
+        visitor.Statement(rowNumber, record);
+        ++rowNumber;
+      } else {
+        visitor.Argument(rowNumber, record);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 BlockPtr Block::Create() { return std::make_shared<Block>(); }
@@ -142,54 +169,70 @@ void Block::Init(Blockly* blockly, std::shared_ptr<const BlockDefinition> defini
 PartRef Block::Weak() { return PartRef(weak_from_this(), this); }
 
 void Block::ParseMessageAndArg() {
-  std::size_t named = 0;
-  for (const BlockMessage& message : definition_->messages) {
-    named += static_cast<std::size_t>(
-        std::ranges::count_if(message.args, [](const auto& arg) { return !arg.name.empty(); }));
-  }
-  inputFieldMap_.reserve(named);
-  std::size_t rowNumber = 1;
-  const auto currentRow = [&]() -> InputFieldContainer& {
-    while (rows_.size() < rowNumber) {
-      auto row = std::make_unique<InputFieldContainer>();
-      row->Init(this, true);
-      rows_.push_back(std::move(row));
+  // A first walk counts the parts of each row and the named parts, so that every list is made
+  // once to its size: a workspace holds thousands of blocks, and grown lists leave room unused.
+  struct Counter {
+    std::array<std::size_t, 16> parts{};
+    std::size_t rows = 0;
+    std::size_t named = 0;
+
+    void Row(std::size_t number) {
+      for (; rows < number; ++rows) Add(rows + 1, 1);  // the space that begins it
     }
-    return *rows_[rowNumber - 1];
+    void Add(std::size_t number, std::size_t count) {
+      if (number <= parts.size()) parts[number - 1] += count;
+    }
+    void Label(std::size_t number, std::string_view) { Add(number, 2); }
+    void Argument(std::size_t number, const BlockArgument& record) {
+      Add(number, 2);
+      named += record.name.empty() ? 0 : 1;
+    }
+    void Statement(std::size_t number, const BlockArgument& record) {
+      rows = number;
+      Add(number, 1);
+      named += record.name.empty() ? 0 : 1;
+    }
+  } counter;
+  WalkMessages(*definition_, counter);
+  rows_.reserve(counter.rows);
+  inputFieldMap_.reserve(counter.named);
+
+  const auto newRow = [&](std::size_t number, bool isFillFieldSpace) {
+    auto row = std::make_unique<InputFieldContainer>();
+    if (number <= counter.parts.size()) row->Reserve(counter.parts[number - 1]);
+    row->Init(this, isFillFieldSpace);
+    return row;
   };
+  struct Builder {
+    Block& block;
+    const decltype(newRow)& make;
 
-  for (const BlockMessage& message : definition_->messages) {
-    for (std::size_t p = 0; p < message.text.size();) {
-      InputFieldContainer& row = currentRow();
-      const ScanStep step = Scan(message.text, p);
-      p = step.next;
-      if (!step.label.empty()) {
-        auto label = std::make_unique<FieldLabel>();
-        label->Init(this, nullptr);
-        label->SetValue(std::string(step.label));
-        label->SetLabel(std::string(step.label));
-        row.AddInputField(std::move(label), true);
-      }
-      if (!step.argument || *step.argument < 1 || *step.argument > message.args.size()) continue;
-
-      const BlockArgument& record = message.args[*step.argument - 1];
-      if (record.type == "input_statement") {
-        ++rowNumber;
-        auto statementRow = std::make_unique<InputFieldContainer>();
-        statementRow->Init(this, false);
-        statementRow->SetInputStatementContainer(true);
-        auto input = std::make_unique<InputStatement>();
-        input->Init(this, &record);
-        statementRow->AddInputField(std::move(input), false);
-        while (rows_.size() < rowNumber - 1) currentRow();
-        rows_.push_back(std::move(statementRow));
-        ++rowNumber;
-      } else if (auto part = MakeArgumentPart(record.type)) {
-        part->Init(this, &record);
-        row.AddInputField(std::move(part), true);
-      }
+    void Row(std::size_t number) {
+      while (block.rows_.size() < number) block.rows_.push_back(make(block.rows_.size() + 1, true));
     }
-  }
+    void Label(std::size_t number, std::string_view text) {
+      auto label = std::make_unique<FieldLabel>();
+      label->Init(&block, nullptr);
+      label->SetValue(std::string(text));
+      label->SetLabel(std::string(text));
+      block.rows_[number - 1]->AddInputField(std::move(label), true);
+    }
+    void Argument(std::size_t number, const BlockArgument& record) {
+      auto part = MakeArgumentPart(record.type);
+      if (!part) return;
+      part->Init(&block, &record);
+      block.rows_[number - 1]->AddInputField(std::move(part), true);
+    }
+    void Statement(std::size_t number, const BlockArgument& record) {
+      auto statementRow = make(number, false);
+      statementRow->SetInputStatementContainer(true);
+      auto input = std::make_unique<InputStatement>();
+      input->Init(&block, &record);
+      statementRow->AddInputField(std::move(input), false);
+      block.rows_.push_back(std::move(statementRow));
+    }
+  } builder{*this, newRow};
+  WalkMessages(*definition_, builder);
 }
 
 void Block::OnSizeChange() {
