@@ -329,20 +329,22 @@ void Block::UpdateLeftTopUnitCount() {
   }
 }
 
+void Block::LayOutBelow(std::vector<Block*>& chain) {
+  MeasureSelf();
+  if (!chain.empty()) {
+    const Block& above = *chain.back();
+    SetLeftTopUnitCount(above.leftUnitCount, above.topUnitCount + above.heightUnitCount);
+  }
+  PlaceSelf();
+  chain.push_back(this);
+}
+
 void Block::UpdateLayout() {
   // The same as measuring the chain and then placing it, but each block is placed while its parts
   // are still in the cache from measuring them: a long chain is read from memory once, not twice.
   // Measuring reads no position and placing no block below, so the order makes no difference.
   std::vector<Block*> chain;
-  for (Block* block = this; block; block = block->GetNextBlock()) {
-    block->MeasureSelf();
-    if (!chain.empty()) {
-      const Block& above = *chain.back();
-      block->SetLeftTopUnitCount(above.leftUnitCount, above.topUnitCount + above.heightUnitCount);
-    }
-    block->PlaceSelf();
-    chain.push_back(block);
-  }
+  for (Block* block = this; block; block = block->GetNextBlock()) block->LayOutBelow(chain);
   SumChain(chain);
 }
 
@@ -644,14 +646,25 @@ void Block::LoadFromXmlNode(const xml::Node& node) {
     const xml::Node* node;
     Block* block;
     int nesting;
+    /// In this block's own chain, not in a chain plugged into an input.
+    bool chained;
   };
   // The blocks plugged into a block's inputs are read before the chain goes on below it, so that
   // the work waiting stays short and each element is read while it is still in the cache: were the
-  // chain first, the inputs of every block of a long chain would wait for its end.
-  std::vector<Work> pending{{&node, this, 0}};
+  // chain first, the inputs of every block of a long chain would wait for its end. For the same
+  // reason each block of the chain is laid out as soon as everything in it has been read, as
+  // `UpdateLayout` would lay it out afterwards.
+  std::vector<Work> pending{{&node, this, 0, true}};
+  std::vector<Block*> chain;
+  Block* reading = nullptr;
   while (!pending.empty()) {
     const Work work = pending.back();
     pending.pop_back();
+    if (work.chained) {
+      // What was plugged into the block above has all been read: it came after it in the list.
+      if (reading) reading->LayOutBelow(chain);
+      reading = work.block;
+    }
     const std::size_t plugs = pending.size();
     Block& block = *work.block;
     block.SetLeftTopUnitCount(Helper::NumberAttr(*work.node, "leftUnitCount"),
@@ -668,7 +681,7 @@ void Block::LoadFromXmlNode(const xml::Node& node) {
         }
         block.nextConnection->Connect(*below->previousConnection);
         pending.insert(pending.begin() + static_cast<std::ptrdiff_t>(plugs),
-                       {&child, below.get(), work.nesting});
+                       {&child, below.get(), work.nesting, work.chained});
         continue;
       }
       BlockInputField* part = block.GetInputField(child.attr["name"].TextOr());
@@ -679,9 +692,11 @@ void Block::LoadFromXmlNode(const xml::Node& node) {
       if (!plugged || !blockly || work.nesting >= kMaxInputNesting) continue;
       const BlockPtr inner = blockly->GetBlockInstanceByType(plugged->attr["type"].TextOr());
       if (inner && input->PlugLoaded(*inner))
-        pending.push_back({plugged, inner.get(), work.nesting + 1});
+        pending.push_back({plugged, inner.get(), work.nesting + 1, false});
     }
   }
+  if (reading) reading->LayOutBelow(chain);
+  SumChain(chain);
 }
 
 }  // namespace tovimar::ruz::blockly

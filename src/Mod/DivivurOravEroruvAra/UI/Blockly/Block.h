@@ -91,6 +91,7 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
 
   /// The block's element with the chain below nested in it, one level a block.
   void WriteXml(Helper::XmlSink& sink) const override;
+  /// Reads the block and everything below it and plugged into it, and lays it out.
   void LoadFromXmlNode(const xml::Node& node) override;
 
   const std::vector<std::unique_ptr<InputFieldContainer>>& GetRows() const { return rows_; }
@@ -117,6 +118,9 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   /// measure of this block.
   Measure SumChain(const std::vector<Block*>& chain);
   void PlaceSelf();
+  /// Measures and places the block below the last block of `chain`, or where it is when `chain`
+  /// is empty, and appends it: one step of `UpdateLayout`.
+  void LayOutBelow(std::vector<Block*>& chain);
   void RenderSelf(gui::Painter& painter);
   BlockInputField* HitSelf(double x, double y);
   /// The block and those chained below it, top to bottom.
