@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include <pugixml.hpp>
 
+#include "engine/core/Text.h"
 #include "engine/data/Limits.h"
 #include "engine/data/Xml.h"
 #include "engine/fs/Files.h"
@@ -103,6 +105,26 @@ bool RefersToNul(std::string_view text) {
   return false;
 }
 
+/// Attribute values as the tree holds them. Documents repeat their values a great deal (a type, a
+/// position, an empty text), and copies of a value share one string: what was read lately is
+/// handed out again rather than stored once more for each attribute.
+class RecentValues {
+ public:
+  Value Get(std::string_view text) {
+    Slot& slot = slots_[text::Hash()(text) % slots_.size()];
+    if (!slot.value.IsString() || slot.text != text) slot = {text, Value(text)};
+    return slot.value;
+  }
+
+ private:
+  struct Slot {
+    /// In the parser's buffer, which outlives this.
+    std::string_view text;
+    Value value;
+  };
+  std::array<Slot, 256> slots_;
+};
+
 /// Whether a node of the parser's becomes a node of the tree.
 bool IsKept(pugi::xml_node_type type) {
   return type == pugi::node_pcdata || type == pugi::node_cdata || type == pugi::node_element;
@@ -111,6 +133,7 @@ bool IsKept(pugi::xml_node_type type) {
 /// False when the elements are nested deeper than `maxDepth`. A loop with a stack of its own, so
 /// that a deep document needs no deep recursion.
 bool ReadChildren(pugi::xml_node document, TagNormaliser& tags, int maxDepth, Node& root) {
+  RecentValues values;
   struct Level {
     pugi::xml_node next;
     Node* target;
@@ -139,7 +162,7 @@ bool ReadChildren(pugi::xml_node document, TagNormaliser& tags, int maxDepth, No
       element.children.reserve(static_cast<std::size_t>(std::ranges::count_if(
           child.children(), [](pugi::xml_node node) { return IsKept(node.type()); })));
       for (const pugi::xml_attribute attribute : child.attributes()) {
-        element.attr.Set(tags.NextName(), attribute.value());
+        element.attr.Set(tags.NextName(), values.Get(attribute.value()));
       }
       // `element` stays where it is while its own children are read: its parent's list only
       // grows again after this level is closed.
