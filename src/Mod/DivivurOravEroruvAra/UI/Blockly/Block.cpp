@@ -257,12 +257,6 @@ std::vector<Block*> Block::Chain() {
   return chain;
 }
 
-std::vector<const Block*> Block::Chain() const {
-  std::vector<const Block*> chain{this};
-  while (const Block* next = chain.back()->GetNextBlock()) chain.push_back(next);
-  return chain;
-}
-
 Measure Block::MeasureSelf() {
   int width = 0, height = 0, maxWidth = 0, maxHeight = 0;
   for (const auto& row : rows_) {
@@ -286,12 +280,18 @@ Measure Block::MeasureSelf() {
 }
 
 Measure Block::UpdateWidthHeightUnitCount() {
+  Block* const self = this;
+  if (!GetNextBlock()) {
+    // A block alone, as most in an input are: no list of the chain to make.
+    MeasureSelf();
+    return SumChain({&self, 1});
+  }
   const std::vector<Block*> chain = Chain();
   for (Block* block : chain) block->MeasureSelf();
   return SumChain(chain);
 }
 
-Measure Block::SumChain(const std::vector<Block*>& chain) {
+Measure Block::SumChain(std::span<Block* const> chain) {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     Block& block = **it;
     if (it == chain.rbegin()) {
@@ -319,7 +319,7 @@ void Block::PlaceSelf() {
 
 void Block::UpdateLeftTopUnitCount() {
   Block* above = nullptr;
-  for (Block* block : Chain()) {
+  for (Block* block = this; block; block = block->GetNextBlock()) {
     if (above) {
       block->SetLeftTopUnitCount(above->leftUnitCount,
                                  above->topUnitCount + above->heightUnitCount);
@@ -383,7 +383,7 @@ void Block::RenderSelf(gui::Painter& painter) {
 }
 
 void Block::Render(gui::Painter& painter) {
-  for (Block* block : Chain()) block->RenderSelf(painter);
+  for (Block* block = this; block; block = block->GetNextBlock()) block->RenderSelf(painter);
 }
 
 BlockInputField* Block::HitSelf(double x, double y) {
@@ -613,10 +613,8 @@ std::string Block::GetValueAsString(const std::string& name) const {
 std::string Block::GetBlockCode() const {
   const bool lua = GetLanguage() == "lua";
   std::string code;
-  bool first = true;
-  for (const Block* block : Chain()) {
-    if (!first) code += '\n';
-    first = false;
+  for (const Block* block = this; block; block = block->GetNextBlock()) {
+    if (block != this) code += '\n';
     if (!lua && block->definition_->ToZEM) code += block->definition_->ToZEM(*block);
   }
   return code;

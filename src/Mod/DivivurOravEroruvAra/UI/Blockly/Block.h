@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,7 +117,7 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   Measure MeasureSelf();
   /// The totals of each block of a measured chain, this block first, from the bottom up; the
   /// measure of this block.
-  Measure SumChain(const std::vector<Block*>& chain);
+  Measure SumChain(std::span<Block* const> chain);
   void PlaceSelf();
   /// Measures and places the block below the last block of `chain`, or where it is when `chain`
   /// is empty, and appends it: one step of `UpdateLayout`.
@@ -125,7 +126,6 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   BlockInputField* HitSelf(double x, double y);
   /// The block and those chained below it, top to bottom.
   std::vector<Block*> Chain();
-  std::vector<const Block*> Chain() const;
   /// Hands every block hanging below this one to `out`, for teardown without recursion.
   void ReleaseHeld(std::vector<BlockPtr>& out);
   /// Takes the block off whatever holds it and relays out what it left.
