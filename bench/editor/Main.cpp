@@ -178,6 +178,13 @@ void Run() {
 }  // namespace tovimar::ruz::blockly
 
 int main() {
+  // The heap keeps what a step gives back, and large blocks come from it too. Whether the allocator
+  // hands memory to the system and takes it back page by page in the step after depends on what
+  // happens to lie at the top of the heap, which changes with unrelated changes to the program: in
+  // one build of the same code the runs took some 70,000 page faults more than in the next, and a
+  // load or a save of 20,000 blocks grew 12 to 15 times instead of about 10.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
   using namespace tovimar;
   Runtime runtime({.dataFolder = std::filesystem::temp_directory_path()});
   const State::Scope scope(runtime.Main());
