@@ -6,8 +6,10 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
+#include "Mod/DivivurOravEroruvAra/UI/Blockly/Helper.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
 #include "bench/support/Report.h"
 #include "engine/gui/Screen.h"
@@ -65,6 +67,32 @@ std::pair<Steps, Steps> MeasureBoth(Blockly& editor, Timer time) {
   return best;
 }
 
+/// What the heap holds for each chain element of a loaded workspace, and at most while loading.
+struct Held {
+  double loaded = 0;
+  double loading = 0;
+};
+
+Held MeasureHeld(Blockly& editor, int length) {
+  const std::string xml = ChainXml(length);
+  editor.ClearBlocks();
+  Runtime::Current().Settle();
+  const auto inUse = [] { return static_cast<double>(mallinfo2().uordblks); };
+  const double before = inUse();
+  editor.LoadFromXmlNodeText(xml);
+  Held held{.loaded = (inUse() - before) / length};
+  editor.ClearBlocks();
+  Runtime::Current().Settle();
+  // The XML tree and the blocks together, at the end of reading, before the tree is let go.
+  auto document = Helper::XmlString2Node(xml);
+  editor.LoadFromXmlNode(document->Child("Blockly"));
+  held.loading = (inUse() - before) / length;
+  Helper::Dismantle(*document);
+  editor.ClearBlocks();
+  Runtime::Current().Settle();
+  return held;
+}
+
 struct DragFrames {
   /// Takes the block off the picture of the rest of the workspace.
   double first = 0;
@@ -118,6 +146,9 @@ void Run() {
   bench::AtMost("lay it out", small.layout, kStepTarget, "ms");
   bench::AtMost("generate its code", small.generate, kStepTarget, "ms");
   bench::AtMost("save it", small.save, kStepTarget, "ms");
+  const Held held = MeasureHeld(editor, kChain);
+  bench::Note("memory a chain element holds once loaded", held.loaded, "bytes");
+  bench::Note("and at most while it is read, its XML tree with it", held.loading, "bytes");
   // Right after the step before, 2,000 blocks are still in the processor's cache and 20,000 are
   // not: these ratios count the cache as well as the work.
   bench::Note("load 20,000 against 2,000, the small one cached", large.load / small.load, "times");
@@ -127,9 +158,10 @@ void Run() {
               large.generate / small.generate, "times");
   bench::Note("save 20,000 against 2,000, the small one cached", large.save / small.save, "times");
   const auto [coldSmall, coldLarge] = MeasureBoth(editor, bench::ColdMilliseconds);
-  // Generating stays well within 10 times. A load writes some 10 KB a block, which for the small
-  // workspace stays in the cache and for the large one goes out to memory; a layout and a save,
-  // linear in their work, end on either side of 10 times.
+  // Generating stays well within 10 times. A load writes some 6 KB a chain element, its blocks and
+  // the XML tree they are read from, which for the small workspace stays in the cache and for the
+  // large one goes out to memory; a load, a layout and a save, linear in their work, end on either
+  // side of 10 times.
   bench::AtMost("load 20,000 against 2,000", coldLarge.load / coldSmall.load, 12, "times");
   bench::AtMost("lay out 20,000 against 2,000", coldLarge.layout / coldSmall.layout, 12, "times");
   bench::AtMost("generate 20,000 against 2,000", coldLarge.generate / coldSmall.generate, 10,
@@ -146,6 +178,13 @@ void Run() {
 }  // namespace tovimar::ruz::blockly
 
 int main() {
+  // The heap keeps what a step gives back, and large blocks come from it too. Whether the allocator
+  // hands memory to the system and takes it back page by page in the step after depends on what
+  // happens to lie at the top of the heap, which changes with unrelated changes to the program: in
+  // one build of the same code the runs took some 70,000 page faults more than in the next, and a
+  // load or a save of 20,000 blocks grew 12 to 15 times instead of about 10.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
   using namespace tovimar;
   Runtime runtime({.dataFolder = std::filesystem::temp_directory_path()});
   const State::Scope scope(runtime.Main());

@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include <pugixml.hpp>
 
+#include "engine/core/Text.h"
 #include "engine/data/Limits.h"
 #include "engine/data/Xml.h"
 #include "engine/fs/Files.h"
@@ -23,6 +25,7 @@ class TagNormaliser {
   }
 
   const std::string& Output() const { return output_; }
+  std::string& Output() { return output_; }
   std::string_view NextName() { return nextName_ < names_.size() ? names_[nextName_++] : "a"; }
 
  private:
@@ -102,9 +105,35 @@ bool RefersToNul(std::string_view text) {
   return false;
 }
 
+/// Attribute values as the tree holds them. Documents repeat their values a great deal (a type, a
+/// position, an empty text), and copies of a value share one string: what was read lately is
+/// handed out again rather than stored once more for each attribute.
+class RecentValues {
+ public:
+  Value Get(std::string_view text) {
+    Slot& slot = slots_[text::Hash()(text) % slots_.size()];
+    if (!slot.value.IsString() || slot.text != text) slot = {text, Value(text)};
+    return slot.value;
+  }
+
+ private:
+  struct Slot {
+    /// In the parser's buffer, which outlives this.
+    std::string_view text;
+    Value value;
+  };
+  std::array<Slot, 256> slots_;
+};
+
+/// Whether a node of the parser's becomes a node of the tree.
+bool IsKept(pugi::xml_node_type type) {
+  return type == pugi::node_pcdata || type == pugi::node_cdata || type == pugi::node_element;
+}
+
 /// False when the elements are nested deeper than `maxDepth`. A loop with a stack of its own, so
 /// that a deep document needs no deep recursion.
 bool ReadChildren(pugi::xml_node document, TagNormaliser& tags, int maxDepth, Node& root) {
+  RecentValues values;
   struct Level {
     pugi::xml_node next;
     Node* target;
@@ -126,8 +155,14 @@ bool ReadChildren(pugi::xml_node document, TagNormaliser& tags, int maxDepth, No
     } else if (child.type() == pugi::node_element) {
       if (std::ssize(open) > maxDepth) return false;
       Node& element = target.children.emplace_back(Node{.name = child.name()});
+      // Lists made to their size at once: a large document holds many small elements, and what
+      // growing lists leave unused is a good part of each.
+      element.attr.Reserve(static_cast<std::size_t>(
+          std::ranges::distance(child.attributes_begin(), child.attributes_end())));
+      element.children.reserve(static_cast<std::size_t>(std::ranges::count_if(
+          child.children(), [](pugi::xml_node node) { return IsKept(node.type()); })));
       for (const pugi::xml_attribute attribute : child.attributes()) {
-        element.attr.Set(tags.NextName(), attribute.value());
+        element.attr.Set(tags.NextName(), values.Get(attribute.value()));
       }
       // `element` stays where it is while its own children are read: its parent's list only
       // grows again after this level is closed.
@@ -144,14 +179,19 @@ Result<Node> Parse(std::string_view text, ParseOptions options) {
   if (text.find('\0') != kNone || RefersToNul(text)) return Fail("the XML holds a NUL byte");
 
   TagNormaliser tags(text);
-  const std::string& markup = tags.Output();
+  // The parser reads the rewritten text where it stands, rather than a copy of it: both live until
+  // the tree is built.
+  std::string& markup = tags.Output();
   const unsigned flags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                          pugi::parse_fragment | (options.keepBlankText ? pugi::parse_ws_pcdata : 0);
   pugi::xml_document document;
   const auto parsed =
-      document.load_buffer(markup.data(), markup.size(), flags, pugi::encoding_utf8);
+      document.load_buffer_inplace(markup.data(), markup.size(), flags, pugi::encoding_utf8);
   if (!parsed) {
-    const auto before = std::string_view(markup).substr(0, static_cast<std::size_t>(parsed.offset));
+    // The parser has written into the text it read; the line is counted in a fresh rewrite.
+    const TagNormaliser again(text);
+    const auto before =
+        std::string_view(again.Output()).substr(0, static_cast<std::size_t>(parsed.offset));
     return Fail("malformed XML in line {}: {}", std::ranges::count(before, '\n') + 1,
                 parsed.description());
   }

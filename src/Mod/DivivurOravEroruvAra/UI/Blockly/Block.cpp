@@ -1,6 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -38,8 +39,8 @@ constexpr int kMaxInputNesting = 512;
 const gui::Color kBlockPen = gui::kWhite;
 const gui::Color kCurrentBlockPen = gui::Color::Rgb(0xcccccc);
 
-std::optional<std::string> CheckOf(const std::optional<BlockConnectionCheck>& wanted) {
-  return wanted ? wanted->check : std::nullopt;
+const std::string* CheckOf(const std::optional<BlockConnectionCheck>& wanted) {
+  return wanted && wanted->check ? &*wanted->check : nullptr;
 }
 
 std::unique_ptr<BlockInputField> MakeArgumentPart(const std::string& type) {
@@ -81,6 +82,32 @@ ScanStep Scan(std::string_view text, std::size_t p) {
           .next = percent + 1 + digits};
 }
 
+/// Walks a definition's messages as a block's rows are made from them, row numbers counting from
+/// 1: `Row(n)` as each step begins, which may be the first word of row n; then `Label(n, text)` for
+/// the text before a "%"; then for the argument it names, `Statement(n, record)` for a statement
+/// input, which stands alone in row n, or else `Argument(n, record)`.
+template <typename Visitor>
+void WalkMessages(const BlockDefinition& definition, Visitor& visitor) {
+  std::size_t rowNumber = 1;
+  for (const BlockMessage& message : definition.messages) {
+    for (std::size_t p = 0; p < message.text.size();) {
+      visitor.Row(rowNumber);
+      const ScanStep step = Scan(message.text, p);
+      p = step.next;
+      if (!step.label.empty()) visitor.Label(rowNumber, step.label);
+      if (!step.argument || *step.argument < 1 || *step.argument > message.args.size()) continue;
+      const BlockArgument& record = message.args[*step.argument - 1];
+      if (record.type == "input_statement") {
+        ++rowNumber;
+        visitor.Statement(rowNumber, record);
+        ++rowNumber;
+      } else {
+        visitor.Argument(rowNumber, record);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 BlockPtr Block::Create() { return std::make_shared<Block>(); }
@@ -114,8 +141,9 @@ void Block::ReleaseHeld(std::vector<BlockPtr>& out) {
 void Block::Init(Blockly* blockly, std::shared_ptr<const BlockDefinition> definition) {
   definition_ = std::move(definition);
   BlockInputField::Init(this, nullptr);
-  SetIdentity("Block", definition_->type);
-  SetColor(definition_->color);
+  static const std::string kName = "Block";
+  SetIdentity(kName, definition_->type);
+  ShareColor(definition_->color);
   brush_ = gui::Color::Parse(definition_->color).value_or(gui::kWhite);
   if (blockly) blockly_ = ui::WeakRef<Blockly>(blockly->weak_from_this(), blockly);
   isDraggable = definition_->isDraggable.value_or(true);
@@ -141,48 +169,70 @@ void Block::Init(Blockly* blockly, std::shared_ptr<const BlockDefinition> defini
 PartRef Block::Weak() { return PartRef(weak_from_this(), this); }
 
 void Block::ParseMessageAndArg() {
-  std::size_t rowNumber = 1;
-  const auto currentRow = [&]() -> InputFieldContainer& {
-    while (rows_.size() < rowNumber) {
-      auto row = std::make_unique<InputFieldContainer>();
-      row->Init(this, true);
-      rows_.push_back(std::move(row));
+  // A first walk counts the parts of each row and the named parts, so that every list is made
+  // once to its size: a workspace holds thousands of blocks, and grown lists leave room unused.
+  struct Counter {
+    std::array<std::size_t, 16> parts{};
+    std::size_t rows = 0;
+    std::size_t named = 0;
+
+    void Row(std::size_t number) {
+      for (; rows < number; ++rows) Add(rows + 1, 1);  // the space that begins it
     }
-    return *rows_[rowNumber - 1];
+    void Add(std::size_t number, std::size_t count) {
+      if (number <= parts.size()) parts[number - 1] += count;
+    }
+    void Label(std::size_t number, std::string_view) { Add(number, 2); }
+    void Argument(std::size_t number, const BlockArgument& record) {
+      Add(number, 2);
+      named += record.name.empty() ? 0 : 1;
+    }
+    void Statement(std::size_t number, const BlockArgument& record) {
+      rows = number;
+      Add(number, 1);
+      named += record.name.empty() ? 0 : 1;
+    }
+  } counter;
+  WalkMessages(*definition_, counter);
+  rows_.reserve(counter.rows);
+  inputFieldMap_.reserve(counter.named);
+
+  const auto newRow = [&](std::size_t number, bool isFillFieldSpace) {
+    auto row = std::make_unique<InputFieldContainer>();
+    if (number <= counter.parts.size()) row->Reserve(counter.parts[number - 1]);
+    row->Init(this, isFillFieldSpace);
+    return row;
   };
+  struct Builder {
+    Block& block;
+    const decltype(newRow)& make;
 
-  for (const BlockMessage& message : definition_->messages) {
-    for (std::size_t p = 0; p < message.text.size();) {
-      InputFieldContainer& row = currentRow();
-      const ScanStep step = Scan(message.text, p);
-      p = step.next;
-      if (!step.label.empty()) {
-        auto label = std::make_unique<FieldLabel>();
-        label->Init(this, nullptr);
-        label->SetValue(std::string(step.label));
-        label->SetLabel(std::string(step.label));
-        row.AddInputField(std::move(label), true);
-      }
-      if (!step.argument || *step.argument < 1 || *step.argument > message.args.size()) continue;
-
-      const BlockArgument& record = message.args[*step.argument - 1];
-      if (record.type == "input_statement") {
-        ++rowNumber;
-        auto statementRow = std::make_unique<InputFieldContainer>();
-        statementRow->Init(this, false);
-        statementRow->SetInputStatementContainer(true);
-        auto input = std::make_unique<InputStatement>();
-        input->Init(this, &record);
-        statementRow->AddInputField(std::move(input), false);
-        while (rows_.size() < rowNumber - 1) currentRow();
-        rows_.push_back(std::move(statementRow));
-        ++rowNumber;
-      } else if (auto part = MakeArgumentPart(record.type)) {
-        part->Init(this, &record);
-        row.AddInputField(std::move(part), true);
-      }
+    void Row(std::size_t number) {
+      while (block.rows_.size() < number) block.rows_.push_back(make(block.rows_.size() + 1, true));
     }
-  }
+    void Label(std::size_t number, std::string_view text) {
+      auto label = std::make_unique<FieldLabel>();
+      label->Init(&block, nullptr);
+      label->SetValue(std::string(text));
+      label->SetLabel(std::string(text));
+      block.rows_[number - 1]->AddInputField(std::move(label), true);
+    }
+    void Argument(std::size_t number, const BlockArgument& record) {
+      auto part = MakeArgumentPart(record.type);
+      if (!part) return;
+      part->Init(&block, &record);
+      block.rows_[number - 1]->AddInputField(std::move(part), true);
+    }
+    void Statement(std::size_t number, const BlockArgument& record) {
+      auto statementRow = make(number, false);
+      statementRow->SetInputStatementContainer(true);
+      auto input = std::make_unique<InputStatement>();
+      input->Init(&block, &record);
+      statementRow->AddInputField(std::move(input), false);
+      block.rows_.push_back(std::move(statementRow));
+    }
+  } builder{*this, newRow};
+  WalkMessages(*definition_, builder);
 }
 
 void Block::OnSizeChange() {
@@ -204,12 +254,6 @@ void Block::OnSizeChange() {
 std::vector<Block*> Block::Chain() {
   std::vector<Block*> chain{this};
   while (Block* next = chain.back()->GetNextBlock()) chain.push_back(next);
-  return chain;
-}
-
-std::vector<const Block*> Block::Chain() const {
-  std::vector<const Block*> chain{this};
-  while (const Block* next = chain.back()->GetNextBlock()) chain.push_back(next);
   return chain;
 }
 
@@ -236,12 +280,18 @@ Measure Block::MeasureSelf() {
 }
 
 Measure Block::UpdateWidthHeightUnitCount() {
+  Block* const self = this;
+  if (!GetNextBlock()) {
+    // A block alone, as most in an input are: no list of the chain to make.
+    MeasureSelf();
+    return SumChain({&self, 1});
+  }
   const std::vector<Block*> chain = Chain();
   for (Block* block : chain) block->MeasureSelf();
   return SumChain(chain);
 }
 
-Measure Block::SumChain(const std::vector<Block*>& chain) {
+Measure Block::SumChain(std::span<Block* const> chain) {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     Block& block = **it;
     if (it == chain.rbegin()) {
@@ -269,7 +319,7 @@ void Block::PlaceSelf() {
 
 void Block::UpdateLeftTopUnitCount() {
   Block* above = nullptr;
-  for (Block* block : Chain()) {
+  for (Block* block = this; block; block = block->GetNextBlock()) {
     if (above) {
       block->SetLeftTopUnitCount(above->leftUnitCount,
                                  above->topUnitCount + above->heightUnitCount);
@@ -279,20 +329,22 @@ void Block::UpdateLeftTopUnitCount() {
   }
 }
 
+void Block::LayOutBelow(std::vector<Block*>& chain) {
+  MeasureSelf();
+  if (!chain.empty()) {
+    const Block& above = *chain.back();
+    SetLeftTopUnitCount(above.leftUnitCount, above.topUnitCount + above.heightUnitCount);
+  }
+  PlaceSelf();
+  chain.push_back(this);
+}
+
 void Block::UpdateLayout() {
   // The same as measuring the chain and then placing it, but each block is placed while its parts
   // are still in the cache from measuring them: a long chain is read from memory once, not twice.
   // Measuring reads no position and placing no block below, so the order makes no difference.
   std::vector<Block*> chain;
-  for (Block* block = this; block; block = block->GetNextBlock()) {
-    block->MeasureSelf();
-    if (!chain.empty()) {
-      const Block& above = *chain.back();
-      block->SetLeftTopUnitCount(above.leftUnitCount, above.topUnitCount + above.heightUnitCount);
-    }
-    block->PlaceSelf();
-    chain.push_back(block);
-  }
+  for (Block* block = this; block; block = block->GetNextBlock()) block->LayOutBelow(chain);
   SumChain(chain);
 }
 
@@ -331,7 +383,7 @@ void Block::RenderSelf(gui::Painter& painter) {
 }
 
 void Block::Render(gui::Painter& painter) {
-  for (Block* block : Chain()) block->RenderSelf(painter);
+  for (Block* block = this; block; block = block->GetNextBlock()) block->RenderSelf(painter);
 }
 
 BlockInputField* Block::HitSelf(double x, double y) {
@@ -534,8 +586,17 @@ void Block::ForEach(const PartCallback& callback) {
   }
 }
 
+void Block::MapInputField(const std::string& name, BlockInputField* part) {
+  const auto found = std::ranges::find(inputFieldMap_, name, &NamedPart::first);
+  if (found == inputFieldMap_.end()) {
+    inputFieldMap_.emplace_back(name, part);
+  } else {
+    found->second = part;
+  }
+}
+
 BlockInputField* Block::GetInputField(const std::string& name) const {
-  const auto found = inputFieldMap_.find(name);
+  const auto found = std::ranges::find(inputFieldMap_, name, &NamedPart::first);
   return found == inputFieldMap_.end() ? nullptr : found->second;
 }
 
@@ -552,10 +613,8 @@ std::string Block::GetValueAsString(const std::string& name) const {
 std::string Block::GetBlockCode() const {
   const bool lua = GetLanguage() == "lua";
   std::string code;
-  bool first = true;
-  for (const Block* block : Chain()) {
-    if (!first) code += '\n';
-    first = false;
+  for (const Block* block = this; block; block = block->GetNextBlock()) {
+    if (block != this) code += '\n';
     if (!lua && block->definition_->ToZEM) code += block->definition_->ToZEM(*block);
   }
   return code;
@@ -585,11 +644,26 @@ void Block::LoadFromXmlNode(const xml::Node& node) {
     const xml::Node* node;
     Block* block;
     int nesting;
+    /// In this block's own chain, not in a chain plugged into an input.
+    bool chained;
   };
-  std::vector<Work> pending{{&node, this, 0}};
+  // The blocks plugged into a block's inputs are read before the chain goes on below it, so that
+  // the work waiting stays short and each element is read while it is still in the cache: were the
+  // chain first, the inputs of every block of a long chain would wait for its end. For the same
+  // reason each block of the chain is laid out as soon as everything in it has been read, as
+  // `UpdateLayout` would lay it out afterwards.
+  std::vector<Work> pending{{&node, this, 0, true}};
+  std::vector<Block*> chain;
+  Block* reading = nullptr;
   while (!pending.empty()) {
     const Work work = pending.back();
     pending.pop_back();
+    if (work.chained) {
+      // What was plugged into the block above has all been read: it came after it in the list.
+      if (reading) reading->LayOutBelow(chain);
+      reading = work.block;
+    }
+    const std::size_t plugs = pending.size();
     Block& block = *work.block;
     block.SetLeftTopUnitCount(Helper::NumberAttr(*work.node, "leftUnitCount"),
                               Helper::NumberAttr(*work.node, "topUnitCount"));
@@ -604,7 +678,8 @@ void Block::LoadFromXmlNode(const xml::Node& node) {
           continue;
         }
         block.nextConnection->Connect(*below->previousConnection);
-        pending.push_back({&child, below.get(), work.nesting});
+        pending.insert(pending.begin() + static_cast<std::ptrdiff_t>(plugs),
+                       {&child, below.get(), work.nesting, work.chained});
         continue;
       }
       BlockInputField* part = block.GetInputField(child.attr["name"].TextOr());
@@ -615,9 +690,11 @@ void Block::LoadFromXmlNode(const xml::Node& node) {
       if (!plugged || !blockly || work.nesting >= kMaxInputNesting) continue;
       const BlockPtr inner = blockly->GetBlockInstanceByType(plugged->attr["type"].TextOr());
       if (inner && input->PlugLoaded(*inner))
-        pending.push_back({plugged, inner.get(), work.nesting + 1});
+        pending.push_back({plugged, inner.get(), work.nesting + 1, false});
     }
   }
+  if (reading) reading->LayOutBelow(chain);
+  SumChain(chain);
 }
 
 }  // namespace tovimar::ruz::blockly

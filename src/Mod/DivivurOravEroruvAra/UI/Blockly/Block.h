@@ -1,9 +1,10 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlockInputField.h"
@@ -91,13 +92,12 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
 
   /// The block's element with the chain below nested in it, one level a block.
   void WriteXml(Helper::XmlSink& sink) const override;
+  /// Reads the block and everything below it and plugged into it, and lays it out.
   void LoadFromXmlNode(const xml::Node& node) override;
 
   const std::vector<std::unique_ptr<InputFieldContainer>>& GetRows() const { return rows_; }
   /// Registers a named part; a later part of the same name replaces it.
-  void MapInputField(const std::string& name, BlockInputField* part) {
-    inputFieldMap_[name] = part;
-  }
+  void MapInputField(const std::string& name, BlockInputField* part);
 
   std::optional<Connection> outputConnection;
   std::optional<Connection> previousConnection;
@@ -117,13 +117,15 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   Measure MeasureSelf();
   /// The totals of each block of a measured chain, this block first, from the bottom up; the
   /// measure of this block.
-  Measure SumChain(const std::vector<Block*>& chain);
+  Measure SumChain(std::span<Block* const> chain);
   void PlaceSelf();
+  /// Measures and places the block below the last block of `chain`, or where it is when `chain`
+  /// is empty, and appends it: one step of `UpdateLayout`.
+  void LayOutBelow(std::vector<Block*>& chain);
   void RenderSelf(gui::Painter& painter);
   BlockInputField* HitSelf(double x, double y);
   /// The block and those chained below it, top to bottom.
   std::vector<Block*> Chain();
-  std::vector<const Block*> Chain() const;
   /// Hands every block hanging below this one to `out`, for teardown without recursion.
   void ReleaseHeld(std::vector<BlockPtr>& out);
   /// Takes the block off whatever holds it and relays out what it left.
@@ -135,7 +137,10 @@ class Block final : public BlockInputField, public std::enable_shared_from_this<
   std::shared_ptr<const BlockDefinition> definition_;
   int id_;
   std::vector<std::unique_ptr<InputFieldContainer>> rows_;
-  std::map<std::string, BlockInputField*> inputFieldMap_;
+  /// Name to part. A block has a handful of named parts: a list searched in turn is smaller and
+  /// quicker than a tree of them.
+  using NamedPart = std::pair<std::string, BlockInputField*>;
+  std::vector<NamedPart> inputFieldMap_;
   gui::Color brush_ = gui::kWhite;
 };
 

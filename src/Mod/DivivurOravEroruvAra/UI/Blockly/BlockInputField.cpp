@@ -1,7 +1,10 @@
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/BlockInputField.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <mutex>
+#include <set>
 
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Block.h"
 #include "Mod/DivivurOravEroruvAra/UI/Blockly/Blockly.h"
@@ -11,17 +14,53 @@
 #include "engine/gui/Font.h"
 
 namespace tovimar::ruz::blockly {
+namespace {
+
+/// The texts that parts are given most, shared without a lock.
+const std::array<std::string, 4>& CommonTexts() {
+  static const std::array<std::string, 4> texts{"", "#ffffff", "#000000", "#ffffff00"};
+  return texts;
+}
+
+}  // namespace
+
+BlockInputField::BlockInputField()
+    : name_(&CommonTexts()[0]),
+      type_(&CommonTexts()[0]),
+      color_(&CommonTexts()[1]),
+      backgroundColor_(&CommonTexts()[1]) {}
+
+const std::string& BlockInputField::SharedText(std::string text) {
+  for (const std::string& common : CommonTexts()) {
+    if (common == text) return common;
+  }
+  // Set elements stay where they are, and texts are never taken out: the references last.
+  static std::mutex lock;
+  static std::set<std::string, std::less<>> texts;
+  const std::lock_guard guard(lock);
+  return *texts.insert(std::move(text)).first;
+}
 
 void BlockInputField::Init(Block* block, const BlockArgument* option) {
   block_ = block;
   option_ = option;
   if (!option) return;
-  name_ = option->name;
-  type_ = option->type;
+  name_ = &option->name;
+  type_ = &option->type;
   value_ = GetOptionText();
   label_ = value_;
-  if (option->color) color_ = *option->color;
-  if (!name_.empty() && block) block->MapInputField(name_, this);
+  if (option->color) ShareColor(*option->color);
+  if (!name_->empty() && block) block->MapInputField(*name_, this);
+}
+
+const std::string& BlockInputField::GetText() const { return text_ ? *text_ : CommonTexts()[0]; }
+
+void BlockInputField::SetText(std::string text) {
+  if (text_) {
+    *text_ = std::move(text);
+  } else {
+    text_ = std::make_unique<std::string>(std::move(text));
+  }
 }
 
 std::string BlockInputField::GetOptionText() const {

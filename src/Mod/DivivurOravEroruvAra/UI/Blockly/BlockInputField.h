@@ -58,7 +58,7 @@ struct Measure {
 /// by a plain pointer. Whatever outlives an event refers to a part through `Weak()`.
 class BlockInputField {
  public:
-  BlockInputField() = default;
+  BlockInputField();
   BlockInputField(const BlockInputField&) = delete;
   BlockInputField& operator=(const BlockInputField&) = delete;
   virtual ~BlockInputField() = default;
@@ -69,21 +69,21 @@ class BlockInputField {
 
   // Properties.
   virtual std::string_view GetClassName() const { return "BlockInputField"; }
-  const std::string& GetName() const { return name_; }
-  const std::string& GetType() const { return type_; }
+  const std::string& GetName() const { return *name_; }
+  const std::string& GetType() const { return *type_; }
   Block* GetBlock() const { return block_; }
   const BlockArgument* GetOption() const { return option_; }
-  const std::string& GetColor() const { return color_; }
-  void SetColor(std::string color) { color_ = std::move(color); }
-  const std::string& GetBackgroundColor() const { return backgroundColor_; }
-  void SetBackgroundColor(std::string color) { backgroundColor_ = std::move(color); }
+  const std::string& GetColor() const { return *color_; }
+  void SetColor(std::string color) { color_ = &SharedText(std::move(color)); }
+  const std::string& GetBackgroundColor() const { return *backgroundColor_; }
+  void SetBackgroundColor(std::string color) { backgroundColor_ = &SharedText(std::move(color)); }
   bool IsEdit() const { return edit_; }
   const std::string& GetValue() const { return value_; }
   void SetValue(std::string value) { value_ = std::move(value); }
   const std::string& GetLabel() const { return label_; }
   void SetLabel(std::string label) { label_ = std::move(label); }
-  const std::string& GetText() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  const std::string& GetText() const;
+  void SetText(std::string text);
 
   /// The record's `text`.
   std::string GetOptionText() const;
@@ -200,26 +200,35 @@ class BlockInputField {
   virtual void LoadFromXmlNode(const xml::Node&) {}
 
  protected:
-  void SetIdentity(std::string name, std::string type) {
-    name_ = std::move(name);
-    type_ = std::move(type);
+  /// Both outlive the part, as the definition does.
+  void SetIdentity(const std::string& name, const std::string& type) {
+    name_ = &name;
+    type_ = &type;
   }
+  /// Colours that outlive the part, such as the definition's: kept without a copy.
+  void ShareColor(const std::string& color) { color_ = &color; }
+  void ShareBackgroundColor(const std::string& color) { backgroundColor_ = &color; }
+  /// One lasting copy of each text, for the few colours that parts are given.
+  static const std::string& SharedText(std::string text);
   /// Also raises the size while the part is edited.
   int EditWidth(int width) const;
 
  private:
   // What a layout reads of every part comes first, beside the geometry, and the name after it: a
   // pass over a structure too large for the cache then reads two lines of each part, not four.
+  // What is the same for every part of a kind (name, type, colours) is shared rather than copied
+  // into each, since a workspace holds many thousands of parts.
   bool edit_ = false;
   std::string value_;
   std::string label_;
-  std::string name_;
-  std::string type_;
+  const std::string* name_;
+  const std::string* type_;
   Block* block_ = nullptr;
   const BlockArgument* option_ = nullptr;
-  std::string color_ = "#ffffff";
-  std::string backgroundColor_ = "#ffffff";
-  std::string text_;
+  const std::string* color_;
+  const std::string* backgroundColor_;
+  /// Only a text area keeps a text of its own.
+  std::unique_ptr<std::string> text_;
 };
 
 /// Walks every part and every block of a structure once.

@@ -315,8 +315,8 @@ void Blockly::RenderContent(gui::Painter& painter) {
 
 void Blockly::OnAfterUpdateLayout() { LayOutAll(); }
 
-void Blockly::LayOutAll() {
-  for (const BlockPtr& block : blocks_) block->UpdateLayout();
+void Blockly::LayOutAll(std::size_t count) {
+  for (std::size_t i = 0; i < std::min(count, blocks_.size()); ++i) blocks_[i]->UpdateLayout();
   const double height = GetContentGeometry().height;
   toolbox_.SetToolBoxSize(static_cast<int>(std::ceil(height / Const::UnitSize)));
 }
@@ -537,11 +537,13 @@ void Blockly::LoadFromXmlNode(const xml::Node* xmlNode) {
   if (!xmlNode || xmlNode->name != "Blockly") return;
   offsetX = Helper::NumberAttr(*xmlNode, "offsetX");
   offsetY = Helper::NumberAttr(*xmlNode, "offsetY");
+  const std::size_t kept = blocks_.size();
   for (const xml::Node& child : xmlNode->children) {
     if (!child.IsElement()) continue;
     if (BlockPtr block = GetBlockInstanceByXmlNode(child)) blocks_.push_back(std::move(block));
   }
-  LayOutAll();
+  // A loaded block is laid out as it is read; the blocks that were here are laid out again.
+  LayOutAll(kept);
   Invalidate();
 }
 

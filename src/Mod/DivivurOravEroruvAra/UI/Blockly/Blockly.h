@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,7 +129,8 @@ class Blockly final : public ui::Element {
   };
 
   void WriteXml(Helper::XmlSink& sink) const;
-  void LayOutAll();
+  /// Lays out the first `count` top-level blocks and sizes the toolbox.
+  void LayOutAll(std::size_t count = SIZE_MAX);
   gui::Point ToElementPoint(gui::Point screen) const;
   /// Ends the focused part's edit, unless that part is `part`.
   void BlurUnless(const BlockInputField* part);

@@ -8,8 +8,8 @@
 
 namespace tovimar::ruz::blockly {
 
-Connection::Connection(Block* block, Type type, Side side, std::optional<std::string> check)
-    : block_(block), type_(type), side_(side), check_(std::move(check)) {}
+Connection::Connection(Block* block, Type type, Side side, const std::string* check)
+    : block_(block), type_(type), side_(side), check_(check) {}
 
 Connection::~Connection() {
   if (partner_) partner_->partner_ = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace tovimar::ruz::blockly {
@@ -16,8 +15,9 @@ class Connection {
   enum class Type { Value, Statement };
   enum class Side { Upper, Lower };
 
-  /// `block` owns the connection; for an input, the block that owns the input.
-  Connection(Block* block, Type type, Side side, std::optional<std::string> check = {});
+  /// `block` owns the connection; for an input, the block that owns the input. `check` is the
+  /// definition's, which outlives the connection, or null.
+  Connection(Block* block, Type type, Side side, const std::string* check = nullptr);
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection();
@@ -48,7 +48,7 @@ class Connection {
   Block* block_;
   Type type_;
   Side side_;
-  std::optional<std::string> check_;
+  const std::string* check_;
   Connection* partner_ = nullptr;
   /// On an upper end, the block below.
   std::shared_ptr<Block> held_;

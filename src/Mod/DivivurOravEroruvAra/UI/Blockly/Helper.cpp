@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -144,14 +145,18 @@ void XmlTreeSink::Close() {
 }
 
 void Dismantle(xml::Node& node) {
-  std::vector<xml::Node> pending;
-  for (xml::Node& child : node.children) pending.push_back(std::move(child));
+  // Level by level, lists of children rather than single nodes: along a chain the queue holds a
+  // list or two, and each node is let go of soon after its parent, while both are still in the
+  // cache. Depth first, the side branches of a long chain would wait for its end.
+  std::deque<std::vector<xml::Node>> pending;
+  pending.push_back(std::move(node.children));
   node.children.clear();
   while (!pending.empty()) {
-    xml::Node next = std::move(pending.back());
-    pending.pop_back();
-    for (xml::Node& child : next.children) pending.push_back(std::move(child));
-    next.children.clear();
+    std::vector<xml::Node> level = std::move(pending.front());
+    pending.pop_front();
+    for (xml::Node& child : level) {
+      if (!child.children.empty()) pending.push_back(std::move(child.children));
+    }
   }
 }
 

@@ -18,6 +18,8 @@ class InputFieldContainer final : public BlockInputField {
 
   /// Takes `inputField`, already initialised, and appends a space field after it when asked.
   void AddInputField(std::unique_ptr<BlockInputField> inputField, bool isFillFieldSpace);
+  /// Makes room for this many parts, the space that begins the row included.
+  void Reserve(std::size_t parts) { inputFields_.reserve(parts); }
   const std::vector<std::unique_ptr<BlockInputField>>& GetInputFields() const {
     return inputFields_;
   }

@@ -169,6 +169,12 @@ TEST_F(BlocklyTest, GeneratedWorkspacesSaveAsTheirTreeAndLoadBackUnchanged) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     WorkspaceMaker maker(seed);
     editor_->LoadFromXmlNodeText(maker.Workspace());
+    // Each structure is laid out as it is read, as laying it out afterwards would.
+    for (const BlockPtr& top : editor_->GetBlocks()) {
+      const auto asLoaded = Geometry(*top);
+      top->UpdateLayout();
+      ASSERT_EQ(Geometry(*top), asLoaded);
+    }
 
     const std::string saved = editor_->SaveToXmlNodeText();
     xml::Node tree = editor_->SaveToXmlNode();

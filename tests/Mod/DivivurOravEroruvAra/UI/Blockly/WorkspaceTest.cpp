@@ -98,11 +98,38 @@ TEST_F(BlocklyTest, ALayoutPlacesEveryPartAsMeasuringFirstWould) {
   ASSERT_TRUE(xml);
   const BlockPtr inTurn = editor_->GetBlockInstanceByXmlNode(*xml->Child("Block"));
   const BlockPtr measuredFirst = editor_->GetBlockInstanceByXmlNode(*xml->Child("Block"));
+  const BlockPtr asLoaded = editor_->GetBlockInstanceByXmlNode(*xml->Child("Block"));
   inTurn->UpdateLayout();
   measuredFirst->UpdateWidthHeightUnitCount();
   measuredFirst->UpdateLeftTopUnitCount();
   EXPECT_EQ(Geometry(*inTurn), Geometry(*measuredFirst));
   EXPECT_EQ(inTurn->GetLastNextBlock()->topUnitCount, 20 + inTurn->heightUnitCount);
+  // Loading lays the structure out as it reads it, the same way.
+  EXPECT_EQ(Geometry(*asLoaded), Geometry(*inTurn));
+}
+
+// Parts share the name, type and colours of their definition; what a part is given it keeps as
+// its own, and the next part of the type starts from the definition again.
+TEST_F(BlocklyTest, APartKeepsWhatItIsGivenAndSharesTheRestWithItsType) {
+  Block& block = Add("number");
+  EXPECT_EQ(block.GetName(), "Block");
+  EXPECT_EQ(block.GetType(), "number");
+  BlockInputField& field = *block.GetInputField("field_number");
+  EXPECT_EQ(field.GetName(), "field_number");
+  EXPECT_EQ(field.GetType(), "field_number");
+  EXPECT_EQ(field.GetColor(), "#000000");
+  EXPECT_EQ(field.GetText(), "");
+  const std::string background(40, 'b');
+  field.SetColor("#123456");
+  field.SetBackgroundColor(background);
+  field.SetText("typed");
+  EXPECT_EQ(field.GetColor(), "#123456");
+  EXPECT_EQ(field.GetBackgroundColor(), background);
+  EXPECT_EQ(field.GetText(), "typed");
+  const BlockInputField& next = *Add("number", 120, 60).GetInputField("field_number");
+  EXPECT_EQ(next.GetColor(), "#000000");
+  EXPECT_EQ(next.GetBackgroundColor(), "#ffffff");
+  EXPECT_EQ(next.GetText(), "");
 }
 
 TEST_F(BlocklyTest, AChainOfTwoThousandBlocksRoundTrips) {

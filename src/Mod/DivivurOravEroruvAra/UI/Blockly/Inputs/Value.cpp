@@ -12,7 +12,11 @@ namespace tovimar::ruz::blockly {
 
 void InputValue::Init(Block* block, const BlockArgument* option) {
   Input::Init(block, option);
-  SetColor(option && option->color ? *option->color : "#000000");
+  if (option && option->color) {
+    ShareColor(*option->color);
+  } else {
+    SetColor("#000000");
+  }
 }
 
 bool InputValue::IsCanEdit() const { return !GetOption() || GetOption()->editable; }
