@@ -73,6 +73,7 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   EnterHallWithPassword(blue, "13900002232", kPassword);
   blue.Until("试听课");
+  CloseServerNotice(blue);
   EXPECT_FALSE(blue.Shows("结伴签到"));
   host::ApplyFilters("InviteView.ShowPage");
   blue.UntilPage("Invite");

@@ -26,10 +26,9 @@ constexpr char kPassword[] = "parent-404";
 
 class LumikoParent : public Journey, public testing::WithParamInterface<Screen> {
  protected:
-  /// After the notices of the last steps have gone, and without the hall's server notice.
+  /// After the notices of the last steps have gone.
   void Shot(App& app, std::string_view name) {
     app.Advance(4s);
-    DismissServerNotice(app);
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
@@ -63,7 +62,7 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   // The HUD's parent button, which carries a dot while no parent is bound.
   app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
   EXPECT_TRUE(Dot());
-  DismissServerNotice(app);
+  CloseServerNotice(app);
   app.Click("ClickEldership");
   app.UntilPage("Eldership");
   app.Until("我的家长：未绑定微信");
