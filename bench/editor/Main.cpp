@@ -162,7 +162,7 @@ void Run() {
   // the XML tree they are read from, which for the small workspace stays in the cache and for the
   // large one goes out to memory; a load, a layout and a save, linear in their work, end on either
   // side of 10 times.
-  bench::AtMost("load 20,000 against 2,000", coldLarge.load / coldSmall.load, 12, "times");
+  bench::AtMost("load 20,000 against 2,000", coldLarge.load / coldSmall.load, 11, "times");
   bench::AtMost("lay out 20,000 against 2,000", coldLarge.layout / coldSmall.layout, 12, "times");
   bench::AtMost("generate 20,000 against 2,000", coldLarge.generate / coldSmall.generate, 10,
                 "times");
