@@ -19,11 +19,13 @@ namespace {
 constexpr int kChatters = 50;
 constexpr std::size_t kBound = 256 * 1024;
 
-/// The resident memory of a process, from the system's account of it.
+/// The resident memory of a process that holds its data, from the system's account of it: the
+/// pages of its program and libraries come and go with the machine's other work, and a busy
+/// machine had taken half of them away before the measure began.
 std::int64_t ResidentBytes(pid_t process) {
   const std::string status =
       fs::ReadFile(fmt::format("/proc/{}/status", process)).ValueOr(std::string());
-  const auto at = status.find("VmRSS:");
+  const auto at = status.find("RssAnon:");
   if (at == std::string::npos) return 0;
   std::int64_t kilobytes = 0;
   const char* first = status.data() + status.find_first_of("0123456789", at);
