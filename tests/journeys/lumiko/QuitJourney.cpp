@@ -27,7 +27,6 @@ struct Road {
 
 /// The exit page of the menu's last entry.
 void QuitFromTheMenu(App& app) {
-  DismissServerNotice(app);
   app.Key("Escape");
   app.UntilPage("EscFramePage");
   app.Click("logout");
@@ -54,6 +53,8 @@ class LumikoQuit : public Journey, public testing::WithParamInterface<Road> {
     lumiko_.SignUp(kPupil, kPassword);
     lumiko_->Sql("UPDATE users SET nickname = '小林' WHERE mobile = ?", {kPupil});
     EnterHallWithPassword(app, kPupil, kPassword);
+    // Before the menu's Escape, which would close the notice instead.
+    CloseServerNotice(app);
     app.Advance(3s);
     lumiko_->AddFault({.on = Log(), .kind = local::Fault::Kind::Hold});
     return Use<lumiko::Store>().Get(lumiko::keys::kUserId).ToInteger().value_or(0);
