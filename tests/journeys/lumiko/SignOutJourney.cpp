@@ -50,7 +50,6 @@ class LumikoSignOut : public Journey, public testing::WithParamInterface<Screen>
 
   /// Through the menu's 切换账号, from the world the user is in, to the sign-in page.
   static void SignOutFromTheWorld(App& app) {
-    DismissServerNotice(app);
     app.Key("Escape");
     app.UntilPage("EscFramePage");
     app.Click("changeAccount");
@@ -74,6 +73,7 @@ class LumikoSignOut : public Journey, public testing::WithParamInterface<Screen>
     lumiko_.SignUp(kPupil, kPassword);
     lumiko_->Sql("UPDATE users SET nickname = '老用户' WHERE mobile = ?", {kPupil});
     EnterHallWithPassword(app, kPupil, kPassword);
+    CloseServerNotice(app);
     return UserId();
   }
 
@@ -128,6 +128,7 @@ TEST_P(LumikoSignOut, AVisitorWhoSignedOutMakesANewAccountWithANewNumber) {
   const std::int64_t visitor = UserId();
   app.Click("start_learning");
   app.Until([] { return Use<host::Game>().IsStarted(); });
+  CloseServerNotice(app);
   app.Advance(3s);
 
   SignOutFromTheWorld(app);
@@ -180,7 +181,6 @@ TEST_P(LumikoSignOut, DeletingTheAccountFromTheHallLogsHisStayFirst) {
   const std::int64_t pupil = PupilInTheHall(app);
   ASSERT_NE(pupil, 0);
   const auto unregister = [&app] {
-    DismissServerNotice(app);
     Use<lumiko::UserPopUpManager>().PopUpUnRegister();
     app.UntilPage(lumiko::AlertWindow::kPageName);
     app.Click("confirm");
@@ -193,6 +193,8 @@ TEST_P(LumikoSignOut, DeletingTheAccountFromTheHallLogsHisStayFirst) {
   app.Until("账号注销失败，请重试");
   EXPECT_EQ(LearnLogs(pupil).size(), 1u);
   EXPECT_NE(UserId(), 0) << "still signed in";
+  // Back in the hall, whose server cannot be reached again.
+  CloseServerNotice(app);
 
   lumiko_->ClearFaults();
   app.Advance(3s);
