@@ -177,6 +177,7 @@ TEST_P(LumikoRanks, InTheHallTheFootButtonsOpenTheOnlineHallAndTheOlderRanks) {
   lumiko_->Sql("UPDATE users SET nickname = '小绿' WHERE mobile = '13900002283'");
   PublishHall(lumiko_);
   EnterHallWithPassword(app, "13900002283", "ranks-22");
+  CloseServerNotice(app);
   struct Case {
     const char* button;
     const char* page;
@@ -186,18 +187,15 @@ TEST_P(LumikoRanks, InTheHallTheFootButtonsOpenTheOnlineHallAndTheOlderRanks) {
   for (const Case c : {Case{"open_hall", "OnlineHallView", "还没有同学分享世界", "hall_close"},
                        Case{"open_old_rank", "RankPage", "学科排行", "rank_close"}}) {
     SCOPED_TRACE(c.button);
-    DismissServerNotice(app);
     app.Click("ClickNewRank");
     app.UntilPage("NewRankView");
     app.Until("暂时还没有人上榜");
     Shot(app, "rank-hall-empty");
-    DismissServerNotice(app);
     app.Click(c.button);
     app.UntilPage(c.page);
     app.Until(c.shown);
     EXPECT_FALSE(host::FindPage("NewRankView"));
     Shot(app, fmt::format("rank-hall-{}", c.page));
-    DismissServerNotice(app);
     app.Click(c.close);
     app.UntilClosed(c.page);
   }
