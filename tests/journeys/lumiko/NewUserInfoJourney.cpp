@@ -167,8 +167,8 @@ TEST_P(LumikoNewUserInfo, TheOwnCardVisitsTheOwnHomeOnceThereIsOne) {
   lumiko_->Sql("UPDATE users SET nickname = '小家' WHERE mobile = '13900002413'");
   PublishHall(lumiko_);
   EnterHallWithPassword(app, "13900002413", "home-2413");
+  CloseServerNotice(app);
   const auto openOwnCard = [&] {
-    DismissServerNotice(app);
     app.Click("ClickAvatar");
     app.UntilPage("NewUserInfo");
     app.Until("小家");
