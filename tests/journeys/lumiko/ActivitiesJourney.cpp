@@ -24,14 +24,6 @@ namespace {
 
 constexpr char kPassword[] = "activity-22c";
 
-/// The hall has no multiplayer server, and its notice may cover a page at any moment.
-void Press(App& app, std::string_view name) {
-  app.Until(
-      [&] { return app.Shows("无法链接到这个服务器") || app.GetDriver().Find(name).has_value(); });
-  DismissServerNotice(app);
-  app.Click(name);
-}
-
 class LumikoActivities : public Journey, public testing::WithParamInterface<Screen> {
  protected:
   void Shot(App& app, std::string_view name) {
@@ -46,8 +38,9 @@ class LumikoActivities : public Journey, public testing::WithParamInterface<Scre
     app.Restart();
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     app.UntilPage("StartLearning");
-    Press(app, "start_learning");
+    app.Click("start_learning");
     app.Until([] { return Use<host::Game>().IsStarted(); });
+    CloseServerNotice(app);
     app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
   }
 
@@ -79,44 +72,45 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
       "'13900002210'");
   PublishHall(lumiko_);
   EnterHallWithPassword(app, "13900002210", kPassword);
+  CloseServerNotice(app);
 
   // The HUD's check-in button appears once the calendar has come.
   app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
-  Press(app, "ClickNewYearSignin");
+  app.Click("ClickNewYearSignin");
   app.UntilPage("SignInActivity_day");
   app.Until("第1天");
   Shot(app, "signin-day");
-  Press(app, "sign_1");
+  app.Click("sign_1");
   app.UntilPage("EduMallPresent");
   app.Until("x50");
   Shot(app, "signin-present");
   EXPECT_EQ(Wallet(1), 50);
-  Press(app, "close_present");
+  app.Click("close_present");
   app.Until([] { return host::FindPage("SignInActivity_day") != nullptr; });
   // Day 1 is signed and no other day can be signed today.
   app.Until("已签到1天");
   EXPECT_FALSE(app.GetDriver().Find("sign_1"));
   EXPECT_FALSE(app.GetDriver().Find("sign_2"));
-  Press(app, "show_tip");
+  app.Click("show_tip");
   app.UntilPage("SignInActivity_tip");
   Shot(app, "signin-tip");
-  Press(app, "close_tip");
+  app.Click("close_tip");
 
   // The monthly calendar: today signed, and marked on reopening.
-  Press(app, "open_month");
+  app.Click("open_month");
   app.UntilPage("SignInPage");
   Shot(app, "signin-month");
-  Press(app, "sign_today");
+  app.Click("sign_today");
   app.UntilPage("Tips");
   app.Until("签到成功");
   Shot(app, "signin-month-tip");
   // A missed day, with the card.
-  Press(app, "resign_3");
+  app.Click("resign_3");
   app.Until("补签成功");
-  Press(app, "close_signin");
-  Press(app, "ClickNewYearSignin");
+  app.Click("close_signin");
+  app.Click("ClickNewYearSignin");
   app.UntilPage("SignInActivity_day");
-  Press(app, "open_month");
+  app.Click("open_month");
   app.UntilPage("SignInPage");
   app.Until("本月已签到2天");
   app.Until("补签卡：0");
@@ -124,15 +118,14 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   for (std::size_t cell = 0; cell < month.size(); ++cell) {
     EXPECT_EQ(month[cell].state, cell == 2 || cell == 14 ? 1 : 0) << "day " << cell + 1;
   }
-  Press(app, "reward_1");
+  app.Click("reward_1");
   app.UntilPage("SignInReward");
   Shot(app, "signin-month-reward");
-  Press(app, "close_reward");
-  Press(app, "close_signin");
+  app.Click("close_reward");
+  app.Click("close_signin");
 
   // The invitation code, taken by a second account.
-  DismissServerNotice(app);
-  Press(app, "ClickNewInviteCode");
+  app.Click("ClickNewInviteCode");
   app.UntilPage("InviteCode");
   app.Until("邀请有礼");
   auto& invite = Use<lumiko::InviteCode>();
@@ -140,48 +133,47 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   const std::string code = invite.invite_code;
   Shot(app, "invite-code");
   // On a computer the share says where sharing works.
-  Press(app, "invite_share");
+  app.Click("invite_share");
   app.UntilPage("SharePC");
   app.Until("分享功能需要在手机或平板上使用");
   Shot(app, "invite-share");
-  Press(app, "close_pc");
+  app.Click("close_pc");
   app.UntilClosed("SharePC");
   // The code page draws the campaign's page for this user as a QR code.
-  Press(app, "invite_qrcode");
+  app.Click("invite_qrcode");
   app.UntilPage("InviteQRCode");
   const std::string inviter =
       lumiko_->Sql("SELECT id FROM users WHERE mobile = '13900002210'")[0]["id"].TextOr();
   EXPECT_THAT(ReadQrCode(app), testing::EndsWith("/h5/event/invitecode/2?user_id=" + inviter));
   Shot(app, "invite-qrcode");
-  Press(app, "qrcode_close");
-  Press(app, "invite_close");
+  app.Click("qrcode_close");
+  app.Click("invite_close");
 
   App& friendApp = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
   EnterHallWithPassword(friendApp, "13900002211", kPassword);
-  DismissServerNotice(friendApp);
-  Press(friendApp, "ClickNewInviteCode");
+  CloseServerNotice(friendApp);
+  friendApp.Click("ClickNewInviteCode");
   friendApp.UntilPage("InviteCode");
   friendApp.Until("未绑定");
   friendApp.Type("band_code", code);
-  Press(friendApp, "invite_bind");
+  friendApp.Click("invite_bind");
   friendApp.Until("恭喜您绑定成功");
   friendApp.Until("已绑定好友：小邀请");
   Shot(friendApp, "invite-bound");
-  Press(friendApp, "invite_award_1");
+  friendApp.Click("invite_award_1");
   friendApp.Until("恭喜您领取成功");
   friendApp.Until([] { return Wallet(1) == 200 && Wallet(2) == 10; });
   friendApp.Until("已领取");
   Shot(friendApp, "invite-claimed");
 
   // The inviter sees the friend, and the first tier to claim.
-  DismissServerNotice(app);
-  Press(app, "ClickNewInviteCode");
+  app.Click("ClickNewInviteCode");
   app.UntilPage("InviteCode");
   app.Until("1. 小新");
   // The first tier's 300 coins, and the 20 course vouchers that it shows as given besides.
   app.Until("另赠课程券x20");
-  Press(app, "invite_award_2");
+  app.Click("invite_award_2");
   app.Until("恭喜您领取成功");
   app.Until([] { return Wallet(1) == 350 && Wallet(4) == 20; });
   EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 4 AND userId = ?",
@@ -190,17 +182,16 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   Shot(app, "invite-inviter");
   // An account older than the campaign may not bind, and nothing is sent for it.
   app.Type("band_code", code);
-  Press(app, "invite_bind");
+  app.Click("invite_bind");
   app.Until("您的注册时间早于活动开始时间，无法参与活动");
   EXPECT_EQ(lumiko_->Requests({"POST", "/invite/bind"}).size(), 1u);
-  Press(app, "invite_close");
+  app.Click("invite_close");
 
   // The next day the circle calendar offers its second day.
   ComeBackTheNextDay(app);
-  DismissServerNotice(app);
-  Press(app, "ClickNewYearSignin");
+  app.Click("ClickNewYearSignin");
   app.UntilPage("SignInActivity_day");
-  Press(app, "sign_2");
+  app.Click("sign_2");
   app.UntilPage("EduMallPresent");
   app.Until("x5");
   Shot(app, "signin-next-day");
@@ -221,26 +212,27 @@ TEST_P(LumikoActivities, TheFestivalCalendarGivesItsSixthDayAndItsSeventhBringsA
   }
   PublishHall(lumiko_);
   EnterHallWithPassword(app, "13900002212", kPassword);
+  CloseServerNotice(app);
 
   // The HUD's festival button opens the festival calendar.
   app.Until([] { return host::ApplyFilters("SignInActivity.GetDataModel")["type"] == Value(1); });
-  Press(app, "ClickNewYearSignin");
+  app.Click("ClickNewYearSignin");
   app.UntilPage("SignInActivity_new_year");
   app.Until("已签到5天");
   Shot(app, "festival-signin");
-  Press(app, "festival_sign_6");
+  app.Click("festival_sign_6");
   app.UntilPage("EduMallPresent");
   app.Until("课程券");
   EXPECT_EQ(Wallet(4), 1);
-  Press(app, "close_present");
+  app.Click("close_present");
   app.Until("已签到6天");
   EXPECT_FALSE(app.GetDriver().Find("festival_sign_7"));
 
   // The next day the seventh brings the festive outfit.
   ComeBackTheNextDay(app);
-  Press(app, "ClickNewYearSignin");
+  app.Click("ClickNewYearSignin");
   app.UntilPage("SignInActivity_new_year");
-  Press(app, "festival_sign_7");
+  app.Click("festival_sign_7");
   app.UntilPage("ShareSkin");
   app.Until("新春福娃");
   Shot(app, "festival-signin-outfit");
@@ -284,9 +276,10 @@ TEST_P(LumikoActivities, OnTheLastDaysOfAMonthTodayHasItsCellAndFullAttendanceIs
     } else {
       // The sign-in made on the later day is still remembered.
       app.UntilPage("StartLearning");
-      Press(app, "start_learning");
+      app.Click("start_learning");
       app.Until([] { return Use<host::Game>().IsStarted(); });
     }
+    CloseServerNotice(app);
     first = false;
     const std::string month = fmt::format("{:04}-{:02}", static_cast<int>(c.today.year()),
                                           static_cast<unsigned>(c.today.month()));
@@ -299,9 +292,9 @@ TEST_P(LumikoActivities, OnTheLastDaysOfAMonthTodayHasItsCellAndFullAttendanceIs
 
     const auto openMonth = [&] {
       app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
-      Press(app, "ClickNewYearSignin");
+      app.Click("ClickNewYearSignin");
       app.UntilPage("SignInActivity_day");
-      Press(app, "open_month");
+      app.Click("open_month");
       app.UntilPage("SignInPage");
     };
     openMonth();
@@ -309,19 +302,19 @@ TEST_P(LumikoActivities, OnTheLastDaysOfAMonthTodayHasItsCellAndFullAttendanceIs
     EXPECT_FALSE(app.GetDriver().Find(c.goneCell));
     EXPECT_TRUE(app.GetDriver().Find(fmt::format("reward_{}", day)));
     Shot(app, fmt::format("signin-month-{}", day));
-    Press(app, "sign_today");
+    app.Click("sign_today");
     app.Until("签到成功");
-    Press(app, "close_signin");
+    app.Click("close_signin");
     if (c.signedBefore + 1 < day) continue;
 
     // Every day of the month is signed: the full-attendance reward is there to claim.
     openMonth();
     app.Until(fmt::format("本月已签到{}天", day));
     app.Until("领取满勤奖");
-    Press(app, "claim_award");
+    app.Click("claim_award");
     app.Until("领取成功");
     EXPECT_TRUE(lumiko_->Sql("SELECT 1 FROM monthlyAwards WHERE month = ?", {month}).size() == 1);
-    Press(app, "close_signin");
+    app.Click("close_signin");
   }
 }
 
