@@ -65,6 +65,7 @@ class LumikoMail : public Journey, public testing::WithParamInterface<Screen> {
     app.UntilPage("StartLearning");
     app.Click("start_learning");
     app.Until([] { return Use<host::Game>().IsStarted(); });
+    CloseServerNotice(app);
   }
 
   LumikoLocal lumiko_;
@@ -86,7 +87,6 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
   EXPECT_EQ(host::ApplyFilters("Mod.Lumiko.Mail.TodoLen"), Value(4));
   host::ApplyFilters("Mod.Lumiko.HUD.ClickEmail");
   app.UntilPage("Mail");
-  if (app.Shows("无法链接到这个服务器")) app.Click("OK");
   app.Until("当前有4封待处理的邮件");
   Shot(app, "mail");
 
