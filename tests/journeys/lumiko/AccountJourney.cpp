@@ -118,7 +118,7 @@ TEST_P(LumikoAccount, ANewcomerSignsInByCodeCreatesARoleAndEntersTheHall) {
   app.Advance(2s);
   app.UntilPage("Notice");
   Shot(app, "notice");
-  DismissRoomServerBox(app);
+  CloseServerNotice(app);
   app.Click("notice_close");
   app.Command("/loadworld 1");
   app.Until([] { return Use<host::Game>().IsStarted(); });
