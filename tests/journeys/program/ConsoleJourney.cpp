@@ -1,7 +1,10 @@
 #include <csignal>
 #include <filesystem>
 #include <regex>
+#include <string>
+#include <string_view>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "engine/gui/Image.h"
@@ -12,6 +15,12 @@ namespace tovimar::test {
 namespace {
 
 using testing::HasSubstr;
+
+/// A tip that outlives the wait between its line and the next one: the program runs on the
+/// machine's clock, and a loaded machine can hold it up for longer than a tip's usual five seconds.
+std::string LastingTip(std::string_view text) {
+  return fmt::format("/tip -duration 600000 {}\n", text);
+}
 
 class Console : public testing::Test {
  protected:
@@ -33,7 +42,8 @@ TEST_F(Console, PhotographsTheFirstScreen) {
 }
 
 TEST_F(Console, AFailedLineIsExplainedAndTheRestStillRuns) {
-  const auto run = RunProgram(CommandLine(), "/nonsense\n:nonsense\n/tip 你好\n:text\n");
+  const auto run =
+      RunProgram(CommandLine(), "/nonsense\n:nonsense\n" + LastingTip("你好") + ":text\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.errors, HasSubstr("line 1: 未知命令：/nonsense"));
   EXPECT_THAT(run.errors, HasSubstr("line 2: unknown command"));
@@ -46,7 +56,7 @@ TEST_F(Console, AClickOnAControlThatIsGoneIsReportedAndTheLinesAfterItAreObeyed)
     Process tovimar(CommandLine({profile}));
     tovimar.Write(":click 不在这里\n");
     ASSERT_TRUE(tovimar.WaitForText("line 1: no control \"不在这里\"")) << profile;
-    tovimar.Write("/tip 之后\n:text\n");
+    tovimar.Write(LastingTip("之后") + ":text\n");
     EXPECT_TRUE(tovimar.WaitForText("之后")) << profile << tovimar.Errors();
     tovimar.CloseInput();
     EXPECT_EQ(tovimar.Wait(), 1) << profile << tovimar.Errors();
@@ -77,7 +87,7 @@ TEST_F(Console, BadArgumentsAndDamagedSettingsStopItWithAMessage) {
 
 TEST_F(Console, StopsInOrderOnSigterm) {
   Process tovimar(CommandLine());
-  tovimar.Write("/tip ready\n:text\n");
+  tovimar.Write(LastingTip("ready") + ":text\n");
   ASSERT_TRUE(tovimar.WaitForText("ready")) << tovimar.Errors();
   tovimar.Signal(SIGTERM);
   EXPECT_EQ(tovimar.Wait(), 0) << tovimar.Errors();
