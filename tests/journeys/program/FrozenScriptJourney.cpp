@@ -27,7 +27,7 @@ class FrozenScript : public testing::Test {
   }
 
   static std::string Then(std::string_view word) {
-    return fmt::format("/tip {}\n:until {}\n:text\n", word, word);
+    return fmt::format("/tip -duration 600000 {}\n:until {}\n:text\n", word, word);
   }
 
   TempFolder data_;

@@ -60,7 +60,7 @@ class KilledSave : public testing::TestWithParam<KillPoint> {
 
   /// Has the console say the word once all lines before it are done.
   static std::string Then(std::string_view word) {
-    return fmt::format("/tip {}\n:until {}\n:text\n", word, word);
+    return fmt::format("/tip -duration 600000 {}\n:until {}\n:text\n", word, word);
   }
 
   std::filesystem::path World() const { return data_ / "worlds/ViduvaVover/w"; }

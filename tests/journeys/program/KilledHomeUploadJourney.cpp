@@ -61,7 +61,7 @@ class KilledHomeUpload : public RuntimeTest {
   }
 
   static std::string Then(std::string_view word) {
-    return fmt::format("/tip {}\n:until {}\n:text\n", word, word);
+    return fmt::format("/tip -duration 600000 {}\n:until {}\n:text\n", word, word);
   }
 
   std::filesystem::path HomeFolder() const {

@@ -47,7 +47,7 @@ class KilledPython : public testing::Test {
   }
 
   static std::string Then(std::string_view word) {
-    return fmt::format("/tip {}\n:until {}\n:text\n", word, word);
+    return fmt::format("/tip -duration 600000 {}\n:until {}\n:text\n", word, word);
   }
 
   std::filesystem::path World() const { return data_ / "worlds/ViduvaVover/w"; }

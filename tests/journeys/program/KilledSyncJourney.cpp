@@ -43,7 +43,7 @@ class KilledSync : public testing::Test {
 
   /// Has the console say the word once all lines before it are done.
   static std::string Then(std::string_view word) {
-    return fmt::format("/tip {}\n:until {}\n:text\n", word, word);
+    return fmt::format("/tip -duration 600000 {}\n:until {}\n:text\n", word, word);
   }
 
   /// Each version of the world changes every note.

@@ -90,7 +90,7 @@ TEST_P(KilledUpdate, TheNextStartFindsTheOldInstallationOrTheNewOneWholeAndUpdat
 
   const auto again = Start();
   if (expected == "1.4.2") again->Write(":until 发现新版本\n");
-  again->Write("/tip started\n:until started\n:text\n");
+  again->Write("/tip -duration 600000 started\n:until started\n:text\n");
   ASSERT_TRUE(again->WaitForText("started")) << again->Errors();
   // Whole before anything is installed again.
   EXPECT_EQ(Installed(), expected);
