@@ -54,7 +54,8 @@ class QuitFromAWorld : public RuntimeTest, public testing::WithParamInterface<En
     return fmt::format(
         ":until 青少年守护\n:click confirm\n:click password_page\n:type account {}\n"
         ":type password {}\n:click agree\n:click login_password\n:until 开始学习\n"
-        ":click start_learning\n:until 附近\n/tip -duration 600000 inworld\n:until inworld\n:text\n",
+        ":click start_learning\n:until 附近\n"
+        "/tip -duration 600000 inworld\n:until inworld\n:text\n",
         kMobile, kPassword);
   }
 
