@@ -208,7 +208,14 @@ TEST_P(LumikoChatLines, SlashRunsACommandEscLeavesTheLineAndASignOutEmptiesTheLo
     a.Type(full ? NewChatEditV2::kInput : NewChatEdit::kInput, "/chattest blockly");
     a.Key("Return");
     a.Until([&] { return ran.size() == (full ? 2u : 1u); });
-    if (full) Use<NewChatWindowV2>().HideAll();
+    if (!full) continue;
+    // Closed by a finger on a desktop, the full window brings the mini one back open, as a click
+    // does: a desktop has no stick to make room for.
+    const gui::Point close = a.GetDriver().Find("chat_close")->rect.Center();
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Down, 1, close);
+    Use<gui::Screen>().Touch(gui::TouchEvent::Type::Up, 1, close);
+    a.UntilClosed(NewChatWindowV2::kPageName);
+    a.UntilPage(NewChatWindow::kPageName);
   }
   EXPECT_EQ(ran, (std::vector<std::string>{"blockly", "blockly"}));
   EXPECT_EQ(Sent(lumiko_, "sendbranchmsg"), 0);

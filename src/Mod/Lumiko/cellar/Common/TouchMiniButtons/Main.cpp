@@ -170,9 +170,7 @@ void Track(std::string_view name) {
 /// Below the corner button of the edit keys (35 to 115 on the design canvas).
 constexpr double kAvatarTopOnTouch = 127;
 
-bool IsTouch() {
-  return GetEnvironment().IsPhone() || GetEnvironment().Setting("touch").value_or("") == "true";
-}
+bool IsTouch() { return touch::IsTouchProfile(); }
 
 /// The groups take the mouse where they lie: a click-through page window passes its buttons'
 /// clicks on as well, so only the world's clicks in a group's gaps are lost. They lie below every

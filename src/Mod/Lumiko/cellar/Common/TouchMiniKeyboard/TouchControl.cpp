@@ -195,9 +195,10 @@ ButtonItem* HitTest(std::vector<ButtonItem>& items, gui::Point local) {
 
 void RunCommand(std::string_view line) { host::GameLogic::RunCommand(line); }
 
-bool IsTouchPlatform() {
-  return GetEnvironment().IsPhone() || GetEnvironment().Setting("touch").value_or("") == "true" ||
-         Use<gui::Screen>().IsTouchInputting();
+bool IsTouchPlatform() { return IsTouchProfile() || Use<gui::Screen>().IsTouchInputting(); }
+
+bool IsTouchProfile() {
+  return GetEnvironment().IsPhone() || GetEnvironment().Setting("touch").value_or("") == "true";
 }
 
 }  // namespace tovimar::lumiko::touch

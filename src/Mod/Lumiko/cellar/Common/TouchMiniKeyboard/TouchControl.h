@@ -147,6 +147,8 @@ ButtonItem* HitTest(std::vector<ButtonItem>& items, gui::Point local);
 void RunCommand(std::string_view line);
 /// A phone or a tablet, or a desktop that says it takes touches (`touch=true`).
 bool IsTouchPlatform();
+/// A phone or a tablet, or a desktop that says it takes touches, whatever the fingers do now.
+bool IsTouchProfile();
 bool IsMobilePlatform();
 
 }  // namespace tovimar::lumiko::touch

@@ -108,9 +108,9 @@ void NewChatWindowV2::HideAll() {
   isshow = false;
   ClosePopView();
   auto& mini = Use<NewChatWindow>();
-  // On a phone the mini log would lie over the stick and keep it aside: it comes back folded to
-  // its button, and the player walks on.
-  if (touch::IsTouchPlatform()) return mini.OnClickWndMinimize();
+  // On a touch screen the mini log would lie over the stick and keep it aside: it comes back
+  // folded to its button, and the player walks on. A desktop tapped with a finger has no stick.
+  if (touch::IsTouchProfile()) return mini.OnClickWndMinimize();
   mini.ShowAllPage();
   mini.OnClickName();
 }
