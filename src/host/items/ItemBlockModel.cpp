@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Camera.h"
 #include "host/blocks/UndoManager.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
 #include "host/entities/EntityBlockModel.h"
 #include "host/entities/EntityManager.h"
 #include "host/world/Files.h"
@@ -23,6 +25,13 @@ bool ItemBlockModel::TryCreate(const ItemStack& stack, BlockPos pos) {
   if (file.empty() || !Files::FindFile(file)) return false;
   const auto model = std::make_shared<EntityBlockModel>(file);
   model->SetBlockPos(pos);
+  // Clicks from within a model reach through it, but one placed around the player would hide
+  // what the player stands among.
+  const auto& player = Use<EntityManager>().GetPlayer();
+  if (player && model->GetBounds().Intersects(player->GetBounds())) {
+    GameLogic::AddBBS(L("模型会把你围在里面：请离远一些再放"));
+    return false;
+  }
   model->Place();
   Use<UndoManager>().Add([model] { model->Remove(); }, [model] { model->Place(); });
   return true;

@@ -136,6 +136,46 @@ TEST_F(CadItemTest, AScriptWithItsModelPlacesThatModelAsAWhole) {
       item_->TryCreate({.id = ItemCAD::kBlockId, .count = 0}, pos_ + host::BlockPos{2, 0, 0}));
 }
 
+TEST_F(CadItemTest, ARayMeetsAModelOnlyAtItsBlocksAndFromOutside) {
+  Write("house.cad.zem");
+  Write("house.cad.bmax");
+  ASSERT_TRUE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  const auto model = Models().at(0);
+  model->SetFacing(math::kPi / 2);
+  // Its two blocks lie corner to corner; the bounds hold two empty cells.
+  const math::Box bounds = model->GetBounds();
+  const double below = bounds.min.y + 0.5;
+  const double above = bounds.min.y + 1.5;
+  // Turned a quarter, the blocks lie along z.
+  const auto along = [&](double z, double y) {
+    return model->Pick({.origin = {bounds.min.x - 5, y, z}, .direction = {1, 0, 0}});
+  };
+  const double near = bounds.min.z + 0.5;
+  const double far = bounds.max.z - 0.5;
+  EXPECT_EQ(along(near, below).has_value() + along(far, below).has_value(), 1);
+  EXPECT_EQ(along(near, above).has_value() + along(far, above).has_value(), 1);
+  EXPECT_NE(along(near, below).has_value(), along(near, above).has_value());
+  const auto hit = along(near, below) ? along(near, below) : along(far, below);
+  EXPECT_NEAR(hit->distance, 5, 1e-9);
+  EXPECT_EQ(hit->side, scene::Side::MinusX);
+  // From within its bounds it is not met, as nothing of it is drawn there.
+  EXPECT_FALSE(model->Pick({.origin = bounds.Center(), .direction = {0, 0, 1}}));
+}
+
+TEST_F(CadItemTest, AModelIsNotPlacedAroundThePlayer) {
+  Write("house.cad.zem");
+  Write("house.cad.bmax");
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  ASSERT_TRUE(player);
+  EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), player->GetBlockPos()));
+  EXPECT_TRUE(Models().empty());
+  // Blocks go into a placed model's cells, which it shares.
+  ASSERT_TRUE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  host::Item* stone = Use<host::ItemClient>().GetItem(host::block_id::kColorBlock);
+  ASSERT_TRUE(stone);
+  EXPECT_TRUE(stone->TryCreate({.id = host::block_id::kColorBlock, .count = 1}, pos_));
+}
+
 TEST_F(CadItemTest, AScriptWithoutItsModelOffersTheEditorAndPlacesNothing) {
   Write("house.cad.zem");
   EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
