@@ -176,6 +176,42 @@ TEST_F(CadItemTest, AModelIsNotPlacedAroundThePlayer) {
   EXPECT_TRUE(stone->TryCreate({.id = host::block_id::kColorBlock, .count = 1}, pos_));
 }
 
+TEST_F(CadItemTest, AModelIsUnpackedBeforeThePlayerWhicheverWayThePlayerFaces) {
+  // Five blocks wide, two deep and three high.
+  std::vector<host::BlockRow> rows;
+  for (int x = 0; x < 5; ++x) {
+    for (int y = 0; y < 3; ++y) {
+      for (int z = 0; z < 2; ++z) rows.push_back({{x, y, z}, {host::block_id::kColorBlock, 0xF00}});
+    }
+  }
+  Use<host::BlockModelFiles>().reader = [rows](const fs::Path&) {
+    return Result<std::vector<host::BlockRow>>(rows);
+  };
+  Write("house.cad.bmax");
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  host::BlockEngine& blocks = Use<host::BlockEngine>();
+  const host::BlockPos feet = player->GetBlockPos();
+  for (const double quarter : {0, 1, 2, 3}) {
+    player->SetFacing(quarter * math::kPi / 2);
+    ASSERT_TRUE(item_->UnpackIntoWorld(StackOf("house.cad.zem"), "house.cad.bmax"));
+    const math::Vec3 ahead = scene::Heading(player->GetPose().facing);
+    const auto aheadBy = [&](int cells) {
+      return host::BlockPos{static_cast<int>(std::round(ahead.x)) * cells, 0,
+                            static_cast<int>(std::round(ahead.z)) * cells};
+    };
+    // Nothing where the player stands, nor a cell before; the model begins two cells ahead.
+    for (int forward = 0; forward < 2; ++forward) {
+      for (int up = 0; up < 3; ++up) {
+        EXPECT_EQ(blocks.GetBlockId(feet + host::BlockPos{0, up, 0} + aheadBy(forward)), 0)
+            << quarter << " " << forward << " " << up;
+      }
+    }
+    EXPECT_NE(blocks.GetBlockId(feet + aheadBy(2)), 0) << quarter;
+    Use<host::UndoManager>().Undo();
+    EXPECT_EQ(blocks.GetBlockId(feet + aheadBy(2)), 0) << quarter;
+  }
+}
+
 TEST_F(CadItemTest, AScriptWithoutItsModelOffersTheEditorAndPlacesNothing) {
   Write("house.cad.zem");
   EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
