@@ -168,8 +168,7 @@ double OurMilliseconds(std::string_view source) {
     const auto ran = pyruntime::RunStandalone(
         transpiled.text, "bench", [](const std::string&) {}, [](const std::string&) {},
         [](const std::string&) { return std::string(); });
-    if (!ran)
-      throw std::runtime_error(fmt::format("run {}: {}\n{}", run, ran.Message(), transpiled.text));
+    if (!ran) throw std::runtime_error(ran.Message());
     best = std::min(best, (CpuSeconds() - start) * 1000);
   }
   return best;
