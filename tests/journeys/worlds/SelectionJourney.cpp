@@ -12,6 +12,8 @@ namespace {
 using testing::HasSubstr;
 using testing::StartsWith;
 
+constexpr char kConsole[] = "Mod.VudodUrove.UserConsole";
+
 Value Selected() { return host::FindPage("Mod.VudodUrove.Create")->GetValue("selected"); }
 
 TEST_F(WorldJourney, ADamagedWorldIsSelectedAndRefusedWithoutAChangeToItsFiles) {
@@ -75,6 +77,19 @@ TEST_F(WorldJourney, TheListDescribesAndKeepsSelectedTheCopyThatIsEntered) {
   ShotsAtBothSizes(alice, "worlds-synced-kept");
   EXPECT_EQ(Selected()["foldername"], "house") << "a reload keeps the world that was synced";
   EXPECT_EQ(Selected()["revision"].ToText(), revision);
+
+  // The user console keeps it too, after a sync from its row.
+  alice.Click("open_console");
+  alice.UntilPage(kConsole);
+  alice.Until("本地版本与远程数据源一致");
+  alice.Click("house");
+  const auto consoleSelected = [] { return host::FindPage(kConsole)->GetValue("selected"); };
+  ASSERT_EQ(consoleSelected()["foldername"], "house");
+  host::FindPage(kConsole)->Invoke("sync", {consoleSelected()["index"]});
+  alice.Until("无需同步");
+  WaitForNetwork();
+  alice.Until([] { return !host::FindPage(kConsole)->IsChecked("refreshing"); });
+  EXPECT_EQ(consoleSelected()["foldername"], "house");
 }
 
 }  // namespace
