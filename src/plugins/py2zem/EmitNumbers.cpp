@@ -93,8 +93,9 @@ std::optional<Emitter::Operand> Emitter::InlineOperand(const Node& node) {
 std::string Emitter::InlineArithmetic(std::string_view kind, const Operand& left,
                                       const Operand& right, const std::string& fallback) {
   std::string guard;
-  for (const Operand* operand : {&left, &right}) {
-    if (!operand->literal) guard += "type(" + operand->value + ") == \"number\" and ";
+  if (!left.literal) guard += "type(" + left.value + ") == \"number\" and ";
+  if (!right.literal && right.value != left.value) {
+    guard += "type(" + right.value + ") == \"number\" and ";
   }
   const std::string& x = left.value;
   const std::string& y = right.value;
@@ -107,6 +108,14 @@ std::string Emitter::InlineArithmetic(std::string_view kind, const Operand& left
   }
   const std::string_view op = kind == "Add" ? " + " : kind == "Sub" ? " - " : " * ";
   const std::string result = x + std::string(op) + y;
+  // Adding a positive literal can only pass the upper bound, taking one away only the lower.
+  const bool positive = right.literal && y.front() != '(' && y != "0";
+  if (positive && kind == "Add") {
+    return fmt::format("({0}{1} < {2} and {1} or {3})", guard, result, kExactLimit, fallback);
+  }
+  if (positive && kind == "Sub") {
+    return fmt::format("({0}{1} > -{2} and {1} or {3})", guard, result, kExactLimit, fallback);
+  }
   return fmt::format("({0}{1} > -{2} and {1} < {2} and {1} or {3})", guard, result, kExactLimit,
                      fallback);
 }
