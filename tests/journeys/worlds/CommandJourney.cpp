@@ -10,6 +10,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/worlds/WorldJourney.h"
 #include "tests/support/vudod/Shortcuts.h"
 
@@ -242,6 +243,7 @@ TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) 
     return false;
   });
   EXPECT_THAT(ReadFile(bob.data / "local_data/projects.json"), HasSubstr("archiveUrl"));
+  ShotsAtBothSizes(bob, "explorer-downloaded");
   const auto kept = fs::Search(bob.data / host::kDownloadsFolder, {.folders = false});
   ASSERT_TRUE(kept);
   ASSERT_EQ(kept->size(), 1u);
