@@ -49,3 +49,11 @@ for step in [3, -4]:
     for j in range(0, 12, step):
         print(j, end=" ")
 print()
+d = {True: 1, False: 2}
+print(d, {True, False}, {1.0: "x", 2: "y"}, list(d), d.items(), {1: "a", True: "b"}, [k for k in {2.0: 0}], sorted({True, 3}))
+d[1] = 5
+print(d, d[True], {x > 1: x for x in range(3)})
+s = {1.0, 2}
+s.discard(1)
+s.add(True)
+print(s, s.pop(), d.popitem())
