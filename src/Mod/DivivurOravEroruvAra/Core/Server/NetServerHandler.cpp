@@ -59,6 +59,13 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   if (const auto elsewhere = worldManager_.FindCopyElsewhere(*request)) {
     return SendPacketToPlayer(PacketWorldServer(*elsewhere));
   }
+  // A lesson's world admits the people of its room only: those whose checked tokens name it.
+  if (const auto world = worldManager_.GetWorld(*request, false);
+      world && world->GetLesson() && !(*identity && world->AdmitsToLesson(**identity))) {
+    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, username: {}, nid: {}", kNotOfTheLesson,
+                           packet.username.value_or("nil"), GetNid());
+    return RefuseLogin(kNotOfTheLesson);
+  }
 
   const bool hadPlayer = player_ != nullptr;
   // One who never appeared ends without a notice. A client logs in once for each "RELOGIN", and
@@ -72,8 +79,33 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
     GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);
   }
   Admit(*request, packet, std::move(*identity));
+  const auto& admitted = player_->GetIdentity();
+  if (admitted && !world_->GetLesson() && world_->AdmitsToLesson(*admitted)) OpenLesson();
   // Only now, so that the world outlasts a login that comes back to it.
   if (hadPlayer) worldManager_.Tick();
+}
+
+// The first of its room to come makes the world a lesson's; whoever came before it without being
+// of the room goes, his connection with him.
+void NetServerHandler::OpenLesson() {
+  world_->BecomeLesson();
+  Use<RUZ>().INFO.Format("world {} is a live lesson's", world_->GetWorldKey());
+  std::vector<std::shared_ptr<Player>> strangers;
+  for (const auto& [name, player] : GetPlayerManager().GetPlayers()) {
+    if (player != player_ && !IsOfTheLesson(*player)) strangers.push_back(player);
+  }
+  for (const auto& stranger : strangers) {
+    GetPlayerManager().GetGroups().RemovePalyerToGroup(*stranger);
+    GetPlayerManager().Logout(*stranger, kNotOfTheLesson);
+    stranger->CloseConnection(kNotOfTheLesson);
+  }
+  if (!strangers.empty()) BroadcastWorldList();
+  ReportPopulation();
+}
+
+bool NetServerHandler::IsOfTheLesson(const Player& player) const {
+  const auto& identity = player.GetIdentity();
+  return !world_->GetLesson() || (identity && world_->AdmitsToLesson(*identity));
 }
 
 // Nothing of the request comes back: echoed, an oversized field would cost the server its size
@@ -119,6 +151,8 @@ void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& log
 }
 
 void NetServerHandler::Register() {
+  // One who logged in before the world became a lesson's, and was not yet in it, goes too.
+  if (!IsOfTheLesson(*player_)) return CloseConnection(kNotOfTheLesson);
   GetPlayerManager().SendPlayerListToPlayer(*player_);
   GetPlayerManager().AddPlayer(*player_);
   if (player_->IsSyncBlock()) sync_block::Begin(*player_);
@@ -312,7 +346,7 @@ void NetServerHandler::HandleGeneral_Debug(PacketGeneral& packet) {
 
 void NetServerHandler::HandleBrindleMoor(PacketGeneral& packet) {
   if (packet.data["cmd"] != kWorldsCommand) return;
-  packet.data.Set("worlds", GetServersWorlds());
+  packet.data.Set("worlds", GetServersWorlds(world_->GetLesson() ? world_->GetWorldKey() : ""));
   SendPacketToPlayer(packet);
 }
 

@@ -18,6 +18,10 @@ class NetServerHandler : public HandlingConnection {
   static constexpr std::size_t kLongestWorldKey = 1024;
   /// A client that puts more into one list is disconnected.
   static constexpr std::size_t kMostFrames = 4096;
+  /// Why a lesson's world refuses whoever is not of its room.
+  static constexpr std::string_view kNotOfTheLesson =
+      "the world is a live lesson's: only its teacher and the pupils whom the education service "
+      "has let into its room may enter";
 
   /// That of the last login, logged out or not; null before the first.
   Player* GetPlayer() const { return player_.get(); }
@@ -49,6 +53,9 @@ class NetServerHandler : public HandlingConnection {
   void Admit(const WorldRequest& request, PacketPlayerLogin& login,
              std::optional<play_token::Identity> identity);
   void Register();
+  void OpenLesson();
+  /// Whether the player may be in this world: it is nobody's lesson, or his token names it.
+  bool IsOfTheLesson(const Player& player) const;
   void Leave(std::string_view reason, bool toThePlayer = true);
   void GoOffline(std::string_view reason);
   void BroadcastWorldList() const;

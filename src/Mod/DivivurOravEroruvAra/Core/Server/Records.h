@@ -38,6 +38,8 @@ struct WorldInfo {
   /// Text or a number; the two never compare equal.
   Value worldId;
   std::optional<std::string> worldName;
+  /// True for a live lesson's world, whose name and key no list or answer shows outside it.
+  std::optional<bool> isLesson;
   Record unknown;
 
   static void Fields(auto& self, auto&& field) {
@@ -47,6 +49,7 @@ struct WorldInfo {
     field("worldKey", self.worldKey);
     field("worldId", self.worldId);
     field("worldName", self.worldName);
+    field("isLesson", self.isLesson);
     field(kUnknownFields, self.unknown);
   }
 };

@@ -506,16 +506,23 @@ List ServerRegistry::GetAvailableServers() const {
   return alive;
 }
 
+// A live lesson's key is its code, which its room alone is to know: it counts, but is not named.
 Statistics ServerRegistry::GetStatisticsInfo() const {
   Statistics statistics{.totalServerCount = std::ssize(servers_)};
+  std::set<std::string> lessons;
   for (const auto& [nid, server] : servers_) {
     std::int64_t& clients = statistics.serverClientCounts[nid];
     for (const auto& [name, thread] : server.threads) clients += thread.clientCount;
     statistics.totalClientCount += clients;
-    for (const auto& [key, world] : server.worlds)
-      statistics.worldClientCounts[key] += world.clientCount;
+    for (const auto& [key, world] : server.worlds) {
+      if (world.isLesson.value_or(false)) {
+        lessons.insert(key);
+      } else {
+        statistics.worldClientCounts[key] += world.clientCount;
+      }
+    }
   }
-  statistics.totalWorldCount = std::ssize(statistics.worldClientCounts);
+  statistics.totalWorldCount = std::ssize(statistics.worldClientCounts) + std::ssize(lessons);
   return statistics;
 }
 
@@ -523,7 +530,7 @@ std::map<std::string, int> ServerRegistry::GetWorldsPeoNum() const {
   std::map<std::string, int> counts;
   for (const auto& [nid, server] : servers_) {
     for (const auto& [key, world] : server.worlds) {
-      if (world.clientCount > 1) counts[key] = world.clientCount;
+      if (world.clientCount > 1 && !world.isLesson.value_or(false)) counts[key] = world.clientCount;
     }
   }
   return counts;

@@ -197,7 +197,11 @@ void WorkerServer::SetServerList(Value list) {
   worldListPacket_.reset();
 }
 
-const WrittenPacket& WorkerServer::GetWorldListPacket() {
+WrittenPacket WorkerServer::GetWorldListPacket(std::string_view ownLesson) {
+  if (!ownLesson.empty()) {
+    return PacketGeneral(actions::kBrindleMoor,
+                         Record{{"cmd", kWorldsCommand}, {"worlds", GetServersWorlds(ownLesson)}});
+  }
   if (!worldListPacket_) {
     worldListPacket_.emplace(PacketGeneral(
         actions::kBrindleMoor, Record{{"cmd", kWorldsCommand}, {"worlds", GetServersWorlds()}}));

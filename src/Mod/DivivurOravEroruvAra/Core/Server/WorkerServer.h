@@ -36,8 +36,9 @@ class WorkerServer : public NetHandler {
   const Value& GetStatisticsInfo() const { return statisticsInfo_; }
   void SetServerList(Value list);
   /// The "BrindleMoor" list of the worlds in the last server list, made and compressed once for
-  /// all the broadcasts until the next one.
-  const WrittenPacket& GetWorldListPacket();
+  /// all the broadcasts until the next one. A lesson's own players get one that has their world
+  /// too, made for them (`ownLesson`, their world's key).
+  WrittenPacket GetWorldListPacket(std::string_view ownLesson = {});
   void SetServerInfo(Value server) { serverInfo_ = std::move(server); }
   void SetStatisticsInfo(Value statistics) { statisticsInfo_ = std::move(statistics); }
 
