@@ -86,7 +86,8 @@ std::string Emitter::Expression(const Node& node) {
   if (kind == "Constant") return Constant(node);
   if (kind == "Name") return NameRead(node);
   if (kind == "BinOp") {
-    return Binary(node.Field("op"), Expression(node.Field("left")), node.Field("right"), node);
+    const Node left = node.Field("left");
+    return Binary(node.Field("op"), Expression(left), &left, node.Field("right"), node);
   }
   if (kind == "UnaryOp") return Unary(node);
   if (kind == "BoolOp") return BoolValue(node);
@@ -203,10 +204,6 @@ bool Emitter::GivesIterator(const Node& node) {
       "range", "enumerate", "zip",  "reversed", "sorted", "list",
       "tuple", "set",       "dict", "filter",   "map"};
   return IsKind(function, "Name") && kIterators.contains(function.Text("id"));
-}
-
-bool Emitter::IsNumberLiteral(const Node& node) {
-  return IsKind(node, "Constant") && std::holds_alternative<double>(node.Value());
 }
 
 std::string Emitter::Call(const Node& node) {

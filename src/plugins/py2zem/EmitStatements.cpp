@@ -162,15 +162,22 @@ void Emitter::AugAssign(const Node& node) {
   const bool name = IsKind(target, "Name");
   // The current value, read as a subscript or attribute reads it; a name's text builder as it is.
   std::string current = name ? left : Expression(target);
-  if (name && Unbound(target.Text("id"), PlaceOf(target), true)) {
-    current = Unbound(target.Text("id"));
-  }
+  const bool unbound = name && Unbound(target.Text("id"), PlaceOf(target), true);
+  if (unbound) current = Unbound(target.Text("id"));
+  const Node value = node.Field("value");
+  // `n += 1` on a name that holds a script number is written inline, as `n + 1` is.
+  const bool inlined = name && !unbound;
   if (IsKind(node.Field("op"), "Add")) {
     // A list grows in place; a text bound to a name gathers its pieces until it is read.
-    return AssignmentLine(left, "_iadd(" + current + ", " + Expression(node.Field("value")) +
-                                    (name ? ", true)" : ")"));
+    const auto operand = inlined ? InlineOperand(value) : std::nullopt;
+    const std::string call = "_iadd(" + current + ", " +
+                             (operand ? operand->call : Expression(value)) +
+                             (name ? ", true)" : ")");
+    if (!operand) return AssignmentLine(left, call);
+    return AssignmentLine(left,
+                          InlineArithmetic("Add", Operand{left, left, false}, *operand, call));
   }
-  AssignmentLine(left, Binary(node.Field("op"), current, node.Field("value"), node));
+  AssignmentLine(left, Binary(node.Field("op"), current, inlined ? &target : nullptr, value, node));
 }
 
 void Emitter::AssignmentLine(const std::string& left, const std::string& right) {

@@ -30,7 +30,8 @@ inline const std::set<std::string, std::less<>> kImplicitNames = {
     "_iadd",      "_val",     "_sub",         "_mul",        "_div",        "_floordiv",
     "_pow",       "_neg",     "_truthy",      "_kw",         "_assert",     "_name_error",
     "_unpack_to", "_argc",    "_varargs",     "super",       "reduce",      "_unbound",
-    "_whole",     "_delitem", "_missing"};
+    "_whole",     "_delitem", "_missing",     "type",        "_eq",         "_ne",
+    "_lt",        "_le",      "_gt",          "_ge",         "_float",      "_bigint"};
 
 /// The names that the runtime library gives a program, besides those above.
 inline const std::set<std::string, std::less<>> kRuntimeNames = {

@@ -163,6 +163,15 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
        "failing.py:1: RecursionError: maximum recursion depth exceeded"},
       {"print(int(float('inf')))\n",
        "failing.py:1: OverflowError: cannot convert float infinity to integer"},
+      // Python's numbers: a float apart from an int, and ints of any size.
+      {"x = 1.5\nprint(x // 0)\n", "failing.py:2: ZeroDivisionError: float floor division by zero"},
+      {"print(float(10 ** 400))\n",
+       "failing.py:1: OverflowError: int too large to convert to float"},
+      {"print(2.0 ** 10000)\n",
+       "failing.py:1: OverflowError: (34, 'Numerical result out of range')"},
+      {"x = None\nprint(int(x))\n",
+       "failing.py:2: TypeError: int() argument must be a string, a bytes-like object or a real "
+       "number, not 'NoneType'"},
       {"print(int('seven'))\n",
        "failing.py:1: ValueError: invalid literal for int() with base 10: 'seven'"},
       {"def f():\n    return undefined\nf()\n",

@@ -61,6 +61,7 @@ TEST_F(ConfigTest, OnlyAFileThatWasReadSwitchesLogChannels) {
   Configure("<RorudodIradUvudod><Server threadCount='5'>");
   EXPECT_EQ(Use<Config>().Server().threadCount, 1);
   EXPECT_THAT(log_.Text(), HasSubstr("failed loading tovimar server config file"));
+  EXPECT_FALSE(Use<Config>().IsComplete()) << "a file that was named and not read stops the server";
   EXPECT_FALSE(Use<RUZ>().PlayerLoginLogoutDebug.IsEnabled());
 
   Load(R"(<Debug NetDebug="true" BlockSyncDebug="0" WARN="false"/>)");
