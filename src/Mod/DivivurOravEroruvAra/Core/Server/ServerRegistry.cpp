@@ -379,6 +379,31 @@ void ServerRegistry::Forget(const Reservation& reservation) {
   if (!reservation.holder.empty()) heldBy_.erase(reservation.holder);
 }
 
+bool ServerRegistry::ClaimToken(const std::string& key, std::int64_t expires,
+                                const std::string& nid) {
+  const std::int64_t now = UnixTime();
+  // A claim is kept a little past the expiry, which the servers judge with some leeway.
+  constexpr std::int64_t kLeeway = 60;
+  while (!claimExpiries_.empty() && claimExpiries_.begin()->first + kLeeway < now) {
+    claims_.erase(claimExpiries_.begin()->second);
+    claimExpiries_.erase(claimExpiries_.begin());
+  }
+  // A server is known by its outer address, which stays when it links anew.
+  const auto server = servers_.find(nid);
+  const std::string owner = server == servers_.end() ? nid : Identity(server->second).value_or(nid);
+  const auto [claim, isNew] = claims_.try_emplace(key, Claim{expires, owner});
+  if (isNew) claimExpiries_.emplace(expires, key);
+  return claim->second.server == owner;
+}
+
+void ServerRegistry::KeepClaims(const Value& tokens, const std::string& nid) {
+  for (const Value& token : tokens.Items()) {
+    const std::string* key = token.At(0).AsString();
+    const auto expires = token.At(1).ToInteger();
+    if (key && expires) (void)ClaimToken(*key, *expires, nid);
+  }
+}
+
 std::optional<std::int64_t> ServerRegistry::CountUnheld() {
   ++unheld_;
   const std::int64_t now = UnixTime();
