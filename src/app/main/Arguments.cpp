@@ -18,7 +18,7 @@ Some settings:
   platform_url=URL     the online platform (default http://127.0.0.1:8190)
   platform=NAME        mac (default), win32, android, ios or linux
   lang=NAME            zhCN (default) or enUS
-  screen=WxH           the window's size (default 1280x720)
+  screen=WxH           the window's size (default 1280x720, less where the screen is smaller)
   profile=host         the host alone, without any mod
   servermode=true      be the multiplayer server, configured by ConfigFile=FILE
 

@@ -99,7 +99,12 @@ std::string Emitter::Expression(const Node& node) {
   if (kind == "Call") return Call(node);
   if (kind == "Attribute") {
     const std::string attribute = node.Text("attr");
-    if (kTextMethods.contains(attribute)) {
+    // A text's methods, and an attribute that nothing in the program gives, which may be a
+    // method of the library's or an AttributeError, go through the library; the program's own
+    // attributes read directly.
+    const bool own = attributes_.contains(attribute) || kContainerMembers.contains(attribute) ||
+                     (attribute.starts_with("__") && attribute.ends_with("__"));
+    if (kTextMethods.contains(attribute) || !own) {
       return "_attr(" + Expression(node.Field("value")) + ", " + Quote(attribute) + ")";
     }
     return Prefix(node.Field("value")) + Member(attribute);

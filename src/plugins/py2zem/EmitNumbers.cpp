@@ -93,8 +93,9 @@ std::optional<Emitter::Operand> Emitter::InlineOperand(const Node& node) {
 std::string Emitter::InlineArithmetic(std::string_view kind, const Operand& left,
                                       const Operand& right, const std::string& fallback) {
   std::string guard;
-  for (const Operand* operand : {&left, &right}) {
-    if (!operand->literal) guard += "type(" + operand->value + ") == \"number\" and ";
+  if (!left.literal) guard += "type(" + left.value + ") == \"number\" and ";
+  if (!right.literal && right.value != left.value) {
+    guard += "type(" + right.value + ") == \"number\" and ";
   }
   const std::string& x = left.value;
   const std::string& y = right.value;
@@ -107,6 +108,14 @@ std::string Emitter::InlineArithmetic(std::string_view kind, const Operand& left
   }
   const std::string_view op = kind == "Add" ? " + " : kind == "Sub" ? " - " : " * ";
   const std::string result = x + std::string(op) + y;
+  // Adding a positive literal can only pass the upper bound, taking one away only the lower.
+  const bool positive = right.literal && y.front() != '(' && y != "0";
+  if (positive && kind == "Add") {
+    return fmt::format("({0}{1} < {2} and {1} or {3})", guard, result, kExactLimit, fallback);
+  }
+  if (positive && kind == "Sub") {
+    return fmt::format("({0}{1} > -{2} and {1} or {3})", guard, result, kExactLimit, fallback);
+  }
   return fmt::format("({0}{1} > -{2} and {1} < {2} and {1} or {3})", guard, result, kExactLimit,
                      fallback);
 }
@@ -124,6 +133,16 @@ std::optional<std::string> Emitter::CountedLoop(const Node& iterable) {
   }
   std::string step = "1";
   bool down = false;
+  const std::string stop = "_whole(" + Expression(arguments[arguments.size() == 1 ? 0 : 1]) + ")";
+  const std::string start =
+      arguments.size() == 1 ? "0" : "_whole(" + Expression(arguments[0]) + ")";
+  if (arguments.size() == 3 && IsKind(arguments[2], "Name")) {
+    // A step given by name, `range(i * i, n + 1, i)`, whose sign decides the last value.
+    const auto given = InlineOperand(arguments[2]);
+    if (!given) return std::nullopt;
+    return fmt::format("{0}, {1} - (_step({2}) > 0 and 1 or -1), _step({2})", start, stop,
+                       given->call);
+  }
   if (arguments.size() == 3) {
     const Node given = arguments[2];
     const bool negative = IsKind(given, "UnaryOp") && IsKind(given.Field("op"), "USub") &&
@@ -136,9 +155,6 @@ std::optional<std::string> Emitter::CountedLoop(const Node& iterable) {
     step = (negative ? "-" : "") + literal.NumberLiteral();
     down = negative;
   }
-  const std::string start =
-      arguments.size() == 1 ? "0" : "_whole(" + Expression(arguments[0]) + ")";
-  const std::string stop = "_whole(" + Expression(arguments[arguments.size() == 1 ? 0 : 1]) + ")";
   return fmt::format("{}, {} {} 1, {}", start, stop, down ? "+" : "-", step);
 }
 

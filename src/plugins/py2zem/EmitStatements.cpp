@@ -93,7 +93,15 @@ std::string Emitter::Target(const Node& target) {
   if (kind == "Name") return Resolve(target.Text("id"));
   if (kind == "Attribute") return Prefix(target.Field("value")) + Member(target.Text("attr"));
   if (kind == "Subscript") {
-    return Prefix(target.Field("value")) + "[_to_null(" + Key(target.Field("slice")) + ")]";
+    const Node key = target.Field("slice");
+    // None is a key that the script's tables cannot hold: a name that may hold it is looked at
+    // before the call that turns it into the library's stand-in.
+    if (const auto simple = InlineOperand(key)) {
+      if (simple->literal) return Prefix(target.Field("value")) + "[" + simple->value + "]";
+      return fmt::format("{}[{} ~= nil and {} or _to_null({})]", Prefix(target.Field("value")),
+                         simple->value, simple->value, simple->call);
+    }
+    return Prefix(target.Field("value")) + "[_to_null(" + Key(key) + ")]";
   }
   Refuse(target);
 }
@@ -266,8 +274,14 @@ void Emitter::LoopBody(const std::vector<Node>& body) {
   continueLabels_.pop_back();
 }
 
+void Emitter::RefuseLoopElse(const Node& loop) {
+  const std::vector<Node> orelse = loop.Items("orelse");
+  if (orelse.empty()) return;
+  throw Unsupported{orelse.front().Line(), orelse.front().Column(), "the else of a loop", "else"};
+}
+
 void Emitter::While(const Node& node) {
-  if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front(), "the else of a loop");
+  RefuseLoopElse(node);
   Line("while " + Condition(node.Field("test")) + " do");
   LoopBody(node.Items("body"));
   Line("end");
@@ -300,7 +314,7 @@ std::string Emitter::LoopHead(const Node& loop, const Node& target, const Node& 
     for (std::size_t i = 0; i < parts.size(); ++i) {
       Declare(parts[i].Text("id"), fmt::format("{}[{}]", values, i + 1));
     }
-    return "for _, " + values + " in _unpacking(" + expression + ", true)";
+    return fmt::format("for _, {} in _unpacking({}, true, {})", values, expression, parts.size());
   }
   std::string names;
   if (assign != nullptr) {
@@ -321,11 +335,12 @@ std::string Emitter::LoopHead(const Node& loop, const Node& target, const Node& 
     }
   }
   return "for _" + names + " in " +
-         (parts.size() > 1 ? "_unpacking(" + expression + ")" : expression);
+         (parts.size() > 1 ? fmt::format("_unpacking({}, false, {})", expression, parts.size())
+                           : expression);
 }
 
 void Emitter::For(const Node& node) {
-  if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front(), "the else of a loop");
+  RefuseLoopElse(node);
   Current().blocks.emplace_back();
   std::string assign;
   const bool persist = !InClass();

@@ -127,6 +127,9 @@ class Emitter {
 
   void LoopBody(const std::vector<Node>& body);
 
+  /// The tree keeps no place of a loop's `else`: the refusal finds its line.
+  static void RefuseLoopElse(const Node& loop);
+
   void While(const Node& node);
 
   /// The head of a loop over `target`, `for … in …`, whose targets are declared in the block
@@ -263,6 +266,8 @@ class Emitter {
 
   std::set<std::string> bound_;
   std::set<std::string> builders_;
+  /// The attributes that the program gives anything, which read as the script reads them.
+  std::set<std::string> attributes_;
   /// The class and the instance of each method being emitted, for `super()`.
   std::vector<std::pair<std::string, std::string>> methods_;
   LineMap& lines_;
