@@ -23,7 +23,7 @@ inline std::string ExampleConfig(std::string_view name,
   std::string config = ReadFile(SourceFolder() / "examples/server" / name);
   for (const auto& [given, free] : ports)
     config = text::ReplaceAll(config, fmt::format("\"{}\"", given), fmt::format("'{}'", free));
-  // The servers of one test are one cluster; the examples leave each to make a secret of its own.
+  // The servers of one test are one cluster, with a secret of its own rather than the examples'.
   if (const std::size_t server = config.find("<Server "); server != std::string::npos) {
     config.insert(server + 8, fmt::format("clusterSecret='{}' ", kClusterSecret));
   }
