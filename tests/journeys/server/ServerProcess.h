@@ -34,10 +34,12 @@ class ServerProcess : private TempFolder, public Process {
   /// With `descriptors`, the process may have no more files open than that. `data` is its data
   /// folder, one of its own unless another is given, so that a restart can find what it kept.
   /// The configuration is written as server.xml, and `configFile` names the file that it reads.
+  /// `settings` go on its command line after the configuration, as "name=value".
   explicit ServerProcess(std::string_view config, std::map<std::string, std::string> variables = {},
                          std::optional<int> descriptors = {}, std::string data = "data",
-                         std::string_view configFile = "server.xml")
-      : Process(Arguments(Path(), config, descriptors, data, configFile),
+                         std::string_view configFile = "server.xml",
+                         const std::vector<std::string>& settings = {})
+      : Process(Arguments(Path(), config, descriptors, data, configFile, settings),
                 {.variables = std::move(variables), .folder = Path()}) {}
 
   /// Waits until it has reached the control server.
@@ -46,7 +48,8 @@ class ServerProcess : private TempFolder, public Process {
  private:
   static std::vector<std::string> Arguments(const std::filesystem::path& folder,
                                             std::string_view config, std::optional<int> descriptors,
-                                            const std::string& data, std::string_view configFile) {
+                                            const std::string& data, std::string_view configFile,
+                                            const std::vector<std::string>& settings) {
     WriteFile(folder / "server.xml", config);
     std::vector<std::string> arguments;
     if (descriptors) arguments = {"prlimit", fmt::format("--nofile={0}:{0}", *descriptors)};
@@ -56,6 +59,7 @@ class ServerProcess : private TempFolder, public Process {
       if (arguments.size() == (descriptors ? 2u : 0u)) arguments.push_back(Program("tovimar"));
       arguments.emplace_back(argument);
     }
+    arguments.insert(arguments.end(), settings.begin(), settings.end());
     return arguments;
   }
 };

@@ -234,7 +234,10 @@ TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) 
   bob.Click(fmt::format("mark_{}", house_));
   bob.Until("收藏成功");
   // 下载 keeps the world for offline use, as `/loadworld -d` does, and stays on the page.
+  platform_->AddFault({.on = {"GET", ".zip"}, .kind = local::Fault::Kind::Hold});
   bob.Click(fmt::format("download_{}", house_));
+  bob.Until(fmt::format("【项目ID:{}】 house 作者：alice", house_));
+  platform_->ReleaseHeld();
   bob.Until("下载成功");
   bob.Until([&] {
     for (const Value& row :
