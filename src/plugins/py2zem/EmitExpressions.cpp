@@ -86,7 +86,8 @@ std::string Emitter::Expression(const Node& node) {
   if (kind == "Constant") return Constant(node);
   if (kind == "Name") return NameRead(node);
   if (kind == "BinOp") {
-    return Binary(node.Field("op"), Expression(node.Field("left")), node.Field("right"), node);
+    const Node left = node.Field("left");
+    return Binary(node.Field("op"), Expression(left), &left, node.Field("right"), node);
   }
   if (kind == "UnaryOp") return Unary(node);
   if (kind == "BoolOp") return BoolValue(node);
@@ -98,7 +99,12 @@ std::string Emitter::Expression(const Node& node) {
   if (kind == "Call") return Call(node);
   if (kind == "Attribute") {
     const std::string attribute = node.Text("attr");
-    if (kTextMethods.contains(attribute)) {
+    // A text's methods, and an attribute that nothing in the program gives, which may be a
+    // method of the library's or an AttributeError, go through the library; the program's own
+    // attributes read directly.
+    const bool own = attributes_.contains(attribute) || kContainerMembers.contains(attribute) ||
+                     (attribute.starts_with("__") && attribute.ends_with("__"));
+    if (kTextMethods.contains(attribute) || !own) {
       return "_attr(" + Expression(node.Field("value")) + ", " + Quote(attribute) + ")";
     }
     return Prefix(node.Field("value")) + Member(attribute);
@@ -203,10 +209,6 @@ bool Emitter::GivesIterator(const Node& node) {
       "range", "enumerate", "zip",  "reversed", "sorted", "list",
       "tuple", "set",       "dict", "filter",   "map"};
   return IsKind(function, "Name") && kIterators.contains(function.Text("id"));
-}
-
-bool Emitter::IsNumberLiteral(const Node& node) {
-  return IsKind(node, "Constant") && std::holds_alternative<double>(node.Value());
 }
 
 std::string Emitter::Call(const Node& node) {

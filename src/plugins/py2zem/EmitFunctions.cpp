@@ -30,9 +30,10 @@ Emitter::Parameters Emitter::ReadParameters(const Node& arguments) {
     parameters.names.emplace(name, "");
   }
   const Node rest = arguments.Field("vararg");
-  if (counted) {
+  // Without parameters a function still counts its arguments: any is one too many.
+  if (counted || rest.Empty()) {
     parameters.list = "...";
-  } else if (!rest.Empty()) {
+  } else {
     parameters.list += parameters.list.empty() ? "..." : ", ...";
   }
   if (!rest.Empty()) parameters.names.emplace(rest.Text("arg"), "");
@@ -81,6 +82,10 @@ std::vector<std::string> Emitter::OpenFunction(const Node& arguments, const Para
     prologue.push_back("local " + names + " = ...");
     prologue.emplace_back("local __argc = _argc(...)");
     const std::size_t first = positional.size() - defaults.size();
+    if (rest.Empty()) {
+      prologue.push_back(fmt::format("if __argc > {1} then _too_many(__argc, {0}, {1}, {2}) end",
+                                     first, positional.size(), Quote(qualname)));
+    }
     if (first > 0) {
       prologue.push_back(fmt::format("if __argc < {} then _missing(__argc, {}) end", first,
                                      Required(arguments, qualname)));
@@ -89,6 +94,10 @@ std::vector<std::string> Emitter::OpenFunction(const Node& arguments, const Para
       prologue.push_back(fmt::format("if __argc < {} then {} = {} end", first + i + 1,
                                      Local(positional[first + i].Text("arg")), defaults[i]));
     }
+  }
+  if (positional.empty() && rest.Empty()) {
+    prologue.push_back(
+        fmt::format("if _argc(...) > 0 then _too_many(_argc(...), 0, 0, {}) end", Quote(qualname)));
   }
   if (!rest.Empty()) {
     prologue.push_back(

@@ -1,9 +1,5 @@
-#include <algorithm>
 #include <cmath>
-#include <functional>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -11,29 +7,31 @@
 
 #include "plugins/py2zem/Emitting.h"
 
+// Numbers and operators. An int within 2^53 is a script number; the runtime library holds floats
+// and larger ints in tables of their own (docs/python.md). Arithmetic between two operands that
+// read cheaply (names and whole literals) is written inline, guarded: when both are script
+// numbers and the result stays within 2^53, the script's own operator gives Python's answer, and
+// only the rare case calls the library. Everything else calls it.
+
 namespace tovimar::py2zem::emitting {
 namespace {
 
-/// How an operator of Python's tree is written, its operands in the place of the braces.
+/// Script numbers are exact below this magnitude.
+constexpr std::string_view kExactLimit = "9007199254740992";
+
+/// Python's operators that the library gives, their operands in the place of the braces.
 struct Form {
   std::string_view kind;
   std::string_view pattern;
 };
 
-/// Between two number literals, the script's own operators.
-constexpr Form kNumberForms[] = {
-    {"Sub", "({} - {})"},          {"Mult", "({} * {})"},
-    {"Div", "({} / {})"},          {"FloorDiv", "(math.floor(({} / {})))"},
-    {"Pow", "(math.pow({}, {}))"},
-};
-
-/// Python's operators, which refuse texts where the script would turn them into numbers and stop
-/// at a zero divisor.
 constexpr Form kBinaryForms[] = {
+    {"Add", "_add({}, {})"},
     {"Sub", "_sub({}, {})"},
     {"Mult", "_mul({}, {})"},
     {"Div", "_div({}, {})"},
     {"FloorDiv", "_floordiv({}, {})"},
+    {"Mod", "(mod_operator({}, {}))"},
     {"Pow", "_pow({}, {})"},
     {"RShift", "(bit.brshift({}, {}))"},
     {"LShift", "(bit.blshift({}, {}))"},
@@ -43,16 +41,11 @@ constexpr Form kBinaryForms[] = {
 };
 
 constexpr Form kComparisonForms[] = {
-    {"Eq", "({} == {})"},
-    {"NotEq", "({} ~= {})"},
-    {"Lt", "({} < {})"},
-    {"LtE", "({} <= {})"},
-    {"Gt", "({} > {})"},
-    {"GtE", "({} >= {})"},
-    {"Is", "(operator_is({}, {}))"},
-    {"IsNot", "(not operator_is({}, {}))"},
-    {"In", "(operator_in({}, {}))"},
-    {"NotIn", "(not operator_in({}, {}))"},
+    {"Eq", "_eq({}, {})"},           {"NotEq", "_ne({}, {})"},
+    {"Lt", "_lt({}, {})"},           {"LtE", "_le({}, {})"},
+    {"Gt", "_gt({}, {})"},           {"GtE", "_ge({}, {})"},
+    {"Is", "(operator_is({}, {}))"}, {"IsNot", "(not operator_is({}, {}))"},
+    {"In", "(operator_in({}, {}))"}, {"NotIn", "(not operator_in({}, {}))"},
 };
 
 template <std::size_t N>
@@ -63,7 +56,69 @@ const Form* FormOf(const Form (&forms)[N], std::string_view kind) {
   return nullptr;
 }
 
+/// Whether a number literal, as Python writes it back, is a float's: "2.0", "1e+16", "inf".
+bool IsFloatText(std::string_view literal) {
+  return literal.find_first_of(".eEn") != std::string_view::npos;
+}
+
+/// Whether `==` between these operands may be the script's own: a text or None compares so.
+bool ComparesRaw(const Node* node) {
+  if (node == nullptr || !IsKind(*node, "Constant")) return false;
+  const Node::Constant constant = node->Value();
+  return std::holds_alternative<std::string>(constant) ||
+         std::holds_alternative<Node::None>(constant);
+}
+
 }  // namespace
+
+bool Emitter::IsIntLiteral(const Node& node) {
+  return IsKind(node, "Constant") && std::holds_alternative<double>(node.Value()) &&
+         !IsFloatText(node.NumberLiteral()) && std::abs(std::get<double>(node.Value())) < 9.0e15;
+}
+
+std::optional<Emitter::Operand> Emitter::InlineOperand(const Node& node) {
+  if (IsIntLiteral(node)) return Operand{node.NumberLiteral(), node.NumberLiteral(), true};
+  if (IsKind(node, "UnaryOp") && IsKind(node.Field("op"), "USub") &&
+      IsIntLiteral(node.Field("operand"))) {
+    const std::string text = "(-" + node.Field("operand").NumberLiteral() + ")";
+    return Operand{text, text, true};
+  }
+  if (!IsKind(node, "Name")) return std::nullopt;
+  const std::string name = node.Text("id");
+  if (!bound_.contains(name) || Unbound(name, PlaceOf(node), false)) return std::nullopt;
+  const std::string text = Resolve(name);
+  return Operand{text, builders_.contains(name) ? "_val(" + text + ")" : text, false};
+}
+
+std::string Emitter::InlineArithmetic(std::string_view kind, const Operand& left,
+                                      const Operand& right, const std::string& fallback) {
+  std::string guard;
+  if (!left.literal) guard += "type(" + left.value + ") == \"number\" and ";
+  if (!right.literal && right.value != left.value) {
+    guard += "type(" + right.value + ") == \"number\" and ";
+  }
+  const std::string& x = left.value;
+  const std::string& y = right.value;
+  if (kind == "FloorDiv" || kind == "Mod") {
+    if (right.literal && (y == "0" || y == "(-0)")) return fallback;
+    const std::string nonzero = right.literal ? "" : y + " ~= 0 and ";
+    const std::string result =
+        kind == "Mod" ? x + " % " + y : "(" + x + " - " + x + " % " + y + ") / " + y;
+    return "(" + guard + nonzero + result + " or " + fallback + ")";
+  }
+  const std::string_view op = kind == "Add" ? " + " : kind == "Sub" ? " - " : " * ";
+  const std::string result = x + std::string(op) + y;
+  // Adding a positive literal can only pass the upper bound, taking one away only the lower.
+  const bool positive = right.literal && y.front() != '(' && y != "0";
+  if (positive && kind == "Add") {
+    return fmt::format("({0}{1} < {2} and {1} or {3})", guard, result, kExactLimit, fallback);
+  }
+  if (positive && kind == "Sub") {
+    return fmt::format("({0}{1} > -{2} and {1} or {3})", guard, result, kExactLimit, fallback);
+  }
+  return fmt::format("({0}{1} > -{2} and {1} < {2} and {1} or {3})", guard, result, kExactLimit,
+                     fallback);
+}
 
 std::optional<std::string> Emitter::CountedLoop(const Node& iterable) {
   if (!IsKind(iterable, "Call") || !IsKind(iterable.Field("func"), "Name") ||
@@ -81,8 +136,8 @@ std::optional<std::string> Emitter::CountedLoop(const Node& iterable) {
   if (arguments.size() == 3) {
     const Node given = arguments[2];
     const bool negative = IsKind(given, "UnaryOp") && IsKind(given.Field("op"), "USub") &&
-                          IsNumberLiteral(given.Field("operand"));
-    if (!IsNumberLiteral(given) && !negative) return std::nullopt;
+                          IsIntLiteral(given.Field("operand"));
+    if (!IsIntLiteral(given) && !negative) return std::nullopt;
     const Node literal = negative ? given.Field("operand") : given;
     const Node::Constant constant = literal.Value();
     const auto* value = std::get_if<double>(&constant);
@@ -102,58 +157,55 @@ std::string Emitter::Constant(const Node& node) {
   if (const auto* truth = std::get_if<bool>(&constant)) return *truth ? "true" : "false";
   if (const auto* text = std::get_if<std::string>(&constant)) return Quote(*text);
   if (const auto* number = std::get_if<double>(&constant)) {
-    if (std::isinf(*number)) return "(1/0)";
-    if (std::isnan(*number)) return "(0/0)";
-    return node.NumberLiteral();
+    std::string literal = node.NumberLiteral();
+    if (IsFloatText(literal)) {
+      if (std::isinf(*number)) return "_float(1/0)";
+      if (std::isnan(*number)) return "_float(0/0)";
+      return "_float(" + literal + ")";
+    }
+    if (std::abs(*number) < 9.0e15) return literal;
+    return "_bigint(" + Quote(literal) + ")";
   }
   Refuse(node);
 }
 
-std::string Emitter::Binary(const Node& op, const std::string& left, const Node& rightNode,
-                            const Node& where) {
+std::string Emitter::Binary(const Node& op, const std::string& left, const Node* leftNode,
+                            const Node& rightNode, const Node& where) {
   const std::string_view kind = op.Kind();
-  if (kind == "Mod") {
-    if (IsKind(rightNode, "Tuple")) {
-      // A text formats the tuple's elements, which may be none: `"a" % ()`.
-      const std::string elements = ExpressionList(rightNode.Items("elts"));
-      return "(mod_operator(" + left + (elements.empty() ? "" : ", " + elements) + "))";
-    }
-    return "(mod_operator(" + left + ", " + Expression(rightNode) + "))";
+  if (kind == "Mod" && IsKind(rightNode, "Tuple")) {
+    // A text formats the tuple's elements, which may be none: `"a" % ()`.
+    const std::string elements = ExpressionList(rightNode.Items("elts"));
+    return "(mod_operator(" + left + (elements.empty() ? "" : ", " + elements) + "))";
   }
   const std::string right = Expression(rightNode);
-  if (kind == "Add") {
-    // The script's own addition would read "1" + "2" as 3; Python's joins texts and refuses a
-    // text with a number.
-    if (IsNumberLiteral(rightNode) && !left.empty() &&
-        left.find_first_not_of("0123456789.") == std::string::npos) {
-      return "(" + left + " + " + right + ")";
-    }
-    return "_add(" + left + ", " + right + ")";
-  }
-  // A zero divisor and a negative power, which may meet a zero, go through the library, which
-  // stops as Python does where the script would give an infinity.
-  const bool numbers = IsNumberLiteral(rightNode) && std::get<double>(rightNode.Value()) > 0 &&
-                       !left.empty() &&
-                       left.find_first_not_of("0123456789.()-") == std::string::npos;
-  if (const auto* form = numbers ? FormOf(kNumberForms, kind) : nullptr) {
-    return fmt::format(fmt::runtime(form->pattern), left, right);
-  }
-  if (const auto* form = FormOf(kBinaryForms, kind)) {
-    return fmt::format(fmt::runtime(form->pattern), left, right);
-  }
-  Refuse(where);
+  const Form* form = FormOf(kBinaryForms, kind);
+  if (form == nullptr) Refuse(where);
+  std::string call = fmt::format(fmt::runtime(form->pattern), left, right);
+  const bool inline_ =
+      kind == "Add" || kind == "Sub" || kind == "Mult" || kind == "FloorDiv" || kind == "Mod";
+  if (!inline_ || leftNode == nullptr) return call;
+  const auto x = InlineOperand(*leftNode);
+  const auto y = InlineOperand(rightNode);
+  if (!x || !y) return call;
+  return InlineArithmetic(kind, *x, *y, fmt::format(fmt::runtime(form->pattern), x->call, y->call));
 }
 
 std::string Emitter::Unary(const Node& node) {
   const std::string_view op = node.Field("op").Kind();
   const Node operand = node.Field("operand");
   if (op == "USub") {
-    const std::string value = Expression(operand);
-    if (IsNumberLiteral(operand) ||
-        value.find_first_not_of("0123456789.()-") == std::string::npos) {
-      return "(-" + value + ")";
+    if (IsIntLiteral(operand)) return "(-" + operand.NumberLiteral() + ")";
+    if (IsKind(operand, "Constant") && std::holds_alternative<double>(operand.Value()) &&
+        !std::isinf(std::get<double>(operand.Value())) &&
+        !std::isnan(std::get<double>(operand.Value())) && IsFloatText(operand.NumberLiteral())) {
+      return "_float(-" + operand.NumberLiteral() + ")";
     }
-    return "_neg(" + value + ")";
+    if (const auto value = InlineOperand(operand); value && !value->literal) {
+      // 0 - x, where -x would make a negative zero of 0.
+      return fmt::format("(type({0}) == \"number\" and 0 - {0} or _neg({1}))", value->value,
+                         value->call);
+    }
+    return "_neg(" + Expression(operand) + ")";
   }
   if (op == "UAdd") return Expression(operand);
   if (op == "Not") return "not " + Condition(operand);
@@ -161,8 +213,13 @@ std::string Emitter::Unary(const Node& node) {
   Refuse(node);
 }
 
-std::string Emitter::CompareOne(std::string_view op, const std::string& left,
-                                const std::string& right, const Node& where) {
+std::string Emitter::CompareOne(std::string_view op, const Node& leftNode, const Node& rightNode,
+                                const Node& where) {
+  const std::string left = Expression(leftNode);
+  const std::string right = Expression(rightNode);
+  if ((op == "Eq" || op == "NotEq") && (ComparesRaw(&leftNode) || ComparesRaw(&rightNode))) {
+    return fmt::format("({} {} {})", left, op == "Eq" ? "==" : "~=", right);
+  }
   if (const auto* form = FormOf(kComparisonForms, op)) {
     return fmt::format(fmt::runtime(form->pattern), left, right);
   }
@@ -174,9 +231,7 @@ std::string Emitter::Compare(const Node& node) {
   const std::vector<Node> comparators = node.Items("comparators");
   std::vector<Node> operands{node.Field("left")};
   for (const Node& comparator : comparators) operands.push_back(comparator);
-  if (ops.size() == 1) {
-    return CompareOne(ops.front().Kind(), Expression(operands[0]), Expression(operands[1]), node);
-  }
+  if (ops.size() == 1) return CompareOne(ops.front().Kind(), operands[0], operands[1], node);
   // A chain reads its middle operands twice, so it takes only those that reading cannot change.
   for (std::size_t i = 1; i + 1 < operands.size(); ++i) {
     if (!IsKind(operands[i], "Name") && !IsKind(operands[i], "Constant"))
@@ -184,8 +239,7 @@ std::string Emitter::Compare(const Node& node) {
   }
   std::string text;
   for (std::size_t i = 0; i < ops.size(); ++i) {
-    text += (i ? " and " : "") +
-            CompareOne(ops[i].Kind(), Expression(operands[i]), Expression(operands[i + 1]), node);
+    text += (i ? " and " : "") + CompareOne(ops[i].Kind(), operands[i], operands[i + 1], node);
   }
   return "(" + text + ")";
 }

@@ -162,15 +162,22 @@ void Emitter::AugAssign(const Node& node) {
   const bool name = IsKind(target, "Name");
   // The current value, read as a subscript or attribute reads it; a name's text builder as it is.
   std::string current = name ? left : Expression(target);
-  if (name && Unbound(target.Text("id"), PlaceOf(target), true)) {
-    current = Unbound(target.Text("id"));
-  }
+  const bool unbound = name && Unbound(target.Text("id"), PlaceOf(target), true);
+  if (unbound) current = Unbound(target.Text("id"));
+  const Node value = node.Field("value");
+  // `n += 1` on a name that holds a script number is written inline, as `n + 1` is.
+  const bool inlined = name && !unbound;
   if (IsKind(node.Field("op"), "Add")) {
     // A list grows in place; a text bound to a name gathers its pieces until it is read.
-    return AssignmentLine(left, "_iadd(" + current + ", " + Expression(node.Field("value")) +
-                                    (name ? ", true)" : ")"));
+    const auto operand = inlined ? InlineOperand(value) : std::nullopt;
+    const std::string call = "_iadd(" + current + ", " +
+                             (operand ? operand->call : Expression(value)) +
+                             (name ? ", true)" : ")");
+    if (!operand) return AssignmentLine(left, call);
+    return AssignmentLine(left,
+                          InlineArithmetic("Add", Operand{left, left, false}, *operand, call));
   }
-  AssignmentLine(left, Binary(node.Field("op"), current, node.Field("value"), node));
+  AssignmentLine(left, Binary(node.Field("op"), current, inlined ? &target : nullptr, value, node));
 }
 
 void Emitter::AssignmentLine(const std::string& left, const std::string& right) {
@@ -259,8 +266,14 @@ void Emitter::LoopBody(const std::vector<Node>& body) {
   continueLabels_.pop_back();
 }
 
+void Emitter::RefuseLoopElse(const Node& loop) {
+  const std::vector<Node> orelse = loop.Items("orelse");
+  if (orelse.empty()) return;
+  throw Unsupported{orelse.front().Line(), orelse.front().Column(), "the else of a loop", "else"};
+}
+
 void Emitter::While(const Node& node) {
-  if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front(), "the else of a loop");
+  RefuseLoopElse(node);
   Line("while " + Condition(node.Field("test")) + " do");
   LoopBody(node.Items("body"));
   Line("end");
@@ -293,7 +306,7 @@ std::string Emitter::LoopHead(const Node& loop, const Node& target, const Node& 
     for (std::size_t i = 0; i < parts.size(); ++i) {
       Declare(parts[i].Text("id"), fmt::format("{}[{}]", values, i + 1));
     }
-    return "for _, " + values + " in _unpacking(" + expression + ", true)";
+    return fmt::format("for _, {} in _unpacking({}, true, {})", values, expression, parts.size());
   }
   std::string names;
   if (assign != nullptr) {
@@ -314,11 +327,12 @@ std::string Emitter::LoopHead(const Node& loop, const Node& target, const Node& 
     }
   }
   return "for _" + names + " in " +
-         (parts.size() > 1 ? "_unpacking(" + expression + ")" : expression);
+         (parts.size() > 1 ? fmt::format("_unpacking({}, false, {})", expression, parts.size())
+                           : expression);
 }
 
 void Emitter::For(const Node& node) {
-  if (!node.Items("orelse").empty()) Refuse(node.Items("orelse").front(), "the else of a loop");
+  RefuseLoopElse(node);
   Current().blocks.emplace_back();
   std::string assign;
   const bool persist = !InClass();

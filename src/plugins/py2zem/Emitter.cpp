@@ -65,6 +65,7 @@ Emitter::Emitter(const Node& module, LineMap& lines) : lines_(lines) {
   bound_ = std::move(program.bound);
   builders_ = std::move(program.builders);
   moduleGlobals_ = program.moduleGlobals;
+  attributes_ = std::move(program.attributes);
   scopes_.push_back({.kind = Scope::Kind::Module, .blocks = {{}}, .classRef = {}});
   const std::vector<Node> body = module.Items("body");
   Hoist(body, {});

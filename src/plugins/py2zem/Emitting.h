@@ -127,6 +127,9 @@ class Emitter {
 
   void LoopBody(const std::vector<Node>& body);
 
+  /// The tree keeps no place of a loop's `else`: the refusal finds its line.
+  static void RefuseLoopElse(const Node& loop);
+
   void While(const Node& node);
 
   /// The head of a loop over `target`, `for … in …`, whose targets are declared in the block
@@ -229,14 +232,29 @@ class Emitter {
 
   std::string Constant(const Node& node);
 
-  static bool IsNumberLiteral(const Node& node);
+  /// Whether a literal is an int that a script number holds exactly.
+  static bool IsIntLiteral(const Node& node);
 
-  std::string Binary(const Node& op, const std::string& left, const Node& rightNode,
-                     const Node& where);
+  /// An operand that an inline operation may read twice: its text there, and in the library
+  /// call that takes the rare cases.
+  struct Operand {
+    std::string value;
+    std::string call;
+    bool literal = false;
+  };
+  std::optional<Operand> InlineOperand(const Node& node);
+
+  /// `+ - * // %` of two such operands, guarded, with `fallback` for what the guard refuses.
+  static std::string InlineArithmetic(std::string_view kind, const Operand& left,
+                                      const Operand& right, const std::string& fallback);
+
+  /// A binary operator; `leftNode`, when given, lets the operation be written inline.
+  std::string Binary(const Node& op, const std::string& left, const Node* leftNode,
+                     const Node& rightNode, const Node& where);
 
   std::string Unary(const Node& node);
 
-  std::string CompareOne(std::string_view op, const std::string& left, const std::string& right,
+  std::string CompareOne(std::string_view op, const Node& leftNode, const Node& rightNode,
                          const Node& where);
 
   std::string Compare(const Node& node);
@@ -248,6 +266,8 @@ class Emitter {
 
   std::set<std::string> bound_;
   std::set<std::string> builders_;
+  /// The attributes that the program gives anything, which read as the script reads them.
+  std::set<std::string> attributes_;
   /// The class and the instance of each method being emitted, for `super()`.
   std::vector<std::pair<std::string, std::string>> methods_;
   LineMap& lines_;

@@ -68,6 +68,10 @@ void NetClientHandler::Connect() {
   if (isConnecting_ || logout_) return;
   isConnecting_ = true;
   tokenRequest_.Reset();
+  if (auto token = GetClient().TakeWayToken()) {
+    playToken_ = std::move(token);
+    return ConnectWithToken();
+  }
   GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
     playToken_ = std::move(token);
     ConnectWithToken();
