@@ -50,6 +50,12 @@ std::int64_t CeilSeconds(std::chrono::milliseconds left) {
   return std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::seconds>(left).count());
 }
 
+/// The family that the account belongs to, as the client names it: its id, "0" for none.
+std::string FamilyOf(std::int64_t userId) {
+  const Value family = Db().Cell("SELECT schoolId FROM schoolMembers WHERE userId = ?", {userId});
+  return family.IsNil() ? "0" : Text(family);
+}
+
 std::string NicknameOf(std::int64_t userId) {
   const Value row = Db().Row("SELECT nickname, randomName FROM users WHERE id = ?", {userId});
   const std::string nickname = Text(row["nickname"]);
@@ -106,7 +112,8 @@ void Chat::OnFrame(std::uint64_t id, const std::string& text) {
     // Sent after a rename: the account holds the new name.
     member.nickname = NicknameOf(*member.userId);
     member.vip = data["vip"].IsTruthy();
-    member.teamId = Text(data["teamId"]);
+    // Sent after a change of family too: the account's family, whatever the client says.
+    member.teamId = FamilyOf(*member.userId);
     member.gender = Text(data["genderType"]);
   } else if (cmd == "block") {
     const auto friendId = data["friendId"].ToInteger();
@@ -144,7 +151,7 @@ void Chat::Login(std::uint64_t id, Member& member, const Record& data) {
   member.loginOrder = nextLogin_++;
   member.nickname = NicknameOf(*user);
   member.vip = fields["vip"].IsTruthy();
-  member.teamId = Text(fields["teamId"]);
+  member.teamId = FamilyOf(*user);
   member.gender = Text(fields["genderType"]);
   if (member.gender.empty()) member.gender = "1";
   member.worldId = Text(fields["worldId"]);

@@ -133,6 +133,16 @@ std::optional<std::string> Emitter::CountedLoop(const Node& iterable) {
   }
   std::string step = "1";
   bool down = false;
+  const std::string stop = "_whole(" + Expression(arguments[arguments.size() == 1 ? 0 : 1]) + ")";
+  const std::string start =
+      arguments.size() == 1 ? "0" : "_whole(" + Expression(arguments[0]) + ")";
+  if (arguments.size() == 3 && IsKind(arguments[2], "Name")) {
+    // A step given by name, `range(i * i, n + 1, i)`, whose sign decides the last value.
+    const auto given = InlineOperand(arguments[2]);
+    if (!given) return std::nullopt;
+    return fmt::format("{0}, {1} - (_step({2}) > 0 and 1 or -1), _step({2})", start, stop,
+                       given->call);
+  }
   if (arguments.size() == 3) {
     const Node given = arguments[2];
     const bool negative = IsKind(given, "UnaryOp") && IsKind(given.Field("op"), "USub") &&
@@ -145,9 +155,6 @@ std::optional<std::string> Emitter::CountedLoop(const Node& iterable) {
     step = (negative ? "-" : "") + literal.NumberLiteral();
     down = negative;
   }
-  const std::string start =
-      arguments.size() == 1 ? "0" : "_whole(" + Expression(arguments[0]) + ")";
-  const std::string stop = "_whole(" + Expression(arguments[arguments.size() == 1 ? 0 : 1]) + ")";
   return fmt::format("{}, {} {} 1, {}", start, stop, down ? "+" : "-", step);
 }
 

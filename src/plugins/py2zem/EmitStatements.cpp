@@ -93,7 +93,15 @@ std::string Emitter::Target(const Node& target) {
   if (kind == "Name") return Resolve(target.Text("id"));
   if (kind == "Attribute") return Prefix(target.Field("value")) + Member(target.Text("attr"));
   if (kind == "Subscript") {
-    return Prefix(target.Field("value")) + "[_to_null(" + Key(target.Field("slice")) + ")]";
+    const Node key = target.Field("slice");
+    // None is a key that the script's tables cannot hold: a name that may hold it is looked at
+    // before the call that turns it into the library's stand-in.
+    if (const auto simple = InlineOperand(key)) {
+      if (simple->literal) return Prefix(target.Field("value")) + "[" + simple->value + "]";
+      return fmt::format("{}[{} ~= nil and {} or _to_null({})]", Prefix(target.Field("value")),
+                         simple->value, simple->value, simple->call);
+    }
+    return Prefix(target.Field("value")) + "[_to_null(" + Key(key) + ")]";
   }
   Refuse(target);
 }

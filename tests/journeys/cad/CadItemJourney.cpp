@@ -188,6 +188,15 @@ TEST_F(CadItemJourney, AModelIsNotPlacedAroundThePlayerAndClicksInsideOneReachWh
   screen.Click(OnScreen(start + math::Vec3{2, -0.5, 0}), gui::MouseButton::Right);
   app_.Until("模型会把你围在里面");
   app_.Shot("cad-item-around-the-player");
+  // The same on a smaller screen, once the notice has gone.
+  app_.Advance(4s);
+  screen.Resize({1024, 768});
+  app_.Advance(100ms);
+  screen.Click(OnScreen(start + math::Vec3{2, -0.5, 0}), gui::MouseButton::Right);
+  app_.Until("模型会把你围在里面");
+  app_.Shot("cad-item-around-the-player-1024");
+  screen.Resize({1280, 720});
+  app_.Advance(100ms);
   EXPECT_TRUE(PlacedModels().empty());
 
   // Further on it is placed.

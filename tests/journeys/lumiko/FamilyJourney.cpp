@@ -32,6 +32,8 @@ class LumikoFamily : public LumikoOnlineJourney, public testing::WithParamInterf
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     if (players_.size() == 1) PublishWorld(app, 1);
     SignIn(app, person);
+    // The service lets accounts chat from level 3 on.
+    lumiko_->Sql("UPDATE users SET level = 3 WHERE mobile = ?", {person.mobile});
     lumiko_->Sql(
         "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 2, 600 FROM users "
         "WHERE mobile = ?",

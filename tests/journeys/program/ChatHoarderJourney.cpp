@@ -62,7 +62,7 @@ class ChatHoarder : public RuntimeTest {
   /// An account that may chat, in the family that all of them share.
   ChatAccount AccountOf(int n) const {
     ChatAccount account = VisitorAccount(Url(""), fmt::format("v{}", n));
-    MakeAccount(data_.Path(), account, 3, fmt::format("chatter {}", n));
+    MakeAccount(data_.Path(), account, 3, fmt::format("chatter {}", n), 1);
     return account;
   }
 
@@ -107,7 +107,7 @@ TEST_F(ChatHoarder, AClientThatNeverReadsIsClosedWhileFiftyChatAndTheMemoryComes
                if (frame["msgChannel"].TextOr() == "team") ++chatter.heard;
              },
          .onClose = [&chatter](const net::WebSocket::Closure&) { chatter.closed = true; }});
-    chatter.socket->Send(ChatLogin(account, {{"teamId", "1"}}));
+    chatter.socket->Send(ChatLogin(account));
   }
   ASSERT_TRUE(RunUntil([&] {
     return std::ranges::all_of(chatters_, [](const Chatter& chatter) { return chatter.loggedIn; });
@@ -123,8 +123,8 @@ TEST_F(ChatHoarder, AClientThatNeverReadsIsClosedWhileFiftyChatAndTheMemoryComes
   net::rfc6455::HandshakeRequest handshake{.key = net::rfc6455::MakeKey()};
   handshake.endpoint = *net::rfc6455::SplitUrl(Url("/acc"));
   hoarder.Send(net::rfc6455::BuildHandshake(handshake));
-  hoarder.Send(net::rfc6455::EncodeClientFrame(net::rfc6455::Opcode::Text,
-                                               ChatLogin(AccountOf(kChatters), {{"teamId", "1"}})));
+  hoarder.Send(
+      net::rfc6455::EncodeClientFrame(net::rfc6455::Opcode::Text, ChatLogin(AccountOf(kChatters))));
 
   int rounds = 0;
   while (service_.Errors().find("bytes unread") == std::string::npos && rounds < 400) {

@@ -51,11 +51,11 @@ class ChatRules : public RuntimeTest {
     return fmt::format("http://127.0.0.1:{}{}", port_.Number(), path);
   }
 
-  /// Logs in a new account; a level of 0 leaves it a visitor.
-  Client& Join(int level, const std::string& nickname, Record login = {}) {
+  /// Logs in a new account, which declares itself in family 7; a level of 0 leaves it a visitor.
+  Client& Join(int level, const std::string& nickname, Record login = {}, int family = 0) {
     Client& client = *clients_.emplace_back(std::make_unique<Client>());
     client.account = VisitorAccount(Url(), fmt::format("visitor {}", clients_.size()));
-    if (level > 0) MakeAccount(data_.Path(), client.account, level, nickname);
+    if (level > 0) MakeAccount(data_.Path(), client.account, level, nickname, family);
     client.socket =
         net::WebSocket::Connect(Url("/acc"), {.onMessage = [&client](const std::string& text) {
                                   Value frame = json::Decode(text).ValueOr(Value());
@@ -77,18 +77,25 @@ class ChatRules : public RuntimeTest {
   std::vector<std::unique_ptr<Client>> clients_;
 };
 
-TEST_F(ChatRules, OthersSeeTheAccountsNameWhateverTheClientDeclares) {
+TEST_F(ChatRules, OthersSeeTheAccountsNameAndFamilyWhateverTheClientDeclares) {
   ASSERT_TRUE(service_.WaitForText("lumiko-local serves"));
-  Client& teacher = Join(5, "王老师");
-  Client& pupil = Join(3, "小明", {{"userNickName", "王老师"}});
+  Client& teacher = Join(5, "王老师", {}, 7);
+  Client& pupil = Join(3, "小明", {{"userNickName", "王老师"}}, 7);
+  Client& outsider = Join(3, "外人");
 
   pupil.Send("sendteammsg", {{"msgChannel", "team"}, {"msgContent", "上课了"}});
   ASSERT_TRUE(RunUntil([&] { return !teacher.On("team").empty(); }));
   EXPECT_EQ(teacher.On("team").at(0)["userNickName"], Value("小明"));
   EXPECT_EQ(teacher.On("team").at(0)["userId"], Value(pupil.account.id));
+  // One who only says he is of the family hears none of it, and is told that he is not.
+  outsider.Send("sendteammsg", {{"msgChannel", "team"}, {"msgContent", "我也是"}});
+  ASSERT_TRUE(RunUntil([&] { return !outsider.Tips().empty(); }));
+  EXPECT_THAT(outsider.Tips(), testing::ElementsAre("你还没有加入家族"));
+  EXPECT_TRUE(outsider.On("team").empty());
+  EXPECT_EQ(teacher.On("team").size(), 1u);
 
   // A rename is told by "info"; the name is still the account's.
-  pupil.Send("info", {{"userNickName", "王老师"}, {"teamId", "7"}});
+  pupil.Send("info", {{"userNickName", "王老师"}, {"teamId", "8"}});
   pupil.Send(
       "sendprivatemsg",
       {{"msgChannel", "private"}, {"toUserId", teacher.account.id}, {"msgContent", "老师好"}});

@@ -37,16 +37,22 @@ inline ChatAccount VisitorAccount(const std::string& service, const std::string&
   return {answer["data"]["id"].ToString(), answer["data"]["token"].TextOr()};
 }
 
-/// Makes a visitor the account of a phone number, at a level and with a nickname, in the running
-/// service's database, as a pupil who has signed up and learned would be.
+/// Makes a visitor the account of a phone number, at a level and with a nickname, and a member of
+/// `family` unless it is 0, in the running service's database, as a pupil who has signed up and
+/// learned would be.
 inline void MakeAccount(const std::filesystem::path& dataFolder, const ChatAccount& account,
-                        int level, const std::string& nickname) {
+                        int level, const std::string& nickname, int family = 0) {
   auto database = sqlite::Database::Open(dataFolder / "lumiko.db");
   if (!database) throw std::runtime_error(database.Message());
   const auto done = database->Execute(
       "UPDATE users SET mobile = '139' || printf('%08d', id), level = ?, nickname = ? WHERE id = ?",
       {Value(level), Value(nickname), Value(account.id).ToInteger().value_or(0)});
   if (!done) throw std::runtime_error(done.Message());
+  if (family == 0) return;
+  const auto joined =
+      database->Execute("INSERT INTO schoolMembers(schoolId, userId, joinedAt) VALUES (?, ?, '')",
+                        {Value(family), Value(account.id).ToInteger().value_or(0)});
+  if (!joined) throw std::runtime_error(joined.Message());
 }
 
 inline Value ChatFrame(std::string_view cmd, Record data) {

@@ -217,6 +217,8 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
        "failing.py:5: TypeError: __str__ returned non-string (type int)"},
       {"for i in range(3):\n    pass\n\nelse:\n    print(i)\n",
        "invalid syntax at line 4 offset 1 in code 'else:' (not taken: the else of a loop)"},
+      {"s = 0\nfor i in range(1, 5, s):\n    pass\n",
+       "failing.py:2: ValueError: range() arg 3 must not be zero"},
       // Python's numbers: a float apart from an int, and ints of any size.
       {"x = 1.5\nprint(x // 0)\n", "failing.py:2: ZeroDivisionError: float floor division by zero"},
       {"print(float(10 ** 400))\n",

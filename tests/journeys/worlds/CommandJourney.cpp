@@ -10,6 +10,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/worlds/WorldJourney.h"
 #include "tests/support/vudod/Shortcuts.h"
 
@@ -233,7 +234,10 @@ TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) 
   bob.Click(fmt::format("mark_{}", house_));
   bob.Until("收藏成功");
   // 下载 keeps the world for offline use, as `/loadworld -d` does, and stays on the page.
+  platform_->AddFault({.on = {"GET", ".zip"}, .kind = local::Fault::Kind::Hold});
   bob.Click(fmt::format("download_{}", house_));
+  bob.Until(fmt::format("【项目ID:{}】 house 作者：alice", house_));
+  platform_->ReleaseHeld();
   bob.Until("下载成功");
   bob.Until([&] {
     for (const Value& row :
@@ -242,6 +246,7 @@ TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) 
     return false;
   });
   EXPECT_THAT(ReadFile(bob.data / "local_data/projects.json"), HasSubstr("archiveUrl"));
+  ShotsAtBothSizes(bob, "explorer-downloaded");
   const auto kept = fs::Search(bob.data / host::kDownloadsFolder, {.folders = false});
   ASSERT_TRUE(kept);
   ASSERT_EQ(kept->size(), 1u);

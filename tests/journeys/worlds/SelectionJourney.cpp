@@ -3,6 +3,7 @@
 #include "engine/fs/Search.h"
 #include "host/ui/PageManager.h"
 #include "host/world/WorldPaths.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/worlds/WorldJourney.h"
 
 namespace tovimar::test {
@@ -10,6 +11,8 @@ namespace {
 
 using testing::HasSubstr;
 using testing::StartsWith;
+
+constexpr char kConsole[] = "Mod.VudodUrove.UserConsole";
 
 Value Selected() { return host::FindPage("Mod.VudodUrove.Create")->GetValue("selected"); }
 
@@ -32,6 +35,7 @@ TEST_F(WorldJourney, ADamagedWorldIsSelectedAndRefusedWithoutAChangeToItsFiles) 
   EXPECT_EQ(Selected()["foldername"], "house");
   alice.Click("enter_world");
   alice.Until("无法打开世界");
+  ShotsAtBothSizes(alice, "worlds-damaged");
   EXPECT_EQ(ReadFile(house / host::kTagFile), tag);
 }
 
@@ -56,13 +60,13 @@ TEST_F(WorldJourney, TheListDescribesAndKeepsSelectedTheCopyThatIsEntered) {
   alice.Click("house");
   const std::string revision = ReadFile(house / host::kRevisionFile);
   EXPECT_EQ(Selected()["revision"].ToText(), revision) << "the folder's, which 进入世界 opens";
-  alice.Shot("worlds-local-newer");
+  ShotsAtBothSizes(alice, "worlds-local-newer");
 
   alice.Click("sync_world");
   alice.UntilPage("Mod.VudodUrove.StartSync");
   alice.Click("local");
   alice.UntilPage("Mod.VudodUrove.StartSyncUseLocal");
-  alice.Shot("worlds-use-local");
+  ShotsAtBothSizes(alice, "worlds-use-local");
   EXPECT_THAT(host::FindPage("Mod.VudodUrove.StartSyncUseLocal")->GetValue("world_date").TextOr(),
               StartsWith("2021-03-0"));
   alice.Click("confirm");
@@ -70,8 +74,22 @@ TEST_F(WorldJourney, TheListDescribesAndKeepsSelectedTheCopyThatIsEntered) {
   alice.Click("done");
   WaitForNetwork();
   alice.Until("已同步");
+  ShotsAtBothSizes(alice, "worlds-synced-kept");
   EXPECT_EQ(Selected()["foldername"], "house") << "a reload keeps the world that was synced";
   EXPECT_EQ(Selected()["revision"].ToText(), revision);
+
+  // The user console keeps it too, after a sync from its row.
+  alice.Click("open_console");
+  alice.UntilPage(kConsole);
+  alice.Until("本地版本与远程数据源一致");
+  alice.Click("house");
+  const auto consoleSelected = [] { return host::FindPage(kConsole)->GetValue("selected"); };
+  ASSERT_EQ(consoleSelected()["foldername"], "house");
+  host::FindPage(kConsole)->Invoke("sync", {consoleSelected()["index"]});
+  alice.Until("无需同步");
+  WaitForNetwork();
+  alice.Until([] { return !host::FindPage(kConsole)->IsChecked("refreshing"); });
+  EXPECT_EQ(consoleSelected()["foldername"], "house");
 }
 
 }  // namespace

@@ -44,31 +44,33 @@ void Pack(const ProjectArchive& archive, const host::RemoteWorld& source,
   Announce(projectId);
 }
 
-void Fetch(const ProjectArchive& archive, std::size_t sourceIndex, const Callback<bool>& packed) {
+void Fetch(const ProjectArchive& archive, std::size_t sourceIndex, const Callback<bool>& packed,
+           const std::string& title) {
   if (sourceIndex >= archive.Sources().size()) return packed(false);
   const host::RemoteWorld& source = archive.Sources()[sourceIndex];
-  Use<host::DownloadWorld>().ShowPage(source.GetUrl());
+  Use<host::DownloadWorld>().ShowPage(title.empty() ? source.GetUrl() : title);
   source.DownloadRemoteFile([=](bool succeeded) {
     Use<host::DownloadWorld>().Close();
-    succeeded ? Pack(archive, source, packed) : Fetch(archive, sourceIndex + 1, packed);
+    succeeded ? Pack(archive, source, packed) : Fetch(archive, sourceIndex + 1, packed, title);
   });
 }
 
 }  // namespace
 
-void DownloadOfflinePackage(ProjectId projectId, Callback<bool> done) {
-  WevoraServiceProject::GetProject(projectId, [projectId, done](const Reply& reply) {
-    const auto world = WorldOfProject(reply.data);
-    if (!world) return done(false);
+void DownloadOfflinePackage(ProjectId projectId, Callback<bool> done, std::string title) {
+  WevoraServiceProject::GetProject(
+      projectId, [projectId, done, title = std::move(title)](const Reply& reply) {
+        const auto world = WorldOfProject(reply.data);
+        if (!world) return done(false);
 
-    const auto cached = GetCachedArchive(projectId);
-    if (cached && cached->GetWorld().commitId == world->commitId && cached->HasPackage()) {
-      log::Warn(kLogTag, "world {} already exists", world->worldName);
-      done(true);
-      return Announce(projectId);
-    }
-    Fetch({projectId, *world}, 0, done);
-  });
+        const auto cached = GetCachedArchive(projectId);
+        if (cached && cached->GetWorld().commitId == world->commitId && cached->HasPackage()) {
+          log::Warn(kLogTag, "world {} already exists", world->worldName);
+          done(true);
+          return Announce(projectId);
+        }
+        Fetch({projectId, *world}, 0, done, title);
+      });
 }
 
 }  // namespace tovimar::vudod

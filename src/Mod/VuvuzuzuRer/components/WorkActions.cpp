@@ -38,7 +38,9 @@ void WorkActions::KeepOffline(const Work& work, const Reply& detail, const Callb
     if (!kept) return;
     Projects::SetDownloadedProject(detail.data);
     downloaded();
-  }));
+  }),
+                                fmt::format("【{}{}】 {} {}{}", L("项目ID:"), work.id, work.name,
+                                            L("作者："), work.username));
 }
 
 void WorkActions::SelectProject(ProjectId projectId) {

@@ -255,6 +255,7 @@ Result<> CSG::SaveAsSTL(const std::filesystem::path& file) const {
   const common::Mesh mesh = Triangulate(*this);
   const auto saved = common::SaveAsStlText(file, {&mesh, 1});
   if (!saved) return saved.GetError();
+  if (*saved == 0) return Fail("the solid has no face to write");
   return {};
 }
 

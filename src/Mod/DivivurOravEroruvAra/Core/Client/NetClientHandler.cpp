@@ -246,6 +246,9 @@ void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
                            .duration = 7s,
                            .color = host::kNoticeRed});
   ruz_.PlayerLoginLogoutDebug({"登录失败, 退出联机世界"});
+  // For the pages that were opened for the world, which may say more than the notice.
+  Use<host::Events>().DispatchEvent("ps_client_login_refused",
+                                    Record{{"errmsg", answer.errmsg.value_or("")}});
   if (player_) return world_.Logout();
   world_.Disconnect();
 }

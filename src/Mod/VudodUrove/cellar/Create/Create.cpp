@@ -115,18 +115,12 @@ void Create::GetWorldList(Callback<> done) {
                    {"status_filter", ToValue(statusFilter_)},
                    {"signed_in", WevoraService::IsSignedIn()}});
 
-  // A reload, after a sync or a restore, keeps the world that was selected, wherever it now is:
   // 进入世界 then opens the world that the user has just acted on.
   const Value selected = page->GetValue("selected");
   const auto showRows = [this, &page = *page, selected](bool unreachable) {
     unreachable_ = unreachable;
     page.SetValues({{"refreshing", false}, {"unreachable", unreachable}});
-    const std::size_t index =
-        selected.IsNil() ? 1
-                         : Compare::GetWorldIndexByFoldername(selected["foldername"].TextOr(),
-                                                              selected["shared"].IsTruthy(),
-                                                              selected["is_zip"].IsTruthy())
-                               .value_or(1);
+    const std::size_t index = KeptRow(selected);
     ShowRows((index - 1) / kRowsPerPage + 1);
     OnSwitchWorld(index);
   };

@@ -139,4 +139,12 @@ std::optional<std::size_t> FindRowAgain(const WorldInstance& world) {
   return std::nullopt;
 }
 
+std::size_t KeptRow(const Value& selected) {
+  if (selected.IsNil()) return 1;
+  return Compare::GetWorldIndexByFoldername(selected["foldername"].TextOr(),
+                                            selected["shared"].IsTruthy(),
+                                            selected["is_zip"].IsTruthy())
+      .value_or(1);
+}
+
 }  // namespace tovimar::vudod
