@@ -113,9 +113,13 @@ std::optional<Value> Operate(std::string_view name, const Value& left, const Val
 
 Value BigNumberFunctions() {
   Record functions;
-  functions.Set("op", script::Wrap([](std::string name, Value a, Value b) -> Value {
-                  return Operate(name, a, b).value_or(Value());
-                }));
+  // One function for each operation, so that a call carries no name to compare.
+  for (const std::string_view name :
+       {"add", "sub", "mul", "floordiv", "mod", "pow", "and", "or", "xor", "lshift", "rshift"}) {
+    functions.Set(name, script::Wrap([name](Value a, Value b) -> Value {
+                    return Operate(name, a, b).value_or(Value());
+                  }));
+  }
   functions.Set("neg", script::Wrap([](Value a) -> Value {
                   Operands& scratch = Scratch();
                   if (!Read(a, scratch.a)) return {};
