@@ -57,3 +57,9 @@ s = {1.0, 2}
 s.discard(1)
 s.add(True)
 print(s, s.pop(), d.popitem())
+x = 5
+x /= 2
+print(x, -7 % 3.5, 7 % -3.5, 7.0 % 7, 10 // 3.0, round(-2.5), round(0.5), 2 ** 0.5, 3 ** 40, float("1e3"), 1e22, 123456789.0, 7 / 7)
+scores = [88, 92.5, 79]
+avg = sum(scores) / len(scores)
+print("%.2f" % avg, round(avg, 1), "{:.1f}".format(avg), max(scores) - min(scores), int(avg), avg > 86)
