@@ -33,9 +33,13 @@ class ServerProcess : private TempFolder, public Process {
  public:
   /// With `descriptors`, the process may have no more files open than that. `data` is its data
   /// folder, one of its own unless another is given, so that a restart can find what it kept.
+  /// The configuration is written as server.xml, and `configFile` names the file that it reads.
+  /// `settings` go on its command line after the configuration, as "name=value".
   explicit ServerProcess(std::string_view config, std::map<std::string, std::string> variables = {},
-                         std::optional<int> descriptors = {}, std::string data = "data")
-      : Process(Arguments(Path(), config, descriptors, data),
+                         std::optional<int> descriptors = {}, std::string data = "data",
+                         std::string_view configFile = "server.xml",
+                         const std::vector<std::string>& settings = {})
+      : Process(Arguments(Path(), config, descriptors, data, configFile, settings),
                 {.variables = std::move(variables), .folder = Path()}) {}
 
   /// Waits until it has reached the control server.
@@ -44,15 +48,18 @@ class ServerProcess : private TempFolder, public Process {
  private:
   static std::vector<std::string> Arguments(const std::filesystem::path& folder,
                                             std::string_view config, std::optional<int> descriptors,
-                                            const std::string& data) {
+                                            const std::string& data, std::string_view configFile,
+                                            const std::vector<std::string>& settings) {
     WriteFile(folder / "server.xml", config);
     std::vector<std::string> arguments;
     if (descriptors) arguments = {"prlimit", fmt::format("--nofile={0}:{0}", *descriptors)};
+    const std::string named = fmt::format("ConfigFile={}", configFile);
     for (const std::string_view argument :
-         {"--verbose", "--data", data.c_str(), "servermode=true", "ConfigFile=server.xml"}) {
+         {"--verbose", "--data", data.c_str(), "servermode=true", named.c_str()}) {
       if (arguments.size() == (descriptors ? 2u : 0u)) arguments.push_back(Program("tovimar"));
       arguments.emplace_back(argument);
     }
+    arguments.insert(arguments.end(), settings.begin(), settings.end());
     return arguments;
   }
 };

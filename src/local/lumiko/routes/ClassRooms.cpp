@@ -85,10 +85,10 @@ Reply Enter(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const std::string code = call.Text("match_code");
   // A code that lost its leading zero on the way still names its room.
-  Value row =
-      Db().Row("SELECT * FROM classRooms WHERE CAST(matchCode AS INTEGER) = ?",
-               {code.find_first_not_of("0123456789") == std::string::npos ? Value(std::stoll(code))
-                                                                          : Value(-1)});
+  Value row = Db().Row("SELECT * FROM classRooms WHERE CAST(matchCode AS INTEGER) = ?",
+                       {code.find_first_not_of("0123456789") == std::string::npos
+                            ? Value(text::ParseInteger(code).value_or(-1))
+                            : Value(-1)});
   Require(!row.IsNil(), Reason::NotFound, "匹配码不存在");
   for (const char* table : {"classRoomPresence", "classRoomVisitors"}) {
     Db().Run(fmt::format("INSERT OR IGNORE INTO {}(roomId, userId) VALUES (?, ?)", table),

@@ -6,6 +6,8 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WorldName.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
+#include "engine/runtime/Time.h"
 
 namespace tovimar::ruz {
 namespace {
@@ -25,9 +27,24 @@ constexpr std::size_t kMostWaiting = 8;
 bool ControlServer::UpdateConfig() { return brindlemoor::Update(); }
 
 void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
-  const std::string worldName = WorldNameOrDefault(packet.worldName);
-  Use<RUZ>().INFO.Format("客户端接入请求, {}", Describe(packet, worldName));
-  if (waiting_.empty() && Answer(packet)) return;
+  const std::optional<std::string> token = std::exchange(packet.password, std::nullopt);
+  packet.unknown.Erase("password");
+  if (++questions_ > kMostQuestions && !mayReport_.value_or(false)) {
+    Use<RUZ>().WARN.Format("{} asked the way more than {} times; its link is closed",
+                           GetIPAddress().value_or(GetNid()), kMostQuestions);
+    return CloseConnection("too many questions");
+  }
+  Question question{.packet = packet, .holder = HolderOf(token)};
+  if (question.holder) {
+    Use<RUZ>().INFO.Format("客户端接入请求, {}",
+                           Describe(packet, WorldNameOrDefault(packet.worldName)));
+  } else if (const auto unheld = registry_.CountUnheld()) {
+    Use<RUZ>().INFO.Format(
+        "{} questions for the way without a play token that checks were answered without a "
+        "reservation",
+        *unheld);
+  }
+  if (waiting_.empty() && Answer(question)) return;
   // Until the servers that it knew have come back, a world that it does not know may run on one
   // of them: the client waits rather than be sent to a copy of its own, or told there is no room.
   if (waiting_.size() >= kMostWaiting) {
@@ -35,7 +52,7 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
                            GetNid());
     return;
   }
-  waiting_.push_back(packet);
+  waiting_.push_back(std::move(question));
   // Held for the rebuild, the client is not to be closed for having said nothing.
   Admit();
   if (waitingAnswer_.IsActive()) return;
@@ -48,19 +65,30 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
   });
 }
 
+ServerRegistry::Holder ControlServer::HolderOf(const std::optional<std::string>& token) {
+  PlayTokens& tokens = Runtime::Current().Shared<PlayTokens>();
+  if (!tokens.AreChecked()) return ServerRegistry::kAnybody;
+  if (!token || token->empty()) return std::nullopt;
+  const auto identity = tokens.Check(*token, WallTime());
+  if (!identity) return std::nullopt;
+  return fmt::format("{}/{}", identity->issuer, identity->userId);
+}
+
 std::string ControlServer::Describe(const PacketWorldServer& packet, std::string_view worldName) {
   // Cut short, since anybody may ask, with names of any length.
   return fmt::format("worldId = {:.256}, worldName = {:.256}, worldKey = {:.1024}",
                      packet.worldId.TextOr("nil"), worldName, packet.worldKey.value_or("nil"));
 }
 
-bool ControlServer::Answer(PacketWorldServer packet) {
+bool ControlServer::Answer(Question question) {
   RUZ& ruz = Use<RUZ>();
+  PacketWorldServer& packet = question.packet;
   const std::string worldName = WorldNameOrDefault(packet.worldName);
   const bool isRebuilt = registry_.IsRebuilt();
-  auto selection = registry_.SelectWorldServerByWorldKey(packet.worldKey);
+  auto selection = registry_.SelectWorldServerByWorldKey(packet.worldKey, question.holder);
   if (!selection) {
-    selection = registry_.SelectWorldServerByWorldIdAndName(packet.worldId, worldName, isRebuilt);
+    selection = registry_.SelectWorldServerByWorldIdAndName(packet.worldId, worldName, isRebuilt,
+                                                            question.holder);
   }
   if (!selection && !isRebuilt) return false;
   if (selection) {
@@ -68,10 +96,12 @@ bool ControlServer::Answer(PacketWorldServer packet) {
     packet.port = selection->port;
     packet.worldKey = selection->worldKey;
     packet.threadName = selection->threadName;
-    ruz.INFO.Format("客户端接入响应, {}, ip = {}, port = {}, threadName = {}",
-                    Describe(packet, worldName), packet.ip.value_or("nil"), packet.port.ToString(),
-                    packet.threadName.value_or("nil"));
-  } else {
+    if (question.holder) {
+      ruz.INFO.Format("客户端接入响应, {}, ip = {}, port = {}, threadName = {}",
+                      Describe(packet, worldName), packet.ip.value_or("nil"),
+                      packet.port.ToString(), packet.threadName.value_or("nil"));
+    }
+  } else if (question.holder) {
     ruz.WARN.Format("无可用服务 {}", Describe(packet, worldName));
   }
   AddPacketToSendQueue(packet);

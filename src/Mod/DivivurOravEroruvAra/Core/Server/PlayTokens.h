@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,13 @@ class PlayTokens {
   /// key of the token's service is still awaited, every login with it is refused.
   Result<play_token::Identity> Admit(std::string_view token, std::string_view link,
                                      play_token::Clock::time_point now);
+  /// The identity of a token that asks the way, checked as a login's is but not used up, so that
+  /// the login may bring it after. A token that has checked once is taken again from memory until
+  /// it expires, so that one asker who asks again and again costs no signature each time.
+  Result<play_token::Identity> Check(std::string_view token, play_token::Clock::time_point now);
+
+  /// The tokens that Check keeps in memory at most; beyond, the oldest goes.
+  static constexpr std::size_t kMostChecked = 1 << 16;
 
  private:
   struct Admitted {
@@ -45,6 +53,9 @@ class PlayTokens {
     play_token::Clock::time_point expiresAt;
   };
 
+  /// Checks the signature and claims under the keys of the moment.
+  Result<play_token::Identity> Verify(std::string_view token,
+                                      play_token::Clock::time_point now) const;
   /// Tries each awaited key once; those at a route answer later.
   void Obtain();
   /// Takes `pem`, read from `where`, as `issuer`'s key and logs so, or says why not.
@@ -62,6 +73,9 @@ class PlayTokens {
   std::map<std::string, Admitted, std::less<>> admitted_;
   /// The same, by expiry, so that the spent ones go first.
   std::multimap<play_token::Clock::time_point, std::string> expiries_;
+  /// Check's tokens: by token, and in the order they came.
+  std::map<std::string, play_token::Identity, std::less<>> checked_;
+  std::deque<std::string> checkedOrder_;
 
   // The main state's.
   Timer retry_;
