@@ -11,14 +11,22 @@
 
 namespace tovimar::test {
 
-/// A file of examples/server with the ports that it names replaced. The services' key routes that
-/// it names are replaced too where `ports` gives them, and left out otherwise, so that the server
-/// checks no ids rather than reading a key from whatever listens on a fixed port.
+/// What the servers of a test's cluster share.
+inline constexpr std::string_view kClusterSecret = "the servers of this test";
+
+/// A file of examples/server with the ports that it names replaced, and the test's cluster secret.
+/// The services' key routes that it names are replaced too where `ports` gives them, and left out
+/// otherwise, so that the server checks no ids rather than reading a key from whatever listens on a
+/// fixed port.
 inline std::string ExampleConfig(std::string_view name,
                                  const std::map<std::string, std::string>& ports) {
   std::string config = ReadFile(SourceFolder() / "examples/server" / name);
   for (const auto& [given, free] : ports)
     config = text::ReplaceAll(config, fmt::format("\"{}\"", given), fmt::format("'{}'", free));
+  // The servers of one test are one cluster, with a secret of its own rather than the examples'.
+  if (const std::size_t server = config.find("<Server "); server != std::string::npos) {
+    config.insert(server + 8, fmt::format("clusterSecret='{}' ", kClusterSecret));
+  }
   for (const std::string_view key : {"lumikoKey", "wevoraKey"}) {
     const std::size_t start = config.find(std::string(key) + "=\"");
     if (start == std::string::npos) continue;

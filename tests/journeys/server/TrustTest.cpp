@@ -1,6 +1,9 @@
 #include <chrono>
+#include <csignal>
 #include <deque>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "engine/data/PlayToken.h"
 #include "tests/journeys/server/ServerProcess.h"
@@ -28,26 +31,26 @@ class TrustTest : public RuntimeTest {
 
   std::string Control() const {
     return fmt::format(R"(<RorudodIradUvudod>
-  <Server listenIp="127.0.0.1" isWorkerServer="false" threadCount="0">
+  <Server listenIp="127.0.0.1" isWorkerServer="false" threadCount="0" clusterSecret="{2}">
     <ControlServer innerIp="127.0.0.1" innerPort="{0}" outerIp="127.0.0.1" outerPort="{0}"/>
     <WorkerServer innerIp="127.0.0.1" innerPort="{0}" outerIp="127.0.0.1" outerPort="{0}"/>
   </Server>
   <PublicFile filename="Mod/DivivurOravEroruvAra/Brindlemoor/Server/OtherClientHandler"/>
   <PlayToken lumikoKey="{1}"/>
 </RorudodIradUvudod>)",
-                       control_.Text(), Key());
+                       control_.Text(), Key(), kClusterSecret);
   }
 
   std::string Worker(const ReservedPort& port) const {
     return fmt::format(R"(<RorudodIradUvudod>
   <Server listenIp="127.0.0.1" isControlServer="false" threadCount="2"
-          threadMaxClientCount="100">
+          threadMaxClientCount="100" clusterSecret="{3}">
     <ControlServer innerIp="127.0.0.1" innerPort="{0}"/>
     <WorkerServer innerIp="127.0.0.1" innerPort="{1}" outerIp="127.0.0.1" outerPort="{1}"/>
   </Server>
   <PlayToken lumikoKey="{2}"/>
 </RorudodIradUvudod>)",
-                       control_.Text(), port.Text(), Key());
+                       control_.Text(), port.Text(), Key(), kClusterSecret);
   }
 
   bool AwaitServers(std::size_t count) {
@@ -145,6 +148,121 @@ TEST_F(TrustTest, AStrangerWhoAsksTheWayAgainAndAgainNeitherSplitsALessonNorLock
   EXPECT_FALSE(Join("8", "1", "200", "Ann").WorldKey().empty());
   EXPECT_TRUE(text::Contains(control.Errors(), "without a play token that checks"))
       << control.Errors();
+}
+
+// Issue 49, 3: any process on the machine registered as a worker, was sent every new world, and
+// kept the fresh tokens of the players sent there.
+TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  ServerProcess worker(Worker(workerPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  // The real worker has a player, so that an empty stranger would be the least loaded.
+  Join("7", "1", "1", "Ann");
+
+  const ReservedPort fakePort;
+  const Record report{
+      {"isControlServer", false}, {"isWorkerServer", true},       {"innerIp", "127.0.0.1"},
+      {"outerIp", "127.0.0.1"},   {"innerPort", fakePort.Text()}, {"outerPort", fakePort.Text()},
+      {"threadCount", 1},         {"maxClientCount", 8000}};
+  for (const std::string& proof : {std::string(), std::string("0123456789abcdef")}) {
+    TestPeer fake(control_.Text(), "403");
+    fake.SendGeneral("ServerInfo", report);
+    const Value challenge = fake.AwaitAction("Challenge");
+    EXPECT_FALSE(challenge["challenge"].TextOr().empty());
+    if (!proof.empty()) fake.SendGeneral("Proof", Record{{"proof", proof}});
+    fake.SendGeneral("ServerInfo", report);
+    fake.SendGeneral("WorldInfo", Record{{"worldKey", "fake_8"},
+                                         {"worldId", "8"},
+                                         {"worldName", "1"},
+                                         {"clientCount", 1},
+                                         {"threadName", "WorkerThread1"}});
+    fake.SendGeneral("ServerList");
+    // Nothing is answered but the challenge, and a wrong proof ends the link.
+    if (proof.empty()) {
+      fake.Send(Record{{"id", kWorldServer}, {"worldId", "8"}});
+      EXPECT_FALSE(fake.AwaitPacket(kWorldServer)["ip"].IsNil());
+    } else {
+      EXPECT_TRUE(RunUntil([&] { return fake.IsClosed(); }));
+    }
+    for (const Value& answer : fake.inbox) {
+      EXPECT_NE(answer["action"], "ServerList") << answer;
+      EXPECT_NE(answer["action"], "ServerInfo") << answer;
+    }
+    EXPECT_TRUE(AwaitServers(2)) << control.Errors();
+    // New worlds go to the real worker, whose players alone get tokens there.
+    for (const std::string world : {"8", "9", "10"}) {
+      EXPECT_EQ(AskTheWay(world, "1", Token("5", "Bob"))["port"].TextOr(), workerPort_.Text());
+    }
+  }
+  EXPECT_TRUE(text::Contains(control.Errors(), "does not know the cluster's secret"))
+      << control.Errors();
+}
+
+// Issue 49, 3: a token admitted once on each worker of a cluster.
+TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  const ReservedPort otherPort;
+  ServerProcess first(Worker(workerPort_)), second(Worker(otherPort));
+  ASSERT_TRUE(first.WaitUntilLinked() && second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  // Replayed at the other worker, and at the same one on another link.
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  const Value elsewhere = thief.Login("Ann", {{"worldId", "7"}, {"password", token}});
+  EXPECT_EQ(elsewhere["result"], "failed");
+  EXPECT_EQ(elsewhere["errmsg"],
+            "the play token has been used already at another server of the cluster");
+  TestPlayer& again = players_.emplace_back(workerPort_.Text(), "WorkerThread2");
+  EXPECT_EQ(again.Login("Ann", {{"worldId", "8"}, {"password", token}})["result"], "failed");
+  // Ann's own link may log in again with it, and a fresh token of hers is good anywhere.
+  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer& fresh = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  EXPECT_EQ(fresh.Login("Ann", {{"worldId", "9"}, {"password", Token("42", "Ann")}})["result"],
+            "ok");
+  EXPECT_TRUE(text::Contains(second.Errors(), "玩家登录被拒绝: the play token has been used"))
+      << second.Errors();
+}
+
+// A server alone needs nobody to give it a secret: it makes one at its first start, for its owner
+// alone, and keeps it; one whose named secret cannot be had does not start.
+TEST_F(TrustTest, AServerMakesTheClustersSecretAtItsFirstStartAndKeepsIt) {
+  const TempFolder data;
+  const std::string alone = fmt::format(R"(<RorudodIradUvudod>
+  <Server listenIp="127.0.0.1" threadCount="1">
+    <ControlServer innerIp="127.0.0.1" innerPort="{0}" outerIp="127.0.0.1" outerPort="{0}"/>
+    <WorkerServer innerIp="127.0.0.1" innerPort="{0}" outerIp="127.0.0.1" outerPort="{0}"/>
+  </Server>
+  <PublicFile filename="Mod/DivivurOravEroruvAra/Brindlemoor/Server/OtherClientHandler"/>
+</RorudodIradUvudod>)",
+                                        control_.Text());
+  std::string secret;
+  for (int start = 0; start < 2; ++start) {
+    ServerProcess server(alone, {}, std::nullopt, data.Path().string());
+    ASSERT_TRUE(server.WaitUntilLinked()) << server.Errors();
+    const std::filesystem::path file = data.Path() / "ruz/cluster.secret";
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+    if (start == 0) secret = std::string(text::Trim(ReadFile(file)));
+    EXPECT_EQ(std::string(text::Trim(ReadFile(file))), secret);
+    EXPECT_FALSE(text::Contains(server.Errors(), secret));
+    EXPECT_EQ(text::Contains(server.Errors(), "cluster secret: made"), start == 0);
+    ASSERT_TRUE(AwaitServers(1));
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+  }
+  const std::string missing = text::ReplaceAll(
+      alone, R"(threadCount="1">)", R"(threadCount="1" clusterSecretFile="/dev/null/secret">)");
+  ServerProcess refused(missing, {}, std::nullopt, data.Path().string());
+  EXPECT_EQ(refused.Wait(), 1);
+  EXPECT_TRUE(text::Contains(refused.Errors(), "the cluster's secret cannot be"))
+      << refused.Errors();
 }
 
 }  // namespace

@@ -114,7 +114,9 @@ ServerSection ReadServer(const SectionReader& read) {
           .isWorkerServer = read.Flag("isWorkerServer"),
           .serverId = read.given["serverId"],
           .adminIps = read.Words("adminIps"),
-          .serverIps = read.Words("serverIps")};
+          .serverIps = read.Words("serverIps"),
+          .clusterSecret = read.Text("clusterSecret"),
+          .clusterSecretFile = read.Text("clusterSecretFile")};
 }
 
 AddressSection ReadAddress(const SectionReader& read) {
@@ -163,7 +165,13 @@ Config::Config() : sections_(Defaults()) {
   if (!isComplete_) {
     Runtime::Current().RequestExit(EXIT_FAILURE);
   } else if (State::Current().IsMain()) {
-    Use<RUZ>().INFO({sections_});
+    // The cluster's secret is not for the log.
+    Record logged = sections_;
+    if (Value server = logged["Server"]; server.IsRecord() && server["clusterSecret"].IsString()) {
+      server.Set("clusterSecret", "***");
+      logged.Set("Server", std::move(server));
+    }
+    Use<RUZ>().INFO({logged});
   }
 }
 

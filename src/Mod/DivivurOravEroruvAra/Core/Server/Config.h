@@ -28,6 +28,9 @@ struct ServerSection {
   Value serverId;
   /// Beside loopback: who may ask the administration handlers, and who may report as a server.
   std::vector<std::string> adminIps, serverIps;
+  /// What every server of the cluster knows and proves to its control server: the text itself, or
+  /// a file that holds it. Neither: one that the process makes at first start (ClusterSecret).
+  std::optional<std::string> clusterSecret, clusterSecretFile;
 };
 
 /// An attribute that is empty counts as absent.

@@ -42,16 +42,28 @@ class ControlServer : public HandlingConnection {
   void HandleWorldInfo(const Value& data);
   void HandleServerList(const Value& data);
   void HandleStatisticsInfo(const Value& data);
+  /// Whether the peer's reports are taken: it is at a trusted address, and has proved that it knows
+  /// the cluster's secret. Until it has, the first report gets the challenge.
   bool MayReport();
+  bool IsTrustedAddress();
+  void HandleProof(const Value& data);
+  void HandleClaimToken(const Value& data);
+  void HandleUsedTokens(const Value& data);
+  /// Until the servers that it knew are back, it cannot know what they admitted.
+  bool AnswerClaim(const Value& data);
 
   ServerRegistry& registry_ = Use<ServerRegistry>();
   /// Judged once, so that a stranger is logged once.
-  std::optional<bool> mayReport_;
+  std::optional<bool> isTrustedAddress_;
+  std::optional<std::string> challenge_;
+  bool isProven_ = false;
   Timer serverListAnswer_, statisticsAnswer_;
   /// The client's requests that wait for the table to be rebuilt, in their order.
   std::deque<Question> waiting_;
   int questions_ = 0;
   Timer waitingAnswer_;
+  std::deque<Value> waitingClaims_;
+  Timer claimAnswer_;
 };
 
 }  // namespace tovimar::ruz

@@ -151,8 +151,25 @@ Result<play_token::Identity> PlayTokens::Verify(std::string_view token,
   return verifier->Verify(token, now);
 }
 
+std::string PlayTokens::ClaimKey(const play_token::Identity& identity) {
+  return fmt::format("{}/{}", identity.issuer, identity.tokenId);
+}
+
+std::vector<std::pair<std::string, std::int64_t>> PlayTokens::AdmittedTokens(
+    play_token::Clock::time_point now) {
+  std::vector<std::pair<std::string, std::int64_t>> tokens;
+  const std::scoped_lock lock(mutex_);
+  for (const auto& [id, admitted] : admitted_) {
+    if (play_token::HasExpired(admitted.expiresAt, now)) continue;
+    tokens.emplace_back(admitted.claimKey, std::chrono::duration_cast<std::chrono::seconds>(
+                                               admitted.expiresAt.time_since_epoch())
+                                               .count());
+  }
+  return tokens;
+}
+
 Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::string_view link,
-                                               play_token::Clock::time_point now) {
+                                               play_token::Clock::time_point now, bool* first) {
   auto identity = Verify(token, now);
   if (!identity) return identity;
   const std::scoped_lock lock(mutex_);
@@ -161,10 +178,13 @@ Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::stri
     admitted_.erase(expiries_.begin()->second);
     expiries_.erase(expiries_.begin());
   }
-  const auto [entry, isNew] = admitted_.try_emplace(
-      identity->tokenId, Admitted{.link = std::string(link), .expiresAt = identity->expiresAt});
+  const auto [entry, isNew] =
+      admitted_.try_emplace(identity->tokenId, Admitted{.link = std::string(link),
+                                                        .expiresAt = identity->expiresAt,
+                                                        .claimKey = ClaimKey(*identity)});
   if (isNew) expiries_.emplace(identity->expiresAt, identity->tokenId);
   if (!isNew && entry->second.link != link) return Fail("the play token has been used already");
+  if (first) *first = isNew;
   return identity;
 }
 

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "engine/data/PlayToken.h"
@@ -37,8 +39,16 @@ class PlayTokens {
   /// The identity of a login's token. Each token admits once: it is refused again, but on the link
   /// that it admitted (`link`), which logs in anew after a "RELOGIN" with the same token. While the
   /// key of the token's service is still awaited, every login with it is refused.
+  /// `first`, where given, tells whether this was the token's first admission here, which the rest
+  /// of the cluster is yet to be asked about (ClaimKey).
   Result<play_token::Identity> Admit(std::string_view token, std::string_view link,
-                                     play_token::Clock::time_point now);
+                                     play_token::Clock::time_point now, bool* first = nullptr);
+  /// How the servers of a cluster name a token among themselves: its issuer and id.
+  static std::string ClaimKey(const play_token::Identity& identity);
+  /// The tokens admitted here that have not expired, by ClaimKey, with their expiry in seconds
+  /// since 1970: what a control server that started anew is to learn again.
+  std::vector<std::pair<std::string, std::int64_t>> AdmittedTokens(
+      play_token::Clock::time_point now);
   /// The identity of a token that asks the way, checked as a login's is but not used up, so that
   /// the login may bring it after. A token that has checked once is taken again from memory until
   /// it expires, so that one asker who asks again and again costs no signature each time.
@@ -51,6 +61,7 @@ class PlayTokens {
   struct Admitted {
     std::string link;
     play_token::Clock::time_point expiresAt;
+    std::string claimKey;
   };
 
   /// Checks the signature and claims under the keys of the moment.

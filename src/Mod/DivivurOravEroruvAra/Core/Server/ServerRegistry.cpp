@@ -379,6 +379,31 @@ void ServerRegistry::Forget(const Reservation& reservation) {
   if (!reservation.holder.empty()) heldBy_.erase(reservation.holder);
 }
 
+bool ServerRegistry::ClaimToken(const std::string& key, std::int64_t expires,
+                                const std::string& nid) {
+  const std::int64_t now = UnixTime();
+  // A claim is kept a little past the expiry, which the servers judge with some leeway.
+  constexpr std::int64_t kLeeway = 60;
+  while (!claimExpiries_.empty() && claimExpiries_.begin()->first + kLeeway < now) {
+    claims_.erase(claimExpiries_.begin()->second);
+    claimExpiries_.erase(claimExpiries_.begin());
+  }
+  // A server is known by its outer address, which stays when it links anew.
+  const auto server = servers_.find(nid);
+  const std::string owner = server == servers_.end() ? nid : Identity(server->second).value_or(nid);
+  const auto [claim, isNew] = claims_.try_emplace(key, Claim{expires, owner});
+  if (isNew) claimExpiries_.emplace(expires, key);
+  return claim->second.server == owner;
+}
+
+void ServerRegistry::KeepClaims(const Value& tokens, const std::string& nid) {
+  for (const Value& token : tokens.Items()) {
+    const std::string* key = token.At(0).AsString();
+    const auto expires = token.At(1).ToInteger();
+    if (key && expires) (void)ClaimToken(*key, *expires, nid);
+  }
+}
+
 std::optional<std::int64_t> ServerRegistry::CountUnheld() {
   ++unheld_;
   const std::int64_t now = UnixTime();
@@ -506,16 +531,23 @@ List ServerRegistry::GetAvailableServers() const {
   return alive;
 }
 
+// A live lesson's key is its code, which its room alone is to know: it counts, but is not named.
 Statistics ServerRegistry::GetStatisticsInfo() const {
   Statistics statistics{.totalServerCount = std::ssize(servers_)};
+  std::set<std::string> lessons;
   for (const auto& [nid, server] : servers_) {
     std::int64_t& clients = statistics.serverClientCounts[nid];
     for (const auto& [name, thread] : server.threads) clients += thread.clientCount;
     statistics.totalClientCount += clients;
-    for (const auto& [key, world] : server.worlds)
-      statistics.worldClientCounts[key] += world.clientCount;
+    for (const auto& [key, world] : server.worlds) {
+      if (world.isLesson.value_or(false)) {
+        lessons.insert(key);
+      } else {
+        statistics.worldClientCounts[key] += world.clientCount;
+      }
+    }
   }
-  statistics.totalWorldCount = std::ssize(statistics.worldClientCounts);
+  statistics.totalWorldCount = std::ssize(statistics.worldClientCounts) + std::ssize(lessons);
   return statistics;
 }
 
@@ -523,7 +555,7 @@ std::map<std::string, int> ServerRegistry::GetWorldsPeoNum() const {
   std::map<std::string, int> counts;
   for (const auto& [nid, server] : servers_) {
     for (const auto& [key, world] : server.worlds) {
-      if (world.clientCount > 1) counts[key] = world.clientCount;
+      if (world.clientCount > 1 && !world.isLesson.value_or(false)) counts[key] = world.clientCount;
     }
   }
   return counts;

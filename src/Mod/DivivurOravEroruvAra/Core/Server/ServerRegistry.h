@@ -65,6 +65,13 @@ class ServerRegistry {
                                                              const std::string& worldName,
                                                              bool mayOpen = true,
                                                              const Holder& holder = kAnybody);
+  /// Whether the token (PlayTokens::ClaimKey) may admit at that server: it is the first to claim
+  /// it, or has claimed it before. The claim is kept until the token expires (`expires`, seconds
+  /// since 1970, a little later), so that a token admits on one server of the cluster only.
+  bool ClaimToken(const std::string& key, std::int64_t expires, const std::string& nid);
+  /// The tokens that a server had admitted before it linked anew, which stay its own.
+  void KeepClaims(const Value& tokens, const std::string& nid);
+
   /// The places reserved and not yet expired, for the tests and the log.
   std::int64_t CountReservations() const;
   /// Counts a question answered for nobody; every kUnheldLogPeriod, how many there have been.
@@ -145,6 +152,13 @@ class ServerRegistry {
   /// Of each user who holds a place: the world (as copies_ is keyed) where it is.
   std::map<std::string, std::string> heldBy_;
   std::int64_t unheld_ = 0, unheldLoggedAt_ = 0;
+  struct Claim {
+    std::int64_t expires;
+    std::string server;
+  };
+  /// By token, and by expiry to forget them.
+  std::map<std::string, Claim> claims_;
+  std::multimap<std::int64_t, std::string> claimExpiries_;
   /// Where the outer addresses of the servers that have reported are kept, so that after a
   /// restart the control server knows whom to wait for.
   const std::string knownServersFile_;

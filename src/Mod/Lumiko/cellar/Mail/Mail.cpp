@@ -274,12 +274,13 @@ void Mail::ClickReceive(const Value& id) {
   if (defaultValue && defaultValue->user_mail_id == id) defaultValue = *Find(id);
   api::Send(
       {.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
-      lifetime_.Bind([this, before, annexes = mail.annexes](const api::Response& answer) {
+      lifetime_.Bind([this, before](const api::Response& answer) {
         // A refused claim must not show as received.
         if (!Succeeded(answer.status)) return Restore(before);
         AfterChange();
         ReceivedAward();
-        RefreshMoneyPage(annexes);
+        // The service has credited the rewards: its wallet is the one shown.
+        CommonFunc::TakeServerMoney(answer.data["data"]);
       }));
 }
 
@@ -330,7 +331,7 @@ void Mail::ReceiveAll() {
               rewardList = merged;
               AfterChange();
               ReceivedAward();
-              RefreshMoneyPage(merged);
+              CommonFunc::TakeServerMoney(answer.data["data"]);
             }));
 }
 

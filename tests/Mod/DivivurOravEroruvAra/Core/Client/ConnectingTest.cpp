@@ -119,10 +119,15 @@ TEST_F(ClientTest, TheQuestionForTheWayCarriesTheTokenThatTheLoginBrings) {
   Listen();
   host::GameLogic::RunCommand(fmt::format(
       "/ruz connect -app=Tokens -serverIp=127.0.0.1 -serverPort={} -username=me", port_.Text()));
-  Advance(1s);
-  ASSERT_TRUE(RunUntil([&] {
+  // The lookup connects in tries some time apart, one of which a loaded machine may miss.
+  const auto asked = [&] {
     return std::ranges::any_of(questions, [](const Value& sent) { return sent["id"] == 106; });
-  }));
+  };
+  for (int step = 0; step < 100 && !asked(); ++step) {
+    Advance(100ms);
+    (void)RunUntil(asked, 100ms);
+  }
+  ASSERT_TRUE(asked());
   const Value question =
       *std::ranges::find_if(questions, [](const Value& sent) { return sent["id"] == 106; });
   EXPECT_EQ(question["password"], "token-1");

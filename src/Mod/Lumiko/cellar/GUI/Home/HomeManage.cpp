@@ -24,6 +24,7 @@
 #include "host/world/Game.h"
 #include "host/world/InternetLoadWorld.h"
 #include "host/world/RemoteWorld.h"
+#include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
 
 namespace tovimar::lumiko {
@@ -157,6 +158,9 @@ void HomeManage::EnterOwnHome() {
       Toast("获取家园失败", host::kNoticeRed);
       return Reset();
     }
+    // Entered again from itself: the work is kept before the home's folder is replaced.
+    KeepOwnHomeWork();
+    houseOptions_ = Record{{"description", data["description"]}, {"is_open", data["is_open"]}};
     const std::optional<std::int64_t> id = data["id"].ToInteger();
     if (!currHouseId_) currHouseId_ = id;
     if (!mineHouseId_) mineHouseId_ = id;
@@ -294,6 +298,7 @@ void HomeManage::OnWorldLoaded() {
   if (lumiko.isLoadingHome) {
     GetTasksStatus();
     lumiko.isHome = true;
+    packedRevision_ = Use<host::WorldCommon>().GetRevision();
     host::GameLogic::RunCommand("/mode game");
   } else {
     lumiko.isHome = false;
@@ -309,8 +314,12 @@ void HomeManage::OnWorldLoaded() {
 }
 
 void HomeManage::OnWorldUnloaded() {
-  Use<HomeRewards>().CloseMainPage();
   SystemLumiko& lumiko = Use<SystemLumiko>();
+  // Whatever road leaves the own home, what was built stays. Entering it again has kept the
+  // work already, and its folder is the new one now.
+  if (!lumiko.isLoadingHome) KeepOwnHomeWork();
+  packedRevision_.reset();
+  Use<HomeRewards>().CloseMainPage();
   if (lumiko.isLoadingHome || lumiko.isLoadingUserHome) {
     lumiko.Coursewares = Value();
     log::Info(kTag, "leaving a world for a home");

@@ -96,12 +96,20 @@ class HomeManage {
   bool EnterUnsentSave(const Value& unsent);
   /// Tells the user and forgets the archive.
   void RefuseArchive(const std::string& path, std::string_view why);
+  /// What was built in the loaded own home since it was last packed: the world saved, packed as
+  /// a save would pack it, noted as unsent and sent with the home's own options, so that the
+  /// next entry, which replaces the home's folder, finds it. Nothing when nothing changed.
+  void KeepOwnHomeWork();
 
   std::optional<std::int64_t> currHouseId_;
   std::string lastHomeShotPath_;
   std::string lastShotUrl_;
   Value lastShotId_;
   std::optional<std::int64_t> mineHouseId_;
+  /// The loaded own home's revision when it was entered or last packed.
+  std::optional<std::int64_t> packedRevision_;
+  /// The own home's `description` and `is_open` as the service last gave them.
+  Value houseOptions_;
   /// Whose `mineHouseId_` is.
   std::string owner_;
   bool connected_ = false;

@@ -121,11 +121,13 @@ void HomeManage::SaveHome(Value* data, SavedCallback onSaved) {
     log::Error(kTag, "the home could not be saved: {}", saved.Message());
   }
   const bool packed = MakeNewZipPackage(world, zipPath);
+  if (packed) packedRevision_ = Use<host::WorldCommon>().GetRevision();
 
   Value options = data && data->IsRecord() ? *data : Value(Record{});
   if (options["description"].IsNil()) options.Set("description", kDefaultDescription);
   if (options["is_open"].IsNil()) options.Set("is_open", 0);
   if (data) *data = options;
+  houseOptions_ = Record{{"description", options["description"]}, {"is_open", options["is_open"]}};
 
   if (packed) {
     // Until the service has registered it, this archive is the only copy of the save.
@@ -144,6 +146,32 @@ void HomeManage::SaveHome(Value* data, SavedCallback onSaved) {
                    false);
   }
   ChangeGameMode();
+}
+
+void HomeManage::KeepOwnHomeWork() {
+  ForgetFormerUser();
+  host::WorldCommon& loaded = Use<host::WorldCommon>();
+  if (!Use<SystemLumiko>().isHome || !packedRevision_ || loaded.GetWorldDirectory().empty()) return;
+  if (loaded.IsModified() && !loaded.IsReadOnly()) {
+    if (auto saved = loaded.SaveWorld(); !saved) {
+      log::Error(kTag, "the home could not be saved on leaving: {}", saved.Message());
+      return Toast("家园保存失败", host::kNoticeRed);
+    }
+  }
+  if (loaded.GetRevision() == *packedRevision_) return;
+  const std::string world = WorldPath();
+  const std::string zipPath = world + ".zip";
+  if (!MakeNewZipPackage(world, zipPath)) return Toast("家园保存失败", host::kNoticeRed);
+  packedRevision_ = loaded.GetRevision();
+  Value options = houseOptions_.IsRecord() ? houseOptions_ : Value(Record{});
+  if (options["description"].IsNil()) options.Set("description", kDefaultDescription);
+  if (options["is_open"].IsNil()) options.Set("is_open", 0);
+  options.Set("lastshotcut", true);
+  Value unsent = options;
+  unsent.Set("archive", zipPath);
+  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), unsent);
+  log::Info(kTag, "kept the home built since its last save in {}", zipPath);
+  UploadHomeWorld(zipPath, options, {});
 }
 
 void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
