@@ -152,5 +152,25 @@ TEST_F(ChatRules, AFloodReachesNobodyAndVisitorsAndBeginnersAreNotHeard) {
   }
 }
 
+TEST_F(ChatRules, AnAccountDeletedWhileItsChatStaysOpenIsHeardNoMore) {
+  ASSERT_TRUE(service_.WaitForText("lumiko-local serves"));
+  Client& listener = Join(3, "听众");
+  Client& leaver = Join(3, "注销");
+  const net::HttpResponse deleted =
+      net::FetchAndWait({.method = "POST",
+                         .url = Url("/api/game/users/logout"),
+                         .headers = {{"Authorization", "Bearer " + leaver.account.token}}});
+  ASSERT_EQ(deleted.status, 200) << deleted.body;
+
+  leaver.Send("sendglobalmsg", {{"msgChannel", "world"}, {"msgContent", "还在"}});
+  ASSERT_TRUE(RunUntil([&] { return !leaver.Tips().empty(); }));
+  EXPECT_THAT(leaver.Tips(), testing::ElementsAre("聊天登录失败，请重新登录"));
+  listener.Send("sendglobalmsg", {{"msgChannel", "world"}, {"msgContent", "有人吗"}});
+  ASSERT_TRUE(RunUntil([&] { return !listener.On("world").empty(); }));
+  for (const Value& frame : listener.On("world")) {
+    EXPECT_EQ(frame["userId"], Value(listener.account.id)) << json::Encode(frame);
+  }
+}
+
 }  // namespace
 }  // namespace tovimar::test

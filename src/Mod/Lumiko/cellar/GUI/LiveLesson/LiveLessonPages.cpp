@@ -484,6 +484,10 @@ void OnInit(Lifetime& owner) {
     CloseAllWindows();
     system.isLiveLesson = false;
     system.isLoadingLiveLesson = false;
+    // The box says what the host's notice says; both at once would overlap on a small screen.
+    if (const std::string notice = detail["notice"].TextOr(); !notice.empty()) {
+      host::GameLogic::AddBBS(host::Notice{.id = notice});
+    }
     host::ShowMessageBox(
         {.text = host::L("没能进入课堂：服务器拒绝了登录。\n{}", detail["errmsg"].TextOr())});
   }));
