@@ -22,6 +22,7 @@
 #include "engine/fs/Files.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/script/Interpreter.h"
 #include "plugins/py2zem/Transpile.h"
 
 namespace tovimar::bench {
@@ -171,6 +172,8 @@ double ThreadCpuSeconds() {
 double OurMilliseconds(std::string_view source) {
   double best = std::numeric_limits<double>::infinity();
   for (int run = 0; run < kRuns; ++run) {
+    // What the programs before left behind is collected first, as CPython starts each afresh.
+    Use<script::Interpreter>().Collect();
     const double start = ThreadCpuSeconds();
     const auto transpiled = py2zem::Transpile(source);
     if (transpiled.error) throw std::runtime_error(transpiled.text);
