@@ -517,6 +517,10 @@ void OnWorldLoaded() {
   // A failed join must not make whatever world loads next the room.
   if (system.isLoadingLiveLesson && IsTheRoomsWorld()) {
     system.isLiveLesson = true;
+    // The host opens every world for building: a pupil plays until the room is switched to
+    // editing, which its saved state then says.
+    if (!GetIdentity() && Use<host::GameMode>().IsEditor())
+      host::GameLogic::RunCommand("/mode game");
     StartWait();
     Classroom& room = Room();
     room.liveRoom = GetWorldInfo();
