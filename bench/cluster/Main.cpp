@@ -110,7 +110,8 @@ class Cluster {
     std::ofstream(folder / "server.xml") << fmt::format(
         R"(<RorudodIradUvudod>
   <Server listenIp="{0}" isControlServer="{1}" isWorkerServer="{2}" threadCount="{3}"
-          threadMaxClientCount="{4}" maxConnectionsPerIp="0" serverIps="{5}" serverId="{6}">
+          threadMaxClientCount="{4}" maxConnectionsPerIp="0" serverIps="{5}" serverId="{6}"
+          clusterSecret="the servers of this benchmark">
     <ControlServer innerIp="{7}" innerPort="9000" outerIp="{7}" outerPort="9000"/>
     <WorkerServer innerIp="{0}" innerPort="{8}" outerIp="{0}" outerPort="{8}"/>
   </Server>

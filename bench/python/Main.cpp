@@ -1,15 +1,25 @@
-// Times the transpiler on a long program, and transpiled programs against CPython running the same
-// program in the same run.
+// Times the transpiler on a long program, and learners' programs against CPython running the same
+// program in the same run: processor time, without either's start, and then the start of each on
+// an empty program.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Mod/PyRuntime/py2zem/Polyfill.h"
 #include "bench/support/Report.h"
 #include "engine/core/ScopeExit.h"
 #include "engine/fs/Files.h"
+#include "engine/runtime/Environment.h"
 #include "engine/runtime/Runtime.h"
 #include "plugins/py2zem/Transpile.h"
 
@@ -48,25 +58,91 @@ class Shape{0}:
   return source;
 }
 
-std::string TwentyThousandLines() {
-  std::string source = "values = [\n";
-  for (int i = 0; i < 20'000; ++i) source += fmt::format("    {},\n", i);
-  return source + "]\nprint(len(values))\n";
-}
-
 struct Workload {
   std::string_view name;
-  std::string source;
-  /// What the run may take at most, for a workload that must stay within a time of its own.
-  double limitMilliseconds = 0;
+  std::string_view source;
+  /// How many times CPython's time it may take.
+  double goal = 1;
 };
 
-/// The fastest of some runs of CPython on the file, timed inside it, without starting up.
+/// The programs of a class, each as a learner writes it.
+constexpr Workload kWorkloads[] = {
+    {"trial-division primes below 100,000", R"(count = 0
+for n in range(2, 100000):
+    is_prime = True
+    i = 2
+    while i * i <= n:
+        if n % i == 0:
+            is_prime = False
+            break
+        i += 1
+    if is_prime:
+        count += 1
+print(count)
+)"},
+    {"recursive Fibonacci of 27", R"(def fib(n):
+    if n < 2:
+        return n
+    return fib(n - 1) + fib(n - 2)
+print(fib(27))
+)"},
+    {"nested loops over a 300 by 300 grid", R"(total = 0
+for row in range(300):
+    for column in range(300):
+        total += row * column
+print(total)
+)"},
+    {"a sieve to 1,000,000", R"(n = 1000000
+sieve = [True] * (n + 1)
+sieve[0] = False
+sieve[1] = False
+for i in range(2, int(n ** 0.5) + 1):
+    if sieve[i]:
+        for j in range(i * i, n + 1, i):
+            sieve[j] = False
+print(sum(sieve))
+)"},
+    {"a list of 1,000,000 built with appends", R"(values = []
+for i in range(1000000):
+    values.append(i)
+print(len(values))
+)"},
+    {"200,000 dict updates", R"(counts = {}
+for i in range(200000):
+    key = i % 1000
+    counts[key] = counts.get(key, 0) + 1
+print(len(counts), counts[7])
+)"},
+    {"sorting 200,000 tuples with a key", R"(items = []
+seed = 1
+for i in range(200000):
+    seed = (seed * 75 + 74) % 65537
+    items.append((seed, i))
+items.sort(key=lambda item: item[0])
+print(items[0], items[-1])
+)"},
+    {"100,000 text concatenations", R"(text = ''
+for i in range(100000):
+    text += str(i % 10)
+print(len(text))
+)"},
+    {"a factorial of 2,000, printed", R"(f = 1
+for i in range(2, 2001):
+    f *= i
+print(f)
+)",
+     3},
+    {"2**10000, printed", "print(2 ** 10000)\n", 3},
+};
+
+/// The processor time of CPython on the file, timed inside it, without starting up; the best of
+/// some runs.
 double CPythonMilliseconds(const fs::Path& file) {
   const std::string command = fmt::format(
-      "python3 -c 'import time; source = open(\"{}\").read(); start = time.perf_counter(); "
+      "python3 -X int_max_str_digits=0 -c 'import time; source = open(\"{}\").read(); start = "
+      "time.process_time(); "
       "exec(compile(source, \"bench\", \"exec\"), {{}}); "
-      "print((time.perf_counter() - start) * 1000)' 2>&1 | tail -1",
+      "print((time.process_time() - start) * 1000)' 2>&1 | tail -1",
       file.string());
   double best = std::numeric_limits<double>::infinity();
   for (int run = 0; run < kRuns; ++run) {
@@ -81,38 +157,83 @@ double CPythonMilliseconds(const fs::Path& file) {
   return best;
 }
 
-/// Transpiling, compiling and running, as a code block does.
-double OurMilliseconds(const std::string& source) {
+/// The processor time of transpiling, compiling and running, as a code block does, within the
+/// default budget; the best of some runs.
+double OurMilliseconds(std::string_view source) {
   double best = std::numeric_limits<double>::infinity();
   for (int run = 0; run < kRuns; ++run) {
-    best =
-        std::min(best, Milliseconds([&] {
-                   const auto transpiled = py2zem::Transpile(source);
-                   if (transpiled.error) throw std::runtime_error(transpiled.text);
-                   const auto ran = pyruntime::RunStandalone(
-                       transpiled.text, "bench", [](const std::string&) {},
-                       [](const std::string&) {}, [](const std::string&) { return std::string(); });
-                   if (!ran) throw std::runtime_error(ran.Message());
-                 }));
+    const double start = CpuSeconds();
+    const auto transpiled = py2zem::Transpile(source);
+    if (transpiled.error) throw std::runtime_error(transpiled.text);
+    const auto ran = pyruntime::RunStandalone(
+        transpiled.text, "bench", [](const std::string&) {}, [](const std::string&) {},
+        [](const std::string&) { return std::string(); });
+    if (!ran) throw std::runtime_error(ran.Message());
+    best = std::min(best, (CpuSeconds() - start) * 1000);
   }
   return best;
 }
 
-void Compare(const Workload& workload, const fs::Path& folder) {
-  const fs::Path file = folder / "program.py";
-  if (const auto written = fs::WriteFile(file, workload.source); !written) {
-    throw std::runtime_error(written.Message());
+/// The real time from launch to end of a program; the best of some runs.
+double StartMilliseconds(const std::vector<std::string>& line) {
+  std::vector<char*> argv;
+  std::vector<std::string> words = line;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  double best = std::numeric_limits<double>::infinity();
+  for (int run = 0; run < 5; ++run) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    best = std::min(
+        best, Milliseconds([&] {
+          if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            throw std::runtime_error("cannot start " + line.front());
+          }
+          int status = 0;
+          waitpid(child, &status, 0);
+          if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            throw std::runtime_error(line.front() + " failed");
+          }
+        }));
+    posix_spawn_file_actions_destroy(&actions);
   }
-  const double ours = OurMilliseconds(workload.source);
-  const double theirs = CPythonMilliseconds(file);
-  const auto row = [&](std::string_view what) {
-    return fmt::format("python: {}, {}", workload.name, what);
-  };
-  Note(row("tovimar"), ours, "ms");
-  Note(row("CPython"), theirs, "ms");
-  AtMost(row("against CPython"), ours / theirs, 10, "x");
-  if (workload.limitMilliseconds > 0)
-    AtMost(row("tovimar"), ours, workload.limitMilliseconds, "ms");
+  return best;
+}
+
+/// The interpreter itself, not a launcher in front of it that would add its own start.
+std::string PythonProgram() {
+  FILE* pipe = popen("python3 -c 'import sys; print(sys.executable)'", "r");
+  if (!pipe) throw std::runtime_error("cannot run python3");
+  char line[4096] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  std::string path = read ? line : "python3";
+  while (!path.empty() && path.back() == '\n') path.pop_back();
+  return path;
+}
+
+struct Row {
+  std::string name;
+  double ours;
+  double theirs;
+  double goal;
+};
+
+/// One line a workload: both times, their ratio and its goal.
+bool PrintTable(const std::vector<Row>& rows) {
+  bool met = true;
+  fmt::print("{:<42} {:>12} {:>12} {:>8} {:>6}\n", "python", "tovimar ms", "CPython ms", "ratio",
+             "goal");
+  for (const Row& row : rows) {
+    const double ratio = row.ours / row.theirs;
+    const bool kept = ratio <= row.goal;
+    met = met && kept;
+    fmt::print("{:<42} {:>12.1f} {:>12.1f} {:>7.2f}x {:>5.0f}x {}\n", row.name, row.ours,
+               row.theirs, ratio, row.goal, kept ? "met" : "missed");
+  }
+  return met;
 }
 
 void MeasureTranspiling() {
@@ -135,20 +256,26 @@ int main() {
   const ScopeExit remove([&] { std::filesystem::remove_all(folder); });
   Runtime runtime({.dataFolder = folder, .assetFolder = DefaultAssetFolder()});
   const State::Scope scope(runtime.Main());
-  const bench::Workload workloads[] = {
-      {"1,000,000 range steps with append",
-       "values = []\nfor i in range(1000000):\n    values.append(i)\nprint(len(values))\n"},
-      {"set operations on 100,000 elements",
-       "a = set(range(100000))\nb = set(range(50000, 150000))\n"
-       "print(len(a.union(b)), len(a.intersection(b)), len(a.difference(b)),\n"
-       "      len(a.symmetric_difference(b)), 99999 in a, a.issubset(b))\n"},
-      {"a 20,000-line list", bench::TwentyThousandLines()},
-      {"a text built by 300,000 appends",
-       "text = ''\nfor i in range(300000):\n    text += 'x'\nprint(len(text))\n", 1000},
-  };
   try {
     bench::MeasureTranspiling();
-    for (const bench::Workload& workload : workloads) bench::Compare(workload, folder);
+    std::vector<bench::Row> rows;
+    const fs::Path file = folder / "program.py";
+    for (const bench::Workload& workload : bench::kWorkloads) {
+      if (const auto written = fs::WriteFile(file, workload.source); !written) {
+        throw std::runtime_error(written.Message());
+      }
+      rows.push_back({std::string(workload.name), bench::OurMilliseconds(workload.source),
+                      bench::CPythonMilliseconds(file), workload.goal});
+    }
+    const fs::Path empty = folder / "empty.py";
+    if (const auto written = fs::WriteFile(empty, ""); !written) {
+      throw std::runtime_error(written.Message());
+    }
+    rows.push_back({"start of tovimar py on an empty program",
+                    bench::StartMilliseconds(
+                        {(ProgramFolder() / "tovimar-py").string(), "py", empty.string()}),
+                    bench::StartMilliseconds({bench::PythonProgram(), empty.string()}), 3});
+    return bench::PrintTable(rows) ? 0 : 1;
   } catch (const std::exception& error) {
     fmt::print(stderr, "{}\n", error.what());
     return 1;

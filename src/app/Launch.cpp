@@ -50,7 +50,8 @@ int RunInWindow(Runtime& runtime) {
   const StopSignals signals(SaveAndExit);
   // Its frames come before the long work of workers, of this program or another.
   SetThreadPriority(ThreadPriority::Interactive);
-  const auto window = gui::DesktopWindow::Open("Tovimar");
+  // A size that was asked for is kept; the default one fits the screen it opens on.
+  const auto window = gui::DesktopWindow::Open("Tovimar", !GetEnvironment().Setting("screen"));
   if (!window) return Complain(window.Message() + "\nWithout a display, use --headless.", 1);
 
   const Subscription opener = Use<host::Shell>().openRequested.Connect(OpenWithSystem);

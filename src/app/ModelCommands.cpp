@@ -9,6 +9,7 @@
 #include "Mod/ModelVoxelizer/services/VoxelizeFile.h"
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "app/Launch.h"
+#include "app/Settings.h"
 #include "app/cad/CadCommand.h"
 #include "app/cli/CommandLine.h"
 #include "common/models/blocks/STLWriter.h"
@@ -27,12 +28,14 @@ void ShowProgress(std::string_view text) {
   if (isatty(STDERR_FILENO)) fmt::print(stderr, "\r\x1b[K{}", text);
 }
 
-/// Runs `work` where relative paths mean what they mean to the shell, and prints how it went.
+/// Runs `work` where relative paths mean what they mean to the shell, or count from the data
+/// folder given, and prints how it went.
 int Run(const std::function<Result<std::string>()>& work,
-        const std::vector<std::string>& settingPairs = {}) {
+        const std::vector<std::string>& settingPairs = {},
+        const fs::Path& dataFolder = std::filesystem::current_path()) {
   auto settings = ParseSettings(settingPairs);
   if (!settings) return Complain(settings.Message(), kUsageError);
-  Runtime runtime({.dataFolder = std::filesystem::current_path(),
+  Runtime runtime({.dataFolder = dataFolder,
                    .assetFolder = DefaultAssetFolder(),
                    .settings = *std::move(settings)});
   const State::Scope scope(runtime.Main());
@@ -157,7 +160,7 @@ Result<std::string> Export(const ExportOptions& options) {
 Result<std::string> CheckExporter() {
   const auto exported = kelvo::testKelvoExporter::TestStatic();
   if (!exported) return exported.GetError();
-  return fmt::format("wrote {}", kelvo::testKelvoExporter::kOutput);
+  return fmt::format("wrote {}", fs::Resolve(kelvo::testKelvoExporter::kOutput).string());
 }
 
 }  // namespace
@@ -172,7 +175,12 @@ int RunVoxelize(const VoxelizeOptions& options) {
 }
 
 int RunExport(const ExportOptions& options) {
-  if (options.selfCheck) return Run(CheckExporter);
+  if (options.selfCheck) {
+    // As everything else that the application keeps for itself, in the data folder's temp/.
+    const auto environment = MakeEnvironment({.dataFolder = options.dataFolder});
+    if (!environment) return Complain(environment.Message(), 1);
+    return Run(CheckExporter, {}, environment->dataFolder);
+  }
   const bool isStl = ExtensionOf(options.output) == ".stl";
   if (options.input.empty() || !(isStl || options.output.ends_with(".x"))) {
     return Complain("export needs a block model, and -o with a .stl or .x file", kUsageError);

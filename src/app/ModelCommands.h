@@ -24,7 +24,9 @@ struct ExportOptions {
   std::string input;
   /// Its ending, ".stl" or ".x", chooses the format.
   std::string output;
+  /// The sample is written into the data folder's temp/; empty for the user's data folder.
   bool selfCheck = false;
+  std::string dataFolder;
 
   // For STL.
   bool binary = false;

@@ -57,3 +57,21 @@ s = set([1, 2, 3])
 s.add(4)
 s.discard(1)
 print(s, 2 in s, s & {2, 3}, s - {2}, {2} <= s, len(s))
+
+
+class Temperature:
+    unit = "C"
+
+    def __init__(self, degrees):
+        self.degrees = degrees
+
+    @staticmethod
+    def to_fahrenheit(c):
+        return c * 9 / 5 + 32
+
+    @classmethod
+    def freezing(cls):
+        return cls(0)
+
+
+print(Temperature.to_fahrenheit(100), Temperature(5).to_fahrenheit(5), Temperature.freezing().degrees)

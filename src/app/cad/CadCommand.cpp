@@ -52,6 +52,8 @@ int BuildModel(const CadOptions& options) {
   if (triangles == 0) return Complain(options.input + " builds nothing", 1);
   const auto saved = common::SaveAsStlText(output, built.csgNodeValues);
   if (!saved) return Complain(saved.Message(), 1);
+  // Shapes of size 0, such as cube(0), have triangles but none with an area.
+  if (*saved == 0) return Complain(options.input + " builds nothing: its model is empty", 1);
   fmt::print("wrote {} triangles to {}\n", *saved, output.string());
   return 0;
 }

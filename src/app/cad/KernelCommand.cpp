@@ -120,10 +120,12 @@ int RunKernelProgram(const CadOptions& options) {
     return Complain(options.kernel + " builds nothing", 1);
   }
   // Shapes that hold no edge, such as what is left of a difference that takes everything away,
-  // would make a file without a face.
+  // or that shrink to a point, such as a sphere of radius 0, would make a file without a face.
   const auto placed = builder.GetScene()->PlacedShapes();
   if (std::ranges::none_of(placed, [](const zemoce::Placed& shape) {
-        return shape.shape && !shape.shape->IsNull() && shape.shape->EdgeCount() > 0;
+        if (!shape.shape || shape.shape->IsNull() || shape.shape->EdgeCount() == 0) return false;
+        const auto box = shape.shape->BoundingBox();
+        return box[3] > box[0] || box[4] > box[1] || box[5] > box[2];
       })) {
     return Complain(options.kernel + " builds nothing: its model is empty", 1);
   }

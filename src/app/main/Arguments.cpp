@@ -18,7 +18,7 @@ Some settings:
   platform_url=URL     the online platform (default http://127.0.0.1:8190)
   platform=NAME        mac (default), win32, android, ios or linux
   lang=NAME            zhCN (default) or enUS
-  screen=WxH           the window's size (default 1280x720)
+  screen=WxH           the window's size (default 1280x720, less where the screen is smaller)
   profile=host         the host alone, without any mod
   servermode=true      be the multiplayer server, configured by ConfigFile=FILE
 
@@ -61,7 +61,9 @@ CLI::App& AddExportCommand(CLI::App& program, ExportOptions& options) {
   command.add_flag("--textures", options.textures, "Texture a Kelvo model, and copy the textures");
   command.add_flag("--no-scale", options.noScale, "Make a block of a Kelvo model one unit long");
   command.add_flag("--zip", options.zip, "Pack a textured Kelvo model and its blocks into OUT.zip");
-  command.add_flag("--self-check", options.selfCheck, "Export the sample to temp/output.x instead")
+  command
+      .add_flag("--self-check", options.selfCheck,
+                "Export the sample to temp/output.x of the data folder instead")
       ->excludes(input);
   return command;
 }
@@ -84,14 +86,17 @@ Action ParseArguments(int argc, char** argv) {
     action = std::bind_front(RunVoxelize, voxelize);
   });
   ExportOptions exporting;
-  AddExportCommand(program, exporting).callback([&] {
-    action = std::bind_front(RunExport, exporting);
-  });
+  bool exports = false;
+  AddExportCommand(program, exporting).callback([&] { exports = true; });
 
   try {
     program.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return [status = program.exit(error)] { return status == 0 ? 0 : kUsageError; };
+  }
+  if (exports) {
+    exporting.dataFolder = launch.dataFolder;
+    return std::bind_front(RunExport, exporting);
   }
   return action ? action : [launch] { return Launch(launch); };
 }

@@ -118,6 +118,10 @@ std::string ToStlText(std::span<const Triangle> given, UpAxis up) {
 }
 
 Result<std::size_t> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> meshes) {
+  Welder welder(RoundToDecimals);
+  ForEachPlacedTriangle(meshes, [&](const Triangle& triangle) { welder.Add(triangle); });
+  const std::vector<Triangle> closed = std::move(welder).Close();
+  if (closed.empty()) return 0;
   auto file = fs::AtomicFile::Create(path, {.durable = false});
   if (!file) return file.GetError();
 
@@ -127,9 +131,6 @@ Result<std::size_t> SaveAsStlText(const std::filesystem::path& path, std::span<c
     if (written) written = file->Write(text);
     text.clear();
   };
-  Welder welder(RoundToDecimals);
-  ForEachPlacedTriangle(meshes, [&](const Triangle& triangle) { welder.Add(triangle); });
-  const std::vector<Triangle> closed = std::move(welder).Close();
   for (const Triangle& triangle : closed) {
     const Facet facet = ToFacet(triangle, UpAxis::Z);
     if (written && !IsFinite(facet)) written = Fail("the model is too large for its numbers");

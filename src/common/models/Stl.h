@@ -23,7 +23,8 @@ std::string ToStlBinary(std::span<const Triangle> triangles, UpAxis up = UpAxis:
 
 /// Writes the placed meshes as one text with Z up, piece by piece. The folders are made, and a file
 /// that is there is replaced only by a whole one. Gives the number of facets written, which differs
-/// from the meshes' triangles once the seams are closed.
+/// from the meshes' triangles once the seams are closed; when no triangle has an area, nothing is
+/// written and it gives 0.
 Result<std::size_t> SaveAsStlText(const std::filesystem::path& path, std::span<const Mesh> meshes);
 
 }  // namespace tovimar::common

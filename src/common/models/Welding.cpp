@@ -7,6 +7,8 @@
 #include <iterator>
 #include <limits>
 #include <numeric>
+#include <span>
+#include <utility>
 
 namespace tovimar::common {
 namespace {
@@ -106,6 +108,49 @@ class Grid {
   std::vector<Cell> near_;
 };
 
+/// The corners that each corner's edges run to, side by side: a corner has few.
+class EdgeEnds {
+ public:
+  EdgeEnds(std::size_t corners, std::span<const std::array<std::uint32_t, 3>> triangles)
+      : first_(corners + 1) {
+    for (const auto& triangle : triangles) {
+      for (const std::uint32_t corner : triangle) ++first_[corner + 1];
+    }
+    std::partial_sum(first_.begin(), first_.end(), first_.begin());
+    ends_.resize(first_.back());
+    std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
+    for (const auto& triangle : triangles) {
+      for (int i = 0; i < 3; ++i) ends_[next[triangle[i]]++] = triangle[(i + 1) % 3];
+    }
+  }
+
+  /// How many edges run from `from` to `to`.
+  std::size_t Count(std::uint32_t from, std::uint32_t to) const {
+    return static_cast<std::size_t>(std::count(Begin(from), Begin(from + 1), to));
+  }
+  bool Has(std::uint32_t from, std::uint32_t to) const {
+    return std::find(Begin(from), Begin(from + 1), to) != Begin(from + 1);
+  }
+
+ private:
+  std::vector<std::uint32_t>::const_iterator Begin(std::uint32_t corner) const {
+    return ends_.begin() + first_[corner];
+  }
+
+  std::vector<std::uint32_t> first_;
+  std::vector<std::uint32_t> ends_;
+};
+
+/// A face at an edge shared by more than two, seen along the edge.
+struct Fin {
+  /// About the edge, towards which the face's outside looks for a face along the edge.
+  double angle;
+  /// Whether the face runs along the edge rather than against it.
+  bool along;
+  std::uint32_t triangle;
+  int edge;
+};
+
 }  // namespace
 
 double RoundToDecimals(double value) {
@@ -184,23 +229,8 @@ void Welder::Add(const Triangle& triangle) {
 std::vector<Triangle> Welder::Close() && {
   indices_.clear();
   near_.clear();
-  // The corners that each corner's edges run to, side by side: a corner has few.
-  std::vector<std::uint32_t> first(positions_.size() + 1);
-  for (const Corners& corners : triangles_) {
-    for (const std::uint32_t corner : corners) ++first[corner + 1];
-  }
-  std::partial_sum(first.begin(), first.end(), first.begin());
-  std::vector<std::uint32_t> ends(first.back());
-  {
-    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
-    for (const Corners& corners : triangles_) {
-      for (int i = 0; i < 3; ++i) ends[next[corners[i]]++] = corners[(i + 1) % 3];
-    }
-  }
-  const auto open = [&](std::uint32_t from, std::uint32_t to) {
-    return std::find(ends.begin() + first[to], ends.begin() + first[to + 1], from) ==
-           ends.begin() + first[to + 1];
-  };
+  const EdgeEnds ends(positions_.size(), triangles_);
+  const auto open = [&](std::uint32_t from, std::uint32_t to) { return !ends.Has(to, from); };
 
   double openLength = 0;
   std::size_t openCount = 0;
@@ -267,12 +297,108 @@ std::vector<Triangle> Welder::Close() && {
     }
   }
 
+  Unshare(closed);
   std::vector<Triangle> triangles = std::move(unwelded_);
   triangles.reserve(triangles.size() + closed.size());
   for (const Corners& corners : closed) {
     triangles.push_back({positions_[corners[0]], positions_[corners[1]], positions_[corners[2]]});
   }
   return triangles;
+}
+
+void Welder::Unshare(std::vector<Corners>& triangles) {
+  const EdgeEnds ends(positions_.size(), triangles);
+  // The faces at each edge that more than two share, by its corners in order.
+  std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, int>>> shared;
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    for (int i = 0; i < 3; ++i) {
+      const std::uint32_t from = triangles[t][i];
+      const std::uint32_t to = triangles[t][(i + 1) % 3];
+      if (ends.Count(from, to) + ends.Count(to, from) <= 2) continue;
+      const std::uint64_t key = std::uint64_t{std::min(from, to)} << 32 | std::max(from, to);
+      shared[key].emplace_back(static_cast<std::uint32_t>(t), i);
+    }
+  }
+  if (shared.empty()) return;
+
+  // Corners added on the edges of faces, by face and edge.
+  constexpr std::uint32_t kUncut = std::numeric_limits<std::uint32_t>::max();
+  std::unordered_map<std::uint32_t, std::array<std::uint32_t, 3>> cuts;
+  std::vector<Fin> fins;
+  for (const auto& [key, faces] : shared) {
+    const auto low = static_cast<std::uint32_t>(key >> 32);
+    const auto high = static_cast<std::uint32_t>(key);
+    const Vec3 a = positions_[low];
+    const Vec3 along = positions_[high] - a;
+    const Vec3 axis = glm::normalize(along);
+    const Vec3 side =
+        glm::normalize(glm::cross(axis, std::abs(axis.x) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0}));
+    const Vec3 up = glm::cross(axis, side);
+    fins.clear();
+    for (const auto& [t, i] : faces) {
+      const Vec3 apex = positions_[triangles[t][(i + 2) % 3]] - a;
+      fins.push_back(
+          {std::atan2(glm::dot(apex, up), glm::dot(apex, side)), triangles[t][i] == low, t, i});
+    }
+    // A face running along the edge has the solid behind it, towards the face before; of two
+    // faces that lie on each other, that one comes first, as the solids lie beyond them.
+    std::ranges::sort(fins, [](const Fin& x, const Fin& y) {
+      return x.angle != y.angle ? x.angle < y.angle : x.along > y.along;
+    });
+    const std::size_t count = fins.size();
+    std::size_t pairs = 0;
+    bool paired = count % 2 == 0;
+    for (std::size_t k = 0; k < count && paired; ++k) {
+      if (!fins[k].along) continue;
+      paired = !fins[(k + count - 1) % count].along;
+      ++pairs;
+    }
+    if (!paired || pairs * 2 != count) continue;
+    // Every pair but the first is cut at a corner of its own.
+    std::size_t pair = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (!fins[k].along || pair++ == 0) continue;
+      const Vec3 at = a + along * (static_cast<double>(pair - 1) / static_cast<double>(pairs));
+      const Vec3 rounded{rounding_(at.x), rounding_(at.y), rounding_(at.z)};
+      if (rounded == a || rounded == positions_[high]) continue;
+      const auto corner = static_cast<std::uint32_t>(positions_.size());
+      positions_.push_back(rounded);
+      for (const Fin& fin : {fins[k], fins[(k + count - 1) % count]}) {
+        cuts.try_emplace(fin.triangle, std::array{kUncut, kUncut, kUncut}).first->second[fin.edge] =
+            corner;
+      }
+    }
+  }
+
+  struct Piece {
+    Corners corners;
+    std::array<std::uint32_t, 3> cuts;
+  };
+  std::vector<Piece> pending;
+  for (const auto& [t, cut] : cuts) {
+    pending.push_back({triangles[t], cut});
+    bool replaced = false;
+    while (!pending.empty()) {
+      const Piece piece = pending.back();
+      pending.pop_back();
+      const auto edge =
+          std::ranges::find_if(piece.cuts, [](std::uint32_t c) { return c != kUncut; });
+      if (edge == piece.cuts.end()) {
+        if (!std::exchange(replaced, true)) {
+          triangles[t] = piece.corners;
+        } else {
+          triangles.push_back(piece.corners);
+        }
+        continue;
+      }
+      const int i = static_cast<int>(edge - piece.cuts.begin());
+      const std::uint32_t from = piece.corners[i];
+      const std::uint32_t to = piece.corners[(i + 1) % 3];
+      const std::uint32_t apex = piece.corners[(i + 2) % 3];
+      pending.push_back({{from, *edge, apex}, {kUncut, kUncut, piece.cuts[(i + 2) % 3]}});
+      pending.push_back({{*edge, to, apex}, {kUncut, piece.cuts[(i + 1) % 3], kUncut}});
+    }
+  }
 }
 
 }  // namespace tovimar::common

@@ -21,14 +21,19 @@ class Welder {
   explicit Welder(Rounding rounding) : rounding_(rounding) {}
 
   void Add(const Triangle& triangle);
-  /// Triangles without area are left out, and those with a corner of another on an edge are cut
-  /// there. Every corner is one of the rounded positions; triangles with a corner that is not
-  /// finite come first, as they were.
+  /// Triangles without area are left out, those with a corner of another on an edge are cut
+  /// there, and edges that more than two share are parted, so that each edge meets exactly one
+  /// running the other way. Every corner is one of the rounded positions; triangles with a corner
+  /// that is not finite come first, as they were.
   std::vector<Triangle> Close() &&;
 
  private:
   using Corners = std::array<std::uint32_t, 3>;
   std::uint32_t IndexOf(const math::Vec3& position);
+  /// Where more than two faces share an edge, as where two solids touch along it, each face that
+  /// runs along the edge is paired with the one against it that closes the same solid, and every
+  /// pair but one is cut at a corner of its own on the edge.
+  void Unshare(std::vector<Corners>& triangles);
 
   Rounding rounding_;
   std::vector<math::Vec3> positions_;

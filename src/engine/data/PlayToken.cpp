@@ -165,8 +165,11 @@ Result<Signer> Signer::OpenOrCreate(const std::filesystem::path& folder, std::st
 }
 
 std::string Signer::Sign(std::string_view userId, std::string_view name, bool employee,
-                         Clock::time_point now) const {
+                         Clock::time_point now, const std::optional<Lesson>& lesson) const {
   if (name.size() > kLongestName) return {};
+  if (lesson && (lesson->world.size() > kLongestName || lesson->code.size() > kLongestName)) {
+    return {};
+  }
   const std::int64_t issuedAt = Seconds(now);
   Record claims{{"iss", issuer_},
                 {"sub", userId},
@@ -177,6 +180,7 @@ std::string Signer::Sign(std::string_view userId, std::string_view name, bool em
                 {"exp", issuedAt + std::chrono::seconds(kLifetime).count()},
                 {"jti", secure::RandomToken()}};
   if (employee) claims.Set("employee", true);
+  if (lesson) claims.Set("lesson", Record{{"world", lesson->world}, {"code", lesson->code}});
 
   jwt_t* made = nullptr;
   if (jwt_new(&made) != 0) return {};
@@ -238,10 +242,20 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
   if (name.size() > kLongestName) {
     return Fail("the play token's name is longer than {} bytes", kLongestName);
   }
+  std::optional<Lesson> lesson;
+  if (const Value& stated = c["lesson"]; !stated.IsNil()) {
+    const std::string* world = stated["world"].AsString();
+    const std::string* code = stated["code"].AsString();
+    if (!world || !code || world->size() > kLongestName || code->size() > kLongestName) {
+      return Fail("the play token's lesson cannot be read");
+    }
+    lesson = Lesson{.world = *world, .code = *code};
+  }
   return Identity{.issuer = issuer,
                   .userId = *userId,
                   .name = name,
                   .employee = c["employee"].AsBool().value_or(false),
+                  .lesson = std::move(lesson),
                   .tokenId = *tokenId,
                   .expiresAt = expiresAt};
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,8 @@
 /// Play tokens: what a service signs to tell the multiplayer server who a player is. A play token
 /// is a JWT signed with ES256 (P-256) whose claims are `iss` (the service), `sub` (its user id, as
 /// text), `name`, `aud` (kAudience), `iat`, `nbf`, `exp` and `jti`, and from the education service
-/// also `employee` (true for its staff). docs/server.md says how one is made, checked and given.
+/// also `employee` (true for its staff) and `lesson` (the live lesson that it has let the user
+/// into). docs/server.md says how one is made, checked and given.
 struct evp_pkey_st;
 
 namespace tovimar::play_token {
@@ -40,12 +42,24 @@ inline bool HasExpired(Clock::time_point expiresAt, Clock::time_point now) {
   return now > expiresAt + kSkew;
 }
 
+/// A live lesson that the education service has let the user into: the room's courseware world
+/// (its project id) and its match code, as the lesson's multiplayer world is named (claim
+/// `lesson`). Each at most kLongestName bytes.
+struct Lesson {
+  std::string world;
+  std::string code;
+
+  bool operator==(const Lesson&) const = default;
+};
+
 /// Who a token says the player is; the ids and roles that the server and the clients act on.
 struct Identity {
   std::string issuer;
   std::string userId;
   std::string name;
   bool employee = false;
+  /// The lesson whose world the player may enter, if any.
+  std::optional<Lesson> lesson;
   std::string tokenId;
   Clock::time_point expiresAt;
 };
@@ -56,10 +70,10 @@ class Signer {
   /// Reads the key in `folder`, or makes one there (mode 0600) at first start.
   static Result<Signer> OpenOrCreate(const std::filesystem::path& folder, std::string issuer);
 
-  /// A fresh token for the user, good for kLifetime from `now`; empty for a name longer than
-  /// kLongestName.
+  /// A fresh token for the user, good for kLifetime from `now`; empty for a name, or a part of the
+  /// lesson, longer than kLongestName.
   std::string Sign(std::string_view userId, std::string_view name, bool employee,
-                   Clock::time_point now) const;
+                   Clock::time_point now, const std::optional<Lesson>& lesson = {}) const;
   /// PEM, as the key route serves it.
   const std::string& PublicKeyPem() const { return publicPem_; }
   const std::string& Issuer() const { return issuer_; }

@@ -27,6 +27,9 @@ Result<> StartProgram(const std::filesystem::path& program,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  // Nothing else of the caller's: a descriptor that the program held open, such as the write end
+  // of a pipe that the caller's caller reads to its end, would outlive the caller.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t child = 0;
   const int status =
       posix_spawn(&child, words.front().c_str(), &actions, nullptr, argv.data(), environ);

@@ -100,6 +100,10 @@ math::Box Entity::GetBounds() const {
           pose_.position + math::Vec3(kHalfWidth, kHeight, kHalfWidth) * scaling_};
 }
 
+std::optional<scene::Hit> Entity::Pick(const math::Ray& ray) const {
+  return scene::Intersect(ray, GetBounds());
+}
+
 void Entity::SetScaling(double scaling) { AssignWithin(scaling_, scaling, 0.1, 10); }
 
 void Entity::SetGravity(double gravity) { AssignWithin(gravity_, gravity, 0, 200); }

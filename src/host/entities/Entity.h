@@ -10,6 +10,7 @@
 #include "engine/gui/Color.h"
 #include "engine/gui/Events.h"
 #include "engine/runtime/Timer.h"
+#include "engine/scene/Voxels.h"
 #include "host/blocks/BlockPos.h"
 
 namespace tovimar::scene {
@@ -80,6 +81,9 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   BlockPos GetBlockPos() const;
   void SetBlockPos(BlockPos pos) { SetPosition(BottomOf(pos)); }
   virtual math::Box GetBounds() const;
+  /// Where a ray from outside first meets what is drawn of it: by default its bounds. Absent when
+  /// it misses, or starts inside.
+  virtual std::optional<scene::Hit> Pick(const math::Ray& ray) const;
 
   // Looks.
   /// What it looks like when it is no avatar, in its own coordinates, which are placed as an
@@ -121,6 +125,8 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   void SetSpeedScale(double scale);
   /// Without it, CheckCollision leaves the entity inside blocks.
   void SetCheckCollision(bool check) { checkCollision_ = check; }
+  /// Whether a solid block placed where it stands would shut it in, so that none may be.
+  virtual bool KeepsBlocksOut() const { return true; }
   /// Where it wants to go in the coming frames; at most of length 1, and level unless it flies.
   void SetWalkDirection(const math::Vec3& direction) { walk_ = direction; }
   bool IsOnGround() const { return onGround_; }

@@ -20,24 +20,44 @@ namespace {
 constexpr std::string_view kTag = "EntityBlockModel";
 constexpr double kDegrees = 180 / math::kPi;
 
-/// The blocks as boxes, moved so that they stand on the origin and are centred on it.
-std::shared_ptr<const scene::Mesh> MeshOf(const std::vector<BlockRow>& rows) {
-  auto mesh = std::make_shared<scene::Mesh>();
-  if (rows.empty()) {
-    mesh->AddBox(math::Box::Around({0, 0.25, 0}, math::Vec3(0.25)), 0x8E6BD8);
-    return mesh;
-  }
+/// The blocks as boxes, moved so that they stand on the origin and are centred on it; a small box
+/// for a model without blocks.
+std::vector<math::Box> BoxesOf(const std::vector<BlockRow>& rows) {
+  if (rows.empty()) return {math::Box::Around({0, 0.25, 0}, math::Vec3(0.25))};
   math::Box bounds;
   for (const BlockRow& row : rows) bounds.Extend(scene::BoxOf(row.pos));
   const math::Vec3 centre = bounds.Center();
   const math::Vec3 offset{-centre.x, -bounds.min.y, -centre.z};
+  std::vector<math::Box> boxes;
+  boxes.reserve(rows.size());
+  for (const BlockRow& row : rows) boxes.push_back(scene::Moved(scene::BoxOf(row.pos), offset));
+  return boxes;
+}
+
+std::shared_ptr<const scene::Mesh> MeshOf(const std::vector<BlockRow>& rows,
+                                          const std::vector<math::Box>& boxes) {
+  auto mesh = std::make_shared<scene::Mesh>();
   BlockTypes& types = Use<BlockTypes>();
-  for (const BlockRow& row : rows) {
-    const BlockType* type = types.Get(row.block.id);
-    const scene::Rgb colour = type ? type->GetBlockColorByData(row.block.data) : 0xC77DD9;
-    mesh->AddBox(scene::Moved(scene::BoxOf(row.pos), offset), colour);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const BlockType* type = i < rows.size() ? types.Get(rows[i].block.id) : nullptr;
+    const scene::Rgb colour = rows.empty() ? 0x8E6BD8
+                              : type       ? type->GetBlockColorByData(rows[i].block.data)
+                                           : 0xC77DD9;
+    mesh->AddBox(boxes[i], colour);
   }
   return mesh;
+}
+
+/// The side of the world's cells that a side of a turned model faces most.
+scene::Side WorldSide(scene::Side own, const math::Matrix4& placement) {
+  math::Vec3 normal{};
+  normal[scene::AxisOf(own)] = scene::IsPositive(own) ? 1 : -1;
+  const math::Vec3 turned = placement.TransformDirection(normal);
+  int axis = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (std::abs(turned[i]) > std::abs(turned[axis])) axis = i;
+  }
+  return scene::SideFacing(axis, turned[axis] > 0);
 }
 
 std::optional<math::Vec3> PointOf(const Value& value) {
@@ -121,7 +141,9 @@ void EntityBlockModel::SetModelFile(std::string modelFile) {
   file_ = std::move(modelFile);
   auto rows = Use<BlockModelFiles>().Read(file_);
   if (!rows) log::Warn(kTag, "{}", rows.Message());
-  mesh_ = MeshOf(rows.ValueOr({}));
+  const std::vector<BlockRow> read = rows.ValueOr({});
+  blocks_ = BoxesOf(read);
+  mesh_ = MeshOf(read, blocks_);
 }
 
 bool EntityBlockModel::HasAttribute(std::string_view name) const {
@@ -198,11 +220,31 @@ void EntityBlockModel::OpenEditor(std::string_view kind) {
   });
 }
 
+math::Matrix4 EntityBlockModel::Placement() const {
+  return math::Matrix4::Scaling(math::Vec3(GetScaling())) *
+         math::Matrix4::RotationY(GetPose().facing) * math::Matrix4::Translation(GetPosition());
+}
+
+std::optional<scene::Hit> EntityBlockModel::Pick(const math::Ray& ray) const {
+  // From within, nothing of it is drawn, and a click reaches what is seen through it.
+  if (!Entity::Pick(ray)) return std::nullopt;
+  const math::Matrix4 placement = Placement();
+  const auto back = placement.Inverse();
+  if (!back) return std::nullopt;
+  // In its own coordinates the ray goes as far for each step along it as in the world's.
+  const math::Ray own{back->TransformPoint(ray.origin), back->TransformDirection(ray.direction)};
+  std::optional<scene::Hit> nearest;
+  for (const math::Box& block : blocks_) {
+    const auto hit = scene::Intersect(own, block);
+    if (hit && (!nearest || hit->distance < nearest->distance)) nearest = hit;
+  }
+  if (nearest) nearest->side = WorldSide(nearest->side, placement);
+  return nearest;
+}
+
 math::Box EntityBlockModel::GetBounds() const {
   const math::Box own = mesh_->Bounds();
-  const math::Matrix4 placement = math::Matrix4::Scaling(math::Vec3(GetScaling())) *
-                                  math::Matrix4::RotationY(GetPose().facing) *
-                                  math::Matrix4::Translation(GetPosition());
+  const math::Matrix4 placement = Placement();
   math::Box bounds;
   for (int corner = 0; corner < 8; ++corner) {
     bounds.Extend(placement.TransformPoint(own.Corner(corner)));

@@ -19,10 +19,12 @@ namespace {
 constexpr char kCodeField[] = "zemCode";
 constexpr std::array kLanguageFields = {"langConfigFile", "codeLanguageType"};
 
+/// Whether a solid block there would shut an entity in. A placed block model shares its cells.
 bool IsOccupied(BlockPos pos) {
   const math::Box inside = scene::Grown(scene::BoxOf(pos), -0.01);
   return std::ranges::any_of(Use<EntityManager>().GetEntities(), [&](const auto& entity) {
-    return entity->IsVisible() && entity->GetBounds().Intersects(inside);
+    return entity->IsVisible() && entity->KeepsBlocksOut() &&
+           entity->GetBounds().Intersects(inside);
   });
 }
 

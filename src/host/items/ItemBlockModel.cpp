@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Camera.h"
 #include "host/blocks/UndoManager.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Translation.h"
 #include "host/entities/EntityBlockModel.h"
 #include "host/entities/EntityManager.h"
 #include "host/world/Files.h"
@@ -23,6 +25,13 @@ bool ItemBlockModel::TryCreate(const ItemStack& stack, BlockPos pos) {
   if (file.empty() || !Files::FindFile(file)) return false;
   const auto model = std::make_shared<EntityBlockModel>(file);
   model->SetBlockPos(pos);
+  // Clicks from within a model reach through it, but one placed around the player would hide
+  // what the player stands among.
+  const auto& player = Use<EntityManager>().GetPlayer();
+  if (player && model->GetBounds().Intersects(player->GetBounds())) {
+    GameLogic::AddBBS(L("模型会把你围在里面：请离远一些再放"));
+    return false;
+  }
   model->Place();
   Use<UndoManager>().Add([model] { model->Remove(); }, [model] { model->Place(); });
   return true;
@@ -41,13 +50,23 @@ bool ItemBlockModel::UnpackIntoWorld(const ItemStack&, std::string_view filename
   const auto& player = Use<EntityManager>().GetPlayer();
   if (!player || rows->empty()) return false;
   BlockPos low = rows->front().pos;
+  BlockPos high = low;
   for (const BlockRow& row : *rows) {
-    for (int axis = 0; axis < 3; ++axis) low[axis] = std::min(low[axis], row.pos[axis]);
+    for (int axis = 0; axis < 3; ++axis) {
+      low[axis] = std::min(low[axis], row.pos[axis]);
+      high[axis] = std::max(high[axis], row.pos[axis]);
+    }
   }
-  // Two blocks in front of the player, on the ground that the player stands on.
-  const math::Vec3 ahead = scene::Heading(player->GetPose().facing) * 2.0;
-  const BlockPos at = player->GetBlockPos() + BlockPos{static_cast<int>(std::round(ahead.x)), 0,
-                                                       static_cast<int>(std::round(ahead.z))};
+  // On the ground that the player stands on, two cells ahead along the way that the player faces
+  // most and centred across it, so that it begins before the player whichever way that is.
+  const math::Vec3 heading = scene::Heading(player->GetPose().facing);
+  const int forward = std::abs(heading.x) >= std::abs(heading.z) ? 0 : 2;
+  const int across = 2 - forward;
+  const BlockPos feet = player->GetBlockPos();
+  BlockPos at = feet;
+  const int length = high[forward] - low[forward];
+  at[forward] = heading[forward] > 0 ? feet[forward] + 2 : feet[forward] - 2 - length;
+  at[across] = feet[across] - (high[across] - low[across]) / 2;
   std::vector<BlockRow> placed;
   placed.reserve(rows->size());
   for (const BlockRow& row : *rows)

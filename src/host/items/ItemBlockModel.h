@@ -17,8 +17,9 @@ class ItemBlockModel : public Item {
   bool TryCreate(const ItemStack& stack, BlockPos pos) override;
   /// Stacks are alike when they name the same file.
   bool CompareItems(const ItemStack& left, const ItemStack& right) const override;
-  /// Writes the file's blocks into the world in front of the player, as one step that can be
-  /// undone. False when the file cannot be read or nothing could be written.
+  /// Writes the file's blocks into the world in front of the player, beginning two cells ahead on
+  /// the player's ground, as one step that can be undone. False when the file cannot be read or
+  /// nothing could be written.
   bool UnpackIntoWorld(const ItemStack& stack, std::string_view filename) const;
 };
 

@@ -87,7 +87,7 @@ std::optional<PickResult> SelectionManager::MousePickBlock() {
   const EntityManager& entities = Use<EntityManager>();
   for (const auto& entity : entities.GetEntities()) {
     if (entity == entities.GetPlayer() || entity->IsSkipPicking() || !entity->IsVisible()) continue;
-    const auto hit = scene::Intersect(ray, entity->GetBounds());
+    const auto hit = entity->Pick(ray);
     if (!hit || hit->distance >= nearest) continue;
     pick = {.entity = entity, .pos = entity->GetBlockPos(), .side = hit->side};
     nearest = hit->distance;

@@ -74,6 +74,13 @@ Result<std::unique_ptr<StoredWorld>> StoredWorld::Open(const fs::Path& path) {
   return world;
 }
 
+Result<> StoredWorld::Check(const fs::Path& path) {
+  const auto world = Open(path);
+  if (!world) return world.GetError();
+  if (const auto blocks = (*world)->ReadBlocks(); !blocks) return blocks.GetError();
+  return {};
+}
+
 StoredWorld::~StoredWorld() {
   if (!isArchive) return;
   if (const auto removed = fs::RemoveFolder(folder); !removed) {

@@ -34,6 +34,8 @@ struct WorldBlocks {
 struct StoredWorld {
   /// Changes no world, apart from finishing a save that was interrupted.
   static Result<std::unique_ptr<StoredWorld>> Open(const fs::Path& path);
+  /// Whether the world would open: its configuration, tag and blocks can be read.
+  static Result<> Check(const fs::Path& path);
 
   StoredWorld() = default;
   StoredWorld(const StoredWorld&) = delete;

@@ -62,6 +62,15 @@ void Router::Add(std::string_view prefix, std::initializer_list<Route> routes) {
   }
 }
 
+std::vector<Router::Form> Router::Forms() const {
+  std::vector<Form> forms;
+  forms.reserve(entries_.size());
+  for (const Entry& entry : entries_) {
+    forms.push_back({entry.method, text::Join(entry.segments, "/")});
+  }
+  return forms;
+}
+
 Reply Router::Answer(const net::IncomingRequest& request) const {
   const std::vector<std::string> segments = Segments(request.rawPath);
   for (const bool fixed : {true, false}) {

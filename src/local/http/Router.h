@@ -28,6 +28,13 @@ class Router {
   };
 
   void Add(std::string_view prefix, std::initializer_list<Route> routes);
+
+  struct Form {
+    std::string method;
+    std::string path;
+  };
+  /// Every route in the order added, with its prefix: what the service answers.
+  std::vector<Form> Forms() const;
   /// Turns a Refusal into its failure answer.
   Reply Answer(const net::IncomingRequest& request) const;
   /// The same in one transaction of the state. Whatever else a handler throws is logged under the

@@ -4,6 +4,7 @@
 #include "engine/data/Json.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Gateway.h"
+#include "local/lumiko/Levels.h"
 #include "local/lumiko/Users.h"
 #include "local/state/Store.h"
 
@@ -25,6 +26,34 @@ Value ServerFrame(std::string_view channel, Record members = {}) {
 bool IsQuietHour() {
   const int hour = ToLocalTime(UnixTime()).tm_hour;
   return hour >= Chat::kQuietFrom || hour < Chat::kQuietUntil;
+}
+
+/// The texts that the client shows for the same refusals.
+constexpr char kNeedLevel[] = "升级正式账号且用户等级3以上才能使用聊天功能";
+
+std::string TooFast(std::int64_t seconds) {
+  return fmt::format("您的聊天消息发送频率过快，请{}秒后再试", seconds);
+}
+
+/// Whether the account may chat: not a visitor, and at least at the lowest level for it.
+bool MayChat(std::int64_t userId) {
+  const Value row = Db().Row("SELECT mobile, visitorId FROM users WHERE id = ?", {userId});
+  if (row.IsNil() || (row["mobile"].IsNil() && !row["visitorId"].IsNil())) return false;
+  return levels::Self(userId)["current_level"].ToInteger().value_or(1) >= Chat::kLowestLevel;
+}
+
+bool IsShared(std::string_view channel) {
+  return channel == "branch" || channel == "world" || channel == "lantern";
+}
+
+std::int64_t CeilSeconds(std::chrono::milliseconds left) {
+  return std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::seconds>(left).count());
+}
+
+/// The family that the account belongs to, as the client names it: its id, "0" for none.
+std::string FamilyOf(std::int64_t userId) {
+  const Value family = Db().Cell("SELECT schoolId FROM schoolMembers WHERE userId = ?", {userId});
+  return family.IsNil() ? "0" : Text(family);
 }
 
 std::string NicknameOf(std::int64_t userId) {
@@ -80,11 +109,11 @@ void Chat::OnFrame(std::uint64_t id, const std::string& text) {
   } else if (cmd == "world") {
     member.worldId = Text(data["worldId"]);
   } else if (cmd == "info") {
-    if (const auto name = data["userNickName"].ToText(); name && !name->empty()) {
-      member.nickname = *name;
-    }
+    // Sent after a rename: the account holds the new name.
+    member.nickname = NicknameOf(*member.userId);
     member.vip = data["vip"].IsTruthy();
-    member.teamId = Text(data["teamId"]);
+    // Sent after a change of family too: the account's family, whatever the client says.
+    member.teamId = FamilyOf(*member.userId);
     member.gender = Text(data["genderType"]);
   } else if (cmd == "block") {
     const auto friendId = data["friendId"].ToInteger();
@@ -120,10 +149,9 @@ void Chat::Login(std::uint64_t id, Member& member, const Record& data) {
   }
   member.userId = *user;
   member.loginOrder = nextLogin_++;
-  member.nickname = Text(fields["userNickName"]);
-  if (member.nickname.empty()) member.nickname = NicknameOf(*user);
+  member.nickname = NicknameOf(*user);
   member.vip = fields["vip"].IsTruthy();
-  member.teamId = Text(fields["teamId"]);
+  member.teamId = FamilyOf(*user);
   member.gender = Text(fields["genderType"]);
   if (member.gender.empty()) member.gender = "1";
   member.worldId = Text(fields["worldId"]);
@@ -142,6 +170,10 @@ void Chat::Speak(Member& sender, const std::string& cmd, const Record& data) {
   if (content.empty()) return;
   if (content.size() > kMaxContentBytes) return Tip(sender, "消息太长了");
   if (IsQuietHour()) return Tip(sender, "聊天功能在22:00至次日08:00关闭");
+  if (!MayChat(from)) return Tip(sender, kNeedLevel);
+  if (const std::int64_t wait = WaitBefore(from, channel); wait > 0) {
+    return Tip(sender, TooFast(wait));
+  }
 
   Record frame{{"userId", std::to_string(from)},
                {"userNickName", sender.nickname},
@@ -155,13 +187,16 @@ void Chat::Speak(Member& sender, const std::string& cmd, const Record& data) {
     frame.Set("worldId", world);
     Deliver(ServerFrame("branch", frame), from,
             [&](const Member& to) { return !world.empty() && to.worldId == world; });
+    Passed(from, channel);
   } else if (cmd == "sendglobalmsg" && (channel == "world" || channel == "lantern")) {
     Deliver(ServerFrame(channel, frame), from, [](const Member&) { return true; });
+    Passed(from, channel);
   } else if (cmd == "sendteammsg" && channel == "team") {
     const std::string team = sender.teamId;
     if (team.empty() || team == "0") return Tip(sender, "你还没有加入家族");
     frame.Set("teamId", team);
     Deliver(ServerFrame("team", frame), from, [&](const Member& to) { return to.teamId == team; });
+    Passed(from, channel);
   } else if (cmd == "sendprivatemsg" && channel == "private") {
     const auto to = fields["toUserId"].ToInteger();
     if (!to || *to == from) return;
@@ -180,7 +215,41 @@ void Chat::Speak(Member& sender, const std::string& cmd, const Record& data) {
     frame.Set("toVip", toVip);
     Deliver(ServerFrame("private", frame), from,
             [&](const Member& member) { return member.userId == *to || member.userId == from; });
+    Passed(from, channel);
   }
+}
+
+std::int64_t Chat::WaitBefore(std::int64_t user, std::string_view channel) {
+  // A clock that stands still, as a test's may, times nothing.
+  if (Use<Gateway>().GetOptions().virtualTime) return 0;
+  const auto found = paces_.find(user);
+  if (found == paces_.end()) return 0;
+  Pace& pace = found->second;
+  const std::int64_t now = UnixMilliseconds();
+  const auto since = [now](std::int64_t then) {
+    // A clock set back forgives what was said before.
+    return std::chrono::milliseconds(now >= then ? now - then : kBurstWindow / 1ms);
+  };
+  while (!pace.recent.empty() && since(pace.recent.front()) >= kBurstWindow) {
+    pace.recent.pop_front();
+  }
+  std::int64_t wait = 0;
+  if (pace.recent.size() >= kBurst) wait = CeilSeconds(kBurstWindow - since(pace.recent.front()));
+  if (IsShared(channel) && pace.lastShared) {
+    const auto elapsed = now >= *pace.lastShared ? since(*pace.lastShared) : kSharedCooldown;
+    if (elapsed < kSharedCooldown - kCooldownSlack) {
+      wait = std::max(wait, CeilSeconds(kSharedCooldown - elapsed));
+    }
+  }
+  return wait;
+}
+
+void Chat::Passed(std::int64_t user, std::string_view channel) {
+  Pace& pace = paces_[user];
+  const std::int64_t now = UnixMilliseconds();
+  pace.recent.push_back(now);
+  if (pace.recent.size() > kBurst) pace.recent.pop_front();
+  if (IsShared(channel)) pace.lastShared = now;
 }
 
 bool Chat::IsBlocked(std::int64_t receiver, std::int64_t sender) const {

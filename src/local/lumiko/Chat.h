@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,7 +20,13 @@ namespace tovimar::local::lumiko {
 /// - "login" needs a `serviceToken` that the service issued to the `userId` given; any other
 ///   frame waits for a login. A second login of a user ends the first connection.
 /// - each "heartbeat" is answered with a "ping" frame holding the server's clock (`timeNow`).
-/// - chat is closed from 22:00 to 07:59 by the server's clock; a refusal comes back as a "tip".
+/// - the name that others see is the account's nickname, and "team" is the account's family,
+///   whatever a client declares.
+/// - chat is closed from 22:00 to 07:59 by the server's clock, and to visitors and users below
+///   level 3; "branch", "world" and "lantern" share one cooldown of 15 seconds for each user, and
+///   no user passes more than `kBurst` lines within `kBurstWindow` on all channels together. A
+///   refusal comes back as a "tip" with the notice that the client shows for it. A service whose
+///   clock stands still (`ServiceOptions::virtualTime`) times nothing, so it paces nobody.
 /// - "branch" goes to the logged-in users of the sender's world, "world" and "lantern" to every
 ///   one, "team" to those of the sender's family; a private message goes to its receiver and back
 ///   to its sender. Nothing goes to a user who has blocked the sender ("block").
@@ -29,6 +37,13 @@ class Chat {
   static constexpr std::string_view kPath = "/acc";
   static constexpr int kQuietFrom = 22;
   static constexpr int kQuietUntil = 8;
+  static constexpr int kLowestLevel = 3;
+  static constexpr std::chrono::seconds kSharedCooldown{15};
+  /// A line may arrive this much sooner than the cooldown, since the client's clock counts from
+  /// when it sent the last.
+  static constexpr std::chrono::seconds kCooldownSlack{1};
+  static constexpr std::size_t kBurst = 10;
+  static constexpr std::chrono::seconds kBurstWindow{10};
 
   void Accept(const net::HttpExchange& exchange);
   /// Sends a frame to every connection of a user; gives how many got it.
@@ -53,7 +68,17 @@ class Chat {
     std::string worldId;
   };
 
+  /// When a user's lines passed lately, in milliseconds of the service's clock (the one that its
+  /// closed hours follow), for the cooldown and the rate; kept across reconnections.
+  struct Pace {
+    std::optional<std::int64_t> lastShared;
+    std::deque<std::int64_t> recent;
+  };
+
   void OnFrame(std::uint64_t id, const std::string& text);
+  /// The seconds the user must wait before a line on `channel` passes; 0 when it passes now.
+  std::int64_t WaitBefore(std::int64_t user, std::string_view channel);
+  void Passed(std::int64_t user, std::string_view channel);
   void Login(std::uint64_t id, Member& member, const Record& data);
   void Speak(Member& sender, const std::string& cmd, const Record& data);
   void Tip(Member& member, std::string_view text);
@@ -68,6 +93,7 @@ class Chat {
   /// that a client cannot grow it by naming ids at will.
   std::map<std::int64_t, std::set<std::int64_t>> blocked_;
   List received_;
+  std::map<std::int64_t, Pace> paces_;
 };
 
 }  // namespace tovimar::local::lumiko

@@ -171,6 +171,8 @@ Record Profile(std::int64_t userId) {
           {"gender", row["gender"]},
           {"is_employee", row["isEmployee"]},
           {"user_wallets", Wallets(userId)},
+          {"user_wechat_id",
+           Db().Cell("SELECT wechatId FROM parentBindings WHERE userId = ?", {userId})},
           {"self_level", levels::Self(userId)},
           {"user_house", UserHouse(userId)},
           {"title", CurrentTitle(userId)},
@@ -182,8 +184,8 @@ Record Profile(std::int64_t userId) {
 
 Record PublicProfile(std::int64_t userId) {
   Record profile = Profile(userId);
-  for (const std::string_view secret :
-       {"mobile", "visitor_id", "has_password", "password_setted", "user_wallets"}) {
+  for (const std::string_view secret : {"mobile", "visitor_id", "has_password", "password_setted",
+                                        "user_wallets", "user_wechat_id"}) {
     profile.Erase(secret);
   }
   return profile;

@@ -17,9 +17,12 @@ fs::Path FileOf(const std::string& key) { return "storage/" + digest::Sha256(key
 
 std::string UrlOf(const std::string& key) { return Here().Url("/storage/" + url::Encode(key)); }
 
-Reply AllowUpload(const User& user, const std::string& key) {
-  const std::string token =
-      tickets::Issue(kPurpose, {{"userId", user.id}, {"key", key}}, kTokenLife);
+/// A ticket lives no longer than the sign-in that asked for it: it names the session's token.
+Reply AllowUpload(const Call& call, const User& user, const std::string& key) {
+  const std::string token = tickets::Issue(
+      kPurpose,
+      {{"userId", user.id}, {"key", key}, {"session", tickets::Fingerprint(call.Token())}},
+      kTokenLife);
   return Ok(Record{{"data", Record{{"token", token}, {"key", key}}}});
 }
 
@@ -28,15 +31,16 @@ Reply FileToken(const Call& call) {
   const User user = call.Caller();
   const std::string key = call.Text("key");
   Require(key.starts_with(fmt::format("{}-", user.id)), Reason::NotAllowed, "无权使用该文件名");
-  return AllowUpload(user, key);
+  return AllowUpload(call, user, key);
 }
 
 Reply PanoramaToken(const Call& call) {
   const User user = call.Caller();
   const Project project = Project::WithId(call.Integer("projectId"));
   project.RequireOwner(user);
-  return AllowUpload(user, fmt::format("panorama-{}-{}-{}.jpg", project.id,
-                                       call.Integer("filename"), secure::RandomToken(8)));
+  return AllowUpload(call, user,
+                     fmt::format("panorama-{}-{}-{}.jpg", project.id, call.Integer("filename"),
+                                 secure::RandomToken(8)));
 }
 
 Reply Upload(const Call& call) {
@@ -47,7 +51,10 @@ Reply Upload(const Call& call) {
   for (const net::FormPart& part : *parts) form.Set(part.name, part.content);
 
   const auto claims = tickets::Read(kPurpose, form["token"].TextOr());
-  Require(claims && (*claims)["key"] == form["key"], Reason::NotSignedIn, "上传凭证无效");
+  Require(claims && (*claims)["key"] == form["key"] &&
+              Db().Has("SELECT 1 FROM tokens WHERE digest = ? AND userId = ? AND expiresAt > ?",
+                       {(*claims)["session"], (*claims)["userId"], Here().Seconds()}),
+          Reason::NotSignedIn, "上传凭证无效");
   const std::string* content = form["file"].AsString();
   Require(content != nullptr, Reason::BadArguments, "参数错误：file");
 

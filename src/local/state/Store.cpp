@@ -3,9 +3,22 @@
 #include "engine/data/Json.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/State.h"
+#include "local/state/Refusal.h"
 #include "local/state/Schema.h"
 
 namespace tovimar::local {
+namespace {
+
+/// The database holds no lists or records, so one among the parameters is an argument of a request
+/// that came with the wrong type: the caller's fault, whichever route read it.
+Args Scalars(Args parameters) {
+  for (const Value& parameter : parameters) {
+    if (parameter.IsList() || parameter.IsRecord()) throw Refusal(Reason::BadArguments, "参数错误");
+  }
+  return parameters;
+}
+
+}  // namespace
 
 Result<std::shared_ptr<Store>> Store::Open(const std::filesystem::path& file) {
   return Open(file, PrepareSchema);
@@ -26,11 +39,11 @@ Result<std::shared_ptr<Store>> Store::Open(const std::filesystem::path& file,
 }
 
 List Store::Rows(std::string_view sql, Args parameters) {
-  return OrThrow(database_.Query(sql, parameters));
+  return OrThrow(database_.Query(sql, Scalars(parameters)));
 }
 
 Value Store::Row(std::string_view sql, Args parameters) {
-  return OrThrow(database_.QueryRow(sql, parameters));
+  return OrThrow(database_.QueryRow(sql, Scalars(parameters)));
 }
 
 Value Store::Cell(std::string_view sql, Args parameters) {
@@ -39,7 +52,7 @@ Value Store::Cell(std::string_view sql, Args parameters) {
 }
 
 std::int64_t Store::Run(std::string_view sql, Args parameters) {
-  return OrThrow(database_.Execute(sql, parameters));
+  return OrThrow(database_.Execute(sql, Scalars(parameters)));
 }
 
 std::int64_t Store::Insert(std::string_view sql, Args parameters) {

@@ -13,6 +13,25 @@ ProgramNames ReadProgramNames(const Node& module) {
       const std::string as = node.Text("asname");
       program.bound.insert(as.empty() ? node.Text("name") : as);
     }
+    if (kind == "Attribute" && !IsKind(node.Field("ctx"), "Load")) {
+      program.attributes.insert(node.Text("attr"));
+    }
+    if (kind == "ClassDef") {
+      for (const Node& statement : node.Items("body")) {
+        const std::string_view what = statement.Kind();
+        if (what == "FunctionDef" || what == "ClassDef") {
+          program.attributes.insert(statement.Text("name"));
+          continue;
+        }
+        Walk(statement, [&](const Node& inner) {
+          if (IsNestedScope(inner)) return false;
+          if (IsKind(inner, "Name") && IsKind(inner.Field("ctx"), "Store")) {
+            program.attributes.insert(inner.Text("id"));
+          }
+          return true;
+        });
+      }
+    }
     if (kind == "AugAssign" && IsKind(node.Field("op"), "Add") &&
         IsKind(node.Field("target"), "Name")) {
       program.builders.insert(node.Field("target").Text("id"));

@@ -30,17 +30,19 @@ inline const std::set<std::string, std::less<>> kImplicitNames = {
     "_iadd",      "_val",     "_sub",         "_mul",        "_div",        "_floordiv",
     "_pow",       "_neg",     "_truthy",      "_kw",         "_assert",     "_name_error",
     "_unpack_to", "_argc",    "_varargs",     "super",       "reduce",      "_unbound",
-    "_whole",     "_delitem", "_missing"};
+    "_whole",     "_delitem", "_missing",     "type",        "_eq",         "_ne",
+    "_lt",        "_le",      "_gt",          "_ge",         "_float",      "_bigint",
+    "_too_many",  "_step",    "select"};
 
 /// The names that the runtime library gives a program, besides those above.
 inline const std::set<std::string, std::less<>> kRuntimeNames = {
-    "next",     "abs",    "all",        "any",        "ascii",     "bin",          "bool",
-    "callable", "divmod", "enumerate",  "filter",     "float",     "hex",          "input",
-    "int",      "len",    "list",       "map",        "oct",       "max",          "memoryview",
-    "min",      "range",  "reduce",     "reversed",   "dict",      "staticmethod", "object",
-    "pow",      "print",  "round",      "set",        "frozenset", "slice",        "sorted",
-    "sum",      "tuple",  "isinstance", "issubclass", "super",     "zip",          "str",
-    "repr",     "chr",    "ord",        "bit",        "unpack"};
+    "next",     "abs",    "all",       "any",        "ascii",      "bin",          "bool",
+    "callable", "divmod", "enumerate", "filter",     "float",      "hex",          "input",
+    "int",      "len",    "list",      "map",        "oct",        "max",          "memoryview",
+    "min",      "range",  "reduce",    "reversed",   "dict",       "staticmethod", "classmethod",
+    "object",   "pow",    "print",     "round",      "set",        "frozenset",    "slice",
+    "sorted",   "sum",    "tuple",     "isinstance", "issubclass", "super",        "zip",
+    "str",      "repr",   "chr",       "ord",        "bit",        "unpack"};
 
 /// Python's built-in names that the runtime library does not give: a program that uses one is
 /// refused, since it would stop where it runs it.
@@ -61,7 +63,6 @@ inline const std::set<std::string, std::less<>> kMissingBuiltins = {"type",
                                                                     "hasattr",
                                                                     "delattr",
                                                                     "property",
-                                                                    "classmethod",
                                                                     "compile",
                                                                     "eval",
                                                                     "exec",
@@ -99,6 +100,44 @@ inline const std::set<std::string, std::less<>> kTextMethods = {
     "isalpha",  "isalnum", "isspace",    "isupper", "islower", "ljust",      "rjust",
     "center",   "zfill",   "format"};
 
+/// Methods of the library's containers, generators and ranges, which their own lookups give.
+inline const std::set<std::string, std::less<>> kContainerMembers = {"append",
+                                                                     "extend",
+                                                                     "insert",
+                                                                     "pop",
+                                                                     "remove",
+                                                                     "clear",
+                                                                     "copy",
+                                                                     "index",
+                                                                     "count",
+                                                                     "sort",
+                                                                     "reverse",
+                                                                     "keys",
+                                                                     "values",
+                                                                     "items",
+                                                                     "get",
+                                                                     "update",
+                                                                     "setdefault",
+                                                                     "popitem",
+                                                                     "fromkeys",
+                                                                     "add",
+                                                                     "discard",
+                                                                     "union",
+                                                                     "intersection",
+                                                                     "difference",
+                                                                     "symmetric_difference",
+                                                                     "issubset",
+                                                                     "issuperset",
+                                                                     "isdisjoint",
+                                                                     "intersection_update",
+                                                                     "difference_update",
+                                                                     "symmetric_difference_update",
+                                                                     "send",
+                                                                     "close",
+                                                                     "start",
+                                                                     "stop",
+                                                                     "step"};
+
 /// Beyond this many names of its own a module keeps them in the block's globals: the script allows
 /// a function 200 locals and 60 upvalues, and every function that reads a module's local holds it
 /// as an upvalue.
@@ -124,6 +163,9 @@ struct ProgramNames {
   std::set<std::string> builders;
   /// Whether the module binds more names than it may hold as locals.
   bool moduleGlobals = false;
+  /// The attributes that the program gives anything: those it assigns, and the names that its
+  /// class bodies bind. A read of any other is a method of the library's or an AttributeError.
+  std::set<std::string> attributes;
 };
 ProgramNames ReadProgramNames(const Node& module);
 

@@ -41,9 +41,25 @@ Transpiled Transpile(std::string_view source) {
     std::string code = Emit(tree.Root(), lines);
     return {.error = false, .text = std::move(code) + lines.Comment()};
   } catch (const Unsupported& unsupported) {
-    return {.error = true,
-            .text = ProblemLine(lines, unsupported.line, unsupported.column + 1) +
-                    " (not taken: " + unsupported.what + ")"};
+    int line = unsupported.line;
+    int column = unsupported.column;
+    for (int at = line; !unsupported.keyword.empty() && at >= 1; --at) {
+      if (static_cast<std::size_t>(at) > lines.size()) continue;
+      const std::string& text = lines[static_cast<std::size_t>(at) - 1];
+      const std::size_t start = text.find_first_not_of(" \t");
+      if (start == std::string::npos ||
+          text.compare(start, unsupported.keyword.size(), unsupported.keyword) != 0) {
+        continue;
+      }
+      const std::size_t after = start + unsupported.keyword.size();
+      if (after < text.size() && text[after] != ':' && text[after] != ' ') continue;
+      line = at;
+      column = static_cast<int>(start);
+      break;
+    }
+    return {
+        .error = true,
+        .text = ProblemLine(lines, line, column + 1) + " (not taken: " + unsupported.what + ")"};
   }
 }
 

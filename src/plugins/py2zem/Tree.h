@@ -16,6 +16,9 @@ struct Unsupported {
   int column;
   /// What it is, as a person who writes Python names it.
   std::string what;
+  /// A keyword that the tree keeps no place of, such as the `else` of a loop: the construct is
+  /// shown at the nearest line at or above `line` that opens with it.
+  std::string keyword = {};
 };
 
 /// Stops the passes at a construct that they do not take; `what` names it, by default after the

@@ -78,8 +78,10 @@ void LogCollector::Send(const Report& report) {
                            .body = json::Encode(payload)};
   net::Fetch(request, [sent = request.body](const net::HttpResponse& response) {
     if (response.status == 200) return log::Debug(kLogTag, "LogCollector event sent {}", sent);
-    log::Warn(kLogTag, "failed with http code: {}", response.status);
-    log::Warn(kLogTag, "{}", sent);
+    // A report that does not arrive concerns nobody at the terminal, only the log file: when the
+    // platform has gone, every request that fails would otherwise fill the terminal twice over.
+    log::Info(kLogTag, "failed with http code: {}", response.status);
+    log::Info(kLogTag, "{}", sent);
   });
 }
 

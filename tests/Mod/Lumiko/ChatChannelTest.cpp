@@ -50,6 +50,8 @@ class ChatChannelTest : public test::LumikoTest {
   void SignInA(const Record& extra = {}) {
     const std::string token = SignUp(kMobileA, kPassword);
     idA_ = IdOf(kMobileA);
+    // The service lets accounts chat from level 3 on, under their own names.
+    lumiko_->Sql("UPDATE users SET level = 3, nickname = 'Ayla' WHERE id = ?", {idA_});
     Record user{{"id", idA_}, {"nickname", "Ayla"}, {"mobile", kMobileA}};
     user.Merge(extra);
     ASSERT_TRUE(Use<Store>().SetUserinfo(token, user));
@@ -75,6 +77,7 @@ class ChatChannelTest : public test::LumikoTest {
   OtherUser& SignInB(const std::string& world = "world-1") {
     const std::string token = SignUp(kMobileB, kPassword);
     b_.id = IdOf(kMobileB);
+    lumiko_->Sql("UPDATE users SET level = 3, nickname = 'Bo' WHERE id = ?", {b_.id});
     b_.socket =
         net::WebSocket::Connect("ws://127.0.0.1:" + std::to_string(lumiko_->Port()) + "/acc",
                                 {.onOpen = [this] { b_.open = true; },

@@ -13,6 +13,7 @@
 #include "Mod/VudodUrove/api/Wevora/Users.h"
 #include "Mod/VudodUrove/api/Wevora/WorldLocks.h"
 #include "Mod/VudodUrove/api/Wevora/Worlds.h"
+#include "engine/core/Log.h"
 #include "engine/data/Digest.h"
 #include "engine/net/HttpClient.h"
 #include "tests/support/vudod/VudodTest.h"
@@ -25,8 +26,10 @@ using local::Fault;
 using test::Await;
 using test::Elapse;
 using test::WaitForNetwork;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 
 class ApiTest : public test::VudodTest {
@@ -158,10 +161,16 @@ TEST_F(ApiTest, TheCollectorSpacesItsReportsAndKeepsItsDescription) {
   EXPECT_EQ(reports[1]["user"]["source"], "anonymous");
   EXPECT_EQ(reports[2]["user"], Value(Record{{"name", "alice"}, {"source", "wevora"}}));
 
+  // A report that is lost concerns nobody at the terminal: the log file keeps it.
+  std::vector<log::Level> levels;
+  const Subscription watching = log::AddSink([&](const log::Line& line) {
+    if (line.tag == "LogCollector") levels.push_back(line.level);
+  });
   platform_->AddFault({.on = {"POST", "/log"}, .status = 404});
   early.Send({.title = "one"});
   WaitForNetwork();
   EXPECT_THAT(log_.Text(), HasSubstr("failed with http code: 404"));
+  EXPECT_THAT(levels, AllOf(Not(IsEmpty()), Each(log::Level::Info)));
 }
 
 TEST_F(ApiTest, RefusedCallsSendNothing) {

@@ -57,10 +57,12 @@ TEST_F(UserConsoleTest, ARefreshWhileClosedStoresTheListAndSelectsNothing) {
   EXPECT_EQ(Selected(), top);
 
   Worlds().OnSwitchWorld(2);
-  EXPECT_NE(Selected(), top);
+  const std::string chosen = Selected();
+  EXPECT_NE(chosen, top);
+  // Shown again, it loads the list anew and keeps the world that was chosen.
   EXPECT_TRUE(Console().ShowPage());
   WaitUntil([] { return !Worlds().IsRefreshing(); });
-  EXPECT_EQ(Selected(), top);
+  EXPECT_EQ(Selected(), chosen);
 
   Console().ClosePage();
   EXPECT_FALSE(Console().IsShowUserConsole());

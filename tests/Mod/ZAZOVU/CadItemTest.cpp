@@ -136,6 +136,82 @@ TEST_F(CadItemTest, AScriptWithItsModelPlacesThatModelAsAWhole) {
       item_->TryCreate({.id = ItemCAD::kBlockId, .count = 0}, pos_ + host::BlockPos{2, 0, 0}));
 }
 
+TEST_F(CadItemTest, ARayMeetsAModelOnlyAtItsBlocksAndFromOutside) {
+  Write("house.cad.zem");
+  Write("house.cad.bmax");
+  ASSERT_TRUE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  const auto model = Models().at(0);
+  model->SetFacing(math::kPi / 2);
+  // Its two blocks lie corner to corner; the bounds hold two empty cells.
+  const math::Box bounds = model->GetBounds();
+  const double below = bounds.min.y + 0.5;
+  const double above = bounds.min.y + 1.5;
+  // Turned a quarter, the blocks lie along z.
+  const auto along = [&](double z, double y) {
+    return model->Pick({.origin = {bounds.min.x - 5, y, z}, .direction = {1, 0, 0}});
+  };
+  const double near = bounds.min.z + 0.5;
+  const double far = bounds.max.z - 0.5;
+  EXPECT_EQ(along(near, below).has_value() + along(far, below).has_value(), 1);
+  EXPECT_EQ(along(near, above).has_value() + along(far, above).has_value(), 1);
+  EXPECT_NE(along(near, below).has_value(), along(near, above).has_value());
+  const auto hit = along(near, below) ? along(near, below) : along(far, below);
+  EXPECT_NEAR(hit->distance, 5, 1e-9);
+  EXPECT_EQ(hit->side, scene::Side::MinusX);
+  // From within its bounds it is not met, as nothing of it is drawn there.
+  EXPECT_FALSE(model->Pick({.origin = bounds.Center(), .direction = {0, 0, 1}}));
+}
+
+TEST_F(CadItemTest, AModelIsNotPlacedAroundThePlayer) {
+  Write("house.cad.zem");
+  Write("house.cad.bmax");
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  ASSERT_TRUE(player);
+  EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), player->GetBlockPos()));
+  EXPECT_TRUE(Models().empty());
+  // Blocks go into a placed model's cells, which it shares.
+  ASSERT_TRUE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  host::Item* stone = Use<host::ItemClient>().GetItem(host::block_id::kColorBlock);
+  ASSERT_TRUE(stone);
+  EXPECT_TRUE(stone->TryCreate({.id = host::block_id::kColorBlock, .count = 1}, pos_));
+}
+
+TEST_F(CadItemTest, AModelIsUnpackedBeforeThePlayerWhicheverWayThePlayerFaces) {
+  // Five blocks wide, two deep and three high.
+  std::vector<host::BlockRow> rows;
+  for (int x = 0; x < 5; ++x) {
+    for (int y = 0; y < 3; ++y) {
+      for (int z = 0; z < 2; ++z) rows.push_back({{x, y, z}, {host::block_id::kColorBlock, 0xF00}});
+    }
+  }
+  Use<host::BlockModelFiles>().reader = [rows](const fs::Path&) {
+    return Result<std::vector<host::BlockRow>>(rows);
+  };
+  Write("house.cad.bmax");
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  host::BlockEngine& blocks = Use<host::BlockEngine>();
+  const host::BlockPos feet = player->GetBlockPos();
+  for (const double quarter : {0, 1, 2, 3}) {
+    player->SetFacing(quarter * math::kPi / 2);
+    ASSERT_TRUE(item_->UnpackIntoWorld(StackOf("house.cad.zem"), "house.cad.bmax"));
+    const math::Vec3 ahead = scene::Heading(player->GetPose().facing);
+    const auto aheadBy = [&](int cells) {
+      return host::BlockPos{static_cast<int>(std::round(ahead.x)) * cells, 0,
+                            static_cast<int>(std::round(ahead.z)) * cells};
+    };
+    // Nothing where the player stands, nor a cell before; the model begins two cells ahead.
+    for (int forward = 0; forward < 2; ++forward) {
+      for (int up = 0; up < 3; ++up) {
+        EXPECT_EQ(blocks.GetBlockId(feet + host::BlockPos{0, up, 0} + aheadBy(forward)), 0)
+            << quarter << " " << forward << " " << up;
+      }
+    }
+    EXPECT_NE(blocks.GetBlockId(feet + aheadBy(2)), 0) << quarter;
+    Use<host::UndoManager>().Undo();
+    EXPECT_EQ(blocks.GetBlockId(feet + aheadBy(2)), 0) << quarter;
+  }
+}
+
 TEST_F(CadItemTest, AScriptWithoutItsModelOffersTheEditorAndPlacesNothing) {
   Write("house.cad.zem");
   EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), pos_));

@@ -1,6 +1,7 @@
 #include "Mod/ZazOvuLibrary/services/CSGBuildContext.h"
 #include "Mod/ZazOvuLibrary/services/CSGService.h"
 #include "common/models/Stl.h"
+#include "engine/core/Text.h"
 #include "tests/Mod/ZazOvuLibrary/Allocations.h"
 #include "tests/Mod/ZazOvuLibrary/CadTest.h"
 
@@ -119,6 +120,68 @@ TEST_F(Scripts, BooleansAreWrittenAsClosedMeshes) {
     EXPECT_NEAR(test::ReadWithAdmesh(data_ / "model.stl").volume, test::Volume(meshes),
                 1e-4 * test::Volume(meshes))
         << script;
+  }
+}
+
+/// Writes the meshes as STL, and expects every edge to meet exactly one running the other way,
+/// by the corners as written and by admesh.
+void ExpectClosedStl(const std::vector<common::Mesh>& meshes, const std::filesystem::path& file,
+                     std::string_view what) {
+  ASSERT_TRUE(common::SaveAsStlText(file, meshes)) << what;
+  EXPECT_THAT(test::EdgesWithoutOneTwin(file), testing::IsEmpty()) << what;
+  EXPECT_EQ(test::OpenAndBackwardEdges(file), std::make_pair(0, 0)) << what;
+}
+
+TEST_F(Scripts, EveryShapeAndItsExtrusionsAreClosedAtEveryResolution) {
+  // $ is the resolution. Each shape but the circle, which its node moves, lies right of the axis,
+  // for the revolutions.
+  const std::string_view shapes[] = {
+      "circle({r = 1, fn = $})",
+      "ellipse({center = {3, 0}, radius = {4, 1}, resolution = $})",
+      "rectangle({center = {2, 0}, radius = {2, 1}})",
+      "roundedRectangle({center = {2, 0}, radius = {2, 4}, roundradius = 0.2, resolution = $})",
+      "roundedRectangle({center = {2, 0}, radius = {2, 4}, roundradius = 0.5, resolution = $})",
+      "roundedRectangle({center = {2, 0}, radius = {2, 4}, roundradius = 0.9, resolution = $})",
+      "roundedRectangle({center = {3, 0}, radius = {4, 4}, roundradius = 0.95, resolution = $})",
+      "polygon({{0, 0}, {3, 0}, {1, 1}, {3, 2}, {0, 2}})",
+      "innerToCAG(path2d({arc={center={2,0}, radius=1, endangle=360, resolution=$}, closed=true}))",
+      "expandToCAG(path2d({{1, 0}, {3, 0}, {3, 2}}), {pathradius = 0.5, fn = $})",
+  };
+  const std::string_view forms[] = {
+      "local s = #",
+      "linear_extrude(#, {0, 2, 0})",
+      "linear_extrude(#, {offset = {1, -2, 0}})",
+      "linear_extrude(#, {offset = {0, 2, 0}, twistangle = 90, twiststeps = 6})",
+      "rotate_extrude(#, {fn = $})",
+      "rotate_extrude(#, {angle = 120, fn = $})",
+      // Shapes combined in 2D, and a shape against a solid.
+      "union() circle({r = 1, fn = $}) push() translate(1, 0) local s = # pop()",
+      "difference() local s = # circle({r = 0.5, fn = $})",
+      "union() cube({1, 1, 1}) push() translate(1, 0) local s = # pop()",
+  };
+  for (const std::string_view resolution : {"4", "7", "32"}) {
+    for (const std::string_view shape : shapes) {
+      for (const std::string_view form : forms) {
+        if (shape.starts_with("circle") && form.starts_with("rotate")) continue;
+        const std::string script =
+            text::ReplaceAll(text::ReplaceAll(std::string(form), "#", std::string(shape)), "$",
+                             std::string(resolution));
+        ExpectClosedStl(Meshes(script), data_ / "shape.stl", script);
+      }
+    }
+  }
+  const std::string_view paths[] = {
+      "path2d({{0, 0}, {2, 0}, {2, 2}})",
+      "path2d({points = {{0, 0}, {2, 0}, {2, 2}}, closed = true})",
+      "path2d({arc = {center = {0, 0}, radius = 2, startangle = 0, endangle = 180, "
+      "resolution = 16}})",
+  };
+  for (const std::string_view path : paths) {
+    for (const std::string_view fn : {"4", "16"}) {
+      const std::string script =
+          fmt::format("rectangular_extrude({}, {{width = 0.4, height = 1, fn = {}}})", path, fn);
+      ExpectClosedStl(Meshes(script), data_ / "path.stl", script);
+    }
   }
 }
 
@@ -439,15 +502,26 @@ TEST_F(Scripts, EverySampleBuildsClosedMeshes) {
       {"ZAZOVU/test/Test", 1},
       {"ZAZOVU/test/Test2", 3},
   };
+  std::set<std::string> listed;
   for (const auto& [name, count] : samples) {
+    listed.insert(name);
     const auto meshes = Sample(name);
     EXPECT_EQ(meshes.size(), count) << name;
     for (const common::Mesh& mesh : meshes) {
       EXPECT_TRUE(test::IsClosed(mesh)) << name << " " << &mesh - meshes.data();
       EXPECT_GT(Volume(mesh), 0) << name;
     }
+    // Written as one file, where solids that touch along an edge part there.
+    ExpectClosedStl(meshes, data_ / "sample.stl", name);
   }
   EXPECT_THAT(NewLog(), Not(HasSubstr("CAG")));
+  // The list holds every sample there is.
+  const std::filesystem::path mods = environment_.assetFolder / "Mod";
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(mods)) {
+    const std::string path = entry.path().lexically_relative(mods).generic_string();
+    if (!path.ends_with(".cad.zem")) continue;
+    EXPECT_TRUE(listed.contains(path.substr(0, path.size() - 8))) << path;
+  }
 }
 
 TEST_F(Scripts, TheSamplesShowHowOperandsAreCombined) {

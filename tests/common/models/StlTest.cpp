@@ -96,6 +96,46 @@ TEST(Stl, WhatIsWrittenIsClosedWhereTheTrianglesBoundASolid) {
   EXPECT_THAT(ToStlText(triangles), testing::Not(testing::HasSubstr("-0.000000")));
 }
 
+/// The twelve triangles of a box, counter-clockwise seen from outside.
+std::vector<Triangle> Box(const math::Vec3& low, const math::Vec3& high) {
+  const auto at = [&](int bits) {
+    return math::Vec3{bits & 1 ? high.x : low.x, bits & 2 ? high.y : low.y,
+                      bits & 4 ? high.z : low.z};
+  };
+  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  std::vector<Triangle> triangles;
+  for (const auto& face : faces) {
+    triangles.push_back({at(face[0]), at(face[1]), at(face[2])});
+    triangles.push_back({at(face[0]), at(face[2]), at(face[3])});
+  }
+  return triangles;
+}
+
+TEST(Stl, SolidsThatTouchAlongAnEdgePartThere) {
+  const test::TempFolder folder;
+  // Two, three and four boxes about one edge, a box on a box, and boxes that share a corner only.
+  const std::vector<std::vector<math::Vec3>> layouts = {
+      {{0, 0, 0}, {1, 1, 1}, {1, 1, 0}, {2, 2, 1}},
+      {{0, 0, 0}, {1, 1, 1}, {1, 1, 0}, {2, 2, 1}, {1, -1, 0}, {2, 0, 1}},
+      {{0, 0, 0}, {1, 1, 1}, {1, 1, 0}, {2, 2, 1}, {-1, 1, 0}, {0, 2, 1}, {1, -1, 0}, {2, 0, 1}},
+      {{0, 0, 0}, {1, 1, 1}, {0, 0, 1}, {1, 1, 2}},
+      {{0, 0, 0}, {1, 1, 1}, {1, 1, 1}, {2, 2, 2}},
+  };
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    std::vector<Triangle> triangles;
+    for (std::size_t k = 0; k < layouts[i].size(); k += 2) {
+      std::ranges::copy(Box(layouts[i][k], layouts[i][k + 1]), std::back_inserter(triangles));
+    }
+    test::WriteFile(folder / "boxes.stl", ToStlText(triangles));
+    EXPECT_THAT(test::EdgesWithoutOneTwin(folder / "boxes.stl"), testing::IsEmpty()) << i;
+    EXPECT_EQ(test::OpenAndBackwardEdges(folder / "boxes.stl"), std::make_pair(0, 0)) << i;
+    EXPECT_NEAR(test::ReadWithAdmesh(folder / "boxes.stl").volume,
+                static_cast<double>(layouts[i].size()) / 2, 1e-6)
+        << i;
+  }
+}
+
 TEST(Stl, AnotherReaderFindsAMirroredMeshOutsideOut) {
   const Mesh tetrahedron{.worldMatrix = math::Matrix4::Scaling({-1, 2, 3}),
                          .vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},

@@ -207,5 +207,34 @@ TEST(PlayToken, EachKeyAdmitsOnlyItsOwnService) {
   EXPECT_FALSE(crossed.Verify(keys.wevora.Sign("7", "w", false, kNow), kNow));
 }
 
+// The lesson that the service has let the user into travels signed, and only as it was signed.
+TEST(PlayToken, TheLessonOfTheRoomThatTheUserEnteredIsSignedIn) {
+  const Keys keys;
+  const Verifier verifier = keys.OnlyLumiko();
+  const Lesson lesson{.world = "52011", .code = "123456"};
+  const auto identity = verifier.Verify(keys.lumiko.Sign("7", "Ann", false, kNow, lesson), kNow);
+  ASSERT_TRUE(identity) << identity.Message();
+  EXPECT_EQ(identity->lesson, lesson);
+  EXPECT_FALSE(verifier.Verify(keys.lumiko.Sign("7", "Ann", false, kNow), kNow)->lesson);
+  EXPECT_EQ(keys.lumiko.Sign("7", "Ann", false, kNow,
+                             Lesson{.world = "1", .code = "1" + std::string(64, '1')}),
+            "");
+
+  // A claim of another shape is refused whole, not taken as none.
+  const auto expires =
+      std::chrono::duration_cast<std::chrono::seconds>((kNow + 1min).time_since_epoch()).count();
+  for (const Value& claim : {Value("123456"), Value(Record{{"code", 123456}, {"world", "52011"}}),
+                             Value(Record{{"code", "1"}})}) {
+    const std::string token = SignedByTheService(keys.lumikoFolder, {{"iss", "lumiko"},
+                                                                     {"sub", "7"},
+                                                                     {"aud", kAudience},
+                                                                     {"exp", expires},
+                                                                     {"jti", "x"},
+                                                                     {"lesson", claim}});
+    EXPECT_EQ(verifier.Verify(token, kNow).Message(), "the play token's lesson cannot be read")
+        << json::Encode(claim);
+  }
+}
+
 }  // namespace
 }  // namespace tovimar::play_token

@@ -16,8 +16,6 @@ namespace tovimar::gui {
 namespace {
 
 using test::Button;
-using test::Label;
-using test::Panel;
 
 /// On SDL's driver without a display, with events put into its queue.
 class DesktopWindowTest : public test::RuntimeTest {
@@ -112,6 +110,23 @@ TEST_F(DesktopWindowTest, RunsWorkFromOtherThreadsAndSharesTheClipboard) {
   EXPECT_STREQ(system.get(), "复制");
   SDL_SetClipboardText("outside");
   EXPECT_EQ(Use<Clipboard>().GetText(), "outside");
+}
+
+// The driver's display is 1024 by 768: the default window of 1280 by 720 would hang off its sides,
+// and with it the pages' edges.
+TEST_F(DesktopWindowTest, AFirstWindowFitsTheDisplayItOpensOn) {
+  SDL_Rect display;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &display), 0);
+  ASSERT_LT(display.w, 1280);
+  const Size size = screen_.GetSize();
+  EXPECT_LE(size.width, display.w);
+  EXPECT_GT(size.width, display.w * 0.9);
+  EXPECT_EQ(size.height, 720);
+  int x = -1;
+  int y = -1;
+  SDL_GetWindowPosition(SDL_GetWindowFromID(1), &x, &y);
+  EXPECT_GE(x, display.x);
+  EXPECT_GT(y, display.y) << "its title bar is seen too";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/gui/Screen.h"
 #include "engine/runtime/Environment.h"
+#include "host/blocks/BlockEngine.h"
 #include "host/core/GameLogic.h"
 #include "host/entities/EntityBlockModel.h"
 #include "host/entities/EntityManager.h"
@@ -161,6 +162,75 @@ TEST_F(CadItemJourney, AHouseIsWrittenSavedAsBlocksPlacedAndScaledWithItsHandles
   app_.Key("y");
   app_.Until([] { return !PlacedModels().empty(); });
   EXPECT_EQ(PlacedModels().front(), model);
+}
+
+TEST_F(CadItemJourney, AModelIsNotPlacedAroundThePlayerAndClicksInsideOneReachWhatIsSeen) {
+  WriteFile(world_ / "house.cad.zem", kHouse);
+  app_.Command("/take ZAZOVU {tooltip=\"house.cad.zem\"}");
+  app_.Advance(100ms);
+  gui::Screen& screen = Use<gui::Screen>();
+  // Without its block model, a right click on the ground offers the editor, which saves it 16
+  // blocks long.
+  screen.MoveMouse(kGround);
+  screen.Click(kGround, gui::MouseButton::Right);
+  app_.Until("还没有保存为BMAX文件");
+  app_.Click("Yes");
+  app_.UntilPage("ZazovuEditor");
+  app_.Click("saveFile");
+  app_.Until("已保存为 house.cad.bmax");
+  app_.Click("dismiss");
+  app_.UntilClosed("ZazovuEditor");
+  app_.Advance(5s);
+
+  // A cell or two before the player, the model would stand around the player.
+  const auto& player = Use<host::EntityManager>().GetPlayer();
+  const math::Vec3 start = player->GetPosition();
+  screen.Click(OnScreen(start + math::Vec3{2, -0.5, 0}), gui::MouseButton::Right);
+  app_.Until("模型会把你围在里面");
+  app_.Shot("cad-item-around-the-player");
+  // The same on a smaller screen, once the notice has gone.
+  app_.Advance(4s);
+  screen.Resize({1024, 768});
+  app_.Advance(100ms);
+  screen.Click(OnScreen(start + math::Vec3{2, -0.5, 0}), gui::MouseButton::Right);
+  app_.Until("模型会把你围在里面");
+  app_.Shot("cad-item-around-the-player-1024");
+  screen.Resize({1280, 720});
+  app_.Advance(100ms);
+  EXPECT_TRUE(PlacedModels().empty());
+
+  // Further on it is placed.
+  screen.Click(OnScreen(start + math::Vec3{12, -0.5, 0}), gui::MouseButton::Right);
+  app_.Until([] { return !PlacedModels().empty(); });
+  const auto model = PlacedModels().front();
+  ASSERT_FALSE(model->GetBounds().Intersects(player->GetBounds()));
+  app_.Advance(3s);
+  app_.Shot("cad-item-beyond-the-player");
+
+  // Walked into, it hides nothing that a click reaches: a block is placed on the ground that the
+  // player sees inside it, and taken away again.
+  app_.Command("/take Stone");
+  const host::BlockPos home = player->GetBlockPos();
+  app_.Command(fmt::format("/goto {} {} {}", home[0] + 12, home[1], home[2]));
+  app_.Advance(500ms);
+  ASSERT_TRUE(model->GetBounds().Intersects(player->GetBounds()));
+  host::BlockEngine& blocks = Use<host::BlockEngine>();
+  const host::BlockPos cell = player->GetBlockPos() + host::BlockPos{3, 0, 1};
+  const gui::Point ground = OnScreen(scene::BoxOf(cell).Center() - math::Vec3{0, 0.5, 0});
+  screen.MoveMouse(ground);
+  screen.Click(ground, gui::MouseButton::Right);
+  app_.Until([&] { return blocks.GetBlockId(cell) != 0; });
+  app_.Shot("cad-item-inside-a-model");
+  screen.Click(OnScreen(scene::BoxOf(cell).Center()));
+  app_.Until([&] { return blocks.GetBlockId(cell) == 0; });
+
+  // Back outside, the model's own page opens on a click on it.
+  app_.Command(fmt::format("/goto {} {} {}", home[0], home[1], home[2]));
+  app_.Command("/take ZAZOVU {tooltip=\"house.cad.zem\"}");
+  app_.Advance(500ms);
+  screen.Click(OnScreen(model->GetBounds().Center()), gui::MouseButton::Right);
+  app_.UntilPage("EntityBlockModel");
+  EXPECT_EQ(PlacedModels().size(), 1U);
 }
 
 }  // namespace

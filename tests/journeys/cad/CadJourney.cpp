@@ -50,12 +50,15 @@ TEST_F(CadCommand, AFailureIsExplainedAndLeavesTheOutputAlone) {
   WriteFile(folder_ / "bad.cad.zem", "cube()\npop()");
   WriteFile(folder_ / "vast.cad.zem", "for i = 1, 30 do scale(1e12) end cube()");
   WriteFile(folder_ / "broken.xml", "<!--zemcad-->\n<Scene><Node>");
+  // Shapes of size 0 have triangles, but none with an area.
+  WriteFile(folder_ / "empty.cad.zem", "cube(0) sphere(0) circle(0)");
   WriteFile(folder_ / "out.stl", "before");
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"bad.cad.zem", "-o", "out.stl"}, "bad.cad.zem:2: pop() without a push()"},
       {{"missing.cad.zem", "-o", "out.stl"}, "missing.cad.zem"},
       {{"vast.cad.zem", "-o", "out.stl"}, "too large"},
       {{"broken.xml", "-o", "out.stl"}, "broken.xml builds nothing"},
+      {{"empty.cad.zem", "-o", "out.stl"}, "empty.cad.zem builds nothing: its model is empty"},
       {{"good.cad.zem", "-o", "out.stl", "--set", "height"}, "name=value"},
       {{"good.cad.zem", "-o", "out.stl/inside.stl"}, "out.stl"},
       {{"out.stl"}, "would replace the input"},

@@ -68,6 +68,8 @@ const BadProgram kBadPrograms[] = {
      "pushNode(\"union\", \"p\", \"#ffffff\", true)\nbox(nil, 1, 1, 1)\n"
      "box(\"difference\", 3, 3, 3)\npopNode()",
      "part.zem builds nothing: its model is empty"},
+    // Its edges shrink to a point, and there is no face to write.
+    {"ASphereOfRadiusZero", "sphere(nil, 0)", "part.zem builds nothing: its model is empty"},
     // What the program wrote on its way, over a file that was there, is kept back too.
     {"AFileWrittenByTheProgramBeforeItsRefusal",
      "box(nil, 1, 1, 1)\nexportFile(\"stl\")\nrunExportFiles(\"part\")\nbox(nil, 0/0, 1, 1)",

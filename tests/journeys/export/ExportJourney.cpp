@@ -222,9 +222,21 @@ TEST_F(ConvertJourney, BadInputIsExplainedAndLeavesTheOutputAlone) {
               HasSubstr("none of what voxelize reads: an STL mesh"));
 }
 
-TEST_F(ConvertJourney, TheSelfCheckExportsTheSample) {
-  Succeeds({"export", "--self-check"});
-  EXPECT_EQ(ReadKelvo(folder_ / "temp/output.x").animations.size(), 2);
+TEST_F(ConvertJourney, TheSelfCheckExportsTheSampleIntoTheDataFolder) {
+  // The user's data folder, and one named; the working folder is left alone.
+  const Process::Options options{.variables = {{"XDG_DATA_HOME", (folder_ / "home").string()}},
+                                 .folder = folder_.Path()};
+  const std::pair<std::vector<std::string>, fs::Path> runs[] = {
+      {{"export", "--self-check"}, folder_ / "home/tovimar"},
+      {{"--data", "named", "export", "--self-check"}, folder_ / "named"}};
+  for (auto [arguments, data] : runs) {
+    arguments.insert(arguments.begin(), Program("tovimar"));
+    const Finished run = RunProgram(arguments, {}, options);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(ReadKelvo(data / "temp/output.x").animations.size(), 2);
+    EXPECT_THAT(run.output, HasSubstr((data / "temp/output.x").string()));
+  }
+  EXPECT_FALSE(fs::Exists(folder_ / "temp"));
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ class LumikoChat : public Journey {
   App& SignedIn(const std::string& mobile, bool connectChat = true) {
     App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     lumiko_.SignUp(mobile, kPassword);
+    // The service lets accounts chat from level 3 on.
+    lumiko_->Sql("UPDATE users SET level = 3 WHERE mobile = ?", {mobile});
     app.Activate();
     EXPECT_TRUE(LogIn(app, mobile, kPassword));
     ruz::GeneralGameClient::GetOptions().Set("worldKey", kWorldKey);

@@ -391,6 +391,8 @@ TEST_F(LumikoHallChat, APupilWhoHasJustComeInHearsTheNearbyLines) {
   SignIn(ann, {.mobile = "13900000445", .nickname = "安安"});
   App& bo = StartPerson();
   SignIn(bo, {.mobile = "13900000446", .nickname = "波波"});
+  // The service lets accounts chat from level 3 on.
+  lumiko_->Sql("UPDATE users SET level = 3");
 
   ann.Command("/connectLumiko 1");
   PlayUntil(ann, [] { return IsIn(); });

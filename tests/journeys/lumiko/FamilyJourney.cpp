@@ -32,6 +32,8 @@ class LumikoFamily : public LumikoOnlineJourney, public testing::WithParamInterf
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     if (players_.size() == 1) PublishWorld(app, 1);
     SignIn(app, person);
+    // The service lets accounts chat from level 3 on.
+    lumiko_->Sql("UPDATE users SET level = 3 WHERE mobile = ?", {person.mobile});
     lumiko_->Sql(
         "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 2, 600 FROM users "
         "WHERE mobile = ?",
@@ -212,6 +214,40 @@ TEST_P(LumikoSchoolyard, APupilFindsASchoolByItsDistrictAndJoinsIt) {
   EXPECT_EQ(lumiko_->Sql(
                 "SELECT districtCode FROM schools WHERE name = '朝阳新星小学'")[0]["districtCode"],
             Value(110101));
+}
+
+TEST_P(LumikoSchoolyard, TheSchoolPagesShowNoFamilyAndTheFamilyPagesNoSchool) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, creatorId, level, createdAt) "
+      "VALUES ('星星家族', 0, NULL, 1, 'now'), ('东城实验小学', 1, NULL, 3, 'now')");
+  SignInBySession(app, lumiko_, "13900002222", "school-22", "小红");
+  struct Case {
+    const char* member;  // of what the pupil is a member
+    const char* opens;   // the other kind's page
+    const char* page;
+    const char* none;
+  };
+  for (const Case& each : {Case{"星星家族", "Mod.Lumiko.HUD.ClickSchoolyard", "Schoolyard",
+                                "你还没有加入学校，快去找找吧！"},
+                           Case{"东城实验小学", "Mod.Lumiko.Guild.ShowPage", "Guild",
+                                "你还没有加入家族，快去找找吧！"}}) {
+    SCOPED_TRACE(each.member);
+    lumiko_->Sql("DELETE FROM schoolMembers");
+    lumiko_->Sql(
+        "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT s.id, u.id, 'now' FROM "
+        "schools s, users u WHERE s.name = ? AND u.mobile = '13900002222'",
+        {each.member});
+    host::ApplyFilters(each.opens);
+    app.UntilPage(each.page);
+    app.Until(each.none);
+    EXPECT_FALSE(app.Shows(each.member));
+    EXPECT_FALSE(app.GetDriver().Find("exit_group").has_value()) << "nothing to leave here";
+    app.Shot(fmt::format("lumiko-{}-none-{}", each.page, GetParam().size));
+    host::FindPage(each.page)->CloseWindow();
+  }
+  EXPECT_EQ(lumiko_->Sql("SELECT * FROM schoolMembers").size(), 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoSchoolyard, kLumikoScreens, ScreenName);

@@ -37,6 +37,8 @@ class LumikoFriends : public Journey, public testing::WithParamInterface<Screen>
     App& app = PassAgeQuestion(Start(lumiko_.Settings()));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     SignInBySession(app, lumiko_, mobile, kPassword, nickname);
+    // The service lets accounts chat from level 3 on.
+    lumiko_->Sql("UPDATE users SET level = 3 WHERE mobile = ?", {mobile});
     ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall");
     Use<NewLumikoChatChannel>().ConnectAfterSignIn();
     const std::int64_t id = *Use<host::UserRecord>().id;

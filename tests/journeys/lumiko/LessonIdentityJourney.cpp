@@ -2,7 +2,9 @@
 
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/online/Online.h"
+#include "Mod/Lumiko/online/ServerLines.h"
 #include "engine/data/Encoding.h"
+#include "engine/data/Json.h"
 #include "engine/data/Jwt.h"
 #include "engine/data/PlayToken.h"
 #include "engine/net/HttpClient.h"
@@ -65,13 +67,20 @@ class LumikoLessonIdentity : public LumikoOnlineJourney {
     pupilBlock_ = Use<host::EntityManager>().GetPlayer()->GetBlockPos();
   }
 
-  /// The education service's answer to a signed-in user who asks for a play token.
+  /// The education service's answer to a signed-in user who asks for a play token, after he has
+  /// entered the room of the match code `room`, if one is given, as anybody who has it may.
   std::string GenuineToken(const std::string& mobile, bool staff = false,
-                           std::string_view nickname = {}) {
+                           std::string_view nickname = {}, std::string_view room = {}) {
     const std::string session = lumiko_.SignUp(mobile, "secret-" + mobile);
     lumiko_->Sql("UPDATE users SET isEmployee = ? WHERE mobile = ?", {staff ? 1 : 0, mobile});
     if (!nickname.empty()) {
       lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {nickname, mobile});
+    }
+    if (!room.empty()) {
+      net::HttpRequest enter{
+          .url = lumiko_.Url(fmt::format("/api/game/class-room/enter?match_code={}", room))};
+      enter.headers["Authorization"] = "Bearer " + session;
+      EXPECT_EQ(net::FetchAndWait(std::move(enter)).status, 200) << room;
     }
     net::HttpRequest request{.method = "POST", .url = lumiko_.Url("/api/game/online/play-token")};
     request.headers["Authorization"] = "Bearer " + session;
@@ -154,18 +163,21 @@ TEST_F(LumikoLessonIdentity, WhatAnAttackerTriesIsRefusedOrIgnoredAndTheTeacherI
   }
   EXPECT_NE(server_->Errors().find("玩家登录被拒绝"), std::string::npos);
 
-  // Those who get in with tokens of their own: a pupil who claims the teacher's name and id, and
-  // the teacher of another room.
-  const std::string mallory = GenuineToken("13900000030");
-  const std::string otherTeacher = GenuineToken("13900000040", true);
+  // A pupil who has entered the room gets in with a token of her own, and claims the teacher's
+  // name and id; the teacher of another room, with his own room in his token, does not get in.
+  const std::string mallory = GenuineToken("13900000030", false, {}, "123456");
   lumiko_->Sql(
-      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES "
-      "('654321', (SELECT id FROM users WHERE mobile = '13900000040'), ?)",
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES ('654321', 0, ?)",
       {kRoomWorld});
+  const std::string otherTeacher = GenuineToken("13900000040", true, {}, "654321");
+  lumiko_->Sql(
+      "UPDATE classRooms SET openUserId = (SELECT id FROM users WHERE mobile = '13900000040') "
+      "WHERE matchCode = '654321'");
   const Value malloryIn = Intrude(mallory);
   ASSERT_EQ(malloryIn["result"], "ok");
   EXPECT_NE(malloryIn["username"], "王老师");
-  ASSERT_EQ(Intrude(otherTeacher, "李老师")["result"], "ok");
+  EXPECT_THAT(Intrude(otherTeacher, "李老师")["errmsg"].TextOr(),
+              testing::HasSubstr("the world is a live lesson's"));
   // A token admits once.
   EXPECT_EQ(Intrude(mallory)["errmsg"], "the play token has been used already");
 
@@ -180,8 +192,7 @@ TEST_F(LumikoLessonIdentity, WhatAnAttackerTriesIsRefusedOrIgnoredAndTheTeacherI
   EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["worldName"], "123456");
   EXPECT_THAT(pupil_->notices, Not(Contains(kMuted)));
 
-  // The teacher sees the claimant as what she is, a pupil with her own id, in his list; the other
-  // room's teacher is staff, and so is left out of it.
+  // The teacher sees the claimant as what she is, a pupil with her own id, in his list.
   teacher_->Activate();
   PlayUntil(*teacher_, [] { return lumiko::LiveLessonBasic::GetStudents().size() == 2; });
   for (const auto& student : lumiko::LiveLessonBasic::GetStudents()) {
@@ -205,7 +216,7 @@ TEST_F(LumikoLessonIdentity, WhatAnAttackerTriesIsRefusedOrIgnoredAndTheTeacherI
   // the teacher stays on his link and is obeyed.
   teacher_->Activate();
   const std::int64_t teacherEntity = Players().GetMainPlayer()->GetEntityId();
-  const Value namesake = Intrude(GenuineToken("13900000050", false, "王老师"));
+  const Value namesake = Intrude(GenuineToken("13900000050", false, "王老师", "123456"));
   ASSERT_EQ(namesake["result"], "ok");
   EXPECT_NE(namesake["username"], "王老师");
   PlayAWhile();
@@ -217,6 +228,81 @@ TEST_F(LumikoLessonIdentity, WhatAnAttackerTriesIsRefusedOrIgnoredAndTheTeacherI
     return IsIn() && ruz::GeneralGameClient::GetOptions()["worldId"] == "1" &&
            !lumiko::LiveLessonBasic::IsInLiveLesson();
   });
+}
+
+// Issue 49, 2: the world list and the Debug answers gave every player every lesson's code, with
+// which anyone walked into its copy, and the service took about 2,000 guesses a second.
+TEST_F(LumikoLessonIdentity, ALessonsCodeIsInNoListAndWhoGuessesItIsHeldBack) {
+  OpenLesson(true);
+  // An outsider in a world of her own, with a token of her own.
+  const std::string session = lumiko_.SignUp("13900000060", "secret-13900000060");
+  const auto token = [&] {
+    net::HttpRequest request{.method = "POST", .url = lumiko_.Url("/api/game/online/play-token")};
+    request.headers["Authorization"] = "Bearer " + session;
+    return net::FetchAndWait(std::move(request)).Data()["data"]["token"].TextOr();
+  };
+  TestPlayer& eve = intruders_.emplace_back(port_.Text(), state_);
+  ASSERT_EQ(eve.Login("eve", {{"worldId", "1"}, {"password", token()}})["result"], "ok");
+  eve.SendPacket(test::packet::kEntityInfo, At(1, 1));
+  eve.Sync();
+  // Once the lists know both worlds, nothing in them names the lesson.
+  const auto worlds = [&] {
+    eve.SendGeneral("BrindleMoor", Record{{"cmd", "Worlds"}});
+    return eve.AwaitAction("BrindleMoor")["worlds"];
+  };
+  const auto listsKnowBoth = [&] {
+    return eve.Ask("StatisticsInfo")["totalWorldCount"].ToInteger().value_or(0) >= 2 &&
+           !worlds().Items().empty();
+  };
+  for (int round = 0; round < 20 && !listsKnowBoth(); ++round) PlayAWhile();
+  ASSERT_TRUE(listsKnowBoth()) << server_->Errors();
+  const std::string code = "123456";
+  for (const char* cmd : {"ServerList", "ServerInfo", "StatisticsInfo"}) {
+    EXPECT_THAT(json::Encode(eve.Ask(cmd)), Not(testing::HasSubstr(code))) << cmd;
+  }
+  EXPECT_THAT(json::Encode(worlds()), Not(testing::HasSubstr(code)));
+  for (const Value& broadcast : eve.Take(test::packet::kGeneral, "BrindleMoor")) {
+    EXPECT_THAT(json::Encode(broadcast), Not(testing::HasSubstr(code)));
+  }
+  TestPeer admin(port_.Text(), "501");
+  for (const char* query :
+       {"Servers", "AvailableServers", "Worlds", "WorldsPeoNum", "PlayerPool"}) {
+    admin.Send(Record{{"action", query}});
+    EXPECT_THAT(json::Encode(admin.AwaitAction(query)), Not(testing::HasSubstr(code))) << query;
+  }
+  // The room's own people still find their world in the list, as the entrance looks for it.
+  pupil_->Activate();
+  PlayUntil(*pupil_, [&] {
+    return json::Encode(Use<lumiko::online::ServerLines>().worlds).find(code) != std::string::npos;
+  });
+
+  // Knowing the code, with a good token of her own, she is refused at the lesson's world.
+  EXPECT_THAT(Intrude(token(), "eve")["errmsg"].TextOr(),
+              testing::HasSubstr("the world is a live lesson's"));
+
+  // Guessing the code: after five wrong ones, even the right one waits, and waits longer.
+  const auto enter = [&](std::string_view guess) {
+    net::HttpRequest request{
+        .url = lumiko_.Url(fmt::format("/api/game/class-room/enter?match_code={}", guess))};
+    request.headers["Authorization"] = "Bearer " + session;
+    return net::FetchAndWait(std::move(request));
+  };
+  for (int guess = 0; guess < 5; ++guess) {
+    EXPECT_EQ(enter(std::to_string(200000 + guess)).status, 404);
+  }
+  int heldBack = 0;
+  for (int guess = 5; guess < 25; ++guess)
+    heldBack += enter(std::to_string(200000 + guess)).status == 409;
+  EXPECT_GE(heldBack, 19);
+  const net::HttpResponse waiting = enter(code);
+  EXPECT_EQ(waiting.status, 409);
+  EXPECT_THAT(waiting.body, testing::HasSubstr("秒后再试"));
+  // A code out of range is a wrong argument, not the service's fault.
+  const std::string other = lumiko_.SignUp("13900000070", "secret-13900000070");
+  net::HttpRequest huge{
+      .url = lumiko_.Url("/api/game/class-room/enter?match_code=99999999999999999999999")};
+  huge.headers["Authorization"] = "Bearer " + other;
+  EXPECT_EQ(net::FetchAndWait(std::move(huge)).status, 400);
 }
 
 TEST_F(LumikoLessonIdentity, AServerWithoutKeysTurnsTheTeachersCommandsOffAndSaysWhy) {

@@ -8,6 +8,7 @@
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
+#include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/support/TempFolder.h"
@@ -76,6 +77,10 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   ASSERT_THAT(scanned, StartsWith(lumiko_.Url("/wechat/scan?ticket=")));
   Shot(app, "eldership-bind");
   EXPECT_FALSE(Bound());
+  // Pressed before the parent has scanned, the button says so, and the code stays.
+  app.Click("scanned");
+  app.Until("家长还没有扫码，扫码后再点我已扫码");
+  EXPECT_TRUE(host::FindPage("EldershipBind") != nullptr);
 
   // The parent's phone opens what the code says.
   const net::HttpResponse phone = net::FetchAndWait(
@@ -84,10 +89,31 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   app.Click("scanned");
   app.Until(Bound);
   app.Until([] { return !Dot(); });
-  app.Click("bind_close");
+  // The code has done its work: its page goes, and the parent page under it names the parent.
+  app.UntilClosed("EldershipBind");
+  app.Until("我的家长：妈妈");
+  EXPECT_TRUE(app.GetDriver().Find("change").has_value());
+  Shot(app, "eldership-bound");
+  app.Click("eldership_close");
+  // So do the settings, and a later run of the client, whose HUD has no dot on the button.
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  app.Until("家长微信：妈妈");
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  CloseServerNotice(app);
+  app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+  EXPECT_TRUE(Bound());
+  EXPECT_FALSE(Dot());
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  app.Until("家长微信：妈妈");
+  host::FindPage("UserSetting")->CloseWindow();
   host::ApplyFilters("Mod.Lumiko.HUD.ClickEldership");
   app.Until("我的家长：妈妈");
-  Shot(app, "eldership-bound");
   app.Click("award");
   app.UntilPage("EldershipAward");
   app.Until("绑定家长微信可获得 100 金币");

@@ -1,5 +1,5 @@
 #include <charconv>
-#include <ctime>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -8,6 +8,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/Rfc6455.h"
 #include "engine/net/WebSocket.h"
+#include "tests/journeys/program/ChatService.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/net/RawSocket.h"
@@ -33,31 +34,7 @@ std::int64_t ResidentBytes(pid_t process) {
   return kilobytes * 1024;
 }
 
-/// A time zone in which the service's clock stands at noon, so that its chat is open.
-std::string NoonZone() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  const int ahead = (12 - utc.tm_hour + 24) % 24;
-  // A POSIX zone counts west of Greenwich: "NOON-3" is three hours ahead.
-  return fmt::format("NOON{}{}", ahead > 12 ? "+" : "-", ahead > 12 ? 24 - ahead : ahead);
-}
-
-struct Account {
-  std::string id;
-  std::string token;
-};
-
-Value Frame(std::string_view cmd, Record data) {
-  return Record{{"cmd", std::string(cmd)}, {"data", std::move(data)}};
-}
-
-std::string LoginFrame(const Account& account) {
-  return json::Encode(
-      Frame("login", {{"serviceToken", account.token}, {"userId", account.id}, {"appId", 101}}));
-}
-
-/// One who chats on the world channel and reads all that comes.
+/// One who chats on the family channel and reads all that comes.
 struct Chatter {
   std::unique_ptr<net::WebSocket> socket;
   int heard = 0;
@@ -82,22 +59,22 @@ class ChatHoarder : public RuntimeTest {
     return fmt::format("http://127.0.0.1:{}{}", port_.Number(), path);
   }
 
-  Account Visitor(int n) const {
-    net::HttpRequest request{.method = "POST",
-                             .url = Url("/api/game/users/visitor-login"),
-                             .headers = {{"Content-Type", "application/json"}},
-                             .body = json::Encode(Record{{"visitor_id", fmt::format("v{}", n)},
-                                                         {"app_market", "test"}})};
-    const Value answer = json::Decode(net::FetchAndWait(request).body).ValueOr(Value());
-    return {answer["data"]["id"].ToString(), answer["data"]["token"].TextOr()};
+  /// An account that may chat, in the family that all of them share.
+  ChatAccount AccountOf(int n) const {
+    ChatAccount account = VisitorAccount(Url(""), fmt::format("v{}", n));
+    MakeAccount(data_.Path(), account, 3, fmt::format("chatter {}", n), 1);
+    return account;
   }
 
-  /// Every chatter says one line, and all of them hear all of it.
+  /// Every chatter says one line, and all of them hear all of it. The rounds come a second apart,
+  /// as often as the service lets each user speak once its first lines have passed.
   [[nodiscard]] bool Round(const std::string& line) {
+    std::this_thread::sleep_until(lastRound_ + std::chrono::milliseconds(1100));
+    lastRound_ = std::chrono::steady_clock::now();
     const int before = chatters_[0].heard;
     for (Chatter& chatter : chatters_) {
       chatter.socket->Send(
-          json::Encode(Frame("sendglobalmsg", {{"msgChannel", "world"}, {"msgContent", line}})));
+          json::Encode(ChatFrame("sendteammsg", {{"msgChannel", "team"}, {"msgContent", line}})));
     }
     return RunUntil(
         [&] {
@@ -112,12 +89,13 @@ class ChatHoarder : public RuntimeTest {
   ReservedPort port_;
   Process service_;
   std::vector<Chatter> chatters_{kChatters};
+  std::chrono::steady_clock::time_point lastRound_;
 };
 
 TEST_F(ChatHoarder, AClientThatNeverReadsIsClosedWhileFiftyChatAndTheMemoryComesBack) {
   ASSERT_TRUE(service_.WaitForText("lumiko-local serves"));
   for (int n = 0; n < kChatters; ++n) {
-    const Account account = Visitor(n);
+    const ChatAccount account = AccountOf(n);
     ASSERT_FALSE(account.token.empty());
     Chatter& chatter = chatters_[n];
     chatter.socket = net::WebSocket::Connect(
@@ -126,10 +104,10 @@ TEST_F(ChatHoarder, AClientThatNeverReadsIsClosedWhileFiftyChatAndTheMemoryComes
              [&chatter](const std::string& text) {
                const Value frame = json::Decode(text).ValueOr(Value());
                if (frame["msgChannel"].TextOr() == "ping") chatter.loggedIn = true;
-               if (frame["msgChannel"].TextOr() == "world") ++chatter.heard;
+               if (frame["msgChannel"].TextOr() == "team") ++chatter.heard;
              },
          .onClose = [&chatter](const net::WebSocket::Closure&) { chatter.closed = true; }});
-    chatter.socket->Send(LoginFrame(account));
+    chatter.socket->Send(ChatLogin(account));
   }
   ASSERT_TRUE(RunUntil([&] {
     return std::ranges::all_of(chatters_, [](const Chatter& chatter) { return chatter.loggedIn; });
@@ -146,7 +124,7 @@ TEST_F(ChatHoarder, AClientThatNeverReadsIsClosedWhileFiftyChatAndTheMemoryComes
   handshake.endpoint = *net::rfc6455::SplitUrl(Url("/acc"));
   hoarder.Send(net::rfc6455::BuildHandshake(handshake));
   hoarder.Send(
-      net::rfc6455::EncodeClientFrame(net::rfc6455::Opcode::Text, LoginFrame(Visitor(kChatters))));
+      net::rfc6455::EncodeClientFrame(net::rfc6455::Opcode::Text, ChatLogin(AccountOf(kChatters))));
 
   int rounds = 0;
   while (service_.Errors().find("bytes unread") == std::string::npos && rounds < 400) {

@@ -88,7 +88,7 @@ TEST_F(Python, WithTheFirstPortTakenTheServiceTakesTheNextAndShowsTheFaultyLine)
   ASSERT_NE(taken_.Port(), 0);
   const auto file = folder_ / "faulty.py";
   WriteFile(file, "a = 1\n1x + 2x\n");
-  const Finished run = RunPy(file, {}, {"--verbose"});
+  const Finished run = RunPy(file, {}, {"--service", "--verbose"});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.errors,
               HasSubstr(fmt::format("start py2zem service at 127.0.0.1:{}", taken_.Port() + 1)));
@@ -112,6 +112,39 @@ TEST_F(Python, WithTheFirstPortTakenTheServiceTakesTheNextAndShowsTheFaultyLine)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_FALSE(listening());
+}
+
+TEST_F(Python, TheServiceHoldsNoneOfTheDescriptorsOfItsLauncher) {
+  // A caller that reads the program's errors through a pipe waits until every holder of its
+  // write end has closed it: the service, which lives on a moment after the program, must not be
+  // one of them.
+  const auto file = folder_ / "waits.py";
+  WriteFile(file, "print('ready')\nname = input()\nprint(name)\n");
+  Process program({Program("tovimar"), "py", "--service", "--verbose", file.string(),
+                   fmt::format("py2zem_port={}", taken_.Port())});
+  // Transpiled: the service serves.
+  ASSERT_TRUE(program.WaitForText("ready", std::chrono::seconds(20)));
+  const auto children =
+      fs::ReadFile(fmt::format("/proc/{0}/task/{0}/children", program.Id())).ValueOr("");
+  const std::string service = children.substr(0, children.find(' '));
+  ASSERT_FALSE(service.empty());
+  const auto target = [&](int descriptor) {
+    std::error_code error;
+    return std::filesystem::read_symlink(fmt::format("/proc/{}/fd/{}", service, descriptor), error)
+        .string();
+  };
+  const std::string launcherErrors =
+      std::filesystem::read_symlink(fmt::format("/proc/{}/fd/2", program.Id())).string();
+  EXPECT_EQ(target(2), "/dev/null");
+  for (const auto& entry :
+       std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", service))) {
+    std::error_code error;
+    EXPECT_NE(std::filesystem::read_symlink(entry.path(), error).string(), launcherErrors);
+  }
+  program.Write("sam\n");
+  program.CloseInput();
+  EXPECT_EQ(program.Wait().value_or(-1), 0);
+  EXPECT_THAT(program.Output(), HasSubstr("sam"));
 }
 
 TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
@@ -163,6 +196,38 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
        "failing.py:1: RecursionError: maximum recursion depth exceeded"},
       {"print(int(float('inf')))\n",
        "failing.py:1: OverflowError: cannot convert float infinity to integer"},
+      // Calls and values that Python refuses, refused as it does.
+      {"def area(w):\n    return w * w\nprint(area(3, 4))\n",
+       "failing.py:3: TypeError: area() takes 1 positional argument but 2 were given"},
+      {"def f(a, b=1):\n    return a\nf(1, 2, 3)\n",
+       "failing.py:3: TypeError: f() takes from 1 to 2 positional arguments but 3 were given"},
+      {"class A:\n    def hello():\n        return 1\nA().hello()\n",
+       "failing.py:4: TypeError: A.hello() takes 0 positional arguments but 1 was given"},
+      {"for a, b in [(1, 2, 3)]:\n    print(a)\n",
+       "failing.py:1: ValueError: too many values to unpack (expected 2)"},
+      {"pairs = [(1,)]\nfor a, b in pairs:\n    print(a)\n",
+       "failing.py:2: ValueError: not enough values to unpack (expected 2, got 1)"},
+      {"name = 'sam'\nprint(name.size)\n",
+       "failing.py:2: AttributeError: 'str' object has no attribute 'size'"},
+      {"x = [1]\nx.size()\n",
+       "failing.py:2: AttributeError: 'list' object has no attribute 'size'"},
+      {"s = 'abc'\ns[0] = 'b'\n",
+       "failing.py:2: TypeError: 'str' object does not support item assignment"},
+      {"class P:\n    def __str__(self):\n        return 5\n\nprint(P())\n",
+       "failing.py:5: TypeError: __str__ returned non-string (type int)"},
+      {"for i in range(3):\n    pass\n\nelse:\n    print(i)\n",
+       "invalid syntax at line 4 offset 1 in code 'else:' (not taken: the else of a loop)"},
+      {"s = 0\nfor i in range(1, 5, s):\n    pass\n",
+       "failing.py:2: ValueError: range() arg 3 must not be zero"},
+      // Python's numbers: a float apart from an int, and ints of any size.
+      {"x = 1.5\nprint(x // 0)\n", "failing.py:2: ZeroDivisionError: float floor division by zero"},
+      {"print(float(10 ** 400))\n",
+       "failing.py:1: OverflowError: int too large to convert to float"},
+      {"print(2.0 ** 10000)\n",
+       "failing.py:1: OverflowError: (34, 'Numerical result out of range')"},
+      {"x = None\nprint(int(x))\n",
+       "failing.py:2: TypeError: int() argument must be a string, a bytes-like object or a real "
+       "number, not 'NoneType'"},
       {"print(int('seven'))\n",
        "failing.py:1: ValueError: invalid literal for int() with base 10: 'seven'"},
       {"def f():\n    return undefined\nf()\n",

@@ -174,6 +174,20 @@ TEST_F(OperatingTest, APlayTokenKeyThatCannotBeFetchedYetRefusesEveryLoginUntilI
   EXPECT_THAT(server.Errors(), Not(HasSubstr(early.substr(early.rfind('.')))));
 }
 
+// A typo in the file's name, or a slip in its text, would otherwise leave a server open to every
+// address that takes every name at its word.
+TEST_F(OperatingTest, ANamedConfigurationThatCannotBeReadStopsTheServer) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {Example("config.xml"), "sever.xml"}, {"<RorudodIradUvudod><Server", "server.xml"}};
+  for (const auto& [config, named] : cases) {
+    ServerProcess server(config, {}, {}, "data", named);
+    EXPECT_EQ(server.Wait(), 1) << named;
+    EXPECT_THAT(server.Errors(), AllOf(HasSubstr("failed loading tovimar server config file"),
+                                       Not(HasSubstr("服务器启动: "))))
+        << named;
+  }
+}
+
 TEST_F(OperatingTest, ACloudServiceThatIsDownEndsTheProcess) {
   const ReservedPort down;
   ServerProcess server(Example("config.xml"),

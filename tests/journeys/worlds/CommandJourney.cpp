@@ -10,6 +10,7 @@
 #include "host/ui/PageManager.h"
 #include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/worlds/WorldJourney.h"
 #include "tests/support/vudod/Shortcuts.h"
 
@@ -232,9 +233,28 @@ TEST_F(WorldJourney, TheExplorerListsSearchesDownloadsAndEndsInTheGameOverPage) 
   bob.Key("enter");
   bob.Click(fmt::format("mark_{}", house_));
   bob.Until("收藏成功");
-  UntilEntered(bob, [&] { bob.Click(fmt::format("download_{}", house_)); });
-  EXPECT_EQ(BlockAtMark(bob), 10);
+  // 下载 keeps the world for offline use, as `/loadworld -d` does, and stays on the page.
+  platform_->AddFault({.on = {"GET", ".zip"}, .kind = local::Fault::Kind::Hold});
+  bob.Click(fmt::format("download_{}", house_));
+  bob.Until(fmt::format("【项目ID:{}】 house 作者：alice", house_));
+  platform_->ReleaseHeld();
+  bob.Until("下载成功");
+  bob.Until([&] {
+    for (const Value& row :
+         host::FindPage("Mod.VuvuzuzuRer.MainPage")->GetValue("worksTree").Items())
+      if (row["id"] == Value(house_)) return row["downloaded"].IsTruthy();
+    return false;
+  });
   EXPECT_THAT(ReadFile(bob.data / "local_data/projects.json"), HasSubstr("archiveUrl"));
+  ShotsAtBothSizes(bob, "explorer-downloaded");
+  const auto kept = fs::Search(bob.data / host::kDownloadsFolder, {.folders = false});
+  ASSERT_TRUE(kept);
+  ASSERT_EQ(kept->size(), 1u);
+  EXPECT_TRUE(kept->front().name.ends_with(".pkg")) << kept->front().name;
+  UntilEntered(bob, [&] { bob.Click(fmt::format("play_{}", house_)); });
+  EXPECT_EQ(BlockAtMark(bob), 10);
+  EXPECT_EQ(fs::Search(bob.data / host::kDownloadsFolder, {.folders = false})->size(), 1u)
+      << "进入 opens the package that 下载 kept";
   EXPECT_THAT(OpenWorld(), HasSubstr(std::string(host::kDownloadsFolder) + "/"));
 
   bob.Command("/sendevent dead");

@@ -34,7 +34,11 @@ TEST_F(ExampleJourney, ANewPlatformOffersTheExampleWorldWhichIsDownloadedAndEnte
   bool loaded = false;
   const Subscription listening = Use<host::Events>().AddEventListener(
       host::kWorldLoaded, [&](const Value&) { loaded = true; });
-  app.Click(fmt::format("download_{}", projects[0]["id"].ToInteger().value_or(0)));
+  const std::int64_t id = projects[0]["id"].ToInteger().value_or(0);
+  // 下载 keeps it for offline use; 进入 then opens what it kept.
+  app.Click(fmt::format("download_{}", id));
+  app.Until("下载成功");
+  app.Click(fmt::format("play_{}", id));
   app.Until([&] { return loaded && Use<vudod::Store>().GetOr(vudod::keys::kLoadWorldFinish); });
   app.Shot("example-world");
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(kSign), 211);

@@ -1,6 +1,8 @@
 #include "tests/support/models/Measure.h"
 
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -73,6 +75,28 @@ std::pair<int, int> OpenAndBackwardEdges(const std::filesystem::path& file) {
   const AdmeshFigures figure(file, "--exact");
   return {static_cast<int>(figure("Total disconnected facets")),
           static_cast<int>(figure("Backwards edges"))};
+}
+
+std::vector<std::string> EdgesWithoutOneTwin(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> corners;
+  std::map<std::pair<std::string, std::string>, int> edges;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find("vertex ");
+    if (at == std::string::npos) continue;
+    corners.push_back(line.substr(at + 7));
+    if (corners.size() < 3) continue;
+    for (int i = 0; i < 3; ++i) ++edges[{corners[i], corners[(i + 1) % 3]}];
+    corners.clear();
+  }
+  std::vector<std::string> faults;
+  for (const auto& [edge, count] : edges) {
+    const auto twin = edges.find({edge.second, edge.first});
+    if (count == 1 && twin != edges.end() && twin->second == 1) continue;
+    faults.push_back(fmt::format("({}) to ({}) {} times, back {} times", edge.first, edge.second,
+                                 count, twin == edges.end() ? 0 : twin->second));
+  }
+  return faults;
 }
 
 int OpenFacets(const std::filesystem::path& file) { return OpenAndBackwardEdges(file).first; }

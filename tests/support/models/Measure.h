@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "common/models/Mesh.h"
 #include "engine/math/Box.h"
@@ -34,5 +36,10 @@ int OpenFacets(const std::filesystem::path& file);
 /// Facets with an edge that no other facet shares, and edges that another shares running the same
 /// way, comparing corners exactly as admesh does; both are zero for a closed mesh.
 std::pair<int, int> OpenAndBackwardEdges(const std::filesystem::path& file);
+
+/// The edges of a text STL file, by the corners as written, that do not meet exactly one edge
+/// running the other way: those of a hole, of a seam cut on one side only, and of an edge that
+/// more than two facets share. Zero for a closed surface that parts where solids touch.
+std::vector<std::string> EdgesWithoutOneTwin(const std::filesystem::path& file);
 
 }  // namespace tovimar::test

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Mod/PyRuntime/py2zem/BigNumbers.h"
 #include "engine/fs/Files.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
@@ -68,7 +69,9 @@ Result<Polyfill> LoadPolyfill() {
   const auto& compiled = Use<CompiledPolyfill>().chunk;
   if (!compiled) return compiled.GetError();
   try {
-    const List results = compiled->Run(script::NewGlobals());
+    const auto globals = script::NewGlobals();
+    globals->Set("bignum", BigNumberFunctions());
+    const List results = compiled->Run(globals);
     auto exports = results.empty() ? nullptr : results[0].AsObject<script::Table>();
     if (!exports || results.size() < 2) return Fail("load polyfill error: no export list");
     const auto host = results[1].AsObject<script::Table>();

@@ -21,13 +21,17 @@ void Announce(ProjectId projectId) {
       fmt::format("/sendevent download_offline_world_finish {}", projectId));
 }
 
-void Pack(const ProjectArchive& archive, const host::RemoteWorld& source) {
+void Pack(const ProjectArchive& archive, const host::RemoteWorld& source,
+          const Callback<bool>& packed) {
   const ProjectId projectId = archive.GetProjectId();
   const std::string zip = source.GetLocalFileName();
-  if (!CheckDownloadedArchive(projectId, zip)) return;
+  if (!CheckDownloadedArchive(projectId, zip)) return packed(false);
 
   Result<> done = LocalServiceWorld::EncryptWorld(zip, ProjectArchive::PackageOf(source));
-  if (!done) return NoticeFailure(done.Message());
+  if (!done) {
+    NoticeFailure(done.Message());
+    return packed(false);
+  }
   if (!GetEnvironment().Setting("save_origin_zip") && !(done = fs::RemoveFile(zip))) {
     log::Warn(kLogTag, "{}", done.Message());
   }
@@ -36,33 +40,37 @@ void Pack(const ProjectArchive& archive, const host::RemoteWorld& source) {
   const auto older = GetCachedArchive(projectId);
   if (older && older->GetWorld().commitId != archive.GetWorld().commitId) older->DeleteFromDisk();
   CacheProjectId::SetProjectIdInfo(projectId, archive.GetWorld());
+  packed(true);
   Announce(projectId);
 }
 
-void Fetch(const ProjectArchive& archive, std::size_t sourceIndex) {
-  if (sourceIndex >= archive.Sources().size()) return;
+void Fetch(const ProjectArchive& archive, std::size_t sourceIndex, const Callback<bool>& packed,
+           const std::string& title) {
+  if (sourceIndex >= archive.Sources().size()) return packed(false);
   const host::RemoteWorld& source = archive.Sources()[sourceIndex];
-  Use<host::DownloadWorld>().ShowPage(source.GetUrl());
+  Use<host::DownloadWorld>().ShowPage(title.empty() ? source.GetUrl() : title);
   source.DownloadRemoteFile([=](bool succeeded) {
     Use<host::DownloadWorld>().Close();
-    succeeded ? Pack(archive, source) : Fetch(archive, sourceIndex + 1);
+    succeeded ? Pack(archive, source, packed) : Fetch(archive, sourceIndex + 1, packed, title);
   });
 }
 
 }  // namespace
 
-void DownloadOfflinePackage(ProjectId projectId) {
-  WevoraServiceProject::GetProject(projectId, [projectId](const Reply& reply) {
-    const auto world = WorldOfProject(reply.data);
-    if (!world) return;
+void DownloadOfflinePackage(ProjectId projectId, Callback<bool> done, std::string title) {
+  WevoraServiceProject::GetProject(
+      projectId, [projectId, done, title = std::move(title)](const Reply& reply) {
+        const auto world = WorldOfProject(reply.data);
+        if (!world) return done(false);
 
-    const auto cached = GetCachedArchive(projectId);
-    if (cached && cached->GetWorld().commitId == world->commitId && cached->HasPackage()) {
-      log::Warn(kLogTag, "world {} already exists", world->worldName);
-      return Announce(projectId);
-    }
-    Fetch({projectId, *world}, 0);
-  });
+        const auto cached = GetCachedArchive(projectId);
+        if (cached && cached->GetWorld().commitId == world->commitId && cached->HasPackage()) {
+          log::Warn(kLogTag, "world {} already exists", world->worldName);
+          done(true);
+          return Announce(projectId);
+        }
+        Fetch({projectId, *world}, 0, done, title);
+      });
 }
 
 }  // namespace tovimar::vudod

@@ -107,17 +107,22 @@ void MainPage::AddRowHandlers(host::Page& page) {
     });
   };
   onRow("play", [](const Work& work) { Use<WorkActions>().SelectProject(work.id); });
-  onRow("download", [](const Work& work) { Use<WorkActions>().DownloadWorld(work); });
+  // The row then offers its update in place of the download.
+  const Callback<> reflag = [this] {
+    if (host::FindPage(kPageName)) HandleWorldsTree(worksTree_, 1);
+  };
+  onRow("download", [reflag](const Work& work) { Use<WorkActions>().DownloadWorld(work, reflag); });
   onRow("open_project", [](const Work& work) { WorkActions::OpenProject(work.id); });
   onRow("mark", [this](const Work& work) {
     WorkActions::SetFavorite(work.id);
     HandleWorldsTree(worksTree_, 1);
   });
-  onRow("update", [](const Work& work) {
+  onRow("update", [reflag](const Work& work) {
     const auto project = Projects::GetDownloadedProject(work.id);
     if (!project) return;
-    WorkActions::CheckoutNewVersion(*project, [work](bool isNewer) {
-      isNewer ? Use<WorkActions>().DownloadWorld(work) : Use<Toast>().ShowPage(L("已是最新版本"));
+    WorkActions::CheckoutNewVersion(*project, [work, reflag](bool isNewer) {
+      isNewer ? Use<WorkActions>().DownloadWorld(work, reflag)
+              : Use<Toast>().ShowPage(L("已是最新版本"));
     });
   });
 }

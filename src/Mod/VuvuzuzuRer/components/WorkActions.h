@@ -11,8 +11,9 @@ namespace tovimar::explorer {
 /// What can be done with a listed project: `Use<WorkActions>()`. None of it needs the main page.
 class WorkActions {
  public:
-  /// Fetches the world's archive and plays it; toasts tell how it went.
-  void DownloadWorld(const Work& work);
+  /// Keeps the world on this machine for offline use, as `/loadworld -d` does, and stays; toasts
+  /// tell how it went, and `downloaded` follows a success.
+  void DownloadWorld(const Work& work, Callback<> downloaded = {});
   void SelectProject(ProjectId projectId);
   /// The project that was played last, if there is one.
   void PlayAgain();
@@ -24,7 +25,7 @@ class WorkActions {
   static void OpenProject(ProjectId projectId);
 
  private:
-  void DownloadArchive(const Work& work, const Reply& detail);
+  void KeepOffline(const Work& work, const Reply& detail, const Callback<>& downloaded);
 
   std::optional<ProjectId> lastPlayed_;
   Lifetime lifetime_;

@@ -83,8 +83,10 @@ Operand Parted(Polygons polygons, const math::Box& other) {
 /// crosses, each counted by the way that it faces, add up to one inside and to none outside.
 /// Nothing where the ray comes too near an edge or runs along a face to tell.
 std::optional<bool> Encloses(const Polygons& polygons, const Vec3& point) {
-  // Along no axis and no diagonal, so that it seldom meets an edge.
-  const Vec3 direction = glm::normalize(Vec3{0.5435, 0.7124, 0.4447});
+  // Along no axis and no diagonal, so that it seldom meets an edge, and level: the walls of an
+  // area stand between heights -1 and 1 with no top or bottom, and a ray that rose would pass
+  // over them.
+  const Vec3 direction = glm::normalize(Vec3{0.5435, 0, 0.4447});
   int crossings = 0;
   for (const CSGPolygon& polygon : polygons) {
     const Plane& plane = polygon.GetPlane();
@@ -253,6 +255,7 @@ Result<> CSG::SaveAsSTL(const std::filesystem::path& file) const {
   const common::Mesh mesh = Triangulate(*this);
   const auto saved = common::SaveAsStlText(file, {&mesh, 1});
   if (!saved) return saved.GetError();
+  if (*saved == 0) return Fail("the solid has no face to write");
   return {};
 }
 

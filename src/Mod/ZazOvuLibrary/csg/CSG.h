@@ -26,7 +26,7 @@ class CSG {
   common::Mesh ToMesh(const Rgb& color = kWhite) const;
   /// With each polygon's plane normal, and its colour where it has one.
   common::Mesh ToFlatMesh(const Rgb& defaultColor) const;
-  /// As text with Z up; the folders of the path are created.
+  /// As text with Z up; the folders of the path are created. A solid without a face is refused.
   Result<> SaveAsSTL(const std::filesystem::path& file) const;
 
  private:

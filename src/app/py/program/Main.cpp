@@ -1,8 +1,10 @@
-// `tovimar py FILE.py`: transpiles a Python program through the transpiler service and runs it with
-// the Python runtime library outside any world, printing what it prints, so that the same program
-// can be compared with Python itself. `input` reads a line of the standard input. Settings such as
-// `py2zem_port=8006` (the first port that the service may take) or `code_block_time_limit=10` (the
-// seconds that the program may run, as a code block's task may before it waits) come as name=value.
+// `tovimar py FILE.py`: transpiles a Python program and runs it with the Python runtime library
+// outside any world, printing what it prints, so that the same program can be compared with Python
+// itself. It transpiles in its own process, as quickly as Python starts; `--service` goes through
+// the transpiler service, as a code block does. `input` reads a line of the standard input.
+// Settings such as `py2zem_port=8006` (the first port that the service may take) or
+// `code_block_time_limit=10` (the seconds that the program may run, as a code block's task may
+// before it waits) come as name=value.
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "engine/fs/Files.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/script/Interpreter.h"
+#include "plugins/py2zem/Transpile.h"
 
 namespace tovimar::app {
 namespace {
@@ -38,10 +41,14 @@ void LimitTime() {
   interpreter.SetLimits(limits);
 }
 
-int RunPython(const std::string& file, bool showCode) {
+int RunPython(const std::string& file, bool showCode, bool throughService) {
   const auto source = fs::ReadFile(file);
   if (!source) return Complain(source.Message(), EXIT_FAILURE);
-  const auto [error, code] = Use<pyruntime::Transpiler>().Transpile(*source);
+  const auto [error, code] = [&]() -> std::pair<bool, std::string> {
+    if (throughService) return Use<pyruntime::Transpiler>().Transpile(*source);
+    auto transpiled = py2zem::Transpile(*source);
+    return {transpiled.error, std::move(transpiled.text)};
+  }();
   if (error) {
     fmt::print(stderr, "{}\n", code);
     return EXIT_FAILURE;
@@ -98,6 +105,8 @@ int Main(int argc, char** argv) {
   py->add_flag("--code", showCode, "Print the transpiled script instead of running it");
   bool verbose = false;
   py->add_flag("--verbose", verbose, "Log what the transpiler's client does");
+  bool throughService = false;
+  py->add_flag("--service", throughService, "Transpile through the transpiler service");
   try {
     program.parse(static_cast<int>(rest.size()), rest.data());
   } catch (const CLI::ParseError& parseError) {
@@ -108,7 +117,7 @@ int Main(int argc, char** argv) {
   Runtime runtime(
       Environment{.assetFolder = DefaultAssetFolder(), .settings = std::move(settings)});
   const State::Scope scope(runtime.Main());
-  return RunPython(file, showCode);
+  return RunPython(file, showCode, throughService);
 }
 
 }  // namespace

@@ -19,6 +19,25 @@ constexpr Duration kFramePeriod = 16ms;
 /// A signal handler cannot wake the loop, so it looks up this often.
 constexpr Duration kLongestSleep = 500ms;
 constexpr Size kSmallestWindow{480, 320};
+/// What the desktop adds around a window: its title bar above, its frame on each side.
+constexpr double kTitleBar = 32;
+constexpr double kFrame = 8;
+
+/// Where a window of that size is seen whole on the first display, and as large as it fits there.
+SDL_Rect PlaceOnDisplay(Size wanted) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(wanted.width),
+            static_cast<int>(wanted.height)};
+  }
+  const auto side = [](double want, int room, double around, double smallest) {
+    return static_cast<int>(std::max(std::min(want, room - around), std::min(want, smallest)));
+  };
+  const int width = side(wanted.width, usable.w, 2 * kFrame, kSmallestWindow.width);
+  const int height = side(wanted.height, usable.h, kTitleBar + kFrame, kSmallestWindow.height);
+  return {usable.x + std::max(0, (usable.w - width) / 2),
+          usable.y + std::max(static_cast<int>(kTitleBar), (usable.h - height) / 2), width, height};
+}
 
 constexpr std::pair<SDL_Keycode, Key> kKeys[] = {
     {SDLK_ESCAPE, Key::Escape},
@@ -212,7 +231,8 @@ struct DesktopWindow::Platform final : Clipboard::Backend {
   Rect caret;
 };
 
-Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::string& title) {
+Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::string& title,
+                                                           bool fitDisplay) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -228,10 +248,15 @@ Result<std::unique_ptr<DesktopWindow>> DesktopWindow::Open(const std::string& ti
   // Without a display SDL falls back to a window that nobody can see.
   if (SDL_GetCurrentVideoDriver() == std::string_view("offscreen")) return fail("no display");
 
-  const Size size = Use<Screen>().GetSize();
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, static_cast<int>(size.width),
-                                        static_cast<int>(size.height), SDL_WINDOW_RESIZABLE);
+  Screen& screen = Use<Screen>();
+  const SDL_Rect place = fitDisplay ? PlaceOnDisplay(screen.GetSize())
+                                    : SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                               static_cast<int>(screen.GetSize().width),
+                                               static_cast<int>(screen.GetSize().height)};
+  screen.Resize({static_cast<double>(place.w), static_cast<double>(place.h)});
+  const Size size = screen.GetSize();
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, SDL_WINDOW_RESIZABLE);
   if (!window) return fail(SDL_GetError());
   SDL_SetWindowMinimumSize(window, static_cast<int>(std::min(size.width, kSmallestWindow.width)),
                            static_cast<int>(std::min(size.height, kSmallestWindow.height)));

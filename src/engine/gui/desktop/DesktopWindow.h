@@ -12,8 +12,10 @@ namespace tovimar::gui {
 /// the window's input and the system's clipboard. At most one may exist in a process.
 class DesktopWindow {
  public:
-  /// Fails where there is no display.
-  static Result<std::unique_ptr<DesktopWindow>> Open(const std::string& title);
+  /// Fails where there is no display. With `fitDisplay`, a screen larger than the display's free
+  /// area is made smaller, side by side, so that the whole window and its title bar are seen.
+  static Result<std::unique_ptr<DesktopWindow>> Open(const std::string& title,
+                                                     bool fitDisplay = true);
   ~DesktopWindow();
 
   void SetTitle(const std::string& title);

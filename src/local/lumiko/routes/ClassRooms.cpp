@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
 #include <random>
 
 #include "engine/core/Text.h"
@@ -81,19 +85,84 @@ Reply Store(const Call& call) {
   return Answer(Record{{"id", id}, {"match_code", std::stoll(code)}});
 }
 
+/// Wrong match codes count as wrong passwords do (local/state/PasswordChecks.h): after
+/// kFreeWrongCodes of them a user waits a second before his next code is looked at, twice as long
+/// after each further one, at most kLongestWait, and starts afresh kMemory after the last. A right
+/// code clears nothing, or a public trial room's code would let a guesser start again at will; and
+/// only the user counts, since one address may be a whole school's.
+class CodeGuesses {
+ public:
+  static constexpr int kFreeWrongCodes = 5;
+  static constexpr std::chrono::seconds kLongestWait{30};
+  static constexpr std::chrono::minutes kMemory{15};
+
+  /// The whole seconds that the user has yet to wait, if any.
+  std::optional<std::int64_t> WaitOf(std::int64_t user) {
+    const Instant now = tovimar::Now();
+    std::erase_if(failures_, [&](const auto& entry) { return now - entry.second.last > kMemory; });
+    const auto found = failures_.find(user);
+    if (found == failures_.end() || found->second.count < kFreeWrongCodes) return std::nullopt;
+    const int doublings = std::min(found->second.count - kFreeWrongCodes, 16);
+    const Duration wait =
+        std::min<Duration>(std::chrono::seconds(1) * (1 << doublings), kLongestWait);
+    const Duration left = found->second.last + wait - now;
+    if (left <= Duration::zero()) return std::nullopt;
+    return std::chrono::ceil<std::chrono::seconds>(left).count();
+  }
+
+  void NoteWrong(std::int64_t user) {
+    Failures& failures = failures_[user];
+    ++failures.count;
+    failures.last = tovimar::Now();
+  }
+
+ private:
+  struct Failures {
+    int count = 0;
+    Instant last{};
+  };
+  std::map<std::int64_t, Failures> failures_;
+};
+
+/// The longest match code that is looked up: the codes have six digits, and lose a leading zero on
+/// the way at most.
+constexpr std::size_t kLongestCode = 9;
+
 Reply Enter(const Call& call) {
   const std::int64_t user = users::Caller(call);
-  const std::string code = call.Text("match_code");
-  // A code that lost its leading zero on the way still names its room.
-  Value row =
-      Db().Row("SELECT * FROM classRooms WHERE CAST(matchCode AS INTEGER) = ?",
-               {code.find_first_not_of("0123456789") == std::string::npos ? Value(std::stoll(code))
-                                                                          : Value(-1)});
-  Require(!row.IsNil(), Reason::NotFound, "匹配码不存在");
-  for (const char* table : {"classRoomPresence", "classRoomVisitors"}) {
-    Db().Run(fmt::format("INSERT OR IGNORE INTO {}(roomId, userId) VALUES (?, ?)", table),
-             {row["id"], user});
+  CodeGuesses& guesses = Use<CodeGuesses>();
+  if (const auto wait = guesses.WaitOf(user)) {
+    throw Refusal(Reason::Locked, fmt::format("匹配码错误次数太多，请{}秒后再试", *wait));
   }
+  const std::string code = call.Text("match_code");
+  const auto number =
+      code.size() <= kLongestCode && code.find_first_not_of("0123456789") == std::string::npos
+          ? text::ParseInteger(code)
+          : std::nullopt;
+  Require(number.has_value(), Reason::BadArguments, "匹配码有误");
+  // A code that lost its leading zero on the way still names its room.
+  const Value row =
+      Db().Row("SELECT * FROM classRooms WHERE CAST(matchCode AS INTEGER) = ?", {*number});
+  if (row.IsNil()) {
+    guesses.NoteWrong(user);
+    throw Refusal(Reason::NotFound, "匹配码不存在");
+  }
+  // Within its places: the teacher always, and as many others as its limit, which counts him.
+  const std::optional<std::int64_t> limit = row["personLimit"].ToInteger();
+  if (row["openUserId"].ToInteger() != user && limit && *limit > 0) {
+    const std::int64_t present =
+        Db().Cell("SELECT COUNT(*) FROM classRoomPresence WHERE roomId = ? AND userId != ?",
+                  {row["id"], user})
+            .ToInteger()
+            .value_or(0);
+    Require(present < *limit, Reason::NotAllowed, "教室人数已满");
+  }
+  // The latest entry is the room whose world the user's play tokens let him into
+  // (routes/Online.cpp).
+  Db().Run("INSERT OR REPLACE INTO classRoomPresence(roomId, userId) VALUES (?, ?)",
+           {row["id"], user});
+  Db().Run("INSERT OR IGNORE INTO classRoomVisitors(roomId, userId) VALUES (?, ?)",
+           {row["id"], user});
   return Answer(RoomRecord(row));
 }
 
@@ -370,13 +439,15 @@ Reply FreeList(const Call& call) {
 }
 
 /// The service knows who is in each room, and names each room's world copy as the multiplayer
-/// network does.
+/// network does: of the trial rooms only, whose codes the trial list gives to all. Any other
+/// room's code reaches nobody outside it.
 Reply WorldsPopulation(const Call& call) {
   users::Caller(call);
   Record worlds;
   for (const Value& row : Db().Rows(
            "SELECT r.wevoraProjectId, r.matchCode, COUNT(p.userId) AS online FROM classRooms r "
-           "JOIN classRoomPresence p ON p.roomId = r.id GROUP BY r.id")) {
+           "JOIN classRoomPresence p ON p.roomId = r.id WHERE r.personLimit IS NOT NULL "
+           "GROUP BY r.id")) {
     worlds.Set(
         fmt::format(kWorldKey, row["wevoraProjectId"].ToString(), row["matchCode"].ToString()),
         row["online"]);

@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::int64_t kPerPage = 12;
 constexpr std::int64_t kMostPerPage = 50;
+/// So that no offset overflows.
+constexpr std::int64_t kLastPage = 1'000'000;
 
 Record World(const Value& row) {
   return Record{{"id", row["id"]},
@@ -48,7 +50,8 @@ Reply Worlds(const Call& call) {
   const std::int64_t perPage =
       call.Has("per_page") ? std::clamp<std::int64_t>(call.Integer("per_page"), 1, kMostPerPage)
                            : kPerPage;
-  const std::int64_t page = std::max<std::int64_t>(call["page"].ToInteger().value_or(1), 1);
+  const std::int64_t page =
+      std::clamp<std::int64_t>(call["page"].ToInteger().value_or(1), 1, kLastPage);
   List paged = arguments;
   paged.emplace_back(perPage);
   paged.emplace_back((page - 1) * perPage);

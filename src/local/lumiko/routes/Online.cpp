@@ -24,6 +24,18 @@ Reply ShopItems(const Call& call) {
   return Answer(items);
 }
 
+/// The live lesson that the user entered last and has not left (routes/ClassRooms.cpp), which
+/// the token lets him into: its world is named by its courseware world and its match code.
+std::optional<play_token::Lesson> LessonOf(std::int64_t userId) {
+  const Value room = Db().Row(
+      "SELECT r.wevoraProjectId, r.matchCode FROM classRoomPresence p "
+      "JOIN classRooms r ON r.id = p.roomId WHERE p.userId = ? ORDER BY p.rowid DESC LIMIT 1",
+      {userId});
+  if (room.IsNil()) return std::nullopt;
+  return play_token::Lesson{.world = room["wevoraProjectId"].ToString(),
+                            .code = std::to_string(room["matchCode"].ToInteger().value_or(0))};
+}
+
 /// The name that the client goes by in a world: the nickname, else the user number. A name longer
 /// than a token may carry gets no token.
 Reply PlayToken(const Call& call) {
@@ -35,8 +47,8 @@ Reply PlayToken(const Call& call) {
   const auto now = Use<Gateway>().GetOptions().playTokensByRealClock
                        ? std::chrono::system_clock::now()
                        : WallTime();
-  const std::string token =
-      signer.Sign(std::to_string(userId), name, row["isEmployee"].ToInteger() == 1, now);
+  const std::string token = signer.Sign(std::to_string(userId), name,
+                                        row["isEmployee"].ToInteger() == 1, now, LessonOf(userId));
   Require(!token.empty(), Reason::BadArguments, "昵称太长，无法进入联机世界");
   return Answer(Record{{"token", token},
                        {"expires_in", std::chrono::seconds(play_token::kLifetime).count()}});

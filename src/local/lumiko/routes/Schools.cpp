@@ -36,8 +36,17 @@ Reply Paged(List rows, std::int64_t page, std::int64_t perPage, std::int64_t tot
                                                   {"last_page", last}}}});
 }
 
+constexpr std::int64_t kMostPerPage = 100;
+constexpr std::int64_t kLastPage = 1'000'000;
+
+/// Within bounds, so that an offset cannot overflow.
 std::int64_t PageOf(const Call& call) {
-  return call.Has("page") ? std::max<std::int64_t>(1, call.Integer("page")) : 1;
+  return call.Has("page") ? std::clamp<std::int64_t>(call.Integer("page"), 1, kLastPage) : 1;
+}
+
+std::int64_t PerPageOf(const Call& call, std::int64_t fallback) {
+  return call.Has("per_page") ? std::clamp<std::int64_t>(call.Integer("per_page"), 1, kMostPerPage)
+                              : fallback;
 }
 
 std::string AreaName(std::int64_t code) {
@@ -118,7 +127,7 @@ Reply Search(const Call& call) {
     where += " AND instr(name, ?) > 0";
     parameters.emplace_back(call.Text("keyword"));
   }
-  const std::int64_t perPage = call.Has("per_page") ? call.Integer("per_page") : 50;
+  const std::int64_t perPage = PerPageOf(call, 50);
   const std::int64_t page = PageOf(call);
   const std::int64_t total =
       Db().Cell("SELECT COUNT(*) FROM schools WHERE " + where, parameters).ToInteger().value_or(0);
@@ -135,7 +144,7 @@ Reply Search(const Call& call) {
 Reply Members(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const Value school = SchoolOf(user);
-  const std::int64_t perPage = call.Has("per_page") ? call.Integer("per_page") : 15;
+  const std::int64_t perPage = PerPageOf(call, 15);
   const std::int64_t page = PageOf(call);
   if (school.IsNil()) return Paged({}, page, perPage, 0);
   const Value id = school["id"];

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::int64_t kPerPage = 8;
 constexpr std::int64_t kMostPerPage = 50;
+/// So that no offset overflows.
+constexpr std::int64_t kLastPage = 1'000'000;
 
 std::string Now() { return FormatTime("%Y-%m-%d %H:%M:%S", ToLocalTime(UnixTime())); }
 
@@ -63,7 +65,8 @@ Reply ListSkins(const Call& call) {
   const std::int64_t perPage =
       call.Has("per_page") ? std::clamp<std::int64_t>(call.Integer("per_page"), 1, kMostPerPage)
                            : kPerPage;
-  const std::int64_t page = std::max<std::int64_t>(call["page"].ToInteger().value_or(1), 1);
+  const std::int64_t page =
+      std::clamp<std::int64_t>(call["page"].ToInteger().value_or(1), 1, kLastPage);
   const List all = Db().Rows(Select(where + " ORDER BY s.id"), arguments);
   const auto total = static_cast<std::int64_t>(all.size());
   const std::string worn = skins::PlayerInfo(user)["asset"].TextOr();

@@ -33,7 +33,8 @@ Reply CodeBlockPush(const Call& call) {
   return Answer();
 }
 
-/// The account can no longer sign in; its phone number and visitor id are free again.
+/// The account can no longer sign in, nor store objects with the credentials that it was given; its
+/// phone number and visitor id are free again.
 Reply Unregister(const Call& call) {
   const std::int64_t user = users::Caller(call);
   Db().Run(
@@ -41,6 +42,7 @@ Reply Unregister(const Call& call) {
       "WHERE id = ?",
       {IsoTime(UnixTime()), user});
   Db().Run("DELETE FROM tokens WHERE userId = ?", {user});
+  Db().Run("DELETE FROM cumuloCredentials WHERE userId = ?", {user});
   return Answer();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -70,6 +71,13 @@ int Serve(const Options& options) {
   if (options.verbose) {
     fmt::print("py2zem serves {}:{}\n", options.address, (*server)->Port());
     std::fflush(stdout);
+  }
+  // The launcher's standard error is for a service that cannot start. Held any longer, it would
+  // keep a caller that reads the launcher's errors through a pipe waiting until the service has
+  // seen its launcher go.
+  if (const int nothing = ::open("/dev/null", O_WRONLY); nothing >= 0) {
+    ::dup2(nothing, STDERR_FILENO);
+    ::close(nothing);
   }
   const Timer parentWatch = Timer::Every(500ms, [&runtime, parent] {
     if (getppid() != parent) runtime.RequestExit();

@@ -4,6 +4,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogin.h"
+#include "engine/core/Log.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/net/RawSocket.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Not;
 
 /// Answers each general packet with the name of its state.
@@ -62,7 +64,14 @@ TEST_F(ConnectionTest, ThePingOpensAConnectionInTheNamedStateAndAnswersComeBack)
   GetRuntime().StartState("Worker");
   const auto connection = Call(port_, "Worker");
   EXPECT_EQ(connection->GetRemoteAddress("F").ToString(), "(Worker)ruz_1:F");
-  ASSERT_TRUE(connection->Connect(30s));
+  {
+    std::vector<std::string> warnings;
+    const Subscription watching = log::AddSink([&](const log::Line& line) {
+      if (line.level >= log::Level::Warn) warnings.emplace_back(line.text);
+    });
+    ASSERT_TRUE(connection->Connect(30s));
+    EXPECT_THAT(warnings, IsEmpty()) << "a connection that opens warns nobody";
+  }
   EXPECT_EQ(connection->GetIPAddress(), "127.0.0.1");
   for (const char* action : {"who", "plain"})
     connection->AddPacketToSendQueue(PacketGeneral(action));

@@ -456,6 +456,8 @@ TEST_F(ClassroomTest, TrialClassesFromTheQuarterHourAndOnlyWithATimeOfDay) {
 TEST_F(ClassroomTest, ATrialClassIsEnteredTenMinutesEarlyWithAPlaceAndABoundParent) {
   SignInAs("13900000108", "小明");
   const std::int64_t room = MakeRoom(kTeacher, "222333");
+  // A trial room, as the trial list gives them: one with places, whose population is told.
+  lumiko_->Sql("UPDATE classRooms SET personLimit = 20 WHERE id = ?", {room});
   std::vector<Value> prompts;
   lifetime_.Keep(
       Use<host::Filters>().AddFilter("Mod.Lumiko.EldershipTips.ShowEditNameTips",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Mod/DivivurOravEroruvAra/Core/Server/Queries.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/ServerRegistry.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
 
@@ -15,7 +16,8 @@ void AdminHandler::OnReceive(const Value& msg) {
   }
   Admit();
   const auto query = std::ranges::find(queries_, msg[nameField_].TextOr(), &Query::name);
-  if (query != queries_.end()) SendMsg(query->name, query->run(msg));
+  // A lesson's code is for its room only, whoever asks.
+  if (query != queries_.end()) SendMsg(query->name, WithoutLessons(query->run(msg)));
 }
 
 Value AdminHandler::Servers(const Value&) { return ToValue(Use<ServerRegistry>().GetServers()); }

@@ -197,6 +197,7 @@ void GeneralGameClient::ReplaceWorld() {
 
 void GeneralGameClient::OnWorldLoaded() {
   if (!std::exchange(isReplaceWorld_, false)) return;
+  wayToken_.reset();
   EnterClientWorld();
   if (!world_) return;
   if (HasServerAddress(GetOptions())) return world_->Login();
@@ -265,14 +266,23 @@ void GeneralGameClient::SelectServerAndWorld() {
   if (IsShowWorldList()) {
     controlServerConnection_->AddPacketToSendQueue(PacketGeneral("ServerWorldList"));
   }
-  const Record& options = GetOptions();
-  controlServerConnection_->AddPacketToSendQueue(
-      PacketWorldServer({.worldId = options["worldId"],
-                         .worldName = options["worldName"].ToText(),
-                         .worldKey = options["worldKey"].ToText()}));
+  // The control server keeps a place only for a player whose token it can check.
+  wayToken_.reset();
+  wayTokenRequest_.Reset();
+  RequestPlayToken(wayTokenRequest_.Bind([this](std::optional<std::string> token) {
+    if (!controlServerConnection_) return;
+    wayToken_ = token;
+    const Record& options = GetOptions();
+    controlServerConnection_->AddPacketToSendQueue(
+        PacketWorldServer({.worldId = options["worldId"],
+                           .worldName = options["worldName"].ToText(),
+                           .worldKey = options["worldKey"].ToText(),
+                           .password = std::move(token)}));
+  }));
 }
 
 void GeneralGameClient::CloseControlConnection() {
+  wayTokenRequest_.Reset();
   if (const auto connection = std::exchange(controlServerConnection_, nullptr)) {
     connection->CloseConnection();
   }

@@ -7,8 +7,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/NetHandler.h"
+#include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
 
 namespace tovimar::gui {
@@ -94,6 +96,9 @@ class GeneralGameClient : public Object, public NetHandler {
   /// This one has no service.
   using PlayTokenCallback = std::function<void(std::optional<std::string> token)>;
   virtual void RequestPlayToken(PlayTokenCallback done) const { done(std::nullopt); }
+  /// The token that the last question for the way carried, once: the control server does not use
+  /// it up, so the login that follows brings it rather than ask the service again.
+  std::optional<std::string> TakeWayToken() { return std::exchange(wayToken_, std::nullopt); }
   const Appearance& GetMainPlayerAppearance() const { return appearance_; }
   void SetMainPlayerAppearance(Appearance appearance) { appearance_ = std::move(appearance); }
 
@@ -142,6 +147,8 @@ class GeneralGameClient : public Object, public NetHandler {
   NetCmdList netCmdList_;
   std::shared_ptr<GeneralGameWorld> world_;
   std::shared_ptr<Connection> controlServerConnection_;
+  std::optional<std::string> wayToken_;
+  Lifetime wayTokenRequest_;
   Lifetime followingHost_;
 };
 

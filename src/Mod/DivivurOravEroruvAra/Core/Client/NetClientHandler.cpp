@@ -68,6 +68,10 @@ void NetClientHandler::Connect() {
   if (isConnecting_ || logout_) return;
   isConnecting_ = true;
   tokenRequest_.Reset();
+  if (auto token = GetClient().TakeWayToken()) {
+    playToken_ = std::move(token);
+    return ConnectWithToken();
+  }
   GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
     playToken_ = std::move(token);
     ConnectWithToken();
@@ -242,6 +246,9 @@ void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
                            .duration = 7s,
                            .color = host::kNoticeRed});
   ruz_.PlayerLoginLogoutDebug({"登录失败, 退出联机世界"});
+  // For the pages that were opened for the world, which may say more than the notice.
+  Use<host::Events>().DispatchEvent("ps_client_login_refused",
+                                    Record{{"errmsg", answer.errmsg.value_or("")}});
   if (player_) return world_.Logout();
   world_.Disconnect();
 }

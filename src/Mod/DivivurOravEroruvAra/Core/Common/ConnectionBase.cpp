@@ -75,7 +75,8 @@ bool ConnectionBase::Connect(Duration timeout) {
     log::Warn(kTag, "failed to connect to server {}", GetNid());
     return false;
   }
-  log::Warn(kTag, "connection with {} is established", GetNid());
+  // A link that opens is what the user asked for: the log file notes it, the terminal does not.
+  log::Info(kTag, "connection with {} is established", GetNid());
   MarkOpen();
   return true;
 }

@@ -114,7 +114,9 @@ ServerSection ReadServer(const SectionReader& read) {
           .isWorkerServer = read.Flag("isWorkerServer"),
           .serverId = read.given["serverId"],
           .adminIps = read.Words("adminIps"),
-          .serverIps = read.Words("serverIps")};
+          .serverIps = read.Words("serverIps"),
+          .clusterSecret = read.Text("clusterSecret"),
+          .clusterSecretFile = read.Text("clusterSecretFile")};
 }
 
 AddressSection ReadAddress(const SectionReader& read) {
@@ -148,31 +150,57 @@ bool IsListed(const std::string& ip, const std::vector<std::string>& list) {
 
 Config::Config() : sections_(Defaults()) {
   UpdateViews();
-  LoadConfig(GetEnvironment().Setting("ConfigFile", "config.xml"));
-  isComplete_ = brindlemoor::Replace(*this);
+  // Only the default file may be missing: a server whose named file it cannot use would run open
+  // to every address, with none of the keys and limits that the file was written to set.
+  const std::optional<std::string> named = GetEnvironment().Setting("ConfigFile");
+  isComplete_ = LoadConfig(named.value_or("config.xml")) || !named;
+  // The services' keys may be named on the command line too, by whoever knows where the services
+  // run; those hold over the file's.
+  for (const char* key : {"lumikoKey", "wevoraKey"}) {
+    if (const auto given = GetEnvironment().Setting(key))
+      sections_.Find("PlayToken")->Set(key, *given);
+  }
+  UpdateViews();
+  isComplete_ = isComplete_ && brindlemoor::Replace(*this);
   if (!isComplete_) {
     Runtime::Current().RequestExit(EXIT_FAILURE);
   } else if (State::Current().IsMain()) {
-    Use<RUZ>().INFO({sections_});
+    // The cluster's secret is not for the log.
+    Record logged = sections_;
+    if (Value server = logged["Server"]; server.IsRecord() && server["clusterSecret"].IsString()) {
+      server.Set("clusterSecret", "***");
+      logged.Set("Server", std::move(server));
+    }
+    Use<RUZ>().INFO({logged});
   }
 }
 
-void Config::LoadConfig(const std::filesystem::path& filename) {
+bool Config::LoadConfig(const std::filesystem::path& filename) {
   const auto file = ReadConfigFile(filename);
   if (!file) {
     Use<RUZ>().ERROR(
         {fmt::format("failed loading tovimar server config file {}", filename.string()),
          file.Message()});
-    return;
+    return false;
   }
   for (const auto& [name, attributes] : file->sections) {
     sections_.Find(name)->MutableRecord().Merge(attributes.Fields());
+  }
+  // A key file is kept beside the configuration that names it, wherever the server is started.
+  Value& keys = *sections_.Find("PlayToken");
+  for (const char* key : {"lumikoKey", "wevoraKey"}) {
+    const std::string where = keys[key].TextOr();
+    if (where.empty() || where.find("://") != std::string::npos) continue;
+    if (const std::filesystem::path file(where); file.is_relative()) {
+      keys.Set(key, (std::filesystem::absolute(filename).parent_path() / file).string());
+    }
   }
   for (const std::string& path : file->publicFiles) sections_.Find("PublicFiles")->Push(path);
   UpdateViews();
   SwitchLogChannels();
   const Value pinned = ToValue(PinWorlds(file->worldServers, server_.threadCount));
   sections_.Find("WorldServers")->MutableRecord().Merge(pinned.Fields());
+  return true;
 }
 
 void Config::SetSection(std::string_view name, Value section) {

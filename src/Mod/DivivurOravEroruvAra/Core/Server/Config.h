@@ -28,6 +28,9 @@ struct ServerSection {
   Value serverId;
   /// Beside loopback: who may ask the administration handlers, and who may report as a server.
   std::vector<std::string> adminIps, serverIps;
+  /// What every server of the cluster knows and proves to its control server: the text itself, or
+  /// a file that holds it. Neither: one that the process makes at first start (ClusterSecret).
+  std::optional<std::string> clusterSecret, clusterSecretFile;
 };
 
 /// An attribute that is empty counts as absent.
@@ -75,10 +78,11 @@ struct PlayTokenSection {
 /// when it is needed. docs/server.md lists the settings.
 class Config {
  public:
-  /// When the cloud configuration is on and cannot be had, it asks the process to exit.
+  /// When the file that `ConfigFile` names cannot be read, or the cloud configuration is on and
+  /// cannot be had, it asks the process to exit.
   Config();
 
-  /// False when the process is exiting for that reason.
+  /// False when the process is exiting for one of those reasons.
   bool IsComplete() const { return isComplete_; }
 
   const ServerSection& Server() const { return server_; }
@@ -100,8 +104,8 @@ class Config {
   const Record& Sections() const { return sections_; }
   /// Replaces a section as a whole. `Debug` switches this state's log channels.
   void SetSection(std::string_view name, Value section);
-  /// Adds a file's content. One that cannot be read is logged and changes nothing.
-  void LoadConfig(const std::filesystem::path& filename);
+  /// Adds a file's content. One that cannot be read is logged, changes nothing and gives false.
+  bool LoadConfig(const std::filesystem::path& filename);
 
  private:
   void UpdateViews();

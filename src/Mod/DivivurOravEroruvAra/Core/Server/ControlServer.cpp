@@ -6,6 +6,9 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/WorldName.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/ClusterSecret.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
+#include "engine/runtime/Time.h"
 
 namespace tovimar::ruz {
 namespace {
@@ -25,9 +28,24 @@ constexpr std::size_t kMostWaiting = 8;
 bool ControlServer::UpdateConfig() { return brindlemoor::Update(); }
 
 void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
-  const std::string worldName = WorldNameOrDefault(packet.worldName);
-  Use<RUZ>().INFO.Format("客户端接入请求, {}", Describe(packet, worldName));
-  if (waiting_.empty() && Answer(packet)) return;
+  const std::optional<std::string> token = std::exchange(packet.password, std::nullopt);
+  packet.unknown.Erase("password");
+  if (++questions_ > kMostQuestions && !isProven_) {
+    Use<RUZ>().WARN.Format("{} asked the way more than {} times; its link is closed",
+                           GetIPAddress().value_or(GetNid()), kMostQuestions);
+    return CloseConnection("too many questions");
+  }
+  Question question{.packet = packet, .holder = HolderOf(token)};
+  if (question.holder) {
+    Use<RUZ>().INFO.Format("客户端接入请求, {}",
+                           Describe(packet, WorldNameOrDefault(packet.worldName)));
+  } else if (const auto unheld = registry_.CountUnheld()) {
+    Use<RUZ>().INFO.Format(
+        "{} questions for the way without a play token that checks were answered without a "
+        "reservation",
+        *unheld);
+  }
+  if (waiting_.empty() && Answer(question)) return;
   // Until the servers that it knew have come back, a world that it does not know may run on one
   // of them: the client waits rather than be sent to a copy of its own, or told there is no room.
   if (waiting_.size() >= kMostWaiting) {
@@ -35,7 +53,7 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
                            GetNid());
     return;
   }
-  waiting_.push_back(packet);
+  waiting_.push_back(std::move(question));
   // Held for the rebuild, the client is not to be closed for having said nothing.
   Admit();
   if (waitingAnswer_.IsActive()) return;
@@ -44,8 +62,17 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
     if (!waiting_.empty()) return;
     waitingAnswer_.Stop();
     // Its time to close begins again, as for any client that has had its answer.
-    if (!mayReport_.value_or(false)) Admit(false);
+    if (!isProven_) Admit(false);
   });
+}
+
+ServerRegistry::Holder ControlServer::HolderOf(const std::optional<std::string>& token) {
+  PlayTokens& tokens = Runtime::Current().Shared<PlayTokens>();
+  if (!tokens.AreChecked()) return ServerRegistry::kAnybody;
+  if (!token || token->empty()) return std::nullopt;
+  const auto identity = tokens.Check(*token, WallTime());
+  if (!identity) return std::nullopt;
+  return fmt::format("{}/{}", identity->issuer, identity->userId);
 }
 
 std::string ControlServer::Describe(const PacketWorldServer& packet, std::string_view worldName) {
@@ -54,13 +81,15 @@ std::string ControlServer::Describe(const PacketWorldServer& packet, std::string
                      packet.worldId.TextOr("nil"), worldName, packet.worldKey.value_or("nil"));
 }
 
-bool ControlServer::Answer(PacketWorldServer packet) {
+bool ControlServer::Answer(Question question) {
   RUZ& ruz = Use<RUZ>();
+  PacketWorldServer& packet = question.packet;
   const std::string worldName = WorldNameOrDefault(packet.worldName);
   const bool isRebuilt = registry_.IsRebuilt();
-  auto selection = registry_.SelectWorldServerByWorldKey(packet.worldKey);
+  auto selection = registry_.SelectWorldServerByWorldKey(packet.worldKey, question.holder);
   if (!selection) {
-    selection = registry_.SelectWorldServerByWorldIdAndName(packet.worldId, worldName, isRebuilt);
+    selection = registry_.SelectWorldServerByWorldIdAndName(packet.worldId, worldName, isRebuilt,
+                                                            question.holder);
   }
   if (!selection && !isRebuilt) return false;
   if (selection) {
@@ -68,10 +97,12 @@ bool ControlServer::Answer(PacketWorldServer packet) {
     packet.port = selection->port;
     packet.worldKey = selection->worldKey;
     packet.threadName = selection->threadName;
-    ruz.INFO.Format("客户端接入响应, {}, ip = {}, port = {}, threadName = {}",
-                    Describe(packet, worldName), packet.ip.value_or("nil"), packet.port.ToString(),
-                    packet.threadName.value_or("nil"));
-  } else {
+    if (question.holder) {
+      ruz.INFO.Format("客户端接入响应, {}, ip = {}, port = {}, threadName = {}",
+                      Describe(packet, worldName), packet.ip.value_or("nil"),
+                      packet.port.ToString(), packet.threadName.value_or("nil"));
+    }
+  } else if (question.holder) {
     ruz.WARN.Format("无可用服务 {}", Describe(packet, worldName));
   }
   AddPacketToSendQueue(packet);
@@ -80,13 +111,16 @@ bool ControlServer::Answer(PacketWorldServer packet) {
 
 void ControlServer::HandleGeneral(PacketGeneral& packet) {
   using Handler = void (ControlServer::*)(const Value&);
-  static constexpr std::array<std::pair<std::string_view, Handler>, 5> kHandlers{{
+  static constexpr std::array<std::pair<std::string_view, Handler>, 7> kHandlers{{
       {report::kServerInfo, &ControlServer::HandleServerInfo},
+      {report::kClaimToken, &ControlServer::HandleClaimToken},
+      {report::kUsedTokens, &ControlServer::HandleUsedTokens},
       {report::kWorldInfo, &ControlServer::HandleWorldInfo},
       {report::kMergedWrites, &ControlServer::HandleMergedWrites},
       {report::kServerList, &ControlServer::HandleServerList},
       {report::kStatisticsInfo, &ControlServer::HandleStatisticsInfo},
   }};
+  if (packet.action == report::kProof) return HandleProof(packet.data);
   for (const auto& [action, handle] : kHandlers) {
     if (packet.action == action && MayReport()) return (this->*handle)(packet.data);
   }
@@ -141,17 +175,70 @@ void ControlServer::HandleStatisticsInfo(const Value&) {
   });
 }
 
+void ControlServer::HandleClaimToken(const Value& data) {
+  if (waitingClaims_.empty() && AnswerClaim(data)) return;
+  waitingClaims_.push_back(data);
+  if (claimAnswer_.IsActive()) return;
+  claimAnswer_ = Timer::Every(kRebuildPoll, [this] {
+    while (!waitingClaims_.empty() && AnswerClaim(waitingClaims_.front())) {
+      waitingClaims_.pop_front();
+    }
+    if (waitingClaims_.empty()) claimAnswer_.Stop();
+  });
+}
+
+bool ControlServer::AnswerClaim(const Value& data) {
+  const std::string* token = data["token"].AsString();
+  const auto expires = data["expires"].ToInteger();
+  if (!token || !expires) return true;
+  if (!registry_.IsRebuilt()) return false;
+  const bool granted = registry_.ClaimToken(*token, *expires, GetNid());
+  if (!granted) {
+    Use<RUZ>().WARN.Format("a play token that {} admitted has been used at another server",
+                           GetIPAddress().value_or(GetNid()));
+  }
+  AddPacketToSendQueue(
+      PacketGeneral(report::kTokenClaim, Record{{"id", data["id"]}, {"granted", granted}}));
+  return true;
+}
+
+void ControlServer::HandleUsedTokens(const Value& data) {
+  registry_.KeepClaims(data["tokens"], GetNid());
+}
+
 bool ControlServer::MayReport() {
-  if (mayReport_) return *mayReport_;
+  if (isProven_) return true;
+  if (!IsTrustedAddress()) return false;
+  // Loopback too: any process on this machine could open a link.
+  if (!challenge_) {
+    challenge_ = ClusterSecret::Challenge();
+    AddPacketToSendQueue(PacketGeneral(report::kChallenge, Record{{"challenge", *challenge_}}));
+  }
+  return false;
+}
+
+bool ControlServer::IsTrustedAddress() {
+  if (isTrustedAddress_) return *isTrustedAddress_;
   const auto ip = GetIPAddress();
-  mayReport_ = Use<Config>().IsKnownServer(ip);
-  if (*mayReport_) {
-    Admit();
-  } else {
+  isTrustedAddress_ = Use<Config>().IsKnownServer(ip);
+  if (!*isTrustedAddress_) {
     Use<RUZ>().WARN.Format("reports from {} are ignored: it is not in Server.serverIps",
                            ip.value_or(GetNid()));
   }
-  return *mayReport_;
+  return *isTrustedAddress_;
+}
+
+void ControlServer::HandleProof(const Value& data) {
+  if (isProven_ || !challenge_) return;
+  if (!Runtime::Current().Shared<ClusterSecret>().Checks(*challenge_, data["proof"].TextOr())) {
+    Use<RUZ>().WARN.Format(
+        "reports from {} are ignored: it does not know the cluster's secret (Server "
+        "clusterSecret)",
+        GetIPAddress().value_or(GetNid()));
+    return CloseConnection("not of the cluster");
+  }
+  isProven_ = true;
+  Admit();
 }
 
 }  // namespace tovimar::ruz

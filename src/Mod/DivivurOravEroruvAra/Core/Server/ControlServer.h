@@ -9,7 +9,9 @@
 namespace tovimar::ruz {
 
 /// The control server's end of one connection: a worker server that reports, or a client that asks
-/// where its world is. Anyone may ask; reports are taken only from Config::IsKnownServer.
+/// where its world is. Anyone may ask; reports are taken only from Config::IsKnownServer. On a
+/// server with keys a place is reserved only for an asker whose play token checks, one for each
+/// user; others are told the way and hold nothing.
 class ControlServer : public HandlingConnection {
  public:
   ControlServer() { registry_.EnsureSweep(); }
@@ -23,22 +25,45 @@ class ControlServer : public HandlingConnection {
 
  private:
   static std::string Describe(const PacketWorldServer& packet, std::string_view worldName);
+  /// The questions that one link may ask; a client asks once, a link that asks more is closed.
+  static constexpr int kMostQuestions = 32;
+
+  struct Question {
+    PacketWorldServer packet;
+    ServerRegistry::Holder holder;
+  };
+
+  /// Who the asker is, by the play token that the question carries.
+  static ServerRegistry::Holder HolderOf(const std::optional<std::string>& token);
   /// False while the answer has to wait for the table to be rebuilt.
-  bool Answer(PacketWorldServer packet);
+  bool Answer(Question question);
   void HandleServerInfo(const Value& data);
   void HandleMergedWrites(const Value& data);
   void HandleWorldInfo(const Value& data);
   void HandleServerList(const Value& data);
   void HandleStatisticsInfo(const Value& data);
+  /// Whether the peer's reports are taken: it is at a trusted address, and has proved that it knows
+  /// the cluster's secret. Until it has, the first report gets the challenge.
   bool MayReport();
+  bool IsTrustedAddress();
+  void HandleProof(const Value& data);
+  void HandleClaimToken(const Value& data);
+  void HandleUsedTokens(const Value& data);
+  /// Until the servers that it knew are back, it cannot know what they admitted.
+  bool AnswerClaim(const Value& data);
 
   ServerRegistry& registry_ = Use<ServerRegistry>();
   /// Judged once, so that a stranger is logged once.
-  std::optional<bool> mayReport_;
+  std::optional<bool> isTrustedAddress_;
+  std::optional<std::string> challenge_;
+  bool isProven_ = false;
   Timer serverListAnswer_, statisticsAnswer_;
   /// The client's requests that wait for the table to be rebuilt, in their order.
-  std::deque<PacketWorldServer> waiting_;
+  std::deque<Question> waiting_;
+  int questions_ = 0;
   Timer waitingAnswer_;
+  std::deque<Value> waitingClaims_;
+  Timer claimAnswer_;
 };
 
 }  // namespace tovimar::ruz

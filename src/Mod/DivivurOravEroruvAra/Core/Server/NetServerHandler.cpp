@@ -40,24 +40,61 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   packet.unknown.Erase("password");
   const auto request = ReadRequest(packet);
   if (!request) return RefuseLogin(request.Message());
-  auto identity = CheckIdentity(token);
+  bool first = false;
+  auto identity = CheckIdentity(token, &first);
   if (!identity) {
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", identity.Message(),
                            GetIPAddress().value_or("nil"), GetNid());
     return RefuseLogin(identity.Message());
   }
+  pendingLogin_.reset();
+  if (!*identity || !first) return ContinueLogin(packet, *request, std::move(*identity));
+  // A token admits once in the whole cluster: the control server says whether another server has
+  // admitted it. Meanwhile the link is not to be closed for not having logged in.
+  const std::uint64_t id = ++lastClaim_;
+  const auto expires =
+      std::chrono::duration_cast<std::chrono::seconds>((*identity)->expiresAt.time_since_epoch());
+  pendingLogin_ = PendingLogin{
+      .id = id, .packet = packet, .request = *request, .identity = std::move(*identity)};
+  ConnectionBase::Admit();
+  workerServer_.ClaimToken(PlayTokens::ClaimKey(*pendingLogin_->identity), expires.count(),
+                           GetNid(), id);
+}
+
+void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted) {
+  if (!pendingLogin_ || pendingLogin_->id != id) return;
+  PendingLogin pending = std::move(*std::exchange(pendingLogin_, std::nullopt));
+  if (!granted) {
+    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", kUsedElsewhere,
+                           GetIPAddress().value_or("nil"), GetNid());
+    if (!player_) ConnectionBase::Admit(false);
+    return RefuseLogin(kUsedElsewhere);
+  }
+  ContinueLogin(pending.packet, pending.request, std::move(pending.identity));
+}
+
+void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldRequest& request,
+                                     std::optional<play_token::Identity> identity) {
+  const auto* checked = identity ? &*identity : nullptr;
   // The name that the server and the others go by is the one that the service vouches for.
-  if (*identity) packet.username = (*identity)->name;
+  if (checked) packet.username = checked->name;
   Use<RUZ>().PlayerLoginLogoutDebug.Format(
       "玩家请求登录 username : {}, worldId: {}, worldName: {}, worldType: {}, worldKey: {}, nid: "
       "{}, threadName: {}",
-      packet.username.value_or("nil"), request->worldId, request->worldName,
+      packet.username.value_or("nil"), request.worldId, request.worldName,
       packet.worldType.value_or("nil"), packet.worldKey.value_or("nil"), GetNid(),
       State::Current().Name());
 
   // The world runs elsewhere: the player goes there, rather than into a copy of its own.
-  if (const auto elsewhere = worldManager_.FindCopyElsewhere(*request)) {
+  if (const auto elsewhere = worldManager_.FindCopyElsewhere(request)) {
     return SendPacketToPlayer(PacketWorldServer(*elsewhere));
+  }
+  // A lesson's world admits the people of its room only: those whose checked tokens name it.
+  if (const auto world = worldManager_.GetWorld(request, false);
+      world && world->GetLesson() && !(checked && world->AdmitsToLesson(*checked))) {
+    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, username: {}, nid: {}", kNotOfTheLesson,
+                           packet.username.value_or("nil"), GetNid());
+    return RefuseLogin(kNotOfTheLesson);
   }
 
   const bool hadPlayer = player_ != nullptr;
@@ -65,15 +102,40 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   // would take the logout of its earlier login as being thrown out.
   if (hadPlayer && GetPlayerManager().IsOnlinePlayer(*player_)) {
     // The same user with a fresh token, such as after a change of name, goes on playing.
-    const bool sameUser = *identity && player_->IsUser(**identity);
+    const bool sameUser = checked && player_->IsUser(*checked);
     Leave(packet.username == player_->GetUserName() ? reasons::kReplaced : reasons::kLoggedOut,
           !sameUser);
   } else if (hadPlayer) {
     GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);
   }
-  Admit(*request, packet, std::move(*identity));
+  Admit(request, packet, std::move(identity));
+  const auto& admitted = player_->GetIdentity();
+  if (admitted && !world_->GetLesson() && world_->AdmitsToLesson(*admitted)) OpenLesson();
   // Only now, so that the world outlasts a login that comes back to it.
   if (hadPlayer) worldManager_.Tick();
+}
+
+// The first of its room to come makes the world a lesson's; whoever came before it without being
+// of the room goes, his connection with him.
+void NetServerHandler::OpenLesson() {
+  world_->BecomeLesson();
+  Use<RUZ>().INFO.Format("world {} is a live lesson's", world_->GetWorldKey());
+  std::vector<std::shared_ptr<Player>> strangers;
+  for (const auto& [name, player] : GetPlayerManager().GetPlayers()) {
+    if (player != player_ && !IsOfTheLesson(*player)) strangers.push_back(player);
+  }
+  for (const auto& stranger : strangers) {
+    GetPlayerManager().GetGroups().RemovePalyerToGroup(*stranger);
+    GetPlayerManager().Logout(*stranger, kNotOfTheLesson);
+    stranger->CloseConnection(kNotOfTheLesson);
+  }
+  if (!strangers.empty()) BroadcastWorldList();
+  ReportPopulation();
+}
+
+bool NetServerHandler::IsOfTheLesson(const Player& player) const {
+  const auto& identity = player.GetIdentity();
+  return !world_->GetLesson() || (identity && world_->AdmitsToLesson(*identity));
 }
 
 // Nothing of the request comes back: echoed, an oversized field would cost the server its size
@@ -85,11 +147,11 @@ void NetServerHandler::RefuseLogin(std::string_view reason) {
   SendPacketToPlayer(refusal);
 }
 
-Result<std::optional<play_token::Identity>> NetServerHandler::CheckIdentity(
-    std::string_view token) const {
+Result<std::optional<play_token::Identity>> NetServerHandler::CheckIdentity(std::string_view token,
+                                                                            bool* first) const {
   PlayTokens& tokens = Runtime::Current().Shared<PlayTokens>();
   if (!tokens.AreChecked()) return std::optional<play_token::Identity>();
-  auto identity = tokens.Admit(token, GetNid(), WallTime());
+  auto identity = tokens.Admit(token, GetNid(), WallTime(), first);
   if (!identity) return identity.GetError();
   return std::optional(std::move(*identity));
 }
@@ -119,6 +181,8 @@ void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& log
 }
 
 void NetServerHandler::Register() {
+  // One who logged in before the world became a lesson's, and was not yet in it, goes too.
+  if (!IsOfTheLesson(*player_)) return CloseConnection(kNotOfTheLesson);
   GetPlayerManager().SendPlayerListToPlayer(*player_);
   GetPlayerManager().AddPlayer(*player_);
   if (player_->IsSyncBlock()) sync_block::Begin(*player_);
@@ -312,7 +376,7 @@ void NetServerHandler::HandleGeneral_Debug(PacketGeneral& packet) {
 
 void NetServerHandler::HandleBrindleMoor(PacketGeneral& packet) {
   if (packet.data["cmd"] != kWorldsCommand) return;
-  packet.data.Set("worlds", GetServersWorlds());
+  packet.data.Set("worlds", GetServersWorlds(world_->GetLesson() ? world_->GetWorldKey() : ""));
   SendPacketToPlayer(packet);
 }
 

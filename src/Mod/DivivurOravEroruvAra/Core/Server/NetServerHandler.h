@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogin.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/ServerDataHandler.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
@@ -18,11 +21,20 @@ class NetServerHandler : public HandlingConnection {
   static constexpr std::size_t kLongestWorldKey = 1024;
   /// A client that puts more into one list is disconnected.
   static constexpr std::size_t kMostFrames = 4096;
+  static constexpr std::string_view kUsedElsewhere =
+      "the play token has been used already at another server of the cluster";
+  /// Why a lesson's world refuses whoever is not of its room.
+  static constexpr std::string_view kNotOfTheLesson =
+      "the world is a live lesson's: only its teacher and the pupils whom the education service "
+      "has let into its room may enter";
 
   /// That of the last login, logged out or not; null before the first.
   Player* GetPlayer() const { return player_.get(); }
   /// At once, past the player's send queue.
   void SendPacketToPlayer(const WrittenPacket& packet) { AddPacketToSendQueue(packet); }
+  /// The control server's answer to whether the token of the login that waits is new to the
+  /// cluster (WorkerServer::ClaimToken).
+  void OnTokenClaim(std::uint64_t id, bool granted);
 
  private:
   void HandlePlayerLogin(PacketPlayerLogin& packet) override;
@@ -45,10 +57,17 @@ class NetServerHandler : public HandlingConnection {
 
   void RefuseLogin(std::string_view reason);
   /// The token's identity; none on a server without keys.
-  Result<std::optional<play_token::Identity>> CheckIdentity(std::string_view token) const;
+  Result<std::optional<play_token::Identity>> CheckIdentity(std::string_view token,
+                                                            bool* first = nullptr) const;
+  /// The login, once its token is known to be good in the whole cluster.
+  void ContinueLogin(PacketPlayerLogin& packet, const WorldRequest& request,
+                     std::optional<play_token::Identity> identity);
   void Admit(const WorldRequest& request, PacketPlayerLogin& login,
              std::optional<play_token::Identity> identity);
   void Register();
+  void OpenLesson();
+  /// Whether the player may be in this world: it is nobody's lesson, or his token names it.
+  bool IsOfTheLesson(const Player& player) const;
   void Leave(std::string_view reason, bool toThePlayer = true);
   void GoOffline(std::string_view reason);
   void BroadcastWorldList() const;
@@ -61,6 +80,15 @@ class NetServerHandler : public HandlingConnection {
   WorkerServer& workerServer_ = Use<WorkerServer>();
   std::shared_ptr<World> world_;
   std::shared_ptr<Player> player_;
+  /// A login whose token the control server is being asked about.
+  struct PendingLogin {
+    std::uint64_t id = 0;
+    PacketPlayerLogin packet;
+    WorldRequest request;
+    std::optional<play_token::Identity> identity;
+  };
+  std::optional<PendingLogin> pendingLogin_;
+  std::uint64_t lastClaim_ = 0;
   std::unique_ptr<ServerDataHandler> dataHandler_ = ServerDataHandler::Create(*this);
 };
 

@@ -104,8 +104,35 @@ bool PlayTokens::AreChecked() const {
   return configured_;
 }
 
-Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::string_view link,
+Result<play_token::Identity> PlayTokens::Check(std::string_view token,
                                                play_token::Clock::time_point now) {
+  {
+    const std::scoped_lock lock(mutex_);
+    if (const auto known = checked_.find(token); known != checked_.end()) {
+      if (!play_token::HasExpired(known->second.expiresAt, now)) return known->second;
+    }
+  }
+  auto identity = Verify(token, now);
+  if (!identity) return identity;
+  const std::scoped_lock lock(mutex_);
+  if (checked_.try_emplace(std::string(token), *identity).second) {
+    checkedOrder_.emplace_back(token);
+  }
+  // Tokens live alike, so those that came first expire first.
+  const auto isSpent = [&](const std::string& oldest) {
+    const auto found = checked_.find(oldest);
+    return found == checked_.end() || play_token::HasExpired(found->second.expiresAt, now);
+  };
+  while (!checkedOrder_.empty() &&
+         (checked_.size() > kMostChecked || isSpent(checkedOrder_.front()))) {
+    checked_.erase(checkedOrder_.front());
+    checkedOrder_.pop_front();
+  }
+  return identity;
+}
+
+Result<play_token::Identity> PlayTokens::Verify(std::string_view token,
+                                                play_token::Clock::time_point now) const {
   std::shared_ptr<const play_token::Verifier> verifier;
   {
     const std::scoped_lock lock(mutex_);
@@ -121,7 +148,29 @@ Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::stri
     }
   }
   // A signature takes a while to check, so it is checked outside the lock.
-  auto identity = verifier->Verify(token, now);
+  return verifier->Verify(token, now);
+}
+
+std::string PlayTokens::ClaimKey(const play_token::Identity& identity) {
+  return fmt::format("{}/{}", identity.issuer, identity.tokenId);
+}
+
+std::vector<std::pair<std::string, std::int64_t>> PlayTokens::AdmittedTokens(
+    play_token::Clock::time_point now) {
+  std::vector<std::pair<std::string, std::int64_t>> tokens;
+  const std::scoped_lock lock(mutex_);
+  for (const auto& [id, admitted] : admitted_) {
+    if (play_token::HasExpired(admitted.expiresAt, now)) continue;
+    tokens.emplace_back(admitted.claimKey, std::chrono::duration_cast<std::chrono::seconds>(
+                                               admitted.expiresAt.time_since_epoch())
+                                               .count());
+  }
+  return tokens;
+}
+
+Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::string_view link,
+                                               play_token::Clock::time_point now, bool* first) {
+  auto identity = Verify(token, now);
   if (!identity) return identity;
   const std::scoped_lock lock(mutex_);
   // A token that has expired is refused before it is looked up here, so forgetting it is safe.
@@ -129,10 +178,13 @@ Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::stri
     admitted_.erase(expiries_.begin()->second);
     expiries_.erase(expiries_.begin());
   }
-  const auto [entry, isNew] = admitted_.try_emplace(
-      identity->tokenId, Admitted{.link = std::string(link), .expiresAt = identity->expiresAt});
+  const auto [entry, isNew] =
+      admitted_.try_emplace(identity->tokenId, Admitted{.link = std::string(link),
+                                                        .expiresAt = identity->expiresAt,
+                                                        .claimKey = ClaimKey(*identity)});
   if (isNew) expiries_.emplace(identity->expiresAt, identity->tokenId);
   if (!isNew && entry->second.link != link) return Fail("the play token has been used already");
+  if (first) *first = isNew;
   return identity;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "engine/data/PlayToken.h"
@@ -36,15 +39,34 @@ class PlayTokens {
   /// The identity of a login's token. Each token admits once: it is refused again, but on the link
   /// that it admitted (`link`), which logs in anew after a "RELOGIN" with the same token. While the
   /// key of the token's service is still awaited, every login with it is refused.
+  /// `first`, where given, tells whether this was the token's first admission here, which the rest
+  /// of the cluster is yet to be asked about (ClaimKey).
   Result<play_token::Identity> Admit(std::string_view token, std::string_view link,
-                                     play_token::Clock::time_point now);
+                                     play_token::Clock::time_point now, bool* first = nullptr);
+  /// How the servers of a cluster name a token among themselves: its issuer and id.
+  static std::string ClaimKey(const play_token::Identity& identity);
+  /// The tokens admitted here that have not expired, by ClaimKey, with their expiry in seconds
+  /// since 1970: what a control server that started anew is to learn again.
+  std::vector<std::pair<std::string, std::int64_t>> AdmittedTokens(
+      play_token::Clock::time_point now);
+  /// The identity of a token that asks the way, checked as a login's is but not used up, so that
+  /// the login may bring it after. A token that has checked once is taken again from memory until
+  /// it expires, so that one asker who asks again and again costs no signature each time.
+  Result<play_token::Identity> Check(std::string_view token, play_token::Clock::time_point now);
+
+  /// The tokens that Check keeps in memory at most; beyond, the oldest goes.
+  static constexpr std::size_t kMostChecked = 1 << 16;
 
  private:
   struct Admitted {
     std::string link;
     play_token::Clock::time_point expiresAt;
+    std::string claimKey;
   };
 
+  /// Checks the signature and claims under the keys of the moment.
+  Result<play_token::Identity> Verify(std::string_view token,
+                                      play_token::Clock::time_point now) const;
   /// Tries each awaited key once; those at a route answer later.
   void Obtain();
   /// Takes `pem`, read from `where`, as `issuer`'s key and logs so, or says why not.
@@ -62,6 +84,9 @@ class PlayTokens {
   std::map<std::string, Admitted, std::less<>> admitted_;
   /// The same, by expiry, so that the spent ones go first.
   std::multimap<play_token::Clock::time_point, std::string> expiries_;
+  /// Check's tokens: by token, and in the order they came.
+  std::map<std::string, play_token::Identity, std::less<>> checked_;
+  std::deque<std::string> checkedOrder_;
 
   // The main state's.
   Timer retry_;

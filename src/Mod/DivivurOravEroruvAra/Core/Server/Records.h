@@ -22,6 +22,16 @@ inline constexpr std::string_view kStatisticsInfo = "StatisticsInfo";
 inline constexpr std::string_view kMergeWorld = "MergeWorld";
 /// The block writes of a world that merges, on their way to the copy that stays.
 inline constexpr std::string_view kMergedWrites = "MergedWrites";
+/// To a worker that reports on a link not yet proven: {challenge}.
+inline constexpr std::string_view kChallenge = "Challenge";
+/// From it: {proof}, the challenge's HMAC under the cluster's secret (ClusterSecret).
+inline constexpr std::string_view kProof = "Proof";
+/// From a worker that is about to admit a play token for the first time: {id, token, expires}.
+inline constexpr std::string_view kClaimToken = "ClaimToken";
+/// The answer: {id, granted}; not granted when another server of the cluster has admitted it.
+inline constexpr std::string_view kTokenClaim = "TokenClaim";
+/// From a worker that has linked anew: {tokens}, [token, expires] of each that it has admitted.
+inline constexpr std::string_view kUsedTokens = "UsedTokens";
 }  // namespace report
 
 /// Keeps a mistyped number from starting, or counting, threads without end.
@@ -38,6 +48,8 @@ struct WorldInfo {
   /// Text or a number; the two never compare equal.
   Value worldId;
   std::optional<std::string> worldName;
+  /// True for a live lesson's world, whose name and key no list or answer shows outside it.
+  std::optional<bool> isLesson;
   Record unknown;
 
   static void Fields(auto& self, auto&& field) {
@@ -47,6 +59,7 @@ struct WorldInfo {
     field("worldKey", self.worldKey);
     field("worldId", self.worldId);
     field("worldName", self.worldName);
+    field("isLesson", self.isLesson);
     field(kUnknownFields, self.unknown);
   }
 };

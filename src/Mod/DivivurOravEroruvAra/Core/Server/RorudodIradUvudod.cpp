@@ -5,6 +5,7 @@
 #include "Mod/DivivurOravEroruvAra/Brindlemoor/Server/OtherClientHandler.h"
 #include "Mod/DivivurOravEroruvAra/Brindlemoor/Server/WebAdminHandler.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/ClusterSecret.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/ControlServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
@@ -33,6 +34,12 @@ void RorudodIradUvudod::Start() {
   const Config& config = Use<Config>();
   if (!config.IsComplete()) return;
   RegisterFiles();
+  // Before the link to the control server opens, which proves this server with it.
+  if (const auto secret = Runtime::Current().Shared<ClusterSecret>().Load(config.Server());
+      !secret) {
+    Use<RUZ>().ERROR.Format("服务器启动失败: {}", secret.Message());
+    return Runtime::Current().RequestExit(EXIT_FAILURE);
+  }
   Use<WorldManager>();
   Use<WorkerServer>();
 

@@ -1,6 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/ServerRegistry.h"
 
 #include <algorithm>
+#include <span>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "engine/data/Json.h"
@@ -147,6 +148,7 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
       // Those who have arrived no longer hold a reservation.
       for (int arrived = *clientCount - before; arrived > 0 && !copy->reservations.empty();
            --arrived) {
+        Forget(copy->reservations.front());
         copy->reservations.pop_front();
       }
     } else {
@@ -217,10 +219,12 @@ void ServerRegistry::ExpireReservations() {
   }
 }
 
-void ServerRegistry::ExpireReservations(std::vector<Copy>& copies) const {
+void ServerRegistry::ExpireReservations(std::vector<Copy>& copies) {
   const std::int64_t now = UnixTime();
   std::erase_if(copies, [&](Copy& copy) {
-    while (!copy.reservations.empty() && now - copy.reservations.front() >= kReservationSeconds) {
+    while (!copy.reservations.empty() &&
+           now - copy.reservations.front().since >= kReservationSeconds) {
+      Forget(copy.reservations.front());
       copy.reservations.pop_front();
     }
     // Nobody came, or the world has gone: the next player is placed anew.
@@ -246,17 +250,20 @@ ServerRegistry::Copy* ServerRegistry::FindCopy(const std::string& nid, const Wor
 }
 
 void ServerRegistry::Adopt(const std::string& nid, const WorldInfo& world) {
-  copies_[WorldOf(world.worldId, world.worldName.value_or(""))].push_back(
-      {.server = nid,
-       .threadName = world.threadName.value_or(std::string(Runtime::kMainState)),
-       .worldKey = world.worldKey,
-       .isAdopted = true});
+  const std::string of = WorldOf(world.worldId, world.worldName.value_or(""));
+  copies_[of].push_back({.world = of,
+                         .server = nid,
+                         .threadName = world.threadName.value_or(std::string(Runtime::kMainState)),
+                         .worldKey = world.worldKey,
+                         .isAdopted = true});
 }
 
 std::int64_t ServerRegistry::Reserved(const std::string& nid,
                                       std::optional<std::string_view> thread) const {
   const std::int64_t now = UnixTime();
-  const auto isExpired = [now](std::int64_t since) { return now - since >= kReservationSeconds; };
+  const auto isExpired = [now](const Reservation& reservation) {
+    return now - reservation.since >= kReservationSeconds;
+  };
   std::int64_t reserved = 0;
   for (const auto& [world, copies] : copies_) {
     for (const Copy& copy : copies) {
@@ -335,19 +342,89 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
     key = fmt::format("{}_{}_{}_{}_{}_{}", server.outerIp.value_or(""), server.outerPort.TextOr(""),
                       *thread, worldId.TextOr("nil"), worldName, no);
   }
-  return Copy{.server = *least, .threadName = *thread, .worldKey = key};
+  return Copy{.world = WorldOf(worldId, worldName),
+              .server = *least,
+              .threadName = *thread,
+              .worldKey = key};
 }
 
-ServerRegistry::Selection ServerRegistry::Reserve(Copy& copy, std::int64_t places) {
-  for (std::int64_t place = 0; place < places; ++place) copy.reservations.push_back(UnixTime());
+ServerRegistry::Selection ServerRegistry::Reserve(Copy& copy, const Holder& holder,
+                                                  std::int64_t places) {
   const ServerRecord& server = servers_.at(copy.server);
+  if (!holder) return Select(server, copy.worldKey, copy.threadName);
+  if (!holder->empty()) {
+    Release(*holder);
+    places = 1;
+    heldBy_[*holder] = copy.world;
+  }
+  for (std::int64_t place = 0; place < places; ++place) {
+    copy.reservations.push_back({.since = UnixTime(), .holder = *holder});
+  }
   return Select(server, copy.worldKey, copy.threadName);
 }
 
+void ServerRegistry::Release(const std::string& holder) {
+  const auto held = heldBy_.find(holder);
+  if (held == heldBy_.end()) return;
+  if (const auto copies = copies_.find(held->second); copies != copies_.end()) {
+    for (Copy& copy : copies->second) {
+      std::erase_if(copy.reservations,
+                    [&](const Reservation& reservation) { return reservation.holder == holder; });
+    }
+  }
+  heldBy_.erase(held);
+}
+
+void ServerRegistry::Forget(const Reservation& reservation) {
+  if (!reservation.holder.empty()) heldBy_.erase(reservation.holder);
+}
+
+bool ServerRegistry::ClaimToken(const std::string& key, std::int64_t expires,
+                                const std::string& nid) {
+  const std::int64_t now = UnixTime();
+  // A claim is kept a little past the expiry, which the servers judge with some leeway.
+  constexpr std::int64_t kLeeway = 60;
+  while (!claimExpiries_.empty() && claimExpiries_.begin()->first + kLeeway < now) {
+    claims_.erase(claimExpiries_.begin()->second);
+    claimExpiries_.erase(claimExpiries_.begin());
+  }
+  // A server is known by its outer address, which stays when it links anew.
+  const auto server = servers_.find(nid);
+  const std::string owner = server == servers_.end() ? nid : Identity(server->second).value_or(nid);
+  const auto [claim, isNew] = claims_.try_emplace(key, Claim{expires, owner});
+  if (isNew) claimExpiries_.emplace(expires, key);
+  return claim->second.server == owner;
+}
+
+void ServerRegistry::KeepClaims(const Value& tokens, const std::string& nid) {
+  for (const Value& token : tokens.Items()) {
+    const std::string* key = token.At(0).AsString();
+    const auto expires = token.At(1).ToInteger();
+    if (key && expires) (void)ClaimToken(*key, *expires, nid);
+  }
+}
+
+std::optional<std::int64_t> ServerRegistry::CountUnheld() {
+  ++unheld_;
+  const std::int64_t now = UnixTime();
+  if (now - unheldLoggedAt_ < kUnheldLogPeriod) return std::nullopt;
+  unheldLoggedAt_ = now;
+  return std::exchange(unheld_, 0);
+}
+
+std::int64_t ServerRegistry::CountReservations() const {
+  std::int64_t count = 0;
+  for (const auto& [world, copies] : copies_) {
+    for (const Copy& copy : copies) count += std::ssize(copy.reservations);
+  }
+  return count;
+}
+
 std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorldKey(
-    const std::optional<std::string>& worldKey) {
+    const std::optional<std::string>& worldKey, const Holder& holder) {
   if (!worldKey) return std::nullopt;
   ExpireReservations();
+  if (holder && !holder->empty()) Release(*holder);
   for (const auto& [nid, server] : servers_) {
     if (!IsAlive(server)) continue;
     if (const auto pinned = server.worldServers.find(*worldKey);
@@ -357,39 +434,49 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
     if (const auto world = server.worlds.find(*worldKey); world != server.worlds.end()) {
       Copy* copy = FindCopy(nid, world->second);
       if (!copy) return Select(server, worldKey, world->second.threadName);
-      if (!copy->isMerging) return Reserve(*copy);
+      if (!copy->isMerging) return Reserve(*copy, holder);
       // Its players are leaving it for the copy that stays.
       return SelectWorldServerByWorldIdAndName(world->second.worldId,
-                                               world->second.worldName.value_or(""));
+                                               world->second.worldName.value_or(""), true, holder);
     }
   }
   return std::nullopt;
 }
 
 std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorldIdAndName(
-    const Value& worldId, const std::string& worldName, bool mayOpen) {
+    const Value& worldId, const std::string& worldName, bool mayOpen, const Holder& holder) {
   ExpireReservations();
-  std::vector<Copy>& copies = copies_[WorldOf(worldId, worldName)];
+  // The place that he held no longer keeps him from the one that he asks for now.
+  if (holder && !holder->empty()) Release(*holder);
+  const std::string of = WorldOf(worldId, worldName);
+  const auto found = copies_.find(of);
   Copy* best = nullptr;
   std::int64_t bestRate = -1;
-  for (Copy& copy : copies) {
+  for (Copy& copy : found == copies_.end() ? std::span<Copy>() : std::span(found->second)) {
     if (copy.isMerging || !HasRoomFor(copy, 1)) continue;
     const std::int64_t rate = Rate(Load(copy), MaxClientCount(copy));
     if (rate <= bestRate) continue;
     bestRate = rate;
     best = &copy;
   }
-  if (!best && mayOpen) {
-    if (auto opened = OpenCopy(worldId, worldName)) best = &copies.emplace_back(std::move(*opened));
+  std::optional<Copy> opened;
+  if (!best && mayOpen) opened = OpenCopy(worldId, worldName);
+  // One who cannot be told holds nothing, so that a flood of such questions neither fills the
+  // servers nor opens copies: he is told where the copy would be, and it opens only for a player
+  // whom the worker admits.
+  if (!holder) {
+    if (best) return Select(servers_.at(best->server), best->worldKey, best->threadName);
+    if (opened) return Select(servers_.at(opened->server), opened->worldKey, opened->threadName);
+    return std::nullopt;
   }
+  if (opened) best = &copies_[of].emplace_back(std::move(*opened));
 
   DebugChannel& info = Use<RUZ>().INFO;
   if (!best) {
-    if (copies.empty()) copies_.erase(WorldOf(worldId, worldName));
     if (mayOpen) info({"分配错误，没有可分配的服务节点，请检查服务器状态"});
     return std::nullopt;
   }
-  Selection chosen = Reserve(*best);
+  Selection chosen = Reserve(*best, holder);
   info.Format("即将分配给 {}:{}", chosen.ip.value_or("nil"), chosen.port.ToString());
   return chosen;
 }
@@ -415,7 +502,7 @@ std::optional<ServerRegistry::Selection> ServerRegistry::MergeTarget(const std::
     if (copy->isMerging || !HasRoomFor(*copy, players)) continue;
     merging->isMerging = true;
     Use<RUZ>().INFO.Format("world {} merges into {}", worldKey, copy->worldKey);
-    return Reserve(*copy, players);
+    return Reserve(*copy, kAnybody, players);
   }
   // Where none has room for them all, it stays a copy of its own, as one split by the limits.
   merging->isAdopted = false;
@@ -444,16 +531,23 @@ List ServerRegistry::GetAvailableServers() const {
   return alive;
 }
 
+// A live lesson's key is its code, which its room alone is to know: it counts, but is not named.
 Statistics ServerRegistry::GetStatisticsInfo() const {
   Statistics statistics{.totalServerCount = std::ssize(servers_)};
+  std::set<std::string> lessons;
   for (const auto& [nid, server] : servers_) {
     std::int64_t& clients = statistics.serverClientCounts[nid];
     for (const auto& [name, thread] : server.threads) clients += thread.clientCount;
     statistics.totalClientCount += clients;
-    for (const auto& [key, world] : server.worlds)
-      statistics.worldClientCounts[key] += world.clientCount;
+    for (const auto& [key, world] : server.worlds) {
+      if (world.isLesson.value_or(false)) {
+        lessons.insert(key);
+      } else {
+        statistics.worldClientCounts[key] += world.clientCount;
+      }
+    }
   }
-  statistics.totalWorldCount = std::ssize(statistics.worldClientCounts);
+  statistics.totalWorldCount = std::ssize(statistics.worldClientCounts) + std::ssize(lessons);
   return statistics;
 }
 
@@ -461,7 +555,7 @@ std::map<std::string, int> ServerRegistry::GetWorldsPeoNum() const {
   std::map<std::string, int> counts;
   for (const auto& [nid, server] : servers_) {
     for (const auto& [key, world] : server.worlds) {
-      if (world.clientCount > 1) counts[key] = world.clientCount;
+      if (world.clientCount > 1 && !world.isLesson.value_or(false)) counts[key] = world.clientCount;
     }
   }
   return counts;

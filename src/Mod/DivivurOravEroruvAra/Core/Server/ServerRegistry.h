@@ -29,6 +29,13 @@ class ServerRegistry {
     std::optional<std::string> threadName;
   };
 
+  /// Whom an answer reserves a place for: none (std::nullopt) for an asker whom the control server
+  /// cannot tell; kAnybody on a server that checks no play tokens, where every answer reserves;
+  /// else one user (issuer and id), who holds at most one place at a time, the last that he was
+  /// given.
+  using Holder = std::optional<std::string>;
+  static inline const Holder kAnybody = std::string();
+
   /// How long a place that an answer reserved counts before its player has arrived.
   static constexpr std::int64_t kReservationSeconds = 30;
   /// How long a restarted control server waits for the servers that it knew before it sends a
@@ -46,14 +53,30 @@ class ServerRegistry {
 
   /// Looks at neither the world's load nor its server's. A recorded copy counts the place; one that
   /// merges into another gives way to the copy that the world's id and name would get.
-  std::optional<Selection> SelectWorldServerByWorldKey(const std::optional<std::string>& worldKey);
+  std::optional<Selection> SelectWorldServerByWorldKey(const std::optional<std::string>& worldKey,
+                                                       const Holder& holder = kAnybody);
   /// The copy of the world that has room, the fullest first; else a new copy, with its key, on the
   /// least loaded worker server and state. Either way the copy is recorded and the player's place
   /// in it reserved, so that the next answer counts it before any report does.
-  /// Without `mayOpen` it gives only a copy that runs or has been recorded.
+  /// Without `mayOpen` it gives only a copy that runs or has been recorded. For no holder it
+  /// reserves nothing and records no copy: where none runs, it names the server and key that the
+  /// copy would have.
   std::optional<Selection> SelectWorldServerByWorldIdAndName(const Value& worldId,
                                                              const std::string& worldName,
-                                                             bool mayOpen = true);
+                                                             bool mayOpen = true,
+                                                             const Holder& holder = kAnybody);
+  /// Whether the token (PlayTokens::ClaimKey) may admit at that server: it is the first to claim
+  /// it, or has claimed it before. The claim is kept until the token expires (`expires`, seconds
+  /// since 1970, a little later), so that a token admits on one server of the cluster only.
+  bool ClaimToken(const std::string& key, std::int64_t expires, const std::string& nid);
+  /// The tokens that a server had admitted before it linked anew, which stay its own.
+  void KeepClaims(const Value& tokens, const std::string& nid);
+
+  /// The places reserved and not yet expired, for the tests and the log.
+  std::int64_t CountReservations() const;
+  /// Counts a question answered for nobody; every kUnheldLogPeriod, how many there have been.
+  std::optional<std::int64_t> CountUnheld();
+  static constexpr std::int64_t kUnheldLogPeriod = 10;
 
   /// False while a restarted control server still waits for a server that it knew: until then
   /// a world that it does not know may be running on that one.
@@ -78,13 +101,21 @@ class ServerRegistry {
     std::string server;
   };
 
+  struct Reservation {
+    std::int64_t since;
+    /// Empty for anybody.
+    std::string holder;
+  };
+
   /// A copy of a world that the registry sends players to.
   struct Copy {
+    /// Its world, as copies_ is keyed.
+    std::string world;
     std::string server;
     std::string threadName;
     std::string worldKey;
     /// When each place was reserved that no report has confirmed yet, oldest first.
-    std::deque<std::int64_t> reservations;
+    std::deque<Reservation> reservations;
     /// Known from a report alone: it opened without the registry's say.
     bool isAdopted = false;
     /// Its players are being sent to another copy.
@@ -95,7 +126,7 @@ class ServerRegistry {
   void ExpireReservations();
   /// Of one world's copies alone, where only those bear on the answer: every report of a world
   /// would otherwise walk the copies of all.
-  void ExpireReservations(std::vector<Copy>& copies) const;
+  void ExpireReservations(std::vector<Copy>& copies);
   void Adopt(const std::string& nid, const WorldInfo& world);
   Copy* FindCopy(const std::string& nid, const WorldInfo& world);
   /// The places held on the server, or on that state of it, whose time has not run out, whether
@@ -105,7 +136,11 @@ class ServerRegistry {
   std::int64_t MaxClientCount(const Copy& copy) const;
   bool HasRoomFor(const Copy& copy, std::int64_t players) const;
   std::optional<Copy> OpenCopy(const Value& worldId, const std::string& worldName) const;
-  Selection Reserve(Copy& copy, std::int64_t places = 1);
+  Selection Reserve(Copy& copy, const Holder& holder, std::int64_t places = 1);
+  /// Gives up the place that the user holds, if any.
+  void Release(const std::string& holder);
+  /// Forgets who held a reservation that has gone.
+  void Forget(const Reservation& reservation);
   void SaveKnownServers() const;
 
   const Config& config_ = Use<Config>();
@@ -114,6 +149,16 @@ class ServerRegistry {
   /// By world id and name: its copies, the one recorded first first. More than one only where the
   /// limits of a world or of a state split it.
   std::map<std::string, std::vector<Copy>> copies_;
+  /// Of each user who holds a place: the world (as copies_ is keyed) where it is.
+  std::map<std::string, std::string> heldBy_;
+  std::int64_t unheld_ = 0, unheldLoggedAt_ = 0;
+  struct Claim {
+    std::int64_t expires;
+    std::string server;
+  };
+  /// By token, and by expiry to forget them.
+  std::map<std::string, Claim> claims_;
+  std::multimap<std::int64_t, std::string> claimExpiries_;
   /// Where the outer addresses of the servers that have reported are kept, so that after a
   /// restart the control server knows whom to wait for.
   const std::string knownServersFile_;

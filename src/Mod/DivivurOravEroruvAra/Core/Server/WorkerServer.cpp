@@ -4,6 +4,9 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/Files.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketGeneral.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/ClusterSecret.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Queries.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
 
@@ -19,6 +22,9 @@ constexpr std::string_view kSendWorldInfo = "SendWorldInfo";
 constexpr std::string_view kUpdateStatisticsInfo = "UpdateStatisticsInfo";
 constexpr std::string_view kSetPlayerPool = "SetPlayerPool";
 constexpr std::string_view kSendMergedWrites = "SendMergedWrites";
+constexpr std::string_view kClaimToken = "ClaimToken";
+// To a worker state.
+constexpr std::string_view kTokenClaimed = "TokenClaimed";
 // To the worker states.
 constexpr std::string_view kSetServerInfo = "SetServerInfo";
 constexpr std::string_view kSetServerList = "SetServerList";
@@ -58,12 +64,72 @@ void WorkerServer::OnConnected() {
   Use<RUZ>().INFO({"成功连接控制服务"});
   isConnected_ = true;
   sendServerInfoTimer_ = Timer::Every(kReportPeriod, [this] { SendServerInfo(); });
+  // The control server answers the first report with a challenge, and takes them all again
+  // once it has been answered.
+  ReportAll();
+}
+
+void WorkerServer::ReportAll() {
   SendServerInfo();
   // The control server forgot this server's worlds with the last link. Until it knows them again
   // it would send their players' friends to other copies.
   for (const auto& [key, world] : worlds_) {
     if (world.clientCount > 0) Report(report::kWorldInfo, ToValue(world));
   }
+  // And, if it started anew, the tokens that this server has admitted, and those that it asks
+  // about.
+  List tokens;
+  for (const auto& [token, expires] :
+       Runtime::Current().Shared<PlayTokens>().AdmittedTokens(WallTime())) {
+    tokens.push_back(List{token, expires});
+  }
+  if (!tokens.empty()) Report(report::kUsedTokens, Record{{"tokens", std::move(tokens)}});
+  for (const auto& [id, claim] : claims_) SendClaim(id, claim);
+}
+
+void WorkerServer::ClaimToken(const std::string& token, std::int64_t expires,
+                              const std::string& nid, std::uint64_t id) {
+  const Record claim{{"token", token}, {"expires", expires}};
+  if (!isMain_) {
+    Record relayed = claim;
+    relayed.Set("state", State::Current().Name());
+    relayed.Set("nid", nid);
+    relayed.Set("id", static_cast<std::int64_t>(id));
+    return SendMsgToMainThread(kClaimToken, std::move(relayed));
+  }
+  Pend({.state = State::Current().Name(), .nid = nid, .id = id, .claim = claim, .since = Now()});
+}
+
+void WorkerServer::Pend(PendingClaim claim) {
+  const std::uint64_t sent = ++lastClaim_;
+  SendClaim(sent, claims_[sent] = std::move(claim));
+  if (claimSweep_.IsActive()) return;
+  claimSweep_ = Timer::Every(1s, [this] {
+    const Instant now = Now();
+    std::erase_if(claims_, [&](const auto& entry) {
+      if (now - entry.second.since < kClaimTimeout) return false;
+      Use<RUZ>().WARN({"the control server has not answered whether a play token is new"});
+      AnswerClaim(entry.second, false);
+      return true;
+    });
+    if (claims_.empty()) claimSweep_.Stop();
+  });
+}
+
+void WorkerServer::SendClaim(std::uint64_t id, const PendingClaim& claim) {
+  Record sent = claim.claim;
+  sent.Set("id", static_cast<std::int64_t>(id));
+  Report(report::kClaimToken, std::move(sent));
+}
+
+void WorkerServer::AnswerClaim(const PendingClaim& claim, bool granted) const {
+  const Record answer{
+      {"nid", claim.nid}, {"id", static_cast<std::int64_t>(claim.id)}, {"granted", granted}};
+  if (claim.state == State::Current().Name()) {
+    Post([answer] { Use<WorkerServer>().OnRelay(kTokenClaimed, answer); });
+    return;
+  }
+  Relay(claim.state, kTokenClaimed, answer);
 }
 
 void WorkerServer::HandleDisconnection(std::string_view) {
@@ -127,6 +193,19 @@ WorkerTotals WorkerServer::Statistics() const {
 
 void WorkerServer::HandleGeneral(PacketGeneral& packet) {
   const Value& data = packet.data;
+  if (packet.action == report::kChallenge) {
+    Report(report::kProof, Record{{"proof", Runtime::Current().Shared<ClusterSecret>().Prove(
+                                                data["challenge"].TextOr())}});
+    return ReportAll();
+  }
+  if (packet.action == report::kTokenClaim) {
+    const auto id = data["id"].ToInteger();
+    const auto claim = id ? claims_.find(static_cast<std::uint64_t>(*id)) : claims_.end();
+    if (claim == claims_.end()) return;
+    AnswerClaim(claim->second, data["granted"].IsTruthy());
+    claims_.erase(claim);
+    return;
+  }
   if (packet.action == report::kServerList) {
     SetServerList(data);
     SendMsgToWorkerThread(kSetServerList, data);
@@ -146,6 +225,25 @@ void WorkerServer::HandleGeneral(PacketGeneral& packet) {
 
 void WorkerServer::OnRelay(std::string_view action, const Value& data) {
   if (action == kSendServerInfo) return SendServerInfo();
+  if (action == kClaimToken) {
+    const auto id = data["id"].ToInteger();
+    const auto expires = data["expires"].ToInteger();
+    if (!id || !expires || !isMain_) return;
+    // Answered to the state that asked.
+    return Pend({.state = data["state"].TextOr(),
+                 .nid = data["nid"].TextOr(),
+                 .id = static_cast<std::uint64_t>(*id),
+                 .claim = Record{{"token", data["token"]}, {"expires", *expires}},
+                 .since = Now()});
+  }
+  if (action == kTokenClaimed) {
+    const auto handler = std::dynamic_pointer_cast<NetServerHandler>(
+        ConnectionBase::GetConnectionByNid(data["nid"].TextOr()));
+    const auto id = data["id"].ToInteger();
+    if (handler && id)
+      handler->OnTokenClaim(static_cast<std::uint64_t>(*id), data["granted"].IsTruthy());
+    return;
+  }
   if (action == kUpdateStatisticsInfo) return UpdateStatisticsInfo();
   if (action == kSendMergedWrites) return SendMergedWrites(data);
   if (action == report::kMergeWorld || action == report::kMergedWrites) {
@@ -197,7 +295,11 @@ void WorkerServer::SetServerList(Value list) {
   worldListPacket_.reset();
 }
 
-const WrittenPacket& WorkerServer::GetWorldListPacket() {
+WrittenPacket WorkerServer::GetWorldListPacket(std::string_view ownLesson) {
+  if (!ownLesson.empty()) {
+    return PacketGeneral(actions::kBrindleMoor,
+                         Record{{"cmd", kWorldsCommand}, {"worlds", GetServersWorlds(ownLesson)}});
+  }
   if (!worldListPacket_) {
     worldListPacket_.emplace(PacketGeneral(
         actions::kBrindleMoor, Record{{"cmd", kWorldsCommand}, {"worlds", GetServersWorlds()}}));

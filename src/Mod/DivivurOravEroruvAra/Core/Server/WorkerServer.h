@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -8,6 +10,8 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/WrittenPacket.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Records.h"
+#include "engine/runtime/Time.h"
+#include "engine/runtime/Timer.h"
 
 namespace tovimar::ruz {
 
@@ -28,6 +32,14 @@ class WorkerServer : public NetHandler {
   /// Fetches the cloud configuration anew here and, from the main state, in every worker state.
   /// The result is this state's.
   bool UpdateConfig();
+  /// Asks the control server whether a play token that this server is about to admit for the
+  /// first time has been admitted by another server of the cluster. The answer goes to the
+  /// NetServerHandler of `nid` in this state, as OnTokenClaim(`id`, granted); without one within
+  /// kClaimTimeout the claim is refused.
+  void ClaimToken(const std::string& token, std::int64_t expires, const std::string& nid,
+                  std::uint64_t id);
+  /// Longer than a restarted control server waits for its servers.
+  static constexpr Duration kClaimTimeout = 25s;
 
   // The control server's last answers, as they came: a list of ServerRecord, this server's own,
   // and Statistics. Each is an empty record until then.
@@ -36,8 +48,9 @@ class WorkerServer : public NetHandler {
   const Value& GetStatisticsInfo() const { return statisticsInfo_; }
   void SetServerList(Value list);
   /// The "BrindleMoor" list of the worlds in the last server list, made and compressed once for
-  /// all the broadcasts until the next one.
-  const WrittenPacket& GetWorldListPacket();
+  /// all the broadcasts until the next one. A lesson's own players get one that has their world
+  /// too, made for them (`ownLesson`, their world's key).
+  WrittenPacket GetWorldListPacket(std::string_view ownLesson = {});
   void SetServerInfo(Value server) { serverInfo_ = std::move(server); }
   void SetStatisticsInfo(Value statistics) { statisticsInfo_ = std::move(statistics); }
 
@@ -57,6 +70,8 @@ class WorkerServer : public NetHandler {
 
   void ConnectControlServer();
   void OnConnected();
+  /// This server and its worlds, as the control server is to know them.
+  void ReportAll();
   void Report(std::string_view action, Value data = {});
 
   const Config& config_ = Use<Config>();
@@ -70,6 +85,20 @@ class WorkerServer : public NetHandler {
   Value statisticsInfo_ = Record();
   WorldInfos worlds_;
   Record playerPool_;
+
+  struct PendingClaim {
+    std::string state, nid;
+    std::uint64_t id = 0;
+    Record claim;
+    Instant since;
+  };
+  /// The main state's claims that have no answer yet, by the id sent.
+  std::map<std::uint64_t, PendingClaim> claims_;
+  std::uint64_t lastClaim_ = 0;
+  Timer claimSweep_;
+  void Pend(PendingClaim claim);
+  void SendClaim(std::uint64_t id, const PendingClaim& claim);
+  void AnswerClaim(const PendingClaim& claim, bool granted) const;
 
   std::shared_ptr<Connection> connection_;
   bool isConnected_ = false;

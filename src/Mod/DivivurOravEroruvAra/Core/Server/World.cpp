@@ -43,7 +43,18 @@ WorldInfo World::GetWorldInfo() const {
           .threadName = threadName_,
           .worldKey = GetWorldKey(),
           .worldId = GetWorldId(),
-          .worldName = GetWorldName()};
+          .worldName = GetWorldName(),
+          .isLesson = lesson_ ? std::optional(true) : std::nullopt};
+}
+
+bool World::AdmitsToLesson(const play_token::Identity& identity) const {
+  return identity.lesson &&
+         *identity.lesson == play_token::Lesson{.world = GetWorldId(), .code = GetWorldName()};
+}
+
+void World::BecomeLesson() {
+  lesson_ = play_token::Lesson{.world = GetWorldId(), .code = GetWorldName()};
+  blockWrites_ = BlockWrites();
 }
 
 WorldPlayers World::GetWorldPlayers() const {

@@ -42,6 +42,15 @@ class World {
   bool IsTamberlyn() const { return GetWorldType() == "Tamberlyn"; }
   bool IsTamberlynMini() const { return GetWorldType() == "TamberlynMini"; }
 
+  /// The live lesson whose world this is: from the first login whose checked play token names
+  /// the lesson of this world's id and name, for as long as the world runs. Then only those
+  /// whose tokens name it may be in it.
+  const std::optional<play_token::Lesson>& GetLesson() const { return lesson_; }
+  /// Whether the token lets its player into the lesson of this world's id and name.
+  bool AdmitsToLesson(const play_token::Identity& identity) const;
+  /// Marks it a lesson's, and forgets the writes of whoever was in it before.
+  void BecomeLesson();
+
   Track& GetTrack() { return track_; }
   BlockWrites& GetBlockWrites() { return blockWrites_; }
   server::PlayerManager& GetPlayerManager() { return playerManager_; }
@@ -113,6 +122,7 @@ class World {
   std::shared_ptr<sqlite::Database> db_;
   std::unique_ptr<server::BlockManager> blockManager_;
   std::optional<WorldServerContent> mergedInto_;
+  std::optional<play_token::Lesson> lesson_;
 };
 
 }  // namespace tovimar::ruz

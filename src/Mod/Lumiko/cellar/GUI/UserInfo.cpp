@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
+#include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Backpack.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
@@ -327,6 +328,8 @@ void UserInfoPage::ShowSettingPopup(int zorder) {
   ShowSettingPopupUI = AdaptWindow::QuickWindow(record);
   const auto page = ShowSettingPopupUI->GetPage();
   if (!page) return;
+  // The parent as the service knows him, not as the parent page last heard.
+  Use<Eldership>().GetBindStatus();
   page->On("edit_name", [] { Use<EditNamePage>().ShowPage(); });
   page->On("change_avatar", [] { Use<SkinPageV1>().ShowPage(); });
   const std::weak_ptr<host::Page> weak = page;

@@ -115,11 +115,14 @@ void Create::GetWorldList(Callback<> done) {
                    {"status_filter", ToValue(statusFilter_)},
                    {"signed_in", WevoraService::IsSignedIn()}});
 
-  const auto showRows = [this, &page = *page](bool unreachable) {
+  // 进入世界 then opens the world that the user has just acted on.
+  const Value selected = page->GetValue("selected");
+  const auto showRows = [this, &page = *page, selected](bool unreachable) {
     unreachable_ = unreachable;
     page.SetValues({{"refreshing", false}, {"unreachable", unreachable}});
-    ShowRows(1);
-    OnSwitchWorld(1);
+    const std::size_t index = KeptRow(selected);
+    ShowRows((index - 1) / kRowsPerPage + 1);
+    OnSwitchWorld(index);
   };
   const auto onRows = [showRows, done = std::move(done)](const WorldList&) {
     showRows(false);

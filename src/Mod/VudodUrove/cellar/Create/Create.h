@@ -23,7 +23,8 @@ class Create {
   /// Also clears the status filter.
   void Close();
 
-  /// Loads the rows and selects the first. Answers only if they came while the page is open.
+  /// Loads the rows and selects the one that was selected, else the first. Answers only if they
+  /// came while the page is open.
   void GetWorldList(Callback<> done = {});
   void OnSwitchWorld(std::size_t index);
 

@@ -15,7 +15,9 @@
 #include "host/core/Translation.h"
 #include "host/ui/Page.h"
 #include "host/world/InternetLoadWorld.h"
+#include "host/world/StoredWorld.h"
 #include "host/world/WorldPaths.h"
+#include "host/world/WorldRevision.h"
 
 namespace tovimar::vudod {
 namespace {
@@ -51,9 +53,20 @@ void Measure(WorldInstance& world) {
   world.size = LocalService::GetWorldSize(world.worldpath);
   Record tag = LocalService::GetTag(world.worldpath);
   if (tag.empty() || tag["size"].ToInteger() == world.size) return;
+  // A damaged world is left as it is, for whoever can mend it.
+  if (const Result<> whole = host::StoredWorld::Check(world.worldpath); !whole) {
+    return log::Info("Create", "{} is not measured: {}", world.worldpath, whole.Message());
+  }
   tag.Set("size", world.size);
   if (const Result<> written = LocalService::SetTag(world.worldpath, tag); !written)
     log::Warn("Create", "{}", written.Message());
+}
+
+/// The revision of the copy that 进入世界 opens: the folder's, unless there is none. A compared row
+/// keeps the older of its two revisions.
+std::int64_t ShownRevision(const WorldInstance& world) {
+  if (world.status != WorldStatus::LocalBigger) return world.revision;
+  return host::WorldRevision(world.worldpath).GetDiskRevision();
 }
 
 }  // namespace
@@ -67,7 +80,7 @@ Record DescribeRow(const WorldInstance& world, std::size_t index, bool compared)
           {"status_text", L(look.text)},
           {"badge", look.badge},
           {"date", FormatDatetime(world.modifyTime)},
-          {"revision", world.revision},
+          {"revision", ShownRevision(world)},
           {"size",
            Utils::FormatSize(static_cast<std::uint64_t>(std::max<std::int64_t>(world.size, 0)))},
           {"project_id", world.wvProjectId == 0 ? Value() : Value(world.wvProjectId)},
@@ -124,6 +137,14 @@ std::optional<std::size_t> FindRowAgain(const WorldInstance& world) {
       return row;
   }
   return std::nullopt;
+}
+
+std::size_t KeptRow(const Value& selected) {
+  if (selected.IsNil()) return 1;
+  return Compare::GetWorldIndexByFoldername(selected["foldername"].TextOr(),
+                                            selected["shared"].IsTruthy(),
+                                            selected["is_zip"].IsTruthy())
+      .value_or(1);
 }
 
 }  // namespace tovimar::vudod

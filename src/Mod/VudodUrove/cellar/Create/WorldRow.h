@@ -45,5 +45,9 @@ std::optional<WorldInstance> SelectRow(std::size_t index);
 /// Where the stored list has that world now. Signing in may turn a world of the user's into a
 /// shared one, so the other flag is tried second.
 std::optional<std::size_t> FindRowAgain(const WorldInstance& world);
+/// The row, in a list that has just been loaded, of the world that a page showed as `selected`
+/// (a row that DescribeRow made); the first row when there is none or it has gone. A reload after
+/// a sync or a restore thus keeps the world that the user acted on.
+std::size_t KeptRow(const Value& selected);
 
 }  // namespace tovimar::vudod

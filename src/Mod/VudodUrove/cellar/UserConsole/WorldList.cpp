@@ -90,14 +90,17 @@ Record DescribeConsoleRow(const WorldInstance& world, std::size_t index, bool co
 
 void WorldList::RefreshCurrentServerList(Callback<> callback, StatusFilter statusFilter) {
   const bool shown = SetRefreshing(true);
-  const auto show = [this, shown](bool unreachable) {
+  const auto console = FindConsole();
+  const Value selected = console ? console->GetValue("selected") : Value();
+  const auto show = [this, shown, selected](bool unreachable) {
     SetRefreshing(false);
     const auto page = FindConsole();
     if (!shown || !page) return;
     unreachable_ = unreachable;
     page->SetValue("unreachable", unreachable);
-    ShowRows(*page, 1);
-    OnSwitchWorld(1);
+    const std::size_t index = KeptRow(selected);
+    ShowRows(*page, (index - 1) / kRowsPerPage + 1);
+    OnSwitchWorld(index);
   };
   const auto arrived = [show, callback](const vudod::WorldList&) {
     show(false);

@@ -23,9 +23,11 @@ void WriteProjectId(const std::string& worldpath, ProjectId projectId) {
   }
 }
 
+/// The row's time is the folder's, the copy that is entered and that the sync dialogs call local.
 void CompareWithFolder(WorldInstance& row, const WorldInstance& folder) {
   row.worldpath = folder.worldpath;
   row.name = folder.name;
+  row.modifyTime = folder.modifyTime;
   if (folder.revision > row.revision) {
     row.status = WorldStatus::LocalBigger;
   } else {

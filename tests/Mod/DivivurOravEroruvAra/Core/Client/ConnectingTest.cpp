@@ -104,6 +104,46 @@ TEST_F(ClientTest, ALoginAskedForAgainGoesWithAFreshToken) {
   EXPECT_EQ(nextLogin()["password"], "token-2");
 }
 
+// The control server keeps a place only for a player whose token it has checked, and does not use
+// it up: the question for the way carries it, and the login brings the same one.
+TEST_F(ClientTest, TheQuestionForTheWayCarriesTheTokenThatTheLoginBrings) {
+  const auto tokens = std::make_shared<TokenClient>();
+  ruz::DivivurOravEroruvAra::RegisterClientClass("Tokens", tokens);
+  std::deque<Value> questions;
+  std::string asker;
+  GetRuntime().RegisterFile(ruz::files::kControlServer, [&](const Message& message) {
+    asker = message.peer;
+    questions.push_back(message.body);
+  });
+  ruz::AddPublicFile(ruz::files::kControlServer);
+  Listen();
+  host::GameLogic::RunCommand(fmt::format(
+      "/ruz connect -app=Tokens -serverIp=127.0.0.1 -serverPort={} -username=me", port_.Text()));
+  // The lookup connects in tries some time apart, one of which a loaded machine may miss.
+  const auto asked = [&] {
+    return std::ranges::any_of(questions, [](const Value& sent) { return sent["id"] == 106; });
+  };
+  for (int step = 0; step < 100 && !asked(); ++step) {
+    Advance(100ms);
+    (void)RunUntil(asked, 100ms);
+  }
+  ASSERT_TRUE(asked());
+  const Value question =
+      *std::ranges::find_if(questions, [](const Value& sent) { return sent["id"] == 106; });
+  EXPECT_EQ(question["password"], "token-1");
+  net::Transport::Current().Send({"gl", asker, std::string(ruz::files::kConnection)},
+                                 Record{{"id", 106},
+                                        {"worldId", "7"},
+                                        {"worldKey", "k"},
+                                        {"ip", "127.0.0.1"},
+                                        {"port", port_.Text()},
+                                        {"threadName", "gl"}});
+  ASSERT_TRUE(RunUntil([&] { return !inbox_.empty() && inbox_.back()["id"] == 100; }));
+  EXPECT_EQ(inbox_.back()["password"], "token-1");
+  EXPECT_EQ(inbox_.back()["worldKey"], "k");
+  EXPECT_EQ(tokens->issued, 1);
+}
+
 TEST_F(ClientTest, AnUnreachableServerIsTriedEverMoreRarely) {
   const auto attempts = [&] {
     const std::string log = log_.Text();

@@ -57,10 +57,28 @@ TEST_F(ConfigTest, TheEnvironmentChoosesTheRoot) {
   }
 }
 
+TEST_F(ConfigTest, AKeyFileLiesBesideTheConfigurationAndTheCommandLineMayNameAnotherKey) {
+  const auto keysOf = [&](std::string_view attributes) {
+    Configure(fmt::format("<RorudodIradUvudod><PlayToken {}/></RorudodIradUvudod>", attributes));
+    return Use<Config>().PlayToken();
+  };
+  const std::string beside = (data_ / "keys/lumiko.pub").string();
+  EXPECT_EQ(keysOf(R"(lumikoKey="keys/lumiko.pub")").lumikoKey, beside);
+  EXPECT_EQ(keysOf(R"(lumikoKey="/etc/lumiko.pub")").lumikoKey, "/etc/lumiko.pub");
+  const std::string route = "http://127.0.0.1:8290/api/game/online/play-token/key";
+  EXPECT_EQ(keysOf(fmt::format(R"(lumikoKey="{}")", route)).lumikoKey, route);
+
+  environment_.settings["lumikoKey"] = "http://10.0.0.7:18290/api/game/online/play-token/key";
+  const PlayTokenSection given = keysOf(R"(lumikoKey="keys/lumiko.pub" wevoraKey="w.pub")");
+  EXPECT_EQ(given.lumikoKey, environment_.settings["lumikoKey"]);
+  EXPECT_EQ(given.wevoraKey, (data_ / "w.pub").string());
+}
+
 TEST_F(ConfigTest, OnlyAFileThatWasReadSwitchesLogChannels) {
   Configure("<RorudodIradUvudod><Server threadCount='5'>");
   EXPECT_EQ(Use<Config>().Server().threadCount, 1);
   EXPECT_THAT(log_.Text(), HasSubstr("failed loading tovimar server config file"));
+  EXPECT_FALSE(Use<Config>().IsComplete()) << "a file that was named and not read stops the server";
   EXPECT_FALSE(Use<RUZ>().PlayerLoginLogoutDebug.IsEnabled());
 
   Load(R"(<Debug NetDebug="true" BlockSyncDebug="0" WARN="false"/>)");

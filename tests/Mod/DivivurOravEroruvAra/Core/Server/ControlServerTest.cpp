@@ -110,6 +110,35 @@ TEST_F(RoutingTest, ABurstFillsOneCopyBeforeAnyReportAndOpensTheNextOnlyWhenItIs
   EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
 }
 
+// Where tokens are checked, a user holds one place, the last that he was given, and one whom the
+// control server cannot tell holds none and opens no copy.
+TEST_F(RoutingTest, AUserHoldsOnePlaceAndAStrangerNone) {
+  Register("A", {});
+  const auto ask = [](const Value& worldId, const ServerRegistry::Holder& holder) {
+    return Describe(Registry().SelectWorldServerByWorldIdAndName(worldId, "1", true, holder));
+  };
+  for (int i = 0; i < 500; ++i) {
+    EXPECT_EQ(ask("7", std::nullopt), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  }
+  EXPECT_EQ(Registry().CountReservations(), 0);
+  for (int i = 0; i < 500; ++i) ask(std::to_string(i % 9), "lumiko/1");
+  EXPECT_EQ(Registry().CountReservations(), 1);
+  // A newer question moves it; the copy that it leaves, which nobody reached, is forgotten.
+  EXPECT_EQ(ask("7", "lumiko/1"), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  for (int user = 2; user <= 199; ++user) ask("7", fmt::format("lumiko/{}", user));
+  EXPECT_EQ(Registry().CountReservations(), 199);
+  EXPECT_EQ(ask("7", "wevora/1"), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  // Full with those who are on their way, the world opens a second copy for the next user only.
+  EXPECT_EQ(ask("7", std::nullopt), "A A__WorkerThread2_7_1_1 WorkerThread2");
+  EXPECT_EQ(ask("7", "lumiko/1"), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  EXPECT_EQ(ask("7", "lumiko/200"), "A A__WorkerThread2_7_1_1 WorkerThread2");
+  // Arrived, the users hold nothing more, and may ask again without counting twice.
+  Report("A", Copy("A__WorkerThread1_7_1_1", 200));
+  EXPECT_EQ(Registry().CountReservations(), 1);
+  EXPECT_EQ(ask("7", "lumiko/1"), "A A__WorkerThread2_7_1_1 WorkerThread2");
+  EXPECT_EQ(Registry().CountReservations(), 2);
+}
+
 TEST_F(RoutingTest, AStateIsFilledToItsLimitAndNoFurther) {
   Register("A", {}, {.isWorkerServer = true, .threadCount = 1, .threadMaxClientCount = 250});
   std::map<std::string, int> placed;

@@ -75,14 +75,14 @@ TEST_F(PlayersTest, TheLoginComesBackFilledInAndWithoutThePassword) {
                       {"identity", "unchecked"}};
   EXPECT_EQ(Connect().Login("", {{"worldId", 7},
                                  {"worldName", ""},
-                                 {"password", "secret"},
+                                 {"password", "hunter2"},
                                  {"extra", List{1}},
                                  {"options", options}}),
             Value(answer));
   const Value second = Connect().Login("bob", {{"password", 1234}});
   EXPECT_EQ(second["areaSize"], Value(0));
   EXPECT_TRUE(second["password"].IsNil());
-  EXPECT_THAT(log_.Text(), testing::Not(testing::HasSubstr("secret")));
+  EXPECT_THAT(log_.Text(), testing::Not(testing::HasSubstr("hunter2")));
 }
 
 TEST_F(PlayersTest, WithoutAPlayerTheClientIsAskedToLogIn) {

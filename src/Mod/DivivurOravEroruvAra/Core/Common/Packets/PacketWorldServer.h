@@ -15,6 +15,8 @@ struct WorldServerContent {
   /// Text or a number.
   Value port;
   std::optional<std::string> threadName;
+  /// The asker's play token, as a login carries it; never in an answer.
+  std::optional<std::string> password;
   Record unknown;
 
   static void Fields(auto& self, auto&& field) {
@@ -24,6 +26,7 @@ struct WorldServerContent {
     field("ip", self.ip);
     field("port", self.port);
     field("threadName", self.threadName);
+    field("password", self.password);
     field(kUnknownFields, self.unknown);
   }
 };

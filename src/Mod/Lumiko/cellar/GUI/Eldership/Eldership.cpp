@@ -4,6 +4,8 @@
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/helper/Utils.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -34,8 +36,15 @@ void RefreshHudLeft() {
   if (hud["show_common_left_ui"].IsFunction()) hud["show_common_left_ui"].Call();
 }
 
+/// The parent's WeChat id in the user record and in the store's copy of it, which the HUD, the
+/// skins and the lessons read.
 void SetWechatId(const Value& id) {
   if (const auto& info = Use<host::UserRecord>().info) info->Set("user_wechat_id", id);
+  Store& store = Use<Store>();
+  Value record = store.Get(keys::kUserInfo);
+  if (!record.IsRecord()) return;
+  record.Set("user_wechat_id", id);
+  store.Set(keys::kUserInfo, std::move(record));
 }
 
 /// The ticket must be one of the pieces of the address between its "=" signs.
@@ -81,27 +90,45 @@ std::string Eldership::GetEldershipIconHTMLStr(const Value& id) const {
                      icon.rect->height);
 }
 
-void Eldership::GetBindStatus() {
-  api::Send({.url = "/users/bind-status"}, lifetime_.Bind([this](const api::Response& answer) {
-    if (answer.status != 200) {
-      if (answer.data["code"] == Value(400)) return NetworkToast(answer.data);
-      return log::Warn(kTag, "the binding status could not be read: {}", answer.status);
-    }
-    const Value& data = answer.data["data"];
-    UserInfoPage& info = Use<UserInfoPage>();
-    if (data["bind_status"].IsTruthy() && data["bind_status"] != Value(0)) {
-      info.is_bind = 1;
-      info.eldership = data["user_wechat"]["wechat_nickname"].TextOr();
-      SetWechatId(data["user_wechat"]["id"]);
-      RefreshHudLeft();
-    } else {
-      info.is_bind = 0;
-      info.eldership = L(kUnbound);
-      SetWechatId({});
-    }
-    info.wechat_bind_reward = data["wechat_bind_reward"];
-    Fill();
-  }));
+void Eldership::GetBindStatus(bool scanned) {
+  api::Send({.url = "/users/bind-status"},
+            lifetime_.Bind([this, scanned](const api::Response& answer) {
+              if (answer.status != 200) {
+                if (answer.data["code"] == Value(400) || scanned) return NetworkToast(answer.data);
+                return log::Warn(kTag, "the binding status could not be read: {}", answer.status);
+              }
+              const Value& data = answer.data["data"];
+              UserInfoPage& info = Use<UserInfoPage>();
+              const Value before = Use<host::UserRecord>().info
+                                       ? (*Use<host::UserRecord>().info)["user_wechat_id"]
+                                       : Value();
+              const bool bound = data["bind_status"].IsTruthy() && data["bind_status"] != Value(0);
+              if (bound) {
+                info.is_bind = 1;
+                info.eldership = data["user_wechat"]["wechat_nickname"].TextOr();
+                SetWechatId(data["user_wechat"]["id"]);
+              } else {
+                info.is_bind = 0;
+                info.eldership = L(kUnbound);
+                SetWechatId({});
+              }
+              info.wechat_bind_reward = data["wechat_bind_reward"];
+              RefreshHudLeft();
+              if (info.ShowSettingPopupUI) info.ShowSettingPopupUI->Refresh();
+              if (scanned) {
+                if (bound && data["user_wechat"]["id"] != before) {
+                  // The code has done its work.
+                  for (const char* page : {"EldershipBind", "EldershipChange"}) {
+                    const auto kept =
+                        std::ranges::find(windows_, page, &decltype(windows_)::value_type::first);
+                    if (kept != windows_.end()) kept->second.CloseWindow();
+                  }
+                } else {
+                  Toast(L("家长还没有扫码，扫码后再点我已扫码"));
+                }
+              }
+              Fill();
+            }));
 }
 
 void Eldership::FetchQr(const std::string& path, bool withScene, bool intoSlot) {
@@ -154,6 +181,9 @@ AdaptWindow Eldership::Open(const char* url, int order, const char* name, gui::R
                                  .height = rect.height,
                                  .zorder = order,
                                  .name = name});
+  std::erase_if(windows_,
+                [name](const auto& kept) { return kept.first == name || !kept.second.GetPage(); });
+  windows_.emplace_back(name, ui);
   const auto page = ui.GetPage();
   if (!page) return ui;
   page->On("bind", [this] { ShowBindPage(); });
@@ -162,7 +192,7 @@ AdaptWindow Eldership::Open(const char* url, int order, const char* name, gui::R
     ui.CloseWindow();
     Unbind();
   });
-  page->On("refresh_status", [this] { GetBindStatus(); });
+  page->On("refresh_status", [this] { GetBindStatus(true); });
   page->On("award", [this] { ShowAwardPage(); });
   page->On("change", [this] { ShowChangePage(); });
   Fill();
@@ -170,15 +200,20 @@ AdaptWindow Eldership::Open(const char* url, int order, const char* name, gui::R
 }
 
 void Eldership::Fill() const {
-  const auto page = ui.GetPage();
+  for (const auto& [name, window] : windows_) Fill(window);
+}
+
+void Eldership::Fill(const AdaptWindow& window) {
+  const auto page = window.GetPage();
   if (!page) return;
+  const Eldership& self = Use<Eldership>();
   const UserInfoPage& info = Use<UserInfoPage>();
   page->SetValues({{"is_bind", info.is_bind == 1},
                    {"eldership", info.eldership},
                    {"reward", info.wechat_bind_reward.TextOr()},
-                   {"qr", GetEldershipIconHTMLStr(kQrSlot)},
-                   {"change_qr", ChangeQR},
-                   {"has_qr", !iconData[kQrSlot - 1].rect.has_value()}});
+                   {"qr", self.GetEldershipIconHTMLStr(kQrSlot)},
+                   {"change_qr", self.ChangeQR},
+                   {"has_qr", !self.iconData[kQrSlot - 1].rect.has_value()}});
 }
 
 void Eldership::ShowPage(std::optional<int> order) {

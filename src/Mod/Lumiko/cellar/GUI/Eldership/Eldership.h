@@ -33,7 +33,10 @@ class Eldership {
 
   /// "url#left top width height", or the url alone; "" for an unknown id.
   std::string GetEldershipIconHTMLStr(const Value& id) const;
-  void GetBindStatus();
+  /// Asks the service and shows its answer on every page that tells of the parent: the parent
+  /// page, the settings and the HUD's dot. `scanned` is the code page's "我已扫码": a new parent
+  /// closes that page, and no new one says so.
+  void GetBindStatus(bool scanned = false);
   void GetQR();
   void GetChangeQR();
   void Unbind();
@@ -53,11 +56,15 @@ class Eldership {
 
  private:
   void FetchQr(const std::string& path, bool withScene, bool intoSlot);
+  /// Every page of the module that is open.
   void Fill() const;
+  static void Fill(const AdaptWindow& window);
   AdaptWindow Open(const char* url, int order, const char* name, gui::Rect rect = kCanvas);
 
   static constexpr gui::Rect kCanvas{-960, -540, 1920, 1080};
 
+  /// The pages opened, each kind's last, by name; `ui` is the latest of them.
+  std::vector<std::pair<std::string, AdaptWindow>> windows_;
   Lifetime lifetime_;
 };
 

@@ -224,7 +224,11 @@ void SchoolGroup::TakeSchool(const Value& payload, const std::optional<AdaptWind
     had_registration = true;
   }
   const Value& school = payload["school"];
-  if (!HasSchool(school, !IsFamily())) {
+  // The service keeps families and schools alike: a family has no category, a school has one. The
+  // other kind's membership is none of these pages', which would offer to leave it.
+  const std::optional<std::int64_t> category = school["category"].ToInteger();
+  const bool otherKind = category.has_value() && (*category == 0) != IsFamily();
+  if (otherKind || !HasSchool(school, !IsFamily())) {
     joined_schoolyard = false;
     if (!IsFamily()) return;
     is_creator = false;
@@ -731,10 +735,11 @@ void SchoolGroup::Bind(const std::shared_ptr<host::Page>& page) {
     tabs_select_index = arguments[0].ToInteger().value_or(1);
     if (tabs_select_index == 2) {
       members_table.clear();
-      GetMembers(1, main_ui);
+      // Without one of this kind, the members and news would be the other kind's.
+      if (joined_schoolyard) GetMembers(1, main_ui);
     } else if (tabs_select_index == 3) {
       trends_table.clear();
-      GetTrends(1, main_ui);
+      if (joined_schoolyard) GetTrends(1, main_ui);
     }
     RefreshNow(main_ui);
   });

@@ -22,6 +22,7 @@
 #include "host/core/GameLogic.h"
 #include "host/core/GameMode.h"
 #include "host/ui/EditBoxStyle.h"
+#include "host/ui/MessageBox.h"
 #include "host/world/WorldCommon.h"
 
 // The room's life cycle (in a room from the world-loaded event after an entrance, out at the
@@ -520,6 +521,18 @@ void OnInit(Lifetime& owner) {
   owner.Keep(events.AddEventListener("ps_client_logout", [](const Value&) {
     if (!IsInLiveLesson()) return;
     for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
+  }));
+  // A server that refuses the login leaves the room empty: the pupil learns why, and the lesson's
+  // pages go, so that the rest of the client can be used.
+  owner.Keep(events.AddEventListener("ps_client_login_refused", [](const Value& detail) {
+    SystemLumiko& system = Use<SystemLumiko>();
+    if (!IsInLiveLesson() && !system.isLoadingLiveLesson) return;
+    Room().wait.Stop();
+    CloseAllWindows();
+    system.isLiveLesson = false;
+    system.isLoadingLiveLesson = false;
+    host::ShowMessageBox(
+        {.text = host::L("没能进入课堂：服务器拒绝了登录。\n{}", detail["errmsg"].TextOr())});
   }));
   host::Filters& filters = Use<host::Filters>();
   owner.Keep(filters.AddFilter("LiveLessonBasic.ShowPage", [] { ShowPage(); }));

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
+#include "engine/core/Result.h"
+#include "engine/runtime/Runtime.h"
+
+namespace tovimar::ruz {
+
+/// What the servers of one cluster share, and with which each worker proves to its control server
+/// that it is one of them: `Runtime::Current().Shared<ClusterSecret>()`, loaded by the main state
+/// at start. The control server sends each link that reports a fresh challenge, and takes its
+/// reports only once it has answered with the challenge's HMAC-SHA256 under the secret; so the
+/// secret itself never crosses the network, and an answer seen on the way is good for no other
+/// link.
+class ClusterSecret {
+ public:
+  /// Where a process that is given no secret keeps the one that it makes at its first start, in
+  /// its data folder (mode 0600).
+  static constexpr std::string_view kMadeFile = "ruz/cluster.secret";
+
+  explicit ClusterSecret(Runtime& /*runtime*/) {}
+
+  /// `Server.clusterSecret`, else the file that `Server.clusterSecretFile` names (beside the
+  /// configuration, unless its path is absolute), else kMadeFile, made when it is missing. Fails,
+  /// saying why, when the secret that the configuration names cannot be read or is empty.
+  Result<> Load(const ServerSection& server);
+
+  /// A fresh challenge for a link.
+  static std::string Challenge();
+  /// The answer to a challenge.
+  std::string Prove(std::string_view challenge) const;
+  /// Whether `proof` is the answer to `challenge`, in a time that does not tell how nearly.
+  bool Checks(std::string_view challenge, std::string_view proof) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::string secret_;
+};
+
+}  // namespace tovimar::ruz

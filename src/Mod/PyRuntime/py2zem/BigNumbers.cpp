@@ -1,0 +1,214 @@
+#include "Mod/PyRuntime/py2zem/BigNumbers.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <gmp.h>
+
+#include "engine/script/Binding.h"
+
+namespace tovimar::pyruntime {
+namespace {
+
+/// A whole number of any size, as the scripts hold it.
+class BigInteger : public Object {
+ public:
+  BigInteger() { mpz_init(value_); }
+  ~BigInteger() override { mpz_clear(value_); }
+  BigInteger(const BigInteger&) = delete;
+  BigInteger& operator=(const BigInteger&) = delete;
+
+  mpz_ptr Get() { return value_; }
+  mpz_srcptr Get() const { return value_; }
+
+ private:
+  mpz_t value_;
+};
+
+/// An operand: a script number that is whole, or a BigInteger, copied into `into`.
+bool Read(const Value& given, mpz_ptr into) {
+  if (given.IsObject()) {
+    const auto big = given.AsObject<BigInteger>();
+    if (!big) return false;
+    mpz_set(into, big->Get());
+    return true;
+  }
+  if (given.IsBool()) {
+    mpz_set_si(into, given.AsBool().value_or(false) ? 1 : 0);
+    return true;
+  }
+  const auto number = given.AsNumber();
+  if (!number || !std::isfinite(*number) || std::floor(*number) != *number) return false;
+  mpz_set_d(into, *number);
+  return true;
+}
+
+/// Scratch operands, made once: the script thread is the only caller.
+struct Operands {
+  Operands() { mpz_inits(a, b, c, nullptr); }
+  ~Operands() { mpz_clears(a, b, c, nullptr); }
+  Operands(const Operands&) = delete;
+  Operands& operator=(const Operands&) = delete;
+  mpz_t a, b, c;
+};
+
+Operands& Scratch() {
+  thread_local Operands operands;
+  return operands;
+}
+
+/// The result as the scripts want it: a script number when it is exact there. A big one takes
+/// the scratch value's storage, which gets the new one's empty value in exchange.
+Value Give(mpz_ptr result) {
+  if (mpz_sizeinbase(result, 2) <= 53) return Value(mpz_get_d(result));
+  auto big = std::make_shared<BigInteger>();
+  mpz_swap(big->Get(), result);
+  return Value(std::move(big));
+}
+
+std::optional<Value> Operate(std::string_view name, const Value& left, const Value& right) {
+  Operands& scratch = Scratch();
+  if (!Read(left, scratch.a) || !Read(right, scratch.b)) return std::nullopt;
+  mpz_ptr result = scratch.c;
+  if (name == "add") {
+    mpz_add(result, scratch.a, scratch.b);
+  } else if (name == "sub") {
+    mpz_sub(result, scratch.a, scratch.b);
+  } else if (name == "mul") {
+    mpz_mul(result, scratch.a, scratch.b);
+  } else if (name == "floordiv" || name == "mod") {
+    if (mpz_sgn(scratch.b) == 0) return std::nullopt;
+    if (name == "floordiv") {
+      mpz_fdiv_q(result, scratch.a, scratch.b);
+    } else {
+      mpz_fdiv_r(result, scratch.a, scratch.b);
+    }
+  } else if (name == "pow") {
+    if (mpz_sgn(scratch.b) < 0 || !mpz_fits_ulong_p(scratch.b)) return std::nullopt;
+    mpz_pow_ui(result, scratch.a, mpz_get_ui(scratch.b));
+  } else if (name == "and") {
+    mpz_and(result, scratch.a, scratch.b);
+  } else if (name == "or") {
+    mpz_ior(result, scratch.a, scratch.b);
+  } else if (name == "xor") {
+    mpz_xor(result, scratch.a, scratch.b);
+  } else if (name == "lshift" || name == "rshift") {
+    if (mpz_sgn(scratch.b) < 0 || !mpz_fits_ulong_p(scratch.b)) return std::nullopt;
+    if (name == "lshift") {
+      mpz_mul_2exp(result, scratch.a, mpz_get_ui(scratch.b));
+    } else {
+      mpz_fdiv_q_2exp(result, scratch.a, mpz_get_ui(scratch.b));
+    }
+  } else {
+    return std::nullopt;
+  }
+  return Give(result);
+}
+
+}  // namespace
+
+Value BigNumberFunctions() {
+  Record functions;
+  // One function for each operation, so that a call carries no name to compare.
+  for (const std::string_view name :
+       {"add", "sub", "mul", "floordiv", "mod", "pow", "and", "or", "xor", "lshift", "rshift"}) {
+    functions.Set(name, script::Wrap([name](Value a, Value b) -> Value {
+                    return Operate(name, a, b).value_or(Value());
+                  }));
+  }
+  functions.Set("neg", script::Wrap([](Value a) -> Value {
+                  Operands& scratch = Scratch();
+                  if (!Read(a, scratch.a)) return {};
+                  mpz_neg(scratch.c, scratch.a);
+                  return Give(scratch.c);
+                }));
+  functions.Set("invert", script::Wrap([](Value a) -> Value {
+                  Operands& scratch = Scratch();
+                  if (!Read(a, scratch.a)) return {};
+                  mpz_com(scratch.c, scratch.a);
+                  return Give(scratch.c);
+                }));
+  functions.Set("compare", script::Wrap([](Value a, Value b) -> Value {
+                  Operands& scratch = Scratch();
+                  if (!Read(a, scratch.a)) return {};
+                  if (Read(b, scratch.b)) return Value(mpz_cmp(scratch.a, scratch.b));
+                  // A float that is not whole, or infinite, compares exactly.
+                  const auto number = b.AsNumber();
+                  if (!number || std::isnan(*number)) return {};
+                  if (std::isinf(*number)) return Value(*number > 0 ? -1 : 1);
+                  const int sign = mpz_cmp_d(scratch.a, std::floor(*number));
+                  return Value(sign != 0 ? sign : -1);
+                }));
+  functions.Set("text", script::Wrap([](Value a, std::optional<int> base) -> Value {
+                  Operands& scratch = Scratch();
+                  if (!Read(a, scratch.a)) return {};
+                  const int radix = base.value_or(10);
+                  if (radix < 2 || radix > 36) return {};
+                  std::unique_ptr<char, decltype(&std::free)> text(
+                      mpz_get_str(nullptr, radix, scratch.a), &std::free);
+                  return Value(std::string(text.get()));
+                }));
+  functions.Set("parse", script::Wrap([](std::string text, std::optional<int> base) -> Value {
+                  Operands& scratch = Scratch();
+                  const int radix = base.value_or(10);
+                  if (text.empty() || radix < 2 || radix > 36) return {};
+                  const std::size_t digits = text.front() == '-' ? 1 : 0;
+                  if (digits == text.size()) return {};
+                  if (mpz_set_str(scratch.a, text.c_str(), radix) != 0) return {};
+                  return Give(scratch.a);
+                }));
+  functions.Set("from_float", script::Wrap([](double number) -> Value {
+                  if (!std::isfinite(number)) return {};
+                  Operands& scratch = Scratch();
+                  mpz_set_d(scratch.a, std::trunc(number));
+                  return Give(scratch.a);
+                }));
+  functions.Set("to_float", script::Wrap([](Value a) -> Value {
+                  Operands& scratch = Scratch();
+                  if (!Read(a, scratch.a)) return {};
+                  // Rounded to the nearest, halves to the even neighbour, as Python
+                  // converts; mpz_get_d alone would truncate.
+                  const std::size_t bits = mpz_sizeinbase(scratch.a, 2);
+                  if (bits <= 53) return Value(mpz_get_d(scratch.a));
+                  if (bits > 1024) return Value(HUGE_VAL * mpz_sgn(scratch.a));
+                  const auto shift = static_cast<mp_bitcnt_t>(bits - 53);
+                  mpz_abs(scratch.b, scratch.a);
+                  mpz_fdiv_r_2exp(scratch.c, scratch.b, shift);
+                  mpz_fdiv_q_2exp(scratch.b, scratch.b, shift);
+                  mpz_t half;
+                  mpz_init_set_ui(half, 1);
+                  mpz_mul_2exp(half, half, shift - 1);
+                  const int above = mpz_cmp(scratch.c, half);
+                  mpz_clear(half);
+                  if (above > 0 || (above == 0 && mpz_odd_p(scratch.b) != 0)) {
+                    mpz_add_ui(scratch.b, scratch.b, 1);
+                  }
+                  const double magnitude =
+                      std::ldexp(mpz_get_d(scratch.b), static_cast<int>(shift));
+                  return Value(mpz_sgn(scratch.a) < 0 ? -magnitude : magnitude);
+                }));
+  functions.Set("power_mod", script::Wrap([](Value a, Value b, Value m) -> Value {
+                  Operands& scratch = Scratch();
+                  mpz_t modulus;
+                  mpz_init(modulus);
+                  const bool read = Read(a, scratch.a) && Read(b, scratch.b) && Read(m, modulus) &&
+                                    mpz_sgn(modulus) != 0 && mpz_sgn(scratch.b) >= 0;
+                  if (read) {
+                    mpz_powm(scratch.c, scratch.a, scratch.b, modulus);
+                    // Python's remainder takes the sign of the modulus.
+                    if (mpz_sgn(modulus) < 0 && mpz_sgn(scratch.c) > 0) {
+                      mpz_add(scratch.c, scratch.c, modulus);
+                    }
+                  }
+                  mpz_clear(modulus);
+                  if (!read) return {};
+                  return Give(scratch.c);
+                }));
+  return Value(std::move(functions));
+}
+
+}  // namespace tovimar::pyruntime

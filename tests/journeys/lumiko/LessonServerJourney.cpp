@@ -1,0 +1,74 @@
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/Shots.h"
+
+// A newcomer runs a lesson's server as docs/server.md says, from examples/server/lesson.xml.
+
+namespace tovimar::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr int kRoomWorld = 2;
+constexpr std::string_view kRefused = "没能进入课堂：服务器拒绝了登录。";
+
+class LumikoLessonServer : public LumikoOnlineJourney {
+ protected:
+  /// The example's key route is the service's at its default port; here nothing answers there, as
+  /// when the service runs elsewhere.
+  void StartLessonServer(const std::vector<std::string>& settings = {}) {
+    server_.reset();
+    server_.emplace(
+        ExampleConfig("lesson.xml", {{"9000", port_.Text()}, {kExampleKeyRoute, Nowhere()}}),
+        std::map<std::string, std::string>{}, std::nullopt, "data", "server.xml", settings);
+    if (!server_->WaitUntilLinked()) throw std::runtime_error(server_->Errors());
+  }
+
+  std::string Nowhere() const {
+    return fmt::format("http://127.0.0.1:{}{}", nobody_.Number(), kKeyRoute);
+  }
+
+  /// The pupils' window of the lesson: one of those that the classroom opens over the world.
+  static bool ShowsTheLesson() {
+    for (const std::string_view key : {"left", "right", "right_closed", "bottom", "video"}) {
+      if (lumiko::LiveLessonBasic::Window(key).IsVisible()) return true;
+    }
+    return false;
+  }
+
+  ReservedPort nobody_;
+};
+
+TEST_F(LumikoLessonServer, ARefusedPupilIsToldWhyAndGetsInOnceTheServerHasTheKey) {
+  StartLessonServer();
+  EXPECT_THAT(server_->Errors(), HasSubstr("no key for lumiko yet"));
+  EXPECT_THAT(server_->Errors(), Not(HasSubstr("wevora")));
+
+  App& pupil = StartPerson();
+  PublishWorld(pupil, 1);
+  PublishWorld(pupil, kRoomWorld);
+  lumiko_.SignUp("13900000010", "secret-teacher");
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) SELECT '123456', id, ? FROM "
+      "users WHERE mobile = '13900000010'",
+      {kRoomWorld});
+  SignIn(pupil, {.mobile = "13900000020", .nickname = "小一"});
+
+  pupil.Command("/liveLessonEntrance 123456");
+  PlayUntil(pupil, [&] { return pupil.Shows(kRefused); });
+  pupil.Activate();
+  EXPECT_TRUE(pupil.Shows("the server cannot check lumiko's play tokens yet"));
+  EXPECT_FALSE(lumiko::LiveLessonBasic::IsInLiveLesson());
+  PlayUntil(pupil, [] { return !ShowsTheLesson(); });
+  ShotsAtBothSizes(pupil, "lumiko-lesson-server-refused");
+  pupil.Click("OK");
+
+  // The key named on the command line, as the document says for a service elsewhere.
+  StartLessonServer({fmt::format("lumikoKey={}", lumiko_.Url(kKeyRoute))});
+  pupil.Command("/liveLessonEntrance 123456");
+  PlayUntil(pupil, [] { return IsIn() && lumiko::LiveLessonBasic::IsInLiveLesson(); });
+}
+
+}  // namespace
+}  // namespace tovimar::test

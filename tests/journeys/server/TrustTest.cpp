@@ -1,0 +1,269 @@
+#include <chrono>
+#include <csignal>
+#include <deque>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "engine/data/PlayToken.h"
+#include "tests/journeys/server/ServerProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/server/ServerTest.h"
+#include "tests/support/server/TestPlayer.h"
+
+namespace tovimar::test {
+namespace {
+
+using namespace packet;
+using testing::Contains;
+
+constexpr std::string_view kLesson = "52011", kCode = "123456";
+
+/// A control server and a worker of two states, both with the education service's key, on
+/// loopback addresses, as separate programs: what an outsider meets.
+class TrustTest : public RuntimeTest {
+ protected:
+  TrustTest() : lumiko_(*play_token::Signer::OpenOrCreate(keys_.Path(), "lumiko")) {
+    WriteFile(keys_.Path() / "lumiko.pub", lumiko_.PublicKeyPem());
+  }
+
+  std::string Key() const { return (keys_.Path() / "lumiko.pub").string(); }
+
+  std::string Control() const {
+    return fmt::format(R"(<RorudodIradUvudod>
+  <Server listenIp="127.0.0.1" isWorkerServer="false" threadCount="0" clusterSecret="{2}">
+    <ControlServer innerIp="127.0.0.1" innerPort="{0}" outerIp="127.0.0.1" outerPort="{0}"/>
+    <WorkerServer innerIp="127.0.0.1" innerPort="{0}" outerIp="127.0.0.1" outerPort="{0}"/>
+  </Server>
+  <PublicFile filename="Mod/DivivurOravEroruvAra/Brindlemoor/Server/OtherClientHandler"/>
+  <PlayToken lumikoKey="{1}"/>
+</RorudodIradUvudod>)",
+                       control_.Text(), Key(), kClusterSecret);
+  }
+
+  std::string Worker(const ReservedPort& port) const {
+    return fmt::format(R"(<RorudodIradUvudod>
+  <Server listenIp="127.0.0.1" isControlServer="false" threadCount="2"
+          threadMaxClientCount="100" clusterSecret="{3}">
+    <ControlServer innerIp="127.0.0.1" innerPort="{0}"/>
+    <WorkerServer innerIp="127.0.0.1" innerPort="{1}" outerIp="127.0.0.1" outerPort="{1}"/>
+  </Server>
+  <PlayToken lumikoKey="{2}"/>
+</RorudodIradUvudod>)",
+                       control_.Text(), port.Text(), Key(), kClusterSecret);
+  }
+
+  bool AwaitServers(std::size_t count) {
+    TestPeer admin(control_.Text(), "501");
+    return RunUntil([&] {
+      admin.Send(Record{{"action", "AvailableServers"}});
+      return admin.AwaitAction("AvailableServers").Items().size() == count;
+    });
+  }
+
+  std::string Token(std::string_view userId, std::string_view name, bool employee = false) const {
+    return lumiko_.Sign(userId, name, employee, std::chrono::system_clock::now());
+  }
+
+  static Record Question(std::string_view worldId, std::string_view worldName,
+                         const std::string& token = {}) {
+    Record question{{"id", kWorldServer}, {"worldId", worldId}, {"worldName", worldName}};
+    if (!token.empty()) question.Set("password", token);
+    return question;
+  }
+
+  Value AskTheWay(std::string_view worldId, std::string_view worldName, const std::string& token) {
+    TestPeer client(control_.Text(), "403");
+    client.Send(Question(worldId, worldName, token));
+    return client.AwaitPacket(kWorldServer);
+  }
+
+  /// Asks `count` questions over links of 30 each, as fast as they go, and waits for the answers.
+  void Flood(int count, const std::function<Record(int)>& question) {
+    std::deque<TestPeer> links;
+    for (int asked = 0; asked < count; asked += 30) {
+      TestPeer& link = links.emplace_back(control_.Text(), "403");
+      for (int i = asked; i < std::min(count, asked + 30); ++i) link.Send(question(i));
+    }
+    int answered = 0;
+    for (TestPeer& link : links) {
+      const std::size_t expected = std::min<std::size_t>(30, count - answered);
+      ASSERT_TRUE(RunUntil([&] { return link.inbox.size() >= expected; }));
+      for (const Value& answer : link.inbox) {
+        EXPECT_TRUE(answer["password"].IsNil()) << "an answer gives the token back";
+      }
+      answered += static_cast<int>(expected);
+    }
+  }
+
+  /// Asks the way with a token, and logs in where it says with the same token.
+  TestPlayer& Join(const std::string& worldId, const std::string& worldName,
+                   const std::string& userId, const std::string& name, bool employee = false) {
+    const std::string token = Token(userId, name, employee);
+    const Value way = AskTheWay(worldId, worldName, token);
+    EXPECT_FALSE(way["ip"].IsNil()) << name << " is told that there is no room";
+    TestPlayer& player = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    player.Join(name, {{"worldId", worldId},
+                       {"worldName", worldName},
+                       {"worldKey", way["worldKey"]},
+                       {"password", token}});
+    EXPECT_EQ(player.WorldKey(), way["worldKey"].TextOr()) << name;
+    return player;
+  }
+
+  const TempFolder keys_;
+  const play_token::Signer lumiko_;
+  const ReservedPort control_, workerPort_;
+  std::deque<TestPlayer> players_;
+};
+
+// Issue 49, 1: 250 questions for a lesson's world from a peer that never logged in reserved the
+// teacher's copy full, and 1,000 for other worlds filled every state.
+TEST_F(TrustTest, AStrangerWhoAsksTheWayAgainAndAgainNeitherSplitsALessonNorLocksThePupilsOut) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  ServerProcess worker(Worker(workerPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+
+  TestPlayer& teacher =
+      Join(std::string(kLesson), std::string(kCode), "1", "王老师", /*employee=*/true);
+  // Without a token, with a token of another service's making, and with a user's own, again and
+  // again: for the lesson's world and for as many others as the states have places.
+  Flood(240, [](int) { return Question(kLesson, kCode); });
+  Flood(240, [](int i) { return Question(kLesson, kCode, "ey.not.signed" + std::to_string(i)); });
+  Flood(240, [](int i) { return Question(std::to_string(1000 + i), "1"); });
+  const std::string own = Token("66", "Mallory");
+  Flood(240, [&](int i) { return Question(std::to_string(2000 + i), "1", own); });
+  Flood(240, [&](int) { return Question(kLesson, kCode, own); });
+
+  // Every pupil finds the teacher's copy, and sees the teacher there.
+  for (int pupil = 0; pupil < 8; ++pupil) {
+    TestPlayer& joined = Join(std::string(kLesson), std::string(kCode), std::to_string(100 + pupil),
+                              "pupil" + std::to_string(pupil));
+    EXPECT_EQ(joined.WorldKey(), teacher.WorldKey()) << control.Errors();
+    EXPECT_THAT(joined.TakePlayerList(), Contains("王老师"));
+  }
+  // And a world that nobody plays yet still has room.
+  EXPECT_FALSE(Join("8", "1", "200", "Ann").WorldKey().empty());
+  EXPECT_TRUE(text::Contains(control.Errors(), "without a play token that checks"))
+      << control.Errors();
+}
+
+// Issue 49, 3: any process on the machine registered as a worker, was sent every new world, and
+// kept the fresh tokens of the players sent there.
+TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  ServerProcess worker(Worker(workerPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  // The real worker has a player, so that an empty stranger would be the least loaded.
+  Join("7", "1", "1", "Ann");
+
+  const ReservedPort fakePort;
+  const Record report{
+      {"isControlServer", false}, {"isWorkerServer", true},       {"innerIp", "127.0.0.1"},
+      {"outerIp", "127.0.0.1"},   {"innerPort", fakePort.Text()}, {"outerPort", fakePort.Text()},
+      {"threadCount", 1},         {"maxClientCount", 8000}};
+  for (const std::string& proof : {std::string(), std::string("0123456789abcdef")}) {
+    TestPeer fake(control_.Text(), "403");
+    fake.SendGeneral("ServerInfo", report);
+    const Value challenge = fake.AwaitAction("Challenge");
+    EXPECT_FALSE(challenge["challenge"].TextOr().empty());
+    if (!proof.empty()) fake.SendGeneral("Proof", Record{{"proof", proof}});
+    fake.SendGeneral("ServerInfo", report);
+    fake.SendGeneral("WorldInfo", Record{{"worldKey", "fake_8"},
+                                         {"worldId", "8"},
+                                         {"worldName", "1"},
+                                         {"clientCount", 1},
+                                         {"threadName", "WorkerThread1"}});
+    fake.SendGeneral("ServerList");
+    // Nothing is answered but the challenge, and a wrong proof ends the link.
+    if (proof.empty()) {
+      fake.Send(Record{{"id", kWorldServer}, {"worldId", "8"}});
+      EXPECT_FALSE(fake.AwaitPacket(kWorldServer)["ip"].IsNil());
+    } else {
+      EXPECT_TRUE(RunUntil([&] { return fake.IsClosed(); }));
+    }
+    for (const Value& answer : fake.inbox) {
+      EXPECT_NE(answer["action"], "ServerList") << answer;
+      EXPECT_NE(answer["action"], "ServerInfo") << answer;
+    }
+    EXPECT_TRUE(AwaitServers(2)) << control.Errors();
+    // New worlds go to the real worker, whose players alone get tokens there.
+    for (const std::string world : {"8", "9", "10"}) {
+      EXPECT_EQ(AskTheWay(world, "1", Token("5", "Bob"))["port"].TextOr(), workerPort_.Text());
+    }
+  }
+  EXPECT_TRUE(text::Contains(control.Errors(), "does not know the cluster's secret"))
+      << control.Errors();
+}
+
+// Issue 49, 3: a token admitted once on each worker of a cluster.
+TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  const ReservedPort otherPort;
+  ServerProcess first(Worker(workerPort_)), second(Worker(otherPort));
+  ASSERT_TRUE(first.WaitUntilLinked() && second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  // Replayed at the other worker, and at the same one on another link.
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  const Value elsewhere = thief.Login("Ann", {{"worldId", "7"}, {"password", token}});
+  EXPECT_EQ(elsewhere["result"], "failed");
+  EXPECT_EQ(elsewhere["errmsg"],
+            "the play token has been used already at another server of the cluster");
+  TestPlayer& again = players_.emplace_back(workerPort_.Text(), "WorkerThread2");
+  EXPECT_EQ(again.Login("Ann", {{"worldId", "8"}, {"password", token}})["result"], "failed");
+  // Ann's own link may log in again with it, and a fresh token of hers is good anywhere.
+  EXPECT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  TestPlayer& fresh = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  EXPECT_EQ(fresh.Login("Ann", {{"worldId", "9"}, {"password", Token("42", "Ann")}})["result"],
+            "ok");
+  EXPECT_TRUE(text::Contains(second.Errors(), "玩家登录被拒绝: the play token has been used"))
+      << second.Errors();
+}
+
+// A server alone needs nobody to give it a secret: it makes one at its first start, for its owner
+// alone, and keeps it; one whose named secret cannot be had does not start.
+TEST_F(TrustTest, AServerMakesTheClustersSecretAtItsFirstStartAndKeepsIt) {
+  const TempFolder data;
+  const std::string alone = fmt::format(R"(<RorudodIradUvudod>
+  <Server listenIp="127.0.0.1" threadCount="1">
+    <ControlServer innerIp="127.0.0.1" innerPort="{0}" outerIp="127.0.0.1" outerPort="{0}"/>
+    <WorkerServer innerIp="127.0.0.1" innerPort="{0}" outerIp="127.0.0.1" outerPort="{0}"/>
+  </Server>
+  <PublicFile filename="Mod/DivivurOravEroruvAra/Brindlemoor/Server/OtherClientHandler"/>
+</RorudodIradUvudod>)",
+                                        control_.Text());
+  std::string secret;
+  for (int start = 0; start < 2; ++start) {
+    ServerProcess server(alone, {}, std::nullopt, data.Path().string());
+    ASSERT_TRUE(server.WaitUntilLinked()) << server.Errors();
+    const std::filesystem::path file = data.Path() / "ruz/cluster.secret";
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+    if (start == 0) secret = std::string(text::Trim(ReadFile(file)));
+    EXPECT_EQ(std::string(text::Trim(ReadFile(file))), secret);
+    EXPECT_FALSE(text::Contains(server.Errors(), secret));
+    EXPECT_EQ(text::Contains(server.Errors(), "cluster secret: made"), start == 0);
+    ASSERT_TRUE(AwaitServers(1));
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.Wait(), 0);
+  }
+  const std::string missing = text::ReplaceAll(
+      alone, R"(threadCount="1">)", R"(threadCount="1" clusterSecretFile="/dev/null/secret">)");
+  ServerProcess refused(missing, {}, std::nullopt, data.Path().string());
+  EXPECT_EQ(refused.Wait(), 1);
+  EXPECT_TRUE(text::Contains(refused.Errors(), "the cluster's secret cannot be"))
+      << refused.Errors();
+}
+
+}  // namespace
+}  // namespace tovimar::test
