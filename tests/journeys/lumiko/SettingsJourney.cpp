@@ -88,6 +88,9 @@ TEST_P(LumikoSettings, TheMenuLeadsToHelpTheAccountTheOperationModeAndTheExit) {
   app.UntilPage("AccountSettingPage");
   app.Until("139****2611");
   Shot(app, "account-setting");
+  // The deletion stands beside the password, so that the row below it stays within the card.
+  EXPECT_EQ(app.GetDriver().Find("unregister")->rect.y,
+            app.GetDriver().Find("setpassword")->rect.y);
   app.Click("setpassword");
   app.UntilPage("PasswordMode");
   Shot(app, "password-mode");
