@@ -207,7 +207,8 @@ void PageWindow::PlaceSubPages() {
 void PageWindow::OnAfterUpdateLayout() {
   // What lies below the shade in the bands beside the canvas is shaded too, and takes no press.
   if (const auto native = GetNativeWindow()) {
-    native->SetTakesPressesBeyond(ShadesBeyondCanvas() && HasShade(*this));
+    native->SetTakesPressesBeyond((ShadesBeyondCanvas() && HasShade(*this)) ||
+                                  (page_->Params().shade && !parent_.lock()));
   }
   // Positions in the window are settled only after the pass.
   if (!subWindows_.empty()) Post(shown_.Bind([this] { PlaceSubPages(); }));
@@ -224,7 +225,11 @@ void PageWindow::OpenSubPage(std::string_view slot) {
 void PageWindow::OnRender(gui::Painter& painter) {
   // A page on a scaled design canvas is a layer of the screen, which draws its own cards.
   const host::PageParams& params = page_->Params();
-  if (params.isTopLevel && Floats(params) && !parent_.lock()) PaintShadeOverScreen(painter);
+  if (params.isTopLevel && Floats(params) && !parent_.lock()) {
+    PaintShadeOverScreen(painter, kModalShade);
+  } else if (const auto shade = DialogShade()) {
+    PaintShadeOverScreen(painter, *shade);
+  }
   if (Floats(params) && !params.scaling) PaintShadow(painter, GetSize());
   PaintShadeBeyondCanvas(painter);
   Vue::OnRender(painter);
@@ -233,6 +238,7 @@ void PageWindow::OnRender(gui::Painter& painter) {
 bool PageWindow::ShadesBelow() const {
   const host::PageParams& params = page_->Params();
   if (params.isTopLevel && Floats(params) && !parent_.lock()) return true;
+  if (params.shade && !parent_.lock()) return true;
   if (!HasShade(*this)) return false;
   // A panel that fills only itself with a colour hides what lies below it; it shades nothing.
   if (ShadesBeyondCanvas()) return true;
@@ -253,13 +259,21 @@ bool PageWindow::ShadesBeyondCanvas() const {
 
 bool PageWindow::HasShade(const ruz::ui::Element& window) { return ShadeOf(window).has_value(); }
 
-void PageWindow::PaintShadeOverScreen(gui::Painter& painter) {
+std::optional<gui::Color> PageWindow::DialogShade() const {
+  const std::optional<gui::Color>& shade = page_->Params().shade;
+  if (!shade || parent_.lock()) return std::nullopt;
+  // A template whose own shade fills the design canvas shades the screen already.
+  if (HasShade(*this) && ShadesBeyondCanvas()) return std::nullopt;
+  return shade;
+}
+
+void PageWindow::PaintShadeOverScreen(gui::Painter& painter, gui::Color colour) {
   const auto native = GetNativeWindow();
   if (!native) return;
   const gui::Size screen = Use<gui::Screen>().GetSize();
   const gui::Point from = native->FromScreen({0, 0});
   const gui::Point to = native->FromScreen({screen.width, screen.height});
-  painter.SetPen(kModalShade);
+  painter.SetPen(colour);
   painter.FillRect({from.x, from.y, to.x - from.x, to.y - from.y});
 }
 

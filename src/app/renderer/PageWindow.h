@@ -53,7 +53,10 @@ class PageWindow : public ruz::ui::Vue {
   bool ShadesBeyondCanvas() const;
   void PaintShadeBeyondCanvas(gui::Painter& painter);
   /// Over the whole screen, below the window.
-  void PaintShadeOverScreen(gui::Painter& painter);
+  void PaintShadeOverScreen(gui::Painter& painter, gui::Color colour);
+  /// Whether the page was opened as a dialog that dims the screen (host::PageParams::shade) and
+  /// its template leaves that to it.
+  std::optional<gui::Color> DialogShade() const;
   void OpenSubPage(std::string_view slot);
   /// Where the slot of that name lies in the window, while it is shown.
   std::optional<gui::Rect> FindSlot(std::string_view name);

@@ -14,6 +14,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gui/Anchor.h"
+#include "engine/gui/Color.h"
 #include "engine/runtime/Timer.h"
 
 namespace tovimar::host {
@@ -37,6 +38,10 @@ struct PageParams {
   bool clickThrough = false;
   /// Modal: nothing below it takes input.
   bool isTopLevel = false;
+  /// A dialog over what lies below it: that is dimmed with this colour over the whole screen, and
+  /// a press beside the window lands on it and goes no further. A template that shades its own
+  /// canvas is left to do the dimming.
+  std::optional<gui::Color> shade;
   bool enableEscKey = false;
   IfOpen ifOpen = IfOpen::Replace;
   /// The page is laid out for a screen of this size, and scaled to the real one.
