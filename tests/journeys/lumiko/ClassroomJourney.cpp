@@ -172,7 +172,14 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
 
   TypeCode(first, code);
   PlayUntil(*first.app, [] { return InRoom(); });
-  TypeCode(second, code);
+  // A code that leads into no room says so, and the page stays for the right one.
+  TypeCode(second, "999999");
+  PlayUntil(*second.app,
+            [&] { return std::ranges::count(second.app->notices, "匹配码不存在") > 0; });
+  EXPECT_TRUE(host::FindPage("LiveLessonEntrance"));
+  Shots(*second.app, "lumiko-classroom-unknown-code");
+  second.app->Type("match_code", code);
+  second.app->Click("enter_room");
   PlayUntil(*second.app, [] { return InRoom(); });
   for (Member* member : {&teacher, &first, &second}) {
     PlayUntil(*member->app, [&] {
