@@ -130,7 +130,8 @@ void Chat::OnFrame(std::uint64_t id, const std::string& text) {
         list->second.erase(*friendId);
         if (list->second.empty()) blocked_.erase(list);
       }
-    } else if (Db().Has("SELECT 1 FROM users WHERE id = ?", {*friendId})) {
+    } else if (Db().Has("SELECT 1 FROM contactBlocks WHERE userId = ? AND blockedId = ?",
+                        {*member.userId, *friendId})) {
       blocked_[*member.userId].insert(*friendId);
     }
   } else if (cmd.starts_with("send")) {

@@ -90,8 +90,9 @@ class Chat {
   std::map<std::uint64_t, Member> members_;
   std::uint64_t nextId_ = 0;
   std::uint64_t nextLogin_ = 0;
-  /// Who blocked whom, for as long as the server runs. Only a user who exists may be blocked, so
-  /// that a client cannot grow it by naming ids at will.
+  /// Who blocked whom, for as long as the server runs: only blocks that the service's black list
+  /// holds, so that a client cannot grow it by naming ids at will, nor a crowd of new accounts by
+  /// naming each other.
   std::map<std::int64_t, std::set<std::int64_t>> blocked_;
   List received_;
   std::map<std::int64_t, Pace> paces_;
