@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextEditor.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/HoverWalk.h"
 #include "app/renderer/PageControls.h"
 #include "app/renderer/PageTemplate.h"
@@ -120,10 +121,15 @@ void PageWindow::Attached() {
   // Posted, so that a control which the controller has just made visible can be found.
   shown_.Keep(page_->focusRequested.Connect(
       [this](std::string_view) { Post(shown_.Bind([this] { TakeKeyboard(); })); }));
+  // After the value that came with it.
+  shown_.Keep(page_->caretToEnd.Connect([this](std::string_view control) {
+    Post(shown_.Bind([this, control = std::string(control)] { MoveCaretToEnd(control); }));
+  }));
   GetNativeWindow()->SetClickThrough(page_->Params().clickThrough);
   // Below a dialog that takes the input, the screen is dimmed, so that what it blocks looks so.
   if (page_->Params().isTopLevel) GetNativeWindow()->SetModal(true);
   TakeKeyboard();
+  if (!page_->CaretAtEnd().empty()) MoveCaretToEnd(page_->CaretAtEnd());
   // Also those whose slot is hidden for now.
   for (const std::string& slot : page_->GetSubPageSlots()) OpenSubPage(slot);
 }
@@ -348,6 +354,13 @@ bool PageWindow::MoveFocus(int step) {
   stops[static_cast<std::size_t>(next)]->FocusIn();
   Invalidate();
   return true;
+}
+
+void PageWindow::MoveCaretToEnd(std::string_view control) {
+  const auto editor = std::dynamic_pointer_cast<ruz::ui::TextEditor>(FindControl(control));
+  if (!editor) return;
+  const auto& buffer = editor->GetBuffer();
+  editor->AdjustCursorAt(static_cast<std::int64_t>(buffer.Length() - buffer.Cursor()));
 }
 
 bool PageWindow::TakeKeyboard() {

@@ -45,6 +45,7 @@ class PageWindow : public ruz::ui::Vue {
   void OnAfterUpdateLayout() override;
 
   void Attached();
+  void MoveCaretToEnd(std::string_view control);
   /// Says whether the page has anything to move the focus to.
   bool MoveFocus(int step);
   bool PressDefaultButton();

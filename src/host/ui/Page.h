@@ -85,6 +85,14 @@ class Page : public Object, public std::enable_shared_from_this<Page> {
     SetValue(std::string(control) + "_background", std::move(image));
   }
   void Focus(std::string_view control);
+  /// Puts the caret of a text control after its last character, where the next typing goes, as
+  /// after typing the text that a controller has just put in.
+  void MoveCaretToEnd(std::string_view control) {
+    caretAtEnd_ = control;
+    caretToEnd.Emit(control);
+  }
+  /// The control that last was asked for that, for a window that shows the page only now.
+  const std::string& CaretAtEnd() const { return caretAtEnd_; }
   /// The control that last was asked to take the keyboard; empty for none.
   const std::string& RequestedFocus() const { return focus_; }
   /// The button that Return presses.
@@ -126,6 +134,7 @@ class Page : public Object, public std::enable_shared_from_this<Page> {
   Signal<std::string_view> controlChanged;
   Signal<std::string_view> handlerChanged;
   Signal<std::string_view> focusRequested;
+  Signal<std::string_view> caretToEnd;
   Signal<std::string_view> subPageChanged;
 
  private:
@@ -144,6 +153,7 @@ class Page : public Object, public std::enable_shared_from_this<Page> {
   ByName<bool> enabled_;
   ByName<std::shared_ptr<Page>> subPages_;
   std::string focus_;
+  std::string caretAtEnd_;
   std::string defaultButton_;
   std::function<void()> fill_;
   Timer refresh_;

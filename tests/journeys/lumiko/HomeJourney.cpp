@@ -271,6 +271,39 @@ TEST_F(LumikoHome, LeavingTheOwnHomeKeepsWhatWasBuiltSinceTheLastSave) {
   for (int z = 0; z < 2; ++z) EXPECT_EQ(Use<host::BlockEngine>().GetBlockId({6, 5, 4 + z}), 56);
 }
 
+TEST_F(LumikoHome, WhatWasBuiltBeforeASignOutWaitsForItsOwnerAndGoesToNoOtherHome) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  const std::string owner = UserId();
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  const host::BlockPos block{5, 5, 5};
+  app.Command(fmt::format("/setblock {} {} {} 56", block.x, block.y, block.z));
+
+  // Another account signs in before the home is left.
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(app, kMobileB);
+  Use<host::Game>().Exit();
+  app.Advance(2s);
+  EXPECT_TRUE(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").empty())
+      << "no home was registered, the next user's least of all";
+  EXPECT_FALSE(
+      Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil());
+
+  // The owner finds it, and the service has it then.
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+  app.Until([&] {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil();
+  });
+  EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 1U);
+}
+
 TEST(LumikoQuickSelectBar, SpritesAndStylesOfTheBar) {
   using lumiko::LumikoQuickSelectBar;
   EXPECT_EQ(LumikoQuickSelectBar::GetIconUrl(Value(2)),

@@ -100,6 +100,7 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
                               &lumiko::MailRecord::annex_status) == 3;
   });
   EXPECT_FALSE(host::FindPage("MailReward"));
+  app.Until("网络开小差了，重试一下吧");
   lumiko_->ClearFaults();
 
   app.Click("receive_all");

@@ -152,5 +152,56 @@ TEST_F(ChatRules, AFloodReachesNobodyAndVisitorsAndBeginnersAreNotHeard) {
   }
 }
 
+TEST_F(ChatRules, ABlockCountsOnlyWhenTheBlackListHoldsIt) {
+  ASSERT_TRUE(service_.WaitForText("lumiko-local serves"));
+  Client& speaker = Join(3, "说话");
+  Client& hearer = Join(3, "听话");
+  const auto say = [&](const std::string& text) {
+    speaker.Send(
+        "sendprivatemsg",
+        {{"msgChannel", "private"}, {"toUserId", hearer.account.id}, {"msgContent", text}});
+  };
+  const auto heard = [&](const std::string& text) {
+    return std::ranges::any_of(hearer.On("private"),
+                               [&](const Value& frame) { return frame["msgContent"] == text; });
+  };
+  // Frames alone, as a crowd of new accounts could send them about each other by the million,
+  // block nobody and are kept nowhere.
+  hearer.Send("block", {{"friendId", speaker.account.id}, {"type", 1}});
+  say("一");
+  ASSERT_TRUE(RunUntil([&] { return heard("一"); }));
+
+  const net::HttpResponse blocked =
+      net::FetchAndWait({.method = "PUT",
+                         .url = Url("/api/game/contacts/block/" + speaker.account.id),
+                         .headers = {{"Authorization", "Bearer " + hearer.account.token}}});
+  ASSERT_EQ(blocked.status, 200) << blocked.body;
+  hearer.Send("block", {{"friendId", speaker.account.id}, {"type", 1}});
+  say("二");
+  ASSERT_TRUE(RunUntil([&] { return !speaker.Tips().empty(); }));
+  EXPECT_THAT(speaker.Tips(), testing::ElementsAre("对方已将你拉黑，消息未送达"));
+  EXPECT_FALSE(heard("二"));
+}
+
+TEST_F(ChatRules, AnAccountDeletedWhileItsChatStaysOpenIsHeardNoMore) {
+  ASSERT_TRUE(service_.WaitForText("lumiko-local serves"));
+  Client& listener = Join(3, "听众");
+  Client& leaver = Join(3, "注销");
+  const net::HttpResponse deleted =
+      net::FetchAndWait({.method = "POST",
+                         .url = Url("/api/game/users/logout"),
+                         .headers = {{"Authorization", "Bearer " + leaver.account.token}}});
+  ASSERT_EQ(deleted.status, 200) << deleted.body;
+
+  leaver.Send("sendglobalmsg", {{"msgChannel", "world"}, {"msgContent", "还在"}});
+  ASSERT_TRUE(RunUntil([&] { return !leaver.Tips().empty(); }));
+  EXPECT_THAT(leaver.Tips(), testing::ElementsAre("聊天登录失败，请重新登录"));
+  listener.Send("sendglobalmsg", {{"msgChannel", "world"}, {"msgContent", "有人吗"}});
+  ASSERT_TRUE(RunUntil([&] { return !listener.On("world").empty(); }));
+  for (const Value& frame : listener.On("world")) {
+    EXPECT_EQ(frame["userId"], Value(listener.account.id)) << json::Encode(frame);
+  }
+}
+
 }  // namespace
 }  // namespace tovimar::test

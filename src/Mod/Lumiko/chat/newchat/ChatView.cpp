@@ -273,13 +273,17 @@ void ChatEditBox::SetText(const std::string& text) {
   const auto page = GetPage();
   if (!is_shown || !page) return;
   page->SetValue(placement_.input, text);
+  page->MoveCaretToEnd(placement_.input);
   page->Focus(placement_.input);
   AutoSetInputMethod(text);
 }
 
 void ChatEditBox::SetEditorText(const std::string& text) {
   host::CommandHelpPage::Close();
-  if (const auto page = GetPage()) page->SetValue(placement_.input, text);
+  if (const auto page = GetPage()) {
+    page->SetValue(placement_.input, text);
+    page->MoveCaretToEnd(placement_.input);
+  }
 }
 
 void ChatEditBox::ResetDefaultChannelText(bool focus) {
@@ -320,6 +324,7 @@ void ChatEditBox::InsertSymbol(const std::string& symbol, std::optional<std::int
       InsertStringAt(current, shownText.value_or(symbol),
                      caret.value_or(static_cast<std::int64_t>(CharacterCount(current))));
   page->SetValue(placement_.input, std::move(text));
+  if (!caret) page->MoveCaretToEnd(placement_.input);
   page->Focus(placement_.input);
 }
 

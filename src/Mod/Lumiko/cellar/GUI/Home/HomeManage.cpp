@@ -201,7 +201,13 @@ void HomeManage::OnOwnHomeDownloaded(const std::string& localPath) {
   Use<host::Game>().Start(*world);
 }
 
-std::string HomeManage::UnsentSaveKey() { return fmt::format("HomeUnsentSave{}", UserId()); }
+std::string HomeManage::UnsentSaveKey(const std::string& owner) {
+  return fmt::format("HomeUnsentSave{}", owner);
+}
+
+std::string HomeManage::UnsentSaveKey() { return UnsentSaveKey(UserId()); }
+
+std::string HomeManage::OwnerId() { return UserId(); }
 
 bool HomeManage::EnterUnsentSave(const Value& unsent) {
   const std::string archivePath = unsent["archive"].TextOr();
@@ -299,6 +305,7 @@ void HomeManage::OnWorldLoaded() {
     GetTasksStatus();
     lumiko.isHome = true;
     packedRevision_ = Use<host::WorldCommon>().GetRevision();
+    packedOwner_ = UserId();
     host::GameLogic::RunCommand("/mode game");
   } else {
     lumiko.isHome = false;

@@ -91,6 +91,9 @@ class HomeManage {
   /// A save whose archive was packed but never registered, which the service does not know: the
   /// record that SaveHome noted for the signed-in user, with `archive` and the save's options.
   static std::string UnsentSaveKey();
+  static std::string UnsentSaveKey(const std::string& owner);
+  /// The signed-in user's id, "" without one.
+  static std::string OwnerId();
   /// Enters the own home from the archive of a save that never reached the service, and sends it
   /// again; false when that archive is gone or holds no world.
   bool EnterUnsentSave(const Value& unsent);
@@ -108,6 +111,8 @@ class HomeManage {
   std::optional<std::int64_t> mineHouseId_;
   /// The loaded own home's revision when it was entered or last packed.
   std::optional<std::int64_t> packedRevision_;
+  /// Whose home that is.
+  std::string packedOwner_;
   /// The own home's `description` and `is_open` as the service last gave them.
   Value houseOptions_;
   /// Whose `mineHouseId_` is.

@@ -169,9 +169,10 @@ void HomeManage::KeepOwnHomeWork() {
   options.Set("lastshotcut", true);
   Value unsent = options;
   unsent.Set("archive", zipPath);
-  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), unsent);
+  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(packedOwner_), unsent);
   log::Info(kTag, "kept the home built since its last save in {}", zipPath);
-  UploadHomeWorld(zipPath, options, {});
+  // Another account signed in meanwhile: the owner's next entry sends it.
+  if (OwnerId() == packedOwner_) UploadHomeWorld(zipPath, options, {});
 }
 
 void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
@@ -181,9 +182,15 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
   auto& progress = Use<host::DownloadWorld>();
   progress.ShowPage("");
   progress.UpdateProgressText2("正在上传家园区世界, 请稍后...");
+  // The home is its owner's: after a change of account it waits, noted, for him to come back.
+  const std::string owner = OwnerId();
   client->PutObject({.FilePath = zipfile, .Prefix = MonthFolder(kWorldPrefix)},
-                    [this, zipfile, data, onSaved = std::move(onSaved)](
+                    [this, zipfile, data, owner, onSaved = std::move(onSaved)](
                         const cosv5::PutResult& put, const cosv5::CosResponse& response) {
+                      if (OwnerId() != owner) {
+                        Use<host::DownloadWorld>().Close();
+                        return log::Warn(kTag, "the home's owner has signed out; it stays noted");
+                      }
                       if (response.status != 200) {
                         Use<host::DownloadWorld>().Close();
                         log::Warn(kTag, "the home archive was not stored: {}", response.status);
@@ -197,11 +204,11 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
                                data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"]);
                       if (hasFinished == "11" && isJoin) body.Set("activity_id", 1);
                       api::Send({.method = "POST", .url = "/house/mime2", .data = std::move(body)},
-                                [onSaved](const api::Response& answer) {
+                                [onSaved, owner](const api::Response& answer) {
                                   Use<host::DownloadWorld>().Close();
                                   if (answer.status != 200)
                                     return Toast("更新家园区版本失败", host::kNoticeGreen);
-                                  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), {});
+                                  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
                                   if (onSaved) onSaved(answer.data["data"]);
                                   Toast("家园世界上传成功", host::kNoticeGreen);
                                 });

@@ -484,6 +484,10 @@ void OnInit(Lifetime& owner) {
     CloseAllWindows();
     system.isLiveLesson = false;
     system.isLoadingLiveLesson = false;
+    // The box says what the host's notice says; both at once would overlap on a small screen.
+    if (const std::string notice = detail["notice"].TextOr(); !notice.empty()) {
+      host::GameLogic::AddBBS(host::Notice{.id = notice});
+    }
     host::ShowMessageBox(
         {.text = host::L("没能进入课堂：服务器拒绝了登录。\n{}", detail["errmsg"].TextOr())});
   }));
@@ -513,6 +517,10 @@ void OnWorldLoaded() {
   // A failed join must not make whatever world loads next the room.
   if (system.isLoadingLiveLesson && IsTheRoomsWorld()) {
     system.isLiveLesson = true;
+    // The host opens every world for building: a pupil plays until the room is switched to
+    // editing, which its saved state then says.
+    if (!GetIdentity() && Use<host::GameMode>().IsEditor())
+      host::GameLogic::RunCommand("/mode game");
     StartWait();
     Classroom& room = Room();
     room.liveRoom = GetWorldInfo();
