@@ -31,8 +31,9 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
   const std::optional<std::string> token = std::exchange(packet.password, std::nullopt);
   packet.unknown.Erase("password");
   if (++questions_ > kMostQuestions && !isProven_) {
-    Use<RUZ>().WARN.Format("{} asked the way more than {} times; its link is closed",
-                           GetIPAddress().value_or(GetNid()), kMostQuestions);
+    // Said once in a while only: a flood would flood the log too.
+    Use<RUZ>().DEBUG.Format("{} asked the way more than {} times; its link is closed",
+                            GetIPAddress().value_or(GetNid()), kMostQuestions);
     return CloseConnection("too many questions");
   }
   Question question{.packet = packet, .holder = HolderOf(token)};
