@@ -83,6 +83,12 @@ class Cluster {
   Cluster(const Cluster&) = delete;
   Cluster& operator=(const Cluster&) = delete;
   ~Cluster() {
+    // TOVIMAR_BENCH_LOGS names a folder for the servers' logs.
+    if (const char* logs = std::getenv("TOVIMAR_BENCH_LOGS")) {
+      for (auto& [host, server] : servers_) {
+        std::ofstream(std::filesystem::path(logs) / (host + ".log")) << server.Errors();
+      }
+    }
     servers_.clear();
     if (isolated_) (void)test::RunProgram({"bash", "-c", Hosts() + " down"});
   }
@@ -288,17 +294,17 @@ List LessonRun(Clients& one, Clients& two, int first, int firstLesson) {
 
 /// Live lessons, alone and under a flood of questions for the way, at one delay: it lasts.
 void Lessons(Cluster& cluster, Clients& one, Clients& two, const std::string& row, int delayMs) {
-  if (delayMs != 0) return;
+  (void)delayMs;
   // Live lessons, alone and under a flood of questions for the way (at one delay: it lasts).
-  const double alone = LessonFigures(row + ", 50 lessons", LessonRun(one, two, 10000, 0), 10050);
+  const double alone = LessonFigures(row + ", 50 of them", LessonRun(one, two, 10000, 0), 10050);
   Clients flooder(cluster, "c2");
   flooder.Command(fmt::format("flood 10000 60 {} {}", kLessons, kLessons));
   std::this_thread::sleep_for(5s);
-  const double flooded = LessonFigures(row + ", 50 lessons while a peer floods the way",
+  const double flooded = LessonFigures(row + ", 50 of them while a peer floods the way",
                                        LessonRun(one, two, 20000, kLessons), 20050);
   // No join at all under the flood is no figure to compare, and misses.
   const double ratio = flooded > 0 && alone > 0 ? flooded / alone : 1e9;
-  AtMost(row + ", 50 lessons: join p99 under the flood against alone", ratio, 2, "times");
+  AtMost(row + ", 50 of them: join p99 under the flood against alone", ratio, 2, "times");
   const Value flood = flooder.Line(120s)["flood"];
   Note(row + ", the flood: questions asked", flood["asked"].ToNumber().value_or(0), "");
   Note(row + ", the flood: answers", flood["answers"].ToNumber().value_or(0), "");
@@ -330,7 +336,7 @@ void Run(int delayMs) {
   cluster.Start("ctl");
   Figures(row, burst(kPlayers), {"1,000 more at once after a restart", kPlayers, kPlayers});
 
-  if (!cluster.IsIsolated()) return Lessons(cluster, one, two, row, delayMs);
+  if (!cluster.IsIsolated()) return;
   // The worlds of the first worker get players on both sides of a partition, who write a block
   // each; those who have no link to the control server are then sent to the copies that it knows.
   const std::string cut = cluster.Ip("w1");
@@ -406,7 +412,16 @@ void Run(int delayMs) {
   AtMost(row + ", partition healed: players left on the cut copies", stillThere, 0, "");
   AtMost(row + ", partition healed: blocks missing on the other side", missing, 0, "");
   Note(row + ", partition healed: from the heal to all moved", healMs, "ms");
-  // Last, since their players would fill the states that the heal moves players into.
+}
+
+/// The lessons on a cluster of their own, whose states the other players do not fill.
+void RunLessons(int delayMs) {
+  Cluster cluster(delayMs);
+  const std::string row = cluster.IsIsolated()
+                              ? fmt::format("lessons on namespace hosts, {} ms", delayMs)
+                              : std::string("lessons on loopback addresses");
+  for (const std::string host : {"ctl", "w1", "w2", "w3"}) cluster.Start(host);
+  Clients one(cluster, "c1"), two(cluster, "c2");
   Lessons(cluster, one, two, row, delayMs);
 }
 
@@ -421,6 +436,8 @@ int Main() {
   for (const int delay : delays) {
     try {
       Run(delay);
+      // At one delay only: the flood lasts a minute.
+      if (delay == delays.front()) RunLessons(delay);
     } catch (const NoHosts&) {
       fmt::print(stderr, "cluster at {} ms: skipped, since no network namespaces can be made\n",
                  delay);
