@@ -49,3 +49,17 @@ for step in [3, -4]:
     for j in range(0, 12, step):
         print(j, end=" ")
 print()
+d = {True: 1, False: 2}
+print(d, {True, False}, {1.0: "x", 2: "y"}, list(d), d.items(), {1: "a", True: "b"}, [k for k in {2.0: 0}], sorted({True, 3}))
+d[1] = 5
+print(d, d[True], {x > 1: x for x in range(3)})
+s = {1.0, 2}
+s.discard(1)
+s.add(True)
+print(s, s.pop(), d.popitem())
+x = 5
+x /= 2
+print(x, -7 % 3.5, 7 % -3.5, 7.0 % 7, 10 // 3.0, round(-2.5), round(0.5), 2 ** 0.5, 3 ** 40, float("1e3"), 1e22, 123456789.0, 7 / 7)
+scores = [88, 92.5, 79]
+avg = sum(scores) / len(scores)
+print("%.2f" % avg, round(avg, 1), "{:.1f}".format(avg), max(scores) - min(scores), int(avg), avg > 86)

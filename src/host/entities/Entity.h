@@ -125,8 +125,8 @@ class Entity : public Object, public std::enable_shared_from_this<Entity> {
   void SetSpeedScale(double scale);
   /// Without it, CheckCollision leaves the entity inside blocks.
   void SetCheckCollision(bool check) { checkCollision_ = check; }
-  /// Whether blocks keep it out, and so whether it keeps blocks out of where it stands.
-  bool IsCheckCollision() const { return checkCollision_; }
+  /// Whether a solid block placed where it stands would shut it in, so that none may be.
+  virtual bool KeepsBlocksOut() const { return true; }
   /// Where it wants to go in the coming frames; at most of length 1, and level unless it flies.
   void SetWalkDirection(const math::Vec3& direction) { walk_ = direction; }
   bool IsOnGround() const { return onGround_; }

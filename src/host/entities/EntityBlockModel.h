@@ -79,6 +79,8 @@ class EntityBlockModel : public Entity, public AttributeNode {
   /// Met from outside, and only where one of its blocks is: a click through its empty cells, or
   /// from within it, reaches what lies beyond.
   std::optional<scene::Hit> Pick(const math::Ray& ray) const override;
+  /// Blocks may be placed in its cells, empty or not: it is drawn with them.
+  bool KeepsBlocksOut() const override { return false; }
   /// Standing on the origin and centred on it, one unit a block.
   std::shared_ptr<const scene::Mesh> GetMesh() const override { return mesh_; }
   /// It stands where it is put: no walking and no falling.

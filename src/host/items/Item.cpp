@@ -19,12 +19,11 @@ namespace {
 constexpr char kCodeField[] = "zemCode";
 constexpr std::array kLanguageFields = {"langConfigFile", "codeLanguageType"};
 
-/// Whether a solid block there would shut in an entity that blocks keep out. Others, such as a
-/// placed block model, share their cells with blocks.
+/// Whether a solid block there would shut an entity in. A placed block model shares its cells.
 bool IsOccupied(BlockPos pos) {
   const math::Box inside = scene::Grown(scene::BoxOf(pos), -0.01);
   return std::ranges::any_of(Use<EntityManager>().GetEntities(), [&](const auto& entity) {
-    return entity->IsVisible() && entity->IsCheckCollision() &&
+    return entity->IsVisible() && entity->KeepsBlocksOut() &&
            entity->GetBounds().Intersects(inside);
   });
 }

@@ -30,9 +30,16 @@ bool IsQuietHour() {
 
 /// The texts that the client shows for the same refusals.
 constexpr char kNeedLevel[] = "升级正式账号且用户等级3以上才能使用聊天功能";
+constexpr char kLoginFailed[] = "聊天登录失败，请重新登录";
 
 std::string TooFast(std::int64_t seconds) {
   return fmt::format("您的聊天消息发送频率过快，请{}秒后再试", seconds);
+}
+
+/// Whether the account has been deleted, which ends its chat login as it ends its tokens.
+bool IsDeleted(std::int64_t userId) {
+  const Value row = Db().Row("SELECT unregisteredAt FROM users WHERE id = ?", {userId});
+  return row.IsNil() || !row["unregisteredAt"].IsNil();
 }
 
 /// Whether the account may chat: not a visitor, and at least at the lowest level for it.
@@ -123,7 +130,8 @@ void Chat::OnFrame(std::uint64_t id, const std::string& text) {
         list->second.erase(*friendId);
         if (list->second.empty()) blocked_.erase(list);
       }
-    } else if (Db().Has("SELECT 1 FROM users WHERE id = ?", {*friendId})) {
+    } else if (Db().Has("SELECT 1 FROM contactBlocks WHERE userId = ? AND blockedId = ?",
+                        {*member.userId, *friendId})) {
       blocked_[*member.userId].insert(*friendId);
     }
   } else if (cmd.starts_with("send")) {
@@ -137,7 +145,7 @@ void Chat::Login(std::uint64_t id, Member& member, const Record& data) {
   if (!user || Text(fields["userId"]) != std::to_string(*user) ||
       fields["appId"].ToInteger() != kAppId) {
     log::Info(kTag, "a chat login was refused");
-    Tip(member, "聊天登录失败，请重新登录");
+    Tip(member, kLoginFailed);
     return member.socket->Close();
   }
   // A user speaks through one connection: the newest.
@@ -168,6 +176,10 @@ void Chat::Speak(Member& sender, const std::string& cmd, const Record& data) {
   const std::string content = Text(fields["msgContent"]);
   const std::int64_t from = *sender.userId;
   if (content.empty()) return;
+  if (IsDeleted(from)) {
+    Tip(sender, kLoginFailed);
+    return sender.socket->Close();
+  }
   if (content.size() > kMaxContentBytes) return Tip(sender, "消息太长了");
   if (IsQuietHour()) return Tip(sender, "聊天功能在22:00至次日08:00关闭");
   if (!MayChat(from)) return Tip(sender, kNeedLevel);

@@ -23,10 +23,11 @@ namespace tovimar::local::lumiko {
 /// - the name that others see is the account's nickname, and "team" is the account's family,
 ///   whatever a client declares.
 /// - chat is closed from 22:00 to 07:59 by the server's clock, and to visitors and users below
-///   level 3; "branch", "world" and "lantern" share one cooldown of 15 seconds for each user, and
-///   no user passes more than `kBurst` lines within `kBurstWindow` on all channels together. A
-///   refusal comes back as a "tip" with the notice that the client shows for it. A service whose
-///   clock stands still (`ServiceOptions::virtualTime`) times nothing, so it paces nobody.
+///   level 3, and to an account deleted since its login (whose connection is closed); "branch",
+///   "world" and "lantern" share one cooldown of 15 seconds for each user, and no user passes more
+///   than `kBurst` lines within `kBurstWindow` on all channels together. A refusal comes back as a
+///   "tip" with the notice that the client shows for it. A service whose clock stands still
+///   (`ServiceOptions::virtualTime`) times nothing, so it paces nobody.
 /// - "branch" goes to the logged-in users of the sender's world, "world" and "lantern" to every
 ///   one, "team" to those of the sender's family; a private message goes to its receiver and back
 ///   to its sender. Nothing goes to a user who has blocked the sender ("block").
@@ -89,8 +90,9 @@ class Chat {
   std::map<std::uint64_t, Member> members_;
   std::uint64_t nextId_ = 0;
   std::uint64_t nextLogin_ = 0;
-  /// Who blocked whom, for as long as the server runs. Only a user who exists may be blocked, so
-  /// that a client cannot grow it by naming ids at will.
+  /// Who blocked whom, for as long as the server runs: only blocks that the service's black list
+  /// holds, so that a client cannot grow it by naming ids at will, nor a crowd of new accounts by
+  /// naming each other.
   std::map<std::int64_t, std::set<std::int64_t>> blocked_;
   List received_;
   std::map<std::int64_t, Pace> paces_;

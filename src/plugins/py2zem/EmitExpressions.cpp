@@ -57,6 +57,12 @@ std::string Emitter::Condition(const Node& node) {
       return Expression(node);
     }
   }
+  // A name that holds True or False is its own truth; anything else asks the library.
+  if (const auto name = kind == "Name" ? InlineOperand(node) : std::nullopt;
+      name && !name->literal) {
+    return fmt::format("({0} == true or {0} ~= nil and {0} ~= false and bool({1}))", name->value,
+                       name->call);
+  }
   return "bool(" + Expression(node) + ")";
 }
 

@@ -80,7 +80,7 @@ std::vector<std::string> Emitter::OpenFunction(const Node& arguments, const Para
       names += (names.empty() ? "" : ", ") + Local(argument.Text("arg"));
     }
     prologue.push_back("local " + names + " = ...");
-    prologue.emplace_back("local __argc = _argc(...)");
+    prologue.emplace_back("local __argc = select(\"#\", ...)");
     const std::size_t first = positional.size() - defaults.size();
     if (rest.Empty()) {
       prologue.push_back(fmt::format("if __argc > {1} then _too_many(__argc, {0}, {1}, {2}) end",
@@ -97,7 +97,8 @@ std::vector<std::string> Emitter::OpenFunction(const Node& arguments, const Para
   }
   if (positional.empty() && rest.Empty()) {
     prologue.push_back(
-        fmt::format("if _argc(...) > 0 then _too_many(_argc(...), 0, 0, {}) end", Quote(qualname)));
+        fmt::format("if select(\"#\", ...) > 0 then _too_many(select(\"#\", ...), 0, 0, {}) end",
+                    Quote(qualname)));
   }
   if (!rest.Empty()) {
     prologue.push_back(

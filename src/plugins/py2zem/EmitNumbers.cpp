@@ -90,6 +90,77 @@ std::optional<Emitter::Operand> Emitter::InlineOperand(const Node& node) {
   return Operand{text, builders_.contains(name) ? "_val(" + text + ")" : text, false};
 }
 
+std::optional<Emitter::Inline> Emitter::InlineNumeric(const Node& node) {
+  if (const auto operand = InlineOperand(node)) {
+    Inline value{.raw = operand->value, .call = operand->call, .literal = operand->literal};
+    if (!operand->literal) value.names.push_back(operand->value);
+    return value;
+  }
+  if (IsKind(node, "UnaryOp") && IsKind(node.Field("op"), "USub")) {
+    auto operand = InlineNumeric(node.Field("operand"));
+    if (!operand) return std::nullopt;
+    operand->raw = "(0 - " + operand->raw + ")";
+    operand->call = "_neg(" + operand->call + ")";
+    return operand;
+  }
+  if (!IsKind(node, "BinOp")) return std::nullopt;
+  const std::string_view kind = node.Field("op").Kind();
+  const Form* form = FormOf(kBinaryForms, kind);
+  if (form == nullptr ||
+      (kind != "Add" && kind != "Sub" && kind != "Mult" && kind != "FloorDiv" && kind != "Mod")) {
+    return std::nullopt;
+  }
+  const auto left = InlineNumeric(node.Field("left"));
+  if (!left) return std::nullopt;
+  const auto right = InlineNumeric(node.Field("right"));
+  if (!right) return std::nullopt;
+  return Combine(kind, *left, *right,
+                 fmt::format(fmt::runtime(form->pattern), left->call, right->call));
+}
+
+std::optional<Emitter::Inline> Emitter::Combine(std::string_view kind, const Inline& left,
+                                                const Inline& right, std::string call) {
+  // Deeper, the checks would repeat too much of the text.
+  if (std::max(left.depth, right.depth) >= 3) return std::nullopt;
+  Inline value{.names = left.names,
+               .checks = left.checks,
+               .call = std::move(call),
+               .depth = std::max(left.depth, right.depth) + 1};
+  for (const std::string& name : right.names) {
+    if (std::find(value.names.begin(), value.names.end(), name) == value.names.end()) {
+      value.names.push_back(name);
+    }
+  }
+  value.checks.insert(value.checks.end(), right.checks.begin(), right.checks.end());
+  const std::string& x = left.raw;
+  const std::string& y = right.raw;
+  if (kind == "FloorDiv" || kind == "Mod") {
+    if (right.literal && (y == "0" || y == "(-0)")) return std::nullopt;
+    if (!right.literal) value.checks.push_back(y + " ~= 0");
+    value.raw = kind == "Mod" ? "(" + x + " % " + y + ")"
+                              : "((" + x + " - " + x + " % " + y + ") / " + y + ")";
+    return value;
+  }
+  const std::string_view op = kind == "Add" ? " + " : kind == "Sub" ? " - " : " * ";
+  value.raw = "(" + x + std::string(op) + y + ")";
+  // Adding a positive literal can only pass the upper bound, taking one away only the lower.
+  const bool positive = right.literal && y.front() != '(' && y != "0";
+  if (!(positive && kind == "Sub"))
+    value.checks.push_back(value.raw + " < " + std::string(kExactLimit));
+  if (!(positive && kind == "Add"))
+    value.checks.push_back(value.raw + " > -" + std::string(kExactLimit));
+  return value;
+}
+
+std::string Emitter::Guard(const Inline& value) {
+  std::string guard;
+  for (const std::string& name : value.names) {
+    guard += (guard.empty() ? "" : " and ") + ("type(" + name + ") == \"number\"");
+  }
+  for (const std::string& check : value.checks) guard += (guard.empty() ? "" : " and ") + check;
+  return guard.empty() ? "true" : guard;
+}
+
 std::string Emitter::InlineArithmetic(std::string_view kind, const Operand& left,
                                       const Operand& right, const std::string& fallback) {
   std::string guard;
@@ -184,6 +255,11 @@ std::string Emitter::Binary(const Node& op, const std::string& left, const Node*
     const std::string elements = ExpressionList(rightNode.Items("elts"));
     return "(mod_operator(" + left + (elements.empty() ? "" : ", " + elements) + "))";
   }
+  if (leftNode != nullptr && IsKind(where, "BinOp")) {
+    if (const auto value = InlineNumeric(where); value && value->depth > 0) {
+      return "(" + Guard(*value) + " and " + value->raw + " or " + value->call + ")";
+    }
+  }
   const std::string right = Expression(rightNode);
   const Form* form = FormOf(kBinaryForms, kind);
   if (form == nullptr) Refuse(where);
@@ -222,6 +298,27 @@ std::string Emitter::Unary(const Node& node) {
 
 std::string Emitter::CompareOne(std::string_view op, const Node& leftNode, const Node& rightNode,
                                 const Node& where) {
+  static constexpr std::pair<std::string_view, std::string_view> kOrders[] = {
+      {"Eq", "=="}, {"NotEq", "~="}, {"Lt", "<"}, {"LtE", "<="}, {"Gt", ">"}, {"GtE", ">="}};
+  for (const auto& [name, symbol] : kOrders) {
+    if (name != op) continue;
+    const auto x = InlineNumeric(leftNode);
+    const auto y = x ? InlineNumeric(rightNode) : std::nullopt;
+    if (!x || !y) break;
+    // Two script numbers compare as the script compares them; the comparison goes to 1 or 0
+    // there, so that a false one does not fall through to the library.
+    Inline both = *x;
+    for (const std::string& each : y->names) {
+      if (std::find(both.names.begin(), both.names.end(), each) == both.names.end()) {
+        both.names.push_back(each);
+      }
+    }
+    both.checks.insert(both.checks.end(), y->checks.begin(), y->checks.end());
+    const Form* form = FormOf(kComparisonForms, op);
+    return fmt::format("(({} and ({} {} {} and 1 or 0) or ({} and 1 or 0)) == 1)", Guard(both),
+                       x->raw, symbol, y->raw,
+                       fmt::format(fmt::runtime(form->pattern), x->call, y->call));
+  }
   const std::string left = Expression(leftNode);
   const std::string right = Expression(rightNode);
   if ((op == "Eq" || op == "NotEq") && (ComparesRaw(&leftNode) || ComparesRaw(&rightNode))) {

@@ -175,6 +175,26 @@ void Emitter::AugAssign(const Node& node) {
   const Node value = node.Field("value");
   // `n += 1` on a name that holds a script number is written inline, as `n + 1` is.
   const bool inlined = name && !unbound;
+  if (inlined) {
+    // `total += row * column`: the whole of it inline, when the value is.
+    const auto self = InlineNumeric(target);
+    const auto given = self ? InlineNumeric(value) : std::nullopt;
+    const std::string_view kind = node.Field("op").Kind();
+    const bool arithmetic =
+        kind == "Add" || kind == "Sub" || kind == "Mult" || kind == "FloorDiv" || kind == "Mod";
+    if (given && given->depth > 0 && arithmetic) {
+      std::string call;
+      if (kind == "Add") {
+        call = "_iadd(" + current + ", " + given->call + ", true)";
+      } else {
+        call = Binary(node.Field("op"), self->call, nullptr, value, node);
+      }
+      if (const auto whole = Combine(kind, *self, *given, call)) {
+        return AssignmentLine(
+            left, "(" + Guard(*whole) + " and " + whole->raw + " or " + whole->call + ")");
+      }
+    }
+  }
   if (IsKind(node.Field("op"), "Add")) {
     // A list grows in place; a text bound to a name gathers its pieces until it is read.
     const auto operand = inlined ? InlineOperand(value) : std::nullopt;

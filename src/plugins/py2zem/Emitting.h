@@ -244,6 +244,24 @@ class Emitter {
   };
   std::optional<Operand> InlineOperand(const Node& node);
 
+  /// Arithmetic over such operands that the script may do itself: the names that must hold
+  /// script numbers, the checks that keep each result exact (and each divisor other than 0),
+  /// the script's expression, and the library's, for when a check fails.
+  struct Inline {
+    std::vector<std::string> names;
+    std::vector<std::string> checks;
+    std::string raw;
+    std::string call;
+    bool literal = false;
+    int depth = 0;
+  };
+  std::optional<Inline> InlineNumeric(const Node& node);
+  /// The guard of an inline expression: its names are numbers and its checks hold.
+  static std::string Guard(const Inline& value);
+  /// `left op right` of two inline expressions, `call` the library's form of it.
+  static std::optional<Inline> Combine(std::string_view kind, const Inline& left,
+                                       const Inline& right, std::string call);
+
   /// `+ - * // %` of two such operands, guarded, with `fallback` for what the guard refuses.
   static std::string InlineArithmetic(std::string_view kind, const Operand& left,
                                       const Operand& right, const std::string& fallback);

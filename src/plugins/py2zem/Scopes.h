@@ -32,7 +32,7 @@ inline const std::set<std::string, std::less<>> kImplicitNames = {
     "_unpack_to", "_argc",    "_varargs",     "super",       "reduce",      "_unbound",
     "_whole",     "_delitem", "_missing",     "type",        "_eq",         "_ne",
     "_lt",        "_le",      "_gt",          "_ge",         "_float",      "_bigint",
-    "_too_many",  "_step"};
+    "_too_many",  "_step",    "select"};
 
 /// The names that the runtime library gives a program, besides those above.
 inline const std::set<std::string, std::less<>> kRuntimeNames = {

@@ -183,7 +183,8 @@ TEST_F(ActivitiesTest, ASignInRefusedInsideASuccessStatusCountsNothing) {
   EXPECT_TRUE(activity.refreshFlag());
   EXPECT_EQ(activity.GetSignList()[0].state, SignInActivity::SignType::Signed);
   EXPECT_EQ(activity.GetSignList()[1].state, SignInActivity::SignType::NotSign);
-  EXPECT_EQ(Coins(), 50);
+  // As the service has credited it.
+  WaitUntil([&] { return Coins() == 50; });
 
   // A count beyond the calendar shows no reward and changes no wallet.
   activity.ShowPresentsDay(8);

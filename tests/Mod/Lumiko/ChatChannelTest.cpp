@@ -208,10 +208,13 @@ TEST_F(ChatChannelTest, PrivateMessagesListThePeerAndHonourBlocking) {
   EXPECT_THAT(Contents(*Chat().GetPrivateConversation(idB)), ElementsAre("psst", "hey"));
   EXPECT_TRUE(Chat().tabs_dot.at(2).showDot);
 
-  // A blocks B: B's next message does not come.
+  // A blocks B on the black list, then tells the chat: B's next message does not come.
+  lumiko_->Sql("INSERT INTO contactBlocks(userId, blockedId, createdAt) VALUES (?, ?, '')",
+               {idA_, b.id});
   Chat().UpdateFriendInfo(b.id, 1);
   ASSERT_TRUE(RunUntil([&] { return std::ranges::count(CommandsOfA(), "block") == 1; }));
-  // Blocks of nobody, as a hostile client would send them by the thousand, are not kept.
+  // Blocks that the black list does not hold, of nobody or of A, as a hostile client would send
+  // them by the thousand, are not kept.
   for (std::int64_t nobody = 1'000'000; nobody < 1'000'200; ++nobody) {
     b.Send("block", {{"friendId", nobody}, {"type", 1}});
   }

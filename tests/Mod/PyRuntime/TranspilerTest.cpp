@@ -143,9 +143,10 @@ TEST_F(TranspilerTest, TheRealServiceTranspilesAndOneStartIsEnough) {
   Transpiler& transpiler = Use<Transpiler>();
   const auto [error, code] = transpiler.Transpile("x = 1\nprint(x + 2)\n");
   EXPECT_FALSE(error) << code;
-  EXPECT_EQ(code,
-            "local x\nx = 1\nprint((type(x) == \"number\" and x + 2 < 9007199254740992 and x + 2 "
-            "or _add(x, 2)))\n-- python lines: 1,1,2\n");
+  EXPECT_EQ(
+      code,
+      "local x\nx = 1\nprint((type(x) == \"number\" and (x + 2) < 9007199254740992 and (x + 2) "
+      "or _add(x, 2)))\n-- python lines: 1,1,2\n");
   const std::uint16_t port = transpiler.Port();
   transpiler.Start();
   EXPECT_EQ(transpiler.Port(), port);

@@ -12,6 +12,7 @@
 #include "host/online/UserRecord.h"
 #include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/vudod/Shortcuts.h"
 
@@ -155,7 +156,7 @@ TEST_F(EditorJourney, AProgramIsBuiltByHandSavedAndReopened) {
   for (const char c : std::string_view("hello")) Screen().CommitText(std::string(1, c));
   app_.Key("Return");
   ASSERT_FALSE(value->IsEdit());
-  app_.Shot("editor-program");
+  ShotsAtBothSizes(app_, "editor-program");
 
   const std::string code = editor.GetCode().raw;
   EXPECT_EQ(code, "if(true) then\nLog:Debug(\"hello\")\n\nend\n\n");
@@ -281,7 +282,7 @@ TEST_F(EditorJourney, TwoWorkspaceFilesRunWhenTheWorldLoadsWithTheSandboxOn) {
   app_.Type("filename", "ready");
   app_.Click("new");
   app_.Until("ready.xml");
-  app_.Shot("file-manager");
+  ShotsAtBothSizes(app_, "file-manager");
   app_.Click("open_ready.xml");
   EXPECT_TRUE(editor.GetBlocks().empty());
   const auto index = fs::ReadFile(world_ / "blockly/index.xml");
@@ -421,7 +422,7 @@ TEST_F(EditorJourney, ADesignIsLaidOutSavedAndOpenedAsAPage) {
   app_.Type("prop_hover", "color:red");
   app_.Key("Return");
   app_.Type("script_code", "greeting = \"你好，设计器\"");
-  app_.Shot("designer");
+  ShotsAtBothSizes(app_, "designer");
   app_.Click("save_design");
   EXPECT_THAT(app_.notices, testing::Contains("保存成功"));
 
@@ -437,7 +438,7 @@ TEST_F(EditorJourney, ADesignIsLaidOutSavedAndOpenedAsAPage) {
       Record{},
       {.url = std::string("%world_directory%/code/ui/index.html"), .width = 600, .height = 400}));
   app_.Until("你好，设计器");
-  app_.Shot("designed-page");
+  ShotsAtBothSizes(app_, "designed-page");
   ruz::ui::Page::FindFixedPage("%world_directory%/code/ui/index.html");
 
   // A second design; switching to it with unsaved changes asks first.

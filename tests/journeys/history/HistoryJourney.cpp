@@ -2,6 +2,7 @@
 #include "Mod/VudodUrove/cellar/Server/Server.h"
 #include "Mod/VudodUrove/database/Bookmark.h"
 #include "Mod/VudodUrove/store/Store.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/support/accounts/OnlineJourney.h"
 #include "tests/support/vudod/Shortcuts.h"
 
@@ -20,7 +21,7 @@ TEST_F(HistoryJourney, AFavouriteOutlastsTheNextVisitUntilItIsDeleted) {
   WaitForNetwork();
   app.Click("加入收藏");
   app.Until("取消收藏");
-  app.Shot("history");
+  ShotsAtBothSizes(app, "history");
 
   app.Click("进入");
   app.UntilClosed(HistoryManager::kPageName);
@@ -42,14 +43,14 @@ TEST_F(HistoryJourney, TheServerPageShowsTheAnswersAfterThreeSeconds) {
   app.Advance(3s);
   app.Until("没有找到服务器");
   EXPECT_TRUE(app.Shows("ruz connect"));
-  app.Shot("servers-none");
+  ShotsAtBothSizes(app, "servers-none");
 
   app.Click("search");
   Use<Store>().Set(keys::kUdpServerList, {{.ip = "127.0.0.1", .port = 70000}});
   EXPECT_FALSE(app.Shows("127.0.0.1"));
   app.Advance(3s);
   app.Until("127.0.0.1:70000");
-  app.Shot("servers");
+  ShotsAtBothSizes(app, "servers");
   app.Click("加入");
   app.Until("无法连接到这个服务器");
 

@@ -100,13 +100,29 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   app.Click("open_month");
   app.UntilPage("SignInPage");
   Shot(app, "signin-month");
+  app.Until("本月已签到0天");
   app.Click("sign_today");
   app.UntilPage("Tips");
   app.Until("签到成功");
   Shot(app, "signin-month-tip");
+  // The page shows the day signed, and the HUD the reward, as the service counts them.
+  const auto served = [&](int currency) {
+    const List rows = lumiko_->Sql(
+        "SELECT amount FROM wallets WHERE currencyId = ? AND userId = (SELECT id FROM users WHERE "
+        "mobile = '13900002210')",
+        {currency});
+    return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
+  };
+  app.Until("本月已签到1天");
+  EXPECT_FALSE(app.GetDriver().Find("sign_today")) << "today is signed";
+  EXPECT_GT(served(1) + served(2), 50);
+  for (const int currency : {1, 2}) EXPECT_EQ(Wallet(currency), served(currency)) << currency;
   // A missed day, with the card.
   app.Click("resign_3");
   app.Until("补签成功");
+  app.Until("本月已签到2天");
+  app.Until("补签卡：0");
+  for (const int currency : {1, 2}) EXPECT_EQ(Wallet(currency), served(currency)) << currency;
   app.Click("close_signin");
   app.Click("ClickNewYearSignin");
   app.UntilPage("SignInActivity_day");
@@ -173,9 +189,12 @@ TEST_P(LumikoActivities, SignsTheCircleAndTheMonthAndBindsAnInvitationCode) {
   app.Until("1. 小新");
   // The first tier's 300 coins, and the 20 course vouchers that it shows as given besides.
   app.Until("另赠课程券x20");
+  // 300 coins more than the service held, the month's rewards included.
+  const std::int64_t coinsBefore = served(1);
   app.Click("invite_award_2");
   app.Until("恭喜您领取成功");
-  app.Until([] { return Wallet(1) == 350 && Wallet(4) == 20; });
+  app.Until([&] { return Wallet(1) == coinsBefore + 300 && Wallet(4) == 20; });
+  EXPECT_EQ(Wallet(1), served(1));
   EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 4 AND userId = ?",
                          {inviter})[0]["amount"],
             Value(20));

@@ -38,10 +38,7 @@ class LumikoFamily : public LumikoOnlineJourney, public testing::WithParamInterf
         "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 2, 600 FROM users "
         "WHERE mobile = ?",
         {person.mobile});
-    // The wallet as the sign-in would have brought it.
-    Value info = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo);
-    info.Set("user_wallets", List{Record{{"currency_id", 2}, {"amount", 600}}});
-    Use<lumiko::Store>().Set(lumiko::keys::kUserInfo, info);
+    // The vouchers came after the sign-in: the client's wallet knows nothing of them yet.
     ruz::GeneralGameClient::GetOptions().Set("worldKey", "hall1");
     Use<NewLumikoChatChannel>().ConnectAfterSignIn();
     return app;

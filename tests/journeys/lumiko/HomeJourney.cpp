@@ -9,11 +9,13 @@
 #include "engine/gui/Screen.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/GameMode.h"
+#include "host/core/LocalData.h"
 #include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/Homes.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -207,6 +209,99 @@ TEST_F(LumikoHome, SavedHomeIsUploadedAndEnteredOnAnotherMachineAndByAVisitor) {
   EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
   Use<lumiko::HomeManage>().SaveHome();
   EXPECT_THAT(other.notices, Contains("这里不是你的家园"));
+}
+
+TEST_F(LumikoHome, LeavingTheOwnHomeKeepsWhatWasBuiltSinceTheLastSave) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  auto& homes = Use<lumiko::HomeManage>();
+  const auto& lumiko = Use<lumiko::SystemLumiko>();
+  struct Case {
+    const char* what;
+    bool savedFirst;  // the home's save once, before the block
+  };
+  int row = 0;
+  for (const Case& each : {Case{"built, never saved", false}, Case{"built after a save", true}}) {
+    SCOPED_TRACE(each.what);
+    EnterOwnHome(app);
+    homes.ChangeGameMode();
+    ASSERT_TRUE(Use<host::GameMode>().IsEditor());
+    const host::BlockPos before{4, 5, 4 + row};
+    const host::BlockPos after{6, 5, 4 + row};
+    if (each.savedFirst) {
+      app.Command(fmt::format("/setblock {} {} {} 56", before.x, before.y, before.z));
+      std::optional<Value> saved;
+      Value options = Record{{"is_open", 1}, {"lastshotcut", true}};
+      homes.SaveHome(&options, [&](const Value& data) { saved = data; });
+      app.Until([&] { return saved.has_value(); });
+      homes.ChangeGameMode();
+    }
+    app.Command(fmt::format("/setblock {} {} {} 56", after.x, after.y, after.z));
+    ASSERT_EQ(Use<host::BlockEngine>().GetBlockId(after), 56);
+
+    // ESC, 返回大厅: into the hall, with nothing asked and nothing lost.
+    app.Key("escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+    app.Until([&] { return !lumiko.isHome && Use<host::Game>().IsStarted(); });
+    DismissServerNotice(app);
+
+    EnterOwnHome(app);
+    EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(after), 56) << "the block built last";
+    if (each.savedFirst) {
+      EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(before), 56);
+    }
+    // And the service has it too, for the next machine.
+    app.Until([&] {
+      return Use<host::LocalData>()
+          .LoadLocalData(fmt::format("HomeUnsentSave{}", UserId()))
+          .IsNil();
+    });
+    EXPECT_EQ(lumiko_->Sql("SELECT isOpen FROM houses")[0]["isOpen"],
+              Value(each.savedFirst ? 1 : 0))
+        << "leaving keeps what the home was saved as";
+    ++row;
+  }
+  App& other = PassAgeQuestion(Start(lumiko_.Settings()));
+  SignIn(other, kMobileA);
+  EnterOwnHome(other);
+  for (int z = 0; z < 2; ++z) EXPECT_EQ(Use<host::BlockEngine>().GetBlockId({6, 5, 4 + z}), 56);
+}
+
+TEST_F(LumikoHome, WhatWasBuiltBeforeASignOutWaitsForItsOwnerAndGoesToNoOtherHome) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  const std::string owner = UserId();
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  const host::BlockPos block{5, 5, 5};
+  app.Command(fmt::format("/setblock {} {} {} 56", block.x, block.y, block.z));
+
+  // Another account signs in before the home is left.
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(app, kMobileB);
+  Use<host::Game>().Exit();
+  app.Advance(2s);
+  EXPECT_TRUE(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").empty())
+      << "no home was registered, the next user's least of all";
+  EXPECT_FALSE(
+      Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil());
+
+  // The owner finds it, and the service has it then.
+  Use<lumiko::LumikoServiceSession>().Logout();
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+  app.Until([&] {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil();
+  });
+  EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 1U);
 }
 
 TEST(LumikoQuickSelectBar, SpritesAndStylesOfTheBar) {

@@ -137,6 +137,8 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
   app.Until([&] { return !social.homesocial_info.IsNil(); });
   EXPECT_EQ(Requests("POST /api/game/house-visit/visit"), 1);
   EXPECT_EQ(social.avatar_table->name, "阿满的家园");
+  // The visit just recorded is counted on the bar, as the owner will be told.
+  app.Until([&] { return social.homesocial_zoon[0].counts == 1; });
   app.Until([&] { return host::FindPage("MainUIButtons") && app.Shows("关注"); });
   Shots(app, "lumiko-home-visitor-bars");
 

@@ -61,6 +61,7 @@ TEST_F(LumikoLessonServer, ARefusedPupilIsToldWhyAndGetsInOnceTheServerHasTheKey
   EXPECT_TRUE(pupil.Shows("the server cannot check lumiko's play tokens yet"));
   EXPECT_FALSE(lumiko::LiveLessonBasic::IsInLiveLesson());
   PlayUntil(pupil, [] { return !ShowsTheLesson(); });
+  EXPECT_FALSE(pupil.Shows("登录失败!")) << "the host's notice would lie over the box";
   ShotsAtBothSizes(pupil, "lumiko-lesson-server-refused");
   pupil.Click("OK");
 

@@ -81,7 +81,9 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
   Send("星星奖励", 1, 0, kStar, "2026-12-27 12:00:00");
   Send("寒假安排", 1, 2, "[]", "2026-12-28 15:00:00");
   Send("新年快乐", 0, 2, "[]", "2026-12-26 08:00:00");
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 360 FROM users");
   EnterHall(app);
+  EXPECT_EQ(Wallet(1), 360);
 
   // The HUD's mail button carries a dot while something waits for the user.
   EXPECT_EQ(host::ApplyFilters("Mod.Lumiko.Mail.TodoLen"), Value(4));
@@ -98,15 +100,22 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
                               &lumiko::MailRecord::annex_status) == 3;
   });
   EXPECT_FALSE(host::FindPage("MailReward"));
+  app.Until("网络开小差了，重试一下吧");
   lumiko_->ClearFaults();
 
   app.Click("receive_all");
   app.UntilPage("MailReward");
   app.Until("x100");
   Shot(app, "mail-reward");
-  EXPECT_EQ(Wallet(1), 100);
-  // A currency that the wallet does not hold yet is added to it.
+  // The service has credited the claim, once, and the HUD shows its figure.
+  const auto served = [&](int currency) {
+    return lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = ?", {currency})[0]["amount"];
+  };
+  app.Until([] { return Wallet(1) == 460; });
+  EXPECT_EQ(served(1), Value(460));
   EXPECT_EQ(Wallet(3), 2);
+  EXPECT_EQ(served(3), Value(2));
+  EXPECT_TRUE(app.Shows("460"));
   app.Click("close_mail_reward");
   app.Until("当前有1封待处理的邮件");
 
@@ -119,6 +128,13 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
   app.Until([&] { return lumiko_->Sql("SELECT * FROM mails").size() == 1; });
   Shot(app, "mail-after-delete");
   app.Click("mail_close");
+
+  // The next run of the client finds the coins where the service keeps them.
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.UntilPage("StartLearning");
+  EXPECT_EQ(Wallet(1), 460);
+  EXPECT_EQ(served(1), Value(460));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoMail, kLumikoScreens, ScreenName);

@@ -367,6 +367,42 @@ TEST_F(LumikoWorldFiles, TheHandRunCheckAsksForOneStagingObjectInBothForms) {
   EXPECT_EQ(lumiko_->Requests({"GET", "/cos/token"}).size(), 1u) << "a client of its own";
 }
 
+TEST_F(LumikoWorldFiles, TheUploaderStoresNothingWithTheCredentialsOfASignInThatEnded) {
+  App& app = StartSignedIn();
+  const fs::Path picture = app.data.Path() / "temp" / "skin.png";
+  ASSERT_TRUE(fs::WriteFile(picture, "a skin"));
+  COS* cos = COS::GetSingleton();
+  ASSERT_NE(cos, nullptr);
+  // Through the client that a page got before, as a share started earlier would.
+  const auto put = [&](const std::string& key) {
+    std::optional<int> status;
+    cos->PutObject({.FilePath = picture.string(), .Key = key, .Prefix = "game/skinshot/"},
+                   [&](const lumiko::cosv5::PutResult&, const CosResponse& response) {
+                     status = response.status;
+                   });
+    app.Until([&] { return status.has_value(); });
+    return *status;
+  };
+  EXPECT_EQ(put("before"), 200);
+
+  Use<lumiko::Store>().Logout();
+  EXPECT_EQ(COS::GetSingleton(), nullptr) << "signed out";
+  EXPECT_EQ(put("signed-out"), 403);
+
+  Use<lumiko::Store>().SetToken(lumiko_.SignUp("13900000007", "pass-word-7"));
+  ASSERT_NE(COS::GetSingleton(), nullptr);
+  EXPECT_EQ(put("next"), 200);
+
+  const List rows = lumiko_->Sql(
+      "SELECT o.path, u.mobile FROM cumuloObjects o JOIN users u ON u.id = o.userId ORDER BY "
+      "o.path");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["path"].TextOr(), "/game/skinshot/before");
+  EXPECT_EQ(rows[0]["mobile"].TextOr(), "13900000005");
+  EXPECT_EQ(rows[1]["path"].TextOr(), "/game/skinshot/next");
+  EXPECT_EQ(rows[1]["mobile"].TextOr(), "13900000007") << "the one signed in now owns it";
+}
+
 TEST_F(LumikoWorldFiles, AWorldIsFetchedOnceUnpackedSafelyAndListedAsGitWould) {
   App& app = StartSignedIn();
   zip::Writer world;

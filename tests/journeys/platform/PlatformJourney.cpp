@@ -5,6 +5,7 @@
 #include "host/online/NetworkMain.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/net/RawSocket.h"
 #include "tests/support/vudod/Shortcuts.h"
@@ -104,7 +105,7 @@ TEST_F(PlatformJourney, AHostedWorldIsFoundOnceOnTheServerPageAndCanBeVisited) {
     visitor.Until([&] { return visitor.Shows(address) || visitor.Shows("没有找到服务器"); });
   }
   visitor.Until(address);
-  visitor.Shot("lan-servers");
+  ShotsAtBothSizes(visitor, "lan-servers");
   const std::vector<std::string> lines = text::Split(visitor.GetDriver().Text(), "\n");
   EXPECT_EQ(std::ranges::count_if(
                 lines, [](const std::string& line) { return text::Contains(line, "127.0.0.1:"); }),
@@ -131,11 +132,11 @@ TEST_F(PlatformJourney, MessagesQuestionsAndNoticesAreShown) {
   MsgBox& boxes = Use<MsgBox>();
   boxes.Show("<b>第一个</b>", {.timeout = 1h, .width = 460});
   app.Until("<b>第一个</b>");
-  app.Shot("message");
+  ShotsAtBothSizes(app, "message");
   boxes.Close();
   host::ApplyFilters("ShowClientUpdaterNotice");
   app.Until("正在检查更新");
-  app.Shot("updater");
+  ShotsAtBothSizes(app, "updater");
   boxes.Close();
 
   std::optional<host::DialogResult> result;
@@ -144,7 +145,7 @@ TEST_F(PlatformJourney, MessagesQuestionsAndNoticesAreShown) {
                 .callback = [&](auto chosen) { result = chosen; },
                 .styles = {{"No", Record{{"width", "200px"}}}}});
   app.Until("以只读模式打开？");
-  app.Shot("dialog");
+  ShotsAtBothSizes(app, "dialog");
   app.Click("No");
   app.Until([&] { return result == host::DialogResult::No; });
 
@@ -160,7 +161,7 @@ TEST_F(PlatformJourney, MessagesQuestionsAndNoticesAreShown) {
   const Record updater{{"getLatestVersion", MakeFunction([] { return "2.0"; })}};
   host::ApplyFilters("cellar.client_update_dialog.show", {false, updater, "Tovimar"});
   app.Until("最新版本：2.0");
-  app.Shot("update");
+  ShotsAtBothSizes(app, "update");
   app.Click("前往下载");
   EXPECT_THAT(app.opened, testing::ElementsAre(platform_.Url()));
 }

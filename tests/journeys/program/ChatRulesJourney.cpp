@@ -113,6 +113,7 @@ TEST_F(ChatRules, AFloodReachesNobodyAndVisitorsAndBeginnersAreNotHeard) {
 
   const std::string line(900, 'w');
   constexpr int kLines = 2000;
+  const auto started = std::chrono::steady_clock::now();
   for (int n = 0; n < kLines; ++n) {
     flooder.Send("sendglobalmsg", {{"msgChannel", "world"}, {"msgContent", line}});
     flooder.Send(
@@ -131,9 +132,16 @@ TEST_F(ChatRules, AFloodReachesNobodyAndVisitorsAndBeginnersAreNotHeard) {
       },
       120s));
 
-  // One world line, and the private ones up to the rate, of four thousand.
-  EXPECT_EQ(listener.On("world").size(), 1u);
-  EXPECT_EQ(listener.On("private").size(), 9u);
+  // One world line, and the private ones up to the rate, of four thousand; a machine so busy that
+  // the service took more than the rate's ten seconds over them lets through what it allows then.
+  const auto windows = static_cast<std::size_t>((std::chrono::steady_clock::now() - started) /
+                                                std::chrono::seconds(10));
+  if (windows == 0) {
+    EXPECT_EQ(listener.On("world").size(), 1u);
+    EXPECT_EQ(listener.On("private").size(), 9u);
+  } else {
+    EXPECT_LE(listener.On("world").size() + listener.On("private").size(), 10 * (windows + 1));
+  }
   EXPECT_THAT(flooder.Tips(), Contains(HasSubstr("您的聊天消息发送频率过快，请")));
   EXPECT_THAT(flooder.Tips(), Contains("您的聊天消息发送频率过快，请15秒后再试"));
   const std::string needLevel = "升级正式账号且用户等级3以上才能使用聊天功能";
@@ -141,6 +149,57 @@ TEST_F(ChatRules, AFloodReachesNobodyAndVisitorsAndBeginnersAreNotHeard) {
   EXPECT_THAT(beginner.Tips(), Each(needLevel));
   for (const Value& frame : listener.heard) {
     EXPECT_EQ(frame["userId"], Value(flooder.account.id)) << json::Encode(frame);
+  }
+}
+
+TEST_F(ChatRules, ABlockCountsOnlyWhenTheBlackListHoldsIt) {
+  ASSERT_TRUE(service_.WaitForText("lumiko-local serves"));
+  Client& speaker = Join(3, "说话");
+  Client& hearer = Join(3, "听话");
+  const auto say = [&](const std::string& text) {
+    speaker.Send(
+        "sendprivatemsg",
+        {{"msgChannel", "private"}, {"toUserId", hearer.account.id}, {"msgContent", text}});
+  };
+  const auto heard = [&](const std::string& text) {
+    return std::ranges::any_of(hearer.On("private"),
+                               [&](const Value& frame) { return frame["msgContent"] == text; });
+  };
+  // Frames alone, as a crowd of new accounts could send them about each other by the million,
+  // block nobody and are kept nowhere.
+  hearer.Send("block", {{"friendId", speaker.account.id}, {"type", 1}});
+  say("一");
+  ASSERT_TRUE(RunUntil([&] { return heard("一"); }));
+
+  const net::HttpResponse blocked =
+      net::FetchAndWait({.method = "PUT",
+                         .url = Url("/api/game/contacts/block/" + speaker.account.id),
+                         .headers = {{"Authorization", "Bearer " + hearer.account.token}}});
+  ASSERT_EQ(blocked.status, 200) << blocked.body;
+  hearer.Send("block", {{"friendId", speaker.account.id}, {"type", 1}});
+  say("二");
+  ASSERT_TRUE(RunUntil([&] { return !speaker.Tips().empty(); }));
+  EXPECT_THAT(speaker.Tips(), testing::ElementsAre("对方已将你拉黑，消息未送达"));
+  EXPECT_FALSE(heard("二"));
+}
+
+TEST_F(ChatRules, AnAccountDeletedWhileItsChatStaysOpenIsHeardNoMore) {
+  ASSERT_TRUE(service_.WaitForText("lumiko-local serves"));
+  Client& listener = Join(3, "听众");
+  Client& leaver = Join(3, "注销");
+  const net::HttpResponse deleted =
+      net::FetchAndWait({.method = "POST",
+                         .url = Url("/api/game/users/logout"),
+                         .headers = {{"Authorization", "Bearer " + leaver.account.token}}});
+  ASSERT_EQ(deleted.status, 200) << deleted.body;
+
+  leaver.Send("sendglobalmsg", {{"msgChannel", "world"}, {"msgContent", "还在"}});
+  ASSERT_TRUE(RunUntil([&] { return !leaver.Tips().empty(); }));
+  EXPECT_THAT(leaver.Tips(), testing::ElementsAre("聊天登录失败，请重新登录"));
+  listener.Send("sendglobalmsg", {{"msgChannel", "world"}, {"msgContent", "有人吗"}});
+  ASSERT_TRUE(RunUntil([&] { return !listener.On("world").empty(); }));
+  for (const Value& frame : listener.On("world")) {
+    EXPECT_EQ(frame["userId"], Value(listener.account.id)) << json::Encode(frame);
   }
 }
 

@@ -175,15 +175,19 @@ TEST_F(OperatingTest, APlayTokenKeyThatCannotBeFetchedYetRefusesEveryLoginUntilI
 }
 
 // A typo in the file's name, or a slip in its text, would otherwise leave a server open to every
-// address that takes every name at its word.
-TEST_F(OperatingTest, ANamedConfigurationThatCannotBeReadStopsTheServer) {
+// address that takes every name at its word. Only a default config.xml that is not there at all
+// means the defaults; an empty name below is that default.
+TEST_F(OperatingTest, AConfigurationThatCannotBeReadStopsTheServer) {
   const std::vector<std::pair<std::string, std::string>> cases{
-      {Example("config.xml"), "sever.xml"}, {"<RorudodIradUvudod><Server", "server.xml"}};
+      {Example("config.xml"), "sever.xml"},
+      {"<RorudodIradUvudod><Server", "server.xml"},
+      {"<RorudodIradUvudod><Server", ""}};
   for (const auto& [config, named] : cases) {
     ServerProcess server(config, {}, {}, "data", named);
     EXPECT_EQ(server.Wait(), 1) << named;
+    // Neither started nor stopped for a port that another has taken.
     EXPECT_THAT(server.Errors(), AllOf(HasSubstr("failed loading tovimar server config file"),
-                                       Not(HasSubstr("服务器启动: "))))
+                                       Not(HasSubstr("服务器启动"))))
         << named;
   }
 }

@@ -41,7 +41,8 @@ class ServerProcess : private TempFolder, public Process {
  public:
   /// With `descriptors`, the process may have no more files open than that. `data` is its data
   /// folder, one of its own unless another is given, so that a restart can find what it kept.
-  /// The configuration is written as server.xml, and `configFile` names the file that it reads.
+  /// The configuration is written as server.xml, and `configFile` names the file that it reads;
+  /// with an empty one it is written as config.xml, which the server reads when none is named.
   /// `settings` go on its command line after the configuration, as "name=value".
   explicit ServerProcess(std::string_view config, std::map<std::string, std::string> variables = {},
                          std::optional<int> descriptors = {}, std::string data = "data",
@@ -58,15 +59,13 @@ class ServerProcess : private TempFolder, public Process {
                                             std::string_view config, std::optional<int> descriptors,
                                             const std::string& data, std::string_view configFile,
                                             const std::vector<std::string>& settings) {
-    WriteFile(folder / "server.xml", config);
+    WriteFile(folder / (configFile.empty() ? "config.xml" : "server.xml"), config);
     std::vector<std::string> arguments;
     if (descriptors) arguments = {"prlimit", fmt::format("--nofile={0}:{0}", *descriptors)};
-    const std::string named = fmt::format("ConfigFile={}", configFile);
-    for (const std::string_view argument :
-         {"--verbose", "--data", data.c_str(), "servermode=true", named.c_str()}) {
-      if (arguments.size() == (descriptors ? 2u : 0u)) arguments.push_back(Program("tovimar"));
+    arguments.push_back(Program("tovimar"));
+    for (const std::string_view argument : {"--verbose", "--data", data.c_str(), "servermode=true"})
       arguments.emplace_back(argument);
-    }
+    if (!configFile.empty()) arguments.push_back(fmt::format("ConfigFile={}", configFile));
     arguments.insert(arguments.end(), settings.begin(), settings.end());
     return arguments;
   }

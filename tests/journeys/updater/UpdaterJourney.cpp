@@ -1,6 +1,7 @@
 #include "engine/fs/Compression.h"
 #include "host/ui/PageManager.h"
 #include "local/standins/UpdateServer.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/support/app/Journey.h"
 
 namespace tovimar::test {
@@ -43,14 +44,14 @@ TEST_F(UpdaterJourney, TheStartUpCheckFindsAnUpdateAndInstallsIt) {
   app.Until("发现新版本");
   EXPECT_TRUE(app.Shows("1.4.2"));
   EXPECT_TRUE(app.Shows("1.4.7"));
-  app.Shot("updater-found");
+  ShotsAtBothSizes(app, "updater-found");
 
   app.Click("立即更新");
   // One file each 100 ms: the page counts them while it installs.
   app.Until("个文件");
-  app.Shot("updater-installing");
+  ShotsAtBothSizes(app, "updater-installing");
   app.Until("更新完成");
-  app.Shot("updater-done");
+  ShotsAtBothSizes(app, "updater-done");
   EXPECT_EQ(ReadFile(app.data / "version.txt"), "ver=1.4.7\n");
   EXPECT_EQ(ReadFile(app.data / "Texture/sky.txt"), "blue");
   EXPECT_EQ(ReadFile(app.data / "news.txt"), "1.4.7 is out");
@@ -75,7 +76,7 @@ TEST_F(UpdaterJourney, ACorruptFileKeepsTheOldVersionAndAForeignNameWritesNothin
   app.Until("更新失败");
   EXPECT_TRUE(app.Shows("文件校验失败"));
   EXPECT_FALSE(app.Shows("立即更新"));
-  app.Shot("updater-failed");
+  ShotsAtBothSizes(app, "updater-failed");
   EXPECT_EQ(ReadFile(app.data / "version.txt"), "ver=1.4.2\n");
   EXPECT_FALSE(std::filesystem::exists(app.data / "Texture/sky.txt"));
   EXPECT_THAT(log_.Text(), HasSubstr("failed to compare md5 file"));

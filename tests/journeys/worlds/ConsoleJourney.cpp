@@ -1,6 +1,7 @@
 #include "Mod/VudodUrove/cellar/UserConsole/UserConsole.h"
 #include "host/ui/PageManager.h"
 #include "host/world/WorldCommon.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/worlds/WorldJourney.h"
 #include "tests/support/vudod/Shortcuts.h"
 
@@ -35,7 +36,7 @@ TEST_F(WorldJourney, TheConsoleDownloadsLocksAndEntersAnOnlineWorldWhichAnotherF
   App& bob = StartSignedIn(bob_);
   OpenConsole(bob);
   bob.Until("仅网络");
-  bob.Shot("worlds-console");
+  ShotsAtBothSizes(bob, "worlds-console");
   UntilEntered(bob, [&] { bob.Click("进入"); });
   EXPECT_EQ(BlockAtMark(bob), 10);
   EXPECT_THAT(Use<host::WorldCommon>().GetWorldPath(), HasSubstr("/_shared/alice/house/"));
@@ -46,10 +47,10 @@ TEST_F(WorldJourney, TheConsoleDownloadsLocksAndEntersAnOnlineWorldWhichAnotherF
   OpenConsole(alice);
   // Leaving saved the world once more.
   alice.Until("本地版本更加新");
-  alice.Shot("worlds-console-newer");
+  ShotsAtBothSizes(alice, "worlds-console-newer");
   alice.Click("search");
   alice.Click("begin_rename");
-  alice.Shot("worlds-console-tools");
+  ShotsAtBothSizes(alice, "worlds-console-tools");
   // The search line and the rename line are open together, one above the other.
   for (const char* lower : {"new_name", "rename_ok", "rename_cancel"}) {
     for (const char* upper : {"search_text", "do_search", "enter_by_id"}) {
@@ -61,7 +62,7 @@ TEST_F(WorldJourney, TheConsoleDownloadsLocksAndEntersAnOnlineWorldWhichAnotherF
   alice.Click("进入");
   alice.Until("世界被占用");
   EXPECT_TRUE(alice.Shows("bobby正在以独占模式编辑世界house"));
-  alice.Shot("worlds-console-occupied");
+  ShotsAtBothSizes(alice, "worlds-console-occupied");
   UntilEntered(alice, [&] { alice.Click("只读模式打开"); });
   EXPECT_TRUE(Use<host::WorldCommon>().IsReadOnly());
   EXPECT_EQ(BlockAtMark(alice), 10);

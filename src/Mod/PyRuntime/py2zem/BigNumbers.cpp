@@ -31,7 +31,9 @@ class BigInteger : public Object {
 
 /// An operand: a script number that is whole, or a BigInteger, copied into `into`.
 bool Read(const Value& given, mpz_ptr into) {
-  if (const auto big = given.AsObject<BigInteger>()) {
+  if (given.IsObject()) {
+    const auto big = given.AsObject<BigInteger>();
+    if (!big) return false;
     mpz_set(into, big->Get());
     return true;
   }
@@ -59,11 +61,12 @@ Operands& Scratch() {
   return operands;
 }
 
-/// The result as the scripts want it: a script number when it is exact there.
-Value Give(mpz_srcptr result) {
+/// The result as the scripts want it: a script number when it is exact there. A big one takes
+/// the scratch value's storage, which gets the new one's empty value in exchange.
+Value Give(mpz_ptr result) {
   if (mpz_sizeinbase(result, 2) <= 53) return Value(mpz_get_d(result));
   auto big = std::make_shared<BigInteger>();
-  mpz_set(big->Get(), result);
+  mpz_swap(big->Get(), result);
   return Value(std::move(big));
 }
 
@@ -110,9 +113,13 @@ std::optional<Value> Operate(std::string_view name, const Value& left, const Val
 
 Value BigNumberFunctions() {
   Record functions;
-  functions.Set("op", script::Wrap([](std::string name, Value a, Value b) -> Value {
-                  return Operate(name, a, b).value_or(Value());
-                }));
+  // One function for each operation, so that a call carries no name to compare.
+  for (const std::string_view name :
+       {"add", "sub", "mul", "floordiv", "mod", "pow", "and", "or", "xor", "lshift", "rshift"}) {
+    functions.Set(name, script::Wrap([name](Value a, Value b) -> Value {
+                    return Operate(name, a, b).value_or(Value());
+                  }));
+  }
   functions.Set("neg", script::Wrap([](Value a) -> Value {
                   Operands& scratch = Scratch();
                   if (!Read(a, scratch.a)) return {};

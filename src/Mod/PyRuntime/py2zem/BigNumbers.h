@@ -9,14 +9,12 @@
 
 namespace tovimar::pyruntime {
 
-/// Whole numbers beyond 2^53 in magnitude, for the script's number to stand in for the rest.
-inline constexpr double kExactLimit = 9007199254740992.0;
-
-/// The table of functions that the runtime library calls for big whole numbers: `op(name, a, b)`
-/// for add, sub, mul, floordiv, mod, pow, and, or, xor, lshift and rshift; `neg`, `invert`,
-/// `compare(a, b)` (-1, 0 or 1, also against a float), `text(a, base)`, `parse(text, base)` (nil
-/// for a text that is no number), `from_float`, `to_float` (infinity when it is too large),
-/// and `power_mod(a, b, m)`. Each gives nil for operands that it does not take.
+/// The table of functions that the runtime library calls for big whole numbers: `add(a, b)` and
+/// likewise `sub`, `mul`, `floordiv`, `mod`, `pow`, `and`, `or`, `xor`, `lshift` and `rshift`;
+/// `neg`, `invert`, `compare(a, b)` (-1, 0 or 1, also against a float), `text(a, base)`,
+/// `parse(text, base)` (nil for a text that is no number), `from_float`, `to_float` (infinity
+/// when it is too large) and `power_mod(a, b, m)`. Each gives nil for operands that it does not
+/// take.
 Value BigNumberFunctions();
 
 }  // namespace tovimar::pyruntime

@@ -87,7 +87,11 @@ Reply Visit(const Call& call) {
           "该用户没有家园");
   Db().Insert("INSERT INTO houseVisits(houseId, userId, at) VALUES (?, ?, ?)",
               {house, user, Now()});
-  return Answer();
+  // The home's counter with this visit, which the visitor's bar shows.
+  return Answer(
+      Record{{"social",
+              Record{{"user_houses_visit",
+                      Db().Cell("SELECT COUNT(*) FROM houseVisits WHERE houseId = ?", {house})}}}});
 }
 
 /// Follows and likes are one row per user and house: a second follow changes nothing.

@@ -1,11 +1,13 @@
 #include "engine/data/Json.h"
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Users.h"
+#include "local/lumiko/Wallets.h"
 #include "local/lumiko/routes/Routes.h"
 #include "local/state/Store.h"
 
 // A user's mail: read, deleted, and with its rewards (`annexes`, JSON) claimed one by one or all
-// at once. `status` 0 unread, 1 read; `annexStatus` 0 to claim, 1 claimed, 2 no reward.
+// at once, into the wallet. `status` 0 unread, 1 read; `annexStatus` 0 to claim, 1 claimed, 2 no
+// reward.
 
 namespace tovimar::local::lumiko::routes {
 namespace {
@@ -56,20 +58,43 @@ Reply DeleteAll(const Call& call) {
   return Answer();
 }
 
+/// Credits the rewards of the caller's mail rows that still had them, marking them claimed in
+/// the same step of the route, so that each is credited once. A skin is not the wallet's.
+void Claim(std::int64_t user, const tovimar::List& rows) {
+  for (const Value& row : rows) {
+    if (Db().Run("UPDATE mails SET status = 1, annexStatus = 1 WHERE id = ? AND annexStatus = 0",
+                 {row["id"]}) == 0) {
+      continue;
+    }
+    const Value annexes = json::Decode(row["annexes"].TextOr("[]")).ValueOr(tovimar::List());
+    for (const Value& annex : annexes.Items()) {
+      const auto prop = annex["prop_id"].ToInteger();
+      const auto count = annex["prop_num"].ToInteger();
+      if (!prop || !count || annex["prop_category_id"] == Value("skin")) continue;
+      wallets::Credit(user, *prop, *count);
+    }
+  }
+}
+
+/// The caller's wallet after a claim, for the HUD to show.
+Reply Claimed(std::int64_t user) {
+  return Answer(Record{{"user_wallets", users::Profile(user)["user_wallets"]}});
+}
+
 Reply Receive(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const std::int64_t id = OwnMail(call, user);
-  const Value row = Db().Row("SELECT annexStatus FROM mails WHERE id = ?", {id});
+  const Value row = Db().Row("SELECT id, annexStatus, annexes FROM mails WHERE id = ?", {id});
   Require(row["annexStatus"].ToInteger() == 0, Reason::NotAllowed, "奖励已领取");
-  Db().Run("UPDATE mails SET status = 1, annexStatus = 1 WHERE id = ?", {id});
-  return Answer();
+  Claim(user, {row});
+  return Claimed(user);
 }
 
 Reply ReceiveAll(const Call& call) {
   const std::int64_t user = users::Caller(call);
-  Db().Run("UPDATE mails SET status = 1, annexStatus = 1 WHERE userId = ? AND annexStatus = 0",
-           {user});
-  return Answer();
+  Claim(user,
+        Db().Rows("SELECT id, annexes FROM mails WHERE userId = ? AND annexStatus = 0", {user}));
+  return Claimed(user);
 }
 
 }  // namespace

@@ -268,7 +268,8 @@ Reply Register(const Call& call) {
   Happened(school, user, "创建了家族");
   return Answer(Record{{"prop_id", kVoucher},
                        {"prop_num", kRegistrationCost},
-                       {"school", Record{{"id", school}, {"name", name}}}});
+                       {"school", Record{{"id", school}, {"name", name}}},
+                       {"user_wallets", users::Profile(user)["user_wallets"]}});
 }
 
 Reply KickOut(const Call& call) {

@@ -227,9 +227,13 @@ void SignOn(const Call& call, std::int64_t user, const std::string& date) {
                   Value(award["prop_num"]).ToInteger().value_or(0));
 }
 
+/// The caller's wallet after a reward, which the client shows as it is.
+Value WalletOf(std::int64_t user) { return users::Profile(user)["user_wallets"]; }
+
 Reply MonthSign(const Call& call) {
-  SignOn(call, users::Caller(call), Today());
-  return Answer();
+  const std::int64_t user = users::Caller(call);
+  SignOn(call, user, Today());
+  return Answer(Record{{"user_wallets", WalletOf(user)}});
 }
 
 /// Only a past day of the current month, with a card in hand.
@@ -247,7 +251,7 @@ Reply Retroactive(const Call& call) {
   SignOn(call, user, date);
   Db().Run("UPDATE userProps SET num = num - 1 WHERE userId = ? AND propId = ?",
            {user, kReSignCard});
-  return Answer();
+  return Answer(Record{{"user_wallets", WalletOf(user)}});
 }
 
 Reply ReSignCards(const Call& call) {
@@ -267,7 +271,7 @@ Reply FullAttendanceAward(const Call& call) {
           Reason::Taken, "满勤奖励已经领取过了");
   Db().Run("INSERT INTO monthlyAwards(userId, month) VALUES (?, ?)", {user, month});
   wallets::Credit(user, kFullAttendanceProp, kFullAttendanceNum);
-  return Answer();
+  return Answer(Record{{"user_wallets", WalletOf(user)}});
 }
 
 }  // namespace

@@ -241,14 +241,17 @@ void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
 }
 
 void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
-  host::GameLogic::AddBBS({.id = "NetClientHandler",
+  constexpr char kNotice[] = "NetClientHandler";
+  host::GameLogic::AddBBS({.id = kNotice,
                            .text = L("登录失败! ") + answer.errmsg.value_or(""),
                            .duration = 7s,
                            .color = host::kNoticeRed});
   ruz_.PlayerLoginLogoutDebug({"登录失败, 退出联机世界"});
-  // For the pages that were opened for the world, which may say more than the notice.
-  Use<host::Events>().DispatchEvent("ps_client_login_refused",
-                                    Record{{"errmsg", answer.errmsg.value_or("")}});
+  // For the pages that were opened for the world, which may say more than the notice, and then
+  // take it away by its id (`notice`).
+  Use<host::Events>().DispatchEvent(
+      "ps_client_login_refused",
+      Record{{"errmsg", answer.errmsg.value_or("")}, {"notice", kNotice}});
   if (player_) return world_.Logout();
   world_.Disconnect();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Mod/DivivurOravEroruvAra/Brindlemoor/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
@@ -150,10 +151,13 @@ bool IsListed(const std::string& ip, const std::vector<std::string>& list) {
 
 Config::Config() : sections_(Defaults()) {
   UpdateViews();
-  // Only the default file may be missing: a server whose named file it cannot use would run open
-  // to every address, with none of the keys and limits that the file was written to set.
+  // Only the default file may be missing: a server whose file it cannot use, named or the default
+  // with a slip in its text, would run open to every address, with none of the keys and limits
+  // that the file was written to set.
   const std::optional<std::string> named = GetEnvironment().Setting("ConfigFile");
-  isComplete_ = LoadConfig(named.value_or("config.xml")) || !named;
+  const std::filesystem::path file = named.value_or("config.xml");
+  std::error_code unknown;
+  isComplete_ = LoadConfig(file) || (!named && !std::filesystem::exists(file, unknown) && !unknown);
   // The services' keys may be named on the command line too, by whoever knows where the services
   // run; those hold over the file's.
   for (const char* key : {"lumikoKey", "wevoraKey"}) {

@@ -78,8 +78,8 @@ struct PlayTokenSection {
 /// when it is needed. docs/server.md lists the settings.
 class Config {
  public:
-  /// When the file that `ConfigFile` names cannot be read, or the cloud configuration is on and
-  /// cannot be had, it asks the process to exit.
+  /// When the file that `ConfigFile` names, or the default config.xml that is there, cannot be
+  /// read, or the cloud configuration is on and cannot be had, it asks the process to exit.
   Config();
 
   /// False when the process is exiting for one of those reasons.

@@ -6,11 +6,13 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
+#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Saturating.h"
 #include "engine/core/Text.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 
 namespace tovimar::lumiko {
@@ -245,6 +247,13 @@ void Mail::DeleteAll() {
   api::Send({.method = "DELETE", .url = "/mails/delete-all"});
 }
 
+void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks) {
+  // The rewards are still there to claim, and the child is told why nothing came.
+  Utils::Toast(answer.data["message"].ToText().value_or(L("网络开小差了，重试一下吧")),
+               host::kNoticeRed);
+  Restore(marks);
+}
+
 void Mail::Restore(const std::vector<Marks>& marks) {
   for (const Marks& mark : marks) {
     for (MailRecord& mail : mailList) {
@@ -274,12 +283,13 @@ void Mail::ClickReceive(const Value& id) {
   if (defaultValue && defaultValue->user_mail_id == id) defaultValue = *Find(id);
   api::Send(
       {.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
-      lifetime_.Bind([this, before, annexes = mail.annexes](const api::Response& answer) {
+      lifetime_.Bind([this, before](const api::Response& answer) {
         // A refused claim must not show as received.
-        if (!Succeeded(answer.status)) return Restore(before);
+        if (!Succeeded(answer.status)) return Refused(answer, before);
         AfterChange();
         ReceivedAward();
-        RefreshMoneyPage(annexes);
+        // The service has credited the rewards: its wallet is the one shown.
+        CommonFunc::TakeServerMoney(answer.data["data"]);
       }));
 }
 
@@ -325,12 +335,12 @@ void Mail::ReceiveAll() {
   }
   api::Send({.method = "POST", .url = "/mails/receive-all", .data = Record{}},
             lifetime_.Bind([this, before, merged](const api::Response& answer) {
-              if (!Succeeded(answer.status)) return Restore(before);
+              if (!Succeeded(answer.status)) return Refused(answer, before);
               if (merged.empty()) return;
               rewardList = merged;
               AfterChange();
               ReceivedAward();
-              RefreshMoneyPage(merged);
+              CommonFunc::TakeServerMoney(answer.data["data"]);
             }));
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Lifetime.h"
@@ -121,6 +122,8 @@ class Mail {
   void AfterChange();
   void SelectFirst();
   void Fill(host::Page& page) const;
+  /// A claim that the service refused or never answered: the marks back, and a red notice.
+  void Refused(const api::Response& answer, const std::vector<Marks>& marks);
   void Restore(const std::vector<Marks>& marks);
   void MakeBadges();
 

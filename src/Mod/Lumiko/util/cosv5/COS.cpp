@@ -2,6 +2,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/config/Config.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/util/cosv5/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/data/Digest.h"
@@ -51,7 +52,12 @@ std::string ExtensionOf(std::string_view path) {
 
 COS* COS::GetSingleton() {
   auto& singleton = Use<Singleton>();
-  if (singleton.client) return singleton.client.get();
+  if (singleton.client) {
+    if (singleton.client->OfThisSignIn()) return singleton.client.get();
+    // The pages may still hold this client, so it stays where it is with no credentials.
+    singleton.client->Forget();
+    return singleton.client->init() ? singleton.client.get() : nullptr;
+  }
   auto client = std::make_unique<COS>();
   if (!client->init()) return nullptr;
   singleton.client = std::move(client);
@@ -75,14 +81,29 @@ bool COS::init() {
   return false;
 }
 
+bool COS::OfThisSignIn() const { return signIn_ == digest::Sha256(lumiko::Store::LumikoToken()); }
+
+void COS::Forget() {
+  SecretId_.clear();
+  SecretKey_.clear();
+  SecretToken_.clear();
+  ExpiredTime_ = 0;
+  signIn_.reset();
+}
+
 void COS::CheckExpiredTime() {
-  if (ExpiredTime_ >= UnixTime() + kRenewMargin) return;
+  if (!OfThisSignIn()) {
+    Forget();
+  } else if (ExpiredTime_ >= UnixTime() + kRenewMargin) {
+    return;
+  }
   if (FetchCredentials(false) == Fetched::Ok) return;
   ShowFailure();
   Use<host::DownloadWorld>().Close();
 }
 
 COS::Fetched COS::FetchCredentials(bool takeBucket) {
+  const std::string signIn = digest::Sha256(lumiko::Store::LumikoToken());
   const api::Response answer = api::SendAndWait({.url = "/cos/token"});
   const Value& data = answer.data["data"];
   const Value& credentials = data["credentials"];
@@ -99,6 +120,7 @@ COS::Fetched COS::FetchCredentials(bool takeBucket) {
   SecretId_ = id;
   SecretKey_ = key;
   SecretToken_ = credentials["sessionToken"].TextOr();
+  signIn_ = signIn;
   // Without an end the credentials count as ended, and each request asks for new ones.
   ExpiredTime_ = data["expiredTime"].ToInteger().value_or(0);
   if (takeBucket) {

@@ -53,7 +53,9 @@ struct HeadResult {
 
 /// The education client's uploader to cloud object storage, with temporary credentials that the
 /// education service hands out at "/cos/token". One client serves a state: GetSingleton. Uploads
-/// and head requests answer later; credential fetches block.
+/// and head requests answer later; credential fetches block. Credentials serve the sign-in that
+/// fetched them only: once the user has signed out, or another has signed in, the client fetches
+/// anew before it signs anything, and holds none when that fails.
 class COS {
  public:
   static constexpr char kVersion[] = "1.0.0";
@@ -66,7 +68,8 @@ class COS {
 
   /// Fetches the credentials; false when none came.
   bool init();
-  /// Fetches new credentials when those held end within five minutes.
+  /// Fetches new credentials when those held end within five minutes, or belong to a sign-in
+  /// that has ended.
   void CheckExpiredTime();
 
   /// A file that cannot be read sends nothing and is answered at once with status 0.
@@ -83,6 +86,10 @@ class COS {
   /// The credentials of the token answer; false, with the reason logged, when it is no success.
   enum class Fetched { Ok, Refused, Incomplete };
   Fetched FetchCredentials(bool takeBucket);
+  /// Whether the credentials held came with the user token that requests now send.
+  bool OfThisSignIn() const;
+  /// Drops the credentials held.
+  void Forget();
   std::string Authorization(std::string_view method, const std::string& path,
                             const net::Headers& signedHeaders) const;
   /// `headers` with those that sign a request for the object at `path` with the credentials
@@ -94,6 +101,8 @@ class COS {
   std::string SecretKey_;
   std::string SecretToken_;
   std::int64_t ExpiredTime_ = 0;
+  /// The digest of the user token that fetched the credentials held; none while none are held.
+  std::optional<std::string> signIn_;
   std::string Bucket_;
   std::string Region_;
 };

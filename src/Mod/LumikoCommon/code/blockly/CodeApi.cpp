@@ -19,8 +19,6 @@ namespace {
 
 using ApiService::Response;
 
-constexpr int kCoins = 1;
-constexpr int kVouchers = 2;
 constexpr std::int64_t kEndCategory = 2;
 
 bool InLiveLesson() { return lumiko::LiveLessonBasic::IsInLiveLesson(); }
@@ -117,17 +115,8 @@ Value AwardUser(const Value& sort) {
   Value award = Payload(answer);
   host::ApplyFilters("lumikoAwardUser", {award});
   if (!InLiveLesson()) host::ApplyFilters("lumikoTaskSettlement", {award});
-  if (!award["props"].Items().empty()) {
-    const auto amountOf = [&](int propId) -> Value {
-      for (const Value& prop : award["props"].Items()) {
-        if (prop["prop_id"].ToInteger() == propId) return prop["prop_num"];
-      }
-      return 0;
-    };
-    lumiko::CommonFunc::RefreshLocalMoney(
-        List{Record{{"amount", amountOf(kCoins)}, {"currency_id", kCoins}},
-             Record{{"amount", amountOf(kVouchers)}, {"currency_id", kVouchers}}});
-  }
+  // The service has credited the props: the wallet shown is its own.
+  if (!award["props"].Items().empty()) lumiko::CommonFunc::TakeServerMoney(award);
   return award;
 }
 

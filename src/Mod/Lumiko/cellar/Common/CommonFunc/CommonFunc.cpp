@@ -125,6 +125,15 @@ void ReopenMoneyBar() {
   if (const Value& show = hud["show_money_ui"]; show.IsFunction()) show.Call();
 }
 
+/// The service's wallet, as it gives it, in the user record and the store; the money bar anew.
+void PutServerWallet(Value wallet, std::span<const AdaptWindow> windows) {
+  if (wallet.Items().empty()) wallet = MergeWallet({}, {}, false);
+  UserInfo().Set("user_wallets", wallet);
+  Use<Store>().Set(keys::kUserInfo, UserInfo());
+  RefreshWindows(windows);
+  ReopenMoneyBar();
+}
+
 void ChangeWallet(const Value& changes, std::span<const AdaptWindow> windows, bool bshow,
                   bool replace) {
   if (!changes.IsList()) return;
@@ -228,13 +237,13 @@ void GetServerMoney(std::vector<AdaptWindow> windows) {
       return Utils::Toast(answer.data["message"].TextOr(), host::kNoticeRed);
     }
     if (answer.status != 200) return;
-    Value wallet = answer.data["data"]["user_wallets"];
-    if (wallet.Items().empty()) wallet = MergeWallet({}, {}, false);
-    UserInfo().Set("user_wallets", wallet);
-    Use<Store>().Set(keys::kUserInfo, UserInfo());
-    RefreshWindows(windows);
-    ReopenMoneyBar();
+    PutServerWallet(answer.data["data"]["user_wallets"], windows);
   });
+}
+
+void TakeServerMoney(const Value& data, std::vector<AdaptWindow> windows) {
+  if (!data["user_wallets"].IsList()) return GetServerMoney(std::move(windows));
+  PutServerWallet(data["user_wallets"], windows);
 }
 
 std::string ShortTitle(std::string_view title, std::size_t characters) {

@@ -53,6 +53,10 @@ void UpdateLocalMoney(const Value& walletUpdate, std::span<const AdaptWindow> wi
                       bool bshow = false);
 /// Reloads the wallet from the user's profile when the answer comes.
 void GetServerMoney(std::vector<AdaptWindow> windows = {});
+/// Shows a change that the service has made as its answer gives it: the `user_wallets` of the
+/// answer's `data`, as they are; an answer without them has the wallet asked for anew. The cache
+/// never counts a change itself, which would fall behind the service.
+void TakeServerMoney(const Value& data, std::vector<AdaptWindow> windows = {});
 
 /// At most `characters` characters of `title`, with "..." after one that was longer.
 std::string ShortTitle(std::string_view title, std::size_t characters);

@@ -113,7 +113,8 @@ void Eldership::GetBindStatus(bool scanned) {
                 SetWechatId({});
               }
               info.wechat_bind_reward = data["wechat_bind_reward"];
-              RefreshHudLeft();
+              // A new parent takes the dot away; without one the HUD stays as it is.
+              if (bound) RefreshHudLeft();
               if (info.ShowSettingPopupUI) info.ShowSettingPopupUI->Refresh();
               if (scanned) {
                 if (bound && data["user_wechat"]["id"] != before) {

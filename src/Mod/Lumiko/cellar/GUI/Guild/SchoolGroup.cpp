@@ -637,10 +637,8 @@ void SchoolGroup::OnRegistered(const Value& payload) {
   registering_ = false;
   had_registration = true;
   GetMyInfo(main_ui);
-  CommonFunc::RefreshLocalMoney(
-      List{Record{{"amount", -payload["prop_num"].ToInteger().value_or(0)},
-                  {"currency_id", payload["prop_id"]}}},
-      {}, true);
+  // The service has taken the cost: its wallet is the one shown.
+  CommonFunc::TakeServerMoney(payload);
 }
 
 void SchoolGroup::OnRegisterRefused(const Value& body) {

@@ -24,6 +24,7 @@
 #include "host/world/Game.h"
 #include "host/world/InternetLoadWorld.h"
 #include "host/world/RemoteWorld.h"
+#include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
 
 namespace tovimar::lumiko {
@@ -157,6 +158,9 @@ void HomeManage::EnterOwnHome() {
       Toast("获取家园失败", host::kNoticeRed);
       return Reset();
     }
+    // Entered again from itself: the work is kept before the home's folder is replaced.
+    KeepOwnHomeWork();
+    houseOptions_ = Record{{"description", data["description"]}, {"is_open", data["is_open"]}};
     const std::optional<std::int64_t> id = data["id"].ToInteger();
     if (!currHouseId_) currHouseId_ = id;
     if (!mineHouseId_) mineHouseId_ = id;
@@ -197,7 +201,13 @@ void HomeManage::OnOwnHomeDownloaded(const std::string& localPath) {
   Use<host::Game>().Start(*world);
 }
 
-std::string HomeManage::UnsentSaveKey() { return fmt::format("HomeUnsentSave{}", UserId()); }
+std::string HomeManage::UnsentSaveKey(const std::string& owner) {
+  return fmt::format("HomeUnsentSave{}", owner);
+}
+
+std::string HomeManage::UnsentSaveKey() { return UnsentSaveKey(UserId()); }
+
+std::string HomeManage::OwnerId() { return UserId(); }
 
 bool HomeManage::EnterUnsentSave(const Value& unsent) {
   const std::string archivePath = unsent["archive"].TextOr();
@@ -294,6 +304,8 @@ void HomeManage::OnWorldLoaded() {
   if (lumiko.isLoadingHome) {
     GetTasksStatus();
     lumiko.isHome = true;
+    packedRevision_ = Use<host::WorldCommon>().GetRevision();
+    packedOwner_ = UserId();
     host::GameLogic::RunCommand("/mode game");
   } else {
     lumiko.isHome = false;
@@ -309,8 +321,12 @@ void HomeManage::OnWorldLoaded() {
 }
 
 void HomeManage::OnWorldUnloaded() {
-  Use<HomeRewards>().CloseMainPage();
   SystemLumiko& lumiko = Use<SystemLumiko>();
+  // Whatever road leaves the own home, what was built stays. Entering it again has kept the
+  // work already, and its folder is the new one now.
+  if (!lumiko.isLoadingHome) KeepOwnHomeWork();
+  packedRevision_.reset();
+  Use<HomeRewards>().CloseMainPage();
   if (lumiko.isLoadingHome || lumiko.isLoadingUserHome) {
     lumiko.Coursewares = Value();
     log::Info(kTag, "leaving a world for a home");

@@ -91,17 +91,30 @@ class HomeManage {
   /// A save whose archive was packed but never registered, which the service does not know: the
   /// record that SaveHome noted for the signed-in user, with `archive` and the save's options.
   static std::string UnsentSaveKey();
+  static std::string UnsentSaveKey(const std::string& owner);
+  /// The signed-in user's id, "" without one.
+  static std::string OwnerId();
   /// Enters the own home from the archive of a save that never reached the service, and sends it
   /// again; false when that archive is gone or holds no world.
   bool EnterUnsentSave(const Value& unsent);
   /// Tells the user and forgets the archive.
   void RefuseArchive(const std::string& path, std::string_view why);
+  /// What was built in the loaded own home since it was last packed: the world saved, packed as
+  /// a save would pack it, noted as unsent and sent with the home's own options, so that the
+  /// next entry, which replaces the home's folder, finds it. Nothing when nothing changed.
+  void KeepOwnHomeWork();
 
   std::optional<std::int64_t> currHouseId_;
   std::string lastHomeShotPath_;
   std::string lastShotUrl_;
   Value lastShotId_;
   std::optional<std::int64_t> mineHouseId_;
+  /// The loaded own home's revision when it was entered or last packed.
+  std::optional<std::int64_t> packedRevision_;
+  /// Whose home that is.
+  std::string packedOwner_;
+  /// The own home's `description` and `is_open` as the service last gave them.
+  Value houseOptions_;
   /// Whose `mineHouseId_` is.
   std::string owner_;
   bool connected_ = false;

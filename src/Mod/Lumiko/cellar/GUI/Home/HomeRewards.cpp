@@ -208,7 +208,8 @@ void HomeRewards::GetReward() {
               }
               const std::int64_t prop = data["prop_id"].ToInteger().value_or(0);
               const std::int64_t count = data["prop_num"].ToInteger().value_or(0);
-              CommonFunc::RefreshLocalMoney(List{Record{{"amount", count}, {"currency_id", prop}}});
+              // The service has credited the reward.
+              CommonFunc::TakeServerMoney(data);
               OnlineTime = 0;
               SaveOnlineTime(OnlineTime);
               RefreshPanel();

@@ -121,11 +121,13 @@ void HomeManage::SaveHome(Value* data, SavedCallback onSaved) {
     log::Error(kTag, "the home could not be saved: {}", saved.Message());
   }
   const bool packed = MakeNewZipPackage(world, zipPath);
+  if (packed) packedRevision_ = Use<host::WorldCommon>().GetRevision();
 
   Value options = data && data->IsRecord() ? *data : Value(Record{});
   if (options["description"].IsNil()) options.Set("description", kDefaultDescription);
   if (options["is_open"].IsNil()) options.Set("is_open", 0);
   if (data) *data = options;
+  houseOptions_ = Record{{"description", options["description"]}, {"is_open", options["is_open"]}};
 
   if (packed) {
     // Until the service has registered it, this archive is the only copy of the save.
@@ -146,6 +148,33 @@ void HomeManage::SaveHome(Value* data, SavedCallback onSaved) {
   ChangeGameMode();
 }
 
+void HomeManage::KeepOwnHomeWork() {
+  ForgetFormerUser();
+  host::WorldCommon& loaded = Use<host::WorldCommon>();
+  if (!Use<SystemLumiko>().isHome || !packedRevision_ || loaded.GetWorldDirectory().empty()) return;
+  if (loaded.IsModified() && !loaded.IsReadOnly()) {
+    if (auto saved = loaded.SaveWorld(); !saved) {
+      log::Error(kTag, "the home could not be saved on leaving: {}", saved.Message());
+      return Toast("家园保存失败", host::kNoticeRed);
+    }
+  }
+  if (loaded.GetRevision() == *packedRevision_) return;
+  const std::string world = WorldPath();
+  const std::string zipPath = world + ".zip";
+  if (!MakeNewZipPackage(world, zipPath)) return Toast("家园保存失败", host::kNoticeRed);
+  packedRevision_ = loaded.GetRevision();
+  Value options = houseOptions_.IsRecord() ? houseOptions_ : Value(Record{});
+  if (options["description"].IsNil()) options.Set("description", kDefaultDescription);
+  if (options["is_open"].IsNil()) options.Set("is_open", 0);
+  options.Set("lastshotcut", true);
+  Value unsent = options;
+  unsent.Set("archive", zipPath);
+  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(packedOwner_), unsent);
+  log::Info(kTag, "kept the home built since its last save in {}", zipPath);
+  // Another account signed in meanwhile: the owner's next entry sends it.
+  if (OwnerId() == packedOwner_) UploadHomeWorld(zipPath, options, {});
+}
+
 void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
                                  SavedCallback onSaved) {
   cosv5::COS* client = Client();
@@ -153,9 +182,15 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
   auto& progress = Use<host::DownloadWorld>();
   progress.ShowPage("");
   progress.UpdateProgressText2("正在上传家园区世界, 请稍后...");
+  // The home is its owner's: after a change of account it waits, noted, for him to come back.
+  const std::string owner = OwnerId();
   client->PutObject({.FilePath = zipfile, .Prefix = MonthFolder(kWorldPrefix)},
-                    [this, zipfile, data, onSaved = std::move(onSaved)](
+                    [this, zipfile, data, owner, onSaved = std::move(onSaved)](
                         const cosv5::PutResult& put, const cosv5::CosResponse& response) {
+                      if (OwnerId() != owner) {
+                        Use<host::DownloadWorld>().Close();
+                        return log::Warn(kTag, "the home's owner has signed out; it stays noted");
+                      }
                       if (response.status != 200) {
                         Use<host::DownloadWorld>().Close();
                         log::Warn(kTag, "the home archive was not stored: {}", response.status);
@@ -169,11 +204,11 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
                                data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"]);
                       if (hasFinished == "11" && isJoin) body.Set("activity_id", 1);
                       api::Send({.method = "POST", .url = "/house/mime2", .data = std::move(body)},
-                                [onSaved](const api::Response& answer) {
+                                [onSaved, owner](const api::Response& answer) {
                                   Use<host::DownloadWorld>().Close();
                                   if (answer.status != 200)
                                     return Toast("更新家园区版本失败", host::kNoticeGreen);
-                                  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), {});
+                                  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
                                   if (onSaved) onSaved(answer.data["data"]);
                                   Toast("家园世界上传成功", host::kNoticeGreen);
                                 });

@@ -224,6 +224,7 @@ void HomeSocial::SetAvatarInfo(const Value& data) {
 
 void HomeSocial::GetOthersHomesocialInfo(std::int64_t user_house_id) {
   log::Info(kTag, "entering the home {}", user_house_id);
+  recordedVisits_.reset();
   HomeSocialZoonInit();
   ShowShortcuts(false);
   api::Send(
@@ -279,6 +280,9 @@ void HomeSocial::OnHomeRecord(const Value& data, bool own) {
   const Value& social = data["social"];
   const auto count = [&](const char* field) { return social[field].ToInteger().value_or(0); };
   homesocial_zoon[0].counts = count("user_houses_visit");
+  if (!own && recordedVisits_) {
+    homesocial_zoon[0].counts = std::max(homesocial_zoon[0].counts, *recordedVisits_);
+  }
   HomeSocialIcon& attention = homesocial_zoon[1];
   HomeSocialIcon& like = homesocial_zoon[2];
   attention.is_attention = !own && data["is_concern"].ToInteger() == 1;
@@ -338,8 +342,20 @@ void HomeSocial::AddAccessRecord(std::int64_t user_house_id) {
   api::Send({.method = "POST",
              .url = "/house-visit/visit",
              .data = Record{{"user_house_id", user_house_id}}},
-            [](const api::Response& response) {
-              if (!response.Succeeded()) Failed(response);
+            [this, user_house_id](const api::Response& response) {
+              if (!response.Succeeded()) return Failed(response);
+              // The home's record was asked for before the visit was counted: the counter
+              // follows the service's figure with it, while the visitor is still there.
+              const auto visits = response.data["data"]["social"]["user_houses_visit"].ToInteger();
+              if (!visits || in_whos_house != user_house_id || homesocial_zoon.empty()) return;
+              recordedVisits_ = *visits;
+              homesocial_zoon[0].counts = *visits;
+              if (homesocial_info.IsRecord()) {
+                Value social = homesocial_info["social"];
+                social.Set("user_houses_visit", *visits);
+                homesocial_info.Set("social", std::move(social));
+              }
+              RefreshHud();
             });
 }
 

@@ -103,6 +103,10 @@ class HomeSocial {
   std::string MyHomeShotcutPath;
 
  private:
+  /// The visitor counter that the answer to this stay's visit gave, which a home record asked
+  /// for before it cannot lower.
+  std::optional<std::int64_t> recordedVisits_;
+
   struct Busy {
     bool attentionList = false, visitList = false, randomVisit = false, attention = false,
          unattention = false, like = false, unlike = false;

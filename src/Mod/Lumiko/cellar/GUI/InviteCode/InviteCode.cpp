@@ -358,11 +358,8 @@ void InviteCode::GetAward(const Value& buttonName) {
             // The gift shown beside the tier comes with it.
             if (gift && gift->currency == 4) amounts.courseVouchers += gift->num;
             if (amounts.coins > 0 || amounts.vouchers > 0 || amounts.courseVouchers > 0) {
-              CommonFunc::RefreshLocalMoney(
-                  List{Record{{"currency_id", 1}, {"amount", amounts.coins}},
-                       Record{{"currency_id", 2}, {"amount", amounts.vouchers}},
-                       Record{{"currency_id", 4}, {"amount", amounts.courseVouchers}}},
-                  {}, true);
+              // The service has credited the tier.
+              CommonFunc::GetServerMoney();
             }
             Green("恭喜您领取成功");
             Init();

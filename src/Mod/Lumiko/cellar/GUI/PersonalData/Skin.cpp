@@ -343,10 +343,8 @@ void Skin::UnlockItem() {
             }
             const Value bought = unlock_item;
             GetSkinItems(search_params, true);
-            CommonFunc::RefreshLocalMoney(
-                List{Record{{"amount", -price["num"].ToNumber().value_or(0)},
-                            {"currency_id", price["id"]}}},
-                {}, true);
+            // The service has taken the price and answers with the wallet.
+            CommonFunc::TakeServerMoney(response.data["data"]);
             ShareSkin::ShowPage(List{bought}, ShareSkin::kFromObtained);
             // The personal centre shows the wallet too.
             host::ApplyFilters("NewUserInfo.Refresh");

@@ -139,11 +139,8 @@ void EditNamePage::OnAnswer(const std::string& name, int status, const Value& bo
     UpdateUserName(name);
     host::GameLogic::AddBBS(host::L("设置新昵称成功"), 3s, "#00FF00");
     Statistic(295);
-    if (const Value& cost = body["data"]["cost"]; cost.IsRecord()) {
-      CommonFunc::RefreshLocalMoney(List{Record{{"amount", -cost["amount"].ToInteger().value_or(0)},
-                                                {"currency_id", cost["prop_id"]}}},
-                                    {}, true);
-    }
+    // The service has taken the cost.
+    if (body["data"]["cost"].IsRecord()) CommonFunc::TakeServerMoney(body["data"]);
     Use<NewLumikoChatChannel>().UpdateInfo();
     OnCancelBtnClicked();
     UserInfoPage& centre = Use<UserInfoPage>();

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
@@ -99,24 +100,44 @@ void SignInPage::GetDayAward(const std::string& monthText) {
                  .prop_icon_url = full["prop"]["prop_icon_url"].TextOr()};
 }
 
+void SignInPage::Done(const api::Response& response) {
+  // The reward is the service's now: its wallet is what the HUD shows.
+  CommonFunc::TakeServerMoney(response.data["data"]);
+  if (!ui) return;
+  // The month as it stands now, so that the page shows what was just signed.
+  supplement_card = GetSupplementCard();
+  GetSigninData(MonthText());
+  GetDayAward(MonthText());
+  ui->Refresh();
+}
+
 std::optional<std::string> SignInPage::SetSignin() {
   const api::Response response = Ask("POST", "/sign-in", Record{});
   const auto code = response.data["code"].ToInteger();
-  if (code == 200) return host::L("签到成功");
+  if (code == 200) {
+    Done(response);
+    return host::L("签到成功");
+  }
   if (code == 400) return Message(response);
   return std::nullopt;
 }
 
 std::string SignInPage::retroactive(const std::string& date) {
   const api::Response response = Ask("POST", "/sign-in/retroactive", Record{{"sign_date", date}});
-  if (response.data["code"].ToInteger() == 200) return host::L("补签成功");
+  if (response.data["code"].ToInteger() == 200) {
+    Done(response);
+    return host::L("补签成功");
+  }
   return Message(response);
 }
 
 std::string SignInPage::SetAward() {
   // The service claims the reward on a GET.
   const api::Response response = Ask("GET", "/user-props/full-attendance-award");
-  if (response.data["code"].ToInteger() == 200) return host::L("领取成功");
+  if (response.data["code"].ToInteger() == 200) {
+    Done(response);
+    return host::L("领取成功");
+  }
   return Message(response);
 }
 

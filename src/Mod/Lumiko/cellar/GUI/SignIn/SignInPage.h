@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -66,6 +67,10 @@ class SignInPage {
   bool bForceHide = false;
 
  private:
+  /// After an action that the service took: its wallet, and the month fetched again into the
+  /// open page.
+  void Done(const api::Response& response);
+
   void Fill(host::Page& page) const;
   /// The cell of a day of the month, or none when the day has no cell.
   Cell* CellOf(std::int64_t date);

@@ -296,8 +296,8 @@ void SignInActivity::ShowPresentsDay(std::int64_t signCount) {
   }
   const Day& day = list[static_cast<std::size_t>(signCount - 1)];
   if (day.type == 2) return ShowSkin(day.item_path, day.item_name);
-  CommonFunc::RefreshLocalMoney(
-      List{Record{{"currency_id", day.prop_id}, {"amount", day.prop_count}}}, {}, true);
+  // The service has credited the day's reward.
+  CommonFunc::GetServerMoney();
   ShowPresent(day.prop_icon_url, day.prop_name, day.prop_count);
 }
 
@@ -338,8 +338,7 @@ void SignInActivity::ShowPresents(std::int64_t signCount) {
   if (signCount >= 6) {
     return ShowSkin(Text(entry["item_path"]), Text(entry["prop"]["prop_name"]));
   }
-  CommonFunc::RefreshLocalMoney(
-      List{Record{{"currency_id", entry["prop_id"]}, {"amount", entry["prop_num"]}}}, {}, true);
+  CommonFunc::GetServerMoney();
   const Value& first = entry["props"].At(0);
   ShowPresent(first["prop_icon_url"], first["prop_name"], entry["prop_num"]);
 }

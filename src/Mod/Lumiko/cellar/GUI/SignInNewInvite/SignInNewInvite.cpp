@@ -158,8 +158,8 @@ void SignInNewInvite::ShowPresentsDay(std::int64_t day) {
   const Day present = DataModel->signlist[static_cast<std::size_t>(day) - 1];
   const std::int64_t id = present.prop_id.ToInteger().value_or(0);
   if (id <= kLastCurrency) {
-    CommonFunc::RefreshLocalMoney(List{Record{{"amount", present.prop_count}, {"currency_id", id}}},
-                                  {}, true);
+    // The service has credited the day's present.
+    CommonFunc::GetServerMoney();
     Use<CommonReward>().ShowPage(List{Record{{"thumbnail", present.prop_icon_url},
                                              {"name", present.prop_name},
                                              {"category", 1},

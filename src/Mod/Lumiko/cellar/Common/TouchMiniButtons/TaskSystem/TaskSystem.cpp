@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
-#include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
@@ -293,9 +293,8 @@ const TaskSystem::JumpRow* TaskSystem::GetJumpId(const Value& redirect) {
   return row == kWorldId.end() ? nullptr : &*row;
 }
 
-void TaskSystem::GetReward(std::int64_t taskId, const Value& rewardJson, Kind kind) {
+void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kind kind) {
   std::weak_ptr<int> alive = alive_;
-  const Value rewards = ChangeStrToNum(rewardJson);
   const auto failed = [this, alive, taskId, kind] {
     if (alive.expired()) return;
     Tip("领取失败");
@@ -305,21 +304,22 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& rewardJson, Kind ki
   Use<api::BaseRequest>()
       .Post("/tasks-reward-receive/store", Record{{"task_id", taskId}})
       .Done(
-          [this, alive, taskId, rewards, kind, failed](const api::Response& response) {
+          [this, alive, taskId, kind, failed](const api::Response& response) {
             if (alive.expired()) return;
             if (response.status != 200) return failed();
-            OnClaimed(taskId, rewards, kind);
+            OnClaimed(taskId, response.data["data"], kind);
           },
           [failed](const api::Rejection&) { failed(); });
 }
 
-void TaskSystem::OnClaimed(std::int64_t taskId, const Value& rewardJson, Kind kind) {
+void TaskSystem::OnClaimed(std::int64_t taskId, const Value& answer, Kind kind) {
   Tip("领取成功");
   ClosePopupPage();
   SetReceived(taskId, kind, 1);
   if (kind == Kind::Goal) host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
   FillPage();
-  RewardWallet::AddRewards(rewardJson.Items(), "props_id", "reward_num");
+  // The service has credited the rewards and answers with the wallet.
+  CommonFunc::TakeServerMoney(answer);
 }
 
 void TaskSystem::HandleClickEvent(const Value& data, Kind kind) {

@@ -91,7 +91,8 @@ class TaskSystem {
   /// Sets the claimed mark of the record with that id; false when none has it.
   bool SetReceived(std::int64_t id, Kind kind, std::int64_t received);
   void Reprocess(Kind kind);
-  void OnClaimed(std::int64_t taskId, const Value& rewardJson, Kind kind);
+  /// `answer` is the `data` of the service's answer to the claim.
+  void OnClaimed(std::int64_t taskId, const Value& answer, Kind kind);
   void FillPage() const;
   void FillPopup() const;
 
