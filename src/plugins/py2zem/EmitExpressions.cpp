@@ -116,7 +116,9 @@ std::string Emitter::Expression(const Node& node) {
     const bool own = (attributes_.contains(attribute) && onOwnObject) ||
                      kContainerMembers.contains(attribute) ||
                      (attribute.starts_with("__") && attribute.ends_with("__"));
-    if (kTextMethods.contains(attribute) || !own) {
+    // `dict.fromkeys` is a method of the class, which the library hands out.
+    const bool ofDict = IsKind(value, "Name") && value.Text("id") == "dict" && !Bound("dict");
+    if (kTextMethods.contains(attribute) || !own || ofDict) {
       return "_attr(" + Expression(node.Field("value")) + ", " + Quote(attribute) + ")";
     }
     return Prefix(node.Field("value")) + Member(attribute);

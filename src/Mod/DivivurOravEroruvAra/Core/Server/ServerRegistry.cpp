@@ -416,9 +416,8 @@ bool ServerRegistry::MayHold(const std::string& holder) {
   const std::int64_t now = UnixTime();
   // Forgotten once their window is over, lest the askers of a day add up.
   if (asking_.size() > 100'000) {
-    std::erase_if(asking_, [&](const auto& entry) {
-      return now - entry.second.since >= kHolderWindow;
-    });
+    std::erase_if(asking_,
+                  [&](const auto& entry) { return now - entry.second.since >= kHolderWindow; });
   }
   Asking& asking = asking_[holder];
   if (now - asking.since >= kHolderWindow) asking = {.since = now};
