@@ -18,16 +18,6 @@ bool AddPair(std::string_view pair, Environment::Table& table) {
   return true;
 }
 
-Result<fs::Path> ChooseDataFolder(const LaunchOptions& options, const Environment& environment) {
-  if (!options.dataFolder.empty()) return fs::Path(options.dataFolder);
-  if (const auto data = environment.Variable("XDG_DATA_HOME"); data && !data->empty()) {
-    return fs::Path(*data) / "tovimar";
-  }
-  if (const auto home = environment.Variable("HOME"))
-    return fs::Path(*home) / ".local/share/tovimar";
-  return Fail("there is no home folder; name a data folder with --data");
-}
-
 Result<> ReadSettings(const fs::Path& file, Environment::Table& settings) {
   const auto content = fs::ReadFile(file);
   if (!content) return content.GetError();
@@ -50,7 +40,7 @@ Result<Environment> MakeEnvironment(const LaunchOptions& options) {
   Environment environment{.assetFolder = DefaultAssetFolder()};
   for (char** variable = environ; *variable; ++variable) AddPair(*variable, environment.variables);
 
-  const auto dataFolder = ChooseDataFolder(options, environment);
+  const auto dataFolder = ChooseDataFolder(options.dataFolder, environment.variables);
   if (!dataFolder) return dataFolder.GetError();
   const auto made = fs::CreateFolder(std::filesystem::absolute(*dataFolder));
   if (!made) return made.GetError();

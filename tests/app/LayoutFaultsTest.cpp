@@ -89,6 +89,24 @@ TEST_F(LayoutFaultsTest, AButtonUnderAnotherPageIsAFaultUnlessThatPageShadesIt) 
   EXPECT_THAT(Faults(), IsEmpty());
 }
 
+TEST_F(LayoutFaultsTest, ADialogWithAShadeHoldsAllThatLiesBelowItBesideItToo) {
+  const auto reached = [this](std::string_view name) {
+    driver_.Pause();
+    return driver_.Find(name).has_value();
+  };
+  Show(ButtonAt("below", 10, 10), Panel());
+  PageParams dialog = Panel({500, 400});
+  const auto plain = Show(ButtonAt("ok", 10, 10), dialog);
+  EXPECT_TRUE(reached("below"));
+  plain->CloseWindow();
+
+  dialog.shade = gui::Color::Rgb(0x1d2b5a, 0x88);
+  Show(ButtonAt("ok", 10, 10), dialog);
+  EXPECT_FALSE(reached("below"));
+  EXPECT_TRUE(reached("ok"));
+  EXPECT_THAT(Faults(), IsEmpty());
+}
+
 TEST_F(LayoutFaultsTest, ANoticeOverAButtonIsAFault) {
   // The board of notices lets clicks through, and it paints its cards over what lies below.
   const auto board = Use<gui::Screen>().Root().Add<host::NoticeBoard>();

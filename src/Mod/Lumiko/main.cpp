@@ -245,7 +245,7 @@ void Lumiko::Init() {
     log::Error(kTag, "the client's avatars could not be read: {}", listed.Message());
   }
   host::CustomCharItems::SetDefaultModel(kDefaultAvatarModel);
-  host::SetDefaultMessageBoxTemplate(kDefaultMessageBox);
+  host::SetDefaultMessageBoxTemplate(kDefaultMessageBox, kDesignSize, kDialogShade);
   host::SetWorldLoadingPageTemplate(kWorldLoadingPage, kDesignSize);
   Use<StudyStats>().StaticInit();
   Use<HomeManage>().OnInit();

@@ -1,5 +1,7 @@
 #include "Mod/ZazOvu2/CadProgram.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "Mod/ZazOvu2/SceneHelper.h"
@@ -37,6 +39,18 @@ bool LoadKernel() {
     if (!State::Current().RunPending()) break;
   }
   return Use<ZemOceConnection>().IsLoaded();
+}
+
+bool IsEmptyModel(const std::vector<zemoce::Placed>& placed) {
+  return std::ranges::none_of(placed, [](const zemoce::Placed& shape) {
+    if (!shape.shape || shape.shape->IsNull() || shape.shape->EdgeCount() == 0) return false;
+    const auto box = shape.shape->BoundingBox();
+    const double size = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
+    if (!(size > 0)) return false;
+    // As coarse as a mesh may be: only whether it has a triangle counts.
+    const zemoce::Deflection coarse{.linear = size, .angular = 60};
+    return !CurrentKernel().Triangulate(*shape.shape, shape.world, coarse).indices.empty();
+  });
 }
 
 Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,

@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Mod/ZazOvu2/Blocks/ShapeBuilder.h"
+#include "common/cad/Kernel.h"
 #include "engine/core/Result.h"
 
 namespace tovimar::zazovu2 {
@@ -36,6 +38,11 @@ std::shared_ptr<void> LimitKernel(CadLimits limits);
 
 /// Loads the kernel plug-in into the current state, waiting for its answer; false when it cannot.
 bool LoadKernel();
+
+/// Whether no face of these shapes would make a triangle, and so no file of them would hold one:
+/// none at all, what is left of a difference that takes everything away, shapes that shrink to a
+/// point, such as a sphere of radius 0, and lines alone. The kernel must be loaded.
+bool IsEmptyModel(const std::vector<zemoce::Placed>& placed);
 
 /// `drafts`, when given, is where the files that the program writes go first.
 Result<CadRun> RunCadProgram(std::string_view code, std::string_view name,

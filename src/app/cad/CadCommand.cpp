@@ -112,7 +112,10 @@ int RunCad(const CadOptions& options) {
   const State::Scope scope(runtime.Main());
   if (!options.kernel.empty()) return RunKernelProgram(options);
   if (options.selfCheck && options.selfCheckSuite == "cad-tools") {
-    return RunCadToolsCheck(options.verbose);
+    // As everything else that the application keeps for itself, in the data folder's temp/.
+    const auto data = ChooseDataFolder(options.dataFolder);
+    if (!data) return Complain(data.Message(), 1);
+    return RunCadToolsCheck(options.verbose, std::filesystem::absolute(*data) / "temp");
   }
   if (options.selfCheck && !options.selfCheckSuite.empty()) {
     return Complain("--self-check takes nothing or cad-tools", kUsageError);

@@ -28,6 +28,8 @@ struct CadOptions {
   bool verbose = false;
   /// A CAD program for the boundary-representation kernel, in place of `input`.
   std::string kernel;
+  /// The data folder named with --data; empty for the default one.
+  std::string dataFolder;
   /// Which platform's plug-in the kernel comes from.
   std::string platform = "linux";
 };
@@ -36,8 +38,8 @@ struct CadOptions {
 /// extension, beside the files that the program itself asked for.
 int RunKernelProgram(const CadOptions& options);
 /// `tovimar cad --self-check cad-tools`: every scene check routine of the kernel, writing into
-/// test/ of the working folder.
-int RunCadToolsCheck(bool verbose);
+/// test/ of `folder`.
+int RunCadToolsCheck(bool verbose, const std::filesystem::path& folder);
 
 /// Builds a modelling script or a scene document.
 cad::BuildOutput BuildCadInput(const std::filesystem::path& input, Record properties = {});

@@ -119,18 +119,11 @@ int RunKernelProgram(const CadOptions& options) {
   if (!builder.GetScene() || builder.GetScene()->PlacedShapes().empty()) {
     return Complain(options.kernel + " builds nothing", 1);
   }
-  // Shapes that hold no edge, such as what is left of a difference that takes everything away,
-  // or that shrink to a point, such as a sphere of radius 0, would make a file without a face.
-  const auto placed = builder.GetScene()->PlacedShapes();
-  if (std::ranges::none_of(placed, [](const zemoce::Placed& shape) {
-        if (!shape.shape || shape.shape->IsNull() || shape.shape->EdgeCount() == 0) return false;
-        const auto box = shape.shape->BoundingBox();
-        return box[3] > box[0] || box[4] > box[1] || box[5] > box[2];
-      })) {
-    return Complain(options.kernel + " builds nothing: its model is empty", 1);
-  }
   // The exports mesh and write within the run's budget; a budget met there is the run's failure.
   try {
+    if (zazovu2::IsEmptyModel(builder.GetScene()->PlacedShapes())) {
+      return Complain(options.kernel + " builds nothing: its model is empty", 1);
+    }
     if (!outputs.Write(output, builder)) return Complain("cannot write " + output.string(), 1);
     // The files that the program asked for, beside the output.
     for (const std::string& type : builder.ExportRequests()) {
@@ -146,16 +139,17 @@ int RunKernelProgram(const CadOptions& options) {
   return 0;
 }
 
-int RunCadToolsCheck(bool verbose) {
+int RunCadToolsCheck(bool verbose, const std::filesystem::path& folder) {
   if (!zazovu2::LoadKernel()) return Complain("the CAD kernel plug-in is not available", 1);
   namespace checks = zazovu2::TestScene;
   using Say = std::function<void(const std::string&)>;
   const auto say = [](std::string_view prefix) -> Say {
     return [prefix](const std::string& line) { fmt::print("{}{}\n", prefix, line); };
   };
+  fmt::print("writing into {}\n", (folder / "test").string());
   int passed = 0, failed = 0;
   for (const checks::Routine& routine : checks::Routines()) {
-    checks::Context context{.folder = std::filesystem::current_path(),
+    checks::Context context{.folder = folder,
                             .print = verbose ? say("  ") : Say([](const std::string&) {}),
                             .show = say("  shows: ")};
     fmt::print("{}\n", routine.name);

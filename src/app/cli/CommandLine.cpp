@@ -3,8 +3,30 @@
 #include <exception>
 
 #include <fmt/core.h>
+#include <unistd.h>
 
 namespace tovimar::app {
+
+Result<std::filesystem::path> ChooseDataFolder(const std::string& named,
+                                               const Environment::Table& variables) {
+  if (!named.empty()) return std::filesystem::path(named);
+  const auto data = variables.find("XDG_DATA_HOME");
+  if (data != variables.end() && !data->second.empty()) {
+    return std::filesystem::path(data->second) / "tovimar";
+  }
+  if (const auto home = variables.find("HOME"); home != variables.end()) {
+    return std::filesystem::path(home->second) / ".local/share/tovimar";
+  }
+  return Fail("there is no home folder; name a data folder with --data");
+}
+
+Result<std::filesystem::path> ChooseDataFolder(const std::string& named) {
+  Environment::Table variables;
+  for (char** variable = environ; *variable; ++variable) {
+    if (auto pair = SplitAssignment(*variable)) variables.insert(*std::move(pair));
+  }
+  return ChooseDataFolder(named, variables);
+}
 
 int Complain(std::string_view problem, int status) {
   fmt::print(stderr, "tovimar: {}\n", problem);

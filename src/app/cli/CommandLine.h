@@ -28,6 +28,12 @@ std::optional<std::pair<std::string, std::string>> SplitAssignment(std::string_v
 /// The settings of `--setting name=value` options; a usage error for anything else.
 Result<Environment::Table> ParseSettings(const std::vector<std::string>& pairs);
 
+/// The folder of worlds, local data and logs: the one named with --data, else tovimar/ of
+/// XDG_DATA_HOME, else ~/.local/share/tovimar, as `variables` (the process's, by default) say.
+Result<std::filesystem::path> ChooseDataFolder(const std::string& named,
+                                               const Environment::Table& variables);
+Result<std::filesystem::path> ChooseDataFolder(const std::string& named);
+
 /// Runs a program's `work` and gives its exit status; what it throws is complained of as a failure.
 int RunProgram(const std::function<int()>& work);
 

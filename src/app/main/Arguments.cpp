@@ -80,7 +80,8 @@ Action ParseArguments(int argc, char** argv) {
   // A sub-command's callback sets it.
   Action action;
   CadOptions cad;
-  AddCadCommand(program, cad).callback([&] { action = [cad] { return RunCad(cad); }; });
+  bool cads = false;
+  AddCadCommand(program, cad).callback([&] { cads = true; });
   VoxelizeOptions voxelize;
   AddVoxelizeCommand(program, voxelize).callback([&] {
     action = std::bind_front(RunVoxelize, voxelize);
@@ -93,6 +94,10 @@ Action ParseArguments(int argc, char** argv) {
     program.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return [status = program.exit(error)] { return status == 0 ? 0 : kUsageError; };
+  }
+  if (cads) {
+    cad.dataFolder = launch.dataFolder;
+    return [cad] { return RunCad(cad); };
   }
   if (exports) {
     exporting.dataFolder = launch.dataFolder;

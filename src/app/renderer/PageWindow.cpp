@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/TextEditor.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/HoverWalk.h"
 #include "app/renderer/PageControls.h"
 #include "app/renderer/PageTemplate.h"
@@ -120,10 +121,15 @@ void PageWindow::Attached() {
   // Posted, so that a control which the controller has just made visible can be found.
   shown_.Keep(page_->focusRequested.Connect(
       [this](std::string_view) { Post(shown_.Bind([this] { TakeKeyboard(); })); }));
+  // After the value that came with it.
+  shown_.Keep(page_->caretToEnd.Connect([this](std::string_view control) {
+    Post(shown_.Bind([this, control = std::string(control)] { MoveCaretToEnd(control); }));
+  }));
   GetNativeWindow()->SetClickThrough(page_->Params().clickThrough);
   // Below a dialog that takes the input, the screen is dimmed, so that what it blocks looks so.
   if (page_->Params().isTopLevel) GetNativeWindow()->SetModal(true);
   TakeKeyboard();
+  if (!page_->CaretAtEnd().empty()) MoveCaretToEnd(page_->CaretAtEnd());
   // Also those whose slot is hidden for now.
   for (const std::string& slot : page_->GetSubPageSlots()) OpenSubPage(slot);
 }
@@ -201,7 +207,8 @@ void PageWindow::PlaceSubPages() {
 void PageWindow::OnAfterUpdateLayout() {
   // What lies below the shade in the bands beside the canvas is shaded too, and takes no press.
   if (const auto native = GetNativeWindow()) {
-    native->SetTakesPressesBeyond(ShadesBeyondCanvas() && HasShade(*this));
+    native->SetTakesPressesBeyond((ShadesBeyondCanvas() && HasShade(*this)) ||
+                                  (page_->Params().shade && !parent_.lock()));
   }
   // Positions in the window are settled only after the pass.
   if (!subWindows_.empty()) Post(shown_.Bind([this] { PlaceSubPages(); }));
@@ -218,7 +225,11 @@ void PageWindow::OpenSubPage(std::string_view slot) {
 void PageWindow::OnRender(gui::Painter& painter) {
   // A page on a scaled design canvas is a layer of the screen, which draws its own cards.
   const host::PageParams& params = page_->Params();
-  if (params.isTopLevel && Floats(params) && !parent_.lock()) PaintShadeOverScreen(painter);
+  if (params.isTopLevel && Floats(params) && !parent_.lock()) {
+    PaintShadeOverScreen(painter, kModalShade);
+  } else if (const auto shade = DialogShade()) {
+    PaintShadeOverScreen(painter, *shade);
+  }
   if (Floats(params) && !params.scaling) PaintShadow(painter, GetSize());
   PaintShadeBeyondCanvas(painter);
   Vue::OnRender(painter);
@@ -227,6 +238,7 @@ void PageWindow::OnRender(gui::Painter& painter) {
 bool PageWindow::ShadesBelow() const {
   const host::PageParams& params = page_->Params();
   if (params.isTopLevel && Floats(params) && !parent_.lock()) return true;
+  if (params.shade && !parent_.lock()) return true;
   if (!HasShade(*this)) return false;
   // A panel that fills only itself with a colour hides what lies below it; it shades nothing.
   if (ShadesBeyondCanvas()) return true;
@@ -247,13 +259,21 @@ bool PageWindow::ShadesBeyondCanvas() const {
 
 bool PageWindow::HasShade(const ruz::ui::Element& window) { return ShadeOf(window).has_value(); }
 
-void PageWindow::PaintShadeOverScreen(gui::Painter& painter) {
+std::optional<gui::Color> PageWindow::DialogShade() const {
+  const std::optional<gui::Color>& shade = page_->Params().shade;
+  if (!shade || parent_.lock()) return std::nullopt;
+  // A template whose own shade fills the design canvas shades the screen already.
+  if (HasShade(*this) && ShadesBeyondCanvas()) return std::nullopt;
+  return shade;
+}
+
+void PageWindow::PaintShadeOverScreen(gui::Painter& painter, gui::Color colour) {
   const auto native = GetNativeWindow();
   if (!native) return;
   const gui::Size screen = Use<gui::Screen>().GetSize();
   const gui::Point from = native->FromScreen({0, 0});
   const gui::Point to = native->FromScreen({screen.width, screen.height});
-  painter.SetPen(kModalShade);
+  painter.SetPen(colour);
   painter.FillRect({from.x, from.y, to.x - from.x, to.y - from.y});
 }
 
@@ -348,6 +368,13 @@ bool PageWindow::MoveFocus(int step) {
   stops[static_cast<std::size_t>(next)]->FocusIn();
   Invalidate();
   return true;
+}
+
+void PageWindow::MoveCaretToEnd(std::string_view control) {
+  const auto editor = std::dynamic_pointer_cast<ruz::ui::TextEditor>(FindControl(control));
+  if (!editor) return;
+  const auto& buffer = editor->GetBuffer();
+  editor->AdjustCursorAt(static_cast<std::int64_t>(buffer.Length() - buffer.Cursor()));
 }
 
 bool PageWindow::TakeKeyboard() {

@@ -45,6 +45,7 @@ class PageWindow : public ruz::ui::Vue {
   void OnAfterUpdateLayout() override;
 
   void Attached();
+  void MoveCaretToEnd(std::string_view control);
   /// Says whether the page has anything to move the focus to.
   bool MoveFocus(int step);
   bool PressDefaultButton();
@@ -52,7 +53,10 @@ class PageWindow : public ruz::ui::Vue {
   bool ShadesBeyondCanvas() const;
   void PaintShadeBeyondCanvas(gui::Painter& painter);
   /// Over the whole screen, below the window.
-  void PaintShadeOverScreen(gui::Painter& painter);
+  void PaintShadeOverScreen(gui::Painter& painter, gui::Color colour);
+  /// Whether the page was opened as a dialog that dims the screen (host::PageParams::shade) and
+  /// its template leaves that to it.
+  std::optional<gui::Color> DialogShade() const;
   void OpenSubPage(std::string_view slot);
   /// Where the slot of that name lies in the window, while it is shown.
   std::optional<gui::Rect> FindSlot(std::string_view name);

@@ -10,6 +10,7 @@
 #include "host/core/Translation.h"
 #include "host/entities/EntityBlockModel.h"
 #include "host/entities/EntityManager.h"
+#include "host/entities/EntityPlayer.h"
 #include "host/world/Files.h"
 
 namespace tovimar::host {
@@ -25,11 +26,20 @@ bool ItemBlockModel::TryCreate(const ItemStack& stack, BlockPos pos) {
   if (file.empty() || !Files::FindFile(file)) return false;
   const auto model = std::make_shared<EntityBlockModel>(file);
   model->SetBlockPos(pos);
-  // Clicks from within a model reach through it, but one placed around the player would hide
-  // what the player stands among.
-  const auto& player = Use<EntityManager>().GetPlayer();
-  if (player && model->GetBounds().Intersects(player->GetBounds())) {
+  // Clicks from within a model reach through it, but one placed around a player would hide what
+  // the player stands among; the model is saved and synced, so another member is kept out too.
+  const EntityManager& entities = Use<EntityManager>();
+  const math::Box bounds = model->GetBounds();
+  const auto encloses = [&](const std::shared_ptr<Entity>& entity) {
+    return entity && entity->IsVisible() && dynamic_cast<const EntityPlayer*>(entity.get()) &&
+           bounds.Intersects(entity->GetBounds());
+  };
+  if (encloses(entities.GetPlayer())) {
     GameLogic::AddBBS(L("模型会把你围在里面：请离远一些再放"));
+    return false;
+  }
+  if (std::ranges::any_of(entities.GetEntities(), encloses)) {
+    GameLogic::AddBBS(L("模型会把别的玩家围在里面：请换个地方再放"));
     return false;
   }
   model->Place();

@@ -54,19 +54,27 @@ List ButtonRows(const MessageBox& box) {
 
 struct DefaultTemplate {
   std::string url = "host/MessageBox.html";
+  std::optional<gui::Size> designSize;
+  std::optional<gui::Color> shade;
 };
 
 }  // namespace
 
-void SetDefaultMessageBoxTemplate(std::string url) { Use<DefaultTemplate>().url = std::move(url); }
+void SetDefaultMessageBoxTemplate(std::string url, std::optional<gui::Size> designSize,
+                                  std::optional<gui::Color> shade) {
+  Use<DefaultTemplate>() = {.url = std::move(url), .designSize = designSize, .shade = shade};
+}
 
 std::shared_ptr<Page> ShowMessageBox(MessageBox box) {
-  auto page = ShowPage({.url = box.url.empty() ? Use<DefaultTemplate>().url : box.url,
+  const DefaultTemplate& byDefault = Use<DefaultTemplate>();
+  auto page = ShowPage({.url = box.url.empty() ? byDefault.url : box.url,
                         .name = MessageBox::kPageName,
                         .zOrder = box.zOrder,
                         .isTopLevel = box.isTopLevel,
+                        .shade = box.url.empty() ? byDefault.shade : std::nullopt,
                         .enableEscKey = true,
-                        .ifOpen = IfOpen::OpenBeside});
+                        .ifOpen = IfOpen::OpenBeside,
+                        .designSize = box.url.empty() ? byDefault.designSize : std::nullopt});
   page->SetValues({{"title", box.title.empty() ? L("提示") : box.title},
                    {"text", box.text},
                    {"buttons", ButtonRows(box)}});

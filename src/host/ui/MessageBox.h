@@ -3,8 +3,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/gui/Color.h"
+#include "engine/gui/Geometry.h"
 
 namespace tovimar::host {
 
@@ -36,8 +40,11 @@ struct MessageBox {
 
 std::shared_ptr<Page> ShowMessageBox(MessageBox box);
 
-/// The template of the boxes that name none; "host/MessageBox.html" until a mod gives its own.
-void SetDefaultMessageBoxTemplate(std::string url);
+/// The template of the boxes that name none; "host/MessageBox.html" until a mod gives its own,
+/// which may be laid out for a design canvas and scaled to the screen as the mod's pages are, and
+/// dim what lies below it with `shade` (PageParams::shade).
+void SetDefaultMessageBoxTemplate(std::string url, std::optional<gui::Size> designSize = {},
+                                  std::optional<gui::Color> shade = {});
 
 /// A Yes/No box that goes on only after Yes.
 void Confirm(std::string question, std::function<void()> onYes);

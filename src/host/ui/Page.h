@@ -14,6 +14,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gui/Anchor.h"
+#include "engine/gui/Color.h"
 #include "engine/runtime/Timer.h"
 
 namespace tovimar::host {
@@ -37,6 +38,10 @@ struct PageParams {
   bool clickThrough = false;
   /// Modal: nothing below it takes input.
   bool isTopLevel = false;
+  /// A dialog over what lies below it: that is dimmed with this colour over the whole screen, and
+  /// a press beside the window lands on it and goes no further. A template that shades its own
+  /// canvas is left to do the dimming.
+  std::optional<gui::Color> shade;
   bool enableEscKey = false;
   IfOpen ifOpen = IfOpen::Replace;
   /// The page is laid out for a screen of this size, and scaled to the real one.
@@ -85,6 +90,14 @@ class Page : public Object, public std::enable_shared_from_this<Page> {
     SetValue(std::string(control) + "_background", std::move(image));
   }
   void Focus(std::string_view control);
+  /// Puts the caret of a text control after its last character, where the next typing goes, as
+  /// after typing the text that a controller has just put in.
+  void MoveCaretToEnd(std::string_view control) {
+    caretAtEnd_ = control;
+    caretToEnd.Emit(control);
+  }
+  /// The control that last was asked for that, for a window that shows the page only now.
+  const std::string& CaretAtEnd() const { return caretAtEnd_; }
   /// The control that last was asked to take the keyboard; empty for none.
   const std::string& RequestedFocus() const { return focus_; }
   /// The button that Return presses.
@@ -126,6 +139,7 @@ class Page : public Object, public std::enable_shared_from_this<Page> {
   Signal<std::string_view> controlChanged;
   Signal<std::string_view> handlerChanged;
   Signal<std::string_view> focusRequested;
+  Signal<std::string_view> caretToEnd;
   Signal<std::string_view> subPageChanged;
 
  private:
@@ -144,6 +158,7 @@ class Page : public Object, public std::enable_shared_from_this<Page> {
   ByName<bool> enabled_;
   ByName<std::shared_ptr<Page>> subPages_;
   std::string focus_;
+  std::string caretAtEnd_;
   std::string defaultButton_;
   std::function<void()> fill_;
   Timer refresh_;

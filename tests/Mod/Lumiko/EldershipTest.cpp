@@ -69,12 +69,12 @@ TEST_F(EldershipTest, ARefusedStatusSaysSoOnlyForCode400AndTheParentPageKeepsIts
   eldership.GetBindStatus();
   WaitUntil([&] { return lumiko_->Requests({"GET", "/users/bind-status"}).size() == 1; });
   Settle();
-  EXPECT_THAT(notices_, testing::Not(Contains(kNetwork)));
+  // A fault of the server is told once, by the request layer, as for every request.
+  EXPECT_EQ(std::ranges::count(notices_, std::string(kNetwork)), 1);
   lumiko_->AddFault(
       {.on = {"GET", "/users/bind-status"}, .status = 400, .body = R"({"code":400})"});
   eldership.GetBindStatus();
-  WaitUntil([&] { return !notices_.empty(); });
-  EXPECT_THAT(notices_, Contains(kNetwork));
+  WaitUntil([&] { return std::ranges::count(notices_, std::string(kNetwork)) == 2; });
 
   lumiko_->ClearFaults();
   eldership.ShowPage(31);

@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/database/SessionsData.h"
 #include "Mod/Lumiko/service/LumikoService.h"
@@ -153,7 +154,8 @@ TEST_F(MainLoginTest, ABusyServiceLeavesThePageAsItWasAndARefusalStillCountsTheA
   // Time for the answer to arrive, and for nothing to happen.
   EXPECT_FALSE(RunUntil(agreed, 500ms));
   EXPECT_EQ(login.verifyCode, "000000");
-  EXPECT_TRUE(notices_.empty());
+  // Only the request layer's word that the service did not answer as it should.
+  EXPECT_THAT(notices_, testing::ElementsAre(api::kUnreachableNotice));
 
   ASSERT_TRUE(login.LoginAction(1));
   WaitUntil(agreed);

@@ -167,8 +167,19 @@ TEST_F(CadItemTest, AModelIsNotPlacedAroundThePlayer) {
   Write("house.cad.bmax");
   const auto& player = Use<host::EntityManager>().GetPlayer();
   ASSERT_TRUE(player);
-  EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), player->GetBlockPos()));
+  // Its two blocks, corner to corner, reach into the next cell, where the player stands; in the
+  // player's own cell no solid block may go at all.
+  const host::BlockPos beside = player->GetBlockPos() + host::BlockPos{1, 0, 0};
+  ASSERT_EQ(Use<host::BlockEngine>().GetBlockId(beside), 0);
+  EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), beside));
   EXPECT_TRUE(Models().empty());
+  // Nor around another member, whom it would shut in as well.
+  const auto other = std::make_shared<host::EntityPlayerMPOther>("bob", 7);
+  other->SetBlockPos(pos_ + host::BlockPos{1, 0, 0});
+  other->Attach();
+  EXPECT_FALSE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
+  EXPECT_TRUE(Models().empty());
+  other->Destroy();
   // Blocks go into a placed model's cells, which it shares.
   ASSERT_TRUE(item_->TryCreate(StackOf("house.cad.zem"), pos_));
   host::Item* stone = Use<host::ItemClient>().GetItem(host::block_id::kColorBlock);

@@ -99,6 +99,13 @@ TEST_F(CadBlockJourney, AnErrorInTheCodeIsShownWithItsLine) {
   app_.Shot("cad-block-error");
 }
 
+TEST_F(CadBlockJourney, ABlockWhoseModelIsEmptyFailsSayingSoAndWritesNothing) {
+  const host::BlockPos pos = RunBlock("sphere(nil, 0)\nexportFile(\"stl\")\n");
+  app_.Until("builds nothing: its model is empty");
+  EXPECT_FALSE(std::filesystem::exists(ExportOf(pos, "stl")));
+  EXPECT_FALSE(std::filesystem::exists(ExportOf(pos, "x")));
+}
+
 /// A world whose builds may take two seconds.
 class CadBlockBudgetJourney : public CadBlockJourney {
  protected:

@@ -70,6 +70,8 @@ const BadProgram kBadPrograms[] = {
      "part.zem builds nothing: its model is empty"},
     // Its edges shrink to a point, and there is no face to write.
     {"ASphereOfRadiusZero", "sphere(nil, 0)", "part.zem builds nothing: its model is empty"},
+    // A line has no face to write either.
+    {"ALineAlone", "line(nil, 0, 0, 0, 5, 2, 1)", "part.zem builds nothing: its model is empty"},
     // What the program wrote on its way, over a file that was there, is kept back too.
     {"AFileWrittenByTheProgramBeforeItsRefusal",
      "box(nil, 1, 1, 1)\nexportFile(\"stl\")\nrunExportFiles(\"part\")\nbox(nil, 0/0, 1, 1)",

@@ -185,13 +185,18 @@ TEST_F(KernelProgram, AProgramThatBuildsNothingOrFailsSaysSo) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "cube.stl"));
 }
 
-TEST_F(KernelProgram, EverySceneCheckOfTheCadToolsWritesItsFilesUnderTest) {
-  const Finished run = RunProgram({Program("tovimar"), "cad", "--self-check", "cad-tools"}, {},
-                                  {.folder = folder_.Path()});
+TEST_F(KernelProgram, EverySceneCheckOfTheCadToolsWritesItsFilesUnderTestOfTheDataFolder) {
+  const Process::Options options{.variables = {{"XDG_DATA_HOME", (folder_ / "home").string()}},
+                                 .folder = folder_.Path()};
+  const Finished run =
+      RunProgram({Program("tovimar"), "cad", "--self-check", "cad-tools"}, {}, options);
   ASSERT_EQ(run.status, 0) << run.output << run.errors;
   EXPECT_THAT(run.output, HasSubstr("24 passed, 0 failed"));
   EXPECT_THAT(run.output, HasSubstr("shows: save to: test/Test_TopoOperation_onChamfer.gltf"));
-  const auto test = folder_ / "test";
+  const auto test = folder_ / "home/tovimar/temp/test";
+  EXPECT_THAT(run.output, HasSubstr("writing into " + test.string()));
+  // Nothing goes into the working folder, the checkout as the README runs it.
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "test"));
   // The fold leaves one shape, the box less the sphere, on the top node.
   EXPECT_NE(ReadFile(test / "CustomShapeNode.before.xml"), ReadFile(test / "CustomShapeNode.xml"));
   EXPECT_TRUE(ReadFile(test / "test.stl").starts_with("solid"));
@@ -208,6 +213,13 @@ TEST_F(KernelProgram, EverySceneCheckOfTheCadToolsWritesItsFilesUnderTest) {
   const double rounded = core * core * core + 6 * core * core * 0.2 +
                          12 * core * pi * 0.2 * 0.2 / 4 + 4.0 / 3 * pi * 0.2 * 0.2 * 0.2;
   EXPECT_NEAR(volume, rounded, rounded * 0.01);
+
+  // A data folder named for the application is the one.
+  const Finished named = RunProgram(
+      {Program("tovimar"), "--data", "named", "cad", "--self-check", "cad-tools"}, {}, options);
+  ASSERT_EQ(named.status, 0) << named.output << named.errors;
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "named/temp/test/test.stl"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "test"));
 
   const Finished unknown = RunProgram({Program("tovimar"), "cad", "--self-check", "kernel"}, {},
                                       {.folder = folder_.Path()});

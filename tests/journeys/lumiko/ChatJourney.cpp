@@ -1,4 +1,5 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/Heartbeat/WebSocketClient.h"
 #include "Mod/Lumiko/chat/newchat/LumikoBadWord.h"
@@ -6,6 +7,7 @@
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "engine/runtime/Time.h"
 #include "host/core/Filters.h"
 #include "host/online/UserRecord.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
@@ -155,6 +157,50 @@ TEST_F(LumikoChat, TheClientLogsInWhenTheServerComesAndAfterItRestarts) {
   Chat().ConnectAfterSignIn();
   a.Until([&] { return LoggedIn(a); });
 }
+
+// Away for longer than the client's own reconnects last, the chat server is found again: on the
+// chat's slow beat, or at once when the service answers a request (the parameter).
+class LumikoChatAway : public LumikoChat, public testing::WithParamInterface<bool> {};
+
+TEST_P(LumikoChatAway, TheChatComesBackAfterItsRetriesHaveRunOut) {
+  App& a = SignedIn("13900000074");
+  a.Until([&] { return LoggedIn(a); });
+  lumiko_.Stop();
+  a.Until([] { return !Chat().IsConnected(); });
+  // Eleven attempts ten seconds apart, and the client itself tries no more.
+  const auto gaveUp = [] {
+    const auto& client = Chat().GetClient();
+    return client->IsIdle() && client->GetReconnectCount() > 10;
+  };
+  for (int step = 0; step < 30 && !gaveUp(); ++step) {
+    a.Advance(10s);
+    a.Advance(100ms);
+  }
+  ASSERT_TRUE(gaveUp());
+  // A line said meanwhile stays unsent, and the pupil learns why.
+  EXPECT_FALSE(Type(a, "有人吗"));
+  a.Until("聊天服务器连接中断，正在重新连接");
+  a.Shot("lumiko-chat-away");
+
+  lumiko_.Restart();
+  const Instant back = Now();
+  if (GetParam()) {
+    lumiko::api::Send({.url = "/users/profile"});
+  } else {
+    // Up to the attempt of the slow beat, which then has its time to hand its request over.
+    for (int second = 0; second < 70 && Chat().GetClient()->IsIdle(); ++second) a.Advance(1s);
+    EXPECT_FALSE(Chat().GetClient()->IsIdle());
+  }
+  a.Until([&] { return LoggedIn(a); });
+  // Before the next slow beat, when a request has found the service.
+  if (GetParam()) {
+    EXPECT_LT(Now() - back, 30s);
+  }
+  EXPECT_TRUE(Type(a, "回来了"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signs, LumikoChatAway, testing::Bool(),
+                         [](const auto& info) { return info.param ? "ByARequest" : "BySlowBeat"; });
 
 }  // namespace
 }  // namespace tovimar::test

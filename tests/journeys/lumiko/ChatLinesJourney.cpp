@@ -218,7 +218,6 @@ TEST_P(LumikoChatLines, SlashRunsACommandEscLeavesTheLineAndASignOutEmptiesTheLo
     a.UntilPage(NewChatWindow::kPageName);
   }
   EXPECT_EQ(ran, (std::vector<std::string>{"blockly", "blockly"}));
-  EXPECT_EQ(Sent(lumiko_, "sendbranchmsg"), 0);
 
   // "/" in the world opens the line with the slash and the commands' help above it.
   Use<NewChatWindow>().HideAll();
@@ -227,19 +226,31 @@ TEST_P(LumikoChatLines, SlashRunsACommandEscLeavesTheLineAndASignOutEmptiesTheLo
   a.UntilPage(NewChatWindow::kPageName);
   a.Until([&] { return Typed(a) == "/"; });
   Shot(a, "slash");
+  // What is typed next follows the slash, and Backspace takes the last of it.
+  Use<gui::Screen>().CommitText("chattest x");
+  a.Until([&] { return Typed(a) == "/chattest x"; });
+  a.Key("Backspace");
+  a.Until([&] { return Typed(a) == "/chattest "; });
+  a.Key("Return");
+  a.Until([&] { return ran.size() == 3u; });
+  EXPECT_EQ(Sent(lumiko_, "sendbranchmsg"), 0);
 
-  // The first Esc clears the line, the second leaves it, the third opens the menu.
+  // The first Esc clears the line, the second leaves it while the log stays to show what comes,
+  // the third opens the menu; the log's own button opens the line again.
   a.Type(NewChatEdit::kInput, "说到一半");
   a.Key("Escape");
   a.Until([&] { return Typed(a).empty(); });
   a.Key("Escape");
-  a.UntilClosed(NewChatWindow::kPageName);
+  a.UntilClosed(NewChatEdit::kPageName);
+  EXPECT_TRUE(host::FindPage(NewChatWindow::kPageName));
+  Shot(a, "line-left");
   a.Key("Escape");
   a.UntilPage("EscFramePage");
   host::ClosePage("EscFramePage");
+  a.Click("mini_say");
+  a.UntilPage(NewChatEdit::kPageName);
 
   // A line said before a sign-out is gone from the mini log after the next sign-in.
-  OpenMiniLine(a);
   a.Type(NewChatEdit::kInput, "旧账号的话");
   a.Key("Return");
   a.Until([] { return !Use<NewChatWindow>().Log().Records().empty(); });

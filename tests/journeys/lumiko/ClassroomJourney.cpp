@@ -101,7 +101,7 @@ class LumikoClassroom : public LumikoOnlineJourney {
       const auto page = host::FindPage("LiveLessonEstablish");
       return page && page->GetText("matchcode").size() == 6;
     });
-    const std::string code = host::FindPage("LiveLessonEstablish")->GetText("matchcode");
+    std::string code = host::FindPage("LiveLessonEstablish")->GetText("matchcode");
     Shots(app, "lumiko-classroom-establish");
     app.Click("enter_own_room");
     PlayUntil(app, [] { return InRoom(); });
@@ -172,13 +172,25 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
 
   TypeCode(first, code);
   PlayUntil(*first.app, [] { return InRoom(); });
-  TypeCode(second, code);
+  // A code that leads into no room says so, and the page stays for the right one.
+  TypeCode(second, "999999");
+  PlayUntil(*second.app,
+            [&] { return std::ranges::count(second.app->notices, "匹配码不存在") > 0; });
+  EXPECT_TRUE(host::FindPage("LiveLessonEntrance"));
+  Shots(*second.app, "lumiko-classroom-unknown-code");
+  second.app->Type("match_code", code);
+  second.app->Click("enter_room");
   PlayUntil(*second.app, [] { return InRoom(); });
   for (Member* member : {&teacher, &first, &second}) {
     PlayUntil(*member->app, [&] {
       return std::ranges::count(member->app->notices, "学生 小二 进来了") == 1 &&
              basic::GetStudents().size() == 2;
     });
+  }
+  // Pupils come in to play: a stray click of theirs takes no block of the teacher's world.
+  for (Member* pupil : {&first, &second}) {
+    pupil->app->Activate();
+    EXPECT_TRUE(Mode("game")) << pupil->nickname;
   }
   // The blank in the first pupil's name reaches everybody whole.
   teacher.app->Activate();
@@ -477,6 +489,15 @@ TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesF
   teacher.app->Click(fmt::format("mute_{}", pupil.id));
   PlayUntil(*pupil.app, [&] { return has("openMuteAudio") > before; });
   EXPECT_THAT(pupil.app->notices, Contains("你已被禁言"));
+  // His own microphone button opens nothing then, and says so: no word of a voice mode.
+  pupil.app->Activate();
+  const auto opened = has("cancelMuteAudio");
+  pupil.app->notices.clear();
+  pupil.app->Click("my_mic");
+  PlayUntil(*pupil.app, [&] { return !pupil.app->notices.empty(); });
+  EXPECT_THAT(pupil.app->notices, Contains("你已被禁言"));
+  EXPECT_THAT(pupil.app->notices, Not(Contains("已开启语音模式")));
+  EXPECT_EQ(has("cancelMuteAudio"), opened);
 
   // The code editor shrinks the teacher's video to one pixel and brings it back when it closes.
   teacher.app->Activate();

@@ -1,7 +1,9 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
+#include "Mod/Lumiko/cellar/GUI/SignIn/SignInPage.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -202,6 +204,37 @@ TEST_P(LumikoHud, AClaimThatFailsStaysClaimable) {
   lumiko_->ClearFaults();
   app.Click("task_20");
   app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) > 0; });
+}
+
+// While the service is away, a claim and a sign-in each tell the pupil that they did not go
+// through; the claim stays to be made again.
+TEST_P(LumikoHud, RequestsThatFindNoServiceTellThePupil) {
+  App& app = EnterCourse();
+  const auto told = [&app] {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  };
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  lumiko_.Stop();
+  app.Click("task_20");
+  app.Until([&] { return told() > 0; });
+  Shot(app, "tasks-no-service");
+  const auto& goal = Use<TaskSystem>().Goal();
+  const auto task = std::ranges::find(goal, Value(20), [](const Value& row) { return row["id"]; });
+  ASSERT_NE(task, goal.end());
+  EXPECT_EQ((*task)["status"], Value(static_cast<std::int64_t>(TaskSystem::kClaim)));
+  app.Click("task_close");
+  app.UntilClosed("TaskSystem");
+
+  lumiko_.Restart();
+  Use<lumiko::SignInPage>().ShowPage(true);
+  app.UntilPage("SignInPage");
+  lumiko_.Stop();
+  const auto before = told();
+  app.Click("sign_today");
+  app.Until([&] { return told() > before; });
+  Shot(app, "signin-no-service");
 }
 
 TEST_P(LumikoHud, ClickingAnotherPlayerOpensItsPageWithTheNameAsItIs) {

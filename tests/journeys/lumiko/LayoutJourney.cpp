@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "app/renderer/PageWindow.h"
@@ -23,6 +25,7 @@
 #include "host/core/GameMode.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/CommandHelpPage.h"
+#include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "local/standins/UpdateServer.h"
@@ -48,6 +51,8 @@ constexpr char kMobile[] = "13900000245";
 constexpr char kPassword[] = "layout-245";
 /// As long as a nickname may be.
 constexpr char kLongName[] = "小明同学的名字特别长";
+/// How deep the walks go below each page: a dialog that a page's dialog opens, too.
+constexpr int kDepth = 2;
 
 /// What the states of a walk showed wrong, and their pictures.
 class LayoutNotes {
@@ -90,6 +95,172 @@ class LayoutNotes {
   std::vector<std::pair<std::string, std::string>> known_;
 };
 
+/// What is open on the screen: the host's pages, and the windows of the screen's root, some of
+/// which are no page (the server line chooser).
+struct Open {
+  std::set<const host::Page*> pages;
+  std::set<const gui::Container*> windows;
+  /// The names of the pages, under which a page that draws itself anew opens again.
+  std::set<std::string, std::less<>> names;
+};
+
+Open OpenPages() {
+  Open open;
+  for (const auto& page : Use<host::PageManager>().Pages()) {
+    open.pages.insert(page.get());
+    if (!page->Params().name.empty()) open.names.insert(page->Params().name);
+  }
+  for (const auto& native : Use<gui::Screen>().Root().Children()) open.windows.insert(native.get());
+  return open;
+}
+
+/// Whether something opened since `before`: a page, or a window of the screen's root.
+bool OpenedSince(const Open& before) {
+  const Open now = OpenPages();
+  return std::ranges::any_of(now.pages,
+                             [&](const auto* page) { return !before.pages.contains(page); }) ||
+         std::ranges::any_of(now.windows,
+                             [&](const auto* window) { return !before.windows.contains(window); });
+}
+
+/// Closes the pages and windows that opened since `before` held the open ones.
+void CloseNewPages(App& app, const Open& before) {
+  app.Activate();
+  std::vector<std::shared_ptr<host::Page>> pages;
+  for (const auto& page : Use<host::PageManager>().Pages()) {
+    if (!before.pages.contains(page.get())) pages.push_back(page);
+  }
+  std::vector<std::shared_ptr<ruz::ui::Window>> windows;
+  for (const auto& native : Use<gui::Screen>().Root().Children()) {
+    if (before.windows.contains(native.get())) continue;
+    auto window = ruz::ui::Window::OfNative(*native);
+    if (window && !dynamic_cast<const app::PageWindow*>(window.get())) {
+      windows.push_back(std::move(window));
+    }
+  }
+  for (const auto& page : pages) page->CloseWindow();
+  for (const auto& window : windows) window->CloseWindow();
+  app.Advance(100ms);
+}
+
+/// The mini chat window, as the full one leaves it when it closes: on a phone folded to its
+/// button, which brings it back. `look` looks at the full one.
+void ShowMiniChat(App& app, const std::function<void()>& look = {}) {
+  OpenFullChat(app);
+  if (look) {
+    app.Advance(1s);
+    look();
+  }
+  app.Click("chat_close");
+  app.UntilClosed(lumiko::newchat::NewChatWindowV2::kPageName);
+  app.Advance(100ms);
+  if (app.GetDriver().Find(lumiko::NewChatWindow::kRestoreName)) {
+    app.Click(lumiko::NewChatWindow::kRestoreName);
+  }
+  app.UntilPage(lumiko::NewChatWindow::kPageName);
+  app.Advance(100ms);
+}
+
+/// Buttons that close what they stand on, or leave the world or the account: the walk below
+/// leaves them to the steps that mean to.
+bool Leaves(const gui::Control& button) {
+  constexpr std::string_view kNames[] = {"close", "cancel", "logout",   "exit",       "quit",
+                                         "back",  "delete", "minimize", "mini_expand"};
+  constexpr std::string_view kLabels[] = {
+      "X",    "×",    "关闭", "取消", "返回", "退出",     "注销", "切换账号", "删除", "进入",
+      "参观", "前往", "回家", "瞬移", "传送", "下次再说", "踢出", "下课",     "结束", "提交"};
+  const std::string name = text::ToLower(button.name);
+  return std::ranges::any_of(kNames, [&](auto part) { return text::Contains(name, part); }) ||
+         std::ranges::any_of(kLabels, [&](auto part) {
+           return part.size() == 1 || part == "×" ? button.label == part
+                                                  : text::Contains(button.label, part);
+         });
+}
+
+/// The buttons that a press reaches, of the windows that opened since `under`.
+std::vector<gui::Control> ButtonsOpenedSince(const Open& under) {
+  gui::Screen& screen = Use<gui::Screen>();
+  std::vector<gui::Control> buttons;
+  for (const auto& native : screen.Root().Children()) {
+    if (under.windows.contains(native.get()) || !native->IsShown()) continue;
+    const auto window = ruz::ui::Window::OfNative(*native);
+    if (const auto* page = dynamic_cast<const app::PageWindow*>(window.get());
+        page && under.names.contains(page->GetPage().Params().name)) {
+      continue;
+    }
+    for (gui::Control& control : native->ListControls()) {
+      if (control.kind != gui::Control::Kind::Button || !control.enabled ||
+          control.rect.IsEmpty() || Leaves(control)) {
+        continue;
+      }
+      const auto hit = screen.ContainerAt(control.rect.Center());
+      if (hit && native->Encloses(*hit)) buttons.push_back(std::move(control));
+    }
+  }
+  return buttons;
+}
+
+using ButtonKey = std::pair<std::string, std::string>;
+
+/// Presses the button of that name and label among those that opened since `under`, as it lies
+/// now; whether there was one.
+bool Press(App& app, const Open& under, const ButtonKey& key) {
+  app.Activate();
+  // A tip left from the last press holds the screen for its seconds.
+  app.Until([] { return !Use<lumiko::Tips>().IsOpen(); });
+  const auto buttons = ButtonsOpenedSince(under);
+  const auto button = std::ranges::find_if(
+      buttons, [&](const auto& now) { return ButtonKey(now.name, now.label) == key; });
+  if (button == buttons.end()) return false;
+  Use<gui::Screen>().Click(button->rect.Center());
+  app.Advance(1s);
+  return true;
+}
+
+/// `depth` levels down from what opened since `under`: presses each of its buttons in turn, and
+/// when the press opens something, looks at it (`look`, with the buttons' names) and at what its
+/// own buttons open, and closes it again. A press that closed the page itself, or led elsewhere,
+/// is followed by `reopen`.
+void OpenEachInside(App& app, const Open& under, const std::function<void(std::string)>& look,
+                    const std::function<void()>& reopen, int depth) {
+  app.Activate();
+  const Open page = OpenPages();
+  // The rows of a list ("resign_1", "resign_2", ...) open what the first few do: those with a
+  // label of their own, up to a bar's length, stand for the others.
+  constexpr int kOfAKind = 5;
+  std::set<ButtonKey> pressed;
+  std::map<std::string, int> kinds;
+  for (const gui::Control& button : ButtonsOpenedSince(under)) {
+    const ButtonKey key(button.name, button.label);
+    const std::string kind = button.name.substr(0, button.name.find_last_not_of("0123456789") + 1);
+    if (!pressed.insert(ButtonKey(kind, button.label)).second || ++kinds[kind] > kOfAKind ||
+        !Press(app, under, key)) {
+      continue;
+    }
+    if (OpenedSince(page)) {
+      const std::string name = button.name.empty() ? button.label : button.name;
+      look(name);
+      if (depth > 1) {
+        OpenEachInside(
+            app, page, [&](const std::string& inner) { look(fmt::format("{}-{}", name, inner)); },
+            [&] {
+              if (!std::ranges::includes(OpenPages().pages, page.pages)) {
+                CloseNewPages(app, under);
+                reopen();
+              }
+              Press(app, under, key);
+            },
+            depth - 1);
+      }
+      CloseNewPages(app, page);
+    }
+    if (!std::ranges::includes(OpenPages().pages, page.pages)) {
+      CloseNewPages(app, under);
+      reopen();
+    }
+  }
+}
+
 class LumikoLayout : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& StartClient() {
@@ -120,33 +291,7 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     app.Command("/loadworld 245");
     app.Until([] { return Use<host::Game>().IsStarted(); });
     app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
-  }
-
-  /// What is open on the screen: the host's pages, and the windows of the screen's root, some of
-  /// which are no page (the server line chooser).
-  struct Open {
-    std::set<const host::Page*> pages;
-    std::set<const gui::Container*> windows;
-  };
-
-  /// Closes the pages and windows that opened since `before` held the open ones.
-  static void CloseNewPages(App& app, const Open& before) {
-    app.Activate();
-    std::vector<std::shared_ptr<host::Page>> pages;
-    for (const auto& page : Use<host::PageManager>().Pages()) {
-      if (!before.pages.contains(page.get())) pages.push_back(page);
-    }
-    std::vector<std::shared_ptr<ruz::ui::Window>> windows;
-    for (const auto& native : Use<gui::Screen>().Root().Children()) {
-      if (before.windows.contains(native.get())) continue;
-      auto window = ruz::ui::Window::OfNative(*native);
-      if (window && !dynamic_cast<const app::PageWindow*>(window.get())) {
-        windows.push_back(std::move(window));
-      }
-    }
-    for (const auto& page : pages) page->CloseWindow();
-    for (const auto& window : windows) window->CloseWindow();
-    app.Advance(100ms);
+    app.Until([&] { return app.GetDriver().Find("ClickAvatar").has_value(); });
   }
 
   /// Opens the page of each button that the HUD shows, as its table names them, and those of its
@@ -163,23 +308,26 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     std::vector<std::string> visited;
     for (const std::string& name : names) {
       app.Activate();
+      // A tip that the last page left holds the screen for its seconds.
+      app.Until([] { return !Use<lumiko::Tips>().IsOpen(); });
       if (leave.contains(name) || !app.GetDriver().Find(name)) continue;
       const auto before = OpenPages();
-      app.Click(name);
-      app.Advance(1s);
+      const auto open = [&] {
+        app.Click(name);
+        app.Advance(1s);
+      };
+      open();
       Look(app, fmt::format("{}{}", prefix, name));
       visited.push_back(name);
+      OpenEachInside(
+          app, before,
+          [&](const std::string& button) {
+            Look(app, fmt::format("{}{}-{}", prefix, name, button));
+          },
+          open, kDepth);
       CloseNewPages(app, before);
     }
     return visited;
-  }
-
-  static Open OpenPages() {
-    Open open;
-    for (const auto& page : Use<host::PageManager>().Pages()) open.pages.insert(page.get());
-    for (const auto& native : Use<gui::Screen>().Root().Children())
-      open.windows.insert(native.get());
-    return open;
   }
 
   LumikoLocal lumiko_;
@@ -196,29 +344,14 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
   app.UntilPage("MainLogin");
   Look(app, "sign-in");
 
+  // The host's notices keep their place in pixels from the top; on a 4:3 screen the personal
+  // centre's tabs lie there, and its pets' "解锁成功" stands over them for its seconds.
+  notes_.Know("tab_", "NoticeBoard");
   EnterCourse(app);
   app.Until("任务");
   Look(app, "hud");
 
   EXPECT_FALSE(VisitHud(app, "").empty());
-
-  // The calendar's links: a day signed and what it gave, then the month.
-  {
-    const auto before = OpenPages();
-    app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
-    app.Click("ClickNewYearSignin");
-    app.UntilPage("SignInActivity_day");
-    app.Click("sign_1");
-    app.UntilPage("EduMallPresent");
-    app.Advance(1s);
-    Look(app, "signin-present");
-    app.Click("close_present");
-    app.Click("open_month");
-    app.UntilPage("SignInPage");
-    app.Advance(1s);
-    Look(app, "signin-month");
-    CloseNewPages(app, before);
-  }
 
   // The map's own links, each page over the last.
   const auto before = OpenPages();
@@ -244,6 +377,16 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
     CloseNewPages(app, under);
   }
 
+  // The list of every command, which "/help" shows in a box of the platform's, and one command.
+  for (const char* line : {"/help", "/help tip"}) {
+    const auto under = OpenPages();
+    app.Command(line);
+    app.UntilPage(host::MessageBox::kPageName);
+    app.Advance(1s);
+    Look(app, line == std::string_view("/help") ? "help" : "help-tip");
+    CloseNewPages(app, under);
+  }
+
   // The menu's links, as its table names them, but those that leave this world or this account.
   const std::set<std::string_view> kLeaving{"changeAccount", "exitWorld", "logout"};
   std::vector<std::string> links;
@@ -253,10 +396,17 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
   EXPECT_GE(links.size(), 4u);
   for (const std::string& link : links) {
     const auto under = OpenPages();
-    app.Click("ClickSetting");
-    app.Click(link);
-    app.Advance(1s);
+    const auto open = [&] {
+      app.Click("ClickSetting");
+      app.Click(link);
+      app.Advance(1s);
+    };
+    open();
     Look(app, fmt::format("menu-{}", link));
+    OpenEachInside(
+        app, under,
+        [&](const std::string& button) { Look(app, fmt::format("menu-{}-{}", link, button)); },
+        open, kDepth);
     CloseNewPages(app, under);
   }
   notes_.ExpectNone();
@@ -307,6 +457,18 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   app.Advance(100ms);
   Look(app, "home-building-keys");
   app.Key("F1");
+  // The chat's window with its line open, beside the building bar, and the keys' help over them.
+  ShowMiniChat(app);
+  app.Click("mini_say");
+  app.UntilPage(lumiko::NewChatEdit::kPageName);
+  app.Advance(100ms);
+  Look(app, "home-building-chat-line");
+  app.Key("F1");
+  app.Advance(100ms);
+  Look(app, "home-building-chat-keys");
+  app.Key("F1");
+  Use<lumiko::NewChatWindow>().HideAll();
+  app.UntilClosed(lumiko::NewChatWindow::kPageName);
   app.Click("home_reward_tip");
   app.UntilPage("HomeRewardTip");
   Look(app, "home-reward-tip");
@@ -359,6 +521,37 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LumikoLayout, kEveryProfile, ProfileName);
 class LumikoLayoutInLesson : public LumikoOnlineJourney,
                              public testing::WithParamInterface<Profile> {
  protected:
+  /// What is open but the classroom's own pages.
+  static Open BesideTheClassroom() {
+    Open open = OpenPages();
+    for (const auto& native : Use<gui::Screen>().Root().Children()) {
+      const auto window = ruz::ui::Window::OfNative(*native);
+      const auto* page = dynamic_cast<const app::PageWindow*>(window.get());
+      if (!page || !page->GetPage().Params().name.starts_with("LiveLesson_")) continue;
+      open.windows.erase(native.get());
+      open.pages.erase(&page->GetPage());
+      open.names.erase(page->GetPage().Params().name);
+    }
+    return open;
+  }
+
+  /// Each of the classroom's panels, and what their buttons open `depth` levels down, looked at
+  /// under `state`.
+  void WalkTheClassroom(App& app, std::string_view state, int depth) {
+    app.Activate();
+    OpenEachInside(
+        app, BesideTheClassroom(),
+        [&](const std::string& button) {
+          notes_.Look(app, fmt::format("{}-{}", state, button), GetParam());
+        },
+        [&] {
+          app.Activate();
+          lumiko::LiveLessonBasic::ShowPage();
+          app.Advance(1s);
+        },
+        depth);
+  }
+
   LayoutNotes notes_;
 };
 
@@ -386,6 +579,23 @@ TEST_P(LumikoLayoutInLesson, TheHudYieldsToTheClassroomsPanels) {
   teacher.Click("switch");
   teacher.Advance(1s);
   notes_.Look(teacher, "lesson", GetParam());
+
+  // A pupil comes in; what each of the classroom's panels opens, and what that opens, over the
+  // HUD, on the pupil's screen and on the teacher's, whose room board leads to the settlement and
+  // that to a pupil's grade.
+  App& pupil = StartPerson(extra);
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  SignIn(pupil, {.mobile = "13900000246", .nickname = "小红同学"});
+  pupil.Command("/liveLessonEntrance 245245");
+  PlayUntil(pupil, [] { return IsIn() && host::FindPage("LiveLesson_left") != nullptr; });
+  PlayUntil(teacher, [] { return !lumiko::LiveLessonBasic::GetStudents().empty(); });
+  // The mini chat window stands beside the panels, as it does after the full one has closed.
+  ShowMiniChat(pupil);
+  ShowMiniChat(teacher, [&] { notes_.Look(teacher, "teacher-chat", GetParam()); });
+  pupil.Advance(1s);
+  notes_.Look(pupil, "pupil", GetParam());
+  WalkTheClassroom(pupil, "pupil", 2);
+  WalkTheClassroom(teacher, "teacher", 3);
 
   // The commands' help over the chat line, beside the teacher's tools; on a phone the stick steps
   // aside while the chat's window is open.

@@ -3,11 +3,14 @@
 #include "Mod/Lumiko/cellar/Areas/ChooseOperationMode.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
 #include "host/core/LocalData.h"
 #include "host/ui/Desktop.h"
+#include "host/ui/PageManager.h"
 #include "host/view/CameraController.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
@@ -85,6 +88,9 @@ TEST_P(LumikoSettings, TheMenuLeadsToHelpTheAccountTheOperationModeAndTheExit) {
   app.UntilPage("AccountSettingPage");
   app.Until("139****2611");
   Shot(app, "account-setting");
+  // The deletion stands beside the password, so that the row below it stays within the card.
+  EXPECT_EQ(app.GetDriver().Find("unregister")->rect.y,
+            app.GetDriver().Find("setpassword")->rect.y);
   app.Click("setpassword");
   app.UntilPage("PasswordMode");
   Shot(app, "password-mode");
@@ -155,6 +161,34 @@ TEST_P(LumikoPhoneSettings, APhoneKeepsThePadItChoseAcrossARestart) {
   SignIn(app);
   StartWorld(app, "again");
   app.Until(PadShown);
+}
+
+// Over a page that is open, such as a lesson's results or the mail, the menu stands above it:
+// its entries take the clicks, and the page is still there when the menu has closed.
+TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
+  App& app = EnterWorld();
+  const struct {
+    const char* page;
+    std::function<void()> open;
+  } kPages[] = {
+      {"LiveLessonStudentSettlement",
+       [] { lumiko::LiveLessonSettlement::ShowStudentSettlementPage(); }},
+      {"Mail", [] { host::ApplyFilters("Mod.Lumiko.HUD.ClickEmail"); }},
+  };
+  for (const auto& [page, open] : kPages) {
+    SCOPED_TRACE(page);
+    open();
+    app.UntilPage(page);
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    Shot(app, fmt::format("esc-over-{}", page));
+    app.Click("help");
+    app.UntilPage("Help");
+    app.Click("help_close");
+    app.UntilClosed("Help");
+    EXPECT_TRUE(host::FindPage(page));
+    host::ClosePage(page);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSettings, kEveryProfile, ProfileName);

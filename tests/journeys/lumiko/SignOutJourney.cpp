@@ -174,15 +174,22 @@ TEST_P(LumikoSignOut, FromTheOwnHomeTheHomesBarsGoAndTheStayThereIsLogged) {
   Shot(app, "sign-in-after-home");
 }
 
-/// Deleting the account ends its tokens on the service: the stay in the world is logged before. A
-/// refused deletion leaves the account, which goes back into the hall.
+/// Deleting the account, from the menu's account page as the privacy policy promises, ends its
+/// tokens on the service: the stay in the world is logged before. A refused deletion leaves the
+/// account, which goes back into the hall.
 TEST_P(LumikoSignOut, DeletingTheAccountFromTheHallLogsHisStayFirst) {
   App& app = StartClient();
   const std::int64_t pupil = PupilInTheHall(app);
   ASSERT_NE(pupil, 0);
-  const auto unregister = [&app] {
-    Use<lumiko::UserPopUpManager>().PopUpUnRegister();
+  bool shot = false;
+  const auto unregister = [&] {
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("accountSetting");
+    app.UntilPage("AccountSettingPage");
+    app.Click("unregister");
     app.UntilPage(lumiko::AlertWindow::kPageName);
+    if (!std::exchange(shot, true)) Shot(app, "unregister-question");
     app.Click("confirm");
   };
 

@@ -47,13 +47,17 @@ TEST_F(Desktop, BlocksPlacedInARealWindowAreThereAfterARestart) {
     Process tovimar(command, display.ForProgram());
     ASSERT_TRUE(tovimar.WaitForText("showing host/QuillfarrowMainPage.html")) << tovimar.Errors();
     display.WaitForWindow("^Tovimar$");
-    display.Do(fmt::format("mousemove {:.0f} {:.0f} click 1", create.x, create.y));
+    // The screen has room for the window's default size, which the twin has too; a point of the
+    // twin's is that point of the window.
+    display.MoveInWindow(create.x, create.y);
+    display.Do("click 1");
     ASSERT_TRUE(tovimar.WaitForText("showing host/CreateNewWorld.html"));
     display.Type("hut");
     display.Do("key Return");
     ASSERT_TRUE(tovimar.WaitForText("showing host/DesktopMenuPage.html"));
 
-    display.Do(fmt::format("mousemove {} {} click 3 key ctrl+s key slash", kGround.x, kGround.y));
+    display.MoveInWindow(kGround.x, kGround.y);
+    display.Do("click 3 key ctrl+s key slash");
     ASSERT_TRUE(tovimar.WaitForText("showing host/CommandLine.html"));
     display.Type("help");
     display.Do("key Return");

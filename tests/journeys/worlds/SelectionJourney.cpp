@@ -39,6 +39,30 @@ TEST_F(WorldJourney, ADamagedWorldIsSelectedAndRefusedWithoutAChangeToItsFiles) 
   EXPECT_EQ(ReadFile(house / host::kTagFile), tag);
 }
 
+// The list gives a folder that is the copy of an online world the project's id; a damaged one is
+// left for whoever can mend it, as its selection leaves it.
+TEST_F(WorldJourney, ADamagedCopyOfAnOnlineWorldIsListedWithoutAChangeToItsTag) {
+  App& alice = StartAliceInUploadedWorld();
+  Leave(alice);
+  const std::filesystem::path house = Folder(alice, "house");
+  const std::string bound = ReadFile(house / host::kTagFile);
+  const std::size_t id = bound.find(" wvProjectId=");
+  ASSERT_NE(id, std::string::npos) << bound;
+  const std::string tag =
+      bound.substr(0, id) + bound.substr(bound.find('"', bound.find('"', id) + 1) + 1);
+  WriteFile(house / host::kTagFile, tag);
+  const auto regions = fs::Search(house / host::kRegionsFolder, {.folders = false});
+  ASSERT_TRUE(regions && !regions->empty());
+  WriteFile(regions->front().path, ReadFile(regions->front().path).substr(0, 20) + "????????");
+
+  alice.Click("open_worlds");
+  alice.Until("house");
+  WaitForNetwork();
+  alice.Until(
+      [] { return !host::FindPage("Mod.VudodUrove.Create")->GetValue("refreshing").IsTruthy(); });
+  EXPECT_EQ(ReadFile(house / host::kTagFile), tag);
+}
+
 TEST_F(WorldJourney, TheListDescribesAndKeepsSelectedTheCopyThatIsEntered) {
   App& alice = StartAliceInUploadedWorld();
   for (const int block : {211, 10}) {

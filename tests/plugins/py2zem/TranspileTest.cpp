@@ -18,31 +18,44 @@ std::string Code(std::string_view source) {
 }
 
 TEST(Transpile, EveryNameOfAScopeIsDeclaredAtItsStart) {
-  EXPECT_EQ(Code("c = 1\nif c:\n    x = 1\nelse:\n    x = 2\nprint(x)\n"),
-            "local c, x\nc = 1\nif bool(c) then\n    x = 1\nelse\n    x = 2\nend\nprint(x)\n");
   EXPECT_EQ(
-      Code("def f():\n    return g()\ndef g():\n    return 1\n"),
-      "local f, g\nf = function()\n    return (g())\nend\ng = function()\n    return 1\nend\n");
+      Code("c = 1\nif c:\n    x = 1\nelse:\n    x = 2\nprint(x)\n"),
+      "local c, x\nc = 1\nif (c == true or c ~= nil and c ~= false and bool(c)) then\n    x = 1\n"
+      "else\n    x = 2\nend\nprint(x)\n");
+  // A function counts what it is handed, and refuses more than it takes.
+  EXPECT_EQ(Code("def f():\n    return g()\ndef g():\n    return 1\n"),
+            "local f, g\nf = function(...)\n"
+            "    if select(\"#\", ...) > 0 then _too_many(select(\"#\", ...), 0, 0, \"f\") end\n"
+            "    return (g())\nend\ng = function(...)\n"
+            "    if select(\"#\", ...) > 0 then _too_many(select(\"#\", ...), 0, 0, \"g\") end\n"
+            "    return 1\nend\n");
   // A function's assignment makes a local of its own, unless `global` hands it to the module.
   EXPECT_EQ(Code("a = 1\ndef f():\n    a = 2\ndef g():\n    global a\n    a = 3\n"),
-            "local a, f, g\na = 1\nf = function()\n    local a\n    a = 2\nend\n"
-            "g = function()\n\n    a = 3\nend\n");
+            "local a, f, g\na = 1\nf = function(...)\n"
+            "    if select(\"#\", ...) > 0 then _too_many(select(\"#\", ...), 0, 0, \"f\") end\n"
+            "    local a\n    a = 2\nend\ng = function(...)\n"
+            "    if select(\"#\", ...) > 0 then _too_many(select(\"#\", ...), 0, 0, \"g\") end\n"
+            "\n    a = 3\nend\n");
   // A loop's variable is the scope's, and keeps its last value.
   EXPECT_EQ(Code("for i in range(3):\n    pass\n"),
             "local i\nfor __step1 = 0, _whole(3) - 1, 1 do\n    i = __step1\n\nend\n");
   // Over anything else, the loop's own variables hand each step on.
   EXPECT_EQ(
       Code("for a, b in [(1, 2)]:\n    pass\n"),
-      "local a, b\nfor _, __step1, __step2 in _unpacking(list({_to_null(tuple({1, 2}))})) do\n"
+      "local a, b\nfor _, __step1, __step2 in _unpacking(list({_to_null(tuple({1, 2}))}), false, "
+      "2) do\n"
       "    a, b = __step1, __step2\n\nend\n");
 }
 
 TEST(Transpile, ADefaultIsEvaluatedOnceAndAPassedNoneIsKept) {
   EXPECT_EQ(Code("c = 1\ny = False if c else 1\n"),
-            "local c, y\nc = 1\ny = (bool(c) and {false} or {1})[1]\n");
+            "local c, y\nc = 1\n"
+            "y = ((c == true or c ~= nil and c ~= false and bool(c)) and {false} or {1})[1]\n");
   EXPECT_EQ(Code("def f(b=2):\n    return b\n"),
             "local f\nlocal __default1 = 2\nf = function(...)\n    local b = ...\n"
-            "    local __argc = _argc(...)\n    if __argc < 1 then b = __default1 end\n"
+            "    local __argc = select(\"#\", ...)\n"
+            "    if __argc > 1 then _too_many(__argc, 0, 1, \"f\") end\n"
+            "    if __argc < 1 then b = __default1 end\n"
             "    return b\nend\n");
 }
 
@@ -62,7 +75,8 @@ TEST(Transpile, AStatementThatOpensWithAParenthesisIsPartedFromTheLineBefore) {
   // The script takes no empty statement at the start of a block to part it from the line before.
   EXPECT_EQ(
       Code("f = None\ng = None\nif f:\n    (f or g)(1)\n"),
-      "local f, g\nf = nil\ng = nil\nif bool(f) then\n    do (_truthy(f) or g)(1) end\nend\n");
+      "local f, g\nf = nil\ng = nil\nif (f == true or f ~= nil and f ~= false and bool(f)) then\n"
+      "    do (_truthy(f) or g)(1) end\nend\n");
 }
 
 TEST(Transpile, ANameThatNothingBindsIsANameErrorWhereItIsRead) {
@@ -74,7 +88,7 @@ TEST(Transpile, EachLineOfTheScriptKnowsItsPythonLine) {
   // The lines that take a function's arguments apart belong to its def.
   const auto transpiled = Transpile("x = 1\n\ndef f(a):\n    return a\n");
   ASSERT_FALSE(transpiled.error);
-  EXPECT_THAT(transpiled.text, testing::EndsWith("\n-- python lines: 1,1,3,3,3,3,4,4\n"));
+  EXPECT_THAT(transpiled.text, testing::EndsWith("\n-- python lines: 1,1,3,3,3,3,3,4,4\n"));
 }
 
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {

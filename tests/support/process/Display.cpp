@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "engine/core/Text.h"
 
 namespace tovimar::test {
 
 Display::Display()
-    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+    : server_({"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
                "-noreset"}) {
   while (!server_.Output().ends_with('\n')) {
     if (server_.Wait(std::chrono::seconds(1)))
@@ -25,6 +27,11 @@ std::string Display::Xdotool(std::vector<std::string> words) const {
 
 void Display::Do(std::string_view words) const { Xdotool(text::Words(words)); }
 void Display::Type(std::string_view text) const { Xdotool({"type", std::string(text)}); }
+
+void Display::MoveInWindow(double x, double y) const {
+  Xdotool({"getwindowfocus", "mousemove", "--window", "%1", fmt::format("{:.0f}", x),
+           fmt::format("{:.0f}", y)});
+}
 
 void Display::WaitForWindow(std::string_view titlePattern) const {
   Xdotool({"search", "--sync", "--onlyvisible", "--name", std::string(titlePattern), "windowfocus",

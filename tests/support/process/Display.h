@@ -19,6 +19,8 @@ class Display {
   /// Runs xdotool with these blank-separated words: "mousemove 10 20 click 1".
   void Do(std::string_view words) const;
   void Type(std::string_view text) const;
+  /// Moves the pointer to this point of the window that has the keyboard, counted from its corner.
+  void MoveInWindow(double x, double y) const;
   /// Waits for a window whose title matches, and gives it the keyboard.
   void WaitForWindow(std::string_view titlePattern) const;
 

@@ -5,12 +5,19 @@
 #include "engine/data/Url.h"
 #include "engine/runtime/Environment.h"
 #include "engine/runtime/State.h"
+#include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
 #include "host/online/ClientVersion.h"
 
 namespace tovimar::lumiko::api {
 namespace {
 
 constexpr std::chrono::seconds kTimeLimit{15};
+
+/// Per state: who wants to hear that the service answers again.
+struct ServiceWatch {
+  Signal<> answered;
+};
 
 RequestConfig AddHeaders(RequestConfig config) {
   Record& headers = *config.headers;
@@ -32,8 +39,29 @@ BaseRequest::BaseRequest()
 
 void UseServiceInterceptors(axios::Axios& requests) {
   requests.GetInterceptors().request.Use(AddHeaders);
-  requests.GetInterceptors().response.Use([](Response response) { return response; },
-                                          [](Rejection rejection) { return rejection; });
+  requests.GetInterceptors().response.Use(
+      [](Response response) {
+        NoteOutcome(response.status, response.config.url);
+        return response;
+      },
+      [](Rejection rejection) {
+        NoteOutcome(rejection.response.status, rejection.response.config.url);
+        return rejection;
+      });
+}
+
+void NoteOutcome(int status, std::string_view url) {
+  if (status == 0 || status >= 500) {
+    host::GameLogic::AddBBS({.id = "LumikoUnreachable",
+                             .text = host::L(kUnreachableNotice),
+                             .duration = 3s,
+                             .color = host::kNoticeRed});
+  }
+  if (status != 0 && IsServiceAddress(url)) Use<ServiceWatch>().answered.Emit();
+}
+
+Subscription OnServiceAnswered(std::function<void()> listener) {
+  return Use<ServiceWatch>().answered.Connect(std::move(listener));
 }
 
 Response SendAndWait(RequestConfig config) {

@@ -2,14 +2,17 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "Mod/Lumiko/util/axios/core/Axios.h"
+#include "engine/core/Signal.h"
 
 // The education service's promise-style request object: `Use<BaseRequest>()`. Every request goes
 // to the current environment's API base and carries "Accept: application/json", the client's
 // User-Agent and, to the service's own hosts only, the signed-in user's token
 // (UserRecord::lumikoToken). Answers are the service's `{code, message, data}` record. Nothing
-// here retries or shows anything.
+// here retries; a request that ends without an answer or with a fault of the server tells the
+// user (NoteOutcome).
 
 namespace tovimar::lumiko::api {
 
@@ -42,5 +45,13 @@ void UseServiceInterceptors(axios::Axios& requests);
 /// Whether an address lies on one of the education service's configured hosts, the only ones
 /// that are given the user's token.
 bool IsServiceAddress(std::string_view address);
+
+/// How a request of either style ended, with its last status. Without an answer (0) or with a
+/// fault of the server (5xx) the user is told in one red notice, which a burst of failures
+/// shares; refusals are for the caller to explain. Any answer from the service's own hosts tells
+/// the listeners of OnServiceAnswered that the service is there.
+void NoteOutcome(int status, std::string_view url);
+inline constexpr char kUnreachableNotice[] = "网络开小差了，重试一下吧";
+Subscription OnServiceAnswered(std::function<void()> listener);
 
 }  // namespace tovimar::lumiko::api

@@ -75,9 +75,14 @@ std::string WithQuery(std::string_view url, const Value& form) {
 }
 
 void GetUrl(Request request, ReplyCallback callback, std::vector<int> noTryStatus) {
+  std::string url = request.url;
   common::SendWithRetries(
       [request = std::move(request)](ReplyCallback answer) { Try(request, answer); },
-      std::move(noTryStatus), std::move(callback));
+      std::move(noTryStatus),
+      [url = std::move(url), callback = std::move(callback)](const Reply& reply) {
+        api::NoteOutcome(reply.status, url);
+        if (callback) callback(reply);
+      });
 }
 
 bool Get(std::string url, Record params, Record headers, ReplyCallback success, ReplyCallback error,
@@ -111,6 +116,7 @@ void PostFields(std::string url, Record headers, std::string content, ReplyCallb
   net::Fetch(std::move(request), [url, done = Split(std::move(success), std::move(error))](
                                      const net::HttpResponse& response) {
     LogAnswer(response.status, "POST", url);
+    api::NoteOutcome(response.status, url);
     done({response.Data(), response.status});
   });
 }

@@ -10,7 +10,8 @@
 /// after each answer whose status is neither a plain success (200, 201, 202, 204), a plain
 /// refusal (400, 401, 404, 409, 422, 500) nor one of the caller's `noTryStatus`; no answer at all
 /// (status 0) is tried again too. Unlike the platform client's, a late answer counts as an answer
-/// and no failure is reported anywhere: the caller hears once, and only the caller.
+/// and no failure goes to an error report: the caller hears once, and the user only of a request
+/// that ended without an answer or with a fault of the server (api::NoteOutcome).
 namespace tovimar::lumiko::service::HttpRequest {
 
 // Offered here to this module's callers. NOLINTBEGIN(misc-unused-using-decls)

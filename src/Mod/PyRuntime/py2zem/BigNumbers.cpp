@@ -1,5 +1,7 @@
 #include "Mod/PyRuntime/py2zem/BigNumbers.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -109,6 +111,25 @@ std::optional<Value> Operate(std::string_view name, const Value& left, const Val
   return Give(result);
 }
 
+/// |value| rounded to the nearest double, halves to the even neighbour, as Python converts;
+/// mpz_get_d alone would truncate. Infinity past the largest double. Uses `scratch.b`, `.c`.
+double Magnitude(mpz_srcptr value, Operands& scratch) {
+  const std::size_t bits = mpz_sizeinbase(value, 2);
+  mpz_abs(scratch.b, value);
+  if (bits <= 53) return mpz_get_d(scratch.b);
+  if (bits > 1024) return HUGE_VAL;
+  const auto shift = static_cast<mp_bitcnt_t>(bits - 53);
+  mpz_fdiv_r_2exp(scratch.c, scratch.b, shift);
+  mpz_fdiv_q_2exp(scratch.b, scratch.b, shift);
+  // Above half of the last place, or at half with an odd last digit: up.
+  const bool half = mpz_tstbit(scratch.c, shift - 1) != 0;
+  mpz_clrbit(scratch.c, shift - 1);
+  if (half && (mpz_sgn(scratch.c) != 0 || mpz_odd_p(scratch.b) != 0)) {
+    mpz_add_ui(scratch.b, scratch.b, 1);
+  }
+  return std::ldexp(mpz_get_d(scratch.b), static_cast<int>(shift));
+}
+
 }  // namespace
 
 Value BigNumberFunctions() {
@@ -167,29 +188,51 @@ Value BigNumberFunctions() {
                   mpz_set_d(scratch.a, std::trunc(number));
                   return Give(scratch.a);
                 }));
+  // The fewest digits that read back as the same double, the nearest of them to its exact value
+  // where several are as short, in exponent form: what Python shows of a float.
+  functions.Set("float_digits", script::Wrap([](double number) -> std::string {
+                  std::array<char, 32> text{};
+                  const auto written = std::to_chars(text.data(), text.data() + text.size(), number,
+                                                     std::chars_format::scientific);
+                  return {text.data(), written.ptr};
+                }));
   functions.Set("to_float", script::Wrap([](Value a) -> Value {
                   Operands& scratch = Scratch();
                   if (!Read(a, scratch.a)) return {};
-                  // Rounded to the nearest, halves to the even neighbour, as Python
-                  // converts; mpz_get_d alone would truncate.
-                  const std::size_t bits = mpz_sizeinbase(scratch.a, 2);
-                  if (bits <= 53) return Value(mpz_get_d(scratch.a));
-                  if (bits > 1024) return Value(HUGE_VAL * mpz_sgn(scratch.a));
-                  const auto shift = static_cast<mp_bitcnt_t>(bits - 53);
-                  mpz_abs(scratch.b, scratch.a);
-                  mpz_fdiv_r_2exp(scratch.c, scratch.b, shift);
-                  mpz_fdiv_q_2exp(scratch.b, scratch.b, shift);
-                  mpz_t half;
-                  mpz_init_set_ui(half, 1);
-                  mpz_mul_2exp(half, half, shift - 1);
-                  const int above = mpz_cmp(scratch.c, half);
-                  mpz_clear(half);
-                  if (above > 0 || (above == 0 && mpz_odd_p(scratch.b) != 0)) {
-                    mpz_add_ui(scratch.b, scratch.b, 1);
-                  }
-                  const double magnitude =
-                      std::ldexp(mpz_get_d(scratch.b), static_cast<int>(shift));
+                  const double magnitude = Magnitude(scratch.a, scratch);
                   return Value(mpz_sgn(scratch.a) < 0 ? -magnitude : magnitude);
+                }));
+  // a / b of two ints, rounded once to the nearest double as Python divides them; nothing
+  // where b is 0 or the quotient is past the largest double.
+  functions.Set("true_div", script::Wrap([](Value a, Value b) -> Value {
+                  Operands& scratch = Scratch();
+                  mpz_t numerator, denominator;
+                  mpz_init(numerator);
+                  mpz_init(denominator);
+                  double quotient = HUGE_VAL;
+                  bool negative = false;
+                  if (Read(a, numerator) && Read(b, denominator) && mpz_sgn(denominator) != 0) {
+                    negative = (mpz_sgn(numerator) < 0) != (mpz_sgn(denominator) < 0);
+                    mpz_abs(numerator, numerator);
+                    mpz_abs(denominator, denominator);
+                    // 55 bits of quotient or more, the rest kept as one sticky bit: rounding it
+                    // to 53 then gives the rounding of the exact quotient.
+                    const long shift = 55 - (static_cast<long>(mpz_sizeinbase(numerator, 2)) -
+                                             static_cast<long>(mpz_sizeinbase(denominator, 2)));
+                    if (shift > 0) {
+                      mpz_mul_2exp(numerator, numerator, static_cast<mp_bitcnt_t>(shift));
+                    } else {
+                      mpz_mul_2exp(denominator, denominator, static_cast<mp_bitcnt_t>(-shift));
+                    }
+                    mpz_tdiv_qr(scratch.a, numerator, numerator, denominator);
+                    if (mpz_sgn(numerator) != 0) mpz_setbit(scratch.a, 0);
+                    const double scaled = Magnitude(scratch.a, scratch);
+                    quotient = shift > 100000 ? 0.0 : std::ldexp(scaled, static_cast<int>(-shift));
+                  }
+                  mpz_clear(numerator);
+                  mpz_clear(denominator);
+                  if (!std::isfinite(quotient)) return {};
+                  return Value(negative ? -quotient : quotient);
                 }));
   functions.Set("power_mod", script::Wrap([](Value a, Value b, Value m) -> Value {
                   Operands& scratch = Scratch();

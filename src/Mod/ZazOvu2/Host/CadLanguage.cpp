@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/fs/Paths.h"
 #include "engine/script/Binding.h"
+#include "engine/script/Script.h"
 #include "engine/script/Table.h"
 #include "host/core/GameLogic.h"
 
@@ -29,6 +30,10 @@ void Finish(ShapeBuilder& builder, const std::string& exportFile) {
   const auto budget =
       LimitKernel({.bytes = cad::CSGService::BuildBytes(), .time = cad::CSGService::BuildTime()});
   SceneHelper::Run(*scene, false);
+  // As a program run from the command line, a block whose model is empty fails and writes nothing.
+  if (IsEmptyModel(scene->PlacedShapes())) {
+    throw script::ScriptError("builds nothing: its model is empty");
+  }
   builder.RunExportFiles(exportFile);
   // Without the template there is no Kelvo file to write, and the block's other exports stand.
   const auto kelvo = builder.ToKelvo();

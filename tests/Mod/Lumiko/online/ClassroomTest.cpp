@@ -403,14 +403,18 @@ TEST_F(ClassroomTest, TheEntranceChecksTheCodeTheBanAndWhatGoesIntoTheConnectCom
   const std::int64_t me = SignInAs("13900000107", "小明");
   MakeRoom(kTeacher, "012345");
   MakeRoom(kTeacher, "654321", "2 -worldFile=http://x/y.zip");
+  // A code that leads into no room says so, and nothing is run: the user types it again.
   for (const char* code : {"12345", "1234567", "12a456"}) {
     LiveLessonEntrance::EnterRoom(code);
-    EXPECT_EQ(ran_.back(), "connectLumiko 52011") << code;
+    EXPECT_EQ(notices_.back(), "请输入6位数字匹配码") << code;
   }
-  ran_.clear();
+  LiveLessonEntrance::EnterRoom("999999");
+  ASSERT_TRUE(RunUntil([&] { return notices_.back() == "匹配码不存在"; }));
+  EXPECT_TRUE(ran_.empty());
   LiveLessonEntrance::EnterRoom("654321");
   ASSERT_FALSE(RunUntil([&] { return !ran_.empty(); }, 1s));
 
+  notices_.clear();
   // Kicked out 100 s ago: 200 s to go; the record is keyed by the code without its zero.
   Use<host::LocalData>().SaveLocalData(std::to_string(me) + "liveLessonKickOut",
                                        Record{{"12345", UnixTime() - 100}});

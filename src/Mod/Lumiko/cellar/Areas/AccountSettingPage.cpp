@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/api/Lumiko/Users.h"
 #include "Mod/Lumiko/cellar/Areas/PasswordMode.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
+#include "Mod/Lumiko/cellar/GUI/Common/UserPopUpManager.h"
 #include "Mod/Lumiko/cellar/GUI/Password/SettingTips.h"
 #include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
@@ -80,6 +81,8 @@ void AccountSettingPage::OnInit() {
   page->On("show_centre", [] { Use<UserInfoPage>().ShowPage(); });
   page->On("show_props", [] { Use<PropsInfo>().ShowBackpack(); });
   page->On("show_skins", [] { host::ApplyFilters("Mod.Lumiko.Skin.ShowPage"); });
+  // What the privacy policy promises: the account's deletion, behind its own question.
+  page->On("unregister", [] { Use<UserPopUpManager>().PopUpUnRegister(); });
 }
 
 void PasswordSettingPage::ShowPage(bool /*bShow*/) {

@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/cellar/Areas/EscFramePage.h"
 
+#include <algorithm>
+
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/Page/Branch/Modal.h"
 #include "Mod/Lumiko/cellar/Areas/AccountSettingPage.h"
@@ -12,6 +14,7 @@
 #include "host/core/Translation.h"
 #include "host/ui/Desktop.h"
 #include "host/ui/HostPages.h"
+#include "host/ui/PageManager.h"
 
 namespace tovimar::lumiko {
 
@@ -32,6 +35,25 @@ void LumikoEscFramePage::Init(Lifetime& owner) {
   }));
 }
 
+namespace {
+
+constexpr int kZOrder = 28;
+/// The dialogs, the exit page and the guides, which stand over every page, the menu too.
+constexpr int kDialogLayer = 1000;
+
+/// Above every open page that takes clicks, so that a click meant for the menu reaches it.
+int MenuZOrder() {
+  int zorder = kZOrder;
+  for (const auto& page : Use<host::PageManager>().Pages()) {
+    const host::PageParams& params = page->Params();
+    if (!page->IsOpen() || params.clickThrough || params.zOrder >= kDialogLayer) continue;
+    zorder = std::max(zorder, params.zOrder + 1);
+  }
+  return zorder;
+}
+
+}  // namespace
+
 std::string LumikoEscFramePage::GetIcon(int type, std::string_view index) {
   if (type == 1) return atlas::GetIconUrl("common1", index);
   if (type == 2) return atlas::GetIconUrl("escFrame", index);
@@ -44,7 +66,7 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
     window = {};
     return;
   }
-  window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 28, "EscFramePage"));
+  window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, MenuZOrder(), "EscFramePage"));
   const auto page = window.GetPage();
   if (!page) return;
   List rows;

@@ -69,6 +69,8 @@ class WebSocketClient : public std::enable_shared_from_this<WebSocketClient> {
   /// gave none); does nothing while open. A call while connecting starts a further attempt.
   void Connect(std::string_view url = {});
   bool IsConnected() const { return state_ == State::Open; }
+  /// Closed with no attempt on its way: its reconnects have run out, or it has none.
+  bool IsIdle() const { return state_ == State::Closed && !lockReconnect_; }
   /// "CLOSED", "CONNECTING" or "OPEN".
   std::string_view GetState() const;
 

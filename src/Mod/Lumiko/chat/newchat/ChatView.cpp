@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
+#include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
@@ -239,6 +241,12 @@ void ChatEditBox::ShowPage(bool force, const std::function<void(host::Page&)>& b
     window_ = AdaptWindow::QuickWindow(placement_.window);
     if (const auto page = GetPage()) {
       TouchMiniKeyboard::YieldMovement(*page);
+      // The own home's building bar, which keeps its size in pixels, reaches up to the line on
+      // a desktop's smaller screens as well: it steps aside there too.
+      if (LumikoQuickSelectBar* bar = FindModule<LumikoQuickSelectBar>();
+          bar && !touch::IsTouchPlatform()) {
+        bar->YieldTo(*page);
+      }
       bind(*page);
       page->On("symbol", [this](Args args) { InsertSymbol(args[0].TextOr()); });
       page->On("channel", [this](Args args) {
@@ -273,13 +281,17 @@ void ChatEditBox::SetText(const std::string& text) {
   const auto page = GetPage();
   if (!is_shown || !page) return;
   page->SetValue(placement_.input, text);
+  page->MoveCaretToEnd(placement_.input);
   page->Focus(placement_.input);
   AutoSetInputMethod(text);
 }
 
 void ChatEditBox::SetEditorText(const std::string& text) {
   host::CommandHelpPage::Close();
-  if (const auto page = GetPage()) page->SetValue(placement_.input, text);
+  if (const auto page = GetPage()) {
+    page->SetValue(placement_.input, text);
+    page->MoveCaretToEnd(placement_.input);
+  }
 }
 
 void ChatEditBox::ResetDefaultChannelText(bool focus) {
@@ -320,6 +332,7 @@ void ChatEditBox::InsertSymbol(const std::string& symbol, std::optional<std::int
       InsertStringAt(current, shownText.value_or(symbol),
                      caret.value_or(static_cast<std::int64_t>(CharacterCount(current))));
   page->SetValue(placement_.input, std::move(text));
+  if (!caret) page->MoveCaretToEnd(placement_.input);
   page->Focus(placement_.input);
 }
 

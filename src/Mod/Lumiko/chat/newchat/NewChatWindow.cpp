@@ -367,7 +367,10 @@ bool NewChatEdit::HasFocus() const { return InputHasFocus(); }
 
 void NewChatEdit::LostFocus() {
   ChatEditBox::LostFocus();
-  Use<NewChatWindow>().HideAll();
+  // A touch profile folds the whole window for its stick, and its chat button brings it back. A
+  // desktop has no such button: there only the line goes, and the log stays to show what comes.
+  if (touch::IsTouchProfile()) return Use<NewChatWindow>().HideAll();
+  Use<NewChatWindow>().HideEdit();
 }
 
 }  // namespace tovimar::lumiko

@@ -37,10 +37,11 @@ inline constexpr ChatUIPos kDesktopChatUIPos{.RestoreBtn = {160, -265, 84, 84},
                                              .EditWnd = {160, -30, 700, 30},
                                              .ParentWnd = {160, -465, 700, 280},
                                              .zorder = -4};
-/// Phones get a taller edit line, for fingers.
+/// Phones get a taller edit line, for fingers; the window stands under every dialog there too.
 inline constexpr ChatUIPos kMobileChatUIPos{.RestoreBtn = {2, -179, 84, 84},
                                             .EditWnd = {2, -45, 700, 50},
-                                            .ParentWnd = {2, -335, 700, 330}};
+                                            .ParentWnd = {2, -335, 700, 330},
+                                            .zorder = kDesktopChatUIPos.zorder};
 
 /// The small chat log in the bottom-left corner that stands for the full window while that is
 /// closed: `Use<NewChatWindow>()`. One line for each message of the tab's channel, the nearby,

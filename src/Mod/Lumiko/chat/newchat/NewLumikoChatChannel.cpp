@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Heartbeat/WebSocketClient.h"
 #include "Mod/Lumiko/chat/BulletScreen.h"
@@ -17,6 +18,7 @@
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
+#include "host/core/Translation.h"
 #include "host/online/BadWordFilter.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/Desktop.h"
@@ -26,6 +28,9 @@ namespace {
 
 constexpr char kTag[] = "NewLumikoChatChannel";
 constexpr char kConnectIsClose[] = "connect is close";
+constexpr char kReconnecting[] = "聊天服务器连接中断，正在重新连接";
+/// After the client's own reconnects, ten seconds apart, have run out.
+constexpr auto kSlowRetry = std::chrono::seconds(60);
 constexpr int kPrivateChannel = 3;
 constexpr std::int64_t kPlaceholderWorldId = 1001;
 constexpr int kLowestChatLevel = 3;
@@ -80,6 +85,8 @@ void NewLumikoChatChannel::StaticInit() {
     hostHooks_.push_back(
         events.AddEventListener(event, lifetime_.Bind([this](const Value&) { FollowWorld(); })));
   }
+  // An answer of the service is the surest sign that the chat server is back too.
+  hostHooks_.push_back(api::OnServiceAnswered(lifetime_.Bind([this] { RetryIfIdle(); })));
   // Where the client takes the global "/", it opens the chat line with the slash in it.
   hostHooks_.push_back(Use<host::Filters>().AddFilter("ChatCommandLine.Show", [](Args) {
     Use<NewChatWindow>().OpenCommandLine();
@@ -152,6 +159,7 @@ void NewLumikoChatChannel::ConnectAfterSignIn() {
 void NewLumikoChatChannel::Disconnect() {
   clientListeners_.clear();
   pingTimer_.Stop();
+  retryTimer_.Stop();
   if (client_) {
     client_->Shutdown();
     DestroyLater(std::exchange(client_, nullptr));
@@ -178,11 +186,22 @@ void NewLumikoChatChannel::OnOpen() {
   } else if (userId_) {
     Login(*userId_, User().username.value_or(""), Value(worldId_.value_or("")));
   }
+  retryTimer_.Stop();
   HeartBeat();
   SendHeartBeat();
 }
 
-void NewLumikoChatChannel::OnClose() {}
+void NewLumikoChatChannel::OnClose() {
+  // The client reconnects by itself for a while; past that, the chat keeps trying on a slow beat
+  // and whenever the service answers a request.
+  if (!retryTimer_.IsActive())
+    retryTimer_ = Timer::Every(kSlowRetry, lifetime_.Bind([this] { RetryIfIdle(); }));
+}
+
+void NewLumikoChatChannel::RetryIfIdle() {
+  if (!client_ || IsConnected()) return retryTimer_.Stop();
+  if (client_->IsIdle()) client_->Connect();
+}
 
 std::optional<std::string> NewLumikoChatChannel::MultiplayerWorldKey() {
   auto key = ruz::GeneralGameClient::GetOptions()["worldKey"].ToText();
@@ -430,10 +449,13 @@ bool NewLumikoChatChannel::SendBroadCastMsg(const Value& words) {
 }
 
 bool NewLumikoChatChannel::Send(Line line, const Value& words) {
-  if (words.IsNil() || !client_) return false;
-  // Every line checks the connection, so that nothing is lost on a closed one.
+  if (words.IsNil()) return false;
+  // Every line checks the connection, so that nothing is lost on a closed one; the line stays
+  // where it was typed, and the user learns why.
   if (!IsConnected()) {
     log::Info(kTag, kConnectIsClose);
+    RedToast(host::L(kReconnecting));
+    RetryIfIdle();
     return false;
   }
   if (line == Line::Branch || line == Line::World || line == Line::Lantern) {

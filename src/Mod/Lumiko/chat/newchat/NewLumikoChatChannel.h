@@ -193,6 +193,8 @@ class NewLumikoChatChannel {
 
   void OnOpen();
   void OnClose();
+  /// A client whose own reconnects have run out tries once more.
+  void RetryIfIdle();
   void OnMsg(const Value& record);
   void OnChatFrame(const Value& record, int channel);
   void ExistPrivate(const Value& record, const std::string& peer, bool byMyself);
@@ -215,6 +217,7 @@ class NewLumikoChatChannel {
   std::uint64_t privateMessages_ = 0;
   std::int64_t lastGlobalChatTick_ = 0;
   Timer pingTimer_;
+  Timer retryTimer_;
   std::vector<Subscription> hostHooks_;
   Lifetime lifetime_;
 };

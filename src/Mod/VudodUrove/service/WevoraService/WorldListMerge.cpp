@@ -5,6 +5,7 @@
 #include "Mod/VudodUrove/service/LocalService/WorldData.h"
 #include "engine/core/Log.h"
 #include "host/world/SaveWorldHandler.h"
+#include "host/world/StoredWorld.h"
 #include "host/world/WorldPaths.h"
 
 namespace tovimar::vudod {
@@ -15,6 +16,10 @@ constexpr std::string_view kLogTag = "VudodUrove";
 bool IsMultiMember(const OnlineWorld& world) { return world.project.memberCount > 1; }
 
 void WriteProjectId(const std::string& worldpath, ProjectId projectId) {
+  // A damaged world is left as it is, for whoever can mend it; it is bound once it would open.
+  if (const Result<> whole = host::StoredWorld::Check(worldpath); !whole) {
+    return log::Info(kLogTag, "{} is not given its project id: {}", worldpath, whole.Message());
+  }
   const host::SaveWorldHandler handler(worldpath);
   auto tag = handler.LoadWorldInfo();
   if (tag) tag->Set("wvProjectId", projectId);

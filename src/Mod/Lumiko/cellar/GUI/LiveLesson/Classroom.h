@@ -42,6 +42,9 @@ struct Classroom {
   bool windowOpenFlag = false;
   int windowRightWidth = 355;
   std::string tipBoardFlag;
+  /// The mini chat window was shown when a panel on the left, where it lies, opened: it comes back
+  /// when the last of them closes.
+  bool chatAside = false;
   /// The student whom the group window puts into a group.
   Value groupwindowUser;
   bool initialised = false;

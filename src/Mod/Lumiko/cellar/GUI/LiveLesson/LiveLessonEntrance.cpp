@@ -86,10 +86,9 @@ void CloseEntryPages() {
   EstablishPageSpecialClose();
 }
 
-void GoToTrial() {
-  CloseEntryPages();
-  host::GameLogic::RunCommand(fmt::format("/connectLumiko {}", kTrialWorld));
-}
+/// A code that leads into no room keeps the page, and the user is told why, so that he can type
+/// it again; he is not sent into another world as if he had come in.
+void CodeRefused(const std::string& message) { FailureToast(message); }
 
 /// On android the page needs the camera; without a bridge the check is skipped.
 bool HasCameraPermission() {
@@ -208,7 +207,8 @@ void GetMatchCode(const Record& form) {
 void EnterRoom(std::string_view code) {
   State& state = Self();
   if (state.entering) return;
-  if (utf8::Length(code) != kMatchCodeLimit || !text::IsDigits(code)) return GoToTrial();
+  if (utf8::Length(code) != kMatchCodeLimit || !text::IsDigits(code))
+    return CodeRefused(host::L(kMalformedCode));
   const std::string number = std::to_string(*text::ParseInteger(code));
   state.entering = true;
   api::Send({.url = "/class-room/enter", .query = Record{{"match_code", number}}},
@@ -216,7 +216,10 @@ void EnterRoom(std::string_view code) {
               State& done = Self();
               if (!answer.Succeeded() || !answer.data["data"].IsRecord()) {
                 done.entering = false;
-                return GoToTrial();
+                // Without an answer, or with a fault of the server, the request layer has said
+                // so already.
+                if (answer.status == 0 || answer.status >= 500) return;
+                return CodeRefused(answer.data["message"].TextOr(host::L(kUnknownCode)));
               }
               if (const std::int64_t left = KickOutLeft(number); left > 0) {
                 done.entering = false;

@@ -17,8 +17,9 @@ inline constexpr std::size_t kMatchCodeLimit = 6;
 inline constexpr std::size_t kRoomNameLimit = 30;
 inline constexpr std::size_t kCoursewareIDLimit = 8;
 inline constexpr std::int64_t kCodeLimit = 10;
-/// The world of the trial class, where an unknown code leads.
-inline constexpr int kTrialWorld = 52011;
+/// What a code that leads into no room tells the user, who stays on the page to type it again.
+inline constexpr char kMalformedCode[] = "请输入6位数字匹配码";
+inline constexpr char kUnknownCode[] = "匹配码不存在";
 /// How long a kicked-out user is kept out of that room.
 inline constexpr std::int64_t kKickOutSeconds = 300;
 /// How early a trial class may be entered.

@@ -4,11 +4,13 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/FeatKeyboard.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/Main.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/online/Online.h"
 #include "Mod/Lumiko/online/client/GeneralGameClient.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -341,15 +343,53 @@ void BindHandlers(const PageLayout& layout, host::Page& page) {
   if (layout.bind) layout.bind(page);
 }
 
+/// The panels that open beside the teacher's tools on the left, one at a time, where the mini
+/// chat window lies.
+constexpr std::string_view kSidePanels[] = {"broadcast", "award"};
+
+bool IsSidePanel(std::string_view key) {
+  return std::ranges::find(kSidePanels, key) != std::end(kSidePanels);
+}
+
+bool IsOpen(std::string_view key);
+
+/// The mini chat window steps aside for a side panel and comes back when the last one closes, if
+/// it was shown.
+void StepChatAside() {
+  Classroom& room = Room();
+  NewChatWindow& chat = Use<NewChatWindow>();
+  if (!chat.isshow) return;
+  room.chatAside = true;
+  chat.HideAll();
+}
+
+void BringChatBack() {
+  Classroom& room = Room();
+  if (!room.chatAside || std::ranges::any_of(kSidePanels, IsOpen)) return;
+  room.chatAside = false;
+  NewChatWindow& chat = Use<NewChatWindow>();
+  if (!chat.isshow) chat.ShowAllPage();
+}
+
 AdaptWindow Open(std::string_view key, std::optional<double> left = std::nullopt) {
   const PageLayout* layout = LayoutOf(key);
   if (!layout) return {};
   Classroom& room = Room();
   room.windows[std::string(key)].CloseWindow();
+  if (IsSidePanel(key)) {
+    // The other side panel gives its place up to this one, and leaves the chat aside.
+    const bool aside = std::exchange(room.chatAside, false);
+    for (const std::string_view other : kSidePanels) {
+      if (other != key) room.windows[std::string(other)].CloseWindow();
+    }
+    room.chatAside = aside;
+    StepChatAside();
+  }
   // On a phone the on-screen stick's pad lies where the teacher's bottom tools would on a small
-  // screen; they stand above it there, clear of the tools on the left.
+  // screen; they stand at the top there, clear of the tools on the left and above the side panels
+  // that they open.
   constexpr double kBottomOnPhoneLeft = 230;
-  constexpr double kBottomOnPhoneTop = 540;
+  constexpr double kBottomOnPhoneTop = 130;
   const bool aboveStick = key == "bottom" && GetEnvironment().IsPhone();
   AdaptWindow window = AdaptWindow::QuickWindow(
       {.url = std::string(kFolder) + std::string(layout->file),
@@ -369,8 +409,15 @@ AdaptWindow Open(std::string_view key, std::optional<double> left = std::nullopt
   }));
   BindHandlers(*layout, *page);
   Fill(key, *page);
+  if (IsSidePanel(key)) {
+    page->WhileOpen().Keep(page->closed.Connect([] { BringChatBack(); }));
+    // On a phone the panel reaches down to the stick, which steps aside for it.
+    TouchMiniKeyboard::YieldMovement(*page);
+  }
   return window;
 }
+
+bool IsOpen(std::string_view key) { return Window(key).IsVisible(); }
 
 void Close(std::string_view key) {
   Classroom& room = Room();
@@ -517,6 +564,10 @@ void OnWorldLoaded() {
   // A failed join must not make whatever world loads next the room.
   if (system.isLoadingLiveLesson && IsTheRoomsWorld()) {
     system.isLiveLesson = true;
+    // The host opens every world for building: a pupil plays until the room is switched to
+    // editing, which its saved state then says.
+    if (!GetIdentity() && Use<host::GameMode>().IsEditor())
+      host::GameLogic::RunCommand("/mode game");
     StartWait();
     Classroom& room = Room();
     room.liveRoom = GetWorldInfo();

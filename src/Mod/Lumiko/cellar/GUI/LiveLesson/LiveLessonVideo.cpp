@@ -290,9 +290,14 @@ void ChangeVoiceSelf(int type, const Value& userid) {
   LiveLessonBasic::LiveLessonStudent* student = LiveLessonBasic::FindStudent(userid);
   if (IsOwn(userid)) {
     if (type == 1) {
-      Toast(host::L("已开启语音模式"), "0 255 0");
-      // The student's own switch opens no microphone that the teacher closed.
-      if (!student || !LiveLessonBasic::IsNumberZero(student->voice)) ChangeMuteAudio(0);
+      // The student's own switch opens no microphone that the teacher closed, and says so: it
+      // opens when the teacher lets him speak again.
+      if (student && LiveLessonBasic::IsNumberZero(student->voice)) {
+        Toast(host::L("你已被禁言"), "255 0 0");
+      } else {
+        Toast(host::L("已开启语音模式"), "0 255 0");
+        ChangeMuteAudio(0);
+      }
     } else {
       Toast(host::L("已改为禁言模式"), "0 255 0");
       ChangeMuteAudio(1);

@@ -9,6 +9,18 @@ namespace {
 constexpr double kBandLow = 1.3;
 constexpr double kBandHigh = 1.5;
 
+/// A page that the others wait for: one that takes the presses over the whole canvas (a backdrop
+/// under a dialog, or a page of its own), or a pop-up in its middle. It dims and holds all that
+/// lies below it, whatever it is, so that nothing there looks as if it answered.
+bool IsDialog(const ShowRecord& record, std::string_view alignment) {
+  if (record.click_through) return false;
+  const bool whole = alignment == "_fi" ||
+                     (record.width >= kDesignSize.width && record.height >= kDesignSize.height);
+  const bool popUp =
+      alignment == "_ct" && record.width < kDesignSize.width && record.height < kDesignSize.height;
+  return whole || popUp;
+}
+
 double Number(const Value& record, std::string_view first, std::string_view second) {
   const Value& given = record[first].IsNil() ? record[second] : record[first];
   return given.ToNumber().value_or(0);
@@ -42,8 +54,6 @@ gui::Size DesignScale(gui::Size parent) {
   return {widthScale, heightScale};
 }
 
-/// How far the root UI object's pages stand above the scene viewport's.
-
 AdaptWindow AdaptWindow::QuickWindow(const ShowRecord& record) {
   const std::string alignment = record.alignment.value_or("_lt");
   const auto anchor = gui::ParseAnchor(alignment);
@@ -57,6 +67,7 @@ AdaptWindow AdaptWindow::QuickWindow(const ShowRecord& record) {
       .zOrder = record.zorder + (record.rootParent ? kRootLayer : 0),
       .allowDrag = record.allowDrag,
       .clickThrough = record.click_through,
+      .shade = IsDialog(record, alignment) ? std::optional(kDialogShade) : std::nullopt,
       .ifOpen = host::IfOpen::OpenBeside,
       .designSize = kDesignSize,
       .scaling = DesignScale,

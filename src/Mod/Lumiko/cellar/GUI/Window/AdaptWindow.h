@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/Value.h"
+#include "engine/gui/Color.h"
 #include "engine/gui/Geometry.h"
 #include "host/ui/Page.h"
 
@@ -13,6 +14,8 @@ namespace tovimar::lumiko {
 
 /// Every education page is laid out on this canvas and shrunk to smaller screens.
 inline constexpr gui::Size kDesignSize{1920, 1080};
+/// What a dialog dims below it: the theme's shade.
+inline constexpr gui::Color kDialogShade = gui::Color::Rgb(0x1d2b5a, 0x88);
 /// Added to the z-order of a window under the root UI object, above every viewport page.
 inline constexpr int kRootLayer = 10000;
 
