@@ -11,6 +11,7 @@
 
 #include "bench/server/Frames.h"
 #include "engine/core/Value.h"
+#include "engine/data/PlayToken.h"
 
 namespace tovimar::bench::cluster {
 
@@ -20,14 +21,30 @@ class Crowd {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit Crowd(std::string controlIp, std::uint16_t controlPort = 9000)
-      : controlIp_(std::move(controlIp)), controlPort_(controlPort) {}
+  /// With `signer`, every player asks the way and logs in with a play token of its own, which
+  /// names its lesson if it has one.
+  explicit Crowd(std::string controlIp, std::uint16_t controlPort = 9000,
+                 std::shared_ptr<const play_token::Signer> signer = nullptr)
+      : controlIp_(std::move(controlIp)), controlPort_(controlPort), signer_(std::move(signer)) {}
 
   /// Starts `count` players, numbered from `first`, spread evenly over `spread`: each into the
   /// world of its number modulo `worlds`, or into `worldIds` in turn when they are given. A
   /// player with `writes` writes the block of its own number once it is in.
   void Join(int first, int count, int worlds, std::chrono::milliseconds spread, bool writes = false,
             std::vector<std::string> worldIds = {});
+  /// Starts `count` players of the live lessons `firstLesson` to `firstLesson + lessons - 1`, in
+  /// turn: their teachers (staff, one for each lesson) or their pupils, each with the lesson in
+  /// its token. A lesson's world is named by its code. A pupil notes whether its first list of
+  /// players has its teacher.
+  void JoinLessons(int first, int count, int firstLesson, int lessons,
+                   std::chrono::milliseconds spread, bool teachers);
+  /// A peer that asks the way `perSecond` times a second for `seconds`, over links of its own
+  /// of kFloodQuestions questions each: half without a token and half with one of its own, for the
+  /// lessons' worlds and for worlds that nobody plays. Calls `done` with its figures.
+  void Flood(int perSecond, int seconds, int firstLesson, int lessons,
+             std::function<void(Record)> done);
+  static constexpr int kFloodQuestions = 32;
+
   /// Every player that has been started has joined or failed.
   bool AreSettled() const;
   /// The others fail, as having taken too long.
@@ -46,7 +63,11 @@ class Crowd {
  private:
   struct Player {
     int number = 0;
-    std::string worldId;
+    std::string worldId, worldName, name, token;
+    /// A pupil's teacher, whom its list of players is to have.
+    std::string teacher;
+    bool sawTeacher = false, isStaff = false;
+    std::optional<play_token::Lesson> lesson;
     bool writes = false;
     Clock::time_point start;
     std::optional<double> ms;
@@ -60,6 +81,8 @@ class Crowd {
   };
 
   void Start(Player& player);
+  /// A fresh token for the player: one admits once.
+  void Sign(Player& player) const;
   void AskTheWay(Player& player);
   void OnControl(Player& player, const Value& msg);
   void LogIn(Player& player);
@@ -73,6 +96,7 @@ class Crowd {
 
   const std::string controlIp_;
   const std::uint16_t controlPort_;
+  const std::shared_ptr<const play_token::Signer> signer_;
   asio::io_context context_{1};
   std::deque<Player> players_;
   /// The sockets that players have left, kept while reads may still be pending on them.
@@ -81,7 +105,9 @@ class Crowd {
 
 /// The crowd as a program of its own, on a host of its own: reads commands from standard input
 /// and answers each with one line of JSON on standard output.
-int RunCrowd(const std::string& controlIp);
+/// `keys`, where given, is the folder of the service's key with which the players' tokens are
+/// signed.
+int RunCrowd(const std::string& controlIp, const std::string& keys = {});
 
 /// The script that makes and removes the hosts.
 std::string Hosts();

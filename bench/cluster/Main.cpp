@@ -3,7 +3,9 @@
 // loopback addresses where the machine cannot make hosts. 1,000 players join 50 worlds within a
 // second; then as many again just after the control server has been killed and started anew;
 // then a worker is cut off from the control server while players join its worlds elsewhere, and
-// the link heals.
+// the link heals. Every player has a play token that the benchmark signs as the education service
+// would. Then 1,000 pupils join 50 live lessons, once alone and once while a peer asks the control
+// server the way 10,000 times a second, without a token and with its own.
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +26,7 @@
 #include "bench/support/Report.h"
 #include "engine/core/Text.h"
 #include "engine/data/Json.h"
+#include "engine/data/PlayToken.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/process/Process.h"
 
@@ -80,6 +83,12 @@ class Cluster {
   Cluster(const Cluster&) = delete;
   Cluster& operator=(const Cluster&) = delete;
   ~Cluster() {
+    // TOVIMAR_BENCH_LOGS names a folder for the servers' logs.
+    if (const char* logs = std::getenv("TOVIMAR_BENCH_LOGS")) {
+      for (auto& [host, server] : servers_) {
+        std::ofstream(std::filesystem::path(logs) / (host + ".log")) << server.Errors();
+      }
+    }
     servers_.clear();
     if (isolated_) (void)test::RunProgram({"bash", "-c", Hosts() + " down"});
   }
@@ -115,9 +124,10 @@ class Cluster {
     <ControlServer innerIp="{7}" innerPort="9000" outerIp="{7}" outerPort="9000"/>
     <WorkerServer innerIp="{0}" innerPort="{8}" outerIp="{0}" outerPort="{8}"/>
   </Server>
+  <PlayToken lumikoKey="{9}"/>
 </RorudodIradUvudod>)",
         ip, isControl, !isControl, isControl ? 0 : 4, kThreadMaxClientCount, workers, host, control,
-        isControl ? 9000 : 9001);
+        isControl ? 9000 : 9001, (Keys() / std::string(play_token::kPublicKeyFile)).string());
     servers_.erase(host);
     Process& server =
         servers_
@@ -137,10 +147,15 @@ class Cluster {
   }
 
   Process& Server(const std::string& host) { return servers_.at(host); }
+  /// The folder of the education service's key, with which the crowds sign the players' tokens.
+  std::filesystem::path Keys() const { return keys_.Path(); }
 
  private:
   bool isolated_ = false;
-  TempFolder data_;
+  TempFolder data_, keys_;
+  /// Made before any server starts.
+  bool keyMade_ = static_cast<bool>(
+      play_token::Signer::OpenOrCreate(keys_.Path(), std::string(play_token::kLumiko)));
   std::map<std::string, Process> servers_;
 };
 
@@ -148,18 +163,21 @@ class Cluster {
 class Clients {
  public:
   Clients(const Cluster& cluster, std::string_view host)
-      : process_(cluster.On(host, {test::Program("bench_cluster"), "crowd", cluster.Ip("ctl")})) {}
+      : process_(cluster.On(host, {test::Program("bench_cluster"), "crowd", cluster.Ip("ctl"),
+                                   cluster.Keys().string()})) {}
 
   void Command(const std::string& line) { process_.Write(line + "\n"); }
   /// The answer to the last command: every player of this crowd.
-  List Answer(std::chrono::seconds limit = 180s) {
+  List Answer(std::chrono::seconds limit = 180s) { return Line(limit)["players"].Items(); }
+  /// The whole line of the answer.
+  Value Line(std::chrono::seconds limit = 180s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       const std::string output = process_.Output();
       const std::vector<std::string> lines = text::Split(output, "\n");
       if (std::ssize(lines) - 1 > answered_) {
         ++answered_;
-        return json::Decode(lines[answered_ - 1]).ValueOr({})["players"].Items();
+        return json::Decode(lines[answered_ - 1]).ValueOr({});
       }
       std::this_thread::sleep_for(50ms);
     }
@@ -220,6 +238,81 @@ void Figures(const std::string& row, const List& players, const Phase& phase) {
   AtMost(name + ": failed joins", failed, 0, "");
 }
 
+constexpr int kLessons = 50;
+
+/// The figures of one run of lessons; gives its join p99.
+double LessonFigures(const std::string& name, const List& players, int firstPupil) {
+  std::map<std::string, std::set<std::string>> copies;
+  std::vector<double> delays;
+  int failed = 0, pupils = 0, sawTeacher = 0;
+  for (const Value& player : players) {
+    if (!player["worldKey"].TextOr().empty()) {
+      copies[player["worldId"].TextOr()].insert(player["worldKey"].TextOr());
+    }
+    if (!player["failure"].IsNil()) ++failed;
+    if (player["number"].ToInteger() < firstPupil) continue;
+    ++pupils;
+    if (player["sawTeacher"].IsTruthy()) ++sawTeacher;
+    if (const auto ms = player["ms"].ToNumber()) delays.push_back(*ms);
+  }
+  std::size_t most = 0;
+  for (const auto& [world, keys] : copies) most = std::max(most, keys.size());
+  std::ranges::sort(delays);
+  const auto at = [&](double share) {
+    return delays.empty() ? -1.0 : delays[static_cast<std::size_t>(share * (delays.size() - 1))];
+  };
+  AtMost(name + ": failed joins of teachers and pupils", failed, 0, "");
+  AtMost(name + ": copies of the most split lesson", static_cast<double>(most), 1, "");
+  AtMost(name + ": pupils who did not see their teacher", pupils - sawTeacher, 0, "");
+  Note(name + ": join p50", at(0.5), "ms");
+  Note(name + ": join p99", at(0.99), "ms");
+  return at(0.99);
+}
+
+/// 50 teachers open their lessons, then 1,000 pupils join them within a second, half from each
+/// crowd.
+List LessonRun(Clients& one, Clients& two, int first, int firstLesson) {
+  one.Command(fmt::format("lessons {} {} {} {} 200 1", first, kLessons, firstLesson, kLessons));
+  (void)one.Answer();
+  const int pupils = first + kLessons;
+  one.Command(
+      fmt::format("lessons {} {} {} {} 1000 0", pupils, kPlayers / 2, firstLesson, kLessons));
+  two.Command(fmt::format("lessons {} {} {} {} 1000 0", pupils + kPlayers / 2, kPlayers / 2,
+                          firstLesson, kLessons));
+  // Each crowd answers with all of its players so far: only this run's count.
+  List all;
+  const auto ours = [&](const List& players) {
+    for (const Value& player : players) {
+      if (player["number"].ToInteger() >= first) all.push_back(player);
+    }
+  };
+  const List fromOne = one.Answer(), fromTwo = two.Answer();
+  ours(fromOne);
+  ours(fromTwo);
+  return all;
+}
+
+/// Live lessons, alone and under a flood of questions for the way, at one delay: it lasts.
+void Lessons(Cluster& cluster, Clients& one, Clients& two, const std::string& row, int delayMs) {
+  (void)delayMs;
+  // Live lessons, alone and under a flood of questions for the way (at one delay: it lasts).
+  const double alone = LessonFigures(row + ", 50 of them", LessonRun(one, two, 10000, 0), 10050);
+  Clients flooder(cluster, "c2");
+  flooder.Command(fmt::format("flood 10000 60 {} {}", kLessons, kLessons));
+  std::this_thread::sleep_for(5s);
+  const double flooded = LessonFigures(row + ", 50 of them while a peer floods the way",
+                                       LessonRun(one, two, 20000, kLessons), 20050);
+  // No join at all under the flood is no figure to compare, and misses.
+  const double ratio = flooded > 0 && alone > 0 ? flooded / alone : 1e9;
+  AtMost(row + ", 50 of them: join p99 under the flood against alone", ratio, 2, "times");
+  const Value flood = flooder.Line(120s)["flood"];
+  Note(row + ", the flood: questions asked", flood["asked"].ToNumber().value_or(0), "");
+  Note(row + ", the flood: answers", flood["answers"].ToNumber().value_or(0), "");
+  Note(row + ", the flood: links", flood["links"].ToNumber().value_or(0), "");
+  Note(row + ", the flood: questions a second",
+       flood["asked"].ToNumber().value_or(0) / flood["seconds"].ToNumber().value_or(1), "");
+}
+
 void Run(int delayMs) {
   Cluster cluster(delayMs);
   const std::string row = cluster.IsIsolated()
@@ -251,6 +344,8 @@ void Run(int delayMs) {
   one.Command("report");
   two.Command("report");
   for (const Value& player : Both(one, two)) {
+    // The lessons' worlds admit their pupils only.
+    if (player["number"].ToInteger() >= 10000) continue;
     if (player["ip"].TextOr() == cut) worlds.insert(player["worldId"].TextOr());
   }
   const std::string list = text::Join(std::vector<std::string>(worlds.begin(), worlds.end()), ",");
@@ -319,11 +414,30 @@ void Run(int delayMs) {
   Note(row + ", partition healed: from the heal to all moved", healMs, "ms");
 }
 
+/// The lessons on a cluster of their own, whose states the other players do not fill.
+void RunLessons(int delayMs) {
+  Cluster cluster(delayMs);
+  const std::string row = cluster.IsIsolated()
+                              ? fmt::format("lessons on namespace hosts, {} ms", delayMs)
+                              : std::string("lessons on loopback addresses");
+  for (const std::string host : {"ctl", "w1", "w2", "w3"}) cluster.Start(host);
+  Clients one(cluster, "c1"), two(cluster, "c2");
+  Lessons(cluster, one, two, row, delayMs);
+}
+
 int Main() {
   int status = 0;
-  for (const int delay : {0, 20, 80}) {
+  // TOVIMAR_BENCH_DELAYS ("0,20") runs only those.
+  std::vector<int> delays{0, 20, 80};
+  if (const char* only = std::getenv("TOVIMAR_BENCH_DELAYS")) {
+    delays.clear();
+    for (const std::string& delay : text::Split(only, ",")) delays.push_back(std::stoi(delay));
+  }
+  for (const int delay : delays) {
     try {
       Run(delay);
+      // At one delay only: the flood lasts a minute.
+      if (delay == delays.front()) RunLessons(delay);
     } catch (const NoHosts&) {
       fmt::print(stderr, "cluster at {} ms: skipped, since no network namespaces can be made\n",
                  delay);
@@ -350,7 +464,7 @@ void PassOn(int) { kill(measuring, SIGTERM); }
 // this could not clean up after is cleaned up after by the next.
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "crowd") {
-    return tovimar::bench::cluster::RunCrowd(argv[2]);
+    return tovimar::bench::cluster::RunCrowd(argv[2], argc >= 4 ? argv[3] : "");
   }
   measuring = fork();
   if (measuring < 0) return EXIT_FAILURE;

@@ -128,10 +128,11 @@ for i in range(100000):
     text += str(i % 10)
 print(len(text))
 )"},
-    {"a factorial of 2,000, printed", R"(f = 1
+    // All 5,736 digits would pass the 4,300 that Python writes in decimal by default.
+    {"a factorial of 2,000, last 4,000 digits", R"(f = 1
 for i in range(2, 2001):
     f *= i
-print(f)
+print(f % 10 ** 4000)
 )",
      3},
     {"2**10000, printed", "print(2 ** 10000)\n", 3},

@@ -48,3 +48,4 @@ print(10 ** 310 / 10 ** 300, 1 / 10 ** 400, -(2 ** 1100) / 2 ** 1000, (2 ** 60 +
 s = set([1, 2.0, True, 3])
 print(s, sorted(s), {1, 2.0, 3}, {2 ** 53: "int", 2.0 ** 53: "float"}, {2 ** 60, 2.0 ** 60}, 2 ** 53 == 2.0 ** 53)
 print(True & False, True ^ True, True | False, False & 1, True & 3, len(str(10 ** 4299)))
+print(dict.fromkeys(["ana", "ben"], 0), dict.fromkeys("xy"), sorted(dict.fromkeys([3, 1, 3, 2])))

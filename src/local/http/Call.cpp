@@ -1,6 +1,7 @@
 #include "local/http/Call.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/data/Json.h"
@@ -57,6 +58,31 @@ std::string Call::Text(std::string_view name) const {
 std::int64_t Call::Integer(std::string_view name) const {
   const auto number = arguments_[name].ToInteger();
   if (!number) throw Missing(name);
+  return *number;
+}
+
+namespace {
+
+/// Nil, text or a number: what may stand for a number that can be left out.
+bool MayBeNumber(const Value& argument) {
+  return argument.IsNil() || argument.IsString() || argument.IsNumber();
+}
+
+}  // namespace
+
+Value Call::OptionalInteger(std::string_view name) const {
+  const Value& argument = arguments_[name];
+  if (MayBeNumber(argument) && !Has(name)) return {};
+  const auto number = MayBeNumber(argument) ? argument.ToInteger() : std::nullopt;
+  if (!number) throw Missing(name);
+  return *number;
+}
+
+Value Call::OptionalNumber(std::string_view name) const {
+  const Value& argument = arguments_[name];
+  if (MayBeNumber(argument) && !Has(name)) return {};
+  const auto number = MayBeNumber(argument) ? argument.ToNumber() : std::nullopt;
+  if (!number || !std::isfinite(*number)) throw Missing(name);
   return *number;
 }
 

@@ -39,6 +39,11 @@ class Call {
   std::string Text(std::string_view name) const;
   std::int64_t Integer(std::string_view name) const;
   bool Has(std::string_view name) const { return !arguments_[name].TextOr().empty(); }
+  /// An argument that may be left out, but is a whole number (or one in writing) when given: the
+  /// number, or nil when missing, for the database. Any other is refused.
+  Value OptionalInteger(std::string_view name) const;
+  /// The same for any number.
+  Value OptionalNumber(std::string_view name) const;
   /// The list in an argument of the form `{"$in": […]}`, or the one plain value, as JSON.
   std::string Choices(std::string_view name) const;
 

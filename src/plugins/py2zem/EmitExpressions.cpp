@@ -108,9 +108,17 @@ std::string Emitter::Expression(const Node& node) {
     // A text's methods, and an attribute that nothing in the program gives, which may be a
     // method of the library's or an AttributeError, go through the library; the program's own
     // attributes read directly.
-    const bool own = attributes_.contains(attribute) || kContainerMembers.contains(attribute) ||
+    // An attribute of the program's classes reads directly off `self` and `cls`; off anything
+    // else, which may be a text or a float, through the library, which tells a missing one.
+    const Node value = node.Field("value");
+    const bool onOwnObject =
+        IsKind(value, "Name") && (value.Text("id") == "self" || value.Text("id") == "cls");
+    const bool own = (attributes_.contains(attribute) && onOwnObject) ||
+                     kContainerMembers.contains(attribute) ||
                      (attribute.starts_with("__") && attribute.ends_with("__"));
-    if (kTextMethods.contains(attribute) || !own) {
+    // `dict.fromkeys` is a method of the class, which the library hands out.
+    const bool ofDict = IsKind(value, "Name") && value.Text("id") == "dict" && !Bound("dict");
+    if (kTextMethods.contains(attribute) || !own || ofDict) {
       return "_attr(" + Expression(node.Field("value")) + ", " + Quote(attribute) + ")";
     }
     return Prefix(node.Field("value")) + Member(attribute);

@@ -155,10 +155,14 @@ void Emitter::FunctionDefinition(const Node& node) {
   Line("end");
   if (method) methods_.pop_back();
 
-  // A generator's body runs at its first step, so the call itself counts its arguments.
+  // A generator's body runs at its first step, so the call itself counts its arguments: the
+  // fewest and most it takes (-1 with *args), then its name and its parameters without defaults.
   if (ContainsYield(node.Items("body"))) {
-    Line(reference + " = meta_generator(" + reference + ", " +
-         Required(arguments, QualifiedName(name)) + ")");
+    const std::size_t least = positional.size() - defaults.size();
+    const std::string most =
+        arguments.Field("vararg").Empty() ? std::to_string(positional.size()) : "-1";
+    Line(fmt::format("{0} = meta_generator({0}, {1}, {2}, {3})", reference, least, most,
+                     Required(arguments, QualifiedName(name))));
   }
   const std::vector<Node> decorators = node.Items("decorator_list");
   for (auto decorator = decorators.rbegin(); decorator != decorators.rend(); ++decorator) {

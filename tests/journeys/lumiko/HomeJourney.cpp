@@ -29,6 +29,7 @@ namespace {
 using testing::Contains;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr char kMobileA[] = "13900000201";
 constexpr char kMobileB[] = "13900000202";
@@ -269,6 +270,52 @@ TEST_F(LumikoHome, LeavingTheOwnHomeKeepsWhatWasBuiltSinceTheLastSave) {
   SignIn(other, kMobileA);
   EnterOwnHome(other);
   for (int z = 0; z < 2; ++z) EXPECT_EQ(Use<host::BlockEngine>().GetBlockId({6, 5, 4 + z}), 56);
+}
+
+TEST_F(LumikoHome, WhatWasBuiltWhileTheServiceIsAwayWaitsForItAndTheHomeIsNotCalledMissing) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  const std::string owner = UserId();
+  const auto unsent = [&] {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner));
+  };
+  Use<lumiko::HomeManage>().ChangeGameMode();
+  const host::BlockPos block{5, 5, 7};
+  app.Command(fmt::format("/setblock {} {} {} 56", block.x, block.y, block.z));
+
+  // With the service away, 返回大厅 finds no hall: the child stays, the work on screen.
+  lumiko_.Stop();
+  app.Key("escape");
+  app.UntilPage("EscFramePage");
+  app.Click("exitWorld");
+  app.Advance(10s);
+  EXPECT_TRUE(Use<lumiko::SystemLumiko>().isHome);
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+
+  // Entering the home meanwhile says that the service did not answer, not that there is none.
+  app.notices.clear();
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([] { return !Use<lumiko::SystemLumiko>().isLoadingHome; });
+  EXPECT_THAT(app.notices, Not(Contains("该用户没有家园")));
+  EXPECT_THAT(app.notices, Contains("网络连接失败，请稍后重试"));
+  Shots(app, "lumiko-home-service-away");
+
+  // The window closes while the service is still away: the work waits, noted.
+  Use<host::Game>().Exit();
+  app.Advance(5s);
+  EXPECT_FALSE(unsent().IsNil());
+
+  // Once it is back, the home holds the block and the service has it.
+  lumiko_.Restart();
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([] { return Use<host::Game>().IsStarted() && Use<lumiko::SystemLumiko>().isHome; });
+  EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56);
+  app.Until([&] { return unsent().IsNil(); });
+  EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 1U);
 }
 
 TEST_F(LumikoHome, WhatWasBuiltBeforeASignOutWaitsForItsOwnerAndGoesToNoOtherHome) {

@@ -232,6 +232,45 @@ TEST_F(ServiceRoutes, NoArgumentOfTheWrongTypeEndsInAServerErrorAtTheEducationSe
   EXPECT_THAT(service.Errors(), testing::Not(testing::HasSubstr("runtime error")));
 }
 
+TEST_F(ServiceRoutes, ANumberOfTheWrongTypeIsRefusedRatherThanKept) {
+  Process service(
+      {Program("lumiko-local"), "--data", data_.Path().string(), "--port", port_.Text()});
+  ASSERT_TRUE(service.WaitForText("lumiko-local serves"));
+  const std::string base = fmt::format("http://127.0.0.1:{}/api/game", port_.Number());
+  const std::string token = PostJson(base + "/users/visitor-login",
+                                     {{"visitor_id", "v1"}, {"app_market", "t"}})["data"]["token"]
+                                .TextOr();
+  const auto post = [&](const std::string& path, const std::string& body) {
+    return net::FetchAndWait({.method = "POST",
+                              .url = base + path,
+                              .headers = {{"Authorization", "Bearer " + token},
+                                          {"Content-Type", "application/json"}},
+                              .body = body})
+        .status;
+  };
+  for (const std::string wrong : {R"("x")", "true", "0.5", "1e400", R"("")"}) {
+    const bool missing = wrong == R"("")";
+    EXPECT_EQ(post("/learn-records",
+                   R"({"courseware_id": 1, "category": 1, "total_node": 3, "current_node": )" +
+                       wrong + "}"),
+              missing ? 200 : 400)
+        << wrong;
+    EXPECT_EQ(post("/answers", R"({"question_id": 1, "is_right": 1, "node": )" + wrong + "}"),
+              missing ? 200 : 400)
+        << wrong;
+  }
+  EXPECT_EQ(post("/learn-records",
+                 R"({"courseware_id": 1, "category": "1", "current_node": 2, "total_node": 3})"),
+            200);
+  const Value last =
+      json::Decode(net::FetchAndWait({.url = base + "/learn-records/last/1",
+                                      .headers = {{"Authorization", "Bearer " + token}}})
+                       .body)
+          .ValueOr(Value());
+  EXPECT_EQ(last["data"]["current_node"], Value(2)) << json::Encode(last);
+  EXPECT_EQ(last["data"]["category"], Value(1)) << json::Encode(last);
+}
+
 TEST_F(ServiceRoutes, NoArgumentOfTheWrongTypeEndsInAServerErrorAtThePlatform) {
   Process service(
       {Program("wevora-local"), "--data", data_.Path().string(), "--port", port_.Text()});

@@ -225,6 +225,16 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
        "failing.py:1: OverflowError: int too large to convert to float"},
       {"print(2.0 ** 10000)\n",
        "failing.py:1: OverflowError: (34, 'Numerical result out of range')"},
+      {"def count(n, step=1):\n    yield n\ng = count(1, 2, 3)\nprint('made')\n",
+       "failing.py:3: TypeError: count() takes from 1 to 2 positional arguments but 3 were given"},
+      // A name that a class of the program has is still missing on a text, a list or a dict.
+      {"class Box:\n    def __init__(self):\n        self.size = 3\nprint(Box().size, [1].size)\n",
+       "failing.py:4: AttributeError: 'list' object has no attribute 'size'"},
+      {"class Box:\n    def __init__(self):\n        self.size = 3\nb = Box()\nprint(b.size, "
+       "'sam'.size)\n",
+       "failing.py:5: AttributeError: 'str' object has no attribute 'size'"},
+      {"class Box:\n    size = 3\nb = {'size': 1}\nprint(Box.size, 2.5.size)\n",
+       "failing.py:4: AttributeError: 'float' object has no attribute 'size'"},
       {"print(10 ** 400 / 3)\n",
        "failing.py:1: OverflowError: integer division result too large for a float"},
       // Decimal text of more than 4,300 digits, either way, as Python refuses it by default.

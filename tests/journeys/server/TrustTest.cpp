@@ -146,7 +146,7 @@ TEST_F(TrustTest, AStrangerWhoAsksTheWayAgainAndAgainNeitherSplitsALessonNorLock
   }
   // And a world that nobody plays yet still has room.
   EXPECT_FALSE(Join("8", "1", "200", "Ann").WorldKey().empty());
-  EXPECT_TRUE(text::Contains(control.Errors(), "without a play token that checks"))
+  EXPECT_TRUE(text::Contains(control.Errors(), "held no place (no play token that checks"))
       << control.Errors();
 }
 

@@ -49,9 +49,10 @@ Reply SubmitAnswer(const Call& call) {
   Db().Insert(
       "INSERT INTO answers(userId, coursewareId, questionId, isRight, duration, isTeam, node, "
       "roomId, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {user, call["courseware_id"], call.Integer("question_id"), call.Integer("is_right"),
-       call["answer_duration"], call["is_team"], call["node"], call["room_id"],
-       IsoTime(UnixTime())});
+      {user, call.OptionalInteger("courseware_id"), call.Integer("question_id"),
+       call.Integer("is_right"), call.OptionalNumber("answer_duration"),
+       call.OptionalInteger("is_team"), call.OptionalInteger("node"),
+       call.OptionalInteger("room_id"), IsoTime(UnixTime())});
   return Answer();
 }
 
@@ -73,8 +74,9 @@ Reply SaveLearnRecord(const Call& call) {
   Db().Insert(
       "INSERT INTO learnRecords(userId, coursewareId, category, currentNode, totalNode, roomId, "
       "position, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-      {user, call.Integer("courseware_id"), call["category"], call["current_node"],
-       call["total_node"], call["room_id"], position.IsNil() ? Value() : json::Encode(position),
+      {user, call.Integer("courseware_id"), call.OptionalInteger("category"),
+       call.OptionalInteger("current_node"), call.OptionalInteger("total_node"),
+       call.OptionalInteger("room_id"), position.IsNil() ? Value() : json::Encode(position),
        IsoTime(UnixTime())});
   return Answer();
 }
@@ -99,8 +101,9 @@ Reply SaveBehavior(const Call& call) {
   Db().Insert(
       "INSERT INTO behaviors(userId, coursewareId, action, type, position, createdAt) "
       "VALUES (?, ?, ?, ?, ?, ?)",
-      {user, call["courseware_id"], call.Integer("behavior_action"), call.Integer("behavior_type"),
-       position.IsNil() ? Value() : json::Encode(position), IsoTime(UnixTime())});
+      {user, call.OptionalInteger("courseware_id"), call.Integer("behavior_action"),
+       call.Integer("behavior_type"), position.IsNil() ? Value() : json::Encode(position),
+       IsoTime(UnixTime())});
   return Answer();
 }
 

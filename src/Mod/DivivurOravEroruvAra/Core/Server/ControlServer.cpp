@@ -31,19 +31,28 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
   const std::optional<std::string> token = std::exchange(packet.password, std::nullopt);
   packet.unknown.Erase("password");
   if (++questions_ > kMostQuestions && !isProven_) {
-    Use<RUZ>().WARN.Format("{} asked the way more than {} times; its link is closed",
-                           GetIPAddress().value_or(GetNid()), kMostQuestions);
+    // Said once in a while only: a flood would flood the log too.
+    Use<RUZ>().DEBUG.Format("{} asked the way more than {} times; its link is closed",
+                            GetIPAddress().value_or(GetNid()), kMostQuestions);
     return CloseConnection("too many questions");
   }
   Question question{.packet = packet, .holder = HolderOf(token)};
+  // One who asks again and again holds his place by his first questions only.
+  if (question.holder && !question.holder->empty() && !registry_.MayHold(*question.holder)) {
+    question.holder.reset();
+  }
   if (question.holder) {
     Use<RUZ>().INFO.Format("客户端接入请求, {}",
                            Describe(packet, WorldNameOrDefault(packet.worldName)));
-  } else if (const auto unheld = registry_.CountUnheld()) {
-    Use<RUZ>().INFO.Format(
-        "{} questions for the way without a play token that checks were answered without a "
-        "reservation",
-        *unheld);
+  } else {
+    const bool answered = registry_.MayAnswerUnheld();
+    if (const auto unheld = registry_.CountUnheld()) {
+      Use<RUZ>().INFO.Format(
+          "{} questions for the way held no place (no play token that checks, or asked too "
+          "often), of which {} were dropped beyond {} a second",
+          unheld->first, unheld->second, ServerRegistry::kMostUnheldPerSecond);
+    }
+    if (!answered) return;
   }
   if (waiting_.empty() && Answer(question)) return;
   // Until the servers that it knew have come back, a world that it does not know may run on one

@@ -404,12 +404,35 @@ void ServerRegistry::KeepClaims(const Value& tokens, const std::string& nid) {
   }
 }
 
-std::optional<std::int64_t> ServerRegistry::CountUnheld() {
+std::optional<std::pair<std::int64_t, std::int64_t>> ServerRegistry::CountUnheld() {
   ++unheld_;
   const std::int64_t now = UnixTime();
   if (now - unheldLoggedAt_ < kUnheldLogPeriod) return std::nullopt;
   unheldLoggedAt_ = now;
-  return std::exchange(unheld_, 0);
+  return std::pair(std::exchange(unheld_, 0), std::exchange(dropped_, 0));
+}
+
+bool ServerRegistry::MayHold(const std::string& holder) {
+  const std::int64_t now = UnixTime();
+  // Forgotten once their window is over, lest the askers of a day add up.
+  if (asking_.size() > 100'000) {
+    std::erase_if(asking_,
+                  [&](const auto& entry) { return now - entry.second.since >= kHolderWindow; });
+  }
+  Asking& asking = asking_[holder];
+  if (now - asking.since >= kHolderWindow) asking = {.since = now};
+  return ++asking.count <= kMostHeldQuestions;
+}
+
+bool ServerRegistry::MayAnswerUnheld() {
+  const std::int64_t now = UnixTime();
+  if (now != unheldSecond_) {
+    unheldSecond_ = now;
+    unheldThisSecond_ = 0;
+  }
+  if (++unheldThisSecond_ <= kMostUnheldPerSecond) return true;
+  ++dropped_;
+  return false;
 }
 
 std::int64_t ServerRegistry::CountReservations() const {

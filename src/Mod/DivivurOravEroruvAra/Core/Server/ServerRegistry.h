@@ -74,9 +74,21 @@ class ServerRegistry {
 
   /// The places reserved and not yet expired, for the tests and the log.
   std::int64_t CountReservations() const;
-  /// Counts a question answered for nobody; every kUnheldLogPeriod, how many there have been.
-  std::optional<std::int64_t> CountUnheld();
+  /// Counts a question answered for nobody; every kUnheldLogPeriod, how many there have been, and
+  /// how many were dropped.
+  std::optional<std::pair<std::int64_t, std::int64_t>> CountUnheld();
   static constexpr std::int64_t kUnheldLogPeriod = 10;
+  /// A user who asks more often than this in kHolderWindow holds no place by the further ones: a
+  /// client asks once for each join.
+  static constexpr int kMostHeldQuestions = 10;
+  static constexpr std::int64_t kHolderWindow = 10;
+  /// The questions that hold nothing which are answered in one second, of all askers together;
+  /// the others are dropped, so that a flood of them cannot take the time of the players'.
+  static constexpr int kMostUnheldPerSecond = 2000;
+  /// Whether the user may hold a place by this question.
+  bool MayHold(const std::string& holder);
+  /// Whether a question that holds nothing is answered, or dropped.
+  bool MayAnswerUnheld();
 
   /// False while a restarted control server still waits for a server that it knew: until then
   /// a world that it does not know may be running on that one.
@@ -151,7 +163,14 @@ class ServerRegistry {
   std::map<std::string, std::vector<Copy>> copies_;
   /// Of each user who holds a place: the world (as copies_ is keyed) where it is.
   std::map<std::string, std::string> heldBy_;
-  std::int64_t unheld_ = 0, unheldLoggedAt_ = 0;
+  std::int64_t unheld_ = 0, unheldLoggedAt_ = 0, dropped_ = 0;
+  std::int64_t unheldSecond_ = 0;
+  int unheldThisSecond_ = 0;
+  struct Asking {
+    std::int64_t since = 0;
+    int count = 0;
+  };
+  std::map<std::string, Asking> asking_;
   struct Claim {
     std::int64_t expires;
     std::string server;

@@ -41,8 +41,10 @@ void Toast(std::string text, const char* color) {
 
 /// The service's message of a failed lookup, or the text for a user without a home.
 std::string LookupFailure(const api::Response& response) {
-  const std::string message = response.data["message"].TextOr();
-  return message.empty() ? "该用户没有家园" : message;
+  std::string message = response.data["message"].TextOr();
+  if (!message.empty()) return message;
+  // Without an answer nothing is known of the home, and it is not there to be called missing.
+  return response.status == 0 ? "网络连接失败，请稍后重试" : "该用户没有家园";
 }
 
 std::string UserId() { return Use<Store>().Get(keys::kUserId).ToText().value_or(""); }
