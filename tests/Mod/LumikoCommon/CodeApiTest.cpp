@@ -14,6 +14,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::UnorderedElementsAre;
 
 /// Programs in a code block of a course world, whose results they show with `tip`.
 class CodeApiTest : public LumikoCommonTest {
@@ -56,15 +57,22 @@ TEST_F(CodeApiTest, QuestionsAreThoseThatTheServiceGives) {
   Run(R"(local q = loadQuestion(7) tip(q.type .. " " .. #q.options))");
   EXPECT_THAT(notices_, ElementsAre("essay 0"));
 
-  // Only a 200 with a question is one: a refusal is not found, whatever its status.
+  // Only a 200 with a question is one: a refusal is not found, whatever its status. A fault of
+  // the service, or no answer at all, is also told to the pupil beside what the program shows.
+  constexpr char kNoService[] = "网络开小差了，重试一下吧";
   for (const int status : {404, 500, 401}) {
     lumiko_->AddFault({.on = {"GET", "/api/game/questions/12"}, .status = status});
-    Run(R"(local q = loadQuestion(12) tip(q.type .. " " .. q.msg))");
-    EXPECT_THAT(notices_, ElementsAre("404 找不到题号为12的问题")) << status;
+    const bool fault = status == 500;
+    Run(R"(local q = loadQuestion(12) tip(q.type .. " " .. q.msg))", fault ? 2 : 1);
+    if (fault) {
+      EXPECT_THAT(notices_, UnorderedElementsAre("404 找不到题号为12的问题", kNoService));
+    } else {
+      EXPECT_THAT(notices_, ElementsAre("404 找不到题号为12的问题")) << status;
+    }
   }
   lumiko_->AddFault({.on = {"GET", "/api/game/questions/12"}, .kind = local::Fault::Kind::Drop});
-  Run(R"(tip(loadQuestion(12).type))");
-  EXPECT_THAT(notices_, ElementsAre("404"));
+  Run(R"(tip(loadQuestion(12).type))", 2);
+  EXPECT_THAT(notices_, UnorderedElementsAre("404", kNoService));
 }
 
 TEST_F(CodeApiTest, AnAwardFillsTheWalletAndSettlesOutsideALiveLesson) {
@@ -72,9 +80,26 @@ TEST_F(CodeApiTest, AnAwardFillsTheWalletAndSettlesOutsideALiveLesson) {
     tip(a.total_exp .. " " .. a.props[1].prop_num .. " " .. a.props[2].prop_name))");
   EXPECT_THAT(notices_, ElementsAre("10 20 点券"));
   EXPECT_THAT(settled_, ElementsAre("lumikoAwardUser 1", "lumikoTaskSettlement 1"));
-  const Value wallets = Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"];
-  EXPECT_EQ(wallets.At(0)["amount"], Value(24));
-  EXPECT_EQ(wallets.At(1)["amount"], Value(3));
+  // The wallet shown is the one that the service credited, whatever the client held before.
+  const auto shown = [](std::int64_t currency) {
+    for (const Value& row :
+         Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"].Items()) {
+      if (row["currency_id"] == Value(currency)) return row["amount"];
+    }
+    return Value();
+  };
+  const auto credited = [this](std::int64_t currency) {
+    const auto rows = lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = ?", {currency});
+    return rows.empty() ? Value() : rows[0]["amount"];
+  };
+  ASSERT_TRUE(RunUntil([&] {
+    RunFrames(1);
+    return shown(1) == credited(1);
+  })) << shown(1).ToString()
+      << " shown, " << credited(1).ToString() << " credited";
+  EXPECT_EQ(credited(1), Value(20));
+  EXPECT_EQ(shown(2), credited(2));
+  EXPECT_EQ(credited(2), Value(3));
 
   Use<lumiko::SystemLumiko>().isLiveLesson = true;
   settled_.clear();
