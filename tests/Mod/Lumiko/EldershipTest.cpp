@@ -67,7 +67,10 @@ TEST_F(EldershipTest, ARefusedStatusSaysSoOnlyForCode400AndTheParentPageKeepsIts
   lumiko_->AddFault(
       {.on = {"GET", "/users/bind-status"}, .status = 500, .body = R"({"code":500})"});
   eldership.GetBindStatus();
-  WaitUntil([&] { return lumiko_->Requests({"GET", "/users/bind-status"}).size() == 1; });
+  // The page's own answer to the fault comes after the request layer's, which it must not repeat.
+  WaitUntil([&] {
+    return log_.Text().find("the binding status could not be read: 500") != std::string::npos;
+  });
   Settle();
   // A fault of the server is told once, by the request layer, as for every request.
   EXPECT_EQ(std::ranges::count(notices_, std::string(kNetwork)), 1);
