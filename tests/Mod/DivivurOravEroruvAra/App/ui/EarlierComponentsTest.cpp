@@ -26,6 +26,10 @@ class EarlierComponents : public HostTest, protected UiDriver {
  protected:
   void SetUp() override {
     environment_.settings["platform_url"] = platform_.Url();
+    // A block that opens the first page loads the UI library within its own time slice, which
+    // takes more than a player's second on a busy machine under the sanitizers; these tests are
+    // about the pages, and a slice is still kept.
+    environment_.settings["code_block_time_limit"] = "30";
     Restart();
     StartHost<ruz::DivivurOravEroruvAra>();
   }
