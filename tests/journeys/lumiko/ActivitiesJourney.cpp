@@ -35,12 +35,7 @@ class LumikoActivities : public Journey, public testing::WithParamInterface<Scre
   void ComeBackTheNextDay(App& app) {
     lumiko_.Restart(std::chrono::sys_days(std::chrono::year(2024) / 3 / 16) +
                     std::chrono::hours(2));
-    app.Restart();
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    app.UntilPage("StartLearning");
-    app.Click("start_learning");
-    app.Until([] { return Use<host::Game>().IsStarted(); });
-    CloseServerNotice(app);
+    RunAgainIntoTheHall(app, {GetParam().width, GetParam().height});
     app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
   }
 

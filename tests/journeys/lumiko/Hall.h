@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/gui/Screen.h"
 #include "host/world/Game.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -87,6 +88,17 @@ inline void CloseServerNotice(App& app) {
   app.Advance(std::chrono::seconds(5));
   app.Until("无法链接到这个服务器");
   app.Click("确定");
+}
+
+/// A later run of the client on a screen of that size, signed in by what it remembers, into the
+/// hall.
+inline void RunAgainIntoTheHall(App& app, gui::Size screen) {
+  app.Restart();
+  Use<gui::Screen>().Resize(screen);
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  CloseServerNotice(app);
 }
 
 }  // namespace tovimar::test

@@ -99,12 +99,7 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
   host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
   app.UntilPage("UserSetting");
   app.Until("家长微信：妈妈");
-  app.Restart();
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  app.UntilPage("StartLearning");
-  app.Click("start_learning");
-  app.Until([] { return Use<host::Game>().IsStarted(); });
-  CloseServerNotice(app);
+  RunAgainIntoTheHall(app, {GetParam().width, GetParam().height});
   app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
   EXPECT_TRUE(Bound());
   EXPECT_FALSE(Dot());
