@@ -1,5 +1,6 @@
 #include "Mod/PyRuntime/py2zem/BigNumbers.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gmp.h>
 
@@ -72,39 +74,33 @@ Value Give(mpz_ptr result) {
   return Value(std::move(big));
 }
 
+using Binary = void (*)(mpz_ptr, mpz_srcptr, mpz_srcptr);
+using Counted = void (*)(mpz_ptr, mpz_srcptr, unsigned long);  // NOLINT(google-runtime-int)
+
+/// Operations of two numbers; floor division and remainder refuse a zero divisor.
+constexpr std::pair<std::string_view, Binary> kBinary[] = {
+    {"add", mpz_add},    {"sub", mpz_sub}, {"mul", mpz_mul}, {"floordiv", mpz_fdiv_q},
+    {"mod", mpz_fdiv_r}, {"and", mpz_and}, {"or", mpz_ior},  {"xor", mpz_xor},
+};
+/// Operations whose right side is a count that must be whole, not negative and of machine size.
+constexpr std::pair<std::string_view, Counted> kCounted[] = {
+    {"pow", mpz_pow_ui}, {"lshift", mpz_mul_2exp}, {"rshift", mpz_fdiv_q_2exp}};
+
 std::optional<Value> Operate(std::string_view name, const Value& left, const Value& right) {
   Operands& scratch = Scratch();
   if (!Read(left, scratch.a) || !Read(right, scratch.b)) return std::nullopt;
   mpz_ptr result = scratch.c;
-  if (name == "add") {
-    mpz_add(result, scratch.a, scratch.b);
-  } else if (name == "sub") {
-    mpz_sub(result, scratch.a, scratch.b);
-  } else if (name == "mul") {
-    mpz_mul(result, scratch.a, scratch.b);
-  } else if (name == "floordiv" || name == "mod") {
-    if (mpz_sgn(scratch.b) == 0) return std::nullopt;
-    if (name == "floordiv") {
-      mpz_fdiv_q(result, scratch.a, scratch.b);
-    } else {
-      mpz_fdiv_r(result, scratch.a, scratch.b);
-    }
-  } else if (name == "pow") {
+  if (const auto* binary =
+          std::ranges::find(kBinary, name, &std::pair<std::string_view, Binary>::first);
+      binary != std::end(kBinary)) {
+    const bool divides = name == "floordiv" || name == "mod";
+    if (divides && mpz_sgn(scratch.b) == 0) return std::nullopt;
+    binary->second(result, scratch.a, scratch.b);
+  } else if (const auto* counted =
+                 std::ranges::find(kCounted, name, &std::pair<std::string_view, Counted>::first);
+             counted != std::end(kCounted)) {
     if (mpz_sgn(scratch.b) < 0 || !mpz_fits_ulong_p(scratch.b)) return std::nullopt;
-    mpz_pow_ui(result, scratch.a, mpz_get_ui(scratch.b));
-  } else if (name == "and") {
-    mpz_and(result, scratch.a, scratch.b);
-  } else if (name == "or") {
-    mpz_ior(result, scratch.a, scratch.b);
-  } else if (name == "xor") {
-    mpz_xor(result, scratch.a, scratch.b);
-  } else if (name == "lshift" || name == "rshift") {
-    if (mpz_sgn(scratch.b) < 0 || !mpz_fits_ulong_p(scratch.b)) return std::nullopt;
-    if (name == "lshift") {
-      mpz_mul_2exp(result, scratch.a, mpz_get_ui(scratch.b));
-    } else {
-      mpz_fdiv_q_2exp(result, scratch.a, mpz_get_ui(scratch.b));
-    }
+    counted->second(result, scratch.a, mpz_get_ui(scratch.b));
   } else {
     return std::nullopt;
   }
