@@ -2,7 +2,9 @@
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -344,6 +346,46 @@ TEST_F(TrustTest, AWorkerAdmitsNobodyOnTheWordOfAControlServerThatDoesNotKnowThe
   }
   EXPECT_FALSE(RunUntil(isAnswered, 3s)) << Value(List(ann.inbox.begin(), ann.inbox.end()));
   EXPECT_TRUE(fake.Sent("ClaimToken").IsNil()) << "the stranger is asked about tokens";
+}
+
+// A token stays used when a server of the cluster starts anew: a worker remembers what it admitted,
+// and a control server learns it again from its workers.
+TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
+  std::optional<ServerProcess> control(std::in_place, Control());
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const TempFolder kept;
+  const ReservedPort otherPort;
+  const auto startFirst = [&](std::optional<ServerProcess>& worker) {
+    worker.emplace(Worker(workerPort_), std::map<std::string, std::string>{}, std::nullopt,
+                   kept.Path().string());
+  };
+  std::optional<ServerProcess> first;
+  startFirst(first);
+  ServerProcess second(Worker(otherPort));
+  ASSERT_TRUE(first->WaitUntilLinked() && second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  {
+    TestPlayer ann(workerPort_.Text(), "WorkerThread1");
+    ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  }
+  const auto replayed = [&](const ReservedPort& at) {
+    TestPlayer thief(at.Text(), "WorkerThread2");
+    return thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"].TextOr();
+  };
+
+  first->Signal(SIGKILL);
+  (void)first->Wait();
+  startFirst(first);
+  ASSERT_TRUE(first->WaitUntilLinked() && AwaitServers(3)) << first->Errors();
+  EXPECT_EQ(replayed(workerPort_), "failed") << "the worker took the token again after a restart";
+
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  control.emplace(Control());
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(3)) << control->Errors();
+  EXPECT_EQ(replayed(otherPort), "failed") << "the other worker took it after the control restart";
+  EXPECT_EQ(replayed(workerPort_), "failed");
 }
 
 // A server alone needs nobody to give it a secret: it makes one at its first start, for its owner
