@@ -110,6 +110,8 @@ void WorkerServer::ReportAll() {
     tokens.push_back(List{token, expires});
   }
   if (!tokens.empty()) Report(report::kUsedTokens, Record{{"tokens", std::move(tokens)}});
+  // A control server that has started anew sends nobody to a new copy before this.
+  Report(report::kAllReported);
   for (const auto& [id, claim] : claims_) SendClaim(id, claim);
 }
 
