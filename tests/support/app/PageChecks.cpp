@@ -315,6 +315,28 @@ void AddAboveDialog(gui::Screen& screen,
   }
 }
 
+/// While a dialog waits for its answer, a clickable control below it, which looks as if it
+/// answered, unless the dialog shades all that lies below it.
+void AddBelowUnshadedDialog(gui::Screen& screen,
+                            const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                            std::vector<std::string>& faults) {
+  const auto& natives = screen.Root().Children();
+  const auto dialog = std::ranges::find_if(
+      natives.rbegin(), natives.rend(),
+      [](const auto& native) { return native->IsModal() && native->IsShown(); });
+  if (dialog == natives.rend() || Shades(**dialog, windows)) return;
+  const app::PageWindow* page = PageWindowOf(**dialog, windows);
+  const std::string name = page ? page->GetPage().TemplatePath() : (*dialog)->Name();
+  for (auto below = natives.begin(); below != std::prev(dialog.base()); ++below) {
+    if (!(*below)->IsShown()) continue;
+    for (const Control& control : (*below)->ListControls()) {
+      if (!TakesClicks(control)) continue;
+      faults.push_back(fmt::format("{} {} lies under {} without its shade", Called(control),
+                                   Where(control.rect), name));
+    }
+  }
+}
+
 void AddBeyondScreen(gui::Screen& screen, std::vector<std::string>& faults) {
   constexpr double kSlack = 1;
   const gui::Rect whole = gui::Rect::At({}, screen.GetSize());
@@ -408,6 +430,7 @@ std::vector<std::string> LayoutFaults(
   AddOverlaps(screen, windows, faults);
   AddCovered(screen, windows, faults);
   AddAboveDialog(screen, windows, faults);
+  AddBelowUnshadedDialog(screen, windows, faults);
   AddBeyondScreen(screen, faults);
   AddTipsCovered(screen, windows, faults);
   AddCutTexts(screen.Root(), faults);
