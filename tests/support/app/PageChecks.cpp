@@ -276,7 +276,28 @@ void AddTipsCovered(gui::Screen& screen,
   if (std::any_of(above, natives.end(), [&](const auto& window) { return shadesTips(*window); })) {
     return;
   }
+  // The help itself hides what a window below its layer paints, such as a bar along the bottom.
+  constexpr double kInset = 3;
   constexpr int kSteps = 4;
+  const auto nameOf = [&](const gui::Container& window) {
+    const app::PageWindow* page = PageWindowOf(window, windows);
+    return page ? page->GetPage().TemplatePath() : window.Name();
+  };
+  for (auto below = natives.begin(); layer != natives.end() && below != layer; ++below) {
+    const auto hidden = [&] {
+      for (int column = 0; column <= kSteps; ++column) {
+        for (int row = 0; row <= kSteps; ++row) {
+          const gui::Point at{tips->x + kInset + (tips->width - 2 * kInset) * column / kSteps,
+                              tips->y + kInset + (tips->height - 2 * kInset) * row / kSteps};
+          if (PaintsAt(**below, at)) return true;
+        }
+      }
+      return false;
+    };
+    if ((*below)->IsShown() && hidden()) {
+      faults.push_back(fmt::format("{} lies under the key help {}", nameOf(**below), Where(*tips)));
+    }
+  }
   for (int column = 0; column <= kSteps; ++column) {
     for (int row = 0; row <= kSteps; ++row) {
       const gui::Point at{tips->x + tips->width * column / kSteps,
