@@ -120,10 +120,11 @@ bool ControlServer::Answer(Question question) {
 
 void ControlServer::HandleGeneral(PacketGeneral& packet) {
   using Handler = void (ControlServer::*)(const Value&);
-  static constexpr std::array<std::pair<std::string_view, Handler>, 7> kHandlers{{
+  static constexpr std::array<std::pair<std::string_view, Handler>, 8> kHandlers{{
       {report::kServerInfo, &ControlServer::HandleServerInfo},
       {report::kClaimToken, &ControlServer::HandleClaimToken},
       {report::kUsedTokens, &ControlServer::HandleUsedTokens},
+      {report::kAllReported, &ControlServer::HandleAllReported},
       {report::kWorldInfo, &ControlServer::HandleWorldInfo},
       {report::kMergedWrites, &ControlServer::HandleMergedWrites},
       {report::kServerList, &ControlServer::HandleServerList},
@@ -215,6 +216,8 @@ void ControlServer::HandleUsedTokens(const Value& data) {
   registry_.KeepClaims(data["tokens"], GetNid());
 }
 
+void ControlServer::HandleAllReported(const Value&) { registry_.MarkReported(GetNid()); }
+
 bool ControlServer::MayReport() {
   if (isProven_) return true;
   if (!IsTrustedAddress()) return false;
@@ -239,7 +242,8 @@ bool ControlServer::IsTrustedAddress() {
 
 void ControlServer::HandleProof(const Value& data) {
   if (isProven_ || !challenge_) return;
-  if (!Runtime::Current().Shared<ClusterSecret>().Checks(*challenge_, data["proof"].TextOr())) {
+  const ClusterSecret& secret = Runtime::Current().Shared<ClusterSecret>();
+  if (!secret.Checks(*challenge_, data["proof"].TextOr(), ClusterSecret::Side::kWorker)) {
     Use<RUZ>().WARN.Format(
         "reports from {} are ignored: it does not know the cluster's secret (Server "
         "clusterSecret)",
@@ -248,6 +252,10 @@ void ControlServer::HandleProof(const Value& data) {
   }
   isProven_ = true;
   Admit();
+  // Answered to a proven worker only, so that a stranger cannot have answers to show elsewhere.
+  AddPacketToSendQueue(PacketGeneral(
+      report::kProof,
+      Record{{"proof", secret.Prove(data["challenge"].TextOr(), ClusterSecret::Side::kControl)}}));
 }
 
 }  // namespace tovimar::ruz
