@@ -10,7 +10,15 @@ std::shared_ptr<Page> PageManager::Show(PageParams params) {
     if (params.ifOpen == IfOpen::Toggle) return nullptr;
   }
 
+  const bool first = floor_.has_value();
+  if (first) {
+    lift_ = std::max(0, *std::exchange(floor_, std::nullopt) - params.zOrder);
+  } else if (const auto lifted = lifted_.lock(); !lifted || !lifted->IsOpen()) {
+    lift_ = 0;
+  }
+  if (params.zOrder < kDialogLayer) params.zOrder += lift_;
   auto page = std::make_shared<Page>(std::move(params));
+  if (first) lifted_ = lift_ > 0 ? page : nullptr;
   pages_.push_back(page);
   page->WhileOpen().Keep(page->closed.Connect(lifetime_.Bind(
       [this] { std::erase_if(pages_, [](const auto& listed) { return !listed->IsOpen(); }); })));
@@ -27,6 +35,12 @@ std::shared_ptr<Page> PageManager::Find(std::string_view name) const {
 
 void PageManager::CloseAll() {
   for (const auto& page : std::vector(pages_.rbegin(), pages_.rend())) page->CloseWindow();
+}
+
+void PageManager::OpenAbove(int floor, const std::function<void()>& open) {
+  floor_ = floor;
+  open();
+  floor_.reset();
 }
 
 std::shared_ptr<Page> ShowPage(PageParams params) {

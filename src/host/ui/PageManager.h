@@ -1,12 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "host/ui/Page.h"
 
 namespace tovimar::host {
+
+/// The dialogs, the exit question and the guides stand from here up, over every page.
+inline constexpr int kDialogLayer = 1000;
 
 /// Owns the open windows.
 class PageManager {
@@ -18,12 +23,20 @@ class PageManager {
   /// Oldest first.
   const std::vector<std::shared_ptr<Page>>& Pages() const { return pages_; }
   void CloseAll();
+  /// Runs `open`, and lifts the first page that it shows to `floor` at least, and with it every
+  /// page shown while that page stays open, by the same amount, so that their order among
+  /// themselves stays: what a menu over an open page leads to stands above that page too, with the
+  /// pages that it opens in turn. The dialog layer keeps its place.
+  void OpenAbove(int floor, const std::function<void()>& open);
 
   /// For the renderer. The controller has not filled the page yet.
   Signal<const std::shared_ptr<Page>&> opened;
 
  private:
   std::vector<std::shared_ptr<Page>> pages_;
+  std::optional<int> floor_;
+  std::weak_ptr<Page> lifted_;
+  int lift_ = 0;
   Lifetime lifetime_;
 };
 

@@ -186,6 +186,22 @@ TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
     app.UntilPage("Help");
     app.Click("help_close");
     app.UntilClosed("Help");
+    // What the menu opens stands above the page too, and so do the pages that it opens in turn.
+    Menu(app, "accountSetting");
+    app.UntilPage("AccountSettingPage");
+    Shot(app, fmt::format("account-over-{}", page));
+    app.Click("setpassword");
+    app.UntilPage("PasswordMode");
+    app.Click("forgot");
+    app.UntilPage("PasswordTips");
+    app.Click("back");
+    app.UntilPage("PasswordMode");
+    app.Click("by_old");
+    app.UntilPage("PasswordSettingPage");
+    app.Click("password_close");
+    app.UntilClosed("PasswordSettingPage");
+    app.Click("account_close");
+    app.UntilClosed("AccountSettingPage");
     EXPECT_TRUE(host::FindPage(page));
     host::ClosePage(page);
   }

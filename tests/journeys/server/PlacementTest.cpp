@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "Mod/DivivurOravEroruvAra/Core/Server/ClusterSecret.h"
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/server/ServerTest.h"
 #include "tests/support/server/TestPlayer.h"
@@ -225,6 +226,62 @@ TEST_F(PlacementTest, ARestartedControlServerWaitsForItsWorkersRatherThanSayTher
   EXPECT_EQ(AskTheWay("8")["port"].TextOr(), firstPort_.Text());
   EXPECT_TRUE(text::Contains(control->Errors(), "waiting up to 20 s for the 2 servers"))
       << control->Errors();
+}
+
+// Over a slow link a worker's reports come in over several round trips. A restarted control server
+// that took it as back at its first report sent the players of a world that it ran to a new copy
+// beside it, and the states of the cluster were never even again.
+TEST_F(PlacementTest, ARestartedControlServerTakesAWorkerAsBackOnceItHasReportedAllItHolds) {
+  const TempFolder data;
+  const auto start = [&] {
+    return std::make_unique<ServerProcess>(Control(), std::map<std::string, std::string>{},
+                                           std::nullopt, data.Path().string());
+  };
+  auto control = start();
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const ReservedPort port;
+  const Record server{{"isControlServer", false}, {"isWorkerServer", true},
+                      {"innerIp", "127.0.0.1"},   {"outerIp", "127.0.0.1"},
+                      {"innerPort", port.Text()}, {"outerPort", port.Text()},
+                      {"threadCount", 1},         {"maxClientCount", 8000}};
+  const Record world{{"worldKey", "slow_7"},
+                     {"worldId", "7"},
+                     {"worldName", "1"},
+                     {"clientCount", 3},
+                     {"threadName", "WorkerThread1"}};
+  // A worker of the cluster, whose worlds' reports are still on their way.
+  const auto link = [&](TestPeer& worker) {
+    worker.SendGeneral("ServerInfo", server);
+    const std::string challenge = worker.AwaitAction("Challenge")["challenge"].TextOr();
+    ruz::ServerSection secret;
+    secret.clusterSecret = std::string(kClusterSecret);
+    ruz::ClusterSecret cluster(GetRuntime());
+    EXPECT_TRUE(cluster.Load(secret));
+    worker.SendGeneral("Proof", Record{{"proof", cluster.Prove(challenge)}});
+    worker.SendGeneral("ServerInfo", server);
+  };
+  const auto report = [&](TestPeer& worker) {
+    worker.SendGeneral("WorldInfo", world);
+    worker.SendGeneral("AllReported");
+  };
+  {
+    TestPeer worker(control_.Text(), "403");
+    link(worker);
+    report(worker);
+    ASSERT_TRUE(AwaitServers(2)) << control->Errors();
+    EXPECT_EQ(AskTheWay("7")["worldKey"].TextOr(), "slow_7");
+    control->Signal(SIGKILL);
+    control->Wait();
+  }
+  control = start();
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  TestPeer worker(control_.Text(), "403");
+  link(worker);
+  TestPeer asker(control_.Text(), "403");
+  asker.Send(Record{{"id", kWorldServer}, {"worldId", "7"}});
+  EXPECT_FALSE(RunUntil([&] { return !asker.inbox.empty(); }, 2s)) << asker.inbox.front();
+  report(worker);
+  EXPECT_EQ(asker.AwaitPacket(kWorldServer)["worldKey"].TextOr(), "slow_7") << control->Errors();
 }
 
 TEST_F(PlacementTest, AHealedPartitionMergesTheCopiesAndNoBlockIsMissing) {

@@ -120,10 +120,11 @@ bool ControlServer::Answer(Question question) {
 
 void ControlServer::HandleGeneral(PacketGeneral& packet) {
   using Handler = void (ControlServer::*)(const Value&);
-  static constexpr std::array<std::pair<std::string_view, Handler>, 7> kHandlers{{
+  static constexpr std::array<std::pair<std::string_view, Handler>, 8> kHandlers{{
       {report::kServerInfo, &ControlServer::HandleServerInfo},
       {report::kClaimToken, &ControlServer::HandleClaimToken},
       {report::kUsedTokens, &ControlServer::HandleUsedTokens},
+      {report::kAllReported, &ControlServer::HandleAllReported},
       {report::kWorldInfo, &ControlServer::HandleWorldInfo},
       {report::kMergedWrites, &ControlServer::HandleMergedWrites},
       {report::kServerList, &ControlServer::HandleServerList},
@@ -214,6 +215,8 @@ bool ControlServer::AnswerClaim(const Value& data) {
 void ControlServer::HandleUsedTokens(const Value& data) {
   registry_.KeepClaims(data["tokens"], GetNid());
 }
+
+void ControlServer::HandleAllReported(const Value&) { registry_.MarkReported(GetNid()); }
 
 bool ControlServer::MayReport() {
   if (isProven_) return true;

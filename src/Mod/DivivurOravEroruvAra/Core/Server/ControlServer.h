@@ -49,6 +49,7 @@ class ControlServer : public HandlingConnection {
   void HandleProof(const Value& data);
   void HandleClaimToken(const Value& data);
   void HandleUsedTokens(const Value& data);
+  void HandleAllReported(const Value& data);
   /// Until the servers that it knew are back, it cannot know what they admitted.
   bool AnswerClaim(const Value& data);
 

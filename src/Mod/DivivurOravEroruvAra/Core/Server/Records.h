@@ -32,6 +32,8 @@ inline constexpr std::string_view kClaimToken = "ClaimToken";
 inline constexpr std::string_view kTokenClaim = "TokenClaim";
 /// From a worker that has linked anew: {tokens}, [token, expires] of each that it has admitted.
 inline constexpr std::string_view kUsedTokens = "UsedTokens";
+/// From a worker that has linked anew, after the reports of all that it holds.
+inline constexpr std::string_view kAllReported = "AllReported";
 }  // namespace report
 
 /// Keeps a mistyped number from starting, or counting, threads without end.

@@ -109,7 +109,6 @@ const ServerRecord& ServerRegistry::StoreServerInfo(const std::string& nid, Serv
   server.lastTick = UnixTime();
   UpdateServerInfo(server);
   const auto identity = Identity(server);
-  if (identity) awaited_.erase(*identity);
   // A server that is back under a new link while the old one has not been seen to close: the old
   // record is that server's past, and its copies are the same worlds.
   for (auto other = servers_.begin(); identity && other != servers_.end();) {
@@ -192,6 +191,12 @@ bool ServerRegistry::IsRebuilt() {
     awaited_.clear();
   }
   return awaited_.empty();
+}
+
+void ServerRegistry::MarkReported(const std::string& nid) {
+  const auto server = servers_.find(nid);
+  if (server == servers_.end()) return;
+  if (const auto identity = Identity(server->second)) awaited_.erase(*identity);
 }
 
 void ServerRegistry::EnsureSweep() {

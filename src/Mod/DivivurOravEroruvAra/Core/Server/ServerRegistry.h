@@ -93,6 +93,10 @@ class ServerRegistry {
   /// False while a restarted control server still waits for a server that it knew: until then
   /// a world that it does not know may be running on that one.
   bool IsRebuilt();
+  /// The server has reported all that it holds since it linked: its worlds and the tokens that it
+  /// has admitted. Only now is it back, since its reports take their time over a slow link, and
+  /// a world that it runs is not yet known after its first.
+  void MarkReported(const std::string& nid);
   /// After a world report: the recorded copy into which that world is to merge, when it opened
   /// beside one without the registry's say (a partition, a restart of the control server) and
   /// the recorded one has room for its players. Their places are reserved there.

@@ -64,9 +64,9 @@ void WorkerServer::OnConnected() {
   Use<RUZ>().INFO({"成功连接控制服务"});
   isConnected_ = true;
   sendServerInfoTimer_ = Timer::Every(kReportPeriod, [this] { SendServerInfo(); });
-  // The control server answers the first report with a challenge, and takes them all again
-  // once it has been answered.
-  ReportAll();
+  // The control server answers the first report with a challenge, and takes none before it has
+  // been answered: the rest waits for it, rather than go before it over a slow link for nothing.
+  SendServerInfo();
 }
 
 void WorkerServer::ReportAll() {
@@ -84,6 +84,8 @@ void WorkerServer::ReportAll() {
     tokens.push_back(List{token, expires});
   }
   if (!tokens.empty()) Report(report::kUsedTokens, Record{{"tokens", std::move(tokens)}});
+  // A control server that has started anew sends nobody to a new copy before this.
+  Report(report::kAllReported);
   for (const auto& [id, claim] : claims_) SendClaim(id, claim);
 }
 

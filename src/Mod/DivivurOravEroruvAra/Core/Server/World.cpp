@@ -37,8 +37,12 @@ std::int64_t World::GetNextEntityId() {
   return nextEntityId_ = nextEntityId_ < RUZ::MaxEntityId ? nextEntityId_ + 1 : 0;
 }
 
+// A copy that has merged counts nobody: those still linked to it are on their way to the copy that
+// stays, which has their places. Reported with them, it would be taken for a copy of its own again
+// when its server links anew, and two copies that each merged into the other would pass their
+// players to and fro for good.
 WorldInfo World::GetWorldInfo() const {
-  return {.clientCount = GetOnlineClientCount(),
+  return {.clientCount = mergedInto_ ? 0 : GetOnlineClientCount(),
           .maxClientCount = GetMaxClientCount(),
           .threadName = threadName_,
           .worldKey = GetWorldKey(),

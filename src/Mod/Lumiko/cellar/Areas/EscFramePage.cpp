@@ -38,15 +38,13 @@ void LumikoEscFramePage::Init(Lifetime& owner) {
 namespace {
 
 constexpr int kZOrder = 28;
-/// The dialogs, the exit page and the guides, which stand over every page, the menu too.
-constexpr int kDialogLayer = 1000;
 
 /// Above every open page that takes clicks, so that a click meant for the menu reaches it.
 int MenuZOrder() {
   int zorder = kZOrder;
   for (const auto& page : Use<host::PageManager>().Pages()) {
     const host::PageParams& params = page->Params();
-    if (!page->IsOpen() || params.clickThrough || params.zOrder >= kDialogLayer) continue;
+    if (!page->IsOpen() || params.clickThrough || params.zOrder >= host::kDialogLayer) continue;
     zorder = std::max(zorder, params.zOrder + 1);
   }
   return zorder;
@@ -80,6 +78,11 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
 
 void LumikoEscFramePage::Choose(const std::string& name) {
   ShowPage();
+  // Where the menu stood, above the page that was open, so does the page that it leads to.
+  Use<host::PageManager>().OpenAbove(MenuZOrder(), [&name] { Open(name); });
+}
+
+void LumikoEscFramePage::Open(const std::string& name) {
   if (name == "help") {
     AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kHelpPage, 30, "Help"));
   } else if (name == "changeAccount") {

@@ -35,6 +35,8 @@ class LumikoEscFramePage {
 
  private:
   void Choose(const std::string& name);
+  /// What an entry leads to.
+  static void Open(const std::string& name);
 };
 
 }  // namespace tovimar::lumiko

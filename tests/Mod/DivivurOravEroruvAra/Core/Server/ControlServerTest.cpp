@@ -198,7 +198,10 @@ TEST_F(RoutingTest, ARestartWaitsForTheServersThatWereLinkedBefore) {
   ServerRegistry restarted(file);
   EXPECT_FALSE(restarted.IsRebuilt());
   EXPECT_FALSE(restarted.SelectWorldServerByWorldIdAndName("7", "1", false));
+  // Back once it has reported all it holds, not at its first report.
   restarted.StoreServerInfo("A again", worker);
+  EXPECT_FALSE(restarted.IsRebuilt());
+  restarted.MarkReported("A again");
   EXPECT_TRUE(restarted.IsRebuilt());
 
   ServerRegistry forsaken(file);

@@ -336,11 +336,16 @@ TEST_F(WorldTest, AMergingCopyHandsOnItsWritesInMessagesOfBoundedSize) {
 // Writes that arrive after the journal has gone, and logins that come late, follow the merge.
 TEST_F(WorldTest, AMergedCopySendsOnWhatStillReachesIt) {
   const auto world = Get();
+  const auto leaving = Enter(*world);
   PacketMultiple writes;
   writes.packets.push_back(std::make_shared<PacketBlock>(Written(1, 10)));
   EXPECT_FALSE(world->KeepWrites(writes));
   const Record into{{"worldKey", "kept"}, {"ip", "10.0.0.2"}, {"port", 9001}};
+  EXPECT_EQ(world->GetWorldInfo().clientCount, 1);
   EXPECT_THAT(world->MergeInto(into), SizeIs(1));
+  // Whoever is still linked to it has his place in the copy that stays.
+  EXPECT_EQ(world->GetOnlineClientCount(), 1);
+  EXPECT_EQ(world->GetWorldInfo().clientCount, 0);
 
   writes.packets = {std::make_shared<PacketBlock>(Written(2, 20)),
                     std::make_shared<PacketBlock>(Written(1, 11))};
