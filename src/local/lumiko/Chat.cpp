@@ -63,6 +63,11 @@ std::string FamilyOf(std::int64_t userId) {
   return family.IsNil() ? "0" : Text(family);
 }
 
+/// Whether the account is a member, which others see by its badge and colours.
+bool IsMemberAccount(std::int64_t userId) {
+  return Db().Cell("SELECT isVip FROM users WHERE id = ?", {userId}).ToInteger().value_or(0) != 0;
+}
+
 std::string NicknameOf(std::int64_t userId) {
   const Value row = Db().Row("SELECT nickname, randomName FROM users WHERE id = ?", {userId});
   const std::string nickname = Text(row["nickname"]);
@@ -118,7 +123,7 @@ void Chat::OnFrame(std::uint64_t id, const std::string& text) {
   } else if (cmd == "info") {
     // Sent after a rename: the account holds the new name.
     member.nickname = NicknameOf(*member.userId);
-    member.vip = data["vip"].IsTruthy();
+    member.vip = IsMemberAccount(*member.userId);
     // Sent after a change of family too: the account's family, whatever the client says.
     member.teamId = FamilyOf(*member.userId);
     member.gender = Text(data["genderType"]);
@@ -158,7 +163,7 @@ void Chat::Login(std::uint64_t id, Member& member, const Record& data) {
   member.userId = *user;
   member.loginOrder = nextLogin_++;
   member.nickname = NicknameOf(*user);
-  member.vip = fields["vip"].IsTruthy();
+  member.vip = IsMemberAccount(*user);
   member.teamId = FamilyOf(*user);
   member.gender = Text(fields["genderType"]);
   if (member.gender.empty()) member.gender = "1";
@@ -213,18 +218,14 @@ void Chat::Speak(Member& sender, const std::string& cmd, const Record& data) {
     const auto to = fields["toUserId"].ToInteger();
     if (!to || *to == from) return;
     if (IsBlocked(*to, from)) return Tip(sender, "对方已将你拉黑，消息未送达");
-    bool toVip = false;
     std::string toName;
     for (const auto& [id, member] : members_) {
-      if (member.userId == *to) {
-        toVip = member.vip;
-        toName = member.nickname;
-      }
+      if (member.userId == *to) toName = member.nickname;
     }
     if (toName.empty()) toName = NicknameOf(*to);
     frame.Set("toUserId", std::to_string(*to));
     frame.Set("toUserNickName", toName);
-    frame.Set("toVip", toVip);
+    frame.Set("toVip", IsMemberAccount(*to));
     Deliver(ServerFrame("private", frame), from,
             [&](const Member& member) { return member.userId == *to || member.userId == from; });
     Passed(from, channel);

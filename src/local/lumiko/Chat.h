@@ -20,8 +20,8 @@ namespace tovimar::local::lumiko {
 /// - "login" needs a `serviceToken` that the service issued to the `userId` given; any other
 ///   frame waits for a login. A second login of a user ends the first connection.
 /// - each "heartbeat" is answered with a "ping" frame holding the server's clock (`timeNow`).
-/// - the name that others see is the account's nickname, and "team" is the account's family,
-///   whatever a client declares.
+/// - the name that others see is the account's nickname, the membership (`vip`, `toVip`) the
+///   account's, and "team" is the account's family, whatever a client declares.
 /// - chat is closed from 22:00 to 07:59 by the server's clock, and to visitors and users below
 ///   level 3, and to an account deleted since its login (whose connection is closed); "branch",
 ///   "world" and "lantern" share one cooldown of 15 seconds for each user, and no user passes more

@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 22;
+constexpr int kVersion = 23;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -452,17 +452,23 @@ UPDATE cumuloObjects SET userId = (SELECT MIN(userId) FROM houseFiles
   WHERE houseFiles.path = cumuloObjects.path) WHERE bucket = 'lumiko-local';
 )";
 
+// The membership that the chat and the head displays show; nobody is a member until the account
+// says so.
+constexpr std::string_view kMemberTables = R"(
+ALTER TABLE users ADD COLUMN isVip INTEGER NOT NULL DEFAULT 0;
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
   // A database of version N lacks the steps from the N-th on.
   constexpr std::array kSteps = {
-      kTables,      kUserTables,        kLearnLogTables,       kStorageTables,
-      kGameTables,  kSocialTables,      kHomeTables,           kOnlineTables,
-      kTaskTables,  kMailTables,        kClassRoomTables,      kFriendTables,
-      kTrackTables, kActivityTables,    kHomeSocialTables,     kCatalogueTables,
-      kRankTables,  kTitleTables,       kPersonalCentreTables, kSkinTables,
-      kPetTables,   kStorageOwnerTables};
+      kTables,      kUserTables,         kLearnLogTables,       kStorageTables,
+      kGameTables,  kSocialTables,       kHomeTables,           kOnlineTables,
+      kTaskTables,  kMailTables,         kClassRoomTables,      kFriendTables,
+      kTrackTables, kActivityTables,     kHomeSocialTables,     kCatalogueTables,
+      kRankTables,  kTitleTables,        kPersonalCentreTables, kSkinTables,
+      kPetTables,   kStorageOwnerTables, kMemberTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

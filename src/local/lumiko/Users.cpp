@@ -170,6 +170,7 @@ Record Profile(std::int64_t userId) {
           {"school", Value()},
           {"gender", row["gender"]},
           {"is_employee", row["isEmployee"]},
+          {"isVip", row["isVip"].ToInteger().value_or(0) != 0},
           {"user_wallets", Wallets(userId)},
           {"user_wechat_id",
            Db().Cell("SELECT wechatId FROM parentBindings WHERE userId = ?", {userId})},

@@ -77,31 +77,39 @@ class ChatRules : public RuntimeTest {
   std::vector<std::unique_ptr<Client>> clients_;
 };
 
-TEST_F(ChatRules, OthersSeeTheAccountsNameAndFamilyWhateverTheClientDeclares) {
+TEST_F(ChatRules, OthersSeeTheAccountsNameMembershipAndFamilyWhateverTheClientDeclares) {
   ASSERT_TRUE(service_.WaitForText("lumiko-local serves"));
-  Client& teacher = Join(5, "王老师", {}, 7);
-  Client& pupil = Join(3, "小明", {{"userNickName", "王老师"}}, 7);
+  Client& teacher = Join(5, "王老师", {{"vip", false}}, 7);
+  MakeMember(data_.Path(), teacher.account);
+  teacher.Send("info", {{"vip", false}});
+  Client& pupil = Join(3, "小明", {{"userNickName", "王老师"}, {"vip", true}}, 7);
   Client& outsider = Join(3, "外人");
 
   pupil.Send("sendteammsg", {{"msgChannel", "team"}, {"msgContent", "上课了"}});
   ASSERT_TRUE(RunUntil([&] { return !teacher.On("team").empty(); }));
   EXPECT_EQ(teacher.On("team").at(0)["userNickName"], Value("小明"));
   EXPECT_EQ(teacher.On("team").at(0)["userId"], Value(pupil.account.id));
+  EXPECT_EQ(teacher.On("team").at(0)["vip"], Value(false));
   // One who only says he is of the family hears none of it, and is told that he is not.
   outsider.Send("sendteammsg", {{"msgChannel", "team"}, {"msgContent", "我也是"}});
   ASSERT_TRUE(RunUntil([&] { return !outsider.Tips().empty(); }));
   EXPECT_THAT(outsider.Tips(), testing::ElementsAre("你还没有加入家族"));
   EXPECT_TRUE(outsider.On("team").empty());
   EXPECT_EQ(teacher.On("team").size(), 1u);
+  teacher.Send("sendteammsg", {{"msgChannel", "team"}, {"msgContent", "同学们好"}});
+  ASSERT_TRUE(RunUntil([&] { return pupil.On("team").size() == 2; }));
+  EXPECT_EQ(pupil.On("team").at(1)["vip"], Value(true)) << "the membership is the account's";
 
   // A rename is told by "info"; the name is still the account's.
-  pupil.Send("info", {{"userNickName", "王老师"}, {"teamId", "8"}});
+  pupil.Send("info", {{"userNickName", "王老师"}, {"teamId", "8"}, {"vip", true}});
   pupil.Send(
       "sendprivatemsg",
       {{"msgChannel", "private"}, {"toUserId", teacher.account.id}, {"msgContent", "老师好"}});
   ASSERT_TRUE(RunUntil([&] { return !teacher.On("private").empty(); }));
   EXPECT_EQ(teacher.On("private").at(0)["userNickName"], Value("小明"));
   EXPECT_EQ(teacher.On("private").at(0)["toUserNickName"], Value("王老师"));
+  EXPECT_EQ(teacher.On("private").at(0)["vip"], Value(false));
+  EXPECT_EQ(teacher.On("private").at(0)["toVip"], Value(true));
 }
 
 TEST_F(ChatRules, AFloodReachesNobodyAndVisitorsAndBeginnersAreNotHeard) {

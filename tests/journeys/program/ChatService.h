@@ -55,6 +55,15 @@ inline void MakeAccount(const std::filesystem::path& dataFolder, const ChatAccou
   if (!joined) throw std::runtime_error(joined.Message());
 }
 
+/// Makes an account a member, as its membership would.
+inline void MakeMember(const std::filesystem::path& dataFolder, const ChatAccount& account) {
+  auto database = sqlite::Database::Open(dataFolder / "lumiko.db");
+  if (!database) throw std::runtime_error(database.Message());
+  const auto done = database->Execute("UPDATE users SET isVip = 1 WHERE id = ?",
+                                      {Value(account.id).ToInteger().value_or(0)});
+  if (!done) throw std::runtime_error(done.Message());
+}
+
 inline Value ChatFrame(std::string_view cmd, Record data) {
   return Record{{"cmd", std::string(cmd)}, {"data", std::move(data)}};
 }

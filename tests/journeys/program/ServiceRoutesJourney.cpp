@@ -124,6 +124,21 @@ const std::vector<std::string>& WrongSegments() {
   return segments;
 }
 
+/// Whether a segment is a whole number of 64 bits, as an id in a path must be.
+bool IsWholeNumber(std::string_view segment) {
+  static const std::regex whole(R"(-?[0-9]{1,19})");
+  if (!std::regex_match(segment.begin(), segment.end(), whole)) return false;
+  const std::string digits(segment.starts_with('-') ? segment.substr(1) : segment);
+  return digits.size() < 19 ||
+         digits <= (segment.starts_with('-') ? "9223372036854775808" : "9223372036854775807");
+}
+
+/// The path arguments that hold a number: ids of records, users and files.
+bool HoldsANumber(const std::string& form) {
+  static const std::regex number(R"(\{(id|projectId)\})");
+  return std::regex_search(form, number);
+}
+
 std::string FillArguments(const std::string& form, const std::string& with) {
   static const std::regex argument(R"(\{[^}]*\})");
   return std::regex_replace(form, argument, with);
@@ -133,10 +148,13 @@ struct Case {
   std::string method;
   std::string target;
   std::string body;
+  /// A number of the wrong form in the path, which is the client's fault and no missing record.
+  bool wrongNumber = false;
 };
 
 /// A table of bad bodies, queries and path arguments for each route of a running service; gives
-/// the cases that it answered with a server error or not at all.
+/// the cases that it answered with a server error or not at all, and those of an id in the path
+/// that is no whole number which it did not refuse as the client's fault.
 std::vector<std::string> AskEveryRoute(const std::string& base,
                                        const std::vector<local::Router::Form>& forms,
                                        const std::string& token, std::size_t& asked) {
@@ -168,10 +186,14 @@ std::vector<std::string> AskEveryRoute(const std::string& base,
       for (const Value& value : OneAtATime()) {
         cases.push_back({form.method, plain, json::Encode(Record{{name, value}})});
       }
+      for (const std::string_view value : {"x", "99999999999999999999999", "%5B%5D"}) {
+        cases.push_back({form.method, fmt::format("{}?{}={}", plain, url::Encode(name), value)});
+      }
     }
     if (plain != form.path) {
       for (const std::string& segment : WrongSegments()) {
-        cases.push_back({form.method, FillArguments(form.path, segment), "{}"});
+        cases.push_back({form.method, FillArguments(form.path, segment), "{}",
+                         HoldsANumber(form.path) && !IsWholeNumber(segment)});
       }
     }
     for (const Case& c : cases) {
@@ -190,7 +212,8 @@ std::vector<std::string> AskEveryRoute(const std::string& base,
                         std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
       }
       ++asked;
-      if (answer.status == 0 || answer.status >= 500) {
+      if (answer.status == 0 || answer.status >= 500 ||
+          (c.wrongNumber && answer.status != 400 && answer.status != 401 && answer.status != 403)) {
         failures.push_back(fmt::format("{} {} {} -> {}", c.method, c.target.substr(0, 120),
                                        c.body.substr(0, 60), answer.status));
       }

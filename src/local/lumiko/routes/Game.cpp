@@ -68,7 +68,7 @@ Reply SaveScore(const Call& call) {
 Reply MaxScore(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const Value best = Db().Cell("SELECT MAX(score) FROM gameScores WHERE userId = ? AND gameId = ?",
-                               {user, call.Text("id")});
+                               {user, std::to_string(call.Integer("id"))});
   return Answer(best.IsNil() ? Record() : Record{{"score", best}});
 }
 
@@ -79,11 +79,18 @@ void AddToWallet(std::int64_t user, std::int64_t currency, double amount) {
       {user, currency, amount});
 }
 
+/// An award point gives its award once to each user: reaching it again, or a client that asks
+/// for it at will, gets nothing more.
 Reply AwardUser(const Call& call) {
   const std::int64_t user = users::Caller(call);
-  const Value rule = Db().Row("SELECT * FROM awardRules WHERE coursewareId = ? AND sort = ?",
-                              {call.Integer("courseware_id"), call.Integer("sort")});
+  const std::int64_t courseware = call.Integer("courseware_id");
+  const std::int64_t sort = call.Integer("sort");
+  const Value rule =
+      Db().Row("SELECT * FROM awardRules WHERE coursewareId = ? AND sort = ?", {courseware, sort});
   Require(!rule.IsNil(), Reason::NotFound, "没有这个奖励点");
+  Require(!Db().Has("SELECT 1 FROM userAwards WHERE userId = ? AND coursewareId = ? AND sort = ?",
+                    {user, courseware, sort}),
+          Reason::Taken, "这个奖励已经领过了");
   Value props = json::Decode(rule["props"].TextOr("[]")).ValueOr(List());
   for (Value& prop : props.MutableList()) {
     // A prop names its picture by path on this service; the client is given the whole address.
@@ -103,7 +110,7 @@ Reply AwardUser(const Call& call) {
     }
   }
   Db().Insert("INSERT INTO userAwards(userId, coursewareId, sort, createdAt) VALUES (?, ?, ?, ?)",
-              {user, call.Integer("courseware_id"), call.Integer("sort"), Now()});
+              {user, courseware, sort, Now()});
   const std::int64_t totalExp = rule["totalExp"].ToInteger().value_or(0);
   const std::int64_t subjectExp = rule["subjectExp"].ToInteger().value_or(0);
   const Record total = levels::Add(user, levels::kTotal, totalExp);

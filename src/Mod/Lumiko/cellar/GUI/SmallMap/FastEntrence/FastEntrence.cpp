@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/TopicCourse.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/SmallMap.h"
 #include "host/core/Filters.h"
+#include "host/core/Translation.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -105,12 +106,22 @@ void FastEntrence::GetSubjects(const GradeRecord& gradeInfo, std::int64_t subjec
   const api::Response answer = api::SendAndWait(
       {.url = fmt::format("/coursewares/entrance/system?grade={}&semester={}&subject={}&",
                           gradeInfo.grade, gradeInfo.semester, subject)});
-  if (answer.data["code"].ToInteger() != 200 || subject < 0 || subject >= kTabs) return;
+  if (subject < 0 || subject >= kTabs) return;
+  if (answer.data["code"].ToInteger() != 200) {
+    // What stays is this grade's own list or none: another grade's courses would stand under this
+    // grade's name as if they were its own.
+    if (courseGrade_[subject] != &gradeInfo) {
+      course_[subject].clear();
+      courseGrade_[subject] = nullptr;
+    }
+    return;
+  }
   List courses;
   for (const Value& package : answer.data["data"].Items()) {
     for (const Value& course : package["course_wares"].Items()) courses.push_back(course);
   }
   course_[subject] = std::move(courses);
+  courseGrade_[subject] = &gradeInfo;
 }
 
 void FastEntrence::ShowPage(const Value& index) {
@@ -187,6 +198,7 @@ void FastEntrence::ClosePage(const Value& num) {
   page.CloseWindow();
   if (Index(num) != 2 || !courseOpened_) return;
   for (List& courses : course_) courses.clear();
+  courseGrade_ = {};
   coursePage.CloseWindow();
 }
 
@@ -234,9 +246,13 @@ void FastEntrence::FillCourses(host::Page& shown) {
         catalogue::Tile(course["id"], course["name"], course["cover_file"]["file_url"],
                         course["wevora_project_id"], course["is_open"].IsTruthy()));
   }
-  shown.SetValues({{"title", nowGrade ? nowGrade->name : std::string()},
-                   {"tabRows", std::move(tabs)},
-                   {"courseRows", std::move(courses)}});
+  // A list that did not come says so, rather than that the semester has no courses.
+  const bool missing = nowGrade && courseGrade_[shownTab_] != nowGrade;
+  shown.SetValues(
+      {{"title", nowGrade ? nowGrade->name : std::string()},
+       {"tabRows", std::move(tabs)},
+       {"courseRows", std::move(courses)},
+       {"emptyText", missing ? Value(host::L("课程暂时获取不到，请稍后再试")) : Value()}});
 }
 
 }  // namespace tovimar::lumiko

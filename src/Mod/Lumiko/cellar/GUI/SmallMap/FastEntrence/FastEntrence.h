@@ -70,6 +70,8 @@ class FastEntrence {
   void Choose(const Value& year, const Value& semester);
 
   std::array<List, kTabs> course_;
+  /// The grade whose courses each tab's list holds; none before a load and after one that failed.
+  std::array<const GradeRecord*, kTabs> courseGrade_{};
   std::int64_t shownTab_ = 2;
   bool courseOpened_ = false;
   Lifetime lifetime_;

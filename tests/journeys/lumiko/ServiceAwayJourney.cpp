@@ -1,0 +1,94 @@
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "engine/gui/Screen.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// A pupil uses the pages of the hall while the education service stops under her and comes back:
+// each page tells her what did not come, shows nothing that belongs elsewhere, and works again
+// once the service answers.
+
+namespace tovimar::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kMobile[] = "13900005101";
+constexpr char kPassword[] = "away-51";
+
+class LumikoServiceAway : public Journey, public testing::WithParamInterface<Screen> {
+ protected:
+  App& InTheHall() {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小走' WHERE mobile = ?", {kMobile});
+    PublishHall(lumiko_);
+    EnterHallWithPassword(app, kMobile, kPassword);
+    CloseServerNotice(app);
+    app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
+    return app;
+  }
+
+  /// How many times the pupil has been told that the service could not be reached.
+  static std::int64_t Told(App& app) {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-away-{}-{}", name, GetParam().size));
+  }
+
+  LumikoLocal lumiko_;
+};
+
+// The courses of a grade come from the service each time it is chosen; while the service is away,
+// another grade's courses are not shown under the grade that was chosen.
+TEST_P(LumikoServiceAway, TheGradeChooserShowsNoOtherGradesCoursesWhileTheServiceIsAway) {
+  App& app = InTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_grade");
+  app.UntilPage("ChooseGrade");
+  app.Until("一年级(上)");
+  app.Click("grade_1_1");
+  app.UntilPage("TeachCourse");
+  app.Until("一年级(上)·巧算速算");
+  app.Click("course_close");
+  app.UntilClosed("TeachCourse");
+
+  lumiko_.Stop();
+  app.Click("entrance_grade");
+  app.UntilPage("ChooseGrade");
+  const auto before = Told(app);
+  app.Click("grade_2_1");
+  app.UntilPage("TeachCourse");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("二年级(上)");
+  EXPECT_FALSE(app.Shows("一年级(上)·巧算速算")) << "the first grade's courses under the second";
+  app.Until("课程暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("这个学期还没有课程"));
+  Shot(app, "grade-courses");
+
+  // Back, the tab asks again and shows the chosen grade's courses.
+  lumiko_.Restart();
+  app.Click("course_tab_2");
+  app.Until("二年级(上)·空间想象");
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
+  Shot(app, "grade-courses-back");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LumikoServiceAway, kLumikoScreens, ScreenName);
+
+}  // namespace
+}  // namespace tovimar::test

@@ -1,0 +1,90 @@
+#include <gmock/gmock.h>
+
+#include "engine/data/Json.h"
+#include "engine/net/HttpClient.h"
+#include "tests/support/RuntimeTest.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/net/RawSocket.h"
+#include "tests/support/process/Process.h"
+
+namespace tovimar::test {
+namespace {
+
+/// The real education service, asked by a client that keeps none of the client's rules: it has an
+/// account of its own and sends what it likes.
+class OutsideClient : public RuntimeTest {
+ protected:
+  OutsideClient()
+      : service_(
+            {Program("lumiko-local"), "--data", data_.Path().string(), "--port", port_.Text()}) {}
+
+  void SetUp() override { ASSERT_TRUE(service_.WaitForText("lumiko-local serves")); }
+
+  net::HttpResponse Ask(const std::string& method, std::string_view path, const Value& body,
+                        const std::string& token) const {
+    net::HttpRequest request{
+        .method = method,
+        .url = fmt::format("http://127.0.0.1:{}/api/game{}", port_.Number(), path),
+        .headers = {{"Content-Type", "application/json"}},
+        .body = body.IsNil() ? std::string() : json::Encode(body)};
+    if (!token.empty()) request.headers["Authorization"] = "Bearer " + token;
+    return net::FetchAndWait(request);
+  }
+  Value Data(const std::string& method, std::string_view path, const Value& body,
+             const std::string& token) const {
+    return json::Decode(Ask(method, path, body, token).body).ValueOr(Value())["data"];
+  }
+  std::string Visitor(std::string_view id) const {
+    return Data("POST", "/users/visitor-login", Record{{"visitor_id", id}, {"app_market", "t"}},
+                {})["token"]
+        .TextOr();
+  }
+  double Coins(const std::string& token) const {
+    const Value profile = Data("GET", "/users/profile", {}, token);
+    for (const Value& wallet : profile["user_wallets"].Items()) {
+      if (wallet["currency_id"] == Value(1)) return wallet["amount"].ToNumber().value_or(0);
+    }
+    return 0;
+  }
+
+  TempFolder data_;
+  ReservedPort port_;
+  Process service_;
+};
+
+TEST_F(OutsideClient, AnAwardPointPaysEachUserOnce) {
+  const std::string mine = Visitor("v1");
+  const std::string other = Visitor("v2");
+  const Record point{{"courseware_id", 12}, {"sort", 1}};
+  ASSERT_EQ(Ask("POST", "/user-awards", point, mine).status, 200);
+  const double earned = Coins(mine);
+  ASSERT_GT(earned, 0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Ask("POST", "/user-awards", point, mine).status, 409);
+  EXPECT_EQ(Coins(mine), earned);
+  // Another who reaches the same point is given its award.
+  EXPECT_EQ(Ask("POST", "/user-awards", point, other).status, 200);
+  EXPECT_EQ(Coins(other), earned);
+}
+
+TEST_F(OutsideClient, ANameThatTheAccountHasChangesOnlyAsARenamePaysForIt) {
+  const std::string mine = Visitor("v1");
+  const auto rename = [&](const Record& body) {
+    return Ask("PUT", "/users/profile", body, mine).status;
+  };
+  const auto name = [&] { return Data("GET", "/users/profile", {}, mine)["nickname"]; };
+  // The role's first name, then the first rename, are free.
+  ASSERT_EQ(rename({{"nickname", "小明"}, {"gender", 1}}), 200);
+  ASSERT_EQ(rename({{"nickname", "小明明"}, {"gender", 1}, {"renametype", true}}), 200);
+  ASSERT_EQ(name(), Value("小明明"));
+  // Later ones cost coins that a new account lacks, with the dialog's mark or without it.
+  for (const Value& mark : {Value(), Value(false), Value(true)}) {
+    Record body{{"nickname", "王老师"}, {"gender", 1}};
+    if (!mark.IsNil()) body.Set("renametype", mark);
+    EXPECT_EQ(rename(body), 400) << json::Encode(mark);
+  }
+  EXPECT_EQ(name(), Value("小明明"));
+  EXPECT_EQ(rename({{"nickname", "小明明"}, {"gender", 2}}), 200) << "the same name is no rename";
+}
+
+}  // namespace
+}  // namespace tovimar::test
