@@ -148,14 +148,22 @@ void ControlServer::HandleServerInfo(const Value& data) {
 
 void ControlServer::HandleWorldInfo(const Value& data) {
   if (!registry_.StoreWorldInfo(GetNid(), data)) return;
-  const std::string& worldKey = *data["worldKey"].AsString();
-  if (const auto into = registry_.MergeTarget(GetNid(), worldKey)) {
-    AddPacketToSendQueue(PacketGeneral(report::kMergeWorld,
-                                       Record{{"worldKey", worldKey},
-                                              {"into", Record{{"ip", into->ip},
-                                                              {"port", into->port},
-                                                              {"worldKey", into->worldKey},
-                                                              {"threadName", into->threadName}}}}));
+  if (const auto merge = registry_.MergeTarget(GetNid(), *data["worldKey"].AsString())) {
+    const ServerRegistry::Selection& into = merge->into;
+    // The copy that goes may be the other one, on another server.
+    const bool isHere = merge->server == GetNid();
+    const auto other = isHere ? nullptr : GetConnectionByNid(merge->server);
+    Connection* server = isHere ? this : dynamic_cast<Connection*>(other.get());
+    if (!server) {
+      Use<RUZ>().ERROR.Format("the server of {:.1024} is gone; it cannot merge", merge->worldKey);
+    } else {
+      server->AddPacketToSendQueue(PacketGeneral(
+          report::kMergeWorld, Record{{"worldKey", merge->worldKey},
+                                      {"into", Record{{"ip", into.ip},
+                                                      {"port", into.port},
+                                                      {"worldKey", into.worldKey},
+                                                      {"threadName", into.threadName}}}}));
+    }
   }
   AnswerOnce(serverListAnswer_, [this] { HandleServerList({}); });
 }
@@ -242,7 +250,8 @@ bool ControlServer::IsTrustedAddress() {
 
 void ControlServer::HandleProof(const Value& data) {
   if (isProven_ || !challenge_) return;
-  if (!Runtime::Current().Shared<ClusterSecret>().Checks(*challenge_, data["proof"].TextOr())) {
+  const ClusterSecret& secret = Runtime::Current().Shared<ClusterSecret>();
+  if (!secret.Checks(*challenge_, data["proof"].TextOr(), ClusterSecret::Side::kWorker)) {
     Use<RUZ>().WARN.Format(
         "reports from {} are ignored: it does not know the cluster's secret (Server "
         "clusterSecret)",
@@ -251,6 +260,10 @@ void ControlServer::HandleProof(const Value& data) {
   }
   isProven_ = true;
   Admit();
+  // Answered to a proven worker only, so that a stranger cannot have answers to show elsewhere.
+  AddPacketToSendQueue(PacketGeneral(
+      report::kProof,
+      Record{{"proof", secret.Prove(data["challenge"].TextOr(), ClusterSecret::Side::kControl)}}));
 }
 
 }  // namespace tovimar::ruz
