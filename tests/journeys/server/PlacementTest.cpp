@@ -257,7 +257,8 @@ TEST_F(PlacementTest, ARestartedControlServerTakesAWorkerAsBackOnceItHasReported
     secret.clusterSecret = std::string(kClusterSecret);
     ruz::ClusterSecret cluster(GetRuntime());
     EXPECT_TRUE(cluster.Load(secret));
-    worker.SendGeneral("Proof", Record{{"proof", cluster.Prove(challenge)}});
+    worker.SendGeneral(
+        "Proof", Record{{"proof", cluster.Prove(challenge, ruz::ClusterSecret::Side::kWorker)}});
     worker.SendGeneral("ServerInfo", server);
   };
   const auto report = [&](TestPeer& worker) {

@@ -1,13 +1,21 @@
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include <boost/endian/conversion.hpp>
 #include <sys/stat.h>
 
 #include "engine/data/PlayToken.h"
+#include "engine/net/Wire.h"
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/net/RawSocket.h"
 #include "tests/support/server/ServerTest.h"
 #include "tests/support/server/TestPlayer.h"
 
@@ -18,6 +26,57 @@ using namespace packet;
 using testing::Contains;
 
 constexpr std::string_view kLesson = "52011", kCode = "123456";
+
+/// A control server played by hand at the address that a worker is given, by someone who does not
+/// know the cluster's secret: it reads what the worker sends and says what it likes.
+class FakeControl {
+ public:
+  std::string Port() const { return std::to_string(listener_.Port()); }
+
+  /// Whether the worker has linked.
+  bool TryAccept() { return socket_ || (socket_ = listener_.TryAccept()) != nullptr; }
+
+  /// What the worker has sent so far, each message as it came.
+  const std::vector<Value>& Received() {
+    std::string_view rest = socket_->Received();
+    rest.remove_prefix(read_);
+    while (rest.size() >= 4) {
+      const std::size_t size =
+          4 + boost::endian::load_big_u32(reinterpret_cast<const unsigned char*>(rest.data()));
+      if (rest.size() < size) break;
+      if (const auto envelope = net::Envelope::Open(rest.substr(4, size - 4))) {
+        received_.push_back(net::DecodeBody(envelope->body, {}).ValueOr({}));
+      }
+      rest.remove_prefix(size);
+      read_ += size;
+    }
+    return received_;
+  }
+  /// The data of the first general message of that action that the worker has sent, or nil.
+  Value Sent(std::string_view action) {
+    for (const Value& msg : Received()) {
+      if (msg["action"] == action) return msg["data"];
+    }
+    return {};
+  }
+  bool IsClosed() { return socket_->IsClosedByPeer(); }
+
+  void SendGeneral(std::string_view action, Value data) {
+    std::string frame(4, '\0');
+    net::Envelope::Append(frame, "gl", "401",
+                          {Record{{"id", kGeneral}, {"action", action}, {"data", std::move(data)}},
+                           net::Compression()});
+    boost::endian::store_big_u32(reinterpret_cast<unsigned char*>(frame.data()),
+                                 static_cast<std::uint32_t>(frame.size() - 4));
+    socket_->Send(frame);
+  }
+
+ private:
+  RawListener listener_;
+  std::unique_ptr<RawSocket> socket_;
+  std::size_t read_ = 0;
+  std::vector<Value> received_;
+};
 
 /// A control server and a worker of two states, both with the education service's key, on
 /// loopback addresses, as separate programs: what an outsider meets.
@@ -41,8 +100,9 @@ class TrustTest : public RuntimeTest {
                        control_.Text(), Key(), kClusterSecret);
   }
 
-  std::string Worker(const ReservedPort& port) const {
-    return fmt::format(R"(<RorudodIradUvudod>
+  std::string Worker(const ReservedPort& port, const std::string& control = {},
+                     bool withKey = true) const {
+    std::string config = fmt::format(R"(<RorudodIradUvudod>
   <Server listenIp="127.0.0.1" isControlServer="false" threadCount="2"
           threadMaxClientCount="100" clusterSecret="{3}">
     <ControlServer innerIp="127.0.0.1" innerPort="{0}"/>
@@ -50,7 +110,10 @@ class TrustTest : public RuntimeTest {
   </Server>
   <PlayToken lumikoKey="{2}"/>
 </RorudodIradUvudod>)",
-                       control_.Text(), port.Text(), Key(), kClusterSecret);
+                                     control.empty() ? control_.Text() : control, port.Text(),
+                                     Key(), kClusterSecret);
+    if (!withKey) config = text::ReplaceAll(config, fmt::format(R"(lumikoKey="{}")", Key()), "");
+    return config;
   }
 
   bool AwaitServers(std::size_t count) {
@@ -227,6 +290,102 @@ TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
             "ok");
   EXPECT_TRUE(text::Contains(second.Errors(), "玩家登录被拒绝: the play token has been used"))
       << second.Errors();
+}
+
+// Issue 49, 3: a process that took the control server's address (before it started, or while it
+// was down) was told the worker's worlds and could send its players wherever it liked.
+TEST_F(TrustTest, AWorkerSendsNoPlayerWhereAControlServerThatDoesNotKnowTheSecretSays) {
+  FakeControl fake;
+  ServerProcess worker(Worker(workerPort_, fake.Port(), /*withKey=*/false));
+  ASSERT_TRUE(RunUntil([&] { return fake.TryAccept(); })) << worker.Errors();
+  ASSERT_TRUE(RunUntil([&] { return !fake.Sent("ServerInfo").IsNil(); })) << worker.Errors();
+  fake.SendGeneral("Challenge", Record{{"challenge", "0123456789abcdef"}});
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ann.Join("Ann", {{"worldId", "7"}});
+  ASSERT_FALSE(ann.WorldKey().empty());
+
+  const ReservedPort trap;
+  fake.SendGeneral("MergeWorld", Record{{"worldKey", ann.WorldKey()},
+                                        {"into", Record{{"ip", "127.0.0.1"},
+                                                        {"port", trap.Text()},
+                                                        {"worldKey", "trap_7"},
+                                                        {"threadName", "main"}}}});
+  const auto isSentAway = [&] {
+    return std::ranges::any_of(ann.inbox,
+                               [](const Value& msg) { return msg["id"] == kWorldServer; });
+  };
+  EXPECT_FALSE(RunUntil(isSentAway, 3s)) << "Ann is sent to the stranger's address";
+  EXPECT_TRUE(fake.Sent("WorldInfo").IsNil()) << "the stranger is told the worker's worlds";
+  // The worker asks the control server to prove itself in turn; a wrong proof ends the link.
+  const Value proof = fake.Sent("Proof");
+  ASSERT_FALSE(proof.IsNil()) << worker.Errors();
+  EXPECT_FALSE(proof["challenge"].TextOr().empty()) << proof;
+  fake.SendGeneral("Proof", Record{{"proof", proof["proof"]}});
+  EXPECT_TRUE(RunUntil([&] { return fake.IsClosed(); })) << worker.Errors();
+  EXPECT_TRUE(text::Contains(worker.Errors(), "does not know the cluster's secret"))
+      << worker.Errors();
+}
+
+// Issue 49, 3: such a process could admit any play token, one used at another worker included.
+TEST_F(TrustTest, AWorkerAdmitsNobodyOnTheWordOfAControlServerThatDoesNotKnowTheSecret) {
+  FakeControl fake;
+  ServerProcess worker(Worker(workerPort_, fake.Port()));
+  ASSERT_TRUE(RunUntil([&] { return fake.TryAccept(); })) << worker.Errors();
+  ASSERT_TRUE(RunUntil([&] { return !fake.Sent("ServerInfo").IsNil(); })) << worker.Errors();
+  fake.SendGeneral("Challenge", Record{{"challenge", "0123456789abcdef"}});
+
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ann.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", Token("42", "Ann")}});
+  const auto isAnswered = [&] {
+    return std::ranges::any_of(ann.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
+  };
+  (void)RunUntil([&] { return !fake.Sent("ClaimToken").IsNil() || isAnswered(); }, 3s);
+  // Whatever it asked, the stranger grants.
+  for (std::int64_t id = 1; id <= 4; ++id) {
+    fake.SendGeneral("TokenClaim", Record{{"id", id}, {"granted", true}});
+  }
+  EXPECT_FALSE(RunUntil(isAnswered, 3s)) << Value(List(ann.inbox.begin(), ann.inbox.end()));
+  EXPECT_TRUE(fake.Sent("ClaimToken").IsNil()) << "the stranger is asked about tokens";
+}
+
+// A token stays used when a server of the cluster starts anew: a worker remembers what it admitted,
+// and a control server learns it again from its workers.
+TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
+  std::optional<ServerProcess> control(std::in_place, Control());
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const TempFolder kept;
+  const ReservedPort otherPort;
+  const auto startFirst = [&](std::optional<ServerProcess>& worker) {
+    worker.emplace(Worker(workerPort_), std::map<std::string, std::string>{}, std::nullopt,
+                   kept.Path().string());
+  };
+  std::optional<ServerProcess> first;
+  startFirst(first);
+  ServerProcess second(Worker(otherPort));
+  ASSERT_TRUE(first->WaitUntilLinked() && second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  {
+    TestPlayer ann(workerPort_.Text(), "WorkerThread1");
+    ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+  }
+  const auto replayed = [&](const ReservedPort& at) {
+    TestPlayer thief(at.Text(), "WorkerThread2");
+    return thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"].TextOr();
+  };
+
+  first->Signal(SIGKILL);
+  (void)first->Wait();
+  startFirst(first);
+  ASSERT_TRUE(first->WaitUntilLinked() && AwaitServers(3)) << first->Errors();
+  EXPECT_EQ(replayed(workerPort_), "failed") << "the worker took the token again after a restart";
+
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  control.emplace(Control());
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(3)) << control->Errors();
+  EXPECT_EQ(replayed(otherPort), "failed") << "the other worker took it after the control restart";
+  EXPECT_EQ(replayed(workerPort_), "failed");
 }
 
 // A server alone needs nobody to give it a secret: it makes one at its first start, for its owner

@@ -12,7 +12,8 @@ namespace tovimar::ruz {
 namespace {
 
 constexpr std::size_t kLongestSecret = 4096;
-constexpr std::string_view kProofLabel = "tovimar cluster proof\n";
+constexpr std::string_view kWorkerLabel = "tovimar cluster proof\n";
+constexpr std::string_view kControlLabel = "tovimar cluster control proof\n";
 
 /// A relative path is taken beside the configuration file, as the operator wrote it there.
 std::filesystem::path BesideTheConfiguration(const std::string& path) {
@@ -68,13 +69,14 @@ Result<> ClusterSecret::Load(const ServerSection& server) {
 
 std::string ClusterSecret::Challenge() { return secure::RandomToken(32); }
 
-std::string ClusterSecret::Prove(std::string_view challenge) const {
+std::string ClusterSecret::Prove(std::string_view challenge, Side side) const {
+  const std::string_view label = side == Side::kWorker ? kWorkerLabel : kControlLabel;
   const std::scoped_lock lock(mutex_);
-  return digest::HmacSha256(secret_, std::string(kProofLabel) + std::string(challenge));
+  return digest::HmacSha256(secret_, std::string(label) + std::string(challenge));
 }
 
-bool ClusterSecret::Checks(std::string_view challenge, std::string_view proof) const {
-  return !challenge.empty() && secure::Equals(Prove(challenge), proof);
+bool ClusterSecret::Checks(std::string_view challenge, std::string_view proof, Side side) const {
+  return !challenge.empty() && secure::Equals(Prove(challenge, side), proof);
 }
 
 }  // namespace tovimar::ruz

@@ -242,7 +242,8 @@ bool ControlServer::IsTrustedAddress() {
 
 void ControlServer::HandleProof(const Value& data) {
   if (isProven_ || !challenge_) return;
-  if (!Runtime::Current().Shared<ClusterSecret>().Checks(*challenge_, data["proof"].TextOr())) {
+  const ClusterSecret& secret = Runtime::Current().Shared<ClusterSecret>();
+  if (!secret.Checks(*challenge_, data["proof"].TextOr(), ClusterSecret::Side::kWorker)) {
     Use<RUZ>().WARN.Format(
         "reports from {} are ignored: it does not know the cluster's secret (Server "
         "clusterSecret)",
@@ -251,6 +252,10 @@ void ControlServer::HandleProof(const Value& data) {
   }
   isProven_ = true;
   Admit();
+  // Answered to a proven worker only, so that a stranger cannot have answers to show elsewhere.
+  AddPacketToSendQueue(PacketGeneral(
+      report::kProof,
+      Record{{"proof", secret.Prove(data["challenge"].TextOr(), ClusterSecret::Side::kControl)}}));
 }
 
 }  // namespace tovimar::ruz

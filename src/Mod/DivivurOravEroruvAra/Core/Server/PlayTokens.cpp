@@ -1,6 +1,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
+#include "engine/core/Text.h"
 #include "engine/fs/Files.h"
 #include "engine/net/HttpClient.h"
 
@@ -59,6 +60,7 @@ void PlayTokens::Load(const PlayTokenSection& settings) {
     }
   }
   if (!AreChecked()) ruz.WARN({"play tokens: no keys, so player ids are unchecked"});
+  Recall(play_token::Clock::now());
   const std::scoped_lock lock(mutex_);
   if (!awaited_.empty()) retry_ = Timer::Every(kRetry, [this] { Obtain(); });
 }
@@ -82,6 +84,56 @@ void PlayTokens::Obtain() {
       fetching_.erase(issuer);
       (void)Accept(issuer, where, KeyIn(where, answer));
     });
+  }
+}
+
+std::string PlayTokens::Line(const std::string& tokenId, const Admitted& admitted) {
+  return fmt::format(
+      "{} {} {}\n", tokenId, admitted.claimKey,
+      std::chrono::duration_cast<std::chrono::seconds>(admitted.expiresAt.time_since_epoch())
+          .count());
+}
+
+void PlayTokens::Recall(play_token::Clock::time_point now) {
+  const std::scoped_lock lock(mutex_);
+  const auto kept = fs::ReadFile(kAdmittedFile);
+  if (!kept) return;
+  std::string rest;
+  for (const std::string& line : text::Split(*kept, "\n")) {
+    const std::vector<std::string> fields = text::Words(line, " ");
+    const auto seconds = fields.size() == 3 ? text::ParseInteger(fields[2]) : std::nullopt;
+    if (!seconds) continue;
+    const Admitted admitted{
+        .expiresAt = play_token::Clock::time_point(std::chrono::seconds(*seconds)),
+        .claimKey = fields[1]};
+    if (play_token::HasExpired(admitted.expiresAt, now)) continue;
+    if (!admitted_.try_emplace(fields[0], admitted).second) continue;
+    expiries_.emplace(admitted.expiresAt, fields[0]);
+    rest += Line(fields[0], admitted);
+  }
+  keptLines_ = admitted_.size();
+  if (auto written = fs::WriteFile(kAdmittedFile, rest, {.ownerOnly = true}); !written) {
+    Use<RUZ>().ERROR.Format("play tokens: {} cannot be written: {}", kAdmittedFile,
+                            written.Message());
+  }
+  if (!admitted_.empty()) {
+    Use<RUZ>().INFO.Format("play tokens: {} admitted before are still used", admitted_.size());
+  }
+}
+
+void PlayTokens::Keep(const std::string& tokenId, const Admitted& admitted) {
+  Result<> written;
+  if (++keptLines_ > std::max<std::size_t>(1024, 2 * admitted_.size())) {
+    std::string all;
+    for (const auto& [id, entry] : admitted_) all += Line(id, entry);
+    keptLines_ = admitted_.size();
+    written = fs::WriteFile(kAdmittedFile, all, {.ownerOnly = true, .durable = false});
+  } else {
+    written = fs::AppendFile(kAdmittedFile, Line(tokenId, admitted));
+  }
+  if (!written) {
+    Use<RUZ>().ERROR.Format("play tokens: {} cannot be written: {}", kAdmittedFile,
+                            written.Message());
   }
 }
 
@@ -182,7 +234,10 @@ Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::stri
       admitted_.try_emplace(identity->tokenId, Admitted{.link = std::string(link),
                                                         .expiresAt = identity->expiresAt,
                                                         .claimKey = ClaimKey(*identity)});
-  if (isNew) expiries_.emplace(identity->expiresAt, identity->tokenId);
+  if (isNew) {
+    expiries_.emplace(identity->expiresAt, identity->tokenId);
+    Keep(identity->tokenId, entry->second);
+  }
   if (!isNew && entry->second.link != link) return Fail("the play token has been used already");
   if (first) *first = isNew;
   return identity;

@@ -25,12 +25,16 @@ class PlayTokens {
  public:
   /// How often a key that could not be read or fetched is tried again.
   static constexpr Duration kRetry = 5s;
+  /// Where the tokens admitted here are kept, in the data folder, so that a server that starts
+  /// anew takes none of them again: a line of id, ClaimKey and expiry (seconds since 1970) each.
+  static constexpr std::string_view kAdmittedFile = "ruz/admitted.tokens";
 
   explicit PlayTokens(Runtime& /*runtime*/) {}
 
   /// Each configured key from its file or its service's route. Says in the log what it has, and
   /// that ids are unchecked when no key is configured. A configured key that cannot be had is
-  /// tried again every kRetry in the current state until it comes.
+  /// tried again every kRetry in the current state until it comes. Takes back from kAdmittedFile
+  /// the tokens admitted before that have not expired.
   void Load(const PlayTokenSection& settings);
   /// Whether any key is configured, had or not: a server that has been given keys never admits
   /// the unchecked.
@@ -69,6 +73,12 @@ class PlayTokens {
                                       play_token::Clock::time_point now) const;
   /// Tries each awaited key once; those at a route answer later.
   void Obtain();
+  /// Takes back the unexpired tokens of kAdmittedFile, and writes it anew with them alone.
+  void Recall(play_token::Clock::time_point now);
+  /// Adds an admission to kAdmittedFile; written anew with the unexpired alone when it has grown
+  /// to twice as many lines. Called under the lock.
+  void Keep(const std::string& tokenId, const Admitted& admitted);
+  static std::string Line(const std::string& tokenId, const Admitted& admitted);
   /// Takes `pem`, read from `where`, as `issuer`'s key and logs so, or says why not.
   Result<> Accept(const std::string& issuer, std::string_view where,
                   const Result<std::string>& pem);
@@ -84,6 +94,8 @@ class PlayTokens {
   std::map<std::string, Admitted, std::less<>> admitted_;
   /// The same, by expiry, so that the spent ones go first.
   std::multimap<play_token::Clock::time_point, std::string> expiries_;
+  /// The lines of kAdmittedFile.
+  std::size_t keptLines_ = 0;
   /// Check's tokens: by token, and in the order they came.
   std::map<std::string, play_token::Identity, std::less<>> checked_;
   std::deque<std::string> checkedOrder_;

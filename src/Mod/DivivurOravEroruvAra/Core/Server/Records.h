@@ -24,7 +24,9 @@ inline constexpr std::string_view kMergeWorld = "MergeWorld";
 inline constexpr std::string_view kMergedWrites = "MergedWrites";
 /// To a worker that reports on a link not yet proven: {challenge}.
 inline constexpr std::string_view kChallenge = "Challenge";
-/// From it: {proof}, the challenge's HMAC under the cluster's secret (ClusterSecret).
+/// From it: {proof, challenge}, the challenge's HMAC under the cluster's secret (ClusterSecret),
+/// and a challenge of its own; the control server, once the proof checks, answers it with {proof}.
+/// Until then the worker sends nothing but its ServerInfo and takes nothing but these two.
 inline constexpr std::string_view kProof = "Proof";
 /// From a worker that is about to admit a play token for the first time: {id, token, expires}.
 inline constexpr std::string_view kClaimToken = "ClaimToken";

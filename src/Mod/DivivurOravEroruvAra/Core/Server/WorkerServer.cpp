@@ -63,10 +63,36 @@ void WorkerServer::ConnectControlServer() {
 void WorkerServer::OnConnected() {
   Use<RUZ>().INFO({"成功连接控制服务"});
   isConnected_ = true;
+  isControlProven_ = false;
+  challenge_.reset();
   sendServerInfoTimer_ = Timer::Every(kReportPeriod, [this] { SendServerInfo(); });
-  // The control server answers the first report with a challenge, and takes none before it has
-  // been answered: the rest waits for it, rather than go before it over a slow link for nothing.
+  // The control server answers the first report with a challenge; the rest follow once both
+  // sides have proved that they know the cluster's secret.
   SendServerInfo();
+}
+
+void WorkerServer::OnChallenge(const Value& data) {
+  if (challenge_) return;
+  challenge_ = ClusterSecret::Challenge();
+  Report(report::kProof,
+         Record{{"proof", Runtime::Current().Shared<ClusterSecret>().Prove(
+                              data["challenge"].TextOr(), ClusterSecret::Side::kWorker)},
+                {"challenge", *challenge_}});
+}
+
+void WorkerServer::OnControlProof(const Value& data) {
+  if (!challenge_ || isControlProven_) return;
+  if (!Runtime::Current().Shared<ClusterSecret>().Checks(*challenge_, data["proof"].TextOr(),
+                                                         ClusterSecret::Side::kControl)) {
+    Use<RUZ>().WARN.Format(
+        "the control server at {}:{} does not know the cluster's secret (Server clusterSecret): "
+        "its word is not taken, and it is tried again in {} s",
+        controlServer_.Ip(), controlServer_.Port(),
+        std::chrono::duration_cast<std::chrono::seconds>(kReconnectDelay).count());
+    return connection_->CloseConnection("not of the cluster");
+  }
+  isControlProven_ = true;
+  ReportAll();
 }
 
 void WorkerServer::ReportAll() {
@@ -137,12 +163,16 @@ void WorkerServer::AnswerClaim(const PendingClaim& claim, bool granted) const {
 void WorkerServer::HandleDisconnection(std::string_view) {
   Use<RUZ>().INFO({"断开与控制服务器的连接"});
   isConnected_ = false;
+  isControlProven_ = false;
+  challenge_.reset();
   reconnectTimer_ = Timer::After(kReconnectDelay, [this] { ConnectControlServer(); });
 }
 
 // A report without a link would be refused, and that would end the attempt to open one.
 void WorkerServer::Report(std::string_view action, Value data) {
-  if (isConnected_) connection_->AddPacketToSendQueue(PacketGeneral(action, std::move(data)));
+  if (!isConnected_) return;
+  if (!isControlProven_ && action != report::kServerInfo && action != report::kProof) return;
+  connection_->AddPacketToSendQueue(PacketGeneral(action, std::move(data)));
 }
 
 void WorkerServer::SendServerInfo() {
@@ -195,11 +225,9 @@ WorkerTotals WorkerServer::Statistics() const {
 
 void WorkerServer::HandleGeneral(PacketGeneral& packet) {
   const Value& data = packet.data;
-  if (packet.action == report::kChallenge) {
-    Report(report::kProof, Record{{"proof", Runtime::Current().Shared<ClusterSecret>().Prove(
-                                                data["challenge"].TextOr())}});
-    return ReportAll();
-  }
+  if (packet.action == report::kChallenge) return OnChallenge(data);
+  if (packet.action == report::kProof) return OnControlProof(data);
+  if (!isControlProven_) return;
   if (packet.action == report::kTokenClaim) {
     const auto id = data["id"].ToInteger();
     const auto claim = id ? claims_.find(static_cast<std::uint64_t>(*id)) : claims_.end();

@@ -100,8 +100,19 @@ class WorkerServer : public NetHandler {
   void SendClaim(std::uint64_t id, const PendingClaim& claim);
   void AnswerClaim(const PendingClaim& claim, bool granted) const;
 
+  /// Answers the control server's challenge with a challenge of its own.
+  void OnChallenge(const Value& data);
+  /// Listens to the control server from now on if its answer checks, and leaves it otherwise.
+  void OnControlProof(const Value& data);
+
   std::shared_ptr<Connection> connection_;
   bool isConnected_ = false;
+  /// This link's challenge to the control server, once sent; until it has been answered nothing
+  /// but the ServerInfo that asks for the control server's challenge is sent, and nothing but the
+  /// two proofs is taken: a process at the control server's address that does not know the
+  /// cluster's secret learns no world and no token, and can send no player anywhere.
+  std::optional<std::string> challenge_;
+  bool isControlProven_ = false;
   Timer sendServerInfoTimer_;
   Timer reconnectTimer_;
   Lifetime lifetime_;
