@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
+#include "Mod/Lumiko/cellar/Heartbeat/WebSocketClient.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -387,6 +388,35 @@ TEST_P(LumikoChatLines, ALongPeerListScrollsToItsLastFriendAboveTheLine) {
       EXPECT_LE(control.rect.Bottom(), line) << control.name;
     }
   }
+}
+
+// The service away for longer than the chat's own reconnects last: a line said meanwhile stays in
+// the box with the reason on screen, and once the service is back the chat comes back by itself
+// and the same line goes out.
+TEST_P(LumikoChatLines, ALineSaidWhileTheServiceIsAwayStaysAndGoesOutWhenItIsBack) {
+  App& a = SignedIn("13900000447", "小紫", true);
+  lumiko_.Stop();
+  a.Until([] { return !Chat().IsConnected(); });
+  for (int step = 0; step < 30 && !Chat().GetClient()->IsIdle(); ++step) a.Advance(10s);
+  ASSERT_TRUE(Chat().GetClient()->IsIdle());
+
+  a.Type(NewChatEdit::kInput, "有人在吗");
+  a.Key("Return");
+  a.Until("聊天服务器连接中断，正在重新连接");
+  EXPECT_EQ(Typed(a), "有人在吗");
+  Shot(a, "service-away");
+
+  lumiko_.Restart();
+  for (int second = 0; second < 70 && !LoggedIn(a); ++second) a.Advance(1s);
+  ASSERT_TRUE(LoggedIn(a));
+  a.Click("chat_send");
+  a.Until([&] {
+    return std::ranges::any_of(lumiko_->ChatFrames(), [](const Value& frame) {
+      return frame["data"]["msgContent"] == Value("有人在吗");
+    });
+  });
+  EXPECT_EQ(Typed(a), "");
+  Shot(a, "service-back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatLines, kLumikoScreens,

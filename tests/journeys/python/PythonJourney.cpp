@@ -274,12 +274,18 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
 }
 
 TEST_F(Python, TheTimeOfAProgramIsTheSettingsAndItStopsAtItsLine) {
-  const auto file = folder_ / "endless.py";
-  WriteFile(file, "n = 0\nwhile True:\n    n += 1\n");
-  const Finished run = RunPy(file, {}, {"code_block_time_limit=0.5"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.errors, HasSubstr("endless.py:"));
-  EXPECT_THAT(run.errors, HasSubstr("the script has run for too long"));
+  // Compiled to machine code within the time, as tight loops are.
+  for (const char* program : {"n = 0\nwhile True:\n    n += 1\n", "while True:\n    pass\n",
+                              "def spin(n):\n    return spin(n + 1) if n < 0 else n\n"
+                              "for i in range(10 ** 12):\n    spin(i)\n"}) {
+    SCOPED_TRACE(program);
+    const auto file = folder_ / "endless.py";
+    WriteFile(file, program);
+    const Finished run = RunPy(file, {}, {"code_block_time_limit=0.5"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errors, HasSubstr("endless.py:"));
+    EXPECT_THAT(run.errors, HasSubstr("the script has run for too long"));
+  }
 }
 
 }  // namespace

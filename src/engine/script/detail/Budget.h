@@ -75,6 +75,9 @@ class Budget {
   std::size_t Bytes() const { return bytes_; }
 
   std::shared_ptr<Alarm> GetAlarm() const { return alarm_; }
+  /// What a chunk's checkpoints call: accounts for the turns since the last one, and fails the
+  /// script as the hook does. Gives 0, from which the chunk counts its turns again.
+  static int Checkpoint(lua_State* state);
   /// Called on the script's thread, now and then while a call runs long.
   std::function<void()> monitor;
 
@@ -82,7 +85,11 @@ class Budget {
 
  private:
   static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
+  static Budget& Of(lua_State* state);
   static void Hook(lua_State* state, lua_Debug* event);
+  /// Charges the instructions and raises the verdict, if there is one, at the script's place
+  /// `level`.
+  void Audit(lua_State* state, std::int64_t instructions, int level);
   void Check(std::int64_t instructions);
   bool IsOverMemory() const;
   void Arm(std::chrono::milliseconds time);

@@ -152,14 +152,22 @@ void ControlServer::HandleServerInfo(const Value& data) {
 
 void ControlServer::HandleWorldInfo(const Value& data) {
   if (!registry_.StoreWorldInfo(GetNid(), data)) return;
-  const std::string& worldKey = *data["worldKey"].AsString();
-  if (const auto into = registry_.MergeTarget(GetNid(), worldKey)) {
-    AddPacketToSendQueue(PacketGeneral(report::kMergeWorld,
-                                       Record{{"worldKey", worldKey},
-                                              {"into", Record{{"ip", into->ip},
-                                                              {"port", into->port},
-                                                              {"worldKey", into->worldKey},
-                                                              {"threadName", into->threadName}}}}));
+  if (const auto merge = registry_.MergeTarget(GetNid(), *data["worldKey"].AsString())) {
+    const ServerRegistry::Selection& into = merge->into;
+    // The copy that goes may be the other one, on another server.
+    const bool isHere = merge->server == GetNid();
+    const auto other = isHere ? nullptr : GetConnectionByNid(merge->server);
+    Connection* server = isHere ? this : dynamic_cast<Connection*>(other.get());
+    if (!server) {
+      Use<RUZ>().ERROR.Format("the server of {:.1024} is gone; it cannot merge", merge->worldKey);
+    } else {
+      server->AddPacketToSendQueue(PacketGeneral(
+          report::kMergeWorld, Record{{"worldKey", merge->worldKey},
+                                      {"into", Record{{"ip", into.ip},
+                                                      {"port", into.port},
+                                                      {"worldKey", into.worldKey},
+                                                      {"threadName", into.threadName}}}}));
+    }
   }
   AnswerOnce(serverListAnswer_, [this] { HandleServerList({}); });
 }

@@ -536,8 +536,8 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   return chosen;
 }
 
-std::optional<ServerRegistry::Selection> ServerRegistry::MergeTarget(const std::string& nid,
-                                                                     const std::string& worldKey) {
+std::optional<ServerRegistry::Merge> ServerRegistry::MergeTarget(const std::string& nid,
+                                                                 const std::string& worldKey) {
   const auto server = servers_.find(nid);
   if (server == servers_.end()) return std::nullopt;
   const auto world = server->second.worlds.find(worldKey);
@@ -552,15 +552,26 @@ std::optional<ServerRegistry::Selection> ServerRegistry::MergeTarget(const std::
   if (merging == copies->second.end() || !merging->isAdopted || merging->isMerging) {
     return std::nullopt;
   }
+  // Stays a copy of its own, as one split by the limits, unless one of the two takes the other.
+  merging->isAdopted = false;
+  const auto merge = [&](Copy& going, Copy& staying) {
+    going.isMerging = true;
+    Use<RUZ>().INFO.Format("world {} merges into {}", going.worldKey, staying.worldKey);
+    const std::int64_t players = Load(going);
+    return Merge{.server = going.server,
+                 .worldKey = going.worldKey,
+                 .into = Reserve(staying, kAnybody, players)};
+  };
   const std::int64_t players = Load(*merging);
   for (auto copy = copies->second.begin(); copy != merging; ++copy) {
-    if (copy->isMerging || !HasRoomFor(*copy, players)) continue;
-    merging->isMerging = true;
-    Use<RUZ>().INFO.Format("world {} merges into {}", worldKey, copy->worldKey);
-    return Reserve(*copy, kAnybody, players);
+    if (!copy->isMerging && HasRoomFor(*copy, players)) return merge(*merging, *copy);
   }
-  // Where none has room for them all, it stays a copy of its own, as one split by the limits.
-  merging->isAdopted = false;
+  // Where the copies that opened meanwhile all went to one state, which has no room for the players
+  // of this one, the few who came to it come here: a world split for good would never see its
+  // players meet again, nor the blocks that they wrote.
+  for (auto copy = copies->second.begin(); copy != merging; ++copy) {
+    if (!copy->isMerging && HasRoomFor(*merging, Load(*copy))) return merge(*copy, *merging);
+  }
   return std::nullopt;
 }
 

@@ -104,10 +104,18 @@ class ServerRegistry {
   /// has admitted. Only now is it back, since its reports take their time over a slow link, and
   /// a world that it runs is not yet known after its first.
   void MarkReported(const std::string& nid);
-  /// After a world report: the recorded copy into which that world is to merge, when it opened
-  /// beside one without the registry's say (a partition, a restart of the control server) and
-  /// the recorded one has room for its players. Their places are reserved there.
-  std::optional<Selection> MergeTarget(const std::string& nid, const std::string& worldKey);
+  /// Two copies of a world that are to become one: the server (peer id) and key of the copy that
+  /// goes, and the way to the one that stays.
+  struct Merge {
+    std::string server, worldKey;
+    Selection into;
+  };
+  /// After a world report: how that copy and a recorded one become one, when it opened beside the
+  /// recorded one without the registry's say (a partition, a restart of the control server). It
+  /// goes into the recorded one where that has room for its players; else, where it has room for
+  /// the recorded one's, that one goes into it and it stays. The places of those who move are
+  /// reserved where they go. Where neither has room, it stays a copy of its own.
+  std::optional<Merge> MergeTarget(const std::string& nid, const std::string& worldKey);
   /// The peer id of the server that holds a recorded copy.
   std::optional<std::string> ServerOfCopy(const std::string& worldKey) const;
 
