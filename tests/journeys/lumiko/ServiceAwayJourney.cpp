@@ -155,6 +155,33 @@ TEST_P(LumikoServiceAway, ATopicWhoseCoursesDidNotComeSaysSoAndLoadsWhenChosenAg
   EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
 }
 
+// The online hall opened while the service is away does not say that nobody shares a world; a
+// search once it is back lists them.
+TEST_P(LumikoServiceAway, TheOnlineHallSaysItsListDidNotComeAndASearchBringsIt) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO ugcWorlds(userId, name, category, fileUrl, createdAt) VALUES "
+      "(1, '云上小镇', 2, ?, 'now')",
+      {lumiko_.Url("/assets/none.zip")});
+  app.Click("ClickNewRank");
+  app.UntilPage("NewRankView");
+  lumiko_.Stop();
+  const auto before = Told(app);
+  app.Click("open_hall");
+  app.UntilPage("OnlineHallView");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("世界列表暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("还没有同学分享世界"));
+  EXPECT_FALSE(app.Shows("共 0 个世界"));
+  Shot(app, "online-hall");
+
+  lumiko_.Restart();
+  app.Click("search");
+  app.Until("云上小镇");
+  app.Until("共 1 个世界");
+  EXPECT_FALSE(app.Shows("世界列表暂时获取不到，请稍后再试"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoServiceAway, kLumikoScreens, ScreenName);
 
 }  // namespace
