@@ -132,6 +132,29 @@ TEST_P(LumikoServiceAway, TheTeachingAreaSaysWhatDidNotComeAndLoadsOnceTheServic
   Shot(app, "teach-map-back");
 }
 
+// A topic subject whose courses did not come says so; choosing it again once the service is back
+// loads it.
+TEST_P(LumikoServiceAway, ATopicWhoseCoursesDidNotComeSaysSoAndLoadsWhenChosenAgain) {
+  App& app = InTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_topic");
+  app.UntilPage("TopicEntrence");
+  lumiko_.Stop();
+  const auto before = Told(app);
+  app.Click("国学");
+  app.UntilPage("TopicCourse");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("课程暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("这里还没有开放的课程"));
+  Shot(app, "topic");
+
+  lumiko_.Restart();
+  app.Click("subject_chinese");
+  app.Until("拙政园");
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoServiceAway, kLumikoScreens, ScreenName);
 
 }  // namespace
