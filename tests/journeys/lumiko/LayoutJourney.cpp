@@ -344,9 +344,6 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
   app.UntilPage("MainLogin");
   Look(app, "sign-in");
 
-  // The host's notices keep their place in pixels from the top; on a 4:3 screen the personal
-  // centre's tabs lie there, and its pets' "解锁成功" stands over them for its seconds.
-  notes_.Know("tab_", "NoticeBoard");
   EnterCourse(app);
   app.Until("任务");
   Look(app, "hud");
