@@ -431,7 +431,11 @@ std::optional<AdaptWindow> ShowAuditionPage() {
 
 void GetAuditionList() {
   api::Send({.url = "/class-room/free-list"}, Self().lifetime.Bind([](const api::Response& answer) {
-    if (!answer.Succeeded()) return FailureToast(answer.data["message"].TextOr());
+    if (!answer.Succeeded()) {
+      // The page says that the list did not come, not that there is no trial class today.
+      if (const auto page = Self().auditionPage.GetPage()) page->SetValue("auditionMissing", true);
+      return FailureToast(answer.data["message"].TextOr());
+    }
     const std::tm now = ToLocalTime(UnixTime());
     Self().auditionList = AuditionRows(answer.data["data"], now.tm_hour, now.tm_min);
     Self().auditionPage.Refresh(200ms);
@@ -453,7 +457,12 @@ void EnterRoomAudition(const Value& isBinding, std::string_view matchCode, const
       {.url = "/online/get-worlds-peo-num"},
       Self().lifetime.Bind([code = std::string(matchCode), most,
                             isBinding](const api::Response& answer) {
-        if (!answer.Succeeded()) return FailureToast(answer.data["message"].TextOr());
+        if (!answer.Succeeded()) {
+          // The page says that the list did not come, not that there is no trial class today.
+          if (const auto page = Self().auditionPage.GetPage())
+            page->SetValue("auditionMissing", true);
+          return FailureToast(answer.data["message"].TextOr());
+        }
         for (const auto& [key, players] : answer.data["data"].Fields()) {
           const auto fields = text::Split(key, "_");
           if (fields.size() > 4 && fields[4] == code && players.ToInteger().value_or(0) >= most) {
