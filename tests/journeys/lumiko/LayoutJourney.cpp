@@ -30,6 +30,7 @@
 #include "host/world/Game.h"
 #include "local/standins/UpdateServer.h"
 #include "tests/journeys/lumiko/FullChat.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
@@ -479,6 +480,38 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   Look(app, "home-save");
   app.Click("save_close");
   app.UntilClosed("Homesocial_save");
+  notes_.ExpectNone();
+}
+
+TEST_P(LumikoLayout, AVisitorsUpgradeOverTheHudIsLaidOutWhole) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  PublishHall(lumiko_);
+  app.UntilPage("MainLogin");
+  app.Click("agree");
+  app.Click("login_visitor");
+  app.UntilPage("GenAndName");
+  app.Click("create_role");
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  // The HUD's upgrade button, which only a visitor has, and what its dialog opens.
+  app.Until([&] { return app.GetDriver().Find("ClickUpBtn").has_value(); });
+  const auto before = OpenPages();
+  const auto open = [&] {
+    app.Click("ClickUpBtn");
+    app.UntilPage("AccountUp");
+    app.Advance(1s);
+  };
+  open();
+  Look(app, "visitor-upgrade");
+  OpenEachInside(
+      app, before,
+      [&](const std::string& button) { Look(app, fmt::format("visitor-upgrade-{}", button)); },
+      open, 1);
+  CloseNewPages(app, before);
   notes_.ExpectNone();
 }
 
