@@ -151,6 +151,24 @@ TEST_F(LayoutFaultsTest, WhileADialogWaitsForItsAnswerNothingAboveItTakesInput) 
   EXPECT_THAT(Faults(), ElementsAre(HasSubstr("later \"later\" (10,10 100x40) takes input above")));
 }
 
+TEST_F(LayoutFaultsTest, AButtonBelowADialogThatHoldsItWithoutAShadeIsAFault) {
+  Show(ButtonAt("below", 10, 10), Panel());
+  driver_.Pause();
+  // A window that waits for its answer and paints nothing over the rest of the screen.
+  const auto question = Use<gui::Screen>().Root().Add<gui::Container>("question");
+  question->Place(gui::Anchor::Center, {-100, -50, 200, 100});
+  question->SetModal(true);
+  EXPECT_THAT(Faults(),
+              ElementsAre(HasSubstr(
+                  "below \"below\" (10,10 100x40) lies under question without its shade")));
+  question->Remove();
+
+  // A page that waits for its answer over the whole screen, its card in the middle, dims it.
+  Show(R"(<div style="width: 200px; height: 100px; background-color: #ffffff"/>)",
+       {.isTopLevel = true});
+  EXPECT_THAT(Faults(), IsEmpty());
+}
+
 TEST_F(LayoutFaultsTest, AButtonBeyondTheScreenIsAFault) {
   const double right = Use<gui::Screen>().GetSize().width;
   Show(ButtonAt("edge", 290, 10), Panel({right - 400, 0}));

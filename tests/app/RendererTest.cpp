@@ -225,6 +225,50 @@ TEST_F(RendererTest, AModalPageBlocksThoseBelowUntilEscClosesIt) {
   EXPECT_TRUE(Use<gui::Screen>().Root().Children().empty());
 }
 
+TEST_F(RendererTest, ADialogThatFillsTheScreenDimsItOnceWhetherItsTemplateShadesOrNot) {
+  Show(R"(<button name="below">below</button>)");
+  const auto pixel = [&] {
+    driver_.Pause();
+    const gui::Size screen = Use<gui::Screen>().GetSize();
+    return Use<gui::Screen>().Frame().At(static_cast<int>(screen.width) - 5,
+                                         static_cast<int>(screen.height) - 5);
+  };
+  const gui::Color bright = pixel();
+  constexpr char kShaded[] =
+      R"(<div style="width: 100%; height: 100%; background-color: #20408080"><p>x</p></div>)";
+  constexpr char kCard[] = R"(<div style="width: 200px; height: 100px; background-color: #fff"/>)";
+  // The template's own shade, on a page that waits for nothing.
+  const auto plain = Show(kShaded);
+  const gui::Color once = pixel();
+  plain->CloseWindow();
+  ASSERT_NE(once, bright);
+
+  struct Case {
+    const char* content;
+    PageParams params;
+    std::optional<gui::Color> shown;
+  };
+  for (const Case& shown : {
+           // A question over the screen with a card in its middle: what it holds looks so.
+           Case{kCard, {.isTopLevel = true}, std::nullopt},
+           Case{kCard, {.shade = gui::Color::Rgb(0x204080, 0x80)}, std::nullopt},
+           // A template that shades the screen itself is left to do it.
+           Case{kShaded, {.isTopLevel = true}, once},
+           Case{kShaded, {.shade = gui::Color::Rgb(0x204080, 0x80)}, once},
+           Case{kShaded, {.isTopLevel = true, .designSize = gui::Size{1920, 1080}}, once},
+       }) {
+    const auto dialog = Show(shown.content, shown.params);
+    if (shown.shown) {
+      EXPECT_EQ(pixel(), *shown.shown) << shown.content;
+    } else {
+      EXPECT_NE(pixel(), bright) << shown.content;
+    }
+    EXPECT_FALSE(driver_.Find("below")) << shown.content;
+    dialog->CloseWindow();
+    EXPECT_EQ(pixel(), bright);
+  }
+}
+
 TEST_F(RendererTest, ADesignSizeScalesThePageAndItsSubPage) {
   test::WriteFile(data_ / "inner.html", R"(<template><button name="inner" onclick="close"
       style="width: 100px; height: 40px">{{word}}</button></template>)");

@@ -225,25 +225,20 @@ void PageWindow::OpenSubPage(std::string_view slot) {
 void PageWindow::OnRender(gui::Painter& painter) {
   // A page on a scaled design canvas is a layer of the screen, which draws its own cards.
   const host::PageParams& params = page_->Params();
-  if (params.isTopLevel && Floats(params) && !parent_.lock()) {
-    PaintShadeOverScreen(painter, kModalShade);
-  } else if (const auto shade = DialogShade()) {
-    PaintShadeOverScreen(painter, *shade);
-  }
+  if (const auto shade = DialogShade()) PaintShadeOverScreen(painter, *shade);
   if (Floats(params) && !params.scaling) PaintShadow(painter, GetSize());
   PaintShadeBeyondCanvas(painter);
   Vue::OnRender(painter);
 }
 
-bool PageWindow::ShadesBelow() const {
-  const host::PageParams& params = page_->Params();
-  if (params.isTopLevel && Floats(params) && !parent_.lock()) return true;
-  if (params.shade && !parent_.lock()) return true;
+bool PageWindow::ShadesBelow() const { return DialogShade().has_value() || TemplateShadesScreen(); }
+
+bool PageWindow::TemplateShadesScreen() const {
   if (!HasShade(*this)) return false;
   // A panel that fills only itself with a colour hides what lies below it; it shades nothing.
   if (ShadesBeyondCanvas()) return true;
   const auto native = GetNativeWindow();
-  if (!native) return false;
+  if (!native || parent_.lock()) return false;
   const gui::Rect covered = native->ScreenRect();
   const gui::Size screen = Use<gui::Screen>().GetSize();
   return covered.x <= 0 && covered.y <= 0 && covered.Right() >= screen.width &&
@@ -260,11 +255,12 @@ bool PageWindow::ShadesBeyondCanvas() const {
 bool PageWindow::HasShade(const ruz::ui::Element& window) { return ShadeOf(window).has_value(); }
 
 std::optional<gui::Color> PageWindow::DialogShade() const {
-  const std::optional<gui::Color>& shade = page_->Params().shade;
-  if (!shade || parent_.lock()) return std::nullopt;
-  // A template whose own shade fills the design canvas shades the screen already.
-  if (HasShade(*this) && ShadesBeyondCanvas()) return std::nullopt;
-  return shade;
+  const host::PageParams& params = page_->Params();
+  if (parent_.lock() || !(params.shade || params.isTopLevel)) return std::nullopt;
+  // A template whose own shade covers the screen, or its design canvas, dims it already: a second
+  // shade would dim it twice as much as any other dialog.
+  if (TemplateShadesScreen()) return std::nullopt;
+  return params.shade.value_or(kModalShade);
 }
 
 void PageWindow::PaintShadeOverScreen(gui::Painter& painter, gui::Color colour) {

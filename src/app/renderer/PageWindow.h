@@ -25,9 +25,9 @@ class PageWindow : public ruz::ui::Vue {
   const host::Page& GetPage() const { return *page_; }
   /// Takes the keyboard if the page has any use for it, and says whether it has.
   bool TakeKeyboard();
-  /// Whether it lays a shade over all the screen below it: a dialog that takes the input, or a
-  /// page whose template fills it with a colour and that covers the screen, or its design canvas,
-  /// whose bands it shades too.
+  /// Whether it lays a shade over all the screen below it: a dialog that takes the input, or one
+  /// opened with a shade, or a page whose template fills it with a colour and that covers the
+  /// screen, or its design canvas, whose bands it shades too.
   bool ShadesBelow() const;
   /// Whether a window's template fills it with a colour, a shade over what lies below.
   static bool HasShade(const ruz::ui::Element& window);
@@ -54,9 +54,12 @@ class PageWindow : public ruz::ui::Vue {
   void PaintShadeBeyondCanvas(gui::Painter& painter);
   /// Over the whole screen, below the window.
   void PaintShadeOverScreen(gui::Painter& painter, gui::Color colour);
-  /// Whether the page was opened as a dialog that dims the screen (host::PageParams::shade) and
-  /// its template leaves that to it.
+  /// What the window dims the whole screen below it with: a dialog that takes the input, or one
+  /// opened with a shade (host::PageParams::shade), unless its template does the dimming.
   std::optional<gui::Color> DialogShade() const;
+  /// Whether its template fills it with a colour and it covers the screen, or its design canvas,
+  /// whose bands it shades too.
+  bool TemplateShadesScreen() const;
   void OpenSubPage(std::string_view slot);
   /// Where the slot of that name lies in the window, while it is shown.
   std::optional<gui::Rect> FindSlot(std::string_view name);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "engine/script/Table.h"
+#include "engine/script/detail/Checkpoints.h"
 #include "engine/script/detail/Machine.h"
 
 namespace tovimar::script {
@@ -25,7 +27,8 @@ Result<Value> Load(std::string_view code, std::string_view name) {
 /// Pushes a new closure of a chunk, with its globals set.
 void PushInstance(Machine& machine, lua_State* state, const Value& factory, const Value& globals) {
   machine.bridge.Push(state, factory);
-  machine.CallInPlace(state, 0, 1);
+  lua_pushcfunction(state, detail::Budget::Checkpoint);
+  machine.CallInPlace(state, 1, 1);
   machine.bridge.PushGlobals(state, globals);
   lua_setfenv(state, -2);
 }
@@ -90,8 +93,24 @@ struct PartialMaker {
 Result<Chunk> Chunk::Compile(std::string_view code, std::string_view name) {
   // Compiling the text alone gives exact messages, and proves that it cannot close the wrapper.
   if (auto alone = Load(code, name); !alone) return alone.GetError();
-  auto factory = Load(fmt::format("return function(...) {}\nend", code), name);
+  // The checkpoints' names are the factory's, on the code's first line.
+  const auto wrap = [&](std::string_view body) {
+    return fmt::format("local {}, {} = ..., 0 return function(...) {}\nend",
+                       detail::kCheckpointFunction, detail::kCheckpointTurns, body);
+  };
+  auto checked = Load(wrap(detail::AddCheckpoints(code)), name);
+  if (checked) return Chunk(*std::move(checked));
+  log::Info("script", "{} runs without checkpoints, under the hook: {}", name, checked.Message());
+  // Code at the interpreter's limits, such as a function with as many upvalues as it may have,
+  // is left as it is: never compiled to machine code, which could not be stopped, and counted by
+  // the hook from now on.
+  auto factory = Load(wrap(code), name);
   if (!factory) return factory.GetError();
+  Machine& machine = Machine::Current();
+  const Machine::Stack stack(machine);
+  machine.bridge.Push(stack, *factory);
+  luaJIT_setmode(stack, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);
+  machine.budget.KeepHook();
   return Chunk(*std::move(factory));
 }
 

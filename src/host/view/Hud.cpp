@@ -314,18 +314,28 @@ std::optional<double> TopOfWindowsOver(const Rect& panel) {
   return top;
 }
 
-/// Where the help stands clear of the windows, lifted above each that would hide it, as long as
-/// the screen has room; else in its corner.
-Rect PlaceTips(const Hud& hud) {
-  const Rect corner = TipsPanel(hud);
-  if (!FindModule<gui::Screen>()) return corner;
-  Rect panel = corner;
+/// The panel lifted above each window that would hide it, if the screen has room for that.
+std::optional<Rect> Lifted(Rect panel) {
   constexpr int kMostLifts = 8;
   for (int lift = 0; lift < kMostLifts; ++lift) {
     const std::optional<double> top = TopOfWindowsOver(panel);
     if (!top) return panel;
     panel.y = *top - kSlotGap - panel.height;
     if (panel.y < kMargin) break;
+  }
+  return std::nullopt;
+}
+
+/// Where the help stands clear of the windows: from its corner, lifted above each that would hide
+/// it, as long as the screen has room; where the windows along the left leave none, so from a
+/// place further right along the bottom; else in its corner.
+Rect PlaceTips(const Hud& hud) {
+  const Rect corner = TipsPanel(hud);
+  const gui::Screen* screen = FindModule<gui::Screen>();
+  if (!screen) return corner;
+  const double step = corner.width / 2;
+  for (Rect panel = corner; panel.Right() <= screen->GetSize().width - kMargin; panel.x += step) {
+    if (const std::optional<Rect> free = Lifted(panel)) return *free;
   }
   return corner;
 }

@@ -134,6 +134,10 @@ TEST_F(ScriptTest, RunawayScriptsFailAndLeaveTheInterpreterUsable) {
   globals_->Set("try", Wrap([](const Value& function) { return TryCall(function).Message(); }));
   const std::pair<const char*, const char*> cases[] = {
       {"while true do end", "too long"},
+      {"local n = 0 while true do n = n + 1 end", "too long"},
+      {"local n = 0 repeat n = (n + 1) % 7 until false", "too long"},
+      {"local function f(n) return f(n + 1) end return f(0)", "too long"},
+      {"local n = 0 ::top:: n = n + 1 goto top", "too long"},
       {"while true do pcall(function() while true do end end) end", "too long"},
       {"local function spin() while true do end end xpcall(spin, spin) return 1", "too long"},
       {"while true do coroutine.resume(coroutine.create(function() repeat until false end)) end",
@@ -173,6 +177,14 @@ TEST_F(ScriptTest, TimeRunsOutAlsoInsideLibraryCallsAndStoppingWorksFromAnyThrea
   }
   EXPECT_EQ(interpreter.GetLimits().time, std::chrono::hours(1));
 
+  // Compiled code, which the hook never interrupts, stops at its checkpoints.
+  for (const char* spin : {"local n = 0 while true do n = n + 1 end",
+                           "local t = {} for i = 1, 1e12 do t[i % 8] = i end",
+                           "local function f(n) return f(n + 1) end return f(0)"}) {
+    const auto slice = interpreter.LimitTime(std::chrono::milliseconds(200));
+    EXPECT_THAT(ErrorOf(spin), HasSubstr("test.zem:1: the script has run for too long")) << spin;
+  }
+
   std::jthread signal([stop = interpreter.GetStopper()] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     stop();
@@ -188,6 +200,41 @@ TEST_F(ScriptTest, TimeRunsOutAlsoInsideLibraryCallsAndStoppingWorksFromAnyThrea
   });
   EXPECT_THAT(ErrorOf(kSorting), HasSubstr("the script was stopped"));
   EXPECT_EQ(looks, 2);
+}
+
+TEST_F(ScriptTest, CheckpointsLeaveWhatCodeMeans) {
+  std::string upvalues = "local a1";
+  std::string ones = "1";
+  std::string sum = "a1";
+  for (int i = 2; i <= 60; ++i) {
+    upvalues += fmt::format(", a{}", i);
+    ones += ", 1";
+    sum += fmt::format(" + a{}", i);
+  }
+  // A function with as many upvalues as it may have leaves no room for the checkpoint's.
+  const std::string full = fmt::format(
+      "{0} = {1} return (function() local n = 0 for i = 1, 3 do n = n + {2} end return n end)()",
+      upvalues, ones, sum);
+  const std::pair<std::string, Value> cases[] = {
+      {"local s = 'while x do' .. \"for\\\" do\" return s", "while x dofor\" do"},
+      {"local s = [==[\nfor i do ]] repeat]==] return s", "for i do ]] repeat"},
+      {"--[[ while true do\n]] -- for do\nreturn 1", 1},
+      {"local t = {f = function(a) return a end} function t:g(b) return b end return t.f(3) + "
+       "t:g(4)",
+       7},
+      {"local n = 0 for i = 1, (function() for j = 1, 2 do end return 3 end)() do n = n + i end "
+       "return n",
+       6},
+      {"local n = 0 while n < 3 do do n = n + 1 end end repeat n = n * 2 until n > 20 return n",
+       24},
+      {"local t = {[1] = 2} return t[ [[1]] + 0] + 0x1p-2 + .5e1 + 1e-1", 7.35},
+      {"local n = 0 for _ in ('abc'):gmatch('.') do\n(function() n = n + 1 end)() end return n", 3},
+      {full, 180},
+      {"local n = 0 for i = 1, 5 do if i % 2 == 0 then goto continue end local k = i n = n + k "
+       "::continue:: end return n",
+       9},
+  };
+  for (const auto& [code, expected] : cases) EXPECT_EQ(Eval(code), expected) << code;
 }
 
 TEST_F(ScriptTest, ChunksThatAreNeverCalledAreFreed) {

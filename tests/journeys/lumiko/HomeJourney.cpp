@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/data/Digest.h"
 #include "engine/fs/Files.h"
 #include "engine/fs/Zip.h"
 #include "engine/gui/Screen.h"
@@ -349,6 +350,81 @@ TEST_F(LumikoHome, WhatWasBuiltBeforeASignOutWaitsForItsOwnerAndGoesToNoOtherHom
     return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", owner)).IsNil();
   });
   EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 1U);
+}
+
+TEST_F(LumikoHome, AnOlderUploadThatEndsLateLeavesTheNewerSaveToReachTheService) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({1920, 1080});
+  PublishHall(lumiko_);
+  lumiko_.SignUp(kMobileA, kPassword);
+  SignIn(app, kMobileA);
+  auto& homes = Use<lumiko::HomeManage>();
+  const auto unsent = [&] {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", UserId()));
+  };
+  const local::RequestFilter registration{"POST", "/house/mime2"};
+  const local::RequestFilter archivePut{"PUT", "/house_world/"};
+  struct Case {
+    const char* what;
+    /// What of the first save's upload waits until the second save has been sent.
+    local::RequestFilter held;
+    /// Whether the second save's archive fails to reach the storage.
+    bool secondRefused;
+  };
+  int row = 0;
+  for (const Case& each :
+       {Case{"the first registration answers last, the second put fails", registration, true},
+        Case{"the first archive is stored last", archivePut, false}}) {
+    SCOPED_TRACE(each.what);
+    EnterOwnHome(app);
+    homes.ChangeGameMode();
+    const host::BlockPos first{3, 5, 8 + row};
+    const host::BlockPos second{5, 5, 8 + row};
+    const auto save = [&] {
+      Value options = Record{{"is_open", 1}, {"lastshotcut", true}};
+      homes.SaveHome(&options);
+      homes.ChangeGameMode();
+    };
+
+    lumiko_->AddFault({.on = each.held, .kind = local::Fault::Kind::Hold});
+    lumiko_->ClearRequests();
+    app.Command(fmt::format("/setblock {} {} {} 56", first.x, first.y, first.z));
+    save();
+    app.Until([&] { return !lumiko_->Requests(each.held).empty(); });
+
+    if (each.secondRefused) lumiko_->AddFault({.on = archivePut, .status = 500});
+    app.Command(fmt::format("/setblock {} {} {} 56", second.x, second.y, second.z));
+    save();
+    if (each.secondRefused) {
+      app.Until([&] { return std::ranges::count(app.notices, "家园区世界上传失败") > 0; });
+    } else {
+      app.Until([&] { return lumiko_->Requests(registration).size() == 1; });
+    }
+    lumiko_->ReleaseHeld();
+    app.Advance(3s);
+    EXPECT_EQ(lumiko_->Requests(registration).size(), 1U)
+        << "no older home is registered over the newer one";
+    if (each.secondRefused) {
+      EXPECT_FALSE(unsent().IsNil()) << "the second save waits, noted";
+    }
+
+    // Away and back: the home holds both blocks, and the service has the second save.
+    app.Key("escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+    app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+    DismissServerNotice(app);
+    EnterOwnHome(app);
+    EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(first), 56);
+    EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(second), 56) << "the block of the second save";
+    app.Until([&] { return unsent().IsNil(); });
+    const auto archive = fs::ReadFile(lumiko::HomeManage::WorldPath() + ".zip");
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(
+        lumiko_->Sql("SELECT md5 FROM houses JOIN houseFiles ON houseFiles.id = fileId")[0]["md5"],
+        Value(digest::Md5(*archive)));
+    ++row;
+  }
 }
 
 TEST(LumikoQuickSelectBar, SpritesAndStylesOfTheBar) {

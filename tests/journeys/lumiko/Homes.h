@@ -29,10 +29,13 @@ class LumikoHome : public Journey {
     return Use<lumiko::Store>().Get(lumiko::keys::kUserId).ToText().value_or("");
   }
 
-  /// Enters the own home and waits until it is there.
+  /// Enters the own home and waits until it is there, also when it is entered from itself.
   static void EnterOwnHome(App& app) {
     ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
-    app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+    app.Until([] {
+      const auto& lumiko = Use<lumiko::SystemLumiko>();
+      return lumiko.isHome && !lumiko.isLoadingHome;
+    });
   }
 
   void Shots(App& app, const std::string& name) {

@@ -88,6 +88,73 @@ TEST_P(LumikoServiceAway, TheGradeChooserShowsNoOtherGradesCoursesWhileTheServic
   Shot(app, "grade-courses-back");
 }
 
+// The teaching area's grade map and its courses, opened while the service is away, say that their
+// counts and courses did not come instead of showing every grade without courses.
+TEST_P(LumikoServiceAway, TheTeachingAreaSaysWhatDidNotComeAndLoadsOnceTheServiceIsBack) {
+  App& app = InTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  lumiko_.Stop();
+  auto before = Told(app);
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("课程数量暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("暂无课程"));
+  EXPECT_FALSE(app.Shows("0 节课"));
+  Shot(app, "teach-map");
+
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  before = Told(app);
+  app.Click("tab_math");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("课程暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("这个学科还没有课程"));
+  Shot(app, "teach-courses");
+
+  lumiko_.Restart();
+  app.Click("tab_math");
+  app.Until("一年级(上)·巧算速算");
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
+  app.Click("tab_chinese");
+  // The load of the first tab, made while the service was away, gives up only now.
+  app.Advance(5s);
+  app.Until("这个学科还没有课程");
+  app.Click("courseware_close");
+  app.UntilClosed("TeachCourseware");
+  app.Click("teach_close");
+  app.UntilClosed("TeachMain");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Until("3 节课");
+  EXPECT_FALSE(app.Shows("课程数量暂时获取不到，请稍后再试"));
+  Shot(app, "teach-map-back");
+}
+
+// A topic subject whose courses did not come says so; choosing it again once the service is back
+// loads it.
+TEST_P(LumikoServiceAway, ATopicWhoseCoursesDidNotComeSaysSoAndLoadsWhenChosenAgain) {
+  App& app = InTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_topic");
+  app.UntilPage("TopicEntrence");
+  lumiko_.Stop();
+  const auto before = Told(app);
+  app.Click("国学");
+  app.UntilPage("TopicCourse");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("课程暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("这里还没有开放的课程"));
+  Shot(app, "topic");
+
+  lumiko_.Restart();
+  app.Click("subject_chinese");
+  app.Until("拙政园");
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoServiceAway, kLumikoScreens, ScreenName);
 
 }  // namespace

@@ -211,5 +211,23 @@ TEST_F(ChatRules, AnAccountDeletedWhileItsChatStaysOpenIsHeardNoMore) {
   }
 }
 
+TEST_F(ChatRules, AConnectionThatNeverLogsInIsLetGoAndOneThatDidStays) {
+  ASSERT_TRUE(service_.WaitForText("lumiko-local serves"));
+  Client& pupil = Join(3, "小明");
+  // A stranger without an account: one says nothing, the other only beats.
+  std::vector<std::unique_ptr<net::WebSocket>> strangers;
+  int closed = 0;
+  for (int i = 0; i < 2; ++i) {
+    strangers.push_back(net::WebSocket::Connect(
+        Url("/acc"), {.onClose = [&closed](const net::WebSocket::Closure&) { ++closed; }}));
+  }
+  strangers.back()->Send(json::Encode(ChatFrame("heartbeat", {})));
+  ASSERT_TRUE(RunUntil([&] { return closed == 2; }, 20s));
+  // The pupil's connection, which logged in at once, is still heard.
+  pupil.heard.clear();
+  pupil.Send("sendglobalmsg", {{"msgChannel", "world"}, {"msgContent", "还在"}});
+  ASSERT_TRUE(RunUntil([&] { return !pupil.On("world").empty(); }));
+}
+
 }  // namespace
 }  // namespace tovimar::test

@@ -66,5 +66,25 @@ TEST_F(OutsideClient, AnAwardPointPaysEachUserOnce) {
   EXPECT_EQ(Coins(other), earned);
 }
 
+TEST_F(OutsideClient, ANameThatTheAccountHasChangesOnlyAsARenamePaysForIt) {
+  const std::string mine = Visitor("v1");
+  const auto rename = [&](const Record& body) {
+    return Ask("PUT", "/users/profile", body, mine).status;
+  };
+  const auto name = [&] { return Data("GET", "/users/profile", {}, mine)["nickname"]; };
+  // The role's first name, then the first rename, are free.
+  ASSERT_EQ(rename({{"nickname", "小明"}, {"gender", 1}}), 200);
+  ASSERT_EQ(rename({{"nickname", "小明明"}, {"gender", 1}, {"renametype", true}}), 200);
+  ASSERT_EQ(name(), Value("小明明"));
+  // Later ones cost coins that a new account lacks, with the dialog's mark or without it.
+  for (const Value& mark : {Value(), Value(false), Value(true)}) {
+    Record body{{"nickname", "王老师"}, {"gender", 1}};
+    if (!mark.IsNil()) body.Set("renametype", mark);
+    EXPECT_EQ(rename(body), 400) << json::Encode(mark);
+  }
+  EXPECT_EQ(name(), Value("小明明"));
+  EXPECT_EQ(rename({{"nickname", "小明明"}, {"gender", 2}}), 200) << "the same name is no rename";
+}
+
 }  // namespace
 }  // namespace tovimar::test

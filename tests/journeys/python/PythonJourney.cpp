@@ -254,6 +254,11 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
       {"n = input()\nprint(n - 1)\n",
        "failing.py:2: TypeError: unsupported operand type(s) for -: 'str' and 'int'"},
       {"x = None\nx()\n", "failing.py:2: TypeError: 'NoneType' object is not callable"},
+      {"d = {'size': 3}\nprint(d.size)\n",
+       "failing.py:2: AttributeError: 'dict' object has no attribute 'size'"},
+      // Its result would be a complex number, which programs here do not have.
+      {"x = -8\nprint(x ** 0.5)\n",
+       "failing.py:2: ValueError: negative number cannot be raised to a fractional power"},
       // A function's assignment makes the name its own, so an earlier read finds it unbound.
       {"count = 0\ndef bump():\n    count += 1\nbump()\n",
        "failing.py:3: UnboundLocalError: cannot access local variable 'count' where it is not "
@@ -274,12 +279,18 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
 }
 
 TEST_F(Python, TheTimeOfAProgramIsTheSettingsAndItStopsAtItsLine) {
-  const auto file = folder_ / "endless.py";
-  WriteFile(file, "n = 0\nwhile True:\n    n += 1\n");
-  const Finished run = RunPy(file, {}, {"code_block_time_limit=0.5"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.errors, HasSubstr("endless.py:"));
-  EXPECT_THAT(run.errors, HasSubstr("the script has run for too long"));
+  // Compiled to machine code within the time, as tight loops are.
+  for (const char* program : {"n = 0\nwhile True:\n    n += 1\n", "while True:\n    pass\n",
+                              "def spin(n):\n    return spin(n + 1) if n < 0 else n\n"
+                              "for i in range(10 ** 12):\n    spin(i)\n"}) {
+    SCOPED_TRACE(program);
+    const auto file = folder_ / "endless.py";
+    WriteFile(file, program);
+    const Finished run = RunPy(file, {}, {"code_block_time_limit=0.5"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errors, HasSubstr("endless.py:"));
+    EXPECT_THAT(run.errors, HasSubstr("the script has run for too long"));
+  }
 }
 
 }  // namespace

@@ -328,6 +328,43 @@ TEST_F(PlacementTest, AHealedPartitionMergesTheCopiesAndNoBlockIsMissing) {
   EXPECT_EQ(AskTheWay("7")["worldKey"].TextOr(), bob.WorldKey());
 }
 
+// The copy that opened while a worker was cut off is in a state that has no room for the players of
+// the worker's copy: those who came to it go to the worker's copy instead, with what they wrote.
+TEST_F(PlacementTest, AHealedPartitionWhoseRecordedCopyIsFullMergesTheOtherWay) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  Link link(control_.Number());
+  ServerProcess first(Worker(firstPort_, link.Port()));
+  ASSERT_TRUE(first.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(2));
+  TestPlayer& ann = Follow(AskTheWay("7"), "ann");
+  EXPECT_EQ(Follow(AskTheWay("7"), "amy").WorldKey(), ann.WorldKey());
+
+  // One state of two places.
+  ServerProcess second(text::ReplaceAll(Worker(secondPort_), R"(threadCount="4")",
+                                        R"(threadCount="1" threadMaxClientCount="2")"));
+  ASSERT_TRUE(second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  link.Cut();
+  ASSERT_TRUE(AwaitServers(2));
+  const Value split = AskTheWay("7");
+  ASSERT_EQ(split["port"].TextOr(), secondPort_.Text());
+  TestPlayer& bob = Follow(split, "bob");
+  bob.SendPacket(kMultiple, {{"action", "SyncBlock"}, {"packets", List{Block(2, 5)}}});
+  bob.Sync();
+  Follow(AskTheWay("8"), "cy");
+
+  link.Heal();
+  const Value move = bob.AwaitPacket(kWorldServer);
+  EXPECT_EQ(move["worldKey"].TextOr(), ann.WorldKey()) << control.Errors();
+  EXPECT_EQ(move["port"].TextOr(), firstPort_.Text());
+  const Value merged = ann.AwaitPacket(kMultiple);
+  ASSERT_EQ(merged["packets"].Items().size(), 1u) << merged << second.Errors() << control.Errors();
+  EXPECT_EQ(merged["packets"].At(0)["blockIndex"], Value(2));
+  EXPECT_EQ(Follow(move, "bob").WorldKey(), ann.WorldKey());
+  EXPECT_EQ(AskTheWay("7")["worldKey"].TextOr(), ann.WorldKey());
+}
+
 // Nothing is seen to close: the control server goes on sending players to the copy that runs.
 TEST_F(PlacementTest, APartitionThatDropsPacketsSplitsNoWorld) {
   ServerProcess control(Control());

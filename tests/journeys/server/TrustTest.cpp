@@ -388,6 +388,60 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
   EXPECT_EQ(replayed(workerPort_), "failed");
 }
 
+// Issue 49, 2: the control server's way told anyone whether a lesson ran under a code: asked for
+// the lesson's world under the right code it named the teacher's copy, under another a copy that
+// would open, at 2,000 answers a second; and a user who then entered the room by that code got in.
+TEST_F(TrustTest, TheWayTellsNoOutsiderWhetherALessonRunsUnderACode) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  ServerProcess worker(Worker(workerPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const auto claim = [&](std::string_view userId, std::string_view code, bool employee = false) {
+    return lumiko_.Sign(
+        userId, "u" + std::string(userId), employee, std::chrono::system_clock::now(),
+        play_token::Lesson{.world = std::string(kLesson), .code = std::string(code)});
+  };
+  const std::string teacherClaim = claim("1", kCode, true);
+  const Value way = AskTheWay(kLesson, kCode, teacherClaim);
+  TestPlayer& teacher = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  teacher.Join("王老师", {{"worldId", kLesson},
+                          {"worldName", kCode},
+                          {"worldKey", way["worldKey"]},
+                          {"password", teacherClaim}});
+  ASSERT_FALSE(teacher.WorldKey().empty());
+  // Until the control server has the worker's report of the lesson.
+  (void)RunUntil([] { return false; }, 1s);
+
+  constexpr std::string_view kOther = "654321";
+  const std::map<std::string, std::string> outsiders{
+      {"no token", ""},
+      {"a token of his own", Token("66", "Mallory")},
+      {"another room's claim", claim("67", kOther)},
+  };
+  int asked = 0;
+  for (const auto& [who, token] : outsiders) {
+    // A code that nobody has asked for yet.
+    const std::string other = std::to_string(700000 + ++asked);
+    const auto key = [&](const Value& answer) {
+      return fmt::format("{}:{}/{}", answer["port"].TextOr(), answer["threadName"].TextOr(),
+                         text::ReplaceAll(answer["worldKey"].TextOr(), kCode, other));
+    };
+    const Value right = AskTheWay(kLesson, kCode, token);
+    // The copy's key is no secret: it is made of the world's id and code.
+    TestPeer byKey(control_.Text(), "403");
+    Record question = Question(kLesson, kCode, token);
+    question.Set("worldKey", teacher.WorldKey());
+    byKey.Send(question);
+    EXPECT_EQ(key(byKey.AwaitPacket(kWorldServer)), key(right)) << who << ", asked by the key";
+    const Value wrong = AskTheWay(kLesson, other, token);
+    EXPECT_EQ(key(right), key(wrong)) << who << " tells a live code from another";
+  }
+  // The room's own are sent to their teacher.
+  EXPECT_EQ(AskTheWay(kLesson, kCode, claim("100", kCode))["worldKey"].TextOr(),
+            teacher.WorldKey());
+}
+
 // A server alone needs nobody to give it a secret: it makes one at its first start, for its owner
 // alone, and keeps it; one whose named secret cannot be had does not start.
 TEST_F(TrustTest, AServerMakesTheClustersSecretAtItsFirstStartAndKeepsIt) {

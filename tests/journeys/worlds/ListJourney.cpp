@@ -13,7 +13,10 @@
 namespace tovimar::test {
 namespace {
 
+using testing::AnyOf;
+using testing::Contains;
 using testing::HasSubstr;
+using testing::Not;
 
 TEST_F(WorldJourney, AnUploadedWorldIsEnteredAndKeptUpToDateOnASecondMachine) {
   App& first = StartAliceInUploadedWorld();
@@ -149,6 +152,35 @@ TEST_F(WorldJourney, AWorldIsRenamedAndThenDeletedOnBothSidesButNotWhileEntered)
   // Deleting both reloads the list once, after the online step.
   WaitForNetwork();
   EXPECT_EQ(platform_.Count("GET", "/joinedWorlds"), listed + 1);
+}
+
+TEST_F(WorldJourney, TheSyncDialogsAndTheQuestionsOverTheListDimWhatTheyHold) {
+  App& alice = StartAliceInUploadedWorld();
+  PlaceMark(alice, 211);
+  alice.Command("/save");
+  alice.Until("世界已保存");
+  alice.Command("/menu file.loadworld");
+  alice.UntilPage(kWorldList);
+  // Below a dialog that waits for its answer nothing looks as if it answered.
+  const auto look = [&](std::string_view state) {
+    alice.Advance(500ms);
+    EXPECT_THAT(alice.LayoutFaults(), Not(Contains(AnyOf(HasSubstr("shade"), HasSubstr("dialog")))))
+        << state;
+    alice.Shot(fmt::format("worlds-{}", state));
+  };
+  alice.Click("sync_world");
+  alice.UntilPage("Mod.VudodUrove.StartSync");
+  look("sync-question");
+  alice.Click("local");
+  alice.UntilPage("Mod.VudodUrove.StartSyncUseLocal");
+  look("sync-use-local");
+  alice.Click("cancel");
+  alice.UntilClosed("Mod.VudodUrove.StartSyncUseLocal");
+
+  alice.Click("remove_world");
+  alice.Until("不能刪除正在编辑的世界");
+  look("question");
+  alice.Click("OK");
 }
 
 TEST_F(WorldJourney, DeletingAWorldThatIsOnlyOnlineWritesNoFolder) {

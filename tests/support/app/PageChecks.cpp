@@ -276,7 +276,28 @@ void AddTipsCovered(gui::Screen& screen,
   if (std::any_of(above, natives.end(), [&](const auto& window) { return shadesTips(*window); })) {
     return;
   }
+  // The help itself hides what a window below its layer paints, such as a bar along the bottom.
+  constexpr double kInset = 3;
   constexpr int kSteps = 4;
+  const auto nameOf = [&](const gui::Container& window) {
+    const app::PageWindow* page = PageWindowOf(window, windows);
+    return page ? page->GetPage().TemplatePath() : window.Name();
+  };
+  for (auto below = natives.begin(); layer != natives.end() && below != layer; ++below) {
+    const auto hidden = [&] {
+      for (int column = 0; column <= kSteps; ++column) {
+        for (int row = 0; row <= kSteps; ++row) {
+          const gui::Point at{tips->x + kInset + (tips->width - 2 * kInset) * column / kSteps,
+                              tips->y + kInset + (tips->height - 2 * kInset) * row / kSteps};
+          if (PaintsAt(**below, at)) return true;
+        }
+      }
+      return false;
+    };
+    if ((*below)->IsShown() && hidden()) {
+      faults.push_back(fmt::format("{} lies under the key help {}", nameOf(**below), Where(*tips)));
+    }
+  }
   for (int column = 0; column <= kSteps; ++column) {
     for (int row = 0; row <= kSteps; ++row) {
       const gui::Point at{tips->x + tips->width * column / kSteps,
@@ -310,6 +331,28 @@ void AddAboveDialog(gui::Screen& screen,
       const auto hit = screen.ContainerAt(control.rect.Center());
       if (!hit || !(*above)->Encloses(*hit)) continue;
       faults.push_back(fmt::format("{} {} takes input above the dialog {}", Called(control),
+                                   Where(control.rect), name));
+    }
+  }
+}
+
+/// While a dialog waits for its answer, a clickable control below it, which looks as if it
+/// answered, unless the dialog shades all that lies below it.
+void AddBelowUnshadedDialog(gui::Screen& screen,
+                            const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                            std::vector<std::string>& faults) {
+  const auto& natives = screen.Root().Children();
+  const auto dialog = std::ranges::find_if(
+      natives.rbegin(), natives.rend(),
+      [](const auto& native) { return native->IsModal() && native->IsShown(); });
+  if (dialog == natives.rend() || Shades(**dialog, windows)) return;
+  const app::PageWindow* page = PageWindowOf(**dialog, windows);
+  const std::string name = page ? page->GetPage().TemplatePath() : (*dialog)->Name();
+  for (auto below = natives.begin(); below != std::prev(dialog.base()); ++below) {
+    if (!(*below)->IsShown()) continue;
+    for (const Control& control : (*below)->ListControls()) {
+      if (!TakesClicks(control)) continue;
+      faults.push_back(fmt::format("{} {} lies under {} without its shade", Called(control),
                                    Where(control.rect), name));
     }
   }
@@ -408,6 +451,7 @@ std::vector<std::string> LayoutFaults(
   AddOverlaps(screen, windows, faults);
   AddCovered(screen, windows, faults);
   AddAboveDialog(screen, windows, faults);
+  AddBelowUnshadedDialog(screen, windows, faults);
   AddBeyondScreen(screen, faults);
   AddTipsCovered(screen, windows, faults);
   AddCutTexts(screen.Root(), faults);

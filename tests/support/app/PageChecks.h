@@ -33,7 +33,8 @@ void ExpectControlsInside(const app::PageWindow& window);
 /// in a card, which is fine); one under a window that does not shade it; one above a dialog that
 /// waits for its answer; a control beyond the screen; a text of any window, sub-pages included,
 /// that is cut, by its box or by something that clips it, without its ellipsis; a label broken into
-/// lines in a control that has room for one line only; the world's key help under a window.
+/// lines in a control that has room for one line only; the world's key help under a window, or over
+/// one below its layer.
 std::vector<std::string> LayoutFaults(const std::vector<std::shared_ptr<app::PageWindow>>& windows);
 
 }  // namespace tovimar::test

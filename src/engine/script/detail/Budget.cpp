@@ -8,12 +8,16 @@
 #include <malloc.h>
 
 #include "engine/script/Script.h"
+#include "engine/script/detail/Checkpoints.h"
 
 namespace tovimar::script::detail {
 namespace {
 
 /// Short enough that recursion through the library cannot outrun the stack check.
 constexpr int kHookPeriod = 200;
+/// What a turn of a loop or a call counts for at a checkpoint, where the interpreter has counted
+/// only what it ran itself.
+constexpr std::int64_t kInstructionsPerTurn = 2;
 constexpr std::int64_t kInstructionsPerCall = 100;
 /// Memory that is taken gets filled, which one instruction can do for any amount.
 constexpr std::size_t kBytesPerInstruction = 64;
@@ -35,9 +39,13 @@ Budget::~Budget() = default;
 lua_State* Budget::NewState() {
   state_ = lua_newstate(Allocate, this);
   if (!state_) throw std::bad_alloc();
-  // Compiled traces never call the hook.
-  luaJIT_setmode(state_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
-  lua_sethook(state_, Hook, LUA_MASKCOUNT, kHookPeriod);
+  // The compiler takes its settings, and the processor's features, from its library; scripts
+  // never see it. Compiled code never calls the hook: it meets its budget at the checkpoints
+  // that every chunk is compiled with.
+  lua_pushcfunction(state_, luaopen_jit);
+  lua_call(state_, 0, 0);
+  luaJIT_setmode(state_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_ON);
+  alarm_->hook = Hook;
   alarm_->state = state_;
   Open();
   return state_;
@@ -58,7 +66,7 @@ void Alarm::Ring() {
   // Safe from another thread, as from a signal handler: it only sets the hook and its count.
   if (!state) return;
   rung = true;
-  lua_sethook(state, lua_gethook(state), LUA_MASKCOUNT, 1);
+  lua_sethook(state, hook, LUA_MASKCOUNT, 1);
 }
 
 void Budget::Open() {
@@ -68,9 +76,7 @@ void Budget::Open() {
   stackAtOpen_ = StackPosition();
   Pardon();
   Arm(limits.time);
-  if (alarm_->rung.exchange(false) && !verdict_) {
-    lua_sethook(state_, Hook, LUA_MASKCOUNT, kHookPeriod);
-  }
+  if (alarm_->rung.exchange(false) && !verdict_) Rest();
 }
 
 void Budget::Close() { Arm({}); }
@@ -138,7 +144,22 @@ void Budget::Abort(const char* reason) {
 }
 
 void Budget::Pardon() {
-  if (std::exchange(verdict_, nullptr)) lua_sethook(state_, Hook, LUA_MASKCOUNT, kHookPeriod);
+  if (std::exchange(verdict_, nullptr)) Rest();
+}
+
+void Budget::KeepHook() {
+  hooked_ = true;
+  if (!verdict_) Rest();
+}
+
+void Budget::Rest() {
+  // A hook, even one that seldom runs, keeps the interpreter on its slow path, where the compiler
+  // also gives up more often; the checkpoints count in its place.
+  if (hooked_) {
+    lua_sethook(state_, Hook, LUA_MASKCOUNT, kHookPeriod);
+  } else {
+    lua_sethook(state_, nullptr, 0, 0);
+  }
 }
 
 void Budget::Check(std::int64_t instructions) {
@@ -189,22 +210,32 @@ void Budget::Look() {
   Check(0);
 }
 
-void Budget::Hook(lua_State* state, lua_Debug*) {
+Budget& Budget::Of(lua_State* state) {
   void* self = nullptr;
   lua_getallocf(state, &self);
-  auto& budget = *static_cast<Budget*>(self);
+  return *static_cast<Budget*>(self);
+}
 
-  budget.Check(kHookPeriod);
-  if (!budget.verdict_ && budget.monitor) budget.Look();
-  if (!budget.verdict_ && budget.IsOverMemory()) {
+void Budget::Audit(lua_State* state, std::int64_t instructions, int level) {
+  Check(instructions);
+  if (!verdict_ && monitor) Look();
+  if (!verdict_ && IsOverMemory()) {
     lua_gc(state, LUA_GCCOLLECT, 0);
-    if (budget.IsOverMemory()) budget.Abort("not enough memory");
+    if (IsOverMemory()) Abort("not enough memory");
   }
-  if (!budget.verdict_) return;
-  luaL_where(state, 0);
-  lua_pushstring(state, budget.verdict_);
+  if (!verdict_) return;
+  luaL_where(state, level);
+  lua_pushstring(state, verdict_);
   lua_concat(state, 2);
   lua_error(state);
+}
+
+void Budget::Hook(lua_State* state, lua_Debug*) { Of(state).Audit(state, kHookPeriod, 0); }
+
+int Budget::Checkpoint(lua_State* state) {
+  Of(state).Audit(state, std::int64_t{kTurnsPerCheckpoint} * kInstructionsPerTurn, 1);
+  lua_pushinteger(state, 0);
+  return 1;
 }
 
 }  // namespace tovimar::script::detail

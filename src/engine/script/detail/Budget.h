@@ -34,6 +34,7 @@ struct Alarm {
   Clock::time_point watched;
   /// The interpreter while it lives, whose hook Ring makes run at the next instruction.
   lua_State* state = nullptr;
+  void (*hook)(lua_State*, lua_Debug*) = nullptr;
   std::atomic<bool> rung = false;
 
   /// Safe from any thread.
@@ -69,12 +70,18 @@ class Budget {
   /// Fails the running script with `reason`, until Pardon or the next Open.
   void Abort(const char* reason);
   void Pardon();
+  /// Counts the instructions of the interpreter with a hook from now on, for code that has no
+  /// checkpoints.
+  void KeepHook();
 
   /// Allocations are refused only inside script code, where a failure is a script error.
   auto Enforce(bool enforce) { return ScopedAssign(enforcing_, enforce); }
   std::size_t Bytes() const { return bytes_; }
 
   std::shared_ptr<Alarm> GetAlarm() const { return alarm_; }
+  /// What a chunk's checkpoints call: accounts for the turns since the last one, and fails the
+  /// script as the hook does. Gives 0, from which the chunk counts its turns again.
+  static int Checkpoint(lua_State* state);
   /// Called on the script's thread, now and then while a call runs long.
   std::function<void()> monitor;
 
@@ -82,8 +89,14 @@ class Budget {
 
  private:
   static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
+  static Budget& Of(lua_State* state);
   static void Hook(lua_State* state, lua_Debug* event);
+  /// Charges the instructions and raises the verdict, if there is one, at the script's place
+  /// `level`.
+  void Audit(lua_State* state, std::int64_t instructions, int level);
   void Check(std::int64_t instructions);
+  /// Sets the hook of a script within its budget.
+  void Rest();
   bool IsOverMemory() const;
   void Arm(std::chrono::milliseconds time);
   void Watch(const std::stop_token& stop);
@@ -96,6 +109,7 @@ class Budget {
   std::int64_t spent_ = 0;
   const char* verdict_ = nullptr;
   bool enforcing_ = false;
+  bool hooked_ = false;
   std::shared_ptr<Alarm> alarm_ = std::make_shared<Alarm>();
   Alarm::Clock::time_point lastLook_;
   std::jthread watchdog_;

@@ -24,8 +24,9 @@ std::int64_t Coins(std::int64_t user) {
       .value_or(0);
 }
 
-/// Only the fields that come are changed. A rename (`renametype` true) after the first takes
-/// 5000 coins and answers what it cost.
+/// Only the fields that come are changed. A rename after the first takes 5000 coins and answers
+/// what it cost. The dialog marks a rename (`renametype` true); the role's first name comes without
+/// the mark, so a change of a name that the account has is a rename whatever the mark says.
 Reply SetProfile(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const Value& body = call.Body();
@@ -34,7 +35,9 @@ Reply SetProfile(const Call& call) {
     const std::string nickname = call.Text("nickname");
     Require(!nickname.empty(), Reason::BadArguments, "昵称不能为空");
     Require(nickname.size() <= kNicknameBytes, Reason::BadArguments, "昵称太长");
-    if (body["renametype"] == Value(true)) {
+    const Value current = Db().Cell("SELECT nickname FROM users WHERE id = ?", {user});
+    const bool named = !current.TextOr().empty();
+    if (body["renametype"] == Value(true) || (named && current.TextOr() != nickname)) {
       const bool renamed =
           Db().Cell("SELECT renamed FROM users WHERE id = ?", {user}).ToInteger().value_or(0) != 0;
       if (renamed) {

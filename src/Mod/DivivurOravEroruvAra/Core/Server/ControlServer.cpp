@@ -36,7 +36,7 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
                             GetIPAddress().value_or(GetNid()), kMostQuestions);
     return CloseConnection("too many questions");
   }
-  Question question{.packet = packet, .holder = HolderOf(token)};
+  Question question = Asking(packet, token);
   // One who asks again and again holds his place by his first questions only.
   if (question.holder && !question.holder->empty() && !registry_.MayHold(*question.holder)) {
     question.holder.reset();
@@ -75,13 +75,16 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
   });
 }
 
-ServerRegistry::Holder ControlServer::HolderOf(const std::optional<std::string>& token) {
+ControlServer::Question ControlServer::Asking(const PacketWorldServer& packet,
+                                              const std::optional<std::string>& token) {
   PlayTokens& tokens = Runtime::Current().Shared<PlayTokens>();
-  if (!tokens.AreChecked()) return ServerRegistry::kAnybody;
-  if (!token || token->empty()) return std::nullopt;
+  if (!tokens.AreChecked()) return {.packet = packet, .holder = ServerRegistry::kAnybody};
+  if (!token || token->empty()) return {.packet = packet};
   const auto identity = tokens.Check(*token, WallTime());
-  if (!identity) return std::nullopt;
-  return fmt::format("{}/{}", identity->issuer, identity->userId);
+  if (!identity) return {.packet = packet};
+  return {.packet = packet,
+          .holder = fmt::format("{}/{}", identity->issuer, identity->userId),
+          .lesson = identity->lesson};
 }
 
 std::string ControlServer::Describe(const PacketWorldServer& packet, std::string_view worldName) {
@@ -95,10 +98,11 @@ bool ControlServer::Answer(Question question) {
   PacketWorldServer& packet = question.packet;
   const std::string worldName = WorldNameOrDefault(packet.worldName);
   const bool isRebuilt = registry_.IsRebuilt();
-  auto selection = registry_.SelectWorldServerByWorldKey(packet.worldKey, question.holder);
+  auto selection =
+      registry_.SelectWorldServerByWorldKey(packet.worldKey, question.holder, question.lesson);
   if (!selection) {
     selection = registry_.SelectWorldServerByWorldIdAndName(packet.worldId, worldName, isRebuilt,
-                                                            question.holder);
+                                                            question.holder, question.lesson);
   }
   if (!selection && !isRebuilt) return false;
   if (selection) {
@@ -148,14 +152,22 @@ void ControlServer::HandleServerInfo(const Value& data) {
 
 void ControlServer::HandleWorldInfo(const Value& data) {
   if (!registry_.StoreWorldInfo(GetNid(), data)) return;
-  const std::string& worldKey = *data["worldKey"].AsString();
-  if (const auto into = registry_.MergeTarget(GetNid(), worldKey)) {
-    AddPacketToSendQueue(PacketGeneral(report::kMergeWorld,
-                                       Record{{"worldKey", worldKey},
-                                              {"into", Record{{"ip", into->ip},
-                                                              {"port", into->port},
-                                                              {"worldKey", into->worldKey},
-                                                              {"threadName", into->threadName}}}}));
+  if (const auto merge = registry_.MergeTarget(GetNid(), *data["worldKey"].AsString())) {
+    const ServerRegistry::Selection& into = merge->into;
+    // The copy that goes may be the other one, on another server.
+    const bool isHere = merge->server == GetNid();
+    const auto other = isHere ? nullptr : GetConnectionByNid(merge->server);
+    Connection* server = isHere ? this : dynamic_cast<Connection*>(other.get());
+    if (!server) {
+      Use<RUZ>().ERROR.Format("the server of {:.1024} is gone; it cannot merge", merge->worldKey);
+    } else {
+      server->AddPacketToSendQueue(PacketGeneral(
+          report::kMergeWorld, Record{{"worldKey", merge->worldKey},
+                                      {"into", Record{{"ip", into.ip},
+                                                      {"port", into.port},
+                                                      {"worldKey", into.worldKey},
+                                                      {"threadName", into.threadName}}}}));
+    }
   }
   AnswerOnce(serverListAnswer_, [this] { HandleServerList({}); });
 }

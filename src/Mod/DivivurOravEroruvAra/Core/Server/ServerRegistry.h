@@ -10,6 +10,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Records.h"
+#include "engine/data/PlayToken.h"
 #include "engine/runtime/Timer.h"
 
 namespace tovimar::ruz {
@@ -35,6 +36,10 @@ class ServerRegistry {
   /// given.
   using Holder = std::optional<std::string>;
   static inline const Holder kAnybody = std::string();
+  /// The lesson whose world the asker's token lets him into, if any. A live lesson's copy is named
+  /// to the people of its room alone: anyone else is answered as if none ran under its code, and
+  /// holds no place there, so that the way tells nobody outside which codes are live.
+  using LessonClaim = std::optional<play_token::Lesson>;
 
   /// How long a place that an answer reserved counts before its player has arrived.
   static constexpr std::int64_t kReservationSeconds = 30;
@@ -54,7 +59,8 @@ class ServerRegistry {
   /// Looks at neither the world's load nor its server's. A recorded copy counts the place; one that
   /// merges into another gives way to the copy that the world's id and name would get.
   std::optional<Selection> SelectWorldServerByWorldKey(const std::optional<std::string>& worldKey,
-                                                       const Holder& holder = kAnybody);
+                                                       const Holder& holder = kAnybody,
+                                                       const LessonClaim& claim = {});
   /// The copy of the world that has room, the fullest first; else a new copy, with its key, on the
   /// least loaded worker server and state. Either way the copy is recorded and the player's place
   /// in it reserved, so that the next answer counts it before any report does.
@@ -64,7 +70,8 @@ class ServerRegistry {
   std::optional<Selection> SelectWorldServerByWorldIdAndName(const Value& worldId,
                                                              const std::string& worldName,
                                                              bool mayOpen = true,
-                                                             const Holder& holder = kAnybody);
+                                                             const Holder& holder = kAnybody,
+                                                             const LessonClaim& claim = {});
   /// Whether the token (PlayTokens::ClaimKey) may admit at that server: it is the first to claim
   /// it, or has claimed it before. The claim is kept until the token expires (`expires`, seconds
   /// since 1970, a little later), so that a token admits on one server of the cluster only.
@@ -97,10 +104,18 @@ class ServerRegistry {
   /// has admitted. Only now is it back, since its reports take their time over a slow link, and
   /// a world that it runs is not yet known after its first.
   void MarkReported(const std::string& nid);
-  /// After a world report: the recorded copy into which that world is to merge, when it opened
-  /// beside one without the registry's say (a partition, a restart of the control server) and
-  /// the recorded one has room for its players. Their places are reserved there.
-  std::optional<Selection> MergeTarget(const std::string& nid, const std::string& worldKey);
+  /// Two copies of a world that are to become one: the server (peer id) and key of the copy that
+  /// goes, and the way to the one that stays.
+  struct Merge {
+    std::string server, worldKey;
+    Selection into;
+  };
+  /// After a world report: how that copy and a recorded one become one, when it opened beside the
+  /// recorded one without the registry's say (a partition, a restart of the control server). It
+  /// goes into the recorded one where that has room for its players; else, where it has room for
+  /// the recorded one's, that one goes into it and it stays. The places of those who move are
+  /// reserved where they go. Where neither has room, it stays a copy of its own.
+  std::optional<Merge> MergeTarget(const std::string& nid, const std::string& worldKey);
   /// The peer id of the server that holds a recorded copy.
   std::optional<std::string> ServerOfCopy(const std::string& worldKey) const;
 
@@ -151,7 +166,12 @@ class ServerRegistry {
   std::int64_t Load(const Copy& copy) const;
   std::int64_t MaxClientCount(const Copy& copy) const;
   bool HasRoomFor(const Copy& copy, std::int64_t players) const;
-  std::optional<Copy> OpenCopy(const Value& worldId, const std::string& worldName) const;
+  /// `besideLessons`: the key as it would be were no lesson's copy there, for one who may not know
+  /// of them; such an answer records nothing.
+  std::optional<Copy> OpenCopy(const Value& worldId, const std::string& worldName,
+                               bool besideLessons = false) const;
+  /// Whether the world that the server reports under that key is a live lesson's.
+  bool IsLesson(const std::string& nid, const std::string& worldKey) const;
   Selection Reserve(Copy& copy, const Holder& holder, std::int64_t places = 1);
   /// Gives up the place that the user holds, if any.
   void Release(const std::string& holder);

@@ -156,13 +156,16 @@ TEST_F(RoutingTest, ACopyThatOpenedBesideTheRecordedOneMergesIntoIt) {
   Report("A", Copy("A__WorkerThread1_7_1_1", 1));
   Register("B", {Copy("b", 30)});
   Register("C", {Copy("c", 190)});
-  const auto into = Registry().MergeTarget("B", "b");
-  EXPECT_EQ(Describe(into), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  const auto merge = Registry().MergeTarget("B", "b");
+  ASSERT_TRUE(merge);
+  EXPECT_EQ(merge->server + " " + merge->worldKey, "B b");
+  EXPECT_EQ(Describe(merge->into), "A A__WorkerThread1_7_1_1 WorkerThread1");
   EXPECT_FALSE(Registry().MergeTarget("B", "b"));
   // A player who still has the key of the copy that goes is sent to the one that stays.
   EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey("b")),
             "A A__WorkerThread1_7_1_1 WorkerThread1");
-  // Too many for the one that stays: it goes on as a copy of its own.
+  // Too many for the one that stays, which has too many to go there: it goes on as a copy of its
+  // own.
   EXPECT_FALSE(Registry().MergeTarget("C", "c"));
   // Those who move are counted where they go, and nobody is sent to the copy that they leave.
   std::map<std::string, int> placed;
@@ -180,11 +183,33 @@ TEST_F(RoutingTest, AMergeIsHeldBackByTheReservationsOfOtherWorldsOnlyUntilTheyR
   Report("A", Copy("A__WorkerThread1_7_1_1", 1));
   for (int i = 0; i < 37; ++i) EXPECT_EQ(Route("8"), "A A__WorkerThread1_8_1_1 WorkerThread1");
 
-  Register("B", {Copy("b", 3)});
+  // Nor has B room for the one there.
+  Register("B", {Copy("b", 3)}, {.isWorkerServer = true, .maxClientCount = 3, .threadCount = 2});
   EXPECT_FALSE(Registry().MergeTarget("B", "b")) << "1 there, 37 reserved and 3 more";
   Advance(30s);
   Register("C", {Copy("c", 3)});
-  EXPECT_EQ(Describe(Registry().MergeTarget("C", "c")), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  const auto merge = Registry().MergeTarget("C", "c");
+  ASSERT_TRUE(merge);
+  EXPECT_EQ(Describe(merge->into), "A A__WorkerThread1_7_1_1 WorkerThread1");
+}
+
+// The copies that opened while a worker was cut off went to one state, which has no room for the
+// players of that worker's copy: the few who came to the recorded copy go to the other instead.
+TEST_F(RoutingTest, WhereTheRecordedCopyHasNoRoomTheOtherTakesItsPlayers) {
+  WorldInfo crowded = Copy("A__WorkerThread1_8_1_1", 38);
+  crowded.worldId = "8";
+  Register("A", {Copy("A__WorkerThread1_7_1_1", 1), crowded},
+           {.isWorkerServer = true, .threadCount = 1, .threadMaxClientCount = 40});
+  Register("B", {Copy("b", 30)});
+  const auto merge = Registry().MergeTarget("B", "b");
+  ASSERT_TRUE(merge);
+  EXPECT_EQ(merge->server + " " + merge->worldKey, "A A__WorkerThread1_7_1_1");
+  EXPECT_EQ(Describe(merge->into), "B b WorkerThread1");
+  EXPECT_FALSE(Registry().MergeTarget("B", "b"));
+  EXPECT_FALSE(Registry().MergeTarget("A", "A__WorkerThread1_7_1_1"));
+  EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey("A__WorkerThread1_7_1_1")),
+            "B b WorkerThread1");
+  EXPECT_EQ(Route(), "B b WorkerThread1");
 }
 
 // A restarted control server waits for the servers that it knew, until they are back or its time

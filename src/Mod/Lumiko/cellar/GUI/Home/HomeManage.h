@@ -92,6 +92,11 @@ class HomeManage {
   /// record that SaveHome noted for the signed-in user, with `archive` and the save's options.
   static std::string UnsentSaveKey();
   static std::string UnsentSaveKey(const std::string& owner);
+  /// The field of a save's options and note that names that save.
+  static constexpr char kSaveIdField[] = "save_id";
+  /// Whether the owner's note still names that save: no later save has taken its place, and the
+  /// service has not registered it yet. A note of an older client names none, as its upload does.
+  static bool IsNotedSave(const std::string& owner, const Value& saveId);
   /// The signed-in user's id, "" without one.
   static std::string OwnerId();
   /// Enters the own home from the archive of a save that never reached the service, and sends it

@@ -11,6 +11,7 @@
 #include "engine/gui/Painter.h"
 #include "engine/gui/Screen.h"
 #include "engine/gui/Textures.h"
+#include "engine/runtime/Random.h"
 #include "engine/runtime/Time.h"
 #include "host/core/GameLogic.h"
 #include "host/core/LocalData.h"
@@ -55,6 +56,12 @@ Record FileBody(const cosv5::PutResult& put, const std::string& localPath) {
 }
 
 cosv5::COS* Client() { return cosv5::COS::GetSingleton(); }
+
+/// Names one save among all of a home's, so that an upload can tell whether the note that it
+/// answers for is still its own: every save packs the same archive path.
+std::string NewSaveId(std::int64_t revision) {
+  return fmt::format("{}-{}-{}", revision, UnixTime(), Use<Random>().Uuid());
+}
 
 /// A sprite of the share atlas over the picture, at a rectangle of the design canvas.
 /// `square` keeps the sprite square, its height scaled as its width is: the code to scan.
@@ -131,6 +138,7 @@ void HomeManage::SaveHome(Value* data, SavedCallback onSaved) {
 
   if (packed) {
     // Until the service has registered it, this archive is the only copy of the save.
+    options.Set(kSaveIdField, NewSaveId(*packedRevision_));
     Value unsent = options;
     unsent.Set("archive", zipPath);
     Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), unsent);
@@ -167,6 +175,7 @@ void HomeManage::KeepOwnHomeWork() {
   if (options["description"].IsNil()) options.Set("description", kDefaultDescription);
   if (options["is_open"].IsNil()) options.Set("is_open", 0);
   options.Set("lastshotcut", true);
+  options.Set(kSaveIdField, NewSaveId(*packedRevision_));
   Value unsent = options;
   unsent.Set("archive", zipPath);
   Use<host::LocalData>().SaveLocalData(UnsentSaveKey(packedOwner_), unsent);
@@ -175,17 +184,26 @@ void HomeManage::KeepOwnHomeWork() {
   if (OwnerId() == packedOwner_) UploadHomeWorld(zipPath, options, {});
 }
 
+bool HomeManage::IsNotedSave(const std::string& owner, const Value& saveId) {
+  const Value noted = Use<host::LocalData>().LoadLocalData(UnsentSaveKey(owner));
+  return noted.IsRecord() && noted[kSaveIdField] == saveId;
+}
+
 void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
                                  SavedCallback onSaved) {
+  // The home is its owner's: after a change of account it waits, noted, for him to come back.
+  const std::string owner = OwnerId();
+  // The save that this upload carries. A later save notes itself in its place and sends its own
+  // archive; this one then neither registers an older home over it nor clears its note.
+  const Value saveId = data[kSaveIdField];
+  if (!IsNotedSave(owner, saveId)) return;
   cosv5::COS* client = Client();
   if (!client) return;
   auto& progress = Use<host::DownloadWorld>();
   progress.ShowPage("");
   progress.UpdateProgressText2("正在上传家园区世界, 请稍后...");
-  // The home is its owner's: after a change of account it waits, noted, for him to come back.
-  const std::string owner = OwnerId();
   client->PutObject({.FilePath = zipfile, .Prefix = MonthFolder(kWorldPrefix)},
-                    [this, zipfile, data, owner, onSaved = std::move(onSaved)](
+                    [this, zipfile, data, owner, saveId, onSaved = std::move(onSaved)](
                         const cosv5::PutResult& put, const cosv5::CosResponse& response) {
                       if (OwnerId() != owner) {
                         Use<host::DownloadWorld>().Close();
@@ -196,6 +214,10 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
                         log::Warn(kTag, "the home archive was not stored: {}", response.status);
                         return Toast("家园区世界上传失败", host::kNoticeGreen);
                       }
+                      if (!IsNotedSave(owner, saveId)) {
+                        Use<host::DownloadWorld>().Close();
+                        return log::Info(kTag, "a later save of the home replaces {}", zipfile);
+                      }
                       Record body = FileBody(put, zipfile);
                       body.Set("description", data["description"]);
                       body.Set("is_open", data["is_open"]);
@@ -204,11 +226,13 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
                                data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"]);
                       if (hasFinished == "11" && isJoin) body.Set("activity_id", 1);
                       api::Send({.method = "POST", .url = "/house/mime2", .data = std::move(body)},
-                                [onSaved, owner](const api::Response& answer) {
+                                [onSaved, owner, saveId](const api::Response& answer) {
                                   Use<host::DownloadWorld>().Close();
                                   if (answer.status != 200)
                                     return Toast("更新家园区版本失败", host::kNoticeGreen);
-                                  Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
+                                  if (IsNotedSave(owner, saveId)) {
+                                    Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
+                                  }
                                   if (onSaved) onSaved(answer.data["data"]);
                                   Toast("家园世界上传成功", host::kNoticeGreen);
                                 });
