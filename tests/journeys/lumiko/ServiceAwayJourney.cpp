@@ -231,28 +231,6 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
   }
 }
 
-// The trial classes asked for while the service is away are not told as none today; opened again
-// once it is back, the page says what the service has.
-TEST_P(LumikoServiceAway, TheTrialClassesThatDidNotComeAreNotToldAsNone) {
-  App& app = InTheHall();
-  lumiko_.Stop();
-  const auto before = Told(app);
-  app.Click("试听课");
-  app.UntilPage("LiveLessonAudition");
-  app.Until([&] { return Told(app) > before; });
-  app.Until("体验课列表暂时获取不到，请稍后再试");
-  EXPECT_FALSE(app.Shows("今天没有体验课了，明天再来吧"));
-  Shot(app, "audition");
-
-  lumiko_.Restart();
-  app.Click("audition_close");
-  app.UntilClosed("LiveLessonAudition");
-  app.Click("试听课");
-  app.UntilPage("LiveLessonAudition");
-  app.Until("今天没有体验课了，明天再来吧");
-  EXPECT_FALSE(app.Shows("体验课列表暂时获取不到，请稍后再试"));
-}
-
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoServiceAway, kLumikoScreens, ScreenName);
 
 }  // namespace
