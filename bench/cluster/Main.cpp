@@ -351,7 +351,22 @@ void Run(int delayMs) {
   const std::string list = text::Join(std::vector<std::string>(worlds.begin(), worlds.end()), ",");
   one.Command(fmt::format("write {} {}", 3 * kPlayers, list));
   const List before = one.Answer();
+  // The cut has taken effect once the worker has seen its link go: measured before it, the
+  // partition would be no partition.
+  constexpr std::string_view kUnlinked = "断开与控制服务器的连接";
+  const auto unlinked = [&] {
+    const std::string log = cluster.Server("w1").Errors();
+    std::size_t count = 0;
+    for (auto at = log.find(kUnlinked); at != std::string::npos; at = log.find(kUnlinked, at + 1))
+      ++count;
+    return count;
+  };
+  const std::size_t linkedBefore = unlinked();
   RunHosts("cut w1");
+  for (int waited = 0; unlinked() == linkedBefore; ++waited) {
+    if (waited == 100) throw std::runtime_error("the cut worker still has its link after 10 s");
+    std::this_thread::sleep_for(100ms);
+  }
   std::this_thread::sleep_for(2s);
   two.Command(fmt::format("write {} {}", 4 * kPlayers, list));
   const List split = two.Answer();
@@ -368,15 +383,13 @@ void Run(int delayMs) {
   Note(row + ", partition: worlds of the cut worker", static_cast<double>(worlds.size()), "");
   Note(row + ", partition: of them split while it lasted", static_cast<double>(splitWorlds), "");
 
-  std::map<std::string, int> toMove;
-  for (const Value& player : before) {
-    if (player["ip"].TextOr() == cut) ++toMove["one"];
-  }
+  // Until no player of either crowd is on the cut worker: a count of those who moved would count
+  // the moves of the phases before too, and end at once.
   const auto healed = std::chrono::steady_clock::now();
   RunHosts("heal w1");
-  one.Command(fmt::format("moves 90 {}", toMove["one"]));
+  one.Command(fmt::format("moves 90 {}", cut));
+  two.Command(fmt::format("moves 90 {}", cut));
   const List after = one.Answer();
-  two.Command("moves 1 0");
   const List others = two.Answer();
   const double healMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - healed).count();

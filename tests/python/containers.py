@@ -55,3 +55,6 @@ for x, y in [(1, 2), (3, 4)]:
 print([p * q for p, q in [[2, 3], [4, 5]]], sum(a - b for a, b in zip([9, 8], [1, 2])))
 for key, value in {"k": None}.items():
     print(key, value)
+# Keys named as methods stay items; the methods stay methods.
+named = {"get": 3, "size": 2, "keys": 1}
+print(named.get("get", 0), named["size"], list(named.keys()), named.get("none", "-"))

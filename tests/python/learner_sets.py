@@ -16,3 +16,9 @@ for x in {30, 10, 20}:
 print({"only"}, {True, 5} if False else {5, 1})
 print({-1, 3, -5, 0}, {-2, -1}, set([-10, 10, -3, 7]), {-8, 8, 0})
 print({5, 13, 21, 29, 37, 45, 53, 61, 69, 77, 85})
+# Of equal sizes, or a smaller other, the members come as the other shows them.
+print({True} & {1, 1.0}, {1, 1.0} & {True}, {1, 2, 3} & {2.0}, {2.0} & {1, 2, 3})
+print({True, 2}.intersection([1, 2.0]), {0}.intersection({False, 5}, [0.0]))
+kept = {1, 2, 3}
+kept &= {True, 3.0}
+print(kept, frozenset({1}) & {True})

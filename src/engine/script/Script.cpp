@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "engine/script/Table.h"
 #include "engine/script/detail/Checkpoints.h"
@@ -97,17 +98,19 @@ Result<Chunk> Chunk::Compile(std::string_view code, std::string_view name) {
     return fmt::format("local {}, {} = ..., 0 return function(...) {}\nend",
                        detail::kCheckpointFunction, detail::kCheckpointTurns, body);
   };
-  if (auto factory = Load(wrap(detail::AddCheckpoints(code)), name)) {
-    return Chunk(*std::move(factory));
-  }
+  auto checked = Load(wrap(detail::AddCheckpoints(code)), name);
+  if (checked) return Chunk(*std::move(checked));
+  log::Info("script", "{} runs without checkpoints, under the hook: {}", name, checked.Message());
   // Code at the interpreter's limits, such as a function with as many upvalues as it may have,
-  // is left as it is, and is never compiled to machine code, which could not be stopped.
+  // is left as it is: never compiled to machine code, which could not be stopped, and counted by
+  // the hook from now on.
   auto factory = Load(wrap(code), name);
   if (!factory) return factory.GetError();
   Machine& machine = Machine::Current();
   const Machine::Stack stack(machine);
   machine.bridge.Push(stack, *factory);
   luaJIT_setmode(stack, -1, LUAJIT_MODE_ALLFUNC | LUAJIT_MODE_OFF);
+  machine.budget.KeepHook();
   return Chunk(*std::move(factory));
 }
 

@@ -95,16 +95,22 @@ void Chat::Accept(const net::HttpExchange& exchange) {
                 members_.erase(found);
               },
       },
-      {.unsentBytes = bound});
+      {.unsentBytes = bound, .messageBytes = kMaxFrameBytes});
   if (!socket) return;
-  members_[id].socket = std::move(socket);
+  Member& member = members_[id];
+  member.socket = std::move(socket);
+  // A clock that stands still, as a test's may, waits for no one.
+  if (Use<Gateway>().GetOptions().virtualTime) return;
+  member.loginWait = Timer::After(kLoginWait, [this, id] {
+    const auto found = members_.find(id);
+    if (found != members_.end() && !found->second.userId) found->second.socket->Close();
+  });
 }
 
 void Chat::OnFrame(std::uint64_t id, const std::string& text) {
   const auto found = members_.find(id);
   if (found == members_.end()) return;
   Member& member = found->second;
-  if (text.size() > kMaxFrameBytes) return member.socket->Close();
   const auto frame = json::Decode(text);
   if (!frame || !frame->IsRecord()) return;
   const std::string cmd = Text((*frame)["cmd"]);
@@ -161,6 +167,7 @@ void Chat::Login(std::uint64_t id, Member& member, const Record& data) {
     }
   }
   member.userId = *user;
+  member.loginWait = {};
   member.loginOrder = nextLogin_++;
   member.nickname = NicknameOf(*user);
   member.vip = IsMemberAccount(*user);

@@ -12,13 +12,15 @@
 
 #include "engine/core/Value.h"
 #include "engine/net/HttpServer.h"
+#include "engine/runtime/Timer.h"
 
 namespace tovimar::local::lumiko {
 
 /// The chat server on "/acc": `Use<Chat>()` in the service's state. Clients send `{cmd, data}`
 /// text frames; the server answers with flat frames that `msgChannel` names. Its rules:
 /// - "login" needs a `serviceToken` that the service issued to the `userId` given; any other
-///   frame waits for a login. A second login of a user ends the first connection.
+///   frame waits for a login. A second login of a user ends the first connection, and a
+///   connection that has not logged in within `kLoginWait` is closed, as a silent request is.
 /// - each "heartbeat" is answered with a "ping" frame holding the server's clock (`timeNow`).
 /// - the name that others see is the account's nickname, the membership (`vip`, `toVip`) the
 ///   account's, and "team" is the account's family, whatever a client declares.
@@ -32,7 +34,8 @@ namespace tovimar::local::lumiko {
 ///   one, "team" to those of the sender's family; a private message goes to its receiver and back
 ///   to its sender. Nothing goes to a user who has blocked the sender ("block").
 /// - a connection whose unsent frames hold more than `ServiceOptions::chatQueueBytes` is closed
-///   (WebSocket close 1008), with a line in the log.
+///   (WebSocket close 1008), with a line in the log; one that sends a frame of more than 64 KiB
+///   is closed (1009) before the frame's bytes are read.
 class Chat {
  public:
   static constexpr std::string_view kPath = "/acc";
@@ -45,6 +48,8 @@ class Chat {
   static constexpr std::chrono::seconds kCooldownSlack{1};
   static constexpr std::size_t kBurst = 10;
   static constexpr std::chrono::seconds kBurstWindow{10};
+  /// The client logs in as soon as its connection opens.
+  static constexpr std::chrono::seconds kLoginWait{10};
 
   void Accept(const net::HttpExchange& exchange);
   /// Sends a frame to every connection of a user; gives how many got it.
@@ -67,6 +72,7 @@ class Chat {
     std::string teamId;
     std::string gender = "1";
     std::string worldId;
+    Timer loginWait;
   };
 
   /// When a user's lines passed lately, in milliseconds of the service's clock (the one that its

@@ -78,9 +78,22 @@ std::string Emitter::Element(const Node& node) {
 }
 
 std::string Emitter::Display(std::string_view type, const Node& node) {
+  const std::vector<Node> elements = node.Items("elts");
+  // A list or a tuple holds None as a hole, and takes its length as it stands.
+  if (type == "list" || type == "tuple") {
+    std::string text = fmt::format("_{}_of({{", type);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      if (IsKind(elements[i], "Starred")) Refuse(elements[i], "* in a display");
+      // A call's every result would be an item.
+      const bool call = IsKind(elements[i], "Call") || IsKind(elements[i], "Yield");
+      text += fmt::format("{}{}{}{}", i ? ", " : "", call ? "(" : "", Expression(elements[i]),
+                          call ? ")" : "");
+    }
+    return fmt::format("{}}}, {})", text, elements.size());
+  }
   std::string text = std::string(type) + "({";
   bool first = true;
-  for (const Node& element : node.Items("elts")) {
+  for (const Node& element : elements) {
     text += (first ? "" : ", ") + Element(element);
     first = false;
   }

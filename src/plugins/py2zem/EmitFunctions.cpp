@@ -115,30 +115,43 @@ void Emitter::FunctionDefinition(const Node& node) {
   const auto [defaults, defaultValues] = Defaults(arguments);
   if (!defaultValues.empty()) Line(defaultValues);
 
-  std::string reference;
-  std::string head;
   std::vector<Node> positional = arguments.Items("posonlyargs");
   for (const Node& argument : arguments.Items("args")) positional.push_back(argument);
   const bool method = InClass() && !positional.empty();
   if (method) methods_.push_back({Current().classRef, Local(positional.front().Text("arg"))});
+  // A function that counts its arguments takes them as `...`, and the script's compiler never
+  // starts compiling at the top of such a function. So its body is a function of its own, with a
+  // parameter for each, which the counting one calls: a recursion then runs compiled.
+  const bool split =
+      !positional.empty() && arguments.Field("vararg").Empty() && !ContainsYield(body);
+  std::string reference;
   if (InClass()) {
     Declare(name);
     reference = Current().classRef + Member(name);
-    head = reference + " = function(" + parameters.list + ")";
   } else if (Bound(name)) {
     reference = Resolve(name);
-    head = reference + " = function(" + parameters.list + ")";
   } else {
     Declare(name);
     reference = Local(name);
-    head =
-        (BindsGlobal() ? "function " : "local function ") + reference + "(" + parameters.list + ")";
+    if (!BindsGlobal()) Line("local " + reference);
   }
   const int savedDepth = depth_;
-  Line(head);
-  ++depth_;
-  for (const std::string& line : OpenFunction(arguments, parameters, defaults, name)) {
-    Line(line);
+  const auto definitionLine = pythonLine_;
+  const std::vector<std::string> prologue = OpenFunction(arguments, parameters, defaults, name);
+  std::string names;
+  for (const Node& argument : positional) {
+    names += (names.empty() ? "" : ", ") + Local(argument.Text("arg"));
+  }
+  const std::string bodyName = fmt::format("__body{}", ++tables_);
+  if (split) {
+    Line("do");
+    ++depth_;
+    Line(fmt::format("local function {}({})", bodyName, names));
+    ++depth_;
+  } else {
+    Line(reference + " = function(" + parameters.list + ")");
+    ++depth_;
+    for (const std::string& line : prologue) Line(line);
   }
   if (!body.empty() && IsKind(body.front(), "Expr") &&
       IsKind(body.front().Field("value"), "Constant") &&
@@ -151,6 +164,17 @@ void Emitter::FunctionDefinition(const Node& node) {
   Statements(body);
   continueLabels_ = std::move(labels);
   scopes_.pop_back();
+  if (split) {
+    --depth_;
+    Line("end");
+    pythonLine_ = definitionLine;
+    Line(reference + " = function(" + parameters.list + ")");
+    ++depth_;
+    for (const std::string& line : prologue) Line(line);
+    Line(fmt::format("return {}({})", bodyName, names));
+    --depth_;
+    Line("end");
+  }
   depth_ = savedDepth;
   Line("end");
   if (method) methods_.pop_back();

@@ -1,6 +1,5 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
-#include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -52,21 +51,6 @@ TEST_F(TaskSystemTest, JumpsOnlyToKnownWorlds) {
   EXPECT_EQ(parkour->id, 12896);
   EXPECT_EQ(TaskSystem::GetJumpId("31"), parkour);
   EXPECT_EQ(TaskSystem::GetJumpId(99), nullptr);
-}
-
-TEST_F(TaskSystemTest, ClaimedRewardsAppendUnknownCurrenciesAndAddOnlyToTheKeptOnes) {
-  RewardWallet::RefreshMoney(1, 5);  // no user record: nothing
-  EXPECT_TRUE(Use<Store>().Get(keys::kUserInfo).IsNil());
-
-  Use<Store>().Set(keys::kUserInfo, Record{{"nickname", "小澜"}, {"user_wallets", List{}}});
-  RewardWallet::RefreshMoney("1", "20");
-  RewardWallet::RefreshMoney(1, 5);
-  RewardWallet::RefreshMoney(3, 2);
-  RewardWallet::RefreshMoney(3, 7);
-  const Value record = Use<Store>().Get(keys::kUserInfo);
-  EXPECT_EQ(record["nickname"], Value("小澜"));
-  EXPECT_EQ(record["user_wallets"], Value(List{Record{{"currency_id", 1}, {"amount", 25}},
-                                               Record{{"currency_id", 3}, {"amount", 2}}}));
 }
 
 TEST_F(TaskSystemTest, FindsTheLastRecordOfAnId) {

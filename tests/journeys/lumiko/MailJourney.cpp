@@ -92,25 +92,37 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
   app.Until("当前有4封待处理的邮件");
   Shot(app, "mail");
 
+  // One mail's reward, claimed alone: the service credits it, and the HUD shows its figure.
+  const auto served = [&](int currency) {
+    return lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = ?", {currency})[0]["amount"];
+  };
+  app.Click("mail_2");
+  app.Click("receive_one");
+  app.UntilPage("MailReward");
+  app.Until([] { return Wallet(1) == 410; });
+  EXPECT_EQ(served(1), Value(410));
+  EXPECT_TRUE(app.Shows("410"));
+  app.Click("close_mail_reward");
+  app.Until("当前有3封待处理的邮件");
+
   lumiko_.GoDown();
   app.Click("receive_all");
   auto& mail = Use<lumiko::Mail>();
   app.Until([&] {
     return std::ranges::count(mail.mailList, lumiko::MailRecord::kUnclaimed,
-                              &lumiko::MailRecord::annex_status) == 3;
+                              &lumiko::MailRecord::annex_status) == 2;
   });
   EXPECT_FALSE(host::FindPage("MailReward"));
   app.Until("网络开小差了，重试一下吧");
+  EXPECT_EQ(std::ranges::count(app.notices, "网络开小差了，重试一下吧"), 1) << "said once";
   lumiko_->ClearFaults();
 
   app.Click("receive_all");
   app.UntilPage("MailReward");
-  app.Until("x100");
+  app.Until("x50");
+  EXPECT_TRUE(app.Shows("澜苔星"));
   Shot(app, "mail-reward");
   // The service has credited the claim, once, and the HUD shows its figure.
-  const auto served = [&](int currency) {
-    return lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = ?", {currency})[0]["amount"];
-  };
   app.Until([] { return Wallet(1) == 460; });
   EXPECT_EQ(served(1), Value(460));
   EXPECT_EQ(Wallet(3), 2);

@@ -254,6 +254,11 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
       {"n = input()\nprint(n - 1)\n",
        "failing.py:2: TypeError: unsupported operand type(s) for -: 'str' and 'int'"},
       {"x = None\nx()\n", "failing.py:2: TypeError: 'NoneType' object is not callable"},
+      {"d = {'size': 3}\nprint(d.size)\n",
+       "failing.py:2: AttributeError: 'dict' object has no attribute 'size'"},
+      // Its result would be a complex number, which programs here do not have.
+      {"x = -8\nprint(x ** 0.5)\n",
+       "failing.py:2: ValueError: negative number cannot be raised to a fractional power"},
       // A function's assignment makes the name its own, so an earlier read finds it unbound.
       {"count = 0\ndef bump():\n    count += 1\nbump()\n",
        "failing.py:3: UnboundLocalError: cannot access local variable 'count' where it is not "

@@ -42,8 +42,8 @@ TEST(Transpile, EveryNameOfAScopeIsDeclaredAtItsStart) {
   // Over anything else, the loop's own variables hand each step on.
   EXPECT_EQ(
       Code("for a, b in [(1, 2)]:\n    pass\n"),
-      "local a, b\nfor _, __step1, __step2 in _unpacking(list({_to_null(tuple({1, 2}))}), false, "
-      "2) do\n"
+      "local a, b\nfor _, __step1, __step2 in _unpacking(_list_of({_tuple_of({1, 2}, 2)}, 1), "
+      "false, 2) do\n"
       "    a, b = __step1, __step2\n\nend\n");
 }
 
@@ -52,19 +52,20 @@ TEST(Transpile, ADefaultIsEvaluatedOnceAndAPassedNoneIsKept) {
             "local c, y\nc = 1\n"
             "y = ((c == true or c ~= nil and c ~= false and bool(c)) and {false} or {1})[1]\n");
   EXPECT_EQ(Code("def f(b=2):\n    return b\n"),
-            "local f\nlocal __default1 = 2\nf = function(...)\n    local b = ...\n"
-            "    local __argc = select(\"#\", ...)\n"
-            "    if __argc > 1 then _too_many(__argc, 0, 1, \"f\") end\n"
-            "    if __argc < 1 then b = __default1 end\n"
-            "    return b\nend\n");
+            "local f\nlocal __default1 = 2\ndo\n    local function __body2(b)\n        return b\n"
+            "    end\n    f = function(...)\n        local b = ...\n"
+            "        local __argc = select(\"#\", ...)\n"
+            "        if __argc > 1 then _too_many(__argc, 0, 1, \"f\") end\n"
+            "        if __argc < 1 then b = __default1 end\n"
+            "        return __body2(b)\n    end\nend\n");
 }
 
 TEST(Transpile, TextsNamesAndTheAccumulatorCannotClash) {
   EXPECT_EQ(Code("s = \"a\\\"b\\n\"\n"), "local s\ns = \"a\\\"b\\n\"\n");
   EXPECT_EQ(Code("end = 1\nx = end\n"), "local py_end, x\npy_end = 1\nx = py_end\n");
-  EXPECT_EQ(Code("list = [1]\n"), "local py_list\npy_list = list({1})\n");
+  EXPECT_EQ(Code("list = [1]\n"), "local py_list\npy_list = _list_of({1}, 1)\n");
   EXPECT_EQ(Code("l = []\nresult = 0\nr = [result for x in l]\n"),
-            "local l, r, result\nl = list({})\nresult = 0\nr = (function() local result1 = "
+            "local l, r, result\nl = _list_of({}, 0)\nresult = 0\nr = (function() local result1 = "
             "list({}) local __iterable1 = l local x for _, __step2 in _iter(__iterable1) do x = "
             "__step2 result1.append(result) end return result1 end)()\n");
   EXPECT_EQ(Code("'''a ]] b'''\n"), "--[=[a ]] b]=]\n");
@@ -85,10 +86,12 @@ TEST(Transpile, ANameThatNothingBindsIsANameErrorWhereItIsRead) {
 }
 
 TEST(Transpile, EachLineOfTheScriptKnowsItsPythonLine) {
-  // The lines that take a function's arguments apart belong to its def.
+  // The lines that take a function's arguments apart belong to its def, and so do those that
+  // hold its body apart from them.
   const auto transpiled = Transpile("x = 1\n\ndef f(a):\n    return a\n");
   ASSERT_FALSE(transpiled.error);
-  EXPECT_THAT(transpiled.text, testing::EndsWith("\n-- python lines: 1,1,3,3,3,3,3,4,4\n"));
+  EXPECT_THAT(transpiled.text,
+              testing::EndsWith("\n-- python lines: 1,1,3,3,4,4,3,3,3,3,3,3,3,3\n"));
 }
 
 TEST(Transpile, WhatItDoesNotTakeIsReportedWhereItStands) {

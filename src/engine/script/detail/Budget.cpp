@@ -45,7 +45,7 @@ lua_State* Budget::NewState() {
   lua_pushcfunction(state_, luaopen_jit);
   lua_call(state_, 0, 0);
   luaJIT_setmode(state_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_ON);
-  lua_sethook(state_, Hook, LUA_MASKCOUNT, kHookPeriod);
+  alarm_->hook = Hook;
   alarm_->state = state_;
   Open();
   return state_;
@@ -66,7 +66,7 @@ void Alarm::Ring() {
   // Safe from another thread, as from a signal handler: it only sets the hook and its count.
   if (!state) return;
   rung = true;
-  lua_sethook(state, lua_gethook(state), LUA_MASKCOUNT, 1);
+  lua_sethook(state, hook, LUA_MASKCOUNT, 1);
 }
 
 void Budget::Open() {
@@ -76,9 +76,7 @@ void Budget::Open() {
   stackAtOpen_ = StackPosition();
   Pardon();
   Arm(limits.time);
-  if (alarm_->rung.exchange(false) && !verdict_) {
-    lua_sethook(state_, Hook, LUA_MASKCOUNT, kHookPeriod);
-  }
+  if (alarm_->rung.exchange(false) && !verdict_) Rest();
 }
 
 void Budget::Close() { Arm({}); }
@@ -146,7 +144,22 @@ void Budget::Abort(const char* reason) {
 }
 
 void Budget::Pardon() {
-  if (std::exchange(verdict_, nullptr)) lua_sethook(state_, Hook, LUA_MASKCOUNT, kHookPeriod);
+  if (std::exchange(verdict_, nullptr)) Rest();
+}
+
+void Budget::KeepHook() {
+  hooked_ = true;
+  if (!verdict_) Rest();
+}
+
+void Budget::Rest() {
+  // A hook, even one that seldom runs, keeps the interpreter on its slow path, where the compiler
+  // also gives up more often; the checkpoints count in its place.
+  if (hooked_) {
+    lua_sethook(state_, Hook, LUA_MASKCOUNT, kHookPeriod);
+  } else {
+    lua_sethook(state_, nullptr, 0, 0);
+  }
 }
 
 void Budget::Check(std::int64_t instructions) {

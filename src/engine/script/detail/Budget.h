@@ -34,6 +34,7 @@ struct Alarm {
   Clock::time_point watched;
   /// The interpreter while it lives, whose hook Ring makes run at the next instruction.
   lua_State* state = nullptr;
+  void (*hook)(lua_State*, lua_Debug*) = nullptr;
   std::atomic<bool> rung = false;
 
   /// Safe from any thread.
@@ -69,6 +70,9 @@ class Budget {
   /// Fails the running script with `reason`, until Pardon or the next Open.
   void Abort(const char* reason);
   void Pardon();
+  /// Counts the instructions of the interpreter with a hook from now on, for code that has no
+  /// checkpoints.
+  void KeepHook();
 
   /// Allocations are refused only inside script code, where a failure is a script error.
   auto Enforce(bool enforce) { return ScopedAssign(enforcing_, enforce); }
@@ -91,6 +95,8 @@ class Budget {
   /// `level`.
   void Audit(lua_State* state, std::int64_t instructions, int level);
   void Check(std::int64_t instructions);
+  /// Sets the hook of a script within its budget.
+  void Rest();
   bool IsOverMemory() const;
   void Arm(std::chrono::milliseconds time);
   void Watch(const std::stop_token& stop);
@@ -103,6 +109,7 @@ class Budget {
   std::int64_t spent_ = 0;
   const char* verdict_ = nullptr;
   bool enforcing_ = false;
+  bool hooked_ = false;
   std::shared_ptr<Alarm> alarm_ = std::make_shared<Alarm>();
   Alarm::Clock::time_point lastLook_;
   std::jthread watchdog_;

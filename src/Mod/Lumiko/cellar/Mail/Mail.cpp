@@ -5,7 +5,6 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
-#include "Mod/Lumiko/cellar/Common/Wallet/RewardWallet.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Saturating.h"
@@ -53,11 +52,11 @@ Value MailRow(const MailRecord& mail, const Value& selected) {
                 {"selected", mail.user_mail_id == selected}};
 }
 
-/// The wallet's currencies by id; other props go by their number.
+/// The currencies by id; other props go by their number.
 std::string PropName(const Value& annex) {
   if (const auto name = annex["item_name"].ToText()) return *name;
   static constexpr std::pair<std::int64_t, std::string_view> kCurrencies[] = {
-      {1, "金币"}, {2, "点券"}, {4, "课程券"}};
+      {1, "金币"}, {2, "点券"}, {3, "澜苔星"}, {4, "课程券"}};
   const auto id = annex["prop_id"].ToInteger();
   for (const auto& [currency, name] : kCurrencies) {
     if (id == currency) return L(name);
@@ -248,9 +247,12 @@ void Mail::DeleteAll() {
 }
 
 void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks) {
-  // The rewards are still there to claim, and the child is told why nothing came.
-  Utils::Toast(answer.data["message"].ToText().value_or(L("网络开小差了，重试一下吧")),
-               host::kNoticeRed);
+  // The rewards are still there to claim, and the child is told why nothing came: a claim that got
+  // no answer, or a fault of the server, has been told of by the request itself, in one notice.
+  if (answer.status != 0 && answer.status < 500) {
+    Utils::Toast(answer.data["message"].ToText().value_or(L(api::kUnreachableNotice)),
+                 host::kNoticeRed);
+  }
   Restore(marks);
 }
 
@@ -288,8 +290,7 @@ void Mail::ClickReceive(const Value& id) {
         if (!Succeeded(answer.status)) return Refused(answer, before);
         AfterChange();
         ReceivedAward();
-        // The service has credited the rewards: its wallet is the one shown.
-        CommonFunc::TakeServerMoney(answer.data["data"]);
+        RefreshMoneyPage(answer.data["data"]);
       }));
 }
 
@@ -340,7 +341,7 @@ void Mail::ReceiveAll() {
               rewardList = merged;
               AfterChange();
               ReceivedAward();
-              CommonFunc::TakeServerMoney(answer.data["data"]);
+              RefreshMoneyPage(answer.data["data"]);
             }));
 }
 
@@ -352,8 +353,10 @@ void Mail::ReceivedAward() {
   }
 }
 
-void Mail::RefreshMoneyPage(const List& rewards) const {
-  RewardWallet::AddRewards(rewards, "prop_id", "prop_num");
+void Mail::RefreshMoneyPage(const Value& answer) {
+  // The service has credited the rewards as it marked the mail claimed: its wallet is the one
+  // shown, and the money bar opens again on it. Adding them here as well would count them twice.
+  CommonFunc::TakeServerMoney(answer);
 }
 
 std::string Mail::HandleTitle(std::string_view title) {

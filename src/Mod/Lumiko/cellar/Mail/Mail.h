@@ -72,7 +72,9 @@ class Mail {
   void ReceiveAll();
   void ConfirmDeleteAll();
   void ReceivedAward();
-  void RefreshMoneyPage(const List& rewards) const;
+  /// After a claim: the wallet of the claim's answer (`data`, with `user_wallets`) in the user
+  /// record, and the HUD's money bar anew.
+  static void RefreshMoneyPage(const Value& answer);
 
   /// The row badge of a status: [2] new for 0, [1] read for 1, else [0].
   const Record& GetStatus(std::int64_t status) const;

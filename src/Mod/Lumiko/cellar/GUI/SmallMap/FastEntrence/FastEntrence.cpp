@@ -8,7 +8,6 @@
 #include "Mod/Lumiko/cellar/GUI/SmallMap/FastEntrence/TopicCourse.h"
 #include "Mod/Lumiko/cellar/GUI/SmallMap/SmallMap.h"
 #include "host/core/Filters.h"
-#include "host/core/Translation.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -248,11 +247,10 @@ void FastEntrence::FillCourses(host::Page& shown) {
   }
   // A list that did not come says so, rather than that the semester has no courses.
   const bool missing = nowGrade && courseGrade_[shownTab_] != nowGrade;
-  shown.SetValues(
-      {{"title", nowGrade ? nowGrade->name : std::string()},
-       {"tabRows", std::move(tabs)},
-       {"courseRows", std::move(courses)},
-       {"emptyText", missing ? Value(host::L("课程暂时获取不到，请稍后再试")) : Value()}});
+  shown.SetValues({{"title", nowGrade ? nowGrade->name : std::string()},
+                   {"tabRows", std::move(tabs)},
+                   {"courseRows", std::move(courses)},
+                   {"coursesMissing", missing}});
 }
 
 }  // namespace tovimar::lumiko

@@ -72,10 +72,15 @@ std::vector<TeachCourses::GradeCard> NewGradeList() {
   return cards;
 }
 
-Record CardRecord(const TeachCourses::GradeCard& card) {
-  Record record{{"tips_url", card.tips_url},     {"desc", card.desc},
-                {"count", card.count},           {"cover_url", card.cover_url},
-                {"sort_index", card.sort_index}, {"empty", card.count == 0}};
+/// Before the service has counted the cards once, a card tells no count and is not shown empty.
+Record CardRecord(const TeachCourses::GradeCard& card, bool counted) {
+  Record record{{"tips_url", card.tips_url},
+                {"desc", card.desc},
+                {"count", card.count},
+                {"cover_url", card.cover_url},
+                {"sort_index", card.sort_index},
+                {"counted", counted},
+                {"empty", counted && card.count == 0}};
   if (card.grade) record.Set("grade", *card.grade);
   if (card.semester) record.Set("semester", *card.semester);
   return record;
@@ -167,18 +172,27 @@ void TeachCourses::GetGradeList(const AdaptWindow& page) {
           card.grade = grade;
           card.semester = semester;
         }
+        counted_ = true;
+        countsMissing_ = false;
         page.Refresh(0ms);
       }),
-            [](const api::Rejection& failure) {
+            lifetime_.Bind([this, page](const api::Rejection& failure) {
               log::Info(kTag, "GetGradeList error_msg: = {}",
                         failure.error.empty() ? failure.response.data["message"].TextOr()
                                               : failure.error);
-            });
+              // Counts from an earlier opening stay true; without them the map says so.
+              countsMissing_ = !counted_;
+              page.Refresh(0ms);
+            }));
 }
 
 void TeachCourses::GetCoursewares(std::int64_t grade, std::int64_t semester, std::int64_t subject) {
   const std::string path = fmt::format("/courses/entrance/system?grade={}&semester={}&subject={}",
                                        grade, semester, subject);
+  std::optional<std::int64_t> asked;
+  if (subject >= 1 && subject <= static_cast<std::int64_t>(kTabs.size())) {
+    asked = ++asked_[subject - 1];
+  }
   Use<api::BaseRequest>().Get(path).Done(
       lifetime_.Bind([this, subject](const api::Response& answer) {
         if (answer.status == 200 && subject >= 1 &&
@@ -192,14 +206,21 @@ void TeachCourses::GetCoursewares(std::int64_t grade, std::int64_t semester, std
           Record tab = subjects[subject - 1].Fields();
           tab.Set("course", std::move(wares));
           subjects[subject - 1] = std::move(tab);
+          missing_[subject - 1] = false;
         }
         TeachCoursesPage.Refresh(0ms);
       }),
-      lifetime_.Bind(
-          [](const api::Rejection& failure) { catalogue::ShowFailure(failure.response.data); }));
+      lifetime_.Bind([this, subject, asked](const api::Rejection& failure) {
+        catalogue::ShowFailure(failure.response.data);
+        // A failure of a load that a later one of the tab has overtaken says nothing of the tab.
+        if (!asked || *asked != asked_[subject - 1]) return;
+        missing_[subject - 1] = true;
+        TeachCoursesPage.Refresh(0ms);
+      }));
 }
 
 void TeachCourses::CleanAllCoursewares() {
+  missing_ = {};
   for (Value& tab : subjects) {
     Record emptied = tab.Fields();
     emptied.Set("course", List{});
@@ -224,6 +245,7 @@ void TeachCourses::BindMainPage(const AdaptWindow& window) {
   const auto page = window.GetPage();
   if (!page) return;
   screen_ = 1;
+  countsMissing_ = false;
   const std::weak_ptr<host::Page> weak = page;
   page->OnRefresh([this, weak] {
     if (const auto shown = weak.lock()) FillMain(*shown);
@@ -247,7 +269,7 @@ void TeachCourses::BindMainPage(const AdaptWindow& window) {
 void TeachCourses::FillMain(host::Page& page) {
   List cards;
   for (int i = 0; i < kCardsPerScreen; ++i) {
-    cards.emplace_back(CardRecord(grade_list[(screen_ - 1) * kCardsPerScreen + i]));
+    cards.emplace_back(CardRecord(grade_list[(screen_ - 1) * kCardsPerScreen + i], counted_));
   }
   List dots;
   for (const Value& point : GetPagePoints(2, kDotDistance, kDotsWidth)) {
@@ -262,6 +284,7 @@ void TeachCourses::FillMain(host::Page& page) {
                   {"screen", screen_},
                   {"pennant", GetTeachCoursesIconPathStr(1)},
                   {"empty_cover", GetTeachCoursesIconPathStr(11)},
+                  {"countsMissing", countsMissing_},
                   {"background", std::string(background_path)}});
 }
 
@@ -276,16 +299,20 @@ void TeachCourses::FillCourseware(host::Page& page) {
     tabs.emplace_back(std::move(shown));
   }
   List courses;
+  bool missing = false;
   if (courseware_last_click_index >= 1 &&
       courseware_last_click_index <= static_cast<std::int64_t>(subjects.size())) {
     for (const Value& course : subjects[courseware_last_click_index - 1]["course"].Items()) {
       courses.emplace_back(
           catalogue::Tile(course["id"], course["name"], course["file_url"], course["id"]));
     }
+    missing = missing_[courseware_last_click_index - 1];
   }
+  // A tab whose list did not come says so, rather than that the subject has no courses.
   page.SetValues({{"title", grade_matrix[grade] + semester_matrix[semester]},
                   {"tabRows", std::move(tabs)},
                   {"courseRows", std::move(courses)},
+                  {"coursesMissing", missing},
                   {"background", std::string(courseware_background_path)}});
 }
 

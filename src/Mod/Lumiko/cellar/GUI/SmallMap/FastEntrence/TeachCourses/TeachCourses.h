@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,6 +84,14 @@ class TeachCourses {
   void Enter(const Value& id);
 
   AdaptWindow main_;
+  /// Whether the service has counted the cards in this run, and whether the last count failed
+  /// before it ever had.
+  bool counted_ = false;
+  bool countsMissing_ = false;
+  /// The tabs whose last load failed, by position - 1.
+  std::array<bool, 6> missing_{};
+  /// How many loads of each tab have been asked for, by position - 1.
+  std::array<std::int64_t, 6> asked_{};
   std::int64_t screen_ = 1;
   Lifetime lifetime_;
 };
