@@ -18,7 +18,9 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -486,6 +488,12 @@ void PassOn(int) { kill(measuring, SIGTERM); }
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "crowd") {
     return tovimar::bench::cluster::RunCrowd(argv[2], argc >= 4 ? argv[3] : "");
+  }
+  // The hosts have fixed names and addresses: a second run beside this one would take them over.
+  const int lock = open("/tmp/tovimar-bench-cluster.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    std::fputs("another run of the cluster benchmark is on; this one waits for it\n", stderr);
+    if (flock(lock, LOCK_EX) != 0) return EXIT_FAILURE;
   }
   measuring = fork();
   if (measuring < 0) return EXIT_FAILURE;
