@@ -484,16 +484,25 @@ void PassOn(int) { kill(measuring, SIGTERM); }
 }  // namespace
 
 // The measuring runs in a child, so that the hosts are removed however it ends; a run that even
-// this could not clean up after is cleaned up after by the next.
+// this could not clean up after is cleaned up after by the next. One run at a time holds the hosts.
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "crowd") {
     return tovimar::bench::cluster::RunCrowd(argv[2], argc >= 4 ? argv[3] : "");
   }
-  // The hosts have fixed names and addresses: a second run beside this one would take them over.
-  const int lock = open("/tmp/tovimar-bench-cluster.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0) {
-    std::fputs("another run of the cluster benchmark is on; this one waits for it\n", stderr);
-    if (flock(lock, LOCK_EX) != 0) return EXIT_FAILURE;
+  // The hosts have fixed names, so a second run at once would remove the first one's hosts under
+  // it and put its own programs on the same addresses: it waits until the first has ended.
+  const char* folder = std::getenv("TMPDIR");
+  const std::string lockFile =
+      std::string(folder ? folder : "/tmp") + "/tovimar-bench-cluster.lock";
+  const int lock = open(lockFile.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (lock < 0) {
+    std::perror(lockFile.c_str());
+    return EXIT_FAILURE;
+  }
+  if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    std::fputs("another run of the cluster benchmark holds the hosts; this one waits for it\n",
+               stderr);
+    while (flock(lock, LOCK_EX) != 0 && errno == EINTR) continue;
   }
   measuring = fork();
   if (measuring < 0) return EXIT_FAILURE;
