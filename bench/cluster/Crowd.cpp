@@ -327,9 +327,9 @@ void Crowd::FailUnsettled() {
   }
 }
 
-int Crowd::MovedCount() const {
+int Crowd::CountAt(std::string_view ip) const {
   return static_cast<int>(std::ranges::count_if(
-      players_, [](const Player& player) { return player.moved && !player.isMoving; }));
+      players_, [&](const Player& player) { return player.way["ip"] == ip; }));
 }
 
 bool Crowd::IsAnyMoving() const {
@@ -352,7 +352,7 @@ List Crowd::Report() const {
   return report;
 }
 
-// join FIRST COUNT WORLDS SPREAD_MS | write FIRST WORLD,WORLD,... | moves SECONDS COUNT | report |
+// join FIRST COUNT WORLDS SPREAD_MS | write FIRST WORLD,WORLD,... | moves SECONDS IP | report |
 // quit. The players are served on a thread of their own, so that they read while no command runs.
 int RunCrowd(const std::string& controlIp, const std::string& keys) {
   std::shared_ptr<const play_token::Signer> signer;
@@ -421,8 +421,9 @@ int RunCrowd(const std::string& controlIp, const std::string& keys) {
       await(90s, [&] { return crowd.AreSettled(); });
       inCrowd([&] { crowd.FailUnsettled(); });
     } else if (command == "moves") {
+      // Until nobody is left at that address, however many moved before.
       await(std::chrono::seconds(number(1)),
-            [&] { return crowd.MovedCount() >= number(2) && !crowd.IsAnyMoving(); });
+            [&] { return crowd.CountAt(words.at(2)) == 0 && !crowd.IsAnyMoving(); });
     }
     std::string report;
     inCrowd([&] { report = json::Encode(Record{{"players", crowd.Report()}}); });

@@ -49,8 +49,8 @@ class Crowd {
   bool AreSettled() const;
   /// The others fail, as having taken too long.
   void FailUnsettled();
-  /// How many have been sent to another copy and are in there.
-  int MovedCount() const;
+  /// How many are in a copy at that address.
+  int CountAt(std::string_view ip) const;
   bool IsAnyMoving() const;
   /// Where all of this runs, on one thread.
   asio::io_context& Context() { return context_; }

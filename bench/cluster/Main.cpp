@@ -18,7 +18,9 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -351,7 +353,22 @@ void Run(int delayMs) {
   const std::string list = text::Join(std::vector<std::string>(worlds.begin(), worlds.end()), ",");
   one.Command(fmt::format("write {} {}", 3 * kPlayers, list));
   const List before = one.Answer();
+  // The cut has taken effect once the worker has seen its link go: measured before it, the
+  // partition would be no partition.
+  constexpr std::string_view kUnlinked = "断开与控制服务器的连接";
+  const auto unlinked = [&] {
+    const std::string log = cluster.Server("w1").Errors();
+    std::size_t count = 0;
+    for (auto at = log.find(kUnlinked); at != std::string::npos; at = log.find(kUnlinked, at + 1))
+      ++count;
+    return count;
+  };
+  const std::size_t linkedBefore = unlinked();
   RunHosts("cut w1");
+  for (int waited = 0; unlinked() == linkedBefore; ++waited) {
+    if (waited == 100) throw std::runtime_error("the cut worker still has its link after 10 s");
+    std::this_thread::sleep_for(100ms);
+  }
   std::this_thread::sleep_for(2s);
   two.Command(fmt::format("write {} {}", 4 * kPlayers, list));
   const List split = two.Answer();
@@ -368,15 +385,13 @@ void Run(int delayMs) {
   Note(row + ", partition: worlds of the cut worker", static_cast<double>(worlds.size()), "");
   Note(row + ", partition: of them split while it lasted", static_cast<double>(splitWorlds), "");
 
-  std::map<std::string, int> toMove;
-  for (const Value& player : before) {
-    if (player["ip"].TextOr() == cut) ++toMove["one"];
-  }
+  // Until no player of either crowd is on the cut worker: a count of those who moved would count
+  // the moves of the phases before too, and end at once.
   const auto healed = std::chrono::steady_clock::now();
   RunHosts("heal w1");
-  one.Command(fmt::format("moves 90 {}", toMove["one"]));
+  one.Command(fmt::format("moves 90 {}", cut));
+  two.Command(fmt::format("moves 90 {}", cut));
   const List after = one.Answer();
-  two.Command("moves 1 0");
   const List others = two.Answer();
   const double healMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - healed).count();
@@ -461,10 +476,25 @@ void PassOn(int) { kill(measuring, SIGTERM); }
 }  // namespace
 
 // The measuring runs in a child, so that the hosts are removed however it ends; a run that even
-// this could not clean up after is cleaned up after by the next.
+// this could not clean up after is cleaned up after by the next. One run at a time holds the hosts.
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "crowd") {
     return tovimar::bench::cluster::RunCrowd(argv[2], argc >= 4 ? argv[3] : "");
+  }
+  // The hosts have fixed names, so a second run at once would remove the first one's hosts under
+  // it and put its own programs on the same addresses: it waits until the first has ended.
+  const char* folder = std::getenv("TMPDIR");
+  const std::string lockFile =
+      std::string(folder ? folder : "/tmp") + "/tovimar-bench-cluster.lock";
+  const int lock = open(lockFile.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (lock < 0) {
+    std::perror(lockFile.c_str());
+    return EXIT_FAILURE;
+  }
+  if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    std::fputs("another run of the cluster benchmark holds the hosts; this one waits for it\n",
+               stderr);
+    while (flock(lock, LOCK_EX) != 0 && errno == EINTR) continue;
   }
   measuring = fork();
   if (measuring < 0) return EXIT_FAILURE;

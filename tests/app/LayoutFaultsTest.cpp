@@ -109,8 +109,15 @@ TEST_F(LayoutFaultsTest, ADialogWithAShadeHoldsAllThatLiesBelowItBesideItToo) {
 
 TEST_F(LayoutFaultsTest, ANoticeOverAButtonIsAFault) {
   // The board of notices lets clicks through, and it paints its cards over what lies below.
+  // A notice moves below the controls that it would hide while the screen has room; a list down
+  // all the rest of its height leaves none.
   const auto board = Use<gui::Screen>().Root().Add<host::NoticeBoard>();
-  Show(ButtonAt("wallet", 440, 50, 400), {});
+  const double height = Use<gui::Screen>().GetSize().height - 100;
+  Show(ButtonAt("wallet", 440, 50, 400) +
+           fmt::format(R"(<button name="list" style="position: absolute; left: 440px; )"
+                       R"(top: 100px; width: 400px; height: {}px">list</button>)",
+                       height),
+       {});
   host::GameLogic::AddBBS("a notice");
   EXPECT_THAT(Faults(),
               ElementsAre(HasSubstr("wallet \"wallet\" (440,50 400x40) lies under NoticeBoard")));

@@ -246,6 +246,46 @@ TEST_F(HostTest, NoticesStandClearOfTheWindowsBesideTheMiddle) {
   EXPECT_LT(crowded[1].y, 200);
 }
 
+/// A window as large as the screen with buttons in it, as a page that covers it shows its tabs.
+class Tabs : public gui::Container {
+ public:
+  explicit Tabs(std::vector<gui::Rect> tabs) : Container("tabs"), tabs_(std::move(tabs)) {}
+
+ private:
+  void Describe(std::vector<gui::Control>& controls) const override {
+    for (const gui::Rect& tab : tabs_) {
+      controls.push_back(
+          {.kind = gui::Control::Kind::Button, .name = "tab", .rect = ToScreen(tab)});
+    }
+  }
+
+  std::vector<gui::Rect> tabs_;
+};
+
+TEST_F(HostTest, NoticesStandBelowTheControlsTheyWouldHide) {
+  StartHost();
+  gui::Container& root = Use<gui::Screen>().Root();
+  // A row of tabs where the first card would stand, and a button below that row.
+  const gui::Rect tab{440, 40, 400, 60};
+  const gui::Rect below{600, 110, 80, 40};
+  root.Add<Tabs>(std::vector{tab, below})->Place(gui::Anchor::Fill, {});
+  GameLogic::AddBBS("解锁成功");
+  GameLogic::AddBBS("another");
+  const auto shown = NoticeCards();
+  ASSERT_EQ(shown.size(), 2u);
+  for (const gui::Rect& card : shown) {
+    EXPECT_TRUE(card.Intersection(tab).IsEmpty()) << card.y;
+    EXPECT_TRUE(card.Intersection(below).IsEmpty()) << card.y;
+  }
+  EXPECT_GE(shown[0].y, below.Bottom());
+  EXPECT_GT(shown[1].y, shown[0].Bottom());
+
+  // A control down the whole height leaves no room below it: the card keeps its place.
+  root.Find("tabs")->Remove();
+  root.Add<Tabs>(std::vector{gui::Rect{440, 40, 400, 680}})->Place(gui::Anchor::Fill, {});
+  EXPECT_LT(NoticeCards().front().y, 100);
+}
+
 TEST_F(HostTest, NoticesBeginBelowAButtonThatHangsFromTheTopOfTheMiddle) {
   StartHost();
   gui::Container& root = Use<gui::Screen>().Root();

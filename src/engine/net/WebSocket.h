@@ -19,6 +19,9 @@ struct WebSocketLimits {
   /// waiting messages are dropped, and the peer gets a close (1008, policy violation) behind the
   /// one on its way, or is cut when it does not take that either.
   std::size_t unsentBytes = std::size_t{64} << 20;
+  /// What one received message may hold. A frame that announces more closes the connection
+  /// (1009, message too big) before its bytes are read.
+  std::size_t messageBytes = std::size_t{16} << 20;
 };
 
 /// One end of a WebSocket, made by Connect or by HttpExchange::AcceptWebSocket. Its handlers run

@@ -7,6 +7,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/gui/Painter.h"
+#include "engine/gui/Screen.h"
 #include "host/core/Notices.h"
 #include "host/view/Hud.h"
 
@@ -124,6 +125,59 @@ double ClearOfWindowsBeside(const gui::Container& board, gui::Rect rect) {
   return rect.Bottom() <= screen.height ? rect.y : wanted;
 }
 
+bool TakesPresses(const gui::Control& control) {
+  switch (control.kind) {
+    case gui::Control::Kind::Button:
+    case gui::Control::Kind::Field:
+    case gui::Control::Kind::CheckBox:
+    case gui::Control::Kind::Radio:
+    case gui::Control::Kind::Select:
+      return control.enabled && !control.rect.IsEmpty();
+    case gui::Control::Kind::Text:
+    case gui::Control::Kind::Other:
+      break;
+  }
+  return false;
+}
+
+/// Where the controls are that a press reaches now, in the board's coordinates.
+std::vector<gui::Rect> ReachableControls(const gui::Container& board) {
+  std::vector<gui::Rect> controls;
+  const gui::Container* root = board.Parent();
+  const gui::Screen* screen = FindModule<gui::Screen>();
+  if (root == nullptr || screen == nullptr) return controls;
+  for (const auto& window : root->Children()) {
+    if (window.get() == &board || !window->IsShown()) continue;
+    for (const gui::Control& control : window->ListControls()) {
+      if (!TakesPresses(control)) continue;
+      const auto hit = screen->ContainerAt(control.rect.Center());
+      if (!hit || !window->Encloses(*hit)) continue;
+      controls.push_back(
+          gui::Rect::At(board.FromScreen(control.rect.Position()), control.rect.GetSize()));
+    }
+  }
+  return controls;
+}
+
+/// The top of the card at `rect`, moved below each control that it would hide, such as the tabs
+/// of a page that reaches up under the top of the screen. A card that would leave the screen so
+/// keeps its place.
+double ClearOfControls(const gui::Container& board, const std::vector<gui::Rect>& controls,
+                       gui::Rect rect) {
+  constexpr double kSlack = 1;
+  const double wanted = rect.y;
+  // Each pass moves below one control, which it then leaves behind.
+  for (std::size_t pass = 0; pass < controls.size(); ++pass) {
+    const auto hidden = std::ranges::find_if(controls, [&](const gui::Rect& control) {
+      const gui::Rect common = rect.Intersection(control);
+      return common.width > kSlack && common.height > kSlack;
+    });
+    if (hidden == controls.end()) break;
+    rect.y = hidden->Bottom() + kGap;
+  }
+  return rect.Bottom() <= board.LocalSize().height ? rect.y : wanted;
+}
+
 }  // namespace
 
 struct NoticeBoard::Card {
@@ -145,6 +199,12 @@ std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
   auto span = spans.begin();
   double y = span->first;
   std::vector<Card> cards;
+  std::optional<std::vector<gui::Rect>> controls;
+  const auto place = [&](const gui::Rect& rect) {
+    if (!controls) controls = ReachableControls(*this);
+    return ClearOfControls(*this, *controls,
+                           {rect.x, ClearOfWindowsBeside(*this, rect), rect.width, rect.height});
+  };
   for (Notice& notice : Use<Notices>().Shown()) {
     std::vector<std::string> lines = Wrap(notice, screenWidth * kWidestShare);
     double width = 0;
@@ -152,10 +212,10 @@ std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
     width += 2 * kPaddingX;
     const double height = kLineHeight * static_cast<double>(lines.size()) + 2 * kPaddingY;
     const double x = (screenWidth - width) / 2;
-    y = ClearOfWindowsBeside(*this, {x, y, width, height});
+    y = place({x, y, width, height});
     // The last span has room for all; the cards keep their order.
     while (y + height > span->second && std::next(span) != spans.end()) {
-      y = ClearOfWindowsBeside(*this, {x, (++span)->first, width, height});
+      y = place({x, (++span)->first, width, height});
     }
     cards.push_back({std::move(notice), std::move(lines), {x, y, width, height}});
     y += height + kGap;

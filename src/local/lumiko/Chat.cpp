@@ -95,7 +95,7 @@ void Chat::Accept(const net::HttpExchange& exchange) {
                 members_.erase(found);
               },
       },
-      {.unsentBytes = bound});
+      {.unsentBytes = bound, .messageBytes = kMaxFrameBytes});
   if (!socket) return;
   Member& member = members_[id];
   member.socket = std::move(socket);
@@ -111,7 +111,6 @@ void Chat::OnFrame(std::uint64_t id, const std::string& text) {
   const auto found = members_.find(id);
   if (found == members_.end()) return;
   Member& member = found->second;
-  if (text.size() > kMaxFrameBytes) return member.socket->Close();
   const auto frame = json::Decode(text);
   if (!frame || !frame->IsRecord()) return;
   const std::string cmd = Text((*frame)["cmd"]);

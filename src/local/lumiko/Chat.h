@@ -34,7 +34,8 @@ namespace tovimar::local::lumiko {
 ///   one, "team" to those of the sender's family; a private message goes to its receiver and back
 ///   to its sender. Nothing goes to a user who has blocked the sender ("block").
 /// - a connection whose unsent frames hold more than `ServiceOptions::chatQueueBytes` is closed
-///   (WebSocket close 1008), with a line in the log.
+///   (WebSocket close 1008), with a line in the log; one that sends a frame of more than 64 KiB
+///   is closed (1009) before the frame's bytes are read.
 class Chat {
  public:
   static constexpr std::string_view kPath = "/acc";

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -130,6 +131,104 @@ TEST_P(LumikoServiceAway, TheTeachingAreaSaysWhatDidNotComeAndLoadsOnceTheServic
   app.Until("3 节课");
   EXPECT_FALSE(app.Shows("课程数量暂时获取不到，请稍后再试"));
   Shot(app, "teach-map-back");
+}
+
+// A topic subject whose courses did not come says so; choosing it again once the service is back
+// loads it.
+TEST_P(LumikoServiceAway, ATopicWhoseCoursesDidNotComeSaysSoAndLoadsWhenChosenAgain) {
+  App& app = InTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_topic");
+  app.UntilPage("TopicEntrence");
+  lumiko_.Stop();
+  const auto before = Told(app);
+  app.Click("国学");
+  app.UntilPage("TopicCourse");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("课程暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("这里还没有开放的课程"));
+  Shot(app, "topic");
+
+  lumiko_.Restart();
+  app.Click("subject_chinese");
+  app.Until("拙政园");
+  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
+}
+
+// The online hall opened while the service is away does not say that nobody shares a world; a
+// search once it is back lists them.
+TEST_P(LumikoServiceAway, TheOnlineHallSaysItsListDidNotComeAndASearchBringsIt) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO ugcWorlds(userId, name, category, fileUrl, createdAt) VALUES "
+      "(1, '云上小镇', 2, ?, 'now')",
+      {lumiko_.Url("/assets/none.zip")});
+  app.Click("ClickNewRank");
+  app.UntilPage("NewRankView");
+  lumiko_.Stop();
+  const auto before = Told(app);
+  app.Click("open_hall");
+  app.UntilPage("OnlineHallView");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("世界列表暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("还没有同学分享世界"));
+  EXPECT_FALSE(app.Shows("共 0 个世界"));
+  Shot(app, "online-hall");
+
+  lumiko_.Restart();
+  app.Click("search");
+  app.Until("云上小镇");
+  app.Until("共 1 个世界");
+  EXPECT_FALSE(app.Shows("世界列表暂时获取不到，请稍后再试"));
+}
+
+// A list page opened while the service is away says that its list did not come, instead of
+// loading on or showing the list empty; another tab once the service is back brings it.
+struct ListCase {
+  const char* button;
+  const char* page;
+  const char* missing;
+  /// What the page would say of a list that came empty, or of one still coming.
+  std::vector<const char*> untrue;
+  const char* again;
+  const char* came;
+};
+
+TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
+  App& app = InTheHall();
+  const ListCase cases[] = {
+      {.button = "ClickFriend",
+       .page = "NewFriendView",
+       .missing = "列表暂时获取不到，请稍后再试",
+       .untrue = {"正在加载……", "还没有好友，快去添加吧", "好友：0/"},
+       .again = "friend_tab_request",
+       .came = "暂时没有好友申请"},
+      {.button = "ClickNewRank",
+       .page = "NewRankView",
+       .missing = "排行暂时获取不到，请稍后再试",
+       .untrue = {"暂时还没有人上榜"},
+       .again = "好友",
+       .came = "暂时还没有人上榜"},
+  };
+  for (const ListCase& shown : cases) {
+    SCOPED_TRACE(shown.page);
+    lumiko_.Stop();
+    const auto before = Told(app);
+    app.Click(shown.button);
+    app.UntilPage(shown.page);
+    app.Until([&] { return Told(app) > before; });
+    app.Until(shown.missing);
+    for (const char* untrue : shown.untrue) EXPECT_FALSE(app.Shows(untrue)) << untrue;
+    Shot(app, shown.page);
+
+    lumiko_.Restart();
+    app.Click(shown.again);
+    app.Until(shown.came);
+    EXPECT_FALSE(app.Shows(shown.missing));
+    host::ClosePage(shown.page);
+    app.UntilClosed(shown.page);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoServiceAway, kLumikoScreens, ScreenName);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/data/Json.h"
+#include "engine/net/Rfc6455.h"
 #include "engine/net/WebSocket.h"
 #include "tests/journeys/program/ChatService.h"
 #include "tests/support/RuntimeTest.h"
@@ -227,6 +228,26 @@ TEST_F(ChatRules, AConnectionThatNeverLogsInIsLetGoAndOneThatDidStays) {
   pupil.heard.clear();
   pupil.Send("sendglobalmsg", {{"msgChannel", "world"}, {"msgContent", "还在"}});
   ASSERT_TRUE(RunUntil([&] { return !pupil.On("world").empty(); }));
+}
+
+TEST_F(ChatRules, AFrameLargerThanAnyLineClosesTheConnectionBeforeItsBytesArrive) {
+  ASSERT_TRUE(service_.WaitForText("lumiko-local serves"));
+  const ChatAccount account = VisitorAccount(Url(), "big talker");
+  MakeAccount(data_.Path(), account, 3, "大嗓门");
+  RawSocket socket(port_.Number());
+  socket.Send(
+      "GET /acc HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+  ASSERT_TRUE(RunUntil([&] { return socket.Received().find("\r\n\r\n") != std::string::npos; }));
+  ASSERT_THAT(socket.Received(), HasSubstr(" 101 "));
+  socket.Send(net::rfc6455::EncodeClientFrame(net::rfc6455::Opcode::Text, ChatLogin(account)));
+  ASSERT_TRUE(RunUntil([&] { return socket.Received().find("ping") != std::string::npos; }));
+
+  // A frame that says it holds 15 MiB, of which the first few bytes come; the rest never does.
+  const std::string frame = net::rfc6455::EncodeClientFrame(
+      net::rfc6455::Opcode::Text, std::string(std::size_t{15} << 20, 'x'));
+  socket.Send(std::string_view(frame).substr(0, 4096));
+  EXPECT_TRUE(RunUntil([&] { return socket.IsClosedByPeer(); }, 5s));
 }
 
 }  // namespace

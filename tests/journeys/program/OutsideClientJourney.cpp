@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gmock/gmock.h>
 
 #include "engine/data/Json.h"
@@ -84,6 +86,29 @@ TEST_F(OutsideClient, ANameThatTheAccountHasChangesOnlyAsARenamePaysForIt) {
   }
   EXPECT_EQ(name(), Value("小明明"));
   EXPECT_EQ(rename({{"nickname", "小明明"}, {"gender", 2}}), 200) << "the same name is no rename";
+}
+
+TEST_F(OutsideClient, ExperienceBeyondEveryLevelNeitherWrapsNorBreaksTheSubjectRanks) {
+  const std::string mine = Visitor("v1");
+  const std::string other = Visitor("v2");
+  const auto add = [&](const std::string& token, std::string_view exp) {
+    net::HttpRequest request{
+        .method = "POST",
+        .url = fmt::format("http://127.0.0.1:{}/api/game/users/exps", port_.Number()),
+        .headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + token}},
+        .body = fmt::format(R"({{"exp": {}, "exp_type": 1, "game_id": 12}})", exp)};
+    return net::FetchAndWait(request).status;
+  };
+  EXPECT_EQ(add(mine, "1e400"), 400) << "no number holds it";
+  ASSERT_EQ(add(mine, "1e308"), 200);
+  ASSERT_EQ(add(mine, "1e308"), 200);
+  ASSERT_EQ(add(other, "250"), 200);
+  ASSERT_EQ(add(other, "-1000"), 200);
+
+  const Value ranks = Data("GET", "/user-exps/ranks/1", {}, other);
+  ASSERT_EQ(ranks.Items().size(), 2U) << json::Encode(ranks);
+  EXPECT_EQ(ranks.At(0)["current_level"], Value(std::numeric_limits<std::int64_t>::max()));
+  EXPECT_EQ(ranks.At(1)["current_level"], Value(1)) << "no level below the first";
 }
 
 }  // namespace

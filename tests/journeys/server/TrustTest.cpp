@@ -11,6 +11,7 @@
 #include <boost/endian/conversion.hpp>
 #include <sys/stat.h>
 
+#include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
 #include "engine/data/PlayToken.h"
 #include "engine/net/Wire.h"
 #include "tests/journeys/server/ServerProcess.h"
@@ -386,6 +387,119 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
   ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(3)) << control->Errors();
   EXPECT_EQ(replayed(otherPort), "failed") << "the other worker took it after the control restart";
   EXPECT_EQ(replayed(workerPort_), "failed");
+}
+
+// Issue 49, 2: the control server's way told anyone whether a lesson ran under a code: asked for
+// the lesson's world under the right code it named the teacher's copy, under another a copy that
+// would open, at 2,000 answers a second; and a user who then entered the room by that code got in.
+TEST_F(TrustTest, TheWayTellsNoOutsiderWhetherALessonRunsUnderACode) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  ServerProcess worker(Worker(workerPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const auto claim = [&](std::string_view userId, std::string_view code, bool employee = false) {
+    return lumiko_.Sign(
+        userId, "u" + std::string(userId), employee, std::chrono::system_clock::now(),
+        play_token::Lesson{.world = std::string(kLesson), .code = std::string(code)});
+  };
+  const std::string teacherClaim = claim("1", kCode, true);
+  const Value way = AskTheWay(kLesson, kCode, teacherClaim);
+  TestPlayer& teacher = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  teacher.Join("王老师", {{"worldId", kLesson},
+                          {"worldName", kCode},
+                          {"worldKey", way["worldKey"]},
+                          {"password", teacherClaim}});
+  ASSERT_FALSE(teacher.WorldKey().empty());
+  // Until the control server has the worker's report of the lesson.
+  (void)RunUntil([] { return false; }, 1s);
+
+  constexpr std::string_view kOther = "654321";
+  const std::map<std::string, std::string> outsiders{
+      {"no token", ""},
+      {"a token of his own", Token("66", "Mallory")},
+      {"another room's claim", claim("67", kOther)},
+  };
+  int asked = 0;
+  for (const auto& [who, token] : outsiders) {
+    // A code that nobody has asked for yet.
+    const std::string other = std::to_string(700000 + ++asked);
+    const auto key = [&](const Value& answer) {
+      return fmt::format("{}:{}/{}", answer["port"].TextOr(), answer["threadName"].TextOr(),
+                         text::ReplaceAll(answer["worldKey"].TextOr(), kCode, other));
+    };
+    const Value right = AskTheWay(kLesson, kCode, token);
+    // The copy's key is no secret: it is made of the world's id and code.
+    TestPeer byKey(control_.Text(), "403");
+    Record question = Question(kLesson, kCode, token);
+    question.Set("worldKey", teacher.WorldKey());
+    byKey.Send(question);
+    EXPECT_EQ(key(byKey.AwaitPacket(kWorldServer)), key(right)) << who << ", asked by the key";
+    const Value wrong = AskTheWay(kLesson, other, token);
+    EXPECT_EQ(key(right), key(wrong)) << who << " tells a live code from another";
+  }
+  // The room's own are sent to their teacher.
+  EXPECT_EQ(AskTheWay(kLesson, kCode, claim("100", kCode))["worldKey"].TextOr(),
+            teacher.WorldKey());
+}
+
+// Issue 49, 2: a worker told anyone with a token of his own whether a lesson ran under a code: a
+// login to the lesson's world elsewhere in the cluster was sent to the lesson's copy, one in its
+// state was refused as not of the lesson, and one under another code was let in, as fast as the
+// service signs tokens.
+TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  ServerProcess worker(Worker(workerPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const auto claim = [&](std::string_view userId) {
+    return lumiko_.Sign(
+        userId, "u" + std::string(userId), userId == "1", std::chrono::system_clock::now(),
+        play_token::Lesson{.world = std::string(kLesson), .code = std::string(kCode)});
+  };
+  const std::string teacherClaim = claim("1");
+  const Value way = AskTheWay(kLesson, kCode, teacherClaim);
+  TestPlayer& teacher = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  teacher.Join("王老师", {{"worldId", kLesson},
+                          {"worldName", kCode},
+                          {"worldKey", way["worldKey"]},
+                          {"password", teacherClaim}});
+  ASSERT_FALSE(teacher.WorldKey().empty());
+  const std::string other =
+      way["threadName"].TextOr() == "WorkerThread1" ? "WorkerThread2" : "WorkerThread1";
+  // Until the other state has the server list with the lesson in it.
+  (void)RunUntil([] { return false; }, 3s);
+
+  // Mallory, with a fresh token of her own for each try, in the state where the lesson is not.
+  const auto login = [&](std::string_view state, std::string_view code) {
+    TestPlayer& mallory = players_.emplace_back(workerPort_.Text(), state);
+    mallory.SendPacket(kLogin, {{"username", "Mallory"},
+                                {"worldId", kLesson},
+                                {"worldName", code},
+                                {"password", Token("66", "Mallory")}});
+    return mallory.Await(
+        [](const Value& msg) { return msg["id"] == kLogin || msg["id"] == kWorldServer; });
+  };
+  const Value sent = login(other, kCode);
+  EXPECT_NE(sent["worldKey"], teacher.WorldKey()) << "Mallory is sent to the lesson";
+  EXPECT_EQ(sent["errmsg"], ruz::NetServerHandler::kNotOfTheLesson) << sent;
+  for (int tries = 0; tries < 4; ++tries) {
+    EXPECT_EQ(login(way["threadName"].TextOr(), kCode)["errmsg"],
+              ruz::NetServerHandler::kNotOfTheLesson);
+  }
+  // Refused as often as a wrong code at the room's entrance, she waits before any further world is
+  // looked at for her, so that she cannot tell a live code from another.
+  const Value held = login(other, "700001");
+  EXPECT_EQ(held["result"], "failed") << held;
+  EXPECT_TRUE(text::Contains(held["errmsg"].TextOr(), "too many logins to live lessons")) << held;
+  // The room's people are not held back by her.
+  TestPlayer& pupil = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  EXPECT_EQ(pupil.Login("pupil", {{"worldId", kLesson},
+                                  {"worldName", kCode},
+                                  {"worldKey", teacher.WorldKey()},
+                                  {"password", claim("100")}})["result"],
+            "ok");
 }
 
 // A server alone needs nobody to give it a secret: it makes one at its first start, for its owner

@@ -25,7 +25,6 @@ void async_teardown(beast::role_type, ByteStream& stream, Handler handler) {
 
 namespace {
 
-constexpr std::size_t kMaxMessageBytes = std::size_t{16} << 20;
 constexpr std::chrono::seconds kHandshakeTimeout{30};
 constexpr std::chrono::seconds kCloseTimeout{5};
 
@@ -89,7 +88,7 @@ void WebSocketSession::Abort() {
 
 void WebSocketSession::Adopt(Tcp::socket socket) {
   stream_ = std::make_unique<Stream>(std::move(socket));
-  stream_->socket.read_message_max(kMaxMessageBytes);
+  stream_->socket.read_message_max(limits_.messageBytes);
   stream_->socket.auto_fragment(false);
   stream_->socket.control_callback([this](websocket::frame_type type, beast::string_view) {
     if (type != websocket::frame_type::pong) return;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Text.h"
@@ -43,10 +44,10 @@ std::string SigningText(const Value& body) {
 
 Reply AddExperience(const Call& call) {
   const std::int64_t user = users::Caller(call);
-  const auto exp = call["exp"].ToNumber();
-  Require(exp.has_value(), Reason::BadArguments, "经验值不正确");
+  const Value exp = call.OptionalNumber("exp");
+  Require(!exp.IsNil(), Reason::BadArguments, "经验值不正确");
   Db().Insert("INSERT INTO exps(userId, gameId, exp, expType, createdAt) VALUES (?, ?, ?, ?, ?)",
-              {user, call["game_id"].ToText(), *exp, call["exp_type"], Now()});
+              {user, call["game_id"].ToText(), exp, call["exp_type"], Now()});
   return Answer();
 }
 
@@ -55,7 +56,8 @@ Reply SaveScore(const Call& call) {
   const Value& body = call.Body();
   const auto score = body["score"].ToNumber();
   const auto timestamp = body["timestamp"].AsInteger();
-  Require(score.has_value() && timestamp.has_value(), Reason::BadArguments, "得分不正确");
+  Require(score.has_value() && std::isfinite(*score) && timestamp.has_value(), Reason::BadArguments,
+          "得分不正确");
   Require(text::ToUpper(digest::Md5(SigningText(body))) == body["sign"].TextOr(),
           Reason::BadArguments, "签名错误");
   Require(std::llabs(*timestamp - UnixTime()) <= kSignedWindow, Reason::BadArguments, "签名已过期");

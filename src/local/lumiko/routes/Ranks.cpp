@@ -1,4 +1,6 @@
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "local/lumiko/Answers.h"
@@ -53,8 +55,7 @@ List Entries(const List& rows, std::int64_t caller, const std::string& field,
 
 Value Plain(const Value& value) {
   const double number = value.ToNumber().value_or(0);
-  if (number == static_cast<double>(static_cast<std::int64_t>(number)))
-    return static_cast<std::int64_t>(number);
+  if (const auto whole = Value(number).AsInteger()) return *whole;
   return number;
 }
 
@@ -89,8 +90,12 @@ Reply SubjectRanks(const Call& call) {
       "SELECT e.userId, u.nickname, SUM(e.exp) AS value FROM exps e JOIN users u ON "
       "u.id = e.userId WHERE e.expType = ? GROUP BY e.userId ORDER BY value DESC, MIN(e.id)",
       {call.Integer("code")});
+  // From level 1, and no further than a number holds, however much experience was sent.
   const auto level = [](const Value& exp) -> Value {
-    return static_cast<std::int64_t>(exp.ToNumber().value_or(0) / kExpPerLevel) + 1;
+    const double reached = std::floor(exp.ToNumber().value_or(0) / kExpPerLevel) + 1;
+    if (!(reached >= 1)) return 1;
+    if (reached >= 0x1p63) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(reached);
   };
   return Answer(Entries(rows, user, "current_level", level, call["friend"].TextOr() == "1"));
 }

@@ -36,7 +36,7 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
                             GetIPAddress().value_or(GetNid()), kMostQuestions);
     return CloseConnection("too many questions");
   }
-  Question question{.packet = packet, .holder = HolderOf(token)};
+  Question question = Asking(packet, token);
   // One who asks again and again holds his place by his first questions only.
   if (question.holder && !question.holder->empty() && !registry_.MayHold(*question.holder)) {
     question.holder.reset();
@@ -75,13 +75,16 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
   });
 }
 
-ServerRegistry::Holder ControlServer::HolderOf(const std::optional<std::string>& token) {
+ControlServer::Question ControlServer::Asking(const PacketWorldServer& packet,
+                                              const std::optional<std::string>& token) {
   PlayTokens& tokens = Runtime::Current().Shared<PlayTokens>();
-  if (!tokens.AreChecked()) return ServerRegistry::kAnybody;
-  if (!token || token->empty()) return std::nullopt;
+  if (!tokens.AreChecked()) return {.packet = packet, .holder = ServerRegistry::kAnybody};
+  if (!token || token->empty()) return {.packet = packet};
   const auto identity = tokens.Check(*token, WallTime());
-  if (!identity) return std::nullopt;
-  return fmt::format("{}/{}", identity->issuer, identity->userId);
+  if (!identity) return {.packet = packet};
+  return {.packet = packet,
+          .holder = fmt::format("{}/{}", identity->issuer, identity->userId),
+          .lesson = identity->lesson};
 }
 
 std::string ControlServer::Describe(const PacketWorldServer& packet, std::string_view worldName) {
@@ -95,10 +98,11 @@ bool ControlServer::Answer(Question question) {
   PacketWorldServer& packet = question.packet;
   const std::string worldName = WorldNameOrDefault(packet.worldName);
   const bool isRebuilt = registry_.IsRebuilt();
-  auto selection = registry_.SelectWorldServerByWorldKey(packet.worldKey, question.holder);
+  auto selection =
+      registry_.SelectWorldServerByWorldKey(packet.worldKey, question.holder, question.lesson);
   if (!selection) {
     selection = registry_.SelectWorldServerByWorldIdAndName(packet.worldId, worldName, isRebuilt,
-                                                            question.holder);
+                                                            question.holder, question.lesson);
   }
   if (!selection && !isRebuilt) return false;
   if (selection) {

@@ -31,10 +31,12 @@ class ControlServer : public HandlingConnection {
   struct Question {
     PacketWorldServer packet;
     ServerRegistry::Holder holder;
+    ServerRegistry::LessonClaim lesson;
   };
 
-  /// Who the asker is, by the play token that the question carries.
-  static ServerRegistry::Holder HolderOf(const std::optional<std::string>& token);
+  /// Who the asker is, and the lesson that he may enter, by the play token that the question
+  /// carries.
+  static Question Asking(const PacketWorldServer& packet, const std::optional<std::string>& token);
   /// False while the answer has to wait for the table to be rebuilt.
   bool Answer(Question question);
   void HandleServerInfo(const Value& data);

@@ -1,5 +1,9 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
 
+#include <map>
+#include <mutex>
+#include <string>
+
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/GeneralActions.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketMultiple.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerEntityInfoList.h"
@@ -13,6 +17,60 @@
 
 namespace tovimar::ruz {
 namespace {
+
+/// The logins refused as not of a live lesson, by user, counted as wrong match codes are at the
+/// room's entrance: after kFree of them a user waits a second before any further login of his
+/// that his own lesson does not name is looked at, twice as long after each further one, at most
+/// kLongestWait, and starts afresh kMemory after the last. Else the refusals, one fresh token
+/// each, would tell which codes are live. One for all the states: `Runtime::Current().Shared`.
+class LessonRefusals {
+ public:
+  static constexpr int kFree = 5;
+  static constexpr std::chrono::seconds kLongestWait{30};
+  static constexpr std::chrono::minutes kMemory{15};
+
+  explicit LessonRefusals(Runtime& /*runtime*/) {}
+
+  /// The whole seconds that the user has yet to wait, if any.
+  std::optional<std::int64_t> WaitOf(const std::string& user) {
+    const Instant now = Now();
+    const std::scoped_lock lock(mutex_);
+    if (now - swept_ > kMemory) {
+      std::erase_if(refusals_,
+                    [&](const auto& entry) { return now - entry.second.last > kMemory; });
+      swept_ = now;
+    }
+    const auto found = refusals_.find(user);
+    if (found == refusals_.end() || found->second.count < kFree ||
+        now - found->second.last > kMemory) {
+      return std::nullopt;
+    }
+    const int doublings = std::min(found->second.count - kFree, 16);
+    const Duration wait =
+        std::min<Duration>(std::chrono::seconds(1) * (1 << doublings), kLongestWait);
+    const Duration left = found->second.last + wait - now;
+    if (left <= Duration::zero()) return std::nullopt;
+    return std::chrono::ceil<std::chrono::seconds>(left).count();
+  }
+
+  void Note(const std::string& user) {
+    const Instant now = Now();
+    const std::scoped_lock lock(mutex_);
+    Refusals& refusals = refusals_[user];
+    if (now - refusals.last > kMemory) refusals.count = 0;
+    ++refusals.count;
+    refusals.last = now;
+  }
+
+ private:
+  struct Refusals {
+    int count = 0;
+    Instant last{};
+  };
+  std::mutex mutex_;
+  std::map<std::string, Refusals> refusals_;
+  Instant swept_{};
+};
 
 Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
   WorldRequest request{.worldId = login.worldId.TextOr("nil"),
@@ -85,16 +143,35 @@ void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldReque
       packet.worldType.value_or("nil"), packet.worldKey.value_or("nil"), GetNid(),
       State::Current().Name());
 
+  // A lesson's world admits the people of its room only: those whose checked tokens name it. To
+  // anyone else, wherever in the cluster he asks, it is refused alike, and the refusals count.
+  const bool isOwnLesson =
+      checked &&
+      checked->lesson == play_token::Lesson{.world = request.worldId, .code = request.worldName};
+  LessonRefusals& refusals = Runtime::Current().Shared<LessonRefusals>();
+  const std::string user = checked ? fmt::format("{}/{}", checked->issuer, checked->userId) : "";
+  if (checked && !isOwnLesson) {
+    if (const auto wait = refusals.WaitOf(user)) {
+      const std::string reason = fmt::format(kTooManyRefusals, *wait);
+      Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, username: {}, nid: {}", reason,
+                             packet.username.value_or("nil"), GetNid());
+      return RefuseLogin(reason);
+    }
+  }
+  const auto refuse = [&] {
+    if (checked) refusals.Note(user);
+    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, username: {}, nid: {}", kNotOfTheLesson,
+                           packet.username.value_or("nil"), GetNid());
+    RefuseLogin(kNotOfTheLesson);
+  };
+  if (!isOwnLesson && worldManager_.IsLessonElsewhere(request)) return refuse();
   // The world runs elsewhere: the player goes there, rather than into a copy of its own.
   if (const auto elsewhere = worldManager_.FindCopyElsewhere(request)) {
     return SendPacketToPlayer(PacketWorldServer(*elsewhere));
   }
-  // A lesson's world admits the people of its room only: those whose checked tokens name it.
   if (const auto world = worldManager_.GetWorld(request, false);
       world && world->GetLesson() && !(checked && world->AdmitsToLesson(*checked))) {
-    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, username: {}, nid: {}", kNotOfTheLesson,
-                           packet.username.value_or("nil"), GetNid());
-    return RefuseLogin(kNotOfTheLesson);
+    return refuse();
   }
 
   const bool hadPlayer = player_ != nullptr;

@@ -308,8 +308,16 @@ bool ServerRegistry::HasRoomFor(const Copy& copy, std::int64_t players) const {
          Load(copy) + players <= MaxClientCount(copy);
 }
 
+bool ServerRegistry::IsLesson(const std::string& nid, const std::string& worldKey) const {
+  const auto server = servers_.find(nid);
+  if (server == servers_.end()) return false;
+  const auto world = server->second.worlds.find(worldKey);
+  return world != server->second.worlds.end() && world->second.isLesson.value_or(false);
+}
+
 std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldId,
-                                                             const std::string& worldName) const {
+                                                             const std::string& worldName,
+                                                             bool besideLessons) const {
   const std::string* least = nullptr;
   std::int64_t leastLoad = 0;
   for (const auto& [nid, server] : servers_) {
@@ -336,6 +344,7 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
 
   // The key that the worker state would give it: the lowest number that no copy has there.
   const auto taken = [&](const std::string& key) {
+    if (besideLessons && IsLesson(*least, key)) return false;
     if (server.worlds.contains(key)) return true;
     const auto copies = copies_.find(WorldOf(worldId, worldName));
     return copies != copies_.end() && std::ranges::any_of(copies->second, [&](const Copy& copy) {
@@ -449,7 +458,7 @@ std::int64_t ServerRegistry::CountReservations() const {
 }
 
 std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorldKey(
-    const std::optional<std::string>& worldKey, const Holder& holder) {
+    const std::optional<std::string>& worldKey, const Holder& holder, const LessonClaim& claim) {
   if (!worldKey) return std::nullopt;
   ExpireReservations();
   if (holder && !holder->empty()) Release(*holder);
@@ -460,39 +469,57 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
       return Select(server, worldKey, pinned->second.threadName);
     }
     if (const auto world = server.worlds.find(*worldKey); world != server.worlds.end()) {
+      // As for a key that none has, to one who may not know of it.
+      if (world->second.isLesson.value_or(false) &&
+          claim != play_token::Lesson{.world = world->second.worldId.ToText().value_or(""),
+                                      .code = world->second.worldName.value_or("")}) {
+        return std::nullopt;
+      }
       Copy* copy = FindCopy(nid, world->second);
       if (!copy) return Select(server, worldKey, world->second.threadName);
       if (!copy->isMerging) return Reserve(*copy, holder);
       // Its players are leaving it for the copy that stays.
-      return SelectWorldServerByWorldIdAndName(world->second.worldId,
-                                               world->second.worldName.value_or(""), true, holder);
+      return SelectWorldServerByWorldIdAndName(
+          world->second.worldId, world->second.worldName.value_or(""), true, holder, claim);
     }
   }
   return std::nullopt;
 }
 
 std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorldIdAndName(
-    const Value& worldId, const std::string& worldName, bool mayOpen, const Holder& holder) {
+    const Value& worldId, const std::string& worldName, bool mayOpen, const Holder& holder,
+    const LessonClaim& claim) {
   ExpireReservations();
   // The place that he held no longer keeps him from the one that he asks for now.
   if (holder && !holder->empty()) Release(*holder);
   const std::string of = WorldOf(worldId, worldName);
   const auto found = copies_.find(of);
+  const std::span<Copy> copies =
+      found == copies_.end() ? std::span<Copy>() : std::span(found->second);
+  const bool isOfTheLesson =
+      claim == play_token::Lesson{.world = worldId.ToText().value_or(""), .code = worldName};
+  const auto isHidden = [&](const Copy& copy) {
+    return !isOfTheLesson && IsLesson(copy.server, copy.worldKey);
+  };
+  // One who may not know that a lesson runs under this code is answered as for a code under which
+  // none runs, and holds nothing.
+  const bool hides = std::ranges::any_of(copies, isHidden);
+  const Holder& asker = hides ? std::nullopt : holder;
   Copy* best = nullptr;
   std::int64_t bestRate = -1;
-  for (Copy& copy : found == copies_.end() ? std::span<Copy>() : std::span(found->second)) {
-    if (copy.isMerging || !HasRoomFor(copy, 1)) continue;
+  for (Copy& copy : copies) {
+    if (copy.isMerging || isHidden(copy) || !HasRoomFor(copy, 1)) continue;
     const std::int64_t rate = Rate(Load(copy), MaxClientCount(copy));
     if (rate <= bestRate) continue;
     bestRate = rate;
     best = &copy;
   }
   std::optional<Copy> opened;
-  if (!best && mayOpen) opened = OpenCopy(worldId, worldName);
+  if (!best && mayOpen) opened = OpenCopy(worldId, worldName, hides);
   // One who cannot be told holds nothing, so that a flood of such questions neither fills the
   // servers nor opens copies: he is told where the copy would be, and it opens only for a player
   // whom the worker admits.
-  if (!holder) {
+  if (!asker) {
     if (best) return Select(servers_.at(best->server), best->worldKey, best->threadName);
     if (opened) return Select(servers_.at(opened->server), opened->worldKey, opened->threadName);
     return std::nullopt;

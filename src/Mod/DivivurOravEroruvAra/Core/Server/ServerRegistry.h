@@ -10,6 +10,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/Config.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Records.h"
+#include "engine/data/PlayToken.h"
 #include "engine/runtime/Timer.h"
 
 namespace tovimar::ruz {
@@ -35,6 +36,10 @@ class ServerRegistry {
   /// given.
   using Holder = std::optional<std::string>;
   static inline const Holder kAnybody = std::string();
+  /// The lesson whose world the asker's token lets him into, if any. A live lesson's copy is named
+  /// to the people of its room alone: anyone else is answered as if none ran under its code, and
+  /// holds no place there, so that the way tells nobody outside which codes are live.
+  using LessonClaim = std::optional<play_token::Lesson>;
 
   /// How long a place that an answer reserved counts before its player has arrived.
   static constexpr std::int64_t kReservationSeconds = 30;
@@ -54,7 +59,8 @@ class ServerRegistry {
   /// Looks at neither the world's load nor its server's. A recorded copy counts the place; one that
   /// merges into another gives way to the copy that the world's id and name would get.
   std::optional<Selection> SelectWorldServerByWorldKey(const std::optional<std::string>& worldKey,
-                                                       const Holder& holder = kAnybody);
+                                                       const Holder& holder = kAnybody,
+                                                       const LessonClaim& claim = {});
   /// The copy of the world that has room, the fullest first; else a new copy, with its key, on the
   /// least loaded worker server and state. Either way the copy is recorded and the player's place
   /// in it reserved, so that the next answer counts it before any report does.
@@ -64,7 +70,8 @@ class ServerRegistry {
   std::optional<Selection> SelectWorldServerByWorldIdAndName(const Value& worldId,
                                                              const std::string& worldName,
                                                              bool mayOpen = true,
-                                                             const Holder& holder = kAnybody);
+                                                             const Holder& holder = kAnybody,
+                                                             const LessonClaim& claim = {});
   /// Whether the token (PlayTokens::ClaimKey) may admit at that server: it is the first to claim
   /// it, or has claimed it before. The claim is kept until the token expires (`expires`, seconds
   /// since 1970, a little later), so that a token admits on one server of the cluster only.
@@ -159,7 +166,12 @@ class ServerRegistry {
   std::int64_t Load(const Copy& copy) const;
   std::int64_t MaxClientCount(const Copy& copy) const;
   bool HasRoomFor(const Copy& copy, std::int64_t players) const;
-  std::optional<Copy> OpenCopy(const Value& worldId, const std::string& worldName) const;
+  /// `besideLessons`: the key as it would be were no lesson's copy there, for one who may not know
+  /// of them; such an answer records nothing.
+  std::optional<Copy> OpenCopy(const Value& worldId, const std::string& worldName,
+                               bool besideLessons = false) const;
+  /// Whether the world that the server reports under that key is a live lesson's.
+  bool IsLesson(const std::string& nid, const std::string& worldKey) const;
   Selection Reserve(Copy& copy, const Holder& holder, std::int64_t places = 1);
   /// Gives up the place that the user holds, if any.
   void Release(const std::string& holder);

@@ -54,6 +54,20 @@ std::shared_ptr<World> WorldManager::GetWorldByKey(std::string_view worldKey) co
   return found == worldMap_.end() ? nullptr : found->second.world;
 }
 
+bool WorldManager::IsLessonElsewhere(const WorldRequest& request) const {
+  for (const Value& server : Use<WorkerServer>().GetServerList().Items()) {
+    for (const auto& [key, entry] : server["worlds"].Fields()) {
+      if (key.starts_with(worldKeyPrefix_ + "_")) continue;
+      const auto world = FromValue<WorldInfo>(entry);
+      if (world && world->isLesson.value_or(false) && world->worldId.TextOr() == request.worldId &&
+          world->worldName.value_or("") == request.worldName) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 std::optional<WorldServerContent> WorldManager::FindCopyElsewhere(
     const WorldRequest& request) const {
   const bool namesOwnKey =

@@ -33,6 +33,9 @@ class WorldManager {
   /// of this state, or that a copy here takes, unless that copy has merged into another: then that
   /// other.
   std::optional<WorldServerContent> FindCopyElsewhere(const WorldRequest& request) const;
+  /// Whether the last server list has a live lesson's copy of the request's world on another state
+  /// or server.
+  bool IsLessonElsewhere(const WorldRequest& request) const;
   bool IsExistWorld(std::string_view worldKey) const { return worldMap_.contains(worldKey); }
   /// False for a world that has been removed, even when another has its key by now.
   bool IsRunning(const World& world) const;

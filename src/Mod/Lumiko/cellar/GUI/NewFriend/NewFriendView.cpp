@@ -170,9 +170,16 @@ void NewFriendView::ShowWindowPage(bool needRefresh) {
   std::weak_ptr<int> alive = alive_;
   const auto loaded = [this, alive, tab](bool ok) {
     if (alive.expired()) return;
-    // The black list is drawn whatever came; the other tabs stay as they are after a failure.
+    if (ok) {
+      missing_.erase(tab);
+    } else {
+      missing_.insert(tab);
+    }
+    // The black list is drawn whatever came; the other tabs keep their rows after a failure, and
+    // the page says that they did not come instead of loading on.
     if (ok || (tab != 1 && tab != 2)) return FlushView(false);
     isLoading = false;
+    RefreshPage();
   };
   if (tab == 1) return Controller().RequestFriendList(loaded);
   if (tab == 2) return Controller().RequestGetApplyList(loaded);
@@ -209,6 +216,9 @@ void NewFriendView::FillFriendPage(host::Page& page) {
                      : tab == 2 ? model.GetApplyList()
                                 : model.GetBlackList();
   const std::string limit = model.MaxFriendNum ? std::to_string(*model.MaxFriendNum) : "--";
+  const bool missing = missing_.contains(tab) && rows.empty();
+  const std::string friends =
+      missing_.contains(1) ? std::string("--") : std::to_string(model.GetFriendList().size());
   page.SetValues({{"menuTabs", std::move(tabs)},
                   {"friendRows", PageRows(rows)},
                   {"friend_tab", tab == 1},
@@ -216,8 +226,9 @@ void NewFriendView::FillFriendPage(host::Page& page) {
                   {"black_tab", tab != 1 && tab != 2},
                   {"loading", isLoading},
                   {"no_rows", rows.empty()},
-                  {"friend_count", host::L("好友：{}/{}", model.GetFriendList().size(), limit)},
-                  {"empty_text", tab == 1   ? host::L("还没有好友，快去添加吧")
+                  {"friend_count", host::L("好友：{}/{}", friends, limit)},
+                  {"empty_text", missing    ? host::L("列表暂时获取不到，请稍后再试")
+                                 : tab == 1 ? host::L("还没有好友，快去添加吧")
                                  : tab == 2 ? host::L("暂时没有好友申请")
                                             : host::L("黑名单是空的")}});
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
@@ -71,6 +72,8 @@ class NewFriendView {
   std::optional<FriendRow> RowOf(const Value& id, std::int64_t tab);
 
   std::weak_ptr<host::Page> stored_;
+  /// The tabs whose last load did not come.
+  std::set<std::int64_t> missing_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

@@ -155,7 +155,9 @@ void NewRankView::Fill(host::Page& page) const {
                   {"scope_text", child ? child->scopeText : ""},
                   {"board_title", child ? child->text : ""},
                   {"loading", isLoading},
-                  {"no_rows", !isLoading && rows.empty()},
+                  // A board that did not come is told as such, not as one without names.
+                  {"no_rows", !isLoading && rows.empty() && !rankMissing_},
+                  {"rank_missing", !isLoading && rows.empty() && rankMissing_},
                   {"self_ranking", self ? self->ranking : ""},
                   {"self_name", self ? self->name : ""},
                   {"self_value", selfValue}});
@@ -176,6 +178,7 @@ void NewRankView::UpdateTableData() {
   const std::string range = selectedTabIndex;
   const std::string parent = selectedParentMenuIndex;
   const std::string child = selectedChildMenuIndex;
+  rankMissing_ = false;
   // An answer that comes after another user has signed in belongs to nobody shown.
   const auto askedBy = Use<host::UserRecord>().id;
   const auto current = [this, range, parent, child, askedBy] {
@@ -206,6 +209,7 @@ void NewRankView::UpdateTableData() {
         model.pageTableData.clear();
         model.selfRankingData.reset();
         isLoading = false;
+        rankMissing_ = true;
         RefreshPage();
       });
 }

@@ -55,6 +55,8 @@ class NewRankView {
  private:
   void Fill(host::Page& page) const;
   std::weak_ptr<host::Page> page_;
+  /// Whether the board shown did not come.
+  bool rankMissing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

@@ -56,8 +56,11 @@ void OnlineHallView::Fill(host::Page& page) const {
   }
   const auto current = pagination["current_page"].ToInteger().value_or(1);
   const auto last = pagination["last_page"].ToInteger().value_or(1);
+  // A list that did not come is told as such, not as a hall without worlds.
+  const bool missing = rows.empty() && !requestLock && listMissing_;
   page.SetValues({{"roomRows", rows},
-                  {"no_rooms", rows.empty() && !requestLock},
+                  {"no_rooms", rows.empty() && !requestLock && !listMissing_},
+                  {"rooms_missing", missing},
                   {"listing", requestLock},
                   {"has_more", !requestLock && current < last},
                   {"room_total", pagination["total"].TextOr(std::to_string(rows.size()))}});
@@ -113,8 +116,10 @@ void OnlineHallView::GetRoomList(const Record& params, bool clear) {
     if (body && (*body)["data"].IsList()) {
       pagination = (*body)["pages"];
       for (const Value& room : (*body)["data"].Items()) room_list.push_back(room);
+      listMissing_ = false;
     } else {
       log::Warn(kTag, "the room list did not come");
+      listMissing_ = true;
     }
     refresh();
   };

@@ -47,6 +47,8 @@ class OnlineHallView {
   /// A new list asked for while another request ran: sent when that one is answered, whose
   /// rooms then belong to an earlier query and are dropped.
   std::optional<Record> waiting_;
+  /// Whether the last list asked for did not come.
+  bool listMissing_ = false;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

@@ -64,6 +64,7 @@ List Tiles(const List& courses) {
 
 void TopicCourse::ShowPage(const Value& index) {
   coursesInfo.clear();
+  missing_.clear();
   const auto number = index.ToNumber();
   lastClickSubjectId = number ? std::optional(static_cast<std::int64_t>(*number)) : std::nullopt;
   subjects = catalogue::Tabs(kTabs);
@@ -124,10 +125,16 @@ void TopicCourse::GetCourseAPI(std::optional<std::int64_t> subject_id) {
       .Get(fmt::format("/coursewares/entrance/topic?subject={}", *subject))
       .Done(lifetime_.Bind([this, tab](const api::Response& answer) {
         coursesInfo[tab] = ReadPackages(answer.data["data"]);
+        missing_.erase(tab);
         nowPage.Refresh(0ms);
       }),
-            lifetime_.Bind([](const api::Rejection& failure) {
+            lifetime_.Bind([this, tab](const api::Rejection& failure) {
               catalogue::ShowFailure(failure.response.data);
+              // The empty list says that the courses did not come; the page is not refilled,
+              // which would ask again at once.
+              missing_.insert(tab);
+              const auto page = nowPage.GetPage();
+              if (page && tab == lastClickIndex) page->SetValue("coursesMissing", true);
             }));
 }
 
@@ -215,7 +222,8 @@ void TopicCourse::Fill(host::Page& page) {
                   {"package_name", package["name"]},
                   {"package_text", package["description"]},
                   {"panel", GetIconUrl("buy_class_bot.png")},
-                  {"loaded", coursesInfo.contains(lastClickIndex)}});
+                  {"loaded", coursesInfo.contains(lastClickIndex)},
+                  {"coursesMissing", missing_.contains(lastClickIndex)}});
 }
 
 }  // namespace tovimar::lumiko

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
@@ -62,6 +63,8 @@ class TopicCourse {
   void Fill(host::Page& page);
 
   std::int64_t classification_ = 0;
+  /// Tab positions whose last load failed.
+  std::set<std::int64_t> missing_;
   Lifetime lifetime_;
 };
 
