@@ -245,13 +245,17 @@ constexpr int kLessons = 50;
 /// The figures of one run of lessons; gives its join p99.
 double LessonFigures(const std::string& name, const List& players, int firstPupil) {
   std::map<std::string, std::set<std::string>> copies;
+  std::map<std::string, int> failures;
   std::vector<double> delays;
   int failed = 0, pupils = 0, sawTeacher = 0;
   for (const Value& player : players) {
     if (!player["worldKey"].TextOr().empty()) {
       copies[player["worldId"].TextOr()].insert(player["worldKey"].TextOr());
     }
-    if (!player["failure"].IsNil()) ++failed;
+    if (!player["failure"].IsNil()) {
+      ++failed;
+      ++failures[player["failure"].TextOr()];
+    }
     if (player["number"].ToInteger() < firstPupil) continue;
     ++pupils;
     if (player["sawTeacher"].IsTruthy()) ++sawTeacher;
@@ -264,6 +268,10 @@ double LessonFigures(const std::string& name, const List& players, int firstPupi
     return delays.empty() ? -1.0 : delays[static_cast<std::size_t>(share * (delays.size() - 1))];
   };
   AtMost(name + ": failed joins of teachers and pupils", failed, 0, "");
+  // Why they failed, on the side: a row has only a figure.
+  for (const auto& [why, count] : failures) {
+    fmt::print(stderr, "{}: {} failed: {}\n", name, count, why);
+  }
   AtMost(name + ": copies of the most split lesson", static_cast<double>(most), 1, "");
   AtMost(name + ": pupils who did not see their teacher", pupils - sawTeacher, 0, "");
   Note(name + ": join p50", at(0.5), "ms");
