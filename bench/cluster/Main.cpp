@@ -18,7 +18,9 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,13 +245,17 @@ constexpr int kLessons = 50;
 /// The figures of one run of lessons; gives its join p99.
 double LessonFigures(const std::string& name, const List& players, int firstPupil) {
   std::map<std::string, std::set<std::string>> copies;
+  std::map<std::string, int> failures;
   std::vector<double> delays;
   int failed = 0, pupils = 0, sawTeacher = 0;
   for (const Value& player : players) {
     if (!player["worldKey"].TextOr().empty()) {
       copies[player["worldId"].TextOr()].insert(player["worldKey"].TextOr());
     }
-    if (!player["failure"].IsNil()) ++failed;
+    if (!player["failure"].IsNil()) {
+      ++failed;
+      ++failures[player["failure"].TextOr()];
+    }
     if (player["number"].ToInteger() < firstPupil) continue;
     ++pupils;
     if (player["sawTeacher"].IsTruthy()) ++sawTeacher;
@@ -262,6 +268,10 @@ double LessonFigures(const std::string& name, const List& players, int firstPupi
     return delays.empty() ? -1.0 : delays[static_cast<std::size_t>(share * (delays.size() - 1))];
   };
   AtMost(name + ": failed joins of teachers and pupils", failed, 0, "");
+  // Why they failed, on the side: a row has only a figure.
+  for (const auto& [why, count] : failures) {
+    fmt::print(stderr, "{}: {} failed: {}\n", name, count, why);
+  }
   AtMost(name + ": copies of the most split lesson", static_cast<double>(most), 1, "");
   AtMost(name + ": pupils who did not see their teacher", pupils - sawTeacher, 0, "");
   Note(name + ": join p50", at(0.5), "ms");
@@ -474,10 +484,25 @@ void PassOn(int) { kill(measuring, SIGTERM); }
 }  // namespace
 
 // The measuring runs in a child, so that the hosts are removed however it ends; a run that even
-// this could not clean up after is cleaned up after by the next.
+// this could not clean up after is cleaned up after by the next. One run at a time holds the hosts.
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "crowd") {
     return tovimar::bench::cluster::RunCrowd(argv[2], argc >= 4 ? argv[3] : "");
+  }
+  // The hosts have fixed names, so a second run at once would remove the first one's hosts under
+  // it and put its own programs on the same addresses: it waits until the first has ended.
+  const char* folder = std::getenv("TMPDIR");
+  const std::string lockFile =
+      std::string(folder ? folder : "/tmp") + "/tovimar-bench-cluster.lock";
+  const int lock = open(lockFile.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (lock < 0) {
+    std::perror(lockFile.c_str());
+    return EXIT_FAILURE;
+  }
+  if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    std::fputs("another run of the cluster benchmark holds the hosts; this one waits for it\n",
+               stderr);
+    while (flock(lock, LOCK_EX) != 0 && errno == EINTR) continue;
   }
   measuring = fork();
   if (measuring < 0) return EXIT_FAILURE;

@@ -41,23 +41,25 @@ TEST_F(HostPagesTest, TheInventoryPutsASlotInTheHandAndTheChestSwapsWithIt) {
   EXPECT_FALSE(FindPage(InventoryPage::kPageName)) << "a second opening closes it";
 }
 
-// A page opened above an open one keeps the pages that it opens in turn above that one too, in
-// their own order, until it closes; the dialog layer keeps its place.
-TEST_F(HostPagesTest, APageOpenedAboveAnotherLiftsThePagesItOpensUntilItCloses) {
-  PageManager& pages = Use<PageManager>();
+// A page opened above an open one raises the pages that its handlers open as far, so that their
+// order stays; a page opened otherwise meanwhile, and the dialog layer, keep their place.
+TEST_F(HostPagesTest, APageOpenedAboveAnotherRaisesThePagesThatItsHandlersOpen) {
   const auto zOf = [](std::string_view name) { return FindPage(name)->Params().zOrder; };
   ShowPage({.name = "under", .zOrder = 30});
-  pages.OpenAbove(31, [] { ShowPage({.name = "account", .zOrder = -1}); });
+  Use<PageManager>().OpenAbove(31, [] {
+    ShowPage({.name = "account", .zOrder = -1})->On("password", [] {
+      ShowPage({.name = "password", .zOrder = 31});
+      ShowPage({.name = "question", .zOrder = kDialogLayer});
+    });
+  });
   EXPECT_EQ(zOf("account"), 31);
-  ShowPage({.name = "password", .zOrder = 31});
-  ShowPage({.name = "question", .zOrder = kDialogLayer});
+  ShowPage({.name = "hud", .zOrder = -1});
+  EXPECT_EQ(zOf("hud"), -1);
+  FindPage("account")->Invoke("password");
   EXPECT_EQ(zOf("password"), 63);
   EXPECT_EQ(zOf("question"), kDialogLayer);
-  ClosePage("account");
-  ShowPage({.name = "later", .zOrder = 31});
-  EXPECT_EQ(zOf("later"), 31);
-  // Already above, it stays where it was.
-  pages.OpenAbove(20, [] { ShowPage({.name = "help", .zOrder = 30}); });
+  // Already above, a page stays where it was asked to be.
+  Use<PageManager>().OpenAbove(20, [] { ShowPage({.name = "help", .zOrder = 30}); });
   EXPECT_EQ(zOf("help"), 30);
 }
 

@@ -16,7 +16,9 @@ class Machine;
 
 /// What scripts may spend. Going beyond it is an error that `pcall` cannot hold back.
 struct Limits {
-  /// For one call from C++, or one Resume, with everything that it calls in turn.
+  /// For one call from C++, or one Resume, with everything that it calls in turn: two for each
+  /// turn of a loop and each call of a script function, as the checkpoints count them, and what
+  /// the library charges.
   std::int64_t instructions = 200'000'000;
   /// For all scripts of the state together.
   std::size_t memoryBytes = std::size_t{256} << 20;

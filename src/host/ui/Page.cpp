@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Url.h"
 #include "engine/runtime/Time.h"
+#include "host/ui/PageManager.h"
 
 namespace tovimar::host {
 namespace {
@@ -82,6 +83,7 @@ Value Page::Invoke(std::string_view name, Args arguments) {
   }
   // A handler may close the page, which drops every handler: the one that runs is held here.
   const Value handler = handlers_[name];
+  const PageManager::Handling lifted(params_.lift);
   return handler.Call(arguments);
 }
 

@@ -33,6 +33,9 @@ struct PageParams {
   gui::Anchor align = gui::Anchor::Fill;
   gui::Rect rect;
   int zOrder = 0;
+  /// How far the page manager has raised zOrder above what was asked (PageManager::OpenAbove);
+  /// the pages that this page's handlers open are raised as far.
+  int lift = 0;
   bool allowDrag = false;
   /// Clicks on the window's own background reach what lies below it.
   bool clickThrough = false;

@@ -10,15 +10,12 @@ std::shared_ptr<Page> PageManager::Show(PageParams params) {
     if (params.ifOpen == IfOpen::Toggle) return nullptr;
   }
 
-  const bool first = floor_.has_value();
-  if (first) {
-    lift_ = std::max(0, *std::exchange(floor_, std::nullopt) - params.zOrder);
-  } else if (const auto lifted = lifted_.lock(); !lifted || !lifted->IsOpen()) {
-    lift_ = 0;
+  if (floor_) lift_ = std::max(0, *std::exchange(floor_, std::nullopt) - params.zOrder);
+  if (params.zOrder < kDialogLayer) {
+    params.zOrder += lift_;
+    params.lift = lift_;
   }
-  if (params.zOrder < kDialogLayer) params.zOrder += lift_;
   auto page = std::make_shared<Page>(std::move(params));
-  if (first) lifted_ = lift_ > 0 ? page : nullptr;
   pages_.push_back(page);
   page->WhileOpen().Keep(page->closed.Connect(lifetime_.Bind(
       [this] { std::erase_if(pages_, [](const auto& listed) { return !listed->IsOpen(); }); })));
@@ -38,10 +35,14 @@ void PageManager::CloseAll() {
 }
 
 void PageManager::OpenAbove(int floor, const std::function<void()>& open) {
+  const Handling restored(lift_);
   floor_ = floor;
   open();
   floor_.reset();
 }
+
+PageManager::Handling::Handling(int lift) : saved_(std::exchange(Use<PageManager>().lift_, lift)) {}
+PageManager::Handling::~Handling() { Use<PageManager>().lift_ = saved_; }
 
 std::shared_ptr<Page> ShowPage(PageParams params) {
   return Use<PageManager>().Show(std::move(params));

@@ -23,11 +23,23 @@ class PageManager {
   /// Oldest first.
   const std::vector<std::shared_ptr<Page>>& Pages() const { return pages_; }
   void CloseAll();
-  /// Runs `open`, and lifts the first page that it shows to `floor` at least, and with it every
-  /// page shown while that page stays open, by the same amount, so that their order among
-  /// themselves stays: what a menu over an open page leads to stands above that page too, with the
-  /// pages that it opens in turn. The dialog layer keeps its place.
+  /// Runs `open`, and raises the pages that it shows by as much as it takes for the first of them
+  /// to stand at `floor` at least, and with them the pages that their handlers open in turn, so
+  /// that their order among themselves stays: what a menu over an open page leads to stands above
+  /// that page too. The dialog layer keeps its place.
   void OpenAbove(int floor, const std::function<void()>& open);
+
+  /// While a page's handler runs, the pages that it shows are raised as far as that page was.
+  class Handling {
+   public:
+    explicit Handling(int lift);
+    ~Handling();
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+
+   private:
+    int saved_;
+  };
 
   /// For the renderer. The controller has not filled the page yet.
   Signal<const std::shared_ptr<Page>&> opened;
@@ -35,7 +47,7 @@ class PageManager {
  private:
   std::vector<std::shared_ptr<Page>> pages_;
   std::optional<int> floor_;
-  std::weak_ptr<Page> lifted_;
+  /// For the pages shown now.
   int lift_ = 0;
   Lifetime lifetime_;
 };

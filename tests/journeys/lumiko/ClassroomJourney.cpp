@@ -1,6 +1,8 @@
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
+#include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
@@ -266,6 +268,29 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
   teacher.app->Activate();
   PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 3; });
   Shots(*teacher.app, "lumiko-classroom-three");
+}
+
+// With the service away the lists of trial classes say that they could not be had, not that there
+// are none today; a typed code stays on the entrance page, and the pupil is told why nothing came.
+TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheCodeStays) {
+  StartServer();
+  Member pupil = Join({.mobile = "13900000215", .nickname = "小五"}, false);
+  App& app = pupil.app->Activate();
+  lumiko_.Stop();
+  app.Click("audition");
+  app.UntilPage("LiveLessonAudition");
+  app.Until(lumiko::LiveLessonEntrance::kListUnknown);
+  EXPECT_FALSE(app.Shows("今天没有体验课了"));
+  Shots(app, "lumiko-classroom-audition-away");
+  app.Click("show_entrance");
+  app.UntilPage("LiveLessonEntrance");
+  app.Until(lumiko::LiveLessonEntrance::kListUnknown);
+  EXPECT_FALSE(app.Shows("今天没有体验直播课"));
+  app.Type("match_code", "123456");
+  app.Click("enter_room");
+  app.Until(lumiko::api::kUnreachableNotice);
+  EXPECT_EQ(host::FindPage("LiveLessonEntrance")->GetText("match_code"), "123456");
+  Shots(app, "lumiko-classroom-entrance-away");
 }
 
 TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {

@@ -302,7 +302,8 @@ TEST_F(LumikoHome, WhatWasBuiltWhileTheServiceIsAwayWaitsForItAndTheHomeIsNotCal
   ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
   app.Until([] { return !Use<lumiko::SystemLumiko>().isLoadingHome; });
   EXPECT_THAT(app.notices, Not(Contains("该用户没有家园")));
-  EXPECT_THAT(app.notices, Contains("网络连接失败，请稍后重试"));
+  EXPECT_EQ(app.notices, std::vector<std::string>{"网络开小差了，重试一下吧"})
+      << "one failure, said once";
   Shots(app, "lumiko-home-service-away");
 
   // The window closes while the service is still away: the work waits, noted.

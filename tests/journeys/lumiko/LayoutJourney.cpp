@@ -272,10 +272,12 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
 
   void Look(App& app, std::string_view state) { notes_.Look(app, state, GetParam()); }
 
-  /// Signs in a pupil with a name and a wallet as long as they may be.
-  void SignInLong(App& app) {
+  /// Signs in a pupil with a name and a wallet as long as they may be, or one of the partner's
+  /// staff.
+  void SignInLong(App& app, bool staff = false) {
     lumiko_.SignUp(kMobile, kPassword);
-    lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?", {kLongName, kMobile});
+    lumiko_->Sql("UPDATE users SET nickname = ?, isEmployee = ? WHERE mobile = ?",
+                 {kLongName, staff ? 1 : 0, kMobile});
     lumiko_->Sql(
         "INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 99999999 FROM users "
         "WHERE mobile = ?",
@@ -283,8 +285,8 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     EXPECT_TRUE(LogIn(app, kMobile, kPassword));
   }
 
-  void EnterCourse(App& app) {
-    SignInLong(app);
+  void EnterCourse(App& app, bool staff = false) {
+    SignInLong(app, staff);
     Use<TaskSystem>().GetTask();
     app.Until([] { return !Use<TaskSystem>().Goal().empty(); });
     lumiko_->Sql("INSERT INTO worlds(wevoraProjectId, name, world) VALUES (245, '课程', ?)",
@@ -480,6 +482,30 @@ TEST_P(LumikoLayout, TheOwnHomeIsLaidOutWholeInPlayAndWhileBuilding) {
   Look(app, "home-save");
   app.Click("save_close");
   app.UntilClosed("Homesocial_save");
+  notes_.ExpectNone();
+}
+
+TEST_P(LumikoLayout, TheStaffsNewClassroomOverTheHudIsLaidOutWhole) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  EnterCourse(app, true);
+  const auto before = OpenPages();
+  const auto open = [&] {
+    app.Click("audition");
+    app.Click("show_entrance");
+    app.Click("show_establish");
+    app.UntilPage("LiveLessonEstablish");
+    app.Advance(1s);
+  };
+  open();
+  Look(app, "staff-establish");
+  OpenEachInside(
+      app, before,
+      [&](const std::string& button) { Look(app, fmt::format("staff-establish-{}", button)); },
+      open, 1);
+  CloseNewPages(app, before);
   notes_.ExpectNone();
 }
 

@@ -210,6 +210,18 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
        .untrue = {"暂时还没有人上榜"},
        .again = "好友",
        .came = "暂时还没有人上榜"},
+      {.button = "ClickPet",
+       .page = "NewUserInfo",
+       .missing = "宠物暂时获取不到，请稍后再试",
+       .untrue = {"暂时还没有宠物"},
+       .again = "宠物",
+       .came = "未解锁"},
+      {.button = "ClickChange",
+       .page = "NewUserInfo",
+       .missing = "装扮暂时获取不到，请稍后再试",
+       .untrue = {},
+       .again = "装扮",
+       .came = "元气少女"},
   };
   for (const ListCase& shown : cases) {
     SCOPED_TRACE(shown.page);

@@ -192,8 +192,6 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
        "failing.py:6: AttributeError: 'B' object has no attribute 'knid'"},
       {"class A:\n    pass\nprint(A.size)\n",
        "failing.py:3: AttributeError: type object 'A' has no attribute 'size'"},
-      {"def down(n):\n    return down(n + 1) + 1\n\nprint(down(0))\n",
-       "failing.py:1: RecursionError: maximum recursion depth exceeded"},
       {"print(int(float('inf')))\n",
        "failing.py:1: OverflowError: cannot convert float infinity to integer"},
       // Calls and values that Python refuses, refused as it does.
@@ -276,6 +274,15 @@ TEST_F(Python, AFailingAssertionOrRuntimeErrorStopsTheProgramWithItsMessage) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.errors, HasSubstr(each.message));
   }
+  // The stack fills at the entry of the function or at its call, whichever comes first in the
+  // compiled code: either is the function's line.
+  const auto file = folder_ / "failing.py";
+  WriteFile(file, "def down(n):\n    return down(n + 1) + 1\n\nprint(down(0))\n");
+  const Finished run = RunPy(file);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors,
+              testing::ContainsRegex(
+                  "failing\\.py:[12]: RecursionError: maximum recursion depth exceeded"));
 }
 
 TEST_F(Python, TheTimeOfAProgramIsTheSettingsAndItStopsAtItsLine) {

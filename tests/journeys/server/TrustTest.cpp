@@ -293,7 +293,7 @@ TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
       << second.Errors();
 }
 
-// Issue 49, 3: a process that took the control server's address (before it started, or while it
+// A process that took the control server's address (before it started, or while it
 // was down) was told the worker's worlds and could send its players wherever it liked.
 TEST_F(TrustTest, AWorkerSendsNoPlayerWhereAControlServerThatDoesNotKnowTheSecretSays) {
   FakeControl fake;
@@ -327,7 +327,7 @@ TEST_F(TrustTest, AWorkerSendsNoPlayerWhereAControlServerThatDoesNotKnowTheSecre
       << worker.Errors();
 }
 
-// Issue 49, 3: such a process could admit any play token, one used at another worker included.
+// Such a process could admit any play token, one used at another worker included.
 TEST_F(TrustTest, AWorkerAdmitsNobodyOnTheWordOfAControlServerThatDoesNotKnowTheSecret) {
   FakeControl fake;
   ServerProcess worker(Worker(workerPort_, fake.Port()));
@@ -389,7 +389,7 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
   EXPECT_EQ(replayed(workerPort_), "failed");
 }
 
-// Issue 49, 2: the control server's way told anyone whether a lesson ran under a code: asked for
+// The control server's way told anyone whether a lesson ran under a code: asked for
 // the lesson's world under the right code it named the teacher's copy, under another a copy that
 // would open, at 2,000 answers a second; and a user who then entered the room by that code got in.
 TEST_F(TrustTest, TheWayTellsNoOutsiderWhetherALessonRunsUnderACode) {
@@ -443,7 +443,7 @@ TEST_F(TrustTest, TheWayTellsNoOutsiderWhetherALessonRunsUnderACode) {
             teacher.WorldKey());
 }
 
-// Issue 49, 2: a worker told anyone with a token of his own whether a lesson ran under a code: a
+// A worker told anyone with a token of his own whether a lesson ran under a code: a
 // login to the lesson's world elsewhere in the cluster was sent to the lesson's copy, one in its
 // state was refused as not of the lesson, and one under another code was let in, as fast as the
 // service signs tokens.

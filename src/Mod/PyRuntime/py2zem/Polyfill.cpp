@@ -50,12 +50,17 @@ std::string AtProgramLine(std::string message, std::string_view traceback, std::
   if (message.starts_with(name)) return message;
   const bool inLibrary = message.starts_with("polyfill:");
   if (!inLibrary && HasPlace(message)) return message;
+  // A frame that overflowed the stack on its way in has no line yet; the one that called it has.
   const std::string frame = "\t" + std::string(name) + ":";
-  const auto at = traceback.find(frame);
-  if (at == std::string_view::npos) return message;
-  const auto digits = traceback.substr(at + frame.size());
-  const auto end = digits.find_first_not_of("0123456789");
-  if (end == 0 || end == std::string_view::npos) return message;
+  std::string_view digits;
+  std::size_t end = 0;
+  for (auto at = traceback.find(frame); at != std::string_view::npos && end == 0;
+       at = traceback.find(frame, at + 1)) {
+    digits = traceback.substr(at + frame.size());
+    end = digits.find_first_not_of("0123456789");
+    if (end == std::string_view::npos) return message;
+  }
+  if (end == 0) return message;
   const std::string place = std::string(name) + ":" + std::string(digits.substr(0, end));
   if (!inLibrary) return place + ": " + message;
   const auto libraryPlace = message.find(": ");

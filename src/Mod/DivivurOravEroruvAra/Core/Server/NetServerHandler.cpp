@@ -164,14 +164,12 @@ void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldReque
                            packet.username.value_or("nil"), GetNid());
     RefuseLogin(kNotOfTheLesson);
   };
-  if (!isOwnLesson && worldManager_.IsLessonElsewhere(request)) return refuse();
+  const auto here = worldManager_.GetWorld(request, false);
+  if (here && here->GetLesson() && !(checked && here->AdmitsToLesson(*checked))) return refuse();
+  if (!here && !isOwnLesson && worldManager_.IsLessonElsewhere(request)) return refuse();
   // The world runs elsewhere: the player goes there, rather than into a copy of its own.
   if (const auto elsewhere = worldManager_.FindCopyElsewhere(request)) {
     return SendPacketToPlayer(PacketWorldServer(*elsewhere));
-  }
-  if (const auto world = worldManager_.GetWorld(request, false);
-      world && world->GetLesson() && !(checked && world->AdmitsToLesson(*checked))) {
-    return refuse();
   }
 
   const bool hadPlayer = player_ != nullptr;

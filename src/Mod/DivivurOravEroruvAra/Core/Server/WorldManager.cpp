@@ -57,10 +57,10 @@ std::shared_ptr<World> WorldManager::GetWorldByKey(std::string_view worldKey) co
 bool WorldManager::IsLessonElsewhere(const WorldRequest& request) const {
   for (const Value& server : Use<WorkerServer>().GetServerList().Items()) {
     for (const auto& [key, entry] : server["worlds"].Fields()) {
-      if (key.starts_with(worldKeyPrefix_ + "_")) continue;
-      const auto world = FromValue<WorldInfo>(entry);
-      if (world && world->isLesson.value_or(false) && world->worldId.TextOr() == request.worldId &&
-          world->worldName.value_or("") == request.worldName) {
+      // Looked at for many a login, so the record is not read whole.
+      if (entry["isLesson"].IsTruthy() && entry["worldId"].TextOr() == request.worldId &&
+          entry["worldName"].TextOr() == request.worldName &&
+          !key.starts_with(worldKeyPrefix_ + "_")) {
         return true;
       }
     }

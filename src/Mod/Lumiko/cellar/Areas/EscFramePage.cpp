@@ -78,7 +78,11 @@ void LumikoEscFramePage::ShowPage(bool /*bShow*/) {
 
 void LumikoEscFramePage::Choose(const std::string& name) {
   ShowPage();
-  // Where the menu stood, above the page that was open, so does the page that it leads to.
+  // Where the menu stood, above the page that was open, so does the page that it leads to; a way
+  // out of the world or of the account opens what comes next as always.
+  static constexpr std::string_view kPages[] = {"help", "systemSetting", "accountSetting",
+                                                "changeBranch", "changeMethod"};
+  if (std::ranges::find(kPages, name) == std::end(kPages)) return Open(name);
   Use<host::PageManager>().OpenAbove(MenuZOrder(), [&name] { Open(name); });
 }
 

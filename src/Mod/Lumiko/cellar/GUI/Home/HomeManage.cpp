@@ -39,12 +39,13 @@ void Toast(std::string text, const char* color) {
   host::GameLogic::AddBBS({.text = std::move(text), .duration = 3s, .color = color});
 }
 
-/// The service's message of a failed lookup, or the text for a user without a home.
-std::string LookupFailure(const api::Response& response) {
+/// Tells why a lookup failed: the service's message, or that the user has no home. A lookup that
+/// got no answer knows nothing of the home, which is not called missing: the request has told the
+/// child that the service did not answer.
+void LookupFailed(const api::Response& response) {
   std::string message = response.data["message"].TextOr();
-  if (!message.empty()) return message;
-  // Without an answer nothing is known of the home, and it is not there to be called missing.
-  return response.status == 0 ? "网络连接失败，请稍后重试" : "该用户没有家园";
+  if (message.empty() && response.status == 0) return;
+  Toast(message.empty() ? "该用户没有家园" : std::move(message), host::kNoticeRed);
 }
 
 std::string UserId() { return Use<Store>().Get(keys::kUserId).ToText().value_or(""); }
@@ -151,7 +152,7 @@ std::string HomeManage::WorldAddress(const Value& data) {
 void HomeManage::EnterOwnHome() {
   api::Send({.url = "/house-info/my"}, [this](const api::Response& response) {
     if (!response.Succeeded()) {
-      Toast(LookupFailure(response), host::kNoticeRed);
+      LookupFailed(response);
       return Reset();
     }
     const Value& data = response.data["data"];
@@ -276,7 +277,7 @@ void HomeManage::EnterOtherHome() {
              .query = Record{{"user_house_id", fmt::format("{}", currHouseId_.value_or(0))}}},
             [this](const api::Response& response) {
               if (!response.Succeeded()) {
-                Toast(LookupFailure(response), host::kNoticeRed);
+                LookupFailed(response);
                 return Reset();
               }
               const std::string address = WorldAddress(response.data["data"]);

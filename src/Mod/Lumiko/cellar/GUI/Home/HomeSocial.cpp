@@ -43,11 +43,12 @@ void Track(std::int64_t id) {
   ClickStatistics::Track({.track_id = id, .track_scene = kTrackScene, .track_type = 0});
 }
 
-/// A failed request: the service's message in red, or what went wrong without one.
+/// A failed request: the service's message in red, or what went wrong without one. A request
+/// that got no answer has told the child so itself.
 void Failed(const api::Response& response) {
   std::string message = response.data["message"].TextOr();
-  if (message.empty()) message = response.status == 0 ? "网络连接失败，请稍后重试" : "请求失败";
-  Utils::Toast(std::move(message), "#FF0000");
+  if (message.empty() && response.status == 0) return;
+  Utils::Toast(message.empty() ? "请求失败" : std::move(message), "#FF0000");
 }
 
 HomeSocialIcon Icon(std::string name, std::string sprite, double left, bool shown, bool counts) {

@@ -238,7 +238,12 @@ std::optional<AdaptWindow> ShowEntrancePage() {
       Open("LiveLessonEmptyPage.html", "_ct", -960, -540, 1920, 1080, 21, "LiveLessonEmptyPage");
   state.livingCoursesData = Value();
   api::Send({.url = "/trial-live/courses"}, state.lifetime.Bind([](const api::Response& answer) {
-    if (answer.status != 200 || answer.data["data"]["courses"].IsNil()) return;
+    if (answer.status != 200 || answer.data["data"]["courses"].IsNil()) {
+      // An empty list would say that there are none today.
+      if (const auto page = Self().entrancePage.GetPage())
+        page->SetValue("coursesNote", host::L(kListUnknown));
+      return;
+    }
     List rows;
     for (const Value& course : answer.data["data"]["courses"].Items()) {
       rows.push_back(Record{{"start_at", course["start_at"]},
@@ -249,7 +254,8 @@ std::optional<AdaptWindow> ShowEntrancePage() {
                             {"timestamp", course["updated_at"]}});
     }
     Self().livingCoursesData = rows;
-    if (const auto page = Self().entrancePage.GetPage()) page->SetValue("courseRows", rows);
+    if (const auto page = Self().entrancePage.GetPage())
+      page->SetValues({{"courseRows", rows}, {"coursesNote", Value()}});
   }));
   CloseSlot(state.entrancePage);
   state.entrancePage = Open("Entrance/LiveLessonEntrance.html", "_ct", -478, -409.5, 956, 819, 22,
@@ -267,6 +273,7 @@ std::optional<AdaptWindow> ShowEntrancePage() {
       ShowEstablishPage();
     });
     page->SetValues({{"courseRows", List{}},
+                     {"coursesNote", host::L(kListComing)},
                      {"is_employee", IsEmployee()},
                      {"code_limit", static_cast<std::int64_t>(kMatchCodeLimit)}});
     page->SetDefaultButton("enter_room");
@@ -423,7 +430,8 @@ std::optional<AdaptWindow> ShowAuditionPage() {
       AuditionPageSpecialClose();
       ShowEntrancePage();
     });
-    page->SetValues({{"auditionRows", List{}}, {"empty", true}});
+    page->SetValues(
+        {{"auditionRows", List{}}, {"empty", true}, {"auditionNote", host::L(kListComing)}});
   }
   GetAuditionList();
   return state.auditionPage;
@@ -431,9 +439,14 @@ std::optional<AdaptWindow> ShowAuditionPage() {
 
 void GetAuditionList() {
   api::Send({.url = "/class-room/free-list"}, Self().lifetime.Bind([](const api::Response& answer) {
-    if (!answer.Succeeded()) return FailureToast(answer.data["message"].TextOr());
+    if (!answer.Succeeded()) {
+      if (const auto page = Self().auditionPage.GetPage())
+        page->SetValue("auditionNote", host::L(kListUnknown));
+      return FailureToast(answer.data["message"].TextOr());
+    }
     const std::tm now = ToLocalTime(UnixTime());
     Self().auditionList = AuditionRows(answer.data["data"], now.tm_hour, now.tm_min);
+    if (const auto page = Self().auditionPage.GetPage()) page->SetValue("auditionNote", Value());
     Self().auditionPage.Refresh(200ms);
   }));
 }

@@ -20,6 +20,10 @@ inline constexpr std::int64_t kCodeLimit = 10;
 /// What a code that leads into no room tells the user, who stays on the page to type it again.
 inline constexpr char kMalformedCode[] = "请输入6位数字匹配码";
 inline constexpr char kUnknownCode[] = "匹配码不存在";
+/// What the lists of trial classes say in place of their rows before the service has told, and
+/// when it could not; an empty list says that there are none today.
+inline constexpr char kListComing[] = "正在获取体验课...";
+inline constexpr char kListUnknown[] = "没能取到体验课，请稍后再试";
 /// How long a kicked-out user is kept out of that room.
 inline constexpr std::int64_t kKickOutSeconds = 300;
 /// How early a trial class may be entered.

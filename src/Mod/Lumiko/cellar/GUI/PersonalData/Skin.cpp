@@ -214,6 +214,7 @@ void Skin::Fill(host::Page& page) const {
                              {"price", price["num"].ToString()},
                              {"icon", price["currency_icon"].TextOr()}});
   }
+  page.SetValue("skins_missing", rows.empty() && listMissing_);
   page.SetValue("skinRows", std::move(rows));
   const bool owned = active["is_owned"].ToInteger() == 1;
   const bool buyable = !owned && active["prop_shop"].IsRecord();
@@ -295,9 +296,9 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
             if (ticket != listTicket_) return;
             const Value& pages = response.data["pages"];
             items_pagination = pages.IsRecord() ? pages : Value(Record{});
-            if (const Value& data = response.data["data"]; data.IsList()) {
-              for (const Value& item : data.Items()) item_list.push_back(WithPrices(item));
-            }
+            const Value& data = response.data["data"];
+            for (const Value& item : data.Items()) item_list.push_back(WithPrices(item));
+            listMissing_ = !data.IsList();
             ShowLoaded();
             requestLock = false;
           },
@@ -306,6 +307,9 @@ void Skin::GetSkinItems(const Value& params, bool clear) {
             log::Error(kTag, "GetSkinItems: {} {}", rejection.response.status,
                        rejection.response.data.ToString());
             requestLock = false;
+            // The grid says that the skins did not come instead of staying blank.
+            listMissing_ = true;
+            if (const auto page = GetPageCtrl(); page && page->IsOpen()) page->Refresh(0ms);
           });
 }
 

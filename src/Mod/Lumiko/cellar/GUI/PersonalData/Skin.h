@@ -100,6 +100,8 @@ class Skin {
   ModelPreview preview_{"SkinPreview"};
   /// The list request whose answer is awaited; an answer to an earlier one is dropped.
   std::uint64_t listTicket_ = 0;
+  /// Whether the last list asked for did not come.
+  bool listMissing_ = false;
 };
 
 }  // namespace tovimar::lumiko

@@ -110,8 +110,11 @@ void Pet::GetPetItems(const Value& params, bool clear) {
             requestLock = false;
             const Value& pets = response.data["data"];
             if (!pets.IsList()) {
+              listMissing_ = true;
+              RefreshPage();
               return log::Error(kTag, "GetPetItems: the answer holds no list");
             }
+            listMissing_ = false;
             items_pagination =
                 response.data["pages"].IsRecord() ? response.data["pages"] : Value(Record{});
             for (const Value& pet : pets.Items()) {
@@ -135,6 +138,9 @@ void Pet::GetPetItems(const Value& params, bool clear) {
             if (generation != generation_) return;
             requestLock = false;
             log::Error(kTag, "GetPetItems: {}", rejection.response.status);
+            // The page says that the pets did not come, not that there are none.
+            listMissing_ = true;
+            RefreshPage();
           });
 }
 
@@ -275,7 +281,8 @@ void Pet::Fill(host::Page& page) const {
   page.SetValues(
       {{"petRows", std::move(rows)},
        {"has_pet", !chosen.IsNil()},
-       {"no_pets", item_list.empty()},
+       {"no_pets", item_list.empty() && !listMissing_},
+       {"pets_missing", item_list.empty() && listMissing_},
        {"pet_owned", owned},
        {"pet_following", owned && following},
        {"pet_can_follow", owned && !following},

@@ -69,6 +69,8 @@ class Pet {
   ModelPreview preview_{"PetPreview"};
   /// Counts the resets, so that a list answer knows whether it is still wanted.
   std::uint64_t generation_ = 0;
+  /// Whether the last list asked for did not come.
+  bool listMissing_ = false;
 };
 
 }  // namespace tovimar::lumiko
