@@ -107,10 +107,21 @@ Reply SaveBehavior(const Call& call) {
   return Answer();
 }
 
+/// A pass is of one who entered the room, and counts for the group that the room put him in,
+/// whatever group a client names.
 Reply PassRoom(const Call& call) {
   const std::int64_t user = users::Caller(call);
-  Db().Run("INSERT OR IGNORE INTO roomPasses(roomId, userId, grp, createdAt) VALUES (?, ?, ?, ?)",
-           {call.Integer("room_id"), user, call["group"], IsoTime(UnixTime())});
+  const std::int64_t room = call.Integer("room_id");
+  Require(Db().Has("SELECT 1 FROM classRooms WHERE id = ?", {room}), Reason::NotFound,
+          "教室不存在");
+  Require(Db().Has("SELECT 1 FROM classRoomVisitors WHERE roomId = ? AND userId = ?", {room, user}),
+          Reason::NotAllowed, "你不在这个教室");
+  const Value group =
+      Db().Cell("SELECT grp FROM classRoomGroups WHERE roomId = ? AND userId = ?", {room, user});
+  Db().Run(
+      "INSERT INTO roomPasses(roomId, userId, grp, createdAt) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT(roomId, userId) DO UPDATE SET grp = excluded.grp",
+      {room, user, group, IsoTime(UnixTime())});
   return Answer();
 }
 
