@@ -370,6 +370,10 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
     TestPlayer ann(workerPort_.Text(), "WorkerThread1");
     ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
   }
+  // Kept for the server's owner alone, from the first start on.
+  struct stat info {};
+  ASSERT_EQ(stat((kept.Path() / "ruz/admitted.tokens").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
   const auto replayed = [&](const ReservedPort& at) {
     TestPlayer thief(at.Text(), "WorkerThread2");
     return thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"].TextOr();
