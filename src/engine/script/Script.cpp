@@ -94,11 +94,12 @@ Result<Chunk> Chunk::Compile(std::string_view code, std::string_view name) {
   // Compiling the text alone gives exact messages, and proves that it cannot close the wrapper.
   if (auto alone = Load(code, name); !alone) return alone.GetError();
   // The checkpoints' names are the factory's, on the code's first line.
+  const auto names = detail::NamesOutside(code);
   const auto wrap = [&](std::string_view body) {
-    return fmt::format("local {}, {} = ..., 0 return function(...) {}\nend",
-                       detail::kCheckpointFunction, detail::kCheckpointTurns, body);
+    return fmt::format("local {}, {} = ..., 0 return function(...) {}\nend", names.function,
+                       names.turns, body);
   };
-  auto checked = Load(wrap(detail::AddCheckpoints(code)), name);
+  auto checked = Load(wrap(detail::AddCheckpoints(code, names)), name);
   if (checked) return Chunk(*std::move(checked));
   log::Info("script", "{} runs without checkpoints, under the hook: {}", name, checked.Message());
   // Code at the interpreter's limits, such as a function with as many upvalues as it may have,

@@ -114,9 +114,10 @@ TEST_F(ScriptTest, BoundClassesAreInheritedAndWeakOnesExpire) {
 }
 
 TEST_F(ScriptTest, SandboxReachesNothingOutside) {
-  for (const char* name : {"io", "require", "package", "debug", "jit", "load", "loadstring",
-                           "loadfile", "dofile", "getfenv", "setfenv", "newproxy", "collectgarbage",
-                           "os.execute", "os.getenv", "os.remove", "string.dump", "('').dump"}) {
+  for (const char* name :
+       {"io", "require", "package", "debug", "jit", "load", "loadstring", "loadfile", "dofile",
+        "getfenv", "setfenv", "newproxy", "collectgarbage", "os.execute", "os.getenv", "os.remove",
+        "string.dump", "('').dump", "ffi"}) {
     EXPECT_TRUE(Eval(fmt::format("return {}", name)).IsNil()) << name;
   }
   EXPECT_FALSE(Chunk::Compile("\x1bLJ\x02", "bytes"));
@@ -144,6 +145,8 @@ TEST_F(ScriptTest, RunawayScriptsFailAndLeaveTheInterpreterUsable) {
        "too long"},
       {"while true do try(function() while true do end end) end", "too long"},
       {"local s = '' while true do s = s .. 'x' end", "too long"},
+      {"__checkpoint_turns = -math.huge while true do end", "too long"},
+      {"local __checkpoint = function() return -1e300 end while true do end", "too long"},
       {"pcall(string.find, ('a'):rep(60), ('a*'):rep(20) .. 'b') return 1", "too long"},
       {"return ('a'):rep(60):match(('.-'):rep(20) .. 'b')", "too long"},
       {"return ('a'):rep(1e5):gsub('a+b', '')", "too long"},
@@ -194,11 +197,15 @@ TEST_F(ScriptTest, TimeRunsOutAlsoInsideLibraryCallsAndStoppingWorksFromAnyThrea
   signal.join();
   EXPECT_EQ(Eval("return 1"), 1);
 
+  // The monitor looks ten times a second also while each turn of a loop is a long library call.
   int looks = 0;
   interpreter.SetMonitor([&, stop = interpreter.GetStopper()] {
     if (++looks == 2) stop();
   });
-  EXPECT_THAT(ErrorOf(kSorting), HasSubstr("the script was stopped"));
+  {
+    const auto slice = interpreter.LimitTime(std::chrono::seconds(5));
+    EXPECT_THAT(ErrorOf(kSorting), HasSubstr("the script was stopped"));
+  }
   EXPECT_EQ(looks, 2);
 }
 
@@ -233,6 +240,13 @@ TEST_F(ScriptTest, CheckpointsLeaveWhatCodeMeans) {
       {"local n = 0 for i = 1, 5 do if i % 2 == 0 then goto continue end local k = i n = n + k "
        "::continue:: end return n",
        9},
+      // A text goes on past a line's end after "\z" and after an escaped end of line of either
+      // kind, and a comment stops at a carriage return.
+      {"local s = 'a\\z\n  for i do' return s", "afor i do"},
+      {"local s = 'a\\\r\nfor i do' return s", "a\nfor i do"},
+      {"-- note\rlocal s = [[\nfor i do ]] return s", "for i do "},
+      // The checkpoints' own names are nothing that the code can see.
+      {"for i = 1, 3 do end return __checkpoint_turns == nil and __checkpoint == nil", true},
   };
   for (const auto& [code, expected] : cases) EXPECT_EQ(Eval(code), expected) << code;
 }

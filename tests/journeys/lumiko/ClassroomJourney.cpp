@@ -523,6 +523,20 @@ TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesF
   EXPECT_THAT(pupil.app->notices, Contains("你已被禁言"));
   EXPECT_THAT(pupil.app->notices, Not(Contains("已开启语音模式")));
   EXPECT_EQ(has("cancelMuteAudio"), opened);
+  pupil.app->Click("my_mic");
+  PlayUntil(*pupil.app, [&] { return std::ranges::count(pupil.app->notices, "你已被禁言") == 2; });
+  EXPECT_THAT(pupil.app->notices, Not(Contains("已改为禁言模式")));
+
+  // The teacher, who is in no list of students, opens his own microphone and closes it again.
+  teacher.app->Activate();
+  const auto teacherMutes = has("openMuteAudio");
+  const auto teacherOpens = has("cancelMuteAudio");
+  teacher.app->Click("my_mic");
+  PlayUntil(*teacher.app, [&] { return has("cancelMuteAudio") > teacherOpens; });
+  teacher.app->Advance(300ms);
+  teacher.app->Click("my_mic");
+  PlayUntil(*teacher.app, [&] { return has("openMuteAudio") > teacherMutes; });
+  EXPECT_THAT(teacher.app->notices, Contains("已改为禁言模式"));
 
   // The code editor shrinks the teacher's video to one pixel and brings it back when it closes.
   teacher.app->Activate();

@@ -100,6 +100,10 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
   EXPECT_TRUE(app.Shows("澜苔币"));
   EXPECT_TRUE(app.Shows("x10"));
   EXPECT_EQ(rewards.CurrentRewardLevel(), 2);
+  // The service's wallet, which the home's bars show no money bar of: none opens over the
+  // shortcuts at the top right.
+  app.Until([] { return Wallet(1) == 10; });
+  EXPECT_FALSE(Use<lumiko::MainUIButtons>().IsMoneyBarOpen());
   Shots(app, "lumiko-home-reward-received");
   app.Click("close_present");
   app.UntilClosed("EduMallPresent");

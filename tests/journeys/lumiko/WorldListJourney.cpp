@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <chrono>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/MainLogin/MainLogin.h"
 #include "Mod/Lumiko/cellar/UserConsole/WorldList.h"
 #include "Mod/VudodUrove/store/Keys.h"
@@ -17,6 +21,8 @@
 
 namespace tovimar::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 class LumikoWorldList : public Journey, public testing::WithParamInterface<Screen> {
  protected:
@@ -64,6 +70,40 @@ TEST_P(LumikoWorldList, TheConsoleEntersAWorldThatAnotherUserHoldsReadOnly) {
   EXPECT_TRUE(Use<host::WorldCommon>().IsReadOnly());
   EXPECT_FALSE(host::FindPage(lumiko::WorldList::kPageName));
   EXPECT_EQ(platform_->Sql("SELECT userId FROM locks")[0]["userId"], Value(bob_.id));
+}
+
+// While the platform is away the console lists the worlds on this machine, tells the child that the
+// platform did not answer and does not claim to be fetching their state; a refresh once it is back
+// compares them again.
+TEST_P(LumikoWorldList, WhileThePlatformIsAwayTheLocalWorldsStandAloneAndARefreshComparesThem) {
+  Environment::Table settings = lumiko_.Settings();
+  settings["platform_url"] = platform_.Url();
+  App& app = PassAgeQuestion(Start(settings));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  app.UntilPage("MainLogin");
+  Use<lumiko::MainLogin>().Close();
+  app.UntilClosed("MainLogin");
+  SignIn(alice_);
+  CreateWorld("house");
+  SelectWorld("house");
+  ASSERT_EQ(Upload().end, "finished");
+
+  platform_.Kill();
+  app.Command("/worldlist");
+  app.UntilPage(lumiko::WorldList::kPageName);
+  app.Until([&] {
+    app.Advance(1s);
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice)) > 0;
+  });
+  app.Until("house");
+  app.Until("暂时无法获取状态");
+  EXPECT_FALSE(app.Shows("获取状态中"));
+  Shot(app, "world-list-platform-away");
+
+  platform_.Restart();
+  app.Click("refresh_worlds");
+  app.Until("本地版本与远程数据源一致");
+  EXPECT_FALSE(app.Shows("暂时无法获取状态"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoWorldList, kLumikoScreens, ScreenName);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/data/Json.h"
+#include "engine/data/Sqlite.h"
 #include "engine/net/HttpClient.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/TempFolder.h"
@@ -109,6 +110,59 @@ TEST_F(OutsideClient, ExperienceBeyondEveryLevelNeitherWrapsNorBreaksTheSubjectR
   ASSERT_EQ(ranks.Items().size(), 2U) << json::Encode(ranks);
   EXPECT_EQ(ranks.At(0)["current_level"], Value(std::numeric_limits<std::int64_t>::max()));
   EXPECT_EQ(ranks.At(1)["current_level"], Value(1)) << "no level below the first";
+}
+
+TEST_F(OutsideClient, AClassroomCountsOnlyThePassesAndAnswersOfThoseWhoEnteredIt) {
+  const std::string teacher = Visitor("teacher");
+  const std::string pupil = Visitor("pupil");
+  const std::string outsider = Visitor("outsider");
+  {
+    auto database = sqlite::Database::Open(data_.Path() / "lumiko.db");
+    ASSERT_TRUE(database);
+    ASSERT_TRUE(database->Execute("UPDATE users SET isEmployee = 1 WHERE visitorId = 'teacher'"));
+  }
+  const Value room =
+      Data("POST", "/class-room/store", Record{{"wev_ora_id", 1}, {"room_name", "数学"}}, teacher);
+  const Value roomId = room["id"];
+  ASSERT_FALSE(roomId.IsNil());
+  ASSERT_EQ(
+      Ask("GET", fmt::format("/class-room/enter?match_code={}", room["match_code"].ToString()), {},
+          pupil)
+          .status,
+      200);
+  const Value pupilId = Data("GET", "/users/profile", {}, pupil)["id"];
+  ASSERT_EQ(Ask("POST", "/class-room/supplement",
+                Record{{"room_id", roomId}, {"user_id", pupilId}, {"group", 2}}, teacher)
+                .status,
+            200);
+
+  EXPECT_EQ(
+      Ask("POST", "/class-room/pass", Record{{"room_id", roomId}, {"group", 1}}, outsider).status,
+      400);
+  EXPECT_EQ(Ask("POST", "/class-room/pass", Record{{"room_id", 999}}, pupil).status, 404);
+  ASSERT_EQ(
+      Ask("POST", "/class-room/pass", Record{{"room_id", roomId}, {"group", 1}}, pupil).status,
+      200);
+  const auto rank = [&](int group) {
+    return Data("GET",
+                fmt::format("/class-room/get-rank?room_id={}&group={}", roomId.ToString(), group),
+                {}, pupil)["group_rank"];
+  };
+  EXPECT_EQ(rank(2), Value(1));
+  EXPECT_EQ(rank(1), Value(0));
+
+  // A right answer's place is among the room's people only.
+  const auto answer = [&](const std::string& token) {
+    return Ask("POST", "/answers",
+               Record{{"question_id", 12}, {"is_right", 1}, {"room_id", roomId}}, token)
+        .status;
+  };
+  EXPECT_EQ(answer(outsider), 400);
+  ASSERT_EQ(answer(pupil), 200);
+  const Value results =
+      Data("GET", fmt::format("/class-room/class-over?room_id={}", roomId.ToString()), {}, teacher);
+  ASSERT_EQ(results.Items().size(), 1U) << json::Encode(results);
+  EXPECT_EQ(results.At(0)["rank_total"], Value(1)) << "the first right answer";
 }
 
 }  // namespace

@@ -340,11 +340,14 @@ TEST_F(PlacementTest, AHealedPartitionWhoseRecordedCopyIsFullMergesTheOtherWay) 
   TestPlayer& ann = Follow(AskTheWay("7"), "ann");
   EXPECT_EQ(Follow(AskTheWay("7"), "amy").WorldKey(), ann.WorldKey());
 
-  // One state of two places.
+  // One state of two places, one of them taken.
   ServerProcess second(text::ReplaceAll(Worker(secondPort_), R"(threadCount="4")",
                                         R"(threadCount="1" threadMaxClientCount="2")"));
   ASSERT_TRUE(second.WaitUntilLinked());
   ASSERT_TRUE(AwaitServers(3));
+  const Value toCy = AskTheWay("8");
+  ASSERT_EQ(toCy["port"].TextOr(), secondPort_.Text());
+  Follow(toCy, "cy");
   link.Cut();
   ASSERT_TRUE(AwaitServers(2));
   const Value split = AskTheWay("7");
@@ -352,7 +355,6 @@ TEST_F(PlacementTest, AHealedPartitionWhoseRecordedCopyIsFullMergesTheOtherWay) 
   TestPlayer& bob = Follow(split, "bob");
   bob.SendPacket(kMultiple, {{"action", "SyncBlock"}, {"packets", List{Block(2, 5)}}});
   bob.Sync();
-  Follow(AskTheWay("8"), "cy");
 
   link.Heal();
   const Value move = bob.AwaitPacket(kWorldServer);

@@ -16,6 +16,10 @@ bool IsNameByte(char c) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || IsLineEnd(c); }
+
 /// Reads the code as the interpreter's lexer does, far enough to tell keywords and brackets from
 /// texts, comments and numbers.
 class Reader {
@@ -71,7 +75,7 @@ class Reader {
   void SkipBlanksAndComments() {
     while (at_ < code_.size()) {
       const char c = code_[at_];
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      if (IsBlank(c)) {
         ++at_;
       } else if (c == '-' && Peek(1) == '-') {
         at_ += 2;
@@ -81,7 +85,7 @@ class Reader {
             continue;
           }
         }
-        while (at_ < code_.size() && code_[at_] != '\n') ++at_;
+        while (at_ < code_.size() && !IsLineEnd(code_[at_])) ++at_;
       } else {
         return;
       }
@@ -102,10 +106,18 @@ class Reader {
     at_ = found == std::string_view::npos ? code_.size() : found + closing.size();
   }
 
+  /// A text ends at its quote; an end of line ends it too soon, unless escaped, where "\r\n" or
+  /// "\n\r" is one, or after "\z", which skips all blanks.
   void SkipQuoted(char quote) {
     ++at_;
-    while (at_ < code_.size() && code_[at_] != quote && code_[at_] != '\n') {
-      at_ += code_[at_] == '\\' ? 2 : 1;
+    while (at_ < code_.size() && code_[at_] != quote && !IsLineEnd(code_[at_])) {
+      if (code_[at_++] != '\\' || at_ >= code_.size()) continue;
+      const char escaped = code_[at_++];
+      if (escaped == 'z') {
+        while (at_ < code_.size() && IsBlank(code_[at_])) ++at_;
+      } else if (IsLineEnd(escaped) && IsLineEnd(Peek(0)) && Peek(0) != escaped) {
+        ++at_;
+      }
     }
     at_ = std::min(at_ + 1, code_.size());
   }
@@ -129,10 +141,16 @@ class Reader {
 
 }  // namespace
 
-std::string AddCheckpoints(std::string_view code) {
-  const std::string checkpoint =
-      fmt::format(" {0} = {0} + 1 if {0} >= {1} then {0} = {2}() end;", kCheckpointTurns,
-                  kTurnsPerCheckpoint, kCheckpointFunction);
+CheckpointNames NamesOutside(std::string_view code) {
+  // Every name that begins with one that the code lacks is lacking too.
+  std::string stem = "__checkpoint";
+  while (code.find(stem) != std::string_view::npos) stem += '_';
+  return {.function = stem, .turns = stem + "_turns"};
+}
+
+std::string AddCheckpoints(std::string_view code, const CheckpointNames& names) {
+  const std::string checkpoint = fmt::format(" {0} = {0} + 1 if {0} >= {1} then {0} = {2}() end;",
+                                             names.turns, kTurnsPerCheckpoint, names.function);
   std::string result;
   result.reserve(code.size() + code.size() / 8);
   std::size_t copied = 0;

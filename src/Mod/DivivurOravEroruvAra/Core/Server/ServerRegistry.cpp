@@ -165,10 +165,24 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
 }
 
 void ServerRegistry::RemoveServer(const std::string& nid) {
-  if (servers_.erase(nid) == 0) return;
-  for (auto& [world, copies] : copies_) {
-    std::erase_if(copies, [&](const Copy& copy) { return copy.server == nid; });
+  const auto server = servers_.find(nid);
+  if (server == servers_.end()) return;
+  for (auto& [of, copies] : copies_) {
+    const std::string& world = of;
+    std::erase_if(copies, [&](const Copy& copy) {
+      if (copy.server != nid) return false;
+      // Its link may only have been cut: the copy that opens in its place keeps room for them.
+      const auto reported = server->second.worlds.find(copy.worldKey);
+      if (reported != server->second.worlds.end() && reported->second.clientCount > 0) {
+        lost_[world] = {.players = reported->second.clientCount, .since = UnixTime()};
+      }
+      return true;
+    });
   }
+  servers_.erase(server);
+  std::erase_if(lost_, [now = UnixTime()](const auto& entry) {
+    return now - entry.second.since >= kAwaitSeconds;
+  });
   SaveKnownServers();
 }
 
@@ -274,11 +288,20 @@ std::int64_t ServerRegistry::Reserved(const std::string& nid,
     for (const Copy& copy : copies) {
       if (copy.server == nid && (!thread || copy.threadName == *thread)) {
         reserved += std::ranges::end(copy.reservations) -
-                    std::ranges::partition_point(copy.reservations, isExpired);
+                    std::ranges::partition_point(copy.reservations, isExpired) + Awaited(copy);
       }
     }
   }
   return reserved;
+}
+
+std::int64_t ServerRegistry::Awaited(const Copy& copy) const {
+  if (copy.awaited == 0 || UnixTime() - copy.awaitedSince >= kAwaitSeconds) return 0;
+  // Those who came back by themselves are counted as they are.
+  const ServerRecord& server = servers_.at(copy.server);
+  const auto world = server.worlds.find(copy.worldKey);
+  const std::int64_t reported = world == server.worlds.end() ? 0 : world->second.clientCount;
+  return std::max<std::int64_t>(0, copy.awaited - reported - std::ssize(copy.reservations));
 }
 
 std::int64_t ServerRegistry::Load(const Copy& copy) const {
@@ -524,7 +547,16 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
     if (opened) return Select(servers_.at(opened->server), opened->worldKey, opened->threadName);
     return std::nullopt;
   }
-  if (opened) best = &copies_[of].emplace_back(std::move(*opened));
+  if (opened) {
+    best = &copies_[of].emplace_back(std::move(*opened));
+    if (const auto lost = lost_.find(of); lost != lost_.end()) {
+      if (UnixTime() - lost->second.since < kAwaitSeconds) {
+        best->awaited = lost->second.players;
+        best->awaitedSince = lost->second.since;
+      }
+      lost_.erase(lost);
+    }
+  }
 
   DebugChannel& info = Use<RUZ>().INFO;
   if (!best) {
@@ -556,6 +588,7 @@ std::optional<ServerRegistry::Merge> ServerRegistry::MergeTarget(const std::stri
   merging->isAdopted = false;
   const auto merge = [&](Copy& going, Copy& staying) {
     going.isMerging = true;
+    going.awaited = staying.awaited = 0;
     Use<RUZ>().INFO.Format("world {} merges into {}", going.worldKey, staying.worldKey);
     const std::int64_t players = Load(going);
     return Merge{.server = going.server,
@@ -564,7 +597,11 @@ std::optional<ServerRegistry::Merge> ServerRegistry::MergeTarget(const std::stri
   };
   const std::int64_t players = Load(*merging);
   for (auto copy = copies->second.begin(); copy != merging; ++copy) {
-    if (!copy->isMerging && HasRoomFor(*copy, players)) return merge(*merging, *copy);
+    if (copy->isMerging) continue;
+    // The room that it kept for the players of this one is theirs.
+    const std::int64_t awaited = std::exchange(copy->awaited, 0);
+    if (HasRoomFor(*copy, players)) return merge(*merging, *copy);
+    copy->awaited = awaited;
   }
   // Where the copies that opened meanwhile all went to one state, which has no room for the players
   // of this one, the few who came to it come here: a world split for good would never see its

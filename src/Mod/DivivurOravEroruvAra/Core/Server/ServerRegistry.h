@@ -151,7 +151,19 @@ class ServerRegistry {
     bool isAdopted = false;
     /// Its players are being sent to another copy.
     bool isMerging = false;
+    /// The players of the copy of its world that went with its server's link, when this one opened
+    /// in its place: they come here if that copy comes back and merges, so its state and server
+    /// keep room for them a while (kAwaitSeconds), less those who have come here meanwhile.
+    std::int64_t awaited = 0, awaitedSince = 0;
   };
+  /// A copy that went with its server's link, and how many players it had.
+  struct Lost {
+    std::int64_t players, since;
+  };
+  /// How long the players of a copy that went are expected back by a merge.
+  static constexpr std::int64_t kAwaitSeconds = ServerAliveDuration.count();
+  /// Those of `copy` who are still expected.
+  std::int64_t Awaited(const Copy& copy) const;
 
   void Sweep();
   void ExpireReservations();
@@ -161,7 +173,7 @@ class ServerRegistry {
   void Adopt(const std::string& nid, const WorldInfo& world);
   Copy* FindCopy(const std::string& nid, const WorldInfo& world);
   /// The places held on the server, or on that state of it, whose time has not run out, whether
-  /// or not they have been expired yet.
+  /// or not they have been expired yet, and those kept for the players awaited there.
   std::int64_t Reserved(const std::string& nid, std::optional<std::string_view> thread = {}) const;
   std::int64_t Load(const Copy& copy) const;
   std::int64_t MaxClientCount(const Copy& copy) const;
@@ -187,6 +199,8 @@ class ServerRegistry {
   std::map<std::string, std::vector<Copy>> copies_;
   /// Of each user who holds a place: the world (as copies_ is keyed) where it is.
   std::map<std::string, std::string> heldBy_;
+  /// By world, as copies_ is keyed: the last copy of it that went with its server's link.
+  std::map<std::string, Lost> lost_;
   std::int64_t unheld_ = 0, unheldLoggedAt_ = 0, dropped_ = 0;
   std::int64_t unheldSecond_ = 0;
   int unheldThisSecond_ = 0;

@@ -356,7 +356,7 @@ void Mail::ReceivedAward() {
 void Mail::RefreshMoneyPage(const Value& answer) {
   // The service has credited the rewards as it marked the mail claimed: its wallet is the one
   // shown, and the money bar opens again on it. Adding them here as well would count them twice.
-  CommonFunc::TakeServerMoney(answer);
+  CommonFunc::TakeServerMoney(answer, {}, CommonFunc::MoneyBar::WhileOpen);
 }
 
 std::string Mail::HandleTitle(std::string_view title) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/UserConsole/Main.h"
 #include "Mod/VudodUrove/cellar/Common/LoadWorld/ShareTypeWorld.h"
 #include "Mod/VudodUrove/cellar/Common/MsgBox/MsgBox.h"
@@ -117,7 +118,9 @@ void WorldList::FillPage() const {
     const WorldInstance& world = (*worlds)[at];
     Record row = vudod::DescribeRow(world, at + 1);
     row.Set("status_text",
-            FormatStatus(world.status ? Value(static_cast<int>(*world.status)) : Value()));
+            !world.status && platformAway_
+                ? L("暂时无法获取状态")
+                : FormatStatus(world.status ? Value(static_cast<int>(*world.status)) : Value()));
     row.Set("mode", GetCurWorldInfo("mode", Value(static_cast<std::int64_t>(at + 1))));
     row.Set("selected", at + 1 == worldIndex);
     rows.emplace_back(std::move(row));
@@ -137,9 +140,17 @@ void WorldList::RefreshCurrentServerList(Callback<> callback) {
     }
     if (callback) callback();
   };
-  vudod::Compare::RefreshWorldList(lifetime_.Bind(done), vudod::StatusFilter::All,
-                                   lifetime_.Bind([done](const common::Reply&) {
-                                     // The local worlds stand alone when the platform is away.
+  const auto compared = [this, done](const vudod::WorldList& list) {
+    platformAway_ = false;
+    done(list);
+  };
+  vudod::Compare::RefreshWorldList(lifetime_.Bind(compared), vudod::StatusFilter::All,
+                                   lifetime_.Bind([this, done](const common::Reply& reply) {
+                                     // The local worlds stand alone when the platform is away, and
+                                     // say that their state could not be fetched; the child is told
+                                     // that the platform did not answer.
+                                     platformAway_ = reply.status == 0 || reply.status >= 500;
+                                     api::NoteOutcome(reply.status, {});
                                      vudod::Compare::RefreshLocalWorldList(done);
                                    }));
 }

@@ -78,6 +78,8 @@ class WorldList {
   void OfferReadOnly(const vudod::WorldInstance& world, std::string content, std::string title);
 
   AdaptWindow window_;
+  /// Whether the platform did not answer the last refresh.
+  bool platformAway_ = false;
   Lifetime lifetime_;
 };
 

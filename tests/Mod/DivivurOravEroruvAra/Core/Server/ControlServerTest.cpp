@@ -193,6 +193,35 @@ TEST_F(RoutingTest, AMergeIsHeldBackByTheReservationsOfOtherWorldsOnlyUntilTheyR
   EXPECT_EQ(Describe(merge->into), "A A__WorkerThread1_7_1_1 WorkerThread1");
 }
 
+// While a worker is cut off, the copies that open in place of its own keep room for their players,
+// who come to them when the worker is back: else they all went to the least loaded state, which
+// then had room for the players of a few of them only.
+TEST_F(RoutingTest, TheCopiesThatOpenInPlaceOfThoseOfALostLinkKeepRoomForTheirPlayers) {
+  std::vector<WorldInfo> worlds;
+  for (const std::string world : {"7", "8", "9"}) {
+    WorldInfo copy = Copy("A__WorkerThread1_" + world + "_1_1", 41);
+    copy.worldId = world;
+    worlds.push_back(copy);
+  }
+  Register("A", worlds);
+  WorldInfo busy = Copy("B__WorkerThread1_6_1_1", 40);
+  busy.worldId = "6";
+  Register("B", {busy}, {.isWorkerServer = true, .threadCount = 2, .threadMaxClientCount = 100});
+  Registry().RemoveServer("A");
+  std::vector<std::string> placed;
+  for (const std::string world : {"7", "8", "9"}) placed.push_back(Route(world));
+  EXPECT_THAT(placed, ElementsAre("B B__WorkerThread2_7_1_1 WorkerThread2",
+                                  "B B__WorkerThread1_8_1_1 WorkerThread1",
+                                  "B B__WorkerThread2_9_1_1 WorkerThread2"));
+
+  // Back, the worker's copies merge into them, which have kept the room.
+  Register("A again", worlds);
+  for (const WorldInfo& world : worlds) {
+    EXPECT_EQ(Registry().MergeTarget("A again", world.worldKey)->server, "A again")
+        << world.worldKey;
+  }
+}
+
 // The copies that opened while a worker was cut off went to one state, which has no room for the
 // players of that worker's copy: the few who came to the recorded copy go to the other instead.
 TEST_F(RoutingTest, WhereTheRecordedCopyHasNoRoomTheOtherTakesItsPlayers) {

@@ -118,20 +118,26 @@ void RefreshWindows(std::span<const AdaptWindow> windows) {
   for (const AdaptWindow& window : windows) window.Refresh();
 }
 
-/// The HUD's money bar opened anew, through the HUD's own hook.
-void ReopenMoneyBar() {
+/// The HUD's money bar opened anew, through the HUD's own hook; with `MoneyBar::WhileOpen` only
+/// when it is open.
+void ReopenMoneyBar(MoneyBar bar = MoneyBar::Reopen) {
   const Value hud = host::ApplyFilters("MainUIButtons");
+  if (bar == MoneyBar::WhileOpen) {
+    const Value& open = hud["money_window_open"];
+    if (!open.IsFunction() || !open.Call().IsTruthy()) return;
+  }
   if (const Value& close = hud["close_money_ui"]; close.IsFunction()) close.Call();
   if (const Value& show = hud["show_money_ui"]; show.IsFunction()) show.Call();
 }
 
 /// The service's wallet, as it gives it, in the user record and the store; the money bar anew.
-void PutServerWallet(Value wallet, std::span<const AdaptWindow> windows) {
+void PutServerWallet(Value wallet, std::span<const AdaptWindow> windows,
+                     MoneyBar bar = MoneyBar::Reopen) {
   if (wallet.Items().empty()) wallet = MergeWallet({}, {}, false);
   UserInfo().Set("user_wallets", wallet);
   Use<Store>().Set(keys::kUserInfo, UserInfo());
   RefreshWindows(windows);
-  ReopenMoneyBar();
+  ReopenMoneyBar(bar);
 }
 
 void ChangeWallet(const Value& changes, std::span<const AdaptWindow> windows, bool bshow,
@@ -231,19 +237,20 @@ void UpdateLocalMoney(const Value& walletUpdate, std::span<const AdaptWindow> wi
   ChangeWallet(walletUpdate, windows, bshow, true);
 }
 
-void GetServerMoney(std::vector<AdaptWindow> windows) {
-  api::Send({.url = "/users/profile"}, [windows = std::move(windows)](const api::Response& answer) {
-    if (!answer.Succeeded()) {
-      return Utils::Toast(answer.data["message"].TextOr(), host::kNoticeRed);
-    }
-    if (answer.status != 200) return;
-    PutServerWallet(answer.data["data"]["user_wallets"], windows);
-  });
+void GetServerMoney(std::vector<AdaptWindow> windows, MoneyBar bar) {
+  api::Send({.url = "/users/profile"},
+            [windows = std::move(windows), bar](const api::Response& answer) {
+              if (!answer.Succeeded()) {
+                return Utils::Toast(answer.data["message"].TextOr(), host::kNoticeRed);
+              }
+              if (answer.status != 200) return;
+              PutServerWallet(answer.data["data"]["user_wallets"], windows, bar);
+            });
 }
 
-void TakeServerMoney(const Value& data, std::vector<AdaptWindow> windows) {
-  if (!data["user_wallets"].IsList()) return GetServerMoney(std::move(windows));
-  PutServerWallet(data["user_wallets"], windows);
+void TakeServerMoney(const Value& data, std::vector<AdaptWindow> windows, MoneyBar bar) {
+  if (!data["user_wallets"].IsList()) return GetServerMoney(std::move(windows), bar);
+  PutServerWallet(data["user_wallets"], windows, bar);
 }
 
 std::string ShortTitle(std::string_view title, std::size_t characters) {

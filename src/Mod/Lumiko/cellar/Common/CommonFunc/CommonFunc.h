@@ -51,12 +51,16 @@ void RefreshLocalMoney(const Value& walletChange, std::span<const AdaptWindow> w
 /// As RefreshLocalMoney, with each amount given replacing the cached one.
 void UpdateLocalMoney(const Value& walletUpdate, std::span<const AdaptWindow> windows = {},
                       bool bshow = false);
+/// How the HUD's money bar follows a wallet that the service gave: opened anew in any case, or
+/// only while it is open (rewards that come where the HUD shows no money bar, as in a home).
+enum class MoneyBar { Reopen, WhileOpen };
 /// Reloads the wallet from the user's profile when the answer comes.
-void GetServerMoney(std::vector<AdaptWindow> windows = {});
+void GetServerMoney(std::vector<AdaptWindow> windows = {}, MoneyBar bar = MoneyBar::Reopen);
 /// Shows a change that the service has made as its answer gives it: the `user_wallets` of the
 /// answer's `data`, as they are; an answer without them has the wallet asked for anew. The cache
 /// never counts a change itself, which would fall behind the service.
-void TakeServerMoney(const Value& data, std::vector<AdaptWindow> windows = {});
+void TakeServerMoney(const Value& data, std::vector<AdaptWindow> windows = {},
+                     MoneyBar bar = MoneyBar::Reopen);
 
 /// At most `characters` characters of `title`, with "..." after one that was longer.
 std::string ShortTitle(std::string_view title, std::size_t characters);

@@ -209,7 +209,7 @@ void HomeRewards::GetReward() {
               const std::int64_t prop = data["prop_id"].ToInteger().value_or(0);
               const std::int64_t count = data["prop_num"].ToInteger().value_or(0);
               // The service has credited the reward.
-              CommonFunc::TakeServerMoney(data);
+              CommonFunc::TakeServerMoney(data, {}, CommonFunc::MoneyBar::WhileOpen);
               OnlineTime = 0;
               SaveOnlineTime(OnlineTime);
               RefreshPanel();

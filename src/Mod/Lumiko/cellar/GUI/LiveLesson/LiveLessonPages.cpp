@@ -166,8 +166,9 @@ void FillRightBtns(host::Page& page) {
 Value Argument(Args arguments) { return arguments.empty() ? Value() : arguments[0]; }
 
 void ToggleOwnMic() {
-  const LiveLessonStudent* own = FindStudent(OwnId());
-  const bool on = own && own->voiceSelf == true;
+  // The microphone as it is, which the phone's button shows: the teacher, who is in no list of
+  // students, closes his own again, and a student whom the teacher muted is told so each time.
+  const bool on = LiveLessonVideo::IsUnmuted();
   RunRUZCommand("changeVoiceSelf", Record{{"type", on ? 0 : 1}});
   SaveCacheData("student", 2, on ? 0 : 1);
 }

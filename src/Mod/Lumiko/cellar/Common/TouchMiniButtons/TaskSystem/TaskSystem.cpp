@@ -319,7 +319,7 @@ void TaskSystem::OnClaimed(std::int64_t taskId, const Value& answer, Kind kind) 
   if (kind == Kind::Goal) host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
   FillPage();
   // The service has credited the rewards and answers with the wallet.
-  CommonFunc::TakeServerMoney(answer);
+  CommonFunc::TakeServerMoney(answer, {}, CommonFunc::MoneyBar::WhileOpen);
 }
 
 void TaskSystem::HandleClickEvent(const Value& data, Kind kind) {
