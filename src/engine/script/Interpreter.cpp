@@ -35,7 +35,7 @@ std::function<void()> Interpreter::GetStopper() const {
 }
 
 void Interpreter::SetMonitor(std::function<void()> monitor) {
-  machine_->budget.monitor = std::move(monitor);
+  machine_->budget.SetMonitor(std::move(monitor));
 }
 
 std::size_t Interpreter::MemoryBytes() const { return machine_->budget.Bytes(); }

@@ -197,11 +197,15 @@ TEST_F(ScriptTest, TimeRunsOutAlsoInsideLibraryCallsAndStoppingWorksFromAnyThrea
   signal.join();
   EXPECT_EQ(Eval("return 1"), 1);
 
+  // The monitor looks ten times a second also while each turn of a loop is a long library call.
   int looks = 0;
   interpreter.SetMonitor([&, stop = interpreter.GetStopper()] {
     if (++looks == 2) stop();
   });
-  EXPECT_THAT(ErrorOf(kSorting), HasSubstr("the script was stopped"));
+  {
+    const auto slice = interpreter.LimitTime(std::chrono::seconds(5));
+    EXPECT_THAT(ErrorOf(kSorting), HasSubstr("the script was stopped"));
+  }
   EXPECT_EQ(looks, 2);
 }
 

@@ -112,7 +112,7 @@ TEST_F(OutsideClient, ExperienceBeyondEveryLevelNeitherWrapsNorBreaksTheSubjectR
   EXPECT_EQ(ranks.At(1)["current_level"], Value(1)) << "no level below the first";
 }
 
-TEST_F(OutsideClient, APassCountsForTheGroupThatTheRoomGaveOneWhoEnteredIt) {
+TEST_F(OutsideClient, AClassroomCountsOnlyThePassesAndAnswersOfThoseWhoEnteredIt) {
   const std::string teacher = Visitor("teacher");
   const std::string pupil = Visitor("pupil");
   const std::string outsider = Visitor("outsider");
@@ -150,6 +150,19 @@ TEST_F(OutsideClient, APassCountsForTheGroupThatTheRoomGaveOneWhoEnteredIt) {
   };
   EXPECT_EQ(rank(2), Value(1));
   EXPECT_EQ(rank(1), Value(0));
+
+  // A right answer's place is among the room's people only.
+  const auto answer = [&](const std::string& token) {
+    return Ask("POST", "/answers",
+               Record{{"question_id", 12}, {"is_right", 1}, {"room_id", roomId}}, token)
+        .status;
+  };
+  EXPECT_EQ(answer(outsider), 400);
+  ASSERT_EQ(answer(pupil), 200);
+  const Value results =
+      Data("GET", fmt::format("/class-room/class-over?room_id={}", roomId.ToString()), {}, teacher);
+  ASSERT_EQ(results.Items().size(), 1U) << json::Encode(results);
+  EXPECT_EQ(results.At(0)["rank_total"], Value(1)) << "the first right answer";
 }
 
 }  // namespace

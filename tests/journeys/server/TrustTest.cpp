@@ -370,6 +370,10 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
     TestPlayer ann(workerPort_.Text(), "WorkerThread1");
     ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
   }
+  // Kept for the server's owner alone, from the first start on.
+  struct stat info {};
+  ASSERT_EQ(stat((kept.Path() / "ruz/admitted.tokens").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
   const auto replayed = [&](const ReservedPort& at) {
     TestPlayer thief(at.Text(), "WorkerThread2");
     return thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"].TextOr();
@@ -492,7 +496,7 @@ TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
   // looked at for her, so that she cannot tell a live code from another.
   const Value held = login(other, "700001");
   EXPECT_EQ(held["result"], "failed") << held;
-  EXPECT_TRUE(text::Contains(held["errmsg"].TextOr(), "too many logins to live lessons")) << held;
+  EXPECT_TRUE(text::Contains(held["errmsg"].TextOr(), "too many logins under codes")) << held;
   // The room's people are not held back by her.
   TestPlayer& pupil = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
   EXPECT_EQ(pupil.Login("pupil", {{"worldId", kLesson},
@@ -500,6 +504,49 @@ TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
                                   {"worldKey", teacher.WorldKey()},
                                   {"password", claim("100")}})["result"],
             "ok");
+}
+
+// A worker counted only the logins that it refused as not of a lesson: under a code where no
+// lesson ran a user with a token of his own was let in at once, again and again on one link, so
+// that the one refusal told him which code was live; and once he was refused too often, he was
+// held out of every world, though no ordinary one tells him anything of a lesson.
+TEST_F(TrustTest, AWorkerCountsEveryCodeThatAUserTriesAndHoldsHimOutOfNoOrdinaryWorld) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  ServerProcess worker(Worker(workerPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const std::string teacherClaim =
+      lumiko_.Sign("1", "u1", true, std::chrono::system_clock::now(),
+                   play_token::Lesson{.world = std::string(kLesson), .code = std::string(kCode)});
+  const Value way = AskTheWay(kLesson, kCode, teacherClaim);
+  TestPlayer& teacher = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  teacher.Join("王老师", {{"worldId", kLesson},
+                          {"worldName", kCode},
+                          {"worldKey", way["worldKey"]},
+                          {"password", teacherClaim}});
+  ASSERT_FALSE(teacher.WorldKey().empty());
+
+  // Mallory, on one link with one token of her own, in the lesson's state.
+  TestPlayer& mallory = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  const std::string token = Token("66", "Mallory");
+  const auto login = [&](std::string_view worldId, std::string_view code) {
+    return mallory.Login("Mallory",
+                         {{"worldId", worldId}, {"worldName", code}, {"password", token}});
+  };
+  for (int code = 700001; code <= 700005; ++code) {
+    EXPECT_EQ(login(kLesson, std::to_string(code))["result"], "ok") << code;
+  }
+  // Five codes tried, as many as the room's entrance lets go by: the live one is answered as any
+  // other would be now.
+  for (const std::string_view code : {kCode, std::string_view("700006")}) {
+    const Value held = login(kLesson, code);
+    EXPECT_EQ(held["result"], "failed") << code << " " << held;
+    EXPECT_TRUE(text::Contains(held["errmsg"].TextOr(), "too many logins")) << code << " " << held;
+  }
+  // A world's own copy is nobody's lesson: she goes on playing there.
+  EXPECT_EQ(login("1000", "1")["result"], "ok");
+  EXPECT_EQ(login(kLesson, "1")["result"], "ok");
 }
 
 // A server alone needs nobody to give it a secret: it makes one at its first start, for its owner

@@ -117,13 +117,23 @@ void Budget::Watch(const std::stop_token& stop) {
     }
     const auto deadline = alarm.watched = *alarm.deadline;
     const auto earlier = [&] { return alarm.deadline && *alarm.deadline < deadline; };
-    if (alarm.changed.wait_until(lock, stop, deadline, earlier)) continue;
-    if (alarm.deadline == deadline) {
+    // A loop of long library calls reaches its checkpoints seldom, and the hook never runs in
+    // them; a ring makes it look at the monitor within one of those calls.
+    const auto wake =
+        alarm.monitored ? std::min(deadline, Alarm::Clock::now() + kMonitorPeriod) : deadline;
+    if (alarm.changed.wait_until(lock, stop, wake, earlier)) continue;
+    if (alarm.deadline != deadline) continue;
+    if (wake == deadline) {
       alarm.late = true;
       alarm.deadline.reset();
-      alarm.Ring();
     }
+    alarm.Ring();
   }
+}
+
+void Budget::SetMonitor(std::function<void()> monitor) {
+  alarm_->monitored = static_cast<bool>(monitor);
+  monitor_ = std::move(monitor);
 }
 
 void Budget::ChargeCall() { Check(kInstructionsPerCall); }
@@ -206,7 +216,7 @@ void Budget::Look() {
   const auto now = Alarm::Clock::now();
   if (now - lastLook_ < kMonitorPeriod) return;
   lastLook_ = now;
-  monitor();
+  monitor_();
   Check(0);
 }
 
@@ -218,7 +228,7 @@ Budget& Budget::Of(lua_State* state) {
 
 void Budget::Audit(lua_State* state, std::int64_t instructions, int level) {
   Check(instructions);
-  if (!verdict_ && monitor) Look();
+  if (!verdict_ && monitor_) Look();
   if (!verdict_ && IsOverMemory()) {
     lua_gc(state, LUA_GCCOLLECT, 0);
     if (IsOverMemory()) Abort("not enough memory");
@@ -230,7 +240,18 @@ void Budget::Audit(lua_State* state, std::int64_t instructions, int level) {
   lua_error(state);
 }
 
-void Budget::Hook(lua_State* state, lua_Debug*) { Of(state).Audit(state, kHookPeriod, 0); }
+void Budget::Hook(lua_State* state, lua_Debug*) {
+  Budget& budget = Of(state);
+  budget.Audit(state, kHookPeriod, 0);
+  // A ring for a look, which Audit has taken, is over; one for the time or a stop that came
+  // meanwhile is kept for the next instruction.
+  Alarm& alarm = *budget.alarm_;
+  if (!alarm.rung.load(std::memory_order_relaxed)) return;
+  const std::scoped_lock lock(alarm.mutex);
+  if (alarm.late || alarm.stop) return;
+  alarm.rung = false;
+  budget.Rest();
+}
 
 int Budget::Checkpoint(lua_State* state) {
   Of(state).Audit(state, std::int64_t{kTurnsPerCheckpoint} * kInstructionsPerTurn, 1);

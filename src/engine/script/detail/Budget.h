@@ -36,6 +36,8 @@ struct Alarm {
   lua_State* state = nullptr;
   void (*hook)(lua_State*, lua_Debug*) = nullptr;
   std::atomic<bool> rung = false;
+  /// Whether the watchdog also rings now and then while a call runs, for a look at the monitor.
+  std::atomic<bool> monitored = false;
 
   /// Safe from any thread.
   void Stop();
@@ -82,8 +84,9 @@ class Budget {
   /// What a chunk's checkpoints call: accounts for the turns since the last one, and fails the
   /// script as the hook does. Gives 0, from which the chunk counts its turns again.
   static int Checkpoint(lua_State* state);
-  /// Called on the script's thread, now and then while a call runs long.
-  std::function<void()> monitor;
+  /// What is called on the script's thread, now and then while a call runs long, even one that
+  /// spends its time in the library; none when empty.
+  void SetMonitor(std::function<void()> monitor);
 
   Limits limits;
 
@@ -111,6 +114,7 @@ class Budget {
   bool enforcing_ = false;
   bool hooked_ = false;
   std::shared_ptr<Alarm> alarm_ = std::make_shared<Alarm>();
+  std::function<void()> monitor_;
   Alarm::Clock::time_point lastLook_;
   std::jthread watchdog_;
 };

@@ -44,15 +44,24 @@ Reply QuestionsByIds(const Call& call) {
   return Answer(found);
 }
 
+/// Whether the user entered the room, or opened it.
+bool IsOfRoom(std::int64_t room, std::int64_t user) {
+  return Db().Has("SELECT 1 FROM classRoomVisitors WHERE roomId = ? AND userId = ?",
+                  {room, user}) ||
+         Db().Has("SELECT 1 FROM classRooms WHERE id = ? AND openUserId = ?", {room, user});
+}
+
+/// An answer given in a room counts among the room's answers, so it must be of one of its people.
 Reply SubmitAnswer(const Call& call) {
   const std::int64_t user = users::Caller(call);
+  const Value room = call.OptionalInteger("room_id");
+  Require(room.IsNil() || IsOfRoom(*room.AsInteger(), user), Reason::NotAllowed, "你不在这个教室");
   Db().Insert(
       "INSERT INTO answers(userId, coursewareId, questionId, isRight, duration, isTeam, node, "
       "roomId, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {user, call.OptionalInteger("courseware_id"), call.Integer("question_id"),
        call.Integer("is_right"), call.OptionalNumber("answer_duration"),
-       call.OptionalInteger("is_team"), call.OptionalInteger("node"),
-       call.OptionalInteger("room_id"), IsoTime(UnixTime())});
+       call.OptionalInteger("is_team"), call.OptionalInteger("node"), room, IsoTime(UnixTime())});
   return Answer();
 }
 
@@ -114,8 +123,7 @@ Reply PassRoom(const Call& call) {
   const std::int64_t room = call.Integer("room_id");
   Require(Db().Has("SELECT 1 FROM classRooms WHERE id = ?", {room}), Reason::NotFound,
           "教室不存在");
-  Require(Db().Has("SELECT 1 FROM classRoomVisitors WHERE roomId = ? AND userId = ?", {room, user}),
-          Reason::NotAllowed, "你不在这个教室");
+  Require(IsOfRoom(room, user), Reason::NotAllowed, "你不在这个教室");
   const Value group =
       Db().Cell("SELECT grp FROM classRoomGroups WHERE roomId = ? AND userId = ?", {room, user});
   Db().Run(

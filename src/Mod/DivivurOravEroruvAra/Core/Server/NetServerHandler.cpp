@@ -18,18 +18,21 @@
 namespace tovimar::ruz {
 namespace {
 
-/// The logins refused as not of a live lesson, by user, counted as wrong match codes are at the
-/// room's entrance: after kFree of them a user waits a second before any further login of his
-/// that his own lesson does not name is looked at, twice as long after each further one, at most
-/// kLongestWait, and starts afresh kMemory after the last. Else the refusals, one fresh token
-/// each, would tell which codes are live. One for all the states: `Runtime::Current().Shared`.
-class LessonRefusals {
+/// The tries of codes, by user, counted as wrong match codes are at the room's entrance: every
+/// login to a copy under a name of its own (a lesson's name is its code) that his own lesson does
+/// not name, whether a lesson runs under it or not, for the server must answer both alike. After
+/// kFree of them a user waits a second before a further one is looked at, twice as long after each
+/// further one, at most kLongestWait, and starts afresh kMemory after the last. Else the answers,
+/// on one link or with one fresh token each, would tell which codes are live. A world's own copy
+/// is nobody's lesson, so a login to it is no try and is never held. One for all the states:
+/// `Runtime::Current().Shared`.
+class CodeTries {
  public:
   static constexpr int kFree = 5;
   static constexpr std::chrono::seconds kLongestWait{30};
   static constexpr std::chrono::minutes kMemory{15};
 
-  explicit LessonRefusals(Runtime& /*runtime*/) {}
+  explicit CodeTries(Runtime& /*runtime*/) {}
 
   /// The whole seconds that the user has yet to wait, if any.
   std::optional<std::int64_t> WaitOf(const std::string& user) {
@@ -144,22 +147,23 @@ void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldReque
       State::Current().Name());
 
   // A lesson's world admits the people of its room only: those whose checked tokens name it. To
-  // anyone else, wherever in the cluster he asks, it is refused alike, and the refusals count.
+  // anyone else, wherever in the cluster he asks, it is refused alike; and each name that he tries,
+  // live or not, counts as a try of a code.
   const bool isOwnLesson =
       checked &&
       checked->lesson == play_token::Lesson{.world = request.worldId, .code = request.worldName};
-  LessonRefusals& refusals = Runtime::Current().Shared<LessonRefusals>();
-  const std::string user = checked ? fmt::format("{}/{}", checked->issuer, checked->userId) : "";
-  if (checked && !isOwnLesson) {
-    if (const auto wait = refusals.WaitOf(user)) {
-      const std::string reason = fmt::format(kTooManyRefusals, *wait);
+  if (checked && !isOwnLesson && request.worldName != kDefaultWorldName) {
+    CodeTries& tries = Runtime::Current().Shared<CodeTries>();
+    const std::string user = fmt::format("{}/{}", checked->issuer, checked->userId);
+    if (const auto wait = tries.WaitOf(user)) {
+      const std::string reason = fmt::format(kTooManyCodes, *wait);
       Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, username: {}, nid: {}", reason,
                              packet.username.value_or("nil"), GetNid());
       return RefuseLogin(reason);
     }
+    tries.Note(user);
   }
   const auto refuse = [&] {
-    if (checked) refusals.Note(user);
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, username: {}, nid: {}", kNotOfTheLesson,
                            packet.username.value_or("nil"), GetNid());
     RefuseLogin(kNotOfTheLesson);

@@ -28,9 +28,10 @@ class NetServerHandler : public HandlingConnection {
       "the world is a live lesson's: only its teacher and the pupils whom the education service "
       "has let into its room may enter";
 
-  /// Why a user who has been refused as not of a lesson too often waits ({}: the seconds).
-  static constexpr std::string_view kTooManyRefusals =
-      "too many logins to live lessons of rooms that the user is not in: try again in {} s";
+  /// Why a user who has tried too many codes of lessons, or names of copies, waits ({}: the
+  /// seconds).
+  static constexpr std::string_view kTooManyCodes =
+      "too many logins under codes of rooms that the user is not in: try again in {} s";
 
   /// That of the last login, logged out or not; null before the first.
   Player* GetPlayer() const { return player_.get(); }

@@ -96,8 +96,12 @@ std::string PlayTokens::Line(const std::string& tokenId, const Admitted& admitte
 
 void PlayTokens::Recall(play_token::Clock::time_point now) {
   const std::scoped_lock lock(mutex_);
-  const auto kept = fs::ReadFile(kAdmittedFile);
-  if (!kept) return;
+  // At the first start there is none yet: it is made at once, so that it is the owner's alone.
+  const auto kept = fs::Exists(kAdmittedFile) ? fs::ReadFile(kAdmittedFile) : std::string();
+  if (!kept) {
+    Use<RUZ>().ERROR.Format("play tokens: {} cannot be read: {}", kAdmittedFile, kept.Message());
+    return;
+  }
   std::string rest;
   for (const std::string& line : text::Split(*kept, "\n")) {
     const std::vector<std::string> fields = text::Words(line, " ");
