@@ -13,12 +13,13 @@
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
-// A pupil uses the pages of the hall while the education service stops under her and comes back:
-// each page tells her what did not come, shows nothing that belongs elsewhere, and works again
-// once the service answers.
+// A pupil uses the pages of the hall, at a desk and on a phone, while the education service stops
+// under her and comes back: each page tells her what did not come, shows nothing that belongs
+// elsewhere, and works again once the service answers.
 
 namespace tovimar::test {
 namespace {
@@ -28,10 +29,10 @@ using namespace std::chrono_literals;
 constexpr char kMobile[] = "13900005101";
 constexpr char kPassword[] = "away-51";
 
-class LumikoServiceAway : public Journey, public testing::WithParamInterface<Screen> {
+class LumikoServiceAway : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& InTheHall() {
-    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
     lumiko_->Sql("UPDATE users SET nickname = '小走' WHERE mobile = ?", {kMobile});
@@ -48,7 +49,7 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Scr
   }
 
   void Shot(App& app, std::string_view name) {
-    app.Shot(fmt::format("lumiko-away-{}-{}", name, GetParam().size));
+    app.Shot(fmt::format("lumiko-away-{}-{}", name, GetParam().name));
   }
 
   LumikoLocal lumiko_;
@@ -293,7 +294,7 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LumikoServiceAway, kLumikoScreens, ScreenName);
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test
