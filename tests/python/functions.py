@@ -57,3 +57,28 @@ while count < 10:
     if count > 7:
         break
 print(count)
+
+
+# A function that ends without a return gives None, also as the last argument of a call.
+def nothing():
+    pass
+
+
+def stops_early(flag):
+    if flag:
+        return
+    flag = 1
+
+
+def counts_down(n):
+    while n > 0:
+        n -= 1
+
+
+def same(value):
+    return value
+
+
+print(nothing(), stops_early(True), counts_down(3))
+print(same(nothing()), [stops_early(False)], (counts_down(2),))
+print(same(stops_early(False)) is None)

@@ -18,6 +18,7 @@
 #include "host/entities/EntityManager.h"
 #include "host/items/Inventory.h"
 #include "host/view/SelectionManager.h"
+#include "host/view/WorldView.h"
 
 namespace tovimar::host {
 namespace {
@@ -326,10 +327,33 @@ std::optional<Rect> Lifted(Rect panel) {
   return std::nullopt;
 }
 
+/// Whether a window above the help's own layer, such as a page over the world, hides a part of
+/// `panel`.
+bool HiddenFromAbove(const Rect& panel) {
+  constexpr int kSteps = 4;
+  gui::Screen& screen = *FindModule<gui::Screen>();
+  const auto& windows = screen.Root().Children();
+  const auto layer = std::ranges::find_if(
+      windows, [](const auto& window) { return window->Name() == WorldView::kKeyHelpLayer; });
+  if (layer == windows.end()) return false;
+  for (int column = 0; column <= kSteps; ++column) {
+    for (int row = 0; row <= kSteps; ++row) {
+      const auto hit = screen.ContainerAt(
+          {panel.x + panel.width * column / kSteps, panel.y + panel.height * row / kSteps});
+      if (hit && std::any_of(std::next(layer), windows.end(),
+                             [&](const auto& window) { return window->Encloses(*hit); })) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 /// Where the help stands clear of the windows: from its corner, lifted above each that would hide
 /// it, as long as the screen has room; where the windows along the left leave none, so from a
-/// place further right along the bottom; else in its corner.
-Rect PlaceTips(const Hud& hud) {
+/// place further right along the bottom; else in its corner, unless a page over the world hides
+/// it there in part: then it waits, unseen, for the room that the page leaves when it closes.
+std::optional<Rect> PlaceTips(const Hud& hud) {
   const Rect corner = TipsPanel(hud);
   const gui::Screen* screen = FindModule<gui::Screen>();
   if (!screen) return corner;
@@ -337,6 +361,7 @@ Rect PlaceTips(const Hud& hud) {
   for (Rect panel = corner; panel.Right() <= screen->GetSize().width - kMargin; panel.x += step) {
     if (const std::optional<Rect> free = Lifted(panel)) return *free;
   }
+  if (HiddenFromAbove(corner)) return std::nullopt;
   return corner;
 }
 

@@ -162,6 +162,10 @@ void Emitter::FunctionDefinition(const Node& node) {
   Hoist(body, parameters.names);
   auto labels = std::move(continueLabels_);
   Statements(body);
+  // A call that falls off the end gives None, which a caller passes on as one value.
+  if (!ContainsYield(body) && (body.empty() || !IsKind(body.back(), "Return"))) {
+    Line("return nil");
+  }
   continueLabels_ = std::move(labels);
   scopes_.pop_back();
   if (split) {

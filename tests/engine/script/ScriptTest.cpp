@@ -245,6 +245,8 @@ TEST_F(ScriptTest, CheckpointsLeaveWhatCodeMeans) {
       {"local s = 'a\\z\n  for i do' return s", "afor i do"},
       {"local s = 'a\\\r\nfor i do' return s", "a\nfor i do"},
       {"-- note\rlocal s = [[\nfor i do ]] return s", "for i do "},
+      // Where no label follows it, `goto` is a name.
+      {"local goto, n = 3, 0 ::top:: n = n + goto if n < 9 then goto top end return n", 9},
       // The checkpoints' own names are nothing that the code can see.
       {"for i = 1, 3 do end return __checkpoint_turns == nil and __checkpoint == nil", true},
   };

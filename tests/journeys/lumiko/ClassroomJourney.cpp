@@ -479,6 +479,68 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   teacher.app->Until([&] { return stays(first.id) && stays(second.id) && stays(teacher.id); });
 }
 
+// The lesson's server and the education service go away under a running lesson and come back:
+// the pupil and the teacher find each other again, and the class is over only once the service
+// has heard it.
+TEST_F(LumikoClassroom, UnderAnOutageTheRoomComesBackTogetherAndClassOverWaitsForTheService) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000240", .nickname = "钱老师"}, true);
+  Member pupil = Join({.mobile = "13900000241", .nickname = "小戊"}, false);
+  const std::string code = OpenRoom(teacher);
+  TypeCode(pupil, code);
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+
+  // The lesson's server goes and comes back on its port.
+  server_.reset();
+  for (int i = 0; i < 40; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  StartServer();
+  for (int i = 0; i < 100; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  PlayUntil(*pupil.app, [] { return IsIn() && Other("钱老师") != nullptr; });
+  PlayUntil(*teacher.app, [] { return IsIn() && ListedStudents() == 1; });
+  Shots(*pupil.app, "lumiko-classroom-back-pupil");
+  Shots(*teacher.app, "lumiko-classroom-back-teacher");
+  teacher.app->Click("teach_tool_1");
+  teacher.app->UntilPage("LiveLesson_broadcast");
+  teacher.app->Type("broadcast_text", "大家回来了");
+  teacher.app->Click("broadcast_send");
+  PlayUntil(*pupil.app, [&] { return std::ranges::count(pupil.app->notices, "大家回来了") == 1; });
+  teacher.app->Activate();
+  teacher.app->Click("broadcast_close");
+
+  // Without the service the class is not over: the teacher is told, and nobody counts down.
+  lumiko_.Stop();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->Click("roominfo_class_over");
+  teacher.app->Click("confirm_yes");
+  teacher.app->Until(lumiko::api::kUnreachableNotice);
+  PlayFrames(60);
+  for (Member* member : {&teacher, &pupil}) {
+    EXPECT_THAT(member->app->notices, Not(Contains("下课了，教室将于5分钟后关闭")))
+        << member->nickname;
+  }
+  Shots(*teacher.app, "lumiko-classroom-class-over-away");
+  lumiko_.Restart();
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->Click("roominfo_class_over");
+  teacher.app->Click("confirm_yes");
+  for (Member* member : {&teacher, &pupil}) {
+    PlayUntil(*member->app, [&] {
+      return std::ranges::count(member->app->notices, "下课了，教室将于5分钟后关闭") == 1;
+    });
+  }
+  teacher.app->Until([&] {
+    return lumiko_
+               ->Sql("SELECT * FROM classRooms WHERE matchCode = ? AND classFinished = 1", {code})
+               .size() == 1;
+  });
+}
+
 TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesForGood) {
   StartServer();
   Member teacher = Join({.mobile = "13900000230", .nickname = "赵老师"}, true,

@@ -7,17 +7,19 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
-// A pupil uses the pages of the hall while the education service stops under her and comes back:
-// each page tells her what did not come, shows nothing that belongs elsewhere, and works again
-// once the service answers.
+// A pupil uses the pages of the hall, at a desk and on a phone, while the education service stops
+// under her and comes back: each page tells her what did not come, shows nothing that belongs
+// elsewhere, and works again once the service answers.
 
 namespace tovimar::test {
 namespace {
@@ -27,10 +29,10 @@ using namespace std::chrono_literals;
 constexpr char kMobile[] = "13900005101";
 constexpr char kPassword[] = "away-51";
 
-class LumikoServiceAway : public Journey, public testing::WithParamInterface<Screen> {
+class LumikoServiceAway : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& InTheHall() {
-    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
     EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
     lumiko_->Sql("UPDATE users SET nickname = '小走' WHERE mobile = ?", {kMobile});
@@ -47,7 +49,7 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Scr
   }
 
   void Shot(App& app, std::string_view name) {
-    app.Shot(fmt::format("lumiko-away-{}-{}", name, GetParam().size));
+    app.Shot(fmt::format("lumiko-away-{}-{}", name, GetParam().name));
   }
 
   LumikoLocal lumiko_;
@@ -243,7 +245,56 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LumikoServiceAway, kLumikoScreens, ScreenName);
+// The family and school pages opened while the service is away do not tell a member that she has
+// joined none; once the service is back, a tab brings her group.
+TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) {
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, creatorId, level, createdAt) "
+      "VALUES ('星星家族', 0, NULL, 1, 'now'), ('东城实验小学', 1, NULL, 3, 'now')");
+  struct Case {
+    const char* member;
+    const char* opens;
+    const char* page;
+    const char* missing;
+    const char* none;
+  };
+  for (const Case& each :
+       {Case{"星星家族", "Mod.Lumiko.Guild.ShowPage", "Guild", "家族信息暂时获取不到，请稍后再试",
+             "你还没有加入家族，快去找找吧！"},
+        Case{"东城实验小学", "Mod.Lumiko.HUD.ClickSchoolyard", "Schoolyard",
+             "学校信息暂时获取不到，请稍后再试", "你还没有加入学校，快去找找吧！"}}) {
+    SCOPED_TRACE(each.page);
+    lumiko_->Sql("DELETE FROM schoolMembers");
+    lumiko_->Sql(
+        "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT s.id, u.id, 'now' FROM "
+        "schools s, users u WHERE s.name = ? AND u.mobile = ?",
+        {each.member, kMobile});
+    lumiko_.Stop();
+    const auto before = Told(app);
+    host::ApplyFilters(each.opens);
+    app.UntilPage(each.page);
+    app.Until([&] { return Told(app) > before; });
+    app.Until(each.missing);
+    EXPECT_FALSE(app.Shows(each.none));
+    EXPECT_FALSE(app.GetDriver().Find("show_join").has_value()) << "nothing to join yet";
+    app.Click("group_tab_2");
+    app.Until(each.missing);
+    EXPECT_FALSE(app.Shows("还没有成员"));
+    Shot(app, each.page);
+
+    lumiko_.Restart();
+    app.Click("group_tab_1");
+    app.Until(each.member);
+    app.Until([&] { return app.GetDriver().Find("exit_group").has_value(); });
+    EXPECT_FALSE(app.Shows(each.missing));
+    Shot(app, std::string(each.page) + "-back");
+    host::ClosePage(each.page);
+    app.UntilClosed(each.page);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

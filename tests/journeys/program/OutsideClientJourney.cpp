@@ -1,3 +1,4 @@
+#include <csignal>
 #include <limits>
 
 #include <gmock/gmock.h>
@@ -55,7 +56,7 @@ class OutsideClient : public RuntimeTest {
   Process service_;
 };
 
-TEST_F(OutsideClient, AnAwardPointPaysEachUserOnce) {
+TEST_F(OutsideClient, AnAwardPointPaysEachUserOnceADay) {
   const std::string mine = Visitor("v1");
   const std::string other = Visitor("v2");
   const Record point{{"courseware_id", 12}, {"sort", 1}};
@@ -67,6 +68,37 @@ TEST_F(OutsideClient, AnAwardPointPaysEachUserOnce) {
   // Another who reaches the same point is given its award.
   EXPECT_EQ(Ask("POST", "/user-awards", point, other).status, 200);
   EXPECT_EQ(Coins(other), earned);
+  // The course played again on a later day pays again, once.
+  {
+    auto database = sqlite::Database::Open(data_.Path() / "lumiko.db");
+    ASSERT_TRUE(database) << database.Message();
+    ASSERT_TRUE(
+        database->Execute("UPDATE userAwards SET createdAt = "
+                          "strftime('%Y-%m-%dT%H:%M:%S.000Z', createdAt, '-1 day')"));
+  }
+  EXPECT_EQ(Ask("POST", "/user-awards", point, mine).status, 200);
+  EXPECT_EQ(Ask("POST", "/user-awards", point, mine).status, 409);
+  EXPECT_EQ(Coins(mine), 2 * earned);
+}
+
+TEST_F(OutsideClient, ADatabaseOfTheSchemaBeforeMembershipKeepsItsAccounts) {
+  const std::string mine = Visitor("v1");
+  ASSERT_EQ(Ask("PUT", "/users/profile", Record{{"nickname", "小明"}, {"gender", 1}}, mine).status,
+            200);
+  service_.Signal(SIGTERM);
+  ASSERT_TRUE(service_.Wait());
+  {
+    // The file as the service left it before accounts had a membership.
+    auto database = sqlite::Database::Open(data_.Path() / "lumiko.db");
+    ASSERT_TRUE(database) << database.Message();
+    ASSERT_TRUE(database->Execute("ALTER TABLE users DROP COLUMN isVip"));
+    ASSERT_TRUE(database->Execute("PRAGMA user_version = 22"));
+  }
+  Process again({Program("lumiko-local"), "--data", data_.Path().string(), "--port", port_.Text()});
+  ASSERT_TRUE(again.WaitForText("lumiko-local serves"));
+  const Value profile = Data("GET", "/users/profile", {}, mine);
+  EXPECT_EQ(profile["nickname"], Value("小明"));
+  EXPECT_EQ(profile["isVip"], Value(false));
 }
 
 TEST_F(OutsideClient, ANameThatTheAccountHasChangesOnlyAsARenamePaysForIt) {

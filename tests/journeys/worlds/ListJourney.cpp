@@ -2,8 +2,10 @@
 #include "Mod/VudodUrove/cellar/ShareWorld/ShareWorld.h"
 #include "Mod/VudodUrove/cellar/WorldExitDialog/WorldExitDialog.h"
 #include "engine/fs/Search.h"
+#include "engine/gui/Screen.h"
 #include "host/core/LocalData.h"
 #include "host/ui/PageManager.h"
+#include "host/view/WorldView.h"
 #include "host/world/Game.h"
 #include "host/world/WorldCommon.h"
 #include "host/world/WorldPaths.h"
@@ -181,6 +183,28 @@ TEST_F(WorldJourney, TheSyncDialogsAndTheQuestionsOverTheListDimWhatTheyHold) {
   alice.Until("不能刪除正在编辑的世界");
   look("question");
   alice.Click("OK");
+}
+
+TEST_F(WorldJourney, TheKeyHelpIsNeverHalfHiddenByTheWorldList) {
+  App& alice = StartAliceInUploadedWorld();
+  const auto shownHelp = [&] {
+    alice.Advance(500ms);
+    alice.GetDriver().Pause();
+    // The help is placed as the frame that a person would see now is drawn.
+    Use<gui::Screen>().Frame();
+    return Use<host::WorldView>().ShownTips().has_value();
+  };
+  ASSERT_TRUE(shownHelp());
+  // The list leaves no room for the help in its corner at this size: the help waits unseen.
+  alice.Command("/menu file.loadworld");
+  alice.UntilPage(kWorldList);
+  alice.Advance(500ms);
+  EXPECT_THAT(alice.LayoutFaults(), Not(Contains(HasSubstr("key help"))));
+  alice.Shot("worlds-list");
+  EXPECT_FALSE(shownHelp());
+  alice.Click("close");
+  alice.UntilClosed(kWorldList);
+  EXPECT_TRUE(shownHelp());
 }
 
 TEST_F(WorldJourney, DeletingAWorldThatIsOnlyOnlineWritesNoFolder) {

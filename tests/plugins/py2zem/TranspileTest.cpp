@@ -33,9 +33,9 @@ TEST(Transpile, EveryNameOfAScopeIsDeclaredAtItsStart) {
   EXPECT_EQ(Code("a = 1\ndef f():\n    a = 2\ndef g():\n    global a\n    a = 3\n"),
             "local a, f, g\na = 1\nf = function(...)\n"
             "    if select(\"#\", ...) > 0 then _too_many(select(\"#\", ...), 0, 0, \"f\") end\n"
-            "    local a\n    a = 2\nend\ng = function(...)\n"
+            "    local a\n    a = 2\n    return nil\nend\ng = function(...)\n"
             "    if select(\"#\", ...) > 0 then _too_many(select(\"#\", ...), 0, 0, \"g\") end\n"
-            "\n    a = 3\nend\n");
+            "\n    a = 3\n    return nil\nend\n");
   // A loop's variable is the scope's, and keeps its last value.
   EXPECT_EQ(Code("for i in range(3):\n    pass\n"),
             "local i\nfor __step1 = 0, _whole(3) - 1, 1 do\n    i = __step1\n\nend\n");

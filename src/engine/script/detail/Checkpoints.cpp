@@ -1,6 +1,9 @@
 #include "engine/script/detail/Checkpoints.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -139,6 +142,31 @@ class Reader {
   std::size_t at_ = 0;
 };
 
+bool IsKeyword(std::string_view name) {
+  static constexpr std::string_view kKeywords[] = {
+      "and",      "break",  "do",   "else", "elseif", "end",  "false", "for",
+      "function", "goto",   "if",   "in",   "local",  "nil",  "not",   "or",
+      "repeat",   "return", "then", "true", "until",  "while"};
+  return std::ranges::find(kKeywords, name) != std::end(kKeywords);
+}
+
+/// Whether a statement may begin after the token: it ends an expression or a statement, or opens
+/// a block. Elsewhere `goto` is a name like any other.
+bool EndsStatement(const Reader::Token& token) {
+  if (token.kind == Reader::Kind::kEnd || token.kind == Reader::Kind::kClose) return true;
+  if (token.kind == Reader::Kind::kOpen) return false;
+  const char first = token.text.front();
+  if (token.kind == Reader::Kind::kOther) {
+    // A number, a text, the end of a label or of a statement.
+    return IsDigit(first) || first == '"' || first == '\'' || first == '[' || first == ';' ||
+           first == ':' || (first == '.' && token.text.size() > 1);
+  }
+  static constexpr std::string_view kBeforeExpressions[] = {
+      "and",   "elseif", "for", "function", "goto",  "if",   "in",
+      "local", "not",    "or",  "return",   "until", "while"};
+  return std::ranges::find(kBeforeExpressions, token.text) == std::end(kBeforeExpressions);
+}
+
 }  // namespace
 
 CheckpointNames NamesOutside(std::string_view code) {
@@ -167,8 +195,16 @@ std::string AddCheckpoints(std::string_view code, const CheckpointNames& names) 
   std::vector<int> loops;
   /// Between `function` and the end of its parameters: 1 before the '(', 2 inside.
   int parameters = 0;
+  /// Where a `goto` stands that is a jump if a label's name follows it.
+  std::optional<std::size_t> jump;
+  Reader::Token previous;
   for (Reader::Token token = reader.Next(); token.kind != Reader::Kind::kEnd;
-       token = reader.Next()) {
+       previous = token, token = reader.Next()) {
+    if (jump && token.kind == Reader::Kind::kName && !IsKeyword(token.text)) {
+      // Before it, as a label may end its block.
+      insertAt(*jump);
+    }
+    jump.reset();
     switch (token.kind) {
       case Reader::Kind::kOpen:
         ++depth;
@@ -193,9 +229,8 @@ std::string AddCheckpoints(std::string_view code, const CheckpointNames& names) 
           insertAfter(token);
         } else if (token.text == "function") {
           parameters = 1;
-        } else if (token.text == "goto") {
-          // Before it, as a label may end its block.
-          insertAt(token.end - token.text.size());
+        } else if (token.text == "goto" && EndsStatement(previous)) {
+          jump = token.end - token.text.size();
         }
         break;
       default:

@@ -81,8 +81,15 @@ void AddToWallet(std::int64_t user, std::int64_t currency, double amount) {
       {user, currency, amount});
 }
 
-/// An award point gives its award once to each user: reaching it again, or a client that asks
-/// for it at will, gets nothing more.
+/// When the service's day began, by its clock, as the awards keep their times.
+std::string StartOfToday() {
+  const std::int64_t now = UnixTime();
+  const std::tm local = ToLocalTime(now);
+  return IsoTime(now - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec));
+}
+
+/// An award point gives its award to each user once a day: a client that asks for it at will gets
+/// nothing more that day, while a course played again on a later day pays again.
 Reply AwardUser(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const std::int64_t courseware = call.Integer("courseware_id");
@@ -90,9 +97,10 @@ Reply AwardUser(const Call& call) {
   const Value rule =
       Db().Row("SELECT * FROM awardRules WHERE coursewareId = ? AND sort = ?", {courseware, sort});
   Require(!rule.IsNil(), Reason::NotFound, "没有这个奖励点");
-  Require(!Db().Has("SELECT 1 FROM userAwards WHERE userId = ? AND coursewareId = ? AND sort = ?",
-                    {user, courseware, sort}),
-          Reason::Taken, "这个奖励已经领过了");
+  Require(!Db().Has("SELECT 1 FROM userAwards WHERE userId = ? AND coursewareId = ? AND sort = ? "
+                    "AND createdAt >= ?",
+                    {user, courseware, sort, StartOfToday()}),
+          Reason::Taken, "这个奖励今天已经领过了");
   Value props = json::Decode(rule["props"].TextOr("[]")).ValueOr(List());
   for (Value& prop : props.MutableList()) {
     // A prop names its picture by path on this service; the client is given the whole address.

@@ -127,7 +127,7 @@ void SchoolGroup::FollowUser() {
   id.reset();
   week_colour_level.reset();
   had_registration = false;
-  membersLoading_ = trendsLoading_ = joining_ = registering_ = false;
+  membersLoading_ = trendsLoading_ = joining_ = registering_ = lookupFailed_ = false;
   ClearData();
   search_content.clear();
 }
@@ -212,8 +212,20 @@ std::optional<std::array<std::string, 3>> SchoolGroup::GetNameByCode(
 
 void SchoolGroup::GetMyInfo(std::optional<AdaptWindow> page) {
   FollowUser();
-  Ask(alive_, {.url = "/schools/mime"},
-      [this, page](const Value& body) { TakeSchool(body["data"], page); });
+  Ask(
+      alive_, {.url = "/schools/mime"},
+      [this, page](const Value& body) {
+        const bool retried = std::exchange(lookupFailed_, false);
+        TakeSchool(body["data"], page);
+        // A tab chosen while the group was unknown loads its list now that the group is known.
+        if (!retried || !joined_schoolyard) return;
+        if (tabs_select_index == 2 && members_table.empty()) GetMembers(1, page);
+        if (tabs_select_index == 3 && trends_table.empty()) GetTrends(1, page);
+      },
+      [this, page](const Value&) {
+        lookupFailed_ = true;
+        RefreshNow(page);
+      });
 }
 
 void SchoolGroup::TakeSchool(const Value& payload, const std::optional<AdaptWindow>& page) {
@@ -731,6 +743,13 @@ void SchoolGroup::Bind(const std::shared_ptr<host::Page>& page) {
   const std::weak_ptr<host::Page> weak = page;
   page->On("tab", [this](Args arguments) {
     tabs_select_index = arguments[0].ToInteger().value_or(1);
+    // Which group the user is in is asked again first when the last lookup did not come.
+    if (lookupFailed_) {
+      members_table.clear();
+      trends_table.clear();
+      GetMyInfo(main_ui);
+      return RefreshNow(main_ui);
+    }
     if (tabs_select_index == 2) {
       members_table.clear();
       // Without one of this kind, the members and news would be the other kind's.
@@ -856,6 +875,7 @@ void SchoolGroup::Fill(host::Page& page) const {
        {"members_tab", tabs_select_index == 2},
        {"trends_tab", tabs_select_index == 3},
        {"joined", joined_schoolyard},
+       {"missing", lookupFailed_ && !joined_schoolyard},
        {"creator", is_creator},
        {"family", IsFamily()},
        {"group_name", schoolyard_name},

@@ -150,6 +150,8 @@ class SchoolGroup {
   bool trendsLoading_ = false;
   bool joining_ = false;
   bool registering_ = false;
+  /// The last lookup of the user's group did not come: without a group held, none is known.
+  bool lookupFailed_ = false;
   std::optional<std::int64_t> owner_;
   /// The hint colour of edit boxes before the registration set its own.
   std::optional<gui::Color> placeholderBefore_;

@@ -277,8 +277,9 @@ void BindTipBoard(host::Page& page) {
   page.On("class_over", [] { ShowSubPage("confirm"); });
   page.On("confirm_yes", [] {
     ShowSubPage("confirm");
-    LiveLessonSettlement::ClassDismissed();
-    host::GameLogic::RunCommand("/ruz cmd liveLesson classover");
+    // The room counts down only once the service has the class over.
+    LiveLessonSettlement::ClassDismissed(
+        [] { host::GameLogic::RunCommand("/ruz cmd liveLesson classover"); });
   });
 }
 

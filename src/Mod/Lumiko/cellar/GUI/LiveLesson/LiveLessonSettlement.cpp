@@ -160,15 +160,20 @@ void LeaveLiveLesson(const Value& room) {
   }
 }
 
-void ClassDismissed() {
-  if (LiveLessonBasic::GetWorldInfo()["class_finished"] == true) return;
+void ClassDismissed(std::function<void()> dismissed) {
+  if (LiveLessonBasic::GetWorldInfo()["class_finished"] == true) {
+    if (dismissed) dismissed();
+    return;
+  }
   api::Send(
       {.method = "POST", .url = "/class-room/click-over", .data = Record{{"room_id", RoomId()}}},
-      Self().lifetime.Bind([](const api::Response& answer) {
-        if (!answer.Succeeded()) return;
+      Self().lifetime.Bind([dismissed = std::move(dismissed)](const api::Response& answer) {
+        // The class stays on until the service has it over, so the teacher may try again.
+        if (!answer.Succeeded()) return Failed(answer);
         Value& room = Use<SystemLumiko>().LiveLessonData;
         if (room.IsRecord()) room.Set("class_finished", true);
         if (Self().teacherPage.IsVisible()) Self().teacherPage.Refresh();
+        if (dismissed) dismissed();
       }));
 }
 

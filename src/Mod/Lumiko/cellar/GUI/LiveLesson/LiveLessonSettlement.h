@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,8 @@ void ClassOverTimer();
 bool IsClassOver();
 /// Stops the count-down; the teacher of `room`, the record of the room just left, leaves it.
 void LeaveLiveLesson(const Value& room);
-void ClassDismissed();
+/// Ends the class at the service, once; `dismissed` runs when the service has it over.
+void ClassDismissed(std::function<void()> dismissed = {});
 void TeacherSettlement();
 void CommitSettlementResult();
 /// For a student, one request at a time.
