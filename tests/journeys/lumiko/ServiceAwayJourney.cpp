@@ -294,6 +294,39 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
   }
 }
 
+// The parent page opened while the service is away does not say whether a parent is bound, nor
+// offer to bind one, and its reward page says that the reward did not come; once the service is
+// back, the page opened again tells both.
+TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIsAway) {
+  App& app = InTheHall();
+  lumiko_.Stop();
+  const auto before = Told(app);
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("我的家长：暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("未绑定微信"));
+  EXPECT_FALSE(app.GetDriver().Find("bind").has_value()) << "whether to bind is not known";
+  app.Click("award");
+  app.UntilPage("EldershipAward");
+  app.Until("绑定奖励暂时获取不到，请稍后再试");
+  Shot(app, "eldership-award");
+  app.Click("award_close");
+  app.UntilClosed("EldershipAward");
+  Shot(app, "eldership");
+
+  lumiko_.Restart();
+  app.Click("eldership_close");
+  app.UntilClosed("Eldership");
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Until("我的家长：未绑定微信");
+  app.Until([&] { return app.GetDriver().Find("bind").has_value(); });
+  app.Click("award");
+  app.UntilPage("EldershipAward");
+  app.Until("绑定家长微信可获得 100 金币");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
 
 }  // namespace

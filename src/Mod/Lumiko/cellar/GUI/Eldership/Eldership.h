@@ -65,6 +65,8 @@ class Eldership {
 
   /// The pages opened, each kind's last, by name; `ui` is the latest of them.
   std::vector<std::pair<std::string, AdaptWindow>> windows_;
+  /// The last read of the binding status did not come.
+  bool statusMissing_ = false;
   Lifetime lifetime_;
 };
 
