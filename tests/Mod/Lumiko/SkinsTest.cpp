@@ -3,6 +3,7 @@
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Skin.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -269,7 +270,7 @@ TEST_F(SkinsTest, PopupShowsSkinsInTurnAndAnEmptyListOpensNothing) {
   ASSERT_NE(host::FindPage("ShareSkin"), nullptr);
   EXPECT_EQ(host::FindPage("ShareSkin")->GetText("skin_name"), "甲");
   // Under the root UI object, above the pages of the viewport.
-  EXPECT_EQ(host::FindPage("ShareSkin")->Params().zOrder % 10000, ShareSkin::kZOrder);
+  EXPECT_EQ(host::FindPage("ShareSkin")->Params().zOrder - kRootLayer, ShareSkin::kZOrder);
   host::FindPage("ShareSkin")->Invoke("close_share_skin");
   ASSERT_NE(host::FindPage("ShareSkin"), nullptr);
   EXPECT_EQ(host::FindPage("ShareSkin")->GetText("skin_name"), "乙");
@@ -285,7 +286,7 @@ TEST_F(SkinsTest, OnADesktopSharingOpensTheNoticeOnly) {
   ASSERT_NE(host::FindPage("SharePC"), nullptr);
   EXPECT_GT(host::FindPage("SharePC")->Params().zOrder,
             host::FindPage("ShareSkin")->Params().zOrder);
-  EXPECT_EQ(host::FindPage("SharePC")->Params().zOrder % 10000, 40);
+  EXPECT_EQ(host::FindPage("SharePC")->Params().zOrder - kRootLayer, 40);
   Settle();
   EXPECT_EQ(Sent("HEAD", "/cumulo/"), 0u);
   EXPECT_FALSE(Use<ShareApp>().bShare);

@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionKeyboard.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/DirectionRocker.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/gui/Screen.h"
@@ -174,6 +175,8 @@ TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
       {"LiveLessonStudentSettlement",
        [] { lumiko::LiveLessonSettlement::ShowStudentSettlementPage(); }},
       {"Mail", [] { host::ApplyFilters("Mod.Lumiko.HUD.ClickEmail"); }},
+      // A pop-up under the root UI object, above every page of the viewport.
+      {"TitlePage", [] { lumiko::Title::ShowPage(); }},
   };
   for (const auto& [page, open] : kPages) {
     SCOPED_TRACE(page);
@@ -202,6 +205,12 @@ TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
     app.UntilClosed("PasswordSettingPage");
     app.Click("account_close");
     app.UntilClosed("AccountSettingPage");
+    // The exit question, a dialog, stands above it as well.
+    Menu(app, "logout");
+    app.UntilPage("ExitPage");
+    Shot(app, fmt::format("exit-over-{}", page));
+    app.Click("exit_cancel");
+    app.UntilClosed("ExitPage");
     EXPECT_TRUE(host::FindPage(page));
     host::ClosePage(page);
   }

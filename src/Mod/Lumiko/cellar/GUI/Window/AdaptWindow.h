@@ -9,6 +9,7 @@
 #include "engine/gui/Color.h"
 #include "engine/gui/Geometry.h"
 #include "host/ui/Page.h"
+#include "host/ui/PageManager.h"
 
 namespace tovimar::lumiko {
 
@@ -16,8 +17,10 @@ namespace tovimar::lumiko {
 inline constexpr gui::Size kDesignSize{1920, 1080};
 /// What a dialog dims below it: the theme's shade.
 inline constexpr gui::Color kDialogShade = gui::Color::Rgb(0x1d2b5a, 0x88);
-/// Added to the z-order of a window under the root UI object, above every viewport page.
-inline constexpr int kRootLayer = 10000;
+/// Added to the z-order of a window under the root UI object: above every viewport page, and below
+/// the dialogs (the host's message boxes, the exit question, the guides) and the in-world menu that
+/// opens over it. A root window of z-order 100 or more stands among the dialogs.
+inline constexpr int kRootLayer = host::kDialogLayer - 100;
 
 /// How a page window is opened; lengths are design units.
 struct ShowRecord {
