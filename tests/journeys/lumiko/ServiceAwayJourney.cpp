@@ -314,10 +314,16 @@ TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIs
   app.Click("award_close");
   app.UntilClosed("EldershipAward");
   Shot(app, "eldership");
-
-  lumiko_.Restart();
   app.Click("eldership_close");
   app.UntilClosed("Eldership");
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  app.Until("家长微信：暂时获取不到，请稍后再试");
+  Shot(app, "setting");
+  host::ClosePage("UserSetting");
+  app.UntilClosed("UserSetting");
+
+  lumiko_.Restart();
   app.Click("ClickEldership");
   app.UntilPage("Eldership");
   app.Until("我的家长：未绑定微信");

@@ -97,6 +97,9 @@ void Eldership::GetBindStatus(bool scanned) {
                 // The pages say that the binding is not known rather than that none is bound.
                 statusMissing_ = true;
                 Fill();
+                if (const auto& settings = Use<UserInfoPage>().ShowSettingPopupUI) {
+                  settings->Refresh();
+                }
                 if (answer.data["code"] == Value(400) || scanned) return NetworkToast(answer.data);
                 return log::Warn(kTag, "the binding status could not be read: {}", answer.status);
               }
