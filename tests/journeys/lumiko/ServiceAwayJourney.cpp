@@ -289,6 +289,18 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
     app.Until([&] { return app.GetDriver().Find("exit_group").has_value(); });
     EXPECT_FALSE(app.Shows(each.missing));
     Shot(app, std::string(each.page) + "-back");
+    // The group is known now; its members and news that do not come say so.
+    lumiko_.Stop();
+    app.Click("group_tab_2");
+    app.Until("成员暂时获取不到，请稍后再试");
+    EXPECT_FALSE(app.Shows("还没有成员"));
+    app.Click("group_tab_3");
+    app.Until("动态暂时获取不到，请稍后再试");
+    EXPECT_FALSE(app.Shows("还没有动态"));
+    lumiko_.Restart();
+    app.Click("group_tab_2");
+    app.Until("在线");
+    EXPECT_FALSE(app.Shows("成员暂时获取不到，请稍后再试"));
     host::ClosePage(each.page);
     app.UntilClosed(each.page);
   }
