@@ -289,9 +289,60 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
     app.Until([&] { return app.GetDriver().Find("exit_group").has_value(); });
     EXPECT_FALSE(app.Shows(each.missing));
     Shot(app, std::string(each.page) + "-back");
+    // The group is known now; its members and news that do not come say so.
+    lumiko_.Stop();
+    app.Click("group_tab_2");
+    app.Until("成员暂时获取不到，请稍后再试");
+    EXPECT_FALSE(app.Shows("还没有成员"));
+    app.Click("group_tab_3");
+    app.Until("动态暂时获取不到，请稍后再试");
+    EXPECT_FALSE(app.Shows("还没有动态"));
+    lumiko_.Restart();
+    app.Click("group_tab_2");
+    app.Until("在线");
+    EXPECT_FALSE(app.Shows("成员暂时获取不到，请稍后再试"));
     host::ClosePage(each.page);
     app.UntilClosed(each.page);
   }
+}
+
+// The parent page opened while the service is away does not say whether a parent is bound, nor
+// offer to bind one, and its reward page says that the reward did not come; once the service is
+// back, the page opened again tells both.
+TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIsAway) {
+  App& app = InTheHall();
+  lumiko_.Stop();
+  const auto before = Told(app);
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("我的家长：暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("未绑定微信"));
+  EXPECT_FALSE(app.GetDriver().Find("bind").has_value()) << "whether to bind is not known";
+  app.Click("award");
+  app.UntilPage("EldershipAward");
+  app.Until("绑定奖励暂时获取不到，请稍后再试");
+  Shot(app, "eldership-award");
+  app.Click("award_close");
+  app.UntilClosed("EldershipAward");
+  Shot(app, "eldership");
+  app.Click("eldership_close");
+  app.UntilClosed("Eldership");
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  app.Until("家长微信：暂时获取不到，请稍后再试");
+  Shot(app, "setting");
+  host::ClosePage("UserSetting");
+  app.UntilClosed("UserSetting");
+
+  lumiko_.Restart();
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Until("我的家长：未绑定微信");
+  app.Until([&] { return app.GetDriver().Find("bind").has_value(); });
+  app.Click("award");
+  app.UntilPage("EldershipAward");
+  app.Until("绑定家长微信可获得 100 金币");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

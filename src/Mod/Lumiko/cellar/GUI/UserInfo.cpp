@@ -344,7 +344,8 @@ void UserInfoPage::FillSetting(host::Page& page) const {
       {{"user_name", Use<host::UserRecord>().nickName.value_or(info["nickname"].TextOr())},
        {"user_no", Text(info["no"])},
        {"is_bind", is_bind},
-       {"eldership", eldership},
+       {"eldership",
+        Use<Eldership>().StatusMissing() ? host::L("暂时获取不到，请稍后再试") : eldership},
        {"avatar_name", WornName(info)}});
 }
 

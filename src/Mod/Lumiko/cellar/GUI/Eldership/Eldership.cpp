@@ -94,9 +94,16 @@ void Eldership::GetBindStatus(bool scanned) {
   api::Send({.url = "/users/bind-status"},
             lifetime_.Bind([this, scanned](const api::Response& answer) {
               if (answer.status != 200) {
+                // The pages say that the binding is not known rather than that none is bound.
+                statusMissing_ = true;
+                Fill();
+                if (const auto& settings = Use<UserInfoPage>().ShowSettingPopupUI) {
+                  settings->Refresh();
+                }
                 if (answer.data["code"] == Value(400) || scanned) return NetworkToast(answer.data);
                 return log::Warn(kTag, "the binding status could not be read: {}", answer.status);
               }
+              statusMissing_ = false;
               const Value& data = answer.data["data"];
               UserInfoPage& info = Use<UserInfoPage>();
               const Value before = Use<host::UserRecord>().info
@@ -209,12 +216,16 @@ void Eldership::Fill(const AdaptWindow& window) {
   if (!page) return;
   const Eldership& self = Use<Eldership>();
   const UserInfoPage& info = Use<UserInfoPage>();
-  page->SetValues({{"is_bind", info.is_bind == 1},
-                   {"eldership", info.eldership},
-                   {"reward", info.wechat_bind_reward.TextOr()},
-                   {"qr", self.GetEldershipIconHTMLStr(kQrSlot)},
-                   {"change_qr", self.ChangeQR},
-                   {"has_qr", !self.iconData[kQrSlot - 1].rect.has_value()}});
+  const std::string reward = info.wechat_bind_reward.TextOr();
+  page->SetValues(
+      {{"is_bind", info.is_bind == 1},
+       {"status_missing", self.statusMissing_},
+       {"eldership", self.statusMissing_ ? L("暂时获取不到，请稍后再试") : info.eldership},
+       {"reward",
+        self.statusMissing_ && reward.empty() ? L("绑定奖励暂时获取不到，请稍后再试") : reward},
+       {"qr", self.GetEldershipIconHTMLStr(kQrSlot)},
+       {"change_qr", self.ChangeQR},
+       {"has_qr", !self.iconData[kQrSlot - 1].rect.has_value()}});
 }
 
 void Eldership::ShowPage(std::optional<int> order) {

@@ -49,6 +49,9 @@ class Eldership {
   /// The code with which another parent takes the place of the bound one.
   void ShowChangePage();
 
+  /// The last read of the binding status did not come, so whether a parent is bound is not known.
+  bool StatusMissing() const { return statusMissing_; }
+
   std::vector<Icon> iconData;
   std::string ChangeQR;
   std::optional<int> zorder;
@@ -65,6 +68,8 @@ class Eldership {
 
   /// The pages opened, each kind's last, by name; `ui` is the latest of them.
   std::vector<std::pair<std::string, AdaptWindow>> windows_;
+  /// The last read of the binding status did not come.
+  bool statusMissing_ = false;
   Lifetime lifetime_;
 };
 

@@ -128,6 +128,7 @@ void SchoolGroup::FollowUser() {
   week_colour_level.reset();
   had_registration = false;
   membersLoading_ = trendsLoading_ = joining_ = registering_ = lookupFailed_ = false;
+  membersMissing_ = trendsMissing_ = false;
   ClearData();
   search_content.clear();
 }
@@ -430,12 +431,17 @@ void SchoolGroup::GetMembers(const Value& current_page, std::optional<AdaptWindo
   Ask(
       alive_, {.url = "/schools/members?per_page=15&page=" + url::Encode(number)},
       [this, page](const Value& body) {
+        membersMissing_ = false;
         members_pages = Paging::Of(body["pages"]);
         SortMembers(body["data"]);
         RefreshNow(page);
         membersLoading_ = false;
       },
-      [this](const Value&) { membersLoading_ = false; });
+      [this, page](const Value&) {
+        membersLoading_ = false;
+        membersMissing_ = members_table.empty();
+        RefreshNow(page);
+      });
 }
 
 void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow> page) {
@@ -454,10 +460,15 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
           row.Set("nickname", row["user"]["nickname"]);
           trends_table.push_back(std::move(row));
         }
+        trendsMissing_ = false;
         RefreshNow(page);
         trendsLoading_ = false;
       },
-      [this](const Value&) { trendsLoading_ = false; });
+      [this, page](const Value&) {
+        trendsLoading_ = false;
+        trendsMissing_ = trends_table.empty();
+        RefreshNow(page);
+      });
 }
 
 AdaptWindow SchoolGroup::Open(std::optional<AdaptWindow>& slot, std::string url, int zorder,
@@ -889,6 +900,8 @@ void SchoolGroup::Fill(host::Page& page) const {
        {"group_total_rank", total_rank},
        {"group_progress", school_level_progress},
        {"registered", had_registration},
+       {"members_missing", membersMissing_},
+       {"trends_missing", trendsMissing_},
        {"memberRows", std::move(members)},
        {"more_members_shown", members_pages.HasMore()},
        {"trendRows", std::move(trends)},

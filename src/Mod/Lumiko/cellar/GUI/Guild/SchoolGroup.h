@@ -152,6 +152,9 @@ class SchoolGroup {
   bool registering_ = false;
   /// The last lookup of the user's group did not come: without a group held, none is known.
   bool lookupFailed_ = false;
+  /// The last page of members or news did not come while none was held.
+  bool membersMissing_ = false;
+  bool trendsMissing_ = false;
   std::optional<std::int64_t> owner_;
   /// The hint colour of edit boxes before the registration set its own.
   std::optional<gui::Color> placeholderBefore_;
