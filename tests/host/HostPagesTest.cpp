@@ -51,6 +51,7 @@ TEST_F(HostPagesTest, APageOpenedAboveAnotherRaisesThePagesThatItsHandlersOpen) 
       ShowPage({.name = "password", .zOrder = 31});
       ShowPage({.name = "question", .zOrder = kDialogLayer});
     });
+    FindPage("account")->On("pop-up", [] { ShowPage({.name = "pop-up", .zOrder = 990}); });
   });
   EXPECT_EQ(zOf("account"), 31);
   ShowPage({.name = "hud", .zOrder = -1});
@@ -58,6 +59,9 @@ TEST_F(HostPagesTest, APageOpenedAboveAnotherRaisesThePagesThatItsHandlersOpen) 
   FindPage("account")->Invoke("password");
   EXPECT_EQ(zOf("password"), 63);
   EXPECT_EQ(zOf("question"), kDialogLayer);
+  // However far raised, a page stays below the dialogs.
+  FindPage("account")->Invoke("pop-up");
+  EXPECT_EQ(zOf("pop-up"), kDialogLayer - 1);
   // Already above, a page stays where it was asked to be.
   Use<PageManager>().OpenAbove(20, [] { ShowPage({.name = "help", .zOrder = 30}); });
   EXPECT_EQ(zOf("help"), 30);

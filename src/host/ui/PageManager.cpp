@@ -12,7 +12,8 @@ std::shared_ptr<Page> PageManager::Show(PageParams params) {
 
   if (floor_) lift_ = std::max(0, *std::exchange(floor_, std::nullopt) - params.zOrder);
   if (params.zOrder < kDialogLayer) {
-    params.zOrder += lift_;
+    // However far raised, a page stays below the dialogs.
+    params.zOrder = std::min(params.zOrder + lift_, kDialogLayer - 1);
     params.lift = lift_;
   }
   auto page = std::make_shared<Page>(std::move(params));

@@ -29,6 +29,10 @@ class PageManager {
   /// that page too. The dialog layer keeps its place.
   void OpenAbove(int floor, const std::function<void()>& open);
 
+  /// How far the pages shown now are raised: what a request's answer opens is raised as far as
+  /// what was shown when it was asked.
+  int Lift() const { return lift_; }
+
   /// While a page's handler runs, the pages that it shows are raised as far as that page was.
   class Handling {
    public:

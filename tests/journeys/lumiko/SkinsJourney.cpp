@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
 #include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
+#include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
 #include "Mod/LumikoCommon/util/Share.h"
 #include "engine/fs/Files.h"
@@ -58,6 +59,11 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
   PlayUntil(ann, [] { return Other("波波") != nullptr; });
   PlayUntil(bo, [] { return Other("安安") != nullptr; });
 
+  // Over the titles, which the menu leads to the skins over too: the purchase's answers open
+  // above the skins.
+  ann.Activate();
+  lumiko::Title::ShowPage();
+  ann.UntilPage("TitlePage");
   OpenSkins(ann);
   ann.Until("宇航员");
   ann.Until("1/1");

@@ -4,6 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "engine/runtime/State.h"
+#include "host/ui/PageManager.h"
+
 namespace tovimar::lumiko::axios {
 
 struct Promise::Shared {
@@ -46,7 +49,10 @@ void Promise::Settle(Settlement outcome) const {
 
 Promise Promise::Next(std::function<Settlement(const Settlement&)> step) const {
   Promise derived;
-  auto run = [derived, step = std::move(step)](const Settlement& outcome) {
+  // What the outcome opens stands where the pages stood that were opened when it was awaited.
+  auto run = [derived, step = std::move(step),
+              lift = Use<host::PageManager>().Lift()](const Settlement& outcome) {
+    const host::PageManager::Handling raised(lift);
     Settlement next;
     try {
       next = step(outcome);
