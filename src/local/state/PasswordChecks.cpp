@@ -13,8 +13,6 @@ namespace tovimar::local {
 namespace {
 
 constexpr std::size_t kMostWorkers = 4;
-/// After this long without a failure, an account or an address starts afresh.
-constexpr Duration kMemory = std::chrono::minutes(15);
 
 std::string VerdictKey(std::string_view hash, std::string_view password) {
   return fmt::format("{}\n{}", hash, password);
@@ -96,29 +94,15 @@ Duration PasswordChecks::DelayFor(std::string_view account, std::string_view add
     sameAccount += AccountKey(pending.attempt.account) == accountKey;
     sameAddress += pending.attempt.address == address;
   }
-  const int failures = std::max(sameAccount, sameAddress);
-  if (failures < kFreeFailures) return Duration::zero();
-  const int doublings = std::min(failures - kFreeFailures, 16);
-  return std::min<Duration>(std::chrono::seconds(1) * (1 << doublings), kLongestDelay);
+  return failures_.Rule().DelayAfter(std::max(sameAccount, sameAddress));
 }
 
 void PasswordChecks::Note(const std::string& key, bool succeeded) {
-  const Instant now = Now();
-  std::erase_if(failures_, [&](const auto& entry) { return now - entry.second.last > kMemory; });
-  if (succeeded) {
-    failures_.erase(key);
-    return;
-  }
-  Failures& failures = failures_[key];
-  ++failures.count;
-  failures.last = now;
+  if (succeeded) return failures_.Forget(key);
+  failures_.Note(key);
 }
 
-int PasswordChecks::CountOf(const std::string& key) const {
-  const auto found = failures_.find(key);
-  if (found == failures_.end() || Now() - found->second.last > kMemory) return 0;
-  return found->second.count;
-}
+int PasswordChecks::CountOf(const std::string& key) const { return failures_.CountOf(key); }
 
 std::optional<PasswordChecks::Attempt> PasswordSignIn(
     const net::IncomingRequest& request, std::string_view path, std::string_view accountField,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/net/HttpServer.h"
+#include "engine/runtime/Failures.h"
 #include "engine/runtime/State.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Timer.h"
@@ -47,10 +48,6 @@ class PasswordChecks {
   Duration DelayFor(std::string_view account, std::string_view address) const;
 
  private:
-  struct Failures {
-    int count = 0;
-    Instant last{};
-  };
   struct Pending {
     Attempt attempt;
     Task done;
@@ -66,7 +63,9 @@ class PasswordChecks {
   std::size_t nextWorker_ = 0;
   std::uint64_t lastId_ = 0;
   std::map<std::uint64_t, Pending> pending_;
-  std::map<std::string, Failures, std::less<>> failures_;
+  /// By account and by address; each starts afresh 15 minutes after its last failure.
+  FailureCounts<std::string> failures_{
+      {.free = kFreeFailures, .longest = kLongestDelay, .memory = std::chrono::minutes(15)}};
   std::map<std::string, bool, std::less<>> verdicts_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/data/Json.h"
+#include "engine/runtime/Failures.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
 #include "local/lumiko/Users.h"
@@ -85,44 +86,12 @@ Reply Store(const Call& call) {
   return Answer(Record{{"id", id}, {"match_code", std::stoll(code)}});
 }
 
-/// Wrong match codes count as wrong passwords do (local/state/PasswordChecks.h): after
-/// kFreeWrongCodes of them a user waits a second before his next code is looked at, twice as long
-/// after each further one, at most kLongestWait, and starts afresh kMemory after the last. A right
-/// code clears nothing, or a public trial room's code would let a guesser start again at will; and
-/// only the user counts, since one address may be a whole school's.
-class CodeGuesses {
- public:
-  static constexpr int kFreeWrongCodes = 5;
-  static constexpr std::chrono::seconds kLongestWait{30};
-  static constexpr std::chrono::minutes kMemory{15};
-
-  /// The whole seconds that the user has yet to wait, if any.
-  std::optional<std::int64_t> WaitOf(std::int64_t user) {
-    const Instant now = tovimar::Now();
-    std::erase_if(failures_, [&](const auto& entry) { return now - entry.second.last > kMemory; });
-    const auto found = failures_.find(user);
-    if (found == failures_.end() || found->second.count < kFreeWrongCodes) return std::nullopt;
-    const int doublings = std::min(found->second.count - kFreeWrongCodes, 16);
-    const Duration wait =
-        std::min<Duration>(std::chrono::seconds(1) * (1 << doublings), kLongestWait);
-    const Duration left = found->second.last + wait - now;
-    if (left <= Duration::zero()) return std::nullopt;
-    return std::chrono::ceil<std::chrono::seconds>(left).count();
-  }
-
-  void NoteWrong(std::int64_t user) {
-    Failures& failures = failures_[user];
-    ++failures.count;
-    failures.last = tovimar::Now();
-  }
-
- private:
-  struct Failures {
-    int count = 0;
-    Instant last{};
-  };
-  std::map<std::int64_t, Failures> failures_;
-};
+/// Wrong match codes count as wrong passwords do (local/state/PasswordChecks.h): after five of
+/// them a user waits a second before his next code is looked at, twice as long after each further
+/// one, at most 30 s, and starts afresh 15 minutes after the last. A right code clears nothing, or
+/// a public trial room's code would let a guesser start again at will; and only the user counts,
+/// since one address may be a whole school's.
+struct CodeGuesses : FailureCounts<std::int64_t> {};
 
 /// The longest match code that is looked up: the codes have six digits, and lose a leading zero on
 /// the way at most.
@@ -131,7 +100,7 @@ constexpr std::size_t kLongestCode = 9;
 Reply Enter(const Call& call) {
   const std::int64_t user = users::Caller(call);
   CodeGuesses& guesses = Use<CodeGuesses>();
-  if (const auto wait = guesses.WaitOf(user)) {
+  if (const auto wait = guesses.SecondsLeft(user)) {
     throw Refusal(Reason::Locked, fmt::format("匹配码错误次数太多，请{}秒后再试", *wait));
   }
   const std::string code = call.Text("match_code");
@@ -144,7 +113,7 @@ Reply Enter(const Call& call) {
   const Value row =
       Db().Row("SELECT * FROM classRooms WHERE CAST(matchCode AS INTEGER) = ?", {*number});
   if (row.IsNil()) {
-    guesses.NoteWrong(user);
+    guesses.Note(user);
     throw Refusal(Reason::NotFound, "匹配码不存在");
   }
   // Within its places: the teacher always, and as many others as its limit, which counts him.

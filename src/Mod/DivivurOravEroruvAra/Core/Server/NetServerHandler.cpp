@@ -14,6 +14,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/Queries.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
+#include "engine/runtime/Failures.h"
 
 namespace tovimar::ruz {
 namespace {
@@ -21,58 +22,29 @@ namespace {
 /// The tries of codes, by user, counted as wrong match codes are at the room's entrance: every
 /// login to a copy under a name of its own (a lesson's name is its code) that his own lesson does
 /// not name, whether a lesson runs under it or not, for the server must answer both alike. After
-/// kFree of them a user waits a second before a further one is looked at, twice as long after each
-/// further one, at most kLongestWait, and starts afresh kMemory after the last. Else the answers,
+/// five of them a user waits a second before a further one is looked at, twice as long after each
+/// further one, at most 30 s, and starts afresh 15 minutes after the last. Else the answers,
 /// on one link or with one fresh token each, would tell which codes are live. A world's own copy
 /// is nobody's lesson, so a login to it is no try and is never held. One for all the states:
 /// `Runtime::Current().Shared`.
 class CodeTries {
  public:
-  static constexpr int kFree = 5;
-  static constexpr std::chrono::seconds kLongestWait{30};
-  static constexpr std::chrono::minutes kMemory{15};
-
   explicit CodeTries(Runtime& /*runtime*/) {}
 
   /// The whole seconds that the user has yet to wait, if any.
   std::optional<std::int64_t> WaitOf(const std::string& user) {
-    const Instant now = Now();
     const std::scoped_lock lock(mutex_);
-    if (now - swept_ > kMemory) {
-      std::erase_if(refusals_,
-                    [&](const auto& entry) { return now - entry.second.last > kMemory; });
-      swept_ = now;
-    }
-    const auto found = refusals_.find(user);
-    if (found == refusals_.end() || found->second.count < kFree ||
-        now - found->second.last > kMemory) {
-      return std::nullopt;
-    }
-    const int doublings = std::min(found->second.count - kFree, 16);
-    const Duration wait =
-        std::min<Duration>(std::chrono::seconds(1) * (1 << doublings), kLongestWait);
-    const Duration left = found->second.last + wait - now;
-    if (left <= Duration::zero()) return std::nullopt;
-    return std::chrono::ceil<std::chrono::seconds>(left).count();
+    return tries_.SecondsLeft(user);
   }
 
   void Note(const std::string& user) {
-    const Instant now = Now();
     const std::scoped_lock lock(mutex_);
-    Refusals& refusals = refusals_[user];
-    if (now - refusals.last > kMemory) refusals.count = 0;
-    ++refusals.count;
-    refusals.last = now;
+    tries_.Note(user);
   }
 
  private:
-  struct Refusals {
-    int count = 0;
-    Instant last{};
-  };
   std::mutex mutex_;
-  std::map<std::string, Refusals> refusals_;
-  Instant swept_{};
+  FailureCounts<std::string> tries_;
 };
 
 Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
