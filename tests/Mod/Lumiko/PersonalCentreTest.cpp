@@ -5,6 +5,7 @@
 #include "Mod/Lumiko/cellar/GUI/Profile/SkinPageV1.h"
 #include "Mod/Lumiko/cellar/GUI/Props/PropsInfo.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
+#include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "Mod/Lumiko/main.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -93,7 +94,7 @@ TEST_F(Centre, TheOwnProfileFillsTheWindowAndTheStore) {
       {user_, user_, user_, user_});
   Open();
   ASSERT_TRUE(Window());
-  EXPECT_EQ(Window()->Params().zOrder % 1000, 20);
+  EXPECT_EQ(Window()->Params().zOrder - kRootLayer, 20);
   EXPECT_EQ(centre.profile.name, "小明");
   EXPECT_EQ(centre.profile.created_at, "2021年01月05日");
   EXPECT_EQ(centre.profile.schoolname, "暂无");
