@@ -214,11 +214,8 @@ TEST_F(LumikoHome, SavedHomeIsUploadedAndEnteredOnAnotherMachineAndByAVisitor) {
 }
 
 TEST_F(LumikoHome, LeavingTheOwnHomeKeepsWhatWasBuiltSinceTheLastSave) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({1920, 1080});
-  PublishHall(lumiko_);
-  lumiko_.SignUp(kMobileA, kPassword);
-  SignIn(app, kMobileA);
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
   auto& homes = Use<lumiko::HomeManage>();
   const auto& lumiko = Use<lumiko::SystemLumiko>();
   struct Case {
@@ -274,11 +271,8 @@ TEST_F(LumikoHome, LeavingTheOwnHomeKeepsWhatWasBuiltSinceTheLastSave) {
 }
 
 TEST_F(LumikoHome, WhatWasBuiltWhileTheServiceIsAwayWaitsForItAndTheHomeIsNotCalledMissing) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({1920, 1080});
-  PublishHall(lumiko_);
-  lumiko_.SignUp(kMobileA, kPassword);
-  SignIn(app, kMobileA);
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
   EnterOwnHome(app);
   const std::string owner = UserId();
   const auto unsent = [&] {
@@ -354,11 +348,8 @@ TEST_F(LumikoHome, WhatWasBuiltBeforeASignOutWaitsForItsOwnerAndGoesToNoOtherHom
 }
 
 TEST_F(LumikoHome, AnOlderUploadThatEndsLateLeavesTheNewerSaveToReachTheService) {
-  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-  Use<gui::Screen>().Resize({1920, 1080});
-  PublishHall(lumiko_);
-  lumiko_.SignUp(kMobileA, kPassword);
-  SignIn(app, kMobileA);
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
   auto& homes = Use<lumiko::HomeManage>();
   const auto unsent = [&] {
     return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", UserId()));

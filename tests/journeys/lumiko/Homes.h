@@ -9,6 +9,8 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -24,6 +26,17 @@ inline constexpr char kPassword[] = "home-201";
 class LumikoHome : public Journey {
  protected:
   void SignIn(App& app, const char* mobile) { ASSERT_TRUE(LogIn(app, mobile, kPassword)); }
+
+  /// The client at 1920x1080, in the hall that the service publishes, signed in as `mobile`, whom
+  /// the service has signed up.
+  App& StartInTheHall(const char* mobile) {
+    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+    Use<gui::Screen>().Resize({1920, 1080});
+    PublishHall(lumiko_);
+    lumiko_.SignUp(mobile, kPassword);
+    SignIn(app, mobile);
+    return app;
+  }
 
   static std::string UserId() {
     return Use<lumiko::Store>().Get(lumiko::keys::kUserId).ToText().value_or("");

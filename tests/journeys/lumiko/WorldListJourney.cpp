@@ -30,6 +30,26 @@ class LumikoWorldList : public Journey, public testing::WithParamInterface<Scree
     app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
   }
 
+  /// The client against the platform, its sign-in page closed.
+  App& StartSignedOut() {
+    Environment::Table settings = lumiko_.Settings();
+    settings["platform_url"] = platform_.Url();
+    App& app = PassAgeQuestion(Start(settings));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    app.UntilPage("MainLogin");
+    Use<lumiko::MainLogin>().Close();
+    app.UntilClosed("MainLogin");
+    return app;
+  }
+
+  /// Alice's world "house", made here and uploaded, selected.
+  void UploadAlicesHouse() {
+    SignIn(alice_);
+    CreateWorld("house");
+    SelectWorld("house");
+    ASSERT_EQ(Upload().end, "finished");
+  }
+
   LumikoLocal lumiko_;
   LocalPlatform platform_;
   Account alice_ = platform_.AddUser("alice");
@@ -37,19 +57,10 @@ class LumikoWorldList : public Journey, public testing::WithParamInterface<Scree
 };
 
 TEST_P(LumikoWorldList, TheConsoleEntersAWorldThatAnotherUserHoldsReadOnly) {
-  Environment::Table settings = lumiko_.Settings();
-  settings["platform_url"] = platform_.Url();
-  App& app = PassAgeQuestion(Start(settings));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  app.UntilPage("MainLogin");
-  Use<lumiko::MainLogin>().Close();
-  app.UntilClosed("MainLogin");
+  App& app = StartSignedOut();
 
   // Alice's world on the platform, which bob edits.
-  SignIn(alice_);
-  CreateWorld("house");
-  SelectWorld("house");
-  ASSERT_EQ(Upload().end, "finished");
+  ASSERT_NO_FATAL_FAILURE(UploadAlicesHouse());
   const auto project = Use<vudod::Store>().GetOr(vudod::keys::kCurrentWorld).wvProjectId;
   platform_.AddMember(project, bob_);
   platform_->Sql("INSERT INTO locks VALUES(?, ?, 'exclusive', 1, NULL, 'bob-run', ?, ?)",
@@ -76,17 +87,8 @@ TEST_P(LumikoWorldList, TheConsoleEntersAWorldThatAnotherUserHoldsReadOnly) {
 // platform did not answer and does not claim to be fetching their state; a refresh once it is back
 // compares them again.
 TEST_P(LumikoWorldList, WhileThePlatformIsAwayTheLocalWorldsStandAloneAndARefreshComparesThem) {
-  Environment::Table settings = lumiko_.Settings();
-  settings["platform_url"] = platform_.Url();
-  App& app = PassAgeQuestion(Start(settings));
-  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-  app.UntilPage("MainLogin");
-  Use<lumiko::MainLogin>().Close();
-  app.UntilClosed("MainLogin");
-  SignIn(alice_);
-  CreateWorld("house");
-  SelectWorld("house");
-  ASSERT_EQ(Upload().end, "finished");
+  App& app = StartSignedOut();
+  ASSERT_NO_FATAL_FAILURE(UploadAlicesHouse());
 
   platform_.Kill();
   app.Command("/worldlist");

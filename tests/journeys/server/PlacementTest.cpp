@@ -154,6 +154,18 @@ class PlacementTest : public RuntimeTest {
     return player;
   }
 
+  /// Cuts the first worker off: world 7 opens a copy on the second, where bob writes block 2.
+  TestPlayer& WriteInTheCopyOfACut(Link& link) {
+    link.Cut();
+    EXPECT_TRUE(AwaitServers(2));
+    const Value split = AskTheWay("7");
+    EXPECT_EQ(split["port"].TextOr(), secondPort_.Text());
+    TestPlayer& bob = Follow(split, "bob");
+    bob.SendPacket(kMultiple, {{"action", "SyncBlock"}, {"packets", List{Block(2, 5)}}});
+    bob.Sync();
+    return bob;
+  }
+
   std::string Control() const { return ExampleConfig("control.xml", {{"9000", control_.Text()}}); }
   std::string Worker(const ReservedPort& port, const std::string& controlPort = {}) const {
     return ExampleConfig(
@@ -299,13 +311,8 @@ TEST_F(PlacementTest, AHealedPartitionMergesTheCopiesAndNoBlockIsMissing) {
   ServerProcess second(Worker(secondPort_));
   ASSERT_TRUE(second.WaitUntilLinked());
   ASSERT_TRUE(AwaitServers(3));
-  link.Cut();
-  ASSERT_TRUE(AwaitServers(2));
-  const Value split = AskTheWay("7");
-  ASSERT_EQ(split["port"].TextOr(), secondPort_.Text());
-  TestPlayer& bob = Follow(split, "bob");
-  bob.SendPacket(kMultiple, {{"action", "SyncBlock"}, {"packets", List{Block(2, 5)}}});
-  bob.Sync();
+  TestPlayer& bob = WriteInTheCopyOfACut(link);
+  ASSERT_FALSE(HasFailure());
 
   link.Heal();
   // The first worker is back at its next attempt; its copy goes into the recorded one.
@@ -348,13 +355,8 @@ TEST_F(PlacementTest, AHealedPartitionWhoseRecordedCopyIsFullMergesTheOtherWay) 
   const Value toCy = AskTheWay("8");
   ASSERT_EQ(toCy["port"].TextOr(), secondPort_.Text());
   Follow(toCy, "cy");
-  link.Cut();
-  ASSERT_TRUE(AwaitServers(2));
-  const Value split = AskTheWay("7");
-  ASSERT_EQ(split["port"].TextOr(), secondPort_.Text());
-  TestPlayer& bob = Follow(split, "bob");
-  bob.SendPacket(kMultiple, {{"action", "SyncBlock"}, {"packets", List{Block(2, 5)}}});
-  bob.Sync();
+  TestPlayer& bob = WriteInTheCopyOfACut(link);
+  ASSERT_FALSE(HasFailure());
 
   link.Heal();
   const Value move = bob.AwaitPacket(kWorldServer);

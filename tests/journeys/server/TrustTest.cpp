@@ -160,17 +160,42 @@ class TrustTest : public RuntimeTest {
     }
   }
 
+  /// The control server and one worker, linked and listed.
+  void StartControlAndWorker() {
+    controlServer_.emplace(Control());
+    ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+    workerServer_.emplace(Worker(workerPort_));
+    ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+    ASSERT_TRUE(AwaitServers(2));
+  }
+
+  /// A token with the claim of the lesson `kLesson` under `code`, as the service signs it for whom
+  /// it let into that room.
+  std::string LessonClaim(std::string_view userId, std::string_view code = kCode,
+                          bool employee = false) const {
+    return lumiko_.Sign(
+        userId, "u" + std::string(userId), employee, std::chrono::system_clock::now(),
+        play_token::Lesson{.world = std::string(kLesson), .code = std::string(code)});
+  }
+
+  /// Logs in where `way` says, with the token that asked it.
+  TestPlayer& JoinAt(const Value& way, const std::string& name, std::string_view worldId,
+                     std::string_view worldName, const std::string& token) {
+    TestPlayer& player = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    player.Join(name, {{"worldId", worldId},
+                       {"worldName", worldName},
+                       {"worldKey", way["worldKey"]},
+                       {"password", token}});
+    return player;
+  }
+
   /// Asks the way with a token, and logs in where it says with the same token.
   TestPlayer& Join(const std::string& worldId, const std::string& worldName,
                    const std::string& userId, const std::string& name, bool employee = false) {
     const std::string token = Token(userId, name, employee);
     const Value way = AskTheWay(worldId, worldName, token);
     EXPECT_FALSE(way["ip"].IsNil()) << name << " is told that there is no room";
-    TestPlayer& player = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
-    player.Join(name, {{"worldId", worldId},
-                       {"worldName", worldName},
-                       {"worldKey", way["worldKey"]},
-                       {"password", token}});
+    TestPlayer& player = JoinAt(way, name, worldId, worldName, token);
     EXPECT_EQ(player.WorldKey(), way["worldKey"].TextOr()) << name;
     return player;
   }
@@ -179,16 +204,13 @@ class TrustTest : public RuntimeTest {
   const play_token::Signer lumiko_;
   const ReservedPort control_, workerPort_;
   std::deque<TestPlayer> players_;
+  std::optional<ServerProcess> controlServer_, workerServer_;
 };
 
 // Issue 49, 1: 250 questions for a lesson's world from a peer that never logged in reserved the
 // teacher's copy full, and 1,000 for other worlds filled every state.
 TEST_F(TrustTest, AStrangerWhoAsksTheWayAgainAndAgainNeitherSplitsALessonNorLocksThePupilsOut) {
-  ServerProcess control(Control());
-  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
-  ServerProcess worker(Worker(workerPort_));
-  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
-  ASSERT_TRUE(AwaitServers(2));
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
 
   TestPlayer& teacher =
       Join(std::string(kLesson), std::string(kCode), "1", "王老师", /*employee=*/true);
@@ -205,23 +227,19 @@ TEST_F(TrustTest, AStrangerWhoAsksTheWayAgainAndAgainNeitherSplitsALessonNorLock
   for (int pupil = 0; pupil < 8; ++pupil) {
     TestPlayer& joined = Join(std::string(kLesson), std::string(kCode), std::to_string(100 + pupil),
                               "pupil" + std::to_string(pupil));
-    EXPECT_EQ(joined.WorldKey(), teacher.WorldKey()) << control.Errors();
+    EXPECT_EQ(joined.WorldKey(), teacher.WorldKey()) << controlServer_->Errors();
     EXPECT_THAT(joined.TakePlayerList(), Contains("王老师"));
   }
   // And a world that nobody plays yet still has room.
   EXPECT_FALSE(Join("8", "1", "200", "Ann").WorldKey().empty());
-  EXPECT_TRUE(text::Contains(control.Errors(), "held no place (no play token that checks"))
-      << control.Errors();
+  EXPECT_TRUE(text::Contains(controlServer_->Errors(), "held no place (no play token that checks"))
+      << controlServer_->Errors();
 }
 
 // Issue 49, 3: any process on the machine registered as a worker, was sent every new world, and
 // kept the fresh tokens of the players sent there.
 TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {
-  ServerProcess control(Control());
-  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
-  ServerProcess worker(Worker(workerPort_));
-  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
-  ASSERT_TRUE(AwaitServers(2));
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
   // The real worker has a player, so that an empty stranger would be the least loaded.
   Join("7", "1", "1", "Ann");
 
@@ -254,14 +272,14 @@ TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackInclu
       EXPECT_NE(answer["action"], "ServerList") << answer;
       EXPECT_NE(answer["action"], "ServerInfo") << answer;
     }
-    EXPECT_TRUE(AwaitServers(2)) << control.Errors();
+    EXPECT_TRUE(AwaitServers(2)) << controlServer_->Errors();
     // New worlds go to the real worker, whose players alone get tokens there.
     for (const std::string world : {"8", "9", "10"}) {
       EXPECT_EQ(AskTheWay(world, "1", Token("5", "Bob"))["port"].TextOr(), workerPort_.Text());
     }
   }
-  EXPECT_TRUE(text::Contains(control.Errors(), "does not know the cluster's secret"))
-      << control.Errors();
+  EXPECT_TRUE(text::Contains(controlServer_->Errors(), "does not know the cluster's secret"))
+      << controlServer_->Errors();
 }
 
 // Issue 49, 3: a token admitted once on each worker of a cluster.
@@ -397,23 +415,10 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
 // the lesson's world under the right code it named the teacher's copy, under another a copy that
 // would open, at 2,000 answers a second; and a user who then entered the room by that code got in.
 TEST_F(TrustTest, TheWayTellsNoOutsiderWhetherALessonRunsUnderACode) {
-  ServerProcess control(Control());
-  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
-  ServerProcess worker(Worker(workerPort_));
-  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
-  ASSERT_TRUE(AwaitServers(2));
-  const auto claim = [&](std::string_view userId, std::string_view code, bool employee = false) {
-    return lumiko_.Sign(
-        userId, "u" + std::string(userId), employee, std::chrono::system_clock::now(),
-        play_token::Lesson{.world = std::string(kLesson), .code = std::string(code)});
-  };
-  const std::string teacherClaim = claim("1", kCode, true);
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const std::string teacherClaim = LessonClaim("1", kCode, /*employee=*/true);
   const Value way = AskTheWay(kLesson, kCode, teacherClaim);
-  TestPlayer& teacher = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
-  teacher.Join("王老师", {{"worldId", kLesson},
-                          {"worldName", kCode},
-                          {"worldKey", way["worldKey"]},
-                          {"password", teacherClaim}});
+  TestPlayer& teacher = JoinAt(way, "王老师", kLesson, kCode, teacherClaim);
   ASSERT_FALSE(teacher.WorldKey().empty());
   // Until the control server has the worker's report of the lesson.
   (void)RunUntil([] { return false; }, 1s);
@@ -422,7 +427,7 @@ TEST_F(TrustTest, TheWayTellsNoOutsiderWhetherALessonRunsUnderACode) {
   const std::map<std::string, std::string> outsiders{
       {"no token", ""},
       {"a token of his own", Token("66", "Mallory")},
-      {"another room's claim", claim("67", kOther)},
+      {"another room's claim", LessonClaim("67", kOther)},
   };
   int asked = 0;
   for (const auto& [who, token] : outsiders) {
@@ -443,8 +448,7 @@ TEST_F(TrustTest, TheWayTellsNoOutsiderWhetherALessonRunsUnderACode) {
     EXPECT_EQ(key(right), key(wrong)) << who << " tells a live code from another";
   }
   // The room's own are sent to their teacher.
-  EXPECT_EQ(AskTheWay(kLesson, kCode, claim("100", kCode))["worldKey"].TextOr(),
-            teacher.WorldKey());
+  EXPECT_EQ(AskTheWay(kLesson, kCode, LessonClaim("100"))["worldKey"].TextOr(), teacher.WorldKey());
 }
 
 // A worker told anyone with a token of his own whether a lesson ran under a code: a
@@ -452,23 +456,10 @@ TEST_F(TrustTest, TheWayTellsNoOutsiderWhetherALessonRunsUnderACode) {
 // state was refused as not of the lesson, and one under another code was let in, as fast as the
 // service signs tokens.
 TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
-  ServerProcess control(Control());
-  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
-  ServerProcess worker(Worker(workerPort_));
-  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
-  ASSERT_TRUE(AwaitServers(2));
-  const auto claim = [&](std::string_view userId) {
-    return lumiko_.Sign(
-        userId, "u" + std::string(userId), userId == "1", std::chrono::system_clock::now(),
-        play_token::Lesson{.world = std::string(kLesson), .code = std::string(kCode)});
-  };
-  const std::string teacherClaim = claim("1");
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const std::string teacherClaim = LessonClaim("1", kCode, /*employee=*/true);
   const Value way = AskTheWay(kLesson, kCode, teacherClaim);
-  TestPlayer& teacher = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
-  teacher.Join("王老师", {{"worldId", kLesson},
-                          {"worldName", kCode},
-                          {"worldKey", way["worldKey"]},
-                          {"password", teacherClaim}});
+  TestPlayer& teacher = JoinAt(way, "王老师", kLesson, kCode, teacherClaim);
   ASSERT_FALSE(teacher.WorldKey().empty());
   const std::string other =
       way["threadName"].TextOr() == "WorkerThread1" ? "WorkerThread2" : "WorkerThread1";
@@ -502,7 +493,7 @@ TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
   EXPECT_EQ(pupil.Login("pupil", {{"worldId", kLesson},
                                   {"worldName", kCode},
                                   {"worldKey", teacher.WorldKey()},
-                                  {"password", claim("100")}})["result"],
+                                  {"password", LessonClaim("100")}})["result"],
             "ok");
 }
 
@@ -511,20 +502,10 @@ TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
 // that the one refusal told him which code was live; and once he was refused too often, he was
 // held out of every world, though no ordinary one tells him anything of a lesson.
 TEST_F(TrustTest, AWorkerCountsEveryCodeThatAUserTriesAndHoldsHimOutOfNoOrdinaryWorld) {
-  ServerProcess control(Control());
-  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
-  ServerProcess worker(Worker(workerPort_));
-  ASSERT_TRUE(worker.WaitUntilLinked()) << worker.Errors();
-  ASSERT_TRUE(AwaitServers(2));
-  const std::string teacherClaim =
-      lumiko_.Sign("1", "u1", true, std::chrono::system_clock::now(),
-                   play_token::Lesson{.world = std::string(kLesson), .code = std::string(kCode)});
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const std::string teacherClaim = LessonClaim("1", kCode, /*employee=*/true);
   const Value way = AskTheWay(kLesson, kCode, teacherClaim);
-  TestPlayer& teacher = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
-  teacher.Join("王老师", {{"worldId", kLesson},
-                          {"worldName", kCode},
-                          {"worldKey", way["worldKey"]},
-                          {"password", teacherClaim}});
+  TestPlayer& teacher = JoinAt(way, "王老师", kLesson, kCode, teacherClaim);
   ASSERT_FALSE(teacher.WorldKey().empty());
 
   // Mallory, on one link with one token of her own, in the lesson's state.

@@ -313,25 +313,36 @@ void AddTipsCovered(gui::Screen& screen,
   }
 }
 
+/// The highest modal window shown, by its place among the screen's windows, with its name for a
+/// fault; none while no dialog waits for its answer.
+std::optional<std::pair<std::ptrdiff_t, std::string>> WaitingDialog(
+    gui::Screen& screen, const std::vector<std::shared_ptr<app::PageWindow>>& windows) {
+  const auto& natives = screen.Root().Children();
+  const auto dialog = std::ranges::find_if(
+      natives.rbegin(), natives.rend(),
+      [](const auto& native) { return native->IsModal() && native->IsShown(); });
+  if (dialog == natives.rend()) return std::nullopt;
+  const app::PageWindow* page = PageWindowOf(**dialog, windows);
+  return std::pair{std::distance(natives.begin(), dialog.base()) - 1,
+                   page ? page->GetPage().TemplatePath() : (*dialog)->Name()};
+}
+
 /// While a dialog waits for its answer, a clickable control of a window above it, which takes the
 /// input that the dialog alone should take: a page or a control opened after it, or higher.
 void AddAboveDialog(gui::Screen& screen,
                     const std::vector<std::shared_ptr<app::PageWindow>>& windows,
                     std::vector<std::string>& faults) {
+  const auto dialog = WaitingDialog(screen, windows);
+  if (!dialog) return;
   const auto& natives = screen.Root().Children();
-  const auto dialog = std::ranges::find_if(
-      natives.rbegin(), natives.rend(),
-      [](const auto& native) { return native->IsModal() && native->IsShown(); });
-  if (dialog == natives.rend()) return;
-  const app::PageWindow* page = PageWindowOf(**dialog, windows);
-  const std::string name = page ? page->GetPage().TemplatePath() : (*dialog)->Name();
-  for (auto above = dialog.base(); above != natives.end(); ++above) {
+  for (auto above = std::next(natives.begin(), dialog->first + 1); above != natives.end();
+       ++above) {
     for (const Control& control : (*above)->ListControls()) {
       if (!TakesClicks(control)) continue;
       const auto hit = screen.ContainerAt(control.rect.Center());
       if (!hit || !(*above)->Encloses(*hit)) continue;
       faults.push_back(fmt::format("{} {} takes input above the dialog {}", Called(control),
-                                   Where(control.rect), name));
+                                   Where(control.rect), dialog->second));
     }
   }
 }
@@ -341,19 +352,15 @@ void AddAboveDialog(gui::Screen& screen,
 void AddBelowUnshadedDialog(gui::Screen& screen,
                             const std::vector<std::shared_ptr<app::PageWindow>>& windows,
                             std::vector<std::string>& faults) {
+  const auto dialog = WaitingDialog(screen, windows);
   const auto& natives = screen.Root().Children();
-  const auto dialog = std::ranges::find_if(
-      natives.rbegin(), natives.rend(),
-      [](const auto& native) { return native->IsModal() && native->IsShown(); });
-  if (dialog == natives.rend() || Shades(**dialog, windows)) return;
-  const app::PageWindow* page = PageWindowOf(**dialog, windows);
-  const std::string name = page ? page->GetPage().TemplatePath() : (*dialog)->Name();
-  for (auto below = natives.begin(); below != std::prev(dialog.base()); ++below) {
+  if (!dialog || Shades(**std::next(natives.begin(), dialog->first), windows)) return;
+  for (auto below = natives.begin(); below != std::next(natives.begin(), dialog->first); ++below) {
     if (!(*below)->IsShown()) continue;
     for (const Control& control : (*below)->ListControls()) {
       if (!TakesClicks(control)) continue;
       faults.push_back(fmt::format("{} {} lies under {} without its shade", Called(control),
-                                   Where(control.rect), name));
+                                   Where(control.rect), dialog->second));
     }
   }
 }
