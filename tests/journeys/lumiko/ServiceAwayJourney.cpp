@@ -52,6 +52,23 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     app.Shot(fmt::format("lumiko-away-{}-{}", name, GetParam().name));
   }
 
+  /// Presses `control`, waits for `page` if one is named, and for the notice that a request which
+  /// found no service gives.
+  void PressAndHearTheNotice(App& app, std::string_view control, std::string_view page = {}) {
+    const auto before = Told(app);
+    app.Click(control);
+    if (!page.empty()) app.UntilPage(page);
+    app.Until([&] { return Told(app) > before; });
+  }
+
+  /// Waits until the page says `said`, checks that it does not say `insteadOf`, and takes the shot.
+  void SaysInsteadOf(App& app, std::string_view said, std::string_view insteadOf,
+                     std::string_view shot) {
+    app.Until(said);
+    EXPECT_FALSE(app.Shows(insteadOf)) << "instead of " << said;
+    Shot(app, shot);
+  }
+
   LumikoLocal lumiko_;
 };
 
@@ -73,22 +90,15 @@ TEST_P(LumikoServiceAway, TheGradeChooserShowsNoOtherGradesCoursesWhileTheServic
   lumiko_.Stop();
   app.Click("entrance_grade");
   app.UntilPage("ChooseGrade");
-  const auto before = Told(app);
-  app.Click("grade_2_1");
-  app.UntilPage("TeachCourse");
-  app.Until([&] { return Told(app) > before; });
+  PressAndHearTheNotice(app, "grade_2_1", "TeachCourse");
   app.Until("二年级(上)");
   EXPECT_FALSE(app.Shows("一年级(上)·巧算速算")) << "the first grade's courses under the second";
-  app.Until("课程暂时获取不到，请稍后再试");
-  EXPECT_FALSE(app.Shows("这个学期还没有课程"));
-  Shot(app, "grade-courses");
+  SaysInsteadOf(app, "课程暂时获取不到，请稍后再试", "这个学期还没有课程", "grade-courses");
 
   // Back, the tab asks again and shows the chosen grade's courses.
   lumiko_.Restart();
   app.Click("course_tab_2");
-  app.Until("二年级(上)·空间想象");
-  EXPECT_FALSE(app.Shows("课程暂时获取不到，请稍后再试"));
-  Shot(app, "grade-courses-back");
+  SaysInsteadOf(app, "二年级(上)·空间想象", "课程暂时获取不到，请稍后再试", "grade-courses-back");
 }
 
 // The teaching area's grade map and its courses, opened while the service is away, say that their
@@ -98,10 +108,7 @@ TEST_P(LumikoServiceAway, TheTeachingAreaSaysWhatDidNotComeAndLoadsOnceTheServic
   app.Click("ClickSamllMap");
   app.UntilPage("SmallMap");
   lumiko_.Stop();
-  auto before = Told(app);
-  app.Click("entrance_teach");
-  app.UntilPage("TeachMain");
-  app.Until([&] { return Told(app) > before; });
+  PressAndHearTheNotice(app, "entrance_teach", "TeachMain");
   app.Until("课程数量暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("暂无课程"));
   EXPECT_FALSE(app.Shows("0 节课"));
@@ -109,12 +116,8 @@ TEST_P(LumikoServiceAway, TheTeachingAreaSaysWhatDidNotComeAndLoadsOnceTheServic
 
   app.Click("grade_card_1");
   app.UntilPage("TeachCourseware");
-  before = Told(app);
-  app.Click("tab_math");
-  app.Until([&] { return Told(app) > before; });
-  app.Until("课程暂时获取不到，请稍后再试");
-  EXPECT_FALSE(app.Shows("这个学科还没有课程"));
-  Shot(app, "teach-courses");
+  PressAndHearTheNotice(app, "tab_math");
+  SaysInsteadOf(app, "课程暂时获取不到，请稍后再试", "这个学科还没有课程", "teach-courses");
 
   lumiko_.Restart();
   app.Click("tab_math");
@@ -130,9 +133,7 @@ TEST_P(LumikoServiceAway, TheTeachingAreaSaysWhatDidNotComeAndLoadsOnceTheServic
   app.UntilClosed("TeachMain");
   app.Click("entrance_teach");
   app.UntilPage("TeachMain");
-  app.Until("3 节课");
-  EXPECT_FALSE(app.Shows("课程数量暂时获取不到，请稍后再试"));
-  Shot(app, "teach-map-back");
+  SaysInsteadOf(app, "3 节课", "课程数量暂时获取不到，请稍后再试", "teach-map-back");
 }
 
 // A topic subject whose courses did not come says so; choosing it again once the service is back
@@ -144,13 +145,8 @@ TEST_P(LumikoServiceAway, ATopicWhoseCoursesDidNotComeSaysSoAndLoadsWhenChosenAg
   app.Click("entrance_topic");
   app.UntilPage("TopicEntrence");
   lumiko_.Stop();
-  const auto before = Told(app);
-  app.Click("国学");
-  app.UntilPage("TopicCourse");
-  app.Until([&] { return Told(app) > before; });
-  app.Until("课程暂时获取不到，请稍后再试");
-  EXPECT_FALSE(app.Shows("这里还没有开放的课程"));
-  Shot(app, "topic");
+  PressAndHearTheNotice(app, "国学", "TopicCourse");
+  SaysInsteadOf(app, "课程暂时获取不到，请稍后再试", "这里还没有开放的课程", "topic");
 
   lumiko_.Restart();
   app.Click("subject_chinese");
@@ -169,10 +165,7 @@ TEST_P(LumikoServiceAway, TheOnlineHallSaysItsListDidNotComeAndASearchBringsIt) 
   app.Click("ClickNewRank");
   app.UntilPage("NewRankView");
   lumiko_.Stop();
-  const auto before = Told(app);
-  app.Click("open_hall");
-  app.UntilPage("OnlineHallView");
-  app.Until([&] { return Told(app) > before; });
+  PressAndHearTheNotice(app, "open_hall", "OnlineHallView");
   app.Until("世界列表暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("还没有同学分享世界"));
   EXPECT_FALSE(app.Shows("共 0 个世界"));
@@ -228,10 +221,7 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
   for (const ListCase& shown : cases) {
     SCOPED_TRACE(shown.page);
     lumiko_.Stop();
-    const auto before = Told(app);
-    app.Click(shown.button);
-    app.UntilPage(shown.page);
-    app.Until([&] { return Told(app) > before; });
+    PressAndHearTheNotice(app, shown.button, shown.page);
     app.Until(shown.missing);
     for (const char* untrue : shown.untrue) EXPECT_FALSE(app.Shows(untrue)) << untrue;
     Shot(app, shown.page);
@@ -312,10 +302,7 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
 TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIsAway) {
   App& app = InTheHall();
   lumiko_.Stop();
-  const auto before = Told(app);
-  app.Click("ClickEldership");
-  app.UntilPage("Eldership");
-  app.Until([&] { return Told(app) > before; });
+  PressAndHearTheNotice(app, "ClickEldership", "Eldership");
   app.Until("我的家长：暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("未绑定微信"));
   EXPECT_FALSE(app.GetDriver().Find("bind").has_value()) << "whether to bind is not known";
