@@ -541,6 +541,80 @@ TEST_F(LumikoClassroom, UnderAnOutageTheRoomComesBackTogetherAndClassOverWaitsFo
   });
 }
 
+// The teacher switches the room while the education service is away: the switches hold in the
+// room at once, reach the service once it is back, and a pupil who comes in later takes them over
+// instead of bringing everybody back to what the service had before.
+TEST_F(LumikoClassroom, SwitchesMadeWhileTheServiceIsAwayReachItAndALateEntranceKeepsThem) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000250", .nickname = "孙老师"}, true);
+  Member first = Join({.mobile = "13900000251", .nickname = "小庚"}, false);
+  Member second = Join({.mobile = "13900000252", .nickname = "小辛"}, false);
+  const std::string code = OpenRoom(teacher);
+  TypeCode(first, code);
+  PlayUntil(*first.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  const Value roomId =
+      lumiko_->Sql("SELECT id FROM classRooms WHERE matchCode = ?", {code})[0]["id"];
+  const auto saved = [&](std::string_view column) {
+    return lumiko_
+        ->Sql(fmt::format("SELECT {} FROM classRooms WHERE id = ?", column), {roomId})[0][column]
+        .ToInteger();
+  };
+  const auto savedVoice = [&] {
+    const auto rows = lumiko_->Sql(
+        "SELECT voice FROM classRoomStatus WHERE roomId = ? AND userId = ?", {roomId, first.id});
+    return rows.empty() ? std::nullopt : rows[0]["voice"].ToInteger();
+  };
+  const auto firstMuted = [&] {
+    const basic::LiveLessonStudent* student = basic::FindStudent(Value(first.id));
+    return student && basic::IsNumberZero(student->voice);
+  };
+
+  // With the service there: the room is switched to editing and the pupil is muted.
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  teacher.app->Until([&] { return saved("savedMode") == 0; });
+  teacher.app->Click("change_mode");
+  PlayUntil(*first.app, [] { return Mode("editor"); });
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("mute_{}", first.id));
+  PlayUntil(*first.app, [&] { return basic::GetStudents().size() == 1 && firstMuted(); });
+  teacher.app->Until([&] { return saved("savedMode") == 1 && savedVoice() == 0; });
+
+  // Away: back to play and the pupil may speak again; the room follows at once.
+  lumiko_.Stop();
+  teacher.app->Activate();
+  teacher.app->notices.clear();
+  teacher.app->Click("change_mode");
+  PlayUntil(*first.app, [] { return Mode("game"); });
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("mute_{}", first.id));
+  PlayUntil(*first.app, [&] { return basic::GetStudents().size() == 1 && !firstMuted(); });
+  teacher.app->Activate();
+  teacher.app->Until(lumiko::api::kUnreachableNotice);
+  Shots(*teacher.app, "lumiko-classroom-switches-away");
+
+  // Back: the service learns the switches, and a late pupil's entrance keeps them everywhere.
+  lumiko_.Restart();
+  TypeCode(second, code);
+  PlayUntil(*second.app, [] { return InRoom(); });
+  for (Member* member : {&teacher, &first, &second}) {
+    PlayUntil(*member->app, [] { return basic::GetStudents().size() == 2; });
+  }
+  teacher.app->Until([&] { return saved("savedMode") == 0 && savedVoice() == 1; });
+  for (int i = 0; i < 30; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  for (Member* member : {&first, &second}) {
+    member->app->Activate();
+    EXPECT_TRUE(Mode("game")) << member->nickname;
+    EXPECT_FALSE(firstMuted()) << member->nickname;
+  }
+  teacher.app->Activate();
+  EXPECT_FALSE(firstMuted());
+  Shots(*first.app, "lumiko-classroom-switches-back");
+}
+
 TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesForGood) {
   StartServer();
   Member teacher = Join({.mobile = "13900000230", .nickname = "赵老师"}, true,
