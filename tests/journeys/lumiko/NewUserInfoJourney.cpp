@@ -198,8 +198,7 @@ TEST_P(LumikoNewUserInfo, TheOwnCardVisitsTheOwnHomeOnceThereIsOne) {
   EXPECT_FALSE(host::FindPage("NewUserInfo"));
 }
 
-/// A pet bought with coins in the centre: the HUD and the centre show what the service has left,
-/// in this run and the next.
+/// A pet bought with coins in the centre: the HUD and the centre show what the service has left.
 TEST_P(LumikoNewUserInfo, APetBoughtWithCoinsLeavesTheServicesWalletOnTheHud) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
