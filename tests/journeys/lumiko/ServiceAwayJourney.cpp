@@ -298,7 +298,7 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
 
 // The parent page opened while the service is away does not say whether a parent is bound, nor
 // offer to bind one, and its reward page says that the reward did not come; once the service is
-// back, the page opened again tells both.
+// back, the reward page asks again and both pages tell it.
 TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIsAway) {
   App& app = InTheHall();
   lumiko_.Stop();
@@ -322,14 +322,19 @@ TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIs
   host::ClosePage("UserSetting");
   app.UntilClosed("UserSetting");
 
-  lumiko_.Restart();
+  // Opened once more while the service is away; the reward asked for once it is back tells both.
   app.Click("ClickEldership");
   app.UntilPage("Eldership");
-  app.Until("我的家长：未绑定微信");
-  app.Until([&] { return app.GetDriver().Find("bind").has_value(); });
+  app.Until("我的家长：暂时获取不到，请稍后再试");
+  lumiko_.Restart();
   app.Click("award");
   app.UntilPage("EldershipAward");
   app.Until("绑定家长微信可获得 100 金币");
+  Shot(app, "eldership-award-back");
+  app.Click("award_close");
+  app.UntilClosed("EldershipAward");
+  app.Until("我的家长：未绑定微信");
+  app.Until([&] { return app.GetDriver().Find("bind").has_value(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
