@@ -183,6 +183,8 @@ TEST_P(LumikoServiceAway, TheOnlineHallSaysItsListDidNotComeAndASearchBringsIt) 
 struct ListCase {
   const char* button;
   const char* page;
+  /// The name of the screenshot; the pets and the skins share their page.
+  const char* shot;
   const char* missing;
   /// What the page would say of a list that came empty, or of one still coming.
   std::vector<const char*> untrue;
@@ -195,24 +197,28 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
   const ListCase cases[] = {
       {.button = "ClickFriend",
        .page = "NewFriendView",
+       .shot = "friends",
        .missing = "列表暂时获取不到，请稍后再试",
        .untrue = {"正在加载……", "还没有好友，快去添加吧", "好友：0/"},
        .again = "friend_tab_request",
        .came = "暂时没有好友申请"},
       {.button = "ClickNewRank",
        .page = "NewRankView",
+       .shot = "leaderboard",
        .missing = "排行暂时获取不到，请稍后再试",
        .untrue = {"暂时还没有人上榜"},
        .again = "好友",
        .came = "暂时还没有人上榜"},
       {.button = "ClickPet",
        .page = "NewUserInfo",
+       .shot = "pets",
        .missing = "宠物暂时获取不到，请稍后再试",
        .untrue = {"暂时还没有宠物"},
        .again = "宠物",
        .came = "未解锁"},
       {.button = "ClickChange",
        .page = "NewUserInfo",
+       .shot = "skins",
        .missing = "装扮暂时获取不到，请稍后再试",
        .untrue = {},
        .again = "装扮",
@@ -224,7 +230,7 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
     PressAndHearTheNotice(app, shown.button, shown.page);
     app.Until(shown.missing);
     for (const char* untrue : shown.untrue) EXPECT_FALSE(app.Shows(untrue)) << untrue;
-    Shot(app, shown.page);
+    Shot(app, shown.shot);
 
     lumiko_.Restart();
     app.Click(shown.again);
@@ -248,12 +254,16 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
     const char* page;
     const char* missing;
     const char* none;
+    /// The tab chosen once the service is back: the home tab, or the members, which come once
+    /// the group is known.
+    const char* back;
   };
   for (const Case& each :
        {Case{"星星家族", "Mod.Lumiko.Guild.ShowPage", "Guild", "家族信息暂时获取不到，请稍后再试",
-             "你还没有加入家族，快去找找吧！"},
+             "你还没有加入家族，快去找找吧！", "group_tab_2"},
         Case{"东城实验小学", "Mod.Lumiko.HUD.ClickSchoolyard", "Schoolyard",
-             "学校信息暂时获取不到，请稍后再试", "你还没有加入学校，快去找找吧！"}}) {
+             "学校信息暂时获取不到，请稍后再试", "你还没有加入学校，快去找找吧！",
+             "group_tab_1"}}) {
     SCOPED_TRACE(each.page);
     lumiko_->Sql("DELETE FROM schoolMembers");
     lumiko_->Sql(
@@ -274,7 +284,12 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
     Shot(app, each.page);
 
     lumiko_.Restart();
-    app.Click("group_tab_1");
+    app.Click(each.back);
+    if (std::string_view(each.back) == "group_tab_2") {
+      app.Until("在线");
+      EXPECT_FALSE(app.Shows("还没有成员"));
+      app.Click("group_tab_1");
+    }
     app.Until(each.member);
     app.Until([&] { return app.GetDriver().Find("exit_group").has_value(); });
     EXPECT_FALSE(app.Shows(each.missing));
