@@ -61,6 +61,22 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     app.Until([&] { return Told(app) > before; });
   }
 
+  /// Fails for a notice that stands over the title of the page in front.
+  static void ExpectTitleClearOfNotices(std::string_view title) {
+    const gui::Container& root = Use<gui::Screen>().Root();
+    const std::vector<gui::Control> cards = root.Find("NoticeBoard")->ListControls();
+    ASSERT_FALSE(cards.empty()) << "the notice went before it was looked at";
+    const std::vector<gui::Control> shown = root.ListControls();
+    const auto heading = std::ranges::find_if(shown, [&](const gui::Control& control) {
+      return control.kind == gui::Control::Kind::Text && control.label == title;
+    });
+    ASSERT_NE(heading, shown.end()) << title;
+    for (const gui::Control& card : cards) {
+      EXPECT_TRUE(card.rect.Intersection(heading->rect).IsEmpty())
+          << "\"" << card.label << "\" stands over the title " << title;
+    }
+  }
+
   /// Waits until the page says `said`, checks that it does not say `insteadOf`, and takes the shot.
   void SaysInsteadOf(App& app, std::string_view said, std::string_view insteadOf,
                      std::string_view shot) {
@@ -183,6 +199,7 @@ TEST_P(LumikoServiceAway, TheOnlineHallSaysItsListDidNotComeAndASearchBringsIt) 
 struct ListCase {
   const char* button;
   const char* page;
+  const char* title;
   /// The name of the screenshot; the pets and the skins share their page.
   const char* shot;
   const char* missing;
@@ -197,6 +214,7 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
   const ListCase cases[] = {
       {.button = "ClickFriend",
        .page = "NewFriendView",
+       .title = "好友",
        .shot = "friends",
        .missing = "列表暂时获取不到，请稍后再试",
        .untrue = {"正在加载……", "还没有好友，快去添加吧", "好友：0/"},
@@ -204,6 +222,7 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
        .came = "暂时没有好友申请"},
       {.button = "ClickNewRank",
        .page = "NewRankView",
+       .title = "排行榜",
        .shot = "leaderboard",
        .missing = "排行暂时获取不到，请稍后再试",
        .untrue = {"暂时还没有人上榜"},
@@ -211,6 +230,7 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
        .came = "暂时还没有人上榜"},
       {.button = "ClickPet",
        .page = "NewUserInfo",
+       .title = "个人中心",
        .shot = "pets",
        .missing = "宠物暂时获取不到，请稍后再试",
        .untrue = {"暂时还没有宠物"},
@@ -218,6 +238,7 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
        .came = "未解锁"},
       {.button = "ClickChange",
        .page = "NewUserInfo",
+       .title = "个人中心",
        .shot = "skins",
        .missing = "装扮暂时获取不到，请稍后再试",
        .untrue = {},
@@ -229,6 +250,7 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
     lumiko_.Stop();
     PressAndHearTheNotice(app, shown.button, shown.page);
     app.Until(shown.missing);
+    ExpectTitleClearOfNotices(shown.title);
     for (const char* untrue : shown.untrue) EXPECT_FALSE(app.Shows(untrue)) << untrue;
     Shot(app, shown.shot);
 
@@ -252,6 +274,7 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
     const char* member;
     const char* opens;
     const char* page;
+    const char* title;
     const char* missing;
     const char* none;
     /// The tab chosen once the service is back: the home tab, or the members, which come once
@@ -259,9 +282,9 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
     const char* back;
   };
   for (const Case& each :
-       {Case{"星星家族", "Mod.Lumiko.Guild.ShowPage", "Guild", "家族信息暂时获取不到，请稍后再试",
-             "你还没有加入家族，快去找找吧！", "group_tab_2"},
-        Case{"东城实验小学", "Mod.Lumiko.HUD.ClickSchoolyard", "Schoolyard",
+       {Case{"星星家族", "Mod.Lumiko.Guild.ShowPage", "Guild", "我的家族",
+             "家族信息暂时获取不到，请稍后再试", "你还没有加入家族，快去找找吧！", "group_tab_2"},
+        Case{"东城实验小学", "Mod.Lumiko.HUD.ClickSchoolyard", "Schoolyard", "我的学校",
              "学校信息暂时获取不到，请稍后再试", "你还没有加入学校，快去找找吧！",
              "group_tab_1"}}) {
     SCOPED_TRACE(each.page);
@@ -276,6 +299,7 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
     app.UntilPage(each.page);
     app.Until([&] { return Told(app) > before; });
     app.Until(each.missing);
+    ExpectTitleClearOfNotices(each.title);
     EXPECT_FALSE(app.Shows(each.none));
     EXPECT_FALSE(app.GetDriver().Find("show_join").has_value()) << "nothing to join yet";
     app.Click("group_tab_2");
