@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
 #include "engine/gui/Screen.h"
@@ -268,6 +269,32 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
   teacher.app->Activate();
   PlayUntil(*teacher.app, [] { return basic::GetStudents().size() == 3; });
   Shots(*teacher.app, "lumiko-classroom-three");
+}
+
+// The mini chat that stood open in the hall moves beside the classroom's tools when its owner
+// comes into a room.
+TEST_F(LumikoClassroom, TheChatOpenInTheHallStandsBesideTheToolsInTheRoom) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000260", .nickname = "周老师"}, true);
+  Member pupil = Join({.mobile = "13900000261", .nickname = "小壬"}, false);
+  const std::string code = OpenRoom(teacher);
+  for (Member* member : {&pupil}) {
+    App& app = member->app->Activate();
+    app.Advance(500ms);
+    ASSERT_NE(host::FindPage(lumiko::NewChatWindow::kPageName), nullptr);
+    TypeCode(*member, code);
+    PlayUntil(app, [] { return InRoom(); });
+    app.Advance(1s);
+  }
+  for (Member* member : {&teacher, &pupil}) {
+    App& app = member->app->Activate();
+    for (const gui::Size size : {gui::Size{1920, 1080}, gui::Size{1024, 768}}) {
+      Use<gui::Screen>().Resize(size);
+      app.Advance(200ms);
+      EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty()) << member->nickname;
+    }
+  }
+  Shots(*pupil.app, "lumiko-classroom-chat-beside");
 }
 
 // With the service away the lists of trial classes say that they could not be had, not that there
