@@ -517,12 +517,14 @@ TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
   const Value sent = login(other, kCode);
   EXPECT_NE(sent["worldKey"], teacher.WorldKey()) << "Mallory is sent to the lesson";
   EXPECT_EQ(sent["errmsg"], ruz::NetServerHandler::kNotOfTheLesson) << sent;
-  for (int tries = 0; tries < 4; ++tries) {
-    EXPECT_EQ(login(way["threadName"].TextOr(), kCode)["errmsg"],
-              ruz::NetServerHandler::kNotOfTheLesson);
+  // The same code again tells her nothing new, and is answered alike.
+  EXPECT_EQ(login(way["threadName"].TextOr(), kCode)["errmsg"],
+            ruz::NetServerHandler::kNotOfTheLesson);
+  for (int code = 700002; code <= 700005; ++code) {
+    EXPECT_EQ(login(way["threadName"].TextOr(), std::to_string(code))["result"], "ok") << code;
   }
-  // Refused as often as a wrong code at the room's entrance, she waits before any further world is
-  // looked at for her, so that she cannot tell a live code from another.
+  // Five codes tried, as many as the room's entrance lets go by, she waits before any further one
+  // is looked at for her, so that she cannot tell a live code from another.
   const Value held = login(other, "700001");
   EXPECT_EQ(held["result"], "failed") << held;
   EXPECT_TRUE(text::Contains(held["errmsg"].TextOr(), "too many logins under codes")) << held;
@@ -566,6 +568,32 @@ TEST_F(TrustTest, AWorkerCountsEveryCodeThatAUserTriesAndHoldsHimOutOfNoOrdinary
   // A world's own copy is nobody's lesson: she goes on playing there.
   EXPECT_EQ(login("1000", "1")["result"], "ok");
   EXPECT_EQ(login(kLesson, "1")["result"], "ok");
+}
+
+// Every login to a named copy counted as a try, also the same copy again: a player of a game's
+// room (the tag game's "room7") whose link came back six times in a minute, each time with a
+// fresh token as the client asks for one, was refused his own room and left the world.
+TEST_F(TrustTest, APlayerWhoseLinkComesBackIsLetIntoHisOwnCopyAndOnlyNewNamesCount) {
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const Value way = AskTheWay("3", "room7", Token("77", "小鼠"));
+  const auto login = [&](std::string_view name) {
+    TestPlayer& link = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    return link.Login("小鼠",
+                      {{"worldId", "3"}, {"worldName", name}, {"password", Token("77", "小鼠")}});
+  };
+  for (int again = 0; again < 8; ++again) {
+    const Value answer = login("room7");
+    EXPECT_EQ(answer["result"], "ok") << again << " " << answer;
+  }
+  // Each name that he has not tried yet still counts: four more are free, the fifth waits.
+  for (const std::string_view name : {"room8", "room9", "room10", "room11"}) {
+    EXPECT_EQ(login(name)["result"], "ok") << name;
+  }
+  const Value held = login("room12");
+  EXPECT_TRUE(text::Contains(held["errmsg"].TextOr(), "too many logins")) << held;
+  // Held for new names, he still comes back to the rooms that he has been in.
+  EXPECT_EQ(login("room7")["result"], "ok");
+  EXPECT_EQ(login("room9")["result"], "ok");
 }
 
 // A server alone needs nobody to give it a secret: it makes one at its first start, for its owner
