@@ -70,6 +70,10 @@ class Eldership {
   std::vector<std::pair<std::string, AdaptWindow>> windows_;
   /// The last read of the binding status did not come.
   bool statusMissing_ = false;
+  /// Whether the last request for the binding code, or for the code that changes the parent,
+  /// came back without one.
+  bool qrFailed_ = false;
+  bool changeQrFailed_ = false;
   Lifetime lifetime_;
 };
 
