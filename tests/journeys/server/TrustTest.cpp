@@ -172,10 +172,11 @@ class TrustTest : public RuntimeTest {
   /// A token with the claim of the lesson `kLesson` under `code`, as the service signs it for whom
   /// it let into that room.
   std::string LessonClaim(std::string_view userId, std::string_view code = kCode,
-                          bool employee = false) const {
+                          bool employee = false, std::int64_t places = 0) const {
     return lumiko_.Sign(
         userId, "u" + std::string(userId), employee, std::chrono::system_clock::now(),
-        play_token::Lesson{.world = std::string(kLesson), .code = std::string(code)});
+        play_token::Lesson{
+            .world = std::string(kLesson), .code = std::string(code), .places = places});
   }
 
   /// Logs in where `way` says, with the token that asked it.
@@ -234,6 +235,43 @@ TEST_F(TrustTest, AStrangerWhoAsksTheWayAgainAndAgainNeitherSplitsALessonNorLock
   EXPECT_FALSE(Join("8", "1", "200", "Ann").WorldKey().empty());
   EXPECT_TRUE(text::Contains(controlServer_->Errors(), "held no place (no play token that checks"))
       << controlServer_->Errors();
+}
+
+// The teachers open their lessons before the pupils come. Each counted as one player, the second
+// lesson went to the state where the first had just opened, as the emptier one, and the pupils of
+// both did not fit there: the last ones landed in a second copy without their teacher, while the
+// other state had room for the whole lesson.
+TEST_F(TrustTest, ALessonOpensWhereItsWholeRoomFitsSoThatNoPupilIsSplitOffFromItsTeacher) {
+  controlServer_.emplace(Control());
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(text::ReplaceAll(Worker(workerPort_), R"(threadMaxClientCount="100")",
+                                         R"(threadMaxClientCount="6")"));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  // Two players in an ordinary world: one state holds 2 of its 6 places, the other none.
+  const std::string home = Join("8", "1", "200", "Ann").WorldKey();
+  EXPECT_EQ(Join("8", "1", "201", "Bo").WorldKey(), home);
+
+  // Two rooms of 4 places, each with its teacher and 3 pupils.
+  const std::vector<std::string> codes{"111111", "222222"};
+  std::vector<std::string> teachers;
+  for (std::size_t room = 0; room < codes.size(); ++room) {
+    const std::string id = std::to_string(1 + room);
+    const std::string claim = LessonClaim(id, codes[room], /*employee=*/true, 4);
+    const Value way = AskTheWay(kLesson, codes[room], claim);
+    teachers.push_back(JoinAt(way, "t" + id, kLesson, codes[room], claim).WorldKey());
+  }
+  EXPECT_NE(teachers[0], teachers[1]);
+  for (int pupil = 0; pupil < 6; ++pupil) {
+    const std::size_t room = pupil % 2;
+    const std::string id = std::to_string(100 + pupil);
+    const std::string claim = LessonClaim(id, codes[room], false, 4);
+    const Value way = AskTheWay(kLesson, codes[room], claim);
+    TestPlayer& joined = JoinAt(way, "p" + id, kLesson, codes[room], claim);
+    EXPECT_EQ(joined.WorldKey(), teachers[room]) << "pupil " << pupil << controlServer_->Errors();
+    // The name is the token's.
+    EXPECT_THAT(joined.TakePlayerList(), Contains("u" + std::to_string(1 + room)));
+  }
 }
 
 // Issue 49, 3: any process on the machine registered as a worker, was sent every new world, and

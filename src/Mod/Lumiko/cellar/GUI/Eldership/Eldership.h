@@ -73,6 +73,10 @@ class Eldership {
   bool statusMissing_ = false;
   /// The user whose binding status was last read.
   std::optional<std::int64_t> readFor_;
+  /// Whether the last request for the binding code, or for the code that changes the parent,
+  /// came back without one.
+  bool qrFailed_ = false;
+  bool changeQrFailed_ = false;
   Lifetime lifetime_;
 };
 
