@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
 #include "engine/gui/Screen.h"
@@ -293,6 +294,32 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
   Shots(*teacher.app, "lumiko-classroom-three");
 }
 
+// The mini chat that stood open in the hall moves beside the classroom's tools when its owner
+// comes into a room.
+TEST_F(LumikoClassroom, TheChatOpenInTheHallStandsBesideTheToolsInTheRoom) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000260", .nickname = "周老师"}, true);
+  Member pupil = Join({.mobile = "13900000261", .nickname = "小壬"}, false);
+  const std::string code = OpenRoom(teacher);
+  for (Member* member : {&pupil}) {
+    App& app = member->app->Activate();
+    app.Advance(500ms);
+    ASSERT_NE(host::FindPage(lumiko::NewChatWindow::kPageName), nullptr);
+    TypeCode(*member, code);
+    PlayUntil(app, [] { return InRoom(); });
+    app.Advance(1s);
+  }
+  for (Member* member : {&teacher, &pupil}) {
+    App& app = member->app->Activate();
+    for (const gui::Size size : {gui::Size{1920, 1080}, gui::Size{1024, 768}}) {
+      Use<gui::Screen>().Resize(size);
+      app.Advance(200ms);
+      EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty()) << member->nickname;
+    }
+  }
+  Shots(*pupil.app, "lumiko-classroom-chat-beside");
+}
+
 // With the service away the lists of trial classes say that they could not be had, not that there
 // are none today; a typed code stays on the entrance page, and the pupil is told why nothing came.
 TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheCodeStays) {
@@ -562,6 +589,80 @@ TEST_F(LumikoClassroom, UnderAnOutageTheRoomComesBackTogetherAndClassOverWaitsFo
                ->Sql("SELECT * FROM classRooms WHERE matchCode = ? AND classFinished = 1", {code})
                .size() == 1;
   });
+}
+
+// The teacher switches the room while the education service is away: the switches hold in the
+// room at once, reach the service once it is back, and a pupil who comes in later takes them over
+// instead of bringing everybody back to what the service had before.
+TEST_F(LumikoClassroom, SwitchesMadeWhileTheServiceIsAwayReachItAndALateEntranceKeepsThem) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000250", .nickname = "孙老师"}, true);
+  Member first = Join({.mobile = "13900000251", .nickname = "小庚"}, false);
+  Member second = Join({.mobile = "13900000252", .nickname = "小辛"}, false);
+  const std::string code = OpenRoom(teacher);
+  TypeCode(first, code);
+  PlayUntil(*first.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  const Value roomId =
+      lumiko_->Sql("SELECT id FROM classRooms WHERE matchCode = ?", {code})[0]["id"];
+  const auto saved = [&](std::string_view column) {
+    return lumiko_
+        ->Sql(fmt::format("SELECT {} FROM classRooms WHERE id = ?", column), {roomId})[0][column]
+        .ToInteger();
+  };
+  const auto savedVoice = [&] {
+    const auto rows = lumiko_->Sql(
+        "SELECT voice FROM classRoomStatus WHERE roomId = ? AND userId = ?", {roomId, first.id});
+    return rows.empty() ? std::nullopt : rows[0]["voice"].ToInteger();
+  };
+  const auto firstMuted = [&] {
+    const basic::LiveLessonStudent* student = basic::FindStudent(Value(first.id));
+    return student && basic::IsNumberZero(student->voice);
+  };
+
+  // With the service there: the room is switched to editing and the pupil is muted.
+  teacher.app->Activate();
+  teacher.app->Click("change_mode");
+  teacher.app->Until([&] { return saved("savedMode") == 0; });
+  teacher.app->Click("change_mode");
+  PlayUntil(*first.app, [] { return Mode("editor"); });
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("mute_{}", first.id));
+  PlayUntil(*first.app, [&] { return basic::GetStudents().size() == 1 && firstMuted(); });
+  teacher.app->Until([&] { return saved("savedMode") == 1 && savedVoice() == 0; });
+
+  // Away: back to play and the pupil may speak again; the room follows at once.
+  lumiko_.Stop();
+  teacher.app->Activate();
+  teacher.app->notices.clear();
+  teacher.app->Click("change_mode");
+  PlayUntil(*first.app, [] { return Mode("game"); });
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("mute_{}", first.id));
+  PlayUntil(*first.app, [&] { return basic::GetStudents().size() == 1 && !firstMuted(); });
+  teacher.app->Activate();
+  teacher.app->Until(lumiko::api::kUnreachableNotice);
+  Shots(*teacher.app, "lumiko-classroom-switches-away");
+
+  // Back: the service learns the switches, and a late pupil's entrance keeps them everywhere.
+  lumiko_.Restart();
+  TypeCode(second, code);
+  PlayUntil(*second.app, [] { return InRoom(); });
+  for (Member* member : {&teacher, &first, &second}) {
+    PlayUntil(*member->app, [] { return basic::GetStudents().size() == 2; });
+  }
+  teacher.app->Until([&] { return saved("savedMode") == 0 && savedVoice() == 1; });
+  for (int i = 0; i < 30; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  for (Member* member : {&first, &second}) {
+    member->app->Activate();
+    EXPECT_TRUE(Mode("game")) << member->nickname;
+    EXPECT_FALSE(firstMuted()) << member->nickname;
+  }
+  teacher.app->Activate();
+  EXPECT_FALSE(firstMuted());
+  Shots(*first.app, "lumiko-classroom-switches-back");
 }
 
 TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesForGood) {

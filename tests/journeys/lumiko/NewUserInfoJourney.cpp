@@ -7,6 +7,8 @@
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
+#include "Mod/Lumiko/store/Keys.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
@@ -194,6 +196,49 @@ TEST_P(LumikoNewUserInfo, TheOwnCardVisitsTheOwnHomeOnceThereIsOne) {
   app.Click("go_house");
   app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
   EXPECT_FALSE(host::FindPage("NewUserInfo"));
+}
+
+/// A pet bought with coins in the centre: the HUD and the centre show what the service has left.
+TEST_P(LumikoNewUserInfo, APetBoughtWithCoinsLeavesTheServicesWalletOnTheHud) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002414", "pets-2414");
+  lumiko_->Sql("UPDATE users SET nickname = '小蛙'");
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 1000 FROM users");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002414", "pets-2414");
+  CloseServerNotice(app);
+  const auto coins = [] {
+    for (const Value& row :
+         Use<lumiko::Store>().Get(lumiko::keys::kUserInfo)["user_wallets"].Items()) {
+      if (row["currency_id"] == Value(1)) return row["amount"].ToInteger().value_or(0);
+    }
+    return std::int64_t{0};
+  };
+  app.Until("1000");
+  ASSERT_EQ(coins(), 1000);
+
+  app.Click("ClickAvatar");
+  app.UntilPage("NewUserInfo");
+  app.Click("tab_Pet");
+  app.Until("去解锁");
+  app.Click("select_310012");
+  app.Until("※花费800澜苔币解锁");
+  app.Click("pet_unlock");
+  app.Until("解锁成功");
+  app.Until([] { return Use<lumiko::Pet>().active_item["is_owned"] == Value(1); });
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
+            Value(200));
+  app.Until([&] { return coins() == 200; });
+  // The centre's own figure, on its first tab.
+  app.Click("tab_Profile");
+  app.Until("币 200");
+  Shot(app, "personal-centre-pet-bought");
+  app.Click("close_center");
+  app.UntilClosed("NewUserInfo");
+  app.Until("200");
+  EXPECT_FALSE(app.Shows("1000")) << "the HUD's money bar shows what is left";
+  Shot(app, "hud-after-pet");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoNewUserInfo, kLumikoScreens, ScreenName);

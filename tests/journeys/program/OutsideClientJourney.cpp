@@ -81,6 +81,50 @@ TEST_F(OutsideClient, AnAwardPointPaysEachUserOnceADay) {
   EXPECT_EQ(Coins(mine), 2 * earned);
 }
 
+// A pupil who had run a course himself got nothing of its awards in a live lesson of it on the
+// same day: 409, which the code API gives the lesson's program as a failed award.
+TEST_F(OutsideClient, ALiveLessonOfACoursePaysItsAwardsOnceMoreThatDay) {
+  const std::string teacher = Visitor("teacher");
+  const std::string pupil = Visitor("pupil");
+  const Record point{{"courseware_id", 12}, {"sort", 1}};
+  {
+    auto database = sqlite::Database::Open(data_.Path() / "lumiko.db");
+    ASSERT_TRUE(database) << database.Message();
+    ASSERT_TRUE(database->Execute("UPDATE users SET isEmployee = 1 WHERE visitorId = 'teacher'"));
+  }
+  const auto open = [&](int world) {
+    const Value room = Data("POST", "/class-room/store",
+                            Record{{"wev_ora_id", world}, {"room_name", "三班"}}, teacher);
+    return room["match_code"].ToString();
+  };
+  const auto enter = [&](const std::string& code) {
+    return Ask("GET", "/class-room/enter?match_code=" + code, {}, pupil).status;
+  };
+  // Courseware 12 is the course world of project 21011; the next course is 21012's.
+  const std::string lesson = open(21011), otherCourse = open(21012);
+
+  ASSERT_EQ(Ask("POST", "/user-awards", point, pupil).status, 200) << "his own run";
+  const double earned = Coins(pupil);
+  // In a lesson of another course the point is his own run's again.
+  ASSERT_EQ(enter(otherCourse), 200);
+  EXPECT_EQ(Ask("POST", "/user-awards", point, pupil).status, 409);
+  // In the lesson of its course it pays once, and only once however often the program asks.
+  ASSERT_EQ(enter(lesson), 200);
+  EXPECT_EQ(Ask("POST", "/user-awards", point, pupil).status, 200);
+  EXPECT_EQ(Ask("POST", "/user-awards", point, pupil).status, 409);
+  ASSERT_EQ(enter(lesson), 200) << "back after a crash";
+  EXPECT_EQ(Ask("POST", "/user-awards", point, pupil).status, 409);
+  EXPECT_EQ(Coins(pupil), 2 * earned);
+  // Out of the room, his own runs that day have had theirs.
+  const Value room = Data("GET", "/class-room/enter?match_code=" + lesson, {}, pupil);
+  const Record left{{"room_id", room["id"]},
+                    {"entry_at", "2026-12-30 10:00:00"},
+                    {"leave_at", "2026-12-30 11:00:00"}};
+  ASSERT_EQ(Ask("POST", "/class-room/log", left, pupil).status, 200);
+  EXPECT_EQ(Ask("POST", "/user-awards", point, pupil).status, 409);
+  EXPECT_EQ(Coins(pupil), 2 * earned);
+}
+
 TEST_F(OutsideClient, ADatabaseOfTheSchemaBeforeMembershipKeepsItsAccounts) {
   const std::string mine = Visitor("v1");
   ASSERT_EQ(Ask("PUT", "/users/profile", Record{{"nickname", "小明"}, {"gender", 1}}, mine).status,
@@ -92,6 +136,7 @@ TEST_F(OutsideClient, ADatabaseOfTheSchemaBeforeMembershipKeepsItsAccounts) {
     auto database = sqlite::Database::Open(data_.Path() / "lumiko.db");
     ASSERT_TRUE(database) << database.Message();
     ASSERT_TRUE(database->Execute("ALTER TABLE users DROP COLUMN isVip"));
+    ASSERT_TRUE(database->Execute("ALTER TABLE userAwards DROP COLUMN roomId"));
     ASSERT_TRUE(database->Execute("PRAGMA user_version = 22"));
   }
   Process again({Program("lumiko-local"), "--data", data_.Path().string(), "--port", port_.Text()});

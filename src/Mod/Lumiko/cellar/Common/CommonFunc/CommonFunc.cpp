@@ -516,11 +516,12 @@ bool GetRename() {
 }
 
 bool UnlockPet(std::int64_t pet_id) {
-  return Query({.method = "POST",
-                .url = "/pet/unlock",
-                .data = Record{{"prop_id", pet_id}},
-                .json = true})
-      .Confirmed();
+  const api::Response answer = Query(
+      {.method = "POST", .url = "/pet/unlock", .data = Record{{"prop_id", pet_id}}, .json = true});
+  if (!answer.Confirmed()) return false;
+  // A pet of a price has cost what the service's wallet says.
+  TakeServerMoney(answer.data["data"], {}, MoneyBar::WhileOpen);
+  return true;
 }
 
 bool FollowPet(std::int64_t pet_id) {

@@ -242,7 +242,11 @@ void Eldership::ShowBindPage() {
 
 void Eldership::ShowUnbindPage() { Open(kUnbindPage, 31, "EldershipUnbind"); }
 
-void Eldership::ShowAwardPage() { Open(kAwardPage, 31, "EldershipAward", {-308, -230, 616, 460}); }
+void Eldership::ShowAwardPage() {
+  Open(kAwardPage, 31, "EldershipAward", {-308, -230, 616, 460});
+  // The reward comes with the status: one that did not come is asked for again.
+  if (statusMissing_) GetBindStatus();
+}
 
 void Eldership::ShowChangePage() {
   Open(kChangePage, 31, "EldershipChange");

@@ -104,7 +104,9 @@ bool RunRUZCommand(std::string_view commandName, const Value& params) {
                              kCallRadius));
   }
   if (name == "changeMode") {
-    const bool toGame = InEditMode();
+    // A named mode is given as it is: a switch that the service stored late goes to the room again.
+    const std::string named = params["mode"].TextOr();
+    const bool toGame = named.empty() ? InEditMode() : named == "game";
     const bool ran = Relay(fmt::format("liveLesson changemode -mode={}", toGame ? "game" : "edit"));
     SaveCacheData("global", 2, toGame ? 0 : 1);
     return ran;

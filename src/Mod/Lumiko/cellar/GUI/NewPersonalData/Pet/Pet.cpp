@@ -242,6 +242,8 @@ void Pet::GetPet(std::int64_t id, const std::string& pet_path) {
             Toast("解锁成功", kGreen);
             UpdateItems(id, std::nullopt, 1);
             LoadAsset(pet_path);
+            // A pet of a price has cost what the service's wallet says.
+            CommonFunc::TakeServerMoney(response.data["data"], {}, CommonFunc::MoneyBar::WhileOpen);
           },
           [](const api::Rejection& rejection) {
             log::Error(kTag, "GetPet: {}", rejection.response.status);
