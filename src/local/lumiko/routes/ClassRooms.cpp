@@ -167,8 +167,11 @@ Reply Group(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const Value room = RoomOf(call);
   RequireTeacher(room, user);
-  const std::int64_t count = call.Integer("group");
-  Require(count >= 1 && count <= 50, Reason::BadArguments, "分组数有误");
+  // The teacher's entry as it was typed: no number at all is told as one out of range is.
+  const std::optional<std::int64_t> entered = call["group"].ToInteger();
+  Require(entered && *entered >= 1 && *entered <= 50, Reason::BadArguments,
+          "请输入1到50之间的小组数");
+  const std::int64_t count = *entered;
   std::vector<std::int64_t> players;
   for (const std::string& piece : text::Split(call["players"].TextOr(), ",")) {
     if (const auto id = text::ParseInteger(piece)) players.push_back(*id);
