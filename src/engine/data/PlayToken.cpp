@@ -180,7 +180,11 @@ std::string Signer::Sign(std::string_view userId, std::string_view name, bool em
                 {"exp", issuedAt + std::chrono::seconds(kLifetime).count()},
                 {"jti", secure::RandomToken()}};
   if (employee) claims.Set("employee", true);
-  if (lesson) claims.Set("lesson", Record{{"world", lesson->world}, {"code", lesson->code}});
+  if (lesson) {
+    Record claim{{"world", lesson->world}, {"code", lesson->code}};
+    if (lesson->places > 0) claim.Set("places", lesson->places);
+    claims.Set("lesson", std::move(claim));
+  }
 
   jwt_t* made = nullptr;
   if (jwt_new(&made) != 0) return {};
@@ -246,10 +250,12 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
   if (const Value& stated = c["lesson"]; !stated.IsNil()) {
     const std::string* world = stated["world"].AsString();
     const std::string* code = stated["code"].AsString();
-    if (!world || !code || world->size() > kLongestName || code->size() > kLongestName) {
+    const Value& places = stated["places"];
+    if (!world || !code || world->size() > kLongestName || code->size() > kLongestName ||
+        (!places.IsNil() && places.AsInteger().value_or(-1) < 0)) {
       return Fail("the play token's lesson cannot be read");
     }
-    lesson = Lesson{.world = *world, .code = *code};
+    lesson = Lesson{.world = *world, .code = *code, .places = places.AsInteger().value_or(0)};
   }
   return Identity{.issuer = issuer,
                   .userId = *userId,

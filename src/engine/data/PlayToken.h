@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,12 +45,15 @@ inline bool HasExpired(Clock::time_point expiresAt, Clock::time_point now) {
 
 /// A live lesson that the education service has let the user into: the room's courseware world
 /// (its project id) and its match code, as the lesson's multiplayer world is named (claim
-/// `lesson`). Each at most kLongestName bytes.
+/// `lesson`), each at most kLongestName bytes; and the room's places, its teacher counted, so that
+/// the lesson's world opens where the whole room fits (0 for a room without a limit).
 struct Lesson {
   std::string world;
   std::string code;
+  std::int64_t places = 0;
 
-  bool operator==(const Lesson&) const = default;
+  /// Two claims name the same lesson by its world and code, whatever places they say it has.
+  bool operator==(const Lesson& other) const { return world == other.world && code == other.code; }
 };
 
 /// Who a token says the player is; the ids and roles that the server and the clients act on.

@@ -353,6 +353,10 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   teacher.app->Click("group_toggle");
   teacher.app->UntilPage("LiveLesson_tipboard");
   Shots(*teacher.app, "lumiko-classroom-grouping");
+  // Without a number, the teacher is told what to enter.
+  teacher.app->Click("grouping_confirm");
+  teacher.app->Until("请输入1到50之间的小组数");
+  EXPECT_FALSE(teacher.app->Shows("参数错误"));
   teacher.app->Type("group_num", "2");
   teacher.app->Click("grouping_confirm");
   for (Member* pupil : {&first, &second}) {
