@@ -101,8 +101,9 @@ void Eldership::GetBindStatus(bool scanned) {
   api::Send({.url = "/users/bind-status"},
             lifetime_.Bind([this, scanned](const api::Response& answer) {
               if (answer.status != 200) {
-                // The pages say that the binding is not known rather than that none is bound.
-                statusMissing_ = true;
+                // Without a status read for this user, the pages say that the binding is not
+                // known rather than that none is bound; one read before stays what they tell.
+                statusMissing_ = readFor_ != Use<host::UserRecord>().id;
                 Fill();
                 if (const auto& settings = Use<UserInfoPage>().ShowSettingPopupUI) {
                   settings->Refresh();
@@ -111,6 +112,7 @@ void Eldership::GetBindStatus(bool scanned) {
                 return log::Warn(kTag, "the binding status could not be read: {}", answer.status);
               }
               statusMissing_ = false;
+              readFor_ = Use<host::UserRecord>().id;
               const Value& data = answer.data["data"];
               UserInfoPage& info = Use<UserInfoPage>();
               const Value before = Use<host::UserRecord>().info
