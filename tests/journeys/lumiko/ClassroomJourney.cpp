@@ -126,6 +126,29 @@ class LumikoClassroom : public LumikoOnlineJourney {
     app.Click("enter_room");
   }
 
+  /// A room of the teacher's under that code, as the establish page would make it, with him in it.
+  void TeacherInRoom(Member& teacher, const std::string& code) {
+    lumiko_->Sql(
+        "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName) VALUES (?, ?, ?, "
+        "'三年级一班')",
+        {code, teacher.id, kRoomWorld});
+    TypeCode(teacher, code);
+    PlayUntil(*teacher.app, [] { return InRoom(); });
+  }
+
+  /// Esc, 返回大厅.
+  static void LeaveForTheHall(App& app) {
+    app.Activate();
+    app.Key("escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+  }
+
+  static bool InTheHall() {
+    return IsIn() && !basic::IsInLiveLesson() &&
+           ruz::GeneralGameClient::GetOptions()["worldId"] == "1";
+  }
+
   static bool InRoom() {
     return IsIn() && basic::IsInLiveLesson() && !basic::IsWaitingForPlayer() &&
            basic::Window("right").IsVisible();
@@ -303,7 +326,8 @@ TEST_F(LumikoClassroom, TheChatOpenInTheHallStandsBesideTheToolsInTheRoom) {
 }
 
 // With the service away the lists of trial classes say that they could not be had, not that there
-// are none today; a typed code stays on the entrance page, and the pupil is told why nothing came.
+// are none today, and fill once it is back; a typed code stays on the entrance page, and the pupil
+// is told why nothing came.
 TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheCodeStays) {
   StartServer();
   Member pupil = Join({.mobile = "13900000215", .nickname = "小五"}, false);
@@ -314,6 +338,16 @@ TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheC
   app.Until(lumiko::LiveLessonEntrance::kListUnknown);
   EXPECT_FALSE(app.Shows("今天没有体验课了"));
   Shots(app, "lumiko-classroom-audition-away");
+  // Once the service is back, the open list fills by itself.
+  lumiko_.Restart();
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName, classTime, "
+      "personLimit) VALUES ('900003', ?, ?, '编程体验课', ?, 20)",
+      {pupil.id, kRoomWorld, LateToday()});
+  for (int i = 0; i < 150 && !app.Shows("编程体验课"); ++i) app.Advance(100ms);
+  app.Until("编程体验课");
+  EXPECT_FALSE(app.Shows(lumiko::LiveLessonEntrance::kListUnknown));
+  lumiko_.Stop();
   app.Click("show_entrance");
   app.UntilPage("LiveLessonEntrance");
   app.Until(lumiko::LiveLessonEntrance::kListUnknown);
@@ -800,6 +834,91 @@ TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesF
   PlayFrames(60);
   pupil.app->Activate();
   EXPECT_EQ(calls().size(), count);
+}
+
+// Leaving for the hall while the service is away: the pupil stays in the room, still logged in,
+// is told, and goes once the service is back.
+TEST_F(LumikoClassroom, APupilLeavingWhileTheServiceIsAwayStaysInTheRoomUntilTheHallCanBeHad) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000250", .nickname = "孙老师"}, true);
+  Member pupil = Join({.mobile = "13900000251", .nickname = "小己"}, false);
+  TeacherInRoom(teacher, "900011");
+  TypeCode(pupil, "900011");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+
+  lumiko_.Stop();
+  LeaveForTheHall(*pupil.app);
+  PlayUntil(*pupil.app,
+            [&] { return std::ranges::count(pupil.app->notices, "获取世界失败") == 1; });
+  for (int i = 0; i < 50; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["worldName"], "900011");
+  EXPECT_TRUE(ruz::GeneralGameClient::IsSyncBlock()) << "the room's options, not the hall's";
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1 && Other("小己") != nullptr; });
+  Shots(*pupil.app, "lumiko-classroom-hall-away");
+
+  // The room goes on for him: a raised hand still reaches the teacher.
+  pupil.app->Activate();
+  pupil.app->Click("student_tool_1");
+  PlayUntil(*teacher.app,
+            [&] { return std::ranges::count(teacher.app->notices, "小己 举手") > 0; });
+
+  lumiko_.Restart();
+  LeaveForTheHall(*pupil.app);
+  PlayUntil(*pupil.app, [] { return InTheHall(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 0; });
+  Shots(*pupil.app, "lumiko-classroom-hall-back");
+}
+
+// The lesson's server is away when a pupil comes, or when the room closes five minutes after the
+// class is over: he is told, and gets where he was going by himself once the server is back.
+TEST_F(LumikoClassroom, WhereTheLessonsServerIsAwayThePupilIsToldAndGetsInOnceItIsBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000260", .nickname = "周老师"}, true);
+  Member pupil = Join({.mobile = "13900000261", .nickname = "小庚"}, false);
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName) VALUES ('900021', "
+      "?, ?, '三年级一班')",
+      {teacher.id, kRoomWorld});
+
+  server_.reset();
+  TypeCode(pupil, "900021");
+  PlayUntil(*pupil.app, [&] { return pupil.app->Shows("无法链接到这个服务器"); });
+  EXPECT_TRUE(pupil.app->Shows("服务器回来后会自动连上。"));
+  Shots(*pupil.app, "lumiko-classroom-server-away");
+  pupil.app->Click("确定");
+  for (int i = 0; i < 100; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  StartServer();
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  pupil.app->Activate();
+  EXPECT_FALSE(pupil.app->Shows("无法链接到这个服务器")) << "no second box while it tried again";
+  PlayUntil(*teacher.app, [] { return IsIn(); });
+  TypeCode(teacher, "900021");
+  PlayUntil(*teacher.app, [] { return InRoom() && ListedStudents() == 1; });
+
+  // Class over, and the server goes before the room closes.
+  teacher.app->Click("teach_tool_5");
+  teacher.app->Click("roominfo_class_over");
+  teacher.app->Click("confirm_yes");
+  PlayUntil(*pupil.app, [&] {
+    return std::ranges::count(pupil.app->notices, "下课了，教室将于5分钟后关闭") == 1;
+  });
+  server_.reset();
+  for (Member* member : {&teacher, &pupil}) member->app->Advance(310s);
+  PlayUntil(*pupil.app, [&] { return pupil.app->Shows("无法链接到这个服务器"); });
+  pupil.app->Activate();
+  EXPECT_FALSE(basic::IsInLiveLesson());
+  Shots(*pupil.app, "lumiko-classroom-class-over-server-away");
+  pupil.app->Click("确定");
+  StartServer();
+  for (Member* member : {&teacher, &pupil}) {
+    PlayUntil(*member->app, [] { return InTheHall(); });
+  }
 }
 
 }  // namespace

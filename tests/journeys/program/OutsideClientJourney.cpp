@@ -145,14 +145,22 @@ TEST_F(OutsideClient, VisitorsMadeAtWillBringTheirAddressNoMoreFreeCodes) {
   const auto enter = [&](std::string_view visitor, const std::string& tried) {
     return Ask("GET", "/class-room/enter?match_code=" + tried, {}, Visitor(visitor)).status;
   };
-  // A school's pupils mistype now and then: each is told that there is no such room.
-  for (int pupil = 0; pupil < 50; ++pupil) {
-    ASSERT_EQ(enter(fmt::format("farm{}", pupil), wrong), 404) << pupil;
+  // A class types the code as it was wrongly given: each pupil is told that there is no such room.
+  for (int pupil = 0; pupil < 60; ++pupil) {
+    ASSERT_EQ(enter(fmt::format("pupil{}", pupil), wrong), 404) << pupil;
   }
-  // Beyond what a school's classes mistype in a quarter of an hour, a further visitor waits, even
-  // with the right code, as he would after five wrong codes of his own.
-  EXPECT_EQ(enter("farm50", wrong), 409);
-  EXPECT_EQ(enter("farm51", code), 409);
+  // So are the codes that a school's classes mistype in a quarter of an hour, one each.
+  std::vector<std::string> codes;
+  for (int next = 100002; codes.size() < 49; ++next) {
+    if (std::to_string(next) != code) codes.push_back(std::to_string(next));
+  }
+  for (std::size_t visitor = 0; visitor < codes.size(); ++visitor) {
+    ASSERT_EQ(enter(fmt::format("farm{}", visitor), codes[visitor]), 404) << visitor;
+  }
+  // Beyond them a further visitor waits, even with the right code, as he would after five wrong
+  // codes of his own.
+  EXPECT_EQ(enter("farm49", wrong), 409);
+  EXPECT_EQ(enter("farm50", code), 409);
 }
 
 TEST_F(OutsideClient, ADatabaseOfTheSchemaBeforeMembershipKeepsItsAccounts) {

@@ -90,22 +90,26 @@ Reply Store(const Call& call) {
 /// address: after five of them a user waits a second before his next code is looked at, twice as
 /// long after each further one, at most 30 s, and starts afresh 15 minutes after the last. A right
 /// code clears nothing, or a public trial room's code would let a guesser start again at will. An
-/// address may be a whole school's, so it has as many free ones as a school's classes mistype in a
-/// quarter of an hour; but it has them, since anyone may make visitors at will, each with five of
-/// his own.
+/// address may be a whole school's, so it has fifty free ones and counts each wrong code once (a
+/// class that types the code as it was wrongly given costs one); but it counts, since anyone may
+/// make visitors at will, each with five of his own.
 struct CodeGuesses {
   static constexpr int kFreeForAnAddress = 50;
 
   std::optional<std::int64_t> SecondsLeft(std::int64_t user, const std::string& address) const {
     return std::max(byUser.SecondsLeft(user), byAddress.SecondsLeft(address));
   }
-  void Note(std::int64_t user, const std::string& address) {
+  void Note(std::int64_t user, const std::string& address, std::int64_t code) {
     byUser.Note(user);
-    byAddress.Note(address);
+    const std::string tried = fmt::format("{}\n{}", address, code);
+    if (triedByAddress.CountOf(tried) == 0) byAddress.Note(address);
+    triedByAddress.Note(tried);
   }
 
   FailureCounts<std::int64_t> byUser;
   FailureCounts<std::string> byAddress{{.free = kFreeForAnAddress}};
+  /// Each address with a wrong code tried from it.
+  FailureCounts<std::string> triedByAddress;
 };
 
 /// The longest match code that is looked up: the codes have six digits, and lose a leading zero on
@@ -129,7 +133,7 @@ Reply Enter(const Call& call) {
   const Value row =
       Db().Row("SELECT * FROM classRooms WHERE CAST(matchCode AS INTEGER) = ?", {*number});
   if (row.IsNil()) {
-    guesses.Note(user, address);
+    guesses.Note(user, address, *number);
     throw Refusal(Reason::NotFound, "匹配码不存在");
   }
   // Within its places: the teacher always, and as many others as its limit, which counts him.
