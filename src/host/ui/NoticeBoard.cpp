@@ -159,9 +159,35 @@ std::vector<gui::Rect> ReachableControls(const gui::Container& board) {
   return controls;
 }
 
+/// The title of the window in front, in the board's coordinates: the first text that shows of the
+/// topmost window across the middle of the screen. A page on a scaled design canvas is a window as
+/// large as the canvas, or the screen, with its card somewhere inside, so its title is not at the
+/// top of its window.
+std::optional<gui::Rect> TitleInFront(const gui::Container& board) {
+  const gui::Container* root = board.Parent();
+  const gui::Screen* screen = FindModule<gui::Screen>();
+  if (root == nullptr || screen == nullptr) return std::nullopt;
+  const gui::Size size = board.LocalSize();
+  const auto& windows = root->Children();
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+    if (window->get() == &board || !(*window)->IsShown() ||
+        !CrossesTheMiddle((*window)->Bounds(), size)) {
+      continue;
+    }
+    for (const gui::Control& control : (*window)->ListControls()) {
+      if (control.kind != gui::Control::Kind::Text || control.rect.IsEmpty()) continue;
+      const auto hit = screen->ContainerAt(control.rect.Center());
+      if (!hit || !(*window)->Encloses(*hit)) continue;
+      return gui::Rect::At(board.FromScreen(control.rect.Position()), control.rect.GetSize());
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 /// The top of the card at `rect`, moved below each control that it would hide, such as the tabs
-/// of a page that reaches up under the top of the screen. A card that would leave the screen so
-/// keeps its place.
+/// of a page that reaches up under the top of the screen, and below the title of the page in front.
+/// A card that would leave the screen so keeps its place.
 double ClearOfControls(const gui::Container& board, const std::vector<gui::Rect>& controls,
                        gui::Rect rect) {
   constexpr double kSlack = 1;
@@ -201,7 +227,10 @@ std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
   std::vector<Card> cards;
   std::optional<std::vector<gui::Rect>> controls;
   const auto place = [&](const gui::Rect& rect) {
-    if (!controls) controls = ReachableControls(*this);
+    if (!controls) {
+      controls = ReachableControls(*this);
+      if (const auto title = TitleInFront(*this)) controls->push_back(*title);
+    }
     return ClearOfControls(*this, *controls,
                            {rect.x, ClearOfWindowsBeside(*this, rect), rect.width, rect.height});
   };

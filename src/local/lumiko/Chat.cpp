@@ -77,6 +77,7 @@ std::string NicknameOf(std::int64_t userId) {
 }  // namespace
 
 void Chat::Accept(const net::HttpExchange& exchange) {
+  if (stopped_) return exchange.Drop();
   const std::uint64_t id = nextId_++;
   const std::size_t bound = Use<Gateway>().GetOptions().chatQueueBytes;
   auto socket = exchange.AcceptWebSocket(
@@ -175,6 +176,15 @@ void Chat::Login(std::uint64_t id, Member& member, const Record& data) {
   member.gender = Text(fields["genderType"]);
   if (member.gender.empty()) member.gender = "1";
   member.worldId = Text(fields["worldId"]);
+  // The black list as the service holds it: a block made while this server was away, or before it
+  // last started, counts as much as one that a "block" frame told.
+  std::set<std::int64_t>& blocks = blocked_[*user];
+  blocks.clear();
+  for (const Value& row :
+       Db().Rows("SELECT blockedId FROM contactBlocks WHERE userId = ?", {*user})) {
+    if (const auto blockedId = row["blockedId"].ToInteger()) blocks.insert(*blockedId);
+  }
+  if (blocks.empty()) blocked_.erase(*user);
   member.socket->Send(json::Encode(ServerFrame("ping", {{"timeNow", UnixTime()}})));
 }
 
@@ -316,6 +326,11 @@ std::vector<std::int64_t> Chat::LoggedIn() const {
   return users;
 }
 
-void Chat::DropAll() { members_.clear(); }
+void Chat::Stop() {
+  stopped_ = true;
+  members_.clear();
+  blocked_.clear();
+  paces_.clear();
+}
 
 }  // namespace tovimar::local::lumiko

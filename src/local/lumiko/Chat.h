@@ -32,7 +32,8 @@ namespace tovimar::local::lumiko {
 ///   (`ServiceOptions::virtualTime`) times nothing, so it paces nobody.
 /// - "branch" goes to the logged-in users of the sender's world, "world" and "lantern" to every
 ///   one, "team" to those of the sender's family; a private message goes to its receiver and back
-///   to its sender. Nothing goes to a user who has blocked the sender ("block").
+///   to its sender. Nothing goes to a user who has blocked the sender: the blocks of the service's
+///   black list are taken at each login, and a "block" frame adds or drops one meanwhile.
 /// - a connection whose unsent frames hold more than `ServiceOptions::chatQueueBytes` is closed
 ///   (WebSocket close 1008), with a line in the log; one that sends a frame of more than 64 KiB
 ///   is closed (1009) before the frame's bytes are read.
@@ -60,7 +61,10 @@ class Chat {
   const List& Received() const { return received_; }
   /// How many blocks are kept, of all users together.
   std::size_t BlockCount() const;
-  void DropAll();
+  /// Ends every connection and forgets what the server holds in memory, as a chat server that
+  /// stops does, while the service's routes go on answering; connections are refused until Start.
+  void Stop();
+  void Start() { stopped_ = false; }
 
  private:
   struct Member {
@@ -102,6 +106,7 @@ class Chat {
   std::map<std::int64_t, std::set<std::int64_t>> blocked_;
   List received_;
   std::map<std::int64_t, Pace> paces_;
+  bool stopped_ = false;
 };
 
 }  // namespace tovimar::local::lumiko

@@ -9,7 +9,7 @@
 namespace tovimar::local::lumiko {
 namespace {
 
-constexpr int kVersion = 23;
+constexpr int kVersion = 24;
 
 // Times are ISO 8601 text in UTC; `value` holds JSON.
 constexpr std::string_view kTables = R"(
@@ -458,6 +458,11 @@ constexpr std::string_view kMemberTables = R"(
 ALTER TABLE users ADD COLUMN isVip INTEGER NOT NULL DEFAULT 0;
 )";
 
+// The live lesson in which an award was given, if it was; an earlier one was the user's own run.
+constexpr std::string_view kLessonAwardTables = R"(
+ALTER TABLE userAwards ADD COLUMN roomId INTEGER;
+)";
+
 }  // namespace
 
 Result<> PrepareSchema(sqlite::Database& database) {
@@ -468,7 +473,7 @@ Result<> PrepareSchema(sqlite::Database& database) {
       kTaskTables,  kMailTables,         kClassRoomTables,      kFriendTables,
       kTrackTables, kActivityTables,     kHomeSocialTables,     kCatalogueTables,
       kRankTables,  kTitleTables,        kPersonalCentreTables, kSkinTables,
-      kPetTables,   kStorageOwnerTables, kMemberTables};
+      kPetTables,   kStorageOwnerTables, kMemberTables,         kLessonAwardTables};
   static_assert(kSteps.size() == kVersion);
   return PrepareVersioned(database, [&](std::int64_t version) -> Result<> {
     if (version == kVersion) return {};

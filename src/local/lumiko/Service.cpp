@@ -61,6 +61,14 @@ std::size_t Service::ChatBlocks() {
   return thread_.Run([] { return Use<Chat>().BlockCount(); });
 }
 
+void Service::StopChat() {
+  thread_.Run([] { Use<Chat>().Stop(); });
+}
+
+void Service::StartChat() {
+  thread_.Run([] { Use<Chat>().Start(); });
+}
+
 void Service::AddFault(Fault fault) {
   thread_.Run([&] { Use<Gateway>().GetFaults().Add(std::move(fault)); });
 }

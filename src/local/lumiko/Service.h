@@ -67,6 +67,10 @@ class Service {
   std::vector<std::int64_t> ChatUsers();
   List ChatFrames();
   std::size_t ChatBlocks();
+  /// Stops the chat server alone, as its own process would stop, while the service answers on;
+  /// StartChat brings it back.
+  void StopChat();
+  void StartChat();
 
   void AddFault(Fault fault);
   void ClearFaults();

@@ -3,6 +3,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
+#include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendController.h"
 #include "Mod/Lumiko/cellar/GUI/NewFriend/NewFriendModel.h"
 #include "Mod/Lumiko/cellar/Heartbeat/WebSocketClient.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
@@ -417,6 +418,62 @@ TEST_P(LumikoChatLines, ALineSaidWhileTheServiceIsAwayStaysAndGoesOutWhenItIsBac
   });
   EXPECT_EQ(Typed(a), "");
   Shot(a, "service-back");
+}
+
+// The chat server stops alone while the service answers on: the pupil is told that her line did
+// not go and keeps it, the block she makes meanwhile through the service holds once the chat is
+// back, and the chat comes back by itself when its server does.
+TEST_P(LumikoChatLines, WhileTheChatServerAloneIsAwayTheLineWaitsAndABlockMadeMeanwhileHolds) {
+  App& a = SignedIn("13900000448", "小青");
+  App& b = SignedIn("13900000449", "小闹");
+  const std::string aId = IdOf(a);
+  const std::string bId = IdOf(b);
+  b.Type(NewChatEdit::kInput, "嘿嘿");
+  b.Key("Return");
+  a.Until("嘿嘿");
+
+  lumiko_->StopChat();
+  a.Until([] { return !Chat().IsConnected(); });
+  a.Type(NewChatEdit::kInput, "有人在吗");
+  a.Key("Return");
+  a.Until("聊天服务器连接中断，正在重新连接");
+  EXPECT_EQ(Typed(a), "有人在吗");
+  Shot(a, "chat-server-away");
+  // The service is there: the block goes through, though the chat cannot hear of it now.
+  a.Activate();
+  std::optional<bool> blocked;
+  Use<lumiko::NewFriendController>().RequestAddBlackByUserid(std::stoll(bId),
+                                                             [&](bool ok) { blocked = ok; });
+  a.Until([&] { return blocked.has_value(); });
+  ASSERT_TRUE(*blocked);
+
+  lumiko_->StartChat();
+  for (int second = 0; second < 70 && !(LoggedIn(a) && LoggedIn(b)); ++second) {
+    a.Advance(1s);
+    b.Advance(1s);
+  }
+  ASSERT_TRUE(LoggedIn(a));
+  ASSERT_TRUE(LoggedIn(b));
+  a.Click("chat_send");
+  a.Until([&] {
+    return std::ranges::any_of(lumiko_->ChatFrames(), [](const Value& frame) {
+      return frame["data"]["msgContent"] == Value("有人在吗");
+    });
+  });
+  EXPECT_EQ(Typed(a), "");
+  b.Until("有人在吗");
+  b.Type(NewChatEdit::kInput, "还在吗");
+  b.Key("Return");
+  b.Until("还在吗");
+  a.Advance(2s);
+  EXPECT_FALSE(a.Shows("还在吗")) << "a line of one she has blocked";
+  Shot(a, "chat-server-back");
+  // Nor does a whisper of his reach her, and he is told why.
+  b.Activate();
+  Chat().touser = lumiko::ChatTarget{.id = aId, .nickname = "小青"};
+  ASSERT_TRUE(Chat().SendPrivateMsg(Value("理我一下")));
+  b.Until("对方已将你拉黑，消息未送达");
+  EXPECT_TRUE(LastWhisper(a, bId).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoChatLines, kLumikoScreens,

@@ -4,6 +4,7 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
 #include "engine/gui/Screen.h"
@@ -64,13 +65,18 @@ class LumikoClassroom : public LumikoOnlineJourney {
   }
 
   /// The teacher makes a room on the establish page and goes in; the code it got.
-  std::string OpenRoom(Member& teacher) {
-    // Two trial classes late today, one of them full.
+  /// A class time late today, after any time at which a journey runs.
+  static std::string LateToday() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string late = fmt::format("{:04}-{:02}-{:02} 23:59:00", local.tm_year + 1900,
-                                         local.tm_mon + 1, local.tm_mday);
+    return fmt::format("{:04}-{:02}-{:02} 23:59:00", local.tm_year + 1900, local.tm_mon + 1,
+                       local.tm_mday);
+  }
+
+  std::string OpenRoom(Member& teacher) {
+    // Two trial classes late today, one of them full.
+    const std::string late = LateToday();
     lumiko_->Sql(
         "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName, classTime, "
         "personLimit) VALUES ('900001', ?, ?, '编程体验课', ?, 20), ('900002', ?, ?, '搭建体验课', "
@@ -118,6 +124,29 @@ class LumikoClassroom : public LumikoOnlineJourney {
     app.UntilPage("LiveLessonEntrance");
     app.Type("match_code", code);
     app.Click("enter_room");
+  }
+
+  /// A room of the teacher's under that code, as the establish page would make it, with him in it.
+  void TeacherInRoom(Member& teacher, const std::string& code) {
+    lumiko_->Sql(
+        "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName) VALUES (?, ?, ?, "
+        "'三年级一班')",
+        {code, teacher.id, kRoomWorld});
+    TypeCode(teacher, code);
+    PlayUntil(*teacher.app, [] { return InRoom(); });
+  }
+
+  /// Esc, 返回大厅.
+  static void LeaveForTheHall(App& app) {
+    app.Activate();
+    app.Key("escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+  }
+
+  static bool InTheHall() {
+    return IsIn() && !basic::IsInLiveLesson() &&
+           ruz::GeneralGameClient::GetOptions()["worldId"] == "1";
   }
 
   static bool InRoom() {
@@ -270,8 +299,35 @@ TEST_F(LumikoClassroom, ATeacherOpensARoomPupilsComeInRaiseHandsGatherAndTakeOve
   Shots(*teacher.app, "lumiko-classroom-three");
 }
 
+// The mini chat that stood open in the hall moves beside the classroom's tools when its owner
+// comes into a room.
+TEST_F(LumikoClassroom, TheChatOpenInTheHallStandsBesideTheToolsInTheRoom) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000260", .nickname = "周老师"}, true);
+  Member pupil = Join({.mobile = "13900000261", .nickname = "小壬"}, false);
+  const std::string code = OpenRoom(teacher);
+  for (Member* member : {&pupil}) {
+    App& app = member->app->Activate();
+    app.Advance(500ms);
+    ASSERT_NE(host::FindPage(lumiko::NewChatWindow::kPageName), nullptr);
+    TypeCode(*member, code);
+    PlayUntil(app, [] { return InRoom(); });
+    app.Advance(1s);
+  }
+  for (Member* member : {&teacher, &pupil}) {
+    App& app = member->app->Activate();
+    for (const gui::Size size : {gui::Size{1920, 1080}, gui::Size{1024, 768}}) {
+      Use<gui::Screen>().Resize(size);
+      app.Advance(200ms);
+      EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty()) << member->nickname;
+    }
+  }
+  Shots(*pupil.app, "lumiko-classroom-chat-beside");
+}
+
 // With the service away the lists of trial classes say that they could not be had, not that there
-// are none today; a typed code stays on the entrance page, and the pupil is told why nothing came.
+// are none today, and fill once it is back; a typed code stays on the entrance page, and the pupil
+// is told why nothing came.
 TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheCodeStays) {
   StartServer();
   Member pupil = Join({.mobile = "13900000215", .nickname = "小五"}, false);
@@ -282,6 +338,16 @@ TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheC
   app.Until(lumiko::LiveLessonEntrance::kListUnknown);
   EXPECT_FALSE(app.Shows("今天没有体验课了"));
   Shots(app, "lumiko-classroom-audition-away");
+  // Once the service is back, the open list fills by itself.
+  lumiko_.Restart();
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName, classTime, "
+      "personLimit) VALUES ('900003', ?, ?, '编程体验课', ?, 20)",
+      {pupil.id, kRoomWorld, LateToday()});
+  for (int i = 0; i < 150 && !app.Shows("编程体验课"); ++i) app.Advance(100ms);
+  app.Until("编程体验课");
+  EXPECT_FALSE(app.Shows(lumiko::LiveLessonEntrance::kListUnknown));
+  lumiko_.Stop();
   app.Click("show_entrance");
   app.UntilPage("LiveLessonEntrance");
   app.Until(lumiko::LiveLessonEntrance::kListUnknown);
@@ -310,6 +376,10 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   teacher.app->Click("group_toggle");
   teacher.app->UntilPage("LiveLesson_tipboard");
   Shots(*teacher.app, "lumiko-classroom-grouping");
+  // Without a number, the teacher is told what to enter.
+  teacher.app->Click("grouping_confirm");
+  teacher.app->Until("请输入1到50之间的小组数");
+  EXPECT_FALSE(teacher.app->Shows("参数错误"));
   teacher.app->Type("group_num", "2");
   teacher.app->Click("grouping_confirm");
   for (Member* pupil : {&first, &second}) {
@@ -615,6 +685,65 @@ TEST_F(LumikoClassroom, SwitchesMadeWhileTheServiceIsAwayReachItAndALateEntrance
   Shots(*first.app, "lumiko-classroom-switches-back");
 }
 
+// The settlement while the education service goes away: a commit that finds no service keeps
+// the teacher's grades and says so, and goes through once it is back; a pupil whose result found
+// no service gets it once the service answers again.
+TEST_F(LumikoClassroom, TheSettlementOutlastsTheServiceGoingAwayAtItsCommit) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000270", .nickname = "吴老师"}, true);
+  Member pupil = Join({.mobile = "13900000271", .nickname = "小癸"}, false);
+  const std::string code = OpenRoom(teacher);
+  TypeCode(pupil, code);
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Click("roominfo_settlement");
+  teacher.app->UntilPage("LiveLessonTeacherSettlement");
+  teacher.app->Until("小癸");
+  teacher.app->Click(fmt::format("change_rate_{}", pupil.id));
+  teacher.app->UntilPage("LiveLessonChangeRate");
+  teacher.app->Click("rate_SSS");
+  teacher.app->UntilClosed("LiveLessonChangeRate");
+  EXPECT_EQ(ResultRow(pupil.id)["rate"], Value("SSS"));
+
+  lumiko_.Stop();
+  teacher.app->notices.clear();
+  teacher.app->Click("commit");
+  teacher.app->Until(lumiko::api::kUnreachableNotice);
+  PlayFrames(30);
+  teacher.app->Activate();
+  EXPECT_THAT(teacher.app->notices, Not(Contains("课程结算成功")));
+  EXPECT_EQ(ResultRow(pupil.id)["rate"], Value("SSS"));
+  Shots(*teacher.app, "lumiko-classroom-commit-away");
+  pupil.app->Activate();
+  EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
+
+  // Back, but the pupil's first question for his result finds no service.
+  lumiko_.Restart();
+  lumiko_->AddFault(
+      {.on = {"GET", "/class-room/student-settlement"}, .kind = local::Fault::Kind::Drop});
+  teacher.app->Activate();
+  teacher.app->Click("commit");
+  teacher.app->Until("课程结算成功");
+  pupil.app->Activate();
+  pupil.app->notices.clear();
+  PlayUntil(*pupil.app, [&] {
+    return std::ranges::count(pupil.app->notices, std::string(lumiko::api::kUnreachableNotice)) > 0;
+  });
+  for (int i = 0; i < 120 && !host::FindPage("LiveLessonStudentSettlement"); ++i) {
+    for (App* app : players_) app->Advance(100ms);
+    pupil.app->Activate();
+  }
+  pupil.app->Until("SSS");
+  EXPECT_EQ(lumiko_->Sql("SELECT grade FROM classRoomResults WHERE userId = ?", {pupil.id})
+                .at(0)["grade"],
+            Value("SSS"));
+  Shots(*pupil.app, "lumiko-classroom-my-result-late");
+}
+
 TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesForGood) {
   StartServer();
   Member teacher = Join({.mobile = "13900000230", .nickname = "赵老师"}, true,
@@ -705,6 +834,91 @@ TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesF
   PlayFrames(60);
   pupil.app->Activate();
   EXPECT_EQ(calls().size(), count);
+}
+
+// Leaving for the hall while the service is away: the pupil stays in the room, still logged in,
+// is told, and goes once the service is back.
+TEST_F(LumikoClassroom, APupilLeavingWhileTheServiceIsAwayStaysInTheRoomUntilTheHallCanBeHad) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000250", .nickname = "孙老师"}, true);
+  Member pupil = Join({.mobile = "13900000251", .nickname = "小己"}, false);
+  TeacherInRoom(teacher, "900011");
+  TypeCode(pupil, "900011");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+
+  lumiko_.Stop();
+  LeaveForTheHall(*pupil.app);
+  PlayUntil(*pupil.app,
+            [&] { return std::ranges::count(pupil.app->notices, "获取世界失败") == 1; });
+  for (int i = 0; i < 50; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["worldName"], "900011");
+  EXPECT_TRUE(ruz::GeneralGameClient::IsSyncBlock()) << "the room's options, not the hall's";
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1 && Other("小己") != nullptr; });
+  Shots(*pupil.app, "lumiko-classroom-hall-away");
+
+  // The room goes on for him: a raised hand still reaches the teacher.
+  pupil.app->Activate();
+  pupil.app->Click("student_tool_1");
+  PlayUntil(*teacher.app,
+            [&] { return std::ranges::count(teacher.app->notices, "小己 举手") > 0; });
+
+  lumiko_.Restart();
+  LeaveForTheHall(*pupil.app);
+  PlayUntil(*pupil.app, [] { return InTheHall(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 0; });
+  Shots(*pupil.app, "lumiko-classroom-hall-back");
+}
+
+// The lesson's server is away when a pupil comes, or when the room closes five minutes after the
+// class is over: he is told, and gets where he was going by himself once the server is back.
+TEST_F(LumikoClassroom, WhereTheLessonsServerIsAwayThePupilIsToldAndGetsInOnceItIsBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000260", .nickname = "周老师"}, true);
+  Member pupil = Join({.mobile = "13900000261", .nickname = "小庚"}, false);
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName) VALUES ('900021', "
+      "?, ?, '三年级一班')",
+      {teacher.id, kRoomWorld});
+
+  server_.reset();
+  TypeCode(pupil, "900021");
+  PlayUntil(*pupil.app, [&] { return pupil.app->Shows("无法链接到这个服务器"); });
+  EXPECT_TRUE(pupil.app->Shows("服务器回来后会自动连上。"));
+  Shots(*pupil.app, "lumiko-classroom-server-away");
+  pupil.app->Click("确定");
+  for (int i = 0; i < 100; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  StartServer();
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  pupil.app->Activate();
+  EXPECT_FALSE(pupil.app->Shows("无法链接到这个服务器")) << "no second box while it tried again";
+  PlayUntil(*teacher.app, [] { return IsIn(); });
+  TypeCode(teacher, "900021");
+  PlayUntil(*teacher.app, [] { return InRoom() && ListedStudents() == 1; });
+
+  // Class over, and the server goes before the room closes.
+  teacher.app->Click("teach_tool_5");
+  teacher.app->Click("roominfo_class_over");
+  teacher.app->Click("confirm_yes");
+  PlayUntil(*pupil.app, [&] {
+    return std::ranges::count(pupil.app->notices, "下课了，教室将于5分钟后关闭") == 1;
+  });
+  server_.reset();
+  for (Member* member : {&teacher, &pupil}) member->app->Advance(310s);
+  PlayUntil(*pupil.app, [&] { return pupil.app->Shows("无法链接到这个服务器"); });
+  pupil.app->Activate();
+  EXPECT_FALSE(basic::IsInLiveLesson());
+  Shots(*pupil.app, "lumiko-classroom-class-over-server-away");
+  pupil.app->Click("确定");
+  StartServer();
+  for (Member* member : {&teacher, &pupil}) {
+    PlayUntil(*member->app, [] { return InTheHall(); });
+  }
 }
 
 }  // namespace

@@ -419,6 +419,47 @@ TEST_F(LumikoHome, AnOlderUploadThatEndsLateLeavesTheNewerSaveToReachTheService)
   }
 }
 
+TEST_F(LumikoHome, ASaveThatTheServiceRefusesIsKeptAndNotSentAgainAtEachEntry) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  auto& homes = Use<lumiko::HomeManage>();
+  const auto unsent = [&] {
+    return Use<host::LocalData>().LoadLocalData(fmt::format("HomeUnsentSave{}", UserId()));
+  };
+  const local::RequestFilter registration{"POST", "/house/mime2"};
+  EnterOwnHome(app);
+  homes.ChangeGameMode();
+  const host::BlockPos block{7, 5, 9};
+  app.Command(fmt::format("/setblock {} {} {} 56", block.x, block.y, block.z));
+  // The service refuses a cover that is not the child's own, however often it is sent.
+  Value options = Record{{"lastshotcut", true}, {"cover_file_id", 999999}};
+  homes.SaveHome(&options);
+  homes.ChangeGameMode();
+  app.Until([&] { return std::ranges::count(app.notices, "更新家园区版本失败") > 0; });
+  EXPECT_FALSE(unsent().IsNil()) << "the work is kept";
+
+  // Away and back, twice: the home holds the block, and the refused save is not sent again.
+  lumiko_->ClearRequests();
+  for (int entry = 0; entry < 2; ++entry) {
+    app.Key("escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+    app.Until([] { return !Use<lumiko::SystemLumiko>().isHome && Use<host::Game>().IsStarted(); });
+    DismissServerNotice(app);
+    EnterOwnHome(app);
+    EXPECT_EQ(Use<host::BlockEngine>().GetBlockId(block), 56) << entry;
+  }
+  app.Advance(3s);
+  EXPECT_EQ(lumiko_->Requests(registration).size(), 0U) << "sent again at an entry";
+  EXPECT_EQ(std::ranges::count(app.notices, "更新家园区版本失败"), 1);
+
+  // The child's next save goes in its place, and the service has it.
+  Value again = Record{{"lastshotcut", true}};
+  homes.SaveHome(&again);
+  app.Until([&] { return unsent().IsNil(); });
+  EXPECT_EQ(lumiko_->Sql("SELECT * FROM houses WHERE fileId IS NOT NULL").size(), 1U);
+}
+
 TEST(LumikoQuickSelectBar, SpritesAndStylesOfTheBar) {
   using lumiko::LumikoQuickSelectBar;
   EXPECT_EQ(LumikoQuickSelectBar::GetIconUrl(Value(2)),

@@ -4,6 +4,7 @@
 #include "host/entities/EntityManager.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/Shots.h"
+#include "tests/support/host/CodeBlocks.h"
 
 // The classroom's pages are not here yet, so the teacher's and the pupils' tools are their lines.
 
@@ -143,6 +144,48 @@ TEST_F(LumikoLiveLesson, ATeacherGathersPupilsSeesAHandAndKicksOneOutWhileAPupil
            !lumiko::LiveLessonBasic::IsInLiveLesson();
   });
   PlayUntil(teacher, [] { return Players().GetPlayers().size() == 2; });
+}
+
+// A pupil who had run a course himself got nothing of its awards in a live lesson of it on the same
+// day: the lesson's program was told that its award had failed.
+TEST_F(LumikoLiveLesson, APupilWhoRanTheCourseHimselfIsGivenItsAwardsInItsLessonThatDay) {
+  constexpr int kCourseWorld = 145;
+  StartServer();
+  App& pupil = StartPerson();
+  PublishWorld(pupil, 1);
+  lumiko_->Sql("INSERT INTO worlds(id, wevoraProjectId, name, world) VALUES (12, ?, '认识方块', ?)",
+               {kCourseWorld, lumiko_.PublishWorld("course12")});
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) VALUES ('123456', 0, ?)",
+      {kCourseWorld});
+  SignIn(pupil, {.mobile = "13900000020", .nickname = "小一"});
+  const auto award = [&](std::string_view where) {
+    RunCodeBlock(fmt::format(R"(local award = awardUser(1)
+tip("{} " .. award.total_exp)
+)",
+                             where));
+  };
+
+  pupil.Command(fmt::format("/loadworld {}", kCourseWorld));
+  PlayUntil(pupil, [] { return Use<host::Game>().IsStarted(); });
+  award("alone");
+  PlayUntil(pupil, [&] { return std::ranges::count(pupil.notices, "alone 10") == 1; });
+
+  pupil.Command("/liveLessonEntrance 123456");
+  PlayUntil(pupil, [] {
+    return IsIn() && lumiko::LiveLessonBasic::IsInLiveLesson() && Use<host::Game>().IsStarted();
+  });
+  EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["worldName"], "123456");
+  award("lesson");
+  PlayUntil(pupil, [&] {
+    return std::ranges::count_if(pupil.notices, [](const std::string& notice) {
+             return notice.starts_with("lesson ");
+           }) == 1;
+  });
+  EXPECT_THAT(pupil.notices, Contains("lesson 10"));
+  pupil.Shot("lumiko-live-lesson-award");
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1").at(0)["amount"],
+            Value(40));
 }
 
 }  // namespace

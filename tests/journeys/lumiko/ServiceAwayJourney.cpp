@@ -61,6 +61,22 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     app.Until([&] { return Told(app) > before; });
   }
 
+  /// Fails for a notice that stands over the title of the page in front.
+  static void ExpectTitleClearOfNotices(std::string_view title) {
+    const gui::Container& root = Use<gui::Screen>().Root();
+    const std::vector<gui::Control> cards = root.Find("NoticeBoard")->ListControls();
+    ASSERT_FALSE(cards.empty()) << "the notice went before it was looked at";
+    const std::vector<gui::Control> shown = root.ListControls();
+    const auto heading = std::ranges::find_if(shown, [&](const gui::Control& control) {
+      return control.kind == gui::Control::Kind::Text && control.label == title;
+    });
+    ASSERT_NE(heading, shown.end()) << title;
+    for (const gui::Control& card : cards) {
+      EXPECT_TRUE(card.rect.Intersection(heading->rect).IsEmpty())
+          << "\"" << card.label << "\" stands over the title " << title;
+    }
+  }
+
   /// Waits until the page says `said`, checks that it does not say `insteadOf`, and takes the shot.
   void SaysInsteadOf(App& app, std::string_view said, std::string_view insteadOf,
                      std::string_view shot) {
@@ -183,6 +199,9 @@ TEST_P(LumikoServiceAway, TheOnlineHallSaysItsListDidNotComeAndASearchBringsIt) 
 struct ListCase {
   const char* button;
   const char* page;
+  const char* title;
+  /// The name of the screenshot; the pets and the skins share their page.
+  const char* shot;
   const char* missing;
   /// What the page would say of a list that came empty, or of one still coming.
   std::vector<const char*> untrue;
@@ -195,24 +214,32 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
   const ListCase cases[] = {
       {.button = "ClickFriend",
        .page = "NewFriendView",
+       .title = "好友",
+       .shot = "friends",
        .missing = "列表暂时获取不到，请稍后再试",
        .untrue = {"正在加载……", "还没有好友，快去添加吧", "好友：0/"},
        .again = "friend_tab_request",
        .came = "暂时没有好友申请"},
       {.button = "ClickNewRank",
        .page = "NewRankView",
+       .title = "排行榜",
+       .shot = "leaderboard",
        .missing = "排行暂时获取不到，请稍后再试",
        .untrue = {"暂时还没有人上榜"},
        .again = "好友",
        .came = "暂时还没有人上榜"},
       {.button = "ClickPet",
        .page = "NewUserInfo",
+       .title = "个人中心",
+       .shot = "pets",
        .missing = "宠物暂时获取不到，请稍后再试",
        .untrue = {"暂时还没有宠物"},
        .again = "宠物",
        .came = "未解锁"},
       {.button = "ClickChange",
        .page = "NewUserInfo",
+       .title = "个人中心",
+       .shot = "skins",
        .missing = "装扮暂时获取不到，请稍后再试",
        .untrue = {},
        .again = "装扮",
@@ -223,8 +250,9 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
     lumiko_.Stop();
     PressAndHearTheNotice(app, shown.button, shown.page);
     app.Until(shown.missing);
+    ExpectTitleClearOfNotices(shown.title);
     for (const char* untrue : shown.untrue) EXPECT_FALSE(app.Shows(untrue)) << untrue;
-    Shot(app, shown.page);
+    Shot(app, shown.shot);
 
     lumiko_.Restart();
     app.Click(shown.again);
@@ -246,14 +274,19 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
     const char* member;
     const char* opens;
     const char* page;
+    const char* title;
     const char* missing;
     const char* none;
+    /// The tab chosen once the service is back: the home tab, or the members, which come once
+    /// the group is known.
+    const char* back;
   };
   for (const Case& each :
-       {Case{"星星家族", "Mod.Lumiko.Guild.ShowPage", "Guild", "家族信息暂时获取不到，请稍后再试",
-             "你还没有加入家族，快去找找吧！"},
-        Case{"东城实验小学", "Mod.Lumiko.HUD.ClickSchoolyard", "Schoolyard",
-             "学校信息暂时获取不到，请稍后再试", "你还没有加入学校，快去找找吧！"}}) {
+       {Case{"星星家族", "Mod.Lumiko.Guild.ShowPage", "Guild", "我的家族",
+             "家族信息暂时获取不到，请稍后再试", "你还没有加入家族，快去找找吧！", "group_tab_2"},
+        Case{"东城实验小学", "Mod.Lumiko.HUD.ClickSchoolyard", "Schoolyard", "我的学校",
+             "学校信息暂时获取不到，请稍后再试", "你还没有加入学校，快去找找吧！",
+             "group_tab_1"}}) {
     SCOPED_TRACE(each.page);
     lumiko_->Sql("DELETE FROM schoolMembers");
     lumiko_->Sql(
@@ -266,6 +299,7 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
     app.UntilPage(each.page);
     app.Until([&] { return Told(app) > before; });
     app.Until(each.missing);
+    ExpectTitleClearOfNotices(each.title);
     EXPECT_FALSE(app.Shows(each.none));
     EXPECT_FALSE(app.GetDriver().Find("show_join").has_value()) << "nothing to join yet";
     app.Click("group_tab_2");
@@ -274,7 +308,12 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
     Shot(app, each.page);
 
     lumiko_.Restart();
-    app.Click("group_tab_1");
+    app.Click(each.back);
+    if (std::string_view(each.back) == "group_tab_2") {
+      app.Until("在线");
+      EXPECT_FALSE(app.Shows("还没有成员"));
+      app.Click("group_tab_1");
+    }
     app.Until(each.member);
     app.Until([&] { return app.GetDriver().Find("exit_group").has_value(); });
     EXPECT_FALSE(app.Shows(each.missing));
@@ -298,7 +337,8 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
 
 // The parent page opened while the service is away does not say whether a parent is bound, nor
 // offer to bind one, and its reward page says that the reward did not come; once the service is
-// back, the page opened again tells both.
+// back, the reward page asks again and both pages tell it. A binding read once is not forgotten
+// when a later read does not come.
 TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIsAway) {
   App& app = InTheHall();
   lumiko_.Stop();
@@ -322,14 +362,36 @@ TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIs
   host::ClosePage("UserSetting");
   app.UntilClosed("UserSetting");
 
-  lumiko_.Restart();
+  // Opened once more while the service is away; the reward asked for once it is back tells both.
   app.Click("ClickEldership");
   app.UntilPage("Eldership");
-  app.Until("我的家长：未绑定微信");
-  app.Until([&] { return app.GetDriver().Find("bind").has_value(); });
+  app.Until("我的家长：暂时获取不到，请稍后再试");
+  lumiko_.Restart();
   app.Click("award");
   app.UntilPage("EldershipAward");
   app.Until("绑定家长微信可获得 100 金币");
+  Shot(app, "eldership-award-back");
+  app.Click("award_close");
+  app.UntilClosed("EldershipAward");
+  app.Until("我的家长：未绑定微信");
+  app.Until([&] { return app.GetDriver().Find("bind").has_value(); });
+  app.Click("eldership_close");
+  app.UntilClosed("Eldership");
+
+  // A binding read once stays what the pages tell while the service is away.
+  lumiko_->Sql(
+      "INSERT INTO parentBindings(userId, wechatId, nickname, boundAt) "
+      "SELECT id, 'wx-51', '小走妈妈', 0 FROM users WHERE mobile = ?",
+      {kMobile});
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Until("我的家长：小走妈妈");
+  app.Click("eldership_close");
+  app.UntilClosed("Eldership");
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "ClickEldership", "Eldership");
+  SaysInsteadOf(app, "我的家长：小走妈妈", "暂时获取不到，请稍后再试", "eldership-known");
+  EXPECT_TRUE(app.GetDriver().Find("unbind").has_value()) << "the binding is known";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

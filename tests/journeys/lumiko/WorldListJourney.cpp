@@ -13,6 +13,7 @@
 #include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/local/LocalPlatform.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -24,15 +25,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class LumikoWorldList : public Journey, public testing::WithParamInterface<Screen> {
+class LumikoWorldList : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   void Shot(App& app, std::string_view name) {
-    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().name));
   }
 
   /// The client against the platform, its sign-in page closed.
   App& StartSignedOut() {
-    Environment::Table settings = lumiko_.Settings();
+    Environment::Table settings = ClientSettings(lumiko_, GetParam().touch);
     settings["platform_url"] = platform_.Url();
     App& app = PassAgeQuestion(Start(settings));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
@@ -108,7 +109,7 @@ TEST_P(LumikoWorldList, WhileThePlatformIsAwayTheLocalWorldsStandAloneAndARefres
   EXPECT_FALSE(app.Shows("暂时无法获取状态"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LumikoWorldList, kLumikoScreens, ScreenName);
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWorldList, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

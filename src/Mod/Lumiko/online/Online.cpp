@@ -400,7 +400,8 @@ void RegisterCommand(Lifetime& owner) {
 void ConnectLumiko(std::string_view given) {
   std::string text(given);
   if (text == "1" || text == "50001") text = "-isSyncCmd " + text;
-  if (ruz::GeneralGameWorld* world = online::GeneralGameClient::Get().GetWorld()) world->Logout();
+  // The world in hand is left by the connect, once the next world has come; a world that cannot
+  // be had keeps the player where he is.
   if (!text::IsDigits(text)) return StartConnect(text);
   api::Send({.url = "/worlds/wevora/" + text},
             Use<Running>().lifetime.Bind([text](const api::Response& answer) {

@@ -88,8 +88,19 @@ std::string StartOfToday() {
   return IsoTime(now - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec));
 }
 
-/// An award point gives its award to each user once a day: a client that asks for it at will gets
-/// nothing more that day, while a course played again on a later day pays again.
+/// The live lesson of the course in which the user is, if any: the room that he entered last and
+/// has not left (as his play tokens have it, routes/Online.cpp), where its world is the course's.
+Value LessonOfCourse(std::int64_t user, std::int64_t courseware) {
+  return Db().Cell(
+      "SELECT r.id FROM (SELECT roomId FROM classRoomPresence WHERE userId = ? "
+      "ORDER BY rowid DESC LIMIT 1) p JOIN classRooms r ON r.id = p.roomId "
+      "JOIN worlds w ON w.wevoraProjectId = r.wevoraProjectId WHERE w.id = ?",
+      {user, courseware});
+}
+
+/// An award point gives its award to each user once a day, and once more in each live lesson of
+/// its course that day: a client that asks for it at will gets nothing more, while a course played
+/// again on a later day pays again, and so does the lesson of a pupil who ran the course himself.
 Reply AwardUser(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const std::int64_t courseware = call.Integer("courseware_id");
@@ -97,9 +108,10 @@ Reply AwardUser(const Call& call) {
   const Value rule =
       Db().Row("SELECT * FROM awardRules WHERE coursewareId = ? AND sort = ?", {courseware, sort});
   Require(!rule.IsNil(), Reason::NotFound, "没有这个奖励点");
+  const Value room = LessonOfCourse(user, courseware);
   Require(!Db().Has("SELECT 1 FROM userAwards WHERE userId = ? AND coursewareId = ? AND sort = ? "
-                    "AND createdAt >= ?",
-                    {user, courseware, sort, StartOfToday()}),
+                    "AND roomId IS ? AND createdAt >= ?",
+                    {user, courseware, sort, room, StartOfToday()}),
           Reason::Taken, "这个奖励今天已经领过了");
   Value props = json::Decode(rule["props"].TextOr("[]")).ValueOr(List());
   for (Value& prop : props.MutableList()) {
@@ -119,8 +131,10 @@ Reply AwardUser(const Call& call) {
           {user, id, amount});
     }
   }
-  Db().Insert("INSERT INTO userAwards(userId, coursewareId, sort, createdAt) VALUES (?, ?, ?, ?)",
-              {user, courseware, sort, Now()});
+  Db().Insert(
+      "INSERT INTO userAwards(userId, coursewareId, sort, roomId, createdAt) VALUES (?, ?, ?, ?, "
+      "?)",
+      {user, courseware, sort, room, Now()});
   const std::int64_t totalExp = rule["totalExp"].ToInteger().value_or(0);
   const std::int64_t subjectExp = rule["subjectExp"].ToInteger().value_or(0);
   const Record total = levels::Add(user, levels::kTotal, totalExp);

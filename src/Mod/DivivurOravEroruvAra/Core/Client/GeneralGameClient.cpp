@@ -21,6 +21,7 @@
 #include "host/entities/EntityManager.h"
 #include "host/entities/PlayerController.h"
 #include "host/ui/MessageBox.h"
+#include "host/ui/Page.h"
 #include "host/world/Game.h"
 #include "host/world/TamberlynMain.h"
 #include "host/world/WorldCommon.h"
@@ -104,9 +105,13 @@ void GeneralGameClient::Init() {
       events.AddEventListener(host::kWorldLoaded, [this](const Value&) { OnWorldLoaded(); }));
   followingHost_.Keep(
       events.AddEventListener(host::kWorldUnloaded, [this](const Value&) { OnWorldUnloaded(); }));
-  // Or else whichever world the person opens next would be shared.
-  followingHost_.Keep(Use<host::Game>().loadFailed.Connect(
-      [this](const std::string&) { isReplaceWorld_ = false; }));
+  // Or else whichever world the person opens next would be shared. The world in hand, still
+  // logged in, goes on under its own options.
+  followingHost_.Keep(Use<host::Game>().loadFailed.Connect([this](const std::string&) {
+    if (!std::exchange(isReplaceWorld_, false) || !world_) return;
+    GetOptions() = std::exchange(joinedOptions_, {});
+    Use<RUZ>().INFO({"the world to join did not load; staying in the one in hand"});
+  }));
   Use<RUZ>().NetDebug.Disable();
 }
 
@@ -180,15 +185,23 @@ void GeneralGameClient::LoadWorld(const Record& opts) {
   ruz.INFO({"GeneralGameClient:LoadWorld", MaskPassword(GetOptions())});
 
   const std::string worldId = GetOptions()["worldId"].TextOr();
-  if (world_) {
-    if (!ruz.GetGlobals().IsDevEnv && world_->IsLogin() && world_->GetWorldId() == worldId) {
-      return CopyWorldAddress(before, GetOptions());  // A reconnect will need it.
-    }
-    world_->Logout();
+  if (world_ && !ruz.GetGlobals().IsDevEnv && world_->IsLogin() &&
+      world_->GetWorldId() == worldId) {
+    return CopyWorldAddress(before, GetOptions());  // A reconnect will need it.
   }
+  if (worldId != LoadedProjectId().TextOr()) {
+    AwaitReplacement(before);
+    return ReplaceWorld();
+  }
+  // The world is in hand already.
+  if (world_) world_->Logout();
   isReplaceWorld_ = true;
-  if (worldId != LoadedProjectId().TextOr()) return ReplaceWorld();
   OnWorldLoaded();
+}
+
+void GeneralGameClient::AwaitReplacement(Record joinedOptions) {
+  isReplaceWorld_ = true;
+  joinedOptions_ = std::move(joinedOptions);
 }
 
 void GeneralGameClient::ReplaceWorld() {
@@ -197,7 +210,10 @@ void GeneralGameClient::ReplaceWorld() {
 
 void GeneralGameClient::OnWorldLoaded() {
   if (!std::exchange(isReplaceWorld_, false)) return;
+  joinedOptions_ = {};
   wayToken_.reset();
+  lookupDelay_ = NetClientHandler::kFirstDelay;
+  lookupRetried_ = false;
   EnterClientWorld();
   if (!world_) return;
   if (HasServerAddress(GetOptions())) return world_->Login();
@@ -255,10 +271,22 @@ void GeneralGameClient::ConnectControlServer() {
   controlServerConnection_->Connect([this, alive = Watch()](bool success) {
     if (alive.expired()) return;
     if (success) return SelectServerAndWorld();
-    host::ShowMessageBox(
-        {.text = L("无法链接到这个服务器,可能该服务器未开启或已关闭.详情请联系该服务器管理员.")});
+    if (!lookupRetried_) {
+      lookupFailedBox_ = host::ShowMessageBox(
+          {.text = L("无法链接到这个服务器,可能该服务器未开启或已关闭.详情请联系该服务器管理员.") +
+                   "\n" + L("服务器回来后会自动连上。")});
+    }
     Use<RUZ>().INFO({"无法连接控制器服务器"});
+    RetryLookup();
   });
+}
+
+void GeneralGameClient::RetryLookup() {
+  CloseControlConnection();
+  if (!world_) return;
+  Use<RUZ>().INFO.Format("asking the control server again in {} s", lookupDelay_.count());
+  lookupRetry_ = Timer::After(lookupDelay_, [this] { ConnectControlServer(); });
+  if (std::exchange(lookupRetried_, true)) lookupDelay_ = NetClientHandler::NextDelay(lookupDelay_);
 }
 
 void GeneralGameClient::SelectServerAndWorld() {
@@ -282,6 +310,7 @@ void GeneralGameClient::SelectServerAndWorld() {
 }
 
 void GeneralGameClient::CloseControlConnection() {
+  lookupRetry_.Stop();
   wayTokenRequest_.Reset();
   if (const auto connection = std::exchange(controlServerConnection_, nullptr)) {
     connection->CloseConnection();
@@ -299,7 +328,13 @@ void GeneralGameClient::HandleWorldServer(PacketWorldServer& packet) {
   options.Set("port", packet.port);
   options.Set("worldKey", packet.worldKey);
   options.Set("threadName", packet.threadName);
-  if (!HasServerAddress(options)) return Use<RUZ>().INFO({"服务器繁忙, 暂无合适的世界服务器提供"});
+  if (!HasServerAddress(options)) {
+    Use<RUZ>().INFO({"服务器繁忙, 暂无合适的世界服务器提供"});
+    return RetryLookup();
+  }
+  lookupDelay_ = NetClientHandler::kFirstDelay;
+  lookupRetried_ = false;
+  if (const auto box = lookupFailedBox_.lock()) box->CloseWindow();
   if (world_) world_->Login();
   CloseControlConnection();
 }

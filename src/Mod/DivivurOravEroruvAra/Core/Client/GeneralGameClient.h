@@ -12,6 +12,7 @@
 #include "Mod/DivivurOravEroruvAra/Core/Common/NetHandler.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
+#include "engine/runtime/Timer.h"
 
 namespace tovimar::gui {
 struct MouseEvent;
@@ -19,7 +20,8 @@ struct MouseEvent;
 
 namespace tovimar::host {
 class Entity;
-}
+class Page;
+}  // namespace tovimar::host
 
 namespace tovimar::ruz {
 
@@ -106,6 +108,9 @@ class GeneralGameClient : public Object, public NetHandler {
   /// Takes over the host's world and logs in, if a connect has asked for that world.
   virtual void OnWorldLoaded();
   void OnWorldUnloaded();
+  /// Whether a connect waits for the host to load its world; the world in hand until then logs
+  /// out only as the host leaves it.
+  bool IsReplacingWorld() const { return isReplaceWorld_; }
 
   // Null outside a shared world. What they point to lives until the present work has returned.
   GeneralGameWorld* GetWorld() const { return world_.get(); }
@@ -130,25 +135,34 @@ class GeneralGameClient : public Object, public NetHandler {
   /// Makes a new client world the host's, in the place of any earlier one.
   void EnterClientWorld();
   void ConnectControlServer();
-
-  /// Whether the next world that the host loads is the one to join.
-  bool isReplaceWorld_ = false;
+  /// The next world that the host loads is the one to join. The world in hand stays logged in
+  /// until then, and if the load fails it goes on as it was, under the options it was joined with.
+  void AwaitReplacement(Record joinedOptions);
 
  private:
   static void InitNetSetting();
   void ResolveOptions(const Record& opts) const;
   void SelectServerAndWorld();
+  /// A lookup that found no server is made again while the host shows the world, at the waits of
+  /// a lost connection; the person is told at the first.
+  void RetryLookup();
   void CloseControlConnection();
   void HandleGeneral(PacketGeneral& packet) override;
   void HandleWorldServer(PacketWorldServer& packet) override;
 
   bool inited_ = false;
+  bool isReplaceWorld_ = false;
+  Record joinedOptions_;
   Appearance appearance_;
   NetCmdList netCmdList_;
   std::shared_ptr<GeneralGameWorld> world_;
   std::shared_ptr<Connection> controlServerConnection_;
   std::optional<std::string> wayToken_;
   Lifetime wayTokenRequest_;
+  Timer lookupRetry_;
+  std::chrono::seconds lookupDelay_{3};
+  bool lookupRetried_ = false;
+  std::weak_ptr<host::Page> lookupFailedBox_;
   Lifetime followingHost_;
 };
 

@@ -50,6 +50,11 @@ void GeneralGameWorld::Logout() {
   if (netHandler_) netHandler_->Logout("logout");
 }
 
+void GeneralGameWorld::OnExit() {
+  if (client_.IsReplacingWorld()) Logout();
+  Disconnect();
+}
+
 void GeneralGameWorld::Disconnect() {
   Use<RUZ>().INFO({"disconnect world"});
   DropNetHandler();

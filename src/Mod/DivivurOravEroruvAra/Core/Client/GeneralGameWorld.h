@@ -51,8 +51,9 @@ class GeneralGameWorld : public host::World, public std::enable_shared_from_this
   bool IsEnableBlockMark() const { return enableBlockMark_; }
 
   void MarkBlockForUpdate(host::BlockPos pos) override;
-  /// The host and the client both call it.
-  void OnExit() override { Disconnect(); }
+  /// The host and the client both call it. While a connect waits for the host to load its world,
+  /// the host has that world in hand now, and the player logs out of this one first.
+  void OnExit() override;
   /// True keeps the event from the host.
   virtual bool HandleMouseEvent(const gui::MouseEvent&) { return false; }
 

@@ -106,8 +106,11 @@ void NetClientHandler::Retry() {
   isConnecting_ = false;
   Connect();
   if (!isConnecting_) return;
-  reconnectionDelay_ =
-      ruz_.IsDevEnv ? kDevelopmentDelay : std::min(2 * reconnectionDelay_, kLongestDelay);
+  reconnectionDelay_ = NextDelay(reconnectionDelay_);
+}
+
+std::chrono::seconds NetClientHandler::NextDelay(std::chrono::seconds delay) {
+  return Use<RUZ>().IsDevEnv ? kDevelopmentDelay : std::min(2 * delay, kLongestDelay);
 }
 
 void NetClientHandler::ReleaseConnection() {

@@ -69,6 +69,11 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   void Logout(std::string_view reason) const;
   void StartRoomLogic(const RoomStartContent& data) const;
 
+  /// The waits between attempts to reach a server that does not answer: 3 s, then each twice the
+  /// one before up to 600 s (5 s in the development environment).
+  static constexpr std::chrono::seconds kFirstDelay{3};
+  static std::chrono::seconds NextDelay(std::chrono::seconds delay);
+
   void HandleDisconnection(std::string_view reason) override;
   void HandlePlayerLogin(PacketPlayerLogin& packet) override;
   void HandlePlayerLogout(PacketPlayerLogout& packet) override;
@@ -99,8 +104,6 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   host::HeadOnLine OfflineNameLine() const;
 
  private:
-  static constexpr std::chrono::seconds kFirstDelay{3};
-
   /// Asks for a play token first: each connection gets a fresh one.
   void Connect();
   void ConnectWithToken();

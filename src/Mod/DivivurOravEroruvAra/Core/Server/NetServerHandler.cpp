@@ -24,27 +24,37 @@ namespace {
 /// not name, whether a lesson runs under it or not, for the server must answer both alike. After
 /// five of them a user waits a second before a further one is looked at, twice as long after each
 /// further one, at most 30 s, and starts afresh 15 minutes after the last. Else the answers,
-/// on one link or with one fresh token each, would tell which codes are live. A world's own copy
-/// is nobody's lesson, so a login to it is no try and is never held. One for all the states:
+/// on one link or with one fresh token each, would tell which codes are live. Each name counts
+/// once: a login again under a name that the user has tried within that memory tells him nothing
+/// that the first did not, and is how a client comes back to its room (a link that came back, a
+/// "RELOGIN", a new name, a move after a heal), so it is no try and is never held. Nor is a login
+/// to a world's own copy, which is nobody's lesson. One for all the states:
 /// `Runtime::Current().Shared`.
 class CodeTries {
  public:
   explicit CodeTries(Runtime& /*runtime*/) {}
 
-  /// The whole seconds that the user has yet to wait, if any.
-  std::optional<std::int64_t> WaitOf(const std::string& user) {
+  /// Counts the login of the user under that name, unless he has tried it before; the whole
+  /// seconds that he has yet to wait, if he is held.
+  std::optional<std::int64_t> Try(const std::string& user, std::string_view worldId,
+                                  std::string_view worldName) {
     const std::scoped_lock lock(mutex_);
-    return tries_.SecondsLeft(user);
-  }
-
-  void Note(const std::string& user) {
-    const std::scoped_lock lock(mutex_);
+    const std::string name = fmt::format("{}\n{}\n{}", user, worldId, worldName);
+    if (tried_.CountOf(name) > 0) {
+      tried_.Note(name);
+      return std::nullopt;
+    }
+    if (const auto wait = tries_.SecondsLeft(user)) return wait;
     tries_.Note(user);
+    tried_.Note(name);
+    return std::nullopt;
   }
 
  private:
   std::mutex mutex_;
   FailureCounts<std::string> tries_;
+  /// The names that each user has tried, by user, world id and name.
+  FailureCounts<std::string> tried_;
 };
 
 Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
@@ -125,15 +135,14 @@ void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldReque
       checked &&
       checked->lesson == play_token::Lesson{.world = request.worldId, .code = request.worldName};
   if (checked && !isOwnLesson && request.worldName != kDefaultWorldName) {
-    CodeTries& tries = Runtime::Current().Shared<CodeTries>();
     const std::string user = fmt::format("{}/{}", checked->issuer, checked->userId);
-    if (const auto wait = tries.WaitOf(user)) {
+    if (const auto wait =
+            Runtime::Current().Shared<CodeTries>().Try(user, request.worldId, request.worldName)) {
       const std::string reason = fmt::format(kTooManyCodes, *wait);
       Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, username: {}, nid: {}", reason,
                              packet.username.value_or("nil"), GetNid());
       return RefuseLogin(reason);
     }
-    tries.Note(user);
   }
   const auto refuse = [&] {
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, username: {}, nid: {}", kNotOfTheLesson,

@@ -1,13 +1,29 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/ControlList.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Text.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
 
 namespace tovimar::ruz::ui {
 namespace {
 
 using gui::Control;
+
+/// Where the letters of a text are, of its node's `box`: its lines, which `text-align` moves along
+/// the line they are on, can lie beside the node's own box.
+gui::Rect InkOf(const Element& element, const gui::Rect& box) {
+  const auto* text = dynamic_cast<const Text*>(&element);
+  if (text == nullptr || text->GetRuns().empty()) return box;
+  double left = std::numeric_limits<double>::infinity();
+  double right = -left;
+  for (const Text::Run& run : text->GetRuns()) {
+    left = std::min(left, run.box.x);
+    right = std::max(right, run.box.Right());
+  }
+  return {box.x + left, box.y, right - left, box.height};
+}
 
 class Lister {
  public:
@@ -27,7 +43,8 @@ class Lister {
     const std::size_t own = controls_.size();
     auto control = element.DescribeControl();
     if (control)
-      controls_.push_back(Complete(std::move(*control), element, box.Intersection(clip)));
+      controls_.push_back(
+          Complete(std::move(*control), element, InkOf(element, box).Intersection(clip)));
 
     const bool clips =
         layout.GetOverflowX() != Overflow::Visible || layout.GetOverflowY() != Overflow::Visible;

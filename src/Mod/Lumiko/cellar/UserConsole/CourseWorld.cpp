@@ -60,6 +60,13 @@ void OnWorldLoaded() {
 
 void Notice(std::string text) { host::GameLogic::AddBBS(std::move(text), 3s, host::kNoticeRed); }
 
+/// The load that `/loadworld` asked for ends here: whoever waits for the world learns that it is
+/// not coming, and the person stays in the world that is open.
+void LoadFailed(const std::string& reason) {
+  log::Warn(kTag, "{}", reason);
+  Use<host::Game>().loadFailed.Emit(reason);
+}
+
 }  // namespace
 
 bool HandleWorldId(std::optional<std::int64_t> projectId) {
@@ -69,7 +76,9 @@ bool HandleWorldId(std::optional<std::int64_t> projectId) {
     return true;
   }
   const auto refused = [](const LumikoBaseApi::Reply& reply) {
-    Notice(reply.status == 401 ? L("请先登录") : L("获取世界失败"));
+    const std::string reason = reply.status == 401 ? L("请先登录") : L("获取世界失败");
+    Notice(reason);
+    LoadFailed(reason);
   };
   return LumikoWorldsApi::GetByWevoraProjectId(
       *projectId,
@@ -87,12 +96,14 @@ bool HandleWorldId(std::optional<std::int64_t> projectId) {
           if (now.Coursewares != course) return;
           now.Coursewares = before;
           now.isLoadingCourse = false;
+          LoadFailed(L("获取世界失败"));
         };
         if (auto entered = host::InternetLoadWorld::GotoUrl(*address, unavailable); !entered) {
           runtime.Coursewares = Value();
           runtime.isLoadingCourse = false;
           log::Warn(kTag, "the course world could not be entered: {}", entered.Message());
           Use<MsgBox>().Dialog(L("无效的世界文件"), {}, {});
+          LoadFailed(L("无效的世界文件"));
         }
       },
       refused);

@@ -113,7 +113,27 @@ void NewChatWindow::Show() {
   if (!minimized) return ShowAllPage();
   if (!restore_ || !restore_->GetPage()) {
     restore_ = AdaptWindow::QuickWindow(RestorePlacement());
+    restoreLeft_ = RestorePlacement().left;
     if (const auto page = restore_->GetPage()) page->On("restore", [this] { OnClickWndRestore(); });
+  }
+}
+
+void NewChatWindow::Replace() {
+  if (GetPage() && logLeft_ != LogPlacement().left) {
+    ShowChatLogPage(true);
+    NewChatEdit& edit = Use<NewChatEdit>();
+    if (edit.GetPage()) {
+      const std::string text = edit.GetText();
+      const bool focused = edit.InputHasFocus();
+      edit.ShowPage(true);
+      edit.SetEditorText(text);
+      if (focused) edit.SetFocus();
+    }
+  }
+  if (restore_ && restore_->GetPage() && restoreLeft_ != RestorePlacement().left) {
+    CloseIfOpen(restore_);
+    restore_.reset();
+    Show();
   }
 }
 
@@ -134,6 +154,7 @@ void NewChatWindow::ShowChatLogPage(bool force) {
   if (force) CloseIfOpen(window_);
   if (!GetPage()) {
     window_ = AdaptWindow::QuickWindow(LogPlacement());
+    logLeft_ = LogPlacement().left;
     const auto page = GetPage();
     if (!page) return;
     TouchMiniKeyboard::YieldMovement(*page);

@@ -94,6 +94,9 @@ class NewChatWindow {
   ShowRecord LogPlacement() const;
   ShowRecord EditPlacement() const;
   ShowRecord RestorePlacement() const;
+  /// Moves the open windows where their placement now puts them: entering or leaving a room
+  /// changes it.
+  void Replace();
 
   ChatUIPos DefaultUIPos = kDesktopChatUIPos;
   bool IsInited = false;
@@ -107,6 +110,9 @@ class NewChatWindow {
   chatview::BroadcastStrip strip_;
   std::optional<AdaptWindow> window_;
   std::optional<AdaptWindow> restore_;
+  /// Where the open log page and restore button were put.
+  double logLeft_ = 0;
+  double restoreLeft_ = 0;
   std::vector<Subscription> listeners_;
 };
 

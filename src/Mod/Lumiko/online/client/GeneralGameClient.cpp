@@ -156,10 +156,12 @@ void GeneralGameClient::LoadWorld(const Record& opts) {
   if (given["areaSize"].ToNumber().value_or(0) == 0) given.Set("areaSize", kSmallestArea);
   ruz::RUZ& ruz = Use<ruz::RUZ>();
   ruz.INFO({"Lumiko GeneralGameClient:LoadWorld", ruz::MaskPassword(given)});
+  Record joined = GetOptions();
   SettleOptions(given);
   ruz.INFO({"Lumiko GeneralGameClient:LoadWorld options", ruz::MaskPassword(GetOptions())});
-  if (ruz::GeneralGameWorld* world = GetWorld()) world->Logout();
-  isReplaceWorld_ = true;
+  // The world in hand logs out only once the next one has come: the room's player stays in the
+  // room when the hall cannot be fetched.
+  AwaitReplacement(std::move(joined));
   LumikoReplaceWorld(given);
   runtime.isRUZConnecting = false;
 }

@@ -228,7 +228,11 @@ bool HomeManage::EnterUnsentSave(const Value& unsent) {
   const std::optional<std::string> world = UnZipWorldFile(archivePath);
   if (!world) return true;
   Use<host::Game>().Start(*world);
-  UploadHomeWorld(archivePath, unsent, {});
+  if (unsent[kRefusedField].IsTruthy()) {
+    log::Info(kTag, "the service refused {}; it waits for the next save", archivePath);
+  } else {
+    UploadHomeWorld(archivePath, unsent, {});
+  }
   return true;
 }
 

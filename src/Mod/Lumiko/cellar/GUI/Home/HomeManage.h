@@ -94,6 +94,9 @@ class HomeManage {
   static std::string UnsentSaveKey(const std::string& owner);
   /// The field of a save's options and note that names that save.
   static constexpr char kSaveIdField[] = "save_id";
+  /// Set in a note whose registration the service refused: it would refuse it at every entry, so
+  /// the home is entered from it but it is not sent again; the owner's next save takes its place.
+  static constexpr char kRefusedField[] = "refused";
   /// Whether the owner's note still names that save: no later save has taken its place, and the
   /// service has not registered it yet. A note of an older client names none, as its upload does.
   static bool IsNotedSave(const std::string& owner, const Value& saveId);

@@ -57,6 +57,12 @@ Record FileBody(const cosv5::PutResult& put, const std::string& localPath) {
 
 cosv5::COS* Client() { return cosv5::COS::GetSingleton(); }
 
+/// An answer by which the service says no to the save itself, which it would say again: not a
+/// sign-in that ran out, nor a service too slow or too busy to take it now.
+bool IsRefusal(int status) {
+  return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
 /// Names one save among all of a home's, so that an upload can tell whether the note that it
 /// answers for is still its own: every save packs the same archive path.
 std::string NewSaveId(std::int64_t revision) {
@@ -228,8 +234,15 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
                       api::Send({.method = "POST", .url = "/house/mime2", .data = std::move(body)},
                                 [onSaved, owner, saveId](const api::Response& answer) {
                                   Use<host::DownloadWorld>().Close();
-                                  if (answer.status != 200)
+                                  if (answer.status != 200) {
+                                    if (IsRefusal(answer.status) && IsNotedSave(owner, saveId)) {
+                                      auto& local = Use<host::LocalData>();
+                                      Value noted = local.LoadLocalData(UnsentSaveKey(owner));
+                                      noted.Set(kRefusedField, true);
+                                      local.SaveLocalData(UnsentSaveKey(owner), noted);
+                                    }
                                     return Toast("更新家园区版本失败", host::kNoticeGreen);
+                                  }
                                   if (IsNotedSave(owner, saveId)) {
                                     Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
                                   }

@@ -580,6 +580,8 @@ void OnWorldLoaded() {
     system.isLiveLesson = false;
   }
   system.isLoadingLiveLesson = false;
+  // The chat that stayed open from the world before moves beside the classroom's tools, or back.
+  Use<NewChatWindow>().Replace();
 }
 
 void OnWorldUnloaded() {
