@@ -165,7 +165,8 @@ Result<Signer> Signer::OpenOrCreate(const std::filesystem::path& folder, std::st
 }
 
 std::string Signer::Sign(std::string_view userId, std::string_view name, bool employee,
-                         Clock::time_point now, const std::optional<Lesson>& lesson) const {
+                         Clock::time_point now, const std::optional<Lesson>& lesson,
+                         bool vip) const {
   if (name.size() > kLongestName) return {};
   if (lesson && (lesson->world.size() > kLongestName || lesson->code.size() > kLongestName)) {
     return {};
@@ -180,6 +181,7 @@ std::string Signer::Sign(std::string_view userId, std::string_view name, bool em
                 {"exp", issuedAt + std::chrono::seconds(kLifetime).count()},
                 {"jti", secure::RandomToken()}};
   if (employee) claims.Set("employee", true);
+  if (vip) claims.Set("vip", true);
   if (lesson) {
     Record claim{{"world", lesson->world}, {"code", lesson->code}};
     if (lesson->places > 0) claim.Set("places", lesson->places);
@@ -262,6 +264,7 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
                   .name = name,
                   .employee = c["employee"].AsBool().value_or(false),
                   .lesson = std::move(lesson),
+                  .vip = c["vip"].AsBool().value_or(false),
                   .tokenId = *tokenId,
                   .expiresAt = expiresAt};
 }

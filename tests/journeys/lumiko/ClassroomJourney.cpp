@@ -326,7 +326,8 @@ TEST_F(LumikoClassroom, TheChatOpenInTheHallStandsBesideTheToolsInTheRoom) {
 }
 
 // With the service away the lists of trial classes say that they could not be had, not that there
-// are none today; a typed code stays on the entrance page, and the pupil is told why nothing came.
+// are none today, and fill once it is back; a typed code stays on the entrance page, and the pupil
+// is told why nothing came.
 TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheCodeStays) {
   StartServer();
   Member pupil = Join({.mobile = "13900000215", .nickname = "小五"}, false);
@@ -337,6 +338,16 @@ TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheC
   app.Until(lumiko::LiveLessonEntrance::kListUnknown);
   EXPECT_FALSE(app.Shows("今天没有体验课了"));
   Shots(app, "lumiko-classroom-audition-away");
+  // Once the service is back, the open list fills by itself.
+  lumiko_.Restart();
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName, classTime, "
+      "personLimit) VALUES ('900003', ?, ?, '编程体验课', ?, 20)",
+      {pupil.id, kRoomWorld, LateToday()});
+  for (int i = 0; i < 150 && !app.Shows("编程体验课"); ++i) app.Advance(100ms);
+  app.Until("编程体验课");
+  EXPECT_FALSE(app.Shows(lumiko::LiveLessonEntrance::kListUnknown));
+  lumiko_.Stop();
   app.Click("show_entrance");
   app.UntilPage("LiveLessonEntrance");
   app.Until(lumiko::LiveLessonEntrance::kListUnknown);

@@ -45,15 +45,17 @@ std::optional<play_token::Lesson> LessonOf(std::int64_t userId) {
 /// than a token may carry gets no token.
 Reply PlayToken(const Call& call) {
   const std::int64_t userId = users::Caller(call);
-  const Value row = Db().Row("SELECT nickname, no, isEmployee FROM users WHERE id = ?", {userId});
+  const Value row =
+      Db().Row("SELECT nickname, no, isEmployee, isVip FROM users WHERE id = ?", {userId});
   std::string name = row["nickname"].TextOr();
   if (name.empty()) name = row["no"].TextOr();
   const auto& signer = Use<play_token::Signer>();
   const auto now = Use<Gateway>().GetOptions().playTokensByRealClock
                        ? std::chrono::system_clock::now()
                        : WallTime();
-  const std::string token = signer.Sign(std::to_string(userId), name,
-                                        row["isEmployee"].ToInteger() == 1, now, LessonOf(userId));
+  const std::string token =
+      signer.Sign(std::to_string(userId), name, row["isEmployee"].ToInteger() == 1, now,
+                  LessonOf(userId), row["isVip"].ToInteger().value_or(0) != 0);
   Require(!token.empty(), Reason::BadArguments, "昵称太长，无法进入联机世界");
   return Answer(Record{{"token", token},
                        {"expires_in", std::chrono::seconds(play_token::kLifetime).count()}});

@@ -167,6 +167,7 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
 void ServerRegistry::RemoveServer(const std::string& nid) {
   const auto server = servers_.find(nid);
   if (server == servers_.end()) return;
+  const std::string identity = Identity(server->second).value_or(nid);
   for (auto& [of, copies] : copies_) {
     const std::string& world = of;
     std::erase_if(copies, [&](const Copy& copy) {
@@ -174,7 +175,8 @@ void ServerRegistry::RemoveServer(const std::string& nid) {
       // Its link may only have been cut: the copy that opens in its place keeps room for them.
       const auto reported = server->second.worlds.find(copy.worldKey);
       if (reported != server->second.worlds.end() && reported->second.clientCount > 0) {
-        lost_[world] = {.players = reported->second.clientCount, .since = UnixTime()};
+        lost_[world] = {
+            .players = reported->second.clientCount, .since = UnixTime(), .server = identity};
       }
       return true;
     });
@@ -210,7 +212,16 @@ bool ServerRegistry::IsRebuilt() {
 void ServerRegistry::MarkReported(const std::string& nid) {
   const auto server = servers_.find(nid);
   if (server == servers_.end()) return;
-  if (const auto identity = Identity(server->second)) awaited_.erase(*identity);
+  const auto identity = Identity(server->second);
+  if (identity) awaited_.erase(*identity);
+  // Its copies that were to merge have done so at their reports; the others are no more.
+  const std::string from = identity.value_or(nid);
+  for (auto& [world, copies] : copies_) {
+    for (Copy& copy : copies) {
+      if (copy.awaited > 0 && copy.awaitedFrom == from) copy.awaited = 0;
+    }
+  }
+  std::erase_if(lost_, [&](const auto& entry) { return entry.second.server == from; });
 }
 
 void ServerRegistry::EnsureSweep() {
@@ -569,6 +580,7 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
       if (UnixTime() - lost->second.since < kAwaitSeconds) {
         best->awaited = lost->second.players;
         best->awaitedSince = lost->second.since;
+        best->awaitedFrom = lost->second.server;
       }
       lost_.erase(lost);
     }

@@ -222,6 +222,26 @@ TEST_F(RoutingTest, TheCopiesThatOpenInPlaceOfThoseOfALostLinkKeepRoomForTheirPl
   }
 }
 
+// A worker that was killed and comes back without the worlds that it had brings none of their
+// players by a merge: once it has reported all that it holds, the room kept for them is free.
+TEST_F(RoutingTest, AWorkerThatStartsAnewWithoutItsWorldsFreesTheRoomKeptForTheirPlayers) {
+  const ServerReport worker{
+      .isWorkerServer = true, .outerPort = 9001, .threadCount = 1, .threadMaxClientCount = 42};
+  Register("A", {Copy("A__WorkerThread1_7_1_1", 42)}, worker);
+  Register("B", {}, worker);
+  Registry().RemoveServer("A");
+  EXPECT_EQ(Route(), "B B_9001_WorkerThread1_7_1_1 WorkerThread1");
+  // The state keeps 41 more places for the players of the copy that went.
+  EXPECT_EQ(Route("8"), "none");
+  // Back, taking no new worlds, with nothing of its own.
+  ServerReport back = worker;
+  back.isWorkerServer = false;
+  Register("A", {}, back);
+  EXPECT_EQ(Route("8"), "none");
+  Registry().MarkReported("A");
+  EXPECT_EQ(Route("8"), "B B_9001_WorkerThread1_8_1_1 WorkerThread1");
+}
+
 // The copies that opened while a worker was cut off went to one state, which has no room for the
 // players of that worker's copy: the few who came to the recorded copy go to the other instead.
 TEST_F(RoutingTest, WhereTheRecordedCopyHasNoRoomTheOtherTakesItsPlayers) {
