@@ -407,13 +407,22 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
     key = fmt::format("{}_{}_{}_{}_{}_{}", server.outerIp.value_or(""), server.outerPort.TextOr(""),
                       *thread, worldId.TextOr("nil"), worldName, no);
   }
-  // A room that fits nowhere whole keeps what its state has left: more would be counted against
-  // the state's own places, and its pupils would find no room in their teacher's copy.
-  return Copy{.world = WorldOf(worldId, worldName),
-              .server = *least,
-              .threadName = *thread,
-              .worldKey = key,
-              .room = std::min(room, placed->left)};
+  // A copy keeps no more than its state and server have left, for a lesson's room that fits
+  // nowhere whole or for the players of a lost copy bigger than that: more would be counted
+  // against the state's own places, and the very players whom it keeps them for would find no
+  // room in it.
+  Copy copy{.world = WorldOf(worldId, worldName),
+            .server = *least,
+            .threadName = *thread,
+            .worldKey = key,
+            .room = std::min(room, placed->left)};
+  if (const auto lost = lost_.find(copy.world);
+      lost != lost_.end() && UnixTime() - lost->second.since < kAwaitSeconds) {
+    copy.awaited = std::min(lost->second.players, placed->left);
+    copy.awaitedSince = lost->second.since;
+    copy.awaitedFrom = lost->second.server;
+  }
+  return copy;
 }
 
 ServerRegistry::Selection ServerRegistry::Reserve(Copy& copy, const Holder& holder,
@@ -585,14 +594,8 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   }
   if (opened) {
     best = &copies_[of].emplace_back(std::move(*opened));
-    if (const auto lost = lost_.find(of); lost != lost_.end()) {
-      if (UnixTime() - lost->second.since < kAwaitSeconds) {
-        best->awaited = lost->second.players;
-        best->awaitedSince = lost->second.since;
-        best->awaitedFrom = lost->second.server;
-      }
-      lost_.erase(lost);
-    }
+    // Its players are awaited here now, if any.
+    lost_.erase(of);
   }
 
   DebugChannel& info = Use<RUZ>().INFO;
