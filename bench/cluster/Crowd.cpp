@@ -100,7 +100,8 @@ void Crowd::JoinLessons(int first, int count, int firstLesson, int lessons,
     player.teacher = fmt::format("t{}", lesson);
     player.name = teachers ? player.teacher : fmt::format("p{}", player.number);
     player.isStaff = teachers;
-    player.lesson = play_token::Lesson{.world = player.worldId, .code = player.worldName};
+    player.lesson = play_token::Lesson{
+        .world = player.worldId, .code = player.worldName, .places = kLessonPlaces};
     Sign(player);
     if (teachers) player.teacher.clear();
     player.timer = std::make_unique<asio::steady_timer>(context_, start + spread * i / count);

@@ -44,6 +44,9 @@ class Crowd {
   void Flood(int perSecond, int seconds, int firstLesson, int lessons,
              std::function<void(Record)> done);
   static constexpr int kFloodQuestions = 32;
+  /// The places of each lesson's room, as its teacher set them: more than its teacher and the
+  /// pupils who come.
+  static constexpr std::int64_t kLessonPlaces = 30;
 
   /// Every player that has been started has joined or failed.
   bool AreSettled() const;

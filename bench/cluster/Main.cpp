@@ -435,6 +435,10 @@ void Run(int delayMs) {
   AtMost(row + ", partition healed: players left on the cut copies", stillThere, 0, "");
   AtMost(row + ", partition healed: blocks missing on the other side", missing, 0, "");
   Note(row + ", partition healed: from the heal to all moved", healMs, "ms");
+
+  // The healed cluster still holds the earlier players: a round of lessons in it must find room
+  // for each lesson in one copy, as long as the cluster has room for it anywhere.
+  LessonFigures(row + ", 50 lessons after the heal", LessonRun(one, two, 10000, 0), 10050);
 }
 
 /// The lessons on a cluster of their own, whose states the other players do not fill.

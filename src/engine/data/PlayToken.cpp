@@ -165,7 +165,8 @@ Result<Signer> Signer::OpenOrCreate(const std::filesystem::path& folder, std::st
 }
 
 std::string Signer::Sign(std::string_view userId, std::string_view name, bool employee,
-                         Clock::time_point now, const std::optional<Lesson>& lesson) const {
+                         Clock::time_point now, const std::optional<Lesson>& lesson,
+                         bool vip) const {
   if (name.size() > kLongestName) return {};
   if (lesson && (lesson->world.size() > kLongestName || lesson->code.size() > kLongestName)) {
     return {};
@@ -180,7 +181,12 @@ std::string Signer::Sign(std::string_view userId, std::string_view name, bool em
                 {"exp", issuedAt + std::chrono::seconds(kLifetime).count()},
                 {"jti", secure::RandomToken()}};
   if (employee) claims.Set("employee", true);
-  if (lesson) claims.Set("lesson", Record{{"world", lesson->world}, {"code", lesson->code}});
+  if (vip) claims.Set("vip", true);
+  if (lesson) {
+    Record claim{{"world", lesson->world}, {"code", lesson->code}};
+    if (lesson->places > 0) claim.Set("places", lesson->places);
+    claims.Set("lesson", std::move(claim));
+  }
 
   jwt_t* made = nullptr;
   if (jwt_new(&made) != 0) return {};
@@ -246,16 +252,19 @@ Result<Identity> Verifier::Verify(std::string_view token, Clock::time_point now)
   if (const Value& stated = c["lesson"]; !stated.IsNil()) {
     const std::string* world = stated["world"].AsString();
     const std::string* code = stated["code"].AsString();
-    if (!world || !code || world->size() > kLongestName || code->size() > kLongestName) {
+    const Value& places = stated["places"];
+    if (!world || !code || world->size() > kLongestName || code->size() > kLongestName ||
+        (!places.IsNil() && places.AsInteger().value_or(-1) < 0)) {
       return Fail("the play token's lesson cannot be read");
     }
-    lesson = Lesson{.world = *world, .code = *code};
+    lesson = Lesson{.world = *world, .code = *code, .places = places.AsInteger().value_or(0)};
   }
   return Identity{.issuer = issuer,
                   .userId = *userId,
                   .name = name,
                   .employee = c["employee"].AsBool().value_or(false),
                   .lesson = std::move(lesson),
+                  .vip = c["vip"].AsBool().value_or(false),
                   .tokenId = *tokenId,
                   .expiresAt = expiresAt};
 }

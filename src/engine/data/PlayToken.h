@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,8 +15,8 @@
 /// Play tokens: what a service signs to tell the multiplayer server who a player is. A play token
 /// is a JWT signed with ES256 (P-256) whose claims are `iss` (the service), `sub` (its user id, as
 /// text), `name`, `aud` (kAudience), `iat`, `nbf`, `exp` and `jti`, and from the education service
-/// also `employee` (true for its staff) and `lesson` (the live lesson that it has let the user
-/// into). docs/server.md says how one is made, checked and given.
+/// also `employee` (true for its staff), `vip` (true for its members) and `lesson` (the live
+/// lesson that it has let the user into). docs/server.md says how one is made, checked and given.
 struct evp_pkey_st;
 
 namespace tovimar::play_token {
@@ -44,12 +45,15 @@ inline bool HasExpired(Clock::time_point expiresAt, Clock::time_point now) {
 
 /// A live lesson that the education service has let the user into: the room's courseware world
 /// (its project id) and its match code, as the lesson's multiplayer world is named (claim
-/// `lesson`). Each at most kLongestName bytes.
+/// `lesson`), each at most kLongestName bytes; and the room's places, its teacher counted, so that
+/// the lesson's world opens where the whole room fits (0 for a room without a limit).
 struct Lesson {
   std::string world;
   std::string code;
+  std::int64_t places = 0;
 
-  bool operator==(const Lesson&) const = default;
+  /// Two claims name the same lesson by its world and code, whatever places they say it has.
+  bool operator==(const Lesson& other) const { return world == other.world && code == other.code; }
 };
 
 /// Who a token says the player is; the ids and roles that the server and the clients act on.
@@ -60,6 +64,8 @@ struct Identity {
   bool employee = false;
   /// The lesson whose world the player may enter, if any.
   std::optional<Lesson> lesson;
+  /// A member of the education service (claim `vip`), as the others are shown.
+  bool vip = false;
   std::string tokenId;
   Clock::time_point expiresAt;
 };
@@ -73,7 +79,8 @@ class Signer {
   /// A fresh token for the user, good for kLifetime from `now`; empty for a name, or a part of the
   /// lesson, longer than kLongestName.
   std::string Sign(std::string_view userId, std::string_view name, bool employee,
-                   Clock::time_point now, const std::optional<Lesson>& lesson = {}) const;
+                   Clock::time_point now, const std::optional<Lesson>& lesson = {},
+                   bool vip = false) const;
   /// PEM, as the key route serves it.
   const std::string& PublicKeyPem() const { return publicPem_; }
   const std::string& Issuer() const { return issuer_; }

@@ -211,10 +211,11 @@ TEST(PlayToken, EachKeyAdmitsOnlyItsOwnService) {
 TEST(PlayToken, TheLessonOfTheRoomThatTheUserEnteredIsSignedIn) {
   const Keys keys;
   const Verifier verifier = keys.OnlyLumiko();
-  const Lesson lesson{.world = "52011", .code = "123456"};
+  const Lesson lesson{.world = "52011", .code = "123456", .places = 30};
   const auto identity = verifier.Verify(keys.lumiko.Sign("7", "Ann", false, kNow, lesson), kNow);
   ASSERT_TRUE(identity) << identity.Message();
   EXPECT_EQ(identity->lesson, lesson);
+  EXPECT_EQ(identity->lesson->places, 30);
   EXPECT_FALSE(verifier.Verify(keys.lumiko.Sign("7", "Ann", false, kNow), kNow)->lesson);
   EXPECT_EQ(keys.lumiko.Sign("7", "Ann", false, kNow,
                              Lesson{.world = "1", .code = "1" + std::string(64, '1')}),
@@ -223,8 +224,10 @@ TEST(PlayToken, TheLessonOfTheRoomThatTheUserEnteredIsSignedIn) {
   // A claim of another shape is refused whole, not taken as none.
   const auto expires =
       std::chrono::duration_cast<std::chrono::seconds>((kNow + 1min).time_since_epoch()).count();
-  for (const Value& claim : {Value("123456"), Value(Record{{"code", 123456}, {"world", "52011"}}),
-                             Value(Record{{"code", "1"}})}) {
+  for (const Value& claim :
+       {Value("123456"), Value(Record{{"code", 123456}, {"world", "52011"}}),
+        Value(Record{{"code", "1"}}), Value(Record{{"code", "1"}, {"world", "2"}, {"places", -3}}),
+        Value(Record{{"code", "1"}, {"world", "2"}, {"places", "30"}})}) {
     const std::string token = SignedByTheService(keys.lumikoFolder, {{"iss", "lumiko"},
                                                                      {"sub", "7"},
                                                                      {"aud", kAudience},

@@ -67,13 +67,18 @@ class LumikoClassroom : public LumikoOnlineJourney {
   }
 
   /// The teacher makes a room on the establish page and goes in; the code it got.
-  std::string OpenRoom(Member& teacher) {
-    // Two trial classes late today, one of them full.
+  /// A class time late today, after any time at which a journey runs.
+  static std::string LateToday() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const std::string late = fmt::format("{:04}-{:02}-{:02} 23:59:00", local.tm_year + 1900,
-                                         local.tm_mon + 1, local.tm_mday);
+    return fmt::format("{:04}-{:02}-{:02} 23:59:00", local.tm_year + 1900, local.tm_mon + 1,
+                       local.tm_mday);
+  }
+
+  std::string OpenRoom(Member& teacher) {
+    // Two trial classes late today, one of them full.
+    const std::string late = LateToday();
     lumiko_->Sql(
         "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName, classTime, "
         "personLimit) VALUES ('900001', ?, ?, '编程体验课', ?, 20), ('900002', ?, ?, '搭建体验课', "
@@ -323,7 +328,8 @@ TEST_F(LumikoClassroom, TheChatOpenInTheHallStandsBesideTheToolsInTheRoom) {
 }
 
 // With the service away the lists of trial classes say that they could not be had, not that there
-// are none today; a typed code stays on the entrance page, and the pupil is told why nothing came.
+// are none today, and fill once it is back; a typed code stays on the entrance page, and the pupil
+// is told why nothing came.
 TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheCodeStays) {
   StartServer();
   Member pupil = Join({.mobile = "13900000215", .nickname = "小五"}, false);
@@ -334,6 +340,16 @@ TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheC
   app.Until(lumiko::LiveLessonEntrance::kListUnknown);
   EXPECT_FALSE(app.Shows("今天没有体验课了"));
   Shots(app, "lumiko-classroom-audition-away");
+  // Once the service is back, the open list fills by itself.
+  lumiko_.Restart();
+  lumiko_->Sql(
+      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName, classTime, "
+      "personLimit) VALUES ('900003', ?, ?, '编程体验课', ?, 20)",
+      {pupil.id, kRoomWorld, LateToday()});
+  for (int i = 0; i < 150 && !app.Shows("编程体验课"); ++i) app.Advance(100ms);
+  app.Until("编程体验课");
+  EXPECT_FALSE(app.Shows(lumiko::LiveLessonEntrance::kListUnknown));
+  lumiko_.Stop();
   app.Click("show_entrance");
   app.UntilPage("LiveLessonEntrance");
   app.Until(lumiko::LiveLessonEntrance::kListUnknown);
@@ -362,6 +378,10 @@ TEST_F(LumikoClassroom, GroupsFlowersSettlementClassOverAndAKickOut) {
   teacher.app->Click("group_toggle");
   teacher.app->UntilPage("LiveLesson_tipboard");
   Shots(*teacher.app, "lumiko-classroom-grouping");
+  // Without a number, the teacher is told what to enter.
+  teacher.app->Click("grouping_confirm");
+  teacher.app->Until("请输入1到50之间的小组数");
+  EXPECT_FALSE(teacher.app->Shows("参数错误"));
   teacher.app->Type("group_num", "2");
   teacher.app->Click("grouping_confirm");
   for (Member* pupil : {&first, &second}) {
@@ -665,6 +685,65 @@ TEST_F(LumikoClassroom, SwitchesMadeWhileTheServiceIsAwayReachItAndALateEntrance
   teacher.app->Activate();
   EXPECT_FALSE(firstMuted());
   Shots(*first.app, "lumiko-classroom-switches-back");
+}
+
+// The settlement while the education service goes away: a commit that finds no service keeps
+// the teacher's grades and says so, and goes through once it is back; a pupil whose result found
+// no service gets it once the service answers again.
+TEST_F(LumikoClassroom, TheSettlementOutlastsTheServiceGoingAwayAtItsCommit) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000270", .nickname = "吴老师"}, true);
+  Member pupil = Join({.mobile = "13900000271", .nickname = "小癸"}, false);
+  const std::string code = OpenRoom(teacher);
+  TypeCode(pupil, code);
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->UntilPage("LiveLesson_tipboard");
+  teacher.app->Click("roominfo_settlement");
+  teacher.app->UntilPage("LiveLessonTeacherSettlement");
+  teacher.app->Until("小癸");
+  teacher.app->Click(fmt::format("change_rate_{}", pupil.id));
+  teacher.app->UntilPage("LiveLessonChangeRate");
+  teacher.app->Click("rate_SSS");
+  teacher.app->UntilClosed("LiveLessonChangeRate");
+  EXPECT_EQ(ResultRow(pupil.id)["rate"], Value("SSS"));
+
+  lumiko_.Stop();
+  teacher.app->notices.clear();
+  teacher.app->Click("commit");
+  teacher.app->Until(lumiko::api::kUnreachableNotice);
+  PlayFrames(30);
+  teacher.app->Activate();
+  EXPECT_THAT(teacher.app->notices, Not(Contains("课程结算成功")));
+  EXPECT_EQ(ResultRow(pupil.id)["rate"], Value("SSS"));
+  Shots(*teacher.app, "lumiko-classroom-commit-away");
+  pupil.app->Activate();
+  EXPECT_EQ(host::FindPage("LiveLessonStudentSettlement"), nullptr);
+
+  // Back, but the pupil's first question for his result finds no service.
+  lumiko_.Restart();
+  lumiko_->AddFault(
+      {.on = {"GET", "/class-room/student-settlement"}, .kind = local::Fault::Kind::Drop});
+  teacher.app->Activate();
+  teacher.app->Click("commit");
+  teacher.app->Until("课程结算成功");
+  pupil.app->Activate();
+  pupil.app->notices.clear();
+  PlayUntil(*pupil.app, [&] {
+    return std::ranges::count(pupil.app->notices, std::string(lumiko::api::kUnreachableNotice)) > 0;
+  });
+  for (int i = 0; i < 120 && !host::FindPage("LiveLessonStudentSettlement"); ++i) {
+    for (App* app : players_) app->Advance(100ms);
+    pupil.app->Activate();
+  }
+  pupil.app->Until("SSS");
+  EXPECT_EQ(lumiko_->Sql("SELECT grade FROM classRoomResults WHERE userId = ?", {pupil.id})
+                .at(0)["grade"],
+            Value("SSS"));
+  Shots(*pupil.app, "lumiko-classroom-my-result-late");
 }
 
 TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesForGood) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
@@ -13,6 +16,7 @@
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 
 // A pupil walks from the campus map to a course of the catalogue, earns two awards there and
@@ -30,11 +34,13 @@ constexpr char kCourseWorldName[] = "course1001";
 /// The courseware whose award points the service knows.
 constexpr std::int64_t kCourseware = 12;
 
-class LumikoCourses : public Journey, public testing::WithParamInterface<Screen> {
+/// What the course journeys share: a pupil in the hall, the course and its award points on the
+/// service, a program run in the course.
+class CourseSteps : public Journey {
  protected:
-  App& SignedInAtTheHall() {
-    App& app = PassAgeQuestion(Start(lumiko_.Settings()));
-    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  App& SignedInAtTheHall(const Environment::Table& settings, gui::Size screen) {
+    App& app = PassAgeQuestion(Start(settings));
+    Use<gui::Screen>().Resize(screen);
     lumiko_.SignUp(kMobile, kPassword);
     lumiko_->Sql("UPDATE users SET nickname = '小澜' WHERE mobile = ?", {kMobile});
     EXPECT_TRUE(LogIn(app, kMobile, kPassword));
@@ -65,10 +71,6 @@ class LumikoCourses : public Journey, public testing::WithParamInterface<Screen>
     app.Command(fmt::format("/activate {} {} {}", at.x, at.y, at.z));
   }
 
-  void Shot(App& app, std::string_view name) {
-    app.Shot(fmt::format("lumiko-courses-{}-{}", name, GetParam().size));
-  }
-
   /// Whether the open world is the one published under that name.
   static bool InWorld(std::string_view name) {
     return Use<host::Game>().IsStarted() &&
@@ -83,6 +85,18 @@ class LumikoCourses : public Journey, public testing::WithParamInterface<Screen>
   }
 
   LumikoLocal lumiko_;
+};
+
+class LumikoCourses : public CourseSteps, public testing::WithParamInterface<Screen> {
+ protected:
+  App& SignedInAtTheHall() {
+    return CourseSteps::SignedInAtTheHall(lumiko_.Settings(),
+                                          {GetParam().width, GetParam().height});
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-courses-{}-{}", name, GetParam().size));
+  }
 };
 
 TEST_P(LumikoCourses, FromTheMapToACourseItsAwardsTheTotalsAndTheResume) {
@@ -237,6 +251,141 @@ TEST_P(LumikoCourses, TheVideoTabListsTheLessonsOfTheStudyDays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoCourses, kLumikoScreens, ScreenName);
+
+class LumikoCoursesAway : public CourseSteps, public testing::WithParamInterface<Profile> {
+ protected:
+  App& SignedInAtTheHall() {
+    return CourseSteps::SignedInAtTheHall(ClientSettings(lumiko_, GetParam().touch),
+                                          {GetParam().width, GetParam().height});
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-courses-away-{}-{}", name, GetParam().name));
+  }
+
+  /// How many times the pupil has been told that the service could not be reached.
+  static std::int64_t Told(App& app) {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  }
+
+  /// What the service's wallet holds of a currency for the pupil.
+  std::int64_t ServiceWallet(std::int64_t currency) {
+    const List rows = lumiko_->Sql(
+        "SELECT amount FROM wallets JOIN users ON users.id = wallets.userId "
+        "WHERE users.mobile = ? AND currencyId = ?",
+        {kMobile, currency});
+    return rows.empty() ? 0 : rows[0]["amount"].ToInteger().value_or(0);
+  }
+};
+
+// The service stops while a pupil earns the awards of a course and records its end, and again as
+// she comes back to it: what did not reach the service is told, the totals show what it gave once
+// each, the wallet is the service's, and the place she left is offered once the service answers.
+TEST_P(LumikoCoursesAway, TheTotalsAndTheResumeHoldWhileTheServiceStopsAndStarts) {
+  App& app = SignedInAtTheHall();
+  app.Command(fmt::format("/connectLumiko {}", kCourseWorld));
+  app.Until(InCourse);
+  // No multiplayer server runs here: the course's connection gives up with its notice.
+  CloseServerNotice(app);
+  app.Command("/goto 20 5 20");
+  Run(app, "awardUser(1)");
+  app.Until("您获得了10澜苔经验");
+
+  // The second award and the end find no service: she is told, and no totals open.
+  lumiko_.Stop();
+  const auto before = Told(app);
+  Run(app, R"(
+    awardUser(2)
+    setLearnRecords(2, 5, 5))");
+  app.Until([&] { return Told(app) > before; });
+  app.Advance(4s);
+  EXPECT_FALSE(host::FindPage("TaskSettlement"));
+  EXPECT_FALSE(app.Shows("您获得了15澜苔经验"));
+  Shot(app, "award-away");
+
+  // Back, the same steps again: the totals hold both awards, each once.
+  lumiko_.Restart();
+  Run(app, R"(
+    awardUser(2)
+    setLearnRecords(2, 5, 5))");
+  app.Until("您获得了15澜苔经验");
+  app.UntilPage("TaskSettlement");
+  const auto totals = host::FindPage("TaskSettlement");
+  EXPECT_EQ(totals->GetValue("total_exp"), Value(25));
+  EXPECT_EQ(totals->GetValue("subject_exp"), Value(10));
+  const List props = totals->GetValue("propRows").Items();
+  ASSERT_EQ(props.size(), 2U);
+  EXPECT_EQ(props[0]["prop_num"], Value(30));
+  EXPECT_EQ(props[1]["prop_num"], Value(3));
+  app.Until("金币");
+  EXPECT_EQ(Wallet(1), ServiceWallet(1));
+  Shot(app, "totals");
+  // With the service away again, the page closes as ever.
+  lumiko_.Stop();
+  app.Click("settlement_close");
+  app.UntilClosed("TaskSettlement");
+
+  // Entering while the place cannot be read offers nothing; entering once it can offers it.
+  lumiko_.Restart();
+  app.Command("/loadworld 1");
+  app.Until([] { return InWorld("hall"); });
+  lumiko_->AddFault({.on = {"GET", "/learn-records/last/12"}, .kind = local::Fault::Kind::Drop});
+  const auto beforeEntry = Told(app);
+  app.Command(fmt::format("/connectLumiko {}", kCourseWorld));
+  app.Until(InCourse);
+  app.Until([&] { return Told(app) > beforeEntry; });
+  app.Advance(1s);
+  EXPECT_FALSE(host::FindPage("CourseLoadTips"));
+  app.Command("/loadworld 1");
+  app.Until([] { return InWorld("hall"); });
+  app.Command(fmt::format("/connectLumiko {}", kCourseWorld));
+  app.Until(InCourse);
+  app.UntilPage("CourseLoadTips");
+  CloseServerNotice(app);
+  // The course was ended there: the page says nothing of half a course.
+  EXPECT_TRUE(app.Shows("要回到上次在《认识方块》里离开的位置，接着学习吗？"));
+  Shot(app, "resume");
+  lumiko_.Stop();
+  app.Click("resume_continue");
+  app.Until([] {
+    const host::BlockPos at = Use<host::EntityManager>().GetPlayer()->GetBlockPos();
+    return at.x == 20 && at.z == 20;
+  });
+}
+
+// A course chosen in the catalogue while the service is away is not entered: the pupil is told,
+// stays in the hall with the catalogue, and enters it with the same click once the service is back.
+TEST_P(LumikoCoursesAway, ACourseChosenWhileTheServiceIsAwayIsEnteredByTheSameClickOnceItIsBack) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Until([] {
+    const auto page = host::FindPage("TeachMain");
+    return page && page->GetValue("cardRows").At(0)["count"] == Value(3);
+  });
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Click("tab_math");
+  app.Until("一年级(上)·巧算速算");
+
+  lumiko_.Stop();
+  const auto before = Told(app);
+  app.Click(fmt::format("course_{}", kCourse));
+  app.Until([&] { return Told(app) > before; });
+  app.Advance(2s);
+  EXPECT_TRUE(InWorld("hall"));
+  EXPECT_TRUE(host::FindPage("TeachCourseware") != nullptr);
+  Shot(app, "course-away");
+
+  lumiko_.Restart();
+  app.Click(fmt::format("course_{}", kCourse));
+  app.Until(InCourse);
+  EXPECT_FALSE(host::FindPage("TeachCourseware"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

@@ -77,6 +77,10 @@ TEST_P(LumikoInvite, ANewcomerBindsTheCodeAndSignsInTheInviterOpensAChestAndBuys
   EXPECT_FALSE(blue.Shows("结伴签到"));
   host::ApplyFilters("InviteView.ShowPage");
   blue.UntilPage("Invite");
+  // A code not typed yet is asked for in words a child reads.
+  blue.Click("bind_code");
+  blue.Until("请输入邀请码");
+  EXPECT_FALSE(blue.Shows("参数错误"));
   blue.Type("friend_code", code);
   blue.Click("bind_code");
   blue.Until("绑定好友成功");

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
@@ -11,6 +13,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
@@ -25,14 +28,9 @@ using testing::StartsWith;
 constexpr char kMobile[] = "13900000404";
 constexpr char kPassword[] = "parent-404";
 
-class LumikoParent : public Journey, public testing::WithParamInterface<Screen> {
+/// What the parent's journeys share: the camera of the parent's phone and the child's state.
+class ParentSteps : public Journey {
  protected:
-  /// After the notices of the last steps have gone.
-  void Shot(App& app, std::string_view name) {
-    app.Advance(4s);
-    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
-  }
-
   /// What a phone's camera would read from the screen.
   std::string ReadQrCode(App& app) {
     const std::string picture = (folder_.Path() / "screen.png").string();
@@ -50,6 +48,15 @@ class LumikoParent : public Journey, public testing::WithParamInterface<Screen> 
 
   LumikoLocal lumiko_;
   TempFolder folder_;
+};
+
+class LumikoParent : public ParentSteps, public testing::WithParamInterface<Screen> {
+ protected:
+  /// After the notices of the last steps have gone.
+  void Shot(App& app, std::string_view name) {
+    app.Advance(4s);
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().size));
+  }
 };
 
 TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
@@ -137,6 +144,100 @@ TEST_P(LumikoParent, AParentScansTheCodeAndTheChildUnbindsLater) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoParent, kLumikoScreens, ScreenName);
+
+// The parent's side, at a desk and on a phone, while the education service stops under the child
+// and comes back: what did not come is said, nothing is shown bound or unbound that the service
+// does not hold, and each page works again once the service answers.
+class LumikoParentAway : public ParentSteps, public testing::WithParamInterface<Profile> {
+ protected:
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-{}-{}", name, GetParam().name));
+  }
+};
+
+TEST_P(LumikoParentAway, TheBindingHoldsWhileTheServiceStopsAndStartsUnderIt) {
+  const Profile& profile = GetParam();
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, profile.touch)));
+  Use<gui::Screen>().Resize({profile.width, profile.height});
+  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小绑定'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, kMobile, kPassword);
+  app.Until([&] { return app.GetDriver().Find("ClickEldership").has_value(); });
+  CloseServerNotice(app);
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Until("我的家长：未绑定微信");
+
+  // The code cannot come while the service is away; the page says so, and the child is told once.
+  const auto told = [&] {
+    return std::ranges::count(app.notices, std::string("网络开小差了，重试一下吧"));
+  };
+  lumiko_.Stop();
+  const auto beforeCode = told();
+  app.Click("bind");
+  app.UntilPage("EldershipBind");
+  app.Until("二维码暂时获取不到，请稍后点“我已扫码”再试");
+  EXPECT_EQ(told() - beforeCode, 1);
+  Shot(app, "eldership-bind-away");
+  app.Click("scanned");
+  app.Advance(1s);
+  EXPECT_FALSE(Bound());
+
+  // Back, the same button brings the code, which the parent scans.
+  lumiko_.Restart();
+  app.Click("scanned");
+  std::string scanned;
+  app.Until([&] { return !(scanned = ReadQrCode(app)).empty(); });
+  ASSERT_THAT(scanned, StartsWith(lumiko_.Url("/wechat/scan?ticket=")));
+  EXPECT_FALSE(app.Shows("二维码暂时获取不到，请稍后点“我已扫码”再试"));
+  const net::HttpResponse phone = net::FetchAndWait(
+      {.url = std::string(text::Trim(scanned)) + "&nickname=" + "%E5%A6%88%E5%A6%88"});
+  ASSERT_EQ(phone.status, 200);
+  app.Click("scanned");
+  app.Until(Bound);
+  app.UntilClosed("EldershipBind");
+  app.Until("我的家长：妈妈");
+
+  // Unbinding fails while the service is away: the parent stays bound, and the child is told.
+  lumiko_.Stop();
+  const auto before = told();
+  app.Click("unbind");
+  app.UntilPage("EldershipUnbind");
+  app.Click("confirm_unbind");
+  app.Until([&] { return told() > before; });
+  app.Advance(1s);
+  EXPECT_EQ(told() - before, 1);
+  EXPECT_TRUE(Bound());
+  EXPECT_FALSE(Dot());
+  EXPECT_TRUE(app.Shows("我的家长：妈妈"));
+  app.Click("award");
+  app.UntilPage("EldershipAward");
+  app.Until("绑定家长微信可获得 100 金币");
+  Shot(app, "eldership-award-away");
+  app.Click("award_close");
+
+  // Back, it goes through, and the page says no parent is bound any more.
+  lumiko_.Restart();
+  app.Click("unbind");
+  app.UntilPage("EldershipUnbind");
+  app.Click("confirm_unbind");
+  app.Until("解绑成功");
+  EXPECT_FALSE(Bound());
+  app.Until([] { return Dot(); });
+  app.Until("我的家长：未绑定微信");
+  EXPECT_FALSE(app.Shows("我的家长：妈妈"));
+  EXPECT_TRUE(app.GetDriver().Find("bind").has_value());
+  EXPECT_FALSE(app.GetDriver().Find("unbind").has_value());
+  Shot(app, "eldership-unbound");
+  app.Click("eldership_close");
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  app.Until("家长微信：未绑定微信");
+  EXPECT_TRUE(lumiko_->Sql("SELECT * FROM parentBindings").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoParentAway, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

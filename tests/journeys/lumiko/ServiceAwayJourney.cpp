@@ -337,7 +337,8 @@ TEST_P(LumikoServiceAway, TheGroupPagesDoNotSayNoneJoinedWhileTheServiceIsAway) 
 
 // The parent page opened while the service is away does not say whether a parent is bound, nor
 // offer to bind one, and its reward page says that the reward did not come; once the service is
-// back, the reward page asks again and both pages tell it.
+// back, the reward page asks again and both pages tell it. A binding read once is not forgotten
+// when a later read does not come.
 TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIsAway) {
   App& app = InTheHall();
   lumiko_.Stop();
@@ -374,6 +375,23 @@ TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIs
   app.UntilClosed("EldershipAward");
   app.Until("我的家长：未绑定微信");
   app.Until([&] { return app.GetDriver().Find("bind").has_value(); });
+  app.Click("eldership_close");
+  app.UntilClosed("Eldership");
+
+  // A binding read once stays what the pages tell while the service is away.
+  lumiko_->Sql(
+      "INSERT INTO parentBindings(userId, wechatId, nickname, boundAt) "
+      "SELECT id, 'wx-51', '小走妈妈', 0 FROM users WHERE mobile = ?",
+      {kMobile});
+  app.Click("ClickEldership");
+  app.UntilPage("Eldership");
+  app.Until("我的家长：小走妈妈");
+  app.Click("eldership_close");
+  app.UntilClosed("Eldership");
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "ClickEldership", "Eldership");
+  SaysInsteadOf(app, "我的家长：小走妈妈", "暂时获取不到，请稍后再试", "eldership-known");
+  EXPECT_TRUE(app.GetDriver().Find("unbind").has_value()) << "the binding is known";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include "engine/data/Json.h"
+#include "engine/data/Jwt.h"
+#include "engine/data/PlayToken.h"
 #include "engine/data/Sqlite.h"
 #include "engine/net/HttpClient.h"
 #include "tests/support/RuntimeTest.h"
@@ -125,6 +127,42 @@ TEST_F(OutsideClient, ALiveLessonOfACoursePaysItsAwardsOnceMoreThatDay) {
   EXPECT_EQ(Coins(pupil), 2 * earned);
 }
 
+// Wrong match codes were counted by user alone, and anyone may make visitors at will: from one
+// address 400 new visitors tried five codes each, 2,000 codes in 3 s, all 900,000 in some twenty
+// minutes.
+TEST_F(OutsideClient, VisitorsMadeAtWillBringTheirAddressNoMoreFreeCodes) {
+  const std::string teacher = Visitor("teacher");
+  {
+    auto database = sqlite::Database::Open(data_.Path() / "lumiko.db");
+    ASSERT_TRUE(database) << database.Message();
+    ASSERT_TRUE(database->Execute("UPDATE users SET isEmployee = 1 WHERE visitorId = 'teacher'"));
+  }
+  const std::string code =
+      Data("POST", "/class-room/store", Record{{"wev_ora_id", 21011}, {"room_name", "三班"}},
+           teacher)["match_code"]
+          .ToString();
+  const std::string wrong = code == "100000" ? "100001" : "100000";
+  const auto enter = [&](std::string_view visitor, const std::string& tried) {
+    return Ask("GET", "/class-room/enter?match_code=" + tried, {}, Visitor(visitor)).status;
+  };
+  // A class types the code as it was wrongly given: each pupil is told that there is no such room.
+  for (int pupil = 0; pupil < 60; ++pupil) {
+    ASSERT_EQ(enter(fmt::format("pupil{}", pupil), wrong), 404) << pupil;
+  }
+  // So are the codes that a school's classes mistype in a quarter of an hour, one each.
+  std::vector<std::string> codes;
+  for (int next = 100002; codes.size() < 49; ++next) {
+    if (std::to_string(next) != code) codes.push_back(std::to_string(next));
+  }
+  for (std::size_t visitor = 0; visitor < codes.size(); ++visitor) {
+    ASSERT_EQ(enter(fmt::format("farm{}", visitor), codes[visitor]), 404) << visitor;
+  }
+  // Beyond them a further visitor waits, even with the right code, as he would after five wrong
+  // codes of his own.
+  EXPECT_EQ(enter("farm49", wrong), 409);
+  EXPECT_EQ(enter("farm50", code), 409);
+}
+
 TEST_F(OutsideClient, ADatabaseOfTheSchemaBeforeMembershipKeepsItsAccounts) {
   const std::string mine = Visitor("v1");
   ASSERT_EQ(Ask("PUT", "/users/profile", Record{{"nickname", "小明"}, {"gender", 1}}, mine).status,
@@ -240,6 +278,34 @@ TEST_F(OutsideClient, AClassroomCountsOnlyThePassesAndAnswersOfThoseWhoEnteredIt
       Data("GET", fmt::format("/class-room/class-over?room_id={}", roomId.ToString()), {}, teacher);
   ASSERT_EQ(results.Items().size(), 1U) << json::Encode(results);
   EXPECT_EQ(results.At(0)["rank_total"], Value(1)) << "the first right answer";
+}
+
+// The room's places travel signed in the play tokens of its people, so that the lesson's world
+// opens where the whole room fits.
+TEST_F(OutsideClient, APupilsPlayTokenNamesTheRoomsWorldCodeAndPlaces) {
+  const std::string teacher = Visitor("teacher");
+  const std::string pupil = Visitor("pupil");
+  {
+    auto database = sqlite::Database::Open(data_.Path() / "lumiko.db");
+    ASSERT_TRUE(database);
+    ASSERT_TRUE(database->Execute("UPDATE users SET isEmployee = 1 WHERE visitorId = 'teacher'"));
+  }
+  const Value room =
+      Data("POST", "/class-room/store",
+           Record{{"wev_ora_id", 7}, {"room_name", "数学"}, {"person_limit", 30}}, teacher);
+  const std::string code = room["match_code"].ToString();
+  ASSERT_EQ(Ask("GET", "/class-room/enter?match_code=" + code, {}, pupil).status, 200);
+  play_token::Verifier verifier;
+  ASSERT_TRUE(verifier.AddKey("lumiko", Ask("GET", "/online/play-token/key", {}, {}).body));
+  const std::string token = Data("POST", "/online/play-token", {}, pupil)["token"].TextOr();
+  // At the service's own time, which its clock keeps.
+  const auto issued = std::chrono::seconds(jwt::Decode(token).value()["iat"].AsInteger().value());
+  const auto identity = verifier.Verify(token, play_token::Clock::time_point(issued));
+  ASSERT_TRUE(identity) << identity.Message();
+  ASSERT_TRUE(identity->lesson);
+  EXPECT_EQ(identity->lesson->world, "7");
+  EXPECT_EQ(identity->lesson->code, code);
+  EXPECT_EQ(identity->lesson->places, 30);
 }
 
 }  // namespace

@@ -142,6 +142,19 @@ class PlacementTest : public RuntimeTest {
     });
   }
 
+  /// The players that the control server counts on the worker of that port, or -1 for none listed.
+  std::int64_t CountedAt(const ReservedPort& port) {
+    TestPeer admin(control_.Text(), "501");
+    admin.Send(Record{{"action", "AvailableServers"}});
+    const Value servers = admin.AwaitAction("AvailableServers");
+    for (const Value& server : servers.Items()) {
+      if (server["outerPort"].TextOr() == port.Text()) {
+        return server["totalClientCount"].ToInteger().value_or(-1);
+      }
+    }
+    return -1;
+  }
+
   Value AskTheWay(std::string_view worldId, const Value& worldKey = {}) {
     TestPeer client(control_.Text(), "403");
     client.Send(Record{{"id", kWorldServer}, {"worldId", worldId}, {"worldKey", worldKey}});
@@ -333,6 +346,34 @@ TEST_F(PlacementTest, AHealedPartitionMergesTheCopiesAndNoBlockIsMissing) {
   TestPlayer& moved = Follow(move, "ann");
   EXPECT_EQ(moved.WorldKey(), bob.WorldKey());
   EXPECT_EQ(AskTheWay("7")["worldKey"].TextOr(), bob.WorldKey());
+}
+
+// A client may keep its link to the copy that merged after it has been told where to go, and the
+// bench's crowd does. Counted there until he left, the players who had moved filled the cut
+// worker's states, and the next lessons that opened there were split by the state limit.
+TEST_F(PlacementTest, ACopyThatMergesCountsNobodyFromThenOnThoughItsPlayersStayLinked) {
+  ServerProcess control(Control());
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  Link link(control_.Number());
+  ServerProcess first(Worker(firstPort_, link.Port()));
+  ASSERT_TRUE(first.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(2));
+  TestPlayer& ann = Follow(AskTheWay("7"), "ann");
+  ServerProcess second(Worker(secondPort_));
+  ASSERT_TRUE(second.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  WriteInTheCopyOfACut(link);
+  ASSERT_FALSE(HasFailure());
+
+  link.Heal();
+  const Value move = ann.AwaitPacket(kWorldServer);
+  ASSERT_EQ(move["port"].TextOr(), secondPort_.Text()) << first.Errors();
+  // Ann has not left the copy that merged: her place is in the one that stays.
+  EXPECT_TRUE(RunUntil([&] { return CountedAt(firstPort_) == 0; }, 10s))
+      << CountedAt(firstPort_) << control.Errors();
+  Follow(move, "ann");
+  EXPECT_TRUE(RunUntil([&] { return CountedAt(secondPort_) == 2; }, 10s)) << CountedAt(secondPort_);
+  EXPECT_EQ(CountedAt(firstPort_), 0);
 }
 
 // The copy that opened while a worker was cut off is in a state that has no room for the players of

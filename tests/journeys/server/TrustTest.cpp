@@ -172,10 +172,11 @@ class TrustTest : public RuntimeTest {
   /// A token with the claim of the lesson `kLesson` under `code`, as the service signs it for whom
   /// it let into that room.
   std::string LessonClaim(std::string_view userId, std::string_view code = kCode,
-                          bool employee = false) const {
+                          bool employee = false, std::int64_t places = 0) const {
     return lumiko_.Sign(
         userId, "u" + std::string(userId), employee, std::chrono::system_clock::now(),
-        play_token::Lesson{.world = std::string(kLesson), .code = std::string(code)});
+        play_token::Lesson{
+            .world = std::string(kLesson), .code = std::string(code), .places = places});
   }
 
   /// Logs in where `way` says, with the token that asked it.
@@ -234,6 +235,43 @@ TEST_F(TrustTest, AStrangerWhoAsksTheWayAgainAndAgainNeitherSplitsALessonNorLock
   EXPECT_FALSE(Join("8", "1", "200", "Ann").WorldKey().empty());
   EXPECT_TRUE(text::Contains(controlServer_->Errors(), "held no place (no play token that checks"))
       << controlServer_->Errors();
+}
+
+// The teachers open their lessons before the pupils come. Each counted as one player, the second
+// lesson went to the state where the first had just opened, as the emptier one, and the pupils of
+// both did not fit there: the last ones landed in a second copy without their teacher, while the
+// other state had room for the whole lesson.
+TEST_F(TrustTest, ALessonOpensWhereItsWholeRoomFitsSoThatNoPupilIsSplitOffFromItsTeacher) {
+  controlServer_.emplace(Control());
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(text::ReplaceAll(Worker(workerPort_), R"(threadMaxClientCount="100")",
+                                         R"(threadMaxClientCount="6")"));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  // Two players in an ordinary world: one state holds 2 of its 6 places, the other none.
+  const std::string home = Join("8", "1", "200", "Ann").WorldKey();
+  EXPECT_EQ(Join("8", "1", "201", "Bo").WorldKey(), home);
+
+  // Two rooms of 4 places, each with its teacher and 3 pupils.
+  const std::vector<std::string> codes{"111111", "222222"};
+  std::vector<std::string> teachers;
+  for (std::size_t room = 0; room < codes.size(); ++room) {
+    const std::string id = std::to_string(1 + room);
+    const std::string claim = LessonClaim(id, codes[room], /*employee=*/true, 4);
+    const Value way = AskTheWay(kLesson, codes[room], claim);
+    teachers.push_back(JoinAt(way, "t" + id, kLesson, codes[room], claim).WorldKey());
+  }
+  EXPECT_NE(teachers[0], teachers[1]);
+  for (int pupil = 0; pupil < 6; ++pupil) {
+    const std::size_t room = pupil % 2;
+    const std::string id = std::to_string(100 + pupil);
+    const std::string claim = LessonClaim(id, codes[room], false, 4);
+    const Value way = AskTheWay(kLesson, codes[room], claim);
+    TestPlayer& joined = JoinAt(way, "p" + id, kLesson, codes[room], claim);
+    EXPECT_EQ(joined.WorldKey(), teachers[room]) << "pupil " << pupil << controlServer_->Errors();
+    // The name is the token's.
+    EXPECT_THAT(joined.TakePlayerList(), Contains("u" + std::to_string(1 + room)));
+  }
 }
 
 // Issue 49, 3: any process on the machine registered as a worker, was sent every new world, and
@@ -479,12 +517,14 @@ TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
   const Value sent = login(other, kCode);
   EXPECT_NE(sent["worldKey"], teacher.WorldKey()) << "Mallory is sent to the lesson";
   EXPECT_EQ(sent["errmsg"], ruz::NetServerHandler::kNotOfTheLesson) << sent;
-  for (int tries = 0; tries < 4; ++tries) {
-    EXPECT_EQ(login(way["threadName"].TextOr(), kCode)["errmsg"],
-              ruz::NetServerHandler::kNotOfTheLesson);
+  // The same code again tells her nothing new, and is answered alike.
+  EXPECT_EQ(login(way["threadName"].TextOr(), kCode)["errmsg"],
+            ruz::NetServerHandler::kNotOfTheLesson);
+  for (int code = 700002; code <= 700005; ++code) {
+    EXPECT_EQ(login(way["threadName"].TextOr(), std::to_string(code))["result"], "ok") << code;
   }
-  // Refused as often as a wrong code at the room's entrance, she waits before any further world is
-  // looked at for her, so that she cannot tell a live code from another.
+  // Five codes tried, as many as the room's entrance lets go by, she waits before any further one
+  // is looked at for her, so that she cannot tell a live code from another.
   const Value held = login(other, "700001");
   EXPECT_EQ(held["result"], "failed") << held;
   EXPECT_TRUE(text::Contains(held["errmsg"].TextOr(), "too many logins under codes")) << held;
@@ -528,6 +568,57 @@ TEST_F(TrustTest, AWorkerCountsEveryCodeThatAUserTriesAndHoldsHimOutOfNoOrdinary
   // A world's own copy is nobody's lesson: she goes on playing there.
   EXPECT_EQ(login("1000", "1")["result"], "ok");
   EXPECT_EQ(login(kLesson, "1")["result"], "ok");
+}
+
+// Every login to a named copy counted as a try, also the same copy again: a player of a game's
+// room (the tag game's "room7") whose link came back six times in a minute, each time with a
+// fresh token as the client asks for one, was refused his own room and left the world.
+TEST_F(TrustTest, APlayerWhoseLinkComesBackIsLetIntoHisOwnCopyAndOnlyNewNamesCount) {
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const Value way = AskTheWay("3", "room7", Token("77", "小鼠"));
+  const auto login = [&](std::string_view name) {
+    TestPlayer& link = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    return link.Login("小鼠",
+                      {{"worldId", "3"}, {"worldName", name}, {"password", Token("77", "小鼠")}});
+  };
+  for (int again = 0; again < 8; ++again) {
+    const Value answer = login("room7");
+    EXPECT_EQ(answer["result"], "ok") << again << " " << answer;
+  }
+  // Each name that he has not tried yet still counts: four more are free, the fifth waits.
+  for (const std::string_view name : {"room8", "room9", "room10", "room11"}) {
+    EXPECT_EQ(login(name)["result"], "ok") << name;
+  }
+  const Value held = login("room12");
+  EXPECT_TRUE(text::Contains(held["errmsg"].TextOr(), "too many logins")) << held;
+  // Held for new names, he still comes back to the rooms that he has been in.
+  EXPECT_EQ(login("room7")["result"], "ok");
+  EXPECT_EQ(login("room9")["result"], "ok");
+}
+
+// The tries were counted by user alone, and the education service makes visitors at will: eleven
+// of them from one address tried five codes each, all answered at once.
+TEST_F(TrustTest, UsersMadeAtWillBringTheirAddressNoMoreFreeCodes) {
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const Value way = AskTheWay(kLesson, "1", Token("80", "v80"));
+  const auto login = [&](int user, std::string_view worldId, const std::string& name) {
+    TestPlayer& link = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    const std::string id = std::to_string(1000 + user);
+    return link.Login(
+        "v" + id, {{"worldId", worldId}, {"worldName", name}, {"password", Token(id, "v" + id)}});
+  };
+  // A school's class behind one address goes into one game's room: one name for the address.
+  for (int pupil = 0; pupil < 60; ++pupil) {
+    ASSERT_EQ(login(pupil, "3", "room7")["result"], "ok") << pupil;
+  }
+  // Forty-nine codes more, each visitor within his own five, are as many as a school's classes
+  // try in a quarter of an hour; the next visitor waits.
+  for (int tried = 0; tried < 49; ++tried) {
+    ASSERT_EQ(login(100 + tried / 5, kLesson, std::to_string(700000 + tried))["result"], "ok")
+        << tried;
+  }
+  const Value held = login(200, kLesson, "700049");
+  EXPECT_TRUE(text::Contains(held["errmsg"].TextOr(), "too many logins")) << held;
 }
 
 // A server alone needs nobody to give it a secret: it makes one at its first start, for its owner

@@ -64,6 +64,21 @@ Subscription OnServiceAnswered(std::function<void()> listener) {
   return Use<ServiceWatch>().answered.Connect(std::move(listener));
 }
 
+void WhenServiceBack::Start(std::function<void()> again, std::chrono::milliseconds every) {
+  again_ = std::move(again);
+  every_ = every;
+  // The answer's own handlers run first; `again` comes at the next turn, once they are done.
+  back_ = OnServiceAnswered([this] {
+    timer_ = Timer::Every(std::chrono::milliseconds{0}, every_, [this] { again_(); });
+  });
+  timer_ = Timer::Every(every, every, [this] { again_(); });
+}
+
+void WhenServiceBack::Stop() {
+  back_ = {};
+  timer_.Stop();
+}
+
 Response SendAndWait(RequestConfig config) {
   return Use<BaseRequest>().RequestAndWait(std::move(config));
 }

@@ -6,6 +6,7 @@
 
 #include "Mod/Lumiko/util/axios/core/Axios.h"
 #include "engine/core/Signal.h"
+#include "engine/runtime/Timer.h"
 
 // The education service's promise-style request object: `Use<BaseRequest>()`. Every request goes
 // to the current environment's API base and carries "Accept: application/json", the client's
@@ -53,5 +54,20 @@ bool IsServiceAddress(std::string_view address);
 void NoteOutcome(int status, std::string_view url);
 inline constexpr char kUnreachableNotice[] = "网络开小差了，重试一下吧";
 Subscription OnServiceAnswered(std::function<void()> listener);
+
+/// For a request that found no service and must not be lost: calls `again` soon after the
+/// service answers any other request, and every `every` meanwhile, until Stop or the next Start.
+class WhenServiceBack {
+ public:
+  void Start(std::function<void()> again, std::chrono::milliseconds every);
+  void Stop();
+  bool IsActive() const { return timer_.IsActive(); }
+
+ private:
+  std::function<void()> again_;
+  std::chrono::milliseconds every_{};
+  Subscription back_;
+  Timer timer_;
+};
 
 }  // namespace tovimar::lumiko::api

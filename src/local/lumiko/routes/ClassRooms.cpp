@@ -86,12 +86,31 @@ Reply Store(const Call& call) {
   return Answer(Record{{"id", id}, {"match_code", std::stoll(code)}});
 }
 
-/// Wrong match codes count as wrong passwords do (local/state/PasswordChecks.h): after five of
-/// them a user waits a second before his next code is looked at, twice as long after each further
-/// one, at most 30 s, and starts afresh 15 minutes after the last. A right code clears nothing, or
-/// a public trial room's code would let a guesser start again at will; and only the user counts,
-/// since one address may be a whole school's.
-struct CodeGuesses : FailureCounts<std::int64_t> {};
+/// Wrong match codes count as wrong passwords do (local/state/PasswordChecks.h), by user and by
+/// address: after five of them a user waits a second before his next code is looked at, twice as
+/// long after each further one, at most 30 s, and starts afresh 15 minutes after the last. A right
+/// code clears nothing, or a public trial room's code would let a guesser start again at will. An
+/// address may be a whole school's, so it has fifty free ones and counts each wrong code once (a
+/// class that types the code as it was wrongly given costs one); but it counts, since anyone may
+/// make visitors at will, each with five of his own.
+struct CodeGuesses {
+  static constexpr int kFreeForAnAddress = 50;
+
+  std::optional<std::int64_t> SecondsLeft(std::int64_t user, const std::string& address) const {
+    return std::max(byUser.SecondsLeft(user), byAddress.SecondsLeft(address));
+  }
+  void Note(std::int64_t user, const std::string& address, std::int64_t code) {
+    byUser.Note(user);
+    const std::string tried = fmt::format("{}\n{}", address, code);
+    if (triedByAddress.CountOf(tried) == 0) byAddress.Note(address);
+    triedByAddress.Note(tried);
+  }
+
+  FailureCounts<std::int64_t> byUser;
+  FailureCounts<std::string> byAddress{{.free = kFreeForAnAddress}};
+  /// Each address with a wrong code tried from it.
+  FailureCounts<std::string> triedByAddress;
+};
 
 /// The longest match code that is looked up: the codes have six digits, and lose a leading zero on
 /// the way at most.
@@ -100,7 +119,8 @@ constexpr std::size_t kLongestCode = 9;
 Reply Enter(const Call& call) {
   const std::int64_t user = users::Caller(call);
   CodeGuesses& guesses = Use<CodeGuesses>();
-  if (const auto wait = guesses.SecondsLeft(user)) {
+  const std::string& address = call.Request().remoteIp;
+  if (const auto wait = guesses.SecondsLeft(user, address)) {
     throw Refusal(Reason::Locked, fmt::format("匹配码错误次数太多，请{}秒后再试", *wait));
   }
   const std::string code = call.Text("match_code");
@@ -113,7 +133,7 @@ Reply Enter(const Call& call) {
   const Value row =
       Db().Row("SELECT * FROM classRooms WHERE CAST(matchCode AS INTEGER) = ?", {*number});
   if (row.IsNil()) {
-    guesses.Note(user);
+    guesses.Note(user, address, *number);
     throw Refusal(Reason::NotFound, "匹配码不存在");
   }
   // Within its places: the teacher always, and as many others as its limit, which counts him.
@@ -151,8 +171,11 @@ Reply Group(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const Value room = RoomOf(call);
   RequireTeacher(room, user);
-  const std::int64_t count = call.Integer("group");
-  Require(count >= 1 && count <= 50, Reason::BadArguments, "分组数有误");
+  // The teacher's entry as it was typed: no number at all is told as one out of range is.
+  const std::optional<std::int64_t> entered = call["group"].ToInteger();
+  Require(entered && *entered >= 1 && *entered <= 50, Reason::BadArguments,
+          "请输入1到50之间的小组数");
+  const std::int64_t count = *entered;
   std::vector<std::int64_t> players;
   for (const std::string& piece : text::Split(call["players"].TextOr(), ",")) {
     if (const auto id = text::ParseInteger(piece)) players.push_back(*id);

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include <fmt/format.h>
 
+#include "engine/core/Text.h"
 #include "engine/data/Json.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
@@ -73,9 +75,10 @@ std::int64_t CreatedAt(std::int64_t user) {
 Reply InviteBind(const Call& call) {
   const std::int64_t user = users::Caller(call);
   const std::int64_t activity = Activity(call);
-  const Value inviter =
-      Db().Cell("SELECT userId FROM activityCodes WHERE activityId = ? AND code = ?",
-                {activity, call.Text("invite_code")});
+  const std::string code(text::Trim(call["invite_code"].TextOr()));
+  Require(!code.empty(), Reason::BadArguments, "请输入邀请码");
+  const Value inviter = Db().Cell(
+      "SELECT userId FROM activityCodes WHERE activityId = ? AND code = ?", {activity, code});
   Require(!inviter.IsNil(), Reason::NotFound, "邀请码不存在");
   Require(inviter.ToInteger() != user, Reason::BadArguments, "不能绑定自己的邀请码");
   Require(CreatedAt(user) >= StartOf(activity), Reason::BadArguments,

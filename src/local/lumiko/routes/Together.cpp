@@ -1,3 +1,6 @@
+#include <string>
+
+#include "engine/core/Text.h"
 #include "engine/data/Secure.h"
 #include "engine/runtime/Time.h"
 #include "local/lumiko/Answers.h"
@@ -83,8 +86,9 @@ Reply Status(const Call& call) {
 
 Reply Bind(const Call& call) {
   const std::int64_t user = users::Caller(call);
-  const Value inviter =
-      Db().Cell("SELECT userId FROM inviteCodes WHERE code = ?", {call.Text("code")});
+  const std::string code(text::Trim(call["code"].TextOr()));
+  Require(!code.empty(), Reason::BadArguments, "请输入邀请码");
+  const Value inviter = Db().Cell("SELECT userId FROM inviteCodes WHERE code = ?", {code});
   Require(!inviter.IsNil(), Reason::NotFound, "邀请码不存在");
   Require(Int(inviter) != user, Reason::BadArguments, "不能绑定自己的邀请码");
   Require(!IsBound(user), Reason::Taken, "你已经绑定过好友了");

@@ -93,6 +93,12 @@ void Player::StampIdentity(Record& info) const {
   } else {
     user.MutableRecord().Erase("is_employee");
   }
+  // The badge that the others draw is the account's membership, not what the client says.
+  if (identity_->vip) {
+    user.Set("is_vip", true);
+  } else {
+    user.MutableRecord().Erase("is_vip");
+  }
   info.Set("userinfo", std::move(user));
 }
 

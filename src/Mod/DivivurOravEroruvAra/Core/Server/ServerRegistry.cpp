@@ -167,6 +167,7 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
 void ServerRegistry::RemoveServer(const std::string& nid) {
   const auto server = servers_.find(nid);
   if (server == servers_.end()) return;
+  const std::string identity = Identity(server->second).value_or(nid);
   for (auto& [of, copies] : copies_) {
     const std::string& world = of;
     std::erase_if(copies, [&](const Copy& copy) {
@@ -174,7 +175,8 @@ void ServerRegistry::RemoveServer(const std::string& nid) {
       // Its link may only have been cut: the copy that opens in its place keeps room for them.
       const auto reported = server->second.worlds.find(copy.worldKey);
       if (reported != server->second.worlds.end() && reported->second.clientCount > 0) {
-        lost_[world] = {.players = reported->second.clientCount, .since = UnixTime()};
+        lost_[world] = {
+            .players = reported->second.clientCount, .since = UnixTime(), .server = identity};
       }
       return true;
     });
@@ -210,7 +212,16 @@ bool ServerRegistry::IsRebuilt() {
 void ServerRegistry::MarkReported(const std::string& nid) {
   const auto server = servers_.find(nid);
   if (server == servers_.end()) return;
-  if (const auto identity = Identity(server->second)) awaited_.erase(*identity);
+  const auto identity = Identity(server->second);
+  if (identity) awaited_.erase(*identity);
+  // Its copies that were to merge have done so at their reports; the others are no more.
+  const std::string from = identity.value_or(nid);
+  for (auto& [world, copies] : copies_) {
+    for (Copy& copy : copies) {
+      if (copy.awaited > 0 && copy.awaitedFrom == from) copy.awaited = 0;
+    }
+  }
+  std::erase_if(lost_, [&](const auto& entry) { return entry.second.server == from; });
 }
 
 void ServerRegistry::EnsureSweep() {
@@ -288,20 +299,18 @@ std::int64_t ServerRegistry::Reserved(const std::string& nid,
     for (const Copy& copy : copies) {
       if (copy.server == nid && (!thread || copy.threadName == *thread)) {
         reserved += std::ranges::end(copy.reservations) -
-                    std::ranges::partition_point(copy.reservations, isExpired) + Awaited(copy);
+                    std::ranges::partition_point(copy.reservations, isExpired) + Kept(copy);
       }
     }
   }
   return reserved;
 }
 
-std::int64_t ServerRegistry::Awaited(const Copy& copy) const {
-  if (copy.awaited == 0 || UnixTime() - copy.awaitedSince >= kAwaitSeconds) return 0;
-  // Those who came back by themselves are counted as they are.
-  const ServerRecord& server = servers_.at(copy.server);
-  const auto world = server.worlds.find(copy.worldKey);
-  const std::int64_t reported = world == server.worlds.end() ? 0 : world->second.clientCount;
-  return std::max<std::int64_t>(0, copy.awaited - reported - std::ssize(copy.reservations));
+std::int64_t ServerRegistry::Kept(const Copy& copy) const {
+  const bool awaits = copy.awaited > 0 && UnixTime() - copy.awaitedSince < kAwaitSeconds;
+  const std::int64_t expected = std::max(awaits ? copy.awaited : 0, copy.room);
+  // Those who have come, or are on their way, are counted as they are.
+  return expected == 0 ? 0 : std::max<std::int64_t>(0, expected - Load(copy));
 }
 
 std::int64_t ServerRegistry::Load(const Copy& copy) const {
@@ -325,8 +334,10 @@ bool ServerRegistry::HasRoomFor(const Copy& copy, std::int64_t players) const {
   if (!IsAlive(server)) return false;
   const auto thread = server.threads.find(copy.threadName);
   const std::int64_t inThread = thread == server.threads.end() ? 0 : thread->second.clientCount;
-  return server.totalClientCount + Reserved(copy.server) + players <= *server.maxClientCount &&
-         inThread + Reserved(copy.server, copy.threadName) + players <=
+  // The places that the copy keeps are those of the players who are to come: they take them.
+  const std::int64_t kept = Kept(copy), needed = std::max(players, kept) - kept;
+  return server.totalClientCount + Reserved(copy.server) + needed <= *server.maxClientCount &&
+         inThread + Reserved(copy.server, copy.threadName) + needed <=
              *server.threadMaxClientCount &&
          Load(copy) + players <= MaxClientCount(copy);
 }
@@ -340,30 +351,40 @@ bool ServerRegistry::IsLesson(const std::string& nid, const std::string& worldKe
 
 std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldId,
                                                              const std::string& worldName,
-                                                             bool besideLessons) const {
-  const std::string* least = nullptr;
-  std::int64_t leastLoad = 0;
-  for (const auto& [nid, server] : servers_) {
-    if (!server.isWorkerServer || !IsAlive(server)) continue;
-    const std::int64_t load = server.totalClientCount + Reserved(nid);
-    if (load >= *server.maxClientCount || (least && load >= leastLoad)) continue;
-    least = &nid;
-    leastLoad = load;
-  }
-  if (!least) return std::nullopt;
-
+                                                             bool besideLessons,
+                                                             std::int64_t room) const {
+  // The least loaded worker server, in its least loaded state, where both have the room.
+  const auto place =
+      [&](std::int64_t needed) -> std::optional<std::pair<std::string, std::string>> {
+    std::optional<std::pair<std::string, std::string>> best;
+    std::int64_t bestLoad = 0;
+    for (const auto& [nid, server] : servers_) {
+      if (!server.isWorkerServer || !IsAlive(server)) continue;
+      const std::int64_t load = server.totalClientCount + Reserved(nid);
+      if (load + needed > *server.maxClientCount || (best && load >= bestLoad)) continue;
+      const std::string* thread = nullptr;
+      std::int64_t threadLoad = 0;
+      for (const auto& [name, record] : server.threads) {
+        // The main state takes worlds only on a server that has no other.
+        if (name == Runtime::kMainState && server.threads.size() > 1) continue;
+        const std::int64_t inThread = record.clientCount + Reserved(nid, name);
+        if (inThread + needed > *server.threadMaxClientCount || (thread && inThread >= threadLoad))
+          continue;
+        thread = &name;
+        threadLoad = inThread;
+      }
+      if (!thread) continue;
+      best.emplace(nid, *thread);
+      bestLoad = load;
+    }
+    return best;
+  };
+  auto placed = place(std::max<std::int64_t>(1, room));
+  if (!placed && room > 1) placed = place(1);
+  if (!placed) return std::nullopt;
+  const std::string* least = &placed->first;
+  const std::string* thread = &placed->second;
   const ServerRecord& server = servers_.at(*least);
-  const std::string* thread = nullptr;
-  std::int64_t threadLoad = 0;
-  for (const auto& [name, record] : server.threads) {
-    // The main state takes worlds only on a server that has no other.
-    if (name == Runtime::kMainState && server.threads.size() > 1) continue;
-    const std::int64_t load = record.clientCount + Reserved(*least, name);
-    if (load >= *server.threadMaxClientCount || (thread && load >= threadLoad)) continue;
-    thread = &name;
-    threadLoad = load;
-  }
-  if (!thread) return std::nullopt;
 
   // The key that the worker state would give it: the lowest number that no copy has there.
   const auto taken = [&](const std::string& key) {
@@ -538,7 +559,12 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
     best = &copy;
   }
   std::optional<Copy> opened;
-  if (!best && mayOpen) opened = OpenCopy(worldId, worldName, hides);
+  // The first of a lesson's room to come opens its copy where the whole room fits, and keeps the
+  // places there for the others: the pupils come after their teacher, and another lesson's teacher
+  // would otherwise be sent to the same state before they came, and its pupils to second copies.
+  const std::int64_t room =
+      isOfTheLesson ? std::min<std::int64_t>(claim->places, config_.World().maxClientCount) : 0;
+  if (!best && mayOpen) opened = OpenCopy(worldId, worldName, hides, room);
   // One who cannot be told holds nothing, so that a flood of such questions neither fills the
   // servers nor opens copies: he is told where the copy would be, and it opens only for a player
   // whom the worker admits.
@@ -549,10 +575,12 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   }
   if (opened) {
     best = &copies_[of].emplace_back(std::move(*opened));
+    best->room = room;
     if (const auto lost = lost_.find(of); lost != lost_.end()) {
       if (UnixTime() - lost->second.since < kAwaitSeconds) {
         best->awaited = lost->second.players;
         best->awaitedSince = lost->second.since;
+        best->awaitedFrom = lost->second.server;
       }
       lost_.erase(lost);
     }

@@ -102,7 +102,9 @@ class ServerRegistry {
   bool IsRebuilt();
   /// The server has reported all that it holds since it linked: its worlds and the tokens that it
   /// has admitted. Only now is it back, since its reports take their time over a slow link, and
-  /// a world that it runs is not yet known after its first.
+  /// a world that it runs is not yet known after its first. What it had before and has not
+  /// reported again (it was killed and started anew) is gone: the room kept for those players is
+  /// free.
   void MarkReported(const std::string& nid);
   /// Two copies of a world that are to become one: the server (peer id) and key of the copy that
   /// goes, and the way to the one that stays.
@@ -155,15 +157,23 @@ class ServerRegistry {
     /// in its place: they come here if that copy comes back and merges, so its state and server
     /// keep room for them a while (kAwaitSeconds), less those who have come here meanwhile.
     std::int64_t awaited = 0, awaitedSince = 0;
+    /// The server (as Identity names it) whose copy they were on.
+    std::string awaitedFrom;
+    /// A live lesson's places, which its state and server keep for as long as it runs, less those
+    /// taken: its pupils come after its teacher, and a state that the first few found nearly empty
+    /// would otherwise be filled by other lessons before they came.
+    std::int64_t room = 0;
   };
-  /// A copy that went with its server's link, and how many players it had.
+  /// A copy that went with its server's link, how many players it had, and that server.
   struct Lost {
     std::int64_t players, since;
+    std::string server;
   };
   /// How long the players of a copy that went are expected back by a merge.
   static constexpr std::int64_t kAwaitSeconds = ServerAliveDuration.count();
-  /// Those of `copy` who are still expected.
-  std::int64_t Awaited(const Copy& copy) const;
+  /// The places that `copy` keeps for those still expected: the players of the copy that went,
+  /// a while, or the rest of a lesson's room.
+  std::int64_t Kept(const Copy& copy) const;
 
   void Sweep();
   void ExpireReservations();
@@ -179,9 +189,10 @@ class ServerRegistry {
   std::int64_t MaxClientCount(const Copy& copy) const;
   bool HasRoomFor(const Copy& copy, std::int64_t players) const;
   /// `besideLessons`: the key as it would be were no lesson's copy there, for one who may not know
-  /// of them; such an answer records nothing.
+  /// of them; such an answer records nothing. `room`: the places that the copy is to find in its
+  /// state and server, where any has them; else it opens where one place is left.
   std::optional<Copy> OpenCopy(const Value& worldId, const std::string& worldName,
-                               bool besideLessons = false) const;
+                               bool besideLessons = false, std::int64_t room = 1) const;
   /// Whether the world that the server reports under that key is a live lesson's.
   bool IsLesson(const std::string& nid, const std::string& worldKey) const;
   Selection Reserve(Copy& copy, const Holder& holder, std::int64_t places = 1);

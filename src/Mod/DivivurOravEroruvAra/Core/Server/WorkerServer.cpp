@@ -284,6 +284,10 @@ void WorkerServer::OnRelay(std::string_view action, const Value& data) {
     }
     if (action == report::kMergedWrites) return world->TakeWrites(data["writes"]);
     for (Value& writes : world->MergeInto(data["into"])) SendMergedWrites(std::move(writes));
+    // From now on it counts nobody, and the control server is told at once: its players have
+    // their places in the copy that stays, and counted here until one of them leaves (a client
+    // that keeps its old link open never does) they would fill this state for nothing.
+    SendWorldInfo(world->GetWorldInfo());
     return;
   }
   if (action == kSetPlayerPool) {

@@ -222,6 +222,26 @@ TEST_F(RoutingTest, TheCopiesThatOpenInPlaceOfThoseOfALostLinkKeepRoomForTheirPl
   }
 }
 
+// A worker that was killed and comes back without the worlds that it had brings none of their
+// players by a merge: once it has reported all that it holds, the room kept for them is free.
+TEST_F(RoutingTest, AWorkerThatStartsAnewWithoutItsWorldsFreesTheRoomKeptForTheirPlayers) {
+  const ServerReport worker{
+      .isWorkerServer = true, .outerPort = 9001, .threadCount = 1, .threadMaxClientCount = 42};
+  Register("A", {Copy("A__WorkerThread1_7_1_1", 42)}, worker);
+  Register("B", {}, worker);
+  Registry().RemoveServer("A");
+  EXPECT_EQ(Route(), "B B_9001_WorkerThread1_7_1_1 WorkerThread1");
+  // The state keeps 41 more places for the players of the copy that went.
+  EXPECT_EQ(Route("8"), "none");
+  // Back, taking no new worlds, with nothing of its own.
+  ServerReport back = worker;
+  back.isWorkerServer = false;
+  Register("A", {}, back);
+  EXPECT_EQ(Route("8"), "none");
+  Registry().MarkReported("A");
+  EXPECT_EQ(Route("8"), "B B_9001_WorkerThread1_8_1_1 WorkerThread1");
+}
+
 // The copies that opened while a worker was cut off went to one state, which has no room for the
 // players of that worker's copy: the few who came to the recorded copy go to the other instead.
 TEST_F(RoutingTest, WhereTheRecordedCopyHasNoRoomTheOtherTakesItsPlayers) {
@@ -239,6 +259,33 @@ TEST_F(RoutingTest, WhereTheRecordedCopyHasNoRoomTheOtherTakesItsPlayers) {
   EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey("A__WorkerThread1_7_1_1")),
             "B b WorkerThread1");
   EXPECT_EQ(Route(), "B b WorkerThread1");
+}
+
+// A lesson's copy opens where its whole room fits, on whichever server that is, and keeps it there;
+// where no state has the room, where a place is left rather than nowhere.
+TEST_F(RoutingTest, ALessonOpensWhereItsWholeRoomFitsElseWhereAPlaceIsLeft) {
+  const ServerReport small{.isWorkerServer = true, .threadCount = 2, .threadMaxClientCount = 10};
+  Register("A", {Copy("a1", 2, "WorkerThread1"), Copy("a2", 8, "WorkerThread2")}, small);
+  Register("B", {Copy("b1", 4, "WorkerThread1"), Copy("b2", 3, "WorkerThread2")}, small);
+  const auto open = [](std::int64_t places, const ServerRegistry::Holder& holder) {
+    const auto chosen = Registry().SelectWorldServerByWorldIdAndName(
+        "60000", "100000", true, holder,
+        play_token::Lesson{.world = "60000", .code = "100000", .places = places});
+    return chosen ? fmt::format("{} {}", *chosen->ip, *chosen->threadName) : "none";
+  };
+  struct Case {
+    std::int64_t places;
+    std::string route;
+  };
+  for (const Case& test : std::vector<Case>{{0, "B WorkerThread2"},
+                                            {7, "B WorkerThread2"},
+                                            {8, "A WorkerThread1"},
+                                            {9, "B WorkerThread2"}}) {
+    EXPECT_EQ(open(test.places, std::nullopt), test.route) << test.places;
+  }
+  EXPECT_EQ(open(7, "lumiko/1"), "B WorkerThread2");
+  // The room is kept while its pupils are still to come: B holds 7 and keeps 7.
+  EXPECT_EQ(Route("9"), "A A__WorkerThread1_9_1_1 WorkerThread1");
 }
 
 // A restarted control server waits for the servers that it knew, until they are back or its time

@@ -30,13 +30,13 @@ class IdentityTest : public test::ServerTest {
     return lumiko_.Sign(userId, name, employee, WallTime());
   }
   TestPlayer& Connect() { return players_.emplace_back(port_); }
-  /// In a class, claiming in its player info to be the teacher, and staff.
+  /// In a class, claiming in its player info to be the teacher, staff and a member.
   TestPlayer& Join(const std::string& token, std::string_view declared = "x") {
     TestPlayer& player = Connect();
     player.Join(
         declared,
         {{"password", token}, {"options", Record{{"isSyncCmd", true}, {"isSyncGroup", true}}}},
-        AsUser({{"id", 1}, {"is_employee", 1}, {"nickname", "Teacher"}}));
+        AsUser({{"id", 1}, {"is_employee", 1}, {"is_vip", true}, {"nickname", "Teacher"}}));
     return player;
   }
 
@@ -119,16 +119,21 @@ TEST_F(IdentityTest, WhatAPupilDeclaresChangesNeitherHisIdNorHisRole) {
   const Value& user = infos.back()["playerInfo"]["userinfo"];
   EXPECT_EQ(user["id"], 2);
   EXPECT_TRUE(user["is_employee"].IsNil());
+  EXPECT_TRUE(user["is_vip"].IsNil());
   // Shown over his head and in the teacher's list of pupils: the token's name, not the declared.
   EXPECT_EQ(user["nickname"], "Pupil");
   EXPECT_EQ(user["username"], "Pupil");
+  // A member's badge is the account's, which the service signs in.
+  Join(lumiko_.Sign("4", "Member", false, WallTime(), {}, /*vip=*/true));
   TestPlayer& late = Join(Token("3", "Late"));
   const List lists = late.Take(kEntityInfoList);
   ASSERT_FALSE(lists.empty());
   for (const Value& entry : lists.back()["playerEntityInfoList"].Items()) {
     const Value& listed = entry["playerInfo"]["userinfo"];
-    EXPECT_EQ(listed["id"], entry["username"] == "Pupil" ? 2 : 1);
-    EXPECT_EQ(listed["is_employee"].IsNil(), entry["username"] == "Pupil");
+    const bool isPupil = entry["username"] == "Pupil", isMember = entry["username"] == "Member";
+    EXPECT_EQ(listed["id"], isPupil ? 2 : isMember ? 4 : 1);
+    EXPECT_EQ(listed["is_employee"].IsNil(), isPupil || isMember);
+    EXPECT_EQ(listed["is_vip"].IsNil(), !isMember) << entry["username"];
     EXPECT_EQ(listed["nickname"], entry["username"]);
   }
 

@@ -26,7 +26,14 @@ void Toast(std::string text, std::string_view color = "255 0 0") {
 }
 
 void NetworkToast(const Value& answer) {
-  Toast(answer["message"].ToText().value_or(L("网络开小差了，重试一下吧")));
+  Toast(answer["message"].ToText().value_or(L(api::kUnreachableNotice)));
+}
+
+/// A request without an answer, or with a fault of the server, has told the child in its own
+/// notice, which says the same; a refusal is told here, in the service's words.
+void Refused(const api::Response& answer) {
+  if (answer.status == 0 || answer.status >= 500) return;
+  NetworkToast(answer.data);
 }
 
 /// The HUD's left column, reopened while it is open so that the parent button's dot follows.
@@ -94,16 +101,18 @@ void Eldership::GetBindStatus(bool scanned) {
   api::Send({.url = "/users/bind-status"},
             lifetime_.Bind([this, scanned](const api::Response& answer) {
               if (answer.status != 200) {
-                // The pages say that the binding is not known rather than that none is bound.
-                statusMissing_ = true;
+                // Without a status read for this user, the pages say that the binding is not
+                // known rather than that none is bound; one read before stays what they tell.
+                statusMissing_ = readFor_ != Use<host::UserRecord>().id;
                 Fill();
                 if (const auto& settings = Use<UserInfoPage>().ShowSettingPopupUI) {
                   settings->Refresh();
                 }
-                if (answer.data["code"] == Value(400) || scanned) return NetworkToast(answer.data);
+                if (answer.data["code"] == Value(400) || scanned) return Refused(answer);
                 return log::Warn(kTag, "the binding status could not be read: {}", answer.status);
               }
               statusMissing_ = false;
+              readFor_ = Use<host::UserRecord>().id;
               const Value& data = answer.data["data"];
               UserInfoPage& info = Use<UserInfoPage>();
               const Value before = Use<host::UserRecord>().info
@@ -147,10 +156,23 @@ void Eldership::FetchQr(const std::string& path, bool withScene, bool intoSlot) 
   }
   api::Send({.url = address},
             lifetime_.Bind([this, withScene, intoSlot](const api::Response& answer) {
-              if (answer.status != 200) return NetworkToast(answer.data);
+              bool& failed = intoSlot ? qrFailed_ : changeQrFailed_;
+              // The page says that its code did not come, rather than show an empty square.
+              const auto fail = [&] {
+                failed = true;
+                Fill();
+              };
+              if (answer.status != 200) {
+                fail();
+                return Refused(answer);
+              }
               const std::string qr = answer.data["data"]["qr_code_url"].TextOr();
               const std::string ticket = answer.data["data"]["ticket"].TextOr();
-              if (ticket.empty() || !CarriesTicket(qr, ticket)) return NetworkToast(Value());
+              if (ticket.empty() || !CarriesTicket(qr, ticket)) {
+                fail();
+                return NetworkToast(Value());
+              }
+              failed = false;
               if (withScene) Use<SystemLumiko>().WechatSceneId = Value();
               if (intoSlot) {
                 iconData[kQrSlot - 1] = {qr, std::nullopt};
@@ -168,7 +190,7 @@ void Eldership::GetChangeQR() { FetchQr("/users/replace-bind-qr-code", false, fa
 void Eldership::Unbind() {
   api::Send({.method = "PUT", .url = "/users/unbind"},
             lifetime_.Bind([this](const api::Response& answer) {
-              if (answer.status != 200) return NetworkToast(answer.data);
+              if (answer.status != 200) return Refused(answer);
               SetWechatId({});
               Toast(L("解绑成功"), "0 255 0");
               // The skins that need a bound parent are not the player's any more.
@@ -176,7 +198,8 @@ void Eldership::Unbind() {
                 host::ApplyFilters("Mod.Lumiko.SkinPageV1.FallBackToAvailable");
               }
               RefreshHudLeft();
-              Fill();
+              // The pages name no parent that the service no longer holds.
+              GetBindStatus();
             }));
 }
 
@@ -200,7 +223,12 @@ AdaptWindow Eldership::Open(const char* url, int order, const char* name, gui::R
     ui.CloseWindow();
     Unbind();
   });
-  page->On("refresh_status", [this] { GetBindStatus(true); });
+  page->On("refresh_status", [this, name = std::string(name)] {
+    // Pressed on a page whose code never came, the button asks for the code again too.
+    if (name == "EldershipBind" && iconData[kQrSlot - 1].rect) GetQR();
+    if (name == "EldershipChange" && ChangeQR.empty()) GetChangeQR();
+    GetBindStatus(true);
+  });
   page->On("award", [this] { ShowAwardPage(); });
   page->On("change", [this] { ShowChangePage(); });
   Fill();
@@ -225,7 +253,9 @@ void Eldership::Fill(const AdaptWindow& window) {
         self.statusMissing_ && reward.empty() ? L("绑定奖励暂时获取不到，请稍后再试") : reward},
        {"qr", self.GetEldershipIconHTMLStr(kQrSlot)},
        {"change_qr", self.ChangeQR},
-       {"has_qr", !self.iconData[kQrSlot - 1].rect.has_value()}});
+       {"has_qr", !self.iconData[kQrSlot - 1].rect.has_value()},
+       {"qr_failed", self.qrFailed_ && self.iconData[kQrSlot - 1].rect.has_value()},
+       {"change_qr_failed", self.changeQrFailed_ && self.ChangeQR.empty()}});
 }
 
 void Eldership::ShowPage(std::optional<int> order) {

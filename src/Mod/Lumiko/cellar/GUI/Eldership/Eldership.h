@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ class Eldership {
   /// The code with which another parent takes the place of the bound one.
   void ShowChangePage();
 
-  /// The last read of the binding status did not come, so whether a parent is bound is not known.
+  /// No binding status has come for this user, so whether a parent is bound is not known.
   bool StatusMissing() const { return statusMissing_; }
 
   std::vector<Icon> iconData;
@@ -68,8 +69,14 @@ class Eldership {
 
   /// The pages opened, each kind's last, by name; `ui` is the latest of them.
   std::vector<std::pair<std::string, AdaptWindow>> windows_;
-  /// The last read of the binding status did not come.
+  /// The last read of the binding status did not come, and none had come for this user before.
   bool statusMissing_ = false;
+  /// The user whose binding status was last read.
+  std::optional<std::int64_t> readFor_;
+  /// Whether the last request for the binding code, or for the code that changes the parent,
+  /// came back without one.
+  bool qrFailed_ = false;
+  bool changeQrFailed_ = false;
   Lifetime lifetime_;
 };
 

@@ -30,6 +30,8 @@ namespace {
 constexpr char kTag[] = "LiveLessonEntrance";
 constexpr char kFolder[] = "Mod/Lumiko/cellar/GUI/LiveLesson/";
 constexpr char kAppClass[] = "plugin/Lumiko/App";
+/// How often an open trial list that found no service asks again while it stays silent.
+constexpr std::chrono::seconds kListAgainEvery{10};
 
 struct State {
   bool creating = false;
@@ -44,6 +46,8 @@ struct State {
   AdaptWindow auditionPage;
   AdaptWindow fullRoomPage;
   AdaptWindow backdrop;
+  /// The open trial list that found no service loads again once it is back.
+  api::WhenServiceBack listAgain;
   Lifetime lifetime;
 };
 
@@ -348,7 +352,10 @@ std::optional<AdaptWindow> ShowAdvertisingPage(int index) {
   return state.advertisingPage;
 }
 
-void AuditionPageSpecialClose() { CloseSlot(Self().auditionPage); }
+void AuditionPageSpecialClose() {
+  Self().listAgain.Stop();
+  CloseSlot(Self().auditionPage);
+}
 
 std::optional<std::int64_t> Cooldown() { return Self().cooldown; }
 
@@ -440,10 +447,13 @@ std::optional<AdaptWindow> ShowAuditionPage() {
 void GetAuditionList() {
   api::Send({.url = "/class-room/free-list"}, Self().lifetime.Bind([](const api::Response& answer) {
     if (!answer.Succeeded()) {
-      if (const auto page = Self().auditionPage.GetPage())
-        page->SetValue("auditionNote", host::L(kListUnknown));
+      const auto page = Self().auditionPage.GetPage();
+      if (page) page->SetValue("auditionNote", host::L(kListUnknown));
+      if (page && (answer.status == 0 || answer.status >= 500))
+        Self().listAgain.Start(GetAuditionList, kListAgainEvery);
       return FailureToast(answer.data["message"].TextOr());
     }
+    Self().listAgain.Stop();
     const std::tm now = ToLocalTime(UnixTime());
     Self().auditionList = AuditionRows(answer.data["data"], now.tm_hour, now.tm_min);
     if (const auto page = Self().auditionPage.GetPage()) page->SetValue("auditionNote", Value());

@@ -5,7 +5,6 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
 #include "engine/core/Lifetime.h"
-#include "engine/runtime/Timer.h"
 #include "host/core/GameLogic.h"
 
 // The room's switches as the service keeps them, so that whoever comes in late takes them over.
@@ -35,8 +34,7 @@ struct Unsaved {
 struct Saving {
   std::vector<Unsaved> waiting;
   std::uint64_t next = 0;
-  Timer resend;
-  Subscription serviceBack;
+  api::WhenServiceBack retry;
   Lifetime lifetime;
 };
 
@@ -75,7 +73,7 @@ void Send(Unsaved& save) {
               if (answer.status == 0 || answer.status >= 500) return;
               const Unsaved done = *found;
               waiting.erase(found);
-              if (waiting.empty()) Saves().resend.Stop();
+              if (waiting.empty()) Saves().retry.Stop();
               if (!answer.Succeeded()) return ShowFailure(answer);
               if (done.loadedMeanwhile) Reapply(done);
             }));
@@ -89,9 +87,6 @@ void SendWaiting() {
 
 void Keep(std::string url, Record body) {
   Saving& saving = Saves();
-  if (!saving.serviceBack) {
-    saving.serviceBack = api::OnServiceAnswered(saving.lifetime.Bind([] { SendWaiting(); }));
-  }
   std::string key =
       fmt::format("{} {} {}", url, body["type"].ToString(), body["user_id"].ToString());
   std::erase_if(saving.waiting, [&](const Unsaved& save) { return save.key == key; });
@@ -100,8 +95,7 @@ void Keep(std::string url, Record body) {
                             .key = std::move(key),
                             .sequence = ++saving.next});
   Send(saving.waiting.back());
-  if (!saving.resend.IsActive())
-    saving.resend = Timer::Every(kResendEvery, kResendEvery, SendWaiting);
+  if (!saving.retry.IsActive()) saving.retry.Start(SendWaiting, kResendEvery);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ constexpr char kUnknown[] = "未知";
 /// The companion mod's bridge to the phone's share sheet.
 constexpr char kShare[] = "Mod.LumikoCommon.Share.fire";
 constexpr std::string_view kGrades[] = {"SSS", "SS", "S", "A", "B"};
+/// How often a pupil's result that found no service is asked again while it stays silent.
+constexpr std::chrono::seconds kStudentAgainEvery{10};
 
 /// What the student's settlement page shows.
 struct StudentResult {
@@ -49,6 +51,8 @@ struct State {
   AdaptWindow rateBackdrop;
   AdaptWindow ratePage;
   Value rateUser;
+  /// A pupil's own result that found no service is asked again once it is back.
+  api::WhenServiceBack studentAgain;
   Lifetime lifetime;
 };
 
@@ -153,6 +157,7 @@ void LeaveLiveLesson(const Value& room) {
   State& state = Self();
   state.secondsLeft.reset();
   state.closing.Stop();
+  state.studentAgain.Stop();
   const auto& id = Use<host::UserRecord>().id;
   if (IsEmployee() && id && LiveLessonBasic::SameUser(room["open_user_id"], Value(*id))) {
     api::Send(
@@ -249,6 +254,11 @@ void StudentSettlement() {
       state.lifetime.Bind([](const api::Response& answer) {
         State& done = Self();
         done.studentBusy = false;
+        if (answer.status == 0 || answer.status >= 500) {
+          // The request layer has told him; his result comes once the service is back.
+          return done.studentAgain.Start([] { StudentSettlement(); }, kStudentAgainEvery);
+        }
+        done.studentAgain.Stop();
         if (!answer.Succeeded()) return Failed(answer);
         const Value& data = answer.data["data"];
         const std::int64_t total = Int(data["total_node"]);

@@ -23,12 +23,14 @@ struct Area {
   std::int64_t id;
   /// The click table's entry of the area.
   std::int64_t click;
+  /// The sign drawn on the area's card, as the HUD's buttons draw theirs.
+  std::string_view sign;
 };
-constexpr std::array<Area, 5> kAreas = {{{"system", "教学区", 15855, 24},
-                                         {"topic", "专题区", 15857, 25},
-                                         {"building", "家园区", 14293, 27},
-                                         {"compete", "竞技区", 14312, 26},
-                                         {"main", "澜苔大厅-大门", 1, 28}}};
+constexpr std::array<Area, 5> kAreas = {{{"system", "教学区", 15855, 24, "教"},
+                                         {"topic", "专题区", 15857, 25, "专"},
+                                         {"building", "家园区", 14293, 27, "家"},
+                                         {"compete", "竞技区", 14312, 26, "竞"},
+                                         {"main", "澜苔大厅-大门", 1, 28, "门"}}};
 
 const Area* FindArea(std::string_view key) {
   const auto area = std::ranges::find(kAreas, key, &Area::key);
@@ -62,8 +64,10 @@ void SmallMap::ShowPage() {
   if (!shown) return;
   List areas;
   for (const Area& area : kAreas) {
-    areas.emplace_back(
-        Record{{"key", std::string(area.key)}, {"name", std::string(area.name)}, {"id", area.id}});
+    areas.emplace_back(Record{{"key", std::string(area.key)},
+                              {"name", std::string(area.name)},
+                              {"id", area.id},
+                              {"sign", std::string(area.sign)}});
   }
   shown->SetValue("areaRows", std::move(areas));
   shown->On("choose_area", [this](Args arguments) { ChooseArea(arguments[0].TextOr()); });
