@@ -353,6 +353,38 @@ TEST_P(LumikoCoursesAway, TheTotalsAndTheResumeHoldWhileTheServiceStopsAndStarts
   });
 }
 
+// A course chosen in the catalogue while the service is away is not entered: the pupil is told,
+// stays in the hall with the catalogue, and enters it with the same click once the service is back.
+TEST_P(LumikoCoursesAway, ACourseChosenWhileTheServiceIsAwayIsEnteredByTheSameClickOnceItIsBack) {
+  App& app = SignedInAtTheHall();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_teach");
+  app.UntilPage("TeachMain");
+  app.Until([] {
+    const auto page = host::FindPage("TeachMain");
+    return page && page->GetValue("cardRows").At(0)["count"] == Value(3);
+  });
+  app.Click("grade_card_1");
+  app.UntilPage("TeachCourseware");
+  app.Click("tab_math");
+  app.Until("一年级(上)·巧算速算");
+
+  lumiko_.Stop();
+  const auto before = Told(app);
+  app.Click(fmt::format("course_{}", kCourse));
+  app.Until([&] { return Told(app) > before; });
+  app.Advance(2s);
+  EXPECT_TRUE(InWorld("hall"));
+  EXPECT_TRUE(host::FindPage("TeachCourseware") != nullptr);
+  Shot(app, "course-away");
+
+  lumiko_.Restart();
+  app.Click(fmt::format("course_{}", kCourse));
+  app.Until(InCourse);
+  EXPECT_FALSE(host::FindPage("TeachCourseware"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -216,6 +216,31 @@ TEST_P(LumikoSettings, TheMenuOpensAboveAnOpenPage) {
   }
 }
 
+// A page that a push or a timer opens while dialogs stand over an open page waits under their
+// shade, where nothing of it takes a press meant for them, and is in front once they have closed.
+TEST_P(LumikoSettings, APagePushedUnderTheDialogsInFrontWaitsForThemToClose) {
+  App& app = EnterWorld();
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickEmail");
+  app.UntilPage("Mail");
+  Menu(app, "accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Click("setpassword");
+  app.UntilPage("PasswordMode");
+  // As the teacher's settlement reaches a pupil: from no page's handler.
+  lumiko::LiveLessonSettlement::ShowStudentSettlementPage();
+  app.UntilPage("LiveLessonStudentSettlement");
+  EXPECT_THAT(app.LayoutFaults(), testing::IsEmpty());
+  EXPECT_FALSE(app.GetDriver().Find("student_settlement_close").has_value()) << "under the shade";
+  Shot(app, "pushed-under-dialogs");
+  app.Click("mode_close");
+  app.UntilClosed("PasswordMode");
+  app.Click("account_close");
+  app.UntilClosed("AccountSettingPage");
+  app.Click("student_settlement_close");
+  app.UntilClosed("LiveLessonStudentSettlement");
+  EXPECT_TRUE(host::FindPage("Mail"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSettings, kEveryProfile, ProfileName);
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoPhoneSettings, kTouchProfiles, ProfileName);
 

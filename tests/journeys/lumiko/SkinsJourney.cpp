@@ -11,6 +11,7 @@
 #include "engine/gui/Screen.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 
@@ -84,6 +85,16 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
   EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE userId = ? AND currencyId = 1",
                          {annId})[0]["amount"],
             Value(2000));
+  // The HUD's money bar, opened anew on the purchase's answer, keeps its place in the HUD, below
+  // the pages that cover it.
+  const auto moneyBar = [] {
+    for (const auto& page : Use<host::PageManager>().Pages()) {
+      if (page->TemplatePath().ends_with("MainMoney.html")) return page;
+    }
+    return std::shared_ptr<host::Page>();
+  };
+  ASSERT_TRUE(moneyBar());
+  EXPECT_LT(moneyBar()->Params().zOrder, host::FindPage("TitlePage")->Params().zOrder);
 
   // The first share stores a picture of the popup, without its buttons.
   ann.Click("share_skin");
@@ -117,6 +128,11 @@ TEST_P(LumikoSkins, APupilBuysSharesAndWearsASkinAndTheOtherSeesIt) {
   Shot(ann, "skins-worn");
   EXPECT_EQ(host::PlayerController::GetMainAssetPath(), kAstronaut);
   EXPECT_EQ((*Use<host::UserRecord>().info)["ext_data"]["player_info"]["asset"], Value(kAstronaut));
+  // Back on the pages below, the HUD lies dimmed beneath them, its money bar too.
+  ann.Click("skin_close");
+  ann.UntilClosed("SkinPage");
+  ann.Advance(1s);
+  Shot(ann, "skins-closed");
   PlayUntil(bo, [] { return Other("安安")->GetMainAssetPath() == kAstronaut; });
   bo.Activate();
   Shot(bo, "skins-seen");

@@ -596,6 +596,31 @@ TEST_F(TrustTest, APlayerWhoseLinkComesBackIsLetIntoHisOwnCopyAndOnlyNewNamesCou
   EXPECT_EQ(login("room9")["result"], "ok");
 }
 
+// The tries were counted by user alone, and the education service makes visitors at will: eleven
+// of them from one address tried five codes each, all answered at once.
+TEST_F(TrustTest, UsersMadeAtWillBringTheirAddressNoMoreFreeCodes) {
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const Value way = AskTheWay(kLesson, "1", Token("80", "v80"));
+  const auto login = [&](int user, std::string_view worldId, const std::string& name) {
+    TestPlayer& link = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    const std::string id = std::to_string(1000 + user);
+    return link.Login(
+        "v" + id, {{"worldId", worldId}, {"worldName", name}, {"password", Token(id, "v" + id)}});
+  };
+  // A school's class behind one address goes into one game's room: one name for the address.
+  for (int pupil = 0; pupil < 60; ++pupil) {
+    ASSERT_EQ(login(pupil, "3", "room7")["result"], "ok") << pupil;
+  }
+  // Forty-nine codes more, each visitor within his own five, are as many as a school's classes
+  // try in a quarter of an hour; the next visitor waits.
+  for (int tried = 0; tried < 49; ++tried) {
+    ASSERT_EQ(login(100 + tried / 5, kLesson, std::to_string(700000 + tried))["result"], "ok")
+        << tried;
+  }
+  const Value held = login(200, kLesson, "700049");
+  EXPECT_TRUE(text::Contains(held["errmsg"].TextOr(), "too many logins")) << held;
+}
+
 // A server alone needs nobody to give it a secret: it makes one at its first start, for its owner
 // alone, and keeps it; one whose named secret cannot be had does not start.
 TEST_F(TrustTest, AServerMakesTheClustersSecretAtItsFirstStartAndKeepsIt) {

@@ -66,6 +66,24 @@ TEST_F(TextNodeTest, BreaksAndAlignsItsRuns) {
   }
 }
 
+TEST_F(TextNodeTest, IsListedWhereItsLettersAreDrawn) {
+  // Each row: the text and where its control begins and how wide it is, from its box.
+  const struct {
+    const char* style;
+    double x;
+    double width;
+  } cases[] = {{"width: 50px", 0, 10},
+               {"width: 50px; text-align: center", 20, 10},
+               {"width: 50px; text-align: right", 40, 10}};
+  for (const auto& each : cases) {
+    ShowText(each.style, "一");
+    const gui::Rect box = BoxOf("p");
+    const gui::Control shown = FindControl("一");
+    EXPECT_EQ(shown.rect.x - box.x, each.x) << each.style;
+    EXPECT_EQ(shown.rect.width, each.width) << each.style;
+  }
+}
+
 TEST_F(TextNodeTest, IsCutToItsOwnWidthWhenItMayNotWrap) {
   for (const auto& [overflow, expected] :
        {std::pair("ellipsis", "0,0 一二..."), std::pair("clip", "0,0 一二三四")}) {

@@ -19,42 +19,71 @@
 namespace tovimar::ruz {
 namespace {
 
-/// The tries of codes, by user, counted as wrong match codes are at the room's entrance: every
-/// login to a copy under a name of its own (a lesson's name is its code) that his own lesson does
-/// not name, whether a lesson runs under it or not, for the server must answer both alike. After
-/// five of them a user waits a second before a further one is looked at, twice as long after each
-/// further one, at most 30 s, and starts afresh 15 minutes after the last. Else the answers,
-/// on one link or with one fresh token each, would tell which codes are live. Each name counts
-/// once: a login again under a name that the user has tried within that memory tells him nothing
-/// that the first did not, and is how a client comes back to its room (a link that came back, a
+/// The tries of codes, counted as wrong match codes are at the room's entrance: every login to a
+/// copy under a name of its own (a lesson's name is its code) that the user's own lesson does not
+/// name, whether a lesson runs under it or not, for the server must answer both alike. After five
+/// of them a user waits a second before a further one is looked at, twice as long after each
+/// further one, at most 30 s, and starts afresh 15 minutes after the last. Else the answers, on
+/// one link or with one fresh token each, would tell which codes are live. Each name counts once:
+/// a login again under a name that the user has tried within that memory tells him nothing that
+/// the first did not, and is how a client comes back to its room (a link that came back, a
 /// "RELOGIN", a new name, a move after a heal), so it is no try and is never held. Nor is a login
-/// to a world's own copy, which is nobody's lesson. One for all the states:
+/// to a world's own copy, which is nobody's lesson. The names tried from one address count the
+/// same way, each once, with fifty free, since anyone may make visitors at the education service,
+/// each with tokens of his own: a school's classes behind one address that go into the same rooms
+/// cost it a name each, a farm of visitors a name for each code. One for all the states:
 /// `Runtime::Current().Shared`.
 class CodeTries {
  public:
+  static constexpr int kFreeForAnAddress = 50;
+
   explicit CodeTries(Runtime& /*runtime*/) {}
 
-  /// Counts the login of the user under that name, unless he has tried it before; the whole
-  /// seconds that he has yet to wait, if he is held.
-  std::optional<std::int64_t> Try(const std::string& user, std::string_view worldId,
-                                  std::string_view worldName) {
+  /// Counts the login from the address under that name where it is new to the user or to the
+  /// address; the whole seconds that the user has yet to wait instead, if he is held.
+  std::optional<std::int64_t> Try(const std::string& user, const std::string& address,
+                                  std::string_view worldId, std::string_view worldName) {
     const std::scoped_lock lock(mutex_);
-    const std::string name = fmt::format("{}\n{}\n{}", user, worldId, worldName);
-    if (tried_.CountOf(name) > 0) {
-      tried_.Note(name);
-      return std::nullopt;
+    const std::string name = fmt::format("{}\n{}", worldId, worldName);
+    if (const auto wait = std::max(byUser_.WaitOf(user, name), byAddress_.WaitOf(address, name))) {
+      return wait;
     }
-    if (const auto wait = tries_.SecondsLeft(user)) return wait;
-    tries_.Note(user);
-    tried_.Note(name);
+    byUser_.Note(user, name);
+    byAddress_.Note(address, name);
     return std::nullopt;
   }
 
  private:
+  /// The tries by one kind of key: how many names each key has tried, and which.
+  class Tries {
+   public:
+    explicit Tries(int free) : counts_({.free = free}) {}
+
+    /// The whole seconds that the key has yet to wait before it tries a name new to it, if any.
+    std::optional<std::int64_t> WaitOf(const std::string& key, std::string_view name) const {
+      return IsNew(key, name) ? counts_.SecondsLeft(key) : std::nullopt;
+    }
+    /// Counts the name if it is new to the key, and keeps it in mind afresh.
+    void Note(const std::string& key, std::string_view name) {
+      if (IsNew(key, name)) counts_.Note(key);
+      tried_.Note(Both(key, name));
+    }
+
+   private:
+    bool IsNew(const std::string& key, std::string_view name) const {
+      return tried_.CountOf(Both(key, name)) == 0;
+    }
+    static std::string Both(const std::string& key, std::string_view name) {
+      return fmt::format("{}\n{}", key, name);
+    }
+
+    FailureCounts<std::string> counts_;
+    /// Each key with a name that it has tried.
+    FailureCounts<std::string> tried_;
+  };
+
   std::mutex mutex_;
-  FailureCounts<std::string> tries_;
-  /// The names that each user has tried, by user, world id and name.
-  FailureCounts<std::string> tried_;
+  Tries byUser_{FailureRule{}.free}, byAddress_{kFreeForAnAddress};
 };
 
 Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
@@ -136,8 +165,8 @@ void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldReque
       checked->lesson == play_token::Lesson{.world = request.worldId, .code = request.worldName};
   if (checked && !isOwnLesson && request.worldName != kDefaultWorldName) {
     const std::string user = fmt::format("{}/{}", checked->issuer, checked->userId);
-    if (const auto wait =
-            Runtime::Current().Shared<CodeTries>().Try(user, request.worldId, request.worldName)) {
+    if (const auto wait = Runtime::Current().Shared<CodeTries>().Try(
+            user, GetIPAddress().value_or(""), request.worldId, request.worldName)) {
       const std::string reason = fmt::format(kTooManyCodes, *wait);
       Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, username: {}, nid: {}", reason,
                              packet.username.value_or("nil"), GetNid());

@@ -34,6 +34,7 @@
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -191,6 +192,13 @@ ShowRecord Lt(std::string page, double left, double top, double width, double he
           .name = "MainUIButtons"};
 }
 
+/// A group opened in its place below the pages, whichever page's handler or request's answer opens
+/// it again: the raising of what a page opens above that page is not for the HUD.
+AdaptWindow OpenInPlace(const ShowRecord& record) {
+  const host::PageManager::Handling inPlace(0);
+  return AdaptWindow::QuickWindow(record);
+}
+
 /// How far a vertical group's buttons reach to the right; its window is made that wide at least, so
 /// that no button lies outside it.
 double Reach(const HudGroup& group) {
@@ -337,7 +345,7 @@ void MainUIButtons::Close(Window window) {
 void MainUIButtons::Open(Window window, const ShowRecord& record, const HudGroup* group,
                          bool vertical) {
   Close(window);
-  AdaptWindow opened = AdaptWindow::QuickWindow(record);
+  AdaptWindow opened = OpenInPlace(record);
   const auto page = opened.GetPage();
   windows_[window].window = opened;
   if (!page) return;
@@ -540,8 +548,7 @@ void MainUIButtons::refresh_avatar_ui() {
 }
 
 void MainUIButtons::show_money_ui() {
-  AdaptWindow opened =
-      AdaptWindow::QuickWindow(Lt(Page("MainMoney.html"), 1174, 0, 746, 89, false));
+  AdaptWindow opened = OpenInPlace(Lt(Page("MainMoney.html"), 1174, 0, 746, 89, false));
   windows_[Window::money_window].window = opened;
   const auto page = opened.GetPage();
   if (!page) return;

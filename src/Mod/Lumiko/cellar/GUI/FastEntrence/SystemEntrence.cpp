@@ -213,8 +213,7 @@ void SystemLevelPage::ShowPage(const Value&, std::int64_t grade, std::int64_t se
     ShowTab(last_clicked_index, arguments[0].ToInteger().value_or(1));
   });
   shown->On("enter_course", [](Args arguments) {
-    if (!catalogue::EnterCourse(arguments[0])) return;
-    Use<SystemEntrencePage>().ClosePage();
+    catalogue::EnterCourse(arguments[0], [] { Use<SystemEntrencePage>().ClosePage(); });
   });
   shown->On("close", [this] { nowPage.CloseWindow(); });
   Fill(*shown);

@@ -71,7 +71,7 @@ void TopicEntrencePage::ShowPage(const Value&) {
     if (const auto open = weak.lock()) Fill(*open);
   });
   shown->On("enter_course", [this](Args arguments) {
-    if (catalogue::EnterCourse(arguments[0])) ClosePage();
+    catalogue::EnterCourse(arguments[0], [this] { ClosePage(); });
   });
   shown->On("close", [this] { ClosePage(); });
   Fill(*shown);

@@ -1,8 +1,12 @@
 #include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
 
+#include <utility>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/helper/Utils.h"
+#include "host/core/Events.h"
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 
@@ -10,6 +14,30 @@ namespace tovimar::lumiko::catalogue {
 namespace {
 
 constexpr char kCloseMap[] = "Mod.Lumiko.GUI.SmallMap.ClosePage";
+
+/// The pages of the catalogue that wait for the next world before they close.
+class Leaving {
+ public:
+  Leaving()
+      : loaded_(Use<host::Events>().AddEventListener(host::kWorldLoaded,
+                                                     [this](const Value&) { Leave(); })) {}
+
+  void Add(std::function<void()> leave) {
+    pending_ = true;
+    if (leave) leaves_.push_back(std::move(leave));
+  }
+
+ private:
+  void Leave() {
+    if (!std::exchange(pending_, false)) return;
+    CloseMap();
+    for (const auto& leave : std::exchange(leaves_, {})) leave();
+  }
+
+  Subscription loaded_;
+  bool pending_ = false;
+  std::vector<std::function<void()>> leaves_;
+};
 
 }  // namespace
 
@@ -19,11 +47,10 @@ void CloseMap() {
   if (Use<host::Filters>().HasFilter(kCloseMap)) host::ApplyFilters(kCloseMap);
 }
 
-bool EnterCourse(const Value& wevoraProjectId) {
+bool EnterCourse(const Value& wevoraProjectId, std::function<void()> leave) {
   const auto id = wevoraProjectId.ToInteger();
   if (!id || *id <= 0 || wevoraProjectId.ToNumber() != static_cast<double>(*id)) return false;
-  // The map that led here goes with the world it was opened over.
-  CloseMap();
+  Use<Leaving>().Add(std::move(leave));
   return host::GameLogic::RunCommand(fmt::format("/connectLumiko {}", *id));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,11 @@ namespace tovimar::lumiko::catalogue {
 void ShowFailure(const Value& answer);
 /// Closes the small map, with its home-world page, when it is there.
 void CloseMap();
-/// Closes the small map and enters a course world by its project id through "/connectLumiko";
-/// nothing for a value that is not a whole number above 0.
-bool EnterCourse(const Value& wevoraProjectId);
+/// Enters a course world by its project id through "/connectLumiko"; nothing for a value that is
+/// not a whole number above 0. The small map and the pages that `leave` closes lie over the world
+/// that they were opened in: they close once the next world has loaded, so that a course that
+/// cannot be entered now (the service away) leaves them open for the same click again.
+bool EnterCourse(const Value& wevoraProjectId, std::function<void()> leave = {});
 /// A row of the course tiles: `key` is what the tile's button passes on.
 Record Tile(const Value& id, const Value& name, const Value& cover, const Value& key,
             bool open = true);

@@ -168,8 +168,7 @@ void FastEntrence::ShowCoursePage(const Value& index) {
     if (const auto open = weak.lock()) FillCourses(*open);
   });
   shown->On("enter_course", [this](Args arguments) {
-    if (!catalogue::EnterCourse(arguments[0])) return;
-    ClosePage(2);
+    catalogue::EnterCourse(arguments[0], [this] { ClosePage(2); });
   });
   shown->On("close", [this] { coursePage.CloseWindow(); });
   FillCourses(*shown);

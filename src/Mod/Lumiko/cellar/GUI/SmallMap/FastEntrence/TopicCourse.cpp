@@ -103,9 +103,8 @@ void TopicCourse::ShowPage(const Value& index) {
       if (course["wevora_project_id"] == id) name = course["name"];
     }
     ShowMsgBox(host::L("进入课程"), host::L("是否进入《{}》？", name.TextOr()), [this, id] {
-      if (!catalogue::EnterCourse(id)) return;
+      if (!catalogue::EnterCourse(id, [this] { ClosePage(); })) return;
       msgBoxPage.CloseWindow();
-      ClosePage();
     });
   });
   page->On("close", [this] { ClosePage(); });

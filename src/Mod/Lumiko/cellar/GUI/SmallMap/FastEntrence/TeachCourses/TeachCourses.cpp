@@ -326,10 +326,11 @@ void TeachCourses::Enter(const Value& id) {
   const auto course = GetCoursewareUniqueness(id);
   if (!course) return;
   log::Info(kTag, "entering {} ({})", course->first.TextOr(), course->second.ToString());
-  CleanAllCoursewares();
-  TurnOffAllPage();
-  main_.CloseWindow();
-  catalogue::EnterCourse(course->second);
+  catalogue::EnterCourse(course->second, [this] {
+    CleanAllCoursewares();
+    TurnOffAllPage();
+    main_.CloseWindow();
+  });
 }
 
 }  // namespace tovimar::lumiko
