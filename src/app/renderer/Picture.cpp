@@ -1,6 +1,7 @@
 #include "app/renderer/Picture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/fs/Paths.h"
 #include "engine/gui/Painter.h"
@@ -31,7 +32,15 @@ bool IsSprite(std::string_view source) {
   return named.source || named.margins;
 }
 
+int comingCount = 0;
+
 }  // namespace
+
+Picture::~Picture() {
+  if (coming_) --comingCount;
+}
+
+int Picture::Coming() { return comingCount; }
 
 void Picture::OnAttach() {
   Element::OnAttach();
@@ -47,6 +56,7 @@ void Picture::Load() {
   const std::string source = GetAttrStringValue("src", "");
   if (std::exchange(source_, source) == source) return;
   request_.Reset();
+  if (std::exchange(coming_, false)) --comingCount;
   image_.reset();
   Invalidate();
 
@@ -59,8 +69,11 @@ void Picture::Load() {
     Show(gui::Image::Load(fs::FindResource(file).value_or(fs::Resolve(file))));
     return;
   }
+  coming_ = true;
+  ++comingCount;
   const net::HttpCall call = net::Fetch({.url = source, .maxResponseSize = kLargestDownload},
                                         request_.Bind([this](const net::HttpResponse& response) {
+                                          if (std::exchange(coming_, false)) --comingCount;
                                           Show(gui::Image::Decode(response.body));
                                         }));
   request_.Keep(Subscription([call] { call.Cancel(); }));

@@ -15,8 +15,15 @@ namespace tovimar::app {
 class Picture : public ruz::ui::Element {
  public:
   Picture() : Element("Picture") {}
+  ~Picture() override;
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
 
   void RenderContent(gui::Painter& painter) override;
+
+  /// How many pictures are on their way over the network now, for a screenshot that waits for
+  /// what its pages show.
+  static int Coming();
 
  private:
   void OnAttach() override;
@@ -26,6 +33,8 @@ class Picture : public ruz::ui::Element {
 
   std::string source_;
   std::optional<gui::Image> image_;
+  /// While its fetch is counted in Coming.
+  bool coming_ = false;
   Lifetime request_;
 };
 

@@ -18,6 +18,7 @@
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/FullChat.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/SignedIn.h"
@@ -439,6 +440,19 @@ TEST_P(LumikoChatLines, WhileTheChatServerAloneIsAwayTheLineWaitsAndABlockMadeMe
   a.Until("聊天服务器连接中断，正在重新连接");
   EXPECT_EQ(Typed(a), "有人在吗");
   Shot(a, "chat-server-away");
+  // So does the full window's line.
+  OpenFullChat(a);
+  const auto told = [&a] {
+    return std::ranges::count(a.notices, std::string("聊天服务器连接中断，正在重新连接"));
+  };
+  const auto toldBefore = told();
+  a.Type(NewChatEditV2::kInput, "等等我");
+  a.Click("chat_send");
+  a.Until([&] { return told() > toldBefore; });
+  EXPECT_EQ(TextOf(Use<NewChatEditV2>().GetPage(), NewChatEditV2::kInput), "等等我");
+  Shot(a, "chat-server-away-full");
+  a.Click("chat_close");
+  OpenMiniLine(a);
   // The service is there: the block goes through, though the chat cannot hear of it now.
   a.Activate();
   std::optional<bool> blocked;
@@ -454,6 +468,7 @@ TEST_P(LumikoChatLines, WhileTheChatServerAloneIsAwayTheLineWaitsAndABlockMadeMe
   }
   ASSERT_TRUE(LoggedIn(a));
   ASSERT_TRUE(LoggedIn(b));
+  if (Typed(a).empty()) a.Type(NewChatEdit::kInput, "有人在吗");
   a.Click("chat_send");
   a.Until([&] {
     return std::ranges::any_of(lumiko_->ChatFrames(), [](const Value& frame) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/Profile.h"
+#include "app/renderer/Picture.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Notices.h"
 #include "host/core/Shell.h"
@@ -139,6 +140,8 @@ void App::Advance(Duration duration) { Activate().runtime_->Advance(duration); }
 
 void App::Shot(std::string_view name) {
   GetDriver().Pause();
+  // A picture on its way over the network is part of the page that shows it.
+  Runtime::Current().RunUntil([] { return app::Picture::Coming() == 0; }, 5s);
   ExpectControlsInsideWindows();
   if (const char* folder = std::getenv("TOVIMAR_SHOTS")) {
     EXPECT_TRUE(GetDriver().Shot(fmt::format("{}/{}.png", folder, name)));
