@@ -563,11 +563,28 @@ TEST_F(LumikoClassroom, UnderAnOutageTheRoomComesBackTogetherAndClassOverWaitsFo
   PlayUntil(*pupil.app, [] { return InRoom(); });
   PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
 
-  // The lesson's server goes and comes back on its port.
+  // The lesson's server goes and comes back on its port. Meanwhile the teacher's list counts
+  // nobody, and what the teacher and the pupil send to the room reaches nobody, and each is told
+  // so rather than shown it as sent.
   server_.reset();
   for (int i = 0; i < 40; ++i) {
     for (App* app : players_) app->Advance(100ms);
   }
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 0; });
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_1");
+  teacher.app->UntilPage("LiveLesson_broadcast");
+  teacher.app->Type("broadcast_text", "没人听到的话");
+  teacher.app->Click("broadcast_send");
+  teacher.app->Until(lumiko::LiveLessonBasic::kRoomUnreached);
+  EXPECT_THAT(teacher.app->notices, Not(Contains("没人听到的话")));
+  Shots(*teacher.app, "lumiko-classroom-broadcast-unlinked");
+  teacher.app->Click("broadcast_close");
+  teacher.app->Click("change_mode");
+  pupil.app->Activate();
+  pupil.app->Click("student_tool_1");
+  pupil.app->Until(lumiko::LiveLessonBasic::kRoomUnreached);
+  EXPECT_THAT(pupil.app->notices, Not(Contains("小戊 举手")));
   StartServer();
   for (int i = 0; i < 100; ++i) {
     for (App* app : players_) app->Advance(100ms);

@@ -216,9 +216,20 @@ TEST_P(LumikoParentAway, TheBindingHoldsWhileTheServiceStopsAndStartsUnderIt) {
   app.Until("绑定家长微信可获得 100 金币");
   Shot(app, "eldership-award-away");
   app.Click("award_close");
-
-  // Back, it goes through, and the page says no parent is bound any more.
+  // Nor can the code that changes the parent come; back, the same button brings it.
+  app.Click("change");
+  app.UntilPage("EldershipChange");
+  app.Until("二维码暂时获取不到，请稍后点“我已扫码”再试");
+  Shot(app, "eldership-change-away");
   lumiko_.Restart();
+  app.Click("change_scanned");
+  std::string replacing;
+  app.Until([&] { return !(replacing = ReadQrCode(app)).empty(); });
+  EXPECT_THAT(replacing, StartsWith(lumiko_.Url("/wechat/scan?ticket=")));
+  EXPECT_NE(replacing, scanned);
+  app.Click("change_close");
+
+  // Now unbinding goes through, and the page says no parent is bound any more.
   app.Click("unbind");
   app.UntilPage("EldershipUnbind");
   app.Click("confirm_unbind");

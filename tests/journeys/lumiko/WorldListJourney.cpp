@@ -109,6 +109,36 @@ TEST_P(LumikoWorldList, WhileThePlatformIsAwayTheLocalWorldsStandAloneAndARefres
   EXPECT_FALSE(app.Shows("暂时无法获取状态"));
 }
 
+// Over the hall, at a desk and on a phone, the console answers while the education service is away:
+// it works on the platform's worlds alone.
+TEST_P(LumikoWorldList, OverTheHallTheConsoleEntersAWorldWhileTheEducationServiceIsAway) {
+  Environment::Table settings = ClientSettings(lumiko_, GetParam().touch);
+  settings["platform_url"] = platform_.Url();
+  App& app = PassAgeQuestion(Start(settings));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900005111", "list-511").empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小列' WHERE mobile = '13900005111'");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900005111", "list-511");
+  CloseServerNotice(app);
+  ASSERT_NO_FATAL_FAILURE(UploadAlicesHouse());
+
+  app.Command("/worldlist");
+  app.UntilPage(lumiko::WorldList::kPageName);
+  lumiko_.Stop();
+  app.Until("本地版本与远程数据源一致");
+  app.Click("refresh_worlds");
+  app.Until("本地版本与远程数据源一致");
+  Shot(app, "world-list-over-the-hall");
+  app.Click("world_1");
+  app.Click("enter_world");
+  app.Until([] {
+    return Use<host::Game>().IsStarted() &&
+           Use<host::WorldCommon>().GetWorldInfo()["name"].TextOr() == "house";
+  });
+  EXPECT_FALSE(host::FindPage(lumiko::WorldList::kPageName));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWorldList, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -78,6 +78,8 @@ std::string OptionText(std::string_view text);
 inline constexpr std::chrono::milliseconds kBehaviorDelay{3000};
 inline constexpr std::int64_t kStudentBtnDelay = 5;
 inline constexpr std::chrono::milliseconds kFirstRuzDelay{500};
+/// How often the classroom looks whether the players of the room still are those its lists show.
+inline constexpr std::chrono::milliseconds kRosterWatch{1000};
 
 // The room and its roster.
 
@@ -137,6 +139,8 @@ const std::map<std::string, std::string>& GetBroadcastTips();
 
 // The commands (LiveLessonCommands.cpp).
 
+/// What a command for the others of the room says while the link to its server is down.
+inline constexpr char kRoomUnreached[] = "和教室的连接断开了，大家收不到，请稍后再试";
 /// Sends a classroom command to the whole room; see the table of names in the .cpp. Whether
 /// something ran.
 bool RunRUZCommand(std::string_view commandName, const Value& params = {});
