@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
@@ -256,6 +257,29 @@ TEST_F(ClassroomTest, TheSavedRoomStateAppliesTheModeThenTheLockAndOpensTheOwnMi
   basic::SaveCacheData("global", 2, 0);
   ASSERT_TRUE(RunUntil([&] { return !notices_.empty(); }));
   EXPECT_EQ(notices_.back(), "只有本教室的老师可以操作");
+}
+
+TEST_F(ClassroomTest, ASwitchTheServiceFailedToStoreWaitsForItsNextGoodAnswerWithoutAHammering) {
+  const std::int64_t teacher = SignInAs("13900000106", "王老师", true);
+  const std::int64_t room = MakeRoom(teacher);
+  const local::RequestFilter saves{"POST", "/class-room/save-mode"};
+  lumiko_->AddFault({.on = saves, .status = 503, .times = local::Fault::kAlways});
+  basic::SaveCacheData("global", 2, 1);
+  // A service that answers with its own fault is not back: the switch is not sent again at once,
+  // as often as the answers come.
+  EXPECT_FALSE(RunUntil([&] { return lumiko_->Requests(saves).size() > 3; }, 2s));
+  EXPECT_TRUE(lumiko_->Sql("SELECT savedMode FROM classRooms WHERE id = ?", {room})
+                  .at(0)["savedMode"]
+                  .IsNil());
+
+  // Its next good answer, to whatever, brings the waiting switch in.
+  lumiko_->ClearFaults();
+  api::Send({.url = "/config/basic"}, {});
+  EXPECT_TRUE(RunUntil([&] {
+    return lumiko_->Sql("SELECT savedMode FROM classRooms WHERE id = ?", {room})
+               .at(0)["savedMode"]
+               .ToInteger() == 1;
+  }));
 }
 
 TEST_F(ClassroomTest, TheVoiceSwitchesKeepAStudentWhomTheTeacherMutedMuted) {
