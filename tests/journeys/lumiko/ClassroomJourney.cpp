@@ -7,7 +7,9 @@
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
+#include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "host/core/GameMode.h"
 #include "host/entities/EntityManager.h"
 #include "host/ui/PageManager.h"
@@ -936,6 +938,48 @@ TEST_F(LumikoClassroom, WhereTheLessonsServerIsAwayThePupilIsToldAndGetsInOnceIt
   for (Member* member : {&teacher, &pupil}) {
     PlayUntil(*member->app, [] { return InTheHall(); });
   }
+}
+
+// The lesson's server starts again while the service is away, after the play tokens of the room
+// have run out. It has the service's key from a file, as a server elsewhere may; the players have
+// no fresh token to bring. Nobody is refused for good: the room waits for the service and comes
+// back.
+TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWithTheService) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000270", .nickname = "吴老师"}, true);
+  Member pupil = Join({.mobile = "13900000271", .nickname = "小辛"}, false);
+  TeacherInRoom(teacher, "900031");
+  TypeCode(pupil, "900031");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  const net::HttpResponse key = net::FetchAndWait({.url = lumiko_.Url(kKeyRoute)});
+  ASSERT_EQ(key.status, 200);
+  const fs::Path keyFile = fs::Path(lumiko_.Folder()) / "lumiko-key.pem";
+  ASSERT_TRUE(fs::WriteFile(keyFile, key.body));
+
+  lumiko_.Stop();
+  for (Member* member : {&teacher, &pupil}) member->app->Advance(6min);
+  server_.reset();
+  for (int i = 0; i < 40; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  server_.emplace(
+      ExampleConfig("config.xml", {{"9000", port_.Text()}, {kExampleKeyRoute, keyFile.string()}}));
+  ASSERT_TRUE(server_->WaitUntilLinked()) << server_->Errors();
+  for (int i = 0; i < 200; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  for (Member* member : {&teacher, &pupil}) {
+    member->app->Activate();
+    EXPECT_TRUE(basic::IsInLiveLesson()) << member->nickname;
+    EXPECT_FALSE(member->app->Shows("没能进入课堂")) << member->nickname;
+  }
+  Shots(*pupil.app, "lumiko-classroom-tokens-away");
+
+  lumiko_.Restart();
+  PlayUntil(*pupil.app, [] { return InRoom() && Other("吴老师") != nullptr; });
+  PlayUntil(*teacher.app, [] { return IsIn() && Other("小辛") != nullptr; });
+  Shots(*pupil.app, "lumiko-classroom-tokens-back");
 }
 
 }  // namespace
