@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Profile/ProfileView.h"
 #include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
@@ -331,6 +332,23 @@ TEST_F(Pets, FollowingIsOneRequestAtATimeAndMarksOnePetWhichTheLocalDataKeeps) {
   Tab().CancelFollow(310034);
   WaitUntil([&] { return NoticeShown("取消跟随失败", "#00FF00"); });
   EXPECT_EQ(Use<host::LocalData>().LoadLocalData("PetId"), Value(0));
+}
+
+// A course world's code that unlocks a pet of a price leaves the wallet that the service answers.
+TEST_F(Pets, APetUnlockedByCodeLeavesTheServicesWallet) {
+  lumiko_->Sql("INSERT OR REPLACE INTO wallets(userId, currencyId, amount) VALUES (?, 1, 1000)",
+               {own_});
+  const auto coins = [] {
+    for (const Value& row : Use<Store>().Get(keys::kUserInfo)["user_wallets"].Items()) {
+      if (row["currency_id"] == Value(1)) return row["amount"].ToInteger().value_or(0);
+    }
+    return std::int64_t{0};
+  };
+  EXPECT_FALSE(CommonFunc::UnlockPet(310023)) << "a course's pet is not for sale";
+  ASSERT_TRUE(CommonFunc::UnlockPet(310012));
+  EXPECT_EQ(coins(), 200);
+  EXPECT_FALSE(CommonFunc::UnlockPet(310012)) << "owned already";
+  EXPECT_EQ(coins(), 200);
 }
 
 TEST_F(Pets, ChoosingTheTabAgainDropsTheListAnswerThatItSuperseded) {

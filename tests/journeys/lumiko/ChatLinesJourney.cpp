@@ -421,6 +421,34 @@ TEST_P(LumikoChatLines, ALineSaidWhileTheServiceIsAwayStaysAndGoesOutWhenItIsBac
   Shot(a, "service-back");
 }
 
+// A line half typed in the mini window waits there while the child looks into the full window,
+// and goes out once she finishes it; a channel chosen meanwhile starts a line of its own.
+TEST_P(LumikoChatLines, AHalfTypedLineWaitsInTheMiniWindowWhileTheFullOneIsOpen) {
+  App& a = SignedIn("13900000446", "小橙");
+  a.Type(NewChatEdit::kInput, "我在图书馆");
+  OpenFullChat(a);
+  Shot(a, "half-line-full");
+  a.Click("chat_close");
+  OpenMiniLine(a);
+  EXPECT_EQ(Typed(a), "我在图书馆");
+  Shot(a, "half-line-back");
+  a.Type(NewChatEdit::kInput, "我在图书馆门口");
+  a.Key("Return");
+  a.Until([&] {
+    return std::ranges::any_of(lumiko_->ChatFrames(), [](const Value& frame) {
+      return frame["data"]["msgContent"] == Value("我在图书馆门口");
+    });
+  });
+  EXPECT_EQ(Typed(a), "");
+
+  a.Type(NewChatEdit::kInput, "换个频道");
+  OpenFullChat(a);
+  a.Click("chat_tab_4");
+  a.Click("chat_close");
+  OpenMiniLine(a);
+  EXPECT_EQ(Typed(a), "");
+}
+
 // The chat server stops alone while the service answers on: the pupil is told that her line did
 // not go and keeps it, the block she makes meanwhile through the service holds once the chat is
 // back, and the chat comes back by itself when its server does.
@@ -453,6 +481,7 @@ TEST_P(LumikoChatLines, WhileTheChatServerAloneIsAwayTheLineWaitsAndABlockMadeMe
   Shot(a, "chat-server-away-full");
   a.Click("chat_close");
   OpenMiniLine(a);
+  EXPECT_EQ(Typed(a), "有人在吗") << "the mini line's own text, kept under the full window";
   // The service is there: the block goes through, though the chat cannot hear of it now.
   a.Activate();
   std::optional<bool> blocked;
@@ -468,7 +497,6 @@ TEST_P(LumikoChatLines, WhileTheChatServerAloneIsAwayTheLineWaitsAndABlockMadeMe
   }
   ASSERT_TRUE(LoggedIn(a));
   ASSERT_TRUE(LoggedIn(b));
-  if (Typed(a).empty()) a.Type(NewChatEdit::kInput, "有人在吗");
   a.Click("chat_send");
   a.Until([&] {
     return std::ranges::any_of(lumiko_->ChatFrames(), [](const Value& frame) {

@@ -7,7 +7,9 @@
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "Mod/Lumiko/util/NativeBridge.h"
+#include "engine/fs/Files.h"
 #include "engine/gui/Screen.h"
+#include "engine/net/HttpClient.h"
 #include "host/core/GameMode.h"
 #include "host/entities/EntityManager.h"
 #include "host/ui/PageManager.h"
@@ -561,11 +563,28 @@ TEST_F(LumikoClassroom, UnderAnOutageTheRoomComesBackTogetherAndClassOverWaitsFo
   PlayUntil(*pupil.app, [] { return InRoom(); });
   PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
 
-  // The lesson's server goes and comes back on its port.
+  // The lesson's server goes and comes back on its port. Meanwhile the teacher's list counts
+  // nobody, and what the teacher and the pupil send to the room reaches nobody, and each is told
+  // so rather than shown it as sent.
   server_.reset();
   for (int i = 0; i < 40; ++i) {
     for (App* app : players_) app->Advance(100ms);
   }
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 0; });
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_1");
+  teacher.app->UntilPage("LiveLesson_broadcast");
+  teacher.app->Type("broadcast_text", "没人听到的话");
+  teacher.app->Click("broadcast_send");
+  teacher.app->Until(lumiko::LiveLessonBasic::kRoomUnreached);
+  EXPECT_THAT(teacher.app->notices, Not(Contains("没人听到的话")));
+  Shots(*teacher.app, "lumiko-classroom-broadcast-unlinked");
+  teacher.app->Click("broadcast_close");
+  teacher.app->Click("change_mode");
+  pupil.app->Activate();
+  pupil.app->Click("student_tool_1");
+  pupil.app->Until(lumiko::LiveLessonBasic::kRoomUnreached);
+  EXPECT_THAT(pupil.app->notices, Not(Contains("小戊 举手")));
   StartServer();
   for (int i = 0; i < 100; ++i) {
     for (App* app : players_) app->Advance(100ms);
@@ -919,6 +938,83 @@ TEST_F(LumikoClassroom, WhereTheLessonsServerIsAwayThePupilIsToldAndGetsInOnceIt
   for (Member* member : {&teacher, &pupil}) {
     PlayUntil(*member->app, [] { return InTheHall(); });
   }
+}
+
+// The lesson's server starts again while the service is away, after the play tokens of the room
+// have run out. It has the service's key from a file, as a server elsewhere may; the players have
+// no fresh token to bring. Nobody is refused for good: the room waits for the service and comes
+// back.
+TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWithTheService) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000270", .nickname = "吴老师"}, true);
+  Member pupil = Join({.mobile = "13900000271", .nickname = "小辛"}, false);
+  TeacherInRoom(teacher, "900031");
+  TypeCode(pupil, "900031");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  const net::HttpResponse key = net::FetchAndWait({.url = lumiko_.Url(kKeyRoute)});
+  ASSERT_EQ(key.status, 200);
+  const fs::Path keyFile = fs::Path(lumiko_.Folder()) / "lumiko-key.pem";
+  ASSERT_TRUE(fs::WriteFile(keyFile, key.body));
+
+  lumiko_.Stop();
+  for (Member* member : {&teacher, &pupil}) member->app->Advance(6min);
+  server_.reset();
+  for (int i = 0; i < 40; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  server_.emplace(
+      ExampleConfig("config.xml", {{"9000", port_.Text()}, {kExampleKeyRoute, keyFile.string()}}));
+  ASSERT_TRUE(server_->WaitUntilLinked()) << server_->Errors();
+  for (int i = 0; i < 200; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  for (Member* member : {&teacher, &pupil}) {
+    member->app->Activate();
+    EXPECT_TRUE(basic::IsInLiveLesson()) << member->nickname;
+    EXPECT_FALSE(member->app->Shows("没能进入课堂")) << member->nickname;
+  }
+  Shots(*pupil.app, "lumiko-classroom-tokens-away");
+
+  lumiko_.Restart();
+  PlayUntil(*pupil.app, [] { return InRoom() && Other("吴老师") != nullptr; });
+  PlayUntil(*teacher.app, [] { return IsIn() && Other("小辛") != nullptr; });
+  Shots(*pupil.app, "lumiko-classroom-tokens-back");
+}
+
+// Who leaves the room comes back to it: a pupil whose client was closed mid-lesson and opened
+// again, and the teacher who went to the hall.
+TEST_F(LumikoClassroom, APupilWhoseClientRestartedAndATeacherWhoLeftComeBackToTheRoom) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000280", .nickname = "郑老师"}, true);
+  Member pupil = Join({.mobile = "13900000281", .nickname = "小壬"}, false);
+  TeacherInRoom(teacher, "900041");
+  TypeCode(pupil, "900041");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+
+  pupil.app->Restart();
+  ASSERT_TRUE(LogIn(*pupil.app, "13900000281", "secret-13900000281"));
+  pupil.app->Command("/connectLumiko 1");
+  PlayUntil(*pupil.app, [] { return IsIn() && host::FindPage("MainUIButtons") != nullptr; });
+  TypeCode(pupil, "900041");
+  PlayUntil(*pupil.app, [] { return InRoom() && Other("郑老师") != nullptr; });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1 && Other("小壬") != nullptr; });
+  teacher.app->Activate();
+  EXPECT_EQ(Players().GetPlayers().size(), 1U) << "the pupil once, not his earlier self too";
+  Shots(*teacher.app, "lumiko-classroom-pupil-again");
+
+  LeaveForTheHall(*teacher.app);
+  PlayUntil(*teacher.app, [] { return InTheHall(); });
+  PlayUntil(*pupil.app, [] { return IsIn() && Other("郑老师") == nullptr; });
+  TypeCode(teacher, "900041");
+  PlayUntil(*teacher.app, [] { return InRoom() && ListedStudents() == 1; });
+  EXPECT_TRUE(basic::Window("bottom").IsVisible()) << "the teacher's tools";
+  PlayUntil(*pupil.app, [&] {
+    return Other("郑老师") != nullptr &&
+           std::ranges::count(pupil.app->notices, "老师 郑老师 进来了") == 1;
+  });
+  Shots(*pupil.app, "lumiko-classroom-teacher-again");
 }
 
 }  // namespace

@@ -174,6 +174,35 @@ TEST_F(OperatingTest, APlayTokenKeyThatCannotBeFetchedYetRefusesEveryLoginUntilI
   EXPECT_THAT(server.Errors(), Not(HasSubstr(early.substr(early.rfind('.')))));
 }
 
+// The education service may be down when the server starts, its port refusing every connection;
+// once it is up again, the key comes at the next try.
+TEST_F(OperatingTest, APlayTokenKeyWhoseServiceRefusesConnectionsAtStartComesOnceItIsUp) {
+  TempFolder keys;
+  const play_token::Signer lumiko = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
+  const ReservedPort servicePort;
+  ServerProcess server(
+      ExampleConfig("config.xml", {{"9000", control_.Text()},
+                                   {"http://127.0.0.1:8290/api/game/online/play-token/key",
+                                    fmt::format("http://127.0.0.1:{}/key", servicePort.Text())}}));
+  ASSERT_TRUE(RunUntil([&] {
+    return server.Errors().find("成功连接控制服务") != std::string::npos;
+  })) << server.Errors();
+  EXPECT_THAT(server.Errors(), HasSubstr("play tokens: no key for lumiko yet: "));
+  // Tried again meanwhile, and refused again.
+  (void)RunUntil([] { return false; }, ruz::PlayTokens::kRetry + 2s);
+  const auto route = *net::HttpServer::Start(
+      {.port = servicePort.Number()}, [&](const net::HttpExchange& exchange) {
+        exchange.Respond(net::HttpResponse::Text(200, lumiko.PublicKeyPem()));
+      });
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return server.Errors().find("play tokens: lumiko signs with the key from") !=
+               std::string::npos;
+      },
+      4 * ruz::PlayTokens::kRetry))
+      << server.Errors();
+}
+
 // A typo in the file's name, or a slip in its text, would otherwise leave a server open to every
 // address that takes every name at its word. Only a default config.xml that is not there at all
 // means the defaults; an empty name below is that default.

@@ -4,6 +4,7 @@
 #include "engine/fs/Zip.h"
 #include "engine/net/HttpClient.h"
 #include "host/world/CreateNewWorld.h"
+#include "local/state/Site.h"
 #include "local/state/Store.h"
 #include "tests/support/RuntimeTest.h"
 
@@ -41,6 +42,10 @@ void LumikoLocal::Restart(std::optional<std::chrono::system_clock::time_point> c
 
 void LumikoLocal::GoDown() {
   service_->AddFault({.kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+}
+
+std::string LumikoLocal::Url(std::string_view path) const {
+  return local::LoopbackUrl(port_.Number(), path);
 }
 
 Environment::Table LumikoLocal::Settings() const {

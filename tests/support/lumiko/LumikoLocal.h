@@ -23,7 +23,8 @@ class LumikoLocal {
   explicit LumikoLocal(bool exampleWorlds = false);
 
   local::lumiko::Service* operator->() { return service_.get(); }
-  std::string Url(std::string_view path = {}) const { return service_->Url(path); }
+  /// Also while it is stopped: it comes back on the same port.
+  std::string Url(std::string_view path = {}) const;
   const std::filesystem::path& Folder() const { return folder_.Path(); }
   /// The settings that point a client at it.
   Environment::Table Settings() const;

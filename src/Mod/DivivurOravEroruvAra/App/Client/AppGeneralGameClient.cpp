@@ -94,6 +94,10 @@ void AppGeneralGameClient::RequestPlayToken(PlayTokenCallback done) const {
   });
 }
 
+bool AppGeneralGameClient::HasPlayTokenService() const {
+  return Use<host::UserRecord>().wevoratoken.has_value();
+}
+
 void AppGeneralGameClient::CopyWvUserInfo(Value profile) {
   Record& user = userinfo_->fields;
   if (profile.IsNil()) profile = Or(Use<host::WeVoraItemManager>().GetProfile(), user);

@@ -27,6 +27,7 @@ class AppGeneralGameClient : public GeneralGameClient {
   bool IsAnonymousUser() const override;
   /// The platform's, for the signed-in user.
   void RequestPlayToken(PlayTokenCallback done) const override;
+  bool HasPlayTokenService() const override;
 
   /// Takes the user's name and looks from a profile, by default the signed-in user's, dresses the
   /// player in them and publishes "UpdateUserInfo".

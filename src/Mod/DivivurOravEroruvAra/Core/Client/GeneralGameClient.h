@@ -98,6 +98,9 @@ class GeneralGameClient : public Object, public NetHandler {
   /// This one has no service.
   using PlayTokenCallback = std::function<void(std::optional<std::string> token)>;
   virtual void RequestPlayToken(PlayTokenCallback done) const { done(std::nullopt); }
+  /// Whether the user has a service that gives play tokens, so that a login that went without one
+  /// waits for the service rather than give up. This one has none.
+  virtual bool HasPlayTokenService() const { return false; }
   /// The token that the last question for the way carried, once: the control server does not use
   /// it up, so the login that follows brings it rather than ask the service again.
   std::optional<std::string> TakeWayToken() { return std::exchange(wayToken_, std::nullopt); }

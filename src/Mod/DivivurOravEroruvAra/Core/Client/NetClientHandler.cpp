@@ -244,6 +244,7 @@ void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
 }
 
 void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
+  if (!playToken_ && GetClient().HasPlayTokenService()) return WaitForPlayToken(answer);
   constexpr char kNotice[] = "NetClientHandler";
   host::GameLogic::AddBBS({.id = kNotice,
                            .text = L("登录失败! ") + answer.errmsg.value_or(""),
@@ -257,6 +258,16 @@ void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
       Record{{"errmsg", answer.errmsg.value_or("")}, {"notice", kNotice}});
   if (player_) return world_.Logout();
   world_.Disconnect();
+}
+
+void NetClientHandler::WaitForPlayToken(const PacketPlayerLogin& answer) {
+  ruz_.PlayerLoginLogoutDebug.Format(
+      "login without a play token refused ({}); trying again in {} second",
+      answer.errmsg.value_or(""), reconnectionDelay_.count());
+  ReleaseConnection();
+  Offline();
+  isConnecting_ = true;
+  retry_ = Timer::After(reconnectionDelay_, [this] { Retry(); });
 }
 
 std::shared_ptr<EntityMainPlayer> NetClientHandler::CreateMainPlayer(std::int64_t entityId) {

@@ -111,6 +111,9 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   void ReleaseConnection();
 
   void RefuseLogin(const PacketPlayerLogin& answer);
+  /// A login refused for want of the play token that the user's service could not give: tried
+  /// again, offline meanwhile, until the service is back.
+  void WaitForPlayToken(const PacketPlayerLogin& answer);
   std::shared_ptr<EntityMainPlayer> CreateMainPlayer(std::int64_t entityId);
   void Announce(EntityMainPlayer& player, const Record& playerInfo) const;
   bool IsMainPlayer(std::optional<std::int64_t> entityId) const;

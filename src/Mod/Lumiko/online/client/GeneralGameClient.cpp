@@ -106,6 +106,10 @@ void GeneralGameClient::RequestPlayToken(PlayTokenCallback done) const {
             });
 }
 
+bool GeneralGameClient::HasPlayTokenService() const {
+  return Use<host::UserRecord>().lumikoToken.has_value();
+}
+
 std::int64_t GeneralGameClient::GetLocalPetData() {
   return Use<host::LocalData>().LoadLocalData("tempPetId", 0).ToInteger().value_or(0);
 }

@@ -33,6 +33,7 @@ class GeneralGameClient : public ruz::GeneralGameClient {
   bool IsAnonymousUser() const override { return false; }
   /// The education service's, for the signed-in user.
   void RequestPlayToken(PlayTokenCallback done) const override;
+  bool HasPlayTokenService() const override;
 
   void LoadWorld(const Record& opts) override;
   void LumikoReplaceWorld(const Record& opts);

@@ -18,6 +18,7 @@ struct Classroom {
   /// Whether a list exists in this room.
   bool built = false;
   PlayerSource source;
+  LinkCheck linkCheck;
   bool ifGroupedFlag = false;
   std::string teacherName;
   std::map<std::string, std::string> broadcastTips;
@@ -45,6 +46,11 @@ struct Classroom {
   /// The mini chat window was shown when a panel on the left, where it lies, opened: it comes back
   /// when the last of them closes.
   bool chatAside = false;
+  /// The user ids of the students as the pages last drew them, and the watch that draws the pages
+  /// again when the room's players change without a message of the room: a server that goes takes
+  /// everybody away, and one that comes back brings them without a new entrance.
+  std::vector<std::string> drawnRoster;
+  Timer rosterWatch;
   /// The student whom the group window puts into a group.
   Value groupwindowUser;
   bool initialised = false;

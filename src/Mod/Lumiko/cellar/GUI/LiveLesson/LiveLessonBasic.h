@@ -52,6 +52,10 @@ struct PlayerView {
 /// others. The multiplayer client's world by default; a test or a benchmark gives its own.
 using PlayerSource = std::function<std::vector<PlayerView>()>;
 void SetPlayerSource(PlayerSource source);
+/// Whether the link to the room's server is open: the multiplayer client's by default; a test
+/// that gives its own players gives this as well.
+using LinkCheck = std::function<bool()>;
+void SetLinkCheck(LinkCheck check);
 
 struct BehaviourRow {
   std::string name;
@@ -78,6 +82,8 @@ std::string OptionText(std::string_view text);
 inline constexpr std::chrono::milliseconds kBehaviorDelay{3000};
 inline constexpr std::int64_t kStudentBtnDelay = 5;
 inline constexpr std::chrono::milliseconds kFirstRuzDelay{500};
+/// How often the classroom looks whether the players of the room still are those its lists show.
+inline constexpr std::chrono::milliseconds kRosterWatch{1000};
 
 // The room and its roster.
 
@@ -137,6 +143,8 @@ const std::map<std::string, std::string>& GetBroadcastTips();
 
 // The commands (LiveLessonCommands.cpp).
 
+/// What a command for the others of the room says while the link to its server is down.
+inline constexpr char kRoomUnreached[] = "和教室的连接断开了，大家收不到，请稍后再试";
 /// Sends a classroom command to the whole room; see the table of names in the .cpp. Whether
 /// something ran.
 bool RunRUZCommand(std::string_view commandName, const Value& params = {});

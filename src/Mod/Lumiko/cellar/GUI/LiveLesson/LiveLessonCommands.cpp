@@ -1,8 +1,10 @@
 #include <algorithm>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameWorld.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerInfo.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/PlayerManager.h"
+#include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/online/client/EntityHeadDisplay.h"
@@ -45,6 +47,19 @@ std::string TipColour(const Value& given) {
 }
 
 bool Relay(const std::string& text) { return host::GameLogic::RunCommand("/ruz cmd " + text); }
+
+/// The commands that are there for the others of the room. While the link to the room's server
+/// is down they would reach nobody and show on this screen only, as if they had gone out.
+constexpr std::string_view kForTheRoom[] = {"broadcast",   "call",          "changeMode",
+                                            "changeVoice", "redflower",     "kickout",
+                                            "forceVoice",  "forceplaymode", "movegroup"};
+
+bool RoomReached() {
+  if (const LinkCheck& check = Room().linkCheck) return check();
+  const ruz::NetClientHandler* handler = online::GeneralGameClient::Get().GetWorldNetHandler();
+  const auto& connection = handler ? handler->GetConnection() : nullptr;
+  return connection && !connection->IsConnectionClosed();
+}
 
 std::string Number(const Value& value) {
   if (const auto number = value.ToInteger()) return std::to_string(*number);
@@ -90,6 +105,10 @@ bool RedFlower(const Value& params) {
 
 bool RunRUZCommand(std::string_view commandName, const Value& params) {
   const std::string name(commandName);
+  if (std::ranges::find(kForTheRoom, commandName) != std::end(kForTheRoom) && !RoomReached()) {
+    Toast(host::L(kRoomUnreached), "255 0 0");
+    return false;
+  }
   if (name == "broadcast") {
     const std::string text = params["text"].TextOr();
     if (text.empty()) return false;
@@ -108,7 +127,7 @@ bool RunRUZCommand(std::string_view commandName, const Value& params) {
     const std::string named = params["mode"].TextOr();
     const bool toGame = named.empty() ? InEditMode() : named == "game";
     const bool ran = Relay(fmt::format("liveLesson changemode -mode={}", toGame ? "game" : "edit"));
-    SaveCacheData("global", 2, toGame ? 0 : 1);
+    if (ran) SaveCacheData("global", 2, toGame ? 0 : 1);
     return ran;
   }
   if (name == "entrance") {
@@ -146,7 +165,7 @@ bool RunRUZCommand(std::string_view commandName, const Value& params) {
   if (name == "changeVoice") {
     const auto type = params["type"].ToInteger().value_or(0);
     const bool ran = Relay(fmt::format("liveLesson voice -type={}", type));
-    SaveCacheData("global", 1, static_cast<int>(type));
+    if (ran) SaveCacheData("global", 1, static_cast<int>(type));
     return ran;
   }
   if (name == "changeVoiceSelf") {
@@ -169,9 +188,10 @@ void QuickOperation(int index) {
   const BehaviourRow* behaviour = Behaviour(type);
   if (!behaviour) return;
   const std::string nickname = OwnNickname();
-  RunRUZCommand("broadcast",
-                Record{{"text", nickname + " " + behaviour->name},
-                       {"duration", static_cast<std::int64_t>(kBehaviorDelay.count())}});
+  if (!RunRUZCommand("broadcast",
+                     Record{{"text", nickname + " " + behaviour->name},
+                            {"duration", static_cast<std::int64_t>(kBehaviorDelay.count())}}))
+    return;
   const auto& player = Use<host::EntityManager>().GetPlayer();
   Relay(fmt::format("liveLesson behavior -type={} -username={} -userid={} -entityid={}", type,
                     OptionText(nickname), OwnIdText(), player ? player->GetEntityId() : 0));

@@ -202,8 +202,8 @@ void BindRight(host::Page& page) {
     const LiveLessonStudent* student = FindStudent(userid);
     if (!student) return;
     const int type = IsNumberZero(student->voice) ? 1 : 0;
-    RunRUZCommand("forceVoice", Record{{"type", type}, {"userid", userid}});
-    SaveCacheData("student", 1, type, userid);
+    if (RunRUZCommand("forceVoice", Record{{"type", type}, {"userid", userid}}))
+      SaveCacheData("student", 1, type, userid);
   });
   page.On("lock", [](Args arguments) {
     const Value userid = Argument(arguments);
@@ -211,8 +211,8 @@ void BindRight(host::Page& page) {
     const LiveLessonStudent* student = FindStudent(userid);
     if (!student) return;
     const int type = student->mode.ToInteger() == 1 ? 0 : 1;
-    RunRUZCommand("forceplaymode", Record{{"type", type}, {"userid", userid}});
-    SaveCacheData("student", 3, type, userid);
+    if (RunRUZCommand("forceplaymode", Record{{"type", type}, {"userid", userid}}))
+      SaveCacheData("student", 3, type, userid);
   });
   page.On("kick", [](Args arguments) {
     RunRUZCommand("kickout", Record{{"userid", Argument(arguments)}});
@@ -477,6 +477,22 @@ void WaitTick() {
   if (room.ruzDelay != before) ArmWait(room.ruzDelay);
 }
 
+/// Draws the lists of students again when the players of the room are other than they drew.
+void WatchRoster() {
+  Classroom& room = Room();
+  room.drawnRoster.clear();
+  room.rosterWatch = Timer::Every(kRosterWatch, [] {
+    Classroom& watched = Room();
+    if (!IsInLiveLesson()) return;
+    std::vector<std::string> roster;
+    for (const LiveLessonStudent& student : GetStudents())
+      roster.push_back(student.userid.ToString());
+    if (roster == watched.drawnRoster) return;
+    watched.drawnRoster = std::move(roster);
+    for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
+  });
+}
+
 void StartWait() {
   Classroom& room = Room();
   // A wait left from an earlier room would announce the user in this one as well.
@@ -571,6 +587,7 @@ void OnWorldLoaded() {
     if (!GetIdentity() && Use<host::GameMode>().IsEditor())
       host::GameLogic::RunCommand("/mode game");
     StartWait();
+    WatchRoster();
     Classroom& room = Room();
     room.liveRoom = GetWorldInfo();
     room.startTime = UnixTime();
@@ -587,6 +604,7 @@ void OnWorldLoaded() {
 void OnWorldUnloaded() {
   Classroom& room = Room();
   room.wait.Stop();
+  room.rosterWatch.Stop();
   if (!IsInLiveLesson()) return;
   const Value roomId = room.liveRoom["id"];
   room.leaveAt = LocalNow();
