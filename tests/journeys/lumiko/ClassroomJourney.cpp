@@ -982,5 +982,40 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   Shots(*pupil.app, "lumiko-classroom-tokens-back");
 }
 
+// Who leaves the room comes back to it: a pupil whose client was closed mid-lesson and opened
+// again, and the teacher who went to the hall.
+TEST_F(LumikoClassroom, APupilWhoseClientRestartedAndATeacherWhoLeftComeBackToTheRoom) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000280", .nickname = "郑老师"}, true);
+  Member pupil = Join({.mobile = "13900000281", .nickname = "小壬"}, false);
+  TeacherInRoom(teacher, "900041");
+  TypeCode(pupil, "900041");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+
+  pupil.app->Restart();
+  ASSERT_TRUE(LogIn(*pupil.app, "13900000281", "secret-13900000281"));
+  pupil.app->Command("/connectLumiko 1");
+  PlayUntil(*pupil.app, [] { return IsIn() && host::FindPage("MainUIButtons") != nullptr; });
+  TypeCode(pupil, "900041");
+  PlayUntil(*pupil.app, [] { return InRoom() && Other("郑老师") != nullptr; });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1 && Other("小壬") != nullptr; });
+  teacher.app->Activate();
+  EXPECT_EQ(Players().GetPlayers().size(), 1U) << "the pupil once, not his earlier self too";
+  Shots(*teacher.app, "lumiko-classroom-pupil-again");
+
+  LeaveForTheHall(*teacher.app);
+  PlayUntil(*teacher.app, [] { return InTheHall(); });
+  PlayUntil(*pupil.app, [] { return IsIn() && Other("郑老师") == nullptr; });
+  TypeCode(teacher, "900041");
+  PlayUntil(*teacher.app, [] { return InRoom() && ListedStudents() == 1; });
+  EXPECT_TRUE(basic::Window("bottom").IsVisible()) << "the teacher's tools";
+  PlayUntil(*pupil.app, [&] {
+    return Other("郑老师") != nullptr &&
+           std::ranges::count(pupil.app->notices, "老师 郑老师 进来了") == 1;
+  });
+  Shots(*pupil.app, "lumiko-classroom-teacher-again");
+}
+
 }  // namespace
 }  // namespace tovimar::test
