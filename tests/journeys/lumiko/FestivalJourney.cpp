@@ -187,6 +187,23 @@ TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   Shot(app, "researchers-live");
   app.Click("live_close");
   app.UntilClosed("LiveActivity");
+  // Opened while the service is away, the page does not say that no lesson can be joined; opened
+  // again once it is back, it lists them.
+  lumiko_.Stop();
+  app.Click("entry_1");
+  app.UntilPage("LiveActivity");
+  app.Until("试听课暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("暂无可报名的试听课"));
+  Shot(app, "researchers-live-away");
+  app.Click("live_close");
+  app.UntilClosed("LiveActivity");
+  lumiko_.Restart();
+  app.Click("entry_1");
+  app.UntilPage("LiveActivity");
+  app.Until("28人已报名");
+  EXPECT_FALSE(app.Shows("试听课暂时获取不到，请稍后再试"));
+  app.Click("live_close");
+  app.UntilClosed("LiveActivity");
 
   // The popup that a program opened goes with its world, and its actions are never called after.
   ASSERT_TRUE(host::FindPage("CustomizationPopup"));
