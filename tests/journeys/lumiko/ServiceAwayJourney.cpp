@@ -565,6 +565,34 @@ TEST_P(LumikoServiceAway, ARenameOpenedWhileTheServiceIsAwayPromisesNoPriceThatI
   Shot(app, "rename-back");
 }
 
+// A day of the sign-in calendar pressed while the service is away is told as not signed and stays
+// to sign; pressed once the service is back, it is signed and paid once.
+TEST_P(LumikoServiceAway, ADayPressedWhileTheServiceIsAwayStaysToSignAndIsPaidOnceWhenBack) {
+  App& app = InTheHall();
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  lumiko_.Stop();
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Until("第1天");
+  PressAndHearTheNotice(app, "sign_1");
+  app.Advance(1s);
+  EXPECT_TRUE(app.GetDriver().Find("sign_1").has_value()) << "the day is still to sign";
+  EXPECT_FALSE(app.Shows("已签到1天"));
+  EXPECT_FALSE(host::FindPage("EduMallPresent")) << "a present that nobody gave";
+  Shot(app, "sign-day");
+
+  lumiko_.Restart();
+  app.Click("sign_1");
+  app.UntilPage("EduMallPresent");
+  app.Until("x50");
+  const List wallet = lumiko_->Sql(
+      "SELECT amount FROM wallets WHERE currencyId = 1 AND userId = (SELECT id FROM users WHERE "
+      "mobile = ?)",
+      {kMobile});
+  ASSERT_EQ(wallet.size(), 1U);
+  EXPECT_EQ(wallet[0]["amount"], Value(50));
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
 
 }  // namespace
