@@ -57,6 +57,7 @@ void TakeStatus(const Value& data) {
   model.chestCount = data["box_total"].ToInteger().value_or(0);
   model.myInviteCode = Text(data["invite_code"]);
   model.friendshipCoin = data["money"].TextOr("0");
+  model.statusKnown = true;
 }
 
 const RewardFields kPropFields{.thumbnailField = "prop_icon",
@@ -148,7 +149,8 @@ void InviteView::ShowPage() {
     const auto shown = weak.lock();
     if (!shown) return;
     const InviteModel& model = Model();
-    shown->SetValues({{"inviter", model.beInvitedName.value_or("")},
+    shown->SetValues({{"missing", statusFailed_ && !model.statusKnown},
+                      {"inviter", model.beInvitedName.value_or("")},
                       {"bound", model.beInvitedName.has_value()},
                       {"invited_count", std::to_string(model.invitedCount)},
                       {"chest_count", std::to_string(model.chestCount)},
@@ -163,6 +165,7 @@ void InviteView::ShowPage() {
 
 void InviteView::ClosePage() {
   if (!isInited) return;
+  again_.Stop();
   InvitePage::ClosePage();
   CommonFunc::GetServerMoney();
 }
@@ -235,10 +238,21 @@ void InviteView::GetInviteStatus() {
   Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
                                     TakeStatus(data);
                                     Model().isCanSign = data["can_sign"].ToInteger() == 1;
+                                    statusFailed_ = false;
+                                    again_.Stop();
                                     RefreshPage();
                                   }),
                                   Bound([this](const Value&) {
                                     Toast(host::L("请求结伴同行数据错误"), host::kNoticeRed);
+                                    statusFailed_ = true;
+                                    if (ui && ui->IsVisible() && !again_.IsActive()) {
+                                      again_.Start(
+                                          [this] {
+                                            if (!ui || !ui->IsVisible()) return again_.Stop();
+                                            GetInviteStatus();
+                                          },
+                                          std::chrono::seconds{10});
+                                    }
                                     RefreshPage();
                                   }));
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -61,6 +62,11 @@ class InviteView : public InvitePage {
 
  private:
   void OnPageInit(const std::shared_ptr<host::Page>& page);
+
+  /// The status did not come: the page says so instead of showing its figures, and asks again
+  /// while it is open, once the service answers.
+  bool statusFailed_ = false;
+  api::WhenServiceBack again_;
 };
 
 /// The shop where friendship coins buy goods: `Use<InviteShopView>()`.
