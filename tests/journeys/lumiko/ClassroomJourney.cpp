@@ -1017,5 +1017,38 @@ TEST_F(LumikoClassroom, APupilWhoseClientRestartedAndATeacherWhoLeftComeBackToTh
   Shots(*pupil.app, "lumiko-classroom-teacher-again");
 }
 
+// The room closes five minutes after the class is over while the service is away: everybody stays
+// in the room, still together, and goes to the hall once the service is back.
+TEST_F(LumikoClassroom, ARoomThatClosesWhileTheServiceIsAwaySendsEverybodyToTheHallOnceItIsBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000290", .nickname = "冯老师"}, true);
+  Member pupil = Join({.mobile = "13900000291", .nickname = "小癸"}, false);
+  TeacherInRoom(teacher, "900051");
+  TypeCode(pupil, "900051");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->Click("roominfo_class_over");
+  teacher.app->Click("confirm_yes");
+  PlayUntil(*pupil.app, [&] {
+    return std::ranges::count(pupil.app->notices, "下课了，教室将于5分钟后关闭") == 1;
+  });
+
+  lumiko_.Stop();
+  for (Member* member : {&teacher, &pupil}) member->app->Advance(310s);
+  PlayUntil(*pupil.app,
+            [&] { return std::ranges::count(pupil.app->notices, "获取世界失败") == 1; });
+  Shots(*pupil.app, "lumiko-classroom-closed-away");
+  PlayFrames(30);
+  pupil.app->Activate();
+  EXPECT_TRUE(InRoom() && Other("冯老师") != nullptr) << "still in the room, with the teacher";
+
+  lumiko_.Restart();
+  for (Member* member : {&teacher, &pupil}) member->app->Advance(31s);
+  for (Member* member : {&teacher, &pupil}) {
+    PlayUntil(*member->app, [] { return InTheHall(); });
+  }
+}
+
 }  // namespace
 }  // namespace tovimar::test

@@ -57,7 +57,9 @@ void NoteOutcome(int status, std::string_view url) {
                              .duration = 3s,
                              .color = host::kNoticeRed});
   }
-  if (status != 0 && IsServiceAddress(url)) Use<ServiceWatch>().answered.Emit();
+  // An answer with the service's own fault is no sign that it is back: who waits for it would ask
+  // again at once, as often as the faults come.
+  if (status != 0 && status < 500 && IsServiceAddress(url)) Use<ServiceWatch>().answered.Emit();
 }
 
 Subscription OnServiceAnswered(std::function<void()> listener) {

@@ -49,8 +49,8 @@ bool IsServiceAddress(std::string_view address);
 
 /// How a request of either style ended, with its last status. Without an answer (0) or with a
 /// fault of the server (5xx) the user is told in one red notice, which a burst of failures
-/// shares; refusals are for the caller to explain. Any answer from the service's own hosts tells
-/// the listeners of OnServiceAnswered that the service is there.
+/// shares; refusals are for the caller to explain. Any answer but a fault from the service's own
+/// hosts tells the listeners of OnServiceAnswered that the service is there.
 void NoteOutcome(int status, std::string_view url);
 inline constexpr char kUnreachableNotice[] = "网络开小差了，重试一下吧";
 Subscription OnServiceAnswered(std::function<void()> listener);

@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonEntrance.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonSettlement.h"
@@ -48,6 +49,7 @@ class ClassroomTest : public test::LumikoTest {
     LumikoTest::SetUp();
     for (const char* name : {"ruz", "mode", "goto", "connectLumiko"}) Capture(name);
     basic::SetPlayerSource([this] { return players_; });
+    basic::SetLinkCheck([this] { return linked_; });
     basic::OnInit(lifetime_);
     lifetime_.Keep(
         Use<host::Filters>().AddFilter("Mod.LumikoCommon.Agora.videoChat", [](Args arguments) {
@@ -98,6 +100,8 @@ class ClassroomTest : public test::LumikoTest {
   }
 
   std::vector<basic::PlayerView> players_;
+  /// Whether the link to the room's server stands.
+  bool linked_ = true;
   std::vector<std::string> ran_;
   Lifetime lifetime_;
 };
@@ -189,6 +193,30 @@ TEST_F(ClassroomTest, CommandsCarryNamesAsOneOptionAndSendNothingWithoutWhatThey
   basic::QuickOperation(4);
   EXPECT_THAT(ran_.back(), HasSubstr("behavior -type=3"));
 
+  // Without the link to the room's server what is meant for the others says that it went nowhere,
+  // and its switch is not stored; his own microphone and his way in still go.
+  ran_.clear();
+  notices_.clear();
+  linked_ = false;
+  lumiko_->ClearRequests();
+  EXPECT_FALSE(basic::RunRUZCommand("redflower", Record{{"type", 1}, {"num", 1}, {"index", 2}}));
+  EXPECT_FALSE(basic::RunRUZCommand("broadcast", Record{{"text", "安静"}}));
+  EXPECT_FALSE(basic::RunRUZCommand("changeMode"));
+  EXPECT_FALSE(basic::RunRUZCommand("forceplaymode", Record{{"type", 1}, {"userid", 3}}));
+  EXPECT_EQ(basic::GetRedFlowers()["3"], 2);
+  EXPECT_THAT(notices_, testing::Each(std::string(basic::kRoomUnreached)));
+  EXPECT_EQ(notices_.size(), 4u);
+  EXPECT_TRUE(basic::RunRUZCommand("changeVoiceSelf", Record{{"type", 1}}));
+  EXPECT_TRUE(basic::RunRUZCommand("entrance", Record{{"type", 1}}));
+  EXPECT_EQ(ran_.size(), 2u);
+  Advance(1s);
+  EXPECT_FALSE(RunUntil(
+      [&] {
+        return !lumiko_->Requests({"POST", "/class-room/save-mode"}).empty();
+      },
+      500ms));
+  linked_ = true;
+
   // What the receivers run: the tip line takes its colour and time, and shows the rest.
   host::GameLogic::RunCommand("/tip -color #ff0000 -duration 3000 小 明 举手");
   EXPECT_EQ(notices_.back(), "小 明 举手");
@@ -229,6 +257,29 @@ TEST_F(ClassroomTest, TheSavedRoomStateAppliesTheModeThenTheLockAndOpensTheOwnMi
   basic::SaveCacheData("global", 2, 0);
   ASSERT_TRUE(RunUntil([&] { return !notices_.empty(); }));
   EXPECT_EQ(notices_.back(), "只有本教室的老师可以操作");
+}
+
+TEST_F(ClassroomTest, ASwitchTheServiceFailedToStoreWaitsForItsNextGoodAnswerWithoutAHammering) {
+  const std::int64_t teacher = SignInAs("13900000106", "王老师", true);
+  const std::int64_t room = MakeRoom(teacher);
+  const local::RequestFilter saves{"POST", "/class-room/save-mode"};
+  lumiko_->AddFault({.on = saves, .status = 503, .times = local::Fault::kAlways});
+  basic::SaveCacheData("global", 2, 1);
+  // A service that answers with its own fault is not back: the switch is not sent again at once,
+  // as often as the answers come.
+  EXPECT_FALSE(RunUntil([&] { return lumiko_->Requests(saves).size() > 3; }, 2s));
+  EXPECT_TRUE(lumiko_->Sql("SELECT savedMode FROM classRooms WHERE id = ?", {room})
+                  .at(0)["savedMode"]
+                  .IsNil());
+
+  // Its next good answer, to whatever, brings the waiting switch in.
+  lumiko_->ClearFaults();
+  api::Send({.url = "/config/basic"}, {});
+  EXPECT_TRUE(RunUntil([&] {
+    return lumiko_->Sql("SELECT savedMode FROM classRooms WHERE id = ?", {room})
+               .at(0)["savedMode"]
+               .ToInteger() == 1;
+  }));
 }
 
 TEST_F(ClassroomTest, TheVoiceSwitchesKeepAStudentWhomTheTeacherMutedMuted) {

@@ -18,6 +18,7 @@ struct Classroom {
   /// Whether a list exists in this room.
   bool built = false;
   PlayerSource source;
+  LinkCheck linkCheck;
   bool ifGroupedFlag = false;
   std::string teacherName;
   std::map<std::string, std::string> broadcastTips;

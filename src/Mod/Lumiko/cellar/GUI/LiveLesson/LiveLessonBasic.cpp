@@ -69,6 +69,7 @@ Value AnnouncedId() {
 bool IsNumberZero(const Value& value) { return value.IsNumber() && value.AsNumber() == 0.0; }
 
 void SetPlayerSource(PlayerSource source) { Room().source = std::move(source); }
+void SetLinkCheck(LinkCheck check) { Room().linkCheck = std::move(check); }
 
 const BehaviourRow* Behaviour(int id) {
   static const std::vector<BehaviourRow> behaviorTable = {

@@ -52,6 +52,10 @@ struct PlayerView {
 /// others. The multiplayer client's world by default; a test or a benchmark gives its own.
 using PlayerSource = std::function<std::vector<PlayerView>()>;
 void SetPlayerSource(PlayerSource source);
+/// Whether the link to the room's server is open: the multiplayer client's by default; a test
+/// that gives its own players gives this as well.
+using LinkCheck = std::function<bool()>;
+void SetLinkCheck(LinkCheck check);
 
 struct BehaviourRow {
   std::string name;

@@ -55,6 +55,7 @@ constexpr std::string_view kForTheRoom[] = {"broadcast",   "call",          "cha
                                             "forceVoice",  "forceplaymode", "movegroup"};
 
 bool RoomReached() {
+  if (const LinkCheck& check = Room().linkCheck) return check();
   const ruz::NetClientHandler* handler = online::GeneralGameClient::Get().GetWorldNetHandler();
   const auto& connection = handler ? handler->GetConnection() : nullptr;
   return connection && !connection->IsConnectionClosed();
