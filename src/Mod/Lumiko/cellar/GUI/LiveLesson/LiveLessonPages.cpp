@@ -608,17 +608,19 @@ void OnWorldUnloaded() {
   if (!IsInLiveLesson()) return;
   const Value roomId = room.liveRoom["id"];
   room.leaveAt = LocalNow();
+  // The stay and its duration wait for a service that is away: the log also gives up his place
+  // in the room. A stay still unsent when he comes into the room again goes no more, or it would
+  // take him out of the room that he is in.
   if (!room.entryAt.empty()) {
-    api::Send(
-        {.method = "POST",
-         .url = "/class-room/log",
-         .data =
-             Record{{"room_id", roomId}, {"entry_at", room.entryAt}, {"leave_at", room.leaveAt}}},
-        room.lifetime.Bind([](const api::Response& answer) {
+    SendUntilStored(
+        "/class-room/log",
+        Record{{"room_id", roomId}, {"entry_at", room.entryAt}, {"leave_at", room.leaveAt}},
+        StayKey(room.liveRoom["match_code"].ToInteger().value_or(0)),
+        [](const api::Response& answer, bool) {
           if (!answer.Succeeded()) return log::Warn(kTag, "Create LiveLesson Log Error!");
           Room().entryAt.clear();
           Room().leaveAt.clear();
-        }));
+        });
   }
   room.ifGroupedFlag = false;
   DropStudents();
@@ -627,12 +629,11 @@ void OnWorldUnloaded() {
   LiveLessonSettlement::LeaveLiveLesson(room.liveRoom);
   RunRUZCommand("entrance", Record{{"type", 2}});
   if (room.startTime) {
-    api::Send({.method = "POST",
-               .url = "/class-room/save-duration",
-               .data = Record{{"duration", UnixTime() - *room.startTime}, {"room_id", roomId}}},
-              room.lifetime.Bind([](const api::Response& answer) {
-                if (!answer.Succeeded()) ShowFailure(answer);
-              }));
+    SendUntilStored("/class-room/save-duration",
+                    Record{{"duration", UnixTime() - *room.startTime}, {"room_id", roomId}}, {},
+                    [](const api::Response& answer, bool) {
+                      if (!answer.Succeeded()) ShowFailure(answer);
+                    });
     room.startTime.reset();
   }
 }
