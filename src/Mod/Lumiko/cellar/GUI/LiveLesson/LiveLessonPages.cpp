@@ -481,6 +481,7 @@ void WaitTick() {
 void WatchRoster() {
   Classroom& room = Room();
   room.drawnRoster.clear();
+  room.goneFromRoster.clear();
   room.rosterWatch = Timer::Every(kRosterWatch, [] {
     Classroom& watched = Room();
     if (!IsInLiveLesson()) return;
@@ -488,8 +489,15 @@ void WatchRoster() {
     for (const LiveLessonStudent& student : GetStudents())
       roster.push_back(student.userid.ToString());
     if (roster == watched.drawnRoster) return;
+    for (const std::string& id : watched.drawnRoster) {
+      if (std::ranges::find(roster, id) == roster.end()) watched.goneFromRoster.insert(id);
+    }
+    // The list lost their switches when they went; the service still has them.
+    const bool cameBack = std::ranges::any_of(
+        roster, [&](const std::string& id) { return watched.goneFromRoster.erase(id) > 0; });
     watched.drawnRoster = std::move(roster);
     for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
+    if (cameBack) LoadCacheData(false);
   });
 }
 
