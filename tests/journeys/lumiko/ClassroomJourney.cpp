@@ -1085,5 +1085,73 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   Shots(*pupil.app, "lumiko-classroom-tokens-back");
 }
 
+// Who leaves the room comes back to it: a pupil whose client was closed mid-lesson and opened
+// again, and the teacher who went to the hall.
+TEST_F(LumikoClassroom, APupilWhoseClientRestartedAndATeacherWhoLeftComeBackToTheRoom) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000280", .nickname = "郑老师"}, true);
+  Member pupil = Join({.mobile = "13900000281", .nickname = "小壬"}, false);
+  TeacherInRoom(teacher, "900041");
+  TypeCode(pupil, "900041");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+
+  pupil.app->Restart();
+  ASSERT_TRUE(LogIn(*pupil.app, "13900000281", "secret-13900000281"));
+  pupil.app->Command("/connectLumiko 1");
+  PlayUntil(*pupil.app, [] { return IsIn() && host::FindPage("MainUIButtons") != nullptr; });
+  TypeCode(pupil, "900041");
+  PlayUntil(*pupil.app, [] { return InRoom() && Other("郑老师") != nullptr; });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1 && Other("小壬") != nullptr; });
+  teacher.app->Activate();
+  EXPECT_EQ(Players().GetPlayers().size(), 1U) << "the pupil once, not his earlier self too";
+  Shots(*teacher.app, "lumiko-classroom-pupil-again");
+
+  LeaveForTheHall(*teacher.app);
+  PlayUntil(*teacher.app, [] { return InTheHall(); });
+  PlayUntil(*pupil.app, [] { return IsIn() && Other("郑老师") == nullptr; });
+  TypeCode(teacher, "900041");
+  PlayUntil(*teacher.app, [] { return InRoom() && ListedStudents() == 1; });
+  EXPECT_TRUE(basic::Window("bottom").IsVisible()) << "the teacher's tools";
+  PlayUntil(*pupil.app, [&] {
+    return Other("郑老师") != nullptr &&
+           std::ranges::count(pupil.app->notices, "老师 郑老师 进来了") == 1;
+  });
+  Shots(*pupil.app, "lumiko-classroom-teacher-again");
+}
+
+// The room closes five minutes after the class is over while the service is away: everybody stays
+// in the room, still together, and goes to the hall once the service is back.
+TEST_F(LumikoClassroom, ARoomThatClosesWhileTheServiceIsAwaySendsEverybodyToTheHallOnceItIsBack) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000290", .nickname = "冯老师"}, true);
+  Member pupil = Join({.mobile = "13900000291", .nickname = "小癸"}, false);
+  TeacherInRoom(teacher, "900051");
+  TypeCode(pupil, "900051");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  teacher.app->Activate();
+  teacher.app->Click("teach_tool_5");
+  teacher.app->Click("roominfo_class_over");
+  teacher.app->Click("confirm_yes");
+  PlayUntil(*pupil.app, [&] {
+    return std::ranges::count(pupil.app->notices, "下课了，教室将于5分钟后关闭") == 1;
+  });
+
+  lumiko_.Stop();
+  for (Member* member : {&teacher, &pupil}) member->app->Advance(310s);
+  PlayUntil(*pupil.app,
+            [&] { return std::ranges::count(pupil.app->notices, "获取世界失败") == 1; });
+  Shots(*pupil.app, "lumiko-classroom-closed-away");
+  PlayFrames(30);
+  pupil.app->Activate();
+  EXPECT_TRUE(InRoom() && Other("冯老师") != nullptr) << "still in the room, with the teacher";
+
+  lumiko_.Restart();
+  for (Member* member : {&teacher, &pupil}) member->app->Advance(31s);
+  for (Member* member : {&teacher, &pupil}) {
+    PlayUntil(*member->app, [] { return InTheHall(); });
+  }
+}
+
 }  // namespace
 }  // namespace tovimar::test

@@ -8,6 +8,7 @@
 #include "host/blocks/BlockEngine.h"
 #include "host/blocks/BlockEntity.h"
 #include "host/blocks/BlockTypes.h"
+#include "host/core/Events.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
 #include "host/ui/PageManager.h"
@@ -354,7 +355,8 @@ TEST_P(LumikoCoursesAway, TheTotalsAndTheResumeHoldWhileTheServiceStopsAndStarts
 }
 
 // A course chosen in the catalogue while the service is away is not entered: the pupil is told,
-// stays in the hall with the catalogue, and enters it with the same click once the service is back.
+// stays in the hall with the catalogue, and enters it with the same click once the service is back,
+// clicked twice or not.
 TEST_P(LumikoCoursesAway, ACourseChosenWhileTheServiceIsAwayIsEnteredByTheSameClickOnceItIsBack) {
   App& app = SignedInAtTheHall();
   app.Click("ClickSamllMap");
@@ -380,9 +382,19 @@ TEST_P(LumikoCoursesAway, ACourseChosenWhileTheServiceIsAwayIsEnteredByTheSameCl
   Shot(app, "course-away");
 
   lumiko_.Restart();
+  // A second click while the course is on its way enters the same course, once, with its record.
+  app.Click(fmt::format("course_{}", kCourse));
   app.Click(fmt::format("course_{}", kCourse));
   app.Until(InCourse);
+  int loads = 0;
+  const Subscription loaded =
+      Use<host::Events>().AddEventListener(host::kWorldLoaded, [&loads](const Value&) { ++loads; });
+  app.Advance(3s);
+  EXPECT_TRUE(InCourse());
+  EXPECT_EQ(loads, 0) << "the course world loaded again";
   EXPECT_FALSE(host::FindPage("TeachCourseware"));
+  EXPECT_FALSE(host::FindPage("SmallMap"));
+  Shot(app, "course-back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoCoursesAway, kEveryProfile, ProfileName);

@@ -131,6 +131,32 @@ TEST_P(LumikoFestival, TheEntryFormRefusesThenSubmitsUploadsTheHomeAndReadsBackA
   });
 }
 
+// The form opened first while the service is away has no places to choose from; opened again once
+// the service is back, it fetches them.
+TEST_P(LumikoFestival, TheFormsPlacesThatDidNotComeAreFetchedWhenItOpensAgain) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002221", kPassword);
+  SignIn(app, "13900002221");
+  EnterOwnHome(app);
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickActivity1");
+  app.UntilPage("SpringFestivalCourse");
+  lumiko_.Stop();
+  app.Click("course_signup");
+  app.UntilPage("SpringFestival");
+  app.Advance(1s);
+  host::ClosePage("SpringFestival");
+  app.UntilClosed("SpringFestival");
+
+  lumiko_.Restart();
+  app.Click("course_signup");
+  app.UntilPage("SpringFestival");
+  app.Click("festival_address");
+  app.UntilPage("ChooseAdress");
+  app.Until("北京市");
+  Shot(app, "festival-address-back");
+}
+
 TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   Environment::Table settings = lumiko_.Settings();
   settings["touch"] = "true";
@@ -185,6 +211,23 @@ TEST_P(LumikoFestival, AWorldProgramOpensTheBoardAndThePopupWithItsOwnActions) {
   app.UntilPage("LiveActivity");
   app.Until("28人已报名");
   Shot(app, "researchers-live");
+  app.Click("live_close");
+  app.UntilClosed("LiveActivity");
+  // Opened while the service is away, the page does not say that no lesson can be joined; opened
+  // again once it is back, it lists them.
+  lumiko_.Stop();
+  app.Click("entry_1");
+  app.UntilPage("LiveActivity");
+  app.Until("试听课暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("暂无可报名的试听课"));
+  Shot(app, "researchers-live-away");
+  app.Click("live_close");
+  app.UntilClosed("LiveActivity");
+  lumiko_.Restart();
+  app.Click("entry_1");
+  app.UntilPage("LiveActivity");
+  app.Until("28人已报名");
+  EXPECT_FALSE(app.Shows("试听课暂时获取不到，请稍后再试"));
   app.Click("live_close");
   app.UntilClosed("LiveActivity");
 

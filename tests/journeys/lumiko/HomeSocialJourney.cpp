@@ -268,6 +268,52 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
       << "the own house id leads into the own home";
 }
 
+// The follows and visitors of the home panel, chosen while the service is away, say that they did
+// not come instead of showing the other tab's list or none; the tab chosen again brings them.
+TEST_F(LumikoHomeSocial, AListOfTheHomePanelThatDidNotComeSaysSoAndTheTabBringsIt) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  lumiko_.SignUp(kMobileA, kPassword);
+  lumiko_.SignUp(kMobileB, kPassword);
+  SignIn(app, kMobileA);
+  EnterOwnHome(app);
+  const std::string owner = UserId();
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  // A home on the list of those she follows.
+  lumiko_->Sql(
+      "INSERT INTO houseFollows(houseId, userId, at) SELECT id, userId, 0 FROM houses "
+      "WHERE userId = ?",
+      {owner});
+  Use<lumiko::MainUIButtons>().show_homesocial_open_window(1);
+  app.Until([] { return host::FindPage("MainUIButtons") != nullptr; });
+  app.Click("homesocial_tab_1");
+  app.Until([] { return !Use<lumiko::HomeSocial>().ResultList.empty(); });
+
+  lumiko_.Stop();
+  app.Click("homesocial_tab_2");
+  app.Until("记录暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("还没有记录"));
+  EXPECT_FALSE(
+      app.GetDriver()
+          .Find("homesocial_go_" +
+                Use<lumiko::HomeSocial>().ResultList[0]["user_house_id"].ToText().value_or(""))
+          .has_value())
+      << "the follows under the visitors' tab";
+  // The tab chosen is the one marked: not in the soft colour of a tab not chosen, pointed at or
+  // not.
+  app.GetDriver().Pause();
+  const gui::Rect visitors = app.GetDriver().Find("homesocial_tab_2").value().rect;
+  const gui::Color marked = Use<gui::Screen>().Frame().At(
+      static_cast<int>(visitors.x + visitors.width / 2), static_cast<int>(visitors.y) + 8);
+  EXPECT_NE(marked, gui::Color::Rgb(0xff8a3d));
+  EXPECT_NE(marked, gui::Color::Rgb(0xff9d5c));
+  Shots(app, "lumiko-home-panel-away");
+
+  lumiko_.Restart();
+  app.Click("homesocial_tab_2");
+  app.Until("还没有记录");
+  EXPECT_FALSE(app.Shows("记录暂时获取不到，请稍后再试"));
+}
+
 TEST_F(LumikoHomeSocial, ASignOutInTheOwnHomeRecordsNoLeaveForTheNextUser) {
   App& app = PassAgeQuestion(Start(lumiko_.Settings()));
   lumiko_.SignUp(kMobileA, kPassword);

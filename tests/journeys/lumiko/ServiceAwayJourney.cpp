@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -392,6 +393,217 @@ TEST_P(LumikoServiceAway, TheParentPageSaysItsBindingDidNotComeWhileTheServiceIs
   PressAndHearTheNotice(app, "ClickEldership", "Eldership");
   SaysInsteadOf(app, "我的家长：小走妈妈", "暂时获取不到，请稍后再试", "eldership-known");
   EXPECT_TRUE(app.GetDriver().Find("unbind").has_value()) << "the binding is known";
+}
+
+// A page of figures opened while the service is away says that they did not come, instead of
+// showing noughts, "未绑定" or every subject at its first level, and offers nothing to press on
+// them; once the service is back it shows them, by itself or when opened again.
+struct FiguresCase {
+  const char* shot;
+  std::function<void(App&)> open;
+  const char* page;
+  const char* missing;
+  std::vector<const char*> untrue;
+  /// Controls that act on figures not known.
+  std::vector<const char*> absent;
+  /// Clicks that bring the figures once the service is back; none where the page asks by itself.
+  std::vector<const char*> again;
+  const char* came;
+};
+
+TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheServiceIsBack) {
+  App& app = InTheHall();
+  // The HUD's check-in button appears once the calendar has come.
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  const auto click = [](std::vector<const char*> controls) {
+    return [controls](App& on) {
+      for (const char* control : controls) on.Click(control);
+    };
+  };
+  const FiguresCase cases[] = {
+      {.shot = "invite-code",
+       .open = click({"ClickNewInviteCode"}),
+       .page = "InviteCode",
+       .missing = "邀请信息暂时获取不到，请稍后再试",
+       .untrue = {"已邀请0位好友", "澜苔币x0 澜苔券x0", "未绑定"},
+       .absent = {"invite_copy", "invite_bind", "invite_award_1"},
+       .came = "邀请1位好友"},
+      {.shot = "invite-friend",
+       .open = [](App&) { host::ApplyFilters("InviteView.ShowPage"); },
+       .page = "Invite",
+       .missing = "邀请信息暂时获取不到，请稍后再试",
+       .untrue = {"已邀请好友：0 人", "------"},
+       .absent = {"copy_code", "bind_code"},
+       .came = "已邀请好友：0 人"},
+      {.shot = "invite-shop",
+       .open =
+           [](App& on) {
+             host::ApplyFilters("InviteView.ShowPage");
+             on.UntilPage("Invite");
+             on.Click("show_shop");
+           },
+       .page = "InviteShop",
+       .missing = "商品暂时获取不到，请稍后再试",
+       .absent = {"buy_1"},
+       .again = {"shop_close", "show_shop"},
+       .came = "兑换"},
+      {.shot = "month-sign-in",
+       .open = click({"ClickNewYearSignin", "open_month"}),
+       .page = "SignInPage",
+       .missing = "签到记录暂时获取不到，请稍后再试",
+       .untrue = {"本月已签到0天", "x0"},
+       .absent = {"sign_today", "resign_1"},
+       .came = "本月已签到0天"},
+      {.shot = "subject-levels",
+       .open = click({"ClickSamllMap", "学科等级"}),
+       .page = "Subject",
+       .missing = "等级暂时获取不到",
+       .untrue = {"1级", "0/30"},
+       .again = {"subject_close", "学科等级"},
+       .came = "1级"},
+      {.shot = "newcomer-sign-in",
+       .open = [](App&) { host::ApplyFilters("Mod.Lumiko.HUD.invitesignin"); },
+       .page = "SignInNewInvitee",
+       .missing = "签到记录暂时获取不到，请稍后再试",
+       .untrue = {"正在加载……", "明天再来"},
+       .came = "第1天"},
+      {.shot = "home-rank",
+       .open = [](App&) { host::ApplyFilters("Mod.Lumiko.HUD.recommend"); },
+       .page = "HomeRank",
+       .missing = "家园排行暂时获取不到，请稍后再试",
+       .untrue = {"暂时没有家园"},
+       .again = {"rank_tab_1"},
+       .came = "暂时没有家园"},
+  };
+  for (const FiguresCase& shown : cases) {
+    SCOPED_TRACE(shown.shot);
+    lumiko_.Stop();
+    const auto before = Told(app);
+    shown.open(app);
+    app.UntilPage(shown.page);
+    app.Until([&] { return Told(app) > before; });
+    app.Until(shown.missing);
+    for (const char* untrue : shown.untrue) EXPECT_FALSE(app.Shows(untrue)) << untrue;
+    for (const char* control : shown.absent) {
+      EXPECT_FALSE(app.GetDriver().Find(control).has_value()) << control;
+    }
+    Shot(app, shown.shot);
+
+    lumiko_.Restart();
+    for (const char* control : shown.again) app.Click(control);
+    app.Until([&] {
+      app.Advance(1s);
+      return app.Shows(shown.came);
+    });
+    EXPECT_FALSE(app.Shows(shown.missing));
+    Shot(app, std::string(shown.shot) + "-back");
+    host::ClosePage(shown.page);
+    app.UntilClosed(shown.page);
+    host::ClosePage("InviteCodeBG");
+    host::ClosePage("Invite");
+    host::ClosePage("SmallMap");
+    host::ClosePage("SignInActivity_day");
+  }
+}
+
+// The personal centre opened while the service is away says that the pupil's record, her subject
+// levels, her titles and her home's figures did not come, instead of an empty name, "经验 0/0",
+// noughts and "未开启"; it fetches them by itself once the service is back.
+TEST_P(LumikoServiceAway, ThePersonalCentreSaysWhatDidNotComeAndFetchesItOnceTheServiceIsBack) {
+  App& app = InTheHall();
+  lumiko_.Stop();
+  PressAndHearTheNotice(app, "ClickAvatar", "NewUserInfo");
+  app.Until("资料暂时获取不到，请稍后再试");
+  app.Until("个人信息暂时获取不到，请稍后再试");
+  app.Until("家园数据暂时获取不到，请稍后再试");
+  for (const char* untrue : {"经验 0/0", "参观 0", "学龄", "财富"}) {
+    EXPECT_FALSE(app.Shows(untrue)) << untrue;
+  }
+  Shot(app, "profile");
+  app.Click("inner_charater_attr");
+  app.Until("学科等级暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("未开启"));
+  Shot(app, "profile-levels");
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return !app.Shows("学科等级暂时获取不到，请稍后再试");
+  });
+  app.Until("未开启");
+  app.Click("inner_user_detail");
+  app.Until("小走");
+  app.Until("参观 0");
+  EXPECT_FALSE(app.Shows("资料暂时获取不到，请稍后再试"));
+  EXPECT_FALSE(app.Shows("家园数据暂时获取不到，请稍后再试"));
+  Shot(app, "profile-back");
+
+  // The titles that do not come are not an empty list.
+  host::ClosePage("NewUserInfo");
+  app.UntilClosed("NewUserInfo");
+  lumiko_->AddFault({.on = {"GET", "/users/titles"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  app.Click("ClickAvatar");
+  app.UntilPage("NewUserInfo");
+  app.Until("小走");
+  app.Click("change_title");
+  app.Until("称号暂时获取不到，请稍后再试");
+  Shot(app, "profile-titles");
+}
+
+// The rename dialog opened while the service is away does not know whether the next rename is
+// paid: it promises no free rename, asks again when the new name is sent, and names the price once
+// the service tells it.
+TEST_P(LumikoServiceAway, ARenameOpenedWhileTheServiceIsAwayPromisesNoPriceThatItDoesNotKnow) {
+  App& app = InTheHall();
+  lumiko_->Sql("UPDATE users SET renamed = 1 WHERE mobile = ?", {kMobile});
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  lumiko_.Stop();
+  app.Click("edit_name");
+  app.UntilPage("EditName");
+  app.Type("new_nickname", "小走二");
+  app.Click("editname_ok");
+  app.Until("暂时无法确认改名费用，请稍后再试");
+  EXPECT_FALSE(app.Shows("第一次命名免费")) << "a free rename promised";
+  EXPECT_FALSE(app.Shows("首次改名免费")) << "a free rename promised";
+  Shot(app, "rename");
+
+  lumiko_.Restart();
+  app.Click("editname_ok");
+  app.Until("每次更改都需要花费5000澜苔币");
+  EXPECT_FALSE(app.Shows("第一次命名免费")) << "a free rename promised";
+  EXPECT_TRUE(app.Shows("本次改名需要5000澜苔币"));
+  Shot(app, "rename-back");
+}
+
+// A day of the sign-in calendar pressed while the service is away is told as not signed and stays
+// to sign; pressed once the service is back, it is signed and paid once.
+TEST_P(LumikoServiceAway, ADayPressedWhileTheServiceIsAwayStaysToSignAndIsPaidOnceWhenBack) {
+  App& app = InTheHall();
+  app.Until([] { return !host::ApplyFilters("SignInActivity.GetDataModel").IsNil(); });
+  lumiko_.Stop();
+  app.Click("ClickNewYearSignin");
+  app.UntilPage("SignInActivity_day");
+  app.Until("第1天");
+  PressAndHearTheNotice(app, "sign_1");
+  app.Advance(1s);
+  EXPECT_TRUE(app.GetDriver().Find("sign_1").has_value()) << "the day is still to sign";
+  EXPECT_FALSE(app.Shows("已签到1天"));
+  EXPECT_FALSE(host::FindPage("EduMallPresent")) << "a present that nobody gave";
+  Shot(app, "sign-day");
+
+  lumiko_.Restart();
+  app.Click("sign_1");
+  app.UntilPage("EduMallPresent");
+  app.Until("x50");
+  const List wallet = lumiko_->Sql(
+      "SELECT amount FROM wallets WHERE currencyId = 1 AND userId = (SELECT id FROM users WHERE "
+      "mobile = ?)",
+      {kMobile});
+  ASSERT_EQ(wallet.size(), 1U);
+  EXPECT_EQ(wallet[0]["amount"], Value(50));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

@@ -139,6 +139,23 @@ TEST_P(LumikoWorldList, OverTheHallTheConsoleEntersAWorldWhileTheEducationServic
   EXPECT_FALSE(host::FindPage(lumiko::WorldList::kPageName));
 }
 
+// After the platform's sign-in has run out (the platform refuses its token), the console lists the
+// worlds on this machine, says why their state is not known and tells the child to sign in again,
+// instead of claiming for ever to be fetching their state.
+TEST_P(LumikoWorldList, AfterThePlatformSignInRunsOutTheRowsSayWhyTheirStateIsNotKnown) {
+  App& app = StartSignedOut();
+  ASSERT_NO_FATAL_FAILURE(UploadAlicesHouse());
+
+  platform_->Sql("UPDATE tokens SET expiresAt = 0");
+  app.Command("/worldlist");
+  app.UntilPage(lumiko::WorldList::kPageName);
+  app.Until("house");
+  app.Until("平台登录已失效，请重新登录后刷新");
+  app.Until("登录已失效，无法获取状态");
+  EXPECT_FALSE(app.Shows("获取状态中"));
+  Shot(app, "world-list-signed-in-no-longer");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWorldList, kEveryProfile, ProfileName);
 
 }  // namespace

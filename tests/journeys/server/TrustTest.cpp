@@ -274,6 +274,46 @@ TEST_F(TrustTest, ALessonOpensWhereItsWholeRoomFitsSoThatNoPupilIsSplitOffFromIt
   }
 }
 
+// A room too big for any state's free places opens where one is left, and keeps there only what
+// the state has. It kept the whole room, beyond the state's places: its own pupils found no room in
+// its copy and were sent to a second one, and the state took nobody else.
+TEST_F(TrustTest, ALessonThatFitsNowhereWholeTakesItsPupilsInWhereItOpenedAndLeavesTheRest) {
+  controlServer_.emplace(Control());
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(text::ReplaceAll(Worker(workerPort_), R"(threadMaxClientCount="100")",
+                                         R"(threadMaxClientCount="6")"));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  // Each state holds 3 of its 6 places, so neither has room for a room of 5.
+  std::map<std::string, std::string> keys;
+  for (const std::string world : {"8", "9"}) {
+    const std::string& key = keys[world] = Join(world, "1", world + "00", "a" + world).WorldKey();
+    for (int more = 1; more < 3; ++more) {
+      const std::string id = world + "0" + std::to_string(more);
+      EXPECT_EQ(Join(world, "1", id, "p" + id).WorldKey(), key);
+    }
+  }
+
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 5);
+  const std::string teacher =
+      JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  ASSERT_FALSE(teacher.empty()) << controlServer_->Errors();
+  // The two places left beside the teacher are his pupils'.
+  for (int pupil = 0; pupil < 2; ++pupil) {
+    const std::string id = std::to_string(100 + pupil);
+    const std::string token = LessonClaim(id, kCode, false, 5);
+    const Value way = AskTheWay(kLesson, kCode, token);
+    ASSERT_FALSE(way["ip"].IsNil()) << "pupil " << pupil << " is told that there is no room";
+    TestPlayer& joined = JoinAt(way, "p" + id, kLesson, kCode, token);
+    EXPECT_EQ(joined.WorldKey(), teacher) << "pupil " << pupil << controlServer_->Errors();
+    EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
+  }
+  // The other state still takes the players of its world.
+  const auto state = [](const std::string& key) { return text::Split(key, "_").at(2); };
+  const std::string other = state(teacher) == state(keys["8"]) ? "9" : "8";
+  EXPECT_FALSE(Join(other, "1", "300", "Cy").WorldKey().empty()) << controlServer_->Errors();
+}
+
 // Issue 49, 3: any process on the machine registered as a worker, was sent every new world, and
 // kept the fresh tokens of the players sent there.
 TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {

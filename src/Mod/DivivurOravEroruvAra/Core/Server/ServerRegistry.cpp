@@ -353,10 +353,14 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
                                                              const std::string& worldName,
                                                              bool besideLessons,
                                                              std::int64_t room) const {
-  // The least loaded worker server, in its least loaded state, where both have the room.
-  const auto place =
-      [&](std::int64_t needed) -> std::optional<std::pair<std::string, std::string>> {
-    std::optional<std::pair<std::string, std::string>> best;
+  // The least loaded worker server, in its least loaded state, where both have the room; and the
+  // places that are left in the two.
+  struct Place {
+    std::string server, thread;
+    std::int64_t left = 0;
+  };
+  const auto place = [&](std::int64_t needed) -> std::optional<Place> {
+    std::optional<Place> best;
     std::int64_t bestLoad = 0;
     for (const auto& [nid, server] : servers_) {
       if (!server.isWorkerServer || !IsAlive(server)) continue;
@@ -374,7 +378,10 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
         threadLoad = inThread;
       }
       if (!thread) continue;
-      best.emplace(nid, *thread);
+      best = Place{.server = nid,
+                   .thread = *thread,
+                   .left = std::min(*server.maxClientCount - load,
+                                    *server.threadMaxClientCount - threadLoad)};
       bestLoad = load;
     }
     return best;
@@ -382,8 +389,8 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
   auto placed = place(std::max<std::int64_t>(1, room));
   if (!placed && room > 1) placed = place(1);
   if (!placed) return std::nullopt;
-  const std::string* least = &placed->first;
-  const std::string* thread = &placed->second;
+  const std::string* least = &placed->server;
+  const std::string* thread = &placed->thread;
   const ServerRecord& server = servers_.at(*least);
 
   // The key that the worker state would give it: the lowest number that no copy has there.
@@ -400,10 +407,22 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
     key = fmt::format("{}_{}_{}_{}_{}_{}", server.outerIp.value_or(""), server.outerPort.TextOr(""),
                       *thread, worldId.TextOr("nil"), worldName, no);
   }
-  return Copy{.world = WorldOf(worldId, worldName),
-              .server = *least,
-              .threadName = *thread,
-              .worldKey = key};
+  // A copy keeps no more than its state and server have left, for a lesson's room that fits
+  // nowhere whole or for the players of a lost copy bigger than that: more would be counted
+  // against the state's own places, and the very players whom it keeps them for would find no
+  // room in it.
+  Copy copy{.world = WorldOf(worldId, worldName),
+            .server = *least,
+            .threadName = *thread,
+            .worldKey = key,
+            .room = std::min(room, placed->left)};
+  if (const auto lost = lost_.find(copy.world);
+      lost != lost_.end() && UnixTime() - lost->second.since < kAwaitSeconds) {
+    copy.awaited = std::min(lost->second.players, placed->left);
+    copy.awaitedSince = lost->second.since;
+    copy.awaitedFrom = lost->second.server;
+  }
+  return copy;
 }
 
 ServerRegistry::Selection ServerRegistry::Reserve(Copy& copy, const Holder& holder,
@@ -575,15 +594,8 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   }
   if (opened) {
     best = &copies_[of].emplace_back(std::move(*opened));
-    best->room = room;
-    if (const auto lost = lost_.find(of); lost != lost_.end()) {
-      if (UnixTime() - lost->second.since < kAwaitSeconds) {
-        best->awaited = lost->second.players;
-        best->awaitedSince = lost->second.since;
-        best->awaitedFrom = lost->second.server;
-      }
-      lost_.erase(lost);
-    }
+    // Its players are awaited here now, if any.
+    lost_.erase(of);
   }
 
   DebugChannel& info = Use<RUZ>().INFO;

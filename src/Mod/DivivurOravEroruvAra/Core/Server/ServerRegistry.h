@@ -190,7 +190,8 @@ class ServerRegistry {
   bool HasRoomFor(const Copy& copy, std::int64_t players) const;
   /// `besideLessons`: the key as it would be were no lesson's copy there, for one who may not know
   /// of them; such an answer records nothing. `room`: the places that the copy is to find in its
-  /// state and server, where any has them; else it opens where one place is left.
+  /// state and server, where any has them; else it opens where one place is left, and keeps
+  /// what is left there.
   std::optional<Copy> OpenCopy(const Value& worldId, const std::string& worldName,
                                bool besideLessons = false, std::int64_t room = 1) const;
   /// Whether the world that the server reports under that key is a live lesson's.

@@ -95,6 +95,26 @@ void NewUserInfo::ForgetShownUser() {
   skinData = Value();
   created_at.clear();
   money = {};
+  missing = {};
+}
+
+void NewUserInfo::Missed(bool& part, int status) {
+  part = true;
+  if (MainUI) MainUI->Refresh(kRefreshDelay);
+  // Only a request that found no service is asked again: a refusal would be refused again.
+  if (status != 0 || again_.IsActive()) return;
+  again_.Start([this] { AskAgainForWhatIsMissing(); }, std::chrono::seconds{10});
+}
+
+void NewUserInfo::AskAgainForWhatIsMissing() {
+  if (!MainUI || tab_ds_name != "Profile" || !missing.Any()) return again_.Stop();
+  if (missing.profile) {
+    GetUserInfo(curID);
+  } else if (missing.homeland) {
+    RequestHomelandData(house["user_house_id"], isSelf);
+  }
+  if (missing.levels) RequestLevelData(curID);
+  if (missing.titles && isSelf) RequestTitleData();
 }
 
 void NewUserInfo::ShowPage(const std::string& tabName, bool bShow, const Value& userId,
@@ -166,6 +186,7 @@ void NewUserInfo::ShowTabPage() {
 }
 
 void NewUserInfo::ClosePage() {
+  again_.Stop();
   if (MainUI) std::exchange(MainUI, std::nullopt)->CloseWindow();
 }
 
@@ -213,6 +234,7 @@ void NewUserInfo::GetUserInfo(const Value& userId) {
     if (!Current(opening)) return;
     const std::string message = response.data["message"].TextOr();
     host::GameLogic::AddBBS(message.empty() ? host::L("获取用户信息失败") : message, 3s, "#00FF00");
+    Missed(missing.profile, response.status);
   };
   Use<api::BaseRequest>().Get(path).Done(
       [this, opening, self, failed](const api::Response& response) {
@@ -235,6 +257,7 @@ void NewUserInfo::GetUserInfo(const Value& userId) {
         skinData = data["ext_data"]["player_info"];
         created_at = FormatJoinDate(data["created_at"].TextOr());
         money = MoneyOf(data["user_wallets"]);
+        missing.profile = false;
         RequestHomelandData(house["user_house_id"], self);
         if (MainUI) MainUI->Refresh(kRefreshDelay);
         if (self) KeepOwnProfile(data);
@@ -250,13 +273,18 @@ void NewUserInfo::RequestLevelData(const Value& userId) {
       .Get("/users/levels", query)
       .Done(
           [this, opening](const api::Response& response) {
-            if (!response.Confirmed()) return log::Warn(kTag, "levels: {}", response.status);
             if (!Current(opening)) return;
+            if (!response.Confirmed()) {
+              log::Warn(kTag, "levels: {}", response.status);
+              return Missed(missing.levels, response.status);
+            }
             levelList = LevelsOf(response.data["data"]);
+            missing.levels = false;
             if (MainUI) MainUI->Refresh(kRefreshDelay);
           },
-          [](const api::Rejection& rejection) {
+          [this, opening](const api::Rejection& rejection) {
             log::Warn(kTag, "levels: {}", rejection.response.status);
+            if (Current(opening)) Missed(missing.levels, rejection.response.status);
           });
 }
 
@@ -266,9 +294,13 @@ void NewUserInfo::RequestTitleData() {
       .Get("/users/titles")
       .Done(
           [this, opening](const api::Response& response) {
-            if (!response.Confirmed()) return log::Warn(kTag, "titles: {}", response.status);
             // Only an answer about the user of this opening's own centre says what is worn.
             if (!Current(opening) || !isSelf) return;
+            if (!response.Confirmed()) {
+              log::Warn(kTag, "titles: {}", response.status);
+              return Missed(missing.titles, response.status);
+            }
+            missing.titles = false;
             const Value& records = response.data["data"]["data"];
             List titles = records.IsList() ? records.Items() : List{};
             currentTitle = Value();
@@ -285,8 +317,9 @@ void NewUserInfo::RequestTitleData() {
             Title::WriteUserTitle(worn);
             if (MainUI) MainUI->Refresh(kRefreshDelay);
           },
-          [](const api::Rejection& rejection) {
+          [this, opening](const api::Rejection& rejection) {
             log::Warn(kTag, "titles: {}", rejection.response.status);
+            if (Current(opening) && isSelf) Missed(missing.titles, rejection.response.status);
           });
 }
 
@@ -306,16 +339,21 @@ void NewUserInfo::RequestChangeTitle(std::int64_t titleId) {
 void NewUserInfo::RequestHomelandData(const Value& house_id, bool self) {
   const std::uint64_t opening = opening_;
   const auto answered = [this, opening](const api::Response& response) {
-    if (!response.Confirmed()) return log::Warn(kTag, "homeland: {}", response.status);
     if (!Current(opening)) return;
+    if (!response.Confirmed()) {
+      log::Warn(kTag, "homeland: {}", response.status);
+      return Missed(missing.homeland, response.status);
+    }
+    missing.homeland = false;
     const Value& data = response.data["data"];
     const std::string cover = data["cover_file"]["file_url"].TextOr();
     homelandCover = cover.empty() ? std::nullopt : std::optional(cover);
     homelandSocial = data["social"];
     if (MainUI) MainUI->Refresh(kRefreshDelay);
   };
-  const auto failed = [](const api::Rejection& rejection) {
+  const auto failed = [this, opening](const api::Rejection& rejection) {
     log::Warn(kTag, "homeland: {}", rejection.response.status);
+    if (Current(opening)) Missed(missing.homeland, rejection.response.status);
   };
   if (self) return Use<api::BaseRequest>().Get("/house-info/my").Done(answered, failed);
   Use<api::BaseRequest>()

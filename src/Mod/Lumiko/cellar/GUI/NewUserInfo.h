@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
@@ -92,7 +93,22 @@ class NewUserInfo {
   std::optional<std::string> homelandCover;
   Value homelandSocial;
 
+  /// Which of the Profile tab's parts did not come: the tab says so in their place instead of
+  /// showing empty figures.
+  struct Missing {
+    bool profile = false;
+    bool levels = false;
+    bool titles = false;
+    bool homeland = false;
+    bool Any() const { return profile || levels || titles || homeland; }
+  };
+  Missing missing;
+
  private:
+  /// A part that found no service: marked missing and asked for again while the Profile tab is
+  /// open, once the service answers.
+  void Missed(bool& part, int status);
+  void AskAgainForWhatIsMissing();
   void OnRuzMessage(const Value& message);
   void OnInit(const std::shared_ptr<host::Page>& page);
   void Fill(host::Page& page) const;
@@ -105,6 +121,7 @@ class NewUserInfo {
 
   std::uint64_t opening_ = 0;
   std::string shownUser_;
+  api::WhenServiceBack again_;
 };
 
 /// "2021-03-05 10:20:30" as "2021 年 03 月 05 日"; empty for anything else.

@@ -78,12 +78,14 @@ void SubjectPage::GetLevels() {
           subject->level = host::L("{}级", level["current_level"].ToString());
           subject->percent = subject->current_exp / subject->next_exp;
         }
+        levels_missing = false;
         InitWindow();
       }),
             lifetime_.Bind([this](const api::Rejection& failure) {
               log::Warn(kTag, "the levels could not be fetched: {}", failure.response.status);
               const std::string message = failure.response.data["message"].TextOr();
               Utils::Toast(message.empty() ? host::L("获取学科等级详情失败") : message, "#00FF00");
+              levels_missing = true;
               InitWindow();
             }));
 }
@@ -115,6 +117,7 @@ void SubjectPage::OnInit(const AdaptWindow& window) {
                                         Value(subject.next_exp).ToString())}});
   }
   shown->SetValue("subjectRows", std::move(rows));
+  shown->SetValue("levels_missing", levels_missing);
   shown->On("click_block", [this](Args arguments) { OnClickBlock(arguments[0]); });
 }
 

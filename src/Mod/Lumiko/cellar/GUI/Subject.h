@@ -39,6 +39,9 @@ class SubjectPage {
 
   std::vector<Subject> subject_list;
   bool is_inited = false;
+  /// The levels did not come: the page says so instead of showing every subject at its first
+  /// level.
+  bool levels_missing = false;
   AdaptWindow page;
 
  private:

@@ -88,6 +88,8 @@ bool HandleWorldId(std::optional<std::int64_t> projectId) {
         // The world that stays must keep reporting under its own course.
         if (!address || address->empty()) return refused(reply);
         SystemLumiko& runtime = Use<SystemLumiko>();
+        // Asked twice, by a second click say, the course already on its way is the one entered.
+        if (runtime.isLoadingCourse && runtime.Coursewares == course) return;
         Value before = std::exchange(runtime.Coursewares, course);
         runtime.isLoadingCourse = true;
         // A course that cannot be fetched loads no world: the one open keeps its own record.

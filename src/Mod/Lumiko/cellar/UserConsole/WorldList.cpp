@@ -24,6 +24,7 @@
 #include "engine/runtime/Time.h"
 #include "host/core/CommandManager.h"
 #include "host/core/GameLogic.h"
+#include "host/core/Notices.h"
 #include "host/core/Shell.h"
 #include "host/core/Translation.h"
 #include "host/ui/MessageBox.h"
@@ -43,6 +44,16 @@ constexpr auto kWaitBoxTime = 10s;
 constexpr char kGridRows[] = "worldRows";
 
 vudod::Store& Platform() { return Use<vudod::Store>(); }
+
+constexpr int kUnauthorized = 401;
+constexpr char kSignInAgain[] = "平台登录已失效，请重新登录后刷新";
+
+/// Why the worlds' state is not known when the online list did not come.
+std::string NotCompared(int status) {
+  if (status == 0 || status >= 500) return L("暂时无法获取状态");
+  if (status == kUnauthorized) return L("登录已失效，无法获取状态");
+  return L("无法获取状态");
+}
 
 /// The platform's wait box; the step that closes it.
 Callback<> ShowWaitBox() {
@@ -118,8 +129,8 @@ void WorldList::FillPage() const {
     const WorldInstance& world = (*worlds)[at];
     Record row = vudod::DescribeRow(world, at + 1);
     row.Set("status_text",
-            !world.status && platformAway_
-                ? L("暂时无法获取状态")
+            !world.status && !notCompared_.empty()
+                ? notCompared_
                 : FormatStatus(world.status ? Value(static_cast<int>(*world.status)) : Value()));
     row.Set("mode", GetCurWorldInfo("mode", Value(static_cast<std::int64_t>(at + 1))));
     row.Set("selected", at + 1 == worldIndex);
@@ -141,16 +152,23 @@ void WorldList::RefreshCurrentServerList(Callback<> callback) {
     if (callback) callback();
   };
   const auto compared = [this, done](const vudod::WorldList& list) {
-    platformAway_ = false;
+    notCompared_.clear();
     done(list);
   };
   vudod::Compare::RefreshWorldList(lifetime_.Bind(compared), vudod::StatusFilter::All,
                                    lifetime_.Bind([this, done](const common::Reply& reply) {
-                                     // The local worlds stand alone when the platform is away, and
-                                     // say that their state could not be fetched; the child is told
-                                     // that the platform did not answer.
-                                     platformAway_ = reply.status == 0 || reply.status >= 500;
+                                     // The local worlds stand alone when the online list does
+                                     // not come, and say why their state is not known; the child
+                                     // is told that the platform did not answer, or that its
+                                     // sign-in there has run out.
+                                     notCompared_ = NotCompared(reply.status);
                                      api::NoteOutcome(reply.status, {});
+                                     if (reply.status == kUnauthorized) {
+                                       host::GameLogic::AddBBS({.id = "LumikoWorldListSignIn",
+                                                                .text = L(kSignInAgain),
+                                                                .duration = 3s,
+                                                                .color = host::kNoticeRed});
+                                     }
                                      vudod::Compare::RefreshLocalWorldList(done);
                                    }));
 }

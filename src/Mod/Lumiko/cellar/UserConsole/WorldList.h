@@ -78,8 +78,9 @@ class WorldList {
   void OfferReadOnly(const vudod::WorldInstance& world, std::string content, std::string title);
 
   AdaptWindow window_;
-  /// Whether the platform did not answer the last refresh.
-  bool platformAway_ = false;
+  /// What a row without a status says after the last refresh: nothing when the platform compared
+  /// the worlds, else why it did not.
+  std::string notCompared_;
   Lifetime lifetime_;
 };
 

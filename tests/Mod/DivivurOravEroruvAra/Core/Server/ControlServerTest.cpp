@@ -222,6 +222,21 @@ TEST_F(RoutingTest, TheCopiesThatOpenInPlaceOfThoseOfALostLinkKeepRoomForTheirPl
   }
 }
 
+// A copy that opens in place of a lost one bigger than its state's free places keeps only those:
+// keeping them all, it left no room in itself for the very players whom it was keeping it for.
+TEST_F(RoutingTest, ACopyInPlaceOfALostOneKeepsNoMoreThanItsStateHasLeft) {
+  Register("A", {Copy("A__WorkerThread1_7_1_1", 100)});
+  Register("B", {}, {.isWorkerServer = true, .threadCount = 1, .threadMaxClientCount = 42});
+  Registry().RemoveServer("A");
+  const auto ask = [](const std::string& user) {
+    return Describe(Registry().SelectWorldServerByWorldIdAndName("7", "1", true, "lumiko/" + user));
+  };
+  const std::string first = ask("1");
+  EXPECT_EQ(first, "B B__WorkerThread1_7_1_1 WorkerThread1");
+  for (int user = 2; user <= 42; ++user) EXPECT_EQ(ask(std::to_string(user)), first) << user;
+  EXPECT_EQ(ask("43"), "none");
+}
+
 // A worker that was killed and comes back without the worlds that it had brings none of their
 // players by a merge: once it has reported all that it holds, the room kept for them is free.
 TEST_F(RoutingTest, AWorkerThatStartsAnewWithoutItsWorldsFreesTheRoomKeptForTheirPlayers) {

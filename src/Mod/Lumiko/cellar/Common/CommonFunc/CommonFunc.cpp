@@ -510,9 +510,12 @@ Value GetHouseInfo() {
   return social.IsNil() ? Value(Record{}) : social;
 }
 
-bool GetRename() {
+bool GetRename() { return AskRename().value_or(false); }
+
+std::optional<bool> AskRename() {
   const api::Response answer = Query({.url = "/users/rename"});
-  return answer.status == 200 && answer.data["data"] == Value(true);
+  if (answer.status != 200) return std::nullopt;
+  return answer.data["data"] == Value(true);
 }
 
 bool UnlockPet(std::int64_t pet_id) {

@@ -162,6 +162,8 @@ double GetDistance(const math::Vec3& owner, const math::Vec3& other);
 
 Value GetHouseInfo();
 bool GetRename();
+/// Whether the next rename is paid; nothing when the service did not answer.
+std::optional<bool> AskRename();
 bool UnlockPet(std::int64_t pet_id);
 bool FollowPet(std::int64_t pet_id);
 /// 1 or 0, or false when the list could not be had.

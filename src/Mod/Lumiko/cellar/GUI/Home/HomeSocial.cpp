@@ -325,7 +325,8 @@ void HomeSocial::RefreshHud() {
     if (!panel->Handlers().Contains("homesocial_tab")) {
       panel->On("homesocial_tab", [this, weak = std::weak_ptr(panel)](Args arguments) {
         if (const auto shown = weak.lock()) {
-          shown->SetValue("chosen_tag", arguments[0]);
+          // The page marks its tab by the tab's number in writing, as its address gives it.
+          shown->SetValue("chosen_tag", arguments[0].ToText().value_or("1"));
           GetResultList(arguments[0].ToInteger().value_or(0), shown);
         }
       });
@@ -443,18 +444,31 @@ void HomeSocial::GetMyVisitList(const PagePtr& page) {
 void HomeSocial::FetchList(const char* path, bool Busy::*flag, const PagePtr& page) {
   if (busy_.*flag) return;
   busy_.*flag = true;
-  api::Send({.url = path}, [this, flag, weak = std::weak_ptr(page)](const api::Response& response) {
-    busy_.*flag = false;
-    if (!response.Succeeded()) return Failed(response);
-    ResultList.clear();
-    for (const Value& entry : response.data["data"].Items()) {
-      ResultList.push_back(CompleteListEntry(entry));
-    }
-    if (const auto shown = weak.lock()) {
-      FillList(*shown);
-      shown->Refresh(0ms);
-    }
-  });
+  asked_ = path;
+  api::Send({.url = path},
+            [this, flag, path, weak = std::weak_ptr(page)](const api::Response& response) {
+              busy_.*flag = false;
+              const bool last = asked_ == path;
+              if (!response.Succeeded()) {
+                Failed(response);
+                if (!last) return;
+                resultMissing = true;
+                if (const auto shown = weak.lock()) {
+                  FillList(*shown);
+                  shown->Refresh(0ms);
+                }
+                return;
+              }
+              if (last) resultMissing = false;
+              ResultList.clear();
+              for (const Value& entry : response.data["data"].Items()) {
+                ResultList.push_back(CompleteListEntry(entry));
+              }
+              if (const auto shown = weak.lock()) {
+                FillList(*shown);
+                shown->Refresh(0ms);
+              }
+            });
 }
 
 void HomeSocial::FillList(host::Page& page) const {
@@ -467,6 +481,7 @@ void HomeSocial::FillList(host::Page& page) const {
                              {"time", entry["last_modified_time"]}});
   }
   page.SetValue("resultRows", std::move(rows));
+  page.SetValue("result_missing", resultMissing);
 }
 
 void HomeSocial::SendInform(const Value& params) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
@@ -88,6 +89,9 @@ class HomeSocial {
 
   static constexpr int timer_limit = 2;
   List ResultList;
+  /// The list of the tab last chosen did not come: the panel says so instead of showing the other
+  /// tab's list, or none.
+  bool resultMissing = false;
   std::optional<std::int64_t> in_whos_house;
   Value homesocial_info;
   Value my_homesocial_info;
@@ -107,6 +111,8 @@ class HomeSocial {
   /// for before it cannot lower.
   std::optional<std::int64_t> recordedVisits_;
 
+  /// The list asked for last; an answer to another is not the tab on show.
+  std::string_view asked_;
   struct Busy {
     bool attentionList = false, visitList = false, randomVisit = false, attention = false,
          unattention = false, like = false, unlike = false;

@@ -26,6 +26,7 @@ List Answer(const api::Response& response) {
 void HomeRank::ShowPage() {
   if (HomeRankPage) std::exchange(HomeRankPage, std::nullopt)->CloseWindow();
   type = "1";
+  listMissing = false;
   GetHomeRankList();
   HomeRankPage = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPage, 30, "HomeRank"));
   const auto page = HomeRankPage->GetPage();
@@ -57,14 +58,19 @@ void HomeRank::Fill(host::Page& page) const {
   page.SetValue("rankRows", std::move(rows));
   page.SetValue("rank_type", type);
   page.SetValue("rank_condition", condition);
+  page.SetValue("rank_missing", listMissing);
 }
 
 void HomeRank::GetHomeRankList() {
   api::Send({.url = "/house/excellents", .query = Record{{"top_n", kTop}}},
-            [this](const api::Response& response) {
-              if (!response.Succeeded()) return Failed("家园排行榜获取失败，请重试");
+            [this, asked = type](const api::Response& response) {
+              if (!response.Succeeded()) {
+                Failed("家园排行榜获取失败，请重试");
+                return MissedList(asked);
+              }
               HomeTopList = Answer(response);
               HomeRankList = HomeTopList;
+              listMissing = false;
               condition = 1;
               RefreshPage();
             });
@@ -72,10 +78,14 @@ void HomeRank::GetHomeRankList() {
 
 void HomeRank::GetActivityList() {
   api::Send({.url = "/house/activities", .query = Record{{"top_n", kTop}, {"activity_id", 1}}},
-            [this](const api::Response& response) {
-              if (!response.Succeeded()) return Failed("新春活动排行榜获取失败，请重试");
+            [this, asked = type](const api::Response& response) {
+              if (!response.Succeeded()) {
+                Failed("新春活动排行榜获取失败，请重试");
+                return MissedList(asked);
+              }
               HomeActivityList = Answer(response);
               HomeRankList = HomeActivityList;
+              listMissing = false;
               condition = 1;
               RefreshPage();
             });
@@ -94,6 +104,13 @@ void HomeRank::Search() {
               if (HomeSearchList.empty()) Use<Tips>().ShowPage(kNoResult);
               RefreshPage();
             });
+}
+
+void HomeRank::MissedList(const std::string& asked) {
+  // A list asked for under a tab left since then leaves the tab on show as it is.
+  if (asked != type) return;
+  listMissing = true;
+  RefreshPage();
 }
 
 void HomeRank::RefreshPage() {

@@ -31,8 +31,12 @@ class HomeRank {
   /// 1 while a top list shows, 2 while search results do.
   int condition = 1;
   std::string type = "1";
+  /// The list of the tab on show did not come: the page says so instead of showing another tab's
+  /// list, or none.
+  bool listMissing = false;
 
  private:
+  void MissedList(const std::string& asked);
   void Fill(host::Page& page) const;
 
   std::weak_ptr<host::Page> page_;

@@ -133,6 +133,8 @@ void InviteCode::FollowUser() {
   inviteRewards.clear();
   inviteRecords.clear();
   dataFlag1 = dataFlag2 = dataFlag3 = false;
+  recordsCame_ = loadFailed_ = false;
+  again_.Stop();
   runningFlagGetRecord = runningFlagBand = runningFlagGetAward = false;
 }
 
@@ -167,6 +169,7 @@ void InviteCode::ShowPage() {
 }
 
 void InviteCode::ClosePage() {
+  again_.Stop();
   if (window) std::exchange(window, std::nullopt)->CloseWindow();
   if (BG) std::exchange(BG, std::nullopt)->CloseWindow();
   if (codeWindow) std::exchange(codeWindow, std::nullopt)->CloseWindow();
@@ -185,7 +188,27 @@ void InviteCode::ShowQRCode() {
 }
 
 void InviteCode::RefreshWhenLoaded() {
-  if (dataFlag1 && dataFlag2 && dataFlag3 && window) window->Refresh();
+  if (!dataFlag1 || !dataFlag2 || !dataFlag3) return;
+  if (Loaded()) {
+    loadFailed_ = false;
+    again_.Stop();
+  }
+  if (window) window->Refresh();
+}
+
+void InviteCode::LoadFailed() {
+  loadFailed_ = true;
+  if (!window) return;
+  window->Refresh();
+  if (!again_.IsActive()) {
+    again_.Start(
+        [this] {
+          if (Loaded() || !window) return again_.Stop();
+          Init();
+          GetRecord();
+        },
+        std::chrono::seconds{10});
+  }
 }
 
 void InviteCode::Init() {
@@ -208,8 +231,10 @@ void InviteCode::Init() {
               dataFlag1 = true;
               RefreshWhenLoaded();
             },
-            [current](const api::Rejection& rejection) {
-              if (current()) Red(rejection);
+            [this, current](const api::Rejection& rejection) {
+              if (!current()) return;
+              Red(rejection);
+              LoadFailed();
             });
   }
   request.Get("/invite-reward/list", Query())
@@ -230,8 +255,10 @@ void InviteCode::Init() {
             dataFlag2 = true;
             RefreshWhenLoaded();
           },
-          [current](const api::Rejection& rejection) {
-            if (current()) Red(rejection);
+          [this, current](const api::Rejection& rejection) {
+            if (!current()) return;
+            Red(rejection);
+            LoadFailed();
           });
   request.Get("/invite-reward/bind", Query())
       .Done(
@@ -246,8 +273,10 @@ void InviteCode::Init() {
             dataFlag3 = true;
             RefreshWhenLoaded();
           },
-          [current](const api::Rejection& rejection) {
-            if (current()) Red(rejection);
+          [this, current](const api::Rejection& rejection) {
+            if (!current()) return;
+            Red(rejection);
+            LoadFailed();
           });
 }
 
@@ -271,12 +300,15 @@ void InviteCode::GetRecord() {
               inviteRecords.emplace_back(Record{{"id", static_cast<std::int64_t>(i + 1)},
                                                 {"name", rows[i]["u_nickname"].TextOr()}});
             }
+            recordsCame_ = true;
+            RefreshWhenLoaded();
             if (window) window->Refresh();
           },
           [this, alive, asked](const api::Rejection& rejection) {
             if (alive.expired() || asked != generation_) return;
             runningFlagGetRecord = false;
             Red(rejection);
+            LoadFailed();
           });
 }
 
@@ -420,8 +452,12 @@ void InviteCode::GetStatisticData(std::string_view event, int flag) {
 }
 
 void InviteCode::Fill(host::Page& page) const {
+  // What did not come is not shown as nothing: no code to copy, no binding, no tiers, no friends.
+  page.SetValue("missing", loadFailed_ && !Loaded());
   page.SetValue("invite_code", invite_code);
-  page.SetValue("period", fmt::format("活动时间：{} - {}", start_time.TextOr(), end_time.TextOr()));
+  page.SetValue("period", start_time.IsNil() ? std::string()
+                                             : fmt::format("活动时间：{} - {}", start_time.TextOr(),
+                                                           end_time.TextOr()));
   page.SetValue("banded", ifBanded);
   page.SetValue("band_name", bandName.empty() ? "" : fmt::format("已绑定好友：{}", bandName));
   const Amounts bind = AmountsOf(bandRewards);

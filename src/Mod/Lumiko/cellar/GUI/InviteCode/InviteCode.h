@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -63,12 +64,19 @@ class InviteCode {
  private:
   void FollowUser();
   void RefreshWhenLoaded();
+  /// A load that found no service: the page says so instead of showing figures, and asks again
+  /// while it is open, once the service answers.
+  void LoadFailed();
+  bool Loaded() const { return dataFlag1 && dataFlag2 && dataFlag3 && recordsCame_; }
   void Fill(host::Page& page) const;
 
   std::optional<AdaptWindow> BG;
   std::optional<AdaptWindow> window;
   std::optional<AdaptWindow> codeWindow;
   std::optional<std::int64_t> owner_;
+  bool recordsCame_ = false;
+  bool loadFailed_ = false;
+  api::WhenServiceBack again_;
   /// Bumped when the user changes, so that answers for the one before are dropped.
   std::uint64_t generation_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>();

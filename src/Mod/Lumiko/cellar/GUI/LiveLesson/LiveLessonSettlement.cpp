@@ -15,6 +15,7 @@
 #include "host/core/Filters.h"
 #include "host/core/GameLogic.h"
 #include "host/online/UserRecord.h"
+#include "host/world/Game.h"
 
 namespace tovimar::lumiko::LiveLessonSettlement {
 namespace {
@@ -27,6 +28,7 @@ constexpr char kShare[] = "Mod.LumikoCommon.Share.fire";
 constexpr std::string_view kGrades[] = {"SSS", "SS", "S", "A", "B"};
 /// How often a pupil's result that found no service is asked again while it stays silent.
 constexpr std::chrono::seconds kStudentAgainEvery{10};
+constexpr std::chrono::seconds kHallAgainEvery{30};
 
 /// What the student's settlement page shows.
 struct StudentResult {
@@ -53,6 +55,9 @@ struct State {
   Value rateUser;
   /// A pupil's own result that found no service is asked again once it is back.
   api::WhenServiceBack studentAgain;
+  /// So is the hall when the room closes.
+  api::WhenServiceBack hallAgain;
+  Subscription hallFailed;
   Lifetime lifetime;
 };
 
@@ -130,6 +135,23 @@ std::string CalculateGrade(const Value& record, std::int64_t groups) {
 
 std::string GetIconPath(std::string_view name) { return atlas::GetIconUrl("liveLesson", name); }
 
+namespace {
+
+/// The room has closed. A hall that cannot be had while the service is away is asked for again
+/// once it is back; meanwhile the player stays in the room, still logged in.
+void GoToTheHall() {
+  State& state = Self();
+  state.hallAgain.Stop();
+  state.hallFailed = Use<host::Game>().loadFailed.Connect([](const std::string&) {
+    State& failed = Self();
+    failed.hallFailed = {};
+    failed.hallAgain.Start([] { GoToTheHall(); }, kHallAgainEvery);
+  });
+  host::GameLogic::RunCommand("/connectLumiko 1");
+}
+
+}  // namespace
+
 void ClassOverTimer() {
   State& state = Self();
   if (state.secondsLeft && *state.secondsLeft != 0) return;
@@ -144,7 +166,7 @@ void ClassOverTimer() {
     if (running.secondsLeft.value_or(0) == 0) {
       running.secondsLeft.reset();
       running.closing.Stop();
-      host::GameLogic::RunCommand("/connectLumiko 1");
+      GoToTheHall();
       return;
     }
     *running.secondsLeft -= 1;
@@ -158,6 +180,8 @@ void LeaveLiveLesson(const Value& room) {
   state.secondsLeft.reset();
   state.closing.Stop();
   state.studentAgain.Stop();
+  state.hallAgain.Stop();
+  state.hallFailed = {};
   const auto& id = Use<host::UserRecord>().id;
   if (IsEmployee() && id && LiveLessonBasic::SameUser(room["open_user_id"], Value(*id))) {
     api::Send(

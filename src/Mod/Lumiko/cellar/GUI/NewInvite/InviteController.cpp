@@ -19,6 +19,7 @@ void InviteModel::Forget() {
   chestCount = 0;
   myInviteCode.reset();
   friendshipCoin = "0";
+  statusKnown = false;
   isTodayShared.reset();
   sharePosterUrl.reset();
   goodList.clear();

@@ -18,6 +18,8 @@ struct InviteModel {
   std::optional<std::string> myInviteCode;
   /// A number, or "---" after a purchase whose answer gave none.
   std::string friendshipCoin = "0";
+  /// Whether the status fields above came from the service for this user.
+  bool statusKnown = false;
   /// The shop's goods as the service sends them.
   List goodList;
   std::optional<bool> isTodayShared;

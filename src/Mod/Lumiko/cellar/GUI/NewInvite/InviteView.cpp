@@ -57,6 +57,7 @@ void TakeStatus(const Value& data) {
   model.chestCount = data["box_total"].ToInteger().value_or(0);
   model.myInviteCode = Text(data["invite_code"]);
   model.friendshipCoin = data["money"].TextOr("0");
+  model.statusKnown = true;
 }
 
 const RewardFields kPropFields{.thumbnailField = "prop_icon",
@@ -148,7 +149,8 @@ void InviteView::ShowPage() {
     const auto shown = weak.lock();
     if (!shown) return;
     const InviteModel& model = Model();
-    shown->SetValues({{"inviter", model.beInvitedName.value_or("")},
+    shown->SetValues({{"missing", statusFailed_ && !model.statusKnown},
+                      {"inviter", model.beInvitedName.value_or("")},
                       {"bound", model.beInvitedName.has_value()},
                       {"invited_count", std::to_string(model.invitedCount)},
                       {"chest_count", std::to_string(model.chestCount)},
@@ -163,6 +165,7 @@ void InviteView::ShowPage() {
 
 void InviteView::ClosePage() {
   if (!isInited) return;
+  again_.Stop();
   InvitePage::ClosePage();
   CommonFunc::GetServerMoney();
 }
@@ -235,10 +238,21 @@ void InviteView::GetInviteStatus() {
   Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
                                     TakeStatus(data);
                                     Model().isCanSign = data["can_sign"].ToInteger() == 1;
+                                    statusFailed_ = false;
+                                    again_.Stop();
                                     RefreshPage();
                                   }),
                                   Bound([this](const Value&) {
                                     Toast(host::L("请求结伴同行数据错误"), host::kNoticeRed);
+                                    statusFailed_ = true;
+                                    if (ui && ui->IsVisible() && !again_.IsActive()) {
+                                      again_.Start(
+                                          [this] {
+                                            if (!ui || !ui->IsVisible()) return again_.Stop();
+                                            GetInviteStatus();
+                                          },
+                                          std::chrono::seconds{10});
+                                    }
                                     RefreshPage();
                                   }));
 }
@@ -272,7 +286,7 @@ void InviteShopView::ShowPage() {
   pageCtrl = page;
   page->On("close", [this] { ClosePage(); });
   page->On("buy", [this](Args arguments) { BuyGoods(arguments[0]); });
-  page->OnRefresh([weak = std::weak_ptr(page)] {
+  page->OnRefresh([this, weak = std::weak_ptr(page)] {
     const auto shown = weak.lock();
     if (!shown) return;
     const InviteModel& model = Model();
@@ -284,7 +298,10 @@ void InviteShopView::ShowPage() {
                                 {"count", row["pre_num"].TextOr("1")},
                                 {"icon", row["prop_icon_url"].TextOr()}});
     }
-    shown->SetValues({{"goodsRows", std::move(goods)}, {"coins", model.friendshipCoin}});
+    const bool coinsMissing = statusFailed_ && !model.statusKnown;
+    shown->SetValues({{"goodsRows", std::move(goods)},
+                      {"goods_missing", goodsFailed_ && model.goodList.empty()},
+                      {"coins", coinsMissing ? host::L("暂时获取不到") : model.friendshipCoin}});
   });
 }
 
@@ -292,10 +309,12 @@ void InviteShopView::GetShopList() {
   if (!isInited) return;
   Controller().ReqGetShopList(Bound([this](const Value& list) {
                                 Model().goodList = list.Items();
+                                goodsFailed_ = false;
                                 RefreshPage();
                               }),
                               Bound([this](const Value& message) {
                                 Red(message, "请求结伴同行商店数据错误");
+                                goodsFailed_ = true;
                                 RefreshPage();
                               }));
 }
@@ -304,10 +323,12 @@ void InviteShopView::GetInviteStatus() {
   if (!isInited) return;
   Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
                                     TakeStatus(data);
+                                    statusFailed_ = false;
                                     RefreshPage();
                                   }),
                                   Bound([this](const Value&) {
                                     Toast(host::L("请求结伴同行商店数据错误"), host::kNoticeRed);
+                                    statusFailed_ = true;
                                     RefreshPage();
                                   }));
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -61,6 +62,11 @@ class InviteView : public InvitePage {
 
  private:
   void OnPageInit(const std::shared_ptr<host::Page>& page);
+
+  /// The status did not come: the page says so instead of showing its figures, and asks again
+  /// while it is open, once the service answers.
+  bool statusFailed_ = false;
+  api::WhenServiceBack again_;
 };
 
 /// The shop where friendship coins buy goods: `Use<InviteShopView>()`.
@@ -73,6 +79,11 @@ class InviteShopView : public InvitePage {
   void GetShopList();
   void GetInviteStatus();
   void BuyGoods(const Value& id);
+
+ private:
+  /// The goods, or the balance, did not come: the shop says so instead of an empty shelf or 0.
+  bool goodsFailed_ = false;
+  bool statusFailed_ = false;
 };
 
 /// The poster that a phone shares to invite friends: `Use<InviteShareView>()`.

@@ -46,7 +46,9 @@ std::string CurrentName() {
 }  // namespace
 
 void EditNamePage::ShowPage() {
-  isRename = CommonFunc::GetRename();
+  const std::optional<bool> paid = CommonFunc::AskRename();
+  renameKnown = paid.has_value();
+  isRename = paid.value_or(false);
   Statistic(294);
   Use<host::EditBoxStyle>().SetPlaceholderColour(kDialogPlaceholder);
   if (!BG || !BG->IsVisible()) {
@@ -83,10 +85,11 @@ void EditNamePage::ShowPage() {
   page->OnRefresh([this, weak] {
     const auto open = weak.lock();
     if (!open) return;
-    open->SetValues(
-        {{"error_text", ErrorContent},
-         {"current_name", CurrentName()},
-         {"rename_cost", isRename ? host::L("本次改名需要5000澜苔币") : host::L("首次改名免费")}});
+    open->SetValues({{"error_text", ErrorContent},
+                     {"current_name", CurrentName()},
+                     {"rename_cost", !renameKnown ? std::string()
+                                     : isRename   ? host::L("本次改名需要5000澜苔币")
+                                                  : host::L("首次改名免费")}});
   });
 }
 
@@ -109,6 +112,16 @@ void EditNamePage::ChangeNickname(const Value& new_nickname) {
   if (utf8::Length(name) > kMaxCharacters) return refuse("名字长度不能大于7");
   if (name.empty()) return refuse("新昵称不能为空");
   if (name == CurrentName()) return refuse("与旧昵称一致，无法设置");
+  // Whether this rename is free was not known when the dialog opened: the service is asked
+  // again, and without its answer no price is promised.
+  if (!renameKnown) {
+    const std::optional<bool> paid = CommonFunc::AskRename();
+    if (!paid) return refuse("暂时无法确认改名费用，请稍后再试");
+    renameKnown = true;
+    isRename = *paid;
+    ErrorContent.clear();
+    RefreshDialog();
+  }
   const auto confirmed = [this, name] { Send(name); };
   UserPopUpManager& popups = Use<UserPopUpManager>();
   if (isRename) {

@@ -29,6 +29,8 @@ class EditNamePage {
   static std::string GetIconPath(const Value& type, std::string_view index);
 
   bool isRename = false;
+  /// Whether `isRename` came from the service: a rename is offered only at a price it knows.
+  bool renameKnown = false;
   std::optional<AdaptWindow> BG;
   std::optional<AdaptWindow> ui;
   std::string ErrorContent;

@@ -250,14 +250,19 @@ void Researchers::OperationActivityLive() {
                                      .name = "LiveActivityBG"});
   }
   livingCoursesData.reset();
+  livingCoursesMissing = false;
   std::weak_ptr<int> alive = alive_;
+  const auto missed = [this] {
+    livingCoursesMissing = true;
+    if (LAui) LAui->Refresh();
+  };
   Use<api::BaseRequest>()
       .Get("/trial-live/courses")
       .Done(
-          [this, alive](const api::Response& response) {
-            if (alive.expired() || response.status != 200) return;
+          [this, alive, missed](const api::Response& response) {
+            if (alive.expired()) return;
             const Value& courses = response.data["data"]["courses"];
-            if (!courses.IsList()) return;
+            if (response.status != 200 || !courses.IsList()) return missed();
             std::vector<LiveCourse> rows;
             for (const Value& course : courses.Items()) {
               rows.push_back({.start_at = course["start_at"],
@@ -271,7 +276,9 @@ void Researchers::OperationActivityLive() {
             // The page opened before the answer; it shows the lessons once they are here.
             if (LAui) LAui->Refresh();
           },
-          [](const api::Rejection&) {});
+          [alive, missed](const api::Rejection&) {
+            if (!alive.expired()) missed();
+          });
   if (LAui && LAui->IsVisible()) return;
   LAui = AdaptWindow::QuickWindow({.url = kLiveUrl,
                                    .alignment = "_ct",
@@ -305,6 +312,7 @@ void Researchers::OperationActivityLive() {
       }
     }
     shown->SetValue("liveRows", std::move(rows));
+    shown->SetValue("live_missing", livingCoursesMissing);
   });
 }
 

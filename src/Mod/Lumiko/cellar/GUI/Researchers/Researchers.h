@@ -71,6 +71,8 @@ class Researchers {
   Button btn1, btn2;
   int btn_nums = 1;
   std::optional<std::vector<LiveCourse>> livingCoursesData;
+  /// The lessons did not come: the page says so instead of that none can be joined.
+  bool livingCoursesMissing = false;
 
  private:
   void Click(int button);

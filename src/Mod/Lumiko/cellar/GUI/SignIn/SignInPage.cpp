@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kCalendarZOrder = 21;
 constexpr int kPopupZOrder = 30;
+constexpr std::chrono::seconds kAskAgainEvery{60};
 
 /// The payload of a blocking request whose answer's `code` is 200.
 std::optional<Value> Payload(const api::Response& response) {
@@ -74,6 +75,7 @@ void SignInPage::GetSigninData(const std::string& monthText) {
   const api::Response response = Ask("GET", "/sign-in?month=" + monthText);
   initData();
   const auto data = Payload(response);
+  calendarMissing = !data;
   if (!data) return;
   signin_total_day = (*data)["sign_count"].ToInteger().value_or(0);
   full_attendance = (*data)["full_attendance"].IsTruthy();
@@ -85,6 +87,7 @@ void SignInPage::GetSigninData(const std::string& monthText) {
 
 void SignInPage::GetDayAward(const std::string& monthText) {
   const auto data = Payload(Ask("GET", "/sign-in/daily-rewards?month=" + monthText));
+  awardsMissing = !data;
   if (!data) return;
   for (const Value& entry : (*data)["daily_awards"].Items()) {
     Cell* cell = CellOf(DayOf(entry["sign_date"]));
@@ -168,6 +171,17 @@ void SignInPage::ShowPage(bool bShow) {
   page->OnRefresh([this, weak = std::weak_ptr(page)] {
     if (const auto shown = weak.lock()) Fill(*shown);
   });
+  again_.Stop();
+  // The requests block, so only an answer of the service brings them again, or a slow timer.
+  if (calendarMissing || awardsMissing) again_.Start([this] { AskAgain(); }, kAskAgainEvery);
+}
+
+void SignInPage::AskAgain() {
+  if (!ui || !ui->IsVisible() || (!calendarMissing && !awardsMissing)) return again_.Stop();
+  supplement_card = GetSupplementCard();
+  GetSigninData(MonthText());
+  GetDayAward(MonthText());
+  ui->Refresh();
 }
 
 void SignInPage::Act(const std::optional<std::string>& text) {
@@ -177,23 +191,31 @@ void SignInPage::Act(const std::optional<std::string>& text) {
 void SignInPage::Fill(host::Page& page) const {
   const std::int64_t today = Value(day).ToInteger().value_or(0);
   List cells;
+  const bool known = !calendarMissing;
   for (const Cell& cell : signin_data) {
-    const bool past = cell.date < today;
-    cells.emplace_back(Record{{"date", cell.date},
-                              {"label", fmt::format("{}日", cell.date)},
-                              {"signed", cell.state == 1},
-                              {"today", cell.date == today && cell.state == 0},
-                              {"resign", past && cell.state == 0},
-                              {"icon", cell.prop_icon_url},
-                              {"count", fmt::format("x{}", cell.prop_num.ToText().value_or("0"))}});
+    const bool past = known && cell.date < today;
+    cells.emplace_back(Record{
+        {"date", cell.date},
+        {"label", fmt::format("{}日", cell.date)},
+        {"signed", cell.state == 1},
+        {"today", known && cell.date == today && cell.state == 0},
+        {"resign", past && cell.state == 0},
+        {"icon", cell.prop_icon_url},
+        {"count", awardsMissing ? std::string()
+                                : fmt::format("x{}", cell.prop_num.ToText().value_or("0"))}});
   }
+  page.SetValue("calendar_missing", calendarMissing);
+  page.SetValue("awards_missing", awardsMissing);
   page.SetValue("cellRows", std::move(cells));
   page.SetValue("title_text", fmt::format("{}年{}月签到", year, month));
-  page.SetValue("total_text", fmt::format("本月已签到{}天", signin_total_day));
+  page.SetValue("total_text", calendarMissing ? host::L("签到记录暂时获取不到，请稍后再试")
+                                              : fmt::format("本月已签到{}天", signin_total_day));
   page.SetValue("card_text", fmt::format("补签卡：{}",
                                          supplement_card ? std::to_string(*supplement_card) : "-"));
   page.SetValue("award_icon", total_award.prop_icon_url);
-  page.SetValue("award_count", fmt::format("x{}", total_award.prop_num.ToText().value_or("0")));
+  page.SetValue("award_count",
+                awardsMissing ? host::L("奖励暂时获取不到")
+                              : fmt::format("x{}", total_award.prop_num.ToText().value_or("0")));
   page.SetValue("award_text", gain_total_award  ? host::L("已领取")
                               : full_attendance ? host::L("领取满勤奖")
                                                 : host::L("满勤奖励"));

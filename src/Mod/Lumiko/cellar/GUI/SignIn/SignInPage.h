@@ -65,8 +65,15 @@ class SignInPage {
   std::string year, month, day;
   std::int64_t ClickIndex = 0;
   bool bForceHide = false;
+  /// The month's signed days, or its rewards, did not come: the page says so instead of offering
+  /// every day to sign again or showing rewards of nothing.
+  bool calendarMissing = false;
+  bool awardsMissing = false;
 
  private:
+  /// Fetches the month again into the open page, while a part of it is missing and once the
+  /// service answers another request.
+  void AskAgain();
   /// After an action that the service took: its wallet, and the month fetched again into the
   /// open page.
   void Done(const api::Response& response);
@@ -78,6 +85,7 @@ class SignInPage {
 
   std::optional<AdaptWindow> ui;
   std::optional<AdaptWindow> popup;
+  api::WhenServiceBack again_;
 };
 
 }  // namespace tovimar::lumiko

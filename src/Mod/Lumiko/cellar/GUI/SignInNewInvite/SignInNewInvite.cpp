@@ -28,7 +28,8 @@ void RedMessage(const api::Response& response) {
 /// Status 200 counts unless a `code` in it refuses; another success status changes nothing. An
 /// answer that comes after another user has signed in is dropped.
 void Request(const std::weak_ptr<int>& alive, std::string url,
-             std::function<void(const Value& data)> onAnswer) {
+             std::function<void(const Value& data)> onAnswer,
+             std::function<void(int status)> onFailure = {}) {
   const auto asker = Use<host::UserRecord>().id;
   const auto current = [alive, asker] {
     return !alive.expired() && Use<host::UserRecord>().id == asker;
@@ -36,17 +37,21 @@ void Request(const std::weak_ptr<int>& alive, std::string url,
   Use<api::BaseRequest>()
       .Get(std::move(url))
       .Done(
-          [current, onAnswer](const api::Response& response) {
+          [current, onAnswer, onFailure](const api::Response& response) {
             if (!current()) return;
             const Value& code = response.data["code"];
             if (response.status == 200 && !code.IsNil() && code.ToInteger() != 200) {
-              return RedMessage(response);
+              RedMessage(response);
+              if (onFailure) onFailure(response.status);
+              return;
             }
             if (response.status == 200) return onAnswer(response.data["data"]);
             log::Info(kTag, "{} answered {}", response.config.url, response.status);
           },
-          [current](const api::Rejection& rejection) {
-            if (current()) RedMessage(rejection.response);
+          [current, onFailure](const api::Rejection& rejection) {
+            if (!current()) return;
+            RedMessage(rejection.response);
+            if (onFailure) onFailure(rejection.response.status);
           });
 }
 
@@ -68,6 +73,7 @@ void SignInNewInvite::ShowInviteepage() {
   if (!page) return;
   pageCtrl_ = page;
   page->On("close", [this] {
+    again_.Stop();
     if (windowMain) std::exchange(windowMain, std::nullopt)->CloseWindow();
   });
   page->On("sign_today", [this] { SignInInvite(); });
@@ -95,18 +101,38 @@ void SignInNewInvite::Fill(host::Page& page) {
   page.SetValues({{"dayRows", std::move(days)},
                   {"signable", signable},
                   {"loaded", DataModel.has_value()},
+                  {"missing", !DataModel && logFailed_},
                   {"signed_count", DataModel ? DataModel->sign_count : 0}});
 }
 
 void SignInNewInvite::RequestSignData() {
   FollowUser();
-  Request(alive_, "/together/sign/log", [this](const Value& data) {
-    DataModel = Log{.sign_count = data["days"].ToInteger().value_or(0),
-                    .rewards = data["lists"].Items(),
-                    .today_signed = data["is_sign"].ToInteger().value_or(0)};
-    UpdateSignList();
-    if (const auto page = pageCtrl_.lock()) page->Refresh(0ms);
-  });
+  Request(
+      alive_, "/together/sign/log",
+      [this](const Value& data) {
+        DataModel = Log{.sign_count = data["days"].ToInteger().value_or(0),
+                        .rewards = data["lists"].Items(),
+                        .today_signed = data["is_sign"].ToInteger().value_or(0)};
+        UpdateSignList();
+        logFailed_ = false;
+        again_.Stop();
+        if (const auto page = pageCtrl_.lock()) page->Refresh(0ms);
+      },
+      [this](int status) {
+        logFailed_ = true;
+        const auto page = pageCtrl_.lock();
+        if (!page || !page->IsOpen()) return;
+        page->Refresh(0ms);
+        // Only a request that found no service is asked again: a refusal would be refused again.
+        if (status != 0 || again_.IsActive()) return;
+        again_.Start(
+            [this] {
+              const auto shown = pageCtrl_.lock();
+              if (DataModel || !shown || !shown->IsOpen()) return again_.Stop();
+              RequestSignData();
+            },
+            std::chrono::seconds{10});
+      });
 }
 
 void SignInNewInvite::UpdateSignList() {

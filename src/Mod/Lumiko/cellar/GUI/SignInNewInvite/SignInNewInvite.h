@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Value.h"
 
@@ -68,6 +69,10 @@ class SignInNewInvite {
   std::weak_ptr<host::Page> pageCtrl_;
   std::optional<std::int64_t> owner_;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
+  /// The days did not come: the page says so instead of loading for ever, and asks again while it
+  /// is open, once the service answers.
+  bool logFailed_ = false;
+  api::WhenServiceBack again_;
 };
 
 }  // namespace tovimar::lumiko

@@ -216,7 +216,10 @@ void SpringFestival::LoadAreas() {
                              {select_page_table_province});
         }
       },
-      [](const api::Rejection&) { log::Warn(kTag, "no area tree; the address stays empty"); });
+      [this, alive](const api::Rejection&) {
+        log::Warn(kTag, "no area tree yet; the form asks again when it opens next");
+        if (!alive.expired()) areasLoaded_ = false;
+      });
 }
 
 void SpringFestival::ShowPage(const Value& temp, std::function<void(const Value&)> successCallback,

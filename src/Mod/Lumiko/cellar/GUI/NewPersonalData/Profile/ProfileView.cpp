@@ -192,6 +192,10 @@ void ProfileView::Fill(host::Page& page) const {
       {"house_likes", social["user_houses_like"].ToText().value_or("0")},
       {"house_follows", social["user_houses_concern"].ToText().value_or("0")},
       {"branchRows", BranchRows(*this)},
+      {"profile_missing", window.missing.profile},
+      {"levels_missing", window.missing.levels},
+      {"titles_missing", window.missing.titles},
+      {"homeland_missing", window.missing.homeland || window.missing.profile},
   });
 }
 
