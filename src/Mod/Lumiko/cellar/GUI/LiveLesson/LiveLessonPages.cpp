@@ -481,6 +481,7 @@ void WaitTick() {
 void WatchRoster() {
   Classroom& room = Room();
   room.drawnRoster.clear();
+  room.watchedRoster.clear();
   room.goneFromRoster.clear();
   room.rosterWatch = Timer::Every(kRosterWatch, [] {
     Classroom& watched = Room();
@@ -488,15 +489,17 @@ void WatchRoster() {
     std::vector<std::string> roster;
     for (const LiveLessonStudent& student : GetStudents())
       roster.push_back(student.userid.ToString());
-    if (roster == watched.drawnRoster) return;
-    for (const std::string& id : watched.drawnRoster) {
+    for (const std::string& id : watched.watchedRoster) {
       if (std::ranges::find(roster, id) == roster.end()) watched.goneFromRoster.insert(id);
     }
     // The list lost their switches when they went; the service still has them.
     const bool cameBack = std::ranges::any_of(
         roster, [&](const std::string& id) { return watched.goneFromRoster.erase(id) > 0; });
-    watched.drawnRoster = std::move(roster);
-    for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
+    watched.watchedRoster = roster;
+    if (roster != watched.drawnRoster) {
+      watched.drawnRoster = std::move(roster);
+      for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
+    }
     if (cameBack) LoadCacheData(false);
   });
 }
