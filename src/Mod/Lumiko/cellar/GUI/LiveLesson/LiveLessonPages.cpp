@@ -67,9 +67,19 @@ Record StudentRow(const LiveLessonStudent& student, std::size_t index) {
           {"flowers", student.redflower.ToInteger().value_or(0)}};
 }
 
+/// Notes the students whom a page draws, so that the watch of the roster sees a change that comes
+/// before its next turn: a pupil who comes in and goes with the server within the same second.
+const std::vector<LiveLessonStudent>& DrawnStudents() {
+  const auto& students = GetStudents();
+  std::vector<std::string>& drawn = Room().drawnRoster;
+  drawn.clear();
+  for (const LiveLessonStudent& student : students) drawn.push_back(student.userid.ToString());
+  return students;
+}
+
 List StudentRows() {
   List rows;
-  const auto& students = GetStudents();
+  const auto& students = DrawnStudents();
   for (std::size_t i = 0; i < students.size(); ++i) rows.push_back(StudentRow(students[i], i));
   return rows;
 }
@@ -136,7 +146,7 @@ void FillTipBoard(host::Page& page) {
   page.SetValues({{"board", Room().tipBoardFlag},
                   {"match_code", room["match_code"].ToString()},
                   {"room_name", room["room_name"].TextOr()},
-                  {"student_count", static_cast<std::int64_t>(GetStudents().size())},
+                  {"student_count", static_cast<std::int64_t>(DrawnStudents().size())},
                   {"is_class_over", LiveLessonSettlement::IsClassOver()}});
 }
 
