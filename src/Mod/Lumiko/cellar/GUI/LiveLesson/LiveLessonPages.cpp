@@ -491,15 +491,26 @@ void WaitTick() {
 void WatchRoster() {
   Classroom& room = Room();
   room.drawnRoster.clear();
+  room.watchedRoster.clear();
+  room.goneFromRoster.clear();
   room.rosterWatch = Timer::Every(kRosterWatch, [] {
     Classroom& watched = Room();
     if (!IsInLiveLesson()) return;
     std::vector<std::string> roster;
     for (const LiveLessonStudent& student : GetStudents())
       roster.push_back(student.userid.ToString());
-    if (roster == watched.drawnRoster) return;
-    watched.drawnRoster = std::move(roster);
-    for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
+    for (const std::string& id : watched.watchedRoster) {
+      if (std::ranges::find(roster, id) == roster.end()) watched.goneFromRoster.insert(id);
+    }
+    // The list lost their switches when they went; the service still has them.
+    const bool cameBack = std::ranges::any_of(
+        roster, [&](const std::string& id) { return watched.goneFromRoster.erase(id) > 0; });
+    watched.watchedRoster = roster;
+    if (roster != watched.drawnRoster) {
+      watched.drawnRoster = std::move(roster);
+      for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
+    }
+    if (cameBack) LoadCacheData(false);
   });
 }
 
@@ -618,17 +629,19 @@ void OnWorldUnloaded() {
   if (!IsInLiveLesson()) return;
   const Value roomId = room.liveRoom["id"];
   room.leaveAt = LocalNow();
+  // The stay and its duration wait for a service that is away: the log also gives up his place
+  // in the room. A stay still unsent when he comes into the room again goes no more, or it would
+  // take him out of the room that he is in.
   if (!room.entryAt.empty()) {
-    api::Send(
-        {.method = "POST",
-         .url = "/class-room/log",
-         .data =
-             Record{{"room_id", roomId}, {"entry_at", room.entryAt}, {"leave_at", room.leaveAt}}},
-        room.lifetime.Bind([](const api::Response& answer) {
+    SendUntilStored(
+        "/class-room/log",
+        Record{{"room_id", roomId}, {"entry_at", room.entryAt}, {"leave_at", room.leaveAt}},
+        StayKey(room.liveRoom["match_code"].ToInteger().value_or(0)),
+        [](const api::Response& answer, bool) {
           if (!answer.Succeeded()) return log::Warn(kTag, "Create LiveLesson Log Error!");
           Room().entryAt.clear();
           Room().leaveAt.clear();
-        }));
+        });
   }
   room.ifGroupedFlag = false;
   DropStudents();
@@ -637,12 +650,11 @@ void OnWorldUnloaded() {
   LiveLessonSettlement::LeaveLiveLesson(room.liveRoom);
   RunRUZCommand("entrance", Record{{"type", 2}});
   if (room.startTime) {
-    api::Send({.method = "POST",
-               .url = "/class-room/save-duration",
-               .data = Record{{"duration", UnixTime() - *room.startTime}, {"room_id", roomId}}},
-              room.lifetime.Bind([](const api::Response& answer) {
-                if (!answer.Succeeded()) ShowFailure(answer);
-              }));
+    SendUntilStored("/class-room/save-duration",
+                    Record{{"duration", UnixTime() - *room.startTime}, {"room_id", roomId}}, {},
+                    [](const api::Response& answer, bool) {
+                      if (!answer.Succeeded()) ShowFailure(answer);
+                    });
     room.startTime.reset();
   }
 }
