@@ -450,12 +450,15 @@ TEST_F(LumikoHome, AFailedUploadIsToldOnceWhenTheCoverFailsAsWell) {
     homes.SaveHome(&options);
     homes.ChangeGameMode();
     app.Until([&] { return lumiko_->Requests(archivePut).size() == 1; });
+    if (each.coverFails && each.archiveFails) {
+      app.Until([&] { return std::ranges::count(app.notices, "家园区世界上传失败") > 0; });
+      Shots(app, "lumiko-home-upload-failed-once");
+    }
     app.Advance(3s);
     std::vector<std::string> told;
     std::ranges::copy_if(app.notices, std::back_inserter(told),
                          [](const std::string& notice) { return notice.starts_with("家园"); });
     EXPECT_EQ(told, each.told);
-    if (each.coverFails && each.archiveFails) app.Shot("lumiko-home-upload-failed-once");
     lumiko_->ClearFaults();
   }
 }
