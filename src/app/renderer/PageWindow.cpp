@@ -119,8 +119,12 @@ void PageWindow::Attached() {
     }));
   }
   // Posted, so that a control which the controller has just made visible can be found.
-  shown_.Keep(page_->focusRequested.Connect(
-      [this](std::string_view) { Post(shown_.Bind([this] { TakeKeyboard(); })); }));
+  // A request for no control takes the keyboard away, so that a field left does not go on
+  // swallowing the keys meant for the world.
+  shown_.Keep(page_->focusRequested.Connect([this](std::string_view control) {
+    if (control.empty()) return ReleaseKeyboard();
+    Post(shown_.Bind([this] { TakeKeyboard(); }));
+  }));
   // After the value that came with it.
   shown_.Keep(page_->caretToEnd.Connect([this](std::string_view control) {
     Post(shown_.Bind([this, control = std::string(control)] { MoveCaretToEnd(control); }));
@@ -386,6 +390,13 @@ bool PageWindow::TakeKeyboard() {
     element->FocusIn();
   Invalidate();
   return true;
+}
+
+void PageWindow::ReleaseKeyboard() {
+  if (const ElementPtr focused = GetFocusElement()) focused->FocusOut();
+  const auto native = GetNativeWindow();
+  if (native && native->HasFocus()) native->GetScreen()->SetFocus(nullptr);
+  Invalidate();
 }
 
 }  // namespace tovimar::app

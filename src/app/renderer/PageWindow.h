@@ -25,6 +25,8 @@ class PageWindow : public ruz::ui::Vue {
   const host::Page& GetPage() const { return *page_; }
   /// Takes the keyboard if the page has any use for it, and says whether it has.
   bool TakeKeyboard();
+  /// Takes the keyboard from the page's controls: the keys go to what lies below, as to the world.
+  void ReleaseKeyboard();
   /// Whether it lays a shade over all the screen below it: a dialog that takes the input, or one
   /// opened with a shade, or a page whose template fills it with a colour and that covers the
   /// screen, or its design canvas, whose bands it shades too.

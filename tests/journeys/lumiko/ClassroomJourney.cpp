@@ -855,6 +855,109 @@ TEST_F(LumikoClassroom, OnAndroidTheVideoJoinsMutesShrinksForTheEditorAndLeavesF
   EXPECT_EQ(calls().size(), count);
 }
 
+// On two phones the video and the voice stand through an outage of the education service and one
+// of the lesson's server: the own microphones still switch, the editor still shrinks the video,
+// and nobody leaves the video chat; what goes to the room while its server is away says so.
+TEST_F(LumikoClassroom,
+       OnAndroidTheVideoAndVoiceHoldWhileTheServiceAndThenTheLessonsServerAreAway) {
+  StartServer();
+  const Environment::Table phone{{"platform", "android"}, {"touch", "true"}};
+  Member teacher = Join({.mobile = "13900000280", .nickname = "郑老师"}, true, phone, {1920, 1080});
+  Member pupil = Join({.mobile = "13900000281", .nickname = "小壬"}, false, phone, {1024, 768});
+  TeacherInRoom(teacher, "900041");
+  TypeCode(pupil, "900041");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  const auto has = [](std::string_view method) {
+    return std::ranges::count_if(Use<lumiko::NativeBridge>().Calls(), [&](const auto& call) {
+      return call.className == "plugin.agora.AgoraVideo" && call.method == method;
+    });
+  };
+  PlayUntil(*pupil.app, [&] { return has("joinVideoChat") == 1; });
+  Use<lumiko::NativeBridge>().Deliver("plugin.agora.AgoraVideo", "onJoinChannelSuccess_");
+  PlayUntil(*teacher.app, [&] { return has("joinVideoChat") == 1; });
+  Use<lumiko::NativeBridge>().Deliver("plugin.agora.AgoraVideo", "onJoinChannelSuccess_");
+  const auto switchOwnMicrophone = [&](Member& member, std::string_view call) {
+    App& app = member.app->Activate();
+    const auto before = has(call);
+    app.Click("my_mic");
+    PlayUntil(app, [&] { return has(call) > before; });
+    app.Advance(300ms);
+  };
+
+  // The service goes. The own microphones switch on the phones, the teacher's mute reaches the
+  // pupil through the room, and the editor shrinks the teacher's video and gives it back.
+  lumiko_.Stop();
+  switchOwnMicrophone(pupil, "cancelMuteAudio");
+  switchOwnMicrophone(teacher, "cancelMuteAudio");
+  pupil.app->Activate();
+  const auto pupilMutes = has("openMuteAudio");
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("mute_{}", pupil.id));
+  PlayUntil(*pupil.app, [&] { return has("openMuteAudio") > pupilMutes; });
+  EXPECT_THAT(pupil.app->notices, Contains("你已被禁言"));
+  teacher.app->Activate();
+  const auto teacherJoins = has("joinVideoChat");
+  teacher.app->Command("/take CodeBlock");
+  gui::Screen& screen = Use<gui::Screen>();
+  screen.MoveMouse({800, 450});
+  screen.Click({800, 450}, gui::MouseButton::Left);
+  screen.Click({800, 450}, gui::MouseButton::Left);
+  teacher.app->UntilPage("BlockEditor");
+  PlayUntil(*teacher.app, [&] { return has("joinVideoChat") == teacherJoins + 1; });
+  host::FindPage("BlockEditor")->CloseWindow();
+  teacher.app->Advance(1s);
+  PlayUntil(*teacher.app, [&] { return has("joinVideoChat") == teacherJoins + 2; });
+  EXPECT_TRUE(lumiko::LiveLessonVideo::GetState().videoOpenFlag);
+  Shots(*teacher.app, "lumiko-classroom-android-service-away-teacher");
+  Shots(*pupil.app, "lumiko-classroom-android-service-away");
+
+  // Back, the service stores the mute that it missed.
+  lumiko_.Restart();
+  const auto mutedStored = [&] {
+    return !lumiko_->Sql("SELECT * FROM classRoomStatus WHERE userId = ? AND voice = 0", {pupil.id})
+                .empty();
+  };
+  for (int i = 0; i < 40 && !mutedStored(); ++i) teacher.app->Advance(1s);
+  EXPECT_TRUE(mutedStored());
+
+  // The lesson's server goes: the list empties, a raised hand says that nobody hears it, and the
+  // own microphones still switch.
+  server_.reset();
+  for (int i = 0; i < 40; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 0; });
+  pupil.app->Activate();
+  pupil.app->Click("student_tool_1");
+  pupil.app->Until(lumiko::LiveLessonBasic::kRoomUnreached);
+  switchOwnMicrophone(teacher, "openMuteAudio");
+  Shots(*teacher.app, "lumiko-classroom-android-server-away-teacher");
+  Shots(*pupil.app, "lumiko-classroom-android-server-away");
+
+  // Back, the room is together again and a raised hand reaches the teacher; nobody left the video.
+  StartServer();
+  for (int i = 0; i < 100; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  PlayUntil(*teacher.app, [] { return IsIn() && ListedStudents() == 1; });
+  // The list has the pupil as the room left him: muted still.
+  teacher.app->Until("已被老师禁言");
+  EXPECT_TRUE(teacher.app->Shows("解禁"));
+  pupil.app->Activate();
+  pupil.app->Advance(6s);
+  pupil.app->Click("student_tool_1");
+  PlayUntil(*teacher.app,
+            [&] { return std::ranges::count(teacher.app->notices, "小壬 举手") > 0; });
+  for (Member* member : {&teacher, &pupil}) {
+    member->app->Activate();
+    EXPECT_EQ(has("leaveVideoChat"), 0) << member->nickname;
+    EXPECT_TRUE(basic::IsInLiveLesson()) << member->nickname;
+  }
+  Shots(*teacher.app, "lumiko-classroom-android-back-teacher");
+  Shots(*pupil.app, "lumiko-classroom-android-back");
+}
+
 // Leaving for the hall while the service is away: the pupil stays in the room, still logged in,
 // is told, and goes once the service is back.
 TEST_F(LumikoClassroom, APupilLeavingWhileTheServiceIsAwayStaysInTheRoomUntilTheHallCanBeHad) {
@@ -1048,6 +1151,45 @@ TEST_F(LumikoClassroom, ARoomThatClosesWhileTheServiceIsAwaySendsEverybodyToTheH
   for (Member* member : {&teacher, &pupil}) {
     PlayUntil(*member->app, [] { return InTheHall(); });
   }
+}
+
+// The lesson's server starts again, and the pupil is no longer of the room by then: the login
+// that his client makes on coming back is refused. He is told once and leaves the room's world;
+// his client does not try again and again.
+TEST_F(LumikoClassroom, APupilRefusedOnComingBackIsToldOnceAndLogsInNoMore) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000300", .nickname = "卫老师"}, true);
+  Member pupil = Join({.mobile = "13900000301", .nickname = "小庚"}, false);
+  TeacherInRoom(teacher, "900061");
+  TypeCode(pupil, "900061");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  lumiko_->Sql("DELETE FROM classRoomPresence WHERE userId = ?", {pupil.id});
+
+  server_.reset();
+  for (int i = 0; i < 10; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  StartServer();
+  PlayUntil(*teacher.app, [] { return InRoom(); });
+  PlayUntil(*pupil.app, [&] { return pupil.app->Shows("没能进入课堂"); });
+  for (int i = 0; i < 300; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  const std::string log = server_->Errors();
+  std::size_t refusals = 0;
+  for (std::size_t at = log.find("玩家登录被拒绝"); at != std::string::npos;
+       at = log.find("玩家登录被拒绝", at + 1)) {
+    const std::size_t end = log.find('\n', at);
+    if (log.substr(at, end - at).find("小庚") != std::string::npos) ++refusals;
+  }
+  EXPECT_EQ(refusals, 1U) << "logins refused in 30 s";
+  pupil.app->Activate();
+  EXPECT_FALSE(IsIn()) << "out of the room's world";
+  EXPECT_EQ(std::ranges::count_if(
+                pupil.app->notices,
+                [](const std::string& notice) { return notice.starts_with("登录失败! "); }),
+            1);
+  Shots(*pupil.app, "lumiko-classroom-refused-again");
 }
 
 }  // namespace

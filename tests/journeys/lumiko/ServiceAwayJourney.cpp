@@ -435,6 +435,30 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
        .untrue = {"已邀请好友：0 人", "------"},
        .absent = {"copy_code", "bind_code"},
        .came = "已邀请好友：0 人"},
+      {.shot = "invite-shop",
+       .open =
+           [](App& on) {
+             host::ApplyFilters("InviteView.ShowPage");
+             on.UntilPage("Invite");
+             on.Click("show_shop");
+           },
+       .page = "InviteShop",
+       .missing = "商品暂时获取不到，请稍后再试",
+       .absent = {"buy_1"},
+       .again = {"shop_close", "show_shop"},
+       .came = "兑换"},
+      {.shot = "titles",
+       .open =
+           [](App& on) {
+             host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+             on.UntilPage("UserInfo");
+             on.Click("change_title");
+           },
+       .page = "TitlePage",
+       .missing = "称号暂时获取不到，请稍后再试",
+       .absent = {"title_0"},
+       .again = {"title_close", "change_title"},
+       .came = "佩戴中"},
       {.shot = "month-sign-in",
        .open = click({"ClickNewYearSignin", "open_month"}),
        .page = "SignInPage",
@@ -488,6 +512,8 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
     host::ClosePage(shown.page);
     app.UntilClosed(shown.page);
     host::ClosePage("InviteCodeBG");
+    host::ClosePage("Invite");
+    host::ClosePage("UserInfo");
     host::ClosePage("SmallMap");
     host::ClosePage("SignInActivity_day");
   }

@@ -450,6 +450,60 @@ TEST_F(ClassroomTest, EnteringAnotherRoomFromARoomLogsTheStayInTheRoomLeft) {
       1u);
 }
 
+TEST_F(ClassroomTest, AStayLeftWhileTheServiceIsAwayIsLoggedAsHisOnceItIsBackAndFreesHisPlace) {
+  const std::int64_t pupil = SignInAs("13900000111", "小明");
+  const host::UserRecord signedIn = Use<host::UserRecord>();
+  const std::int64_t room = MakeRoom(kTeacher, "055666");
+  const auto enterRoom = [&](const std::string& world) {
+    lumiko_->Sql("INSERT OR REPLACE INTO classRoomPresence(roomId, userId) VALUES (?, ?)",
+                 {room, pupil});
+    EnterNewWorld(world);
+    Use<host::WorldCommon>().SetWorldTag("wvProjectId", 2);
+    Use<SystemLumiko>().isLoadingLiveLesson = true;
+    Use<host::Events>().DispatchEvent(host::kWorldLoaded);
+    ASSERT_TRUE(basic::IsInLiveLesson());
+  };
+  const auto rows = [&](const char* table) {
+    return lumiko_->Sql(fmt::format("SELECT * FROM {} WHERE roomId = ?", table), {room});
+  };
+  const local::RequestFilter logs{"POST", "/class-room/log"};
+  const local::RequestFilter durations{"POST", "/class-room/save-duration"};
+  enterRoom("room");
+  for (const auto& away : {logs, durations})
+    lumiko_->AddFault(
+        {.on = away, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+  Advance(5s);
+  Use<host::Events>().DispatchEvent(host::kWorldUnloaded);
+  ASSERT_TRUE(RunUntil(
+      [&] { return !lumiko_->Requests(logs).empty() && !lumiko_->Requests(durations).empty(); }));
+
+  // Another pupil signs in on this client before the service is back: the stay stays the first's.
+  SignInAs("13900000112", "小红");
+  lumiko_->ClearFaults();
+  api::Send({.url = "/config/basic"}, {});
+  ASSERT_TRUE(RunUntil([&] { return rows("classRoomLogs").size() == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return rows("classRoomDurations").size() == 1; }));
+  EXPECT_EQ(rows("classRoomLogs").at(0)["userId"], pupil);
+  EXPECT_EQ(rows("classRoomDurations").at(0)["userId"], pupil);
+  EXPECT_GE(rows("classRoomDurations").at(0)["seconds"].ToInteger(), 5);
+  EXPECT_TRUE(rows("classRoomPresence").empty()) << "his place in the room is free again";
+
+  // A stay still unsent when he comes into the same room again does not take him out of it.
+  Use<host::UserRecord>() = signedIn;
+  enterRoom("room again");
+  lumiko_->AddFault({.on = logs, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+  Use<host::Events>().DispatchEvent(host::kWorldUnloaded);
+  ASSERT_TRUE(RunUntil([&] { return lumiko_->Requests(logs).size() == 2; }));
+  test::WaitForNetwork();
+  lumiko_->ClearFaults();
+  const std::size_t tried = lumiko_->Requests(logs).size();
+  LiveLessonEntrance::EnterRoom("055666");
+  ASSERT_TRUE(RunUntil([&] { return !lumiko_->Requests({"GET", "/class-room/enter"}).empty(); }));
+  Advance(31s);
+  EXPECT_FALSE(RunUntil([&] { return lumiko_->Requests(logs).size() > tried; }, 1s));
+  EXPECT_EQ(rows("classRoomPresence").size(), 1u);
+}
+
 TEST_F(ClassroomTest, TheEntranceChecksTheCodeTheBanAndWhatGoesIntoTheConnectCommand) {
   const std::int64_t me = SignInAs("13900000107", "小明");
   MakeRoom(kTeacher, "012345");

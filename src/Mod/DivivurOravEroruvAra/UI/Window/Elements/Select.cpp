@@ -182,6 +182,12 @@ void Select::OnFocusOut() {
   FormControl::OnFocusOut();
 }
 
+void Select::OnKeyDown(KeyEvent& event) {
+  if (event.GetKey() != gui::Key::Escape || !listBox_->GetVisible()) return;
+  event.Accept();
+  FocusOut();
+}
+
 void Select::OnSelect(Option& option) {
   selected_ = std::static_pointer_cast<Option>(option.shared_from_this());
   Choose(option.GetValue(), option.GetLabel());

@@ -36,6 +36,8 @@ class Select final : public FormControl {
   void OnFocusIn() override;
   /// Closes it, unless the focus has only moved to a part of the select.
   void OnFocusOut() override;
+  /// Esc closes an open list and goes no further.
+  void OnKeyDown(KeyEvent& event) override;
 
   void RenderContent(gui::Painter& painter) override;
   std::optional<gui::Control> DescribeControl() const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,10 @@ struct Classroom {
   /// again when the room's players change without a message of the room: a server that goes takes
   /// everybody away, and one that comes back brings them without a new entrance.
   std::vector<std::string> drawnRoster;
+  /// The students as the watch last saw them, and those whom it saw go: one who comes back
+  /// without an entrance, as with his server, takes the room's saved switches again.
+  std::vector<std::string> watchedRoster;
+  std::set<std::string> goneFromRoster;
   Timer rosterWatch;
   /// The student whom the group window puts into a group.
   Value groupwindowUser;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -165,6 +166,16 @@ void KickOut();
 /// "global" with type 1 (all voice) or 2 (edit mode); "student" with type 1 (teacher's voice
 /// permission), 2 (own microphone, no user id sent) or 3 (edit lock).
 void SaveCacheData(std::string_view method, int type, int value, const Value& userid = {});
+/// Posts a record of the room until the service has answered it: without an answer, or with a
+/// fault of the service, it waits and goes again once the service answers anything, or every
+/// 30 s, with the token of the user who made it. A newer record of the same non-empty `key`
+/// replaces one still unsent, and ForgetUnsent drops it. `done` hears the service's answer, and
+/// whether the room's saved state was loaded while the record waited.
+using StoredHandler = std::function<void(const api::Response& answer, bool loadedMeanwhile)>;
+void SendUntilStored(std::string url, Record body, std::string key, StoredHandler done);
+void ForgetUnsent(std::string_view key);
+/// The key of the unsent stay in the room of a match code.
+std::string StayKey(std::int64_t matchCode);
 /// The room's saved mode and switches; `ifSelf` when the user has just come in.
 void LoadCacheData(bool ifSelf);
 /// Applies an answer's `data` of get-info; what LoadCacheData does with it.

@@ -213,8 +213,11 @@ void EnterRoom(std::string_view code) {
   if (state.entering) return;
   if (utf8::Length(code) != kMatchCodeLimit || !text::IsDigits(code))
     return CodeRefused(host::L(kMalformedCode));
-  const std::string number = std::to_string(*text::ParseInteger(code));
+  const std::int64_t matchCode = *text::ParseInteger(code);
+  const std::string number = std::to_string(matchCode);
   state.entering = true;
+  // A stay in this room that waits for the service would end the entry that follows.
+  LiveLessonBasic::ForgetUnsent(LiveLessonBasic::StayKey(matchCode));
   api::Send({.url = "/class-room/enter", .query = Record{{"match_code", number}}},
             state.lifetime.Bind([number](const api::Response& answer) {
               State& done = Self();

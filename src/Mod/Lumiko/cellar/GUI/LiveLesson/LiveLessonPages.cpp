@@ -67,9 +67,19 @@ Record StudentRow(const LiveLessonStudent& student, std::size_t index) {
           {"flowers", student.redflower.ToInteger().value_or(0)}};
 }
 
+/// Notes the students whom a page draws, so that the watch of the roster sees a change that comes
+/// before its next turn: a pupil who comes in and goes with the server within the same second.
+const std::vector<LiveLessonStudent>& DrawnStudents() {
+  const auto& students = GetStudents();
+  std::vector<std::string>& drawn = Room().drawnRoster;
+  drawn.clear();
+  for (const LiveLessonStudent& student : students) drawn.push_back(student.userid.ToString());
+  return students;
+}
+
 List StudentRows() {
   List rows;
-  const auto& students = GetStudents();
+  const auto& students = DrawnStudents();
   for (std::size_t i = 0; i < students.size(); ++i) rows.push_back(StudentRow(students[i], i));
   return rows;
 }
@@ -136,7 +146,7 @@ void FillTipBoard(host::Page& page) {
   page.SetValues({{"board", Room().tipBoardFlag},
                   {"match_code", room["match_code"].ToString()},
                   {"room_name", room["room_name"].TextOr()},
-                  {"student_count", static_cast<std::int64_t>(GetStudents().size())},
+                  {"student_count", static_cast<std::int64_t>(DrawnStudents().size())},
                   {"is_class_over", LiveLessonSettlement::IsClassOver()}});
 }
 
@@ -481,15 +491,26 @@ void WaitTick() {
 void WatchRoster() {
   Classroom& room = Room();
   room.drawnRoster.clear();
+  room.watchedRoster.clear();
+  room.goneFromRoster.clear();
   room.rosterWatch = Timer::Every(kRosterWatch, [] {
     Classroom& watched = Room();
     if (!IsInLiveLesson()) return;
     std::vector<std::string> roster;
     for (const LiveLessonStudent& student : GetStudents())
       roster.push_back(student.userid.ToString());
-    if (roster == watched.drawnRoster) return;
-    watched.drawnRoster = std::move(roster);
-    for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
+    for (const std::string& id : watched.watchedRoster) {
+      if (std::ranges::find(roster, id) == roster.end()) watched.goneFromRoster.insert(id);
+    }
+    // The list lost their switches when they went; the service still has them.
+    const bool cameBack = std::ranges::any_of(
+        roster, [&](const std::string& id) { return watched.goneFromRoster.erase(id) > 0; });
+    watched.watchedRoster = roster;
+    if (roster != watched.drawnRoster) {
+      watched.drawnRoster = std::move(roster);
+      for (const std::string_view key : {"right", "group", "award", "tipboard"}) RefreshPage(key);
+    }
+    if (cameBack) LoadCacheData(false);
   });
 }
 
@@ -608,17 +629,19 @@ void OnWorldUnloaded() {
   if (!IsInLiveLesson()) return;
   const Value roomId = room.liveRoom["id"];
   room.leaveAt = LocalNow();
+  // The stay and its duration wait for a service that is away: the log also gives up his place
+  // in the room. A stay still unsent when he comes into the room again goes no more, or it would
+  // take him out of the room that he is in.
   if (!room.entryAt.empty()) {
-    api::Send(
-        {.method = "POST",
-         .url = "/class-room/log",
-         .data =
-             Record{{"room_id", roomId}, {"entry_at", room.entryAt}, {"leave_at", room.leaveAt}}},
-        room.lifetime.Bind([](const api::Response& answer) {
+    SendUntilStored(
+        "/class-room/log",
+        Record{{"room_id", roomId}, {"entry_at", room.entryAt}, {"leave_at", room.leaveAt}},
+        StayKey(room.liveRoom["match_code"].ToInteger().value_or(0)),
+        [](const api::Response& answer, bool) {
           if (!answer.Succeeded()) return log::Warn(kTag, "Create LiveLesson Log Error!");
           Room().entryAt.clear();
           Room().leaveAt.clear();
-        }));
+        });
   }
   room.ifGroupedFlag = false;
   DropStudents();
@@ -627,12 +650,11 @@ void OnWorldUnloaded() {
   LiveLessonSettlement::LeaveLiveLesson(room.liveRoom);
   RunRUZCommand("entrance", Record{{"type", 2}});
   if (room.startTime) {
-    api::Send({.method = "POST",
-               .url = "/class-room/save-duration",
-               .data = Record{{"duration", UnixTime() - *room.startTime}, {"room_id", roomId}}},
-              room.lifetime.Bind([](const api::Response& answer) {
-                if (!answer.Succeeded()) ShowFailure(answer);
-              }));
+    SendUntilStored("/class-room/save-duration",
+                    Record{{"duration", UnixTime() - *room.startTime}, {"room_id", roomId}}, {},
+                    [](const api::Response& answer, bool) {
+                      if (!answer.Succeeded()) ShowFailure(answer);
+                    });
     room.startTime.reset();
   }
 }

@@ -4,30 +4,35 @@
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/Classroom.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonBasic.h"
 #include "Mod/Lumiko/cellar/GUI/LiveLesson/LiveLessonVideo.h"
+#include "Mod/Lumiko/store/Store.h"
 #include "engine/core/Lifetime.h"
 #include "host/core/GameLogic.h"
 
-// The room's switches as the service keeps them, so that whoever comes in late takes them over.
+// The room's switches as the service keeps them, so that whoever comes in late takes them over,
+// and the records of the room that wait for the service to take them.
 
 namespace tovimar::lumiko::LiveLessonBasic {
 namespace {
 
 using namespace std::chrono_literals;
 
-/// How often switches that the service did not take are sent again while it stays silent.
+/// How often records that the service did not take are sent again while it stays silent.
 constexpr auto kResendEvery = 30s;
 
-/// A switch on its way to the service. It stays until the service has stored it, so that a
-/// switch made while the service is away reaches it once it is back.
+/// A record of the room on its way to the service. It stays until the service has answered it,
+/// so that what is sent while the service is away reaches it once it is back.
 struct Unsaved {
   std::string url;
   Record body;
-  /// The same switch of the same student; a newer one takes its place.
+  /// What a newer record of the same key replaces; none for a record that nothing replaces.
   std::string key;
+  /// The token of the user who made it: another who signs in meanwhile does not send it as his.
+  std::string token;
+  StoredHandler done;
   std::uint64_t sequence = 0;
   bool sending = false;
   /// The room's state was loaded while this waited, so the room may have gone back to the older
-  /// one: the switch is given to the room again once it is stored.
+  /// one.
   bool loadedMeanwhile = false;
 };
 
@@ -41,41 +46,39 @@ struct Saving {
 Saving& Saves() { return Use<Saving>(); }
 
 /// Gives a stored switch to the room again, as its sender first did.
-void Reapply(const Unsaved& save) {
-  if (!IsInLiveLesson() || !SameUser(GetWorldInfo()["id"], save.body["room_id"])) return;
-  const int type = static_cast<int>(save.body["type"].ToInteger().value_or(0));
-  const Value status = save.body["status"];
-  if (save.url == "/class-room/save-mode") {
+void Reapply(const std::string& url, const Record& body) {
+  if (!IsInLiveLesson() || !SameUser(GetWorldInfo()["id"], body["room_id"])) return;
+  const int type = static_cast<int>(body["type"].ToInteger().value_or(0));
+  const Value status = body["status"];
+  if (url == "/class-room/save-mode") {
     if (type == 2)
       RunRUZCommand("changeMode", Record{{"mode", status.ToInteger() == 0 ? "game" : "edit"}});
     if (type == 1) RunRUZCommand("changeVoice", Record{{"type", status}});
     return;
   }
-  if (type == 1)
-    RunRUZCommand("forceVoice", Record{{"type", status}, {"userid", save.body["user_id"]}});
+  if (type == 1) RunRUZCommand("forceVoice", Record{{"type", status}, {"userid", body["user_id"]}});
   if (type == 2) RunRUZCommand("changeVoiceSelf", Record{{"type", status}});
   if (type == 3)
-    RunRUZCommand("forceplaymode", Record{{"type", status}, {"userid", save.body["user_id"]}});
+    RunRUZCommand("forceplaymode", Record{{"type", status}, {"userid", body["user_id"]}});
 }
-
-void SendWaiting();
 
 void Send(Unsaved& save) {
   save.sending = true;
-  api::Send({.method = "POST", .url = save.url, .data = save.body},
+  api::RequestConfig request{.method = "POST", .url = save.url, .data = save.body};
+  if (!save.token.empty()) request.headers = Record{{"Authorization", "Bearer " + save.token}};
+  api::Send(std::move(request),
             Saves().lifetime.Bind([sequence = save.sequence](const api::Response& answer) {
               auto& waiting = Saves().waiting;
               const auto found = std::ranges::find(waiting, sequence, &Unsaved::sequence);
               if (found == waiting.end()) return;
               found->sending = false;
               // Without an answer, or with a fault of the server, the request layer has said so;
-              // the switch waits for the service.
+              // the record waits for the service.
               if (answer.status == 0 || answer.status >= 500) return;
               const Unsaved done = *found;
               waiting.erase(found);
               if (waiting.empty()) Saves().retry.Stop();
-              if (!answer.Succeeded()) return ShowFailure(answer);
-              if (done.loadedMeanwhile) Reapply(done);
+              if (done.done) done.done(answer, done.loadedMeanwhile);
             }));
 }
 
@@ -85,20 +88,29 @@ void SendWaiting() {
   }
 }
 
-void Keep(std::string url, Record body) {
+}  // namespace
+
+void SendUntilStored(std::string url, Record body, std::string key, StoredHandler done) {
   Saving& saving = Saves();
-  std::string key =
-      fmt::format("{} {} {}", url, body["type"].ToString(), body["user_id"].ToString());
-  std::erase_if(saving.waiting, [&](const Unsaved& save) { return save.key == key; });
+  if (!key.empty())
+    std::erase_if(saving.waiting, [&](const Unsaved& save) { return save.key == key; });
   saving.waiting.push_back({.url = std::move(url),
                             .body = std::move(body),
                             .key = std::move(key),
+                            .token = Store::LumikoToken(),
+                            .done = std::move(done),
                             .sequence = ++saving.next});
   Send(saving.waiting.back());
   if (!saving.retry.IsActive()) saving.retry.Start(SendWaiting, kResendEvery);
 }
 
-}  // namespace
+std::string StayKey(std::int64_t matchCode) { return fmt::format("stay {}", matchCode); }
+
+void ForgetUnsent(std::string_view key) {
+  Saving& saving = Saves();
+  std::erase_if(saving.waiting, [&](const Unsaved& save) { return save.key == key; });
+  if (saving.waiting.empty()) saving.retry.Stop();
+}
 
 void SaveCacheData(std::string_view method, int type, int value, const Value& userid) {
   Record body{{"room_id", GetWorldInfo()["id"]}, {"type", type}, {"status", value}};
@@ -112,7 +124,15 @@ void SaveCacheData(std::string_view method, int type, int value, const Value& us
   } else {
     return;
   }
-  Keep(std::move(url), std::move(body));
+  // The same switch of the same student: a newer one takes the place of one still unsent.
+  std::string key =
+      fmt::format("{} {} {}", url, body["type"].ToString(), body["user_id"].ToString());
+  SendUntilStored(url, body, std::move(key),
+                  [url, body](const api::Response& answer, bool loadedMeanwhile) {
+                    if (!answer.Succeeded()) return ShowFailure(answer);
+                    // An entrance loaded the older state meanwhile: the room takes this again.
+                    if (loadedMeanwhile) Reapply(url, body);
+                  });
 }
 
 void LoadCacheData(bool ifSelf) {

@@ -43,11 +43,17 @@ const ShowRecord kLogWindow{.url = NewChatWindowV2::kUrl,
                             .height = 700,
                             .zorder = 20,
                             .name = NewChatWindowV2::kPageName};
-// The whole design canvas, whose shade also covers the bands of another screen shape.
+ShowRecord ClosedByEsc(ShowRecord record) {
+  record.enableEscKey = true;
+  return record;
+}
+
+// The whole design canvas, whose shade also covers the bands of another screen shape. Esc closes
+// what lies in front: the name menu first, then, through its shade, the window.
 const ShowRecord kMaskWindow =
-    ShowRecord::FullCanvas(NewChatWindowV2::kMaskUrl, 10, NewChatWindowV2::kMaskName);
+    ClosedByEsc(ShowRecord::FullCanvas(NewChatWindowV2::kMaskUrl, 10, NewChatWindowV2::kMaskName));
 const ShowRecord kPopWindow =
-    ShowRecord::FullCanvas(NewChatWindowV2::kPopUrl, 1000, NewChatWindowV2::kPopName);
+    ClosedByEsc(ShowRecord::FullCanvas(NewChatWindowV2::kPopUrl, 1000, NewChatWindowV2::kPopName));
 
 NewLumikoChatChannel& Chat() { return Use<NewLumikoChatChannel>(); }
 
@@ -173,7 +179,16 @@ void NewChatWindowV2::HideEdit() {
 void NewChatWindowV2::ShowMask() {
   CloseIfOpen(mask_page_);
   mask_page_ = AdaptWindow::QuickWindow(kMaskWindow);
-  if (const auto page = mask_page_->GetPage()) page->On("close", [this] { HideAll(); });
+  const auto page = mask_page_->GetPage();
+  if (!page) return;
+  page->On("close", [this] { HideAll(); });
+  // Closed by Esc rather than by the window: the window follows, once the key is done with.
+  page->WhileOpen().Keep(page->closed.Connect([this, mask = std::weak_ptr(page)] {
+    if (!mask_page_ || mask_page_->GetPage() != mask.lock()) return;
+    Post([this] {
+      if (isshow && !(mask_page_ && mask_page_->IsVisible())) HideAll();
+    });
+  }));
 }
 
 void NewChatWindowV2::CloseMask() { CloseIfOpen(mask_page_); }

@@ -286,7 +286,7 @@ void InviteShopView::ShowPage() {
   pageCtrl = page;
   page->On("close", [this] { ClosePage(); });
   page->On("buy", [this](Args arguments) { BuyGoods(arguments[0]); });
-  page->OnRefresh([weak = std::weak_ptr(page)] {
+  page->OnRefresh([this, weak = std::weak_ptr(page)] {
     const auto shown = weak.lock();
     if (!shown) return;
     const InviteModel& model = Model();
@@ -298,7 +298,10 @@ void InviteShopView::ShowPage() {
                                 {"count", row["pre_num"].TextOr("1")},
                                 {"icon", row["prop_icon_url"].TextOr()}});
     }
-    shown->SetValues({{"goodsRows", std::move(goods)}, {"coins", model.friendshipCoin}});
+    const bool coinsMissing = statusFailed_ && !model.statusKnown;
+    shown->SetValues({{"goodsRows", std::move(goods)},
+                      {"goods_missing", goodsFailed_ && model.goodList.empty()},
+                      {"coins", coinsMissing ? host::L("暂时获取不到") : model.friendshipCoin}});
   });
 }
 
@@ -306,10 +309,12 @@ void InviteShopView::GetShopList() {
   if (!isInited) return;
   Controller().ReqGetShopList(Bound([this](const Value& list) {
                                 Model().goodList = list.Items();
+                                goodsFailed_ = false;
                                 RefreshPage();
                               }),
                               Bound([this](const Value& message) {
                                 Red(message, "请求结伴同行商店数据错误");
+                                goodsFailed_ = true;
                                 RefreshPage();
                               }));
 }
@@ -318,10 +323,12 @@ void InviteShopView::GetInviteStatus() {
   if (!isInited) return;
   Controller().ReqGetInviteStatus(Bound([this](const Value& data) {
                                     TakeStatus(data);
+                                    statusFailed_ = false;
                                     RefreshPage();
                                   }),
                                   Bound([this](const Value&) {
                                     Toast(host::L("请求结伴同行商店数据错误"), host::kNoticeRed);
+                                    statusFailed_ = true;
                                     RefreshPage();
                                   }));
 }

@@ -79,6 +79,11 @@ class InviteShopView : public InvitePage {
   void GetShopList();
   void GetInviteStatus();
   void BuyGoods(const Value& id);
+
+ private:
+  /// The goods, or the balance, did not come: the shop says so instead of an empty shelf or 0.
+  bool goodsFailed_ = false;
+  bool statusFailed_ = false;
 };
 
 /// The poster that a phone shares to invite friends: `Use<InviteShareView>()`.

@@ -68,6 +68,7 @@ AdaptWindow AdaptWindow::QuickWindow(const ShowRecord& record) {
       .allowDrag = record.allowDrag,
       .clickThrough = record.click_through,
       .shade = IsDialog(record, alignment) ? std::optional(kDialogShade) : std::nullopt,
+      .enableEscKey = record.enableEscKey,
       .ifOpen = host::IfOpen::OpenBeside,
       .designSize = kDesignSize,
       .scaling = DesignScale,

@@ -35,6 +35,8 @@ struct ShowRecord {
   int zorder = 1;
   bool allowDrag = false;
   bool click_through = false;
+  /// Esc closes the page when nothing in front of it takes the key.
+  bool enableEscKey = false;
   /// Under the root UI object rather than the scene viewport's: above every viewport page,
   /// whatever their z-order.
   bool rootParent = false;
