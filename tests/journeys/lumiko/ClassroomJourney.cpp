@@ -1194,5 +1194,44 @@ TEST_F(LumikoClassroom, ARoomThatClosesWhileTheServiceIsAwaySendsEverybodyToTheH
   }
 }
 
+// The lesson's server starts again, and the pupil is no longer of the room by then: the login
+// that his client makes on coming back is refused. He is told once and leaves the room's world;
+// his client does not try again and again.
+TEST_F(LumikoClassroom, APupilRefusedOnComingBackIsToldOnceAndLogsInNoMore) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000300", .nickname = "卫老师"}, true);
+  Member pupil = Join({.mobile = "13900000301", .nickname = "小庚"}, false);
+  TeacherInRoom(teacher, "900061");
+  TypeCode(pupil, "900061");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  lumiko_->Sql("DELETE FROM classRoomPresence WHERE userId = ?", {pupil.id});
+
+  server_.reset();
+  for (int i = 0; i < 10; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  StartServer();
+  PlayUntil(*teacher.app, [] { return InRoom(); });
+  PlayUntil(*pupil.app, [&] { return pupil.app->Shows("没能进入课堂"); });
+  for (int i = 0; i < 300; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  const std::string log = server_->Errors();
+  std::size_t refusals = 0;
+  for (std::size_t at = log.find("玩家登录被拒绝"); at != std::string::npos;
+       at = log.find("玩家登录被拒绝", at + 1)) {
+    const std::size_t end = log.find('\n', at);
+    if (log.substr(at, end - at).find("小庚") != std::string::npos) ++refusals;
+  }
+  EXPECT_EQ(refusals, 1U) << "logins refused in 30 s";
+  pupil.app->Activate();
+  EXPECT_FALSE(IsIn()) << "out of the room's world";
+  EXPECT_EQ(std::ranges::count_if(
+                pupil.app->notices,
+                [](const std::string& notice) { return notice.starts_with("登录失败! "); }),
+            1);
+  Shots(*pupil.app, "lumiko-classroom-refused-again");
+}
+
 }  // namespace
 }  // namespace tovimar::test

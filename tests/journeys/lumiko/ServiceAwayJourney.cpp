@@ -447,6 +447,18 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
        .absent = {"buy_1"},
        .again = {"shop_close", "show_shop"},
        .came = "兑换"},
+      {.shot = "titles",
+       .open =
+           [](App& on) {
+             host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+             on.UntilPage("UserInfo");
+             on.Click("change_title");
+           },
+       .page = "TitlePage",
+       .missing = "称号暂时获取不到，请稍后再试",
+       .absent = {"title_0"},
+       .again = {"title_close", "change_title"},
+       .came = "佩戴中"},
       {.shot = "month-sign-in",
        .open = click({"ClickNewYearSignin", "open_month"}),
        .page = "SignInPage",
@@ -501,6 +513,7 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
     app.UntilClosed(shown.page);
     host::ClosePage("InviteCodeBG");
     host::ClosePage("Invite");
+    host::ClosePage("UserInfo");
     host::ClosePage("SmallMap");
     host::ClosePage("SignInActivity_day");
   }

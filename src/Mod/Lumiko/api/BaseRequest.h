@@ -53,6 +53,9 @@ bool IsServiceAddress(std::string_view address);
 /// hosts tells the listeners of OnServiceAnswered that the service is there.
 void NoteOutcome(int status, std::string_view url);
 inline constexpr char kUnreachableNotice[] = "网络开小差了，重试一下吧";
+/// A failed request that its caller explains in its own words: the caller's notice takes the
+/// place of the request's own, so that one failure is told once.
+void ToastFailure(std::string text, std::string color);
 Subscription OnServiceAnswered(std::function<void()> listener);
 
 /// For a request that found no service and must not be lost: calls `again` soon after the

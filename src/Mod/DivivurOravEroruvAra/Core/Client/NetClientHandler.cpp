@@ -114,6 +114,7 @@ std::chrono::seconds NetClientHandler::NextDelay(std::chrono::seconds delay) {
 }
 
 void NetClientHandler::ReleaseConnection() {
+  admitted_ = false;
   DetachFromConnections();
   if (const auto connection = std::exchange(connection_, nullptr)) connection->CloseConnection();
 }
@@ -122,6 +123,8 @@ void NetClientHandler::HandleDisconnection(std::string_view reason) {
   ruz_.INFO.Format(
       "====================== NetClientHandler:handleDisconnection({})===================", reason);
   if (logout_) return;
+  // The server that refused the login has closed without answering the logout.
+  if (leaving_) return world_.Disconnect();
   const bool isCurrentWorld = Use<host::Game>().GetWorld().get() == &world_;
   ruz_.PlayerLoginLogoutDebug.Format(
       "client connection error {} and nid: {}, isConntectionWorld: {}", reason,
@@ -193,6 +196,7 @@ void NetClientHandler::Login() {
 
 // The token that admitted the player expires within minutes, and the server refuses a spent one.
 void NetClientHandler::LoginAgain() {
+  if (leaving_) return;
   tokenRequest_.Reset();
   GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
     if (token) playToken_ = std::move(token);
@@ -221,6 +225,9 @@ void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   options.Set("username", packet.username);
   options.Set("areaSize", areaSize);
   userName_ = packet.username;
+  admitted_ = true;
+  tokenDelay_ = kFirstDelay;
+  tokenWaited_ = false;
   idsChecked_ = packet.identity == identity::kChecked;
 
   Use<host::Events>().DispatchEvent("ps_client_login");
@@ -244,6 +251,7 @@ void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
 }
 
 void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
+  if (leaving_) return;
   if (!playToken_ && GetClient().HasPlayTokenService()) return WaitForPlayToken(answer);
   constexpr char kNotice[] = "NetClientHandler";
   host::GameLogic::AddBBS({.id = kNotice,
@@ -256,18 +264,30 @@ void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
   Use<host::Events>().DispatchEvent(
       "ps_client_login_refused",
       Record{{"errmsg", answer.errmsg.value_or("")}, {"notice", kNotice}});
-  if (player_) return world_.Logout();
-  world_.Disconnect();
+  if (!logout_) LeaveAfterRefusal();
+}
+
+void NetClientHandler::LeaveAfterRefusal() {
+  leaving_ = true;
+  tokenRequest_.Reset();
+  if (!player_ || !admitted_) return world_.Disconnect();
+  world_.Logout();
+  retry_ = Timer::After(kFirstDelay, [this] {
+    ruz_.PlayerLoginLogoutDebug({"the server has not answered the logout; leaving the world"});
+    world_.Disconnect();
+  });
 }
 
 void NetClientHandler::WaitForPlayToken(const PacketPlayerLogin& answer) {
   ruz_.PlayerLoginLogoutDebug.Format(
       "login without a play token refused ({}); trying again in {} second",
-      answer.errmsg.value_or(""), reconnectionDelay_.count());
+      answer.errmsg.value_or(""), tokenDelay_.count());
   ReleaseConnection();
   Offline();
   isConnecting_ = true;
-  retry_ = Timer::After(reconnectionDelay_, [this] { Retry(); });
+  retry_ = Timer::After(tokenDelay_, [this] { Retry(); });
+  // The waits of a lost connection: the first twice, then each twice the one before.
+  if (std::exchange(tokenWaited_, true)) tokenDelay_ = NextDelay(tokenDelay_);
 }
 
 std::shared_ptr<EntityMainPlayer> NetClientHandler::CreateMainPlayer(std::int64_t entityId) {

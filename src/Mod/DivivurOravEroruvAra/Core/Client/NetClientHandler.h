@@ -111,6 +111,11 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   void ReleaseConnection();
 
   void RefuseLogin(const PacketPlayerLogin& answer);
+  /// After a refusal: the server that has the player on this connection is asked to log him out,
+  /// and the world is left on its answer, or without it once the first wait is over; a server that
+  /// has not admitted him on this connection has nothing to answer, and the world is left at once.
+  /// Meanwhile nothing logs in again.
+  void LeaveAfterRefusal();
   /// A login refused for want of the play token that the user's service could not give: tried
   /// again, offline meanwhile, until the service is back.
   void WaitForPlayToken(const PacketPlayerLogin& answer);
@@ -130,10 +135,18 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   std::shared_ptr<Connection> connection_;
   bool logout_ = false;
   bool idsChecked_ = false;
+  /// Whether the server has admitted the player on the present connection.
+  bool admitted_ = false;
+  /// From a refused login until the world is left.
+  bool leaving_ = false;
   /// From the start of an attempt until it succeeds or the next one is due.
   bool isConnecting_ = false;
   bool isReconnection_ = false;
   std::chrono::seconds reconnectionDelay_ = kFirstDelay;
+  /// The wait before the next login without a play token; it grows as reconnectionDelay_ does, and
+  /// is back at the first once a login succeeds.
+  std::chrono::seconds tokenDelay_ = kFirstDelay;
+  bool tokenWaited_ = false;
   Timer retry_;
   std::optional<std::string> playToken_;
   /// The name of the last RenewIdentity that logged in anew.

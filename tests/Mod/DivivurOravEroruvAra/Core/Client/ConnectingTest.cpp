@@ -159,6 +159,37 @@ TEST_F(ClientTest, AnUnreachableServerIsTriedEverMoreRarely) {
   EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24, 48));
 }
 
+/// A user whose service gives play tokens, while it is away.
+class TokenlessClient : public ruz::AppGeneralGameClient {
+ public:
+  void RequestPlayToken(PlayTokenCallback done) const override { done(std::nullopt); }
+  bool HasPlayTokenService() const override { return true; }
+};
+
+TEST_F(ClientTest, LoginsRefusedForWantOfAPlayTokenAreMadeEverMoreRarely) {
+  ruz::DivivurOravEroruvAra::RegisterClientClass("Tokenless", std::make_shared<TokenlessClient>());
+  const auto attempts = [&] {
+    const std::string log = log_.Text();
+    return log.size() - text::ReplaceAll(log, "Handler:Connect=", "Handler:Connect").size();
+  };
+  Listen();
+  Connect("-app=Tokenless");
+  std::vector<int> seconds;
+  for (int second = 1; second <= 30; ++second) {
+    const auto before = attempts();
+    Advance(1s);
+    if (attempts() > before) seconds.push_back(second);
+    (void)RunUntil([&] { return !inbox_.empty(); }, 200ms);
+    if (std::erase_if(inbox_, [](const Value& sent) { return sent["id"] == 100; }) > 0) {
+      Post({{"id", 100}, {"result", "failed"}, {"errmsg", "no token"}});
+      (void)RunUntil([] { return false; }, 100ms);
+    }
+  }
+  // Each refusal comes in the second after its attempt; the waits from it are 3, 3, 6 and 12 s.
+  EXPECT_THAT(seconds, ElementsAre(4, 8, 15, 28));
+  EXPECT_TRUE(notices_.empty()) << "nothing refused for good";
+}
+
 TEST_F(ClientTest, ARefusedLoginIsShownAndEndsTheStay) {
   Listen();
   Connect();
@@ -166,6 +197,26 @@ TEST_F(ClientTest, ARefusedLoginIsShownAndEndsTheStay) {
   Post({{"id", 100}, {"result", "failed"}, {"errmsg", "full"}});
   ASSERT_TRUE(RunUntil([] { return !Client().GetWorld()->IsLogin(); }));
   EXPECT_THAT(notices_, Contains("登录失败! full"));
+}
+
+// Refused on a connection that admitted him, the player asks to be logged out, logs in no more
+// whatever the server asks, and leaves the world even if the answer never comes.
+TEST_F(ClientTest, ARefusedLoginAgainLogsOutOnceAndLeavesWithoutAnAnswer) {
+  Join();
+  (void)Take(100);
+  const auto sent = [&](int id) {
+    return std::ranges::count_if(inbox_, [id](const Value& packet) { return packet["id"] == id; });
+  };
+  Post({{"id", 100}, {"result", "failed"}, {"errmsg", "spent"}});
+  ASSERT_TRUE(RunUntil([&] { return sent(101) == 1; }));
+  for (int i = 0; i < 3; ++i) Post(General("RELOGIN"));
+  (void)RunUntil([&] { return sent(100) > 0; }, 300ms);
+  EXPECT_EQ(sent(100), 0) << "no login after the refusal";
+  EXPECT_TRUE(Client().GetWorld()->IsLogin()) << "waiting for the server's answer";
+  Advance(3s);
+  ASSERT_TRUE(RunUntil([] { return !Client().GetWorld()->IsLogin(); }));
+  EXPECT_EQ(std::ranges::count(notices_, "登录失败! spent"), 1);
+  EXPECT_EQ(sent(101), 1);
 }
 
 TEST_F(ClientTest, ALogoutInTheMiddleOfABatchEndsIt) {

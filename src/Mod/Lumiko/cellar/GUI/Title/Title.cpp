@@ -19,6 +19,9 @@ Record NoTitle() { return {{"id", 0}, {"title_name", host::L("不展示称号")}
 
 struct State {
   List table{NoTitle()};
+  /// The titles have come since the page opened; the page says so when they did not.
+  bool arrived = false;
+  bool missing = false;
   std::optional<AdaptWindow> window;
 };
 
@@ -46,6 +49,7 @@ void Fill() {
     rows.emplace_back(std::move(row));
   }
   page->SetValue("titleRows", std::move(rows));
+  page->SetValue("titles_missing", Held().missing && !Held().arrived);
   page->SetValue("worn_title", worn.IsNil() ? host::L("未佩戴称号") : worn.TextOr());
 }
 
@@ -98,10 +102,16 @@ void GetTtilesTitle() {
               for (const Value& record : records.Items()) table.push_back(record);
             }
             Held().table = std::move(table);
+            Held().arrived = true;
             Fill();
             RefreshPage();
           },
-          [](const api::Rejection& rejection) { Refuse(rejection.response); });
+          [](const api::Rejection& rejection) {
+            Refuse(rejection.response);
+            Held().missing = true;
+            Fill();
+            RefreshPage();
+          });
 }
 
 void ChangeTitle(std::int64_t id) {
@@ -134,6 +144,7 @@ void ShowPage() {
   ShowRecord record = ShowRecord::FullCanvas(kPage, 32, "TitlePage");
   record.rootParent = true;
   Held().window = AdaptWindow::QuickWindow(record);
+  Held().arrived = Held().missing = false;
   if (const auto page = Held().window->GetPage()) {
     page->On("close", [] { ClosePage(); });
     page->On("wear", [](Args arguments) {
