@@ -6,7 +6,6 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
-#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/Notices.h"
@@ -67,8 +66,8 @@ void InfoPage::GetLevels() {
     // The levels of a user shown before are not drawn on the card of the next.
     if (asked != asked_) return;
     if (response.status != 200) {
-      Utils::Toast(response.data["message"].TextOr(host::L("获取学科等级详情失败")),
-                   host::kNoticeGreen);
+      api::ToastFailure(response.data["message"].TextOr(host::L("获取学科等级详情失败")),
+                        host::kNoticeGreen);
       return;
     }
     const Value& levels = response.data["data"];
