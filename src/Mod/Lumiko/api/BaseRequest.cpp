@@ -54,9 +54,20 @@ void UseServiceInterceptors(axios::Axios& requests) {
       });
 }
 
+namespace {
+
+constexpr char kFailureNotice[] = "LumikoUnreachable";
+
+}  // namespace
+
+void ToastFailure(std::string text, std::string color) {
+  host::GameLogic::AddBBS(
+      {.id = kFailureNotice, .text = std::move(text), .duration = 3s, .color = std::move(color)});
+}
+
 void NoteOutcome(int status, std::string_view url, bool quiet) {
   if (!quiet && (status == 0 || status >= 500)) {
-    host::GameLogic::AddBBS({.id = "LumikoUnreachable",
+    host::GameLogic::AddBBS({.id = kFailureNotice,
                              .text = host::L(kUnreachableNotice),
                              .duration = 3s,
                              .color = host::kNoticeRed});

@@ -54,6 +54,9 @@ bool IsServiceAddress(std::string_view address);
 /// is there.
 void NoteOutcome(int status, std::string_view url, bool quiet = false);
 inline constexpr char kUnreachableNotice[] = "网络开小差了，重试一下吧";
+/// A failed request that its caller explains in its own words: the caller's notice takes the
+/// place of the request's own, so that one failure is told once.
+void ToastFailure(std::string text, std::string color);
 Subscription OnServiceAnswered(std::function<void()> listener);
 
 /// Whether the request being started now is one that no one's press asked for: true only while

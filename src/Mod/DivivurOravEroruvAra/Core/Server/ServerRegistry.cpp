@@ -334,8 +334,10 @@ bool ServerRegistry::HasRoomFor(const Copy& copy, std::int64_t players) const {
   if (!IsAlive(server)) return false;
   const auto thread = server.threads.find(copy.threadName);
   const std::int64_t inThread = thread == server.threads.end() ? 0 : thread->second.clientCount;
-  // The places that the copy keeps are those of the players who are to come: they take them.
+  // The places that the copy keeps are those of the players who are to come: they take them, which
+  // changes nothing in its state's and server's counts, however full others have made those.
   const std::int64_t kept = Kept(copy), needed = std::max(players, kept) - kept;
+  if (needed == 0) return Load(copy) + players <= MaxClientCount(copy);
   return server.totalClientCount + Reserved(copy.server) + needed <= *server.maxClientCount &&
          inThread + Reserved(copy.server, copy.threadName) + needed <=
              *server.threadMaxClientCount &&
