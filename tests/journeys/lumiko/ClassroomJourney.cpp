@@ -339,6 +339,15 @@ TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheC
   app.UntilPage("LiveLessonAudition");
   app.Until(lumiko::LiveLessonEntrance::kListUnknown);
   EXPECT_FALSE(app.Shows("今天没有体验课了"));
+  // The list asks again by itself meanwhile; he was told once, and is not told again and again.
+  const auto unreachable = [&] {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  };
+  const auto told = unreachable();
+  EXPECT_EQ(told, 1);
+  for (int i = 0; i < 400; ++i) app.Advance(100ms);
+  EXPECT_EQ(unreachable(), told);
+  EXPECT_TRUE(app.Shows(lumiko::LiveLessonEntrance::kListUnknown));
   Shots(app, "lumiko-classroom-audition-away");
   // Once the service is back, the open list fills by itself.
   lumiko_.Restart();
@@ -956,6 +965,47 @@ TEST_F(LumikoClassroom,
   }
   Shots(*teacher.app, "lumiko-classroom-android-back-teacher");
   Shots(*pupil.app, "lumiko-classroom-android-back");
+}
+
+// A pupil kicked out while the education service is away cannot have the hall and is told so; he
+// goes once the service is back, his stay and its length are logged, and his place is free again.
+TEST_F(LumikoClassroom, APupilKickedOutWhileTheServiceIsAwayLeavesOnceItIsBackAndHisStayIsLogged) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000290", .nickname = "冯老师"}, true);
+  Member pupil = Join({.mobile = "13900000291", .nickname = "小癸"}, false);
+  TeacherInRoom(teacher, "900051");
+  TypeCode(pupil, "900051");
+  PlayUntil(*pupil.app, [] { return InRoom(); });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  const Value room =
+      lumiko_->Sql("SELECT id FROM classRooms WHERE matchCode = '900051'").at(0)["id"];
+  const auto rows = [&](const char* table) {
+    return lumiko_->Sql(fmt::format("SELECT * FROM {} WHERE roomId = ? AND userId = ?", table),
+                        {room, pupil.id});
+  };
+  ASSERT_EQ(rows("classRoomPresence").size(), 1u);
+  pupil.app->Advance(3s);
+
+  lumiko_.Stop();
+  teacher.app->Activate();
+  teacher.app->Click(fmt::format("kick_{}", pupil.id));
+  for (int i = 0; i < 50; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  Shots(*pupil.app, "lumiko-classroom-kicked-service-away");
+
+  lumiko_.Restart();
+  for (int i = 0; i < 40 && !InTheHall(); ++i) pupil.app->Advance(1s);
+  PlayUntil(*pupil.app, [] { return InTheHall(); });
+  const auto logged = [&] {
+    return !rows("classRoomLogs").empty() && !rows("classRoomDurations").empty() &&
+           rows("classRoomPresence").empty();
+  };
+  for (int i = 0; i < 40 && !logged(); ++i) pupil.app->Advance(1s);
+  ASSERT_TRUE(logged());
+  EXPECT_GE(rows("classRoomDurations").at(0)["seconds"].ToInteger(), 3);
+  EXPECT_EQ(rows("classRoomLogs").size(), 1u);
+  Shots(*pupil.app, "lumiko-classroom-kicked-service-back");
 }
 
 // Leaving for the hall while the service is away: the pupil stays in the room, still logged in,

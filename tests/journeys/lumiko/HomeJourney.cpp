@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/LumikoQuickSelectBar.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
@@ -417,6 +418,67 @@ TEST_F(LumikoHome, AnOlderUploadThatEndsLateLeavesTheNewerSaveToReachTheService)
         Value(digest::Md5(*archive)));
     ++row;
   }
+}
+
+TEST_F(LumikoHome, AFailedUploadIsToldOnceWhenTheCoverFailsAsWell) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  auto& homes = Use<lumiko::HomeManage>();
+  const local::RequestFilter coverPut{"PUT", "/house_world_snapshot/"};
+  const local::RequestFilter archivePut{"PUT", "/house_world/"};
+  struct Case {
+    const char* what;
+    bool coverFails;
+    bool archiveFails;
+    /// The notices of the save, in the order shown.
+    std::vector<std::string> told;
+  };
+  for (const Case& each : {
+           Case{"both fail", true, true, {"家园区世界上传失败"}},
+           Case{"the cover fails", true, false, {"家园区世界上传失败", "家园世界上传成功"}},
+           Case{"the archive fails", false, true, {"家园截图上传成功", "家园区世界上传失败"}},
+       }) {
+    SCOPED_TRACE(each.what);
+    EnterOwnHome(app);
+    homes.ChangeGameMode();
+    ASSERT_TRUE(homes.GetHomeShot());
+    if (each.coverFails) lumiko_->AddFault({.on = coverPut});
+    if (each.archiveFails) lumiko_->AddFault({.on = archivePut});
+    lumiko_->ClearRequests();
+    app.notices.clear();
+    Value options = Record{{"is_open", 1}};
+    homes.SaveHome(&options);
+    homes.ChangeGameMode();
+    app.Until([&] { return lumiko_->Requests(archivePut).size() == 1; });
+    if (each.coverFails && each.archiveFails) {
+      app.Until([&] { return std::ranges::count(app.notices, "家园区世界上传失败") > 0; });
+      Shots(app, "lumiko-home-upload-failed-once");
+    }
+    app.Advance(3s);
+    std::vector<std::string> told;
+    std::ranges::copy_if(app.notices, std::back_inserter(told),
+                         [](const std::string& notice) { return notice.starts_with("家园"); });
+    EXPECT_EQ(told, each.told);
+    lumiko_->ClearFaults();
+  }
+}
+
+TEST_F(LumikoHome, ARegistrationThatFailsIsToldInItsOwnWordsAlone) {
+  App& app = StartInTheHall(kMobileA);
+  ASSERT_FALSE(HasFatalFailure());
+  auto& homes = Use<lumiko::HomeManage>();
+  EnterOwnHome(app);
+  homes.ChangeGameMode();
+  lumiko_->AddFault({.on = {"POST", "/house/mime2"}});
+  Value options = Record{{"is_open", 1}, {"lastshotcut", true}};
+  homes.SaveHome(&options);
+  homes.ChangeGameMode();
+  const auto shown = [](std::string_view text) {
+    return std::ranges::count(Use<host::Notices>().Shown(), text, &host::Notice::text);
+  };
+  app.Until([&] { return shown("更新家园区版本失败") == 1; });
+  EXPECT_EQ(shown(lumiko::api::kUnreachableNotice), 0) << "one failure, one notice";
+  Shots(app, "lumiko-home-registration-failed");
 }
 
 TEST_F(LumikoHome, ASaveThatTheServiceRefusesIsKeptAndNotSentAgainAtEachEntry) {

@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/store/Store.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/entities/EntityManager.h"
 #include "host/entities/EntityPlayer.h"
 #include "host/ui/PageManager.h"
@@ -195,6 +196,10 @@ TEST_P(LumikoHud, AClaimThatFailsStaysClaimable) {
   lumiko_->AddFault({.on = {"POST", "/tasks-reward-receive/store"}, .status = 500});
   app.Click("task_20");
   app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) > 0; });
+  EXPECT_EQ(std::ranges::count(Use<host::Notices>().Shown(), lumiko::api::kUnreachableNotice,
+                               &host::Notice::text),
+            0)
+      << "one failure, one notice";
   const auto& goal = Use<TaskSystem>().Goal();
   const auto task = std::ranges::find(goal, Value(20), [](const Value& row) { return row["id"]; });
   ASSERT_NE(task, goal.end());

@@ -298,8 +298,9 @@ TEST_F(TrustTest, ALessonThatFitsNowhereWholeTakesItsPupilsInWhereItOpenedAndLea
   const std::string teacher =
       JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
   ASSERT_FALSE(teacher.empty()) << controlServer_->Errors();
-  // The two places left beside the teacher are his pupils'.
-  for (int pupil = 0; pupil < 2; ++pupil) {
+  // The two places left beside the teacher are his pupils', and the others of his room join him
+  // there too, past the state's count, rather than a second copy.
+  for (int pupil = 0; pupil < 4; ++pupil) {
     const std::string id = std::to_string(100 + pupil);
     const std::string token = LessonClaim(id, kCode, false, 5);
     const Value way = AskTheWay(kLesson, kCode, token);
@@ -312,6 +313,43 @@ TEST_F(TrustTest, ALessonThatFitsNowhereWholeTakesItsPupilsInWhereItOpenedAndLea
   const auto state = [](const std::string& key) { return text::Split(key, "_").at(2); };
   const std::string other = state(teacher) == state(keys["8"]) ? "9" : "8";
   EXPECT_FALSE(Join(other, "1", "300", "Cy").WorldKey().empty()) << controlServer_->Errors();
+}
+
+// A player who asks by his copy's key is never refused, and may count a state beyond its places;
+// the pupils of a lesson there still take the places that their copy keeps.
+TEST_F(TrustTest, APupilTakesHisLessonsKeptPlaceInAStateThatAnotherHasFilledByAKey) {
+  controlServer_.emplace(Control());
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(
+      text::ReplaceAll(text::ReplaceAll(Worker(workerPort_), R"(threadMaxClientCount="100")",
+                                        R"(threadMaxClientCount="6")"),
+                       R"(threadCount="2")", R"(threadCount="1")"));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const std::string home = Join("8", "1", "200", "Ann").WorldKey();
+  EXPECT_EQ(Join("8", "1", "201", "Bo").WorldKey(), home);
+  // A room of 4 fits exactly beside them.
+  const std::string claim = LessonClaim("1", kCode, /*employee=*/true, 4);
+  const std::string teacher =
+      JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
+  ASSERT_FALSE(teacher.empty()) << controlServer_->Errors();
+
+  const std::string token = Token("202", "Cy");
+  TestPeer client(control_.Text(), "403");
+  Record byKey = Question("8", "1", token);
+  byKey.Set("worldKey", home);
+  client.Send(byKey);
+  EXPECT_EQ(JoinAt(client.AwaitPacket(kWorldServer), "Cy", "8", "1", token).WorldKey(), home);
+
+  for (int pupil = 0; pupil < 3; ++pupil) {
+    const std::string id = std::to_string(100 + pupil);
+    const std::string pupilClaim = LessonClaim(id, kCode, false, 4);
+    const Value way = AskTheWay(kLesson, kCode, pupilClaim);
+    ASSERT_FALSE(way["ip"].IsNil()) << "pupil " << pupil << " is told that there is no room";
+    TestPlayer& joined = JoinAt(way, "p" + id, kLesson, kCode, pupilClaim);
+    EXPECT_EQ(joined.WorldKey(), teacher) << "pupil " << pupil << controlServer_->Errors();
+    EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
+  }
 }
 
 // Issue 49, 3: any process on the machine registered as a worker, was sent every new world, and

@@ -334,8 +334,10 @@ bool ServerRegistry::HasRoomFor(const Copy& copy, std::int64_t players) const {
   if (!IsAlive(server)) return false;
   const auto thread = server.threads.find(copy.threadName);
   const std::int64_t inThread = thread == server.threads.end() ? 0 : thread->second.clientCount;
-  // The places that the copy keeps are those of the players who are to come: they take them.
+  // The places that the copy keeps are those of the players who are to come: they take them, which
+  // changes nothing in its state's and server's counts, however full others have made those.
   const std::int64_t kept = Kept(copy), needed = std::max(players, kept) - kept;
+  if (needed == 0) return Load(copy) + players <= MaxClientCount(copy);
   return server.totalClientCount + Reserved(copy.server) + needed <= *server.maxClientCount &&
          inThread + Reserved(copy.server, copy.threadName) + needed <=
              *server.threadMaxClientCount &&
@@ -568,10 +570,17 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   // none runs, and holds nothing.
   const bool hides = std::ranges::any_of(copies, isHidden);
   const Holder& asker = hides ? std::nullopt : holder;
+  // The lesson's own people go where its copy has room, however full others have made its state:
+  // the state's count balances the cluster, and a second copy would part the pupils from their
+  // teacher. Whom the room lets in, the education service has decided.
+  const auto fits = [&](const Copy& copy) {
+    if (!isOfTheLesson) return HasRoomFor(copy, 1);
+    return IsAlive(servers_.at(copy.server)) && Load(copy) + 1 <= MaxClientCount(copy);
+  };
   Copy* best = nullptr;
   std::int64_t bestRate = -1;
   for (Copy& copy : copies) {
-    if (copy.isMerging || isHidden(copy) || !HasRoomFor(copy, 1)) continue;
+    if (copy.isMerging || isHidden(copy) || !fits(copy)) continue;
     const std::int64_t rate = Rate(Load(copy), MaxClientCount(copy));
     if (rate <= bestRate) continue;
     bestRate = rate;

@@ -303,6 +303,30 @@ TEST_F(RoutingTest, ALessonOpensWhereItsWholeRoomFitsElseWhereAPlaceIsLeft) {
   EXPECT_EQ(Route("9"), "A A__WorkerThread1_9_1_1 WorkerThread1");
 }
 
+// A pupil takes a place that his lesson's copy keeps, which its state has counted already: that
+// the state is counted full by others (here by a player who came back by his copy's key, which is
+// never refused) keeps him from his teacher no more than it changes the count.
+TEST_F(RoutingTest, APupilTakesThePlaceThatHisLessonKeepsHoweverFullItsStateIsCounted) {
+  WorldInfo home = Copy("A__WorkerThread1_8_1_1", 4);
+  home.worldId = "8";
+  Register("A", {home}, {.isWorkerServer = true, .threadCount = 1, .threadMaxClientCount = 10});
+  const auto ask = [](const std::string& user) {
+    return Describe(Registry().SelectWorldServerByWorldIdAndName(
+        "60000", "100000", true, "lumiko/" + user,
+        play_token::Lesson{.world = "60000", .code = "100000", .places = 6}));
+  };
+  const std::string teacher = ask("1");
+  EXPECT_EQ(teacher, "A A__WorkerThread1_60000_100000_1 WorkerThread1");
+  EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey(home.worldKey, "lumiko/50")),
+            "A A__WorkerThread1_8_1_1 WorkerThread1");
+  for (int pupil = 2; pupil <= 6; ++pupil) EXPECT_EQ(ask(std::to_string(pupil)), teacher) << pupil;
+  // Whom the education service lets in beyond the places, in a room without a limit, still joins
+  // his teacher while the copy has room, and no second copy opens.
+  EXPECT_EQ(ask("7"), teacher);
+  // Another world's player is held to the state's count.
+  EXPECT_EQ(Route("9"), "none");
+}
+
 // A restarted control server waits for the servers that it knew, until they are back or its time
 // is up; a list that it cannot read makes it wait for none.
 TEST_F(RoutingTest, ARestartWaitsForTheServersThatWereLinkedBefore) {

@@ -58,13 +58,18 @@ class HomeManage {
   /// screenshot unless `lastshotcut` is set; then toggles the mode at once. `data` holds the
   /// options `description`, `is_open` and `cover_file_id`; the defaults are written into it.
   void SaveHome(Value* data = nullptr, SavedCallback onSaved = {});
-  void UploadHomeWorld(const std::string& zipfile, const Value& data, SavedCallback onSaved);
+  /// `told` is a failure that the user has just been shown for this save: the same failure of the
+  /// archive is not shown a second time.
+  void UploadHomeWorld(const std::string& zipfile, const Value& data, SavedCallback onSaved,
+                       std::string told = {});
   /// A picture of the home with the logo and QR code over it; absent outside homes or when none
   /// could be written.
   std::optional<std::string> GetHomeShot();
   /// Uploads the last screenshot, or the own home's of an earlier run, and registers it as a
-  /// cover. `then` runs after a registration, and, unless `onlyAfterSuccess`, after a failure too.
-  void UpLoadHomeShot(std::function<void()> then = {}, bool onlyAfterSuccess = true);
+  /// cover. `then` runs after a registration, and, unless `onlyAfterSuccess`, after a failure too,
+  /// with the failure that was shown.
+  void UpLoadHomeShot(std::function<void(const std::string& told)> then = {},
+                      bool onlyAfterSuccess = true);
   const std::string& GetLastHomeShotUrl() const { return lastShotUrl_; }
   const Value& GetLastShotId() const { return lastShotId_; }
   /// "<application folder>HomeShots/home<id>.jpg".

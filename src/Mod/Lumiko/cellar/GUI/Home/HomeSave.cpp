@@ -30,6 +30,7 @@ namespace {
 constexpr char kTag[] = "HomeManage";
 constexpr char kWorldPrefix[] = "/game/house_world/";
 constexpr char kShotPrefix[] = "/game/house_world_snapshot/";
+constexpr char kUploadFailed[] = "家园区世界上传失败";
 constexpr char kDefaultDescription[] = "这个人很懒,什么都没有留下";
 constexpr std::size_t kZipLevels = 6;
 constexpr int kShotWidth = 256;
@@ -150,14 +151,16 @@ void HomeManage::SaveHome(Value* data, SavedCallback onSaved) {
     Use<host::LocalData>().SaveLocalData(UnsentSaveKey(), unsent);
   }
   if (!packed) {
-    Toast("家园区世界上传失败", host::kNoticeGreen);
+    Toast(kUploadFailed, host::kNoticeGreen);
   } else if (options["lastshotcut"].IsTruthy()) {
     UploadHomeWorld(zipPath, options, std::move(onSaved));
   } else {
     // A cover that cannot be uploaded keeps the one known; the home itself is uploaded still.
-    UpLoadHomeShot([this, zipPath, options,
-                    onSaved = std::move(onSaved)] { UploadHomeWorld(zipPath, options, onSaved); },
-                   false);
+    UpLoadHomeShot(
+        [this, zipPath, options, onSaved = std::move(onSaved)](const std::string& told) {
+          UploadHomeWorld(zipPath, options, onSaved, told);
+        },
+        false);
   }
   ChangeGameMode();
 }
@@ -196,7 +199,7 @@ bool HomeManage::IsNotedSave(const std::string& owner, const Value& saveId) {
 }
 
 void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
-                                 SavedCallback onSaved) {
+                                 SavedCallback onSaved, std::string told) {
   // The home is its owner's: after a change of account it waits, noted, for him to come back.
   const std::string owner = OwnerId();
   // The save that this upload carries. A later save notes itself in its place and sends its own
@@ -208,48 +211,50 @@ void HomeManage::UploadHomeWorld(const std::string& zipfile, const Value& data,
   auto& progress = Use<host::DownloadWorld>();
   progress.ShowPage("");
   progress.UpdateProgressText2("正在上传家园区世界, 请稍后...");
-  client->PutObject({.FilePath = zipfile, .Prefix = MonthFolder(kWorldPrefix)},
-                    [this, zipfile, data, owner, saveId, onSaved = std::move(onSaved)](
-                        const cosv5::PutResult& put, const cosv5::CosResponse& response) {
-                      if (OwnerId() != owner) {
-                        Use<host::DownloadWorld>().Close();
-                        return log::Warn(kTag, "the home's owner has signed out; it stays noted");
+  client->PutObject(
+      {.FilePath = zipfile, .Prefix = MonthFolder(kWorldPrefix)},
+      [this, zipfile, data, owner, saveId, onSaved = std::move(onSaved), told = std::move(told)](
+          const cosv5::PutResult& put, const cosv5::CosResponse& response) {
+        if (OwnerId() != owner) {
+          Use<host::DownloadWorld>().Close();
+          return log::Warn(kTag, "the home's owner has signed out; it stays noted");
+        }
+        if (response.status != 200) {
+          Use<host::DownloadWorld>().Close();
+          log::Warn(kTag, "the home archive was not stored: {}", response.status);
+          if (told == kUploadFailed) return;
+          return Toast(kUploadFailed, host::kNoticeGreen);
+        }
+        if (!IsNotedSave(owner, saveId)) {
+          Use<host::DownloadWorld>().Close();
+          return log::Info(kTag, "a later save of the home replaces {}", zipfile);
+        }
+        Record body = FileBody(put, zipfile);
+        body.Set("description", data["description"]);
+        body.Set("is_open", data["is_open"]);
+        // The cover uploaded just before is the home's, unless the caller chose one.
+        body.Set("cover_file_id",
+                 data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"]);
+        if (hasFinished == "11" && isJoin) body.Set("activity_id", 1);
+        api::Send({.method = "POST", .url = "/house/mime2", .data = std::move(body)},
+                  [onSaved, owner, saveId](const api::Response& answer) {
+                    Use<host::DownloadWorld>().Close();
+                    if (answer.status != 200) {
+                      if (IsRefusal(answer.status) && IsNotedSave(owner, saveId)) {
+                        auto& local = Use<host::LocalData>();
+                        Value noted = local.LoadLocalData(UnsentSaveKey(owner));
+                        noted.Set(kRefusedField, true);
+                        local.SaveLocalData(UnsentSaveKey(owner), noted);
                       }
-                      if (response.status != 200) {
-                        Use<host::DownloadWorld>().Close();
-                        log::Warn(kTag, "the home archive was not stored: {}", response.status);
-                        return Toast("家园区世界上传失败", host::kNoticeGreen);
-                      }
-                      if (!IsNotedSave(owner, saveId)) {
-                        Use<host::DownloadWorld>().Close();
-                        return log::Info(kTag, "a later save of the home replaces {}", zipfile);
-                      }
-                      Record body = FileBody(put, zipfile);
-                      body.Set("description", data["description"]);
-                      body.Set("is_open", data["is_open"]);
-                      // The cover uploaded just before is the home's, unless the caller chose one.
-                      body.Set("cover_file_id",
-                               data["cover_file_id"].IsNil() ? lastShotId_ : data["cover_file_id"]);
-                      if (hasFinished == "11" && isJoin) body.Set("activity_id", 1);
-                      api::Send({.method = "POST", .url = "/house/mime2", .data = std::move(body)},
-                                [onSaved, owner, saveId](const api::Response& answer) {
-                                  Use<host::DownloadWorld>().Close();
-                                  if (answer.status != 200) {
-                                    if (IsRefusal(answer.status) && IsNotedSave(owner, saveId)) {
-                                      auto& local = Use<host::LocalData>();
-                                      Value noted = local.LoadLocalData(UnsentSaveKey(owner));
-                                      noted.Set(kRefusedField, true);
-                                      local.SaveLocalData(UnsentSaveKey(owner), noted);
-                                    }
-                                    return Toast("更新家园区版本失败", host::kNoticeGreen);
-                                  }
-                                  if (IsNotedSave(owner, saveId)) {
-                                    Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
-                                  }
-                                  if (onSaved) onSaved(answer.data["data"]);
-                                  Toast("家园世界上传成功", host::kNoticeGreen);
-                                });
-                    });
+                      return api::ToastFailure("更新家园区版本失败", host::kNoticeGreen);
+                    }
+                    if (IsNotedSave(owner, saveId)) {
+                      Use<host::LocalData>().SaveLocalData(UnsentSaveKey(owner), {});
+                    }
+                    if (onSaved) onSaved(answer.data["data"]);
+                    Toast("家园世界上传成功", host::kNoticeGreen);
+                  });
+      });
 }
 
 std::optional<std::string> HomeManage::GetHomeShot() {
@@ -275,11 +280,17 @@ std::optional<std::string> HomeManage::GetHomeShot() {
   return path;
 }
 
-void HomeManage::UpLoadHomeShot(std::function<void()> then, bool onlyAfterSuccess) {
+void HomeManage::UpLoadHomeShot(std::function<void(const std::string& told)> then,
+                                bool onlyAfterSuccess) {
   ForgetFormerUser();
-  const auto failed = [then, onlyAfterSuccess](std::string text) {
-    Toast(std::move(text), host::kNoticeGreen);
-    if (then && !onlyAfterSuccess) then();
+  // A registration that failed has its notice in place of the request's own.
+  const auto failed = [then, onlyAfterSuccess](const std::string& text, bool request = false) {
+    if (request) {
+      api::ToastFailure(text, host::kNoticeGreen);
+    } else {
+      Toast(text, host::kNoticeGreen);
+    }
+    if (then && !onlyAfterSuccess) then(text);
   };
   cosv5::COS* client = Client();
   if (!client) return;
@@ -295,22 +306,22 @@ void HomeManage::UpLoadHomeShot(std::function<void()> then, bool onlyAfterSucces
                       if (response.status != 200) {
                         Use<host::DownloadWorld>().Close();
                         log::Warn(kTag, "the home screenshot was not stored: {}", response.status);
-                        return failed("家园区世界上传失败");
+                        return failed(kUploadFailed);
                       }
                       api::Send(
                           {.method = "POST", .url = "/house/mime-img", .data = FileBody(put, path)},
                           [this, then, failed, onlyAfterSuccess](const api::Response& answer) {
                             Use<host::DownloadWorld>().Close();
-                            if (answer.status != 200) return failed("家园截图上传失败");
+                            if (answer.status != 200) return failed("家园截图上传失败", true);
                             const Value& data = answer.data["data"];
                             if (data.IsNil()) {
-                              if (then && !onlyAfterSuccess) then();
+                              if (then && !onlyAfterSuccess) then({});
                               return;
                             }
                             lastShotUrl_ = data["cover_file"]["file_url"].TextOr();
                             lastShotId_ = data["cover_file"]["id"];
                             Toast("家园截图上传成功", host::kNoticeGreen);
-                            if (then) then();
+                            if (then) then({});
                           });
                     });
 }

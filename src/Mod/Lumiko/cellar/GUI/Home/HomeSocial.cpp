@@ -684,7 +684,7 @@ void HomeSocial::ShareHomesocial(bool is_new_cover) {
     host::ApplyFilters("Mod.Lumiko.ShareApp.ShareLogic", {home_cover_url, "homesocial"});
     return;
   }
-  Use<HomeManage>().UpLoadHomeShot([this] {
+  Use<HomeManage>().UpLoadHomeShot([this](const std::string& /*told*/) {
     had_home_cover = true;
     home_cover_url = Use<HomeManage>().GetLastHomeShotUrl();
     host::ApplyFilters("Mod.Lumiko.ShareApp.ShareLogic", {home_cover_url});

@@ -158,8 +158,11 @@ void SetHeadOnDisplayBehaviorOthers(std::int64_t entityid, int type);
 void ForcePlaymode(const Value& userid, int type, int mode);
 Value GetGameModeState(const Value& index);
 void ChangeMode(std::string_view mode);
-/// Bars the room for 300 s and goes back to the main hall.
+/// Bars the room for 300 s and goes back to the main hall; where the hall cannot be had for want of
+/// the service, once it is back.
 void KickOut();
+/// The kicked-out user has left the room.
+void EndDeparture();
 
 // The saved switches (LiveLessonRoomState.cpp).
 

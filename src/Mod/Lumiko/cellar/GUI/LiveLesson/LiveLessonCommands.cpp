@@ -16,6 +16,7 @@
 #include "host/core/LocalData.h"
 #include "host/entities/EntityManager.h"
 #include "host/online/UserRecord.h"
+#include "host/world/Game.h"
 
 // The classroom's commands: what one client sends to the whole room through "/ruz cmd", and what
 // every client does when a command ends in the controller.
@@ -255,6 +256,37 @@ void ChangeMode(std::string_view mode) {
   }
 }
 
+namespace {
+
+using namespace std::chrono_literals;
+
+/// How often a kicked-out user whose hall could not be had tries again while the service is away.
+constexpr auto kDepartureAgainEvery = 10s;
+
+/// The way to the hall of a user kicked out of a room. Without the service the hall cannot be had
+/// and he stays in the room; he goes once it is back, or the kick would be lost.
+struct Departure {
+  Value room;
+  Subscription failed;
+  api::WhenServiceBack again;
+};
+
+void GoToTheHall() {
+  Departure& departure = Use<Departure>();
+  departure.again.Stop();
+  if (!IsInLiveLesson() || !SameUser(GetWorldInfo()["id"], departure.room)) return EndDeparture();
+  host::GameLogic::RunCommand("/connectLumiko 1");
+}
+
+}  // namespace
+
+void EndDeparture() {
+  Departure& departure = Use<Departure>();
+  departure.room = Value();
+  departure.failed = {};
+  departure.again.Stop();
+}
+
 void KickOut() {
   const std::string key = OwnId().ToString() + kKickOutKey;
   host::LocalData& data = Use<host::LocalData>();
@@ -262,6 +294,12 @@ void KickOut() {
   if (!barred.IsRecord()) barred = Record{};
   barred.Set(GetWorldInfo()["match_code"].ToString(), UnixTime());
   data.SaveLocalData(key, std::move(barred));
+  Departure& departure = Use<Departure>();
+  departure.room = GetWorldInfo()["id"];
+  departure.failed = Use<host::Game>().loadFailed.Connect([](const std::string&) {
+    Departure& stranded = Use<Departure>();
+    if (!stranded.room.IsNil()) stranded.again.Start(GoToTheHall, kDepartureAgainEvery);
+  });
   host::GameLogic::RunCommand("/connectLumiko 1");
 }
 

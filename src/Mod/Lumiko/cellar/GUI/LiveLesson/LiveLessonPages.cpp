@@ -627,6 +627,7 @@ void OnWorldUnloaded() {
   room.wait.Stop();
   room.rosterWatch.Stop();
   if (!IsInLiveLesson()) return;
+  EndDeparture();
   const Value roomId = room.liveRoom["id"];
   room.leaveAt = LocalNow();
   // The stay and its duration wait for a service that is away: the log also gives up his place

@@ -67,10 +67,13 @@ void InfoPage::GetLevels() {
     // The levels of a user shown before are not drawn on the card of the next.
     if (asked != asked_) return;
     if (response.status != 200) {
+      levelsMissing = true;
       Utils::Toast(response.data["message"].TextOr(host::L("获取学科等级详情失败")),
                    host::kNoticeGreen);
+      if (const auto& window = Use<UserInfoPage>().MainUI) window->Refresh(0ms);
       return;
     }
+    levelsMissing = false;
     const Value& levels = response.data["data"];
     const auto take = [this](const Value& record) {
       const auto at = GetSubjectIndex(record["level_type"]);

@@ -161,7 +161,7 @@ void TaskSystem::GetTask() {
             FillPage();
           },
           [alive](const api::Rejection&) {
-            if (!alive.expired()) Tip("任务获取失败，请重试");
+            if (!alive.expired()) api::ToastFailure(L("任务获取失败，请重试"), host::kNoticeRed);
           });
 }
 
@@ -297,7 +297,8 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
   std::weak_ptr<int> alive = alive_;
   const auto failed = [this, alive, taskId, kind] {
     if (alive.expired()) return;
-    Tip("领取失败");
+    // In place of the request's own notice: one failure, one notice.
+    api::ToastFailure(L("领取失败"), host::kNoticeRed);
     // The row action marks the record before it asks; the mark goes again with the refusal.
     SetReceived(taskId, kind, 0);
   };
