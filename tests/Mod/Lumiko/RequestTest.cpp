@@ -190,6 +190,43 @@ TEST_F(RequestTest, RetriesWhatMayPassAndAnswersOnce) {
   EXPECT_EQ(Count(), 2);
 }
 
+// The user is told of a failure once; a retry that no press started and that fails as the first
+// did tells him nothing, of either request style, while a press still does.
+TEST_F(RequestTest, ABackgroundRetryThatFailsAgainTellsNoOne) {
+  const auto told = [&] {
+    return std::ranges::count(notices_, std::string(api::kUnreachableNotice));
+  };
+  lumiko_->AddFault({.on = {"", kPath}, .status = 503, .times = 1000});
+  std::vector<int> statuses;
+  api::WhenServiceBack again;
+  const auto ask = [&] {
+    api::Send({.url = kPath}, [&](const api::Response& answer) {
+      statuses.push_back(answer.status);
+      if (answer.Succeeded()) again.Stop();
+    });
+    service::HttpRequest::Get(Api(), {}, {}, {}, {}, {503});
+  };
+  ask();
+  WaitForNetwork();
+  const auto first = told();
+  ASSERT_GT(first, 0);
+
+  again.Start(ask, 10s);
+  Elapse(35s);
+  EXPECT_EQ(statuses.size(), 4u);
+  EXPECT_EQ(Count(), 8);
+  EXPECT_EQ(told(), first);
+
+  ask();
+  WaitForNetwork();
+  EXPECT_GT(told(), first) << "a press is told again";
+
+  lumiko_->ClearFaults();
+  Elapse(10s);
+  EXPECT_EQ(statuses.back(), 200);
+  EXPECT_FALSE(again.IsActive());
+}
+
 TEST_F(RequestTest, AGetEncodesItsQueryAndAddsToOneThatIsThere) {
   using service::HttpRequest::WithQuery;
   const Record form{{"n", 1}, {"t", "a b&c"}, {"b", true}, {"l", List{1}}};

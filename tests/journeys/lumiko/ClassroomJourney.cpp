@@ -339,6 +339,15 @@ TEST_F(LumikoClassroom, WithoutTheServiceTheTrialListsSayTheyCouldNotTellAndTheC
   app.UntilPage("LiveLessonAudition");
   app.Until(lumiko::LiveLessonEntrance::kListUnknown);
   EXPECT_FALSE(app.Shows("今天没有体验课了"));
+  // The list asks again by itself meanwhile; he was told once, and is not told again and again.
+  const auto unreachable = [&] {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  };
+  const auto told = unreachable();
+  EXPECT_EQ(told, 1);
+  for (int i = 0; i < 400; ++i) app.Advance(100ms);
+  EXPECT_EQ(unreachable(), told);
+  EXPECT_TRUE(app.Shows(lumiko::LiveLessonEntrance::kListUnknown));
   Shots(app, "lumiko-classroom-audition-away");
   // Once the service is back, the open list fills by itself.
   lumiko_.Restart();

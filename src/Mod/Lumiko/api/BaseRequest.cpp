@@ -17,6 +17,8 @@ constexpr std::chrono::seconds kTimeLimit{15};
 /// Per state: who wants to hear that the service answers again.
 struct ServiceWatch {
   Signal<> answered;
+  /// How deep WhenServiceBack's calls of `again` are nested just now.
+  int unasked = 0;
 };
 
 RequestConfig AddHeaders(RequestConfig config) {
@@ -27,6 +29,7 @@ RequestConfig AddHeaders(RequestConfig config) {
   }
   headers.Set("Accept", "application/json");
   headers.Set("User-Agent", UserAgent());
+  if (AskedByNoOne()) config.quiet = true;
   return config;
 }
 
@@ -41,11 +44,12 @@ void UseServiceInterceptors(axios::Axios& requests) {
   requests.GetInterceptors().request.Use(AddHeaders);
   requests.GetInterceptors().response.Use(
       [](Response response) {
-        NoteOutcome(response.status, response.config.url);
+        NoteOutcome(response.status, response.config.url, response.config.quiet);
         return response;
       },
       [](Rejection rejection) {
-        NoteOutcome(rejection.response.status, rejection.response.config.url);
+        const Response& response = rejection.response;
+        NoteOutcome(response.status, response.config.url, response.config.quiet);
         return rejection;
       });
 }
@@ -61,8 +65,8 @@ void ToastFailure(std::string text, std::string color) {
       {.id = kFailureNotice, .text = std::move(text), .duration = 3s, .color = std::move(color)});
 }
 
-void NoteOutcome(int status, std::string_view url) {
-  if (status == 0 || status >= 500) {
+void NoteOutcome(int status, std::string_view url, bool quiet) {
+  if (!quiet && (status == 0 || status >= 500)) {
     host::GameLogic::AddBBS({.id = kFailureNotice,
                              .text = host::L(kUnreachableNotice),
                              .duration = 3s,
@@ -82,9 +86,21 @@ void WhenServiceBack::Start(std::function<void()> again, std::chrono::millisecon
   every_ = every;
   // The answer's own handlers run first; `again` comes at the next turn, once they are done.
   back_ = OnServiceAnswered([this] {
-    timer_ = Timer::Every(std::chrono::milliseconds{0}, every_, [this] { again_(); });
+    timer_ = Timer::Every(std::chrono::milliseconds{0}, every_, [this] { AskAgain(); });
   });
-  timer_ = Timer::Every(every, every, [this] { again_(); });
+  timer_ = Timer::Every(every, every, [this] { AskAgain(); });
+}
+
+bool AskedByNoOne() { return Use<ServiceWatch>().unasked > 0; }
+
+void WhenServiceBack::AskAgain() {
+  // `again` may Stop or Start this very object, so it runs from a copy.
+  const auto again = again_;
+  ++Use<ServiceWatch>().unasked;
+  struct Done {
+    ~Done() { --Use<ServiceWatch>().unasked; }
+  } done;
+  again();
 }
 
 void WhenServiceBack::Stop() {

@@ -49,17 +49,24 @@ bool IsServiceAddress(std::string_view address);
 
 /// How a request of either style ended, with its last status. Without an answer (0) or with a
 /// fault of the server (5xx) the user is told in one red notice, which a burst of failures
-/// shares; refusals are for the caller to explain. Any answer but a fault from the service's own
-/// hosts tells the listeners of OnServiceAnswered that the service is there.
-void NoteOutcome(int status, std::string_view url);
+/// shares, unless the request was `quiet`; refusals are for the caller to explain. Any answer but
+/// a fault from the service's own hosts tells the listeners of OnServiceAnswered that the service
+/// is there.
+void NoteOutcome(int status, std::string_view url, bool quiet = false);
 inline constexpr char kUnreachableNotice[] = "网络开小差了，重试一下吧";
 /// A failed request that its caller explains in its own words: the caller's notice takes the
 /// place of the request's own, so that one failure is told once.
 void ToastFailure(std::string text, std::string color);
 Subscription OnServiceAnswered(std::function<void()> listener);
 
+/// Whether the request being started now is one that no one's press asked for: true only while
+/// WhenServiceBack runs its `again`. Both request styles make such requests `quiet`.
+bool AskedByNoOne();
+
 /// For a request that found no service and must not be lost: calls `again` soon after the
 /// service answers any other request, and every `every` meanwhile, until Stop or the next Start.
+/// The user was told of the first failure; the requests that `again` starts are quiet, so a retry
+/// that fails as the first did tells him nothing, and one that succeeds is seen by what it fills.
 class WhenServiceBack {
  public:
   void Start(std::function<void()> again, std::chrono::milliseconds every);
@@ -67,6 +74,8 @@ class WhenServiceBack {
   bool IsActive() const { return timer_.IsActive(); }
 
  private:
+  void AskAgain();
+
   std::function<void()> again_;
   std::chrono::milliseconds every_{};
   Subscription back_;

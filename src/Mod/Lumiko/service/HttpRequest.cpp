@@ -79,8 +79,9 @@ void GetUrl(Request request, ReplyCallback callback, std::vector<int> noTryStatu
   common::SendWithRetries(
       [request = std::move(request)](ReplyCallback answer) { Try(request, answer); },
       std::move(noTryStatus),
-      [url = std::move(url), callback = std::move(callback)](const Reply& reply) {
-        api::NoteOutcome(reply.status, url);
+      [url = std::move(url), callback = std::move(callback),
+       quiet = api::AskedByNoOne()](const Reply& reply) {
+        api::NoteOutcome(reply.status, url, quiet);
         if (callback) callback(reply);
       });
 }
@@ -113,10 +114,10 @@ void PostFields(std::string url, Record headers, std::string content, ReplyCallb
                 ReplyCallback error) {
   net::HttpRequest request{
       .method = "POST", .url = url, .headers = net::ToHeaders(headers), .body = std::move(content)};
-  net::Fetch(std::move(request), [url, done = Split(std::move(success), std::move(error))](
-                                     const net::HttpResponse& response) {
+  net::Fetch(std::move(request), [url, done = Split(std::move(success), std::move(error)),
+                                  quiet = api::AskedByNoOne()](const net::HttpResponse& response) {
     LogAnswer(response.status, "POST", url);
-    api::NoteOutcome(response.status, url);
+    api::NoteOutcome(response.status, url, quiet);
     done({response.Data(), response.status});
   });
 }

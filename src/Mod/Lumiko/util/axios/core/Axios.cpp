@@ -81,6 +81,7 @@ RequestConfig Axios::MergeConfig(const RequestConfig& config) const {
   if (!config.form.IsNil()) merged.form = config.form;
   Take(merged.json, config.json);
   Take(merged.timeout, config.timeout);
+  merged.quiet = merged.quiet || config.quiet;
   return merged;
 }
 

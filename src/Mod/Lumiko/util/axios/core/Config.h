@@ -29,6 +29,8 @@ struct RequestConfig {
   std::optional<bool> json;
   /// For the whole exchange; none leaves only the HTTP client's stall limit.
   std::optional<std::chrono::milliseconds> timeout;
+  /// A request that no one's press started: its failure is not told to the user.
+  bool quiet = false;
 };
 
 struct Response {
