@@ -629,6 +629,47 @@ TEST_P(LumikoServiceAway, ADayPressedWhileTheServiceIsAwayStaysToSignAndIsPaidOn
   EXPECT_EQ(wallet[0]["amount"], Value(50));
 }
 
+// The older personal centre opened while the service is away says that the pupil's record, her
+// subject levels and her backpack did not come, instead of a wallet of noughts, an empty join date,
+// every subject at its first level and an empty backpack, and offers no prop to use; it fetches
+// them by itself once the service is back.
+TEST_P(LumikoServiceAway,
+       TheOlderPersonalCentreSaysWhatDidNotComeAndFetchesItOnceTheServiceIsBack) {
+  App& app = InTheHall();
+  lumiko_.Stop();
+  const auto before = Told(app);
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowPage");
+  app.UntilPage("UserInfo");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("资料暂时获取不到，请稍后再试");
+  app.Until("学科等级暂时获取不到，请稍后再试");
+  app.Until("背包暂时获取不到，请稍后再试");
+  for (const char* untrue :
+       {"加入时间：", "学习天数：", "等级：Lv.", "澜苔券", "编程", "背包里还没有道具", "all"}) {
+    EXPECT_FALSE(app.Shows(untrue)) << untrue;
+  }
+  for (const char* control : {"use_item", "category_1"}) {
+    EXPECT_FALSE(app.GetDriver().Find(control).has_value()) << control;
+  }
+  EXPECT_TRUE(app.GetDriver().Find("change_title").has_value()) << "the titles come on their own";
+  Shot(app, "older-profile");
+
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("背包里还没有道具") && app.Shows("学习天数：") && app.Shows("编程");
+  });
+  EXPECT_TRUE(app.Shows("小走"));
+  EXPECT_TRUE(app.Shows("澜苔券"));
+  for (const char* missing : {"资料暂时获取不到，请稍后再试", "学科等级暂时获取不到，请稍后再试",
+                              "背包暂时获取不到，请稍后再试"}) {
+    EXPECT_FALSE(app.Shows(missing)) << missing;
+  }
+  Shot(app, "older-profile-back");
+  app.Click("userinfo_close");
+  app.UntilClosed("UserInfo");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
 
 }  // namespace

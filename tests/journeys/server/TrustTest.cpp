@@ -298,8 +298,9 @@ TEST_F(TrustTest, ALessonThatFitsNowhereWholeTakesItsPupilsInWhereItOpenedAndLea
   const std::string teacher =
       JoinAt(AskTheWay(kLesson, kCode, claim), "t1", kLesson, kCode, claim).WorldKey();
   ASSERT_FALSE(teacher.empty()) << controlServer_->Errors();
-  // The two places left beside the teacher are his pupils'.
-  for (int pupil = 0; pupil < 2; ++pupil) {
+  // The two places left beside the teacher are his pupils', and the others of his room join him
+  // there too, past the state's count, rather than a second copy.
+  for (int pupil = 0; pupil < 4; ++pupil) {
     const std::string id = std::to_string(100 + pupil);
     const std::string token = LessonClaim(id, kCode, false, 5);
     const Value way = AskTheWay(kLesson, kCode, token);

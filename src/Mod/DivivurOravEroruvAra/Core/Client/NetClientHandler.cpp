@@ -80,6 +80,7 @@ void NetClientHandler::Connect() {
 
 void NetClientHandler::ConnectWithToken() {
   if (logout_) return;
+  lackedFreshToken_ = false;
   ReleaseConnection();
   const Record& options = GeneralGameClient::GetOptions();
   const auto connection = connection_ =
@@ -199,6 +200,8 @@ void NetClientHandler::LoginAgain() {
   if (leaving_) return;
   tokenRequest_.Reset();
   GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
+    // The one that admitted the player may do, unless it has expired meanwhile.
+    lackedFreshToken_ = !token;
     if (token) playToken_ = std::move(token);
     Login();
   }));
@@ -252,7 +255,9 @@ void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
 
 void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
   if (leaving_) return;
-  if (!playToken_ && GetClient().HasPlayTokenService()) return WaitForPlayToken(answer);
+  if ((!playToken_ || lackedFreshToken_) && GetClient().HasPlayTokenService()) {
+    return WaitForPlayToken(answer);
+  }
   constexpr char kNotice[] = "NetClientHandler";
   host::GameLogic::AddBBS({.id = kNotice,
                            .text = L("登录失败! ") + answer.errmsg.value_or(""),

@@ -570,10 +570,17 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   // none runs, and holds nothing.
   const bool hides = std::ranges::any_of(copies, isHidden);
   const Holder& asker = hides ? std::nullopt : holder;
+  // The lesson's own people go where its copy has room, however full others have made its state:
+  // the state's count balances the cluster, and a second copy would part the pupils from their
+  // teacher. Whom the room lets in, the education service has decided.
+  const auto fits = [&](const Copy& copy) {
+    if (!isOfTheLesson) return HasRoomFor(copy, 1);
+    return IsAlive(servers_.at(copy.server)) && Load(copy) + 1 <= MaxClientCount(copy);
+  };
   Copy* best = nullptr;
   std::int64_t bestRate = -1;
   for (Copy& copy : copies) {
-    if (copy.isMerging || isHidden(copy) || !HasRoomFor(copy, 1)) continue;
+    if (copy.isMerging || isHidden(copy) || !fits(copy)) continue;
     const std::int64_t rate = Rate(Load(copy), MaxClientCount(copy));
     if (rate <= bestRate) continue;
     bestRate = rate;

@@ -235,8 +235,8 @@ void NewUserInfo::GetUserInfo(const Value& userId) {
     const std::string message = response.data["message"].TextOr();
     // A retry of the page's own tells nothing new when it fails again.
     if (!response.config.quiet) {
-      host::GameLogic::AddBBS(message.empty() ? host::L("获取用户信息失败") : message, 3s,
-                              "#00FF00");
+      api::ToastFailure(message.empty() ? host::L("获取用户信息失败") : message,
+                        host::kNoticeGreen);
     }
     Missed(missing.profile, response.status);
   };

@@ -11,7 +11,6 @@
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/SkinPageV1.h"
-#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/runtime/State.h"
@@ -72,10 +71,6 @@ std::string WornName(const Value& info) {
                                                : asset);
 }
 
-void Toast(const api::Response& response, const char* fallback) {
-  Utils::Toast(response.data["message"].TextOr(host::L(fallback)), host::kNoticeGreen);
-}
-
 }  // namespace
 
 std::vector<std::string> split(std::string_view text, char split_char) {
@@ -104,6 +99,7 @@ void UserInfoPage::ShowPage(const Value& PageIndex, const Value& bShow, const Va
   if (shownUser_ != shown) {
     // Nothing of the user shown before may stay on the new one's card, even when a request fails.
     profile = EmptyProfile();
+    profileMissing = false;
     Use<InfoPage>().OnInitSubject();
     shownUser_ = shown;
   }
@@ -150,13 +146,18 @@ void UserInfoPage::GetUserInfo(const Value& id, bool show) {
     if (opening != opening_ || Use<host::UserRecord>().id != askedBy)
       return log::Info(kTag, "a profile answer came late; dropped");
     if (response.status != 200) {
-      Toast(response, "获取用户信息失败");
+      api::ToastFailure(response.data["message"].TextOr(host::L("获取用户信息失败")),
+                        host::kNoticeGreen);
+      profileMissing = true;
       if (show) InitWindow();
+      if (MainUI) MainUI->Refresh(0ms);
       return;
     }
     const Value& data = response.data["data"];
     TakeProfile(data);
+    profileMissing = false;
     if (show) InitWindow();
+    if (MainUI) MainUI->Refresh(0ms);
     // The user that was asked for, not the one shown on arrival.
     if (self) KeepOwnProfile(data);
   };
@@ -193,6 +194,19 @@ void UserInfoPage::InitWindow() {
     if (tab_ds_name == "DressUp") ShowDressUp(*page);
   }
   if (isSelf) Use<Backpack>().GetBackpackList({}, true);
+  // Only what found no service is asked again: a refusal would be refused again.
+  again_.Start([this] { AskAgainForWhatIsMissing(); }, std::chrono::seconds{10});
+}
+
+void UserInfoPage::AskAgainForWhatIsMissing() {
+  const bool open = MainUI && MainUI->IsVisible();
+  Backpack& backpack = Use<Backpack>();
+  InfoPage& levels = Use<InfoPage>();
+  const bool backpackMissing = isSelf && backpack.missing;
+  if (!open || !(profileMissing || levels.levelsMissing || backpackMissing)) return again_.Stop();
+  if (profileMissing) GetUserInfo(curID, false);
+  if (levels.levelsMissing) levels.GetLevels();
+  if (backpackMissing) backpack.GetBackpackList({}, true);
 }
 
 void UserInfoPage::BindMain(host::Page& page) {
@@ -271,6 +285,9 @@ void UserInfoPage::Fill(host::Page& page) const {
   }
   const std::int64_t gender = profile.gender;
   page.SetValues({{"tabRows", std::move(tabs)},
+                  {"profile_missing", profileMissing},
+                  {"levels_missing", Use<InfoPage>().levelsMissing},
+                  {"backpack_missing", backpack.missing},
                   {"tab_name", tab_ds_name},
                   {"is_self", isSelf},
                   {"user_name", profile.name},

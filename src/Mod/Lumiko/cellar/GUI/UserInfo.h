@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
@@ -87,6 +88,8 @@ class UserInfoPage {
   bool bForceHide = false;
   std::string mainasset;
   Profile profile;
+  /// The last profile asked for did not come: the window says so instead of its figures.
+  bool profileMissing = false;
   Value props;
   std::optional<AdaptWindow> MainUI;
   std::optional<AdaptWindow> ShowSettingPopupUI;
@@ -105,12 +108,15 @@ class UserInfoPage {
   void BindMain(host::Page& page);
   void ShowDressUp(host::Page& page);
   void TakeProfile(const Value& data);
+  /// Asks again for what did not come while the window is open.
+  void AskAgainForWhatIsMissing();
 
   /// Counts the openings: an answer that an earlier opening asked for is dropped.
   std::uint64_t opening_ = 0;
   /// Whose profile `profile` holds: a new user shown starts from the defaults.
   std::optional<std::string> shownUser_;
   Lifetime lifetime_;
+  api::WhenServiceBack again_;
 };
 
 }  // namespace tovimar::lumiko

@@ -320,8 +320,11 @@ TEST_F(RoutingTest, APupilTakesThePlaceThatHisLessonKeepsHoweverFullItsStateIsCo
   EXPECT_EQ(Describe(Registry().SelectWorldServerByWorldKey(home.worldKey, "lumiko/50")),
             "A A__WorkerThread1_8_1_1 WorkerThread1");
   for (int pupil = 2; pupil <= 6; ++pupil) EXPECT_EQ(ask(std::to_string(pupil)), teacher) << pupil;
-  // The room is taken: the next goes where a place is left, and here none is.
-  EXPECT_EQ(ask("7"), "none");
+  // Whom the education service lets in beyond the places, in a room without a limit, still joins
+  // his teacher while the copy has room, and no second copy opens.
+  EXPECT_EQ(ask("7"), teacher);
+  // Another world's player is held to the state's count.
+  EXPECT_EQ(Route("9"), "none");
 }
 
 // A restarted control server waits for the servers that it knew, until they are back or its time

@@ -37,6 +37,7 @@ void Backpack::GetBackpackList(const Record& params, bool clear) {
   request.Get("/user-props/backpack?per_page=15&sort=1", params)
       .Done(
           [this](const api::Response& response) {
+            missing = false;
             BackpackList = ListOf(response.data["data"]).value_or(List{});
             // The choice follows the list: an empty one leaves no prop of another list or
             // account to use.
@@ -44,8 +45,15 @@ void Backpack::GetBackpackList(const Record& params, bool clear) {
             DefaultValue = HasDefaultValue ? BackpackList.front() : Value();
             RefreshCentre();
           },
-          [](const api::Rejection& rejection) {
+          [this](const api::Rejection& rejection) {
             log::Warn(kTag, "the backpack could not be had: {}", rejection.response.status);
+            // A list emptied for this request did not come; nothing in it can be chosen.
+            missing = BackpackList.empty();
+            if (missing) {
+              HasDefaultValue = false;
+              DefaultValue = Value();
+            }
+            RefreshCentre();
           });
   request.Get("/user-props/categories", params)
       .Done(

@@ -29,6 +29,8 @@ class Backpack {
   List catTab{Record{{"category_name", "all"}, {"id", 1}},
               Record{{"category_name", "ex"}, {"id", 2}}};
   List BackpackList;
+  /// The last props asked for did not come: the window says so instead of an empty backpack.
+  bool missing = false;
   bool HasDefaultValue = false;
   Value DefaultValue;
   std::optional<AdaptWindow> ConfirmUseAllPage;

@@ -6,7 +6,6 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
-#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/Notices.h"
@@ -67,10 +66,13 @@ void InfoPage::GetLevels() {
     // The levels of a user shown before are not drawn on the card of the next.
     if (asked != asked_) return;
     if (response.status != 200) {
-      Utils::Toast(response.data["message"].TextOr(host::L("获取学科等级详情失败")),
-                   host::kNoticeGreen);
+      levelsMissing = true;
+      api::ToastFailure(response.data["message"].TextOr(host::L("获取学科等级详情失败")),
+                        host::kNoticeGreen);
+      if (const auto& window = Use<UserInfoPage>().MainUI) window->Refresh(0ms);
       return;
     }
+    levelsMissing = false;
     const Value& levels = response.data["data"];
     const auto take = [this](const Value& record) {
       const auto at = GetSubjectIndex(record["level_type"]);

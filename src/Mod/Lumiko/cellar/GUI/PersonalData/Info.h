@@ -46,6 +46,8 @@ class InfoPage {
   std::optional<AdaptWindow> infoPageWindow;
   std::optional<AdaptWindow> windowTitle;
   bool is_inited = false;
+  /// The last levels asked for did not come: the window says so instead of the defaults.
+  bool levelsMissing = false;
 
  private:
   std::uint64_t asked_ = 0;
