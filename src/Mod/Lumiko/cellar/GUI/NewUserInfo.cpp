@@ -233,7 +233,7 @@ void NewUserInfo::GetUserInfo(const Value& userId) {
   const auto failed = [this, opening](const api::Response& response) {
     if (!Current(opening)) return;
     const std::string message = response.data["message"].TextOr();
-    host::GameLogic::AddBBS(message.empty() ? host::L("获取用户信息失败") : message, 3s, "#00FF00");
+    api::ToastFailure(message.empty() ? host::L("获取用户信息失败") : message, host::kNoticeGreen);
     Missed(missing.profile, response.status);
   };
   Use<api::BaseRequest>().Get(path).Done(

@@ -11,7 +11,6 @@
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/EditName.h"
 #include "Mod/Lumiko/cellar/GUI/Profile/SkinPageV1.h"
-#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/runtime/State.h"
@@ -70,10 +69,6 @@ std::string WornName(const Value& info) {
   const std::string asset = worn["asset"].TextOr();
   return SkinPageV1::DisplayName(asset.empty() ? host::PlayerController::GetMainAssetPath()
                                                : asset);
-}
-
-void Toast(const api::Response& response, const char* fallback) {
-  Utils::Toast(response.data["message"].TextOr(host::L(fallback)), host::kNoticeGreen);
 }
 
 }  // namespace
@@ -151,7 +146,8 @@ void UserInfoPage::GetUserInfo(const Value& id, bool show) {
     if (opening != opening_ || Use<host::UserRecord>().id != askedBy)
       return log::Info(kTag, "a profile answer came late; dropped");
     if (response.status != 200) {
-      Toast(response, "获取用户信息失败");
+      api::ToastFailure(response.data["message"].TextOr(host::L("获取用户信息失败")),
+                        host::kNoticeGreen);
       profileMissing = true;
       if (show) InitWindow();
       if (MainUI) MainUI->Refresh(0ms);

@@ -133,7 +133,8 @@ bool AccountUp::GetMobileCode() {
   Use<LumikoServiceSession>().getMobileCode(
       mobile, lifetime_.Bind([this](const common::Reply& reply) {
         if (reply.status != 200) {
-          return Tip(reply.data["message"].ToText().value_or(L("获取验证码失败")));
+          return api::ToastFailure(reply.data["message"].ToText().value_or(L("获取验证码失败")),
+                                   host::kNoticeRed);
         }
         Use<MsgBox>().Close();
         const Value& data = reply.data["data"];

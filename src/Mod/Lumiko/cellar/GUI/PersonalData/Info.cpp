@@ -6,7 +6,6 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Title/Title.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
-#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/core/Notices.h"
@@ -68,8 +67,8 @@ void InfoPage::GetLevels() {
     if (asked != asked_) return;
     if (response.status != 200) {
       levelsMissing = true;
-      Utils::Toast(response.data["message"].TextOr(host::L("获取学科等级详情失败")),
-                   host::kNoticeGreen);
+      api::ToastFailure(response.data["message"].TextOr(host::L("获取学科等级详情失败")),
+                        host::kNoticeGreen);
       if (const auto& window = Use<UserInfoPage>().MainUI) window->Refresh(0ms);
       return;
     }

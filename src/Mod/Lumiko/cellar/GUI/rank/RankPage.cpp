@@ -3,7 +3,6 @@
 #include "Mod/Lumiko/Atlas/Atlas.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/RankEntries.h"
-#include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Time.h"
 #include "engine/runtime/Timer.h"
@@ -128,27 +127,28 @@ void RankPage::GetActivityLists() {
   activity_navig = List();
   std::weak_ptr<int> alive = alive_;
   const auto refresh = [this] { Refresh(page_); };
-  api::Send({.url = "/game-scores/limited-time-lists"}, [this, alive,
-                                                         refresh](const api::Response& answer) {
-    if (alive.expired()) return;
-    if (answer.status != 200 || !answer.data["data"].IsList()) {
-      const std::string message = answer.data["message"].TextOr();
-      Utils::Toast(message.empty() ? host::L("获取活动列表失败") : message, host::kNoticeGreen);
-      ShowActivityNavig = 0;
-      return refresh();
-    }
-    ShowActivityNavig = 0;
-    List lists;
-    for (const Value& entry : answer.data["data"].Items()) {
-      lists.emplace_back(Record{{"title", entry["activity_name"]},
-                                {"id", entry["id"]},
-                                {"game_id", entry["game_id"]},
-                                {"index", static_cast<std::int64_t>(lists.size() + 1)}});
-    }
-    activity_navig = lists;
-    if (!lists.empty()) ShowActivityNavig = 1;
-    refresh();
-  });
+  api::Send({.url = "/game-scores/limited-time-lists"},
+            [this, alive, refresh](const api::Response& answer) {
+              if (alive.expired()) return;
+              if (answer.status != 200 || !answer.data["data"].IsList()) {
+                const std::string message = answer.data["message"].TextOr();
+                api::ToastFailure(message.empty() ? host::L("获取活动列表失败") : message,
+                                  host::kNoticeGreen);
+                ShowActivityNavig = 0;
+                return refresh();
+              }
+              ShowActivityNavig = 0;
+              List lists;
+              for (const Value& entry : answer.data["data"].Items()) {
+                lists.emplace_back(Record{{"title", entry["activity_name"]},
+                                          {"id", entry["id"]},
+                                          {"game_id", entry["game_id"]},
+                                          {"index", static_cast<std::int64_t>(lists.size() + 1)}});
+              }
+              activity_navig = lists;
+              if (!lists.empty()) ShowActivityNavig = 1;
+              refresh();
+            });
 }
 
 std::string RankPage::GetIconPathBySchoolyard(std::string_view name) {
