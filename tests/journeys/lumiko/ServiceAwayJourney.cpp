@@ -49,6 +49,14 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
   }
 
+  /// A page that asks again by itself while the service stays away tells nothing more than
+  /// it told at first.
+  static void QuietMeanwhile(App& app) {
+    const std::vector<std::string> told = app.notices;
+    for (int i = 0; i < 400; ++i) app.Advance(100ms);
+    EXPECT_EQ(app.notices, told);
+  }
+
   void Shot(App& app, std::string_view name) {
     app.Shot(fmt::format("lumiko-away-{}-{}", name, GetParam().name));
   }
@@ -254,6 +262,7 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
     ExpectTitleClearOfNotices(shown.title);
     for (const char* untrue : shown.untrue) EXPECT_FALSE(app.Shows(untrue)) << untrue;
     Shot(app, shown.shot);
+    QuietMeanwhile(app);
 
     lumiko_.Restart();
     app.Click(shown.again);
@@ -537,6 +546,7 @@ TEST_P(LumikoServiceAway, ThePersonalCentreSaysWhatDidNotComeAndFetchesItOnceThe
   app.Until("学科等级暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("未开启"));
   Shot(app, "profile-levels");
+  QuietMeanwhile(app);
 
   lumiko_.Restart();
   app.Until([&] {
