@@ -670,6 +670,24 @@ TEST_P(LumikoServiceAway,
   app.UntilClosed("UserInfo");
 }
 
+// The small map's teleport taken while the service is away tells the pupil that it did not go and
+// leaves her where she stands, with the map to try again.
+TEST_P(LumikoServiceAway, TheMapsTeleportSaysItDidNotGoWhileTheServiceIsAway) {
+  App& app = InTheHall();
+  lumiko_.Stop();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_compete");
+  app.UntilPage("ToWhere");
+  app.Until("是否前往【竞技区】？");
+  Shot(app, "teleport");
+  PressAndHearTheNotice(app, "to_where_go");
+  for (int second = 0; second < 5; ++second) app.Advance(1s);
+  EXPECT_NE(host::FindPage("SmallMap"), nullptr) << "the map to try again";
+  EXPECT_EQ(host::FindPage("ToWhere"), nullptr);
+  Shot(app, "teleport-failed");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
 
 }  // namespace

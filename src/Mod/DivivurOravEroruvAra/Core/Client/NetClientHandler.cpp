@@ -65,7 +65,7 @@ void NetClientHandler::AddToSendQueue(const WrittenPacket& packet) const {
 
 void NetClientHandler::Connect() {
   ruz_.INFO({"======================NetClientHandler:Connect==================="});
-  if (isConnecting_ || logout_) return;
+  if (isConnecting_ || logout_ || leaving_) return;
   isConnecting_ = true;
   tokenRequest_.Reset();
   if (auto token = GetClient().TakeWayToken()) {
@@ -139,7 +139,7 @@ void NetClientHandler::HandleDisconnection(std::string_view reason) {
 }
 
 void NetClientHandler::HandleWorldServer(PacketWorldServer& packet) {
-  if (logout_ || !packet.ip || !packet.port.ToText()) return;
+  if (logout_ || leaving_ || !packet.ip || !packet.port.ToText()) return;
   ruz_.INFO.Format("moving to the copy {} of the world", packet.worldKey.value_or("nil"));
   Record& options = GeneralGameClient::GetOptions();
   options.Set("ip", packet.ip);

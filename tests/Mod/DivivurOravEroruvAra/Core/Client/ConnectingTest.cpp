@@ -257,6 +257,8 @@ TEST_F(ClientTest, ARefusedLoginAgainLogsOutOnceAndLeavesWithoutAnAnswer) {
   Post({{"id", 100}, {"result", "failed"}, {"errmsg", "spent"}});
   ASSERT_TRUE(RunUntil([&] { return sent(101) == 1; }));
   for (int i = 0; i < 3; ++i) Post(General("RELOGIN"));
+  // Nor is he moved to another copy meanwhile.
+  Post({{"id", 106}, {"worldId", "7"}, {"ip", "127.0.0.1"}, {"port", port_.Text()}});
   (void)RunUntil([&] { return sent(100) > 0; }, 300ms);
   EXPECT_EQ(sent(100), 0) << "no login after the refusal";
   EXPECT_TRUE(Client().GetWorld()->IsLogin()) << "waiting for the server's answer";
