@@ -137,12 +137,30 @@ TEST_F(LumikoServerLines, TheChooserListsBothCopiesAndMovesThePupilToTheOther) {
   lumiko_->Sql("INSERT INTO onlineServers(id, host, port, type, name) VALUES (1, ?, ?, 2, 'one')",
                {here[0], here[1]});
   auto& choose = Use<lumiko::branch::ChooseBranch>();
+  // Opened while the education service is away, the chooser cannot name the lines: it says that
+  // the server list did not come and offers no switch; once the service is back it names them.
+  lumiko_.Stop();
   choose.ShowPage();
   ann.UntilPage("ChooseBranch");
   EXPECT_TRUE(ann.Shows("当前世界:搭建小课堂"));
-  PlayUntil(ann, [&] { return choose.branchStateTable && choose.branchStateTable->size() == 2; });
+  PlayUntil(ann, [&] { return ann.Shows("服务器列表暂时获取不到，请稍后再试"); });
   PlayFrames(5);
   ann.Activate();
+  EXPECT_FALSE(ann.Shows("未知服务器"));
+  EXPECT_FALSE(ann.Shows("未知世界"));
+  EXPECT_FALSE(ann.GetDriver().Find("branch_change").has_value()) << "no line can be named";
+  ann.Shot("lumiko-branch-choose-away-1920x1080");
+  Use<gui::Screen>().Resize({1024, 768});
+  ann.Shot("lumiko-branch-choose-away-1024x768");
+  Use<gui::Screen>().Resize({1920, 1080});
+  lumiko_.Restart();
+  PlayUntil(ann, [&] {
+    ann.Advance(1s);
+    return ann.Shows("服务器1") && choose.branchStateTable && choose.branchStateTable->size() == 2;
+  });
+  PlayFrames(5);
+  ann.Activate();
+  EXPECT_FALSE(ann.Shows("服务器列表暂时获取不到，请稍后再试"));
   EXPECT_TRUE(ann.Shows("101001线"));
   EXPECT_TRUE(ann.Shows("101002线"));
   EXPECT_TRUE(ann.Shows("服务器1"));

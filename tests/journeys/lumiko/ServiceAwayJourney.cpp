@@ -49,6 +49,14 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
   }
 
+  /// A page that asks again by itself while the service stays away tells nothing more than
+  /// it told at first.
+  static void QuietMeanwhile(App& app) {
+    const std::vector<std::string> told = app.notices;
+    for (int i = 0; i < 400; ++i) app.Advance(100ms);
+    EXPECT_EQ(app.notices, told);
+  }
+
   void Shot(App& app, std::string_view name) {
     app.Shot(fmt::format("lumiko-away-{}-{}", name, GetParam().name));
   }
@@ -254,6 +262,7 @@ TEST_P(LumikoServiceAway, AListPageSaysItsListDidNotComeAndAnotherTabBringsIt) {
     ExpectTitleClearOfNotices(shown.title);
     for (const char* untrue : shown.untrue) EXPECT_FALSE(app.Shows(untrue)) << untrue;
     Shot(app, shown.shot);
+    QuietMeanwhile(app);
 
     lumiko_.Restart();
     app.Click(shown.again);
@@ -537,6 +546,7 @@ TEST_P(LumikoServiceAway, ThePersonalCentreSaysWhatDidNotComeAndFetchesItOnceThe
   app.Until("学科等级暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("未开启"));
   Shot(app, "profile-levels");
+  QuietMeanwhile(app);
 
   lumiko_.Restart();
   app.Until([&] {
@@ -658,6 +668,24 @@ TEST_P(LumikoServiceAway,
   Shot(app, "older-profile-back");
   app.Click("userinfo_close");
   app.UntilClosed("UserInfo");
+}
+
+// The small map's teleport taken while the service is away tells the pupil that it did not go and
+// leaves her where she stands, with the map to try again.
+TEST_P(LumikoServiceAway, TheMapsTeleportSaysItDidNotGoWhileTheServiceIsAway) {
+  App& app = InTheHall();
+  lumiko_.Stop();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_compete");
+  app.UntilPage("ToWhere");
+  app.Until("是否前往【竞技区】？");
+  Shot(app, "teleport");
+  PressAndHearTheNotice(app, "to_where_go");
+  for (int second = 0; second < 5; ++second) app.Advance(1s);
+  EXPECT_NE(host::FindPage("SmallMap"), nullptr) << "the map to try again";
+  EXPECT_EQ(host::FindPage("ToWhere"), nullptr);
+  Shot(app, "teleport-failed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

@@ -65,7 +65,7 @@ void NetClientHandler::AddToSendQueue(const WrittenPacket& packet) const {
 
 void NetClientHandler::Connect() {
   ruz_.INFO({"======================NetClientHandler:Connect==================="});
-  if (isConnecting_ || logout_) return;
+  if (isConnecting_ || logout_ || leaving_) return;
   isConnecting_ = true;
   tokenRequest_.Reset();
   if (auto token = GetClient().TakeWayToken()) {
@@ -80,6 +80,7 @@ void NetClientHandler::Connect() {
 
 void NetClientHandler::ConnectWithToken() {
   if (logout_) return;
+  lackedFreshToken_ = false;
   ReleaseConnection();
   const Record& options = GeneralGameClient::GetOptions();
   const auto connection = connection_ =
@@ -138,7 +139,7 @@ void NetClientHandler::HandleDisconnection(std::string_view reason) {
 }
 
 void NetClientHandler::HandleWorldServer(PacketWorldServer& packet) {
-  if (logout_ || !packet.ip || !packet.port.ToText()) return;
+  if (logout_ || leaving_ || !packet.ip || !packet.port.ToText()) return;
   ruz_.INFO.Format("moving to the copy {} of the world", packet.worldKey.value_or("nil"));
   Record& options = GeneralGameClient::GetOptions();
   options.Set("ip", packet.ip);
@@ -199,6 +200,8 @@ void NetClientHandler::LoginAgain() {
   if (leaving_) return;
   tokenRequest_.Reset();
   GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
+    // The one that admitted the player may do, unless it has expired meanwhile.
+    lackedFreshToken_ = !token;
     if (token) playToken_ = std::move(token);
     Login();
   }));
@@ -252,7 +255,9 @@ void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
 
 void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
   if (leaving_) return;
-  if (!playToken_ && GetClient().HasPlayTokenService()) return WaitForPlayToken(answer);
+  if ((!playToken_ || lackedFreshToken_) && GetClient().HasPlayTokenService()) {
+    return WaitForPlayToken(answer);
+  }
   constexpr char kNotice[] = "NetClientHandler";
   host::GameLogic::AddBBS({.id = kNotice,
                            .text = L("登录失败! ") + answer.errmsg.value_or(""),

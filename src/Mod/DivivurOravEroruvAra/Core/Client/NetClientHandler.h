@@ -149,6 +149,8 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   bool tokenWaited_ = false;
   Timer retry_;
   std::optional<std::string> playToken_;
+  /// Whether the login again that is under way brings the earlier token, for the service gave none.
+  bool lackedFreshToken_ = false;
   /// The name of the last RenewIdentity that logged in anew.
   std::string renewedFor_;
   Lifetime tokenRequest_;

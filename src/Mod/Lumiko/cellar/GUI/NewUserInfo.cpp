@@ -233,7 +233,11 @@ void NewUserInfo::GetUserInfo(const Value& userId) {
   const auto failed = [this, opening](const api::Response& response) {
     if (!Current(opening)) return;
     const std::string message = response.data["message"].TextOr();
-    api::ToastFailure(message.empty() ? host::L("获取用户信息失败") : message, host::kNoticeGreen);
+    // A retry of the page's own tells nothing new when it fails again.
+    if (!response.config.quiet) {
+      api::ToastFailure(message.empty() ? host::L("获取用户信息失败") : message,
+                        host::kNoticeGreen);
+    }
     Missed(missing.profile, response.status);
   };
   Use<api::BaseRequest>().Get(path).Done(

@@ -1,4 +1,5 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/CommandText.h"
+#include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/Filters.h"
 #include "tests/Mod/DivivurOravEroruvAra/Core/Client/ClientTest.h"
@@ -167,27 +168,73 @@ class TokenlessClient : public ruz::AppGeneralGameClient {
 };
 
 TEST_F(ClientTest, LoginsRefusedForWantOfAPlayTokenAreMadeEverMoreRarely) {
-  ruz::DivivurOravEroruvAra::RegisterClientClass("Tokenless", std::make_shared<TokenlessClient>());
-  const auto attempts = [&] {
+  const auto client = std::make_shared<TokenlessClient>();
+  ruz::DivivurOravEroruvAra::RegisterClientClass("Tokenless", client);
+  const auto count = [&](std::string_view line) {
     const std::string log = log_.Text();
-    return log.size() - text::ReplaceAll(log, "Handler:Connect=", "Handler:Connect").size();
+    std::size_t found = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+      ++found;
+    return found;
+  };
+  // Each login is refused before time goes on: the client lets the connection go.
+  const auto refuse = [&] {
+    ASSERT_TRUE(RunUntil([&] {
+      return std::erase_if(inbox_, [](const Value& sent) { return sent["id"] == 100; }) > 0;
+    }));
+    Post({{"id", 100}, {"result", "failed"}, {"errmsg", "no token"}});
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          const ruz::NetClientHandler* handler =
+              client->GetWorld() ? client->GetWorld()->GetNetHandler() : nullptr;
+          return handler && !handler->GetConnection();
+        },
+        5s));
   };
   Listen();
   Connect("-app=Tokenless");
+  refuse();
   std::vector<int> seconds;
   for (int second = 1; second <= 30; ++second) {
-    const auto before = attempts();
+    const auto before = count("Handler:Connect=");
     Advance(1s);
-    if (attempts() > before) seconds.push_back(second);
-    (void)RunUntil([&] { return !inbox_.empty(); }, 200ms);
-    if (std::erase_if(inbox_, [](const Value& sent) { return sent["id"] == 100; }) > 0) {
-      Post({{"id", 100}, {"result", "failed"}, {"errmsg", "no token"}});
-      (void)RunUntil([] { return false; }, 100ms);
-    }
+    if (count("Handler:Connect=") == before) continue;
+    seconds.push_back(second);
+    refuse();
   }
-  // Each refusal comes in the second after its attempt; the waits from it are 3, 3, 6 and 12 s.
-  EXPECT_THAT(seconds, ElementsAre(4, 8, 15, 28));
+  EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24));
   EXPECT_TRUE(notices_.empty()) << "nothing refused for good";
+}
+
+/// Gives one play token, and none once its service has gone away.
+class OneTokenClient : public ruz::AppGeneralGameClient {
+ public:
+  mutable bool given = false;
+  void RequestPlayToken(PlayTokenCallback done) const override {
+    done(std::exchange(given, true) ? std::nullopt : std::optional<std::string>("token-1"));
+  }
+  bool HasPlayTokenService() const override { return true; }
+};
+
+// Asked to log in again while the service is away, the player brings the token that admitted him;
+// refused for it, he waits for the service as at a first login rather than leave.
+TEST_F(ClientTest, ALoginAgainRefusedWithTheEarlierTokenWaitsForTheService) {
+  const auto client = std::make_shared<OneTokenClient>();
+  ruz::DivivurOravEroruvAra::RegisterClientClass("OneToken", client);
+  Join("-app=OneToken");
+  inbox_.clear();
+  Post(General("RELOGIN"));
+  ASSERT_TRUE(RunUntil([&] { return !inbox_.empty() && inbox_.back()["id"] == 100; }));
+  EXPECT_EQ(inbox_.back()["password"], "token-1");
+  inbox_.clear();
+  Post({{"id", 100}, {"result", "failed"}, {"errmsg", "expired"}});
+  (void)RunUntil([] { return false; }, 200ms);
+  EXPECT_TRUE(notices_.empty());
+  ASSERT_NE(client->GetWorld(), nullptr);
+  EXPECT_NE(client->GetWorld()->GetNetHandler(), nullptr) << "still in the world";
+  Advance(3s);
+  EXPECT_TRUE(RunUntil([&] { return !inbox_.empty() && inbox_.back()["id"] == 100; }))
+      << "logged in again after the first wait";
 }
 
 TEST_F(ClientTest, ARefusedLoginIsShownAndEndsTheStay) {
@@ -210,6 +257,8 @@ TEST_F(ClientTest, ARefusedLoginAgainLogsOutOnceAndLeavesWithoutAnAnswer) {
   Post({{"id", 100}, {"result", "failed"}, {"errmsg", "spent"}});
   ASSERT_TRUE(RunUntil([&] { return sent(101) == 1; }));
   for (int i = 0; i < 3; ++i) Post(General("RELOGIN"));
+  // Nor is he moved to another copy meanwhile.
+  Post({{"id", 106}, {"worldId", "7"}, {"ip", "127.0.0.1"}, {"port", port_.Text()}});
   (void)RunUntil([&] { return sent(100) > 0; }, 300ms);
   EXPECT_EQ(sent(100), 0) << "no login after the refusal";
   EXPECT_TRUE(Client().GetWorld()->IsLogin()) << "waiting for the server's answer";

@@ -231,7 +231,21 @@ void ChooseBranch::GetServerData() {
   fetchingServers_ = true;
   api::Send({.url = "/online/servers?type=2"}, [this](const api::Response& response) {
     fetchingServers_ = false;
-    if (!response.Succeeded() || response.data["code"].ToInteger() != 200) return;
+    if (!response.Succeeded() || response.data["code"].ToInteger() != 200) {
+      serversMissing_ = true;
+      FillPage();
+      if (!serversAgain_.IsActive()) {
+        serversAgain_.Start(
+            [this] {
+              if (!ui || !ui->IsVisible() || !serversMissing_) return serversAgain_.Stop();
+              if (!fetchingServers_) GetServerData();
+            },
+            std::chrono::seconds{10});
+      }
+      return;
+    }
+    serversMissing_ = false;
+    serversAgain_.Stop();
     std::map<std::int64_t, std::map<std::int64_t, Server>> servers;
     for (const Value& entry : response.data["data"].Items()) {
       if (entry["type"].ToInteger() != 2) continue;
@@ -246,6 +260,10 @@ void ChooseBranch::GetServerData() {
                               .name = entry["name"].ToText().value_or("")};
     }
     serverData = std::move(servers);
+    // Lines worked in without the list are named again.
+    if (ui && ui->IsVisible() && branchStateTable && !branchStateTable->empty())
+      DealBranchStateData();
+    FillPage();
   });
 }
 
@@ -383,6 +401,7 @@ void ChooseBranch::FillPage() {
   }
   page->SetValue("branchRows", std::move(rows));
   page->SetValue("waiting", !branchStateTable.has_value());
+  page->SetValue("servers_missing", serversMissing_);
   page->SetValue("header", getCurrWorldName());
   for (int row = 1; row <= 26; ++row)
     page->SetValue(fmt::format("style{}", row), GetHTMLStyle(row));

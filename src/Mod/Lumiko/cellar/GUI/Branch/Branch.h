@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -99,6 +100,10 @@ class ChooseBranch {
 
   bool listening_ = false;
   bool fetchingServers_ = false;
+  /// The last server list asked for did not come: the page says so instead of lines it cannot
+  /// name, and asks again while it is open.
+  bool serversMissing_ = false;
+  api::WhenServiceBack serversAgain_;
   std::optional<AdaptWindow> ui;
   /// While the page is open: works the line data in once it has come.
   Timer waiting_;

@@ -243,7 +243,10 @@ void InviteView::GetInviteStatus() {
                                     RefreshPage();
                                   }),
                                   Bound([this](const Value&) {
-                                    Toast(host::L("请求结伴同行数据错误"), host::kNoticeRed);
+                                    // Told once: asking again by itself, the page fails quietly.
+                                    if (!again_.IsActive()) {
+                                      Toast(host::L("请求结伴同行数据错误"), host::kNoticeRed);
+                                    }
                                     statusFailed_ = true;
                                     if (ui && ui->IsVisible() && !again_.IsActive()) {
                                       again_.Start(
