@@ -1210,6 +1210,12 @@ TEST_F(LumikoClassroom, ARoomThatClosesWhileTheServiceIsAwaySendsEverybodyToTheH
   PlayFrames(30);
   pupil.app->Activate();
   EXPECT_TRUE(InRoom() && Other("冯老师") != nullptr) << "still in the room, with the teacher";
+  // Asked for again every 30 s meanwhile, the hall tells him nothing more.
+  const std::vector<std::string> told = pupil.app->notices;
+  for (int i = 0; i < 650; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  EXPECT_EQ(pupil.app->notices, told);
 
   lumiko_.Restart();
   for (Member* member : {&teacher, &pupil}) member->app->Advance(31s);
