@@ -11,6 +11,7 @@
 #include "tests/Mod/Lumiko/SignIn.h"
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/lumiko/LumikoTest.h"
+#include "tests/support/vudod/Shortcuts.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -145,6 +146,27 @@ TEST_F(InviteRequests, AnswersForTheUserBeforeAreDropped) {
   // The first user's code and sign-in log never reach the second user's pages.
   EXPECT_FALSE(Use<InviteModel>().myInviteCode);
   EXPECT_FALSE(signIn.DataModel);
+}
+
+// The open page asks again by itself for a status that did not come, and tells its own failure
+// once, not at each of its retries.
+TEST_F(InviteRequests, TheOpenPageTellsAMissingStatusOnce) {
+  InviteView& view = Use<InviteView>();
+  view.Init();
+  view.ShowPage();
+  test::WaitForNetwork();
+  lumiko_->AddFault(
+      {.on = {"GET", "/together/index"}, .status = 503, .times = local::Fault::kAlways});
+  const auto told = [&] {
+    return std::ranges::count(notices_, std::string("请求结伴同行数据错误"));
+  };
+  view.GetInviteStatus();
+  test::WaitForNetwork();
+  EXPECT_EQ(told(), 1);
+  const std::size_t asked = Sent("GET", "/together/index");
+  test::Elapse(35s);
+  EXPECT_EQ(Sent("GET", "/together/index"), asked + 3);
+  EXPECT_EQ(told(), 1);
 }
 
 TEST(NewcomerDays, StatesFollowTheDaysSignedAndWhetherTodayIsSigned) {

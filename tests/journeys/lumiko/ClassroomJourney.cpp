@@ -690,6 +690,16 @@ TEST_F(LumikoClassroom, SwitchesMadeWhileTheServiceIsAwayReachItAndALateEntrance
   PlayUntil(*first.app, [&] { return basic::GetStudents().size() == 1 && !firstMuted(); });
   teacher.app->Activate();
   teacher.app->Until(lumiko::api::kUnreachableNotice);
+  // Sent again every 30 s meanwhile, they tell the teacher nothing more.
+  const auto unreachable = [](App& app) {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  };
+  const auto told = unreachable(*teacher.app);
+  for (int i = 0; i < 650; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  teacher.app->Activate();
+  EXPECT_EQ(unreachable(*teacher.app), told);
   Shots(*teacher.app, "lumiko-classroom-switches-away");
 
   // Back: the service learns the switches, and a late pupil's entrance keeps them everywhere.
@@ -751,8 +761,9 @@ TEST_F(LumikoClassroom, TheSettlementOutlastsTheServiceGoingAwayAtItsCommit) {
 
   // Back, but the pupil's first question for his result finds no service.
   lumiko_.Restart();
-  lumiko_->AddFault(
-      {.on = {"GET", "/class-room/student-settlement"}, .kind = local::Fault::Kind::Drop});
+  lumiko_->AddFault({.on = {"GET", "/class-room/student-settlement"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = 3});
   teacher.app->Activate();
   teacher.app->Click("commit");
   teacher.app->Until("课程结算成功");
@@ -761,11 +772,15 @@ TEST_F(LumikoClassroom, TheSettlementOutlastsTheServiceGoingAwayAtItsCommit) {
   PlayUntil(*pupil.app, [&] {
     return std::ranges::count(pupil.app->notices, std::string(lumiko::api::kUnreachableNotice)) > 0;
   });
-  for (int i = 0; i < 120 && !host::FindPage("LiveLessonStudentSettlement"); ++i) {
+  for (int i = 0; i < 400 && !host::FindPage("LiveLessonStudentSettlement"); ++i) {
     for (App* app : players_) app->Advance(100ms);
     pupil.app->Activate();
   }
   pupil.app->Until("SSS");
+  // He was told of the first failure; the retries that failed as it did told him nothing.
+  EXPECT_EQ(std::ranges::count(pupil.app->notices, std::string(lumiko::api::kUnreachableNotice)),
+            1);
+  EXPECT_EQ(lumiko_->Requests({"GET", "/class-room/student-settlement"}).size(), 4u);
   EXPECT_EQ(lumiko_->Sql("SELECT grade FROM classRoomResults WHERE userId = ?", {pupil.id})
                 .at(0)["grade"],
             Value("SSS"));
@@ -1195,6 +1210,12 @@ TEST_F(LumikoClassroom, ARoomThatClosesWhileTheServiceIsAwaySendsEverybodyToTheH
   PlayFrames(30);
   pupil.app->Activate();
   EXPECT_TRUE(InRoom() && Other("冯老师") != nullptr) << "still in the room, with the teacher";
+  // Asked for again every 30 s meanwhile, the hall tells him nothing more.
+  const std::vector<std::string> told = pupil.app->notices;
+  for (int i = 0; i < 650; ++i) {
+    for (App* app : players_) app->Advance(100ms);
+  }
+  EXPECT_EQ(pupil.app->notices, told);
 
   lumiko_.Restart();
   for (Member* member : {&teacher, &pupil}) member->app->Advance(31s);

@@ -1,3 +1,5 @@
+#include <fmt/format.h>
+
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Scope.h"
 #include "Mod/DivivurOravEroruvAra/UI/Vue/Vue.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/ScrollBar.h"
@@ -89,6 +91,40 @@ TEST_F(ChoiceTest, SelectOpensChoosesAndKeepsTheReleaseToItself) {
   ById("s").SetAttrValue("disabled", true);
   Click("s");
   EXPECT_FALSE(ById<Select>("s").GetListBoxElement()->GetVisible());
+}
+
+// A list opens below its box, or above it where the screen has no room below and room above.
+TEST_F(ChoiceTest, SelectListOpensUpwardOnlyWhereThereIsNoRoomBelow) {
+  struct Case {
+    const char* what;
+    int above;
+    const char* alignment;
+    bool upward;
+  };
+  for (const Case& each :
+       {Case{"room below", 0, "_lb", false}, Case{"at the screen's bottom edge", 220, "_lb", true},
+        Case{"past its window but on the screen", 220, "_lt", false}}) {
+    SCOPED_TRACE(each.what);
+    ShowBody(fmt::format(R"x(<div style="height: {}px"/><select id="s" placeholder="Pick">
+        <option value="One">One</option><option value="Two">Two</option>
+        <option value="Three">Three</option></select>)x",
+                         each.above),
+             {.width = 300, .height = 300, .alignment = each.alignment});
+    Click("Pick");
+    const gui::Rect box = FindControl("s").rect;
+    const gui::Rect one = FindControl("One").rect;
+    const gui::Rect three = FindControl("Three").rect;
+    if (each.upward) {
+      EXPECT_LT(three.Bottom(), box.y);
+      EXPECT_GE(one.y, 0);
+    } else {
+      EXPECT_GT(one.y, box.Bottom());
+    }
+    // Filtered while open, the shorter list still stands against the box.
+    ById<Select>("s").FilterOptions("Three");
+    const gui::Rect left = FindControl("Three").rect;
+    EXPECT_EQ(each.upward ? left.Bottom() : left.y, each.upward ? three.Bottom() : one.y);
+  }
 }
 
 TEST_F(ChoiceTest, SelectReadsEveryFormOfOptionAndFiltersByValue) {

@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/api/Lumiko/Worlds.h"
 #include "Mod/Lumiko/cellar/Common/MsgBox/MsgBox.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
@@ -75,9 +76,12 @@ bool HandleWorldId(std::optional<std::int64_t> projectId) {
     Use<HomeManage>().GetHomeWorld();
     return true;
   }
-  const auto refused = [](const LumikoBaseApi::Reply& reply) {
+  // Asked for again by itself while the service is away, the world tells nothing new when it
+  // still cannot be had; whoever waits for it still learns of the failure.
+  const bool quiet = api::AskedByNoOne();
+  const auto refused = [quiet](const LumikoBaseApi::Reply& reply) {
     const std::string reason = reply.status == 401 ? L("请先登录") : L("获取世界失败");
-    Notice(reason);
+    if (!quiet || (reply.status != 0 && reply.status < 500)) Notice(reason);
     LoadFailed(reason);
   };
   return LumikoWorldsApi::GetByWevoraProjectId(

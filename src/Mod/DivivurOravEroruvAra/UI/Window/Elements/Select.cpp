@@ -7,6 +7,7 @@
 #include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Option.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Window.h"
 #include "engine/gui/Painter.h"
+#include "engine/gui/Screen.h"
 #include "engine/script/Script.h"
 
 namespace tovimar::ruz::ui {
@@ -17,6 +18,7 @@ constexpr double kArrowSize = 12;
 
 constexpr char kInputStyle[] =
     "position: absolute; left: 0px; top: 0px; right: 0px; bottom: 0px; width: 100%; height: 100%";
+constexpr char kListBoxTop[] = "105%";
 constexpr char kListBoxStyle[] =
     "position: absolute; left: 0px; top: 105%; max-height: 130px; width: 100%; overflow-x: hidden;"
     "overflow-y: auto; background-color: #ffffff; padding: 4px 2px";
@@ -50,6 +52,19 @@ XmlNodePtr ToOptionNode(const Value& entry) {
 bool IsScrollBarOf(const Element& owner, const Element* element) {
   if (element && element->GetName() == "ScrollBarThumb") element = element->GetParentElement();
   return element && element->GetName() == "ScrollBar" && element->GetParentElement() == &owner;
+}
+
+/// The screen, in the window's coordinates: a list is drawn past its window's edge, not past the
+/// screen's.
+gui::Rect ScreenInWindow(const Window& window) {
+  const gui::Rect& area = window.GetWindowPosition();
+  const gui::Rect& shown = window.GetScreenPosition();
+  if (shown.height <= 0 || shown.width <= 0) return area;
+  const double scaleX = area.width / shown.width;
+  const double scaleY = area.height / shown.height;
+  const gui::Size screen = Use<gui::Screen>().GetSize();
+  return {area.x - shown.x * scaleX, area.y - shown.y * scaleY, screen.width * scaleX,
+          screen.height * scaleY};
 }
 
 }  // namespace
@@ -136,7 +151,7 @@ void Select::OnOptionsAttrValueChange(const Value& options) {
     if (const XmlNodePtr node = ToOptionNode(entry)) AddOption(node);
   }
   selected_ = FindOption(kept);
-  if (IsValid() && listBox_->GetVisible()) listBox_->UpdateLayout();
+  if (IsValid() && listBox_->GetVisible()) PlaceListBox(false);
 }
 
 void Select::OnValueAttrValueChange(const Value& value) {
@@ -150,6 +165,7 @@ void Select::FilterOptions(const Value& filter) {
     option->SetVisible(filter.IsFunction() ? filter.Call({option->GetValue()}).IsTruthy()
                                            : text::Contains(option->GetValue(), filter.TextOr()));
   }
+  if (listBox_->GetVisible()) return PlaceListBox(false);
   listBox_->UpdateLayout();
 }
 
@@ -160,6 +176,26 @@ void Select::SetOpen(bool open) {
   listBox_->SetVisible(open);
   if (!open) return;
   if (IsAllowCreate()) input_->UpdateLayout(true);
+  PlaceListBox(true);
+}
+
+void Select::PlaceListBox(bool chooseSide) {
+  listBox_->SetStyleValue("top", kListBoxTop);
+  listBox_->UpdateLayout(true);
+  const gui::Rect room = ScreenInWindow(*GetWindow());
+  const double boxTop = GetWindowPos().y;
+  const double gap = listBox_->GetWindowPos().y - (boxTop + GetWindowSize().height);
+  const double height = listBox_->GetWindowSize().height;
+  // A list with no room below the box opens upward, where there is room above it; the side it
+  // opened on stays while its options are filtered.
+  if (chooseSide) {
+    upward_ =
+        listBox_->GetWindowPos().y + height > room.Bottom() && boxTop - room.y >= gap + height;
+  }
+  if (!upward_) return;
+  listBox_->SetStyleValue("top", 0);
+  listBox_->UpdateLayout(true);
+  listBox_->SetStyleValue("top", boxTop - gap - height - listBox_->GetWindowPos().y);
   listBox_->UpdateLayout(true);
 }
 

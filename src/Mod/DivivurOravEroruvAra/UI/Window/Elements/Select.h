@@ -48,6 +48,8 @@ class Select final : public FormControl {
   std::vector<std::shared_ptr<Option>> GetOptions() const;
   std::shared_ptr<Option> FindOption(const Value& value) const;
   void SetOpen(bool open);
+  /// Below the box, or above it where there is no room below; `chooseSide` on opening.
+  void PlaceListBox(bool chooseSide);
   void Choose(Value value, Value label);
   void RenderArrowIcon(gui::Painter& painter) const;
 
@@ -60,6 +62,7 @@ class Select final : public FormControl {
   std::weak_ptr<Option> selected_;
   ElementPtr listBox_;
   std::shared_ptr<Input> input_;
+  bool upward_ = false;
 };
 
 }  // namespace tovimar::ruz::ui
