@@ -688,6 +688,39 @@ TEST_P(LumikoServiceAway, TheMapsTeleportSaysItDidNotGoWhileTheServiceIsAway) {
   Shot(app, "teleport-failed");
 }
 
+// The password changed while the service is away is not said to be changed: the pupil is told that
+// it failed, and what she typed stays for another try that succeeds once the service is back.
+TEST_P(LumikoServiceAway, ThePasswordChangedWhileTheServiceIsAwayIsNotSaidToBeChanged) {
+  App& app = InTheHall();
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("accountSetting");
+  app.UntilPage("AccountSettingPage");
+  app.Click("setpassword");
+  app.UntilPage("PasswordMode");
+  app.Click("by_old");
+  app.UntilPage("PasswordSettingPage");
+  app.Type("password_old", kPassword);
+  app.Type("password", "away-52x");
+  app.Type("password_confirm", "away-52x");
+  lumiko_.Stop();
+  const auto said = [&app](const char* notice) {
+    return std::ranges::count(app.notices, std::string(notice));
+  };
+  app.Click("update_password");
+  app.Until([&] {
+    app.Advance(1s);
+    return said("设置失败") > 0;
+  });
+  EXPECT_NE(host::FindPage("PasswordSettingPage"), nullptr) << "to try again";
+  EXPECT_EQ(said("设置成功"), 0);
+  Shot(app, "password");
+  lumiko_.Restart();
+  app.Click("update_password");
+  app.UntilClosed("PasswordSettingPage");
+  EXPECT_EQ(said("设置成功"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);
 
 }  // namespace
