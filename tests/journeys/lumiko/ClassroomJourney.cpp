@@ -129,6 +129,29 @@ class LumikoClassroom : public LumikoOnlineJourney {
   }
 
   /// A room of the teacher's under that code, as the establish page would make it, with him in it.
+  /// The teacher opens the room under that code and the pupil comes in: each sees the other.
+  void TogetherInRoom(Member& teacher, Member& pupil, const std::string& code) {
+    TeacherInRoom(teacher, code);
+    TypeCode(pupil, code);
+    PlayUntil(*pupil.app, [] { return InRoom(); });
+    PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  }
+
+  /// The teacher says on the room's panel that the class is over.
+  static void PressClassOver(Member& teacher) {
+    teacher.app->Activate();
+    teacher.app->Click("teach_tool_5");
+    teacher.app->Click("roominfo_class_over");
+    teacher.app->Click("confirm_yes");
+  }
+
+  /// Every player's clock goes on by that much, a tenth of a second at a time for each in turn.
+  void AdvanceTogether(std::chrono::milliseconds time) {
+    for (auto passed = 0ms; passed < time; passed += 100ms) {
+      for (App* app : players_) app->Advance(100ms);
+    }
+  }
+
   void TeacherInRoom(Member& teacher, const std::string& code) {
     lumiko_->Sql(
         "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId, roomName) VALUES (?, ?, ?, "
@@ -576,9 +599,7 @@ TEST_F(LumikoClassroom, UnderAnOutageTheRoomComesBackTogetherAndClassOverWaitsFo
   // nobody, and what the teacher and the pupil send to the room reaches nobody, and each is told
   // so rather than shown it as sent.
   server_.reset();
-  for (int i = 0; i < 40; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(4s);
   PlayUntil(*teacher.app, [] { return ListedStudents() == 0; });
   teacher.app->Activate();
   teacher.app->Click("teach_tool_1");
@@ -595,9 +616,7 @@ TEST_F(LumikoClassroom, UnderAnOutageTheRoomComesBackTogetherAndClassOverWaitsFo
   pupil.app->Until(lumiko::LiveLessonBasic::kRoomUnreached);
   EXPECT_THAT(pupil.app->notices, Not(Contains("小戊 举手")));
   StartServer();
-  for (int i = 0; i < 100; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(10s);
   PlayUntil(*pupil.app, [] { return IsIn() && Other("钱老师") != nullptr; });
   PlayUntil(*teacher.app, [] { return IsIn() && ListedStudents() == 1; });
   Shots(*pupil.app, "lumiko-classroom-back-pupil");
@@ -612,9 +631,7 @@ TEST_F(LumikoClassroom, UnderAnOutageTheRoomComesBackTogetherAndClassOverWaitsFo
 
   // Without the service the class is not over: the teacher is told, and nobody counts down.
   lumiko_.Stop();
-  teacher.app->Click("teach_tool_5");
-  teacher.app->Click("roominfo_class_over");
-  teacher.app->Click("confirm_yes");
+  PressClassOver(teacher);
   teacher.app->Until(lumiko::api::kUnreachableNotice);
   PlayFrames(60);
   for (Member* member : {&teacher, &pupil}) {
@@ -623,10 +640,7 @@ TEST_F(LumikoClassroom, UnderAnOutageTheRoomComesBackTogetherAndClassOverWaitsFo
   }
   Shots(*teacher.app, "lumiko-classroom-class-over-away");
   lumiko_.Restart();
-  teacher.app->Activate();
-  teacher.app->Click("teach_tool_5");
-  teacher.app->Click("roominfo_class_over");
-  teacher.app->Click("confirm_yes");
+  PressClassOver(teacher);
   for (Member* member : {&teacher, &pupil}) {
     PlayUntil(*member->app, [&] {
       return std::ranges::count(member->app->notices, "下课了，教室将于5分钟后关闭") == 1;
@@ -695,9 +709,7 @@ TEST_F(LumikoClassroom, SwitchesMadeWhileTheServiceIsAwayReachItAndALateEntrance
     return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
   };
   const auto told = unreachable(*teacher.app);
-  for (int i = 0; i < 650; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(65s);
   teacher.app->Activate();
   EXPECT_EQ(unreachable(*teacher.app), told);
   Shots(*teacher.app, "lumiko-classroom-switches-away");
@@ -710,9 +722,7 @@ TEST_F(LumikoClassroom, SwitchesMadeWhileTheServiceIsAwayReachItAndALateEntrance
     PlayUntil(*member->app, [] { return basic::GetStudents().size() == 2; });
   }
   teacher.app->Until([&] { return saved("savedMode") == 0 && savedVoice() == 1; });
-  for (int i = 0; i < 30; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(3s);
   for (Member* member : {&first, &second}) {
     member->app->Activate();
     EXPECT_TRUE(Mode("game")) << member->nickname;
@@ -888,10 +898,7 @@ TEST_F(LumikoClassroom,
   const Environment::Table phone{{"platform", "android"}, {"touch", "true"}};
   Member teacher = Join({.mobile = "13900000280", .nickname = "郑老师"}, true, phone, {1920, 1080});
   Member pupil = Join({.mobile = "13900000281", .nickname = "小壬"}, false, phone, {1024, 768});
-  TeacherInRoom(teacher, "900041");
-  TypeCode(pupil, "900041");
-  PlayUntil(*pupil.app, [] { return InRoom(); });
-  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  TogetherInRoom(teacher, pupil, "900041");
   const auto has = [](std::string_view method) {
     return std::ranges::count_if(Use<lumiko::NativeBridge>().Calls(), [&](const auto& call) {
       return call.className == "plugin.agora.AgoraVideo" && call.method == method;
@@ -948,9 +955,7 @@ TEST_F(LumikoClassroom,
   // The lesson's server goes: the list empties, a raised hand says that nobody hears it, and the
   // own microphones still switch.
   server_.reset();
-  for (int i = 0; i < 40; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(4s);
   PlayUntil(*teacher.app, [] { return ListedStudents() == 0; });
   pupil.app->Activate();
   pupil.app->Click("student_tool_1");
@@ -961,9 +966,7 @@ TEST_F(LumikoClassroom,
 
   // Back, the room is together again and a raised hand reaches the teacher; nobody left the video.
   StartServer();
-  for (int i = 0; i < 100; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(10s);
   PlayUntil(*teacher.app, [] { return IsIn() && ListedStudents() == 1; });
   // The list has the pupil as the room left him: muted still.
   teacher.app->Until("已被老师禁言");
@@ -988,10 +991,7 @@ TEST_F(LumikoClassroom, APupilKickedOutWhileTheServiceIsAwayLeavesOnceItIsBackAn
   StartServer();
   Member teacher = Join({.mobile = "13900000290", .nickname = "冯老师"}, true);
   Member pupil = Join({.mobile = "13900000291", .nickname = "小癸"}, false);
-  TeacherInRoom(teacher, "900051");
-  TypeCode(pupil, "900051");
-  PlayUntil(*pupil.app, [] { return InRoom(); });
-  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  TogetherInRoom(teacher, pupil, "900051");
   const Value room =
       lumiko_->Sql("SELECT id FROM classRooms WHERE matchCode = '900051'").at(0)["id"];
   const auto rows = [&](const char* table) {
@@ -1004,9 +1004,7 @@ TEST_F(LumikoClassroom, APupilKickedOutWhileTheServiceIsAwayLeavesOnceItIsBackAn
   lumiko_.Stop();
   teacher.app->Activate();
   teacher.app->Click(fmt::format("kick_{}", pupil.id));
-  for (int i = 0; i < 50; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(5s);
   Shots(*pupil.app, "lumiko-classroom-kicked-service-away");
 
   lumiko_.Restart();
@@ -1029,18 +1027,13 @@ TEST_F(LumikoClassroom, APupilLeavingWhileTheServiceIsAwayStaysInTheRoomUntilThe
   StartServer();
   Member teacher = Join({.mobile = "13900000250", .nickname = "孙老师"}, true);
   Member pupil = Join({.mobile = "13900000251", .nickname = "小己"}, false);
-  TeacherInRoom(teacher, "900011");
-  TypeCode(pupil, "900011");
-  PlayUntil(*pupil.app, [] { return InRoom(); });
-  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  TogetherInRoom(teacher, pupil, "900011");
 
   lumiko_.Stop();
   LeaveForTheHall(*pupil.app);
   PlayUntil(*pupil.app,
             [&] { return std::ranges::count(pupil.app->notices, "获取世界失败") == 1; });
-  for (int i = 0; i < 50; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(5s);
   PlayUntil(*pupil.app, [] { return InRoom(); });
   EXPECT_EQ(ruz::GeneralGameClient::GetOptions()["worldName"], "900011");
   EXPECT_TRUE(ruz::GeneralGameClient::IsSyncBlock()) << "the room's options, not the hall's";
@@ -1077,9 +1070,7 @@ TEST_F(LumikoClassroom, WhereTheLessonsServerIsAwayThePupilIsToldAndGetsInOnceIt
   EXPECT_TRUE(pupil.app->Shows("服务器回来后会自动连上。"));
   Shots(*pupil.app, "lumiko-classroom-server-away");
   pupil.app->Click("确定");
-  for (int i = 0; i < 100; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(10s);
   StartServer();
   PlayUntil(*pupil.app, [] { return InRoom(); });
   pupil.app->Activate();
@@ -1089,9 +1080,7 @@ TEST_F(LumikoClassroom, WhereTheLessonsServerIsAwayThePupilIsToldAndGetsInOnceIt
   PlayUntil(*teacher.app, [] { return InRoom() && ListedStudents() == 1; });
 
   // Class over, and the server goes before the room closes.
-  teacher.app->Click("teach_tool_5");
-  teacher.app->Click("roominfo_class_over");
-  teacher.app->Click("confirm_yes");
+  PressClassOver(teacher);
   PlayUntil(*pupil.app, [&] {
     return std::ranges::count(pupil.app->notices, "下课了，教室将于5分钟后关闭") == 1;
   });
@@ -1116,10 +1105,7 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   StartServer();
   Member teacher = Join({.mobile = "13900000270", .nickname = "吴老师"}, true);
   Member pupil = Join({.mobile = "13900000271", .nickname = "小辛"}, false);
-  TeacherInRoom(teacher, "900031");
-  TypeCode(pupil, "900031");
-  PlayUntil(*pupil.app, [] { return InRoom(); });
-  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  TogetherInRoom(teacher, pupil, "900031");
   const net::HttpResponse key = net::FetchAndWait({.url = lumiko_.Url(kKeyRoute)});
   ASSERT_EQ(key.status, 200);
   const fs::Path keyFile = fs::Path(lumiko_.Folder()) / "lumiko-key.pem";
@@ -1128,15 +1114,11 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   lumiko_.Stop();
   for (Member* member : {&teacher, &pupil}) member->app->Advance(6min);
   server_.reset();
-  for (int i = 0; i < 40; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(4s);
   server_.emplace(
       ExampleConfig("config.xml", {{"9000", port_.Text()}, {kExampleKeyRoute, keyFile.string()}}));
   ASSERT_TRUE(server_->WaitUntilLinked()) << server_->Errors();
-  for (int i = 0; i < 200; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(20s);
   for (Member* member : {&teacher, &pupil}) {
     member->app->Activate();
     EXPECT_TRUE(basic::IsInLiveLesson()) << member->nickname;
@@ -1156,10 +1138,7 @@ TEST_F(LumikoClassroom, APupilWhoseClientRestartedAndATeacherWhoLeftComeBackToTh
   StartServer();
   Member teacher = Join({.mobile = "13900000280", .nickname = "郑老师"}, true);
   Member pupil = Join({.mobile = "13900000281", .nickname = "小壬"}, false);
-  TeacherInRoom(teacher, "900041");
-  TypeCode(pupil, "900041");
-  PlayUntil(*pupil.app, [] { return InRoom(); });
-  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  TogetherInRoom(teacher, pupil, "900041");
 
   pupil.app->Restart();
   ASSERT_TRUE(LogIn(*pupil.app, "13900000281", "secret-13900000281"));
@@ -1194,10 +1173,7 @@ TEST_F(LumikoClassroom, ARoomThatClosesWhileTheServiceIsAwaySendsEverybodyToTheH
   TeacherInRoom(teacher, "900051");
   TypeCode(pupil, "900051");
   PlayUntil(*pupil.app, [] { return InRoom(); });
-  teacher.app->Activate();
-  teacher.app->Click("teach_tool_5");
-  teacher.app->Click("roominfo_class_over");
-  teacher.app->Click("confirm_yes");
+  PressClassOver(teacher);
   PlayUntil(*pupil.app, [&] {
     return std::ranges::count(pupil.app->notices, "下课了，教室将于5分钟后关闭") == 1;
   });
@@ -1212,9 +1188,7 @@ TEST_F(LumikoClassroom, ARoomThatClosesWhileTheServiceIsAwaySendsEverybodyToTheH
   EXPECT_TRUE(InRoom() && Other("冯老师") != nullptr) << "still in the room, with the teacher";
   // Asked for again every 30 s meanwhile, the hall tells him nothing more.
   const std::vector<std::string> told = pupil.app->notices;
-  for (int i = 0; i < 650; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(65s);
   EXPECT_EQ(pupil.app->notices, told);
 
   lumiko_.Restart();
@@ -1237,15 +1211,11 @@ TEST_F(LumikoClassroom, APupilRefusedOnComingBackIsToldOnceAndLogsInNoMore) {
   lumiko_->Sql("DELETE FROM classRoomPresence WHERE userId = ?", {pupil.id});
 
   server_.reset();
-  for (int i = 0; i < 10; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(1s);
   StartServer();
   PlayUntil(*teacher.app, [] { return InRoom(); });
   PlayUntil(*pupil.app, [&] { return pupil.app->Shows("没能进入课堂"); });
-  for (int i = 0; i < 300; ++i) {
-    for (App* app : players_) app->Advance(100ms);
-  }
+  AdvanceTogether(30s);
   const std::string log = server_->Errors();
   std::size_t refusals = 0;
   for (std::size_t at = log.find("玩家登录被拒绝"); at != std::string::npos;
