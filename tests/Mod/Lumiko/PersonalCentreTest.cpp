@@ -1,3 +1,4 @@
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Common/AlertWindow.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Backpack.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Info.h"
@@ -160,12 +161,12 @@ TEST_F(Centre, AFailedProfileLeavesNothingOfTheUserShownBefore) {
                      .body = R"({"code": 500, "message": "服务器开小差", "data": null})"});
   Open();
   EXPECT_TRUE(NoticeShown("服务器开小差"));
-  // Green, on the channel that the client's other notices share.
+  // Green, and in place of the request's own notice: one failure, one notice.
   const auto& shown = Use<host::Notices>().Shown();
   const auto notice = std::ranges::find(shown, "服务器开小差", &host::Notice::text);
   ASSERT_NE(notice, shown.end());
-  EXPECT_EQ(notice->id, "CodeGlobals");
   EXPECT_EQ(notice->color, host::kNoticeGreen);
+  EXPECT_EQ(std::ranges::count(shown, lumiko::api::kUnreachableNotice, &host::Notice::text), 0);
   EXPECT_EQ(centre.profile.name, "");
   EXPECT_EQ(centre.profile.schoolname, "暂无");
   EXPECT_EQ(Window()->GetValue("user_name"), Value(""));
