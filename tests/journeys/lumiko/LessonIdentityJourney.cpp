@@ -230,7 +230,7 @@ TEST_F(LumikoLessonIdentity, WhatAnAttackerTriesIsRefusedOrIgnoredAndTheTeacherI
   });
 }
 
-// Issue 49, 2: the world list and the Debug answers gave every player every lesson's code, with
+// The world list and the Debug answers gave every player every lesson's code, with
 // which anyone walked into its copy, and the service took about 2,000 guesses a second.
 TEST_F(LumikoLessonIdentity, ALessonsCodeIsInNoListAndWhoGuessesItIsHeldBack) {
   OpenLesson(true);

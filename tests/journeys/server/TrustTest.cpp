@@ -208,7 +208,7 @@ class TrustTest : public RuntimeTest {
   std::optional<ServerProcess> controlServer_, workerServer_;
 };
 
-// Issue 49, 1: 250 questions for a lesson's world from a peer that never logged in reserved the
+// 250 questions for a lesson's world from a peer that never logged in reserved the
 // teacher's copy full, and 1,000 for other worlds filled every state.
 TEST_F(TrustTest, AStrangerWhoAsksTheWayAgainAndAgainNeitherSplitsALessonNorLocksThePupilsOut) {
   ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
@@ -352,7 +352,7 @@ TEST_F(TrustTest, APupilTakesHisLessonsKeptPlaceInAStateThatAnotherHasFilledByAK
   }
 }
 
-// Issue 49, 3: any process on the machine registered as a worker, was sent every new world, and
+// Any process on the machine registered as a worker, was sent every new world, and
 // kept the fresh tokens of the players sent there.
 TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {
   ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
@@ -398,7 +398,7 @@ TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackInclu
       << controlServer_->Errors();
 }
 
-// Issue 49, 3: a token admitted once on each worker of a cluster.
+// A token was admitted once on each worker of a cluster.
 TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
   ServerProcess control(Control());
   ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
