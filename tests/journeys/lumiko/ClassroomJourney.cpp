@@ -704,6 +704,8 @@ TEST_F(LumikoClassroom, SwitchesMadeWhileTheServiceIsAwayReachItAndALateEntrance
   PlayUntil(*first.app, [&] { return basic::GetStudents().size() == 1 && !firstMuted(); });
   teacher.app->Activate();
   teacher.app->Until(lumiko::api::kUnreachableNotice);
+  // Each press is told; the saves of both have failed before the count is taken.
+  teacher.app->Until([] { return net::PendingRequestCount() == 0; });
   // Sent again every 30 s meanwhile, they tell the teacher nothing more.
   const auto unreachable = [](App& app) {
     return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
