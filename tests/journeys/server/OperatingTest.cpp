@@ -32,6 +32,16 @@ class OperatingTest : public RuntimeTest {
     return client.AwaitPacket(106);
   }
 
+  /// Whether the server says, within a few of its tries, that it has the education service's key.
+  bool TakesTheKey(const ServerProcess& server) {
+    return RunUntil(
+        [&] {
+          return server.Errors().find("play tokens: lumiko signs with the key from") !=
+                 std::string::npos;
+        },
+        4 * ruz::PlayTokens::kRetry);
+  }
+
   std::string Example(std::string_view name, const std::string& workerPort = {}) {
     return ExampleConfig(name, {{"9000", control_.Text()}, {"9001", workerPort}});
   }
@@ -160,13 +170,7 @@ TEST_F(OperatingTest, APlayTokenKeyThatCannotBeFetchedYetRefusesEveryLoginUntilI
   EXPECT_THAT(server.Errors(), HasSubstr("玩家登录被拒绝: the server cannot check"));
 
   up = true;
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        return server.Errors().find("play tokens: lumiko signs with the key from") !=
-               std::string::npos;
-      },
-      4 * ruz::PlayTokens::kRetry))
-      << server.Errors();
+  ASSERT_TRUE(TakesTheKey(server)) << server.Errors();
   const Value admitted = logIn(lumiko.Sign("42", "Ann", false, std::chrono::system_clock::now()));
   EXPECT_EQ(admitted["result"], "ok") << admitted["errmsg"].TextOr();
   EXPECT_EQ(admitted["identity"], "checked");
@@ -194,13 +198,7 @@ TEST_F(OperatingTest, APlayTokenKeyWhoseServiceRefusesConnectionsAtStartComesOnc
       {.port = servicePort.Number()}, [&](const net::HttpExchange& exchange) {
         exchange.Respond(net::HttpResponse::Text(200, lumiko.PublicKeyPem()));
       });
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        return server.Errors().find("play tokens: lumiko signs with the key from") !=
-               std::string::npos;
-      },
-      4 * ruz::PlayTokens::kRetry))
-      << server.Errors();
+  ASSERT_TRUE(TakesTheKey(server)) << server.Errors();
 }
 
 // A typo in the file's name, or a slip in its text, would otherwise leave a server open to every

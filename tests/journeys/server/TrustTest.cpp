@@ -190,6 +190,18 @@ class TrustTest : public RuntimeTest {
     return player;
   }
 
+  /// The pupil of that number, in a room of that many places, asks the way with his lesson's claim
+  /// and lands in the teacher's copy, where he sees the teacher.
+  void PupilJoinsTheTeacher(int pupil, std::int64_t places, const std::string& teacher) {
+    const std::string id = std::to_string(100 + pupil);
+    const std::string token = LessonClaim(id, kCode, false, places);
+    const Value way = AskTheWay(kLesson, kCode, token);
+    ASSERT_FALSE(way["ip"].IsNil()) << "pupil " << pupil << " is told that there is no room";
+    TestPlayer& joined = JoinAt(way, "p" + id, kLesson, kCode, token);
+    EXPECT_EQ(joined.WorldKey(), teacher) << "pupil " << pupil << controlServer_->Errors();
+    EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
+  }
+
   /// Asks the way with a token, and logs in where it says with the same token.
   TestPlayer& Join(const std::string& worldId, const std::string& worldName,
                    const std::string& userId, const std::string& name, bool employee = false) {
@@ -301,13 +313,7 @@ TEST_F(TrustTest, ALessonThatFitsNowhereWholeTakesItsPupilsInWhereItOpenedAndLea
   // The two places left beside the teacher are his pupils', and the others of his room join him
   // there too, past the state's count, rather than a second copy.
   for (int pupil = 0; pupil < 4; ++pupil) {
-    const std::string id = std::to_string(100 + pupil);
-    const std::string token = LessonClaim(id, kCode, false, 5);
-    const Value way = AskTheWay(kLesson, kCode, token);
-    ASSERT_FALSE(way["ip"].IsNil()) << "pupil " << pupil << " is told that there is no room";
-    TestPlayer& joined = JoinAt(way, "p" + id, kLesson, kCode, token);
-    EXPECT_EQ(joined.WorldKey(), teacher) << "pupil " << pupil << controlServer_->Errors();
-    EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
+    ASSERT_NO_FATAL_FAILURE(PupilJoinsTheTeacher(pupil, 5, teacher));
   }
   // The other state still takes the players of its world.
   const auto state = [](const std::string& key) { return text::Split(key, "_").at(2); };
@@ -342,13 +348,7 @@ TEST_F(TrustTest, APupilTakesHisLessonsKeptPlaceInAStateThatAnotherHasFilledByAK
   EXPECT_EQ(JoinAt(client.AwaitPacket(kWorldServer), "Cy", "8", "1", token).WorldKey(), home);
 
   for (int pupil = 0; pupil < 3; ++pupil) {
-    const std::string id = std::to_string(100 + pupil);
-    const std::string pupilClaim = LessonClaim(id, kCode, false, 4);
-    const Value way = AskTheWay(kLesson, kCode, pupilClaim);
-    ASSERT_FALSE(way["ip"].IsNil()) << "pupil " << pupil << " is told that there is no room";
-    TestPlayer& joined = JoinAt(way, "p" + id, kLesson, kCode, pupilClaim);
-    EXPECT_EQ(joined.WorldKey(), teacher) << "pupil " << pupil << controlServer_->Errors();
-    EXPECT_THAT(joined.TakePlayerList(), Contains("u1"));
+    ASSERT_NO_FATAL_FAILURE(PupilJoinsTheTeacher(pupil, 4, teacher));
   }
 }
 
