@@ -179,6 +179,18 @@ class PlacementTest : public RuntimeTest {
     return bob;
   }
 
+  /// The control server, and a first worker linked to it through a link that can be cut, where Ann
+  /// plays in world 7.
+  void StartWithAWorkerBehindALink() {
+    cut_.control.emplace(Control());
+    ASSERT_TRUE(cut_.control->WaitUntilLinked()) << cut_.control->Errors();
+    cut_.link.emplace(control_.Number());
+    cut_.first.emplace(Worker(firstPort_, cut_.link->Port()));
+    ASSERT_TRUE(cut_.first->WaitUntilLinked());
+    ASSERT_TRUE(AwaitServers(2));
+    cut_.ann = &Follow(AskTheWay("7"), "ann");
+  }
+
   std::string Control() const { return ExampleConfig("control.xml", {{"9000", control_.Text()}}); }
   std::string Worker(const ReservedPort& port, const std::string& controlPort = {}) const {
     return ExampleConfig(
@@ -188,6 +200,12 @@ class PlacementTest : public RuntimeTest {
 
   const ReservedPort control_, firstPort_, secondPort_;
   std::deque<TestPlayer> players_;
+  struct {
+    std::optional<ServerProcess> control;
+    std::optional<Link> link;
+    std::optional<ServerProcess> first;
+    TestPlayer* ann = nullptr;
+  } cut_;
 };
 
 // Requests that all arrive before any player does are placed on the counts that they make.
@@ -311,13 +329,11 @@ TEST_F(PlacementTest, ARestartedControlServerTakesAWorkerAsBackOnceItHasReported
 }
 
 TEST_F(PlacementTest, AHealedPartitionMergesTheCopiesAndNoBlockIsMissing) {
-  ServerProcess control(Control());
-  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
-  Link link(control_.Number());
-  ServerProcess first(Worker(firstPort_, link.Port()));
-  ASSERT_TRUE(first.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(2));
-  TestPlayer& ann = Follow(AskTheWay("7"), "ann");
+  ASSERT_NO_FATAL_FAILURE(StartWithAWorkerBehindALink());
+  ServerProcess& control = *cut_.control;
+  Link& link = *cut_.link;
+  ServerProcess& first = *cut_.first;
+  TestPlayer& ann = *cut_.ann;
   ann.SendPacket(kMultiple, {{"action", "SyncBlock"}, {"packets", List{Block(1, 62)}}});
   ann.Sync();
 
@@ -352,13 +368,11 @@ TEST_F(PlacementTest, AHealedPartitionMergesTheCopiesAndNoBlockIsMissing) {
 // bench's crowd does. Counted there until he left, the players who had moved filled the cut
 // worker's states, and the next lessons that opened there were split by the state limit.
 TEST_F(PlacementTest, ACopyThatMergesCountsNobodyFromThenOnThoughItsPlayersStayLinked) {
-  ServerProcess control(Control());
-  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
-  Link link(control_.Number());
-  ServerProcess first(Worker(firstPort_, link.Port()));
-  ASSERT_TRUE(first.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(2));
-  TestPlayer& ann = Follow(AskTheWay("7"), "ann");
+  ASSERT_NO_FATAL_FAILURE(StartWithAWorkerBehindALink());
+  ServerProcess& control = *cut_.control;
+  Link& link = *cut_.link;
+  ServerProcess& first = *cut_.first;
+  TestPlayer& ann = *cut_.ann;
   ServerProcess second(Worker(secondPort_));
   ASSERT_TRUE(second.WaitUntilLinked());
   ASSERT_TRUE(AwaitServers(3));
@@ -379,13 +393,10 @@ TEST_F(PlacementTest, ACopyThatMergesCountsNobodyFromThenOnThoughItsPlayersStayL
 // The copy that opened while a worker was cut off is in a state that has no room for the players of
 // the worker's copy: those who came to it go to the worker's copy instead, with what they wrote.
 TEST_F(PlacementTest, AHealedPartitionWhoseRecordedCopyIsFullMergesTheOtherWay) {
-  ServerProcess control(Control());
-  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
-  Link link(control_.Number());
-  ServerProcess first(Worker(firstPort_, link.Port()));
-  ASSERT_TRUE(first.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(2));
-  TestPlayer& ann = Follow(AskTheWay("7"), "ann");
+  ASSERT_NO_FATAL_FAILURE(StartWithAWorkerBehindALink());
+  ServerProcess& control = *cut_.control;
+  Link& link = *cut_.link;
+  TestPlayer& ann = *cut_.ann;
   EXPECT_EQ(Follow(AskTheWay("7"), "amy").WorldKey(), ann.WorldKey());
 
   // One state of two places, one of them taken.
@@ -412,13 +423,9 @@ TEST_F(PlacementTest, AHealedPartitionWhoseRecordedCopyIsFullMergesTheOtherWay) 
 
 // Nothing is seen to close: the control server goes on sending players to the copy that runs.
 TEST_F(PlacementTest, APartitionThatDropsPacketsSplitsNoWorld) {
-  ServerProcess control(Control());
-  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
-  Link link(control_.Number());
-  ServerProcess first(Worker(firstPort_, link.Port()));
-  ASSERT_TRUE(first.WaitUntilLinked());
-  ASSERT_TRUE(AwaitServers(2));
-  TestPlayer& ann = Follow(AskTheWay("7"), "ann");
+  ASSERT_NO_FATAL_FAILURE(StartWithAWorkerBehindALink());
+  Link& link = *cut_.link;
+  TestPlayer& ann = *cut_.ann;
   ServerProcess second(Worker(secondPort_));
   ASSERT_TRUE(second.WaitUntilLinked());
   ASSERT_TRUE(AwaitServers(3));
