@@ -307,8 +307,14 @@ std::int64_t ServerRegistry::Reserved(const std::string& nid,
 }
 
 std::int64_t ServerRegistry::Kept(const Copy& copy) const {
-  const bool awaits = copy.awaited > 0 && UnixTime() - copy.awaitedSince < kAwaitSeconds;
-  const std::int64_t expected = std::max(awaits ? copy.awaited : 0, copy.room);
+  const std::int64_t now = UnixTime();
+  const bool awaits = copy.awaited > 0 && now - copy.awaitedSince < kAwaitSeconds;
+  // A lesson's room from the answer that opened its copy, as long as a reservation counts, and
+  // then while its world runs: one of its people who only asks, again and again, keeps his own
+  // place and no more.
+  const bool runs = now - copy.openedAt < kReservationSeconds ||
+                    servers_.at(copy.server).worlds.contains(copy.worldKey);
+  const std::int64_t expected = std::max(awaits ? copy.awaited : 0, runs ? copy.room : 0);
   // Those who have come, or are on their way, are counted as they are.
   return expected == 0 ? 0 : std::max<std::int64_t>(0, expected - Load(copy));
 }
@@ -418,7 +424,8 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
             .server = *least,
             .threadName = *thread,
             .worldKey = key,
-            .room = std::min(room, placed->left)};
+            .room = std::min(room, placed->left),
+            .openedAt = UnixTime()};
   if (const auto lost = lost_.find(copy.world);
       lost != lost_.end() && UnixTime() - lost->second.since < kAwaitSeconds) {
     copy.awaited = std::min(lost->second.players, placed->left);

@@ -163,6 +163,8 @@ class ServerRegistry {
     /// taken: its pupils come after its teacher, and a state that the first few found nearly empty
     /// would otherwise be filled by other lessons before they came.
     std::int64_t room = 0;
+    /// When the registry opened it: until its world runs, its room is kept as a reservation is.
+    std::int64_t openedAt = 0;
   };
   /// A copy that went with its server's link, how many players it had, and that server.
   struct Lost {
