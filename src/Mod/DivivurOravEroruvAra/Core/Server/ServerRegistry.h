@@ -187,7 +187,9 @@ class ServerRegistry {
   std::int64_t Reserved(const std::string& nid, std::optional<std::string_view> thread = {}) const;
   std::int64_t Load(const Copy& copy) const;
   std::int64_t MaxClientCount(const Copy& copy) const;
-  bool HasRoomFor(const Copy& copy, std::int64_t players) const;
+  /// Whether the copy takes that many more players: within its world's and its server's counts,
+  /// and, unless they may go `pastItsState` (a lesson's own people), its state's.
+  bool HasRoomFor(const Copy& copy, std::int64_t players, bool pastItsState = false) const;
   /// `besideLessons`: the key as it would be were no lesson's copy there, for one who may not know
   /// of them; such an answer records nothing. `room`: the places that the copy is to find in its
   /// state and server, where any has them; else it opens where one place is left, and keeps
