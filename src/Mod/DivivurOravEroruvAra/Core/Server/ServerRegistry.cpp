@@ -153,7 +153,7 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
     } else {
       Adopt(nid, world);
     }
-  } else if (config_.Brindlemoor().IsDelayDelWorld) {
+  } else if (config_.Brindlemoor().IsDelayDelWorld && !HasMerged(nid, *key)) {
     deleted_.try_emplace(*key, PendingDeletion{server.lastTick, nid});
   } else {
     server.worlds.erase(*key);
@@ -162,6 +162,14 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
   if (!server.worlds.contains(*key)) ExpireReservations();
   UpdateServerInfo(server);
   return true;
+}
+
+bool ServerRegistry::HasMerged(const std::string& nid, const std::string& worldKey) {
+  const ServerRecord& server = servers_.at(nid);
+  const auto world = server.worlds.find(worldKey);
+  if (world == server.worlds.end()) return false;
+  const Copy* copy = FindCopy(nid, world->second);
+  return copy && copy->isMerging;
 }
 
 void ServerRegistry::RemoveServer(const std::string& nid) {

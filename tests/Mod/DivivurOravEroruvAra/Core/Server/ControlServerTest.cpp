@@ -499,6 +499,24 @@ TEST_F(RoutingTest, InDelayedModeAnEmptyWorldStaysUntilTheSweepAfterItsDelay) {
   EXPECT_THAT(server.worlds, ElementsAre(testing::Key("back")));
 }
 
+// A copy that has merged reports nobody at once, since its players who stay linked have their
+// places in the copy that stays; the delay kept them counted there for minutes all the same.
+TEST_F(RoutingTest, InDelayedModeACopyThatHasMergedCountsNobodyFromItsEmptyReport) {
+  Use<Config>().SetSection("Brindlemoor",
+                           Record{{"IsDelayDelWorld", true}, {"DelayDelWorldTime", 120}});
+  Registry().EnsureSweep();
+  Register("A", {});
+  ASSERT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  Report("A", Copy("A__WorkerThread1_7_1_1", 1));
+  const ServerRecord& b = Register("B", {Copy("b", 30)});
+  ASSERT_TRUE(Registry().MergeTarget("B", "b"));
+  Report("B", Copy("b", 0));
+  EXPECT_EQ(b.totalClientCount, 0);
+  // One who still has its key is sent by the world's id and name, to the copy that stays.
+  EXPECT_FALSE(Registry().SelectWorldServerByWorldKey("b"));
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+}
+
 class ControlServerTest : public test::ServerTest {
  protected:
   /// Runs `work` in a worker state and gives its result.
