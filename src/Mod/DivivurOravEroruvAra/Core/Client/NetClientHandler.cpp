@@ -72,7 +72,7 @@ void NetClientHandler::Connect() {
     playToken_ = std::move(token);
     return ConnectWithToken();
   }
-  GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
+  GetClient().AskPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
     playToken_ = std::move(token);
     ConnectWithToken();
   }));
@@ -199,7 +199,7 @@ void NetClientHandler::Login() {
 void NetClientHandler::LoginAgain() {
   if (leaving_) return;
   tokenRequest_.Reset();
-  GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
+  GetClient().AskPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
     // The one that admitted the player may do, unless it has expired meanwhile.
     lackedFreshToken_ = !token;
     if (token) playToken_ = std::move(token);

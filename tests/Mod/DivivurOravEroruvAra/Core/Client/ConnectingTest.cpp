@@ -79,7 +79,7 @@ TEST_F(ClientTest, ARegisteredApplicationGetsItsOwnClient) {
 /// Hands out a new play token at each request.
 struct TokenClient : ruz::GeneralGameClient {
   mutable int issued = 0;
-  void RequestPlayToken(PlayTokenCallback done) const override {
+  void RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const override {
     done(fmt::format("token-{}", ++issued));
   }
 };
@@ -160,10 +160,14 @@ TEST_F(ClientTest, AnUnreachableServerIsTriedEverMoreRarely) {
   EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24, 48));
 }
 
-/// A user whose service gives play tokens, while it is away.
+/// A user whose service gives play tokens, while it is away. Notes which requests were quiet.
 class TokenlessClient : public ruz::AppGeneralGameClient {
  public:
-  void RequestPlayToken(PlayTokenCallback done) const override { done(std::nullopt); }
+  mutable std::vector<bool> quiet;
+  void RequestPlayToken(PlayTokenCallback done, bool quietly) const override {
+    quiet.push_back(quietly);
+    done(std::nullopt);
+  }
   bool HasPlayTokenService() const override { return true; }
 };
 
@@ -204,13 +208,21 @@ TEST_F(ClientTest, LoginsRefusedForWantOfAPlayTokenAreMadeEverMoreRarely) {
   }
   EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24));
   EXPECT_TRUE(notices_.empty()) << "nothing refused for good";
+  // The first failure of the service is the user's to hear of, not each login made again.
+  EXPECT_THAT(client->quiet, ElementsAre(false, true, true, true, true));
+
+  // A connect of his own is told how it goes.
+  host::GameLogic::RunCommand("/ruz disconnect");
+  Connect("-app=Tokenless");
+  refuse();
+  EXPECT_FALSE(client->quiet.back());
 }
 
 /// Gives one play token, and none once its service has gone away.
 class OneTokenClient : public ruz::AppGeneralGameClient {
  public:
   mutable bool given = false;
-  void RequestPlayToken(PlayTokenCallback done) const override {
+  void RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const override {
     done(std::exchange(given, true) ? std::nullopt : std::optional<std::string>("token-1"));
   }
   bool HasPlayTokenService() const override { return true; }
