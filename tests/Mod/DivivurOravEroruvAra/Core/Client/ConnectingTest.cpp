@@ -1,5 +1,6 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/CommandText.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
+#include "engine/runtime/Timer.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/Filters.h"
 #include "tests/Mod/DivivurOravEroruvAra/Core/Client/ClientTest.h"
@@ -145,19 +146,36 @@ TEST_F(ClientTest, TheQuestionForTheWayCarriesTheTokenThatTheLoginBrings) {
   EXPECT_EQ(tokens->issued, 1);
 }
 
+/// Gives its play tokens a moment later, as a service across the network does.
+class LateTokenClient : public ruz::AppGeneralGameClient {
+ public:
+  void RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const override {
+    answers_.push_back(Timer::After(0ms, [done = std::move(done)] { done("token"); }));
+  }
+  bool HasPlayTokenService() const override { return true; }
+
+ private:
+  mutable std::vector<Timer> answers_;
+};
+
 TEST_F(ClientTest, AnUnreachableServerIsTriedEverMoreRarely) {
+  ruz::DivivurOravEroruvAra::RegisterClientClass("Late", std::make_shared<LateTokenClient>());
   const auto attempts = [&] {
     const std::string log = log_.Text();
     return log.size() - text::ReplaceAll(log, "Handler:Connect=", "Handler:Connect").size();
   };
-  Connect();
-  std::vector<int> seconds;
-  for (int second = 1; second <= 50; ++second) {
-    const auto before = attempts();
-    Advance(1s);
-    if (attempts() > before) seconds.push_back(second);
+  // With a token at once, or one that comes later.
+  for (const char* app : {"", "-app=Late"}) {
+    Connect(app);
+    std::vector<int> seconds;
+    for (int second = 1; second <= 50; ++second) {
+      const auto before = attempts();
+      Advance(1s);
+      if (attempts() > before) seconds.push_back(second);
+    }
+    EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24, 48)) << app;
+    host::GameLogic::RunCommand("/ruz disconnect");
   }
-  EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24, 48));
 }
 
 /// A user whose service gives play tokens, while it is away. Notes which requests were quiet.
