@@ -781,6 +781,10 @@ TEST_F(LumikoClassroom, TheSettlementOutlastsTheServiceGoingAwayAtItsCommit) {
   teacher.app->Until("课程结算成功");
   pupil.app->Activate();
   pupil.app->notices.clear();
+  // The teacher's settlement reaches him, and his client asks for his result.
+  PlayUntil(*pupil.app, [&] {
+    return !lumiko_->Requests({"GET", "/class-room/student-settlement"}).empty();
+  });
   PlayUntil(*pupil.app, [&] {
     return std::ranges::count(pupil.app->notices, std::string(lumiko::api::kUnreachableNotice)) > 0;
   });

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <chrono>
+
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
@@ -26,6 +29,7 @@
 namespace tovimar::test {
 namespace {
 
+using namespace std::chrono_literals;
 using lumiko::MainUIButtons;
 using lumiko::TaskSystem;
 using testing::Contains;
@@ -240,6 +244,49 @@ TEST_P(LumikoHud, RequestsThatFindNoServiceTellThePupil) {
   app.Click("sign_today");
   app.Until([&] { return told() > before; });
   Shot(app, "signin-no-service");
+}
+
+// Courses ended while the service is away count here at once, as ever, but the service never
+// hears of them: once it answers again the plan shows its count, and does not offer a claim that
+// it would refuse.
+TEST_P(LumikoHud, ACountTheServiceNeverHeardGivesWayToItsOwnOnceItAnswers) {
+  App& app = EnterCourse();
+  const Record course{{"type", "course"}, {"category", 2}};
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Click("tab_plan");
+  app.Until("学习3节专题课");
+  lumiko_.Stop();
+  host::ApplyFilters("TaskSystemList", {course});
+  app.Until("(1/3)次");
+  lumiko_.Restart();
+  for (int i = 0; i < 2; ++i) host::ApplyFilters("TaskSystemList", {course});
+  app.Until([&] { return PostedIds().size() >= 2; });
+  // The service counts the two it heard of.
+  app.Until("(2/3)次");
+  for (int i = 0; i < 20; ++i) app.Advance(100ms);
+  EXPECT_TRUE(app.Shows("(2/3)次"));
+  const auto plan = std::ranges::find(Use<TaskSystem>().Plan(), Value(15),
+                                      [](const Value& row) { return row["id"]; });
+  ASSERT_NE(plan, Use<TaskSystem>().Plan().end());
+  EXPECT_NE((*plan)["status"], Value(static_cast<std::int64_t>(TaskSystem::kClaim)));
+  EXPECT_EQ(lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 15").at(0)["count"],
+            Value(2));
+  Shot(app, "tasks-counted-by-the-service");
+
+  // Away once more, the next course counts here until the service answers again; the timer asks
+  // for its counts meanwhile and tells nobody.
+  lumiko_.Stop();
+  const auto told = app.notices.size();
+  host::ApplyFilters("TaskSystemList", {course});
+  app.Until("(3/3)次");
+  for (int i = 0; i < 70; ++i) app.Advance(1s);
+  EXPECT_LE(app.notices.size(), told + 1) << "one failure, one notice";
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("(2/3)次");
+  });
 }
 
 TEST_P(LumikoHud, ClickingAnotherPlayerOpensItsPageWithTheNameAsItIs) {

@@ -203,12 +203,19 @@ std::vector<gui::Control> ButtonsOpenedSince(const Open& under) {
 
 using ButtonKey = std::pair<std::string, std::string>;
 
+/// Lets a tip that the last press left run out its seconds, which hold the screen. Its clock is
+/// run on here: a tip shown by a late answer may close after a plain wait stops running it.
+void WaitOutTip(App& app) {
+  app.Activate();
+  for (int step = 0; step < 100 && Use<lumiko::Tips>().IsOpen(); ++step) app.Advance(100ms);
+  EXPECT_FALSE(Use<lumiko::Tips>().IsOpen())
+      << "a tip stayed open: " << Use<lumiko::Tips>().Content();
+}
+
 /// Presses the button of that name and label among those that opened since `under`, as it lies
 /// now; whether there was one.
 bool Press(App& app, const Open& under, const ButtonKey& key) {
-  app.Activate();
-  // A tip left from the last press holds the screen for its seconds.
-  app.Until([] { return !Use<lumiko::Tips>().IsOpen(); });
+  WaitOutTip(app);
   const auto buttons = ButtonsOpenedSince(under);
   const auto button = std::ranges::find_if(
       buttons, [&](const auto& now) { return ButtonKey(now.name, now.label) == key; });
@@ -310,9 +317,7 @@ class LumikoLayout : public Journey, public testing::WithParamInterface<Profile>
     }
     std::vector<std::string> visited;
     for (const std::string& name : names) {
-      app.Activate();
-      // A tip that the last page left holds the screen for its seconds.
-      app.Until([] { return !Use<lumiko::Tips>().IsOpen(); });
+      WaitOutTip(app);
       if (leave.contains(name) || !app.GetDriver().Find(name)) continue;
       const auto before = OpenPages();
       const auto open = [&] {

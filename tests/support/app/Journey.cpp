@@ -118,8 +118,10 @@ void App::RunCodeBlock(std::string_view program, std::string_view shot) {
 }
 void App::Until(std::string_view text) { Require(GetDriver().Until(text)); }
 
-void App::Until(const std::function<bool()>& done) {
-  Require(GetDriver().WaitFor(done) ? Result<>() : Fail("a condition never held"));
+void App::Until(const std::function<bool()>& done, std::source_location at) {
+  Require(GetDriver().WaitFor(done)
+              ? Result<>()
+              : Fail("a condition never held ({}:{})", at.file_name(), at.line()));
 }
 
 void App::UntilPage(std::string_view name) {

@@ -34,7 +34,8 @@ class App {
   void Command(std::string_view line);
   /// Waits for a text on the screen.
   void Until(std::string_view text);
-  void Until(const std::function<bool()>& done);
+  void Until(const std::function<bool()>& done,
+             std::source_location at = std::source_location::current());
   void UntilPage(std::string_view name);
   void UntilClosed(std::string_view pageName);
   /// Whether the text is on the screen now.

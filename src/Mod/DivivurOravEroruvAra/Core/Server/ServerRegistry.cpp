@@ -153,7 +153,7 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
     } else {
       Adopt(nid, world);
     }
-  } else if (config_.Brindlemoor().IsDelayDelWorld) {
+  } else if (config_.Brindlemoor().IsDelayDelWorld && !HasMerged(nid, *key)) {
     deleted_.try_emplace(*key, PendingDeletion{server.lastTick, nid});
   } else {
     server.worlds.erase(*key);
@@ -162,6 +162,14 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
   if (!server.worlds.contains(*key)) ExpireReservations();
   UpdateServerInfo(server);
   return true;
+}
+
+bool ServerRegistry::HasMerged(const std::string& nid, const std::string& worldKey) {
+  const ServerRecord& server = servers_.at(nid);
+  const auto world = server.worlds.find(worldKey);
+  if (world == server.worlds.end()) return false;
+  const Copy* copy = FindCopy(nid, world->second);
+  return copy && copy->isMerging;
 }
 
 void ServerRegistry::RemoveServer(const std::string& nid) {
@@ -307,8 +315,14 @@ std::int64_t ServerRegistry::Reserved(const std::string& nid,
 }
 
 std::int64_t ServerRegistry::Kept(const Copy& copy) const {
-  const bool awaits = copy.awaited > 0 && UnixTime() - copy.awaitedSince < kAwaitSeconds;
-  const std::int64_t expected = std::max(awaits ? copy.awaited : 0, copy.room);
+  const std::int64_t now = UnixTime();
+  const bool awaits = copy.awaited > 0 && now - copy.awaitedSince < kAwaitSeconds;
+  // A lesson's room from the answer that opened its copy, as long as a reservation counts, and
+  // then while its world runs: one of its people who only asks, again and again, keeps his own
+  // place and no more.
+  const bool runs = now - copy.openedAt < kReservationSeconds ||
+                    servers_.at(copy.server).worlds.contains(copy.worldKey);
+  const std::int64_t expected = std::max(awaits ? copy.awaited : 0, runs ? copy.room : 0);
   // Those who have come, or are on their way, are counted as they are.
   return expected == 0 ? 0 : std::max<std::int64_t>(0, expected - Load(copy));
 }
@@ -329,19 +343,20 @@ std::int64_t ServerRegistry::MaxClientCount(const Copy& copy) const {
   return config_.World().maxClientCount;
 }
 
-bool ServerRegistry::HasRoomFor(const Copy& copy, std::int64_t players) const {
+bool ServerRegistry::HasRoomFor(const Copy& copy, std::int64_t players, bool pastItsState) const {
   const ServerRecord& server = servers_.at(copy.server);
-  if (!IsAlive(server)) return false;
-  const auto thread = server.threads.find(copy.threadName);
-  const std::int64_t inThread = thread == server.threads.end() ? 0 : thread->second.clientCount;
+  if (!IsAlive(server) || Load(copy) + players > MaxClientCount(copy)) return false;
   // The places that the copy keeps are those of the players who are to come: they take them, which
   // changes nothing in its state's and server's counts, however full others have made those.
   const std::int64_t kept = Kept(copy), needed = std::max(players, kept) - kept;
-  if (needed == 0) return Load(copy) + players <= MaxClientCount(copy);
-  return server.totalClientCount + Reserved(copy.server) + needed <= *server.maxClientCount &&
-         inThread + Reserved(copy.server, copy.threadName) + needed <=
-             *server.threadMaxClientCount &&
-         Load(copy) + players <= MaxClientCount(copy);
+  if (needed == 0) return true;
+  if (server.totalClientCount + Reserved(copy.server) + needed > *server.maxClientCount) {
+    return false;
+  }
+  if (pastItsState) return true;
+  const auto thread = server.threads.find(copy.threadName);
+  const std::int64_t inThread = thread == server.threads.end() ? 0 : thread->second.clientCount;
+  return inThread + Reserved(copy.server, copy.threadName) + needed <= *server.threadMaxClientCount;
 }
 
 bool ServerRegistry::IsLesson(const std::string& nid, const std::string& worldKey) const {
@@ -417,7 +432,8 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
             .server = *least,
             .threadName = *thread,
             .worldKey = key,
-            .room = std::min(room, placed->left)};
+            .room = std::min(room, placed->left),
+            .openedAt = UnixTime()};
   if (const auto lost = lost_.find(copy.world);
       lost != lost_.end() && UnixTime() - lost->second.since < kAwaitSeconds) {
     copy.awaited = std::min(lost->second.players, placed->left);
@@ -572,11 +588,9 @@ std::optional<ServerRegistry::Selection> ServerRegistry::SelectWorldServerByWorl
   const Holder& asker = hides ? std::nullopt : holder;
   // The lesson's own people go where its copy has room, however full others have made its state:
   // the state's count balances the cluster, and a second copy would part the pupils from their
-  // teacher. Whom the room lets in, the education service has decided.
-  const auto fits = [&](const Copy& copy) {
-    if (!isOfTheLesson) return HasRoomFor(copy, 1);
-    return IsAlive(servers_.at(copy.server)) && Load(copy) + 1 <= MaxClientCount(copy);
-  };
+  // teacher. Whom the room lets in, the education service has decided; how many its server takes
+  // in all, the server.
+  const auto fits = [&](const Copy& copy) { return HasRoomFor(copy, 1, isOfTheLesson); };
   Copy* best = nullptr;
   std::int64_t bestRate = -1;
   for (Copy& copy : copies) {
@@ -645,18 +659,23 @@ std::optional<ServerRegistry::Merge> ServerRegistry::MergeTarget(const std::stri
                  .into = Reserve(staying, kAnybody, players)};
   };
   const std::int64_t players = Load(*merging);
+  // A lesson's players are its own people, who join its copy past its state's count: so do they
+  // when its copies become one, lest a lesson that they filled so stay split for good.
+  const bool isLesson = IsLesson(nid, worldKey);
   for (auto copy = copies->second.begin(); copy != merging; ++copy) {
     if (copy->isMerging) continue;
     // The room that it kept for the players of this one is theirs.
     const std::int64_t awaited = std::exchange(copy->awaited, 0);
-    if (HasRoomFor(*copy, players)) return merge(*merging, *copy);
+    if (HasRoomFor(*copy, players, isLesson)) return merge(*merging, *copy);
     copy->awaited = awaited;
   }
   // Where the copies that opened meanwhile all went to one state, which has no room for the players
   // of this one, the few who came to it come here: a world split for good would never see its
   // players meet again, nor the blocks that they wrote.
   for (auto copy = copies->second.begin(); copy != merging; ++copy) {
-    if (!copy->isMerging && HasRoomFor(*merging, Load(*copy))) return merge(*copy, *merging);
+    if (!copy->isMerging && HasRoomFor(*merging, Load(*copy), isLesson)) {
+      return merge(*copy, *merging);
+    }
   }
   return std::nullopt;
 }

@@ -235,10 +235,8 @@ void NewUserInfo::GetUserInfo(const Value& userId) {
     if (!Current(opening)) return;
     const std::string message = response.data["message"].TextOr();
     // A retry of the page's own tells nothing new when it fails again.
-    if (!response.config.quiet) {
-      api::ToastFailure(message.empty() ? host::L("获取用户信息失败") : message,
-                        host::kNoticeGreen);
-    }
+    api::ToastFailure(response, message.empty() ? host::L("获取用户信息失败") : message,
+                      host::kNoticeGreen);
     Missed(missing.profile, response.status);
   };
   Use<api::BaseRequest>().Get(path).Done(

@@ -327,6 +327,86 @@ TEST_F(RoutingTest, APupilTakesThePlaceThatHisLessonKeepsHoweverFullItsStateIsCo
   EXPECT_EQ(Route("9"), "none");
 }
 
+// Past its state's count, a lesson's people still join their copy only while its server has room:
+// the server's count is what the worker takes in all, and a room without a limit would fill it
+// beyond that.
+TEST_F(RoutingTest, ALessonsPeopleJoinPastTheirStatesCountButNotPastTheirServers) {
+  WorldInfo home = Copy("A__WorkerThread1_8_1_1", 2);
+  home.worldId = "8";
+  Register(
+      "A", {home},
+      {.isWorkerServer = true, .maxClientCount = 6, .threadCount = 1, .threadMaxClientCount = 3});
+  const auto ask = [](const std::string& user) {
+    return Describe(Registry().SelectWorldServerByWorldIdAndName(
+        "60000", "100000", true, "lumiko/" + user,
+        play_token::Lesson{.world = "60000", .code = "100000"}));
+  };
+  const std::string teacher = ask("1");
+  EXPECT_EQ(teacher, "A A__WorkerThread1_60000_100000_1 WorkerThread1");
+  for (int pupil = 2; pupil <= 4; ++pupil) EXPECT_EQ(ask(std::to_string(pupil)), teacher) << pupil;
+  EXPECT_EQ(ask("5"), "none");
+  // A second server takes the next in a copy of their own, as any full world's players.
+  Register("B", {}, {.isWorkerServer = true, .threadCount = 1});
+  EXPECT_EQ(ask("5"), "B B__WorkerThread1_60000_100000_1 WorkerThread1");
+}
+
+// A lesson's places are kept from the answer that opens its copy, for as long as a reservation
+// counts, and then while its world runs. One who held its token and asked again every 25 s, never
+// logging in, kept them for as long as he went on, and a few such rooms filled every state.
+TEST_F(RoutingTest, ALessonsPlacesAreKeptWhileItRunsNotWhileOneOfItsPeopleAsksAgainAndAgain) {
+  Register("A", {}, {.isWorkerServer = true, .threadCount = 1, .threadMaxClientCount = 10});
+  const auto ask = [] {
+    return Describe(Registry().SelectWorldServerByWorldIdAndName(
+        "60000", "100000", true, "lumiko/1",
+        play_token::Lesson{.world = "60000", .code = "100000", .places = 10}));
+  };
+  const std::string lesson = ask();
+  ASSERT_EQ(lesson, "A A__WorkerThread1_60000_100000_1 WorkerThread1");
+  EXPECT_EQ(Route("9"), "none") << "the room's places are kept until its teacher has arrived";
+  for (int again = 0; again < 3; ++again) {
+    Advance(25s);
+    EXPECT_EQ(ask(), lesson);
+  }
+  EXPECT_EQ(Route("9"), "A A__WorkerThread1_9_1_1 WorkerThread1");
+  // Once he is in, the copy runs and keeps the rest of its room.
+  WorldInfo running = Copy("A__WorkerThread1_60000_100000_1", 1);
+  running.worldId = "60000";
+  running.worldName = "100000";
+  running.isLesson = true;
+  Report("A", running);
+  EXPECT_EQ(Route("8"), "none");
+}
+
+// A lesson split by a cut link, whose people had filled both its states past their counts, was
+// never one copy again: neither copy had room for the other's players by its state's count.
+TEST_F(RoutingTest, ALessonSplitByACutLinkMergesThoughItsPeopleFilledTheStatesPastTheirCounts) {
+  const ServerReport small{.isWorkerServer = true, .threadCount = 1, .threadMaxClientCount = 10};
+  const auto world = [](const std::string& key, const std::string& id, int clients) {
+    WorldInfo info = Copy(key, clients);
+    info.worldId = id;
+    if (id == "60000") {
+      info.worldName = "100000";
+      info.isLesson = true;
+    }
+    return info;
+  };
+  const std::vector<WorldInfo> onA{world("A__WorkerThread1_8_1_1", "8", 6),
+                                   world("A__WorkerThread1_60000_100000_1", "60000", 9)};
+  Register("A", onA, small);
+  Registry().RemoveServer("A");
+  Register("B", {world("B__WorkerThread1_5_1_1", "5", 9)}, small);
+  const auto chosen = Registry().SelectWorldServerByWorldIdAndName(
+      "60000", "100000", true, "lumiko/20", play_token::Lesson{.world = "60000", .code = "100000"});
+  ASSERT_EQ(Describe(chosen), "B B__WorkerThread1_60000_100000_1 WorkerThread1");
+  Report("B", world(*chosen->worldKey, "60000", 2));
+
+  Register("A", onA, small);
+  const auto merge = Registry().MergeTarget("A", onA[1].worldKey);
+  ASSERT_TRUE(merge);
+  EXPECT_EQ(merge->server + " " + merge->worldKey, "A " + onA[1].worldKey);
+  EXPECT_EQ(Describe(merge->into), "B B__WorkerThread1_60000_100000_1 WorkerThread1");
+}
+
 // A restarted control server waits for the servers that it knew, until they are back or its time
 // is up; a list that it cannot read makes it wait for none.
 TEST_F(RoutingTest, ARestartWaitsForTheServersThatWereLinkedBefore) {
@@ -417,6 +497,24 @@ TEST_F(RoutingTest, InDelayedModeAnEmptyWorldStaysUntilTheSweepAfterItsDelay) {
   EXPECT_EQ(server.worlds.at("left").clientCount, 4);
   Advance(1s);
   EXPECT_THAT(server.worlds, ElementsAre(testing::Key("back")));
+}
+
+// A copy that has merged reports nobody at once, since its players who stay linked have their
+// places in the copy that stays; the delay kept them counted there for minutes all the same.
+TEST_F(RoutingTest, InDelayedModeACopyThatHasMergedCountsNobodyFromItsEmptyReport) {
+  Use<Config>().SetSection("Brindlemoor",
+                           Record{{"IsDelayDelWorld", true}, {"DelayDelWorldTime", 120}});
+  Registry().EnsureSweep();
+  Register("A", {});
+  ASSERT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  Report("A", Copy("A__WorkerThread1_7_1_1", 1));
+  const ServerRecord& b = Register("B", {Copy("b", 30)});
+  ASSERT_TRUE(Registry().MergeTarget("B", "b"));
+  Report("B", Copy("b", 0));
+  EXPECT_EQ(b.totalClientCount, 0);
+  // One who still has its key is sent by the world's id and name, to the copy that stays.
+  EXPECT_FALSE(Registry().SelectWorldServerByWorldKey("b"));
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
 }
 
 class ControlServerTest : public test::ServerTest {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <utility>
 
 #include <fmt/format.h>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr char kTag[] = "TaskSystem";
 constexpr char kFilter[] = "TaskSystemList";
+/// How often the lists are asked for while a report went unheard and the service stays away.
+constexpr std::chrono::seconds kReloadEvery{30};
 
 constexpr std::array<TaskSystem::JumpRow, 7> kWorldId = {{
     {"澜苔大厅-大门(学府入口)", 1, "gate", 1},
@@ -135,6 +138,9 @@ void TaskSystem::StaticInit(Lifetime& owner) {
 
 void TaskSystem::Clear() {
   alive_ = std::make_shared<int>();
+  reportsOnTheirWay_ = 0;
+  unheard_ = false;
+  reload_.Stop();
   goal_.clear();
   goalReward_.clear();
   plan_.clear();
@@ -144,13 +150,21 @@ void TaskSystem::Clear() {
   ClosePage();
 }
 
-void TaskSystem::GetTask() {
+void TaskSystem::GetTask() { Load(false); }
+
+void TaskSystem::Load(bool quiet) {
   std::weak_ptr<int> alive = alive_;
+  const std::uint64_t sent = reportsSent_;
   Use<api::BaseRequest>()
       .Post("/tasks/user-tasks", Record{})
       .Done(
-          [this, alive](const api::Response& response) {
+          [this, alive, sent](const api::Response& response) {
             if (alive.expired()) return;
+            // A report sent meanwhile may have reached the service after this answer was made:
+            // its end loads the lists again.
+            if (unheard_ && (sent != reportsSent_ || reportsOnTheirWay_ > 0)) return;
+            unheard_ = false;
+            reload_.Stop();
             const Value& data = response.data["data"];
             goal_ = HandleTaskData(data["user_tasks_daily_status"]);
             goalReward_ = HandleTaskData(data["user_tasks_daily_finished_status"]);
@@ -160,13 +174,40 @@ void TaskSystem::GetTask() {
             SortBy(plan_, "status");
             FillPage();
           },
-          [alive](const api::Rejection&) {
-            if (!alive.expired()) api::ToastFailure(L("任务获取失败，请重试"), host::kNoticeRed);
+          [this, alive, quiet](const api::Rejection&) {
+            if (alive.expired()) return;
+            if (!quiet) api::ToastFailure(L("任务获取失败，请重试"), host::kNoticeRed);
+            if (unheard_ && !reload_.IsActive()) reload_.Start([this] { Reload(); }, kReloadEvery);
           });
 }
 
 void TaskSystem::UpdateTaskDetail(std::string ids) {
-  Use<api::BaseRequest>().Post("/tasks/up-tasks", Record{{"ids", std::move(ids)}}).Done({}, {});
+  std::weak_ptr<int> alive = alive_;
+  ++reportsOnTheirWay_;
+  ++reportsSent_;
+  const auto ended = [this, alive](bool heard) {
+    if (!alive.expired()) Reported(heard);
+  };
+  Use<api::BaseRequest>()
+      .Post("/tasks/up-tasks", Record{{"ids", std::move(ids)}})
+      .Done([ended](const api::Response&) { ended(true); },
+            [ended](const api::Rejection&) { ended(false); });
+}
+
+void TaskSystem::Reported(bool heard) {
+  --reportsOnTheirWay_;
+  if (!heard) {
+    // The count raised here stays until the service can say what it holds.
+    unheard_ = true;
+    if (!reload_.IsActive()) reload_.Start([this] { Reload(); }, kReloadEvery);
+    return;
+  }
+  if (unheard_) Reload();
+}
+
+void TaskSystem::Reload() {
+  if (reportsOnTheirWay_ > 0) return;
+  Load(true);
 }
 
 void TaskSystem::OnEvent(const Value& event) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Value.h"
@@ -40,8 +41,10 @@ class TaskSystem {
   /// At a sign-out: empties the lists and closes both windows; answers still on their way are
   /// dropped, so that the next user never sees this one's tasks.
   void Clear();
-  /// Tells the service which tasks advanced; nothing is shown, whatever comes back.
-  static void UpdateTaskDetail(std::string ids);
+  /// Tells the service which tasks advanced; nothing is shown, whatever comes back. A report that
+  /// does not go through leaves counts here that the service may not have: the lists are loaded
+  /// again once it answers and no report is on its way, and its counts are the ones shown.
+  void UpdateTaskDetail(std::string ids);
   /// One progress event ("login", "share", "home", "course", "game", "goalReward").
   void OnEvent(const Value& event);
 
@@ -95,6 +98,12 @@ class TaskSystem {
   void OnClaimed(std::int64_t taskId, const Value& answer, Kind kind);
   void FillPage() const;
   void FillPopup() const;
+  /// The three lists from the service; `quiet` for a load that no one asked for, which tells
+  /// nothing when it fails and tries again when the service is back.
+  void Load(bool quiet);
+  void Reported(bool heard);
+  /// Loads the service's counts once no report is on its way.
+  void Reload();
 
   List goal_;
   List goalReward_;
@@ -105,6 +114,13 @@ class TaskSystem {
   Value nowReward_;
   int acquireFlag_ = 0;
   std::shared_ptr<int> alive_ = std::make_shared<int>();
+  /// Reports sent and not yet answered, and all reports sent: a load answered after a report was
+  /// sent may not hold that report's count.
+  int reportsOnTheirWay_ = 0;
+  std::uint64_t reportsSent_ = 0;
+  /// A report did not go through since the lists were last loaded.
+  bool unheard_ = false;
+  api::WhenServiceBack reload_;
 };
 
 /// The kind named in a page's call: "goal", "goalReward" or "plan".
