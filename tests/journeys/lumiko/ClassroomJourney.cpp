@@ -1144,12 +1144,20 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   server_.emplace(
       ExampleConfig("config.xml", {{"9000", port_.Text()}, {kExampleKeyRoute, keyFile.string()}}));
   ASSERT_TRUE(server_->WaitUntilLinked()) << server_->Errors();
-  AdvanceTogether(20s);
+  AdvanceTogether(5s);
+  // Nobody presses anything: the links that log in again and again meanwhile, each asking the
+  // service for a token, have told of its absence already.
+  const auto unreachable = [](const App& app) {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  };
+  const auto toldBefore = unreachable(*pupil.app);
+  AdvanceTogether(40s);
   for (Member* member : {&teacher, &pupil}) {
     member->app->Activate();
     EXPECT_TRUE(basic::IsInLiveLesson()) << member->nickname;
     EXPECT_FALSE(member->app->Shows("没能进入课堂")) << member->nickname;
   }
+  EXPECT_EQ(unreachable(*pupil.app), toldBefore) << "told again at the logins of 40 s";
   Shots(*pupil.app, "lumiko-classroom-tokens-away");
 
   lumiko_.Restart();
