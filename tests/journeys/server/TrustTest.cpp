@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <boost/endian/conversion.hpp>
@@ -375,6 +376,29 @@ TEST_F(TrustTest, ALessonsPeopleFillTheirServerNoFurtherThanItsCount) {
   }
   EXPECT_TRUE(AskTheWay(kLesson, kCode, LessonClaim("102"))["ip"].IsNil())
       << controlServer_->Errors();
+}
+
+// One of a lesson's people who asked the way again and again and never logged in kept its room's
+// places in a state for as long as he went on, and the state took nobody else.
+TEST_F(TrustTest, OneWhoOnlyAsksTheWayToHisLessonKeepsItsPlacesNoLongerThanAReservation) {
+  controlServer_.emplace(Control());
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(
+      text::ReplaceAll(text::ReplaceAll(Worker(workerPort_), R"(threadMaxClientCount="100")",
+                                        R"(threadMaxClientCount="6")"),
+                       R"(threadCount="2")", R"(threadCount="1")"));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const std::string claim = LessonClaim("101", kCode, false, 6);
+  ASSERT_FALSE(AskTheWay(kLesson, kCode, claim)["ip"].IsNil()) << controlServer_->Errors();
+  EXPECT_TRUE(AskTheWay("8", "1", Token("200", "Ann"))["ip"].IsNil())
+      << "the room's places are kept while its first is on his way";
+  const auto asked = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - asked < 35s) {
+    std::this_thread::sleep_for(5s);
+    EXPECT_FALSE(AskTheWay(kLesson, kCode, claim)["ip"].IsNil());
+  }
+  EXPECT_FALSE(Join("8", "1", "200", "Ann").WorldKey().empty()) << controlServer_->Errors();
 }
 
 // Any process on the machine registered as a worker, was sent every new world, and

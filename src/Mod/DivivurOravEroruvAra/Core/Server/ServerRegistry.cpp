@@ -153,7 +153,7 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
     } else {
       Adopt(nid, world);
     }
-  } else if (config_.Brindlemoor().IsDelayDelWorld) {
+  } else if (config_.Brindlemoor().IsDelayDelWorld && !HasMerged(nid, *key)) {
     deleted_.try_emplace(*key, PendingDeletion{server.lastTick, nid});
   } else {
     server.worlds.erase(*key);
@@ -162,6 +162,14 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
   if (!server.worlds.contains(*key)) ExpireReservations();
   UpdateServerInfo(server);
   return true;
+}
+
+bool ServerRegistry::HasMerged(const std::string& nid, const std::string& worldKey) {
+  const ServerRecord& server = servers_.at(nid);
+  const auto world = server.worlds.find(worldKey);
+  if (world == server.worlds.end()) return false;
+  const Copy* copy = FindCopy(nid, world->second);
+  return copy && copy->isMerging;
 }
 
 void ServerRegistry::RemoveServer(const std::string& nid) {
@@ -307,8 +315,14 @@ std::int64_t ServerRegistry::Reserved(const std::string& nid,
 }
 
 std::int64_t ServerRegistry::Kept(const Copy& copy) const {
-  const bool awaits = copy.awaited > 0 && UnixTime() - copy.awaitedSince < kAwaitSeconds;
-  const std::int64_t expected = std::max(awaits ? copy.awaited : 0, copy.room);
+  const std::int64_t now = UnixTime();
+  const bool awaits = copy.awaited > 0 && now - copy.awaitedSince < kAwaitSeconds;
+  // A lesson's room from the answer that opened its copy, as long as a reservation counts, and
+  // then while its world runs: one of its people who only asks, again and again, keeps his own
+  // place and no more.
+  const bool runs = now - copy.openedAt < kReservationSeconds ||
+                    servers_.at(copy.server).worlds.contains(copy.worldKey);
+  const std::int64_t expected = std::max(awaits ? copy.awaited : 0, runs ? copy.room : 0);
   // Those who have come, or are on their way, are counted as they are.
   return expected == 0 ? 0 : std::max<std::int64_t>(0, expected - Load(copy));
 }
@@ -418,7 +432,8 @@ std::optional<ServerRegistry::Copy> ServerRegistry::OpenCopy(const Value& worldI
             .server = *least,
             .threadName = *thread,
             .worldKey = key,
-            .room = std::min(room, placed->left)};
+            .room = std::min(room, placed->left),
+            .openedAt = UnixTime()};
   if (const auto lost = lost_.find(copy.world);
       lost != lost_.end() && UnixTime() - lost->second.since < kAwaitSeconds) {
     copy.awaited = std::min(lost->second.players, placed->left);

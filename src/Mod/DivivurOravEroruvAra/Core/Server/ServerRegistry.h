@@ -163,6 +163,8 @@ class ServerRegistry {
     /// taken: its pupils come after its teacher, and a state that the first few found nearly empty
     /// would otherwise be filled by other lessons before they came.
     std::int64_t room = 0;
+    /// When the registry opened it: until its world runs, its room is kept as a reservation is.
+    std::int64_t openedAt = 0;
   };
   /// A copy that went with its server's link, how many players it had, and that server.
   struct Lost {
@@ -182,6 +184,10 @@ class ServerRegistry {
   void ExpireReservations(std::vector<Copy>& copies);
   void Adopt(const std::string& nid, const WorldInfo& world);
   Copy* FindCopy(const std::string& nid, const WorldInfo& world);
+  /// Whether that copy has merged into another: no one is sent to it again, so its empty report
+  /// removes it at once, also where empty worlds wait a while, and its players count only where
+  /// they went.
+  bool HasMerged(const std::string& nid, const std::string& worldKey);
   /// The places held on the server, or on that state of it, whose time has not run out, whether
   /// or not they have been expired yet, and those kept for the players awaited there.
   std::int64_t Reserved(const std::string& nid, std::optional<std::string_view> thread = {}) const;

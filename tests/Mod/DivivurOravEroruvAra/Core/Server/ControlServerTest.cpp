@@ -350,6 +350,33 @@ TEST_F(RoutingTest, ALessonsPeopleJoinPastTheirStatesCountButNotPastTheirServers
   EXPECT_EQ(ask("5"), "B B__WorkerThread1_60000_100000_1 WorkerThread1");
 }
 
+// A lesson's places are kept from the answer that opens its copy, for as long as a reservation
+// counts, and then while its world runs. One who held its token and asked again every 25 s, never
+// logging in, kept them for as long as he went on, and a few such rooms filled every state.
+TEST_F(RoutingTest, ALessonsPlacesAreKeptWhileItRunsNotWhileOneOfItsPeopleAsksAgainAndAgain) {
+  Register("A", {}, {.isWorkerServer = true, .threadCount = 1, .threadMaxClientCount = 10});
+  const auto ask = [] {
+    return Describe(Registry().SelectWorldServerByWorldIdAndName(
+        "60000", "100000", true, "lumiko/1",
+        play_token::Lesson{.world = "60000", .code = "100000", .places = 10}));
+  };
+  const std::string lesson = ask();
+  ASSERT_EQ(lesson, "A A__WorkerThread1_60000_100000_1 WorkerThread1");
+  EXPECT_EQ(Route("9"), "none") << "the room's places are kept until its teacher has arrived";
+  for (int again = 0; again < 3; ++again) {
+    Advance(25s);
+    EXPECT_EQ(ask(), lesson);
+  }
+  EXPECT_EQ(Route("9"), "A A__WorkerThread1_9_1_1 WorkerThread1");
+  // Once he is in, the copy runs and keeps the rest of its room.
+  WorldInfo running = Copy("A__WorkerThread1_60000_100000_1", 1);
+  running.worldId = "60000";
+  running.worldName = "100000";
+  running.isLesson = true;
+  Report("A", running);
+  EXPECT_EQ(Route("8"), "none");
+}
+
 // A lesson split by a cut link, whose people had filled both its states past their counts, was
 // never one copy again: neither copy had room for the other's players by its state's count.
 TEST_F(RoutingTest, ALessonSplitByACutLinkMergesThoughItsPeopleFilledTheStatesPastTheirCounts) {
@@ -470,6 +497,24 @@ TEST_F(RoutingTest, InDelayedModeAnEmptyWorldStaysUntilTheSweepAfterItsDelay) {
   EXPECT_EQ(server.worlds.at("left").clientCount, 4);
   Advance(1s);
   EXPECT_THAT(server.worlds, ElementsAre(testing::Key("back")));
+}
+
+// A copy that has merged reports nobody at once, since its players who stay linked have their
+// places in the copy that stays; the delay kept them counted there for minutes all the same.
+TEST_F(RoutingTest, InDelayedModeACopyThatHasMergedCountsNobodyFromItsEmptyReport) {
+  Use<Config>().SetSection("Brindlemoor",
+                           Record{{"IsDelayDelWorld", true}, {"DelayDelWorldTime", 120}});
+  Registry().EnsureSweep();
+  Register("A", {});
+  ASSERT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
+  Report("A", Copy("A__WorkerThread1_7_1_1", 1));
+  const ServerRecord& b = Register("B", {Copy("b", 30)});
+  ASSERT_TRUE(Registry().MergeTarget("B", "b"));
+  Report("B", Copy("b", 0));
+  EXPECT_EQ(b.totalClientCount, 0);
+  // One who still has its key is sent by the world's id and name, to the copy that stays.
+  EXPECT_FALSE(Registry().SelectWorldServerByWorldKey("b"));
+  EXPECT_EQ(Route(), "A A__WorkerThread1_7_1_1 WorkerThread1");
 }
 
 class ControlServerTest : public test::ServerTest {
