@@ -2,6 +2,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
@@ -18,7 +19,8 @@
 
 // A pupil opens pages whose requests find no service. A page that explains such a failure in its
 // own words shows those words alone, in place of the general notice that the service could not
-// be reached: one failure is one notice on the screen.
+// be reached: one failure is one notice on the screen. A page that asks again by itself while it
+// stays open tells nothing more when the service is still away.
 
 namespace tovimar::test {
 namespace {
@@ -28,10 +30,14 @@ constexpr char kPassword[] = "notice-51";
 
 struct Road {
   const char* shot;
+  /// Opens the page once the service has gone; `ready`, if any, before it goes.
   std::function<void(App&)> open;
+  std::function<void(App&)> ready = {};
   /// The page's own words for the failure.
   const char* told;
   const char* page;
+  /// Pages under it, closed with it.
+  std::vector<const char*> under = {};
 };
 
 class LumikoOneNotice : public Journey {
@@ -69,6 +75,43 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
        .open = [](App& on) { on.Click("ClickAvatar"); },
        .told = "获取用户信息失败",
        .page = "NewUserInfo"},
+      {.shot = "subject-levels",
+       .open =
+           [](App& on) {
+             host::ApplyFilters("Mod.Lumiko.HUD.ClickSamllMap");
+             on.UntilPage("SmallMap");
+             on.Click("学科等级");
+           },
+       .told = "获取学科等级详情失败",
+       .page = "Subject",
+       .under = {"SmallMap"}},
+      {.shot = "invite-friend",
+       .open = [](App&) { host::ApplyFilters("InviteView.ShowPage"); },
+       .told = "请求结伴同行数据错误",
+       .page = "Invite"},
+      {.shot = "invite-shop",
+       .open = [](App& on) { on.Click("show_shop"); },
+       .ready =
+           [](App& on) {
+             host::ApplyFilters("InviteView.ShowPage");
+             on.UntilPage("Invite");
+             on.Until("已邀请好友：0 人");
+           },
+       .told = "请求结伴同行商店数据错误",
+       .page = "InviteShop",
+       .under = {"Invite"}},
+      {.shot = "newcomer-sign-in",
+       .open = [](App&) { host::ApplyFilters("Mod.Lumiko.HUD.invitesignin"); },
+       .told = lumiko::api::kUnreachableNotice,
+       .page = "SignInNewInvitee"},
+      {.shot = "home-rank",
+       .open = [](App&) { host::ApplyFilters("Mod.Lumiko.HUD.recommend"); },
+       .told = "家园排行榜获取失败，请重试",
+       .page = "HomeRank"},
+      {.shot = "festival-form",
+       .open = [](App&) { host::ApplyFilters("Mod.Lumiko.celler.GUI.SpringFestival.ShowPage"); },
+       .told = "留资数据获取失败，请重试",
+       .page = "SpringFestival"},
       {.shot = "upgrade-code",
        .open =
            [](App& on) {
@@ -80,15 +123,9 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
        .told = "获取验证码失败",
        .page = "AccountUp"},
   };
-  // The notices on the screen that tell of a failure, the page's own or the general one.
-  const auto failureNotices = [&] {
-    return std::ranges::count_if(Use<host::Notices>().Shown(), [&](const host::Notice& notice) {
-      return notice.text == lumiko::api::kUnreachableNotice ||
-             std::ranges::any_of(roads, [&](const Road& road) { return notice.text == road.told; });
-    });
-  };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.shot);
+    if (road.ready) road.ready(app);
     lumiko_.Stop();
     app.notices.clear();
     road.open(app);
@@ -98,11 +135,18 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
       app.Advance(std::chrono::milliseconds(200));
       return std::ranges::count(app.notices, std::string(road.told)) > 0;
     });
-    EXPECT_EQ(failureNotices(), 1) << "one failure, one notice";
+    // Whatever else the failure brings comes with it.
+    app.Advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice";
     app.Shot(std::string("lumiko-one-notice-") + road.shot);
+    // A page that asks again while it is open does so at least every 10 s.
+    const std::vector<std::string> told = app.notices;
+    for (int step = 0; step < 25; ++step) app.Advance(std::chrono::seconds(1));
+    EXPECT_EQ(app.notices, told) << "told again while the service stays away";
     lumiko_.Restart();
     host::ClosePage(road.page);
     app.UntilClosed(road.page);
+    for (const char* under : road.under) host::ClosePage(under);
     // The notices of this road go before the next is taken.
     app.Advance(std::chrono::seconds(4));
   }

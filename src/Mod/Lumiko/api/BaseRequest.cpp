@@ -65,6 +65,10 @@ void ToastFailure(std::string text, std::string color) {
       {.id = kFailureNotice, .text = std::move(text), .duration = 3s, .color = std::move(color)});
 }
 
+void ToastFailure(const Response& response, std::string text, std::string color) {
+  if (!response.config.quiet) ToastFailure(std::move(text), std::move(color));
+}
+
 void NoteOutcome(int status, std::string_view url, bool quiet) {
   if (!quiet && (status == 0 || status >= 500)) {
     host::GameLogic::AddBBS({.id = kFailureNotice,

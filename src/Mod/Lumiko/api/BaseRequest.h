@@ -57,6 +57,9 @@ inline constexpr char kUnreachableNotice[] = "网络开小差了，重试一下�
 /// A failed request that its caller explains in its own words: the caller's notice takes the
 /// place of the request's own, so that one failure is told once.
 void ToastFailure(std::string text, std::string color);
+/// The same for the failure of `response`, unless that request was `quiet`: a retry that no press
+/// started fails as the first did, and the child was told of that one.
+void ToastFailure(const Response& response, std::string text, std::string color);
 Subscription OnServiceAnswered(std::function<void()> listener);
 
 /// Whether the request being started now is one that no one's press asked for: true only while

@@ -9,6 +9,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "engine/core/Log.h"
+#include "host/core/Notices.h"
 #include "host/core/Translation.h"
 
 namespace tovimar::lumiko {
@@ -84,7 +85,9 @@ void SubjectPage::GetLevels() {
             lifetime_.Bind([this](const api::Rejection& failure) {
               log::Warn(kTag, "the levels could not be fetched: {}", failure.response.status);
               const std::string message = failure.response.data["message"].TextOr();
-              Utils::Toast(message.empty() ? host::L("获取学科等级详情失败") : message, "#00FF00");
+              api::ToastFailure(failure.response,
+                                message.empty() ? host::L("获取学科等级详情失败") : message,
+                                host::kNoticeGreen);
               levels_missing = true;
               InitWindow();
             }));

@@ -146,7 +146,7 @@ void UserInfoPage::GetUserInfo(const Value& id, bool show) {
     if (opening != opening_ || Use<host::UserRecord>().id != askedBy)
       return log::Info(kTag, "a profile answer came late; dropped");
     if (response.status != 200) {
-      api::ToastFailure(response.data["message"].TextOr(host::L("获取用户信息失败")),
+      api::ToastFailure(response, response.data["message"].TextOr(host::L("获取用户信息失败")),
                         host::kNoticeGreen);
       profileMissing = true;
       if (show) InitWindow();

@@ -11,9 +11,7 @@ namespace {
 constexpr int kTop = 100;
 constexpr char kNoResult[] = "未搜索到结果，请重新输入";
 
-void Failed(std::string text) {
-  host::GameLogic::AddBBS({.text = std::move(text), .duration = 3s, .color = host::kNoticeRed});
-}
+void Failed(std::string text) { api::ToastFailure(std::move(text), host::kNoticeRed); }
 
 List Answer(const api::Response& response) {
   List rows;

@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/GUI/NewInvite/InviteView.h"
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
 #include "Mod/Lumiko/cellar/GUI/Common/CommonReward.h"
@@ -24,10 +25,12 @@ constexpr int kPcNoticeZorder = 40;
 
 void Toast(std::string_view text, const char* color) { Utils::Toast(std::string(text), color); }
 void Green(std::string_view text) { Toast(text, host::kNoticeGreen); }
+/// A request that failed, in the page's words: they take the place of the request's own notice.
+void Failure(std::string text) { api::ToastFailure(std::move(text), host::kNoticeRed); }
 /// The service's message first, the fixed text when there is none.
 void Red(const Value& message, std::string_view fallback) {
   const auto text = message.ToText();
-  Toast(text && !text->empty() ? *text : host::L(fallback), host::kNoticeRed);
+  Failure(text && !text->empty() ? *text : host::L(fallback));
 }
 
 Value Ask(std::string_view operation, Args arguments = {}) {
@@ -245,7 +248,7 @@ void InviteView::GetInviteStatus() {
                                   Bound([this](const Value&) {
                                     // Told once: asking again by itself, the page fails quietly.
                                     if (!again_.IsActive()) {
-                                      Toast(host::L("请求结伴同行数据错误"), host::kNoticeRed);
+                                      Failure(host::L("请求结伴同行数据错误"));
                                     }
                                     statusFailed_ = true;
                                     if (ui && ui->IsVisible() && !again_.IsActive()) {
@@ -267,7 +270,7 @@ void InviteView::UpdateIsCanSign() {
                                     CommonFunc::UpdateSignIcon(Model().isCanSign);
                                   }),
                                   Bound([this](const Value&) {
-                                    Toast(host::L("请求结伴同行签到数据错误"), host::kNoticeRed);
+                                    Failure(host::L("请求结伴同行签到数据错误"));
                                     RefreshPage();
                                   }));
 }
@@ -330,7 +333,7 @@ void InviteShopView::GetInviteStatus() {
                                     RefreshPage();
                                   }),
                                   Bound([this](const Value&) {
-                                    Toast(host::L("请求结伴同行商店数据错误"), host::kNoticeRed);
+                                    Failure(host::L("请求结伴同行商店数据错误"));
                                     statusFailed_ = true;
                                     RefreshPage();
                                   }));
@@ -377,7 +380,7 @@ void InviteShareView::ShowPage() {
                                         text && !text->empty()) {
                                       Toast(*text, host::kNoticeRed);
                                     }
-                                    Toast(host::L("请求分享时出错"), host::kNoticeRed);
+                                    Failure(host::L("请求分享时出错"));
                                   }));
 }
 

@@ -67,7 +67,7 @@ void InfoPage::GetLevels() {
     if (asked != asked_) return;
     if (response.status != 200) {
       levelsMissing = true;
-      api::ToastFailure(response.data["message"].TextOr(host::L("获取学科等级详情失败")),
+      api::ToastFailure(response, response.data["message"].TextOr(host::L("获取学科等级详情失败")),
                         host::kNoticeGreen);
       if (const auto& window = Use<UserInfoPage>().MainUI) window->Refresh(0ms);
       return;

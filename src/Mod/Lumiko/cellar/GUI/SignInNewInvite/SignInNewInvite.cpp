@@ -19,10 +19,11 @@ constexpr char kShareSkin[] = "Mod.Lumiko.ShareSkin.ShowPage";
 constexpr std::int64_t kSkinObtained = 2;
 constexpr std::int64_t kLastCurrency = 4;
 
-/// The service's refusals arrive as failures with its message.
+/// The service's refusals arrive as failures with its message. A retry that fails again, as the
+/// open page asks while the service is away, tells nothing new.
 void RedMessage(const api::Response& response) {
-  const std::string text = response.data["message"].TextOr(host::L("网络开小差了，重试一下吧"));
-  Utils::Toast(text, host::kNoticeRed);
+  api::ToastFailure(response, response.data["message"].TextOr(host::L(api::kUnreachableNotice)),
+                    host::kNoticeRed);
 }
 
 /// Status 200 counts unless a `code` in it refuses; another success status changes nothing. An

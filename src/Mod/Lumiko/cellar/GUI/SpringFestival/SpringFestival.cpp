@@ -58,7 +58,9 @@ constexpr CourseSeed kCourses[] = {
     {10, "糖画大师", 21013},    {10, "年夜饭", 21014},    {11, "团圆列车", 21015},
     {12, "春日花园", 21016},    {13, "元宵之夜", 21017},  {14, "新春作品展", 21018}};
 
-void Red(std::string_view text) { Utils::Toast(host::L(text), "#FF0000"); }
+/// A request of the form that failed, in its words: they take the place of the request's own
+/// notice, and the form's two requests, failing together, share one line.
+void Red(std::string_view text) { api::ToastFailure(host::L(text), "#FF0000"); }
 
 ShowRecord Centered(std::string url, int zorder, std::string name) {
   return ShowRecord::FullCanvas(std::move(url), zorder, std::move(name));

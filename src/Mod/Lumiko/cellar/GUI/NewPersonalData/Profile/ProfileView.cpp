@@ -196,6 +196,7 @@ void ProfileView::Fill(host::Page& page) const {
       {"levels_missing", window.missing.levels},
       {"titles_missing", window.missing.titles},
       {"homeland_missing", window.missing.homeland || window.missing.profile},
+      {"homeland_refusal", window.homelandRefusal},
   });
 }
 
