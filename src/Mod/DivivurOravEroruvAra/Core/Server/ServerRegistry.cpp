@@ -322,7 +322,9 @@ std::int64_t ServerRegistry::Kept(const Copy& copy) const {
   // place and no more.
   const bool runs = now - copy.openedAt < kReservationSeconds ||
                     servers_.at(copy.server).worlds.contains(copy.worldKey);
-  const std::int64_t expected = std::max(awaits ? copy.awaited : 0, runs ? copy.room : 0);
+  // Nor more than its world holds, which its worker reports once it runs.
+  const std::int64_t expected =
+      std::min(std::max(awaits ? copy.awaited : 0, runs ? copy.room : 0), MaxClientCount(copy));
   // Those who have come, or are on their way, are counted as they are.
   return expected == 0 ? 0 : std::max<std::int64_t>(0, expected - Load(copy));
 }

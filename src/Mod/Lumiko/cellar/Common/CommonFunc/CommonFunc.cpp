@@ -238,8 +238,13 @@ void UpdateLocalMoney(const Value& walletUpdate, std::span<const AdaptWindow> wi
 }
 
 void GetServerMoney(std::vector<AdaptWindow> windows, MoneyBar bar) {
+  const std::optional<std::int64_t> asker = Use<host::UserRecord>().id;
   api::Send({.url = "/users/profile"},
-            [windows = std::move(windows), bar](const api::Response& answer) {
+            [windows = std::move(windows), bar, asker](const api::Response& answer) {
+              // The wallet of one who has signed out since is not the next user's.
+              if (Use<host::UserRecord>().id != asker) {
+                return log::Info(kTag, "a wallet came for a user no longer signed in; dropped");
+              }
               if (!answer.Succeeded()) {
                 return Utils::Toast(answer.data["message"].TextOr(), host::kNoticeRed);
               }
