@@ -119,7 +119,8 @@ void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token
   if (!request) return RefuseLogin(request.Message());
   PlayTokens::Admission admission;
   auto identity = CheckIdentity(token, &admission);
-  if (!identity && admission.keyAwaited && keyTry_ != KeyTry::Had) return AwaitKey(packet, token);
+  if (!identity && admission.keyAwaited && keyTry_ != PlayTokens::KeyTry::Had)
+    return AwaitKey(packet, token);
   if (!identity) {
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", identity.Message(),
                            GetIPAddress().value_or("nil"), GetNid());
@@ -151,11 +152,11 @@ void NetServerHandler::AwaitKey(const PacketPlayerLogin& packet, const std::stri
   pendingLogin_.reset();
   ConnectionBase::Admit();
   awaitedLogin_ = AwaitedLogin{.packet = packet, .token = token};
-  if (std::exchange(keyTry_, KeyTry::Awaited) == KeyTry::Awaited) return;
+  if (std::exchange(keyTry_, PlayTokens::KeyTry::Awaited) == PlayTokens::KeyTry::Awaited) return;
   Runtime::Current().Shared<PlayTokens>().AfterNextTry(token, [weak = weak_from_this()] {
     const auto self = std::static_pointer_cast<NetServerHandler>(weak.lock());
     if (!self) return;
-    self->keyTry_ = KeyTry::Had;
+    self->keyTry_ = PlayTokens::KeyTry::Had;
     if (!self->awaitedLogin_ || self->IsConnectionClosed()) return;
     AwaitedLogin login = std::move(*std::exchange(self->awaitedLogin_, std::nullopt));
     self->LogIn(login.packet, login.token, true);

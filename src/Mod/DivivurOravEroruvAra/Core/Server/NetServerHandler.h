@@ -100,16 +100,13 @@ class NetServerHandler : public HandlingConnection {
   };
   std::optional<PendingLogin> pendingLogin_;
   /// The login that waits for the next try of its service's key, and how far the link is with that
-  /// try (PlayTokens::AfterNextTry). A link waits for one try only: its time to log in is held
-  /// meanwhile and begins again after, which at every try would let a stranger's logins keep it
-  /// open for as long as the key is missing.
+  /// try.
   struct AwaitedLogin {
     PacketPlayerLogin packet;
     std::string token;
   };
   std::optional<AwaitedLogin> awaitedLogin_;
-  enum class KeyTry : std::uint8_t { None, Awaited, Had };
-  KeyTry keyTry_ = KeyTry::None;
+  PlayTokens::KeyTry keyTry_ = PlayTokens::KeyTry::None;
   std::uint64_t lastClaim_ = 0;
   std::unique_ptr<ServerDataHandler> dataHandler_ = ServerDataHandler::Create(*this);
 };
