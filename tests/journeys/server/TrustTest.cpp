@@ -401,6 +401,39 @@ TEST_F(TrustTest, OneWhoOnlyAsksTheWayToHisLessonKeepsItsPlacesNoLongerThanARese
   EXPECT_FALSE(Join("8", "1", "200", "Ann").WorldKey().empty()) << controlServer_->Errors();
 }
 
+// The kind of world that its first login asks for sets how many a world holds. A lesson's world
+// that holds fewer than its room kept the rest of the room in its state, where nobody could take
+// them, for as long as it ran.
+TEST_F(TrustTest, ALessonsCopyKeepsNoMorePlacesInItsStateThanItsWorldHolds) {
+  controlServer_.emplace(Control());
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(
+      text::ReplaceAll(text::ReplaceAll(Worker(workerPort_), R"(threadMaxClientCount="100")",
+                                        R"(threadMaxClientCount="30")"),
+                       R"(threadCount="2")", R"(threadCount="1")"));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const std::string claim = LessonClaim("101", kCode, false, 20);
+  const Value way = AskTheWay(kLesson, kCode, claim);
+  TestPlayer& first = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  first.Join("p101", {{"worldId", kLesson},
+                      {"worldName", kCode},
+                      {"worldKey", way["worldKey"]},
+                      {"worldType", "AutoRoom"},
+                      {"password", claim}});
+  ASSERT_FALSE(first.WorldKey().empty()) << workerServer_->Errors();
+  // The world holds 12, so its state keeps 11 more and takes 18 others.
+  int placed = 0;
+  EXPECT_TRUE(RunUntil([&] {
+    while (placed < 30 &&
+           !AskTheWay("8", "1", Token(std::to_string(200 + placed), "a"))["ip"].IsNil()) {
+      ++placed;
+    }
+    return placed >= 18;
+  })) << placed;
+  EXPECT_EQ(placed, 18) << controlServer_->Errors();
+}
+
 // Any process on the machine registered as a worker, was sent every new world, and
 // kept the fresh tokens of the players sent there.
 TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {

@@ -115,7 +115,7 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
 
 void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token,
                              bool mayAwaitKey) {
-  awaitedKey_ = 0;
+  awaitedLogin_.reset();
   const auto request = ReadRequest(packet);
   if (!request) return RefuseLogin(request.Message());
   PlayTokens::Admission admission;
@@ -146,18 +146,20 @@ void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token
 
 // The service may have come back since the server last tried its key: the login is answered once
 // the key has been tried again, rather than refused for what is already mended. A later login on
-// the link takes its place.
+// the link takes its place, and waits for the same try: a link has one login waiting at most.
 void NetServerHandler::AwaitKey(const PacketPlayerLogin& packet, const std::string& token) {
-  const std::uint64_t id = awaitedKey_ = ++lastClaim_;
   pendingLogin_.reset();
   ConnectionBase::Admit();
-  Runtime::Current().Shared<PlayTokens>().AfterNextTry(
-      token, [weak = weak_from_this(), id, packet, token] {
-        const auto self = std::static_pointer_cast<NetServerHandler>(weak.lock());
-        if (!self || self->awaitedKey_ != id || self->IsConnectionClosed()) return;
-        PacketPlayerLogin login = packet;
-        self->LogIn(login, token, false);
-      });
+  awaitedLogin_ = AwaitedLogin{.packet = packet, .token = token};
+  if (std::exchange(awaitsKeyTry_, true)) return;
+  Runtime::Current().Shared<PlayTokens>().AfterNextTry(token, [weak = weak_from_this()] {
+    const auto self = std::static_pointer_cast<NetServerHandler>(weak.lock());
+    if (!self) return;
+    self->awaitsKeyTry_ = false;
+    if (!self->awaitedLogin_ || self->IsConnectionClosed()) return;
+    AwaitedLogin login = std::move(*std::exchange(self->awaitedLogin_, std::nullopt));
+    self->LogIn(login.packet, login.token, false);
+  });
 }
 
 void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted) {

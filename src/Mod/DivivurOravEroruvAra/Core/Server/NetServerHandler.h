@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
@@ -98,8 +99,14 @@ class NetServerHandler : public HandlingConnection {
     std::optional<play_token::Identity> identity;
   };
   std::optional<PendingLogin> pendingLogin_;
-  /// The login that waits for its service's key, by its number of lastClaim_; 0 for none.
-  std::uint64_t awaitedKey_ = 0;
+  /// The login that waits for the next try of its service's key, and whether that try is asked
+  /// for already (PlayTokens::AfterNextTry).
+  struct AwaitedLogin {
+    PacketPlayerLogin packet;
+    std::string token;
+  };
+  std::optional<AwaitedLogin> awaitedLogin_;
+  bool awaitsKeyTry_ = false;
   std::uint64_t lastClaim_ = 0;
   std::unique_ptr<ServerDataHandler> dataHandler_ = ServerDataHandler::Create(*this);
 };
