@@ -87,7 +87,7 @@ bool AppGeneralGameClient::IsAnonymousUser() const {
   return options["username"].ToText() != Use<host::UserRecord>().wevoraUsername;
 }
 
-void AppGeneralGameClient::RequestPlayToken(PlayTokenCallback done) const {
+void AppGeneralGameClient::RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const {
   if (!Use<host::UserRecord>().wevoratoken) return done(std::nullopt);
   host::wevora::user::playToken({}, [done = std::move(done)](const host::wevora::Answer& answer) {
     done(answer.IsSuccess() ? answer.data["token"].ToText() : std::nullopt);

@@ -26,7 +26,7 @@ class AppGeneralGameClient : public GeneralGameClient {
   std::shared_ptr<UserInfo> GetUserInfo() const override { return userinfo_; }
   bool IsAnonymousUser() const override;
   /// The platform's, for the signed-in user.
-  void RequestPlayToken(PlayTokenCallback done) const override;
+  void RequestPlayToken(PlayTokenCallback done, bool quiet) const override;
   bool HasPlayTokenService() const override;
 
   /// Takes the user's name and looks from a profile, by default the signed-in user's, dresses the

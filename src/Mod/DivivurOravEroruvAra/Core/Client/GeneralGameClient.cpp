@@ -214,6 +214,7 @@ void GeneralGameClient::OnWorldLoaded() {
   wayToken_.reset();
   lookupDelay_ = NetClientHandler::kFirstDelay;
   lookupRetried_ = false;
+  tokenFailed_ = false;  // The user's own connect is told how it goes.
   EnterClientWorld();
   if (!world_) return;
   if (HasServerAddress(GetOptions())) return world_->Login();
@@ -289,6 +290,15 @@ void GeneralGameClient::RetryLookup() {
   if (std::exchange(lookupRetried_, true)) lookupDelay_ = NetClientHandler::NextDelay(lookupDelay_);
 }
 
+void GeneralGameClient::AskPlayToken(PlayTokenCallback done) {
+  RequestPlayToken(
+      [this, alive = Watch(), done = std::move(done)](std::optional<std::string> token) {
+        if (!alive.expired() && HasPlayTokenService()) tokenFailed_ = !token;
+        done(std::move(token));
+      },
+      tokenFailed_);
+}
+
 void GeneralGameClient::SelectServerAndWorld() {
   Use<RUZ>().INFO({"GeneralGameClient:SelectServerAndWorld"});
   if (IsShowWorldList()) {
@@ -297,7 +307,7 @@ void GeneralGameClient::SelectServerAndWorld() {
   // The control server keeps a place only for a player whose token it can check.
   wayToken_.reset();
   wayTokenRequest_.Reset();
-  RequestPlayToken(wayTokenRequest_.Bind([this](std::optional<std::string> token) {
+  AskPlayToken(wayTokenRequest_.Bind([this](std::optional<std::string> token) {
     if (!controlServerConnection_) return;
     wayToken_ = token;
     const Record& options = GetOptions();

@@ -95,9 +95,16 @@ class GeneralGameClient : public Object, public NetHandler {
   virtual bool IsAnonymousUser() const { return true; }
   /// Asks the user's service for a play token, which each connection's login carries; calls back
   /// with none when there is no service or it fails, and may call back at once, late or never.
-  /// This one has no service.
+  /// A `quiet` request is one asked again by itself after a failure that the user was told of: it
+  /// tells him nothing when it fails too. This one has no service.
   using PlayTokenCallback = std::function<void(std::optional<std::string> token)>;
-  virtual void RequestPlayToken(PlayTokenCallback done) const { done(std::nullopt); }
+  virtual void RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const {
+    done(std::nullopt);
+  }
+  /// Every play token of the connections goes through here. The first that the service fails to
+  /// give is told; those that the links ask for again by themselves are quiet after it, until the
+  /// service gives one or the user connects anew.
+  void AskPlayToken(PlayTokenCallback done);
   /// Whether the user has a service that gives play tokens, so that a login that went without one
   /// waits for the service rather than give up. This one has none.
   virtual bool HasPlayTokenService() const { return false; }
@@ -165,6 +172,8 @@ class GeneralGameClient : public Object, public NetHandler {
   Timer lookupRetry_;
   std::chrono::seconds lookupDelay_{3};
   bool lookupRetried_ = false;
+  /// Since the last play token that the service failed to give, none has come.
+  bool tokenFailed_ = false;
   std::weak_ptr<host::Page> lookupFailedBox_;
   Lifetime followingHost_;
 };

@@ -63,22 +63,22 @@ void NetClientHandler::AddToSendQueue(const WrittenPacket& packet) const {
   if (const auto connection = connection_) connection->AddPacketToSendQueue(packet);
 }
 
-void NetClientHandler::Connect() {
+void NetClientHandler::Connect(bool retried) {
   ruz_.INFO({"======================NetClientHandler:Connect==================="});
   if (isConnecting_ || logout_ || leaving_) return;
   isConnecting_ = true;
   tokenRequest_.Reset();
   if (auto token = GetClient().TakeWayToken()) {
     playToken_ = std::move(token);
-    return ConnectWithToken();
+    return ConnectWithToken(retried);
   }
-  GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
+  GetClient().AskPlayToken(tokenRequest_.Bind([this, retried](std::optional<std::string> token) {
     playToken_ = std::move(token);
-    ConnectWithToken();
+    ConnectWithToken(retried);
   }));
 }
 
-void NetClientHandler::ConnectWithToken() {
+void NetClientHandler::ConnectWithToken(bool retried) {
   if (logout_) return;
   lackedFreshToken_ = false;
   ReleaseConnection();
@@ -96,6 +96,8 @@ void NetClientHandler::ConnectWithToken() {
   if (!reached || connection->IsConnectionClosed()) {
     ReleaseConnection();
     retry_ = Timer::After(reconnectionDelay_, [this] { Retry(); });
+    // Only now, for the token may have come long after the wait that led here.
+    if (retried) reconnectionDelay_ = NextDelay(reconnectionDelay_);
     return;
   }
   isConnecting_ = isReconnection_ = false;
@@ -105,9 +107,7 @@ void NetClientHandler::ConnectWithToken() {
 
 void NetClientHandler::Retry() {
   isConnecting_ = false;
-  Connect();
-  if (!isConnecting_) return;
-  reconnectionDelay_ = NextDelay(reconnectionDelay_);
+  Connect(true);
 }
 
 std::chrono::seconds NetClientHandler::NextDelay(std::chrono::seconds delay) {
@@ -199,7 +199,7 @@ void NetClientHandler::Login() {
 void NetClientHandler::LoginAgain() {
   if (leaving_) return;
   tokenRequest_.Reset();
-  GetClient().RequestPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
+  GetClient().AskPlayToken(tokenRequest_.Bind([this](std::optional<std::string> token) {
     // The one that admitted the player may do, unless it has expired meanwhile.
     lackedFreshToken_ = !token;
     if (token) playToken_ = std::move(token);

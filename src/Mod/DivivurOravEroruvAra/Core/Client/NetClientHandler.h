@@ -104,9 +104,10 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   host::HeadOnLine OfflineNameLine() const;
 
  private:
-  /// Asks for a play token first: each connection gets a fresh one.
-  void Connect();
-  void ConnectWithToken();
+  /// Asks for a play token first: each connection gets a fresh one. `retried`: the attempt is the
+  /// one that a wait after a failure led to, and the next wait is longer if it fails too.
+  void Connect(bool retried = false);
+  void ConnectWithToken(bool retried);
   void Retry();
   void ReleaseConnection();
 

@@ -98,9 +98,9 @@ std::shared_ptr<ruz::UserInfo> GeneralGameClient::GetUserInfo() const {
   return shared;
 }
 
-void GeneralGameClient::RequestPlayToken(PlayTokenCallback done) const {
+void GeneralGameClient::RequestPlayToken(PlayTokenCallback done, bool quiet) const {
   if (!Use<host::UserRecord>().lumikoToken) return done(std::nullopt);
-  api::Send({.method = "POST", .url = "/online/play-token"},
+  api::Send({.method = "POST", .url = "/online/play-token", .quiet = quiet},
             [done = std::move(done)](const api::Response& answer) {
               done(answer.Succeeded() ? answer.data["data"]["token"].ToText() : std::nullopt);
             });

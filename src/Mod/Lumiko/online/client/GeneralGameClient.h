@@ -32,7 +32,7 @@ class GeneralGameClient : public ruz::GeneralGameClient {
   std::shared_ptr<ruz::UserInfo> GetUserInfo() const override;
   bool IsAnonymousUser() const override { return false; }
   /// The education service's, for the signed-in user.
-  void RequestPlayToken(PlayTokenCallback done) const override;
+  void RequestPlayToken(PlayTokenCallback done, bool quiet) const override;
   bool HasPlayTokenService() const override;
 
   void LoadWorld(const Record& opts) override;

@@ -1,5 +1,6 @@
 #include "Mod/DivivurOravEroruvAra/Core/Client/CommandText.h"
 #include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
+#include "engine/runtime/Timer.h"
 #include "host/blocks/BlockEngine.h"
 #include "host/core/Filters.h"
 #include "tests/Mod/DivivurOravEroruvAra/Core/Client/ClientTest.h"
@@ -79,7 +80,7 @@ TEST_F(ClientTest, ARegisteredApplicationGetsItsOwnClient) {
 /// Hands out a new play token at each request.
 struct TokenClient : ruz::GeneralGameClient {
   mutable int issued = 0;
-  void RequestPlayToken(PlayTokenCallback done) const override {
+  void RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const override {
     done(fmt::format("token-{}", ++issued));
   }
 };
@@ -145,25 +146,46 @@ TEST_F(ClientTest, TheQuestionForTheWayCarriesTheTokenThatTheLoginBrings) {
   EXPECT_EQ(tokens->issued, 1);
 }
 
+/// Gives its play tokens a moment later, as a service across the network does.
+class LateTokenClient : public ruz::AppGeneralGameClient {
+ public:
+  void RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const override {
+    answers_.push_back(Timer::After(0ms, [done = std::move(done)] { done("token"); }));
+  }
+  bool HasPlayTokenService() const override { return true; }
+
+ private:
+  mutable std::vector<Timer> answers_;
+};
+
 TEST_F(ClientTest, AnUnreachableServerIsTriedEverMoreRarely) {
+  ruz::DivivurOravEroruvAra::RegisterClientClass("Late", std::make_shared<LateTokenClient>());
   const auto attempts = [&] {
     const std::string log = log_.Text();
     return log.size() - text::ReplaceAll(log, "Handler:Connect=", "Handler:Connect").size();
   };
-  Connect();
-  std::vector<int> seconds;
-  for (int second = 1; second <= 50; ++second) {
-    const auto before = attempts();
-    Advance(1s);
-    if (attempts() > before) seconds.push_back(second);
+  // With a token at once, or one that comes later.
+  for (const char* app : {"", "-app=Late"}) {
+    Connect(app);
+    std::vector<int> seconds;
+    for (int second = 1; second <= 50; ++second) {
+      const auto before = attempts();
+      Advance(1s);
+      if (attempts() > before) seconds.push_back(second);
+    }
+    EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24, 48)) << app;
+    host::GameLogic::RunCommand("/ruz disconnect");
   }
-  EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24, 48));
 }
 
-/// A user whose service gives play tokens, while it is away.
+/// A user whose service gives play tokens, while it is away. Notes which requests were quiet.
 class TokenlessClient : public ruz::AppGeneralGameClient {
  public:
-  void RequestPlayToken(PlayTokenCallback done) const override { done(std::nullopt); }
+  mutable std::vector<bool> quiet;
+  void RequestPlayToken(PlayTokenCallback done, bool quietly) const override {
+    quiet.push_back(quietly);
+    done(std::nullopt);
+  }
   bool HasPlayTokenService() const override { return true; }
 };
 
@@ -204,13 +226,21 @@ TEST_F(ClientTest, LoginsRefusedForWantOfAPlayTokenAreMadeEverMoreRarely) {
   }
   EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24));
   EXPECT_TRUE(notices_.empty()) << "nothing refused for good";
+  // The first failure of the service is the user's to hear of, not each login made again.
+  EXPECT_THAT(client->quiet, ElementsAre(false, true, true, true, true));
+
+  // A connect of his own is told how it goes.
+  host::GameLogic::RunCommand("/ruz disconnect");
+  Connect("-app=Tokenless");
+  refuse();
+  EXPECT_FALSE(client->quiet.back());
 }
 
 /// Gives one play token, and none once its service has gone away.
 class OneTokenClient : public ruz::AppGeneralGameClient {
  public:
   mutable bool given = false;
-  void RequestPlayToken(PlayTokenCallback done) const override {
+  void RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const override {
     done(std::exchange(given, true) ? std::nullopt : std::optional<std::string>("token-1"));
   }
   bool HasPlayTokenService() const override { return true; }
