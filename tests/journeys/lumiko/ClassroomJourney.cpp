@@ -1096,11 +1096,13 @@ TEST_F(LumikoClassroom, WhereTheLessonsServerIsAwayThePupilIsToldAndGetsInOnceIt
   pupil.app->Activate();
   EXPECT_FALSE(basic::IsInLiveLesson());
   Shots(*pupil.app, "lumiko-classroom-class-over-server-away");
-  pupil.app->Click("确定");
+  // Left open, the box goes by itself once the hall's server is found.
   StartServer();
   for (Member* member : {&teacher, &pupil}) {
     PlayUntil(*member->app, [] { return InTheHall(); });
   }
+  pupil.app->Activate();
+  EXPECT_FALSE(pupil.app->Shows("无法链接到这个服务器")) << "the box outlived its cause";
 }
 
 // The lesson's server starts again while the service is away, after the play tokens of the room
