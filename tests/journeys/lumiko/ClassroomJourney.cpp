@@ -1249,5 +1249,25 @@ TEST_F(LumikoClassroom, APupilRefusedOnComingBackIsToldOnceAndLogsInNoMore) {
   Shots(*pupil.app, "lumiko-classroom-refused-again");
 }
 
+// The service is there but gives the pupil no play token (his name is longer than a token may
+// carry), so the lesson's server refuses his login: he is told, rather than wait for a service
+// that is not away.
+TEST_F(LumikoClassroom, APupilWhomTheServiceGivesNoTokenIsToldThatHeCannotComeIn) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000310", .nickname = "蒋老师"}, true);
+  Member pupil = Join({.mobile = "13900000311", .nickname = "小子"}, false);
+  TeacherInRoom(teacher, "900071");
+  lumiko_->Sql("UPDATE users SET nickname = ? WHERE id = ?", {std::string(70, 'x'), pupil.id});
+  TypeCode(pupil, "900071");
+  PlayUntil(*pupil.app, [&] { return pupil.app->Shows("没能进入课堂"); });
+  pupil.app->Activate();
+  EXPECT_FALSE(basic::IsInLiveLesson());
+  EXPECT_EQ(std::ranges::count_if(
+                pupil.app->notices,
+                [](const std::string& notice) { return notice.starts_with("登录失败! "); }),
+            1);
+  Shots(*pupil.app, "lumiko-classroom-no-token");
+}
+
 }  // namespace
 }  // namespace tovimar::test
