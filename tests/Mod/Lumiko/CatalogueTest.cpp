@@ -14,6 +14,7 @@
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
+#include "host/core/Events.h"
 #include "host/core/Notices.h"
 #include "host/online/UserRecord.h"
 #include "host/ui/PageManager.h"
@@ -265,9 +266,13 @@ TEST_F(CatalogueTest, TheMapAndItsPopupStaySingleAndTheHomeAreaLeavesNoMapOverTh
   popup.Confirm();
   EXPECT_EQ(open("ToWhere"), 1) << "no destination: the confirm does nothing";
 
-  // The home area is entered by the home manager, not by the course command; the map still goes.
+  // The home area is entered by the home manager, not by the course command; the map goes with
+  // the world it lay over once the home has loaded.
   popup.ShowPage("家园区", CourseWorld::kMyHomeWorld);
   popup.Confirm();
+  EXPECT_EQ(open("ToWhere"), 0);
+  EXPECT_EQ(open("SmallMap"), 1);
+  Use<host::Events>().DispatchEvent(host::kWorldLoaded);
   EXPECT_EQ(open("SmallMap"), 0);
   EXPECT_EQ(open("SmallMapHomeWorld"), 0);
   EXPECT_EQ(open("ToWhere"), 0);

@@ -989,6 +989,26 @@ TEST_F(LumikoClassroom,
   }
   Shots(*teacher.app, "lumiko-classroom-android-back-teacher");
   Shots(*pupil.app, "lumiko-classroom-android-back");
+
+  // Both go, and the server comes back first, with nowhere yet to fetch the service's key from.
+  // The service is back before the server's next try of the key, and the clients log in with the
+  // fresh tokens that it gives them: admitted, rather than refused for a key that is there by now,
+  // the room is together again.
+  lumiko_.Stop();
+  server_.reset();
+  AdvanceTogether(4s);
+  StartServer();
+  AdvanceTogether(5s);
+  lumiko_.Restart();
+  PlayUntil(*teacher.app, [] { return IsIn() && Other("小壬") != nullptr; });
+  PlayUntil(*teacher.app, [] { return ListedStudents() == 1; });
+  PlayUntil(*pupil.app, [] { return IsIn() && Other("郑老师") != nullptr; });
+  for (Member* member : {&teacher, &pupil}) {
+    member->app->Activate();
+    EXPECT_TRUE(basic::IsInLiveLesson()) << member->nickname;
+    EXPECT_FALSE(member->app->Shows("没能进入课堂")) << member->nickname;
+  }
+  Shots(*teacher.app, "lumiko-classroom-android-both-back-teacher");
 }
 
 // A pupil kicked out while the education service is away cannot have the hall and is told so; he

@@ -37,6 +37,20 @@ class LumikoLessonServer : public LumikoOnlineJourney {
     return false;
   }
 
+  /// A signed-in pupil, and a teacher's room of code 123456 for him to enter.
+  App& PupilOfARoom() {
+    App& pupil = StartPerson();
+    PublishWorld(pupil, 1);
+    PublishWorld(pupil, kRoomWorld);
+    lumiko_.SignUp("13900000010", "secret-teacher");
+    lumiko_->Sql(
+        "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) SELECT '123456', id, ? "
+        "FROM users WHERE mobile = '13900000010'",
+        {kRoomWorld});
+    SignIn(pupil, {.mobile = "13900000020", .nickname = "小一"});
+    return pupil;
+  }
+
   ReservedPort nobody_;
 };
 
@@ -45,16 +59,7 @@ TEST_F(LumikoLessonServer, ARefusedPupilIsToldWhyAndGetsInOnceTheServerHasTheKey
   EXPECT_THAT(server_->Errors(), HasSubstr("no key for lumiko yet"));
   EXPECT_THAT(server_->Errors(), Not(HasSubstr("wevora")));
 
-  App& pupil = StartPerson();
-  PublishWorld(pupil, 1);
-  PublishWorld(pupil, kRoomWorld);
-  lumiko_.SignUp("13900000010", "secret-teacher");
-  lumiko_->Sql(
-      "INSERT INTO classRooms(matchCode, openUserId, wevoraProjectId) SELECT '123456', id, ? FROM "
-      "users WHERE mobile = '13900000010'",
-      {kRoomWorld});
-  SignIn(pupil, {.mobile = "13900000020", .nickname = "小一"});
-
+  App& pupil = PupilOfARoom();
   pupil.Command("/liveLessonEntrance 123456");
   PlayUntil(pupil, [&] { return pupil.Shows(kRefused); });
   pupil.Activate();
@@ -69,6 +74,23 @@ TEST_F(LumikoLessonServer, ARefusedPupilIsToldWhyAndGetsInOnceTheServerHasTheKey
   StartLessonServer({fmt::format("lumikoKey={}", lumiko_.Url(kKeyRoute))});
   pupil.Command("/liveLessonEntrance 123456");
   PlayUntil(pupil, [] { return IsIn() && lumiko::LiveLessonBasic::IsInLiveLesson(); });
+}
+
+// The server is started before the service, its key named as the document says: once the service
+// is up, the first pupil who comes gets in, though the server's next try of the key is still to
+// come.
+TEST_F(LumikoLessonServer, AServerStartedBeforeTheServiceLetsThePupilInOnceTheServiceIsUp) {
+  App& pupil = PupilOfARoom();
+  lumiko_.Stop();
+  StartLessonServer({fmt::format("lumikoKey={}", lumiko_.Url(kKeyRoute))});
+  EXPECT_THAT(server_->Errors(), HasSubstr("no key for lumiko yet"));
+  lumiko_.Restart();
+  pupil.Command("/liveLessonEntrance 123456");
+  PlayUntil(pupil, [&] {
+    return (IsIn() && lumiko::LiveLessonBasic::IsInLiveLesson()) || pupil.Shows(kRefused);
+  });
+  EXPECT_FALSE(pupil.Shows(kRefused)) << server_->Errors();
+  EXPECT_TRUE(lumiko::LiveLessonBasic::IsInLiveLesson());
 }
 
 }  // namespace

@@ -241,6 +241,51 @@ TEST_P(LumikoNewUserInfo, APetBoughtWithCoinsLeavesTheServicesWalletOnTheHud) {
   Shot(app, "hud-after-pet");
 }
 
+/// The titles, opened once while the service answers and again while it is away: the centre does
+/// not show the list it had before the line that says the titles did not come, and brings the list
+/// back once the service answers.
+TEST_P(LumikoNewUserInfo, TitlesThatDidNotComeShowNoListFromBeforeAndComeBackWithTheService) {
+  App& app = PassAgeQuestion(Start(lumiko_.Settings()));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002415", "titles-2415");
+  lumiko_->Sql("UPDATE users SET nickname = '小称'");
+  lumiko_->Sql(
+      "INSERT INTO userTitles(userId, titleId, isCurrent, createdAt) SELECT id, 2, 1, '2026-12-01' "
+      "FROM users");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002415", "titles-2415");
+  CloseServerNotice(app);
+  const auto openTitles = [&] {
+    app.Click("ClickAvatar");
+    app.UntilPage("NewUserInfo");
+    app.Until("小称");
+    app.Click("change_title");
+  };
+  openTitles();
+  app.Until([&] { return app.GetDriver().Find("title_2").has_value(); });
+  app.Click("close_center");
+  app.UntilClosed("NewUserInfo");
+
+  lumiko_->AddFault({.on = {"GET", "/users/titles"},
+                     .kind = local::Fault::Kind::Drop,
+                     .times = local::Fault::kAlways});
+  openTitles();
+  app.Until("称号暂时获取不到，请稍后再试");
+  for (const char* held : {"title_0", "title_2"}) {
+    EXPECT_FALSE(app.GetDriver().Find(held)) << held << " beside the line that says none came";
+  }
+  Shot(app, "personal-centre-titles-missing");
+
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return !app.Shows("称号暂时获取不到，请稍后再试");
+  });
+  app.Until([&] { return app.GetDriver().Find("title_2").has_value(); });
+  EXPECT_TRUE(app.GetDriver().Find("title_0"));
+  Shot(app, "personal-centre-titles-back");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoNewUserInfo, kLumikoScreens, ScreenName);
 
 }  // namespace

@@ -201,6 +201,32 @@ TEST_F(OperatingTest, APlayTokenKeyWhoseServiceRefusesConnectionsAtStartComesOnc
   ASSERT_TRUE(TakesTheKey(server)) << server.Errors();
 }
 
+// The service may come back between two tries of its key, after its players have their fresh
+// tokens: a login with one has the key tried again soon, and is admitted rather than refused
+// until the next try. Their client would take the refusal as final and leave the world.
+TEST_F(OperatingTest, ALoginThatComesOnceTheServiceIsBackHasItsKeyTriedAtOnce) {
+  TempFolder keys;
+  const play_token::Signer lumiko = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
+  const ReservedPort servicePort;
+  ServerProcess server(
+      ExampleConfig("config.xml", {{"9000", control_.Text()},
+                                   {"http://127.0.0.1:8290/api/game/online/play-token/key",
+                                    fmt::format("http://127.0.0.1:{}/key", servicePort.Text())}}));
+  ASSERT_TRUE(RunUntil([&] {
+    return server.Errors().find("成功连接控制服务") != std::string::npos;
+  })) << server.Errors();
+  ASSERT_THAT(server.Errors(), HasSubstr("play tokens: no key for lumiko yet: "));
+  const auto route = *net::HttpServer::Start(
+      {.port = servicePort.Number()}, [&](const net::HttpExchange& exchange) {
+        exchange.Respond(net::HttpResponse::Text(200, lumiko.PublicKeyPem()));
+      });
+  TestPlayer player(control_.Text(), "WorkerThread1");
+  const Value admitted = player.Login(
+      "Ann", {{"password", lumiko.Sign("42", "Ann", false, std::chrono::system_clock::now())}});
+  EXPECT_EQ(admitted["result"], "ok") << admitted["errmsg"].TextOr();
+  EXPECT_EQ(admitted["identity"], "checked");
+}
+
 // A typo in the file's name, or a slip in its text, would otherwise leave a server open to every
 // address that takes every name at its word. Only a default config.xml that is not there at all
 // means the defaults; an empty name below is that default.

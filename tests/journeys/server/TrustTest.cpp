@@ -401,6 +401,39 @@ TEST_F(TrustTest, OneWhoOnlyAsksTheWayToHisLessonKeepsItsPlacesNoLongerThanARese
   EXPECT_FALSE(Join("8", "1", "200", "Ann").WorldKey().empty()) << controlServer_->Errors();
 }
 
+// The kind of world that its first login asks for sets how many a world holds. A lesson's world
+// that holds fewer than its room kept the rest of the room in its state, where nobody could take
+// them, for as long as it ran.
+TEST_F(TrustTest, ALessonsCopyKeepsNoMorePlacesInItsStateThanItsWorldHolds) {
+  controlServer_.emplace(Control());
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(
+      text::ReplaceAll(text::ReplaceAll(Worker(workerPort_), R"(threadMaxClientCount="100")",
+                                        R"(threadMaxClientCount="30")"),
+                       R"(threadCount="2")", R"(threadCount="1")"));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const std::string claim = LessonClaim("101", kCode, false, 20);
+  const Value way = AskTheWay(kLesson, kCode, claim);
+  TestPlayer& first = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  first.Join("p101", {{"worldId", kLesson},
+                      {"worldName", kCode},
+                      {"worldKey", way["worldKey"]},
+                      {"worldType", "AutoRoom"},
+                      {"password", claim}});
+  ASSERT_FALSE(first.WorldKey().empty()) << workerServer_->Errors();
+  // The world holds 12, so its state keeps 11 more and takes 18 others.
+  int placed = 0;
+  EXPECT_TRUE(RunUntil([&] {
+    while (placed < 30 &&
+           !AskTheWay("8", "1", Token(std::to_string(200 + placed), "a"))["ip"].IsNil()) {
+      ++placed;
+    }
+    return placed >= 18;
+  })) << placed;
+  EXPECT_EQ(placed, 18) << controlServer_->Errors();
+}
+
 // Any process on the machine registered as a worker, was sent every new world, and
 // kept the fresh tokens of the players sent there.
 TEST_F(TrustTest, AWorkerThatDoesNotKnowTheClustersSecretIsNotTakenLoopbackIncluded) {
@@ -465,6 +498,17 @@ TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
   EXPECT_EQ(elsewhere["result"], "failed");
   EXPECT_EQ(elsewhere["errmsg"],
             "the play token has been used already at another server of the cluster");
+  // Nor does the thief's own link take it when it comes again, at once or after the refusal.
+  EXPECT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
+  const std::string another = Token("42", "Ann");
+  TestPlayer& annAgain = players_.emplace_back(workerPort_.Text(), "WorkerThread2");
+  ASSERT_EQ(annAgain.Login("Ann", {{"worldId", "8"}, {"password", another}})["result"], "ok");
+  TestPlayer& hasty = players_.emplace_back(otherPort.Text(), "WorkerThread2");
+  for (int i = 0; i < 2; ++i) {
+    hasty.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", another}});
+  }
+  // The later login takes the place of the earlier, whose claim is still out, and is refused.
+  EXPECT_EQ(hasty.AwaitPacket(kLogin)["result"], "failed");
   TestPlayer& again = players_.emplace_back(workerPort_.Text(), "WorkerThread2");
   EXPECT_EQ(again.Login("Ann", {{"worldId", "8"}, {"password", token}})["result"], "failed");
   // Ann's own link may log in again with it, and a fresh token of hers is good anywhere.

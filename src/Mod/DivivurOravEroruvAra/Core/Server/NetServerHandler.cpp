@@ -110,17 +110,28 @@ Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
 void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   const std::string token = std::exchange(packet.password, std::nullopt).value_or("");
   packet.unknown.Erase("password");
+  LogIn(packet, token, true);
+}
+
+void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token,
+                             bool mayAwaitKey) {
+  awaitedLogin_.reset();
   const auto request = ReadRequest(packet);
   if (!request) return RefuseLogin(request.Message());
-  bool first = false;
-  auto identity = CheckIdentity(token, &first);
+  PlayTokens::Admission admission;
+  auto identity = CheckIdentity(token, &admission);
+  if (!identity && admission.keyAwaited && mayAwaitKey) return AwaitKey(packet, token);
   if (!identity) {
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", identity.Message(),
                            GetIPAddress().value_or("nil"), GetNid());
+    // The time to log in begins again after a login that waited.
+    if (!mayAwaitKey && !player_) ConnectionBase::Admit(false);
     return RefuseLogin(identity.Message());
   }
   pendingLogin_.reset();
-  if (!*identity || !first) return ContinueLogin(packet, *request, std::move(*identity));
+  if (!*identity || !admission.first) {
+    return ContinueLogin(packet, *request, std::move(*identity));
+  }
   // A token admits once in the whole cluster: the control server says whether another server has
   // admitted it. Meanwhile the link is not to be closed for not having logged in.
   const std::uint64_t id = ++lastClaim_;
@@ -133,9 +144,28 @@ void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
                            GetNid(), id);
 }
 
+// The service may have come back since the server last tried its key: the login is answered once
+// the key has been tried again, rather than refused for what is already mended. A later login on
+// the link takes its place, and waits for the same try: a link has one login waiting at most.
+void NetServerHandler::AwaitKey(const PacketPlayerLogin& packet, const std::string& token) {
+  pendingLogin_.reset();
+  ConnectionBase::Admit();
+  awaitedLogin_ = AwaitedLogin{.packet = packet, .token = token};
+  if (std::exchange(awaitsKeyTry_, true)) return;
+  Runtime::Current().Shared<PlayTokens>().AfterNextTry(token, [weak = weak_from_this()] {
+    const auto self = std::static_pointer_cast<NetServerHandler>(weak.lock());
+    if (!self) return;
+    self->awaitsKeyTry_ = false;
+    if (!self->awaitedLogin_ || self->IsConnectionClosed()) return;
+    AwaitedLogin login = std::move(*std::exchange(self->awaitedLogin_, std::nullopt));
+    self->LogIn(login.packet, login.token, false);
+  });
+}
+
 void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted) {
   if (!pendingLogin_ || pendingLogin_->id != id) return;
   PendingLogin pending = std::move(*std::exchange(pendingLogin_, std::nullopt));
+  Runtime::Current().Shared<PlayTokens>().Claimed(*pending.identity, granted);
   if (!granted) {
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", kUsedElsewhere,
                            GetIPAddress().value_or("nil"), GetNid());
@@ -236,11 +266,11 @@ void NetServerHandler::RefuseLogin(std::string_view reason) {
   SendPacketToPlayer(refusal);
 }
 
-Result<std::optional<play_token::Identity>> NetServerHandler::CheckIdentity(std::string_view token,
-                                                                            bool* first) const {
+Result<std::optional<play_token::Identity>> NetServerHandler::CheckIdentity(
+    std::string_view token, PlayTokens::Admission* admission) const {
   PlayTokens& tokens = Runtime::Current().Shared<PlayTokens>();
   if (!tokens.AreChecked()) return std::optional<play_token::Identity>();
-  auto identity = tokens.Admit(token, GetNid(), WallTime(), first);
+  auto identity = tokens.Admit(token, GetNid(), WallTime(), admission);
   if (!identity) return identity.GetError();
   return std::optional(std::move(*identity));
 }

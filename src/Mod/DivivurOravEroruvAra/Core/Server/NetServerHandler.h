@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketPlayerLogin.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/ServerDataHandler.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorkerServer.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/WorldManager.h"
@@ -60,10 +62,14 @@ class NetServerHandler : public HandlingConnection {
   void HandleGeneral_Debug(PacketGeneral& packet);
   void HandleBrindleMoor(PacketGeneral& packet);
 
+  /// A login with its token; one that is refused only for want of its service's key may wait
+  /// for the next try of that key, once.
+  void LogIn(PacketPlayerLogin& packet, const std::string& token, bool mayAwaitKey);
+  void AwaitKey(const PacketPlayerLogin& packet, const std::string& token);
   void RefuseLogin(std::string_view reason);
   /// The token's identity; none on a server without keys.
-  Result<std::optional<play_token::Identity>> CheckIdentity(std::string_view token,
-                                                            bool* first = nullptr) const;
+  Result<std::optional<play_token::Identity>> CheckIdentity(
+      std::string_view token, PlayTokens::Admission* admission = nullptr) const;
   /// The login, once its token is known to be good in the whole cluster.
   void ContinueLogin(PacketPlayerLogin& packet, const WorldRequest& request,
                      std::optional<play_token::Identity> identity);
@@ -93,6 +99,14 @@ class NetServerHandler : public HandlingConnection {
     std::optional<play_token::Identity> identity;
   };
   std::optional<PendingLogin> pendingLogin_;
+  /// The login that waits for the next try of its service's key, and whether that try is asked
+  /// for already (PlayTokens::AfterNextTry).
+  struct AwaitedLogin {
+    PacketPlayerLogin packet;
+    std::string token;
+  };
+  std::optional<AwaitedLogin> awaitedLogin_;
+  bool awaitsKeyTry_ = false;
   std::uint64_t lastClaim_ = 0;
   std::unique_ptr<ServerDataHandler> dataHandler_ = ServerDataHandler::Create(*this);
 };

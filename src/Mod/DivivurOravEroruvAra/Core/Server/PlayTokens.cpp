@@ -4,6 +4,7 @@
 #include "engine/core/Text.h"
 #include "engine/fs/Files.h"
 #include "engine/net/HttpClient.h"
+#include "engine/runtime/Time.h"
 
 namespace tovimar::ruz {
 namespace {
@@ -61,7 +62,10 @@ void PlayTokens::Load(const PlayTokenSection& settings) {
   }
   if (!AreChecked()) ruz.WARN({"play tokens: no keys, so player ids are unchecked"});
   Recall(play_token::Clock::now());
+  main_ = State::Current().GetMailbox();
+  const Instant now = Now();
   const std::scoped_lock lock(mutex_);
+  for (const auto& [issuer, where] : awaited_) lastTry_[issuer] = now;
   if (!awaited_.empty()) retry_ = Timer::Every(kRetry, [this] { Obtain(); });
 }
 
@@ -72,19 +76,62 @@ void PlayTokens::Obtain() {
     awaited = awaited_;
   }
   if (awaited.empty()) return retry_.Stop();
-  for (const auto& entry : awaited) {
-    const std::string& issuer = entry.first;
-    const std::string& where = entry.second;
-    if (!IsRoute(where)) {
-      (void)Accept(issuer, where, ReadKey(where));
-      continue;
-    }
-    if (!fetching_.insert(issuer).second) continue;
-    net::Fetch(KeyRequest(where), [this, issuer, where](const net::HttpResponse& answer) {
-      fetching_.erase(issuer);
-      (void)Accept(issuer, where, KeyIn(where, answer));
-    });
+  for (const auto& [issuer, where] : awaited) Try(issuer, where);
+}
+
+void PlayTokens::Try(const std::string& issuer, const std::string& where) {
+  if (fetching_.contains(issuer)) return;
+  lastTry_[issuer] = Now();
+  if (!IsRoute(where)) {
+    (void)Accept(issuer, where, ReadKey(where));
+    return Tried(issuer);
   }
+  fetching_.insert(issuer);
+  net::Fetch(KeyRequest(where), [this, issuer, where](const net::HttpResponse& answer) {
+    fetching_.erase(issuer);
+    (void)Accept(issuer, where, KeyIn(where, answer));
+    Tried(issuer);
+  });
+}
+
+void PlayTokens::Tried(const std::string& issuer) {
+  std::vector<Waiter> waiters;
+  {
+    const std::scoped_lock lock(mutex_);
+    if (const auto found = waiters_.find(issuer); found != waiters_.end()) {
+      waiters = std::move(found->second);
+      waiters_.erase(found);
+    }
+  }
+  for (Waiter& waiter : waiters) waiter.state.Post(std::move(waiter.then));
+}
+
+void PlayTokens::AfterNextTry(std::string_view token, Task then) {
+  const std::string issuer = play_token::StatedIssuer(token);
+  {
+    const std::scoped_lock lock(mutex_);
+    if (awaited_.contains(issuer)) {
+      waiters_[issuer].push_back({State::Current().GetMailbox(), std::move(then)});
+      main_.Post([this, issuer] { Hurry(issuer); });
+      return;
+    }
+  }
+  then();
+}
+
+void PlayTokens::Hurry(const std::string& issuer) {
+  std::string where;
+  {
+    const std::scoped_lock lock(mutex_);
+    const auto awaited = awaited_.find(issuer);
+    if (awaited == awaited_.end()) return;
+    where = awaited->second;
+  }
+  Timer& soon = soon_[issuer];
+  if (fetching_.contains(issuer) || soon.IsActive()) return;
+  const Duration since = Now() - lastTry_[issuer];
+  if (since >= kSoonest) return Try(issuer, where);
+  soon = Timer::After(kSoonest - since, [this, issuer, where] { Try(issuer, where); });
 }
 
 std::string PlayTokens::Line(const std::string& tokenId, const Admitted& admitted) {
@@ -188,7 +235,8 @@ Result<play_token::Identity> PlayTokens::Check(std::string_view token,
 }
 
 Result<play_token::Identity> PlayTokens::Verify(std::string_view token,
-                                                play_token::Clock::time_point now) const {
+                                                play_token::Clock::time_point now,
+                                                bool* keyAwaited) const {
   std::shared_ptr<const play_token::Verifier> verifier;
   {
     const std::scoped_lock lock(mutex_);
@@ -196,6 +244,7 @@ Result<play_token::Identity> PlayTokens::Verify(std::string_view token,
     if (!awaited_.empty()) {
       const std::string issuer = play_token::StatedIssuer(token);
       if (awaited_.contains(issuer)) {
+        if (keyAwaited) *keyAwaited = true;
         return Fail("the server cannot check {}'s play tokens yet: its key is unavailable", issuer);
       }
       if (!verifier->HasKeys()) {
@@ -225,8 +274,9 @@ std::vector<std::pair<std::string, std::int64_t>> PlayTokens::AdmittedTokens(
 }
 
 Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::string_view link,
-                                               play_token::Clock::time_point now, bool* first) {
-  auto identity = Verify(token, now);
+                                               play_token::Clock::time_point now,
+                                               Admission* admission) {
+  auto identity = Verify(token, now, admission ? &admission->keyAwaited : nullptr);
   if (!identity) return identity;
   const std::scoped_lock lock(mutex_);
   // A token that has expired is refused before it is looked up here, so forgetting it is safe.
@@ -243,8 +293,19 @@ Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::stri
     Keep(identity->tokenId, entry->second);
   }
   if (!isNew && entry->second.link != link) return Fail("the play token has been used already");
-  if (first) *first = isNew;
+  if (admission) admission->first = !entry->second.granted;
   return identity;
+}
+
+void PlayTokens::Claimed(const play_token::Identity& identity, bool granted) {
+  const std::scoped_lock lock(mutex_);
+  const auto entry = admitted_.find(identity.tokenId);
+  if (entry == admitted_.end()) return;
+  if (granted) {
+    entry->second.granted = true;
+  } else {
+    entry->second.link.clear();
+  }
 }
 
 }  // namespace tovimar::ruz

@@ -25,6 +25,8 @@ class PlayTokens {
  public:
   /// How often a key that could not be read or fetched is tried again.
   static constexpr Duration kRetry = 5s;
+  /// How soon after its last try a key is tried again for a login that waits for it.
+  static constexpr Duration kSoonest = 1s;
   /// Where the tokens admitted here are kept, in the data folder, so that a server that starts
   /// anew takes none of them again: a line of id, ClaimKey and expiry (seconds since 1970) each.
   static constexpr std::string_view kAdmittedFile = "ruz/admitted.tokens";
@@ -33,20 +35,37 @@ class PlayTokens {
 
   /// Each configured key from its file or its service's route. Says in the log what it has, and
   /// that ids are unchecked when no key is configured. A configured key that cannot be had is
-  /// tried again every kRetry in the current state until it comes. Takes back from kAdmittedFile
-  /// the tokens admitted before that have not expired.
+  /// tried again every kRetry in the current state until it comes, and sooner for a login that
+  /// waits for it (AfterNextTry). Takes back from kAdmittedFile the tokens admitted before that
+  /// have not expired.
   void Load(const PlayTokenSection& settings);
   /// Whether any key is configured, had or not: a server that has been given keys never admits
   /// the unchecked.
   bool AreChecked() const;
 
+  /// What Admit tells besides the identity.
+  struct Admission {
+    /// Whether the rest of the cluster is yet to be asked about the token (ClaimKey): at its
+    /// first admission here, and at each on its link until the answer has come (Claimed).
+    bool first = false;
+    /// Whether it was refused only because the key of its service is still awaited, which
+    /// AfterNextTry has tried again.
+    bool keyAwaited = false;
+  };
   /// The identity of a login's token. Each token admits once: it is refused again, but on the link
   /// that it admitted (`link`), which logs in anew after a "RELOGIN" with the same token. While the
   /// key of the token's service is still awaited, every login with it is refused.
-  /// `first`, where given, tells whether this was the token's first admission here, which the rest
-  /// of the cluster is yet to be asked about (ClaimKey).
   Result<play_token::Identity> Admit(std::string_view token, std::string_view link,
-                                     play_token::Clock::time_point now, bool* first = nullptr);
+                                     play_token::Clock::time_point now,
+                                     Admission* admission = nullptr);
+  /// For a token refused while its service's key is awaited: has that key tried again at once, or
+  /// kSoonest after its last try, and then runs `then` in the current state, whether the key came
+  /// or not. A service that is back between two tries of kRetry thus admits its players at once.
+  /// When the key has come meanwhile, `then` runs at once.
+  void AfterNextTry(std::string_view token, Task then);
+  /// The cluster's answer to whether the token admitted here is new to it. Once granted, its link
+  /// logs in with it again without asking; once refused, it is refused on every link.
+  void Claimed(const play_token::Identity& identity, bool granted);
   /// How the servers of a cluster name a token among themselves: its issuer and id.
   static std::string ClaimKey(const play_token::Identity& identity);
   /// The tokens admitted here that have not expired, by ClaimKey, with their expiry in seconds
@@ -63,16 +82,25 @@ class PlayTokens {
 
  private:
   struct Admitted {
+    /// Empty once the cluster has refused it, and for those admitted before a start.
     std::string link;
+    bool granted = false;
     play_token::Clock::time_point expiresAt;
     std::string claimKey;
   };
 
-  /// Checks the signature and claims under the keys of the moment.
-  Result<play_token::Identity> Verify(std::string_view token,
-                                      play_token::Clock::time_point now) const;
+  /// Checks the signature and claims under the keys of the moment. `keyAwaited`, where given, is
+  /// set when the token is refused for want of its service's key.
+  Result<play_token::Identity> Verify(std::string_view token, play_token::Clock::time_point now,
+                                      bool* keyAwaited = nullptr) const;
   /// Tries each awaited key once; those at a route answer later.
   void Obtain();
+  /// Tries the issuer's key, unless a try of it is under way.
+  void Try(const std::string& issuer, const std::string& where);
+  /// A try of the issuer's key has ended: those that waited for it go on.
+  void Tried(const std::string& issuer);
+  /// For a login that waits: tries the issuer's key as soon as kSoonest allows. The main state's.
+  void Hurry(const std::string& issuer);
   /// Takes back the unexpired tokens of kAdmittedFile, and writes it anew with them alone.
   void Recall(play_token::Clock::time_point now);
   /// Adds an admission to kAdmittedFile; written anew with the unexpired alone when it has grown
@@ -100,10 +128,21 @@ class PlayTokens {
   std::map<std::string, play_token::Identity, std::less<>> checked_;
   std::deque<std::string> checkedOrder_;
 
+  /// The logins that wait for the next try of an issuer's key: where each goes on.
+  struct Waiter {
+    Mailbox state;
+    Task then;
+  };
+  std::map<std::string, std::vector<Waiter>, std::less<>> waiters_;
+
   // The main state's.
+  Mailbox main_;
   Timer retry_;
   /// The issuers whose route has yet to answer.
   std::set<std::string, std::less<>> fetching_;
+  /// When each issuer's key was last tried, and the tries that wait for kSoonest to pass.
+  std::map<std::string, Instant, std::less<>> lastTry_;
+  std::map<std::string, Timer, std::less<>> soon_;
 };
 
 }  // namespace tovimar::ruz

@@ -164,12 +164,15 @@ bool ServerRegistry::StoreWorldInfo(const std::string& nid, const Value& report)
   return true;
 }
 
-bool ServerRegistry::HasMerged(const std::string& nid, const std::string& worldKey) {
+bool ServerRegistry::HasMerged(const std::string& nid, const std::string& worldKey) const {
   const ServerRecord& server = servers_.at(nid);
   const auto world = server.worlds.find(worldKey);
   if (world == server.worlds.end()) return false;
-  const Copy* copy = FindCopy(nid, world->second);
-  return copy && copy->isMerging;
+  const auto copies =
+      copies_.find(WorldOf(world->second.worldId, world->second.worldName.value_or("")));
+  return copies != copies_.end() && std::ranges::any_of(copies->second, [&](const Copy& copy) {
+           return copy.server == nid && copy.worldKey == worldKey && copy.isMerging;
+         });
 }
 
 void ServerRegistry::RemoveServer(const std::string& nid) {
@@ -315,6 +318,8 @@ std::int64_t ServerRegistry::Reserved(const std::string& nid,
 }
 
 std::int64_t ServerRegistry::Kept(const Copy& copy) const {
+  // As most copies keep nothing, and every question counts what all keep.
+  if (copy.awaited == 0 && copy.room == 0) return 0;
   const std::int64_t now = UnixTime();
   const bool awaits = copy.awaited > 0 && now - copy.awaitedSince < kAwaitSeconds;
   // A lesson's room from the answer that opened its copy, as long as a reservation counts, and
@@ -322,7 +327,9 @@ std::int64_t ServerRegistry::Kept(const Copy& copy) const {
   // place and no more.
   const bool runs = now - copy.openedAt < kReservationSeconds ||
                     servers_.at(copy.server).worlds.contains(copy.worldKey);
-  const std::int64_t expected = std::max(awaits ? copy.awaited : 0, runs ? copy.room : 0);
+  // Nor more than its world holds, which its worker reports once it runs.
+  const std::int64_t expected =
+      std::min(std::max(awaits ? copy.awaited : 0, runs ? copy.room : 0), MaxClientCount(copy));
   // Those who have come, or are on their way, are counted as they are.
   return expected == 0 ? 0 : std::max<std::int64_t>(0, expected - Load(copy));
 }

@@ -187,7 +187,7 @@ class ServerRegistry {
   /// Whether that copy has merged into another: no one is sent to it again, so its empty report
   /// removes it at once, also where empty worlds wait a while, and its players count only where
   /// they went.
-  bool HasMerged(const std::string& nid, const std::string& worldKey);
+  bool HasMerged(const std::string& nid, const std::string& worldKey) const;
   /// The places held on the server, or on that state of it, whose time has not run out, whether
   /// or not they have been expired yet, and those kept for the players awaited there.
   std::int64_t Reserved(const std::string& nid, std::optional<std::string_view> thread = {}) const;

@@ -90,6 +90,7 @@ void NewUserInfo::ForgetShownUser() {
   levelList.clear();
   homelandCover.reset();
   homelandSocial = Value();
+  homelandRefusal.clear();
   titleList.clear();
   currentTitle = Value();
   skinData = Value();
@@ -340,22 +341,24 @@ void NewUserInfo::RequestChangeTitle(std::int64_t titleId) {
 
 void NewUserInfo::RequestHomelandData(const Value& house_id, bool self) {
   const std::uint64_t opening = opening_;
-  const auto answered = [this, opening](const api::Response& response) {
+  const auto refused = [this](const api::Response& response) {
+    log::Warn(kTag, "homeland: {}", response.status);
+    homelandRefusal = response.status == 0 ? std::string() : response.data["message"].TextOr();
+    Missed(missing.homeland, response.status);
+  };
+  const auto answered = [this, opening, refused](const api::Response& response) {
     if (!Current(opening)) return;
-    if (!response.Confirmed()) {
-      log::Warn(kTag, "homeland: {}", response.status);
-      return Missed(missing.homeland, response.status);
-    }
+    if (!response.Confirmed()) return refused(response);
     missing.homeland = false;
+    homelandRefusal.clear();
     const Value& data = response.data["data"];
     const std::string cover = data["cover_file"]["file_url"].TextOr();
     homelandCover = cover.empty() ? std::nullopt : std::optional(cover);
     homelandSocial = data["social"];
     if (MainUI) MainUI->Refresh(kRefreshDelay);
   };
-  const auto failed = [this, opening](const api::Rejection& rejection) {
-    log::Warn(kTag, "homeland: {}", rejection.response.status);
-    if (Current(opening)) Missed(missing.homeland, rejection.response.status);
+  const auto failed = [this, opening, refused](const api::Rejection& rejection) {
+    if (Current(opening)) refused(rejection.response);
   };
   if (self) return Use<api::BaseRequest>().Get("/house-info/my").Done(answered, failed);
   Use<api::BaseRequest>()

@@ -92,6 +92,9 @@ class NewUserInfo {
   Value currentTitle;
   std::optional<std::string> homelandCover;
   Value homelandSocial;
+  /// Why the service would not give the shown home's data (it is not open, say); empty when it
+  /// gave them or did not answer.
+  std::string homelandRefusal;
 
   /// Which of the Profile tab's parts did not come: the tab says so in their place instead of
   /// showing empty figures.

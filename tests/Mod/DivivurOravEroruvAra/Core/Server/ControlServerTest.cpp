@@ -377,6 +377,26 @@ TEST_F(RoutingTest, ALessonsPlacesAreKeptWhileItRunsNotWhileOneOfItsPeopleAsksAg
   EXPECT_EQ(Route("8"), "none");
 }
 
+// A copy keeps no more places than its world holds, as its worker reports that: a world that took
+// fewer than the room (its worker's configuration, or the kind of world its first login asked for)
+// kept the rest in its state for as long as it ran, though nobody could ever take them.
+TEST_F(RoutingTest, ALessonKeepsNoMorePlacesThanItsWorldHolds) {
+  Register("A", {}, {.isWorkerServer = true, .threadCount = 1, .threadMaxClientCount = 20});
+  const auto chosen = Registry().SelectWorldServerByWorldIdAndName(
+      "60000", "100000", true, "lumiko/1",
+      play_token::Lesson{.world = "60000", .code = "100000", .places = 10});
+  ASSERT_EQ(Describe(chosen), "A A__WorkerThread1_60000_100000_1 WorkerThread1");
+  WorldInfo small = Copy(*chosen->worldKey, 1);
+  small.maxClientCount = 4;
+  small.worldId = "60000";
+  small.worldName = "100000";
+  small.isLesson = true;
+  Report("A", small);
+  int placed = 0;
+  while (Route("9") != "none" && placed < 20) ++placed;
+  EXPECT_EQ(placed, 16);
+}
+
 // A lesson split by a cut link, whose people had filled both its states past their counts, was
 // never one copy again: neither copy had room for the other's players by its state's count.
 TEST_F(RoutingTest, ALessonSplitByACutLinkMergesThoughItsPeopleFilledTheStatesPastTheirCounts) {

@@ -121,11 +121,14 @@ void ShareApp::RequestPoster(const Value& id, std::function<void()> then) {
       [this, then](const api::Response& response) {
         const Value& data = response.data["data"];
         poster_url = data["img_url"].ToText().value_or(data["default_url"].TextOr());
+        posterMissing_ = false;
         then();
       },
       [this](const api::Rejection& rejection) {
         bShare = false;
+        posterMissing_ = true;
         Red(MessageOf(rejection));
+        if (ui) ui->Refresh(0ms);
       });
 }
 
@@ -173,7 +176,8 @@ void ShareApp::OpenPopup() {
   ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPopupUrl, kPopupZOrder, "ShareApp"));
   const auto page = ui->GetPage();
   if (!page) return;
-  page->On("share_poster", [this] { fire(poster_id); });
+  // A poster that did not come is asked for again by the same press, and shown once it has.
+  page->On("share_poster", [this, weak = std::weak_ptr(page)] { fire(poster_id, weak.lock()); });
   page->On("close_share", [this] {
     if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
   });
@@ -181,6 +185,7 @@ void ShareApp::OpenPopup() {
     const auto shown = weak.lock();
     if (!shown) return;
     shown->SetValue("poster", poster_url);
+    shown->SetValue("poster_missing", posterMissing_ && poster_url.empty());
     shown->SetValue("sharing", bShare);
   });
 }

@@ -46,6 +46,8 @@ class ShareApp {
   void RequestPoster(const Value& id, std::function<void()> then);
   void OpenPopup();
 
+  /// The last poster request failed: the popup says so instead of waiting for it.
+  bool posterMissing_ = false;
   std::optional<AdaptWindow> ui;
   std::optional<AdaptWindow> PCui;
 };

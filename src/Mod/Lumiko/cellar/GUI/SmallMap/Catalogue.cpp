@@ -50,9 +50,11 @@ void CloseMap() {
 bool EnterCourse(const Value& wevoraProjectId, std::function<void()> leave) {
   const auto id = wevoraProjectId.ToInteger();
   if (!id || *id <= 0 || wevoraProjectId.ToNumber() != static_cast<double>(*id)) return false;
-  Use<Leaving>().Add(std::move(leave));
+  LeaveWithTheNextWorld(std::move(leave));
   return host::GameLogic::RunCommand(fmt::format("/connectLumiko {}", *id));
 }
+
+void LeaveWithTheNextWorld(std::function<void()> leave) { Use<Leaving>().Add(std::move(leave)); }
 
 Record Tile(const Value& id, const Value& name, const Value& cover, const Value& key, bool open) {
   return {{"id", id}, {"name", name}, {"cover", cover}, {"key", key}, {"is_open", open}};

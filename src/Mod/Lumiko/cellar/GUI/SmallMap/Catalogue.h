@@ -19,6 +19,9 @@ void CloseMap();
 /// that they were opened in: they close once the next world has loaded, so that a course that
 /// cannot be entered now (the service away) leaves them open for the same click again.
 bool EnterCourse(const Value& wevoraProjectId, std::function<void()> leave = {});
+/// The small map and the pages that `leave` closes wait for the next world that loads, as a
+/// course's do: for a world entered by another road than "/connectLumiko" (the own home).
+void LeaveWithTheNextWorld(std::function<void()> leave = {});
 /// A row of the course tiles: `key` is what the tile's button passes on.
 Record Tile(const Value& id, const Value& name, const Value& cover, const Value& key,
             bool open = true);

@@ -158,7 +158,10 @@ void ProfileView::Fill(host::Page& page) const {
   const ProfileLevel& level = window.self_level;
   List titles;
   const Value worn = window.currentTitle["id"];
-  for (const Value& title : window.titleList) {
+  // A list held from an earlier opening is not offered beside the line that says the titles did
+  // not come: it may no longer be the user's, and a pick from it could not be sent.
+  const List none;
+  for (const Value& title : window.missing.titles ? none : window.titleList) {
     const bool current =
         title["id"].ToInteger() == 0 ? worn.IsNil() : title["id"].ToInteger() == worn.ToInteger();
     titles.emplace_back(
@@ -196,6 +199,7 @@ void ProfileView::Fill(host::Page& page) const {
       {"levels_missing", window.missing.levels},
       {"titles_missing", window.missing.titles},
       {"homeland_missing", window.missing.homeland || window.missing.profile},
+      {"homeland_refusal", window.homelandRefusal},
   });
 }
 

@@ -1,5 +1,8 @@
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/GUI/ClickStatistics/ClickStatistics.h"
@@ -55,7 +58,9 @@ void Share(const std::string& address, const Value& shareFrom) {
                                                            })}});
 }
 
-/// Two frames at once, so that hidden controls are gone, then the screen at 1920 x 1080.
+/// Two frames at once, so that hidden controls are gone, then the design canvas that the popup
+/// is drawn on, at 1920 x 1080. On a screen of another shape the canvas is the part of it that the
+/// pages are laid out in: that part is taken, so that the picture keeps the popup's shape.
 bool TakeShot(const std::string& path) {
   gui::Screen& screen = Use<gui::Screen>();
   for (int frame = 0; frame < 2; ++frame) {
@@ -64,10 +69,20 @@ bool TakeShot(const std::string& path) {
   }
   const gui::Image& frame = screen.Frame();
   if (frame.IsEmpty()) return false;
-  const bool saved = frame.Width() == kShotWidth && frame.Height() == kShotHeight
-                         ? static_cast<bool>(frame.Save(path))
-                         : static_cast<bool>(frame.Resized(kShotWidth, kShotHeight).Save(path));
-  return saved && fs::Exists(path);
+  const gui::Size scale =
+      DesignScale({static_cast<double>(frame.Width()), static_cast<double>(frame.Height())});
+  const int width =
+      std::min(frame.Width(), static_cast<int>(std::lround(kShotWidth * scale.width)));
+  const int height =
+      std::min(frame.Height(), static_cast<int>(std::lround(kShotHeight * scale.height)));
+  gui::Image canvas = width == frame.Width() && height == frame.Height()
+                          ? frame
+                          : frame.Cropped((frame.Width() - width) / 2,
+                                          (frame.Height() - height) / 2, width, height);
+  if (canvas.Width() != kShotWidth || canvas.Height() != kShotHeight) {
+    canvas = canvas.Resized(kShotWidth, kShotHeight);
+  }
+  return static_cast<bool>(canvas.Save(path)) && fs::Exists(path);
 }
 
 void SetNodesShown(const std::vector<std::string>& nodes, bool shown) {

@@ -23,9 +23,9 @@ void ToWhere::Confirm() {
   if (!ToWhereId) return;
   popui.CloseWindow();
   if (*ToWhereId == CourseWorld::kMyHomeWorld) {
-    // The home manager enters the home; the map goes with the world it lay over.
-    catalogue::CloseMap();
-    Use<HomeManage>().GetHomeWorld();
+    // The home manager enters the home; the map goes with the world it lay over once the home
+    // has come, and stays for the same click when it cannot come now.
+    if (Use<HomeManage>().GetHomeWorld()) catalogue::LeaveWithTheNextWorld();
     return;
   }
   catalogue::EnterCourse(*ToWhereId);

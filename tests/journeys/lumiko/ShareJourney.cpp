@@ -1,0 +1,192 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
+#include "Mod/Lumiko/cellar/GUI/Share/ShareApp.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "Mod/Lumiko/util/NativeBridge.h"
+#include "Mod/LumikoCommon/util/Share.h"
+#include "engine/fs/Files.h"
+#include "engine/gui/Image.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// A pupil on a phone shares what she has: a skin from her personal centre, her home's picture and
+// the poster of a world, with the education service there and while it is away.
+
+namespace tovimar::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kMobile[] = "13900005301";
+constexpr char kPassword[] = "share-53";
+
+class LumikoShare : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& InTheHall() {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小享' WHERE mobile = ?", {kMobile});
+    PublishHall(lumiko_);
+    EnterHallWithPassword(app, kMobile, kPassword);
+    CloseServerNotice(app);
+    return app;
+  }
+
+  /// The shares handed to the phone's share sheet.
+  static std::vector<lumiko::NativeBridge::Call> Shares() {
+    std::vector<lumiko::NativeBridge::Call> shares;
+    for (const auto& call : Use<lumiko::NativeBridge>().Calls()) {
+      if (call.className == lumiko_common::Share::kJavaClass) shares.push_back(call);
+    }
+    return shares;
+  }
+
+  /// The phone's share sheet reports back.
+  static void ShareAnswers() {
+    Use<lumiko::NativeBridge>().Deliver(lumiko_common::Share::kJavaClass,
+                                        R"(onResult_{"platform":"WEIXIN"})");
+  }
+
+  /// The box of the popup's light blue stage in a picture, in its pixels.
+  static gui::Rect StageIn(const gui::Image& picture) {
+    int left = picture.Width();
+    int top = picture.Height();
+    int right = -1;
+    int bottom = -1;
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 10; };
+    for (int y = 0; y < picture.Height(); ++y) {
+      for (int x = 0; x < picture.Width(); ++x) {
+        const gui::Color c = gui::ToColor(picture.Pixels()[y * picture.Width() + x]);
+        if (!near(c.r, 0xdf) || !near(c.g, 0xf3) || !near(c.b, 0xff)) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    return {static_cast<double>(left), static_cast<double>(top),
+            static_cast<double>(right - left + 1), static_cast<double>(bottom - top + 1)};
+  }
+
+  static std::int64_t Told(App& app) {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  }
+
+  static void OpenOwnSkins(App& app) {
+    app.Click("ClickChange");
+    app.UntilPage("NewUserInfo");
+    app.Until("阳光少年");
+    app.Click("skin_item_1");
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-share-{}-{}", name, GetParam().name));
+  }
+
+  LumikoLocal lumiko_;
+};
+
+// The skin worn from the start, shared from the centre: the popup stands clear of the phone's
+// controls, its picture is taken without its buttons, and the sheet gets it.
+TEST_P(LumikoShare, ASkinFromTheCentreIsSharedAsAPictureOfItsPopup) {
+  App& app = InTheHall();
+  OpenOwnSkins(app);
+  app.Click("skin_share");
+  app.UntilPage("ShareSkin");
+  app.Until("分享我的皮肤");
+  app.Advance(500ms);
+  Shot(app, "skin-popup");
+  app.Click("share_skin");
+  app.Until([] { return Shares().size() == 1; });
+  const std::string picture = lumiko::ShareSkin::LocalPicture(lumiko::ShareSkin::Held().shareId);
+  ASSERT_TRUE(fs::Exists(picture));
+  // The popup's stage, 488 by 448 on the design canvas, keeps its size and shape in the picture.
+  {
+    const auto taken = gui::Image::Load(picture);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->Width(), 1920);
+    EXPECT_EQ(taken->Height(), 1080);
+    const gui::Rect stage = StageIn(*taken);
+    EXPECT_NEAR(stage.width, 488, 16);
+    EXPECT_NEAR(stage.height, 448, 16);
+  }
+  if (const char* shots = std::getenv("TOVIMAR_SHOTS")) {
+    (void)fs::Copy(picture,
+                   fmt::format("{}/lumiko-share-skin-picture-{}.jpg", shots, GetParam().name));
+  }
+  ShareAnswers();
+  app.Until([] { return !Use<lumiko::ShareApp>().bShare; });
+  app.Click("close_share_skin");
+  app.UntilClosed("ShareSkin");
+  Shot(app, "skin-shared");
+}
+
+// The home's picture: the first share takes it and makes it the cover, the next shares the cover.
+TEST_P(LumikoShare, TheHomesPictureIsTakenOnceAndSharedFromAPhone) {
+  App& app = InTheHall();
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until([] {
+    const auto& lumiko = Use<lumiko::SystemLumiko>();
+    return lumiko.isHome && !lumiko.isLoadingHome && Use<host::Game>().IsStarted();
+  });
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Advance(1s);
+  app.Click("share");
+  app.UntilPage("Homesocial_share");
+  Shot(app, "home-share");
+  app.Click("share_go");
+  app.Until([] { return Shares().size() == 1; });
+  EXPECT_TRUE(Use<lumiko::HomeSocial>().had_home_cover);
+  ShareAnswers();
+  app.Until([] { return !Use<lumiko::ShareApp>().bShare; });
+  Shot(app, "home-shared");
+}
+
+// A world's poster on a phone, asked for while the service is away: the popup says that it did
+// not come instead of loading for ever, and the share press brings it and shares it once the
+// service is back.
+TEST_P(LumikoShare, AWorldsPosterThatDidNotComeSaysSoAndTheSharePressBringsIt) {
+  App& app = InTheHall();
+  lumiko_.Stop();
+  const std::int64_t before = Told(app);
+  host::ApplyFilters("Mod.Lumiko.ShareApp.ShowPage", {1});
+  app.UntilPage("ShareApp");
+  app.Until([&] { return Told(app) > before; });
+  app.Until("海报暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.Shows("海报加载中..."));
+  Shot(app, "poster-away");
+
+  lumiko_.Restart();
+  app.Click("share_poster");
+  app.Until([] { return Shares().size() == 1; });
+  EXPECT_THAT(Shares().back().fields["image"].TextOr(), testing::HasSubstr("posters/main.jpg"));
+  app.Until([] { return host::FindPage("ShareApp")->GetValue("poster").TextOr() != ""; });
+  EXPECT_FALSE(app.Shows("海报暂时获取不到，请稍后再试"));
+  ShareAnswers();
+  app.Advance(1s);
+  Shot(app, "poster");
+  app.Click("close_share");
+  app.UntilClosed("ShareApp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoShare, kTouchProfiles, ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test

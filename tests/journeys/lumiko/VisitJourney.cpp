@@ -1,0 +1,248 @@
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
+#include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
+#include "Mod/Lumiko/service/LumikoService/Session.h"
+#include "Mod/Lumiko/store/SystemLumiko.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// A pupil goes into homes by every road a child finds: the map's home area and its home worlds,
+// another pupil's card while that pupil is away, and the same roads while the education service
+// stops under her and comes back.
+
+namespace tovimar::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kOwner[] = "13900005201";
+constexpr char kVisitor[] = "13900005202";
+constexpr char kPassword[] = "visit-52";
+
+class LumikoVisit : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  /// The owner has used his home once and gone; the visitor stands in the hall.
+  App& VisitorInTheHall() {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    EXPECT_FALSE(lumiko_.SignUp(kOwner, kPassword).empty());
+    EXPECT_FALSE(lumiko_.SignUp(kVisitor, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小主' WHERE mobile = ?", {kOwner});
+    lumiko_->Sql("UPDATE users SET nickname = '小访' WHERE mobile = ?", {kVisitor});
+    PublishHall(lumiko_);
+    EXPECT_TRUE(LogIn(app, kOwner, kPassword));
+    EXPECT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+    app.Until([] { return Use<lumiko::SystemLumiko>().isHome; });
+    ownerHouse_ = Use<lumiko::HomeManage>().getCurrHouseId().value_or(0);
+    ownerId_ = lumiko_->Sql("SELECT id FROM users WHERE mobile = ?", {kOwner})[0]["id"];
+    Use<host::Game>().Exit();
+    Use<lumiko::LumikoServiceSession>().Logout();
+    app.Restart();
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    EnterHallWithPassword(app, kVisitor, kPassword);
+    CloseServerNotice(app);
+    return app;
+  }
+
+  static bool InOwnHome() {
+    const auto& lumiko = Use<lumiko::SystemLumiko>();
+    return lumiko.isHome && !lumiko.isLoadingHome && Use<host::Game>().IsStarted();
+  }
+
+  static bool InOthersHome() {
+    const auto& lumiko = Use<lumiko::SystemLumiko>();
+    return lumiko.isUserHome && !lumiko.isLoadingUserHome && Use<host::Game>().IsStarted();
+  }
+
+  static bool InTheHall() {
+    const auto& lumiko = Use<lumiko::SystemLumiko>();
+    return !lumiko.isHome && !lumiko.isUserHome && Use<host::Game>().IsStarted();
+  }
+
+  static void BackToTheHall(App& app) {
+    app.Key("escape");
+    app.UntilPage("EscFramePage");
+    app.Click("exitWorld");
+    app.Until(InTheHall);
+    CloseServerNotice(app);
+  }
+
+  static std::int64_t Told(App& app) {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  }
+
+  void OpenOwnersCard(App& app) {
+    host::ApplyFilters("NewUserInfo.ShowPage", {"Profile", true, ownerId_});
+    app.UntilPage("NewUserInfo");
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-visit-{}-{}", name, GetParam().name));
+  }
+
+  LumikoLocal lumiko_;
+  std::int64_t ownerHouse_ = 0;
+  Value ownerId_;
+};
+
+// The map's home area and its home worlds lead into the own home, and the card of a pupil who is
+// away leads into his, where the visit is counted; a home that is not open says so on the card.
+TEST_P(LumikoVisit, TheMapAndACardLeadIntoHomesWhoseOwnersAreAway) {
+  App& app = VisitorInTheHall();
+
+  // Not open yet: the card tells why it shows nothing of the home, and the road says so too.
+  OpenOwnersCard(app);
+  app.Until("该家园暂未开放");
+  EXPECT_FALSE(app.Shows("家园数据暂时获取不到，请稍后再试"));
+  Shot(app, "owners-card-closed-home");
+  app.Click("go_house");
+  app.Until([&] { return std::ranges::count(app.notices, "该家园暂未开放") == 1; });
+  app.Advance(1s);
+  EXPECT_TRUE(InTheHall());
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  Shot(app, "map");
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  app.Until("是否前往【家园区】？");
+  Shot(app, "to-home-area");
+  app.Click("to_where_go");
+  app.Until(InOwnHome);
+  EXPECT_FALSE(host::FindPage("SmallMap"));
+  app.Advance(1s);
+  Shot(app, "own-home");
+  BackToTheHall(app);
+
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("entrance_home_world");
+  app.UntilPage("SmallMapHomeWorld");
+  Shot(app, "home-worlds");
+  app.Click("home_world_mine");
+  app.UntilPage("ToWhere");
+  app.Click("to_where_go");
+  app.Until(InOwnHome);
+  BackToTheHall(app);
+
+  // The owner is not there; his card leads into his home all the same.
+  OpenOwnersCard(app);
+  app.Until("小主");
+  Shot(app, "owners-card");
+  app.Click("go_house");
+  app.Until(InOthersHome);
+  EXPECT_FALSE(host::FindPage("NewUserInfo"));
+  EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), ownerHouse_);
+  app.Until([] { return !Use<lumiko::HomeSocial>().homesocial_info.IsNil(); });
+  app.Until(
+      [&] { return lumiko_->Sql("SELECT COUNT(*) AS n FROM houseVisits")[0]["n"] == Value(1); });
+  app.Advance(1s);
+  Shot(app, "owners-home");
+  BackToTheHall(app);
+}
+
+// With the service away each road says that it did not go, leaves the pupil where she was with
+// the page she pressed in still there, and goes by the same press once the service is back.
+TEST_P(LumikoVisit, WhileTheServiceIsAwayTheRoadsIntoHomesSayTheyDidNotGoAndGoOnceItIsBack) {
+  App& app = VisitorInTheHall();
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+
+  lumiko_.Stop();
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  const std::int64_t before = Told(app);
+  app.Click("to_where_go");
+  app.Until([&] { return Told(app) > before; });
+  app.Advance(1s);
+  EXPECT_TRUE(InTheHall());
+  EXPECT_TRUE(host::FindPage("SmallMap")) << "the map to try again";
+  Shot(app, "map-away");
+
+  // Back, the same press goes.
+  lumiko_.Restart();
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  app.Click("to_where_go");
+  app.Until(InOwnHome);
+  EXPECT_FALSE(host::FindPage("SmallMap"));
+  BackToTheHall(app);
+
+  // The card of a pupil who is away, opened while the service is: it fills itself in once the
+  // service is back, and leads into his home.
+  lumiko_.Stop();
+  OpenOwnersCard(app);
+  app.Until("资料暂时获取不到，请稍后再试");
+  EXPECT_FALSE(app.GetDriver().Find("go_house")) << "no way into a home it does not know";
+  Shot(app, "owners-card-away");
+  lumiko_.Restart();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("小主");
+  });
+  app.Until("参观 0");
+  app.Click("go_house");
+  app.Until(InOthersHome);
+  EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), ownerHouse_);
+}
+
+// From the own home, the home panel's random visit leads into the home of a pupil who is away;
+// there the panel leads home again, and the way back counts no visit of the own home.
+TEST_P(LumikoVisit, TheHomePanelVisitsARandomHomeAndLeadsBackHome) {
+  App& app = VisitorInTheHall();
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until(InOwnHome);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Click("open_homesocial");
+  app.Until("随机拜访");
+  app.Click("homesocial_random");
+  app.UntilPage("Homesocial_pay_visit");
+  app.Until("是否离开家园，随机前往其他玩家的家园？");
+  Shot(app, "random-visit");
+  app.Click("pay_visit_confirm");
+  app.Until(InOthersHome);
+  EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), ownerHouse_);
+  app.Until([] { return !Use<lumiko::HomeSocial>().homesocial_info.IsNil(); });
+  app.Advance(1s);
+
+  // In his home the panel offers no own home's page, which opens only in the own home.
+  app.Click("open_homesocial");
+  app.Until("随机拜访");
+  EXPECT_FALSE(app.GetDriver().Find("homesocial_mine")) << "a button that does nothing here";
+  Shot(app, "panel-in-others-home");
+  app.Click("close_homesocial");
+
+  // Back home by the hall's map, where the panel's button opens the own home's page.
+  BackToTheHall(app);
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  app.Click("to_where_go");
+  app.Until(InOwnHome);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Click("open_homesocial");
+  app.Click("homesocial_mine");
+  app.UntilPage("My_homesocial_info");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoVisit, kEveryProfile, ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test

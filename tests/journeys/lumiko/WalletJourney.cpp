@@ -1,0 +1,228 @@
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "engine/gui/Screen.h"
+#include "host/core/Filters.h"
+#include "host/ui/PageManager.h"
+#include "host/world/Game.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// The HUD's money bar shows what the service last said the signed-in child holds: while the
+// service is away, on every page the HUD opens, and once it is back; never another account's.
+
+namespace tovimar::test {
+namespace {
+
+using namespace std::chrono_literals;
+using lumiko::MainUIButtons;
+
+struct Account {
+  const char* mobile;
+  const char* password;
+  const char* nickname;
+  /// Coins, vouchers and course vouchers on the service.
+  int coins;
+  int vouchers;
+  int courseVouchers;
+};
+
+constexpr Account kPupil{"13900005151", "wallet-51", "小钱", 360, 120, 7};
+constexpr Account kSister{"13900005152", "wallet-52", "小妹", 15, 2, 1};
+
+class LumikoWallet : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& Started() {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    PublishHall(lumiko_);
+    for (const Account& account : {kPupil, kSister}) {
+      EXPECT_FALSE(lumiko_.SignUp(account.mobile, account.password).empty());
+      lumiko_->Sql("UPDATE users SET nickname = ? WHERE mobile = ?",
+                   {account.nickname, account.mobile});
+      for (const auto& [currency, amount] :
+           {std::pair{1, account.coins}, {2, account.vouchers}, {4, account.courseVouchers}}) {
+        lumiko_->Sql(
+            "INSERT INTO wallets(userId, currencyId, amount) SELECT id, ?, ? FROM users "
+            "WHERE mobile = ?",
+            {currency, amount, account.mobile});
+      }
+    }
+    return app;
+  }
+
+  static void IntoTheHall(App& app) {
+    CloseServerNotice(app);
+    app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
+  }
+
+  /// The money bar as it reads: coins, vouchers, course vouchers.
+  static std::string Bar() {
+    const auto page = Use<MainUIButtons>().PageOf(MainUIButtons::Window::money_window);
+    if (!page) return "closed";
+    return fmt::format("{}/{}/{}", page->GetValue("coins").ToString(),
+                       page->GetValue("vouchers").ToString(),
+                       page->GetValue("course_vouchers").ToString());
+  }
+
+  static std::string Of(const Account& account) {
+    return fmt::format("{}/{}/{}", account.coins, account.vouchers, account.courseVouchers);
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-wallet-{}-{}", name, GetParam().name));
+  }
+
+  LumikoLocal lumiko_;
+};
+
+// Each page of the HUD opened while the service is away, and closed again, leaves the money bar at
+// the figure that the service gave at the sign-in; a claim that finds no service changes nothing;
+// once the service is back, a claim shows the figure that its answer gives.
+TEST_P(LumikoWallet, TheMoneyBarKeepsTheServicesFigureOnEveryPageWhileItIsAway) {
+  App& app = Started();
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+  ASSERT_EQ(Bar(), Of(kPupil));
+  // A game that the service hears of, so that its task waits to be claimed.
+  lumiko_->ClearRequests();
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
+  app.Until([&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+  lumiko_.Stop();
+  for (const char* button : {"ClickAvatar", "ClickPet", "ClickChange", "ClickEmail", "ClickTask",
+                             "ClickNewYearSignin", "ClickNewInviteCode", "ClickEldership",
+                             "ClickFriend", "ClickSchoolyard", "ClickNewRank", "ClickSamllMap"}) {
+    const auto before = Use<host::PageManager>().Pages();
+    app.Click(button);
+    for (int i = 0; i < 30; ++i) app.Advance(100ms);
+    EXPECT_EQ(Bar(), Of(kPupil)) << "over the page of " << button;
+    if (std::string_view(button) == "ClickAvatar") Shot(app, "away-profile");
+    // A copy: each page closed leaves the list.
+    const auto opened = Use<host::PageManager>().Pages();
+    for (const auto& page : opened) {
+      if (page && std::ranges::find(before, page) == before.end()) page->CloseWindow();
+    }
+    app.Advance(500ms);
+    EXPECT_EQ(Bar(), Of(kPupil)) << "after the page of " << button;
+  }
+
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  const auto failed = app.notices.size();
+  app.Click("task_20");
+  app.Until([&] { return app.notices.size() > failed; });
+  EXPECT_EQ(Bar(), Of(kPupil)) << "after a claim that found no service";
+
+  lumiko_.Restart();
+  app.Click("task_20");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 1; });
+  app.Until([] {
+    return Bar() ==
+           fmt::format("{}/{}/{}", kPupil.coins + 20, kPupil.vouchers, kPupil.courseVouchers);
+  });
+}
+
+// A wallet asked for as one child leaves a page, which comes only after she has signed out and
+// her sister has signed in on the same device, is not put on the sister's money bar.
+TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar) {
+  App& app = Started();
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+  app.Click("ClickFriend");
+  app.UntilPage("NewFriendView");
+  app.Click("show_invite");
+  app.UntilPage("Invite");
+  lumiko_->AddFault({.on = {"GET", "/users/profile"}, .kind = local::Fault::Kind::Hold});
+  app.Click("invite_close");
+  app.Until(
+      [&] { return !lumiko_->Requests({.method = "GET", .target = "/users/profile"}).empty(); });
+  host::ClosePage("NewFriendView");
+  app.UntilClosed("NewFriendView");
+
+  app.Key("Escape");
+  app.UntilPage("EscFramePage");
+  app.Click("changeAccount");
+  app.UntilPage("MainLogin");
+  app.Click("password_page");
+  app.UntilPage("MainLogin");
+  app.Type("account", kSister.mobile);
+  app.Type("password", kSister.password);
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until([] { return Use<host::Game>().IsStarted(); });
+  IntoTheHall(app);
+  ASSERT_EQ(Bar(), Of(kSister));
+
+  lumiko_->ReleaseHeld();
+  app.Until([&] {
+    return lumiko_->Requests({.method = "GET", .target = "/users/profile"}).front().status != 0;
+  });
+  for (int i = 0; i < 20; ++i) app.Advance(100ms);
+  EXPECT_EQ(Bar(), Of(kSister));
+  EXPECT_EQ(Wallet(1), kSister.coins);
+  Shot(app, "next-child");
+}
+
+// Claims that the service made but whose answers were lost on the way: the mail and the task say
+// that nothing came, and once the service answers again the money bar shows what it gave, and the
+// task is marked claimed as the service has it.
+TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswersAgain) {
+  App& app = Started();
+  lumiko_->Sql(
+      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+      "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
+      "WHERE mobile = ?",
+      {R"([{"prop_id": 1, "prop_num": 100, "prop_icon_url": "coin.png"}])", kPupil.mobile});
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+  const auto coins = [](int more) {
+    return fmt::format("{}/{}/{}", kPupil.coins + more, kPupil.vouchers, kPupil.courseVouchers);
+  };
+
+  lumiko_->AddFault({.on = {"POST", "/mails/receive/"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Click("mail_1");
+  app.Click("receive_one");
+  app.Until(
+      [&] { return !lumiko_->Requests({.method = "POST", .target = "/mails/receive/"}).empty(); });
+  app.Until([&] {
+    app.Advance(1s);
+    return Bar() == coins(100) && app.Shows("当前有0封待处理的邮件");
+  });
+  Shot(app, "mail-answer-lost");
+  app.Click("mail_close");
+  app.UntilClosed("Mail");
+
+  lumiko_->ClearRequests();
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
+  app.Until([&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+  lumiko_->AddFault(
+      {.on = {"POST", "/tasks-reward-receive/store"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("完成一局游戏");
+  app.Click("task_20");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
+  app.Until([&] {
+    app.Advance(1s);
+    return Bar() == coins(120) && app.Shows("已领取");
+  });
+  Shot(app, "task-answer-lost");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWallet, kEveryProfile, ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test
