@@ -174,6 +174,54 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
   Shot(app, "next-child");
 }
 
+// Claims that the service made but whose answers were lost on the way: the mail and the task say
+// that nothing came, and once the service answers again the money bar shows what it gave, and the
+// task is marked claimed as the service has it.
+TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswersAgain) {
+  App& app = Started();
+  lumiko_->Sql(
+      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+      "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
+      "WHERE mobile = ?",
+      {R"([{"prop_id": 1, "prop_num": 100, "prop_icon_url": "coin.png"}])", kPupil.mobile});
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+  const auto coins = [](int more) {
+    return fmt::format("{}/{}/{}", kPupil.coins + more, kPupil.vouchers, kPupil.courseVouchers);
+  };
+
+  lumiko_->AddFault({.on = {"POST", "/mails/receive/"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Click("mail_1");
+  app.Click("receive_one");
+  app.Until(
+      [&] { return !lumiko_->Requests({.method = "POST", .target = "/mails/receive/"}).empty(); });
+  app.Until([&] {
+    app.Advance(1s);
+    return Bar() == coins(100) && app.Shows("当前有0封待处理的邮件");
+  });
+  Shot(app, "mail-answer-lost");
+  app.Click("mail_close");
+  app.UntilClosed("Mail");
+
+  lumiko_->ClearRequests();
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
+  app.Until([&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+  lumiko_->AddFault(
+      {.on = {"POST", "/tasks-reward-receive/store"}, .kind = local::Fault::Kind::LoseAnswer});
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("完成一局游戏");
+  app.Click("task_20");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
+  app.Until([&] {
+    app.Advance(1s);
+    return Bar() == coins(120) && app.Shows("已领取");
+  });
+  Shot(app, "task-answer-lost");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWallet, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 
+#include <chrono>
 #include <regex>
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
@@ -13,6 +14,7 @@
 #include "host/core/Filters.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
+#include "host/online/UserRecord.h"
 
 namespace tovimar::lumiko {
 namespace {
@@ -21,6 +23,8 @@ constexpr char kTag[] = "Mail";
 /// The HUD's table of operations, which answers under its module's path.
 constexpr char kHud[] = "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main";
 constexpr std::size_t kTitleLength = 6;
+/// How often the list is asked for, after a claim without an answer, while the service is away.
+constexpr std::chrono::seconds kReloadEvery{30};
 
 struct Parsed {
   std::string year, month, day, hour, minute, second;
@@ -89,13 +93,38 @@ void Mail::StaticInit() {
 
 void Mail::GetMailList() {
   const api::Response answer = api::SendAndWait({.url = "/mails"});
-  mailList.clear();
-  if (Succeeded(answer.status)) {
-    for (const Value& row : answer.data["data"].Items()) {
-      if (auto mail = FromValue<MailRecord>(row)) mailList.push_back(std::move(*mail));
-    }
-  }
+  TakeList(Succeeded(answer.status) ? answer.data["data"] : Value());
   GetTodoCount();
+}
+
+void Mail::TakeList(const Value& rows) {
+  mailList.clear();
+  for (const Value& row : rows.Items()) {
+    if (auto mail = FromValue<MailRecord>(row)) mailList.push_back(std::move(*mail));
+  }
+}
+
+void Mail::ReloadWhenBack() {
+  reloadFor_ = Use<host::UserRecord>().id;
+  reload_.Start(
+      [this] {
+        if (Use<host::UserRecord>().id != reloadFor_) return reload_.Stop();
+        api::Send({.url = "/mails"}, lifetime_.Bind([this](const api::Response& answer) {
+          if (Use<host::UserRecord>().id != reloadFor_ || !Succeeded(answer.status)) return;
+          reload_.Stop();
+          TakeList(answer.data["data"]);
+          TableSort(mailList);
+          // The mail being read stays in the pane, as the service has it now.
+          const MailRecord* shown = defaultValue ? Find(defaultValue->user_mail_id) : nullptr;
+          if (shown) {
+            defaultValue = *shown;
+          } else {
+            SelectFirst();
+          }
+          AfterChange();
+        }));
+      },
+      kReloadEvery);
 }
 
 void Mail::GetTodoCount() {
@@ -104,6 +133,7 @@ void Mail::GetTodoCount() {
 }
 
 void Mail::Clear() {
+  reload_.Stop();
   mailList.clear();
   defaultValue.reset();
   rewardList.clear();
@@ -252,6 +282,11 @@ void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks)
   if (answer.status != 0 && answer.status < 500) {
     Utils::Toast(answer.data["message"].ToText().value_or(L(api::kUnreachableNotice)),
                  host::kNoticeRed);
+  }
+  // Without an answer the service may have made the claim all the same.
+  if (answer.status == 0) {
+    CommonFunc::GetServerMoneyWhenBack();
+    ReloadWhenBack();
   }
   Restore(marks);
 }

@@ -128,7 +128,15 @@ class Mail {
   void Refused(const api::Response& answer, const std::vector<Marks>& marks);
   void Restore(const std::vector<Marks>& marks);
   void MakeBadges();
+  /// The mails of an answer of the list request, in place of those held.
+  void TakeList(const Value& rows);
+  /// After a claim that got no answer, which the service may have made all the same: the list as
+  /// the service has it, asked for quietly once it answers again (and every 30 s meanwhile), for
+  /// as long as the same user is signed in.
+  void ReloadWhenBack();
 
+  api::WhenServiceBack reload_;
+  std::optional<std::int64_t> reloadFor_;
   Lifetime lifetime_;
 };
 

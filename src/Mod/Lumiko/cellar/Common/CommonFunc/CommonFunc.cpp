@@ -237,20 +237,54 @@ void UpdateLocalMoney(const Value& walletUpdate, std::span<const AdaptWindow> wi
   ChangeWallet(walletUpdate, windows, bshow, true);
 }
 
-void GetServerMoney(std::vector<AdaptWindow> windows, MoneyBar bar) {
+namespace {
+
+/// Asks for the wallet; `answered` hears whether the service answered (a refusal included).
+void FetchServerMoney(std::vector<AdaptWindow> windows, MoneyBar bar,
+                      std::function<void(bool)> answered = {}) {
   const std::optional<std::int64_t> asker = Use<host::UserRecord>().id;
   api::Send({.url = "/users/profile"},
-            [windows = std::move(windows), bar, asker](const api::Response& answer) {
+            [windows = std::move(windows), bar, asker,
+             answered = std::move(answered)](const api::Response& answer) {
               // The wallet of one who has signed out since is not the next user's.
               if (Use<host::UserRecord>().id != asker) {
                 return log::Info(kTag, "a wallet came for a user no longer signed in; dropped");
               }
-              if (!answer.Succeeded()) {
-                return Utils::Toast(answer.data["message"].TextOr(), host::kNoticeRed);
+              if (!answer.Succeeded() && !answer.config.quiet) {
+                Utils::Toast(answer.data["message"].TextOr(), host::kNoticeRed);
               }
-              if (answer.status != 200) return;
-              PutServerWallet(answer.data["data"]["user_wallets"], windows, bar);
+              if (answer.status == 200)
+                PutServerWallet(answer.data["data"]["user_wallets"], windows, bar);
+              if (answered) answered(answer.status != 0 && answer.status < 500);
             });
+}
+
+/// The wallet asked for again after a change whose answer was lost.
+struct WalletCatchUp {
+  api::WhenServiceBack back;
+  std::optional<std::int64_t> user;
+};
+
+constexpr std::chrono::seconds kCatchUpEvery{30};
+
+}  // namespace
+
+void GetServerMoney(std::vector<AdaptWindow> windows, MoneyBar bar) {
+  FetchServerMoney(std::move(windows), bar);
+}
+
+void GetServerMoneyWhenBack(MoneyBar bar) {
+  WalletCatchUp& catchUp = Use<WalletCatchUp>();
+  catchUp.user = Use<host::UserRecord>().id;
+  catchUp.back.Start(
+      [bar] {
+        WalletCatchUp& pending = Use<WalletCatchUp>();
+        if (Use<host::UserRecord>().id != pending.user) return pending.back.Stop();
+        FetchServerMoney({}, bar, [](bool answered) {
+          if (answered) Use<WalletCatchUp>().back.Stop();
+        });
+      },
+      kCatchUpEvery);
 }
 
 void TakeServerMoney(const Value& data, std::vector<AdaptWindow> windows, MoneyBar bar) {

@@ -56,6 +56,10 @@ void UpdateLocalMoney(const Value& walletUpdate, std::span<const AdaptWindow> wi
 enum class MoneyBar { Reopen, WhileOpen };
 /// Reloads the wallet from the user's profile when the answer comes.
 void GetServerMoney(std::vector<AdaptWindow> windows = {}, MoneyBar bar = MoneyBar::Reopen);
+/// After a change whose answer never came, which the service may have made all the same: the
+/// wallet is asked for, quietly, once the service answers again (and every 30 s meanwhile) until
+/// it comes, for as long as the same user is signed in.
+void GetServerMoneyWhenBack(MoneyBar bar = MoneyBar::WhileOpen);
 /// Shows a change that the service has made as its answer gives it: the `user_wallets` of the
 /// answer's `data`, as they are; an answer without them has the wallet asked for anew. The cache
 /// never counts a change itself, which would fall behind the service.

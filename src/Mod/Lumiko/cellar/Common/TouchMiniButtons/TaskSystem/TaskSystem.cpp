@@ -336,22 +336,28 @@ const TaskSystem::JumpRow* TaskSystem::GetJumpId(const Value& redirect) {
 
 void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kind kind) {
   std::weak_ptr<int> alive = alive_;
-  const auto failed = [this, alive, taskId, kind] {
+  const auto failed = [this, alive, taskId, kind](int status) {
     if (alive.expired()) return;
     // In place of the request's own notice: one failure, one notice.
     api::ToastFailure(L("领取失败"), host::kNoticeRed);
     // The row action marks the record before it asks; the mark goes again with the refusal.
     SetReceived(taskId, kind, 0);
+    if (status != 0) return;
+    // Without an answer the service may have made the claim all the same: its lists and its
+    // wallet are asked for once it answers again.
+    unheard_ = true;
+    if (!reload_.IsActive()) reload_.Start([this] { Reload(); }, kReloadEvery);
+    CommonFunc::GetServerMoneyWhenBack();
   };
   Use<api::BaseRequest>()
       .Post("/tasks-reward-receive/store", Record{{"task_id", taskId}})
       .Done(
           [this, alive, taskId, kind, failed](const api::Response& response) {
             if (alive.expired()) return;
-            if (response.status != 200) return failed();
+            if (response.status != 200) return failed(response.status);
             OnClaimed(taskId, response.data["data"], kind);
           },
-          [failed](const api::Rejection&) { failed(); });
+          [failed](const api::Rejection& rejection) { failed(rejection.response.status); });
 }
 
 void TaskSystem::OnClaimed(std::int64_t taskId, const Value& answer, Kind kind) {
