@@ -227,6 +227,40 @@ TEST_F(OperatingTest, ALoginThatComesOnceTheServiceIsBackHasItsKeyTriedAtOnce) {
   EXPECT_EQ(admitted["identity"], "checked");
 }
 
+// Each login that waited for the key held the link's time to log in and then gave it a whole new
+// period: a link that never logged in, sending a forged token every second or two, stayed open as
+// long as the service was away. A link waits for one try of the key, whatever it sends.
+TEST_F(OperatingTest, ALinkThatNeverLogsInIsClosedInTimeThoughItsLoginsWaitForTheKey) {
+  TempFolder keys;
+  const play_token::Signer forger = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
+  const ReservedPort servicePort;
+  ServerProcess server(
+      ExampleConfig("config.xml", {{"9000", control_.Text()},
+                                   {"http://127.0.0.1:8290/api/game/online/play-token/key",
+                                    fmt::format("http://127.0.0.1:{}/key", servicePort.Text())}}));
+  ASSERT_TRUE(RunUntil([&] {
+    return server.Errors().find("成功连接控制服务") != std::string::npos;
+  })) << server.Errors();
+  TestPlayer stranger(control_.Text(), "WorkerThread1");
+  const auto opened = std::chrono::steady_clock::now();
+  int refused = 0;
+  while (!stranger.IsClosed() && std::chrono::steady_clock::now() - opened < 30s) {
+    stranger.SendPacket(
+        packet::kLogin,
+        {{"username", "Ann"},
+         {"worldId", "7"},
+         {"password", forger.Sign("42", "Ann", false, std::chrono::system_clock::now())}});
+    (void)RunUntil([&] { return stranger.IsClosed() || !stranger.inbox.empty(); }, 3s);
+    refused += static_cast<int>(
+        std::erase_if(stranger.inbox, [](const Value& msg) { return msg["result"] == "failed"; }));
+    (void)RunUntil([&] { return stranger.IsClosed(); }, 1500ms);
+  }
+  ASSERT_TRUE(stranger.IsClosed()) << refused << " logins refused in 30 s, and the link is open";
+  // One login time before the wait, one after it, and the wait itself.
+  EXPECT_LT(std::chrono::steady_clock::now() - opened, 2 * 10s + 3s) << refused;
+  EXPECT_GT(refused, 0);
+}
+
 // A typo in the file's name, or a slip in its text, would otherwise leave a server open to every
 // address that takes every name at its word. Only a default config.xml that is not there at all
 // means the defaults; an empty name below is that default.
