@@ -201,6 +201,71 @@ TEST_P(LumikoVisit, WhileTheServiceIsAwayTheRoadsIntoHomesSayTheyDidNotGoAndGoOn
   EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), ownerHouse_);
 }
 
+// From the own home, the home panel's random visit leads into the home of a pupil who is away;
+// there the panel leads home again, and the way back counts no visit of the own home.
+TEST_P(LumikoVisit, TheHomePanelVisitsARandomHomeAndLeadsBackHome) {
+  App& app = VisitorInTheHall();
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until(InOwnHome);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Click("open_homesocial");
+  app.Until("随机拜访");
+  app.Click("homesocial_random");
+  app.UntilPage("Homesocial_pay_visit");
+  app.Until("是否离开家园，随机前往其他玩家的家园？");
+  Shot(app, "random-visit");
+  app.Click("pay_visit_confirm");
+  app.Until(InOthersHome);
+  EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), ownerHouse_);
+  app.Until([] { return !Use<lumiko::HomeSocial>().homesocial_info.IsNil(); });
+  app.Advance(1s);
+
+  // In his home the panel offers no own home's page, which opens only in the own home.
+  app.Click("open_homesocial");
+  app.Until("随机拜访");
+  EXPECT_FALSE(app.GetDriver().Find("homesocial_mine")) << "a button that does nothing here";
+  Shot(app, "panel-in-others-home");
+  app.Click("close_homesocial");
+
+  // Back home by the hall's map, where the panel's button opens the own home's page.
+  BackToTheHall(app);
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  app.Click("to_where_go");
+  app.Until(InOwnHome);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Click("open_homesocial");
+  app.Click("homesocial_mine");
+  app.UntilPage("My_homesocial_info");
+}
+
+// A pet found in the own home: its hint asks before it takes the pupil there, and takes her.
+TEST_P(LumikoVisit, APetsHintTakesThePupilIntoHerHomeOnceSheSaysSo) {
+  App& app = VisitorInTheHall();
+  app.Click("ClickPet");
+  app.UntilPage("NewUserInfo");
+  app.Until("去解锁");
+  app.Click("select_310034");
+  app.Until("※在我的家园里找到小松鼠即可解锁");
+  app.Click("pet_unlock");
+  app.UntilPage("TPpopup");
+  app.Until("要前往「我的家园」吗？");
+  Shot(app, "pet-hint");
+  app.Click("tp_cancel");
+  app.UntilClosed("TPpopup");
+  EXPECT_TRUE(host::FindPage("NewUserInfo"));
+  app.Click("pet_unlock");
+  app.UntilPage("TPpopup");
+  app.Click("tp_confirm");
+  app.Until(InOwnHome);
+  EXPECT_FALSE(host::FindPage("NewUserInfo")) << "the centre over the home it led to";
+  app.Advance(1s);
+  Shot(app, "pet-hint-home");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoVisit, kEveryProfile, ProfileName);
 
 }  // namespace
