@@ -10,7 +10,9 @@
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
+#include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
@@ -114,6 +116,21 @@ TEST_P(LumikoWallet, TheMoneyBarKeepsTheServicesFigureOnEveryPageWhileItIsAway) 
     }
     app.Advance(500ms);
     EXPECT_EQ(Bar(), Of(kPupil)) << "after the page of " << button;
+  }
+
+  // A world of this device, loaded while the service is away, rebuilds the HUD. (A phone takes
+  // an address without a project for a remote one; its worlds come through the world list.)
+  if (!GetParam().touch) {
+    const auto world = host::CreateNewWorld::CreateWorld({.worldname = "wallet51"});
+    ASSERT_TRUE(world);
+    app.Command(fmt::format("/loadworld {}", *world));
+    app.Until([] {
+      return Use<host::Game>().IsStarted() &&
+             Use<host::WorldCommon>().GetWorldInfo()["name"].TextOr() == "wallet51";
+    });
+    app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
+    EXPECT_EQ(Bar(), Of(kPupil)) << "in a world loaded while the service is away";
+    Shot(app, "away-world");
   }
 
   app.Click("ClickTask");
