@@ -201,6 +201,47 @@ TEST_P(LumikoVisit, WhileTheServiceIsAwayTheRoadsIntoHomesSayTheyDidNotGoAndGoOn
   EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), ownerHouse_);
 }
 
+// From the own home, the home panel's random visit leads into the home of a pupil who is away;
+// there the panel leads home again, and the way back counts no visit of the own home.
+TEST_P(LumikoVisit, TheHomePanelVisitsARandomHomeAndLeadsBackHome) {
+  App& app = VisitorInTheHall();
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+  ASSERT_TRUE(Use<lumiko::HomeManage>().GetHomeWorld());
+  app.Until(InOwnHome);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Click("open_homesocial");
+  app.Until("随机拜访");
+  app.Click("homesocial_random");
+  app.UntilPage("Homesocial_pay_visit");
+  app.Until("是否离开家园，随机前往其他玩家的家园？");
+  Shot(app, "random-visit");
+  app.Click("pay_visit_confirm");
+  app.Until(InOthersHome);
+  EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), ownerHouse_);
+  app.Until([] { return !Use<lumiko::HomeSocial>().homesocial_info.IsNil(); });
+  app.Advance(1s);
+
+  // In his home the panel offers no own home's page, which opens only in the own home.
+  app.Click("open_homesocial");
+  app.Until("随机拜访");
+  EXPECT_FALSE(app.GetDriver().Find("homesocial_mine")) << "a button that does nothing here";
+  Shot(app, "panel-in-others-home");
+  app.Click("close_homesocial");
+
+  // Back home by the hall's map, where the panel's button opens the own home's page.
+  BackToTheHall(app);
+  app.Click("ClickSamllMap");
+  app.UntilPage("SmallMap");
+  app.Click("area_building");
+  app.UntilPage("ToWhere");
+  app.Click("to_where_go");
+  app.Until(InOwnHome);
+  app.Until([] { return !Use<lumiko::HomeSocial>().my_homesocial_info.IsNil(); });
+  app.Click("open_homesocial");
+  app.Click("homesocial_mine");
+  app.UntilPage("My_homesocial_info");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoVisit, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -498,6 +498,17 @@ TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
   EXPECT_EQ(elsewhere["result"], "failed");
   EXPECT_EQ(elsewhere["errmsg"],
             "the play token has been used already at another server of the cluster");
+  // Nor does the thief's own link take it when it comes again, at once or after the refusal.
+  EXPECT_EQ(thief.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "failed");
+  const std::string another = Token("42", "Ann");
+  TestPlayer& annAgain = players_.emplace_back(workerPort_.Text(), "WorkerThread2");
+  ASSERT_EQ(annAgain.Login("Ann", {{"worldId", "8"}, {"password", another}})["result"], "ok");
+  TestPlayer& hasty = players_.emplace_back(otherPort.Text(), "WorkerThread2");
+  for (int i = 0; i < 2; ++i) {
+    hasty.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", another}});
+  }
+  // The later login takes the place of the earlier, whose claim is still out, and is refused.
+  EXPECT_EQ(hasty.AwaitPacket(kLogin)["result"], "failed");
   TestPlayer& again = players_.emplace_back(workerPort_.Text(), "WorkerThread2");
   EXPECT_EQ(again.Login("Ann", {{"worldId", "8"}, {"password", token}})["result"], "failed");
   // Ann's own link may log in again with it, and a fresh token of hers is good anywhere.

@@ -165,6 +165,7 @@ void NetServerHandler::AwaitKey(const PacketPlayerLogin& packet, const std::stri
 void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted) {
   if (!pendingLogin_ || pendingLogin_->id != id) return;
   PendingLogin pending = std::move(*std::exchange(pendingLogin_, std::nullopt));
+  Runtime::Current().Shared<PlayTokens>().Claimed(*pending.identity, granted);
   if (!granted) {
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", kUsedElsewhere,
                            GetIPAddress().value_or("nil"), GetNid());

@@ -293,8 +293,19 @@ Result<play_token::Identity> PlayTokens::Admit(std::string_view token, std::stri
     Keep(identity->tokenId, entry->second);
   }
   if (!isNew && entry->second.link != link) return Fail("the play token has been used already");
-  if (admission) admission->first = isNew;
+  if (admission) admission->first = !entry->second.granted;
   return identity;
+}
+
+void PlayTokens::Claimed(const play_token::Identity& identity, bool granted) {
+  const std::scoped_lock lock(mutex_);
+  const auto entry = admitted_.find(identity.tokenId);
+  if (entry == admitted_.end()) return;
+  if (granted) {
+    entry->second.granted = true;
+  } else {
+    entry->second.link.clear();
+  }
 }
 
 }  // namespace tovimar::ruz

@@ -45,8 +45,8 @@ class PlayTokens {
 
   /// What Admit tells besides the identity.
   struct Admission {
-    /// Whether this was the token's first admission here, which the rest of the cluster is yet to
-    /// be asked about (ClaimKey).
+    /// Whether the rest of the cluster is yet to be asked about the token (ClaimKey): at its
+    /// first admission here, and at each on its link until the answer has come (Claimed).
     bool first = false;
     /// Whether it was refused only because the key of its service is still awaited, which
     /// AfterNextTry has tried again.
@@ -63,6 +63,9 @@ class PlayTokens {
   /// or not. A service that is back between two tries of kRetry thus admits its players at once.
   /// When the key has come meanwhile, `then` runs at once.
   void AfterNextTry(std::string_view token, Task then);
+  /// The cluster's answer to whether the token admitted here is new to it. Once granted, its link
+  /// logs in with it again without asking; once refused, it is refused on every link.
+  void Claimed(const play_token::Identity& identity, bool granted);
   /// How the servers of a cluster name a token among themselves: its issuer and id.
   static std::string ClaimKey(const play_token::Identity& identity);
   /// The tokens admitted here that have not expired, by ClaimKey, with their expiry in seconds
@@ -79,7 +82,9 @@ class PlayTokens {
 
  private:
   struct Admitted {
+    /// Empty once the cluster has refused it, and for those admitted before a start.
     std::string link;
+    bool granted = false;
     play_token::Clock::time_point expiresAt;
     std::string claimKey;
   };

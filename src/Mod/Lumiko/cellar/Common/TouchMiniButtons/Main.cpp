@@ -691,6 +691,10 @@ void MainUIButtons::show_homesocial_open_window(const Value& chosenTag) {
                     .zorder = kHudZOrder,
                     .name = "MainUIButtons"};
   Open(Window::homesocial_open_window_ui, record);
+  // The own home's page opens only in the own home: elsewhere its button would do nothing.
+  if (const auto panel = PageOf(Window::homesocial_open_window_ui)) {
+    panel->SetValue("in_own_home", system.IsMyHome());
+  }
   host::ApplyFilters("Mod.Lumiko.HomeSocial.RefreshHud");
 }
 
