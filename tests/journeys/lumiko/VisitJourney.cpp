@@ -242,6 +242,30 @@ TEST_P(LumikoVisit, TheHomePanelVisitsARandomHomeAndLeadsBackHome) {
   app.UntilPage("My_homesocial_info");
 }
 
+// A pet found in the own home: its hint asks before it takes the pupil there, and takes her.
+TEST_P(LumikoVisit, APetsHintTakesThePupilIntoHerHomeOnceSheSaysSo) {
+  App& app = VisitorInTheHall();
+  app.Click("ClickPet");
+  app.UntilPage("NewUserInfo");
+  app.Until("去解锁");
+  app.Click("select_310034");
+  app.Until("※在我的家园里找到小松鼠即可解锁");
+  app.Click("pet_unlock");
+  app.UntilPage("TPpopup");
+  app.Until("要前往「我的家园」吗？");
+  Shot(app, "pet-hint");
+  app.Click("tp_cancel");
+  app.UntilClosed("TPpopup");
+  EXPECT_TRUE(host::FindPage("NewUserInfo"));
+  app.Click("pet_unlock");
+  app.UntilPage("TPpopup");
+  app.Click("tp_confirm");
+  app.Until(InOwnHome);
+  EXPECT_FALSE(host::FindPage("NewUserInfo")) << "the centre over the home it led to";
+  app.Advance(1s);
+  Shot(app, "pet-hint-home");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoVisit, kEveryProfile, ProfileName);
 
 }  // namespace
