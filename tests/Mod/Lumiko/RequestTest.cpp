@@ -205,6 +205,7 @@ TEST_F(RequestTest, ABackgroundRetryThatFailsAgainTellsNoOne) {
       if (answer.Succeeded()) again.Stop();
     });
     service::HttpRequest::Get(Api(), {}, {}, {}, {}, {503});
+    service::HttpRequest::PostFields(Api(), {}, "a=1", {}, {});
     api::SendAndWait({.url = kPath});
   };
   ask();
@@ -215,7 +216,7 @@ TEST_F(RequestTest, ABackgroundRetryThatFailsAgainTellsNoOne) {
   again.Start(ask, 10s);
   Elapse(35s);
   EXPECT_EQ(statuses.size(), 4u);
-  EXPECT_EQ(Count(), 12);
+  EXPECT_EQ(Count(), 16);
   EXPECT_EQ(told(), first);
 
   ask();

@@ -1116,11 +1116,13 @@ TEST_F(LumikoClassroom, WhereTheLessonsServerIsAwayThePupilIsToldAndGetsInOnceIt
   pupil.app->Activate();
   EXPECT_FALSE(basic::IsInLiveLesson());
   Shots(*pupil.app, "lumiko-classroom-class-over-server-away");
-  pupil.app->Click("确定");
+  // Left open, the box goes by itself once the hall's server is found.
   StartServer();
   for (Member* member : {&teacher, &pupil}) {
     PlayUntil(*member->app, [] { return InTheHall(); });
   }
+  pupil.app->Activate();
+  EXPECT_FALSE(pupil.app->Shows("无法链接到这个服务器")) << "the box outlived its cause";
 }
 
 // The lesson's server starts again while the service is away, after the play tokens of the room
@@ -1265,6 +1267,26 @@ TEST_F(LumikoClassroom, APupilRefusedOnComingBackIsToldOnceAndLogsInNoMore) {
                 [](const std::string& notice) { return notice.starts_with("登录失败! "); }),
             1);
   Shots(*pupil.app, "lumiko-classroom-refused-again");
+}
+
+// The service is there but gives the pupil no play token (his name is longer than a token may
+// carry), so the lesson's server refuses his login: he is told, rather than wait for a service
+// that is not away.
+TEST_F(LumikoClassroom, APupilWhomTheServiceGivesNoTokenIsToldThatHeCannotComeIn) {
+  StartServer();
+  Member teacher = Join({.mobile = "13900000310", .nickname = "蒋老师"}, true);
+  Member pupil = Join({.mobile = "13900000311", .nickname = "小子"}, false);
+  TeacherInRoom(teacher, "900071");
+  lumiko_->Sql("UPDATE users SET nickname = ? WHERE id = ?", {std::string(70, 'x'), pupil.id});
+  TypeCode(pupil, "900071");
+  PlayUntil(*pupil.app, [&] { return pupil.app->Shows("没能进入课堂"); });
+  pupil.app->Activate();
+  EXPECT_FALSE(basic::IsInLiveLesson());
+  EXPECT_EQ(std::ranges::count_if(
+                pupil.app->notices,
+                [](const std::string& notice) { return notice.starts_with("登录失败! "); }),
+            1);
+  Shots(*pupil.app, "lumiko-classroom-no-token");
 }
 
 }  // namespace

@@ -88,14 +88,13 @@ bool AppGeneralGameClient::IsAnonymousUser() const {
 }
 
 void AppGeneralGameClient::RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const {
+  playTokenServiceAway_ = false;
   if (!Use<host::UserRecord>().wevoratoken) return done(std::nullopt);
-  host::wevora::user::playToken({}, [done = std::move(done)](const host::wevora::Answer& answer) {
-    done(answer.IsSuccess() ? answer.data["token"].ToText() : std::nullopt);
-  });
-}
-
-bool AppGeneralGameClient::HasPlayTokenService() const {
-  return Use<host::UserRecord>().wevoratoken.has_value();
+  host::wevora::user::playToken(
+      {}, [this, alive = Watch(), done = std::move(done)](const host::wevora::Answer& answer) {
+        if (!alive.expired()) playTokenServiceAway_ = answer.status == 0 || answer.status >= 500;
+        done(answer.IsSuccess() ? answer.data["token"].ToText() : std::nullopt);
+      });
 }
 
 void AppGeneralGameClient::CopyWvUserInfo(Value profile) {

@@ -27,7 +27,7 @@ class AppGeneralGameClient : public GeneralGameClient {
   bool IsAnonymousUser() const override;
   /// The platform's, for the signed-in user.
   void RequestPlayToken(PlayTokenCallback done, bool quiet) const override;
-  bool HasPlayTokenService() const override;
+  bool IsPlayTokenServiceAway() const override { return playTokenServiceAway_; }
 
   /// Takes the user's name and looks from a profile, by default the signed-in user's, dresses the
   /// player in them and publishes "UpdateUserInfo".
@@ -42,6 +42,8 @@ class AppGeneralGameClient : public GeneralGameClient {
   const std::shared_ptr<UserInfo> userinfo_ = std::make_shared<UserInfo>();
   /// Ends when another profile has been loaded.
   Lifetime profileRequests_;
+  /// Whether the last request for a play token found no service.
+  mutable bool playTokenServiceAway_ = false;
   Lifetime lifetime_;
 };
 

@@ -293,7 +293,7 @@ void GeneralGameClient::RetryLookup() {
 void GeneralGameClient::AskPlayToken(PlayTokenCallback done) {
   RequestPlayToken(
       [this, alive = Watch(), done = std::move(done)](std::optional<std::string> token) {
-        if (!alive.expired() && HasPlayTokenService()) tokenFailed_ = !token;
+        if (!alive.expired()) tokenFailed_ = !token && IsPlayTokenServiceAway();
         done(std::move(token));
       },
       tokenFailed_);

@@ -105,9 +105,10 @@ class GeneralGameClient : public Object, public NetHandler {
   /// give is told; those that the links ask for again by themselves are quiet after it, until the
   /// service gives one or the user connects anew.
   void AskPlayToken(PlayTokenCallback done);
-  /// Whether the user has a service that gives play tokens, so that a login that went without one
-  /// waits for the service rather than give up. This one has none.
-  virtual bool HasPlayTokenService() const { return false; }
+  /// Whether the last request for a play token found the user's service away (no answer, or a
+  /// fault of its own), so that a login that went without one waits for the service rather than
+  /// give up. A service that answered and gave none is no reason to wait. This one has none.
+  virtual bool IsPlayTokenServiceAway() const { return false; }
   /// The token that the last question for the way carried, once: the control server does not use
   /// it up, so the login that follows brings it rather than ask the service again.
   std::optional<std::string> TakeWayToken() { return std::exchange(wayToken_, std::nullopt); }

@@ -255,7 +255,7 @@ void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
 
 void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
   if (leaving_) return;
-  if ((!playToken_ || lackedFreshToken_) && GetClient().HasPlayTokenService()) {
+  if ((!playToken_ || lackedFreshToken_) && GetClient().IsPlayTokenServiceAway()) {
     return WaitForPlayToken(answer);
   }
   constexpr char kNotice[] = "NetClientHandler";

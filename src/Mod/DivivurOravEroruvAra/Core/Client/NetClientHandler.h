@@ -117,8 +117,8 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   /// has not admitted him on this connection has nothing to answer, and the world is left at once.
   /// Meanwhile nothing logs in again.
   void LeaveAfterRefusal();
-  /// A login refused for want of the play token that the user's service could not give: tried
-  /// again, offline meanwhile, until the service is back.
+  /// A login refused for want of the play token that the user's service, away, could not give:
+  /// tried again, offline meanwhile, until the service is back.
   void WaitForPlayToken(const PacketPlayerLogin& answer);
   std::shared_ptr<EntityMainPlayer> CreateMainPlayer(std::int64_t entityId);
   void Announce(EntityMainPlayer& player, const Record& playerInfo) const;

@@ -99,15 +99,15 @@ std::shared_ptr<ruz::UserInfo> GeneralGameClient::GetUserInfo() const {
 }
 
 void GeneralGameClient::RequestPlayToken(PlayTokenCallback done, bool quiet) const {
+  playTokenServiceAway_ = false;
   if (!Use<host::UserRecord>().lumikoToken) return done(std::nullopt);
   api::Send({.method = "POST", .url = "/online/play-token", .quiet = quiet},
-            [done = std::move(done)](const api::Response& answer) {
+            [this, alive = Watch(), done = std::move(done)](const api::Response& answer) {
+              if (!alive.expired()) {
+                playTokenServiceAway_ = answer.status == 0 || answer.status >= 500;
+              }
               done(answer.Succeeded() ? answer.data["data"]["token"].ToText() : std::nullopt);
             });
-}
-
-bool GeneralGameClient::HasPlayTokenService() const {
-  return Use<host::UserRecord>().lumikoToken.has_value();
 }
 
 std::int64_t GeneralGameClient::GetLocalPetData() {

@@ -33,7 +33,7 @@ class GeneralGameClient : public ruz::GeneralGameClient {
   bool IsAnonymousUser() const override { return false; }
   /// The education service's, for the signed-in user.
   void RequestPlayToken(PlayTokenCallback done, bool quiet) const override;
-  bool HasPlayTokenService() const override;
+  bool IsPlayTokenServiceAway() const override { return playTokenServiceAway_; }
 
   void LoadWorld(const Record& opts) override;
   void LumikoReplaceWorld(const Record& opts);
@@ -52,6 +52,8 @@ class GeneralGameClient : public ruz::GeneralGameClient {
 
   std::set<std::string, std::less<>> shopSkinList_;
   bool staticInited_ = false;
+  /// Whether the last request for a play token found no service.
+  mutable bool playTokenServiceAway_ = false;
   Lifetime lifetime_;
 };
 

@@ -152,7 +152,6 @@ class LateTokenClient : public ruz::AppGeneralGameClient {
   void RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const override {
     answers_.push_back(Timer::After(0ms, [done = std::move(done)] { done("token"); }));
   }
-  bool HasPlayTokenService() const override { return true; }
 
  private:
   mutable std::vector<Timer> answers_;
@@ -186,7 +185,7 @@ class TokenlessClient : public ruz::AppGeneralGameClient {
     quiet.push_back(quietly);
     done(std::nullopt);
   }
-  bool HasPlayTokenService() const override { return true; }
+  bool IsPlayTokenServiceAway() const override { return true; }
 };
 
 TEST_F(ClientTest, LoginsRefusedForWantOfAPlayTokenAreMadeEverMoreRarely) {
@@ -243,7 +242,7 @@ class OneTokenClient : public ruz::AppGeneralGameClient {
   void RequestPlayToken(PlayTokenCallback done, bool /*quiet*/) const override {
     done(std::exchange(given, true) ? std::nullopt : std::optional<std::string>("token-1"));
   }
-  bool HasPlayTokenService() const override { return true; }
+  bool IsPlayTokenServiceAway() const override { return given; }
 };
 
 // Asked to log in again while the service is away, the player brings the token that admitted him;
