@@ -135,6 +135,9 @@ class Container : public std::enable_shared_from_this<Container> {
   virtual void OnGeometryChanged() {}
   /// Whether it takes the mouse at a point within its rectangle.
   virtual bool HitTest(Point /*local*/) const { return !clickThrough_; }
+  /// Whether it takes the mouse at a point beyond its rectangle, where it draws something that
+  /// opened over its edge, such as a drop-down list.
+  virtual bool HitTestBeyond(Point /*local*/) const { return false; }
   /// Whether the release of a press on it still comes to it when it was hidden meanwhile; for
   /// controls that hold keys down from the press to the release.
   virtual bool HearsReleaseWhenHidden() const { return false; }

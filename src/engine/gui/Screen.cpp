@@ -259,8 +259,9 @@ std::shared_ptr<Container> Screen::Hit(Container& container, Point position, boo
     if (auto hit = Hit(**child, position, blocked); hit || blocked) return hit;
   }
   const Point local = container.FromScreen(position);
-  if (Rect::At({}, container.LocalSize()).Contains(local) ? container.HitTest(local)
-                                                          : container.takesPressesBeyond_) {
+  if (Rect::At({}, container.LocalSize()).Contains(local)
+          ? container.HitTest(local)
+          : container.takesPressesBeyond_ || container.HitTestBeyond(local)) {
     return container.shared_from_this();
   }
   blocked = container.modal_;

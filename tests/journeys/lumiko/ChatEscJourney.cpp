@@ -1,9 +1,14 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "engine/gui/Screen.h"
+#include "host/ui/CommandHelpPage.h"
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
@@ -15,7 +20,8 @@
 
 // Esc on each road of the chat closes what lies in front, one layer a press, and the ESC menu
 // comes after the last: the mini line, the full window with its line, the name menu over it and
-// the channel list. The pictures go to $TOVIMAR_SHOTS.
+// the channel list over either line, which gives the keys back to the line it lay over. The
+// pictures go to $TOVIMAR_SHOTS.
 
 namespace tovimar::test {
 namespace {
@@ -37,6 +43,8 @@ struct Road {
   const char* typed = nullptr;
   bool nameMenu = false;
   bool channelList = false;
+  /// A channel chosen in the open list, which closes it.
+  const char* chosen = nullptr;
 };
 
 class LumikoChatEsc : public Journey, public testing::WithParamInterface<Profile> {
@@ -54,6 +62,13 @@ class LumikoChatEsc : public Journey, public testing::WithParamInterface<Profile
   static std::string Front() {
     if (host::FindPage("EscFramePage")) return "menu";
     if (host::FindPage(NewChatWindowV2::kPopName)) return "name menu";
+    // Only an open channel list shows its options, "全局" among them, as controls.
+    const std::vector<gui::Control> shown = Use<gui::Screen>().Root().ListControls();
+    if (std::ranges::any_of(shown, [](const gui::Control& control) {
+          return control.kind == gui::Control::Kind::Button && control.label == "全局";
+        })) {
+      return "list";
+    }
     if (host::FindPage(NewChatWindowV2::kPageName)) {
       return "full:" + Use<NewChatEditV2>().GetPage()->GetText(NewChatEditV2::kInput);
     }
@@ -81,9 +96,38 @@ TEST_P(LumikoChatEsc, EachEscClosesWhatLiesInFront) {
        .typed = "说到一半",
        .nameMenu = true},
       {.name = "channel-list",
-       .after = {"full:", kBack, "menu"},
+       .after = {"full:", "full:", kBack, "menu"},
        .full = true,
        .channelList = true},
+      {.name = "channel-list-over-line",
+       .after = {"full:说到一半", "full:", "full:", kBack, "menu"},
+       .full = true,
+       .typed = "说到一半",
+       .channelList = true},
+      {.name = "mini-channel-list", .after = {"line:", kBack, "menu"}, .channelList = true},
+      {.name = "mini-channel-list-over-line",
+       .after = {"line:说到一半", "line:", kBack, "menu"},
+       .typed = "说到一半",
+       .channelList = true},
+      // A channel chosen empties the line, which keeps the keys.
+      {.name = "mini-channel-chosen",
+       .after = {kBack, "menu"},
+       .typed = "说到一半",
+       .channelList = true,
+       .chosen = "全局"},
+      {.name = "channel-chosen",
+       .after = {"full:", kBack, "menu"},
+       .full = true,
+       .typed = "说到一半",
+       .channelList = true,
+       .chosen = "全局"},
+      // A command keeps its "/" at the first Esc, with the commands' help, which
+      // goes with the line. Last: the "/" stays in the line for the next time it opens.
+      {.name = "mini-command", .after = {"line:/", kBack, "menu"}, .typed = "/tip"},
+      {.name = "full-command",
+       .after = {"full:/", "full:/", kBack, "menu"},
+       .full = true,
+       .typed = "/tip"},
   };
   App& app = EnterWorld();
   const std::string back = GetParam().touch ? "none" : "mini";
@@ -103,7 +147,16 @@ TEST_P(LumikoChatEsc, EachEscClosesWhatLiesInFront) {
       Use<NewChatWindowV2>().OnClickName("900345:小红同学", "你好", "1");
       app.UntilPage(NewChatWindowV2::kPopName);
     }
-    if (road.channelList) app.Click("channelselect2");
+    if (road.channelList) {
+      app.Click("channelselect2");
+      app.Until([] { return Front() == "list"; });
+    }
+    if (road.chosen) {
+      app.Click(road.chosen);
+      app.Until([] { return Front() != "list"; });
+      const auto line = road.full ? Use<NewChatEditV2>().GetPage() : Use<NewChatEdit>().GetPage();
+      EXPECT_EQ(line->GetText("channelselect2"), road.chosen) << "the click went past the list";
+    }
     app.Advance(500ms);
     app.Shot(fmt::format("chat-esc-{}-{}", road.name, GetParam().name));
 
@@ -115,6 +168,7 @@ TEST_P(LumikoChatEsc, EachEscClosesWhatLiesInFront) {
       EXPECT_EQ(Front(), expected);
       if (press == 0) app.Shot(fmt::format("chat-esc-{}-after-{}", road.name, GetParam().name));
     }
+    EXPECT_EQ(host::FindPage(host::CommandHelpPage::kPageName), nullptr) << "help without a line";
     // The menu's own Esc closes it again.
     app.Key("Escape");
     app.UntilClosed("EscFramePage");

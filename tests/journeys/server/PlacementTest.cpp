@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/ClusterSecret.h"
+#include "engine/data/PlayToken.h"
 #include "tests/journeys/server/ServerProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/server/ServerTest.h"
 #include "tests/support/server/TestPlayer.h"
 
@@ -440,6 +442,78 @@ TEST_F(PlacementTest, APartitionThatDropsPacketsSplitsNoWorld) {
   EXPECT_TRUE(ann.inbox.end() == std::ranges::find_if(ann.inbox, [](const Value& msg) {
                 return msg["id"] == kWorldServer;
               }));
+}
+
+constexpr std::string_view kLesson = "52011", kCode = "123456";
+
+// A lesson's people join its copy past its state's count. Split by a cut link, with both of its
+// copies past their states' counts, it was never one copy again: neither had room for the other's
+// players by the count of its state.
+TEST_F(PlacementTest, ALessonThatItsPeopleFilledPastItsStatesCountIsOneCopyAgainAfterAHeal) {
+  const TempFolder keys;
+  const auto lumiko = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
+  WriteFile(keys.Path() / "lumiko.pub", lumiko.PublicKeyPem());
+  // One state of 3 on each worker, and the key of the education service alone.
+  const auto withKey = [&](std::string config) {
+    config = text::ReplaceAll(config, R"(threadCount="4")",
+                              R"(threadCount="1" threadMaxClientCount="3")");
+    return text::ReplaceAll(
+        config, "<PlayToken",
+        fmt::format(R"(<PlayToken lumikoKey="{}")", (keys.Path() / "lumiko.pub").string()));
+  };
+
+  ServerProcess control(withKey(Control()));
+  ASSERT_TRUE(control.WaitUntilLinked()) << control.Errors();
+  Link link(control_.Number());
+  ServerProcess first(withKey(Worker(firstPort_, link.Port())));
+  ASSERT_TRUE(first.WaitUntilLinked()) << first.Errors();
+  ASSERT_TRUE(AwaitServers(2));
+
+  // Asks the way with a token of the education service, and logs in where it says.
+  const auto join = [&](int user, std::string_view worldId = kLesson,
+                        std::string_view worldName = kCode) -> TestPlayer& {
+    const std::string id = std::to_string(user);
+    std::optional<play_token::Lesson> lesson;
+    if (worldId == kLesson) {
+      lesson = play_token::Lesson{.world = std::string(kLesson), .code = std::string(kCode)};
+    }
+    const std::string token =
+        lumiko.Sign(id, "u" + id, user == 1, std::chrono::system_clock::now(), lesson);
+    TestPeer asking(control_.Text(), "403");
+    asking.Send(Record{
+        {"id", kWorldServer}, {"worldId", worldId}, {"worldName", worldName}, {"password", token}});
+    const Value way = asking.AwaitPacket(kWorldServer);
+    TestPlayer& player = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+    player.Join("u" + id, {{"worldId", worldId},
+                           {"worldName", worldName},
+                           {"worldKey", way["worldKey"]},
+                           {"password", token}});
+    return player;
+  };
+  // The teacher and three pupils, one past the state's count.
+  TestPlayer& teacher = join(1);
+  for (int pupil = 2; pupil <= 4; ++pupil) {
+    EXPECT_EQ(join(pupil).WorldKey(), teacher.WorldKey()) << pupil << control.Errors();
+  }
+  ServerProcess second(withKey(Worker(secondPort_)));
+  ASSERT_TRUE(second.WaitUntilLinked()) << second.Errors();
+  ASSERT_TRUE(AwaitServers(3));
+  // Two players of another world there.
+  EXPECT_EQ(join(100, "8", "1").WorldKey(), join(101, "8", "1").WorldKey());
+
+  link.Cut();
+  ASSERT_TRUE(AwaitServers(2));
+  // Two more of the room come while the first worker is away: a copy opens on the second, and
+  // takes the second past its state's count too.
+  const std::string split = join(5).WorldKey();
+  ASSERT_FALSE(split.empty()) << control.Errors();
+  ASSERT_EQ(join(6).WorldKey(), split);
+  ASSERT_FALSE(HasFailure());
+
+  link.Heal();
+  const Value move = teacher.AwaitPacket(kWorldServer);
+  EXPECT_EQ(move["worldKey"].TextOr(), split) << control.Errors() << first.Errors();
+  EXPECT_EQ(move["port"].TextOr(), secondPort_.Text());
 }
 
 TEST_F(PlacementTest, ThePlayersOfAKilledWorkerRejoinTheirWorldElsewhere) {

@@ -127,6 +127,19 @@ TEST_F(ChoiceTest, SelectListOpensUpwardOnlyWhereThereIsNoRoomBelow) {
   }
 }
 
+// A window no taller than its box draws the open list beyond its edge, and a click there chooses.
+TEST_F(ChoiceTest, SelectListBeyondItsWindowTakesTheClick) {
+  ShowBody(R"x(<select id="s" placeholder="Pick">
+      <option value="One">One</option><option value="Two">Two</option>
+      <option value="Three">Three</option></select>)x",
+           {.width = 300, .height = 40, .alignment = "_lt"});
+  Click("Pick");
+  EXPECT_FALSE(FindControl("Three").rect.IsEmpty()) << "listed where it is drawn";
+  Click("Three");
+  EXPECT_EQ(ById<Select>("s").GetValue(), Value("Three"));
+  EXPECT_FALSE(ById<Select>("s").GetListBoxElement()->GetVisible());
+}
+
 TEST_F(ChoiceTest, SelectReadsEveryFormOfOptionAndFiltersByValue) {
   ShowBody(R"(<select id="s" value="pear"/>)");
   auto& select = ById<Select>("s");

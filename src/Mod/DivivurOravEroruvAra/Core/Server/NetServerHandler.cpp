@@ -110,22 +110,22 @@ Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
 void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   const std::string token = std::exchange(packet.password, std::nullopt).value_or("");
   packet.unknown.Erase("password");
-  LogIn(packet, token, true);
+  LogIn(packet, token);
 }
 
-void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token,
-                             bool mayAwaitKey) {
+void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token, bool waited) {
   awaitedLogin_.reset();
   const auto request = ReadRequest(packet);
   if (!request) return RefuseLogin(request.Message());
   PlayTokens::Admission admission;
   auto identity = CheckIdentity(token, &admission);
-  if (!identity && admission.keyAwaited && mayAwaitKey) return AwaitKey(packet, token);
+  if (!identity && admission.keyAwaited && keyTry_ != PlayTokens::KeyTry::Had)
+    return AwaitKey(packet, token);
   if (!identity) {
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", identity.Message(),
                            GetIPAddress().value_or("nil"), GetNid());
     // The time to log in begins again after a login that waited.
-    if (!mayAwaitKey && !player_) ConnectionBase::Admit(false);
+    if (waited && !player_) ConnectionBase::Admit(false);
     return RefuseLogin(identity.Message());
   }
   pendingLogin_.reset();
@@ -146,19 +146,20 @@ void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token
 
 // The service may have come back since the server last tried its key: the login is answered once
 // the key has been tried again, rather than refused for what is already mended. A later login on
-// the link takes its place, and waits for the same try: a link has one login waiting at most.
+// the link takes its place, and waits for the same try: a link has one login waiting at most, and
+// those after the try are answered at once.
 void NetServerHandler::AwaitKey(const PacketPlayerLogin& packet, const std::string& token) {
   pendingLogin_.reset();
   ConnectionBase::Admit();
   awaitedLogin_ = AwaitedLogin{.packet = packet, .token = token};
-  if (std::exchange(awaitsKeyTry_, true)) return;
+  if (std::exchange(keyTry_, PlayTokens::KeyTry::Awaited) == PlayTokens::KeyTry::Awaited) return;
   Runtime::Current().Shared<PlayTokens>().AfterNextTry(token, [weak = weak_from_this()] {
     const auto self = std::static_pointer_cast<NetServerHandler>(weak.lock());
     if (!self) return;
-    self->awaitsKeyTry_ = false;
+    self->keyTry_ = PlayTokens::KeyTry::Had;
     if (!self->awaitedLogin_ || self->IsConnectionClosed()) return;
     AwaitedLogin login = std::move(*std::exchange(self->awaitedLogin_, std::nullopt));
-    self->LogIn(login.packet, login.token, false);
+    self->LogIn(login.packet, login.token, true);
   });
 }
 

@@ -62,9 +62,9 @@ class NetServerHandler : public HandlingConnection {
   void HandleGeneral_Debug(PacketGeneral& packet);
   void HandleBrindleMoor(PacketGeneral& packet);
 
-  /// A login with its token; one that is refused only for want of its service's key may wait
-  /// for the next try of that key, once.
-  void LogIn(PacketPlayerLogin& packet, const std::string& token, bool mayAwaitKey);
+  /// A login with its token; one that is refused only for want of its service's key waits for the
+  /// next try of that key, if the link has not had one (`waited`: this is that login).
+  void LogIn(PacketPlayerLogin& packet, const std::string& token, bool waited = false);
   void AwaitKey(const PacketPlayerLogin& packet, const std::string& token);
   void RefuseLogin(std::string_view reason);
   /// The token's identity; none on a server without keys.
@@ -99,14 +99,14 @@ class NetServerHandler : public HandlingConnection {
     std::optional<play_token::Identity> identity;
   };
   std::optional<PendingLogin> pendingLogin_;
-  /// The login that waits for the next try of its service's key, and whether that try is asked
-  /// for already (PlayTokens::AfterNextTry).
+  /// The login that waits for the next try of its service's key, and how far the link is with that
+  /// try.
   struct AwaitedLogin {
     PacketPlayerLogin packet;
     std::string token;
   };
   std::optional<AwaitedLogin> awaitedLogin_;
-  bool awaitsKeyTry_ = false;
+  PlayTokens::KeyTry keyTry_ = PlayTokens::KeyTry::None;
   std::uint64_t lastClaim_ = 0;
   std::unique_ptr<ServerDataHandler> dataHandler_ = ServerDataHandler::Create(*this);
 };

@@ -208,14 +208,15 @@ bool PlayTokens::AreChecked() const {
 }
 
 Result<play_token::Identity> PlayTokens::Check(std::string_view token,
-                                               play_token::Clock::time_point now) {
+                                               play_token::Clock::time_point now,
+                                               bool* keyAwaited) {
   {
     const std::scoped_lock lock(mutex_);
     if (const auto known = checked_.find(token); known != checked_.end()) {
       if (!play_token::HasExpired(known->second.expiresAt, now)) return known->second;
     }
   }
-  auto identity = Verify(token, now);
+  auto identity = Verify(token, now, keyAwaited);
   if (!identity) return identity;
   const std::scoped_lock lock(mutex_);
   if (checked_.try_emplace(std::string(token), *identity).second) {

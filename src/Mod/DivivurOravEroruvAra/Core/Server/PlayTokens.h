@@ -75,7 +75,15 @@ class PlayTokens {
   /// The identity of a token that asks the way, checked as a login's is but not used up, so that
   /// the login may bring it after. A token that has checked once is taken again from memory until
   /// it expires, so that one asker who asks again and again costs no signature each time.
-  Result<play_token::Identity> Check(std::string_view token, play_token::Clock::time_point now);
+  /// `keyAwaited`, where given, is set as Admission::keyAwaited is.
+  Result<play_token::Identity> Check(std::string_view token, play_token::Clock::time_point now,
+                                     bool* keyAwaited = nullptr);
+
+  /// How far a link is with the one try of a missing key that its logins or questions may wait
+  /// for (AfterNextTry). One only: the link's time to log in is held meanwhile and begins again
+  /// after, which at every try would let a stranger keep his link open as long as the key is
+  /// missing; and a stranger's link waits no longer than a player's needs.
+  enum class KeyTry : std::uint8_t { None, Awaited, Had };
 
   /// The tokens that Check keeps in memory at most; beyond, the oldest goes.
   static constexpr std::size_t kMostChecked = 1 << 16;

@@ -5,11 +5,15 @@
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Controls/Text.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/Element.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Select.h"
 
 namespace tovimar::ruz::ui {
 namespace {
 
 using gui::Control;
+
+constexpr double kFar = 1e7;
+constexpr gui::Rect kBeyondTheWindow{-kFar, -kFar, 2 * kFar, 2 * kFar};
 
 /// Where the letters of a text are, of its node's `box`: its lines, which `text-align` moves along
 /// the line they are on, can lie beside the node's own box.
@@ -48,6 +52,8 @@ class Lister {
 
     const bool clips =
         layout.GetOverflowX() != Overflow::Visible || layout.GetOverflowY() != Overflow::Visible;
+    // A drop-down list is drawn, and takes clicks, beyond the edges of a window too small for it.
+    if (dynamic_cast<const Select*>(&element)) clip = kBeyondTheWindow;
     for (const ElementPtr& child : element.GetChildElementList()) {
       const bool isClipped = clips && !child->GetLayout().IsPositionElement();
       Visit(*child, isClipped ? box.Intersection(clip) : clip);

@@ -4,6 +4,7 @@
 
 #include "Mod/DivivurOravEroruvAra/UI/Window/Channels.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/ControlList.h"
+#include "Mod/DivivurOravEroruvAra/UI/Window/Elements/Select.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/G.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/HoverWalk.h"
 #include "Mod/DivivurOravEroruvAra/UI/Window/LayoutBatch.h"
@@ -103,6 +104,17 @@ class Window::Native final : public gui::Container {
     const ElementPtr hovered = HoverWalk::Run(*window_, {screen.x + local.x, screen.y + local.y});
     return hovered && hovered.get() != window_.get() &&
            hovered->GetParentElement() != window_.get();
+  }
+
+  /// A drop-down list that opened over the edge of a small window is drawn beyond it, and what is
+  /// drawn there takes the click meant for it; the window's other content stays within its edges.
+  bool HitTestBeyond(gui::Point local) const override {
+    const gui::Point screen = ScreenRect().Position();
+    const ElementPtr hovered = HoverWalk::Run(*window_, {screen.x + local.x, screen.y + local.y});
+    for (const Element* part = hovered.get(); part; part = part->GetParentElement()) {
+      if (dynamic_cast<const Select*>(part)) return true;
+    }
+    return false;
   }
 
   void Describe(std::vector<gui::Control>& controls) const override {

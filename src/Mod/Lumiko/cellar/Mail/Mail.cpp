@@ -133,6 +133,9 @@ void Mail::GetTodoCount() {
 }
 
 void Mail::Clear() {
+  // Answers still on their way belong to the user who signed out: the next one gets none of them.
+  lifetime_.Reset();
+  deleteFlag = true;
   reload_.Stop();
   mailList.clear();
   defaultValue.reset();

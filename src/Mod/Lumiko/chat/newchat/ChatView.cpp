@@ -249,13 +249,22 @@ void ChatEditBox::ShowPage(bool force, const std::function<void(host::Page&)>& b
       }
       bind(*page);
       page->On("symbol", [this](Args args) { InsertSymbol(args[0].TextOr()); });
-      page->On("channel", [this](Args args) {
+      // The channel list lies over the line: once it closes, by a choice or by Esc, the line
+      // that was being typed in takes the keys again, and the next Esc is the line's.
+      const auto backToLine = [this] {
+        if (InputHasFocus()) SetFocus();
+      };
+      page->On("channel", [this, backToLine](Args args) {
         const std::string name = args[0].TextOr();
         for (int index = 1; index <= 4; ++index) {
-          if (Use<NewLumikoChatChannel>().GetChannel(index).name == name)
-            return OnClickChannel(index);
+          if (Use<NewLumikoChatChannel>().GetChannel(index).name == name) {
+            OnClickChannel(index);
+            break;
+          }
         }
+        backToLine();
       });
+      page->On("back_to_line", backToLine);
       page->On("keyup", [this] { OnKeyUp(); });
     }
     OnClickChannel(selected_channel);

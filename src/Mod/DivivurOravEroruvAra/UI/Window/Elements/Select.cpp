@@ -221,7 +221,10 @@ void Select::OnFocusOut() {
 void Select::OnKeyDown(KeyEvent& event) {
   if (event.GetKey() != gui::Key::Escape || !listBox_->GetVisible()) return;
   event.Accept();
+  // The handler may close the window.
+  const ElementPtr self = shared_from_this();
   FocusOut();
+  if (GetAttr().Contains("onkeydown.esc")) CallAttrFunction("onkeydown.esc");
 }
 
 void Select::OnSelect(Option& option) {

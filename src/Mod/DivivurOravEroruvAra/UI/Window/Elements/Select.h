@@ -36,7 +36,8 @@ class Select final : public FormControl {
   void OnFocusIn() override;
   /// Closes it, unless the focus has only moved to a part of the select.
   void OnFocusOut() override;
-  /// Esc closes an open list and goes no further.
+  /// Esc closes an open list and goes no further; its `onkeydown.esc`, if any, then tells the page,
+  /// which may give the keys back to where they were before the list opened.
   void OnKeyDown(KeyEvent& event) override;
 
   void RenderContent(gui::Painter& painter) override;
