@@ -1,6 +1,7 @@
 #include <atomic>
 #include <csignal>
 #include <deque>
+#include <optional>
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 #include "engine/data/PlayToken.h"
@@ -242,6 +243,40 @@ TEST_F(OperatingTest, ALoginThatComesOnceTheServiceIsBackHasItsKeyTriedAtOnce) {
     EXPECT_EQ(refused["result"], "failed");
     EXPECT_THAT(refused["errmsg"].TextOr(), Not(HasSubstr("yet")));
   }
+}
+
+// A try of the key may be under way when a player comes with a fresh token: it began before the
+// service came back, and fails however the service is now. The login was answered after that try,
+// and refused for good; it is answered after a try that began once it came.
+TEST_F(OperatingTest, ALoginThatComesDuringASlowTryOfTheKeyIsAnsweredAfterTheNextOne) {
+  TempFolder keys;
+  const play_token::Signer lumiko = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
+  int asked = 0;
+  bool isBack = false;
+  std::optional<net::HttpExchange> slow;
+  const auto route = *net::HttpServer::Start({}, [&](const net::HttpExchange& exchange) {
+    // The one at the start fails at once; the next hangs until it is answered below.
+    if (++asked == 2) return slow.emplace(exchange), void();
+    exchange.Respond(isBack ? net::HttpResponse::Text(200, lumiko.PublicKeyPem())
+                            : net::HttpResponse::Text(503, "down for now"));
+  });
+  ServerProcess server(ExampleConfig(
+      "config.xml",
+      {{"9000", control_.Text()},
+       {"http://127.0.0.1:8290/api/game/online/play-token/key", route->Url("/key")}}));
+  ASSERT_TRUE(RunUntil([&] { return slow.has_value(); }, 2 * ruz::PlayTokens::kRetry))
+      << server.Errors();
+  isBack = true;
+  TestPlayer player(control_.Text(), "WorkerThread1");
+  player.SendPacket(
+      packet::kLogin,
+      {{"username", "Ann"},
+       {"worldId", "7"},
+       {"password", lumiko.Sign("42", "Ann", false, std::chrono::system_clock::now())}});
+  (void)RunUntil([] { return false; }, 500ms);
+  slow->Respond(net::HttpResponse::Text(503, "down for now"));
+  const Value answer = player.AwaitPacket(packet::kLogin);
+  EXPECT_EQ(answer["result"], "ok") << answer["errmsg"].TextOr();
 }
 
 // Links that come one after another, each with a login that waits for the key, have it fetched no

@@ -60,8 +60,9 @@ class PlayTokens {
                                      Admission* admission = nullptr);
   /// For a token refused while its service's key is awaited: has that key tried again at once, or
   /// kSoonest after its last try, and then runs `then` in the current state, whether the key came
-  /// or not. A service that is back between two tries of kRetry thus admits its players at once.
-  /// When the key has come meanwhile, `then` runs at once.
+  /// or not. The try is one that begins after the call: one under way may have begun before the
+  /// service came back. A service that is back between two tries of kRetry thus admits its
+  /// players at once. When the key has come meanwhile, `then` runs at once.
   void AfterNextTry(std::string_view token, Task then);
   /// The cluster's answer to whether the token admitted here is new to it. Once granted, its link
   /// logs in with it again without asking; once refused, it is refused on every link.
@@ -105,7 +106,8 @@ class PlayTokens {
   void Obtain();
   /// Tries the issuer's key, unless a try of it is under way.
   void Try(const std::string& issuer, const std::string& where);
-  /// A try of the issuer's key has ended: those that waited for it go on.
+  /// A try of the issuer's key has ended: those that waited for it go on, and those that came
+  /// meanwhile have the next one hurried, or go on too if the key has come.
   void Tried(const std::string& issuer);
   /// For a login that waits: tries the issuer's key as soon as kSoonest allows. The main state's.
   void Hurry(const std::string& issuer);
@@ -136,12 +138,14 @@ class PlayTokens {
   std::map<std::string, play_token::Identity, std::less<>> checked_;
   std::deque<std::string> checkedOrder_;
 
-  /// The logins that wait for the next try of an issuer's key: where each goes on.
+  /// The logins that wait for the next try of an issuer's key to begin, and those whose try is
+  /// under way: where each goes on. One that comes during a try waits for the next, since that
+  /// try may have begun before the service came back.
   struct Waiter {
     Mailbox state;
     Task then;
   };
-  std::map<std::string, std::vector<Waiter>, std::less<>> waiters_;
+  std::map<std::string, std::vector<Waiter>, std::less<>> waiters_, trying_;
 
   // The main state's.
   Mailbox main_;
