@@ -737,6 +737,25 @@ TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
             "ok");
 }
 
+// A login with a fresh token holds the link's time to log in while the control server is asked
+// about the token; refused after the answer (not of the lesson, too many codes), the link stayed
+// open for good, one fresh token for each.
+TEST_F(TrustTest, ALinkRefusedAfterItsTokenWasAskedAboutIsClosedInTime) {
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const std::string teacherClaim = LessonClaim("1", kCode, /*employee=*/true);
+  const Value way = AskTheWay(kLesson, kCode, teacherClaim);
+  ASSERT_FALSE(JoinAt(way, "t1", kLesson, kCode, teacherClaim).WorldKey().empty());
+
+  TestPlayer& mallory = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  const auto opened = std::chrono::steady_clock::now();
+  EXPECT_EQ(mallory.Login("Mallory", {{"worldId", kLesson},
+                                      {"worldName", kCode},
+                                      {"password", Token("66", "Mallory")}})["errmsg"],
+            ruz::NetServerHandler::kNotOfTheLesson);
+  EXPECT_TRUE(RunUntil([&] { return mallory.IsClosed(); }, 15s));
+  EXPECT_LT(std::chrono::steady_clock::now() - opened, 13s);
+}
+
 // A worker counted only the logins that it refused as not of a lesson: under a code where no
 // lesson ran a user with a token of his own was let in at once, again and again on one link, so
 // that the one refusal told him which code was live; and once he was refused too often, he was

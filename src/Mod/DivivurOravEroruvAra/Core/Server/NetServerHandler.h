@@ -63,10 +63,16 @@ class NetServerHandler : public HandlingConnection {
   void HandleBrindleMoor(PacketGeneral& packet);
 
   /// A login with its token; one that is refused only for want of its service's key waits for the
-  /// next try of that key, if the link has not had one (`waited`: this is that login).
-  void LogIn(PacketPlayerLogin& packet, const std::string& token, bool waited = false);
+  /// next try of that key, if the link has not had one.
+  void LogIn(PacketPlayerLogin& packet, const std::string& token);
   void AwaitKey(const PacketPlayerLogin& packet, const std::string& token);
   void RefuseLogin(std::string_view reason);
+  /// Holds the link's time to log in while a login waits for an answer from elsewhere: the
+  /// cluster's word on its token, or the next try of its service's key.
+  void HoldLogin();
+  /// The login that waited is refused or sent elsewhere: the time to log in begins again, unless
+  /// the link has a player logged in.
+  void EndHold();
   /// The token's identity; none on a server without keys.
   Result<std::optional<play_token::Identity>> CheckIdentity(
       std::string_view token, PlayTokens::Admission* admission = nullptr) const;
@@ -107,6 +113,7 @@ class NetServerHandler : public HandlingConnection {
   };
   std::optional<AwaitedLogin> awaitedLogin_;
   PlayTokens::KeyTry keyTry_ = PlayTokens::KeyTry::None;
+  bool holdsLogin_ = false;
   std::uint64_t lastClaim_ = 0;
   std::unique_ptr<ServerDataHandler> dataHandler_ = ServerDataHandler::Create(*this);
 };
