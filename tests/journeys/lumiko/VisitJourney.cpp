@@ -299,6 +299,28 @@ TEST_P(LumikoVisit, AnotherPlayersPageVisitsHisHomeAndAsksForHisFriendship) {
   EXPECT_FALSE(app.Shows("参观家园")) << "the player's page over his home";
 }
 
+// The day's task to visit the home: its button asks where it goes and goes there, where the task
+// list that stayed open offers its reward.
+TEST_P(LumikoVisit, TheTaskToVisitTheHomeLeadsThereAndIsThenClaimable) {
+  App& app = VisitorInTheHall();
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("访问家园");
+  app.Click("task_6");
+  app.UntilPage("ToWhere");
+  app.Until("是否前往【家园区】？");
+  Shot(app, "task-to-home");
+  app.Click("to_where_go");
+  app.Until(InOwnHome);
+  app.Until([&] {
+    const auto task = app.GetDriver().Find("task_6");
+    return task && task->label == "领取";
+  });
+  Shot(app, "task-home");
+  app.Click("task_6");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 1; });
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoVisit, kEveryProfile, ProfileName);
 
 }  // namespace
