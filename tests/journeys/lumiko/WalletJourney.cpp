@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
@@ -273,6 +274,15 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
   app.Until([&] {
     app.Advance(1s);
     return Bar() == coins(120) && app.Shows("已领取");
+  });
+  // The small goal claimed counts towards the goal rewards, as a claim that was answered does.
+  app.Until([] {
+    const List& rewards = Use<lumiko::TaskSystem>().GoalReward();
+    return !rewards.empty() && rewards[0]["finish_count_now"] == Value(1);
+  });
+  app.Until([&] {
+    return lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 21") ==
+           List{Record{{"count", 1}}};
   });
   Shot(app, "task-answer-lost");
 }

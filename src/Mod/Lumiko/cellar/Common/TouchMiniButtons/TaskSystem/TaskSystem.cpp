@@ -140,6 +140,7 @@ void TaskSystem::Clear() {
   alive_ = std::make_shared<int>();
   reportsOnTheirWay_ = 0;
   unheard_ = false;
+  claimsUnanswered_.clear();
   reload_.Stop();
   goal_.clear();
   goalReward_.clear();
@@ -173,6 +174,11 @@ void TaskSystem::Load(bool quiet) {
             SortBy(goalReward_, "finish_count");
             SortBy(plan_, "status");
             FillPage();
+            for (const std::int64_t id : std::exchange(claimsUnanswered_, {})) {
+              const std::size_t position = FindTaskByID(id, Kind::Goal);
+              if (position != 0 && Int(goal_[position - 1]["reward_received"]) != 0)
+                host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
+            }
           },
           [this, alive, quiet](const api::Rejection&) {
             if (alive.expired()) return;
@@ -346,6 +352,7 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
     // Without an answer the service may have made the claim all the same: its lists and its
     // wallet are asked for once it answers again.
     unheard_ = true;
+    if (kind == Kind::Goal) claimsUnanswered_.push_back(taskId);
     if (!reload_.IsActive()) reload_.Start([this] { Reload(); }, kReloadEvery);
     CommonFunc::GetServerMoneyWhenBack();
   };
