@@ -119,6 +119,8 @@ class TaskSystem {
   /// sent may not hold that report's count.
   int reportsOnTheirWay_ = 0;
   std::uint64_t reportsSent_ = 0;
+  /// Loads asked for: only the answer of the last one is taken.
+  std::uint64_t loads_ = 0;
   /// A report did not go through since the lists were last loaded.
   bool unheard_ = false;
   /// Small goals whose claim got no answer: one that the next load shows claimed counts towards
