@@ -1249,6 +1249,9 @@ TEST_F(LumikoClassroom, APupilRefusedOnComingBackIsToldOnceAndLogsInNoMore) {
   server_.reset();
   AdvanceTogether(1s);
   StartServer();
+  // Past the first wait of a link that found the server away: a loaded machine draws too few
+  // frames to reach it by itself.
+  AdvanceTogether(4s);
   PlayUntil(*teacher.app, [] { return InRoom(); });
   PlayUntil(*pupil.app, [&] { return pupil.app->Shows("没能进入课堂"); });
   AdvanceTogether(30s);

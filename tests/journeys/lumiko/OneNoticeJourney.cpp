@@ -75,6 +75,14 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
        .open = [](App& on) { on.Click("ClickAvatar"); },
        .told = "获取用户信息失败",
        .page = "NewUserInfo"},
+      {.shot = "friends",
+       .open = [](App& on) { on.Click("ClickFriend"); },
+       .told = "请求好友数据异常，请重新打开界面",
+       .page = "NewFriendView"},
+      {.shot = "rankings",
+       .open = [](App& on) { on.Click("ClickNewRank"); },
+       .told = "请求竞技排行数据错误，请重新打开界面",
+       .page = "NewRankView"},
       {.shot = "subject-levels",
        .open =
            [](App& on) {

@@ -413,7 +413,7 @@ struct FiguresCase {
   const char* page;
   const char* missing;
   std::vector<const char*> untrue;
-  /// Controls that act on figures not known.
+  /// Controls that act on figures not known; they come back with the figures.
   std::vector<const char*> absent;
   /// Clicks that bring the figures once the service is back; none where the page asks by itself.
   std::vector<const char*> again;
@@ -465,7 +465,7 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
            },
        .page = "TitlePage",
        .missing = "称号暂时获取不到，请稍后再试",
-       .absent = {"title_0"},
+       .untrue = {"佩戴中"},
        .again = {"title_close", "change_title"},
        .came = "佩戴中"},
       {.shot = "month-sign-in",
@@ -517,6 +517,9 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
       return app.Shows(shown.came);
     });
     EXPECT_FALSE(app.Shows(shown.missing));
+    for (const char* control : shown.absent) {
+      EXPECT_TRUE(app.GetDriver().Find(control).has_value()) << control << " is back";
+    }
     Shot(app, std::string(shown.shot) + "-back");
     host::ClosePage(shown.page);
     app.UntilClosed(shown.page);
@@ -541,6 +544,7 @@ TEST_P(LumikoServiceAway, ThePersonalCentreSaysWhatDidNotComeAndFetchesItOnceThe
   for (const char* untrue : {"经验 0/0", "参观 0", "学龄", "财富"}) {
     EXPECT_FALSE(app.Shows(untrue)) << untrue;
   }
+  EXPECT_FALSE(app.GetDriver().Find("go_house").has_value()) << "a visit to a home not known";
   Shot(app, "profile");
   app.Click("inner_charater_attr");
   app.Until("学科等级暂时获取不到，请稍后再试");
@@ -557,6 +561,7 @@ TEST_P(LumikoServiceAway, ThePersonalCentreSaysWhatDidNotComeAndFetchesItOnceThe
   app.Click("inner_user_detail");
   app.Until("小走");
   app.Until("参观 0");
+  EXPECT_TRUE(app.GetDriver().Find("go_house").has_value()) << "the visit is back";
   EXPECT_FALSE(app.Shows("资料暂时获取不到，请稍后再试"));
   EXPECT_FALSE(app.Shows("家园数据暂时获取不到，请稍后再试"));
   Shot(app, "profile-back");
@@ -661,6 +666,7 @@ TEST_P(LumikoServiceAway,
   });
   EXPECT_TRUE(app.Shows("小走"));
   EXPECT_TRUE(app.Shows("澜苔券"));
+  EXPECT_FALSE(app.GetDriver().Find("use_item").has_value()) << "nothing in the backpack to use";
   for (const char* missing : {"资料暂时获取不到，请稍后再试", "学科等级暂时获取不到，请稍后再试",
                               "背包暂时获取不到，请稍后再试"}) {
     EXPECT_FALSE(app.Shows(missing)) << missing;

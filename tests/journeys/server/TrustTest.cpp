@@ -14,6 +14,7 @@
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
 #include "engine/data/PlayToken.h"
+#include "engine/net/HttpServer.h"
 #include "engine/net/Wire.h"
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/TempFolder.h"
@@ -285,6 +286,34 @@ TEST_F(TrustTest, ALessonOpensWhereItsWholeRoomFitsSoThatNoPupilIsSplitOffFromIt
     // The name is the token's.
     EXPECT_THAT(joined.TakePlayerList(), Contains("u" + std::to_string(1 + room)));
   }
+}
+
+// A control server that started while the education service was away takes its key at a later
+// try; until then it could tell nobody's token, and a pupil who asked the way in that gap, after
+// his teacher had opened the lesson at a worker that had the key, was sent to a copy of his own.
+TEST_F(TrustTest, APupilWhoAsksTheWayWhileTheControlServerAwaitsItsKeyJoinsHisTeacher) {
+  bool isBack = false;
+  const auto service = *net::HttpServer::Start({}, [&](const net::HttpExchange& exchange) {
+    exchange.Respond(isBack ? net::HttpResponse::Text(200, lumiko_.PublicKeyPem())
+                            : net::HttpResponse::Text(503, "down for now"));
+  });
+  controlServer_.emplace(text::ReplaceAll(Control(), Key(), service->Url("/key")));
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(Worker(workerPort_));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const std::string teacherToken = LessonClaim("1", kCode, /*employee=*/true);
+  const std::string teacher =
+      JoinAt(AskTheWay(kLesson, kCode, teacherToken), "t1", kLesson, kCode, teacherToken)
+          .WorldKey();
+  ASSERT_FALSE(teacher.empty());
+
+  isBack = true;
+  const std::string token = LessonClaim("101");
+  const Value way = AskTheWay(kLesson, kCode, token);
+  TestPlayer& pupil = JoinAt(way, "p101", kLesson, kCode, token);
+  EXPECT_EQ(pupil.WorldKey(), teacher) << controlServer_->Errors();
+  EXPECT_THAT(pupil.TakePlayerList(), Contains("u1"));
 }
 
 // A room too big for any state's free places opens where one is left, and keeps there only what
@@ -706,6 +735,25 @@ TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
                                   {"worldKey", teacher.WorldKey()},
                                   {"password", LessonClaim("100")}})["result"],
             "ok");
+}
+
+// A login with a fresh token holds the link's time to log in while the control server is asked
+// about the token; refused after the answer (not of the lesson, too many codes), the link stayed
+// open for good, one fresh token for each.
+TEST_F(TrustTest, ALinkRefusedAfterItsTokenWasAskedAboutIsClosedInTime) {
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const std::string teacherClaim = LessonClaim("1", kCode, /*employee=*/true);
+  const Value way = AskTheWay(kLesson, kCode, teacherClaim);
+  ASSERT_FALSE(JoinAt(way, "t1", kLesson, kCode, teacherClaim).WorldKey().empty());
+
+  TestPlayer& mallory = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  const auto opened = std::chrono::steady_clock::now();
+  EXPECT_EQ(mallory.Login("Mallory", {{"worldId", kLesson},
+                                      {"worldName", kCode},
+                                      {"password", Token("66", "Mallory")}})["errmsg"],
+            ruz::NetServerHandler::kNotOfTheLesson);
+  EXPECT_TRUE(RunUntil([&] { return mallory.IsClosed(); }, 15s));
+  EXPECT_LT(std::chrono::steady_clock::now() - opened, 13s);
 }
 
 // A worker counted only the logins that it refused as not of a lesson: under a code where no

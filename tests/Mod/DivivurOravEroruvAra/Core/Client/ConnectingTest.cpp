@@ -36,6 +36,28 @@ TEST_F(ClientTest, TheLoginCarriesTheOptionsAndThePasswordIsNeverLogged) {
   EXPECT_THAT(log_.Text(), AllOf(HasSubstr("-password=***"), Not(HasSubstr("hunter2"))));
 }
 
+// The player leaves the world in hand only once the host has the next one: a world that does not
+// load keeps him there, logged in.
+TEST_F(ClientTest, AConnectElsewhereLogsOutOnlyOnceTheNextWorldHasCome) {
+  Join();
+  const std::string next = CreateWorld("next", 8);
+  std::string found = "/no/such/world";
+  const auto loading =
+      Use<host::Filters>().AddFilter("cmd_loadworld", [&](Args) { return Value(found); });
+  const auto logouts = [&] {
+    return std::ranges::count_if(inbox_, [](const Value& sent) { return sent["id"] == 101; });
+  };
+  host::GameLogic::RunCommand("/ruz connect 8");
+  Flush();
+  EXPECT_EQ(logouts(), 0);
+  EXPECT_TRUE(Client().GetWorld()->IsLogin());
+  EXPECT_EQ(Client().GetOptions()["worldId"], "7") << "the options of the world in hand";
+
+  found = next;
+  host::GameLogic::RunCommand("/ruz connect 8");
+  EXPECT_TRUE(RunUntil([&] { return logouts() == 1; }));
+}
+
 TEST_F(ClientTest, ConnectingToTheSameWorldKeepsItAndItsAddress) {
   Join();
   const auto* world = Client().GetWorld();
