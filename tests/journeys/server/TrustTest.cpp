@@ -12,6 +12,7 @@
 #include <boost/endian/conversion.hpp>
 #include <sys/stat.h>
 
+#include "Mod/DivivurOravEroruvAra/Core/Server/ClusterSecret.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
 #include "engine/data/PlayToken.h"
 #include "engine/net/HttpServer.h"
@@ -547,6 +548,53 @@ TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
             "ok");
   EXPECT_TRUE(text::Contains(second.Errors(), "玩家登录被拒绝: the play token has been used"))
       << second.Errors();
+}
+
+// Each login again on its link before the control server had answered about its token sent one
+// more claim of it: one link with one token put out a claim per login, each of them sent to the
+// control server again when it linked anew; and only the last login was answered.
+TEST_F(TrustTest, LoginsWithOneTokenBeforeTheClustersAnswerAskItOnceAndAreAnsweredOnce) {
+  FakeControl slow;
+  ServerProcess worker(Worker(workerPort_, slow.Port()));
+  ASSERT_TRUE(RunUntil([&] { return slow.TryAccept(); })) << worker.Errors();
+  ASSERT_TRUE(RunUntil([&] { return !slow.Sent("ServerInfo").IsNil(); })) << worker.Errors();
+  // A control server of the cluster that is slow to answer: it proves itself and then waits.
+  slow.SendGeneral("Challenge", Record{{"challenge", "0123456789abcdef"}});
+  ASSERT_TRUE(RunUntil([&] { return !slow.Sent("Proof").IsNil(); })) << worker.Errors();
+  ruz::ClusterSecret secret(GetRuntime());
+  ASSERT_TRUE(secret.Load({.clusterSecret = std::string(kClusterSecret)}));
+  slow.SendGeneral("Proof", Record{{"proof", secret.Prove(slow.Sent("Proof")["challenge"].TextOr(),
+                                                          ruz::ClusterSecret::Side::kControl)}});
+  ASSERT_TRUE(RunUntil([&] {
+    return std::ranges::any_of(slow.Received(),
+                               [](const Value& msg) { return msg["action"] == "AllReported"; });
+  })) << worker.Errors();
+
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  for (int i = 0; i < 20; ++i) {
+    ann.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  }
+  const auto claims = [&] {
+    List ids;
+    for (const Value& msg : slow.Received()) {
+      if (msg["action"] == "ClaimToken") ids.push_back(msg["data"]["id"]);
+    }
+    return ids;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !claims().empty(); })) << worker.Errors();
+  (void)RunUntil([&] { return claims().size() >= 20; }, 2s);
+  EXPECT_EQ(claims().size(), 1U) << Value(claims());
+  for (const Value& id : claims()) {
+    slow.SendGeneral("TokenClaim", Record{{"id", id}, {"granted", true}});
+  }
+  const auto answers = [&] {
+    return std::ranges::count_if(ann.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
+  };
+  ASSERT_TRUE(RunUntil([&] { return answers() > 0; })) << worker.Errors();
+  (void)RunUntil([&] { return answers() > 1; }, 2s);
+  EXPECT_EQ(answers(), 1);
+  EXPECT_EQ(ann.AwaitPacket(kLogin)["result"], "ok");
 }
 
 // A process that took the control server's address (before it started, or while it
