@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
@@ -234,11 +235,14 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
 // task is marked claimed as the service has it.
 TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswersAgain) {
   App& app = Started();
-  lumiko_->Sql(
-      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
-      "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
-      "WHERE mobile = ?",
-      {R"([{"prop_id": 1, "prop_num": 100, "prop_icon_url": "coin.png"}])", kPupil.mobile});
+  for (const char* amount : {"100", "50"}) {
+    lumiko_->Sql(
+        "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+        "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
+        "WHERE mobile = ?",
+        {fmt::format(R"([{{"prop_id": 1, "prop_num": {}, "prop_icon_url": "coin.png"}}])", amount),
+         kPupil.mobile});
+  }
   EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
   IntoTheHall(app);
   const auto coins = [](int more) {
@@ -254,9 +258,20 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
       [&] { return !lumiko_->Requests({.method = "POST", .target = "/mails/receive/"}).empty(); });
   app.Until([&] {
     app.Advance(1s);
-    return Bar() == coins(100) && app.Shows("当前有0封待处理的邮件");
+    return Bar() == coins(100) && app.Shows("当前有1封待处理的邮件");
   });
   Shot(app, "mail-answer-lost");
+
+  // A service that answers but refuses the list is not asked for it again and again.
+  lumiko_->AddFault({.on = {"GET", "/mails"}, .status = 422, .times = local::Fault::kAlways});
+  lumiko_->AddFault({.on = {"POST", "/mails/receive/"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_->ClearRequests();
+  app.Click("mail_2");
+  app.Click("receive_one");
+  for (int i = 0; i < 70; ++i) app.Advance(1s);
+  EXPECT_LE(lumiko_->Requests({.method = "GET", .target = "/mails"}).size(), 2U);
+  EXPECT_EQ(Bar(), coins(150));
+  lumiko_->ClearFaults();
   app.Click("mail_close");
   app.UntilClosed("Mail");
 
@@ -272,7 +287,16 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
   app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
   app.Until([&] {
     app.Advance(1s);
-    return Bar() == coins(120) && app.Shows("已领取");
+    return Bar() == coins(170) && app.Shows("已领取");
+  });
+  // The small goal claimed counts towards the goal rewards, as a claim that was answered does.
+  app.Until([] {
+    const List& rewards = Use<lumiko::TaskSystem>().GoalReward();
+    return !rewards.empty() && rewards[0]["finish_count_now"] == Value(1);
+  });
+  app.Until([&] {
+    return lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 21") ==
+           List{Record{{"count", 1}}};
   });
   Shot(app, "task-answer-lost");
 }
