@@ -697,6 +697,47 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
   EXPECT_EQ(replayed(workerPort_), "failed");
 }
 
+// A worker that linked anew told a control server that had started anew of the tokens that it was
+// still asking about as well as of those that it had admitted: a token that one worker had admitted
+// before the restart, replayed at another while the control server was away, became the other's
+// if that one linked first, and was admitted there too.
+TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack) {
+  const TempFolder kept;
+  const auto startControl = [&](std::optional<ServerProcess>& control) {
+    control.emplace(Control(), std::map<std::string, std::string>{}, std::nullopt,
+                    kept.Path().string());
+  };
+  std::optional<ServerProcess> control;
+  startControl(control);
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const ReservedPort otherPort;
+  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
+  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  // The owner's worker links back a little after the thief's.
+  owners.Signal(SIGSTOP);
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  startControl(control);
+  (void)RunUntil([] { return false; }, 2s);
+  owners.Signal(SIGCONT);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return std::ranges::any_of(thief.inbox,
+                                   [](const Value& msg) { return msg["id"] == kLogin; });
+      },
+      40s));
+  const Value answer = thief.AwaitPacket(kLogin);
+  EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
+  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+}
+
 // The control server's way told anyone whether a lesson ran under a code: asked for
 // the lesson's world under the right code it named the teacher's copy, under another a copy that
 // would open, at 2,000 answers a second; and a user who then entered the room by that code got in.
