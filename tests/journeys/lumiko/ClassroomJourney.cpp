@@ -1161,8 +1161,19 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   }
   EXPECT_EQ(unreachable(*pupil.app), toldBefore) << "told again at the logins of 40 s";
   Shots(*pupil.app, "lumiko-classroom-tokens-away");
+  // A long outage: the logins have come ever more rarely, minutes apart by now.
+  AdvanceTogether(10min);
 
   lumiko_.Restart();
+  // Back within half a minute of the service, not at the next of those rare logins.
+  int waited = 0;
+  for (; waited < 35; ++waited) {
+    AdvanceTogether(1s);
+    PlayFrames(2);
+    pupil.app->Activate();
+    if (InRoom() && Other("吴老师") != nullptr) break;
+  }
+  EXPECT_LT(waited, 35) << "seconds in the room alone after the service came back";
   PlayUntil(*pupil.app, [] { return InRoom() && Other("吴老师") != nullptr; });
   PlayUntil(*teacher.app, [] { return IsIn() && Other("小辛") != nullptr; });
   Shots(*pupil.app, "lumiko-classroom-tokens-back");

@@ -147,9 +147,9 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
     app.Advance(std::chrono::milliseconds(500));
     EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice";
     app.Shot(std::string("lumiko-one-notice-") + road.shot);
-    // A page that asks again while it is open does so at least every 10 s.
+    // A page that asks again while it is open does so every 10 s, the monthly calendar every 60 s.
     const std::vector<std::string> told = app.notices;
-    for (int step = 0; step < 25; ++step) app.Advance(std::chrono::seconds(1));
+    for (int step = 0; step < 65; ++step) app.Advance(std::chrono::seconds(1));
     EXPECT_EQ(app.notices, told) << "told again while the service stays away";
     lumiko_.Restart();
     host::ClosePage(road.page);

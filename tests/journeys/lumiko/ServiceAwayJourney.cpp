@@ -676,6 +676,35 @@ TEST_P(LumikoServiceAway,
   app.UntilClosed("UserInfo");
 }
 
+// A figure worn in the older avatar chooser while the service is away is worn at once and kept:
+// the service has it once it is back, and the next sign-in does not take it off again.
+TEST_P(LumikoServiceAway, AFigureWornWhileTheServiceIsAwayIsKeptOnceItIsBack) {
+  App& app = InTheHall();
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  app.Click("change_avatar");
+  app.UntilPage("SkinPageV1.ShowPage");
+  app.Until("蓝色浪潮");
+  app.Click("skin_2");
+  lumiko_.Stop();
+  app.Click("ok");
+  app.Until("【蓝色浪潮】更换成功");
+  app.UntilClosed("SkinPageV1.ShowPage");
+  Shot(app, "avatar-worn");
+  constexpr char kWorn[] = "character/CC/02human/paperman/boy02.x";
+  const auto stored = [&] {
+    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {kMobile});
+    return !rows.empty() && rows[0]["extData"].TextOr().find(kWorn) != std::string::npos;
+  };
+
+  lumiko_.Restart();
+  EXPECT_FALSE(stored()) << "taken while the service was away";
+  app.Until([&] {
+    app.Advance(1s);
+    return stored();
+  });
+}
+
 // The small map's teleport taken while the service is away tells the pupil that it did not go and
 // leaves her where she stands, with the map to try again.
 TEST_P(LumikoServiceAway, TheMapsTeleportSaysItDidNotGoWhileTheServiceIsAway) {

@@ -297,6 +297,53 @@ TEST_P(LumikoVisit, AnotherPlayersPageVisitsHisHomeAndAsksForHisFriendship) {
   app.Until(InOthersHome);
   EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), ownerHouse_);
   EXPECT_FALSE(app.Shows("参观家园")) << "the player's page over his home";
+
+  // The owner comes and finds the application, which he refuses with the list's 全部拒绝.
+  Use<host::Game>().Exit();
+  Use<lumiko::LumikoServiceSession>().Logout();
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  // The agreement, ticked at the visitor's sign-in, is remembered on this machine.
+  app.UntilPage("MainLogin");
+  app.Click("password_page");
+  app.Type("account", kOwner);
+  app.Type("password", kPassword);
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until(InTheHall);
+  CloseServerNotice(app);
+  app.Click("ClickFriend");
+  app.Click("friend_tab_request");
+  app.Until("小访");
+  Shot(app, "owners-requests");
+  app.Click("refuse_all");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT status FROM friendApplications")[0]["status"] == Value(2);
+  });
+  app.Until([&] { return !app.Shows("小访"); });
+}
+
+// The day's task to visit the home: its button asks where it goes and goes there, where the task
+// list that stayed open offers its reward.
+TEST_P(LumikoVisit, TheTaskToVisitTheHomeLeadsThereAndIsThenClaimable) {
+  App& app = VisitorInTheHall();
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("访问家园");
+  app.Click("task_6");
+  app.UntilPage("ToWhere");
+  app.Until("是否前往【家园区】？");
+  Shot(app, "task-to-home");
+  app.Click("to_where_go");
+  app.Until(InOwnHome);
+  app.Until([&] {
+    const auto task = app.GetDriver().Find("task_6");
+    return task && task->label == "领取";
+  });
+  Shot(app, "task-home");
+  app.Click("task_6");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 1; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoVisit, kEveryProfile, ProfileName);

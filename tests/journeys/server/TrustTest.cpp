@@ -12,6 +12,7 @@
 #include <boost/endian/conversion.hpp>
 #include <sys/stat.h>
 
+#include "Mod/DivivurOravEroruvAra/Core/Server/ClusterSecret.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
 #include "engine/data/PlayToken.h"
 #include "engine/net/HttpServer.h"
@@ -549,6 +550,53 @@ TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
       << second.Errors();
 }
 
+// Each login again on its link before the control server had answered about its token sent one
+// more claim of it: one link with one token put out a claim per login, each of them sent to the
+// control server again when it linked anew; and only the last login was answered.
+TEST_F(TrustTest, LoginsWithOneTokenBeforeTheClustersAnswerAskItOnceAndAreAnsweredOnce) {
+  FakeControl slow;
+  ServerProcess worker(Worker(workerPort_, slow.Port()));
+  ASSERT_TRUE(RunUntil([&] { return slow.TryAccept(); })) << worker.Errors();
+  ASSERT_TRUE(RunUntil([&] { return !slow.Sent("ServerInfo").IsNil(); })) << worker.Errors();
+  // A control server of the cluster that is slow to answer: it proves itself and then waits.
+  slow.SendGeneral("Challenge", Record{{"challenge", "0123456789abcdef"}});
+  ASSERT_TRUE(RunUntil([&] { return !slow.Sent("Proof").IsNil(); })) << worker.Errors();
+  ruz::ClusterSecret secret(GetRuntime());
+  ASSERT_TRUE(secret.Load({.clusterSecret = std::string(kClusterSecret)}));
+  slow.SendGeneral("Proof", Record{{"proof", secret.Prove(slow.Sent("Proof")["challenge"].TextOr(),
+                                                          ruz::ClusterSecret::Side::kControl)}});
+  ASSERT_TRUE(RunUntil([&] {
+    return std::ranges::any_of(slow.Received(),
+                               [](const Value& msg) { return msg["action"] == "AllReported"; });
+  })) << worker.Errors();
+
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  for (int i = 0; i < 20; ++i) {
+    ann.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  }
+  const auto claims = [&] {
+    List ids;
+    for (const Value& msg : slow.Received()) {
+      if (msg["action"] == "ClaimToken") ids.push_back(msg["data"]["id"]);
+    }
+    return ids;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !claims().empty(); })) << worker.Errors();
+  (void)RunUntil([&] { return claims().size() >= 20; }, 2s);
+  EXPECT_EQ(claims().size(), 1U) << Value(claims());
+  for (const Value& id : claims()) {
+    slow.SendGeneral("TokenClaim", Record{{"id", id}, {"granted", true}});
+  }
+  const auto answers = [&] {
+    return std::ranges::count_if(ann.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
+  };
+  ASSERT_TRUE(RunUntil([&] { return answers() > 0; })) << worker.Errors();
+  (void)RunUntil([&] { return answers() > 1; }, 2s);
+  EXPECT_EQ(answers(), 1);
+  EXPECT_EQ(ann.AwaitPacket(kLogin)["result"], "ok");
+}
+
 // A process that took the control server's address (before it started, or while it
 // was down) was told the worker's worlds and could send its players wherever it liked.
 TEST_F(TrustTest, AWorkerSendsNoPlayerWhereAControlServerThatDoesNotKnowTheSecretSays) {
@@ -647,6 +695,47 @@ TEST_F(TrustTest, ATokenStaysUsedWhenAServerOfTheClusterStartsAnew) {
   ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(3)) << control->Errors();
   EXPECT_EQ(replayed(otherPort), "failed") << "the other worker took it after the control restart";
   EXPECT_EQ(replayed(workerPort_), "failed");
+}
+
+// A worker that linked anew told a control server that had started anew of the tokens that it was
+// still asking about as well as of those that it had admitted: a token that one worker had admitted
+// before the restart, replayed at another while the control server was away, became the other's
+// if that one linked first, and was admitted there too.
+TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack) {
+  const TempFolder kept;
+  const auto startControl = [&](std::optional<ServerProcess>& control) {
+    control.emplace(Control(), std::map<std::string, std::string>{}, std::nullopt,
+                    kept.Path().string());
+  };
+  std::optional<ServerProcess> control;
+  startControl(control);
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const ReservedPort otherPort;
+  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
+  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  // The owner's worker links back a little after the thief's.
+  owners.Signal(SIGSTOP);
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  startControl(control);
+  (void)RunUntil([] { return false; }, 2s);
+  owners.Signal(SIGCONT);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return std::ranges::any_of(thief.inbox,
+                                   [](const Value& msg) { return msg["id"] == kLogin; });
+      },
+      40s));
+  const Value answer = thief.AwaitPacket(kLogin);
+  EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
+  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
 }
 
 // The control server's way told anyone whether a lesson ran under a code: asked for

@@ -1,5 +1,6 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -132,12 +133,24 @@ void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token
   }
   // A token admits once in the whole cluster: the control server says whether another server has
   // admitted it. Meanwhile the link is not to be closed for not having logged in.
+  HoldLogin();
+  // Asked about once: a login again with it before the answer waits for that answer.
+  const std::string& tokenId = (*identity)->tokenId;
+  const auto asked = std::ranges::find_if(
+      claims_, [&](const auto& claim) { return claim.second.tokenId == tokenId; });
+  if (asked != claims_.end()) {
+    pendingLogin_ = PendingLogin{.id = asked->first,
+                                 .packet = packet,
+                                 .request = *request,
+                                 .identity = std::move(*identity)};
+    return;
+  }
   const std::uint64_t id = ++lastClaim_;
   const auto expires =
       std::chrono::duration_cast<std::chrono::seconds>((*identity)->expiresAt.time_since_epoch());
+  claims_.emplace(id, **identity);
   pendingLogin_ = PendingLogin{
       .id = id, .packet = packet, .request = *request, .identity = std::move(*identity)};
-  HoldLogin();
   workerServer_.ClaimToken(PlayTokens::ClaimKey(*pendingLogin_->identity), expires.count(),
                            GetNid(), id);
 }
@@ -162,9 +175,14 @@ void NetServerHandler::AwaitKey(const PacketPlayerLogin& packet, const std::stri
 }
 
 void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted) {
+  const auto claim = claims_.find(id);
+  if (claim == claims_.end()) return;
+  // The cluster's word on the token holds for its later logins, whether this one still waits or
+  // another has taken its place.
+  Runtime::Current().Shared<PlayTokens>().Claimed(claim->second, granted);
+  claims_.erase(claim);
   if (!pendingLogin_ || pendingLogin_->id != id) return;
   PendingLogin pending = std::move(*std::exchange(pendingLogin_, std::nullopt));
-  Runtime::Current().Shared<PlayTokens>().Claimed(*pending.identity, granted);
   if (!granted) {
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", kUsedElsewhere,
                            GetIPAddress().value_or("nil"), GetNid());

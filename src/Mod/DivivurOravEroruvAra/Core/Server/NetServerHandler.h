@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,9 @@ class NetServerHandler : public HandlingConnection {
     std::optional<play_token::Identity> identity;
   };
   std::optional<PendingLogin> pendingLogin_;
+  /// The tokens that the control server is being asked about from this link, by claim: one claim
+  /// for each, however many logins bring it meanwhile.
+  std::map<std::uint64_t, play_token::Identity> claims_;
   /// The login that waits for the next try of its service's key, and how far the link is with that
   /// try.
   struct AwaitedLogin {

@@ -10,6 +10,7 @@ namespace {
 
 using testing::AllOf;
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -238,17 +239,37 @@ TEST_F(ClientTest, LoginsRefusedForWantOfAPlayTokenAreMadeEverMoreRarely) {
   Connect("-app=Tokenless");
   refuse();
   std::vector<int> seconds;
-  for (int second = 1; second <= 30; ++second) {
+  for (int second = 1; second <= 110; ++second) {
     const auto before = count("Handler:Connect=");
     Advance(1s);
     if (count("Handler:Connect=") == before) continue;
     seconds.push_back(second);
     refuse();
   }
-  EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24));
+  // At most 30 s apart: the service is not the server, and may be back any moment.
+  EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24, 48, 78, 108));
   EXPECT_TRUE(notices_.empty()) << "nothing refused for good";
   // The first failure of the service is the user's to hear of, not each login made again.
-  EXPECT_THAT(client->quiet, ElementsAre(false, true, true, true, true));
+  ASSERT_EQ(client->quiet.size(), 8U);
+  EXPECT_FALSE(client->quiet.front());
+  EXPECT_THAT(std::vector<bool>(client->quiet.begin() + 1, client->quiet.end()), Each(true));
+
+  // Once the service answers again, the login waits no longer.
+  client->PlayTokenServiceBack();
+  Advance(1ms);
+  refuse();
+  // A service that answers everything else and still gives no token: its answers, one a second,
+  // bring one login early in each wait, not one each.
+  std::vector<int> early;
+  for (int second = 1; second <= 61; ++second) {
+    client->PlayTokenServiceBack();
+    const auto before = count("Handler:Connect=");
+    Advance(1s);
+    if (count("Handler:Connect=") == before) continue;
+    early.push_back(second);
+    refuse();
+  }
+  EXPECT_THAT(early, ElementsAre(30, 31, 61)) << "logins at each answer";
 
   // A connect of his own is told how it goes.
   host::GameLogic::RunCommand("/ruz disconnect");
