@@ -1,5 +1,6 @@
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankController.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankModel.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/RankEntries.h"
@@ -204,7 +205,7 @@ void NewRankView::UpdateTableData() {
       },
       [this, alive, current] {
         if (alive.expired() || !current()) return;
-        Toast("请求竞技排行数据错误，请重新打开界面");
+        api::ToastFailure(host::L("请求竞技排行数据错误，请重新打开界面"), host::kNoticeGreen);
         NewRankModel& model = Use<NewRankModel>();
         model.pageTableData.clear();
         model.selfRankingData.reset();
