@@ -8,6 +8,7 @@
 #include "host/entities/PlayerController.h"
 #include "host/world/CommandTable.h"
 #include "host/world/ExportDialog.h"
+#include "host/world/Game.h"
 #include "host/world/InternetLoadWorld.h"
 
 namespace tovimar::host {
@@ -18,7 +19,14 @@ Result<> LoadWorld(const CommandCall& call) {
   const Record options = parser.ParseOptions();
   const Value answer = ApplyFilters("cmd_loadworld", {parser.Rest(), options});
   if (!answer.IsString()) return {};
-  if (!answer.TextOr().empty()) return InternetLoadWorld::GotoUrl(answer.TextOr());
+  if (const std::string target = answer.TextOr(); !target.empty()) {
+    // Whoever waits for the world, such as a connect to it, learns that it is not coming.
+    const auto failed = [](const std::string& reason) { Use<Game>().loadFailed.Emit(reason); };
+    Result<> entered = InternetLoadWorld::GotoUrl(
+        target, [target, failed] { failed(fmt::format("{} could not be downloaded", target)); });
+    if (!entered) failed(entered.Message());
+    return entered;
+  }
   Use<InternetLoadWorld>().ShowPage();
   return {};
 }

@@ -156,9 +156,12 @@ TEST_F(Centre, AFailedProfileLeavesNothingOfTheUserShownBefore) {
   const std::int64_t other = OtherUser("小红");
   Open(other);
   ASSERT_EQ(centre.profile.name, "小红");
+  // Every question fails: the centre asks again by itself, and a later answer would rightly fill
+  // it.
   lumiko_->AddFault({.on = {"GET", "/users/profile"},
                      .status = 500,
-                     .body = R"({"code": 500, "message": "服务器开小差", "data": null})"});
+                     .body = R"({"code": 500, "message": "服务器开小差", "data": null})",
+                     .times = local::Fault::kAlways});
   Open();
   EXPECT_TRUE(NoticeShown("服务器开小差"));
   // Green, and in place of the request's own notice: one failure, one notice.

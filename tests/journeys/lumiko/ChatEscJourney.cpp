@@ -8,6 +8,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
 #include "engine/gui/Screen.h"
+#include "host/ui/CommandHelpPage.h"
 #include "host/ui/PageManager.h"
 #include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
@@ -120,6 +121,13 @@ TEST_P(LumikoChatEsc, EachEscClosesWhatLiesInFront) {
        .typed = "说到一半",
        .channelList = true,
        .chosen = "全局"},
+      // A command keeps its "/" at the first Esc, with the commands' help, which
+      // goes with the line. Last: the "/" stays in the line for the next time it opens.
+      {.name = "mini-command", .after = {"line:/", kBack, "menu"}, .typed = "/tip"},
+      {.name = "full-command",
+       .after = {"full:/", "full:/", kBack, "menu"},
+       .full = true,
+       .typed = "/tip"},
   };
   App& app = EnterWorld();
   const std::string back = GetParam().touch ? "none" : "mini";
@@ -160,6 +168,7 @@ TEST_P(LumikoChatEsc, EachEscClosesWhatLiesInFront) {
       EXPECT_EQ(Front(), expected);
       if (press == 0) app.Shot(fmt::format("chat-esc-{}-after-{}", road.name, GetParam().name));
     }
+    EXPECT_EQ(host::FindPage(host::CommandHelpPage::kPageName), nullptr) << "help without a line";
     // The menu's own Esc closes it again.
     app.Key("Escape");
     app.UntilClosed("EscFramePage");

@@ -1161,8 +1161,19 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   }
   EXPECT_EQ(unreachable(*pupil.app), toldBefore) << "told again at the logins of 40 s";
   Shots(*pupil.app, "lumiko-classroom-tokens-away");
+  // A long outage: the logins have come ever more rarely, minutes apart by now.
+  AdvanceTogether(10min);
 
   lumiko_.Restart();
+  // Back within half a minute of the service, not at the next of those rare logins.
+  int waited = 0;
+  for (; waited < 35; ++waited) {
+    AdvanceTogether(1s);
+    PlayFrames(2);
+    pupil.app->Activate();
+    if (InRoom() && Other("吴老师") != nullptr) break;
+  }
+  EXPECT_LT(waited, 35) << "seconds in the room alone after the service came back";
   PlayUntil(*pupil.app, [] { return InRoom() && Other("吴老师") != nullptr; });
   PlayUntil(*teacher.app, [] { return IsIn() && Other("小辛") != nullptr; });
   Shots(*pupil.app, "lumiko-classroom-tokens-back");
@@ -1249,6 +1260,9 @@ TEST_F(LumikoClassroom, APupilRefusedOnComingBackIsToldOnceAndLogsInNoMore) {
   server_.reset();
   AdvanceTogether(1s);
   StartServer();
+  // Past the first wait of a link that found the server away: a loaded machine draws too few
+  // frames to reach it by itself.
+  AdvanceTogether(4s);
   PlayUntil(*teacher.app, [] { return InRoom(); });
   PlayUntil(*pupil.app, [&] { return pupil.app->Shows("没能进入课堂"); });
   AdvanceTogether(30s);

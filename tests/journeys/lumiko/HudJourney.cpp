@@ -287,6 +287,15 @@ TEST_P(LumikoHud, ACountTheServiceNeverHeardGivesWayToItsOwnOnceItAnswers) {
     app.Advance(1s);
     return app.Shows("(2/3)次");
   });
+
+  // A service that answers but refuses the lists is not asked for them again and again.
+  lumiko_.Stop();
+  host::ApplyFilters("TaskSystemList", {course});
+  lumiko_.Restart();
+  lumiko_->AddFault(
+      {.on = {"POST", "/tasks/user-tasks"}, .status = 422, .times = local::Fault::kAlways});
+  for (int i = 0; i < 70; ++i) app.Advance(1s);
+  EXPECT_LE(lumiko_->Requests({.method = "POST", .target = "/tasks/user-tasks"}).size(), 2U);
 }
 
 TEST_P(LumikoHud, ClickingAnotherPlayerOpensItsPageWithTheNameAsItIs) {

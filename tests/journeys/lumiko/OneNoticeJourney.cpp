@@ -75,6 +75,14 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
        .open = [](App& on) { on.Click("ClickAvatar"); },
        .told = "获取用户信息失败",
        .page = "NewUserInfo"},
+      {.shot = "friends",
+       .open = [](App& on) { on.Click("ClickFriend"); },
+       .told = "请求好友数据异常，请重新打开界面",
+       .page = "NewFriendView"},
+      {.shot = "rankings",
+       .open = [](App& on) { on.Click("ClickNewRank"); },
+       .told = "请求竞技排行数据错误，请重新打开界面",
+       .page = "NewRankView"},
       {.shot = "subject-levels",
        .open =
            [](App& on) {
@@ -85,10 +93,6 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
        .told = "获取学科等级详情失败",
        .page = "Subject",
        .under = {"SmallMap"}},
-      {.shot = "rank",
-       .open = [](App& on) { on.Click("ClickNewRank"); },
-       .told = "请求竞技排行数据错误，请重新打开界面",
-       .page = "NewRankView"},
       {.shot = "invite-friend",
        .open = [](App&) { host::ApplyFilters("InviteView.ShowPage"); },
        .told = "请求结伴同行数据错误",
@@ -143,9 +147,9 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
     app.Advance(std::chrono::milliseconds(500));
     EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice";
     app.Shot(std::string("lumiko-one-notice-") + road.shot);
-    // A page that asks again while it is open does so at least every 10 s.
+    // A page that asks again while it is open does so every 10 s, the monthly calendar every 60 s.
     const std::vector<std::string> told = app.notices;
-    for (int step = 0; step < 25; ++step) app.Advance(std::chrono::seconds(1));
+    for (int step = 0; step < 65; ++step) app.Advance(std::chrono::seconds(1));
     EXPECT_EQ(app.notices, told) << "told again while the service stays away";
     lumiko_.Restart();
     host::ClosePage(road.page);

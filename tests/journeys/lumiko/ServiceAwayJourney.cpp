@@ -413,7 +413,7 @@ struct FiguresCase {
   const char* page;
   const char* missing;
   std::vector<const char*> untrue;
-  /// Controls that act on figures not known.
+  /// Controls that act on figures not known; they come back with the figures.
   std::vector<const char*> absent;
   /// Clicks that bring the figures once the service is back; none where the page asks by itself.
   std::vector<const char*> again;
@@ -465,7 +465,7 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
            },
        .page = "TitlePage",
        .missing = "称号暂时获取不到，请稍后再试",
-       .absent = {"title_0"},
+       .untrue = {"佩戴中"},
        .again = {"title_close", "change_title"},
        .came = "佩戴中"},
       {.shot = "month-sign-in",
@@ -517,6 +517,9 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
       return app.Shows(shown.came);
     });
     EXPECT_FALSE(app.Shows(shown.missing));
+    for (const char* control : shown.absent) {
+      EXPECT_TRUE(app.GetDriver().Find(control).has_value()) << control << " is back";
+    }
     Shot(app, std::string(shown.shot) + "-back");
     host::ClosePage(shown.page);
     app.UntilClosed(shown.page);
@@ -541,6 +544,7 @@ TEST_P(LumikoServiceAway, ThePersonalCentreSaysWhatDidNotComeAndFetchesItOnceThe
   for (const char* untrue : {"经验 0/0", "参观 0", "学龄", "财富"}) {
     EXPECT_FALSE(app.Shows(untrue)) << untrue;
   }
+  EXPECT_FALSE(app.GetDriver().Find("go_house").has_value()) << "a visit to a home not known";
   Shot(app, "profile");
   app.Click("inner_charater_attr");
   // While the tab loads, its card stands alone, over no line of the tab.
@@ -560,6 +564,7 @@ TEST_P(LumikoServiceAway, ThePersonalCentreSaysWhatDidNotComeAndFetchesItOnceThe
   app.Click("inner_user_detail");
   app.Until("小走");
   app.Until("参观 0");
+  EXPECT_TRUE(app.GetDriver().Find("go_house").has_value()) << "the visit is back";
   EXPECT_FALSE(app.Shows("资料暂时获取不到，请稍后再试"));
   EXPECT_FALSE(app.Shows("家园数据暂时获取不到，请稍后再试"));
   Shot(app, "profile-back");
@@ -664,6 +669,7 @@ TEST_P(LumikoServiceAway,
   });
   EXPECT_TRUE(app.Shows("小走"));
   EXPECT_TRUE(app.Shows("澜苔券"));
+  EXPECT_FALSE(app.GetDriver().Find("use_item").has_value()) << "nothing in the backpack to use";
   for (const char* missing : {"资料暂时获取不到，请稍后再试", "学科等级暂时获取不到，请稍后再试",
                               "背包暂时获取不到，请稍后再试"}) {
     EXPECT_FALSE(app.Shows(missing)) << missing;
@@ -671,6 +677,35 @@ TEST_P(LumikoServiceAway,
   Shot(app, "older-profile-back");
   app.Click("userinfo_close");
   app.UntilClosed("UserInfo");
+}
+
+// A figure worn in the older avatar chooser while the service is away is worn at once and kept:
+// the service has it once it is back, and the next sign-in does not take it off again.
+TEST_P(LumikoServiceAway, AFigureWornWhileTheServiceIsAwayIsKeptOnceItIsBack) {
+  App& app = InTheHall();
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  app.Click("change_avatar");
+  app.UntilPage("SkinPageV1.ShowPage");
+  app.Until("蓝色浪潮");
+  app.Click("skin_2");
+  lumiko_.Stop();
+  app.Click("ok");
+  app.Until("【蓝色浪潮】更换成功");
+  app.UntilClosed("SkinPageV1.ShowPage");
+  Shot(app, "avatar-worn");
+  constexpr char kWorn[] = "character/CC/02human/paperman/boy02.x";
+  const auto stored = [&] {
+    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {kMobile});
+    return !rows.empty() && rows[0]["extData"].TextOr().find(kWorn) != std::string::npos;
+  };
+
+  lumiko_.Restart();
+  EXPECT_FALSE(stored()) << "taken while the service was away";
+  app.Until([&] {
+    app.Advance(1s);
+    return stored();
+  });
 }
 
 // The small map's teleport taken while the service is away tells the pupil that it did not go and

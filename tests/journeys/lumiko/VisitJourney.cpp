@@ -4,12 +4,15 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeManage.h"
 #include "Mod/Lumiko/cellar/GUI/Home/HomeSocial.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/SystemLumiko.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/entities/EntityManager.h"
+#include "host/entities/EntityPlayer.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
@@ -240,6 +243,82 @@ TEST_P(LumikoVisit, TheHomePanelVisitsARandomHomeAndLeadsBackHome) {
   app.Click("open_homesocial");
   app.Click("homesocial_mine");
   app.UntilPage("My_homesocial_info");
+}
+
+// A pet found in the own home: its hint asks before it takes the pupil there, and takes her.
+TEST_P(LumikoVisit, APetsHintTakesThePupilIntoHerHomeOnceSheSaysSo) {
+  App& app = VisitorInTheHall();
+  app.Click("ClickPet");
+  app.UntilPage("NewUserInfo");
+  app.Until("去解锁");
+  app.Click("select_310034");
+  app.Until("※在我的家园里找到小松鼠即可解锁");
+  app.Click("pet_unlock");
+  app.UntilPage("TPpopup");
+  app.Until("要前往「我的家园」吗？");
+  Shot(app, "pet-hint");
+  app.Click("tp_cancel");
+  app.UntilClosed("TPpopup");
+  EXPECT_TRUE(host::FindPage("NewUserInfo"));
+  app.Click("pet_unlock");
+  app.UntilPage("TPpopup");
+  app.Click("tp_confirm");
+  app.Until(InOwnHome);
+  EXPECT_FALSE(host::FindPage("NewUserInfo")) << "the centre over the home it led to";
+  app.Advance(1s);
+  Shot(app, "pet-hint-home");
+}
+
+// Another player clicked in the hall: his page's 参观家园 leads into his open home, and 加好友
+// sends him an application.
+TEST_P(LumikoVisit, AnotherPlayersPageVisitsHisHomeAndAsksForHisFriendship) {
+  App& app = VisitorInTheHall();
+  lumiko_->Sql("UPDATE houses SET isOpen = 1");
+  const auto clickOwner = [&] {
+    const math::Vec3 here = Use<host::EntityManager>().GetPlayer()->GetPosition();
+    Use<lumiko::MainUIButtons>().show_interact_ui(
+        {.position = here + math::Vec3{2, 0, 0},
+         .userName = "小主",
+         .playerInfo = Record{{"userinfo", Record{{"id", ownerId_}}}}});
+    app.Until("参观家园");
+  };
+  clickOwner();
+  Shot(app, "player-page");
+  app.Click("add_friend");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT COUNT(*) AS n FROM friendApplications WHERE toUserId = ?",
+                        {ownerId_})[0]["n"] == Value(1);
+  });
+  EXPECT_FALSE(app.Shows("即将开放"));
+  app.Until([&] { return !app.Shows("加好友"); });
+
+  clickOwner();
+  app.Click("visit_house");
+  app.Until(InOthersHome);
+  EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), ownerHouse_);
+  EXPECT_FALSE(app.Shows("参观家园")) << "the player's page over his home";
+}
+
+// The day's task to visit the home: its button asks where it goes and goes there, where the task
+// list that stayed open offers its reward.
+TEST_P(LumikoVisit, TheTaskToVisitTheHomeLeadsThereAndIsThenClaimable) {
+  App& app = VisitorInTheHall();
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("访问家园");
+  app.Click("task_6");
+  app.UntilPage("ToWhere");
+  app.Until("是否前往【家园区】？");
+  Shot(app, "task-to-home");
+  app.Click("to_where_go");
+  app.Until(InOwnHome);
+  app.Until([&] {
+    const auto task = app.GetDriver().Find("task_6");
+    return task && task->label == "领取";
+  });
+  Shot(app, "task-home");
+  app.Click("task_6");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 1; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoVisit, kEveryProfile, ProfileName);

@@ -1,16 +1,21 @@
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/TaskSystem/TaskSystem.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
+#include "host/world/CreateNewWorld.h"
 #include "host/world/Game.h"
+#include "host/world/WorldCommon.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
@@ -116,6 +121,21 @@ TEST_P(LumikoWallet, TheMoneyBarKeepsTheServicesFigureOnEveryPageWhileItIsAway) 
     EXPECT_EQ(Bar(), Of(kPupil)) << "after the page of " << button;
   }
 
+  // A world of this device, loaded while the service is away, rebuilds the HUD. (A phone takes
+  // an address without a project for a remote one; its worlds come through the world list.)
+  if (!GetParam().touch) {
+    const auto world = host::CreateNewWorld::CreateWorld({.worldname = "wallet51"});
+    ASSERT_TRUE(world);
+    app.Command(fmt::format("/loadworld {}", *world));
+    app.Until([] {
+      return Use<host::Game>().IsStarted() &&
+             Use<host::WorldCommon>().GetWorldInfo()["name"].TextOr() == "wallet51";
+    });
+    app.Until([] { return Use<MainUIButtons>().IsMoneyBarOpen(); });
+    EXPECT_EQ(Bar(), Of(kPupil)) << "in a world loaded while the service is away";
+    Shot(app, "away-world");
+  }
+
   app.Click("ClickTask");
   app.UntilPage("TaskSystem");
   const auto failed = app.notices.size();
@@ -132,46 +152,82 @@ TEST_P(LumikoWallet, TheMoneyBarKeepsTheServicesFigureOnEveryPageWhileItIsAway) 
   });
 }
 
-// A wallet asked for as one child leaves a page, which comes only after she has signed out and
-// her sister has signed in on the same device, is not put on the sister's money bar.
+// A wallet that one child's press asked for, which comes only after she has signed out and her
+// sister has signed in on the same device, is not put on the sister's money bar: neither the one
+// asked for as a page closes, nor the one that a mail's claim answers with (nor its pop-up).
 TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar) {
+  struct Road {
+    const char* name;
+    local::RequestFilter held;
+    std::function<void(App&)> press;
+  };
+  const Road roads[] = {
+      {"a page that closes",
+       {"GET", "/users/profile"},
+       [this](App& app) {
+         app.Click("ClickFriend");
+         app.UntilPage("NewFriendView");
+         app.Click("show_invite");
+         app.UntilPage("Invite");
+         lumiko_->AddFault({.on = {"GET", "/users/profile"}, .kind = local::Fault::Kind::Hold});
+         app.Click("invite_close");
+       }},
+      {"a mail's claim",
+       {"POST", "/mails/receive/"},
+       [this](App& app) {
+         lumiko_->AddFault({.on = {"POST", "/mails/receive/"}, .kind = local::Fault::Kind::Hold});
+         app.Click("ClickEmail");
+         app.UntilPage("Mail");
+         app.Click("mail_1");
+         app.Click("receive_one");
+       }},
+  };
   App& app = Started();
+  lumiko_->Sql(
+      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+      "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
+      "WHERE mobile = ?",
+      {R"([{"prop_id": 1, "prop_num": 100, "prop_icon_url": "coin.png"}])", kPupil.mobile});
   EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
   IntoTheHall(app);
-  app.Click("ClickFriend");
-  app.UntilPage("NewFriendView");
-  app.Click("show_invite");
-  app.UntilPage("Invite");
-  lumiko_->AddFault({.on = {"GET", "/users/profile"}, .kind = local::Fault::Kind::Hold});
-  app.Click("invite_close");
-  app.Until(
-      [&] { return !lumiko_->Requests({.method = "GET", .target = "/users/profile"}).empty(); });
-  host::ClosePage("NewFriendView");
-  app.UntilClosed("NewFriendView");
+  const auto signInAs = [&](const Account& account) {
+    for (const auto& page : std::vector(Use<host::PageManager>().Pages())) {
+      if (page && page->Name() != "MainUIButtons" && page->Name() != "NewChatLogPage")
+        page->CloseWindow();
+    }
+    app.Key("Escape");
+    app.UntilPage("EscFramePage");
+    app.Click("changeAccount");
+    app.UntilPage("MainLogin");
+    app.Click("password_page");
+    app.UntilPage("MainLogin");
+    app.Type("account", account.mobile);
+    app.Type("password", account.password);
+    app.Click("login_password");
+    app.UntilPage("StartLearning");
+    app.Click("start_learning");
+    app.Until([] { return Use<host::Game>().IsStarted(); });
+    IntoTheHall(app);
+  };
 
-  app.Key("Escape");
-  app.UntilPage("EscFramePage");
-  app.Click("changeAccount");
-  app.UntilPage("MainLogin");
-  app.Click("password_page");
-  app.UntilPage("MainLogin");
-  app.Type("account", kSister.mobile);
-  app.Type("password", kSister.password);
-  app.Click("login_password");
-  app.UntilPage("StartLearning");
-  app.Click("start_learning");
-  app.Until([] { return Use<host::Game>().IsStarted(); });
-  IntoTheHall(app);
-  ASSERT_EQ(Bar(), Of(kSister));
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    lumiko_->ClearRequests();
+    road.press(app);
+    const local::RequestFilter& asked = road.held;
+    app.Until([&] { return !lumiko_->Requests(asked).empty(); });
+    signInAs(kSister);
+    ASSERT_EQ(Bar(), Of(kSister));
 
-  lumiko_->ReleaseHeld();
-  app.Until([&] {
-    return lumiko_->Requests({.method = "GET", .target = "/users/profile"}).front().status != 0;
-  });
-  for (int i = 0; i < 20; ++i) app.Advance(100ms);
-  EXPECT_EQ(Bar(), Of(kSister));
-  EXPECT_EQ(Wallet(1), kSister.coins);
-  Shot(app, "next-child");
+    lumiko_->ReleaseHeld();
+    app.Until([&] { return lumiko_->Requests(asked).front().status != 0; });
+    for (int i = 0; i < 20; ++i) app.Advance(100ms);
+    EXPECT_EQ(Bar(), Of(kSister));
+    EXPECT_EQ(Wallet(1), kSister.coins);
+    EXPECT_FALSE(host::FindPage("MailReward"));
+    Shot(app, road.held.method == std::string("GET") ? "next-child" : "next-child-mail");
+    signInAs(kPupil);
+  }
 }
 
 // Claims that the service made but whose answers were lost on the way: the mail and the task say
@@ -179,11 +235,14 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
 // task is marked claimed as the service has it.
 TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswersAgain) {
   App& app = Started();
-  lumiko_->Sql(
-      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
-      "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
-      "WHERE mobile = ?",
-      {R"([{"prop_id": 1, "prop_num": 100, "prop_icon_url": "coin.png"}])", kPupil.mobile});
+  for (const char* amount : {"100", "50"}) {
+    lumiko_->Sql(
+        "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+        "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
+        "WHERE mobile = ?",
+        {fmt::format(R"([{{"prop_id": 1, "prop_num": {}, "prop_icon_url": "coin.png"}}])", amount),
+         kPupil.mobile});
+  }
   EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
   IntoTheHall(app);
   const auto coins = [](int more) {
@@ -199,9 +258,20 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
       [&] { return !lumiko_->Requests({.method = "POST", .target = "/mails/receive/"}).empty(); });
   app.Until([&] {
     app.Advance(1s);
-    return Bar() == coins(100) && app.Shows("当前有0封待处理的邮件");
+    return Bar() == coins(100) && app.Shows("当前有1封待处理的邮件");
   });
   Shot(app, "mail-answer-lost");
+
+  // A service that answers but refuses the list is not asked for it again and again.
+  lumiko_->AddFault({.on = {"GET", "/mails"}, .status = 422, .times = local::Fault::kAlways});
+  lumiko_->AddFault({.on = {"POST", "/mails/receive/"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_->ClearRequests();
+  app.Click("mail_2");
+  app.Click("receive_one");
+  for (int i = 0; i < 70; ++i) app.Advance(1s);
+  EXPECT_LE(lumiko_->Requests({.method = "GET", .target = "/mails"}).size(), 2U);
+  EXPECT_EQ(Bar(), coins(150));
+  lumiko_->ClearFaults();
   app.Click("mail_close");
   app.UntilClosed("Mail");
 
@@ -217,7 +287,16 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
   app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
   app.Until([&] {
     app.Advance(1s);
-    return Bar() == coins(120) && app.Shows("已领取");
+    return Bar() == coins(170) && app.Shows("已领取");
+  });
+  // The small goal claimed counts towards the goal rewards, as a claim that was answered does.
+  app.Until([] {
+    const List& rewards = Use<lumiko::TaskSystem>().GoalReward();
+    return !rewards.empty() && rewards[0]["finish_count_now"] == Value(1);
+  });
+  app.Until([&] {
+    return lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 21") ==
+           List{Record{{"count", 1}}};
   });
   Shot(app, "task-answer-lost");
 }

@@ -1,5 +1,7 @@
+#include <atomic>
 #include <csignal>
 #include <deque>
+#include <optional>
 
 #include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 #include "engine/data/PlayToken.h"
@@ -220,11 +222,117 @@ TEST_F(OperatingTest, ALoginThatComesOnceTheServiceIsBackHasItsKeyTriedAtOnce) {
       {.port = servicePort.Number()}, [&](const net::HttpExchange& exchange) {
         exchange.Respond(net::HttpResponse::Text(200, lumiko.PublicKeyPem()));
       });
+  // Those that come with it wait for the same try, and are judged by the key that came: a token
+  // that another key signed, or one that has expired, is refused as it would have been.
+  TempFolder otherKeys;
+  const play_token::Signer forger = *play_token::Signer::OpenOrCreate(otherKeys.Path(), "lumiko");
+  const auto now = std::chrono::system_clock::now();
+  std::deque<TestPlayer> strangers;
+  for (const std::string& token :
+       {forger.Sign("42", "Ann", false, now), lumiko.Sign("42", "Ann", false, now - 1h)}) {
+    strangers.emplace_back(control_.Text(), "WorkerThread2")
+        .SendPacket(packet::kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  }
   TestPlayer player(control_.Text(), "WorkerThread1");
   const Value admitted = player.Login(
       "Ann", {{"password", lumiko.Sign("42", "Ann", false, std::chrono::system_clock::now())}});
   EXPECT_EQ(admitted["result"], "ok") << admitted["errmsg"].TextOr();
   EXPECT_EQ(admitted["identity"], "checked");
+  for (TestPlayer& stranger : strangers) {
+    const Value refused = stranger.AwaitPacket(packet::kLogin);
+    EXPECT_EQ(refused["result"], "failed");
+    EXPECT_THAT(refused["errmsg"].TextOr(), Not(HasSubstr("yet")));
+  }
+}
+
+// A try of the key may be under way when a player comes with a fresh token: it began before the
+// service came back, and fails however the service is now. The login was answered after that try,
+// and refused for good; it is answered after a try that began once it came.
+TEST_F(OperatingTest, ALoginThatComesDuringASlowTryOfTheKeyIsAnsweredAfterTheNextOne) {
+  TempFolder keys;
+  const play_token::Signer lumiko = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
+  int asked = 0;
+  bool isBack = false;
+  std::optional<net::HttpExchange> slow;
+  const auto route = *net::HttpServer::Start({}, [&](const net::HttpExchange& exchange) {
+    // The one at the start fails at once; the next hangs until it is answered below.
+    if (++asked == 2) return slow.emplace(exchange), void();
+    exchange.Respond(isBack ? net::HttpResponse::Text(200, lumiko.PublicKeyPem())
+                            : net::HttpResponse::Text(503, "down for now"));
+  });
+  ServerProcess server(ExampleConfig(
+      "config.xml",
+      {{"9000", control_.Text()},
+       {"http://127.0.0.1:8290/api/game/online/play-token/key", route->Url("/key")}}));
+  ASSERT_TRUE(RunUntil([&] { return slow.has_value(); }, 2 * ruz::PlayTokens::kRetry))
+      << server.Errors();
+  isBack = true;
+  TestPlayer player(control_.Text(), "WorkerThread1");
+  player.SendPacket(
+      packet::kLogin,
+      {{"username", "Ann"},
+       {"worldId", "7"},
+       {"password", lumiko.Sign("42", "Ann", false, std::chrono::system_clock::now())}});
+  (void)RunUntil([] { return false; }, 500ms);
+  slow->Respond(net::HttpResponse::Text(503, "down for now"));
+  const Value answer = player.AwaitPacket(packet::kLogin);
+  EXPECT_EQ(answer["result"], "ok") << answer["errmsg"].TextOr();
+}
+
+// Links that come one after another, each with a login that waits for the key, have it fetched no
+// more than once a second between them; and a server stopped under waiting logins ends at once,
+// each of them answered once at most.
+TEST_F(OperatingTest, LinksWaitingForTheKeyHaveItFetchedOnceASecondAndAServerStopsUnderThem) {
+  TempFolder keys;
+  const play_token::Signer forger = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
+  std::atomic<int> fetches = 0;
+  const auto route = *net::HttpServer::Start({}, [&](const net::HttpExchange& exchange) {
+    ++fetches;
+    exchange.Respond(net::HttpResponse::Text(503, "down for now"));
+  });
+  ServerProcess server(ExampleConfig(
+      "config.xml",
+      {{"9000", control_.Text()},
+       {"http://127.0.0.1:8290/api/game/online/play-token/key", route->Url("/key")}}));
+  ASSERT_TRUE(RunUntil([&] {
+    return server.Errors().find("成功连接控制服务") != std::string::npos;
+  })) << server.Errors();
+  const auto logIn = [&](TestPlayer& link) {
+    link.SendPacket(
+        packet::kLogin,
+        {{"username", "Ann"},
+         {"worldId", "7"},
+         {"password", forger.Sign("42", "Ann", false, std::chrono::system_clock::now())}});
+  };
+  const auto links = [&] {
+    std::deque<TestPlayer> made;
+    for (int i = 0; i < 20; ++i) {
+      logIn(made.emplace_back(control_.Text(), i % 2 ? "WorkerThread1" : "WorkerThread2"));
+    }
+    return made;
+  };
+  const int before = fetches;
+  const auto began = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - began < 6s) {
+    std::deque<TestPlayer> round = links();
+    for (TestPlayer& link : round) EXPECT_EQ(link.AwaitPacket(packet::kLogin)["result"], "failed");
+  }
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began);
+  EXPECT_LE(fetches - before, seconds.count() + 2) << "in " << seconds.count() << " s";
+
+  std::deque<TestPlayer> waiting = links();
+  ASSERT_TRUE(RunUntil([&] { return fetches > 0; }));
+  server.Signal(SIGTERM);
+  const auto stopping = std::chrono::steady_clock::now();
+  EXPECT_EQ(server.Wait(), 0) << server.Errors();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, 3s);
+  for (TestPlayer& link : waiting) {
+    EXPECT_TRUE(RunUntil([&] { return link.IsClosed(); }, 2s));
+    EXPECT_LE(std::ranges::count_if(link.inbox,
+                                    [](const Value& msg) { return msg["id"] == packet::kLogin; }),
+              1);
+  }
 }
 
 // A typo in the file's name, or a slip in its text, would otherwise leave a server open to every

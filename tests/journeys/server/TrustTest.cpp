@@ -12,8 +12,10 @@
 #include <boost/endian/conversion.hpp>
 #include <sys/stat.h>
 
+#include "Mod/DivivurOravEroruvAra/Core/Server/ClusterSecret.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
 #include "engine/data/PlayToken.h"
+#include "engine/net/HttpServer.h"
 #include "engine/net/Wire.h"
 #include "tests/journeys/server/ServerProcess.h"
 #include "tests/support/TempFolder.h"
@@ -287,6 +289,34 @@ TEST_F(TrustTest, ALessonOpensWhereItsWholeRoomFitsSoThatNoPupilIsSplitOffFromIt
   }
 }
 
+// A control server that started while the education service was away takes its key at a later
+// try; until then it could tell nobody's token, and a pupil who asked the way in that gap, after
+// his teacher had opened the lesson at a worker that had the key, was sent to a copy of his own.
+TEST_F(TrustTest, APupilWhoAsksTheWayWhileTheControlServerAwaitsItsKeyJoinsHisTeacher) {
+  bool isBack = false;
+  const auto service = *net::HttpServer::Start({}, [&](const net::HttpExchange& exchange) {
+    exchange.Respond(isBack ? net::HttpResponse::Text(200, lumiko_.PublicKeyPem())
+                            : net::HttpResponse::Text(503, "down for now"));
+  });
+  controlServer_.emplace(text::ReplaceAll(Control(), Key(), service->Url("/key")));
+  ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
+  workerServer_.emplace(Worker(workerPort_));
+  ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
+  ASSERT_TRUE(AwaitServers(2));
+  const std::string teacherToken = LessonClaim("1", kCode, /*employee=*/true);
+  const std::string teacher =
+      JoinAt(AskTheWay(kLesson, kCode, teacherToken), "t1", kLesson, kCode, teacherToken)
+          .WorldKey();
+  ASSERT_FALSE(teacher.empty());
+
+  isBack = true;
+  const std::string token = LessonClaim("101");
+  const Value way = AskTheWay(kLesson, kCode, token);
+  TestPlayer& pupil = JoinAt(way, "p101", kLesson, kCode, token);
+  EXPECT_EQ(pupil.WorldKey(), teacher) << controlServer_->Errors();
+  EXPECT_THAT(pupil.TakePlayerList(), Contains("u1"));
+}
+
 // A room too big for any state's free places opens where one is left, and keeps there only what
 // the state has. It kept the whole room, beyond the state's places: its own pupils found no room in
 // its copy and were sent to a second one, and the state took nobody else.
@@ -520,6 +550,53 @@ TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
       << second.Errors();
 }
 
+// Each login again on its link before the control server had answered about its token sent one
+// more claim of it: one link with one token put out a claim per login, each of them sent to the
+// control server again when it linked anew; and only the last login was answered.
+TEST_F(TrustTest, LoginsWithOneTokenBeforeTheClustersAnswerAskItOnceAndAreAnsweredOnce) {
+  FakeControl slow;
+  ServerProcess worker(Worker(workerPort_, slow.Port()));
+  ASSERT_TRUE(RunUntil([&] { return slow.TryAccept(); })) << worker.Errors();
+  ASSERT_TRUE(RunUntil([&] { return !slow.Sent("ServerInfo").IsNil(); })) << worker.Errors();
+  // A control server of the cluster that is slow to answer: it proves itself and then waits.
+  slow.SendGeneral("Challenge", Record{{"challenge", "0123456789abcdef"}});
+  ASSERT_TRUE(RunUntil([&] { return !slow.Sent("Proof").IsNil(); })) << worker.Errors();
+  ruz::ClusterSecret secret(GetRuntime());
+  ASSERT_TRUE(secret.Load({.clusterSecret = std::string(kClusterSecret)}));
+  slow.SendGeneral("Proof", Record{{"proof", secret.Prove(slow.Sent("Proof")["challenge"].TextOr(),
+                                                          ruz::ClusterSecret::Side::kControl)}});
+  ASSERT_TRUE(RunUntil([&] {
+    return std::ranges::any_of(slow.Received(),
+                               [](const Value& msg) { return msg["action"] == "AllReported"; });
+  })) << worker.Errors();
+
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  for (int i = 0; i < 20; ++i) {
+    ann.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  }
+  const auto claims = [&] {
+    List ids;
+    for (const Value& msg : slow.Received()) {
+      if (msg["action"] == "ClaimToken") ids.push_back(msg["data"]["id"]);
+    }
+    return ids;
+  };
+  ASSERT_TRUE(RunUntil([&] { return !claims().empty(); })) << worker.Errors();
+  (void)RunUntil([&] { return claims().size() >= 20; }, 2s);
+  EXPECT_EQ(claims().size(), 1U) << Value(claims());
+  for (const Value& id : claims()) {
+    slow.SendGeneral("TokenClaim", Record{{"id", id}, {"granted", true}});
+  }
+  const auto answers = [&] {
+    return std::ranges::count_if(ann.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
+  };
+  ASSERT_TRUE(RunUntil([&] { return answers() > 0; })) << worker.Errors();
+  (void)RunUntil([&] { return answers() > 1; }, 2s);
+  EXPECT_EQ(answers(), 1);
+  EXPECT_EQ(ann.AwaitPacket(kLogin)["result"], "ok");
+}
+
 // A process that took the control server's address (before it started, or while it
 // was down) was told the worker's worlds and could send its players wherever it liked.
 TEST_F(TrustTest, AWorkerSendsNoPlayerWhereAControlServerThatDoesNotKnowTheSecretSays) {
@@ -706,6 +783,25 @@ TEST_F(TrustTest, AWorkerTellsNoOutsiderWhetherALessonRunsUnderACode) {
                                   {"worldKey", teacher.WorldKey()},
                                   {"password", LessonClaim("100")}})["result"],
             "ok");
+}
+
+// A login with a fresh token holds the link's time to log in while the control server is asked
+// about the token; refused after the answer (not of the lesson, too many codes), the link stayed
+// open for good, one fresh token for each.
+TEST_F(TrustTest, ALinkRefusedAfterItsTokenWasAskedAboutIsClosedInTime) {
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const std::string teacherClaim = LessonClaim("1", kCode, /*employee=*/true);
+  const Value way = AskTheWay(kLesson, kCode, teacherClaim);
+  ASSERT_FALSE(JoinAt(way, "t1", kLesson, kCode, teacherClaim).WorldKey().empty());
+
+  TestPlayer& mallory = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  const auto opened = std::chrono::steady_clock::now();
+  EXPECT_EQ(mallory.Login("Mallory", {{"worldId", kLesson},
+                                      {"worldName", kCode},
+                                      {"password", Token("66", "Mallory")}})["errmsg"],
+            ruz::NetServerHandler::kNotOfTheLesson);
+  EXPECT_TRUE(RunUntil([&] { return mallory.IsClosed(); }, 15s));
+  EXPECT_LT(std::chrono::steady_clock::now() - opened, 13s);
 }
 
 // A worker counted only the logins that it refused as not of a lesson: under a code where no

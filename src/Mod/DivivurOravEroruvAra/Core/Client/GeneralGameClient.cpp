@@ -299,6 +299,10 @@ void GeneralGameClient::AskPlayToken(PlayTokenCallback done) {
       tokenFailed_);
 }
 
+void GeneralGameClient::PlayTokenServiceBack() const {
+  if (NetClientHandler* handler = GetWorldNetHandler()) handler->OnPlayTokenServiceBack();
+}
+
 void GeneralGameClient::SelectServerAndWorld() {
   Use<RUZ>().INFO({"GeneralGameClient:SelectServerAndWorld"});
   if (IsShowWorldList()) {

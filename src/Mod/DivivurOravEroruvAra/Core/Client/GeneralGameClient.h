@@ -105,6 +105,9 @@ class GeneralGameClient : public Object, public NetHandler {
   /// give is told; those that the links ask for again by themselves are quiet after it, until the
   /// service gives one or the user connects anew.
   void AskPlayToken(PlayTokenCallback done);
+  /// For the subclass, when its service answers again after it was away: a login of the world
+  /// that waits for a play token is made at once.
+  void PlayTokenServiceBack() const;
   /// Whether the last request for a play token found the user's service away (no answer, or a
   /// fault of its own), so that a login that went without one waits for the service rather than
   /// give up. A service that answered and gave none is no reason to wait. This one has none.

@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::chrono::seconds kLongestDelay = 600s;
 constexpr std::chrono::seconds kDevelopmentDelay = 5s;
+/// A login that waits for the user's service comes back within this once the service does, however
+/// long it was away: the service is not the server, and a retry costs one request of each.
+constexpr std::chrono::seconds kLongestTokenDelay = 30s;
 constexpr math::Vec3 kNowhere{20000, -128, 20000};
 
 /// Keeps players who enter together from standing inside each other.
@@ -107,7 +110,15 @@ void NetClientHandler::ConnectWithToken(bool retried) {
 
 void NetClientHandler::Retry() {
   isConnecting_ = false;
+  waitingForToken_ = false;
   Connect(true);
+}
+
+void NetClientHandler::OnPlayTokenServiceBack() {
+  if (!waitingForToken_ || logout_ || leaving_) return;
+  ruz_.PlayerLoginLogoutDebug({"the service is back; logging in again now"});
+  // Not from within the answer that told of it.
+  retry_ = Timer::After(0s, [this] { Retry(); });
 }
 
 std::chrono::seconds NetClientHandler::NextDelay(std::chrono::seconds delay) {
@@ -290,9 +301,13 @@ void NetClientHandler::WaitForPlayToken(const PacketPlayerLogin& answer) {
   ReleaseConnection();
   Offline();
   isConnecting_ = true;
+  waitingForToken_ = true;
   retry_ = Timer::After(tokenDelay_, [this] { Retry(); });
-  // The waits of a lost connection: the first twice, then each twice the one before.
-  if (std::exchange(tokenWaited_, true)) tokenDelay_ = NextDelay(tokenDelay_);
+  // The waits of a lost connection, the first twice, then each twice the one before, up to the
+  // longest.
+  if (std::exchange(tokenWaited_, true)) {
+    tokenDelay_ = std::min(NextDelay(tokenDelay_), kLongestTokenDelay);
+  }
 }
 
 std::shared_ptr<EntityMainPlayer> NetClientHandler::CreateMainPlayer(std::int64_t entityId) {

@@ -60,6 +60,8 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   /// When the user's name is no longer the one that the server admitted: where the server checks
   /// ids, the others see the name of the play token, so the player logs in anew with a fresh one.
   void RenewIdentity(std::string_view name);
+  /// The user's service has answered again: a login that waits for its play token is made now.
+  void OnPlayTokenServiceBack();
 
   /// Without a connection the packet is dropped.
   void AddToSendQueue(const WrittenPacket& packet) const;
@@ -144,10 +146,12 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   bool isConnecting_ = false;
   bool isReconnection_ = false;
   std::chrono::seconds reconnectionDelay_ = kFirstDelay;
-  /// The wait before the next login without a play token; it grows as reconnectionDelay_ does, and
-  /// is back at the first once a login succeeds.
+  /// The wait before the next login without a play token; it grows as reconnectionDelay_ does up
+  /// to kLongestTokenDelay, and is back at the first once a login succeeds.
   std::chrono::seconds tokenDelay_ = kFirstDelay;
   bool tokenWaited_ = false;
+  /// From a login refused for want of a token until the next is made.
+  bool waitingForToken_ = false;
   Timer retry_;
   std::optional<std::string> playToken_;
   /// Whether the login again that is under way brings the earlier token, for the service gave none.

@@ -36,7 +36,38 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
                             GetIPAddress().value_or(GetNid()), kMostQuestions);
     return CloseConnection("too many questions");
   }
-  Question question = Asking(packet, token);
+  bool keyAwaited = false;
+  Question question =
+      Asking(packet, token, keyTry_ == PlayTokens::KeyTry::Had ? nullptr : &keyAwaited);
+  if (keyAwaited) return AwaitKey(std::move(packet), *token);
+  Ask(std::move(question));
+}
+
+// The service may be back since this server last tried its key, with the token that the player has
+// just been given: the question is answered once the key has been tried again, so that it holds the
+// player's place and leads the people of a lesson to its copy rather than to one of their own.
+void ControlServer::AwaitKey(PacketWorldServer packet, std::string token) {
+  if (keyWaiting_.size() >= kMostWaiting) {
+    Use<RUZ>().WARN.Format("{} requests of {} wait already; this one is dropped", kMostWaiting,
+                           GetNid());
+    return;
+  }
+  keyWaiting_.emplace_back(std::move(packet), token);
+  Admit();
+  if (std::exchange(keyTry_, PlayTokens::KeyTry::Awaited) == PlayTokens::KeyTry::Awaited) return;
+  Runtime::Current().Shared<PlayTokens>().AfterNextTry(token, [weak = weak_from_this()] {
+    const auto self = std::static_pointer_cast<ControlServer>(weak.lock());
+    if (!self) return;
+    self->keyTry_ = PlayTokens::KeyTry::Had;
+    const auto asked = std::exchange(self->keyWaiting_, {});
+    if (self->IsConnectionClosed()) return;
+    for (const auto& [question, token] : asked) self->Ask(Asking(question, token));
+    if (self->waiting_.empty() && !self->isProven_) self->Admit(false);
+  });
+}
+
+void ControlServer::Ask(Question question) {
+  const PacketWorldServer& packet = question.packet;
   // One who asks again and again holds his place by his first questions only.
   if (question.holder && !question.holder->empty() && !registry_.MayHold(*question.holder)) {
     question.holder.reset();
@@ -76,11 +107,12 @@ void ControlServer::HandleWorldServer(PacketWorldServer& packet) {
 }
 
 ControlServer::Question ControlServer::Asking(const PacketWorldServer& packet,
-                                              const std::optional<std::string>& token) {
+                                              const std::optional<std::string>& token,
+                                              bool* keyAwaited) {
   PlayTokens& tokens = Runtime::Current().Shared<PlayTokens>();
   if (!tokens.AreChecked()) return {.packet = packet, .holder = ServerRegistry::kAnybody};
   if (!token || token->empty()) return {.packet = packet};
-  const auto identity = tokens.Check(*token, WallTime());
+  const auto identity = tokens.Check(*token, WallTime(), keyAwaited);
   if (!identity) return {.packet = packet};
   return {.packet = packet,
           .holder = fmt::format("{}/{}", identity->issuer, identity->userId),

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Mod/DivivurOravEroruvAra/Core/Common/Connection.h"
 #include "Mod/DivivurOravEroruvAra/Core/Common/Packets/PacketWorldServer.h"
+#include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 #include "Mod/DivivurOravEroruvAra/Core/Server/ServerRegistry.h"
 
 namespace tovimar::ruz {
@@ -35,8 +39,14 @@ class ControlServer : public HandlingConnection {
   };
 
   /// Who the asker is, and the lesson that he may enter, by the play token that the question
-  /// carries.
-  static Question Asking(const PacketWorldServer& packet, const std::optional<std::string>& token);
+  /// carries. `keyAwaited`, where given, is set when the token's service's key is still awaited.
+  static Question Asking(const PacketWorldServer& packet, const std::optional<std::string>& token,
+                         bool* keyAwaited = nullptr);
+  /// Answers the question, or has it wait for the table to be rebuilt.
+  void Ask(Question question);
+  /// For a question whose token waits for its service's key: asks it again once the key has been
+  /// tried again (PlayTokens::AfterNextTry).
+  void AwaitKey(PacketWorldServer packet, std::string token);
   /// False while the answer has to wait for the table to be rebuilt.
   bool Answer(Question question);
   void HandleServerInfo(const Value& data);
@@ -63,6 +73,10 @@ class ControlServer : public HandlingConnection {
   Timer serverListAnswer_, statisticsAnswer_;
   /// The client's requests that wait for the table to be rebuilt, in their order.
   std::deque<Question> waiting_;
+  /// Those that wait for the next try of their service's key, with their tokens, and how far the
+  /// link is with that try.
+  std::vector<std::pair<PacketWorldServer, std::string>> keyWaiting_;
+  PlayTokens::KeyTry keyTry_ = PlayTokens::KeyTry::None;
   int questions_ = 0;
   Timer waitingAnswer_;
   std::deque<Value> waitingClaims_;

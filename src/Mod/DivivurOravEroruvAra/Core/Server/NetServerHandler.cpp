@@ -1,5 +1,6 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/NetServerHandler.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -110,22 +111,20 @@ Result<WorldRequest> ReadRequest(const PacketPlayerLogin& login) {
 void NetServerHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   const std::string token = std::exchange(packet.password, std::nullopt).value_or("");
   packet.unknown.Erase("password");
-  LogIn(packet, token, true);
+  LogIn(packet, token);
 }
 
-void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token,
-                             bool mayAwaitKey) {
+void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token) {
   awaitedLogin_.reset();
   const auto request = ReadRequest(packet);
   if (!request) return RefuseLogin(request.Message());
   PlayTokens::Admission admission;
   auto identity = CheckIdentity(token, &admission);
-  if (!identity && admission.keyAwaited && mayAwaitKey) return AwaitKey(packet, token);
+  if (!identity && admission.keyAwaited && keyTry_ != PlayTokens::KeyTry::Had)
+    return AwaitKey(packet, token);
   if (!identity) {
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", identity.Message(),
                            GetIPAddress().value_or("nil"), GetNid());
-    // The time to log in begins again after a login that waited.
-    if (!mayAwaitKey && !player_) ConnectionBase::Admit(false);
     return RefuseLogin(identity.Message());
   }
   pendingLogin_.reset();
@@ -134,42 +133,59 @@ void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token
   }
   // A token admits once in the whole cluster: the control server says whether another server has
   // admitted it. Meanwhile the link is not to be closed for not having logged in.
+  HoldLogin();
+  // Asked about once: a login again with it before the answer waits for that answer.
+  const std::string& tokenId = (*identity)->tokenId;
+  const auto asked = std::ranges::find_if(
+      claims_, [&](const auto& claim) { return claim.second.tokenId == tokenId; });
+  if (asked != claims_.end()) {
+    pendingLogin_ = PendingLogin{.id = asked->first,
+                                 .packet = packet,
+                                 .request = *request,
+                                 .identity = std::move(*identity)};
+    return;
+  }
   const std::uint64_t id = ++lastClaim_;
   const auto expires =
       std::chrono::duration_cast<std::chrono::seconds>((*identity)->expiresAt.time_since_epoch());
+  claims_.emplace(id, **identity);
   pendingLogin_ = PendingLogin{
       .id = id, .packet = packet, .request = *request, .identity = std::move(*identity)};
-  ConnectionBase::Admit();
   workerServer_.ClaimToken(PlayTokens::ClaimKey(*pendingLogin_->identity), expires.count(),
                            GetNid(), id);
 }
 
 // The service may have come back since the server last tried its key: the login is answered once
 // the key has been tried again, rather than refused for what is already mended. A later login on
-// the link takes its place, and waits for the same try: a link has one login waiting at most.
+// the link takes its place, and waits for the same try: a link has one login waiting at most, and
+// those after the try are answered at once.
 void NetServerHandler::AwaitKey(const PacketPlayerLogin& packet, const std::string& token) {
   pendingLogin_.reset();
-  ConnectionBase::Admit();
+  HoldLogin();
   awaitedLogin_ = AwaitedLogin{.packet = packet, .token = token};
-  if (std::exchange(awaitsKeyTry_, true)) return;
+  if (std::exchange(keyTry_, PlayTokens::KeyTry::Awaited) == PlayTokens::KeyTry::Awaited) return;
   Runtime::Current().Shared<PlayTokens>().AfterNextTry(token, [weak = weak_from_this()] {
     const auto self = std::static_pointer_cast<NetServerHandler>(weak.lock());
     if (!self) return;
-    self->awaitsKeyTry_ = false;
+    self->keyTry_ = PlayTokens::KeyTry::Had;
     if (!self->awaitedLogin_ || self->IsConnectionClosed()) return;
     AwaitedLogin login = std::move(*std::exchange(self->awaitedLogin_, std::nullopt));
-    self->LogIn(login.packet, login.token, false);
+    self->LogIn(login.packet, login.token);
   });
 }
 
 void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted) {
+  const auto claim = claims_.find(id);
+  if (claim == claims_.end()) return;
+  // The cluster's word on the token holds for its later logins, whether this one still waits or
+  // another has taken its place.
+  Runtime::Current().Shared<PlayTokens>().Claimed(claim->second, granted);
+  claims_.erase(claim);
   if (!pendingLogin_ || pendingLogin_->id != id) return;
   PendingLogin pending = std::move(*std::exchange(pendingLogin_, std::nullopt));
-  Runtime::Current().Shared<PlayTokens>().Claimed(*pending.identity, granted);
   if (!granted) {
     Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", kUsedElsewhere,
                            GetIPAddress().value_or("nil"), GetNid());
-    if (!player_) ConnectionBase::Admit(false);
     return RefuseLogin(kUsedElsewhere);
   }
   ContinueLogin(pending.packet, pending.request, std::move(pending.identity));
@@ -213,6 +229,7 @@ void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldReque
   if (!here && !isOwnLesson && worldManager_.IsLessonElsewhere(request)) return refuse();
   // The world runs elsewhere: the player goes there, rather than into a copy of its own.
   if (const auto elsewhere = worldManager_.FindCopyElsewhere(request)) {
+    EndHold();
     return SendPacketToPlayer(PacketWorldServer(*elsewhere));
   }
 
@@ -260,6 +277,7 @@ bool NetServerHandler::IsOfTheLesson(const Player& player) const {
 // Nothing of the request comes back: echoed, an oversized field would cost the server its size
 // again for each refusal.
 void NetServerHandler::RefuseLogin(std::string_view reason) {
+  EndHold();
   PacketPlayerLogin refusal;
   refusal.result = "failed";
   refusal.errmsg = std::string(reason);
@@ -296,7 +314,19 @@ void NetServerHandler::Admit(const WorldRequest& request, PacketPlayerLogin& log
   login.worldKey = world_->GetWorldKey();
   login.areaSize = player_->GetAreaSize();
   SendPacketToPlayer(login);
+  holdsLogin_ = false;
   ConnectionBase::Admit();
+}
+
+void NetServerHandler::HoldLogin() {
+  holdsLogin_ = true;
+  ConnectionBase::Admit();
+}
+
+// Else a stranger, refused after each wait, would keep his link open with one login after another.
+void NetServerHandler::EndHold() {
+  if (!std::exchange(holdsLogin_, false) || (player_ && !player_->Islogout())) return;
+  ConnectionBase::Admit(false);
 }
 
 void NetServerHandler::Register() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,11 +63,17 @@ class NetServerHandler : public HandlingConnection {
   void HandleGeneral_Debug(PacketGeneral& packet);
   void HandleBrindleMoor(PacketGeneral& packet);
 
-  /// A login with its token; one that is refused only for want of its service's key may wait
-  /// for the next try of that key, once.
-  void LogIn(PacketPlayerLogin& packet, const std::string& token, bool mayAwaitKey);
+  /// A login with its token; one that is refused only for want of its service's key waits for the
+  /// next try of that key, if the link has not had one.
+  void LogIn(PacketPlayerLogin& packet, const std::string& token);
   void AwaitKey(const PacketPlayerLogin& packet, const std::string& token);
   void RefuseLogin(std::string_view reason);
+  /// Holds the link's time to log in while a login waits for an answer from elsewhere: the
+  /// cluster's word on its token, or the next try of its service's key.
+  void HoldLogin();
+  /// The login that waited is refused or sent elsewhere: the time to log in begins again, unless
+  /// the link has a player logged in.
+  void EndHold();
   /// The token's identity; none on a server without keys.
   Result<std::optional<play_token::Identity>> CheckIdentity(
       std::string_view token, PlayTokens::Admission* admission = nullptr) const;
@@ -99,14 +106,18 @@ class NetServerHandler : public HandlingConnection {
     std::optional<play_token::Identity> identity;
   };
   std::optional<PendingLogin> pendingLogin_;
-  /// The login that waits for the next try of its service's key, and whether that try is asked
-  /// for already (PlayTokens::AfterNextTry).
+  /// The tokens that the control server is being asked about from this link, by claim: one claim
+  /// for each, however many logins bring it meanwhile.
+  std::map<std::uint64_t, play_token::Identity> claims_;
+  /// The login that waits for the next try of its service's key, and how far the link is with that
+  /// try.
   struct AwaitedLogin {
     PacketPlayerLogin packet;
     std::string token;
   };
   std::optional<AwaitedLogin> awaitedLogin_;
-  bool awaitsKeyTry_ = false;
+  PlayTokens::KeyTry keyTry_ = PlayTokens::KeyTry::None;
+  bool holdsLogin_ = false;
   std::uint64_t lastClaim_ = 0;
   std::unique_ptr<ServerDataHandler> dataHandler_ = ServerDataHandler::Create(*this);
 };

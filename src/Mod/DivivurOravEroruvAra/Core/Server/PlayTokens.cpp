@@ -1,5 +1,8 @@
 #include "Mod/DivivurOravEroruvAra/Core/Server/PlayTokens.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Mod/DivivurOravEroruvAra/Core/Common/RUZ.h"
 #include "engine/core/Text.h"
 #include "engine/fs/Files.h"
@@ -82,6 +85,14 @@ void PlayTokens::Obtain() {
 void PlayTokens::Try(const std::string& issuer, const std::string& where) {
   if (fetching_.contains(issuer)) return;
   lastTry_[issuer] = Now();
+  {
+    const std::scoped_lock lock(mutex_);
+    if (const auto found = waiters_.find(issuer); found != waiters_.end()) {
+      auto& trying = trying_[issuer];
+      std::ranges::move(found->second, std::back_inserter(trying));
+      waiters_.erase(found);
+    }
+  }
   if (!IsRoute(where)) {
     (void)Accept(issuer, where, ReadKey(where));
     return Tried(issuer);
@@ -96,14 +107,24 @@ void PlayTokens::Try(const std::string& issuer, const std::string& where) {
 
 void PlayTokens::Tried(const std::string& issuer) {
   std::vector<Waiter> waiters;
+  bool hurry = false;
   {
     const std::scoped_lock lock(mutex_);
-    if (const auto found = waiters_.find(issuer); found != waiters_.end()) {
-      waiters = std::move(found->second);
-      waiters_.erase(found);
+    const auto take = [&](auto& from) {
+      if (const auto found = from.find(issuer); found != from.end()) {
+        std::ranges::move(found->second, std::back_inserter(waiters));
+        from.erase(found);
+      }
+    };
+    take(trying_);
+    if (awaited_.contains(issuer)) {
+      hurry = waiters_.contains(issuer);
+    } else {
+      take(waiters_);
     }
   }
   for (Waiter& waiter : waiters) waiter.state.Post(std::move(waiter.then));
+  if (hurry) Hurry(issuer);
 }
 
 void PlayTokens::AfterNextTry(std::string_view token, Task then) {
@@ -208,14 +229,15 @@ bool PlayTokens::AreChecked() const {
 }
 
 Result<play_token::Identity> PlayTokens::Check(std::string_view token,
-                                               play_token::Clock::time_point now) {
+                                               play_token::Clock::time_point now,
+                                               bool* keyAwaited) {
   {
     const std::scoped_lock lock(mutex_);
     if (const auto known = checked_.find(token); known != checked_.end()) {
       if (!play_token::HasExpired(known->second.expiresAt, now)) return known->second;
     }
   }
-  auto identity = Verify(token, now);
+  auto identity = Verify(token, now, keyAwaited);
   if (!identity) return identity;
   const std::scoped_lock lock(mutex_);
   if (checked_.try_emplace(std::string(token), *identity).second) {

@@ -60,8 +60,9 @@ class PlayTokens {
                                      Admission* admission = nullptr);
   /// For a token refused while its service's key is awaited: has that key tried again at once, or
   /// kSoonest after its last try, and then runs `then` in the current state, whether the key came
-  /// or not. A service that is back between two tries of kRetry thus admits its players at once.
-  /// When the key has come meanwhile, `then` runs at once.
+  /// or not. The try is one that begins after the call: one under way may have begun before the
+  /// service came back. A service that is back between two tries of kRetry thus admits its
+  /// players at once. When the key has come meanwhile, `then` runs at once.
   void AfterNextTry(std::string_view token, Task then);
   /// The cluster's answer to whether the token admitted here is new to it. Once granted, its link
   /// logs in with it again without asking; once refused, it is refused on every link.
@@ -75,7 +76,15 @@ class PlayTokens {
   /// The identity of a token that asks the way, checked as a login's is but not used up, so that
   /// the login may bring it after. A token that has checked once is taken again from memory until
   /// it expires, so that one asker who asks again and again costs no signature each time.
-  Result<play_token::Identity> Check(std::string_view token, play_token::Clock::time_point now);
+  /// `keyAwaited`, where given, is set as Admission::keyAwaited is.
+  Result<play_token::Identity> Check(std::string_view token, play_token::Clock::time_point now,
+                                     bool* keyAwaited = nullptr);
+
+  /// How far a link is with the one try of a missing key that its logins or questions may wait
+  /// for (AfterNextTry). One only: the link's time to log in is held meanwhile and begins again
+  /// after, which at every try would let a stranger keep his link open as long as the key is
+  /// missing; and a stranger's link waits no longer than a player's needs.
+  enum class KeyTry : std::uint8_t { None, Awaited, Had };
 
   /// The tokens that Check keeps in memory at most; beyond, the oldest goes.
   static constexpr std::size_t kMostChecked = 1 << 16;
@@ -97,7 +106,8 @@ class PlayTokens {
   void Obtain();
   /// Tries the issuer's key, unless a try of it is under way.
   void Try(const std::string& issuer, const std::string& where);
-  /// A try of the issuer's key has ended: those that waited for it go on.
+  /// A try of the issuer's key has ended: those that waited for it go on, and those that came
+  /// meanwhile have the next one hurried, or go on too if the key has come.
   void Tried(const std::string& issuer);
   /// For a login that waits: tries the issuer's key as soon as kSoonest allows. The main state's.
   void Hurry(const std::string& issuer);
@@ -128,12 +138,14 @@ class PlayTokens {
   std::map<std::string, play_token::Identity, std::less<>> checked_;
   std::deque<std::string> checkedOrder_;
 
-  /// The logins that wait for the next try of an issuer's key: where each goes on.
+  /// The logins that wait for the next try of an issuer's key to begin, and those whose try is
+  /// under way: where each goes on. One that comes during a try waits for the next, since that
+  /// try may have begun before the service came back.
   struct Waiter {
     Mailbox state;
     Task then;
   };
-  std::map<std::string, std::vector<Waiter>, std::less<>> waiters_;
+  std::map<std::string, std::vector<Waiter>, std::less<>> waiters_, trying_;
 
   // The main state's.
   Mailbox main_;

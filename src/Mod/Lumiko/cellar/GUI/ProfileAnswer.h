@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "engine/core/Value.h"
 
 namespace tovimar::lumiko {
+
+using api::Response;
 
 /// What both personal centres read of a "/users/profile" answer.
 
@@ -34,5 +38,12 @@ void KeepOwnProfile(const Value& profile);
 
 /// The model that the signed-in user wears, as the host's record of the user has it.
 std::optional<std::string> WornAsset();
+
+/// Stores what the user wears now, `ext` being the profile's whole `ext_data`, with the service
+/// (PUT "/users/profile") under the token of the user who wore it; once it is taken, the host's
+/// record of the user has it too. A figure worn while the service is away would be lost at the
+/// next sign-in: the newest that found no service is sent again once the service answers, or
+/// every 30 s. `answered` hears the answer to this very request; a later wear replaces it.
+void SendWornFigure(Record ext, std::function<void(const Response&)> answered = {});
 
 }  // namespace tovimar::lumiko

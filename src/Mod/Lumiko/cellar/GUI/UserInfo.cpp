@@ -285,36 +285,38 @@ void UserInfoPage::Fill(host::Page& page) const {
                               item["user_prop_id"] == backpack.DefaultValue["user_prop_id"]}});
   }
   const std::int64_t gender = profile.gender;
-  page.SetValues({{"tabRows", std::move(tabs)},
-                  {"profile_missing", profileMissing},
-                  {"levels_missing", Use<InfoPage>().levelsMissing},
-                  {"backpack_missing", backpack.missing},
-                  {"tab_name", tab_ds_name},
-                  {"is_self", isSelf},
-                  {"user_name", profile.name},
-                  {"user_no", profile.no},
-                  {"user_id", profile.id},
-                  {"gender_text", gender == 2   ? host::L("女")
-                                  : gender == 1 ? host::L("男")
-                                                : host::L("未知")},
-                  {"avatar", profile.avatar},
-                  {"schoolname", profile.schoolname},
-                  {"titleName", profile.titleName},
-                  {"created_at", profile.created_at},
-                  {"level_text", fmt::format("Lv.{}", level.current_level)},
-                  {"exp_text", fmt::format("{}/{}", level.current_exp, level.next_exp)},
-                  {"exp_bar", static_cast<std::int64_t>(filled * kLevelBar)},
-                  {"day", profile.day.empty() ? "0" : profile.day},
-                  {"goldcoin", profile.money.goldcoin},
-                  {"brindlecoin", profile.money.brindlecoin},
-                  {"brindleCoupon", profile.money.brindleCoupon},
-                  {"mainasset", mainasset},
-                  {"skins_shown", !page.GetSubPageSlots().empty()},
-                  {"subjectRows", std::move(subjects)},
-                  {"categoryRows", std::move(categories)},
-                  {"itemRows", std::move(items)},
-                  {"chosen_item",
-                   backpack.HasDefaultValue ? backpack.DefaultValue["prop_name"].TextOr() : ""}});
+  page.SetValues(
+      {{"tabRows", std::move(tabs)},
+       {"profile_missing", profileMissing},
+       {"levels_missing", Use<InfoPage>().levelsMissing},
+       {"backpack_missing", backpack.missing},
+       {"tab_name", tab_ds_name},
+       {"is_self", isSelf},
+       {"user_name", profile.name},
+       {"user_no", profile.no},
+       {"user_id", profile.id},
+       {"gender_text", gender == 2   ? host::L("女")
+                       : gender == 1 ? host::L("男")
+                                     : host::L("未知")},
+       {"avatar", profile.avatar},
+       {"schoolname", profile.schoolname},
+       {"titleName", profile.titleName},
+       {"created_at", profile.created_at},
+       {"level_text", fmt::format("Lv.{}", level.current_level)},
+       {"exp_text", fmt::format("{}/{}", level.current_exp, level.next_exp)},
+       {"exp_bar", static_cast<std::int64_t>(filled * kLevelBar)},
+       {"day", profile.day.empty() ? "0" : profile.day},
+       {"goldcoin", profile.money.goldcoin},
+       {"brindlecoin", profile.money.brindlecoin},
+       {"brindleCoupon", profile.money.brindleCoupon},
+       {"mainasset", mainasset},
+       {"skins_shown", !page.GetSubPageSlots().empty()},
+       {"subjectRows", std::move(subjects)},
+       {"categoryRows", std::move(categories)},
+       {"itemRows", std::move(items)},
+       {"chosen_item", backpack.HasDefaultValue ? backpack.DefaultValue["prop_name"].TextOr() : ""},
+       // 使用 acts on the prop chosen: without one, as in an empty backpack, it is gone.
+       {"item_chosen", backpack.HasDefaultValue}});
 }
 
 std::optional<List> UserInfoPage::GetItemInfo(std::string_view params) {

@@ -110,8 +110,10 @@ void Mail::ReloadWhenBack() {
       [this] {
         if (Use<host::UserRecord>().id != reloadFor_) return reload_.Stop();
         api::Send({.url = "/mails"}, lifetime_.Bind([this](const api::Response& answer) {
-          if (Use<host::UserRecord>().id != reloadFor_ || !Succeeded(answer.status)) return;
-          reload_.Stop();
+          if (Use<host::UserRecord>().id != reloadFor_) return;
+          // A refusal is an answer too: asking again would hear the same.
+          if (answer.status != 0 && answer.status < 500) reload_.Stop();
+          if (!Succeeded(answer.status)) return;
           TakeList(answer.data["data"]);
           TableSort(mailList);
           // The mail being read stays in the pane, as the service has it now.
@@ -133,6 +135,9 @@ void Mail::GetTodoCount() {
 }
 
 void Mail::Clear() {
+  // Answers still on their way belong to the user who signed out: the next one gets none of them.
+  lifetime_.Reset();
+  deleteFlag = true;
   reload_.Stop();
   mailList.clear();
   defaultValue.reset();

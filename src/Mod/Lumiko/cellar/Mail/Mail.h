@@ -62,7 +62,7 @@ class Mail {
   void ShowPage();
   void RefreshPage() const;
   void RefreshCategoryPage() const;
-  /// Forgets the list, as at a sign-out.
+  /// Forgets the list, as at a sign-out, and drops the answers still on their way.
   void Clear();
 
   std::optional<MailRecord> HandleStatus(const Value& id);

@@ -51,6 +51,8 @@ void GeneralGameClient::StaticInit() {
   if (std::exchange(staticInited_, true)) return;
   lifetime_.Keep(Use<host::Events>().AddEventListener(
       host::kWorldLoaded, [this](const Value&) { OnWorldLoadedFunc(); }));
+  // A link that waits for a play token does not wait out its time once the service is back.
+  lifetime_.Keep(api::OnServiceAnswered([this] { PlayTokenServiceBack(); }));
 }
 
 void GeneralGameClient::Init() {

@@ -10,6 +10,7 @@ namespace {
 
 using testing::AllOf;
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -34,6 +35,28 @@ TEST_F(ClientTest, TheLoginCarriesTheOptionsAndThePasswordIsNeverLogged) {
                                            {"isSyncCmd", false},
                                            {"areaSize", 64}}));
   EXPECT_THAT(log_.Text(), AllOf(HasSubstr("-password=***"), Not(HasSubstr("hunter2"))));
+}
+
+// The player leaves the world in hand only once the host has the next one: a world that does not
+// load keeps him there, logged in.
+TEST_F(ClientTest, AConnectElsewhereLogsOutOnlyOnceTheNextWorldHasCome) {
+  Join();
+  const std::string next = CreateWorld("next", 8);
+  std::string found = "/no/such/world";
+  const auto loading =
+      Use<host::Filters>().AddFilter("cmd_loadworld", [&](Args) { return Value(found); });
+  const auto logouts = [&] {
+    return std::ranges::count_if(inbox_, [](const Value& sent) { return sent["id"] == 101; });
+  };
+  host::GameLogic::RunCommand("/ruz connect 8");
+  Flush();
+  EXPECT_EQ(logouts(), 0);
+  EXPECT_TRUE(Client().GetWorld()->IsLogin());
+  EXPECT_EQ(Client().GetOptions()["worldId"], "7") << "the options of the world in hand";
+
+  found = next;
+  host::GameLogic::RunCommand("/ruz connect 8");
+  EXPECT_TRUE(RunUntil([&] { return logouts() == 1; }));
 }
 
 TEST_F(ClientTest, ConnectingToTheSameWorldKeepsItAndItsAddress) {
@@ -216,17 +239,25 @@ TEST_F(ClientTest, LoginsRefusedForWantOfAPlayTokenAreMadeEverMoreRarely) {
   Connect("-app=Tokenless");
   refuse();
   std::vector<int> seconds;
-  for (int second = 1; second <= 30; ++second) {
+  for (int second = 1; second <= 110; ++second) {
     const auto before = count("Handler:Connect=");
     Advance(1s);
     if (count("Handler:Connect=") == before) continue;
     seconds.push_back(second);
     refuse();
   }
-  EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24));
+  // At most 30 s apart: the service is not the server, and may be back any moment.
+  EXPECT_THAT(seconds, ElementsAre(3, 6, 12, 24, 48, 78, 108));
   EXPECT_TRUE(notices_.empty()) << "nothing refused for good";
   // The first failure of the service is the user's to hear of, not each login made again.
-  EXPECT_THAT(client->quiet, ElementsAre(false, true, true, true, true));
+  ASSERT_EQ(client->quiet.size(), 8U);
+  EXPECT_FALSE(client->quiet.front());
+  EXPECT_THAT(std::vector<bool>(client->quiet.begin() + 1, client->quiet.end()), Each(true));
+
+  // Once the service answers again, the login waits no longer.
+  client->PlayTokenServiceBack();
+  Advance(1ms);
+  refuse();
 
   // A connect of his own is told how it goes.
   host::GameLogic::RunCommand("/ruz disconnect");

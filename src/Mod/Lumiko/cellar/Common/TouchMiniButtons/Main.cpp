@@ -28,6 +28,7 @@
 #include "engine/runtime/Environment.h"
 #include "host/core/Events.h"
 #include "host/core/Filters.h"
+#include "host/core/GameLogic.h"
 #include "host/core/GameMode.h"
 #include "host/core/Notices.h"
 #include "host/core/Translation.h"
@@ -748,7 +749,30 @@ void MainUIButtons::show_interact_ui(const InteractTarget& entity) {
     page->SetValue("player_id", page->GetRequestParam("pid").value_or(""));
     page->SetValue("house_open",
                    page->GetRequestParam("is_open") == std::optional<std::string>("1"));
-    page->On("press", [](Args arguments) { Use<MainUIButtons>().Click(arguments[0].TextOr()); });
+    // What one can do with the player: visit his open home, ask for his friendship; each leaves
+    // the page. Any other press goes to the HUD's own buttons.
+    page->On("press", [weak](Args arguments) {
+      const std::string what = arguments[0].TextOr();
+      const auto shown = weak.lock();
+      if (!shown || (what != "VisitHouse" && what != "AddFriend")) {
+        return Use<MainUIButtons>().Click(what);
+      }
+      const std::string house = shown->GetRequestParam("houseId").value_or("");
+      const std::string player = shown->GetRequestParam("pid").value_or("");
+      const std::string playerName = shown->GetRequestParam("pname").value_or("");
+      shown->CloseWindow();
+      if (what == "VisitHouse") {
+        const auto houseId = text::ParseInteger(house);
+        if (houseId && *houseId > 0) {
+          host::GameLogic::RunCommand(fmt::format("/loadBrindleHouse {}", *houseId));
+        }
+        return;
+      }
+      if (const auto playerId = text::ParseInteger(player)) {
+        host::ApplyFilters("Mod.Lumiko.NewFriend.NewFriendController.RequestAddFriend",
+                           {*playerId, playerName});
+      }
+    });
   };
   Use<api::BaseRequest>().Get(path).Done(
       [open](const api::Response& response) {

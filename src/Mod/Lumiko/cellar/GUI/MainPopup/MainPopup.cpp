@@ -23,10 +23,12 @@ void Unstick() {
   host::GameLogic::RunCommand(fmt::format("/goto {} {} {}", at.x, at.y + kUnstickLift, at.z));
 }
 
-void MainPopup::ShowPage(std::string_view pageName, const Value& name, const Value& id) {
+void MainPopup::ShowPage(std::string_view pageName, const Value& name, const Value& id,
+                         std::function<void()> travelled) {
   ClosePage();
   tpLocation_ = name.ToText();
   locationId_ = id.ToInteger();
+  travelled_ = std::move(travelled);
   if (pageName == "TPpopup") {
     popui_ = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kTPpopupUrl, 31, "TPpopup"));
   } else if (pageName == "AntiJam") {
@@ -60,7 +62,9 @@ void MainPopup::ShowToWhere(const std::string& title, std::int64_t worldId) {
 void MainPopup::Travel() {
   const auto id = locationId_;
   ClosePage();
-  if (id) host::GameLogic::RunCommand(fmt::format("/loadworld {}", *id));
+  if (!id) return;
+  host::GameLogic::RunCommand(fmt::format("/loadworld {}", *id));
+  if (const auto travelled = std::exchange(travelled_, {})) travelled();
 }
 
 }  // namespace tovimar::lumiko

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,10 @@ class MainPopup {
   static constexpr char kAntiJamUrl[] = "Mod/Lumiko/cellar/GUI/MainPopup/AntiJam.html";
 
   /// `pageName` "TPpopup" or "AntiJam"; any other opens nothing (the open one still closes).
-  /// `name` and `id` are the teleport target's, cleared when not given.
-  void ShowPage(std::string_view pageName, const Value& name = {}, const Value& id = {});
+  /// `name` and `id` are the teleport target's, cleared when not given. `travelled` runs when the
+  /// teleport is confirmed, after its command.
+  void ShowPage(std::string_view pageName, const Value& name = {}, const Value& id = {},
+                std::function<void()> travelled = {});
   void ClosePage();
   /// The go-to confirmation for a world: the home part's own when it is loaded, else the
   /// teleport pop-up.
@@ -34,6 +37,7 @@ class MainPopup {
   std::optional<AdaptWindow> popui_;
   std::optional<std::string> tpLocation_;
   std::optional<std::int64_t> locationId_;
+  std::function<void()> travelled_;
 };
 
 /// Lifts the own player out of the blocks that hold it, through the host's own command.

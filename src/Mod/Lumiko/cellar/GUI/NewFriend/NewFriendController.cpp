@@ -51,12 +51,15 @@ constexpr Toasts kDeleteBlack{.failed = "请求解除黑名单异常，请重新
 /// Every toast of the friend service is green.
 void Toast(std::string_view text) { Utils::Toast(std::string(text), host::kNoticeGreen); }
 
+/// In place of the request's own notice: one failure, one notice.
 void ShowFailure(const Toasts& toasts, const api::Response& response, bool refused) {
   const auto fixed = refused ? toasts.refused : toasts.failed;
   const bool withMessage = refused ? toasts.refusedMessage : toasts.failedMessage;
   const auto message = response.data["message"].ToText();
-  if (withMessage && message && !message->empty()) return Toast(*message);
-  if (fixed) Toast(host::L(*fixed));
+  if (withMessage && message && !message->empty()) {
+    return api::ToastFailure(std::string(*message), host::kNoticeGreen);
+  }
+  if (fixed) api::ToastFailure(host::L(*fixed), host::kNoticeGreen);
 }
 
 /// Takes a success in; false when it could not, which is then a failure.

@@ -205,6 +205,7 @@ void NewRankView::UpdateTableData() {
       },
       [this, alive, current] {
         if (alive.expired() || !current()) return;
+        // In place of the request's own notice: one failure, one notice.
         api::ToastFailure(host::L("请求竞技排行数据错误，请重新打开界面"), host::kNoticeGreen);
         NewRankModel& model = Use<NewRankModel>();
         model.pageTableData.clear();

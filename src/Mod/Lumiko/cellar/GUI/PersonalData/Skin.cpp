@@ -7,6 +7,7 @@
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/GUI/NewPersonalData/Pet/Pet.h"
 #include "Mod/Lumiko/cellar/GUI/PersonalData/Popup/ShareSkin.h"
+#include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/GUI/Tips/Tips.h"
 #include "engine/core/Log.h"
 #include "engine/data/Utf8.h"
@@ -377,23 +378,14 @@ void Skin::UseItem(const Value& /*item*/) {
        Record{{"asset", *file},
               {"asset_name", item["item_name"].ToText().value_or(host::L("我的皮肤"))},
               {"asset_desc", item["item_desc"].TextOr()}}}};
-  Use<api::BaseRequest>()
-      .Put("/users/profile", sent)
-      .Done(
-          [this, sent](const api::Response& response) {
-            if (!response.Accepted()) {
-              return log::Error(kTag, "UseItem: {}", response.data.ToString());
-            }
-            if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord())
-              info->Set("ext_data", sent);
-            search_params.Set("page", 1);
-            active_item.Set("is_used", 1);
-            GetSkinItems(search_params, true);
-          },
-          [](const api::Rejection& rejection) {
-            log::Error(kTag, "UseItem: {} {}", rejection.response.status,
-                       rejection.response.data.ToString());
-          });
+  SendWornFigure(sent, [this](const api::Response& response) {
+    if (!response.Accepted()) {
+      return log::Error(kTag, "UseItem: {} {}", response.status, response.data.ToString());
+    }
+    search_params.Set("page", 1);
+    active_item.Set("is_used", 1);
+    GetSkinItems(search_params, true);
+  });
 }
 
 void Skin::ShowPage() { InitWindow(); }

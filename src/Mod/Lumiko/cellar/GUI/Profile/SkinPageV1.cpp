@@ -6,6 +6,7 @@
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/Eldership/Eldership.h"
+#include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "Mod/Lumiko/cellar/GUI/UserInfo.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
 #include "engine/core/Log.h"
@@ -254,10 +255,9 @@ void SkinPageV1::OnOK(bool notip) {
       info->Set("ext_data", ext);
     }
     // The same record as the skins page sends when it wears a skin.
-    api::Send({.method = "PUT", .url = "/users/profile", .data = ext},
-              [](const api::Response& response) {
-                log::Info(kTag, "the avatar was sent: {}", response.status);
-              });
+    SendWornFigure(ext, [](const api::Response& response) {
+      log::Info(kTag, "the avatar was sent: {}", response.status);
+    });
   }
   timer.Stop();
   if (const auto page = page_.lock(); page && page->IsOpen()) page->CloseWindow();

@@ -140,6 +140,7 @@ void TaskSystem::Clear() {
   alive_ = std::make_shared<int>();
   reportsOnTheirWay_ = 0;
   unheard_ = false;
+  claimsUnanswered_.clear();
   reload_.Stop();
   goal_.clear();
   goalReward_.clear();
@@ -155,14 +156,21 @@ void TaskSystem::GetTask() { Load(false); }
 void TaskSystem::Load(bool quiet) {
   std::weak_ptr<int> alive = alive_;
   const std::uint64_t sent = reportsSent_;
+  const std::uint64_t load = ++loads_;
   Use<api::BaseRequest>()
       .Post("/tasks/user-tasks", Record{})
       .Done(
-          [this, alive, sent](const api::Response& response) {
+          [this, alive, sent, load](const api::Response& response) {
             if (alive.expired()) return;
+            // A later load answers with newer counts.
+            if (load != loads_) return;
             // A report sent meanwhile may have reached the service after this answer was made:
             // its end loads the lists again.
-            if (unheard_ && (sent != reportsSent_ || reportsOnTheirWay_ > 0)) return;
+            if (sent != reportsSent_ || (unheard_ && reportsOnTheirWay_ > 0)) {
+              unheard_ = true;
+              if (reportsOnTheirWay_ == 0) Reload();
+              return;
+            }
             unheard_ = false;
             reload_.Stop();
             const Value& data = response.data["data"];
@@ -173,10 +181,22 @@ void TaskSystem::Load(bool quiet) {
             SortBy(goalReward_, "finish_count");
             SortBy(plan_, "status");
             FillPage();
+            for (const std::int64_t id : std::exchange(claimsUnanswered_, {})) {
+              const std::size_t position = FindTaskByID(id, Kind::Goal);
+              if (position != 0 && Int(goal_[position - 1]["reward_received"]) != 0)
+                host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
+            }
           },
-          [this, alive, quiet](const api::Rejection&) {
+          [this, alive, quiet](const api::Rejection& rejection) {
             if (alive.expired()) return;
             if (!quiet) api::ToastFailure(L("任务获取失败，请重试"), host::kNoticeRed);
+            const int status = rejection.response.status;
+            if (status != 0 && status < 500) {
+              // The service refuses the lists: asking again would hear the same.
+              unheard_ = false;
+              claimsUnanswered_.clear();
+              return reload_.Stop();
+            }
             if (unheard_ && !reload_.IsActive()) reload_.Start([this] { Reload(); }, kReloadEvery);
           });
 }
@@ -346,6 +366,7 @@ void TaskSystem::GetReward(std::int64_t taskId, const Value& /*rewardJson*/, Kin
     // Without an answer the service may have made the claim all the same: its lists and its
     // wallet are asked for once it answers again.
     unheard_ = true;
+    if (kind == Kind::Goal) claimsUnanswered_.push_back(taskId);
     if (!reload_.IsActive()) reload_.Start([this] { Reload(); }, kReloadEvery);
     CommonFunc::GetServerMoneyWhenBack();
   };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/GUI/Window/AdaptWindow.h"
@@ -118,8 +119,13 @@ class TaskSystem {
   /// sent may not hold that report's count.
   int reportsOnTheirWay_ = 0;
   std::uint64_t reportsSent_ = 0;
+  /// Loads asked for: only the answer of the last one is taken.
+  std::uint64_t loads_ = 0;
   /// A report did not go through since the lists were last loaded.
   bool unheard_ = false;
+  /// Small goals whose claim got no answer: one that the next load shows claimed counts towards
+  /// the goal rewards then, as an answered claim does at once.
+  std::vector<std::int64_t> claimsUnanswered_;
   api::WhenServiceBack reload_;
 };
 

@@ -10,6 +10,7 @@
 #include "Mod/Lumiko/cellar/GUI/AccountUp/AccountUp.h"
 #include "Mod/Lumiko/cellar/GUI/MainPopup/MainPopup.h"
 #include "Mod/Lumiko/cellar/GUI/NewUserInfo.h"
+#include "Mod/Lumiko/cellar/GUI/SmallMap/Catalogue.h"
 #include "Mod/Lumiko/cellar/UserConsole/CourseWorld.h"
 #include "Mod/Lumiko/helper/Utils.h"
 #include "Mod/Lumiko/pet/LumikoPet.h"
@@ -215,7 +216,11 @@ void Pet::Unlock() {
     return window.ClosePage();
   }
   if (type == 2) {
-    return Use<MainPopup>().ShowPage("TPpopup", host::L("我的家园"), CourseWorld::kMyHomeWorld);
+    // The centre stays under the question, and goes with the world it lay over once the home
+    // has come.
+    return Use<MainPopup>().ShowPage("TPpopup", host::L("我的家园"), CourseWorld::kMyHomeWorld, [] {
+      catalogue::LeaveWithTheNextWorld([] { Use<NewUserInfo>().ClosePage(); });
+    });
   }
   if (type != 3) return;
   const auto hint = WholeNumber(openId);

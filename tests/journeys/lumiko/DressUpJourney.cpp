@@ -1,0 +1,102 @@
+#include <chrono>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "Mod/Lumiko/cellar/GUI/PersonalData/Skin.h"
+#include "engine/gui/Screen.h"
+#include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
+#include "tests/support/app/Journey.h"
+#include "tests/support/lumiko/LumikoLocal.h"
+
+// A pupil goes through the skins of her personal centre as a child does: every filter, every page
+// and the description, with the education service stopping under her and coming back.
+
+namespace tovimar::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kMobile[] = "13900005401";
+constexpr char kPassword[] = "dress-54";
+
+class LumikoDressUp : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  App& InTheHall() {
+    App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+    Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+    EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+    lumiko_->Sql("UPDATE users SET nickname = '小装' WHERE mobile = ?", {kMobile});
+    PublishHall(lumiko_);
+    EnterHallWithPassword(app, kMobile, kPassword);
+    CloseServerNotice(app);
+    return app;
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-dress-{}-{}", name, GetParam().name));
+  }
+
+  LumikoLocal lumiko_;
+};
+
+// Every option of both filters can be picked over the skins beneath it, the description and the
+// pages answer, and a series picked while the service is away says that its skins did not come
+// and shows them once it is back.
+TEST_P(LumikoDressUp, EveryFilterAndPageAnswersAndASeriesPickedWhileTheServiceIsAwayComesBack) {
+  App& app = InTheHall();
+  app.Click("ClickChange");
+  app.UntilPage("NewUserInfo");
+  app.Until("阳光少年");
+  Shot(app, "skins");
+  app.Click("skin_item_1");
+  app.Click("skin_desc");
+  app.Until("初始的皮肤，干净利落");
+  Shot(app, "skins-description");
+
+  auto& skins = Use<lumiko::Skin>();
+  struct Pick {
+    const char* toggle;
+    const char* option;
+    Value chosen;
+  };
+  const Pick picks[] = {
+      {"gender_toggle", "gender_3", Value(3)}, {"gender_toggle", "gender_1", Value(1)},
+      {"gender_toggle", "gender_2", Value(2)}, {"owner_toggle", "owner_0", Value("0")},
+      {"owner_toggle", "owner_1", Value(1)},   {"owner_toggle", "owner_all", Value()},
+      {"gender_toggle", "gender_all", Value()}};
+  for (const Pick& pick : picks) {
+    app.Click(pick.toggle);
+    if (std::string_view(pick.option) == "gender_3") Shot(app, "skins-series");
+    app.Click(pick.option);
+    const bool gender = std::string_view(pick.toggle) == "gender_toggle";
+    EXPECT_EQ(gender ? skins.selected_gender : skins.selected_ownership, pick.chosen)
+        << pick.option << " beneath the list of skins";
+    EXPECT_FALSE(skins.isGenderListShow || skins.isOwnerListShow) << pick.option;
+  }
+  app.Until("宇航员");
+  app.Click("page_next");
+  app.Click("page_prev");
+  app.Until("1/1");
+
+  lumiko_.Stop();
+  app.Click("gender_toggle");
+  app.Click("gender_3");
+  app.Until("装扮暂时获取不到，请稍后再试");
+  Shot(app, "skins-series-away");
+  lumiko_.Restart();
+  app.Click("gender_toggle");
+  app.Click("gender_3");
+  app.Until("宇航员");
+  EXPECT_FALSE(app.GetDriver().Find("skin_item_1")) << "another series under the role-play one";
+  Shot(app, "skins-series-back");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoDressUp, kEveryProfile, ProfileName);
+
+}  // namespace
+}  // namespace tovimar::test
