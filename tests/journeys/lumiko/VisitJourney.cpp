@@ -297,6 +297,31 @@ TEST_P(LumikoVisit, AnotherPlayersPageVisitsHisHomeAndAsksForHisFriendship) {
   app.Until(InOthersHome);
   EXPECT_EQ(Use<lumiko::HomeManage>().getCurrHouseId(), ownerHouse_);
   EXPECT_FALSE(app.Shows("参观家园")) << "the player's page over his home";
+
+  // The owner comes and finds the application, which he refuses with the list's 全部拒绝.
+  Use<host::Game>().Exit();
+  Use<lumiko::LumikoServiceSession>().Logout();
+  app.Restart();
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  // The agreement, ticked at the visitor's sign-in, is remembered on this machine.
+  app.UntilPage("MainLogin");
+  app.Click("password_page");
+  app.Type("account", kOwner);
+  app.Type("password", kPassword);
+  app.Click("login_password");
+  app.UntilPage("StartLearning");
+  app.Click("start_learning");
+  app.Until(InTheHall);
+  CloseServerNotice(app);
+  app.Click("ClickFriend");
+  app.Click("friend_tab_request");
+  app.Until("小访");
+  Shot(app, "owners-requests");
+  app.Click("refuse_all");
+  app.Until([&] {
+    return lumiko_->Sql("SELECT status FROM friendApplications")[0]["status"] == Value(2);
+  });
+  app.Until([&] { return !app.Shows("小访"); });
 }
 
 // The day's task to visit the home: its button asks where it goes and goes there, where the task

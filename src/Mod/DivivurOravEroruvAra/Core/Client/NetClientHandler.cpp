@@ -115,7 +115,10 @@ void NetClientHandler::Retry() {
 }
 
 void NetClientHandler::OnPlayTokenServiceBack() {
-  if (!waitingForToken_ || logout_ || leaving_) return;
+  // Once for each wait: a service that answers other requests but still gives no token would
+  // otherwise bring a login at each of its answers.
+  if (!waitingForToken_ || wokenEarly_ || logout_ || leaving_) return;
+  wokenEarly_ = true;
   ruz_.PlayerLoginLogoutDebug({"the service is back; logging in again now"});
   // Not from within the answer that told of it.
   retry_ = Timer::After(0s, [this] { Retry(); });
@@ -241,7 +244,7 @@ void NetClientHandler::HandlePlayerLogin(PacketPlayerLogin& packet) {
   userName_ = packet.username;
   admitted_ = true;
   tokenDelay_ = kFirstDelay;
-  tokenWaited_ = false;
+  tokenWaited_ = wokenEarly_ = false;
   idsChecked_ = packet.identity == identity::kChecked;
 
   Use<host::Events>().DispatchEvent("ps_client_login");
@@ -302,7 +305,10 @@ void NetClientHandler::WaitForPlayToken(const PacketPlayerLogin& answer) {
   Offline();
   isConnecting_ = true;
   waitingForToken_ = true;
-  retry_ = Timer::After(tokenDelay_, [this] { Retry(); });
+  retry_ = Timer::After(tokenDelay_, [this] {
+    wokenEarly_ = false;
+    Retry();
+  });
   // The waits of a lost connection, the first twice, then each twice the one before, up to the
   // longest.
   if (std::exchange(tokenWaited_, true)) {

@@ -152,6 +152,8 @@ class NetClientHandler : public NetHandler, public std::enable_shared_from_this<
   bool tokenWaited_ = false;
   /// From a login refused for want of a token until the next is made.
   bool waitingForToken_ = false;
+  /// Since the last wait that ran its time, a login has been made early for the service's answer.
+  bool wokenEarly_ = false;
   Timer retry_;
   std::optional<std::string> playToken_;
   /// Whether the login again that is under way brings the earlier token, for the service gave none.

@@ -174,7 +174,7 @@ void NetServerHandler::AwaitKey(const PacketPlayerLogin& packet, const std::stri
   });
 }
 
-void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted) {
+void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted, bool answered) {
   const auto claim = claims_.find(id);
   if (claim == claims_.end()) return;
   // The cluster's word on the token holds for its later logins, whether this one still waits or
@@ -184,9 +184,10 @@ void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted) {
   if (!pendingLogin_ || pendingLogin_->id != id) return;
   PendingLogin pending = std::move(*std::exchange(pendingLogin_, std::nullopt));
   if (!granted) {
-    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", kUsedElsewhere,
+    const std::string_view reason = answered ? kUsedElsewhere : kClaimUnanswered;
+    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", reason,
                            GetIPAddress().value_or("nil"), GetNid());
-    return RefuseLogin(kUsedElsewhere);
+    return RefuseLogin(reason);
   }
   ContinueLogin(pending.packet, pending.request, std::move(pending.identity));
 }

@@ -258,6 +258,18 @@ TEST_F(ClientTest, LoginsRefusedForWantOfAPlayTokenAreMadeEverMoreRarely) {
   client->PlayTokenServiceBack();
   Advance(1ms);
   refuse();
+  // A service that answers everything else and still gives no token: its answers, one a second,
+  // bring one login early in each wait, not one each.
+  std::vector<int> early;
+  for (int second = 1; second <= 61; ++second) {
+    client->PlayTokenServiceBack();
+    const auto before = count("Handler:Connect=");
+    Advance(1s);
+    if (count("Handler:Connect=") == before) continue;
+    early.push_back(second);
+    refuse();
+  }
+  EXPECT_THAT(early, ElementsAre(30, 31, 61)) << "logins at each answer";
 
   // A connect of his own is told how it goes.
   host::GameLogic::RunCommand("/ruz disconnect");

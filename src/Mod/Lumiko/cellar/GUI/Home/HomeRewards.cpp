@@ -197,6 +197,7 @@ void HomeRewards::GetReward() {
              .url = "/house-hang/receive-present",
              .data = Record{{"present_id", reward->id}}},
             [this, level](const api::Response& response) {
+              if (!api::ForTheSignedInUser(response)) return;
               if (response.status != 200) {
                 return host::GameLogic::AddBBS("领取失败", 3s, host::kNoticeGreen);
               }
