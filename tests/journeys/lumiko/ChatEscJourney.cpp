@@ -20,7 +20,7 @@
 
 // Esc on each road of the chat closes what lies in front, one layer a press, and the ESC menu
 // comes after the last: the mini line, the full window with its line, the name menu over it and
-// the channel list over either line, which gives the keys back to the line it lay over. The
+// the channel list over either line, each giving the keys back to the line it lay over. The
 // pictures go to $TOVIMAR_SHOTS.
 
 namespace tovimar::test {
@@ -89,9 +89,12 @@ TEST_P(LumikoChatEsc, EachEscClosesWhatLiesInFront) {
        .after = {"full:", "full:", kBack, "menu"},
        .full = true,
        .typed = "说到一半"},
-      {.name = "name-menu", .after = {"full:", kBack, "menu"}, .full = true, .nameMenu = true},
+      {.name = "name-menu",
+       .after = {"full:", "full:", kBack, "menu"},
+       .full = true,
+       .nameMenu = true},
       {.name = "name-menu-over-line",
-       .after = {"full:说到一半", kBack, "menu"},
+       .after = {"full:说到一半", "full:", "full:", kBack, "menu"},
        .full = true,
        .typed = "说到一半",
        .nameMenu = true},

@@ -16,6 +16,7 @@
 #include "engine/gui/Image.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
+#include "host/core/Notices.h"
 #include "host/ui/PageManager.h"
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
@@ -151,6 +152,22 @@ TEST_P(LumikoShare, TheHomesPictureIsTakenOnceAndSharedFromAPhone) {
   app.Click("share");
   app.UntilPage("Homesocial_share");
   Shot(app, "home-share");
+  // With the service away the picture cannot become the cover: nothing is shared, and the child
+  // is told.
+  lumiko_.Stop();
+  app.Advance(4s);
+  app.Click("share_go");
+  app.Until([&] { return std::ranges::count(app.notices, "获取上传凭证失败") == 1; });
+  EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice";
+  app.Advance(1s);
+  EXPECT_TRUE(Shares().empty());
+  EXPECT_FALSE(Use<lumiko::HomeSocial>().had_home_cover);
+  Shot(app, "home-share-away");
+  lumiko_.Restart();
+  if (!host::FindPage("Homesocial_share")) {
+    app.Click("share");
+    app.UntilPage("Homesocial_share");
+  }
   app.Click("share_go");
   app.Until([] { return Shares().size() == 1; });
   EXPECT_TRUE(Use<lumiko::HomeSocial>().had_home_cover);

@@ -134,10 +134,13 @@ TEST_F(ChoiceTest, SelectListBeyondItsWindowTakesTheClick) {
       <option value="Three">Three</option></select>)x",
            {.width = 300, .height = 40, .alignment = "_lt"});
   Click("Pick");
-  EXPECT_FALSE(FindControl("Three").rect.IsEmpty()) << "listed where it is drawn";
+  const gui::Rect three = FindControl("Three").rect;
+  EXPECT_FALSE(three.IsEmpty()) << "listed where it is drawn";
   Click("Three");
   EXPECT_EQ(ById<Select>("s").GetValue(), Value("Three"));
   EXPECT_FALSE(ById<Select>("s").GetListBoxElement()->GetVisible());
+  // Closed, the list takes nothing there any more.
+  EXPECT_EQ(GetScreen().ContainerAt(three.Center()), nullptr);
 }
 
 TEST_F(ChoiceTest, SelectReadsEveryFormOfOptionAndFiltersByValue) {

@@ -287,7 +287,8 @@ std::vector<std::pair<std::string, std::int64_t>> PlayTokens::AdmittedTokens(
   std::vector<std::pair<std::string, std::int64_t>> tokens;
   const std::scoped_lock lock(mutex_);
   for (const auto& [id, admitted] : admitted_) {
-    if (play_token::HasExpired(admitted.expiresAt, now)) continue;
+    const bool isAsked = !admitted.granted && !admitted.link.empty();
+    if (admitted.refused || isAsked || play_token::HasExpired(admitted.expiresAt, now)) continue;
     tokens.emplace_back(admitted.claimKey, std::chrono::duration_cast<std::chrono::seconds>(
                                                admitted.expiresAt.time_since_epoch())
                                                .count());
@@ -327,6 +328,7 @@ void PlayTokens::Claimed(const play_token::Identity& identity, bool granted) {
     entry->second.granted = true;
   } else {
     entry->second.link.clear();
+    entry->second.refused = true;
   }
 }
 

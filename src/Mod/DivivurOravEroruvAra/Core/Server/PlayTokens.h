@@ -70,7 +70,9 @@ class PlayTokens {
   /// How the servers of a cluster name a token among themselves: its issuer and id.
   static std::string ClaimKey(const play_token::Identity& identity);
   /// The tokens admitted here that have not expired, by ClaimKey, with their expiry in seconds
-  /// since 1970: what a control server that started anew is to learn again.
+  /// since 1970: what a control server that started anew is to learn again. Not those that the
+  /// cluster refused, nor those whose claim is still out: told as this server's, they would be
+  /// its at a control server that heard from it before the server that admitted them first.
   std::vector<std::pair<std::string, std::int64_t>> AdmittedTokens(
       play_token::Clock::time_point now);
   /// The identity of a token that asks the way, checked as a login's is but not used up, so that
@@ -93,7 +95,7 @@ class PlayTokens {
   struct Admitted {
     /// Empty once the cluster has refused it, and for those admitted before a start.
     std::string link;
-    bool granted = false;
+    bool granted = false, refused = false;
     play_token::Clock::time_point expiresAt;
     std::string claimKey;
   };

@@ -27,11 +27,8 @@ struct Singleton {
   std::unique_ptr<COS> client;
 };
 
-void ShowFailure() {
-  Use<host::Notices>().Show({.text = "获取上传凭证失败",
-                             .duration = std::chrono::milliseconds(3000),
-                             .color = host::kNoticeRed});
-}
+/// In place of the request's own notice: one failure is told once.
+void ShowFailure() { api::ToastFailure("获取上传凭证失败", host::kNoticeRed); }
 
 std::string ObjectPath(std::string_view prefix, std::string_view name) {
   std::string path = fmt::format("{}{}", prefix, name);

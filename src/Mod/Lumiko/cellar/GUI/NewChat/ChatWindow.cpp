@@ -212,6 +212,14 @@ void NewChatWindowV2::ShowPopView() {
                                         : "main_icon_avatar_b_32bit.png")}});
   page->On("menu", [this](Args args) { OnClickMenu(args[0].TextOr()); });
   page->On("close", [this] { ClosePopView(); });
+  // The menu lay over the line: once it is gone, the line that held the keys takes them again,
+  // and the next Esc is the line's.
+  page->WhileOpen().Keep(page->closed.Connect([] {
+    Post([] {
+      NewChatEditV2& line = Use<NewChatEditV2>();
+      if (line.InputHasFocus()) line.SetFocus();
+    });
+  }));
 }
 
 void NewChatWindowV2::ClosePopView() { CloseIfOpen(userpop_page_); }
