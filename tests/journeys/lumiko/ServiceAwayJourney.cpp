@@ -572,6 +572,9 @@ TEST_P(LumikoServiceAway, ThePersonalCentreSaysWhatDidNotComeAndFetchesItOnceThe
   EXPECT_FALSE(app.GetDriver().Find("go_house").has_value()) << "a visit to a home not known";
   Shot(app, "profile");
   app.Click("inner_charater_attr");
+  // While the tab loads, its card stands alone, over no line of the tab.
+  EXPECT_TRUE(app.Shows("正在加载……"));
+  EXPECT_FALSE(app.Shows("学科等级暂时获取不到，请稍后再试"));
   app.Until("学科等级暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("未开启"));
   Shot(app, "profile-levels");

@@ -42,7 +42,7 @@ struct Account {
   int courseVouchers;
 };
 
-constexpr Account kPupil{"13900005151", "wallet-51", "小钱", 360, 120, 7};
+constexpr Account kPupil{"13900005151", "wallet-51", "小钱", 1360, 120, 7};
 constexpr Account kSister{"13900005152", "wallet-52", "小妹", 15, 2, 1};
 
 class LumikoWallet : public Journey, public testing::WithParamInterface<Profile> {
@@ -181,6 +181,18 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
          app.Click("mail_1");
          app.Click("receive_one");
        }},
+      {"a pet bought",
+       {"POST", "/pet/unlock"},
+       [this](App& app) {
+         lumiko_->AddFault({.on = {"POST", "/pet/unlock"}, .kind = local::Fault::Kind::Hold});
+         app.Click("ClickAvatar");
+         app.UntilPage("NewUserInfo");
+         app.Click("tab_Pet");
+         app.Until("去解锁");
+         app.Click("select_310012");
+         app.Until("※花费800澜苔币解锁");
+         app.Click("pet_unlock");
+       }},
   };
   App& app = Started();
   lumiko_->Sql(
@@ -225,7 +237,8 @@ TEST_P(LumikoWallet, AWalletAnswerForAChildWhoSignedOutStaysOffTheNextChildsBar)
     EXPECT_EQ(Bar(), Of(kSister));
     EXPECT_EQ(Wallet(1), kSister.coins);
     EXPECT_FALSE(host::FindPage("MailReward"));
-    Shot(app, road.held.method == std::string("GET") ? "next-child" : "next-child-mail");
+    EXPECT_FALSE(app.Shows("解锁成功"));
+    Shot(app, fmt::format("next-child-{}", &road - roads));
     signInAs(kPupil);
   }
 }

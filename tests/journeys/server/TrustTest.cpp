@@ -216,6 +216,24 @@ class TrustTest : public RuntimeTest {
     return player;
   }
 
+  /// The worker's control server is `slow`, of the cluster but slow to answer: it proves itself
+  /// and then says nothing of its own.
+  void LinkSlowly(FakeControl& slow, ServerProcess& worker) {
+    ASSERT_TRUE(RunUntil([&] { return slow.TryAccept(); })) << worker.Errors();
+    ASSERT_TRUE(RunUntil([&] { return !slow.Sent("ServerInfo").IsNil(); })) << worker.Errors();
+    slow.SendGeneral("Challenge", Record{{"challenge", "0123456789abcdef"}});
+    ASSERT_TRUE(RunUntil([&] { return !slow.Sent("Proof").IsNil(); })) << worker.Errors();
+    ruz::ClusterSecret secret(GetRuntime());
+    ASSERT_TRUE(secret.Load({.clusterSecret = std::string(kClusterSecret)}));
+    slow.SendGeneral("Proof",
+                     Record{{"proof", secret.Prove(slow.Sent("Proof")["challenge"].TextOr(),
+                                                   ruz::ClusterSecret::Side::kControl)}});
+    ASSERT_TRUE(RunUntil([&] {
+      return std::ranges::any_of(slow.Received(),
+                                 [](const Value& msg) { return msg["action"] == "AllReported"; });
+    })) << worker.Errors();
+  }
+
   const TempFolder keys_;
   const play_token::Signer lumiko_;
   const ReservedPort control_, workerPort_;
@@ -556,19 +574,7 @@ TEST_F(TrustTest, ATokenThatOneWorkerAdmittedIsRefusedByAnother) {
 TEST_F(TrustTest, LoginsWithOneTokenBeforeTheClustersAnswerAskItOnceAndAreAnsweredOnce) {
   FakeControl slow;
   ServerProcess worker(Worker(workerPort_, slow.Port()));
-  ASSERT_TRUE(RunUntil([&] { return slow.TryAccept(); })) << worker.Errors();
-  ASSERT_TRUE(RunUntil([&] { return !slow.Sent("ServerInfo").IsNil(); })) << worker.Errors();
-  // A control server of the cluster that is slow to answer: it proves itself and then waits.
-  slow.SendGeneral("Challenge", Record{{"challenge", "0123456789abcdef"}});
-  ASSERT_TRUE(RunUntil([&] { return !slow.Sent("Proof").IsNil(); })) << worker.Errors();
-  ruz::ClusterSecret secret(GetRuntime());
-  ASSERT_TRUE(secret.Load({.clusterSecret = std::string(kClusterSecret)}));
-  slow.SendGeneral("Proof", Record{{"proof", secret.Prove(slow.Sent("Proof")["challenge"].TextOr(),
-                                                          ruz::ClusterSecret::Side::kControl)}});
-  ASSERT_TRUE(RunUntil([&] {
-    return std::ranges::any_of(slow.Received(),
-                               [](const Value& msg) { return msg["action"] == "AllReported"; });
-  })) << worker.Errors();
+  ASSERT_NO_FATAL_FAILURE(LinkSlowly(slow, worker));
 
   const std::string token = Token("42", "Ann");
   TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
@@ -595,6 +601,24 @@ TEST_F(TrustTest, LoginsWithOneTokenBeforeTheClustersAnswerAskItOnceAndAreAnswer
   (void)RunUntil([&] { return answers() > 1; }, 2s);
   EXPECT_EQ(answers(), 1);
   EXPECT_EQ(ann.AwaitPacket(kLogin)["result"], "ok");
+}
+
+// A login whose token the control server did not judge in time was refused as one used at another
+// server: the player, and the worker's log, were told of a replay that nobody had tried.
+TEST_F(TrustTest, ALoginThatTheControlServerDoesNotAnswerInTimeIsRefusedAsUnanswered) {
+  FakeControl slow;
+  ServerProcess worker(Worker(workerPort_, slow.Port()));
+  ASSERT_NO_FATAL_FAILURE(LinkSlowly(slow, worker));
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ann.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", Token("42", "Ann")}});
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return std::ranges::any_of(ann.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
+      },
+      40s));
+  EXPECT_EQ(ann.AwaitPacket(kLogin)["errmsg"], ruz::NetServerHandler::kClaimUnanswered);
+  EXPECT_FALSE(text::Contains(worker.Errors(), ruz::NetServerHandler::kUsedElsewhere))
+      << worker.Errors();
 }
 
 // A process that took the control server's address (before it started, or while it
@@ -724,6 +748,9 @@ TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack
   (void)control->Wait();
   TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
   thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  // Whoever comes meanwhile with a token of his own is let in once the control server is back.
+  TestPlayer& bob = players_.emplace_back(otherPort.Text(), "WorkerThread2");
+  bob.SendPacket(kLogin, {{"username", "Bob"}, {"worldId", "8"}, {"password", Token("5", "Bob")}});
   startControl(control);
   (void)RunUntil([] { return false; }, 2s);
   owners.Signal(SIGCONT);
@@ -736,6 +763,10 @@ TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack
   const Value answer = thief.AwaitPacket(kLogin);
   EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
   EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  ASSERT_TRUE(RunUntil([&] {
+    return std::ranges::any_of(bob.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
+  }));
+  EXPECT_EQ(bob.AwaitPacket(kLogin)["result"], "ok");
 }
 
 // The control server's way told anyone whether a lesson ran under a code: asked for

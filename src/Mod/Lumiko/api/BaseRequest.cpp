@@ -95,6 +95,14 @@ void WhenServiceBack::Start(std::function<void()> again, std::chrono::millisecon
   timer_ = Timer::Every(every, every, [this] { AskAgain(); });
 }
 
+bool ForTheSignedInUser(const Response& response) {
+  if (!response.config.headers) return true;
+  const Value& given = (*response.config.headers)["Authorization"];
+  if (given.IsNil()) return true;
+  const std::string token = Store::LumikoToken();
+  return !token.empty() && given.TextOr() == "Bearer " + token;
+}
+
 bool AskedByNoOne() { return Use<ServiceWatch>().unasked > 0; }
 
 void WhenServiceBack::AskAgain() {

@@ -62,6 +62,10 @@ void ToastFailure(std::string text, std::string color);
 void ToastFailure(const Response& response, std::string text, std::string color);
 Subscription OnServiceAnswered(std::function<void()> listener);
 
+/// Whether an answer is for the user signed in now: false when the request went with the token
+/// of a user who has signed out since (another may have signed in meanwhile).
+bool ForTheSignedInUser(const Response& response);
+
 /// Whether the request being started now is one that no one's press asked for: true only while
 /// WhenServiceBack runs its `again`. Both request styles make such requests `quiet`.
 bool AskedByNoOne();

@@ -135,9 +135,9 @@ void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token
   // admitted it. Meanwhile the link is not to be closed for not having logged in.
   HoldLogin();
   // Asked about once: a login again with it before the answer waits for that answer.
-  const std::string& tokenId = (*identity)->tokenId;
+  const std::string claimKey = PlayTokens::ClaimKey(**identity);
   const auto asked = std::ranges::find_if(
-      claims_, [&](const auto& claim) { return claim.second.tokenId == tokenId; });
+      claims_, [&](const auto& claim) { return PlayTokens::ClaimKey(claim.second) == claimKey; });
   if (asked != claims_.end()) {
     pendingLogin_ = PendingLogin{.id = asked->first,
                                  .packet = packet,
@@ -151,8 +151,7 @@ void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token
   claims_.emplace(id, **identity);
   pendingLogin_ = PendingLogin{
       .id = id, .packet = packet, .request = *request, .identity = std::move(*identity)};
-  workerServer_.ClaimToken(PlayTokens::ClaimKey(*pendingLogin_->identity), expires.count(),
-                           GetNid(), id);
+  workerServer_.ClaimToken(claimKey, expires.count(), GetNid(), id);
 }
 
 // The service may have come back since the server last tried its key: the login is answered once
@@ -174,7 +173,7 @@ void NetServerHandler::AwaitKey(const PacketPlayerLogin& packet, const std::stri
   });
 }
 
-void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted) {
+void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted, bool answered) {
   const auto claim = claims_.find(id);
   if (claim == claims_.end()) return;
   // The cluster's word on the token holds for its later logins, whether this one still waits or
@@ -184,9 +183,10 @@ void NetServerHandler::OnTokenClaim(std::uint64_t id, bool granted) {
   if (!pendingLogin_ || pendingLogin_->id != id) return;
   PendingLogin pending = std::move(*std::exchange(pendingLogin_, std::nullopt));
   if (!granted) {
-    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", kUsedElsewhere,
+    const std::string_view reason = answered ? kUsedElsewhere : kClaimUnanswered;
+    Use<RUZ>().WARN.Format("玩家登录被拒绝: {}, ip: {}, nid: {}", reason,
                            GetIPAddress().value_or("nil"), GetNid());
-    return RefuseLogin(kUsedElsewhere);
+    return RefuseLogin(reason);
   }
   ContinueLogin(pending.packet, pending.request, std::move(pending.identity));
 }

@@ -26,6 +26,9 @@ class NetServerHandler : public HandlingConnection {
   static constexpr std::size_t kMostFrames = 4096;
   static constexpr std::string_view kUsedElsewhere =
       "the play token has been used already at another server of the cluster";
+  /// Why a login is refused whose token the control server has not judged in time.
+  static constexpr std::string_view kClaimUnanswered =
+      "the control server has not said in time whether the play token is new: try again later";
   /// Why a lesson's world refuses whoever is not of its room.
   static constexpr std::string_view kNotOfTheLesson =
       "the world is a live lesson's: only its teacher and the pupils whom the education service "
@@ -41,8 +44,8 @@ class NetServerHandler : public HandlingConnection {
   /// At once, past the player's send queue.
   void SendPacketToPlayer(const WrittenPacket& packet) { AddPacketToSendQueue(packet); }
   /// The control server's answer to whether the token of the login that waits is new to the
-  /// cluster (WorkerServer::ClaimToken).
-  void OnTokenClaim(std::uint64_t id, bool granted);
+  /// cluster (WorkerServer::ClaimToken), or that it gave none in time.
+  void OnTokenClaim(std::uint64_t id, bool granted, bool answered);
 
  private:
   void HandlePlayerLogin(PacketPlayerLogin& packet) override;

@@ -137,7 +137,7 @@ void WorkerServer::Pend(PendingClaim claim) {
     std::erase_if(claims_, [&](const auto& entry) {
       if (now - entry.second.since < kClaimTimeout) return false;
       Use<RUZ>().WARN({"the control server has not answered whether a play token is new"});
-      AnswerClaim(entry.second, false);
+      AnswerClaim(entry.second, false, /*answered=*/false);
       return true;
     });
     if (claims_.empty()) claimSweep_.Stop();
@@ -150,9 +150,11 @@ void WorkerServer::SendClaim(std::uint64_t id, const PendingClaim& claim) {
   Report(report::kClaimToken, std::move(sent));
 }
 
-void WorkerServer::AnswerClaim(const PendingClaim& claim, bool granted) const {
-  const Record answer{
-      {"nid", claim.nid}, {"id", static_cast<std::int64_t>(claim.id)}, {"granted", granted}};
+void WorkerServer::AnswerClaim(const PendingClaim& claim, bool granted, bool answered) const {
+  const Record answer{{"nid", claim.nid},
+                      {"id", static_cast<std::int64_t>(claim.id)},
+                      {"granted", granted},
+                      {"answered", answered}};
   if (claim.state == State::Current().Name()) {
     Post([answer] { Use<WorkerServer>().OnRelay(kTokenClaimed, answer); });
     return;
@@ -271,7 +273,8 @@ void WorkerServer::OnRelay(std::string_view action, const Value& data) {
         ConnectionBase::GetConnectionByNid(data["nid"].TextOr()));
     const auto id = data["id"].ToInteger();
     if (handler && id)
-      handler->OnTokenClaim(static_cast<std::uint64_t>(*id), data["granted"].IsTruthy());
+      handler->OnTokenClaim(static_cast<std::uint64_t>(*id), data["granted"].IsTruthy(),
+                            data["answered"].IsTruthy());
     return;
   }
   if (action == kUpdateStatisticsInfo) return UpdateStatisticsInfo();

@@ -34,8 +34,8 @@ class WorkerServer : public NetHandler {
   bool UpdateConfig();
   /// Asks the control server whether a play token that this server is about to admit for the
   /// first time has been admitted by another server of the cluster. The answer goes to the
-  /// NetServerHandler of `nid` in this state, as OnTokenClaim(`id`, granted); without one within
-  /// kClaimTimeout the claim is refused.
+  /// NetServerHandler of `nid` in this state, as OnTokenClaim(`id`, granted, answered); without one
+  /// within kClaimTimeout the claim is refused, unanswered.
   void ClaimToken(const std::string& token, std::int64_t expires, const std::string& nid,
                   std::uint64_t id);
   /// Longer than a restarted control server waits for its servers.
@@ -98,7 +98,7 @@ class WorkerServer : public NetHandler {
   Timer claimSweep_;
   void Pend(PendingClaim claim);
   void SendClaim(std::uint64_t id, const PendingClaim& claim);
-  void AnswerClaim(const PendingClaim& claim, bool granted) const;
+  void AnswerClaim(const PendingClaim& claim, bool granted, bool answered = true) const;
 
   /// Answers the control server's challenge with a challenge of its own.
   void OnChallenge(const Value& data);

@@ -331,6 +331,8 @@ void Skin::UnlockItem() {
                                      {"currency_type", price["index"]}})
       .Done(
           [this, id, price](const api::Response& response) {
+            // A purchase answered after its buyer signed out is not the next user's.
+            if (!api::ForTheSignedInUser(response)) return;
             if (!response.Accepted()) {
               const std::string message =
                   response.data["message"].ToText().value_or(host::L("出错啦"));

@@ -139,6 +139,11 @@ void EditNamePage::Send(const std::string& name) {
              .url = "/users/profile",
              .data = Record{{"nickname", name}, {"gender", gender}, {"renametype", true}}},
             [this, name](const api::Response& response) {
+              // A rename answered after its user signed out is not the next user's.
+              if (!api::ForTheSignedInUser(response)) {
+                CallingServer = false;
+                return;
+              }
               OnAnswer(name, response.status, response.data);
             });
 }

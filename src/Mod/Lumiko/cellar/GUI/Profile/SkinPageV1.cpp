@@ -106,8 +106,10 @@ void SkinPageV1::ShowPage(std::function<void(const Value& result)> onClose) {
                   {"enable_esc_key", true},
                   {"click_through", false},
                   // A window of its own: over the personal centre and its settings that open
-                  // it, under the prompts that it opens.
+                  // it, which it dims as every dialog dims what it stands on, and under the
+                  // prompts that it opens.
                   {"zorder", kRootLayer + 30},
+                  {"shade", kDialogShade.ToString()},
                   {"app_key", host::kAppKey},
                   {"directPosition", true},
                   {"align", "_ct"},

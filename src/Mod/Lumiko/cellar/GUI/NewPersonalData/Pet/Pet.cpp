@@ -243,7 +243,7 @@ void Pet::GetPet(std::int64_t id, const std::string& pet_path) {
       .Post("/pet/unlock", Record{{"prop_id", id}})
       .Done(
           [this, id, pet_path](const api::Response& response) {
-            if (!Accepted(response)) return;
+            if (!api::ForTheSignedInUser(response) || !Accepted(response)) return;
             Toast("解锁成功", kGreen);
             UpdateItems(id, std::nullopt, 1);
             LoadAsset(pet_path);
