@@ -298,6 +298,7 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
   app.Until("完成一局游戏");
   app.Click("task_20");
   app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
+  lumiko_->ClearRequests();
   app.Until([&] {
     app.Advance(1s);
     return Bar() == coins(170) && app.Shows("已领取");
@@ -312,6 +313,10 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
            List{Record{{"count", 1}}};
   });
   Shot(app, "task-answer-lost");
+  // Once the service has told its counts and its wallet, the catch-ups ask for nothing more.
+  for (int i = 0; i < 40; ++i) app.Advance(1s);
+  EXPECT_LE(lumiko_->Requests({.method = "POST", .target = "/user-tasks"}).size(), 2U);
+  EXPECT_LE(lumiko_->Requests({.method = "GET", .target = "/profile"}).size(), 2U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWallet, kEveryProfile, ProfileName);
