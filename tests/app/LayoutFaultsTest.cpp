@@ -21,6 +21,7 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 /// A window of 400 x 300 at the screen's top left, which shades nothing.
 PageParams Panel(gui::Point at = {}) {
@@ -61,6 +62,15 @@ TEST_F(LayoutFaultsTest, ButtonsThatOverlapAreAFaultAndAButtonInACardIsNot) {
           <button name="inside" onclick="open">inside</button></div>)",
       Panel());
   card->On("open", [] {});
+  EXPECT_THAT(Faults(), IsEmpty());
+  Use<host::PageManager>().CloseAll();
+
+  // A list that drops over a card of its page lies above it; the press there is the list's.
+  Show(
+      ButtonAt("card", 10, 10, 200) +
+          R"(<div style="position: absolute; left: 150px; top: 30px; width: 120px; background-color: #ffffff">
+                <button name="option">option</button></div>)",
+      Panel());
   EXPECT_THAT(Faults(), IsEmpty());
 }
 
@@ -125,6 +135,28 @@ TEST_F(LayoutFaultsTest, ANoticeOverAButtonIsAFault) {
   Show(ButtonAt("wallet", 440, 150, 400), {});
   EXPECT_THAT(Faults(), IsEmpty());
   board->Remove();
+}
+
+TEST_F(LayoutFaultsTest, AnEmptyShadeUnderADialogThatShadesTooIsAFault) {
+  // A backdrop that dims the screen under a dialog with a shade of its own.
+  for (const auto& [backdrop, fault] :
+       {std::pair("background-color: #1d2b5a88", true), std::pair("", false)}) {
+    SCOPED_TRACE(backdrop);
+    PageParams under{.name = "backdrop"};
+    under.markup = fmt::format(
+        R"(<template><div style="width: 100%; height: 100%; {}"/></template>)", backdrop);
+    host::ShowPage(std::move(under));
+    PageParams dialog = Panel({440, 200});
+    dialog.shade = gui::Color::Rgb(0x1d2b5a, 0x88);
+    Show(ButtonAt("ok", 10, 10), dialog);
+    const auto faults = Faults();
+    if (fault) {
+      EXPECT_THAT(faults, Contains(HasSubstr("dims it again")));
+    } else {
+      EXPECT_THAT(faults, Not(Contains(HasSubstr("dims it again"))));
+    }
+    Use<host::PageManager>().CloseAll();
+  }
 }
 
 TEST_F(LayoutFaultsTest, AButtonInTheBandsBesideAShadedCanvasTakesNoPressThroughTheShade) {
@@ -228,6 +260,39 @@ TEST_F(LayoutFaultsTest, ATextThatSticksOutOfItsCardIsAFault) {
     }
     Use<host::PageManager>().CloseAll();
   }
+}
+
+TEST_F(LayoutFaultsTest, ATextOverAnotherIsAFaultANoticesToo) {
+  // A loading card laid over a line, as a page that waits for its answer shows it.
+  const auto text = [](std::string_view words, double top) {
+    return fmt::format(
+        R"(<div style="position: absolute; left: 20px; top: {}px; width: 300px">{}</div>)", top,
+        words);
+  };
+  for (const auto& [top, fault] : {std::pair(12, true), std::pair(60, false)}) {
+    SCOPED_TRACE(top);
+    Show(text("等级暂时获取不到", 10) + text("正在加载……", top), Panel());
+    const auto faults = Faults();
+    if (fault) {
+      EXPECT_THAT(faults, ElementsAre(HasSubstr("\"等级暂时获取不到\" (20,10 ")));
+    } else {
+      EXPECT_THAT(faults, IsEmpty());
+    }
+    Use<host::PageManager>().CloseAll();
+  }
+
+  // A notice over a page whose lines leave it no room.
+  const auto board = Use<gui::Screen>().Root().Add<host::NoticeBoard>();
+  std::string lines;
+  for (int row = 0; row < 40; ++row) {
+    lines += fmt::format(
+        R"(<div style="position: absolute; left: 0px; top: {}px; width: 100%; text-align: center">一行又一行</div>)",
+        row * 20);
+  }
+  Show(lines, {});
+  host::GameLogic::AddBBS("网络开小差了，重试一下吧");
+  EXPECT_THAT(Faults(), Contains(HasSubstr("\"网络开小差了，重试一下吧\"")));
+  board->Remove();
 }
 
 TEST_F(LayoutFaultsTest, TheTextsOfASubPageAreLookedAtToo) {

@@ -246,20 +246,22 @@ TEST_F(HostTest, NoticesStandClearOfTheWindowsBesideTheMiddle) {
   EXPECT_LT(crowded[1].y, 200);
 }
 
-/// A window as large as the screen with buttons in it, as a page that covers it shows its tabs.
+/// A window as large as the screen with buttons in it, as a page that covers it shows its tabs, or
+/// with texts.
 class Tabs : public gui::Container {
  public:
-  explicit Tabs(std::vector<gui::Rect> tabs) : Container("tabs"), tabs_(std::move(tabs)) {}
+  explicit Tabs(std::vector<gui::Rect> tabs, gui::Control::Kind kind = gui::Control::Kind::Button)
+      : Container("tabs"), tabs_(std::move(tabs)), kind_(kind) {}
 
  private:
   void Describe(std::vector<gui::Control>& controls) const override {
     for (const gui::Rect& tab : tabs_) {
-      controls.push_back(
-          {.kind = gui::Control::Kind::Button, .name = "tab", .rect = ToScreen(tab)});
+      controls.push_back({.kind = kind_, .name = "tab", .rect = ToScreen(tab)});
     }
   }
 
   std::vector<gui::Rect> tabs_;
+  gui::Control::Kind kind_;
 };
 
 TEST_F(HostTest, NoticesStandBelowTheControlsTheyWouldHide) {
@@ -284,6 +286,36 @@ TEST_F(HostTest, NoticesStandBelowTheControlsTheyWouldHide) {
   root.Find("tabs")->Remove();
   root.Add<Tabs>(std::vector{gui::Rect{440, 40, 400, 680}})->Place(gui::Anchor::Fill, {});
   EXPECT_LT(NoticeCards().front().y, 100);
+}
+
+TEST_F(HostTest, NoticesStandClearOfTheTextsOfThePageInFront) {
+  StartHost();
+  gui::Container& root = Use<gui::Screen>().Root();
+  // A page's title, the heads of its table's columns, and a line in its body further down.
+  const gui::Rect title{560, 70, 160, 30};
+  const std::vector<gui::Rect> heads{{360, 120, 60, 24}, {480, 120, 60, 24}, {760, 120, 60, 24}};
+  const gui::Rect line{500, 300, 280, 30};
+  std::vector<gui::Rect> texts{title};
+  texts.insert(texts.end(), heads.begin(), heads.end());
+  texts.push_back(line);
+  root.Add<Tabs>(texts, gui::Control::Kind::Text)->Place(gui::Anchor::Fill, {});
+  GameLogic::AddBBS("网络开小差了，重试一下吧");
+  GameLogic::AddBBS("another");
+  const auto shown = NoticeCards();
+  ASSERT_EQ(shown.size(), 2u);
+  for (const gui::Rect& card : shown) {
+    for (const gui::Rect& text : texts) EXPECT_TRUE(card.Intersection(text).IsEmpty()) << card.y;
+  }
+
+  // A page whose texts leave no room between them: the cards keep clear of its title alone.
+  root.Find("tabs")->Remove();
+  std::vector<gui::Rect> rows{title};
+  for (double y = 100; y < 720; y += 30) rows.push_back({300, y, 680, 28});
+  root.Add<Tabs>(rows, gui::Control::Kind::Text)->Place(gui::Anchor::Fill, {});
+  for (const gui::Rect& card : NoticeCards()) {
+    EXPECT_TRUE(card.Intersection(title).IsEmpty()) << card.y;
+    EXPECT_LE(card.Bottom(), 720);
+  }
 }
 
 TEST_F(HostTest, NoticesBeginBelowAButtonThatHangsFromTheTopOfTheMiddle) {

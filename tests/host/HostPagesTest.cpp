@@ -82,7 +82,8 @@ TEST_F(HostPagesTest, AWindowRecordReplacesOnlyWhatItNames) {
                                                         {"y", 20},
                                                         {"width", 640},
                                                         {"click_through", true},
-                                                        {"bToggleShowHide", true}},
+                                                        {"bToggleShowHide", true},
+                                                        {"shade", "#1d2b5a88"}},
                                                  PageParams::Centered("host/y.html", "Y", 100, 50));
   EXPECT_EQ(params.url, "x.html");
   EXPECT_EQ(params.name, "Y");
@@ -92,6 +93,8 @@ TEST_F(HostPagesTest, AWindowRecordReplacesOnlyWhatItNames) {
   EXPECT_EQ(params.rect.height, 50);
   EXPECT_TRUE(params.clickThrough);
   EXPECT_EQ(params.ifOpen, IfOpen::Toggle);
+  EXPECT_EQ(params.shade, gui::Color::Rgb(0x1d2b5a, 0x88));
+  EXPECT_FALSE(ParamsOfWindowRecord(Record{{"url", "x.html"}}, {}).shade);
 }
 
 TEST_F(HostPagesTest, TheWindowFrameCommandOpensTheRecordsPageAndLeavesItInTheRecord) {

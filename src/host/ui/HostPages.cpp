@@ -1,5 +1,6 @@
 #include "host/ui/HostPages.h"
 
+#include "engine/gui/Color.h"
 #include "engine/runtime/State.h"
 #include "host/blocks/BlockTypes.h"
 #include "host/core/Filters.h"
@@ -116,6 +117,9 @@ PageParams ParamsOfWindowRecord(const Value& record, PageParams params) {
   params.clickThrough = flag("click_through", params.clickThrough);
   params.isTopLevel = flag("isTopLevel", params.isTopLevel);
   params.enableEscKey = flag("enable_esc_key", params.enableEscKey);
+  if (const std::string* shade = record["shade"].AsString()) {
+    if (const auto colour = gui::Color::Parse(*shade)) params.shade = *colour;
+  }
   if (record["bToggleShowHide"].IsBool()) {
     params.ifOpen = record["bToggleShowHide"].IsTruthy() ? IfOpen::Toggle : IfOpen::Replace;
   }

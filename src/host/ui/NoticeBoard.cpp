@@ -159,14 +159,15 @@ std::vector<gui::Rect> ReachableControls(const gui::Container& board) {
   return controls;
 }
 
-/// The title of the window in front, in the board's coordinates: the first text that shows of the
-/// topmost window across the middle of the screen. A page on a scaled design canvas is a window as
-/// large as the canvas, or the screen, with its card somewhere inside, so its title is not at the
-/// top of its window.
-std::optional<gui::Rect> TitleInFront(const gui::Container& board) {
+/// The texts of the window in front that show, in the board's coordinates, its title first: those
+/// of the topmost window across the middle of the screen. A page on a scaled design canvas is a
+/// window as large as the canvas, or the screen, with its card somewhere inside, so its title is
+/// not at the top of its window.
+std::vector<gui::Rect> TextsInFront(const gui::Container& board) {
+  std::vector<gui::Rect> texts;
   const gui::Container* root = board.Parent();
   const gui::Screen* screen = FindModule<gui::Screen>();
-  if (root == nullptr || screen == nullptr) return std::nullopt;
+  if (root == nullptr || screen == nullptr) return texts;
   const gui::Size size = board.LocalSize();
   const auto& windows = root->Children();
   for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
@@ -178,30 +179,31 @@ std::optional<gui::Rect> TitleInFront(const gui::Container& board) {
       if (control.kind != gui::Control::Kind::Text || control.rect.IsEmpty()) continue;
       const auto hit = screen->ContainerAt(control.rect.Center());
       if (!hit || !(*window)->Encloses(*hit)) continue;
-      return gui::Rect::At(board.FromScreen(control.rect.Position()), control.rect.GetSize());
+      texts.push_back(
+          gui::Rect::At(board.FromScreen(control.rect.Position()), control.rect.GetSize()));
     }
-    return std::nullopt;
+    break;
   }
-  return std::nullopt;
+  return texts;
 }
 
-/// The top of the card at `rect`, moved below each control that it would hide, such as the tabs
-/// of a page that reaches up under the top of the screen, and below the title of the page in front.
-/// A card that would leave the screen so keeps its place.
-double ClearOfControls(const gui::Container& board, const std::vector<gui::Rect>& controls,
-                       gui::Rect rect) {
+/// The top of the card at `rect`, moved below each of `hidden` that it would cover, such as the
+/// tabs of a page that reaches up under the top of the screen; none where it would leave the
+/// screen so.
+std::optional<double> ClearOf(const gui::Container& board, const std::vector<gui::Rect>& hidden,
+                              gui::Rect rect) {
   constexpr double kSlack = 1;
-  const double wanted = rect.y;
-  // Each pass moves below one control, which it then leaves behind.
-  for (std::size_t pass = 0; pass < controls.size(); ++pass) {
-    const auto hidden = std::ranges::find_if(controls, [&](const gui::Rect& control) {
-      const gui::Rect common = rect.Intersection(control);
+  // Each pass moves below one, which it then leaves behind.
+  for (std::size_t pass = 0; pass < hidden.size(); ++pass) {
+    const auto covered = std::ranges::find_if(hidden, [&](const gui::Rect& other) {
+      const gui::Rect common = rect.Intersection(other);
       return common.width > kSlack && common.height > kSlack;
     });
-    if (hidden == controls.end()) break;
-    rect.y = hidden->Bottom() + kGap;
+    if (covered == hidden.end()) break;
+    rect.y = covered->Bottom() + kGap;
   }
-  return rect.Bottom() <= board.LocalSize().height ? rect.y : wanted;
+  if (rect.Bottom() > board.LocalSize().height) return std::nullopt;
+  return rect.y;
 }
 
 }  // namespace
@@ -225,14 +227,21 @@ std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
   auto span = spans.begin();
   double y = span->first;
   std::vector<Card> cards;
-  std::optional<std::vector<gui::Rect>> controls;
+  // What a card keeps clear of: the controls that take presses and every text of the page in
+  // front; where that leaves no room, the controls and the page's title.
+  std::optional<std::pair<std::vector<gui::Rect>, std::vector<gui::Rect>>> hidden;
   const auto place = [&](const gui::Rect& rect) {
-    if (!controls) {
-      controls = ReachableControls(*this);
-      if (const auto title = TitleInFront(*this)) controls->push_back(*title);
+    if (!hidden) {
+      std::vector<gui::Rect> controls = ReachableControls(*this);
+      std::vector<gui::Rect> texts = TextsInFront(*this);
+      std::vector<gui::Rect> titled = controls;
+      if (!texts.empty()) titled.push_back(texts.front());
+      controls.insert(controls.end(), texts.begin(), texts.end());
+      hidden.emplace(std::move(controls), std::move(titled));
     }
-    return ClearOfControls(*this, *controls,
-                           {rect.x, ClearOfWindowsBeside(*this, rect), rect.width, rect.height});
+    const gui::Rect beside{rect.x, ClearOfWindowsBeside(*this, rect), rect.width, rect.height};
+    if (const auto clear = ClearOf(*this, hidden->first, beside)) return *clear;
+    return ClearOf(*this, hidden->second, beside).value_or(beside.y);
   };
   for (Notice& notice : Use<Notices>().Shown()) {
     std::vector<std::string> lines = Wrap(notice, screenWidth * kWidestShare);

@@ -10,6 +10,7 @@
 #include "host/ui/KeyBindings.h"
 #include "host/ui/MessageBox.h"
 #include "host/ui/PageManager.h"
+#include "host/world/Game.h"
 #include "tests/support/host/HostTest.h"
 
 namespace tovimar::lumiko {
@@ -90,6 +91,24 @@ TEST_F(HostHooksTest, LoadWorldGoesToTheConsoleOrBackToTheHost) {
   EXPECT_EQ(runtime.isRUZConnecting, false);
   EXPECT_EQ(ApplyFilters("cmd_loadworld", {"99999", Record()}), Value("99999"));
   EXPECT_FALSE(runtime.RUZConnected);
+}
+
+// A phone loads a world address with its own download page; one that is no world, or that does not
+// come, is reported to whoever waits for it, such as a connect to that world.
+TEST_F(HostHooksTest, OnAPhoneAWorldAddressThatFailsIsReported) {
+  environment_.platform = "android";
+  Restart();
+  Start();
+  std::vector<std::string> failures;
+  const Subscription listening = Use<host::Game>().loadFailed.Connect(
+      [&](const std::string& reason) { failures.push_back(reason); });
+  for (const char* address : {"ftp://example/w.zip", "http://127.0.0.1:1/w.zip"}) {
+    failures.clear();
+    EXPECT_TRUE(ApplyFilters("cmd_loadworld", {address, Record()}).IsNil());
+    Advance(1ms);
+    EXPECT_TRUE(RunUntil([&] { return !failures.empty(); }, 10s)) << address;
+    EXPECT_EQ(failures.size(), 1U) << address;
+  }
 }
 
 TEST_F(HostHooksTest, PlayerDataIsKeptForEachUser) {

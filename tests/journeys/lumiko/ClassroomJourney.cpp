@@ -1,3 +1,4 @@
+#include "Mod/DivivurOravEroruvAra/Core/Client/NetClientHandler.h"
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniKeyboard/TouchControl.h"
@@ -1165,7 +1166,23 @@ TEST_F(LumikoClassroom, ARoomWhoseServerRestartsWhileTheServiceIsAwayComesBackWi
   AdvanceTogether(10min);
 
   lumiko_.Restart();
-  // Back within half a minute of the service, not at the next of those rare logins.
+  // The first answer that the pupil's client has from the service brings his login at once.
+  const auto online = [] {
+    const ruz::NetClientHandler* link = World() ? World()->GetNetHandler() : nullptr;
+    return link && link->GetConnection() != nullptr;
+  };
+  pupil.app->Activate();
+  ASSERT_FALSE(online()) << "offline while the service is away";
+  lumiko::api::Send({.url = "/shop/item-list"}, {});
+  int answered = 0;
+  for (; answered < 5 && !online(); ++answered) {
+    AdvanceTogether(1s);
+    PlayFrames(2);
+    pupil.app->Activate();
+  }
+  EXPECT_LT(answered, 5) << "seconds offline after the service answered him";
+  // The teacher's client, which asks nothing meanwhile, is back within half a minute of the
+  // service, not at the next of those rare logins.
   int waited = 0;
   for (; waited < 35; ++waited) {
     AdvanceTogether(1s);

@@ -128,8 +128,10 @@ bool OpenedSince(const Open& before) {
 void CloseNewPages(App& app, const Open& before) {
   app.Activate();
   std::vector<std::shared_ptr<host::Page>> pages;
+  // A group of the HUD that drew itself anew, to show a new dot or figure, is the HUD's.
+  constexpr std::string_view kHud = "MainUIButtons";
   for (const auto& page : Use<host::PageManager>().Pages()) {
-    if (!before.pages.contains(page.get())) pages.push_back(page);
+    if (!before.pages.contains(page.get()) && page->Params().name != kHud) pages.push_back(page);
   }
   std::vector<std::shared_ptr<ruz::ui::Window>> windows;
   for (const auto& native : Use<gui::Screen>().Root().Children()) {
@@ -412,6 +414,27 @@ TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWhole) {
         app, under,
         [&](const std::string& button) { Look(app, fmt::format("menu-{}-{}", link, button)); },
         open, kDepth);
+    CloseNewPages(app, under);
+  }
+  notes_.ExpectNone();
+}
+
+// With the service stopped the pages say what did not come, and the notices of the failed requests
+// stand over them: neither lies over a text of the page.
+TEST_P(LumikoLayout, EveryPageThatTheHudOpensIsLaidOutWholeWhileTheServiceIsAway) {
+  App& app = StartClient();
+  app.UntilPage("AlertWindow");
+  app.Click("confirm");
+  app.UntilClosed("AlertWindow");
+  EnterCourse(app);
+  lumiko_.Stop();
+  EXPECT_FALSE(VisitHud(app, "away-").empty());
+  {
+    const auto under = OpenPages();
+    OpenFullChat(app);
+    Look(app, "away-chat");
+    app.Click("chat_close");
+    app.UntilClosed("NewChatWindowV2");
     CloseNewPages(app, under);
   }
   notes_.ExpectNone();

@@ -13,7 +13,8 @@
 
 // From the account page: a pupil opens the older personal centre and walks its tabs and the
 // backpack, renames twice (free, then for 5000 coins) while the other pupil in the shared world
-// sees each new name over the head, and wears another figure; a visitor's choice is refused.
+// sees each new name over the head, and wears another figure; a visitor's choice is refused, and
+// the chooser opens in front of the settings of either centre.
 
 namespace tovimar::test {
 namespace {
@@ -174,6 +175,25 @@ TEST_P(LumikoPersonalCentre, AVisitorMayWearOnlyTheFirstFigure) {
   app.UntilClosed("UserSetting");
   app.Click("userinfo_close");
   app.UntilClosed("UserInfo");
+
+  // From the settings of the new centre too the chooser opens in front, where its figures and its
+  // close take the presses.
+  app.Click("account_close");
+  app.UntilClosed("AccountSettingPage");
+  app.Click("ClickAvatar");
+  app.UntilPage("NewUserInfo");
+  app.Click("setting");
+  app.UntilPage("UserSetting");
+  app.Click("change_avatar");
+  app.UntilPage("SkinPageV1.ShowPage");
+  app.Until("新年红");
+  EXPECT_TRUE(app.GetDriver().Find("skin_1").has_value()) << "under the settings";
+  Shot(app, "avatar-chooser-new-centre");
+  app.Click("skin_close");
+  app.UntilClosed("SkinPageV1.ShowPage");
+  host::ClosePage("UserSetting");
+  host::ClosePage("NewUserInfo");
+  app.UntilClosed("NewUserInfo");
 
   // The share message, which nothing in the client opens.
   app.Command("/open zem://editshare");

@@ -7,6 +7,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
@@ -29,13 +30,15 @@ using namespace std::chrono_literals;
 
 constexpr char kMobile[] = "13900005101";
 constexpr char kPassword[] = "away-51";
+constexpr char kBlueWave[] = "character/CC/02human/paperman/boy02.x";
 
 class LumikoServiceAway : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& InTheHall() {
     App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+    token_ = lumiko_.SignUp(kMobile, kPassword);
+    EXPECT_FALSE(token_.empty());
     lumiko_->Sql("UPDATE users SET nickname = '小走' WHERE mobile = ?", {kMobile});
     PublishHall(lumiko_);
     EnterHallWithPassword(app, kMobile, kPassword);
@@ -56,6 +59,28 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     for (int i = 0; i < 400; ++i) app.Advance(100ms);
     EXPECT_EQ(app.notices, told);
   }
+
+  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away.
+  static void WearBlueWaveWhileAway(App& app, LumikoLocal& lumiko) {
+    host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+    app.UntilPage("UserSetting");
+    app.Click("change_avatar");
+    app.UntilPage("SkinPageV1.ShowPage");
+    app.Until("蓝色浪潮");
+    app.Click("skin_2");
+    lumiko.Stop();
+    app.Click("ok");
+    app.Until("【蓝色浪潮】更换成功");
+    app.UntilClosed("SkinPageV1.ShowPage");
+  }
+
+  /// Whether the service holds `asset` as the figure the pupil wears.
+  bool Stored(std::string_view asset) {
+    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {kMobile});
+    return !rows.empty() && rows[0]["extData"].TextOr().find(asset) != std::string::npos;
+  }
+
+  std::string token_;
 
   void Shot(App& app, std::string_view name) {
     app.Shot(fmt::format("lumiko-away-{}-{}", name, GetParam().name));
@@ -473,8 +498,14 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
        .page = "SignInPage",
        .missing = "签到记录暂时获取不到，请稍后再试",
        .untrue = {"本月已签到0天", "x0"},
-       .absent = {"sign_today", "resign_1"},
+       .absent = {"sign_today", "resign_1", "claim_award"},
        .came = "本月已签到0天"},
+      {.shot = "month-sign-in-reward",
+       .open = click({"ClickNewYearSignin", "open_month", "reward_1"}),
+       .page = "SignInReward",
+       .missing = "奖励暂时获取不到，请稍后再试",
+       .untrue = {"x0"},
+       .came = "x10"},
       {.shot = "subject-levels",
        .open = click({"ClickSamllMap", "学科等级"}),
        .page = "Subject",
@@ -528,6 +559,7 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
     host::ClosePage("UserInfo");
     host::ClosePage("SmallMap");
     host::ClosePage("SignInActivity_day");
+    host::ClosePage("SignInPage");
   }
 }
 
@@ -547,6 +579,9 @@ TEST_P(LumikoServiceAway, ThePersonalCentreSaysWhatDidNotComeAndFetchesItOnceThe
   EXPECT_FALSE(app.GetDriver().Find("go_house").has_value()) << "a visit to a home not known";
   Shot(app, "profile");
   app.Click("inner_charater_attr");
+  // While the tab loads, its card stands alone, over no line of the tab.
+  EXPECT_TRUE(app.Shows("正在加载……"));
+  EXPECT_FALSE(app.Shows("学科等级暂时获取不到，请稍后再试"));
   app.Until("学科等级暂时获取不到，请稍后再试");
   EXPECT_FALSE(app.Shows("未开启"));
   Shot(app, "profile-levels");
@@ -677,32 +712,36 @@ TEST_P(LumikoServiceAway,
 }
 
 // A figure worn in the older avatar chooser while the service is away is worn at once and kept:
-// the service has it once it is back, and the next sign-in does not take it off again.
+// the service has it once it is back.
 TEST_P(LumikoServiceAway, AFigureWornWhileTheServiceIsAwayIsKeptOnceItIsBack) {
   App& app = InTheHall();
-  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
-  app.UntilPage("UserSetting");
-  app.Click("change_avatar");
-  app.UntilPage("SkinPageV1.ShowPage");
-  app.Until("蓝色浪潮");
-  app.Click("skin_2");
-  lumiko_.Stop();
-  app.Click("ok");
-  app.Until("【蓝色浪潮】更换成功");
-  app.UntilClosed("SkinPageV1.ShowPage");
+  WearBlueWaveWhileAway(app, lumiko_);
   Shot(app, "avatar-worn");
-  constexpr char kWorn[] = "character/CC/02human/paperman/boy02.x";
-  const auto stored = [&] {
-    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {kMobile});
-    return !rows.empty() && rows[0]["extData"].TextOr().find(kWorn) != std::string::npos;
-  };
 
   lumiko_.Restart();
-  EXPECT_FALSE(stored()) << "taken while the service was away";
+  EXPECT_FALSE(Stored(kBlueWave)) << "taken while the service was away";
   app.Until([&] {
     app.Advance(1s);
-    return stored();
+    return Stored(kBlueWave);
   });
+}
+
+// The pupil wears another figure on her other device while this one still waits to send the
+// figure worn here while away: the later one stays, and this device takes it as hers.
+TEST_P(LumikoServiceAway, AFigureWornElsewhereSinceStaysOverOneWaitingHere) {
+  App& app = InTheHall();
+  WearBlueWaveWhileAway(app, lumiko_);
+  lumiko_.Restart();
+  constexpr char kElsewhere[] = "character/CC/02human/paperman/girl01.x";
+  lumiko_.Ask("PUT", "/users/profile",
+              Record{{"ext_data", Record{{"player_info", Record{{"asset", kElsewhere}}}}}}, token_);
+
+  app.Until([&] {
+    app.Advance(1s);
+    return lumiko::WornAsset() != kBlueWave || !Stored(kElsewhere);
+  });
+  EXPECT_TRUE(Stored(kElsewhere)) << "the older figure was sent over the later one";
+  EXPECT_EQ(lumiko::WornAsset(), kElsewhere);
 }
 
 // The small map's teleport taken while the service is away tells the pupil that it did not go and
@@ -754,6 +793,36 @@ TEST_P(LumikoServiceAway, ThePasswordChangedWhileTheServiceIsAwayIsNotSaidToBeCh
   app.Click("update_password");
   app.UntilClosed("PasswordSettingPage");
   EXPECT_EQ(said("设置成功"), 1);
+}
+
+// A mail box whose list did not come at sign-in says so, instead of "0 mails" and an empty box,
+// and shows the mails once the service answers again.
+TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServiceIsBack) {
+  lumiko_->AddFault(
+      {.on = {"GET", "/mails"}, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+      "SELECT id, '新年快乐', '新年快乐！', '2026-12-26 08:00:00', 0, 2, '[]' FROM users "
+      "WHERE mobile = ?",
+      {kMobile});
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickEmail");
+  app.UntilPage("Mail");
+  app.Until("邮件暂时获取不到，请稍后再试");
+  for (const char* untrue : {"当前有0封待处理的邮件", "暂无邮件"}) {
+    EXPECT_FALSE(app.Shows(untrue)) << untrue;
+  }
+  Shot(app, "mail");
+  QuietMeanwhile(app);
+
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("当前有1封待处理的邮件");
+  });
+  EXPECT_TRUE(app.Shows("新年快乐"));
+  EXPECT_FALSE(app.Shows("邮件暂时获取不到，请稍后再试"));
+  Shot(app, "mail-back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

@@ -748,6 +748,9 @@ TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack
   (void)control->Wait();
   TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
   thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  // Whoever comes meanwhile with a token of his own is let in once the control server is back.
+  TestPlayer& bob = players_.emplace_back(otherPort.Text(), "WorkerThread2");
+  bob.SendPacket(kLogin, {{"username", "Bob"}, {"worldId", "8"}, {"password", Token("5", "Bob")}});
   startControl(control);
   (void)RunUntil([] { return false; }, 2s);
   owners.Signal(SIGCONT);
@@ -760,6 +763,10 @@ TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack
   const Value answer = thief.AwaitPacket(kLogin);
   EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
   EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  ASSERT_TRUE(RunUntil([&] {
+    return std::ranges::any_of(bob.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
+  }));
+  EXPECT_EQ(bob.AwaitPacket(kLogin)["result"], "ok");
 }
 
 // The control server's way told anyone whether a lesson ran under a code: asked for

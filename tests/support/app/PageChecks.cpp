@@ -106,6 +106,48 @@ std::vector<std::pair<Control, std::size_t>> Reachable(gui::Screen& screen) {
 bool Shades(const gui::Container& native,
             const std::vector<std::shared_ptr<app::PageWindow>>& windows);
 
+bool IsCard(const Element& element);
+
+bool Holds(const Element& element, const std::string& name) {
+  if (element.GetAttrStringValue("name", "") == name) return true;
+  return std::ranges::any_of(element.GetChildElementList(),
+                             [&](const auto& child) { return Holds(*child, name); });
+}
+
+const Element* Named(const Element& element, const std::string& name) {
+  if (element.GetAttrStringValue("name", "") == name) return &element;
+  for (const auto& child : element.GetChildElementList()) {
+    if (const Element* found = Named(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+/// Whether the control lies in a layer of its window over the other: a positioned card around it
+/// that does not hold the other, as a list that drops over the cards of its page is.
+bool InALayerOver(const Element& control, const std::string& other) {
+  for (const Element* element = control.GetParentElement(); element;
+       element = element->GetParentElement()) {
+    if (Holds(*element, other)) return false;
+    if (element->GetLayout().IsPositionElement() && IsCard(*element)) return true;
+  }
+  return false;
+}
+
+/// Whether two controls of one window, sub-pages included, overlap where one of them lies in a
+/// layer over the other.
+bool LayeredInItsWindow(const Control& first, const Control& second) {
+  if (first.name.empty() || second.name.empty()) return false;
+  gui::Screen& screen = Use<gui::Screen>();
+  const auto find = [&](const Control& control) -> const Element* {
+    const auto there = screen.ContainerAt(control.rect.Center());
+    const auto window = there ? ruz::ui::Window::OfNative(*there) : nullptr;
+    return window ? Named(*window, control.name) : nullptr;
+  };
+  const Element* one = find(first);
+  const Element* other = find(second);
+  return (one && InALayerOver(*one, second.name)) || (other && InALayerOver(*other, first.name));
+}
+
 void AddOverlaps(gui::Screen& screen, const std::vector<std::shared_ptr<app::PageWindow>>& windows,
                  std::vector<std::string>& faults) {
   constexpr double kSlack = 2;
@@ -123,8 +165,9 @@ void AddOverlaps(gui::Screen& screen, const std::vector<std::shared_ptr<app::Pag
       const auto& [second, secondWindow] = controls[b];
       const gui::Rect common = first.rect.Intersection(second.rect);
       if (common.width <= kSlack || common.height <= kSlack) continue;
-      if (firstWindow == secondWindow && (Contains(first.rect, second.rect, kSlack) ||
-                                          Contains(second.rect, first.rect, kSlack))) {
+      if (firstWindow == secondWindow &&
+          (Contains(first.rect, second.rect, kSlack) || Contains(second.rect, first.rect, kSlack) ||
+           LayeredInItsWindow(first, second))) {
         continue;
       }
       if (isShadeAround(controls[a], controls[b]) || isShadeAround(controls[b], controls[a])) {
@@ -313,6 +356,26 @@ void AddTipsCovered(gui::Screen& screen,
   }
 }
 
+/// A page that shades the screen and shows nothing of its own, such as an empty backdrop under a
+/// dialog, while a page above it shades the screen as well: what lies below is dimmed twice.
+void AddDoubledShades(gui::Screen& screen,
+                      const std::vector<std::shared_ptr<app::PageWindow>>& windows,
+                      std::vector<std::string>& faults) {
+  const auto& natives = screen.Root().Children();
+  const auto shades = [&](const gui::Container& native) {
+    return native.IsShown() && Shades(native, windows) && PageWindowOf(native, windows);
+  };
+  for (auto below = natives.begin(); below != natives.end(); ++below) {
+    if (!shades(**below) || !(*below)->ListControls().empty()) continue;
+    const auto above = std::find_if(std::next(below), natives.end(),
+                                    [&](const auto& native) { return shades(*native); });
+    if (above == natives.end()) continue;
+    faults.push_back(fmt::format("{} dims the screen below {}, which dims it again",
+                                 PageWindowOf(**below, windows)->GetPage().TemplatePath(),
+                                 PageWindowOf(**above, windows)->GetPage().TemplatePath()));
+  }
+}
+
 /// The highest modal window shown, by its place among the screen's windows, with its name for a
 /// fault; none while no dialog waits for its answer.
 std::optional<std::pair<std::ptrdiff_t, std::string>> WaitingDialog(
@@ -372,6 +435,36 @@ void AddBeyondScreen(gui::Screen& screen, std::vector<std::string>& faults) {
     if (control.rect.IsEmpty() || Contains(whole, control.rect, kSlack)) continue;
     faults.push_back(
         fmt::format("{} {} is beyond the screen", Called(control), Where(control.rect)));
+  }
+}
+
+/// A text that lies over another, so that neither reads: two of one window, or a notice over a
+/// page's. A text that a window above hides or shades, by taking the presses at its middle, is not
+/// looked at; the host's own windows, such as the board of notices, let the presses through and
+/// paint their texts all the same.
+void AddTextsOverTexts(gui::Screen& screen, std::vector<std::string>& faults) {
+  constexpr double kSlack = 2;
+  std::vector<Control> texts;
+  for (const auto& native : screen.Root().Children()) {
+    if (!native->IsShown()) continue;
+    const bool own = !ruz::ui::Window::OfNative(*native);
+    for (Control& control : native->ListControls()) {
+      if (control.kind != Control::Kind::Text || control.rect.IsEmpty() ||
+          text::Trim(control.label).empty()) {
+        continue;
+      }
+      const auto hit = screen.ContainerAt(control.rect.Center());
+      if (own || (hit && native->Encloses(*hit))) texts.push_back(std::move(control));
+    }
+  }
+  for (std::size_t a = 0; a < texts.size(); ++a) {
+    for (std::size_t b = a + 1; b < texts.size(); ++b) {
+      const gui::Rect common = texts[a].rect.Intersection(texts[b].rect);
+      if (common.width <= kSlack || common.height <= kSlack) continue;
+      faults.push_back(fmt::format("the text \"{}\" {} and the text \"{}\" {} lie over each other",
+                                   texts[a].label, Where(texts[a].rect), texts[b].label,
+                                   Where(texts[b].rect)));
+    }
   }
 }
 
@@ -461,6 +554,8 @@ std::vector<std::string> LayoutFaults(
   AddBelowUnshadedDialog(screen, windows, faults);
   AddBeyondScreen(screen, faults);
   AddTipsCovered(screen, windows, faults);
+  AddDoubledShades(screen, windows, faults);
+  AddTextsOverTexts(screen, faults);
   AddCutTexts(screen.Root(), faults);
   return faults;
 }

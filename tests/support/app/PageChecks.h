@@ -31,10 +31,11 @@ void ExpectControlsInside(const app::PageWindow& window);
 /// What a person meets on the current state's screen that no finished page shows, a line each: two
 /// controls that take clicks, can both be reached and overlap (one inside the other is a control
 /// in a card, which is fine); one under a window that does not shade it; one above a dialog that
-/// waits for its answer; a control beyond the screen; a text of any window, sub-pages included,
-/// that is cut, by its box or by something that clips it, without its ellipsis; a label broken into
-/// lines in a control that has room for one line only; the world's key help under a window, or over
-/// one below its layer.
+/// waits for its answer; a page that shows nothing but a shade under another shade; a control
+/// beyond the screen; a text of any window, sub-pages included, that is cut, by its box or by
+/// something that clips it, without its ellipsis; two texts that lie over each other, a notice's
+/// over a page's too; a label broken into lines in a control that has room for one line only; the
+/// world's key help under a window, or over one below its layer.
 std::vector<std::string> LayoutFaults(const std::vector<std::shared_ptr<app::PageWindow>>& windows);
 
 }  // namespace tovimar::test

@@ -135,9 +135,9 @@ void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token
   // admitted it. Meanwhile the link is not to be closed for not having logged in.
   HoldLogin();
   // Asked about once: a login again with it before the answer waits for that answer.
-  const std::string& tokenId = (*identity)->tokenId;
+  const std::string claimKey = PlayTokens::ClaimKey(**identity);
   const auto asked = std::ranges::find_if(
-      claims_, [&](const auto& claim) { return claim.second.tokenId == tokenId; });
+      claims_, [&](const auto& claim) { return PlayTokens::ClaimKey(claim.second) == claimKey; });
   if (asked != claims_.end()) {
     pendingLogin_ = PendingLogin{.id = asked->first,
                                  .packet = packet,
@@ -151,8 +151,7 @@ void NetServerHandler::LogIn(PacketPlayerLogin& packet, const std::string& token
   claims_.emplace(id, **identity);
   pendingLogin_ = PendingLogin{
       .id = id, .packet = packet, .request = *request, .identity = std::move(*identity)};
-  workerServer_.ClaimToken(PlayTokens::ClaimKey(*pendingLogin_->identity), expires.count(),
-                           GetNid(), id);
+  workerServer_.ClaimToken(claimKey, expires.count(), GetNid(), id);
 }
 
 // The service may have come back since the server last tried its key: the login is answered once

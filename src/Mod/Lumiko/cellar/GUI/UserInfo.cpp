@@ -20,6 +20,7 @@
 #include "host/entities/EntityPlayer.h"
 #include "host/entities/PlayerController.h"
 #include "host/online/UserRecord.h"
+#include "host/ui/PageManager.h"
 #include "host/ui/ZemPages.h"
 
 namespace tovimar::lumiko {
@@ -350,8 +351,14 @@ void UserInfoPage::ShowSettingPopup(int zorder) {
   // The parent as the service knows him, not as the parent page last heard.
   Use<Eldership>().GetBindStatus();
   page->On("edit_name", [] { Use<EditNamePage>().ShowPage(); });
-  page->On("change_avatar", [] { Use<SkinPageV1>().ShowPage(); });
   const std::weak_ptr<host::Page> weak = page;
+  // The chooser's own place lies below the popup's: it opens in front of the popup that asked.
+  page->On("change_avatar", [weak] {
+    const auto popup = weak.lock();
+    if (!popup) return;
+    Use<host::PageManager>().OpenAbove(popup->Params().zOrder + 1,
+                                       [] { Use<SkinPageV1>().ShowPage(); });
+  });
   page->OnRefresh([this, weak] {
     if (const auto open = weak.lock()) FillSetting(*open);
   });

@@ -1,6 +1,8 @@
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <regex>
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
@@ -93,8 +95,11 @@ void Mail::StaticInit() {
 
 void Mail::GetMailList() {
   const api::Response answer = api::SendAndWait({.url = "/mails"});
-  TakeList(Succeeded(answer.status) ? answer.data["data"] : Value());
+  listMissing = !Succeeded(answer.status);
+  TakeList(listMissing ? Value() : answer.data["data"]);
   GetTodoCount();
+  // A list that did not come is no empty box: it is asked for again once the service answers.
+  if (listMissing) ReloadWhenBack();
 }
 
 void Mail::TakeList(const Value& rows) {
@@ -114,6 +119,7 @@ void Mail::ReloadWhenBack() {
           // A refusal is an answer too: asking again would hear the same.
           if (answer.status != 0 && answer.status < 500) reload_.Stop();
           if (!Succeeded(answer.status)) return;
+          listMissing = false;
           TakeList(answer.data["data"]);
           TableSort(mailList);
           // The mail being read stays in the pane, as the service has it now.
@@ -131,7 +137,7 @@ void Mail::ReloadWhenBack() {
 
 void Mail::GetTodoCount() {
   todoLen = std::ranges::count_if(mailList, &MailRecord::NeedsUser);
-  tips = L("当前有{}封待处理的邮件", todoLen);
+  tips = listMissing ? L("邮件暂时获取不到，请稍后再试") : L("当前有{}封待处理的邮件", todoLen);
 }
 
 void Mail::Clear() {
@@ -139,6 +145,7 @@ void Mail::Clear() {
   lifetime_.Reset();
   deleteFlag = true;
   reload_.Stop();
+  listMissing = false;
   mailList.clear();
   defaultValue.reset();
   rewardList.clear();
@@ -216,6 +223,7 @@ void Mail::Fill(host::Page& page) const {
   page.SetValues({{"mailRows", std::move(rows)},
                   {"tips", tips},
                   {"empty", mailList.empty()},
+                  {"list_missing", listMissing},
                   {"shown", shown},
                   {"mail_title", shown ? defaultValue->title : ""},
                   {"mail_content", shown ? HandleContent(defaultValue->content) : ""},
@@ -245,18 +253,47 @@ std::optional<MailRecord> Mail::HandleStatus(const Value& id) {
   return mail ? std::optional(*mail) : std::nullopt;
 }
 
-void Mail::Delete(const Value& id) {
+void Mail::Delete(Value id) {
   if (!deleteFlag || id.IsNil()) return;
   const MailRecord* mail = Find(id);
   // An unread mail stays in the list, so the service must keep it too.
   const bool removed = mail && mail->status == MailRecord::kRead;
-  if (removed) std::erase_if(mailList, [&](const MailRecord& m) { return m.user_mail_id == id; });
+  std::vector<MailRecord> gone;
+  if (removed) {
+    gone.push_back(*mail);
+    std::erase_if(mailList, [&](const MailRecord& m) { return m.user_mail_id == id; });
+  }
   SelectFirst();
   AfterChange();
   if (!removed) return;
   deleteFlag = false;
   api::Send({.method = "DELETE", .url = fmt::format("/mails/delete/{}", id.TextOr())},
-            lifetime_.Bind([this](const api::Response&) { deleteFlag = true; }));
+            lifetime_.Bind([this, gone = std::move(gone)](const api::Response& answer) {
+              deleteFlag = true;
+              if (!Succeeded(answer.status)) NotDeleted(answer, gone, true);
+            }));
+}
+
+void Mail::NotDeleted(const api::Response& answer, const std::vector<MailRecord>& mails,
+                      bool show) {
+  // A mail the service no longer has is gone all the same.
+  if (answer.status == 404) return;
+  TellRefusal(answer);
+  // Without an answer the service may have deleted it all the same: its list settles which.
+  if (answer.status == 0) ReloadWhenBack();
+  for (const MailRecord& mail : mails) {
+    if (!Find(mail.user_mail_id)) mailList.push_back(mail);
+  }
+  TableSort(mailList);
+  const MailRecord* shown = nullptr;
+  if (show && !mails.empty()) shown = Find(mails.front().user_mail_id);
+  if (!shown && defaultValue) shown = Find(defaultValue->user_mail_id);
+  if (shown) {
+    defaultValue = *shown;
+  } else {
+    SelectFirst();
+  }
+  AfterChange();
 }
 
 void Mail::ConfirmDeleteAll() {
@@ -272,22 +309,34 @@ void Mail::ConfirmDeleteAll() {
 }
 
 void Mail::DeleteAll() {
-  std::erase_if(mailList, [](const MailRecord& mail) {
+  const auto finished = [](const MailRecord& mail) {
     return mail.status == MailRecord::kRead && (mail.annex_status == MailRecord::kClaimed ||
                                                 mail.annex_status == MailRecord::kNoReward);
-  });
+  };
+  std::vector<MailRecord> gone;
+  std::ranges::copy_if(mailList, std::back_inserter(gone), finished);
+  std::erase_if(mailList, finished);
   SelectFirst();
   AfterChange();
-  api::Send({.method = "DELETE", .url = "/mails/delete-all"});
+  // Mails the service did not delete come back to the list, as it still holds them.
+  api::Send({.method = "DELETE", .url = "/mails/delete-all"},
+            lifetime_.Bind([this, gone = std::move(gone)](const api::Response& answer) {
+              if (!Succeeded(answer.status)) NotDeleted(answer, gone, false);
+            }));
 }
 
-void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks) {
-  // The rewards are still there to claim, and the child is told why nothing came: a claim that got
-  // no answer, or a fault of the server, has been told of by the request itself, in one notice.
+void Mail::TellRefusal(const api::Response& answer) {
+  // A request that got no answer, or a fault of the server, has been told of by the request
+  // itself, in one notice.
   if (answer.status != 0 && answer.status < 500) {
     Utils::Toast(answer.data["message"].ToText().value_or(L(api::kUnreachableNotice)),
                  host::kNoticeRed);
   }
+}
+
+void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks) {
+  // The rewards are still there to claim, and the child is told why nothing came.
+  TellRefusal(answer);
   // Without an answer the service may have made the claim all the same.
   if (answer.status == 0) {
     CommonFunc::GetServerMoneyWhenBack();
@@ -493,7 +542,7 @@ void Mail::OnMsg(const Value& msg) {
   mailList.insert(mailList.begin(), std::move(*mail));
   if (mailList.size() == 1) defaultValue = mailList.front();
   ++todoLen;
-  tips = L("当前有{}封待处理的邮件", todoLen);
+  tips = listMissing ? L("邮件暂时获取不到，请稍后再试") : L("当前有{}封待处理的邮件", todoLen);
   RefreshCategoryPage();
   RefreshPage();
 }

@@ -28,6 +28,7 @@
 #include "host/ui/Page.h"
 #include "host/view/CameraController.h"
 #include "host/world/DownloadWorld.h"
+#include "host/world/Game.h"
 #include "host/world/InternetLoadWorld.h"
 #include "host/world/RemoteWorld.h"
 
@@ -638,16 +639,21 @@ std::int64_t GetTimeNow() {
 }
 
 void HandleLoadWorldWithRemoteUrl(std::string_view worldRemoteUrl) {
+  // Whoever waits for the world, such as a connect to it, learns that it is not coming, as the
+  // host's own load tells it elsewhere.
+  const auto failed = [](const std::string& reason) { Use<host::Game>().loadFailed.Emit(reason); };
   auto world = host::RemoteWorld::LoadFromHref(worldRemoteUrl);
   if (!world) {
     host::ShowMessageBox({.text = "无效的世界文件"});
-    return;
+    return failed(fmt::format("{} is no world address", worldRemoteUrl));
   }
   Use<host::DownloadWorld>().ShowPage(world->GetLocalFileName());
-  Timer::After(1ms, [world = *world] {
+  Timer::After(1ms, [world = *world, failed] {
     host::InternetLoadWorld::LoadWorld(world, host::RefreshMode::Auto,
-                                       [](bool, const std::string&) {
+                                       [failed](bool succeeded, const std::string& file) {
                                          Use<host::DownloadWorld>().Close();
+                                         if (!succeeded)
+                                           failed(fmt::format("{} could not be downloaded", file));
                                          return false;
                                        });
   }).Detach();

@@ -20,6 +20,7 @@ struct Feedback {
                                    .width = kDesignSize.width,
                                    .height = kDesignSize.height,
                                    .zorder = zorder,
+                                   .backdrop = true,
                                    .name = "FeedbackBackdrop"});
   }
   void CloseBackdrop() {

@@ -230,9 +230,11 @@ void HomeRewards::ShowItemGetPage(std::int64_t prop_id, std::int64_t prop_num) {
 
 void HomeRewards::ShowTipPage() {
   CloseTipPage();
-  // Shaded below, as the home's other dialogs are.
-  tip_shade_ui = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(
-      "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html?shade=true", 2, "HomeRewardTipShade"));
+  // On a blank backdrop, as the home's other dialogs are; the tip dims the screen itself.
+  ShowRecord backdrop = ShowRecord::FullCanvas(
+      "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html", 2, "HomeRewardTipShade");
+  backdrop.backdrop = true;
+  tip_shade_ui = AdaptWindow::QuickWindow(backdrop);
   tip_page_ui = AdaptWindow::QuickWindow({.url = kTipPage,
                                           .alignment = "_ct",
                                           .left = -585,

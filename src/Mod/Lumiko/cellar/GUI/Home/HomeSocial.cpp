@@ -26,7 +26,7 @@ namespace {
 constexpr char kTag[] = "HomeSocial";
 constexpr char kAtlas[] = "homeSocial";
 /// Shaded: the dialogs over it hold what is below them until they close.
-constexpr char kBackdrop[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html?shade=true";
+constexpr char kBackdrop[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html";
 constexpr double kShownLeft = 79;
 constexpr int kTrackScene = 10;
 /// The current line of a text field: no highlight while a dialog with one is open, else the usual.
@@ -627,7 +627,10 @@ void HomeSocial::ShowMyHomeSocial() {
 void HomeSocial::OpenBackdrop() {
   SetLineHighlight(kNoLineHighlight);
   CloseKept(EmptyBG);
-  EmptyBG = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kBackdrop, 2, "EditNameEmptyPage"));
+  // Under the home's dialogs, which dim the screen themselves.
+  ShowRecord backdrop = ShowRecord::FullCanvas(kBackdrop, 2, "EditNameEmptyPage");
+  backdrop.backdrop = true;
+  EmptyBG = AdaptWindow::QuickWindow(backdrop);
 }
 
 void HomeSocial::ShowInformPage() {

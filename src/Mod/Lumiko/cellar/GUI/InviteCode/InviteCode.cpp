@@ -141,8 +141,9 @@ void InviteCode::FollowUser() {
 void InviteCode::ShowPage() {
   FollowUser();
   if (!BG || !BG->IsVisible()) {
-    BG = AdaptWindow::QuickWindow(
-        ShowRecord::FullCanvas(kBackdropUrl, kBackdropZOrder, "InviteCodeBG"));
+    ShowRecord backdrop = ShowRecord::FullCanvas(kBackdropUrl, kBackdropZOrder, "InviteCodeBG");
+    backdrop.backdrop = true;
+    BG = AdaptWindow::QuickWindow(backdrop);
   }
   if (window && window->IsVisible()) return;
   window = AdaptWindow::QuickWindow(ShowRecord::FullCanvas(kPageUrl, kPageZOrder, "InviteCode"));

@@ -67,7 +67,7 @@ bool IsOneWord(std::string_view text) {
 }
 
 AdaptWindow Open(std::string_view file, std::string_view alignment, double left, double top,
-                 double width, double height, int zorder, std::string name) {
+                 double width, double height, int zorder, std::string name, bool backdrop = false) {
   return AdaptWindow::QuickWindow({.url = std::string(kFolder) + std::string(file),
                                    .alignment = std::string(alignment),
                                    .left = left,
@@ -75,6 +75,7 @@ AdaptWindow Open(std::string_view file, std::string_view alignment, double left,
                                    .width = width,
                                    .height = height,
                                    .zorder = zorder,
+                                   .backdrop = backdrop,
                                    .name = std::move(name)});
 }
 
@@ -241,8 +242,9 @@ std::optional<AdaptWindow> ShowEntrancePage() {
   State& state = Self();
   Use<host::EditBoxStyle>().SetPlaceholderColour("#a35229");
   CloseSlot(state.backdrop);
-  state.backdrop =
-      Open("LiveLessonEmptyPage.html", "_ct", -960, -540, 1920, 1080, 21, "LiveLessonEmptyPage");
+  // Under the entrance, which dims the screen itself.
+  state.backdrop = Open("LiveLessonEmptyPage.html", "_ct", -960, -540, 1920, 1080, 21,
+                        "LiveLessonEmptyPage", true);
   state.livingCoursesData = Value();
   api::Send({.url = "/trial-live/courses"}, state.lifetime.Bind([](const api::Response& answer) {
     if (answer.status != 200 || answer.data["data"]["courses"].IsNil()) {

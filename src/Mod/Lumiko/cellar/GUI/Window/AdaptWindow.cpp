@@ -13,7 +13,7 @@ constexpr double kBandHigh = 1.5;
 /// under a dialog, or a page of its own), or a pop-up in its middle. It dims and holds all that
 /// lies below it, whatever it is, so that nothing there looks as if it answered.
 bool IsDialog(const ShowRecord& record, std::string_view alignment) {
-  if (record.click_through) return false;
+  if (record.click_through || record.backdrop) return false;
   const bool whole = alignment == "_fi" ||
                      (record.width >= kDesignSize.width && record.height >= kDesignSize.height);
   const bool popUp =

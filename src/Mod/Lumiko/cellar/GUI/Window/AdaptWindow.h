@@ -40,6 +40,9 @@ struct ShowRecord {
   /// Under the root UI object rather than the scene viewport's: above every viewport page,
   /// whatever their z-order.
   bool rootParent = false;
+  /// A blank page under a dialog that dims the screen itself: it takes the presses beside the
+  /// dialog and dims nothing, so that the screen is dimmed once.
+  bool backdrop = false;
   /// Only for finding the page from the console; opening a page again opens a second window.
   std::string name;
 
