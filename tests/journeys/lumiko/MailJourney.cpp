@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -12,6 +13,8 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -150,6 +153,107 @@ TEST_P(LumikoMail, ClaimsAllOnceTheServiceIsBackAndDeletesOnlyWhatIsDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoMail, kLumikoScreens, ScreenName);
+
+class LumikoMailAway : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  void Send(std::string_view title, int status, int annexStatus, std::string_view annexes,
+            std::string_view time) {
+    lumiko_->Sql(
+        "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+        "VALUES ((SELECT id FROM users), ?, '这是给你的信。', ?, ?, ?, ?)",
+        {std::string(title), std::string(time), status, annexStatus, std::string(annexes)});
+  }
+
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-mail-away-{}-{}", name, GetParam().name));
+  }
+
+  std::vector<std::string> Held() {
+    std::vector<std::string> titles;
+    for (const Value& row : lumiko_->Sql("SELECT title FROM mails ORDER BY id")) {
+      titles.push_back(row["title"].TextOr());
+    }
+    return titles;
+  }
+
+  static std::vector<std::string> Listed() {
+    std::vector<std::string> titles;
+    for (const auto& mail : Use<lumiko::Mail>().mailList) titles.push_back(mail.title);
+    std::ranges::sort(titles);
+    return titles;
+  }
+
+  static std::int64_t Told(App& app) {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  }
+
+  LumikoLocal lumiko_;
+};
+
+// A mail deleted while the service is away is still the service's: it stays in the list, the
+// child is told, and its reward is claimed once, when the service is back.
+TEST_P(LumikoMailAway, AMailDeletedWhileTheServiceIsAwayStaysListedAndIsClaimedOnce) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
+  PublishHall(lumiko_);
+  Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
+  Send("寒假安排", 1, 2, "[]", "2026-12-28 15:00:00");
+  Send("新年快乐", 0, 2, "[]", "2026-12-26 08:00:00");
+  lumiko_->Sql("INSERT INTO wallets(userId, currencyId, amount) SELECT id, 1, 360 FROM users");
+  EnterHallWithPassword(app, kMobile, kPassword);
+  CloseServerNotice(app);
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Until("当前有2封待处理的邮件");
+  const std::vector<std::string> all = {"寒假安排", "新年快乐", "期末考试奖励金币"};
+  ASSERT_EQ(Listed(), all);
+
+  lumiko_.Stop();
+  struct Case {
+    const char* press;
+    const char* mail;
+  };
+  for (const Case& each :
+       {Case{"delete_one", "mail_1"}, Case{"delete_one", "mail_2"}, Case{"delete_all", nullptr}}) {
+    SCOPED_TRACE(each.press);
+    if (each.mail) app.Click(each.mail);
+    const auto before = Told(app);
+    app.Click(each.press);
+    if (!each.mail) {
+      app.UntilPage("MailConfirm");
+      app.Click("confirm_delete_all");
+    }
+    app.Until([&] { return Told(app) > before; });
+    app.Until([&] { return Listed() == all; });
+    EXPECT_EQ(Told(app), before + 1) << "told once";
+    EXPECT_FALSE(host::FindPage("MailConfirm"));
+  }
+  app.Click("mail_1");
+  app.Until("期末考试奖励金币");
+  Shot(app, "kept");
+
+  // Back, the service still holds them all; the reward is claimed once and the mail then goes.
+  const auto toldWhileAway = Told(app);
+  lumiko_.Restart();
+  app.Click("receive_one");
+  app.UntilPage("MailReward");
+  app.Until([] { return Wallet(1) == 410; });
+  app.Click("close_mail_reward");
+  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets WHERE currencyId = 1")[0]["amount"],
+            Value(410));
+  app.Click("delete_one");
+  app.Until([&] { return Held().size() == 2; });
+  EXPECT_EQ(Held(), (std::vector<std::string>{"寒假安排", "新年快乐"}));
+  EXPECT_EQ(Listed(), Held());
+  EXPECT_EQ(Told(app), toldWhileAway) << "the list asked for again tells nothing";
+  Shot(app, "deleted");
+  app.Click("mail_close");
+  app.UntilClosed("Mail");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoMailAway, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

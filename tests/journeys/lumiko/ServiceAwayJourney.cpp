@@ -7,6 +7,7 @@
 
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
+#include "Mod/Lumiko/cellar/GUI/ProfileAnswer.h"
 #include "engine/gui/Screen.h"
 #include "host/core/Filters.h"
 #include "host/ui/PageManager.h"
@@ -29,13 +30,15 @@ using namespace std::chrono_literals;
 
 constexpr char kMobile[] = "13900005101";
 constexpr char kPassword[] = "away-51";
+constexpr char kBlueWave[] = "character/CC/02human/paperman/boy02.x";
 
 class LumikoServiceAway : public Journey, public testing::WithParamInterface<Profile> {
  protected:
   App& InTheHall() {
     App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
     Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
-    EXPECT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+    token_ = lumiko_.SignUp(kMobile, kPassword);
+    EXPECT_FALSE(token_.empty());
     lumiko_->Sql("UPDATE users SET nickname = '小走' WHERE mobile = ?", {kMobile});
     PublishHall(lumiko_);
     EnterHallWithPassword(app, kMobile, kPassword);
@@ -56,6 +59,28 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     for (int i = 0; i < 400; ++i) app.Advance(100ms);
     EXPECT_EQ(app.notices, told);
   }
+
+  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away.
+  static void WearBlueWaveWhileAway(App& app, LumikoLocal& lumiko) {
+    host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+    app.UntilPage("UserSetting");
+    app.Click("change_avatar");
+    app.UntilPage("SkinPageV1.ShowPage");
+    app.Until("蓝色浪潮");
+    app.Click("skin_2");
+    lumiko.Stop();
+    app.Click("ok");
+    app.Until("【蓝色浪潮】更换成功");
+    app.UntilClosed("SkinPageV1.ShowPage");
+  }
+
+  /// Whether the service holds `asset` as the figure the pupil wears.
+  bool Stored(std::string_view asset) {
+    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {kMobile});
+    return !rows.empty() && rows[0]["extData"].TextOr().find(asset) != std::string::npos;
+  }
+
+  std::string token_;
 
   void Shot(App& app, std::string_view name) {
     app.Shot(fmt::format("lumiko-away-{}-{}", name, GetParam().name));
@@ -680,32 +705,36 @@ TEST_P(LumikoServiceAway,
 }
 
 // A figure worn in the older avatar chooser while the service is away is worn at once and kept:
-// the service has it once it is back, and the next sign-in does not take it off again.
+// the service has it once it is back.
 TEST_P(LumikoServiceAway, AFigureWornWhileTheServiceIsAwayIsKeptOnceItIsBack) {
   App& app = InTheHall();
-  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
-  app.UntilPage("UserSetting");
-  app.Click("change_avatar");
-  app.UntilPage("SkinPageV1.ShowPage");
-  app.Until("蓝色浪潮");
-  app.Click("skin_2");
-  lumiko_.Stop();
-  app.Click("ok");
-  app.Until("【蓝色浪潮】更换成功");
-  app.UntilClosed("SkinPageV1.ShowPage");
+  WearBlueWaveWhileAway(app, lumiko_);
   Shot(app, "avatar-worn");
-  constexpr char kWorn[] = "character/CC/02human/paperman/boy02.x";
-  const auto stored = [&] {
-    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {kMobile});
-    return !rows.empty() && rows[0]["extData"].TextOr().find(kWorn) != std::string::npos;
-  };
 
   lumiko_.Restart();
-  EXPECT_FALSE(stored()) << "taken while the service was away";
+  EXPECT_FALSE(Stored(kBlueWave)) << "taken while the service was away";
   app.Until([&] {
     app.Advance(1s);
-    return stored();
+    return Stored(kBlueWave);
   });
+}
+
+// The pupil wears another figure on her other device while this one still waits to send the
+// figure worn here while away: the later one stays, and this device takes it as hers.
+TEST_P(LumikoServiceAway, AFigureWornElsewhereSinceStaysOverOneWaitingHere) {
+  App& app = InTheHall();
+  WearBlueWaveWhileAway(app, lumiko_);
+  lumiko_.Restart();
+  constexpr char kElsewhere[] = "character/CC/02human/paperman/girl01.x";
+  lumiko_.Ask("PUT", "/users/profile",
+              Record{{"ext_data", Record{{"player_info", Record{{"asset", kElsewhere}}}}}}, token_);
+
+  app.Until([&] {
+    app.Advance(1s);
+    return lumiko::WornAsset() != kBlueWave || !Stored(kElsewhere);
+  });
+  EXPECT_TRUE(Stored(kElsewhere)) << "the older figure was sent over the later one";
+  EXPECT_EQ(lumiko::WornAsset(), kElsewhere);
 }
 
 // The small map's teleport taken while the service is away tells the pupil that it did not go and

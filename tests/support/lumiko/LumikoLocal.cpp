@@ -98,4 +98,9 @@ std::string LumikoLocal::SignUp(const std::string& mobile, const std::string& pa
   return token;
 }
 
+Value LumikoLocal::Ask(const std::string& method, std::string_view path, const Value& body,
+                       const std::string& token) {
+  return Call(method, Url("/api/game") + std::string(path), body, token);
+}
+
 }  // namespace tovimar::test

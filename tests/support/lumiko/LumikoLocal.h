@@ -46,6 +46,10 @@ class LumikoLocal {
   /// beside it. Gives the asset's address.
   std::string PublishWorld(const std::string& name,
                            const std::vector<std::pair<std::string, std::string>>& extra = {});
+  /// A request to the service's "/api/game" routes under `token`, as another client would make
+  /// it; gives the answer's `data`, and throws unless it is 200. Blocks the current state.
+  Value Ask(const std::string& method, std::string_view path, const Value& body,
+            const std::string& token);
   /// The code of the newest text message to that number.
   std::string LastCode(const std::string& mobile);
 

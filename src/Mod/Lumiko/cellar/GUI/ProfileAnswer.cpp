@@ -5,6 +5,7 @@
 
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
+#include "engine/core/Log.h"
 #include "engine/runtime/State.h"
 #include "host/online/UserRecord.h"
 
@@ -57,47 +58,87 @@ struct WornFigure {
   std::uint64_t sent = 0;
   std::optional<Record> waiting;
   std::string token;
+  /// What the service held when the first of the waiting wears was made, as this device knew it.
+  std::optional<std::string> before;
   api::WhenServiceBack again;
 };
 
-void SendWorn(WornFigure& worn, std::function<void(const Response&)> answered) {
-  const std::uint64_t sent = ++worn.sent;
-  api::RequestConfig request{.method = "PUT", .url = "/users/profile", .data = *worn.waiting};
+std::optional<std::string> AssetOf(const Value& ext) {
+  const std::string* asset = ext["player_info"]["asset"].AsString();
+  return asset ? std::optional(*asset) : std::nullopt;
+}
+
+api::RequestConfig UnderWearersToken(const WornFigure& worn, api::RequestConfig request) {
   if (!worn.token.empty()) request.headers = Record{{"Authorization", "Bearer " + worn.token}};
-  api::Send(std::move(request), [sent, answered](const Response& response) {
-    WornFigure& now = Use<WornFigure>();
-    // A later wear has taken this one's place.
-    if (sent != now.sent) return;
-    if (response.status == 0) {
-      if (!now.again.IsActive()) {
-        now.again.Start(
-            [] {
-              WornFigure& waiting = Use<WornFigure>();
-              if (!waiting.waiting) return waiting.again.Stop();
-              SendWorn(waiting, {});
-            },
-            kWornFigureAgain);
-      }
-    } else {
-      const Record taken = *now.waiting;
-      now.waiting.reset();
-      now.again.Stop();
-      const auto& info = Use<host::UserRecord>().info;
-      if (response.Accepted() && info && info->IsRecord() && Store::LumikoToken() == now.token) {
-        info->Set("ext_data", taken);
-      }
-    }
-    if (answered) answered(response);
-  });
+  return request;
+}
+
+void SendWorn(WornFigure& worn, std::function<void(const Response&)> answered, bool quiet);
+
+/// A waiting figure that is sent again: unless the service meanwhile holds another one than it
+/// held before, worn later elsewhere, which this older one must not replace.
+void SendWornAgain(WornFigure& worn) {
+  const std::uint64_t sent = ++worn.sent;
+  api::Send(UnderWearersToken(worn, {.url = "/users/profile", .quiet = true}),
+            [sent](const Response& response) {
+              WornFigure& now = Use<WornFigure>();
+              if (sent != now.sent || !now.waiting || response.status == 0) return;
+              const Value& held = response.data["data"]["ext_data"];
+              const std::optional<std::string> asset = AssetOf(held);
+              if (response.Accepted() && asset != now.before && asset != AssetOf(*now.waiting)) {
+                log::Info("WornFigure", "{} was worn elsewhere since; the waiting one is dropped",
+                          asset.value_or(""));
+                now.waiting.reset();
+                now.again.Stop();
+                if (Store::LumikoToken() == now.token) KeepOwnProfile(response.data["data"]);
+                return;
+              }
+              SendWorn(now, {}, true);
+            });
+}
+
+void SendWorn(WornFigure& worn, std::function<void(const Response&)> answered, bool quiet) {
+  const std::uint64_t sent = ++worn.sent;
+  api::Send(
+      UnderWearersToken(
+          worn, {.method = "PUT", .url = "/users/profile", .data = *worn.waiting, .quiet = quiet}),
+      [sent, answered](const Response& response) {
+        WornFigure& now = Use<WornFigure>();
+        // A later wear has taken this one's place.
+        if (sent != now.sent) return;
+        if (response.status == 0) {
+          if (!now.again.IsActive()) {
+            now.again.Start(
+                [] {
+                  WornFigure& waiting = Use<WornFigure>();
+                  if (!waiting.waiting) return waiting.again.Stop();
+                  SendWornAgain(waiting);
+                },
+                kWornFigureAgain);
+          }
+        } else {
+          const Record taken = *now.waiting;
+          now.waiting.reset();
+          now.again.Stop();
+          const auto& info = Use<host::UserRecord>().info;
+          if (response.Accepted() && info && info->IsRecord() &&
+              Store::LumikoToken() == now.token) {
+            info->Set("ext_data", taken);
+          }
+        }
+        if (answered) answered(response);
+      });
 }
 
 }  // namespace
 
 void SendWornFigure(Record ext, std::function<void(const Response&)> answered) {
   WornFigure& worn = Use<WornFigure>();
+  const std::string token = Store::LumikoToken();
+  if (!worn.waiting || worn.token != token) worn.before = WornAsset();
   worn.waiting = std::move(ext);
-  worn.token = Store::LumikoToken();
-  SendWorn(worn, std::move(answered));
+  worn.token = token;
+  SendWorn(worn, std::move(answered), false);
 }
 
 std::optional<std::string> WornAsset() {

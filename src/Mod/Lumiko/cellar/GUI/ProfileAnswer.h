@@ -43,7 +43,9 @@ std::optional<std::string> WornAsset();
 /// (PUT "/users/profile") under the token of the user who wore it; once it is taken, the host's
 /// record of the user has it too. A figure worn while the service is away would be lost at the
 /// next sign-in: the newest that found no service is sent again once the service answers, or
-/// every 30 s. `answered` hears the answer to this very request; a later wear replaces it.
+/// every 30 s, unless the service by then holds another figure than before, worn later on
+/// another device: that one stays, and the host's record takes it. Call it before the host's
+/// record has `ext`. `answered` hears the answer to this very request; a later wear replaces it.
 void SendWornFigure(Record ext, std::function<void(const Response&)> answered = {});
 
 }  // namespace tovimar::lumiko

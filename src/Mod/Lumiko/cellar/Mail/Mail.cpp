@@ -1,6 +1,8 @@
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <regex>
 
 #include "Mod/Lumiko/Atlas/Atlas.h"
@@ -245,18 +247,47 @@ std::optional<MailRecord> Mail::HandleStatus(const Value& id) {
   return mail ? std::optional(*mail) : std::nullopt;
 }
 
-void Mail::Delete(const Value& id) {
+void Mail::Delete(Value id) {
   if (!deleteFlag || id.IsNil()) return;
   const MailRecord* mail = Find(id);
   // An unread mail stays in the list, so the service must keep it too.
   const bool removed = mail && mail->status == MailRecord::kRead;
-  if (removed) std::erase_if(mailList, [&](const MailRecord& m) { return m.user_mail_id == id; });
+  std::vector<MailRecord> gone;
+  if (removed) {
+    gone.push_back(*mail);
+    std::erase_if(mailList, [&](const MailRecord& m) { return m.user_mail_id == id; });
+  }
   SelectFirst();
   AfterChange();
   if (!removed) return;
   deleteFlag = false;
   api::Send({.method = "DELETE", .url = fmt::format("/mails/delete/{}", id.TextOr())},
-            lifetime_.Bind([this](const api::Response&) { deleteFlag = true; }));
+            lifetime_.Bind([this, gone = std::move(gone)](const api::Response& answer) {
+              deleteFlag = true;
+              if (!Succeeded(answer.status)) NotDeleted(answer, gone, true);
+            }));
+}
+
+void Mail::NotDeleted(const api::Response& answer, const std::vector<MailRecord>& mails,
+                      bool show) {
+  // A mail the service no longer has is gone all the same.
+  if (answer.status == 404) return;
+  TellRefusal(answer);
+  // Without an answer the service may have deleted it all the same: its list settles which.
+  if (answer.status == 0) ReloadWhenBack();
+  for (const MailRecord& mail : mails) {
+    if (!Find(mail.user_mail_id)) mailList.push_back(mail);
+  }
+  TableSort(mailList);
+  const MailRecord* shown = nullptr;
+  if (show && !mails.empty()) shown = Find(mails.front().user_mail_id);
+  if (!shown && defaultValue) shown = Find(defaultValue->user_mail_id);
+  if (shown) {
+    defaultValue = *shown;
+  } else {
+    SelectFirst();
+  }
+  AfterChange();
 }
 
 void Mail::ConfirmDeleteAll() {
@@ -272,22 +303,34 @@ void Mail::ConfirmDeleteAll() {
 }
 
 void Mail::DeleteAll() {
-  std::erase_if(mailList, [](const MailRecord& mail) {
+  const auto finished = [](const MailRecord& mail) {
     return mail.status == MailRecord::kRead && (mail.annex_status == MailRecord::kClaimed ||
                                                 mail.annex_status == MailRecord::kNoReward);
-  });
+  };
+  std::vector<MailRecord> gone;
+  std::ranges::copy_if(mailList, std::back_inserter(gone), finished);
+  std::erase_if(mailList, finished);
   SelectFirst();
   AfterChange();
-  api::Send({.method = "DELETE", .url = "/mails/delete-all"});
+  // Mails the service did not delete come back to the list, as it still holds them.
+  api::Send({.method = "DELETE", .url = "/mails/delete-all"},
+            lifetime_.Bind([this, gone = std::move(gone)](const api::Response& answer) {
+              if (!Succeeded(answer.status)) NotDeleted(answer, gone, false);
+            }));
 }
 
-void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks) {
-  // The rewards are still there to claim, and the child is told why nothing came: a claim that got
-  // no answer, or a fault of the server, has been told of by the request itself, in one notice.
+void Mail::TellRefusal(const api::Response& answer) {
+  // A request that got no answer, or a fault of the server, has been told of by the request
+  // itself, in one notice.
   if (answer.status != 0 && answer.status < 500) {
     Utils::Toast(answer.data["message"].ToText().value_or(L(api::kUnreachableNotice)),
                  host::kNoticeRed);
   }
+}
+
+void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks) {
+  // The rewards are still there to claim, and the child is told why nothing came.
+  TellRefusal(answer);
   // Without an answer the service may have made the claim all the same.
   if (answer.status == 0) {
     CommonFunc::GetServerMoneyWhenBack();

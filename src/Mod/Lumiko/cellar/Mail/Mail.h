@@ -66,7 +66,8 @@ class Mail {
   void Clear();
 
   std::optional<MailRecord> HandleStatus(const Value& id);
-  void Delete(const Value& id);
+  /// Takes the id as a copy: the caller's may be the shown mail's, which the delete replaces.
+  void Delete(Value id);
   void DeleteAll();
   void ClickReceive(const Value& id);
   void ReceiveAll();
@@ -127,6 +128,11 @@ class Mail {
   /// A claim that the service refused or never answered: the marks back, and a red notice.
   void Refused(const api::Response& answer, const std::vector<Marks>& marks);
   void Restore(const std::vector<Marks>& marks);
+  /// A refusal in the service's words; a request without an answer has told of itself.
+  static void TellRefusal(const api::Response& answer);
+  /// Deleted mails that the service kept, or may have kept: back in the list, told, and (without
+  /// an answer) the list asked for once the service is back. `show` puts the first in the pane.
+  void NotDeleted(const api::Response& answer, const std::vector<MailRecord>& mails, bool show);
   void MakeBadges();
   /// The mails of an answer of the list request, in place of those held.
   void TakeList(const Value& rows);

@@ -251,13 +251,14 @@ void SkinPageV1::OnOK(bool notip) {
       host::GameLogic::AddBBS(host::L("【{}】更换成功", shown), 3s, "#00FF00");
     }
     const Record ext{{"player_info", Record{{"asset", *file}}}};
-    if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
-      info->Set("ext_data", ext);
-    }
-    // The same record as the skins page sends when it wears a skin.
+    // The same record as the skins page sends when it wears a skin; sent before the host's
+    // record of the user has it, which tells what the service held until now.
     SendWornFigure(ext, [](const api::Response& response) {
       log::Info(kTag, "the avatar was sent: {}", response.status);
     });
+    if (const auto& info = Use<host::UserRecord>().info; info && info->IsRecord()) {
+      info->Set("ext_data", ext);
+    }
   }
   timer.Stop();
   if (const auto page = page_.lock(); page && page->IsOpen()) page->CloseWindow();
