@@ -1,7 +1,12 @@
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
+#include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
+#include "tests/journeys/lumiko/AgeQuestion.h"
+#include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 
 // A pupil finds a world that another shared in the online hall and joins it as a room on the
 // real multiplayer server. The world's address holds a blank, which stays inside the address.
@@ -51,6 +56,79 @@ TEST_F(LumikoOnlineHall, AWorldIsListedAndEnteredAsARoom) {
             lumiko_.Url("/assets/sky%20town.zip"));
   EXPECT_EQ(lumiko_->Sql("SELECT visits FROM ugcWorlds WHERE id = 1")[0]["visits"], Value(1));
 }
+
+class LumikoOnlineHallPages : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  void Shot(App& app, std::string_view name) {
+    app.Shot(fmt::format("lumiko-online-hall-{}-{}", name, GetParam().name));
+  }
+
+  static std::vector<std::string> Listed() {
+    std::vector<std::string> names;
+    for (const Value& room : Use<lumiko::OnlineHallView>().room_list) {
+      names.push_back(room["name"].TextOr());
+    }
+    return names;
+  }
+
+  static std::int64_t Told(App& app) {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  }
+
+  void AddWorld(int number) {
+    lumiko_->Sql(
+        "INSERT INTO ugcWorlds(userId, name, category, fileUrl, createdAt) "
+        "VALUES (1, ?, 1, 'none.zip', 'now')",
+        {fmt::format("小世界{}", number)});
+  }
+
+  LumikoLocal lumiko_;
+};
+
+// More worlds come page by page: a page that did not come leaves the listed ones and the button,
+// and a world shared between two pages does not push one of them onto the list twice.
+TEST_P(LumikoOnlineHallPages, MoreWorldsComeOnceEachAndAPageThatDidNotComeCanBeAskedAgain) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp("13900002292", "hall-2292").empty());
+  lumiko_->Sql("UPDATE users SET nickname = '翻翻'");
+  PublishHall(lumiko_);
+  for (int i = 1; i <= 15; ++i) AddWorld(i);
+  EnterHallWithPassword(app, "13900002292", "hall-2292");
+  CloseServerNotice(app);
+  lumiko::CommonFunc::ShowOnlineHall();
+  app.UntilPage("OnlineHallView");
+  app.Until("小世界15");
+  ASSERT_EQ(Listed().size(), 12u);
+  app.Until("共 15 个世界");
+
+  lumiko_.Stop();
+  const auto before = Told(app);
+  app.Click("more");
+  app.Until([&] { return Told(app) > before; });
+  app.Advance(1s);
+  EXPECT_EQ(Listed().size(), 12u);
+  EXPECT_FALSE(app.Shows("世界列表暂时获取不到，请稍后再试"))
+      << "the listed worlds are still there";
+  app.Until("加载更多");
+  Shot(app, "more-away");
+
+  lumiko_.Restart();
+  AddWorld(16);
+  app.Click("more");
+  app.Until([&] { return Listed().size() >= 15; });
+  app.Advance(1s);
+  std::vector<std::string> names = Listed();
+  std::ranges::sort(names);
+  EXPECT_EQ(std::ranges::adjacent_find(names), names.end()) << "a world listed twice";
+  EXPECT_EQ(Listed().size(), 15u);
+  EXPECT_FALSE(app.Shows("加载更多"));
+  Shot(app, "more");
+  app.Click("hall_close");
+  app.UntilClosed("OnlineHallView");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoOnlineHallPages, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

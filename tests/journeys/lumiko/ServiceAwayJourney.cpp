@@ -498,8 +498,14 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
        .page = "SignInPage",
        .missing = "签到记录暂时获取不到，请稍后再试",
        .untrue = {"本月已签到0天", "x0"},
-       .absent = {"sign_today", "resign_1"},
+       .absent = {"sign_today", "resign_1", "claim_award"},
        .came = "本月已签到0天"},
+      {.shot = "month-sign-in-reward",
+       .open = click({"ClickNewYearSignin", "open_month", "reward_1"}),
+       .page = "SignInReward",
+       .missing = "奖励暂时获取不到，请稍后再试",
+       .untrue = {"x0"},
+       .came = "x10"},
       {.shot = "subject-levels",
        .open = click({"ClickSamllMap", "学科等级"}),
        .page = "Subject",
@@ -553,6 +559,7 @@ TEST_P(LumikoServiceAway, APageOfFiguresSaysTheyDidNotComeAndShowsThemOnceTheSer
     host::ClosePage("UserInfo");
     host::ClosePage("SmallMap");
     host::ClosePage("SignInActivity_day");
+    host::ClosePage("SignInPage");
   }
 }
 
@@ -737,6 +744,27 @@ TEST_P(LumikoServiceAway, AFigureWornElsewhereSinceStaysOverOneWaitingHere) {
   EXPECT_EQ(lumiko::WornAsset(), kElsewhere);
 }
 
+// Another pupil signs in on this device before the figure worn here while away is sent: it goes
+// to the one who wore it, under her account, and the other is left as he was.
+TEST_P(LumikoServiceAway, AFigureWornWhileAwayGoesToTheWearerWhenAnotherSignsInMeanwhile) {
+  App& app = InTheHall();
+  WearBlueWaveWhileAway(app, lumiko_);
+  lumiko_.Restart();
+  constexpr char kOther[] = "13900005102";
+  SignInBySession(app, lumiko_, kOther, kPassword, "小别");
+  const auto storedFor = [&](const char* mobile) {
+    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {mobile});
+    return !rows.empty() && rows[0]["extData"].TextOr().find(kBlueWave) != std::string::npos;
+  };
+  app.Until([&] {
+    app.Advance(1s);
+    return storedFor(kMobile) || storedFor(kOther);
+  });
+  EXPECT_TRUE(storedFor(kMobile)) << "the wearer lost her figure";
+  EXPECT_FALSE(storedFor(kOther)) << "sent under the account signed in now";
+  EXPECT_NE(lumiko::WornAsset(), kBlueWave);
+}
+
 // The small map's teleport taken while the service is away tells the pupil that it did not go and
 // leaves her where she stands, with the map to try again.
 TEST_P(LumikoServiceAway, TheMapsTeleportSaysItDidNotGoWhileTheServiceIsAway) {
@@ -786,6 +814,36 @@ TEST_P(LumikoServiceAway, ThePasswordChangedWhileTheServiceIsAwayIsNotSaidToBeCh
   app.Click("update_password");
   app.UntilClosed("PasswordSettingPage");
   EXPECT_EQ(said("设置成功"), 1);
+}
+
+// A mail box whose list did not come at sign-in says so, instead of "0 mails" and an empty box,
+// and shows the mails once the service answers again.
+TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServiceIsBack) {
+  lumiko_->AddFault(
+      {.on = {"GET", "/mails"}, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
+  App& app = InTheHall();
+  lumiko_->Sql(
+      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+      "SELECT id, '新年快乐', '新年快乐！', '2026-12-26 08:00:00', 0, 2, '[]' FROM users "
+      "WHERE mobile = ?",
+      {kMobile});
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickEmail");
+  app.UntilPage("Mail");
+  app.Until("邮件暂时获取不到，请稍后再试");
+  for (const char* untrue : {"当前有0封待处理的邮件", "暂无邮件"}) {
+    EXPECT_FALSE(app.Shows(untrue)) << untrue;
+  }
+  Shot(app, "mail");
+  QuietMeanwhile(app);
+
+  lumiko_->ClearFaults();
+  app.Until([&] {
+    app.Advance(1s);
+    return app.Shows("当前有1封待处理的邮件");
+  });
+  EXPECT_TRUE(app.Shows("新年快乐"));
+  EXPECT_FALSE(app.Shows("邮件暂时获取不到，请稍后再试"));
+  Shot(app, "mail-back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoServiceAway, kEveryProfile, ProfileName);

@@ -95,8 +95,11 @@ void Mail::StaticInit() {
 
 void Mail::GetMailList() {
   const api::Response answer = api::SendAndWait({.url = "/mails"});
-  TakeList(Succeeded(answer.status) ? answer.data["data"] : Value());
+  listMissing = !Succeeded(answer.status);
+  TakeList(listMissing ? Value() : answer.data["data"]);
   GetTodoCount();
+  // A list that did not come is no empty box: it is asked for again once the service answers.
+  if (listMissing) ReloadWhenBack();
 }
 
 void Mail::TakeList(const Value& rows) {
@@ -116,6 +119,7 @@ void Mail::ReloadWhenBack() {
           // A refusal is an answer too: asking again would hear the same.
           if (answer.status != 0 && answer.status < 500) reload_.Stop();
           if (!Succeeded(answer.status)) return;
+          listMissing = false;
           TakeList(answer.data["data"]);
           TableSort(mailList);
           // The mail being read stays in the pane, as the service has it now.
@@ -133,7 +137,7 @@ void Mail::ReloadWhenBack() {
 
 void Mail::GetTodoCount() {
   todoLen = std::ranges::count_if(mailList, &MailRecord::NeedsUser);
-  tips = L("当前有{}封待处理的邮件", todoLen);
+  tips = listMissing ? L("邮件暂时获取不到，请稍后再试") : L("当前有{}封待处理的邮件", todoLen);
 }
 
 void Mail::Clear() {
@@ -141,6 +145,7 @@ void Mail::Clear() {
   lifetime_.Reset();
   deleteFlag = true;
   reload_.Stop();
+  listMissing = false;
   mailList.clear();
   defaultValue.reset();
   rewardList.clear();
@@ -218,6 +223,7 @@ void Mail::Fill(host::Page& page) const {
   page.SetValues({{"mailRows", std::move(rows)},
                   {"tips", tips},
                   {"empty", mailList.empty()},
+                  {"list_missing", listMissing},
                   {"shown", shown},
                   {"mail_title", shown ? defaultValue->title : ""},
                   {"mail_content", shown ? HandleContent(defaultValue->content) : ""},
@@ -356,7 +362,8 @@ void Mail::Restore(const std::vector<Marks>& marks) {
 
 void Mail::ClickReceive(const Value& id) {
   const MailRecord* found = Find(id);
-  if (!found) return;
+  // A reward marked claimed is on its way already: a second press would claim it again.
+  if (!found || found->annex_status != MailRecord::kUnclaimed) return;
   const MailRecord mail = *found;
   rewardList = mail.annexes;
   const std::vector<Marks> before = {{mail.user_mail_id, mail.status, mail.annex_status}};
@@ -366,6 +373,7 @@ void Mail::ClickReceive(const Value& id) {
     each.annex_status = MailRecord::kClaimed;
   }
   if (defaultValue && defaultValue->user_mail_id == id) defaultValue = *Find(id);
+  RefreshPage();
   api::Send(
       {.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
       lifetime_.Bind([this, before](const api::Response& answer) {
@@ -534,7 +542,7 @@ void Mail::OnMsg(const Value& msg) {
   mailList.insert(mailList.begin(), std::move(*mail));
   if (mailList.size() == 1) defaultValue = mailList.front();
   ++todoLen;
-  tips = L("当前有{}封待处理的邮件", todoLen);
+  tips = listMissing ? L("邮件暂时获取不到，请稍后再试") : L("当前有{}封待处理的邮件", todoLen);
   RefreshCategoryPage();
   RefreshPage();
 }

@@ -103,6 +103,8 @@ class Mail {
 
   std::vector<MailRecord> mailList;
   std::int64_t todoLen = 0;
+  /// The list did not come: the box holds nothing known, and it is asked for again.
+  bool listMissing = false;
   std::string tips;
   std::optional<MailRecord> defaultValue;
   List rewardList;

@@ -1,5 +1,7 @@
 #include "Mod/Lumiko/cellar/GUI/OnlineHall/OnlineHallView.h"
 
+#include <algorithm>
+
 #include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/helper/Utils.h"
@@ -115,7 +117,13 @@ void OnlineHallView::GetRoomList(const Record& params, bool clear) {
     }
     if (body && (*body)["data"].IsList()) {
       pagination = (*body)["pages"];
-      for (const Value& room : (*body)["data"].Items()) room_list.push_back(room);
+      // A world shared since the last page moves the rest down by one: the one pushed onto this
+      // page is listed already.
+      for (const Value& room : (*body)["data"].Items()) {
+        const bool listed = std::ranges::any_of(
+            room_list, [&](const Value& each) { return each["id"] == room["id"]; });
+        if (!listed) room_list.push_back(room);
+      }
       listMissing_ = false;
     } else {
       log::Warn(kTag, "the room list did not come");

@@ -111,7 +111,7 @@ void SignInPage::Done(const api::Response& response) {
   supplement_card = GetSupplementCard();
   GetSigninData(MonthText());
   GetDayAward(MonthText());
-  ui->Refresh();
+  RefreshShown();
 }
 
 std::optional<std::string> SignInPage::SetSignin() {
@@ -163,7 +163,10 @@ void SignInPage::ShowPage(bool bShow) {
     if (supplement_card.value_or(0) <= 0) return Act(host::L("补签卡不足"));
     Act(retroactive(fmt::format("{}-{:02}", MonthText(), date)));
   });
-  page->On("claim_award", [this] { Act(SetAward()); });
+  // Without the month or its rewards the page offers no claim: what it would claim is not known.
+  page->On("claim_award", [this] {
+    if (!calendarMissing && !awardsMissing) Act(SetAward());
+  });
   page->On("show_reward", [this](Args arguments) { ShowPopup(arguments[0]); });
   page->On("close_signin", [this] {
     if (ui) std::exchange(ui, std::nullopt)->CloseWindow();
@@ -181,7 +184,7 @@ void SignInPage::AskAgain() {
   supplement_card = GetSupplementCard();
   GetSigninData(MonthText());
   GetDayAward(MonthText());
-  ui->Refresh();
+  RefreshShown();
 }
 
 void SignInPage::Act(const std::optional<std::string>& text) {
@@ -220,6 +223,7 @@ void SignInPage::Fill(host::Page& page) const {
                               : full_attendance ? host::L("领取满勤奖")
                                                 : host::L("满勤奖励"));
   page.SetValue("award_ready", full_attendance && !gain_total_award);
+  page.SetValue("award_known", !calendarMissing && !awardsMissing);
 }
 
 void SignInPage::ShowPopup(const Value& index, bool bShow) {
@@ -233,11 +237,25 @@ void SignInPage::ShowPopup(const Value& index, bool bShow) {
   page->On("close_reward", [this] {
     if (popup) std::exchange(popup, std::nullopt)->CloseWindow();
   });
+  page->OnRefresh([this, weak = std::weak_ptr(page)] {
+    if (const auto shown = weak.lock()) FillPopup(*shown);
+  });
+  FillPopup(*page);
+}
+
+void SignInPage::FillPopup(host::Page& page) {
   const Cell* shown = CellOf(ClickIndex);
   const Cell cell = shown ? *shown : Cell{};
-  page->SetValue("reward_title", fmt::format("{}日签到奖励", ClickIndex));
-  page->SetValue("reward_icon", cell.prop_icon_url);
-  page->SetValue("reward_count", fmt::format("x{}", cell.prop_num.ToText().value_or("0")));
+  page.SetValue("reward_title", fmt::format("{}日签到奖励", ClickIndex));
+  page.SetValue("reward_icon", awardsMissing ? std::string() : cell.prop_icon_url);
+  page.SetValue("reward_count", awardsMissing
+                                    ? host::L("奖励暂时获取不到，请稍后再试")
+                                    : fmt::format("x{}", cell.prop_num.ToText().value_or("0")));
+}
+
+void SignInPage::RefreshShown() {
+  if (ui) ui->Refresh();
+  if (popup) popup->Refresh();
 }
 
 }  // namespace tovimar::lumiko

@@ -79,6 +79,10 @@ class SignInPage {
   void Done(const api::Response& response);
 
   void Fill(host::Page& page) const;
+  /// The reward popup of `ClickIndex`, as far as the rewards are known.
+  void FillPopup(host::Page& page);
+  /// The open calendar and popup drawn again from the month held.
+  void RefreshShown();
   /// The cell of a day of the month, or none when the day has no cell.
   Cell* CellOf(std::int64_t date);
   void Act(const std::optional<std::string>& text);
