@@ -1,14 +1,17 @@
 #include <fmt/format.h>
 
+#include "Mod/Lumiko/api/BaseRequest.h"
 #include "Mod/Lumiko/cellar/Common/CommonFunc/CommonFunc.h"
 #include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/GUI/NewRank/NewRankView.h"
+#include "Mod/Lumiko/cellar/GUI/rank/RankPage.h"
 #include "engine/data/Json.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/PageManager.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
 #include "tests/support/lumiko/LumikoLocal.h"
 
@@ -202,6 +205,61 @@ TEST_P(LumikoRanks, InTheHallTheFootButtonsOpenTheOnlineHallAndTheOlderRanks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoRanks, kLumikoScreens, ScreenName);
+
+class LumikoOlderRanksAway : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  LumikoLocal lumiko_;
+};
+
+// A range or a choice whose ranking did not come says so, where an empty board would say that
+// nobody is ranked; pressed again with the service back, it shows the board.
+TEST_P(LumikoOlderRanksAway, ARankingThatDidNotComeIsNotShownAsAnEmptyBoard) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_.SignUp("13900002284", "ranks-22");
+  lumiko_->Sql("UPDATE users SET nickname = '小橙' WHERE mobile = '13900002284'");
+  lumiko_->Sql(
+      "INSERT INTO exps(userId, gameId, exp, expType, createdAt) "
+      "SELECT id, 'c1', 730, 1, 'now' FROM users");
+  PublishHall(lumiko_);
+  EnterHallWithPassword(app, "13900002284", "ranks-22");
+  CloseServerNotice(app);
+  app.Click("ClickNewRank");
+  app.UntilPage("NewRankView");
+  app.Click("open_old_rank");
+  app.UntilPage("RankPage");
+  app.Until("学科排行");
+  const auto ranked = [] { return !Use<lumiko::RankPage>().userinfo.empty(); };
+  app.Until(ranked);
+
+  const auto told = [&] {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  };
+  lumiko_.Stop();
+  struct Case {
+    const char* press;
+  };
+  for (const Case c : {Case{"range_2"}, Case{"range_1"}, Case{"choose_2"}}) {
+    SCOPED_TRACE(c.press);
+    const auto before = told();
+    app.Click(c.press);
+    app.Until("排行榜暂时获取不到，请稍后再试");
+    app.Until([&] { return told() > before; });
+    EXPECT_FALSE(app.Shows("暂时还没有人上榜"));
+    EXPECT_FALSE(ranked());
+  }
+  app.Shot(fmt::format("lumiko-old-rank-away-{}", GetParam().name));
+
+  lumiko_.Restart();
+  app.Click("choose_1");
+  app.Until(ranked);
+  EXPECT_FALSE(app.Shows("排行榜暂时获取不到，请稍后再试"));
+  app.Shot(fmt::format("lumiko-old-rank-back-{}", GetParam().name));
+  app.Click("rank_close");
+  app.UntilClosed("RankPage");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoOlderRanksAway, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

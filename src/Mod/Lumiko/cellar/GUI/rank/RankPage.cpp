@@ -38,6 +38,7 @@ RankPage::Lists Read(const api::Response& answer, bool schools,
   RankPage::Lists lists;
   if (answer.data["code"].ToInteger() != 200 || !answer.data["data"].IsList()) {
     log::Warn(kTag, "{} failed: {} {}", answer.config.url, answer.status, answer.data.ToString());
+    lists.missing = true;
     return lists;
   }
   const rank::Ranking ranking = schools ? rank::Schools(answer.data["data"].Items())
@@ -190,6 +191,7 @@ void RankPage::ShowPage(const Value& PageIndex, const Value& bShow) {
   }
   userinfo = std::move(lists.rows);
   myinfo = std::move(lists.own);
+  missing_ = lists.missing;
   Open(key);
 }
 
@@ -235,6 +237,7 @@ void RankPage::Reload() {
   }
   userinfo = std::move(lists.rows);
   myinfo = std::move(lists.own);
+  missing_ = lists.missing;
   Refresh(page_);
 }
 
@@ -268,7 +271,8 @@ void RankPage::Fill(host::Page& page) const {
   page.SetValues({{"page_key", shown_},
                   {"choiceRows", choices},
                   {"userRows", rows},
-                  {"no_rows", rows.empty()},
+                  {"no_rows", rows.empty() && !missing_},
+                  {"rows_missing", missing_},
                   {"show_navig", !bForceHide},
                   {"show_activity", ShowActivityNavig == 1},
                   {"world_range", choice_.range == 1},

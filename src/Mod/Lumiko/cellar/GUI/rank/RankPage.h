@@ -26,6 +26,8 @@ class RankPage {
   struct Lists {
     List rows;
     List own;
+    /// The ranking did not come: no rows is no answer, not an empty board.
+    bool missing = false;
   };
   /// `range` 1 is the world, 2 the user's friends.
   Lists GetSubjectItem(const Value& id, int range);
@@ -48,6 +50,8 @@ class RankPage {
   bool bForceHide = false;
   List userinfo;
   List myinfo;
+  /// Whether the ranking shown did not come.
+  bool missing_ = false;
   int ShowActivityNavig = 0;
   std::optional<List> activity_navig;
   std::optional<AdaptWindow> STEUI;
