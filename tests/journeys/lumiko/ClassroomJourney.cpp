@@ -1317,6 +1317,9 @@ TEST_F(LumikoClassroom, APupilWhomTheServiceGivesNoTokenIsToldThatHeCannotComeIn
                 pupil.app->notices,
                 [](const std::string& notice) { return notice.starts_with("登录失败! "); }),
             1);
+  // In the service's words, which he can act on, not the server's.
+  EXPECT_THAT(pupil.app->notices, Contains("登录失败! 昵称太长，无法进入联机世界"));
+  EXPECT_TRUE(pupil.app->Shows("昵称太长，无法进入联机世界"));
   Shots(*pupil.app, "lumiko-classroom-no-token");
 }
 

@@ -79,6 +79,21 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
        .open = [](App& on) { on.Click("ClickFriend"); },
        .told = "请求好友数据异常，请重新打开界面",
        .page = "NewFriendView"},
+      {.shot = "schoolyard",
+       .open = [](App& on) { on.Click("ClickSchoolyard"); },
+       .told = lumiko::api::kUnreachableNotice,
+       .page = "Schoolyard"},
+      {.shot = "add-friend",
+       .open =
+           [](App& on) {
+             on.Click("ClickFriend");
+             on.UntilPage("NewFriendView");
+             on.Click("friend_tab_black_list");
+             on.Click("show_add");
+           },
+       .told = "请求黑名单数据异常，请重新打开界面",
+       .page = "NewFriendAddView",
+       .under = {"NewFriendView"}},
       {.shot = "rankings",
        .open = [](App& on) { on.Click("ClickNewRank"); },
        .told = "请求竞技排行数据错误，请重新打开界面",
@@ -145,7 +160,9 @@ TEST_F(LumikoOneNotice, AFailureThatAPageExplainsIsOneNoticeOnEachRoad) {
     });
     // Whatever else the failure brings comes with it.
     app.Advance(std::chrono::milliseconds(500));
-    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice";
+    std::string shown;
+    for (const host::Notice& notice : Use<host::Notices>().Shown()) shown += notice.text + "; ";
+    EXPECT_EQ(Use<host::Notices>().Shown().size(), 1U) << "one failure, one notice: " << shown;
     app.Shot(std::string("lumiko-one-notice-") + road.shot);
     // A page that asks again while it is open does so every 10 s, the monthly calendar every 60 s.
     const std::vector<std::string> told = app.notices;

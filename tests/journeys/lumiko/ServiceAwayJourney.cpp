@@ -744,6 +744,27 @@ TEST_P(LumikoServiceAway, AFigureWornElsewhereSinceStaysOverOneWaitingHere) {
   EXPECT_EQ(lumiko::WornAsset(), kElsewhere);
 }
 
+// Another pupil signs in on this device before the figure worn here while away is sent: it goes
+// to the one who wore it, under her account, and the other is left as he was.
+TEST_P(LumikoServiceAway, AFigureWornWhileAwayGoesToTheWearerWhenAnotherSignsInMeanwhile) {
+  App& app = InTheHall();
+  WearBlueWaveWhileAway(app, lumiko_);
+  lumiko_.Restart();
+  constexpr char kOther[] = "13900005102";
+  SignInBySession(app, lumiko_, kOther, kPassword, "小别");
+  const auto storedFor = [&](const char* mobile) {
+    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {mobile});
+    return !rows.empty() && rows[0]["extData"].TextOr().find(kBlueWave) != std::string::npos;
+  };
+  app.Until([&] {
+    app.Advance(1s);
+    return storedFor(kMobile) || storedFor(kOther);
+  });
+  EXPECT_TRUE(storedFor(kMobile)) << "the wearer lost her figure";
+  EXPECT_FALSE(storedFor(kOther)) << "sent under the account signed in now";
+  EXPECT_NE(lumiko::WornAsset(), kBlueWave);
+}
+
 // The small map's teleport taken while the service is away tells the pupil that it did not go and
 // leaves her where she stands, with the map to try again.
 TEST_P(LumikoServiceAway, TheMapsTeleportSaysItDidNotGoWhileTheServiceIsAway) {

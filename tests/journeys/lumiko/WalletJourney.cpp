@@ -298,6 +298,7 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
   app.Until("完成一局游戏");
   app.Click("task_20");
   app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
+  lumiko_->ClearRequests();
   app.Until([&] {
     app.Advance(1s);
     return Bar() == coins(170) && app.Shows("已领取");
@@ -312,6 +313,74 @@ TEST_P(LumikoWallet, AClaimWhoseAnswerWasLostShowsWhatTheServiceGaveOnceItAnswer
            List{Record{{"count", 1}}};
   });
   Shot(app, "task-answer-lost");
+  // Once the service has told its counts and its wallet, the catch-ups ask for nothing more.
+  for (int i = 0; i < 40; ++i) app.Advance(1s);
+  EXPECT_LE(lumiko_->Requests({.method = "POST", .target = "/user-tasks"}).size(), 2U);
+  EXPECT_LE(lumiko_->Requests({.method = "GET", .target = "/profile"}).size(), 2U);
+}
+
+// While a mail's claim is on its way its 领取 takes no second press: one claim goes, and the child
+// sees its reward and no refusal.
+TEST_P(LumikoWallet, AClaimOnItsWayTakesNoSecondPress) {
+  App& app = Started();
+  lumiko_->Sql(
+      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
+      "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
+      "WHERE mobile = ?",
+      {R"([{"prop_id": 1, "prop_num": 100, "prop_icon_url": "coin.png"}])", kPupil.mobile});
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Click("mail_1");
+  lumiko_->AddFault({.on = {"POST", "/mails/receive/"}, .kind = local::Fault::Kind::Hold});
+  app.Click("receive_one");
+  app.Until(
+      [&] { return !lumiko_->Requests({.method = "POST", .target = "/mails/receive/"}).empty(); });
+  // While the claim is on its way its button takes no second press.
+  EXPECT_EQ(host::FindPage("Mail")->GetValue("can_claim"), Value(false));
+  Shot(app, "mail-claim-on-its-way");
+  lumiko_->ReleaseHeld();
+  app.Until([&] { return host::FindPage("MailReward") != nullptr; });
+  EXPECT_EQ(lumiko_->Requests({.method = "POST", .target = "/mails/receive/"}).size(), 1U);
+  EXPECT_EQ(std::ranges::count(app.notices, std::string("奖励已领取")), 0);
+  EXPECT_EQ(Bar(),
+            fmt::format("{}/{}/{}", kPupil.coins + 100, kPupil.vouchers, kPupil.courseVouchers));
+}
+
+// A small goal's claim that the service never made (the link broke before it), claimed again
+// with success: it counts once towards the goal rewards, here and on the service.
+TEST_P(LumikoWallet, ASmallGoalClaimedAgainAfterALostClaimCountsOnce) {
+  App& app = Started();
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+  lumiko_->ClearRequests();
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
+  app.Until([&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+  lumiko_->AddFault(
+      {.on = {"POST", "/tasks-reward-receive/store"}, .kind = local::Fault::Kind::Drop});
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("完成一局游戏");
+  // The lists asked for again come only after the second claim.
+  lumiko_->AddFault({.on = {"POST", "/user-tasks"},
+                     .kind = local::Fault::Kind::Hold,
+                     .times = local::Fault::kAlways});
+  app.Click("task_20");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
+  app.Click("task_20");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 1; });
+  app.Until(
+      [&] { return !lumiko_->Requests({.method = "POST", .target = "/user-tasks"}).empty(); });
+  lumiko_->ClearFaults();
+  lumiko_->ReleaseHeld();
+  for (int i = 0; i < 40; ++i) app.Advance(1s);
+  const List& rewards = Use<lumiko::TaskSystem>().GoalReward();
+  ASSERT_FALSE(rewards.empty());
+  EXPECT_EQ(rewards[0]["finish_count_now"], Value(1));
+  EXPECT_EQ(lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 21"),
+            (List{Record{{"count", 1}}}));
+  Shot(app, "small-goal-claimed-again");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWallet, kEveryProfile, ProfileName);

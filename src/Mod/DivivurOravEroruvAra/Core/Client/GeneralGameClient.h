@@ -112,6 +112,10 @@ class GeneralGameClient : public Object, public NetHandler {
   /// fault of its own), so that a login that went without one waits for the service rather than
   /// give up. A service that answered and gave none is no reason to wait. This one has none.
   virtual bool IsPlayTokenServiceAway() const { return false; }
+  /// What the user's service said when it refused the last play token asked of it (a name too long
+  /// for one, say), or nothing. A login refused for want of that token is told in these words,
+  /// which the user can act on, rather than the server's. This one has none.
+  virtual std::string PlayTokenRefusal() const { return {}; }
   /// The token that the last question for the way carried, once: the control server does not use
   /// it up, so the login that follows brings it rather than ask the service again.
   std::optional<std::string> TakeWayToken() { return std::exchange(wayToken_, std::nullopt); }

@@ -272,17 +272,18 @@ void NetClientHandler::RefuseLogin(const PacketPlayerLogin& answer) {
   if ((!playToken_ || lackedFreshToken_) && GetClient().IsPlayTokenServiceAway()) {
     return WaitForPlayToken(answer);
   }
+  std::string reason = answer.errmsg.value_or("");
+  if (!playToken_ || lackedFreshToken_) {
+    if (std::string said = GetClient().PlayTokenRefusal(); !said.empty()) reason = std::move(said);
+  }
   constexpr char kNotice[] = "NetClientHandler";
-  host::GameLogic::AddBBS({.id = kNotice,
-                           .text = L("登录失败! ") + answer.errmsg.value_or(""),
-                           .duration = 7s,
-                           .color = host::kNoticeRed});
+  host::GameLogic::AddBBS(
+      {.id = kNotice, .text = L("登录失败! ") + reason, .duration = 7s, .color = host::kNoticeRed});
   ruz_.PlayerLoginLogoutDebug({"登录失败, 退出联机世界"});
   // For the pages that were opened for the world, which may say more than the notice, and then
   // take it away by its id (`notice`).
-  Use<host::Events>().DispatchEvent(
-      "ps_client_login_refused",
-      Record{{"errmsg", answer.errmsg.value_or("")}, {"notice", kNotice}});
+  Use<host::Events>().DispatchEvent("ps_client_login_refused",
+                                    Record{{"errmsg", reason}, {"notice", kNotice}});
   if (!logout_) LeaveAfterRefusal();
 }
 

@@ -362,7 +362,8 @@ void Mail::Restore(const std::vector<Marks>& marks) {
 
 void Mail::ClickReceive(const Value& id) {
   const MailRecord* found = Find(id);
-  if (!found) return;
+  // A reward marked claimed is on its way already: a second press would claim it again.
+  if (!found || found->annex_status != MailRecord::kUnclaimed) return;
   const MailRecord mail = *found;
   rewardList = mail.annexes;
   const std::vector<Marks> before = {{mail.user_mail_id, mail.status, mail.annex_status}};
@@ -372,6 +373,7 @@ void Mail::ClickReceive(const Value& id) {
     each.annex_status = MailRecord::kClaimed;
   }
   if (defaultValue && defaultValue->user_mail_id == id) defaultValue = *Find(id);
+  RefreshPage();
   api::Send(
       {.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
       lifetime_.Bind([this, before](const api::Response& answer) {

@@ -102,11 +102,14 @@ std::shared_ptr<ruz::UserInfo> GeneralGameClient::GetUserInfo() const {
 
 void GeneralGameClient::RequestPlayToken(PlayTokenCallback done, bool quiet) const {
   playTokenServiceAway_ = false;
+  playTokenRefusal_.clear();
   if (!Use<host::UserRecord>().lumikoToken) return done(std::nullopt);
   api::Send({.method = "POST", .url = "/online/play-token", .quiet = quiet},
             [this, alive = Watch(), done = std::move(done)](const api::Response& answer) {
               if (!alive.expired()) {
                 playTokenServiceAway_ = answer.status == 0 || answer.status >= 500;
+                const bool refused = answer.status >= 400 && answer.status < 500;
+                playTokenRefusal_ = refused ? answer.data["message"].TextOr() : std::string();
               }
               done(answer.Succeeded() ? answer.data["data"]["token"].ToText() : std::nullopt);
             });

@@ -34,6 +34,7 @@ class GeneralGameClient : public ruz::GeneralGameClient {
   /// The education service's, for the signed-in user.
   void RequestPlayToken(PlayTokenCallback done, bool quiet) const override;
   bool IsPlayTokenServiceAway() const override { return playTokenServiceAway_; }
+  std::string PlayTokenRefusal() const override { return playTokenRefusal_; }
 
   void LoadWorld(const Record& opts) override;
   void LumikoReplaceWorld(const Record& opts);
@@ -54,6 +55,8 @@ class GeneralGameClient : public ruz::GeneralGameClient {
   bool staticInited_ = false;
   /// Whether the last request for a play token found no service.
   mutable bool playTokenServiceAway_ = false;
+  /// The service's message with its last refusal of a play token.
+  mutable std::string playTokenRefusal_;
   Lifetime lifetime_;
 };
 
