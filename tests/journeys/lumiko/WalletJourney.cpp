@@ -348,6 +348,41 @@ TEST_P(LumikoWallet, AClaimOnItsWayTakesNoSecondPress) {
             fmt::format("{}/{}/{}", kPupil.coins + 100, kPupil.vouchers, kPupil.courseVouchers));
 }
 
+// A small goal's claim that the service never made (the link broke before it), claimed again
+// with success: it counts once towards the goal rewards, here and on the service.
+TEST_P(LumikoWallet, ASmallGoalClaimedAgainAfterALostClaimCountsOnce) {
+  App& app = Started();
+  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
+  IntoTheHall(app);
+  lumiko_->ClearRequests();
+  host::ApplyFilters("TaskSystemList", {Record{{"type", "game"}}});
+  app.Until([&] { return !lumiko_->Requests({.method = "POST", .target = "/up-tasks"}).empty(); });
+  lumiko_->AddFault(
+      {.on = {"POST", "/tasks-reward-receive/store"}, .kind = local::Fault::Kind::Drop});
+  app.Click("ClickTask");
+  app.UntilPage("TaskSystem");
+  app.Until("完成一局游戏");
+  // The lists asked for again come only after the second claim.
+  lumiko_->AddFault({.on = {"POST", "/user-tasks"},
+                     .kind = local::Fault::Kind::Hold,
+                     .times = local::Fault::kAlways});
+  app.Click("task_20");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取失败")) == 1; });
+  app.Click("task_20");
+  app.Until([&] { return std::ranges::count(app.notices, std::string("领取成功")) == 1; });
+  app.Until(
+      [&] { return !lumiko_->Requests({.method = "POST", .target = "/user-tasks"}).empty(); });
+  lumiko_->ClearFaults();
+  lumiko_->ReleaseHeld();
+  for (int i = 0; i < 40; ++i) app.Advance(1s);
+  const List& rewards = Use<lumiko::TaskSystem>().GoalReward();
+  ASSERT_FALSE(rewards.empty());
+  EXPECT_EQ(rewards[0]["finish_count_now"], Value(1));
+  EXPECT_EQ(lumiko_->Sql("SELECT count FROM taskProgress WHERE taskId = 21"),
+            (List{Record{{"count", 1}}}));
+  Shot(app, "small-goal-claimed-again");
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoWallet, kEveryProfile, ProfileName);
 
 }  // namespace

@@ -769,6 +769,44 @@ TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack
   EXPECT_EQ(bob.AwaitPacket(kLogin)["result"], "ok");
 }
 
+// A control server that started anew without its data folder knew of no server to wait for, and
+// answered at once: a token that one worker had admitted, replayed at another that linked back
+// first, was granted there too, and was in at both.
+TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWithoutItsData) {
+  std::optional<ServerProcess> control(std::in_place, Control());
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  const ReservedPort otherPort;
+  ServerProcess owners(Worker(workerPort_)), thieves(Worker(otherPort));
+  ASSERT_TRUE(owners.WaitUntilLinked() && thieves.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(3));
+  const std::string token = Token("42", "Ann");
+  TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  ASSERT_EQ(ann.Login("Ann", {{"worldId", "7"}, {"password", token}})["result"], "ok");
+
+  // The owner's worker links back only after the thief's.
+  owners.Signal(SIGSTOP);
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  control.emplace(Control());
+  ASSERT_TRUE(control->WaitUntilLinked() && AwaitServers(2)) << control->Errors();
+  TestPlayer& thief = players_.emplace_back(otherPort.Text(), "WorkerThread1");
+  thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
+  (void)RunUntil([] { return false; }, 2s);
+  owners.Signal(SIGCONT);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return std::ranges::any_of(thief.inbox,
+                                   [](const Value& msg) { return msg["id"] == kLogin; });
+      },
+      40s));
+  const Value answer = thief.AwaitPacket(kLogin);
+  EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
+  EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
+  // Whoever comes with a token of his own is let in as soon as claims are answered again.
+  TestPlayer& bob = players_.emplace_back(otherPort.Text(), "WorkerThread2");
+  EXPECT_EQ(bob.Login("Bob", {{"worldId", "8"}, {"password", Token("5", "Bob")}})["result"], "ok");
+}
+
 // The control server's way told anyone whether a lesson ran under a code: asked for
 // the lesson's world under the right code it named the teacher's copy, under another a copy that
 // would open, at 2,000 answers a second; and a user who then entered the room by that code got in.

@@ -109,9 +109,12 @@ void WorkerServer::ReportAll() {
        Runtime::Current().Shared<PlayTokens>().AdmittedTokens(WallTime())) {
     tokens.push_back(List{token, expires});
   }
+  // A control server that lost its record of the cluster's servers learns from this that it has
+  // started anew.
+  const bool linkedBefore = std::exchange(hasReported_, true) || !tokens.empty();
   if (!tokens.empty()) Report(report::kUsedTokens, Record{{"tokens", std::move(tokens)}});
   // A control server that has started anew sends nobody to a new copy before this.
-  Report(report::kAllReported);
+  Report(report::kAllReported, Record{{"linkedBefore", linkedBefore}});
   for (const auto& [id, claim] : claims_) SendClaim(id, claim);
 }
 

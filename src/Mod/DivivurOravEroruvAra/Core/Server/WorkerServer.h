@@ -113,6 +113,8 @@ class WorkerServer : public NetHandler {
   /// cluster's secret learns no world and no token, and can send no player anywhere.
   std::optional<std::string> challenge_;
   bool isControlProven_ = false;
+  /// Whether this server has told a control server all that it holds, on an earlier link.
+  bool hasReported_ = false;
   Timer sendServerInfoTimer_;
   Timer reconnectTimer_;
   Lifetime lifetime_;

@@ -385,7 +385,12 @@ void TaskSystem::OnClaimed(std::int64_t taskId, const Value& answer, Kind kind) 
   Tip("领取成功");
   ClosePopupPage();
   SetReceived(taskId, kind, 1);
-  if (kind == Kind::Goal) host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
+  if (kind == Kind::Goal) {
+    // Counted here: a claim of it that went unanswered before was not the service's, or this one
+    // would have been refused, and must not count again when the lists come.
+    std::erase(claimsUnanswered_, taskId);
+    host::ApplyFilters(kFilter, {Record{{"type", "goalReward"}}});
+  }
   FillPage();
   // The service has credited the rewards and answers with the wallet.
   CommonFunc::TakeServerMoney(answer, {}, CommonFunc::MoneyBar::WhileOpen);
