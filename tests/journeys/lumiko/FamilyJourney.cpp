@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 
 #include "Mod/DivivurOravEroruvAra/Core/Client/GeneralGameClient.h"
+#include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/GUI/Guild/SchoolGroup.h"
 #include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "Mod/Lumiko/service/LumikoService/Session.h"
 #include "Mod/Lumiko/store/Keys.h"
@@ -15,6 +17,7 @@
 #include "tests/journeys/lumiko/Hall.h"
 #include "tests/journeys/lumiko/OnlineJourney.h"
 #include "tests/journeys/lumiko/SignedIn.h"
+#include "tests/journeys/lumiko/TouchProfile.h"
 
 // A family over the real service and multiplayer server: one pupil registers it and pays, the
 // other finds and joins it; each sees the other's family line over the head, and they chat in the
@@ -248,6 +251,70 @@ TEST_P(LumikoSchoolyard, TheSchoolPagesShowNoFamilyAndTheFamilyPagesNoSchool) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LumikoSchoolyard, kLumikoScreens, ScreenName);
+
+class LumikoSchoolyardPages : public Journey, public testing::WithParamInterface<Profile> {
+ protected:
+  void Happen(int number) {
+    lumiko_->Sql(
+        "INSERT INTO schoolDynamics(schoolId, userId, actionText, happenedAt) "
+        "SELECT 1, id, ?, '2026-12-30 09:00:00' FROM users",
+        {fmt::format("完成了第{}节课", number)});
+  }
+
+  LumikoLocal lumiko_;
+};
+
+// More news of the school come page by page: news added between two pages does not list one
+// twice, and a page that did not come leaves the news shown and its button.
+TEST_P(LumikoSchoolyardPages, MoreNewsComeOnceEachAndAPageThatDidNotComeCanBeAskedAgain) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  lumiko_->Sql(
+      "INSERT INTO schools(name, category, provinceCode, cityCode, districtCode, level, createdAt) "
+      "VALUES ('东城实验小学', 1, 110000, 110100, 110101, 3, 'now')");
+  SignInBySession(app, lumiko_, "13900002223", "school-22", "小新");
+  lumiko_->Sql(
+      "INSERT INTO schoolMembers(schoolId, userId, joinedAt) SELECT 1, id, 'now' FROM users");
+  for (int i = 1; i <= 45; ++i) Happen(i);
+  auto& school = Use<lumiko::Schoolyard>();
+  const auto unique = [&] {
+    std::vector<std::string> texts;
+    for (const Value& row : school.trends_table) texts.push_back(row["action_text"].TextOr());
+    std::ranges::sort(texts);
+    return std::ranges::adjacent_find(texts) == texts.end();
+  };
+
+  host::ApplyFilters("Mod.Lumiko.HUD.ClickSchoolyard");
+  app.UntilPage("Schoolyard");
+  app.Until("东城实验小学");
+  app.Click("group_tab_3");
+  app.Until("完成了第45节课");
+  ASSERT_EQ(school.trends_table.size(), 20u);
+
+  lumiko_.Stop();
+  const auto told = [&] {
+    return std::ranges::count(app.notices, std::string(lumiko::api::kUnreachableNotice));
+  };
+  const auto before = told();
+  app.Click("more_trends");
+  app.Until([&] { return told() > before; });
+  app.Advance(1s);
+  EXPECT_EQ(school.trends_table.size(), 20u);
+  app.Until("更多动态");
+  app.Shot(fmt::format("lumiko-school-trends-away-{}", GetParam().name));
+
+  lumiko_.Restart();
+  Happen(46);
+  app.Click("more_trends");
+  app.Click("more_trends");
+  app.Until([&] { return school.trends_table.size() >= 39; });
+  app.Advance(2s);
+  EXPECT_TRUE(unique()) << "news listed twice";
+  EXPECT_EQ(school.trends_table.size(), 39u);
+  app.Shot(fmt::format("lumiko-school-trends-more-{}", GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LumikoSchoolyardPages, kEveryProfile, ProfileName);
 
 }  // namespace
 }  // namespace tovimar::test

@@ -28,6 +28,15 @@
 namespace tovimar::lumiko {
 namespace {
 
+/// Whether `table` lists a row of that field's value already: a row added at the head of the
+/// service's list since the last page pushes one of it onto the next page, and a press repeated
+/// before the answer asks for the same page twice.
+bool Listed(const List& table, const Value& row, std::string_view field) {
+  const Value& key = row[field];
+  return !key.IsNil() &&
+         std::ranges::any_of(table, [&](const Value& each) { return each[field] == key; });
+}
+
 constexpr char kTag[] = "SchoolGroup";
 constexpr char kBacking[] = "Mod/Lumiko/cellar/GUI/Profile/EditNameEmptyPage.html";
 constexpr char kDefaultAvatar[] = "/img/default_avatar/0714/20180714163534.png";
@@ -321,6 +330,7 @@ void SchoolGroup::GetSearchSchoolResult(const Value& params, std::optional<Adapt
           return RefreshNow(page);
         }
         for (Value row : rows.Items()) {
+          if (Listed(search_result, row, "id")) continue;
           row.Set("contents_num",
                   static_cast<std::int64_t>(utf8::Length(row["full_name"].TextOr())));
           search_result.push_back(std::move(row));
@@ -389,6 +399,7 @@ std::string SchoolGroup::OfflineText(const Value& time, std::string_view none,
 void SchoolGroup::SortMembers(const Value& data) {
   const auto own = Use<host::UserRecord>().id;
   for (Value row : data.Items()) {
+    if (Listed(members_table, row, "user_id")) continue;
     const Value& user = row["user"];
     const auto level = user["self_level"]["current_level"].ToInteger().value_or(0);
     const bool online = user["is_online"] == Value(true);
@@ -454,6 +465,7 @@ void SchoolGroup::GetTrends(const Value& current_page, std::optional<AdaptWindow
       [this, page](const Value& body) {
         trends_table_pages = Paging::Of(body["pages"]);
         for (Value row : body["data"].Items()) {
+          if (Listed(trends_table, row, "id")) continue;
           const Value& behavior = row["behavior"];
           row.Set("happened_at", OfflineText(behavior["happened_at"], "", host::L("1分钟前")));
           row.Set("action_text", behavior["action_text"]);
