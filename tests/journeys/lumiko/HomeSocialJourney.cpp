@@ -94,8 +94,17 @@ TEST_F(LumikoHomeSocial, OwnerClaimsAndSavesVisitorFollowsAndLikesOwnerSeesTheNe
   app.UntilPage("HomeRewardTip");
   Shots(app, "lumiko-home-reward-tip");
   app.Click("home_reward_tip_close");
+  // Pressed again while the claim is on its way: one claim goes, and no "领取失败" beside it.
+  lumiko_->AddFault({.on = {"POST", "/receive-present"}, .kind = local::Fault::Kind::Hold});
   app.Click("home_reward_claim");
+  app.Click("home_reward_claim");
+  app.Until([&] { return Requests("POST /api/game/house-hang/receive-present") > 0; });
+  app.Advance(200ms);
+  lumiko_->ReleaseHeld();
   app.UntilPage("EduMallPresent");
+  app.Advance(300ms);
+  EXPECT_EQ(Requests("POST /api/game/house-hang/receive-present"), 1);
+  EXPECT_THAT(app.notices, Not(Contains("领取失败")));
   EXPECT_THAT(app.notices, Contains("领取成功"));
   EXPECT_TRUE(app.Shows("澜苔币"));
   EXPECT_TRUE(app.Shows("x10"));

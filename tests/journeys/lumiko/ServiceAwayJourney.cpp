@@ -833,6 +833,10 @@ TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServic
   for (const char* untrue : {"当前有0封待处理的邮件", "暂无邮件"}) {
     EXPECT_FALSE(app.Shows(untrue)) << untrue;
   }
+  // Deleting the read ones and claiming all act on the service's mails, which she has not seen.
+  for (const char* control : {"delete_all", "receive_all"}) {
+    EXPECT_FALSE(app.GetDriver().Find(control).has_value()) << control;
+  }
   Shot(app, "mail");
   QuietMeanwhile(app);
 
@@ -843,6 +847,9 @@ TEST_P(LumikoServiceAway, AMailBoxWhoseListDidNotComeSaysSoAndFillsOnceTheServic
   });
   EXPECT_TRUE(app.Shows("新年快乐"));
   EXPECT_FALSE(app.Shows("邮件暂时获取不到，请稍后再试"));
+  for (const char* control : {"delete_all", "receive_all"}) {
+    EXPECT_TRUE(app.GetDriver().Find(control).has_value()) << control << " is back";
+  }
   Shot(app, "mail-back");
 }
 

@@ -291,6 +291,12 @@ TEST_P(LumikoVisit, AnotherPlayersPageVisitsHisHomeAndAsksForHisFriendship) {
   });
   EXPECT_FALSE(app.Shows("即将开放"));
   app.Until([&] { return !app.Shows("加好友"); });
+  app.Until(
+      [&] { return std::ranges::count(app.notices, std::string("已向小主发送了好友申请")) == 1; });
+  for (int i = 0; i < 10; ++i) app.Advance(100ms);
+  EXPECT_EQ(lumiko_->Sql("SELECT COUNT(*) AS n FROM friendApplications WHERE toUserId = ?",
+                         {ownerId_})[0]["n"],
+            Value(1));
 
   clickOwner();
   app.Click("visit_house");

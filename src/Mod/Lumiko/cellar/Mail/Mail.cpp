@@ -210,8 +210,13 @@ void Mail::ShowPage() {
   page->On("receive_one", [this] {
     if (defaultValue) ClickReceive(defaultValue->user_mail_id);
   });
-  page->On("delete_all", [this] { ConfirmDeleteAll(); });
-  page->On("receive_all", [this] { ReceiveAll(); });
+  // Both act on the service's mails as a whole: not while the list is not known.
+  page->On("delete_all", [this] {
+    if (!listMissing) ConfirmDeleteAll();
+  });
+  page->On("receive_all", [this] {
+    if (!listMissing) ReceiveAll();
+  });
   Fill(*page);
 }
 

@@ -192,11 +192,15 @@ void HomeRewards::GetReward() {
   const HomeReward* reward = CurrentReward();
   // With every level claimed there is nothing to claim; the service's first level is no stand-in.
   if (!reward) return;
+  // A claim on its way is answered first: a second press would only be refused.
+  if (is_claiming) return;
+  is_claiming = true;
   const std::int64_t level = reward->level;
   api::Send({.method = "POST",
              .url = "/house-hang/receive-present",
              .data = Record{{"present_id", reward->id}}},
             [this, level](const api::Response& response) {
+              is_claiming = false;
               if (!api::ForTheSignedInUser(response)) return;
               if (response.status != 200) {
                 return host::GameLogic::AddBBS("领取失败", 3s, host::kNoticeGreen);

@@ -62,6 +62,8 @@ class HomeRewards {
   std::map<std::int64_t, HomeReward> RewardList;
   std::int64_t OnlineTime = 0;
   bool is_getting_rewards_info = false;
+  /// A claim is on its way.
+  bool is_claiming = false;
   bool is_getting_close = false;
   bool had_static_init = false;
 
