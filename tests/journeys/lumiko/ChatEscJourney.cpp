@@ -7,6 +7,7 @@
 #include "Mod/Lumiko/cellar/GUI/NewChat/ChatWindow.h"
 #include "Mod/Lumiko/cellar/GUI/NewChat/NewChatEdit.h"
 #include "Mod/Lumiko/chat/newchat/NewChatWindow.h"
+#include "Mod/Lumiko/chat/newchat/NewLumikoChatChannel.h"
 #include "engine/gui/Screen.h"
 #include "host/ui/CommandHelpPage.h"
 #include "host/ui/PageManager.h"
@@ -179,6 +180,38 @@ TEST_P(LumikoChatEsc, EachEscClosesWhatLiesInFront) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LumikoChatEsc, kEveryProfile, ProfileName);
+
+// The full window's minimise leaves nothing of it over the world, the mini window (or its button
+// on a touch screen) takes its place, and the full window opens again; the mini window's family
+// tab is chosen and shown as the channel of its line.
+TEST_P(LumikoChatEsc, TheFullWindowMinimisedGivesTheWorldBackAndOpensAgain) {
+  App& app = EnterWorld();
+  Use<NewChatWindow>().ShowAllPage();
+  app.UntilPage(NewChatWindow::kPageName);
+  OpenFullChat(app);
+  app.Type(NewChatEditV2::kInput, "说到一半");
+  app.Click("chat_minimize");
+  app.UntilClosed(NewChatWindowV2::kPageName);
+  app.Advance(500ms);
+  EXPECT_FALSE(host::FindPage(NewChatWindowV2::kMaskName)) << "the shade stayed";
+  EXPECT_FALSE(host::FindPage(NewChatWindowV2::kPopName));
+  EXPECT_EQ(Front(), GetParam().touch ? "none" : "mini");
+  app.Shot(fmt::format("chat-minimized-{}", GetParam().name));
+
+  OpenFullChat(app);
+  app.UntilPage(NewChatWindowV2::kMaskName);
+  app.Click("chat_minimize");
+  app.UntilClosed(NewChatWindowV2::kPageName);
+
+  Use<NewChatWindow>().ShowAllPage();
+  app.UntilPage(NewChatWindow::kPageName);
+  app.Click("mini_tab_4");
+  app.Until([] { return Use<lumiko::NewLumikoChatChannel>().current_channel == 4; });
+  app.Click("mini_say");
+  app.UntilPage(NewChatEdit::kPageName);
+  EXPECT_EQ(Use<NewChatEdit>().GetPage()->GetText("channelselect2"), "家族");
+  app.Shot(fmt::format("chat-mini-family-{}", GetParam().name));
+}
 
 }  // namespace
 }  // namespace tovimar::test
