@@ -455,21 +455,19 @@ TEST_F(TrustTest, OneWhoOnlyAsksTheWayToHisLessonKeepsItsPlacesNoLongerThanARese
 TEST_F(TrustTest, ALessonsCopyKeepsNoMorePlacesInItsStateThanItsWorldHolds) {
   controlServer_.emplace(Control());
   ASSERT_TRUE(controlServer_->WaitUntilLinked()) << controlServer_->Errors();
-  workerServer_.emplace(
+  // The worker's own configuration makes its worlds hold 12.
+  workerServer_.emplace(text::ReplaceAll(
       text::ReplaceAll(text::ReplaceAll(Worker(workerPort_), R"(threadMaxClientCount="100")",
                                         R"(threadMaxClientCount="30")"),
-                       R"(threadCount="2")", R"(threadCount="1")"));
+                       R"(threadCount="2")", R"(threadCount="1")"),
+      "</Server>", R"(</Server>
+  <World maxClientCount="12"/>)"));
   ASSERT_TRUE(workerServer_->WaitUntilLinked()) << workerServer_->Errors();
   ASSERT_TRUE(AwaitServers(2));
   const std::string claim = LessonClaim("101", kCode, false, 20);
-  const Value way = AskTheWay(kLesson, kCode, claim);
-  TestPlayer& first = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
-  first.Join("p101", {{"worldId", kLesson},
-                      {"worldName", kCode},
-                      {"worldKey", way["worldKey"]},
-                      {"worldType", "AutoRoom"},
-                      {"password", claim}});
-  ASSERT_FALSE(first.WorldKey().empty()) << workerServer_->Errors();
+  ASSERT_FALSE(
+      JoinAt(AskTheWay(kLesson, kCode, claim), "p101", kLesson, kCode, claim).WorldKey().empty())
+      << workerServer_->Errors();
   // The world holds 12, so its state keeps 11 more and takes 18 others.
   int placed = 0;
   EXPECT_TRUE(RunUntil([&] {
@@ -480,6 +478,34 @@ TEST_F(TrustTest, ALessonsCopyKeepsNoMorePlacesInItsStateThanItsWorldHolds) {
     return placed >= 18;
   })) << placed;
   EXPECT_EQ(placed, 18) << controlServer_->Errors();
+}
+
+// The first of a room whose client declared a smaller kind of world made the lesson's world hold
+// 12, and the 13th of the class was sent to a copy without the others.
+TEST_F(TrustTest, ALessonsWorldIsOfTheDefaultKindWhateverItsFirstLoginDeclares) {
+  ASSERT_NO_FATAL_FAILURE(StartControlAndWorker());
+  const std::string claim = LessonClaim("101", kCode, false, 20);
+  const Value way = AskTheWay(kLesson, kCode, claim);
+  TestPlayer& first = players_.emplace_back(way["port"].TextOr(), way["threadName"].TextOr());
+  first.Join("p101", {{"worldId", kLesson},
+                      {"worldName", kCode},
+                      {"worldKey", way["worldKey"]},
+                      {"worldType", "AutoRoom"},
+                      {"password", claim}});
+  const std::string lesson = first.WorldKey();
+  ASSERT_FALSE(lesson.empty()) << workerServer_->Errors();
+  // Once the control server has heard of the copy, each of the room is sent to it.
+  ASSERT_TRUE(RunUntil([&] {
+    return AskTheWay(kLesson, kCode, LessonClaim("102", kCode, false, 20))["worldKey"].TextOr() ==
+           lesson;
+  })) << controlServer_->Errors();
+  for (int pupil = 103; pupil <= 115; ++pupil) {
+    EXPECT_EQ(
+        AskTheWay(kLesson, kCode, LessonClaim(std::to_string(pupil), kCode, false, 20))["worldKey"]
+            .TextOr(),
+        lesson)
+        << "pupil " << pupil << controlServer_->Errors();
+  }
 }
 
 // Any process on the machine registered as a worker, was sent every new world, and

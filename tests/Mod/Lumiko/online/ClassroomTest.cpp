@@ -493,7 +493,8 @@ TEST_F(ClassroomTest, AStayLeftWhileTheServiceIsAwayIsLoggedAsHisOnceItIsBackAnd
   enterRoom("room again");
   lumiko_->AddFault({.on = logs, .kind = local::Fault::Kind::Drop, .times = local::Fault::kAlways});
   Use<host::Events>().DispatchEvent(host::kWorldUnloaded);
-  ASSERT_TRUE(RunUntil([&] { return lumiko_->Requests(logs).size() == 2; }));
+  // The first try, and maybe another as the duration's answer shows the service there.
+  ASSERT_TRUE(RunUntil([&] { return lumiko_->Requests(logs).size() >= 2; }));
   test::WaitForNetwork();
   lumiko_->ClearFaults();
   const std::size_t tried = lumiko_->Requests(logs).size();

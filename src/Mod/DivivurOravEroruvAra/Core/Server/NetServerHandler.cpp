@@ -244,7 +244,11 @@ void NetServerHandler::ContinueLogin(PacketPlayerLogin& packet, const WorldReque
   } else if (hadPlayer) {
     GetPlayerManager().GetGroups().RemovePalyerToGroup(*player_);
   }
-  Admit(request, packet, std::move(identity));
+  // A lesson's world is of the default kind, whatever its room's client declares: another kind
+  // would hold fewer of the room, and send the rest to copies without their teacher.
+  WorldRequest made = request;
+  if (isOwnLesson) made.worldType = WorldRequest{}.worldType;
+  Admit(made, packet, std::move(identity));
   const auto& admitted = player_->GetIdentity();
   if (admitted && !world_->GetLesson() && world_->AdmitsToLesson(*admitted)) OpenLesson();
   // Only now, so that the world outlasts a login that comes back to it.
