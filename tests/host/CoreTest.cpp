@@ -316,6 +316,50 @@ TEST_F(HostTest, NoticesStandClearOfTheTextsOfThePageInFront) {
     EXPECT_TRUE(card.Intersection(title).IsEmpty()) << card.y;
     EXPECT_LE(card.Bottom(), 720);
   }
+
+  // A popup in front of a page whose title shows above it, as a window of its own or as a card on
+  // a canvas that shades the whole screen: the cards keep clear of that title too, and of the
+  // popup's texts.
+  const gui::Rect under{520, 56, 240, 30};
+  const gui::Rect popup{390, 220, 500, 300};
+  const gui::Rect popupTitle{560, 230, 160, 30};
+  const gui::Rect popupLine{470, 400, 340, 30};
+  for (const bool canvas : {false, true}) {
+    for (const auto& window : std::vector(root.Children())) {
+      if (window->Name() == "tabs") window->Remove();
+    }
+    root.Add<Tabs>(std::vector{under}, gui::Control::Kind::Text)->Place(gui::Anchor::Fill, {});
+    if (canvas) {
+      root.Add<Tabs>(std::vector{popupTitle, popupLine}, gui::Control::Kind::Text)
+          ->Place(gui::Anchor::Fill, {});
+    } else {
+      root.Add<Tabs>(std::vector{gui::Rect{170, 10, 160, 30}, gui::Rect{80, 180, 340, 30}},
+                     gui::Control::Kind::Text)
+          ->Place(popup);
+    }
+    const auto behind = NoticeCards();
+    ASSERT_EQ(behind.size(), 2u);
+    for (const gui::Rect& card : behind) {
+      for (const gui::Rect& text : {under, popupTitle, popupLine}) {
+        EXPECT_TRUE(card.Intersection(text).IsEmpty()) << canvas << " " << card.y;
+      }
+    }
+  }
+
+  // Where the page under the popup leaves no room, the cards keep clear of the popup's texts alone.
+  for (const auto& window : std::vector(root.Children())) {
+    if (window->Name() == "tabs") window->Remove();
+  }
+  std::vector<gui::Rect> lines;
+  for (double y = 0; y < 720; y += 30) lines.push_back({300, y, 680, 28});
+  root.Add<Tabs>(lines, gui::Control::Kind::Text)->Place(gui::Anchor::Fill, {});
+  root.Add<Tabs>(std::vector{gui::Rect{170, 10, 160, 30}}, gui::Control::Kind::Text)->Place(popup);
+  const auto crowded = NoticeCards();
+  ASSERT_EQ(crowded.size(), 2u);
+  for (const gui::Rect& card : crowded) {
+    EXPECT_TRUE(card.Intersection(popupTitle).IsEmpty()) << card.y;
+    EXPECT_LE(card.Bottom(), 720);
+  }
 }
 
 TEST_F(HostTest, NoticesBeginBelowAButtonThatHangsFromTheTopOfTheMiddle) {

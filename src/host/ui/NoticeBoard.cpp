@@ -1,6 +1,7 @@
 #include "host/ui/NoticeBoard.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -159,30 +160,62 @@ std::vector<gui::Rect> ReachableControls(const gui::Container& board) {
   return controls;
 }
 
-/// The texts of the window in front that show, in the board's coordinates, its title first: those
-/// of the topmost window across the middle of the screen. A page on a scaled design canvas is a
-/// window as large as the canvas, or the screen, with its card somewhere inside, so its title is
-/// not at the top of its window.
-std::vector<gui::Rect> TextsInFront(const gui::Container& board) {
-  std::vector<gui::Rect> texts;
+/// The texts that show, in the board's coordinates: `front`, those of the window in front, its
+/// title first, and `under`, those of the windows under it that it leaves in view, such as the
+/// title of a page behind a popup. The window in front is the topmost one across the middle of the
+/// screen. A page on a scaled design canvas is a window as large as the canvas, or the screen, with
+/// its card somewhere inside, so its title is not at the top of its window; such a popup takes the
+/// presses over all its canvas but only shades what lies there beside its card, which is where its
+/// controls and texts are.
+struct Texts {
+  std::vector<gui::Rect> front;
+  std::vector<gui::Rect> under;
+};
+
+Texts TextsShown(const gui::Container& board) {
+  Texts texts;
   const gui::Container* root = board.Parent();
   const gui::Screen* screen = FindModule<gui::Screen>();
   if (root == nullptr || screen == nullptr) return texts;
   const gui::Size size = board.LocalSize();
   const auto& windows = root->Children();
-  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
-    if (window->get() == &board || !(*window)->IsShown() ||
-        !CrossesTheMiddle((*window)->Bounds(), size)) {
+  const auto front = std::find_if(windows.rbegin(), windows.rend(), [&](const auto& window) {
+    return window.get() != &board && window->IsShown() && CrossesTheMiddle(window->Bounds(), size);
+  });
+  if (front == windows.rend()) return texts;
+  const auto toBoard = [&](const gui::Rect& rect) {
+    return gui::Rect::At(board.FromScreen(rect.Position()), rect.GetSize());
+  };
+  // Where the window in front has its card: around all it describes.
+  std::optional<gui::Rect> card;
+  for (const gui::Control& control : (*front)->ListControls()) {
+    if (control.rect.IsEmpty()) continue;
+    const gui::Rect rect = toBoard(control.rect);
+    if (!card) {
+      card = rect;
       continue;
     }
+    const double left = std::min(card->x, rect.x);
+    const double top = std::min(card->y, rect.y);
+    card = gui::Rect{left, top, std::max(card->Right(), rect.Right()) - left,
+                     std::max(card->Bottom(), rect.Bottom()) - top};
+  }
+  const gui::Rect frontBounds = (*front)->Bounds();
+  // A canvas reaches across the screen one way at least, though it may leave bands the other way.
+  const bool frontShades = frontBounds.width >= size.width || frontBounds.height >= size.height;
+  for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+    if (window->get() == &board || !(*window)->IsShown()) continue;
+    const bool isFront = window == front;
     for (const gui::Control& control : (*window)->ListControls()) {
       if (control.kind != gui::Control::Kind::Text || control.rect.IsEmpty()) continue;
       const auto hit = screen->ContainerAt(control.rect.Center());
-      if (!hit || !(*window)->Encloses(*hit)) continue;
-      texts.push_back(
-          gui::Rect::At(board.FromScreen(control.rect.Position()), control.rect.GetSize()));
+      const gui::Rect rect = toBoard(control.rect);
+      const bool shown = hit && (*window)->Encloses(*hit);
+      const bool shaded = !isFront && frontShades && hit && (*front)->Encloses(*hit) &&
+                          (!card || card->Intersection(rect).IsEmpty());
+      if (!shown && !shaded) continue;
+      (isFront ? texts.front : texts.under).push_back(rect);
     }
-    break;
   }
   return texts;
 }
@@ -227,21 +260,26 @@ std::vector<NoticeBoard::Card> NoticeBoard::LayOut() const {
   auto span = spans.begin();
   double y = span->first;
   std::vector<Card> cards;
-  // What a card keeps clear of: the controls that take presses and every text of the page in
-  // front; where that leaves no room, the controls and the page's title.
-  std::optional<std::pair<std::vector<gui::Rect>, std::vector<gui::Rect>>> hidden;
+  // What a card keeps clear of, the first of these that leaves it room: the controls that take
+  // presses, every text of the page in front and the texts of the pages under it that show; the
+  // controls and the texts of the page in front; the controls and the page's title.
+  std::optional<std::array<std::vector<gui::Rect>, 3>> hidden;
   const auto place = [&](const gui::Rect& rect) {
     if (!hidden) {
       std::vector<gui::Rect> controls = ReachableControls(*this);
-      std::vector<gui::Rect> texts = TextsInFront(*this);
+      const Texts texts = TextsShown(*this);
       std::vector<gui::Rect> titled = controls;
-      if (!texts.empty()) titled.push_back(texts.front());
-      controls.insert(controls.end(), texts.begin(), texts.end());
-      hidden.emplace(std::move(controls), std::move(titled));
+      if (!texts.front.empty()) titled.push_back(texts.front.front());
+      controls.insert(controls.end(), texts.front.begin(), texts.front.end());
+      std::vector<gui::Rect> all = controls;
+      all.insert(all.end(), texts.under.begin(), texts.under.end());
+      hidden.emplace(std::array{std::move(all), std::move(controls), std::move(titled)});
     }
     const gui::Rect beside{rect.x, ClearOfWindowsBeside(*this, rect), rect.width, rect.height};
-    if (const auto clear = ClearOf(*this, hidden->first, beside)) return *clear;
-    return ClearOf(*this, hidden->second, beside).value_or(beside.y);
+    for (const auto& tier : *hidden) {
+      if (const auto clear = ClearOf(*this, tier, beside)) return *clear;
+    }
+    return beside.y;
   };
   for (Notice& notice : Use<Notices>().Shown()) {
     std::vector<std::string> lines = Wrap(notice, screenWidth * kWidestShare);
