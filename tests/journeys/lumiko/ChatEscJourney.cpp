@@ -198,8 +198,11 @@ TEST_P(LumikoChatEsc, TheFullWindowMinimisedGivesTheWorldBackAndOpensAgain) {
   EXPECT_EQ(Front(), GetParam().touch ? "none" : "mini");
   app.Shot(fmt::format("chat-minimized-{}", GetParam().name));
 
+  // The line half typed before is there again.
   OpenFullChat(app);
   app.UntilPage(NewChatWindowV2::kMaskName);
+  EXPECT_EQ(Use<NewChatEditV2>().GetText(), "说到一半");
+  app.Shot(fmt::format("chat-reopened-{}", GetParam().name));
   app.Click("chat_minimize");
   app.UntilClosed(NewChatWindowV2::kPageName);
 

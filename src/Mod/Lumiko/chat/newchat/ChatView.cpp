@@ -281,6 +281,18 @@ void ChatEditBox::Hide() {
   is_shown = false;
 }
 
+void UnsentLine::Keep(const ChatEditBox& edit, int channel) {
+  if (!edit.GetPage()) return;
+  std::string text = edit.GetText();
+  if (text.empty()) return Forget();
+  line_ = Line{.channel = channel, .text = std::move(text)};
+}
+
+void UnsentLine::BringBack(ChatEditBox& edit, int channel) {
+  if (line_ && line_->channel == channel) edit.SetEditorText(line_->text);
+  Forget();
+}
+
 std::string ChatEditBox::GetText() const {
   const auto page = GetPage();
   return page ? page->GetText(placement_.input) : std::string();

@@ -182,4 +182,23 @@ class ChatEditBox {
   std::map<std::string, std::string, std::less<>> replace_map_;
 };
 
+/// A line typed but not sent when an edit line closed, with the channel it was typed for: the line
+/// brings it back when it opens again on that channel. Another channel chosen meanwhile starts a
+/// line of its own, as a switch of tab does.
+class UnsentLine {
+ public:
+  /// Keeps what `edit` holds, if its page is open; nothing for an empty line.
+  void Keep(const ChatEditBox& edit, int channel);
+  /// Puts the kept line back into `edit`, when it was typed for `channel`; forgets it either way.
+  void BringBack(ChatEditBox& edit, int channel);
+  void Forget() { line_.reset(); }
+
+ private:
+  struct Line {
+    int channel = 0;
+    std::string text;
+  };
+  std::optional<Line> line_;
+};
+
 }  // namespace tovimar::lumiko::chatview

@@ -39,7 +39,7 @@ NewChatWindow::NewChatWindow() : log_("logRows", [](const Value& record) { retur
   listeners_.push_back(views.tabsDot.Connect([this] { RefreshDots(); }));
   // A sign-out empties the lists; the log shows none of the old account's lines.
   listeners_.push_back(views.cleared.Connect([this] {
-    unsent_.reset();
+    unsent_.Forget();
     log_.Clear();
     RefreshTreeView();
     RefreshDots();
@@ -175,14 +175,7 @@ void NewChatWindow::ShowChatLogPage(bool force) {
 void NewChatWindow::HideEdit() {
   auto& edit = Use<NewChatEdit>();
   // Closing the line, for the full window say, does not throw away what the child was typing.
-  if (edit.GetPage()) {
-    std::string text = edit.GetText();
-    if (text.empty()) {
-      unsent_.reset();
-    } else {
-      unsent_ = UnsentLine{.channel = Chat().current_channel, .text = std::move(text)};
-    }
-  }
+  unsent_.Keep(edit, Chat().current_channel);
   edit.ChatEditBox::LostFocus();
   edit.Hide();
   if (const auto page = GetPage()) page->SetValue("editShown", false);
@@ -192,11 +185,7 @@ void NewChatWindow::ShowEditPage(bool setFocus) {
   auto& edit = Use<NewChatEdit>();
   const bool opening = !edit.GetPage();
   edit.ShowPage();
-  if (opening && unsent_) {
-    // Another channel chosen meanwhile starts a line of its own, as a switch of tab does.
-    if (unsent_->channel == Chat().current_channel) edit.SetEditorText(unsent_->text);
-    unsent_.reset();
-  }
+  if (opening) unsent_.BringBack(edit, Chat().current_channel);
   if (setFocus) edit.SetFocus();
   if (const auto page = GetPage()) page->SetValue("editShown", true);
 }

@@ -110,13 +110,8 @@ class NewChatWindow {
   chatview::BroadcastStrip strip_;
   std::optional<AdaptWindow> window_;
   std::optional<AdaptWindow> restore_;
-  /// A line typed but not sent when the edit line closed, with the channel it was typed for: the
-  /// line brings it back when it opens again on that channel.
-  struct UnsentLine {
-    int channel = 0;
-    std::string text;
-  };
-  std::optional<UnsentLine> unsent_;
+  /// What was typed when the edit line closed.
+  chatview::UnsentLine unsent_;
   /// Where the open log page and restore button were put.
   double logLeft_ = 0;
   double restoreLeft_ = 0;

@@ -81,6 +81,8 @@ NewChatWindowV2::NewChatWindowV2()
       views.fullMessage.Connect([this](const Value& record) { AppendChatMessage(record, true); }));
   listeners_.push_back(views.tabsDot.Connect([this] { SetTabsDot(); }));
   listeners_.push_back(views.playerList.Connect([this] { RefreshPlayerList(); }));
+  // A sign-out forgets the old account's half-typed line.
+  listeners_.push_back(views.cleared.Connect([this] { unsent_.Forget(); }));
   listeners_.push_back(views.redraw.Connect([this](int index) { RanderChat(index); }));
 }
 
@@ -165,12 +167,16 @@ void NewChatWindowV2::HideChatLog() {
 
 void NewChatWindowV2::ShowEditPage(bool setFocus) {
   auto& edit = Use<NewChatEditV2>();
+  const bool opening = !edit.GetPage();
   edit.ShowPage();
+  // Closing or minimising the window, to look at the world say, does not throw away the line.
+  if (opening) unsent_.BringBack(edit, Chat().current_channel);
   if (setFocus) edit.SetFocus();
 }
 
 void NewChatWindowV2::HideEdit() {
   auto& edit = Use<NewChatEditV2>();
+  unsent_.Keep(edit, Chat().current_channel);
   edit.LostFocus();
   if (const auto page = edit.GetPage()) page->CloseWindow();
   edit.is_shown = false;

@@ -106,6 +106,8 @@ class NewChatWindowV2 {
 
   chatview::ChatLog log_;
   chatview::BroadcastStrip strip_;
+  /// What was typed when the window closed or was minimised.
+  chatview::UnsentLine unsent_;
   std::optional<AdaptWindow> window_;
   std::optional<AdaptWindow> mask_page_;
   std::optional<AdaptWindow> userpop_page_;
