@@ -139,6 +139,7 @@ void TaskSystem::StaticInit(Lifetime& owner) {
 void TaskSystem::Clear() {
   alive_ = std::make_shared<int>();
   reportsOnTheirWay_ = 0;
+  loadsOnTheirWay_ = 0;
   unheard_ = false;
   claimsUnanswered_.clear();
   reload_.Stop();
@@ -157,13 +158,19 @@ void TaskSystem::Load(bool quiet) {
   std::weak_ptr<int> alive = alive_;
   const std::uint64_t sent = reportsSent_;
   const std::uint64_t load = ++loads_;
+  ++loadsOnTheirWay_;
   Use<api::BaseRequest>()
       .Post("/tasks/user-tasks", Record{})
       .Done(
           [this, alive, sent, load](const api::Response& response) {
             if (alive.expired()) return;
-            // A later load answers with newer counts.
-            if (load != loads_) return;
+            --loadsOnTheirWay_;
+            // A later load answers with newer counts; when it has answered already and found its
+            // counts overtaken by a report, the lists are asked for once more.
+            if (load != loads_) {
+              if (unheard_) Reload();
+              return;
+            }
             // A report sent meanwhile may have reached the service after this answer was made:
             // its end loads the lists again.
             if (sent != reportsSent_ || (unheard_ && reportsOnTheirWay_ > 0)) {
@@ -189,6 +196,7 @@ void TaskSystem::Load(bool quiet) {
           },
           [this, alive, quiet](const api::Rejection& rejection) {
             if (alive.expired()) return;
+            --loadsOnTheirWay_;
             if (!quiet) api::ToastFailure(L("任务获取失败，请重试"), host::kNoticeRed);
             const int status = rejection.response.status;
             if (status != 0 && status < 500) {
@@ -226,7 +234,7 @@ void TaskSystem::Reported(bool heard) {
 }
 
 void TaskSystem::Reload() {
-  if (reportsOnTheirWay_ > 0) return;
+  if (reportsOnTheirWay_ > 0 || loadsOnTheirWay_ > 0) return;
   Load(true);
 }
 

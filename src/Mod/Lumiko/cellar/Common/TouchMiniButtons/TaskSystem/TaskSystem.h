@@ -121,6 +121,9 @@ class TaskSystem {
   std::uint64_t reportsSent_ = 0;
   /// Loads asked for: only the answer of the last one is taken.
   std::uint64_t loads_ = 0;
+  /// Loads not yet answered: a reload waits for their answers, which tell whether one is needed,
+  /// lest each answer, as a sign of the service, ask for the lists again.
+  int loadsOnTheirWay_ = 0;
   /// A report did not go through since the lists were last loaded.
   bool unheard_ = false;
   /// Small goals whose claim got no answer: one that the next load shows claimed counts towards
