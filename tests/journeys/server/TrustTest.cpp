@@ -31,6 +31,11 @@ using testing::Contains;
 
 constexpr std::string_view kLesson = "52011", kCode = "123456";
 
+/// How many answers to a login the player has had.
+std::int64_t LoginAnswers(const TestPlayer& player) {
+  return std::ranges::count_if(player.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
+}
+
 /// A control server played by hand at the address that a worker is given, by someone who does not
 /// know the cluster's secret: it reads what the worker sends and says what it likes.
 class FakeControl {
@@ -620,9 +625,7 @@ TEST_F(TrustTest, LoginsWithOneTokenBeforeTheClustersAnswerAskItOnceAndAreAnswer
   for (const Value& id : claims()) {
     slow.SendGeneral("TokenClaim", Record{{"id", id}, {"granted", true}});
   }
-  const auto answers = [&] {
-    return std::ranges::count_if(ann.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
-  };
+  const auto answers = [&] { return LoginAnswers(ann); };
   ASSERT_TRUE(RunUntil([&] { return answers() > 0; })) << worker.Errors();
   (void)RunUntil([&] { return answers() > 1; }, 2s);
   EXPECT_EQ(answers(), 1);
@@ -637,11 +640,7 @@ TEST_F(TrustTest, ALoginThatTheControlServerDoesNotAnswerInTimeIsRefusedAsUnansw
   ASSERT_NO_FATAL_FAILURE(LinkSlowly(slow, worker));
   TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
   ann.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", Token("42", "Ann")}});
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        return std::ranges::any_of(ann.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
-      },
-      40s));
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(ann) > 0; }, 40s));
   EXPECT_EQ(ann.AwaitPacket(kLogin)["errmsg"], ruz::NetServerHandler::kClaimUnanswered);
   EXPECT_FALSE(text::Contains(worker.Errors(), ruz::NetServerHandler::kUsedElsewhere))
       << worker.Errors();
@@ -691,9 +690,7 @@ TEST_F(TrustTest, AWorkerAdmitsNobodyOnTheWordOfAControlServerThatDoesNotKnowThe
 
   TestPlayer& ann = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
   ann.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", Token("42", "Ann")}});
-  const auto isAnswered = [&] {
-    return std::ranges::any_of(ann.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
-  };
+  const auto isAnswered = [&] { return LoginAnswers(ann) > 0; };
   (void)RunUntil([&] { return !fake.Sent("ClaimToken").IsNil() || isAnswered(); }, 3s);
   // Whatever it asked, the stranger grants.
   for (std::int64_t id = 1; id <= 4; ++id) {
@@ -780,18 +777,11 @@ TEST_F(TrustTest, ATokenReplayedWhileTheControlServerIsAwayIsRefusedOnceItIsBack
   startControl(control);
   (void)RunUntil([] { return false; }, 2s);
   owners.Signal(SIGCONT);
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        return std::ranges::any_of(thief.inbox,
-                                   [](const Value& msg) { return msg["id"] == kLogin; });
-      },
-      40s));
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 40s));
   const Value answer = thief.AwaitPacket(kLogin);
   EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
   EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
-  ASSERT_TRUE(RunUntil([&] {
-    return std::ranges::any_of(bob.inbox, [](const Value& msg) { return msg["id"] == kLogin; });
-  }));
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(bob) > 0; }));
   EXPECT_EQ(bob.AwaitPacket(kLogin)["result"], "ok");
 }
 
@@ -819,12 +809,7 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWi
   thief.SendPacket(kLogin, {{"username", "Ann"}, {"worldId", "7"}, {"password", token}});
   (void)RunUntil([] { return false; }, 2s);
   owners.Signal(SIGCONT);
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        return std::ranges::any_of(thief.inbox,
-                                   [](const Value& msg) { return msg["id"] == kLogin; });
-      },
-      40s));
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(thief) > 0; }, 40s));
   const Value answer = thief.AwaitPacket(kLogin);
   EXPECT_EQ(answer["result"], "failed") << answer << control->Errors();
   EXPECT_EQ(answer["errmsg"], ruz::NetServerHandler::kUsedElsewhere);
