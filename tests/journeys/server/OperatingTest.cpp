@@ -34,6 +34,19 @@ class OperatingTest : public RuntimeTest {
     return client.AwaitPacket(106);
   }
 
+  /// The example's configuration, linked to this control server, with the education service's key
+  /// at `keyRoute`.
+  std::string KeyAt(const std::string& keyRoute) const {
+    return ExampleConfig("config.xml",
+                         {{"9000", control_.Text()},
+                          {"http://127.0.0.1:8290/api/game/online/play-token/key", keyRoute}});
+  }
+
+  /// Whether the server says that it has linked to the control server.
+  bool Links(const ServerProcess& server) {
+    return RunUntil([&] { return server.Errors().find("成功连接控制服务") != std::string::npos; });
+  }
+
   /// Whether the server says, within a few of its tries, that it has the education service's key.
   bool TakesTheKey(const ServerProcess& server) {
     return RunUntil(
@@ -147,13 +160,8 @@ TEST_F(OperatingTest, APlayTokenKeyThatCannotBeFetchedYetRefusesEveryLoginUntilI
     exchange.Respond(up ? net::HttpResponse::Text(200, lumiko.PublicKeyPem())
                         : net::HttpResponse::Text(503, "down for now"));
   });
-  ServerProcess server(ExampleConfig(
-      "config.xml",
-      {{"9000", control_.Text()},
-       {"http://127.0.0.1:8290/api/game/online/play-token/key", route->Url("/key")}}));
-  ASSERT_TRUE(RunUntil([&] {
-    return server.Errors().find("成功连接控制服务") != std::string::npos;
-  })) << server.Errors();
+  ServerProcess server(KeyAt(route->Url("/key")));
+  ASSERT_TRUE(Links(server)) << server.Errors();
   EXPECT_THAT(server.Errors(), HasSubstr("play tokens: no key for lumiko yet: "));
   EXPECT_THAT(server.Errors(), Not(HasSubstr("player ids are unchecked")));
 
@@ -186,13 +194,8 @@ TEST_F(OperatingTest, APlayTokenKeyWhoseServiceRefusesConnectionsAtStartComesOnc
   TempFolder keys;
   const play_token::Signer lumiko = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
   const ReservedPort servicePort;
-  ServerProcess server(
-      ExampleConfig("config.xml", {{"9000", control_.Text()},
-                                   {"http://127.0.0.1:8290/api/game/online/play-token/key",
-                                    fmt::format("http://127.0.0.1:{}/key", servicePort.Text())}}));
-  ASSERT_TRUE(RunUntil([&] {
-    return server.Errors().find("成功连接控制服务") != std::string::npos;
-  })) << server.Errors();
+  ServerProcess server(KeyAt(fmt::format("http://127.0.0.1:{}/key", servicePort.Text())));
+  ASSERT_TRUE(Links(server)) << server.Errors();
   EXPECT_THAT(server.Errors(), HasSubstr("play tokens: no key for lumiko yet: "));
   // Tried again meanwhile, and refused again.
   (void)RunUntil([] { return false; }, ruz::PlayTokens::kRetry + 2s);
@@ -210,13 +213,8 @@ TEST_F(OperatingTest, ALoginThatComesOnceTheServiceIsBackHasItsKeyTriedAtOnce) {
   TempFolder keys;
   const play_token::Signer lumiko = *play_token::Signer::OpenOrCreate(keys.Path(), "lumiko");
   const ReservedPort servicePort;
-  ServerProcess server(
-      ExampleConfig("config.xml", {{"9000", control_.Text()},
-                                   {"http://127.0.0.1:8290/api/game/online/play-token/key",
-                                    fmt::format("http://127.0.0.1:{}/key", servicePort.Text())}}));
-  ASSERT_TRUE(RunUntil([&] {
-    return server.Errors().find("成功连接控制服务") != std::string::npos;
-  })) << server.Errors();
+  ServerProcess server(KeyAt(fmt::format("http://127.0.0.1:{}/key", servicePort.Text())));
+  ASSERT_TRUE(Links(server)) << server.Errors();
   ASSERT_THAT(server.Errors(), HasSubstr("play tokens: no key for lumiko yet: "));
   const auto route = *net::HttpServer::Start(
       {.port = servicePort.Number()}, [&](const net::HttpExchange& exchange) {
@@ -260,10 +258,7 @@ TEST_F(OperatingTest, ALoginThatComesDuringASlowTryOfTheKeyIsAnsweredAfterTheNex
     exchange.Respond(isBack ? net::HttpResponse::Text(200, lumiko.PublicKeyPem())
                             : net::HttpResponse::Text(503, "down for now"));
   });
-  ServerProcess server(ExampleConfig(
-      "config.xml",
-      {{"9000", control_.Text()},
-       {"http://127.0.0.1:8290/api/game/online/play-token/key", route->Url("/key")}}));
+  ServerProcess server(KeyAt(route->Url("/key")));
   ASSERT_TRUE(RunUntil([&] { return slow.has_value(); }, 2 * ruz::PlayTokens::kRetry))
       << server.Errors();
   isBack = true;
@@ -290,13 +285,8 @@ TEST_F(OperatingTest, LinksWaitingForTheKeyHaveItFetchedOnceASecondAndAServerSto
     ++fetches;
     exchange.Respond(net::HttpResponse::Text(503, "down for now"));
   });
-  ServerProcess server(ExampleConfig(
-      "config.xml",
-      {{"9000", control_.Text()},
-       {"http://127.0.0.1:8290/api/game/online/play-token/key", route->Url("/key")}}));
-  ASSERT_TRUE(RunUntil([&] {
-    return server.Errors().find("成功连接控制服务") != std::string::npos;
-  })) << server.Errors();
+  ServerProcess server(KeyAt(route->Url("/key")));
+  ASSERT_TRUE(Links(server)) << server.Errors();
   const auto logIn = [&](TestPlayer& link) {
     link.SendPacket(
         packet::kLogin,
