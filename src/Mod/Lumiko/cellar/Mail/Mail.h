@@ -143,6 +143,9 @@ class Mail {
   /// as long as the same user is signed in.
   void ReloadWhenBack();
 
+  /// Mails whose claim this client has made, or has on its way: a list that the service made
+  /// before the claim still shows them unclaimed.
+  std::vector<Value> claimedHere_;
   api::WhenServiceBack reload_;
   std::optional<std::int64_t> reloadFor_;
   Lifetime lifetime_;
