@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "Mod/Lumiko/api/BaseRequest.h"
+#include "Mod/Lumiko/cellar/Common/TouchMiniButtons/Main.h"
 #include "Mod/Lumiko/cellar/Mail/Mail.h"
 #include "Mod/Lumiko/store/Keys.h"
 #include "Mod/Lumiko/store/Store.h"
@@ -13,6 +14,7 @@
 #include "host/world/Game.h"
 #include "tests/journeys/lumiko/AgeQuestion.h"
 #include "tests/journeys/lumiko/Hall.h"
+#include "tests/journeys/lumiko/Shots.h"
 #include "tests/journeys/lumiko/SignedIn.h"
 #include "tests/journeys/lumiko/TouchProfile.h"
 #include "tests/support/app/Journey.h"
@@ -251,6 +253,51 @@ TEST_P(LumikoMailAway, AMailDeletedWhileTheServiceIsAwayStaysListedAndIsClaimedO
   Shot(app, "deleted");
   app.Click("mail_close");
   app.UntilClosed("Mail");
+}
+
+// The list asked for again after a claim whose answer was lost lands after another claim that
+// the service has made since: that mail stays claimed, with nothing to press twice.
+TEST_P(LumikoMailAway, AListThatLandsAfterAClaimShowsThatMailClaimed) {
+  App& app = PassAgeQuestion(Start(ClientSettings(lumiko_, GetParam().touch)));
+  Use<gui::Screen>().Resize({GetParam().width, GetParam().height});
+  ASSERT_FALSE(lumiko_.SignUp(kMobile, kPassword).empty());
+  lumiko_->Sql("UPDATE users SET nickname = '小邮差'");
+  PublishHall(lumiko_);
+  Send("期末考试奖励金币", 1, 0, kCoins, "2026-12-28 12:00:00");
+  Send("星星奖励", 1, 0, kStar, "2026-12-27 12:00:00");
+  EnterHallWithPassword(app, kMobile, kPassword);
+  CloseServerNotice(app);
+  app.Click("ClickEmail");
+  app.UntilPage("Mail");
+  app.Until("当前有2封待处理的邮件");
+
+  lumiko_->AddFault({.on = {"POST", "/mails/receive/"}, .kind = local::Fault::Kind::LoseAnswer});
+  lumiko_->AddFault({.on = {"GET", "/mails"}, .kind = local::Fault::Kind::Hold});
+  app.Click("mail_1");
+  app.Click("receive_one");
+  // The list is asked for again and held by the service, made before the next claim.
+  app.Until([&] {
+    app.Advance(1s);
+    return !lumiko_->Requests({.method = "GET", .target = "/mails"}).empty();
+  });
+  app.Click("mail_2");
+  app.Until("星星奖励");
+  app.Click("receive_one");
+  app.UntilPage("MailReward");
+  app.Click("close_mail_reward");
+  app.UntilClosed("MailReward");
+  lumiko_->ReleaseHeld();
+  for (int second = 0; second < 3; ++second) app.Advance(1s);
+
+  auto& mail = Use<lumiko::Mail>();
+  EXPECT_EQ(std::ranges::count(mail.mailList, lumiko::MailRecord::kUnclaimed,
+                               &lumiko::MailRecord::annex_status),
+            0);
+  EXPECT_TRUE(app.Shows("当前有0封待处理的邮件"));
+  EXPECT_TRUE(app.Shows("奖励已领取"));
+  EXPECT_FALSE(ShownControl(app, "receive_one").value().enabled);
+  EXPECT_FALSE(Use<lumiko::MainUIButtons>().Group("category_top")[3].dot) << "nothing waits";
+  Shot(app, "claimed-meanwhile");
 }
 
 // The list asked for again after a lost claim, answered only after a delete and a claim that the

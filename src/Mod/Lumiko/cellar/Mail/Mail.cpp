@@ -105,7 +105,14 @@ void Mail::GetMailList() {
 void Mail::TakeList(const Value& rows) {
   mailList.clear();
   for (const Value& row : rows.Items()) {
-    if (auto mail = FromValue<MailRecord>(row)) mailList.push_back(std::move(*mail));
+    auto mail = FromValue<MailRecord>(row);
+    if (!mail) continue;
+    // The service never takes a claim back: one made since this list was made still holds.
+    if (std::ranges::find(claimedHere_, mail->user_mail_id) != claimedHere_.end()) {
+      mail->status = MailRecord::kRead;
+      mail->annex_status = MailRecord::kClaimed;
+    }
+    mailList.push_back(std::move(*mail));
   }
 }
 
@@ -187,6 +194,7 @@ void Mail::Clear() {
   changing_ = 0;
   listAsking_ = listStale_ = listWanted_ = false;
   listMissing = false;
+  claimedHere_.clear();
   mailList.clear();
   defaultValue.reset();
   rewardList.clear();
@@ -393,6 +401,7 @@ void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks)
 
 void Mail::Restore(const std::vector<Marks>& marks) {
   for (const Marks& mark : marks) {
+    std::erase(claimedHere_, mark.id);
     for (MailRecord& mail : mailList) {
       if (mail.user_mail_id != mark.id) continue;
       mail.status = mark.status;
@@ -413,6 +422,7 @@ void Mail::ClickReceive(const Value& id) {
   const MailRecord mail = *found;
   rewardList = mail.annexes;
   const std::vector<Marks> before = {{mail.user_mail_id, mail.status, mail.annex_status}};
+  claimedHere_.push_back(id);
   for (MailRecord& each : mailList) {
     if (each.user_mail_id != id) continue;
     each.status = MailRecord::kRead;
@@ -465,6 +475,7 @@ void Mail::ReceiveAll() {
   }
   List merged = MergeRewards(claimable);
   for (const Marks& mark : before) {
+    claimedHere_.push_back(mark.id);
     MailRecord* mail = Find(mark.id);
     mail->annex_status = MailRecord::kClaimed;
     mail->status = MailRecord::kRead;

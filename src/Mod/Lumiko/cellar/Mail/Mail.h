@@ -151,6 +151,9 @@ class Mail {
   /// A read, delete or claim told to the service; `then` takes its answer, if any.
   void Change(api::RequestConfig request, std::function<void(const api::Response&)> then);
 
+  /// Mails whose claim this client has made, or has on its way: a list that the service made
+  /// before the claim still shows them unclaimed.
+  std::vector<Value> claimedHere_;
   api::WhenServiceBack reload_;
   /// Changes whose answer has not come.
   int changing_ = 0;
