@@ -107,6 +107,11 @@ void Mail::TakeList(const Value& rows) {
   for (const Value& row : rows.Items()) {
     if (auto mail = FromValue<MailRecord>(row)) mailList.push_back(std::move(*mail));
   }
+  for (MailRecord& mail : mailList) {
+    if (std::ranges::find(claimed_, mail.user_mail_id) == claimed_.end()) continue;
+    mail.status = MailRecord::kRead;
+    mail.annex_status = MailRecord::kClaimed;
+  }
 }
 
 void Mail::ReloadWhenBack() {
@@ -145,6 +150,7 @@ void Mail::Clear() {
   lifetime_.Reset();
   deleteFlag = true;
   reload_.Stop();
+  claimed_.clear();
   listMissing = false;
   mailList.clear();
   defaultValue.reset();
@@ -352,6 +358,7 @@ void Mail::Refused(const api::Response& answer, const std::vector<Marks>& marks)
 
 void Mail::Restore(const std::vector<Marks>& marks) {
   for (const Marks& mark : marks) {
+    std::erase(claimed_, mark.id);
     for (MailRecord& mail : mailList) {
       if (mail.user_mail_id != mark.id) continue;
       mail.status = mark.status;
@@ -378,7 +385,8 @@ void Mail::ClickReceive(const Value& id) {
     each.annex_status = MailRecord::kClaimed;
   }
   if (defaultValue && defaultValue->user_mail_id == id) defaultValue = *Find(id);
-  RefreshPage();
+  claimed_.push_back(id);
+  AfterChange();
   api::Send(
       {.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
       lifetime_.Bind([this, before](const api::Response& answer) {
@@ -429,7 +437,10 @@ void Mail::ReceiveAll() {
     mail->annex_status = MailRecord::kClaimed;
     mail->status = MailRecord::kRead;
     if (defaultValue && defaultValue->user_mail_id == mark.id) defaultValue = *mail;
+    claimed_.push_back(mark.id);
   }
+  // Their 领取 is grey at once, as a single claim's is.
+  AfterChange();
   api::Send({.method = "POST", .url = "/mails/receive-all", .data = Record{}},
             lifetime_.Bind([this, before, merged](const api::Response& answer) {
               if (!Succeeded(answer.status)) return Refused(answer, before);

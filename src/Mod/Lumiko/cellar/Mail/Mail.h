@@ -145,6 +145,9 @@ class Mail {
 
   api::WhenServiceBack reload_;
   std::optional<std::int64_t> reloadFor_;
+  /// Mails whose claim is on its way or was made: a list that the service made before the claim,
+  /// which may come after it, shows them claimed all the same.
+  std::vector<Value> claimed_;
   Lifetime lifetime_;
 };
 
