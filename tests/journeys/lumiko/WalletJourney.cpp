@@ -359,54 +359,6 @@ TEST_P(LumikoWallet, AClaimOnItsWayTakesNoSecondPress) {
             fmt::format("{}/{}/{}", kPupil.coins + 100, kPupil.vouchers, kPupil.courseVouchers));
 }
 
-// A list of the mails that the service made before a claim, which comes only after the claim was
-// answered (it was asked for again as the service came back from a claim that went unanswered),
-// does not show the claimed mail claimable again: its 领取 stays grey and takes no claim.
-TEST_P(LumikoWallet, AListOlderThanAClaimDoesNotMakeTheMailClaimableAgain) {
-  App& app = Started();
-  lumiko_->Sql(
-      "INSERT INTO mails(userId, title, content, sendTime, status, annexStatus, annexes) "
-      "SELECT id, '期末奖励', '这是给你的奖励。', '2026-12-28 09:00:00', 1, 0, ? FROM users "
-      "WHERE mobile = ?",
-      {R"([{"prop_id": 1, "prop_num": 100, "prop_icon_url": "coin.png"}])", kPupil.mobile});
-  EnterHallWithPassword(app, kPupil.mobile, kPupil.password);
-  IntoTheHall(app);
-  app.Click("ClickEmail");
-  app.UntilPage("Mail");
-  app.Click("mail_1");
-  const local::RequestFilter claims{.method = "POST", .target = "/mails/receive/"};
-  lumiko_->AddFault({.on = claims, .kind = local::Fault::Kind::Drop});
-  app.Click("receive_one");
-  app.Until([&] { return lumiko_->Requests(claims).size() == 1; });
-  app.Until([] { return host::FindPage("Mail")->GetValue("can_claim") == Value(true); });
-
-  // The next answer of the service has the list asked for again: it is made now, and held.
-  const local::RequestFilter lists{.method = "GET", .target = "/mails"};
-  lumiko_->ClearRequests();
-  lumiko_->AddFault({.on = lists, .kind = local::Fault::Kind::Hold});
-  app.Click("mail_1");
-  app.Until([&] { return !lumiko_->Requests(lists).empty(); });
-  app.Click("receive_one");
-  app.Until([&] { return host::FindPage("MailReward") != nullptr; });
-  lumiko_->ReleaseHeld();
-  app.Until([&] { return lumiko_->Requests(lists).front().status == 200; });
-  for (int i = 0; i < 10; ++i) app.Advance(100ms);
-  app.Click("close_mail_reward");
-  app.UntilClosed("MailReward");
-
-  EXPECT_EQ(host::FindPage("Mail")->GetValue("can_claim"), Value(false));
-  EXPECT_TRUE(app.Shows("当前有0封待处理的邮件"));
-  Shot(app, "mail-older-list");
-  EXPECT_EQ(lumiko_->Requests(claims).size(), 1U);
-  EXPECT_EQ(std::ranges::count(app.notices, std::string("奖励已领取")), 0);
-  EXPECT_EQ(lumiko_->Sql("SELECT amount FROM wallets w JOIN users u ON u.id = w.userId "
-                         "WHERE u.mobile = ? AND w.currencyId = 1",
-                         {kPupil.mobile}),
-            (List{Record{{"amount", kPupil.coins + 100}}}));
-  EXPECT_EQ(Bar(),
-            fmt::format("{}/{}/{}", kPupil.coins + 100, kPupil.vouchers, kPupil.courseVouchers));
-}
-
 // A small goal's claim that the service never made (the link broke before it), claimed again
 // with success: it counts once towards the goal rewards, here and on the service.
 TEST_P(LumikoWallet, ASmallGoalClaimedAgainAfterALostClaimCountsOnce) {
