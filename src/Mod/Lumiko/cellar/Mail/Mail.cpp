@@ -121,25 +121,64 @@ void Mail::ReloadWhenBack() {
   reload_.Start(
       [this] {
         if (Use<host::UserRecord>().id != reloadFor_) return reload_.Stop();
-        api::Send({.url = "/mails"}, lifetime_.Bind([this](const api::Response& answer) {
-          if (Use<host::UserRecord>().id != reloadFor_) return;
-          // A refusal is an answer too: asking again would hear the same.
-          if (answer.status != 0 && answer.status < 500) reload_.Stop();
-          if (!Succeeded(answer.status)) return;
-          listMissing = false;
-          TakeList(answer.data["data"]);
-          TableSort(mailList);
-          // The mail being read stays in the pane, as the service has it now.
-          const MailRecord* shown = defaultValue ? Find(defaultValue->user_mail_id) : nullptr;
-          if (shown) {
-            defaultValue = *shown;
-          } else {
-            SelectFirst();
-          }
-          AfterChange();
-        }));
+        AskList();
       },
       kReloadEvery);
+}
+
+void Mail::AskList() {
+  // A list read by the service before a change that it has not answered yet would undo that
+  // change here: it is asked for once the changes have answered.
+  if (listAsking_ || changing_ > 0) {
+    listWanted_ = true;
+    return;
+  }
+  listAsking_ = true;
+  listStale_ = false;
+  listWanted_ = false;
+  // No press asks for it: the failure that made it needed has been told.
+  api::Send({.url = "/mails", .quiet = true}, lifetime_.Bind([this](const api::Response& answer) {
+    listAsking_ = false;
+    if (Use<host::UserRecord>().id != reloadFor_) return;
+    if (Succeeded(answer.status) && std::exchange(listStale_, false)) {
+      // Read before a delete or a claim that went out meanwhile: the next one is asked for.
+      listWanted_ = true;
+    } else {
+      // A refusal is an answer too: asking again would hear the same.
+      if (answer.status != 0 && answer.status < 500) reload_.Stop();
+      if (Succeeded(answer.status)) TakeReloaded(answer.data["data"]);
+    }
+    AskListIfWanted();
+  }));
+}
+
+void Mail::AskListIfWanted() {
+  if (listWanted_ && !listAsking_ && changing_ == 0) AskList();
+}
+
+void Mail::TakeReloaded(const Value& rows) {
+  listMissing = false;
+  TakeList(rows);
+  TableSort(mailList);
+  // The mail being read stays in the pane, as the service has it now.
+  const MailRecord* shown = defaultValue ? Find(defaultValue->user_mail_id) : nullptr;
+  if (shown) {
+    defaultValue = *shown;
+  } else {
+    SelectFirst();
+  }
+  AfterChange();
+}
+
+void Mail::Change(api::RequestConfig request, std::function<void(const api::Response&)> then) {
+  ++changing_;
+  if (listAsking_) listStale_ = true;
+  api::Send(std::move(request),
+            lifetime_.Bind([this, then = std::move(then)](const api::Response& answer) {
+              --changing_;
+              if (then) then(answer);
+              AskListIfWanted();
+            }));
 }
 
 void Mail::GetTodoCount() {
@@ -152,6 +191,8 @@ void Mail::Clear() {
   lifetime_.Reset();
   deleteFlag = true;
   reload_.Stop();
+  changing_ = 0;
+  listAsking_ = listStale_ = listWanted_ = false;
   listMissing = false;
   claimedHere_.clear();
   mailList.clear();
@@ -259,8 +300,8 @@ std::optional<MailRecord> Mail::HandleStatus(const Value& id) {
   }
   GetTodoCount();
   RefreshCategoryPage();
-  api::Send(
-      {.method = "POST", .url = fmt::format("/mails/read/{}", id.TextOr()), .data = Record{}});
+  Change({.method = "POST", .url = fmt::format("/mails/read/{}", id.TextOr()), .data = Record{}},
+         {});
   const MailRecord* mail = Find(id);
   defaultValue = mail ? std::optional(*mail) : std::optional(MailRecord{});
   return mail ? std::optional(*mail) : std::nullopt;
@@ -280,11 +321,11 @@ void Mail::Delete(Value id) {
   AfterChange();
   if (!removed) return;
   deleteFlag = false;
-  api::Send({.method = "DELETE", .url = fmt::format("/mails/delete/{}", id.TextOr())},
-            lifetime_.Bind([this, gone = std::move(gone)](const api::Response& answer) {
-              deleteFlag = true;
-              if (!Succeeded(answer.status)) NotDeleted(answer, gone, true);
-            }));
+  Change({.method = "DELETE", .url = fmt::format("/mails/delete/{}", id.TextOr())},
+         [this, gone = std::move(gone)](const api::Response& answer) {
+           deleteFlag = true;
+           if (!Succeeded(answer.status)) NotDeleted(answer, gone, true);
+         });
 }
 
 void Mail::NotDeleted(const api::Response& answer, const std::vector<MailRecord>& mails,
@@ -332,10 +373,10 @@ void Mail::DeleteAll() {
   SelectFirst();
   AfterChange();
   // Mails the service did not delete come back to the list, as it still holds them.
-  api::Send({.method = "DELETE", .url = "/mails/delete-all"},
-            lifetime_.Bind([this, gone = std::move(gone)](const api::Response& answer) {
-              if (!Succeeded(answer.status)) NotDeleted(answer, gone, false);
-            }));
+  Change({.method = "DELETE", .url = "/mails/delete-all"},
+         [this, gone = std::move(gone)](const api::Response& answer) {
+           if (!Succeeded(answer.status)) NotDeleted(answer, gone, false);
+         });
 }
 
 void Mail::TellRefusal(const api::Response& answer) {
@@ -388,16 +429,16 @@ void Mail::ClickReceive(const Value& id) {
     each.annex_status = MailRecord::kClaimed;
   }
   if (defaultValue && defaultValue->user_mail_id == id) defaultValue = *Find(id);
-  RefreshPage();
-  api::Send(
-      {.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
-      lifetime_.Bind([this, before](const api::Response& answer) {
-        // A refused claim must not show as received.
-        if (!Succeeded(answer.status)) return Refused(answer, before);
-        AfterChange();
-        ReceivedAward();
-        RefreshMoneyPage(answer.data["data"]);
-      }));
+  // Its 领取 greys at once, and the count of mails to see to leaves it out.
+  AfterChange();
+  Change({.method = "POST", .url = fmt::format("/mails/receive/{}", id.TextOr()), .data = Record{}},
+         [this, before](const api::Response& answer) {
+           // A refused claim must not show as received.
+           if (!Succeeded(answer.status)) return Refused(answer, before);
+           AfterChange();
+           ReceivedAward();
+           RefreshMoneyPage(answer.data["data"]);
+         });
 }
 
 List Mail::MergeRewards(const std::vector<const MailRecord*>& mails) {
@@ -441,15 +482,17 @@ void Mail::ReceiveAll() {
     mail->status = MailRecord::kRead;
     if (defaultValue && defaultValue->user_mail_id == mark.id) defaultValue = *mail;
   }
-  api::Send({.method = "POST", .url = "/mails/receive-all", .data = Record{}},
-            lifetime_.Bind([this, before, merged](const api::Response& answer) {
-              if (!Succeeded(answer.status)) return Refused(answer, before);
-              if (merged.empty()) return;
-              rewardList = merged;
-              AfterChange();
-              ReceivedAward();
-              RefreshMoneyPage(answer.data["data"]);
-            }));
+  // As for a single claim: the mail shown takes no claim while they are on their way.
+  AfterChange();
+  Change({.method = "POST", .url = "/mails/receive-all", .data = Record{}},
+         [this, before, merged](const api::Response& answer) {
+           if (!Succeeded(answer.status)) return Refused(answer, before);
+           if (merged.empty()) return;
+           rewardList = merged;
+           AfterChange();
+           ReceivedAward();
+           RefreshMoneyPage(answer.data["data"]);
+         });
 }
 
 void Mail::ReceivedAward() {
