@@ -62,24 +62,38 @@ class LumikoServiceAway : public Journey, public testing::WithParamInterface<Pro
     EXPECT_EQ(app.notices, told);
   }
 
-  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away.
-  static void WearBlueWaveWhileAway(App& app, LumikoLocal& lumiko) {
+  /// Wears the figure of `skin` in the older avatar chooser; `before` runs just before the choice
+  /// is confirmed.
+  static void WearInTheOlderChooser(App& app, std::string_view skin, std::string_view name,
+                                    const std::function<void()>& before = {}) {
     host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
     app.UntilPage("UserSetting");
     app.Click("change_avatar");
     app.UntilPage("SkinPageV1.ShowPage");
-    app.Until("蓝色浪潮");
-    app.Click("skin_2");
-    lumiko.Stop();
+    app.Until(name);
+    app.Click(skin);
+    if (before) before();
     app.Click("ok");
-    app.Until("【蓝色浪潮】更换成功");
+    app.Until(fmt::format("【{}】更换成功", name));
     app.UntilClosed("SkinPageV1.ShowPage");
   }
 
-  /// Whether the service holds `asset` as the figure the pupil wears.
-  bool Stored(std::string_view asset) {
-    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {kMobile});
+  /// Wears 蓝色浪潮 in the older avatar chooser while the service is away.
+  static void WearBlueWaveWhileAway(App& app, LumikoLocal& lumiko) {
+    WearInTheOlderChooser(app, "skin_2", "蓝色浪潮", [&] { lumiko.Stop(); });
+  }
+
+  /// Whether the service holds `asset` as the figure that the pupil of `mobile` wears.
+  bool Stored(std::string_view asset, const char* mobile = kMobile) {
+    const List rows = lumiko_->Sql("SELECT extData FROM users WHERE mobile = ?", {mobile});
     return !rows.empty() && rows[0]["extData"].TextOr().find(asset) != std::string::npos;
+  }
+
+  /// The service takes no figure: each waits on this device.
+  void FiguresFindNoService() {
+    lumiko_->AddFault({.on = {"PUT", "/users/profile"},
+                       .kind = local::Fault::Kind::Drop,
+                       .times = local::Fault::kAlways});
   }
 
   std::string token_;
@@ -817,6 +831,59 @@ TEST_P(LumikoServiceAway, AFigureWornWhileAwayGoesToTheWearerWhenAnotherSignsInM
   EXPECT_TRUE(storedFor(kMobile)) << "the wearer lost her figure";
   EXPECT_FALSE(storedFor(kOther)) << "sent under the account signed in now";
   EXPECT_NE(lumiko::WornAsset(), kBlueWave);
+}
+
+// A brother wears a figure on this device before his sister's, worn while the service was away,
+// has been sent: each goes to the one who wore it, and once each is taken nothing more is sent.
+TEST_P(LumikoServiceAway, TwoFiguresWaitingForTheServiceOnOneDeviceGoEachToItsWearer) {
+  App& app = InTheHall();
+  WearBlueWaveWhileAway(app, lumiko_);
+  lumiko_.Restart();
+  FiguresFindNoService();
+  constexpr char kBrother[] = "13900005103";
+  SignInBySession(app, lumiko_, kBrother, kPassword, "小弟");
+  app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
+  WearInTheOlderChooser(app, "skin_1", "新年红");
+  constexpr char kHis[] = "character/CC/02human/paperman/boy01.x";
+
+  lumiko_->ClearFaults();
+  for (int second = 0; second < 40 && !(Stored(kBlueWave) && Stored(kHis, kBrother)); ++second) {
+    app.Advance(1s);
+  }
+  EXPECT_TRUE(Stored(kBlueWave)) << "the sister's figure was dropped";
+  EXPECT_TRUE(Stored(kHis, kBrother));
+  EXPECT_FALSE(Stored(kBlueWave, kBrother));
+  EXPECT_EQ(lumiko::WornAsset(), kHis);
+  lumiko_->ClearRequests();
+  for (int second = 0; second < 70; ++second) app.Advance(1s);
+  EXPECT_TRUE(lumiko_->Requests({.method = "PUT", .target = "/users/profile"}).empty())
+      << "sent again after it was taken";
+}
+
+// The pupil signs in again before the figure that she wore while the service was away has been
+// sent: once it is, she wears it here too, not the one that her sign-in brought.
+TEST_P(LumikoServiceAway, AFigureSentAfterTheWearerSignedInAgainIsTheOneSheWears) {
+  App& app = InTheHall();
+  WearBlueWaveWhileAway(app, lumiko_);
+  app.Click("setting_close");
+  app.UntilClosed("UserSetting");
+  lumiko_.Restart();
+  FiguresFindNoService();
+  EXPECT_TRUE(LogIn(app, kMobile, kPassword));
+  for (const char* page : {"MainLogin", "LoginBGPage"}) {
+    if (const auto shown = host::FindPage(page)) shown->CloseWindow();
+  }
+  app.Until([] { return Use<lumiko::MainUIButtons>().IsMoneyBarOpen(); });
+
+  lumiko_->ClearFaults();
+  for (int second = 0; second < 40 && !Stored(kBlueWave); ++second) app.Advance(1s);
+  EXPECT_TRUE(Stored(kBlueWave)) << "the figure she wore was dropped";
+  app.Advance(1s);
+  EXPECT_EQ(lumiko::WornAsset(), kBlueWave);
+  host::ApplyFilters("Mod.Lumiko.UserInfoPage.ShowSettingPopup");
+  app.UntilPage("UserSetting");
+  app.Until("蓝色浪潮");
+  Shot(app, "worn-after-sign-in");
 }
 
 // The small map's teleport taken while the service is away tells the pupil that it did not go and

@@ -337,8 +337,19 @@ TEST_P(LumikoWallet, AClaimOnItsWayTakesNoSecondPress) {
   app.Click("receive_one");
   app.Until(
       [&] { return !lumiko_->Requests({.method = "POST", .target = "/mails/receive/"}).empty(); });
-  // While the claim is on its way its button takes no second press.
+  // While the claim is on its way its button takes no second press, and looks it: not in the
+  // green of a live button, pointed at or not.
   EXPECT_EQ(host::FindPage("Mail")->GetValue("can_claim"), Value(false));
+  EXPECT_TRUE(app.Shows("当前有0封待处理的邮件"));
+  app.GetDriver().Pause();
+  const auto controls = Use<gui::Screen>().Root().ListControls();
+  const auto button = std::ranges::find(controls, std::string("receive_one"), &gui::Control::name);
+  ASSERT_NE(button, controls.end());
+  const gui::Rect claim = button->rect;
+  const gui::Color shown = Use<gui::Screen>().Frame().At(
+      static_cast<int>(claim.x + claim.width / 2), static_cast<int>(claim.y) + 8);
+  EXPECT_NE(shown, gui::Color::Rgb(0x2fb344));
+  EXPECT_NE(shown, gui::Color::Rgb(0x37c94f));
   Shot(app, "mail-claim-on-its-way");
   lumiko_->ReleaseHeld();
   app.Until([&] { return host::FindPage("MailReward") != nullptr; });

@@ -818,6 +818,27 @@ TEST_F(TrustTest, ATokenIsRefusedAtAnotherWorkerWhenTheControlServerStartsAnewWi
   EXPECT_EQ(bob.Login("Bob", {{"worldId", "8"}, {"password", Token("5", "Bob")}})["result"], "ok");
 }
 
+// A login with a fresh token while the control server restarts waits for its claim to be answered.
+// The 25 s that it waited counted the worker's 10 s before it linked again too, so where the
+// control server then held claims for 20 s (it had started anew without its data folder, and heard
+// from the worker that it was linked before) the login was refused as unanswered.
+TEST_F(TrustTest, ALoginDuringARestartOfTheControlServerIsAnsweredOnceClaimsAreAnsweredAgain) {
+  std::optional<ServerProcess> control(std::in_place, Control());
+  ASSERT_TRUE(control->WaitUntilLinked()) << control->Errors();
+  ServerProcess worker(Worker(workerPort_));
+  ASSERT_TRUE(worker.WaitUntilLinked());
+  ASSERT_TRUE(AwaitServers(2));
+
+  control->Signal(SIGKILL);
+  (void)control->Wait();
+  TestPlayer& bob = players_.emplace_back(workerPort_.Text(), "WorkerThread1");
+  bob.SendPacket(kLogin, {{"username", "Bob"}, {"worldId", "8"}, {"password", Token("5", "Bob")}});
+  control.emplace(Control());
+  ASSERT_TRUE(RunUntil([&] { return LoginAnswers(bob) > 0; }, 50s)) << worker.Errors();
+  const Value answer = bob.AwaitPacket(kLogin);
+  EXPECT_EQ(answer["result"], "ok") << answer << worker.Errors();
+}
+
 // The control server's way told anyone whether a lesson ran under a code: asked for
 // the lesson's world under the right code it named the teacher's copy, under another a copy that
 // would open, at 2,000 answers a second; and a user who then entered the room by that code got in.
