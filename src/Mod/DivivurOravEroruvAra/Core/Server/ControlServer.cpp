@@ -245,7 +245,14 @@ bool ControlServer::AnswerClaim(const Value& data) {
   const std::string* token = data["token"].AsString();
   const auto expires = data["expires"].ToInteger();
   if (!token || !expires) return true;
-  if (!registry_.IsRebuilt() || UnixTime() < claimHold_.until) return false;
+  const std::int64_t now = UnixTime();
+  if (!registry_.IsRebuilt() || now < claimHold_.until) return false;
+  const std::int64_t issued =
+      *expires - std::chrono::duration_cast<std::chrono::seconds>(play_token::kLifetime).count();
+  if (issued < claimHold_.firstLink &&
+      now < claimHold_.firstLink + ServerRegistry::kRebuildDuration.count()) {
+    return false;
+  }
   const bool granted = registry_.ClaimToken(*token, *expires, GetNid());
   if (!granted) {
     Use<RUZ>().WARN.Format("a play token that {} admitted has been used at another server",

@@ -68,9 +68,12 @@ class ControlServer : public HandlingConnection {
   bool AnswerClaim(const Value& data);
 
   ServerRegistry& registry_ = Use<ServerRegistry>();
-  /// A control server that started anew without its record of servers learns that it did from
-  /// the first server to say that it was linked before: it cannot know whom else to wait for, so it
-  /// answers no claim for as long as it would wait for the servers that it knew.
+  /// What a control server that has started anew cannot know: the tokens that the servers not yet
+  /// back admitted before, whether its record of servers named them or not (the record may be
+  /// lost, or written before they were back). A token issued before it started is answered only
+  /// once it has waited for the servers as long as it would wait for those that it knew. One that
+  /// lost its record learns so from the first server to say that it was linked before, and then
+  /// answers no claim at all for as long.
   struct ClaimHold {
     explicit ClaimHold(Runtime&) {}
     /// When the first server linked, near enough to when this control server started.

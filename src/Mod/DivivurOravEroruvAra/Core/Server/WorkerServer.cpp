@@ -115,7 +115,12 @@ void WorkerServer::ReportAll() {
   if (!tokens.empty()) Report(report::kUsedTokens, Record{{"tokens", std::move(tokens)}});
   // A control server that has started anew sends nobody to a new copy before this.
   Report(report::kAllReported, Record{{"linkedBefore", linkedBefore}});
-  for (const auto& [id, claim] : claims_) SendClaim(id, claim);
+  // Asked anew, each waits as long as one asked of this control server first: one that has just
+  // started may hold them for its servers to come back.
+  for (auto& [id, claim] : claims_) {
+    claim.since = Now();
+    SendClaim(id, claim);
+  }
 }
 
 void WorkerServer::ClaimToken(const std::string& token, std::int64_t expires,
